@@ -1,0 +1,34 @@
+#include "core/AutoreleasePool.h"
+
+#include "core/AutoreleasePoolManager.h"
+#include "core/Ref.h"
+
+namespace engine {
+
+AutoreleasePool::AutoreleasePool(const std::string& name)
+    : _name(name)
+{
+    _objects.reserve(150);
+    AutoreleasePoolManager::getInstance()->push(this);
+}
+
+AutoreleasePool::~AutoreleasePool()
+{
+    clear();
+    AutoreleasePoolManager::getInstance()->pop();
+}
+
+void AutoreleasePool::clear()
+{
+    // Destructors run by a release may autorelease again: walk a swapped-out list so the new
+    // entries land in the (now empty) pool list and are released at the next clear, once.
+    std::vector<Ref*> releasing;
+    releasing.swap(_objects);
+    for (Ref* object : releasing)
+        object->release();
+    releasing.clear();
+    if (_objects.empty())
+        _objects.swap(releasing); // keep the reserved storage for the next frame
+}
+
+} // namespace engine
