@@ -10,6 +10,12 @@
 
 using engine::Data;
 
+// Impossible allocations must come back as failures, under the sanitizer's allocator too.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
 namespace {
 
 Data bufferOf(const std::string& text)
@@ -57,6 +63,15 @@ TEST(Data, CopyWithSizeZeroOrBelowLeavesItEmpty)
     data.copy(&byte, -5);
     EXPECT_EQ(data.getBytes(), nullptr);
     EXPECT_EQ(data.getSize(), 0);
+}
+
+TEST(Data, CopyThatCannotAllocateLeavesItEmpty)
+{
+    Data data = bufferOf("abc");
+    const unsigned char byte = 1;
+    data.copy(&byte, std::int64_t(1) << 62);
+    EXPECT_TRUE(data.isNull());
+    EXPECT_EQ(data.getBytes(), nullptr);
 }
 
 TEST(Data, CopiesAreIndependentAndMovesHandOverThePointer)

@@ -110,6 +110,8 @@ TEST(ZipUtils, TruncatedOrCorruptStreamsGiveZeroAndNoBuffer)
         EXPECT_EQ(inflate(stream), "<failed>");
     }
     EXPECT_EQ(inflate(Bytes{'n', 'o', 't', ' ', 'z'}), "<failed>");
+    // A first buffer that cannot be had is a failure too (DataTest lets asan return null).
+    EXPECT_EQ(inflate(zlibCompress(text), std::int64_t(1) << 62), "<failed>");
     EXPECT_EQ(inflate(Bytes{}), "<failed>");
 }
 

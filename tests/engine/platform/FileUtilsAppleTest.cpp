@@ -1,5 +1,7 @@
 #include "platform/FileUtilsApple.h"
 
+#include "core/Log.h"
+
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +169,8 @@ TEST_F(FileUtilsAppleTest, UnreadablePropertyListsGiveEmptyResults)
     _bundle.write("truncated.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><integer>1");
     _bundle.write("badbinary.plist", std::string("bplist00\xff\xff\xff\xff", 12));
     _bundle.write("dict.plist", "<plist version=\"1.0\"><dict><key>a</key><integer>1</integer></dict></plist>");
+    static int logLines = 0;
+    engine::setLogSink([](const char*) { ++logLines; });
     for (const char* name : {"missing.plist", "garbage.plist", "truncated.plist", "badbinary.plist", ""})
     {
         SCOPED_TRACE(name);
@@ -175,6 +179,8 @@ TEST_F(FileUtilsAppleTest, UnreadablePropertyListsGiveEmptyResults)
     }
     EXPECT_TRUE(_files->getVariantVectorFromFile("dict.plist").empty());
     EXPECT_EQ(_files->getVariantMapFromFile("dict.plist").at("a").asInt(), 1);
+    engine::setLogSink(nullptr);
+    EXPECT_EQ(logLines, 0);
 }
 
 TEST_F(FileUtilsAppleTest, WrittenPropertyListReadsBackInPlistlibWithoutTheUnwritableKinds)
