@@ -1,0 +1,7 @@
+#include "core/EventListenerMouse.h"
+
+namespace engine {
+
+const EventListener::ListenerID EventListenerMouse::LISTENER_ID = "__en_mouse";
+
+} // namespace engine
