@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build test run asan clean
+.PHONY: setup configure build test run asan clean content
 
 setup:
 	@bash scripts/setup
@@ -23,6 +23,10 @@ asan: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# Regenerates the committed pictures, animations, particles and sounds of Resources/.
+content: setup
+	@/usr/bin/python3 tools/content/generate
 
 clean:
 	rm -rf build build-asan

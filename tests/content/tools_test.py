@@ -1,0 +1,298 @@
+"""Tests of the content generators and of the pack checker, on small packs made here."""
+
+import io
+import math
+import os
+import plistlib
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOLS = os.environ.get("KV2_TOOLS_DIR") or os.path.join(os.path.dirname(__file__), "..", "..", "tools", "content")
+sys.path.insert(0, TOOLS)
+
+from PIL import Image  # noqa: E402
+
+from kvcontent import art, sam  # noqa: E402
+from kvcontent.errors import ContentError  # noqa: E402
+from kvcontent.sheet import FrameRegistry, Sheet  # noqa: E402
+
+
+def solid(w, h, color=(200, 50, 50, 255)):
+    return Image.new("RGBA", (w, h), color)
+
+
+def two_section_anim(path="Animations/a.sam"):
+    a = sam.Animation(path, 100, 80, 10)
+    a.sections = [sam.Section("01", [{1: sam.Obj("a.png", 10 + i, 20)} for i in range(10)]),
+                  sam.Section("02", [{1: sam.Obj("a.png", 50, 40, rot=90)} for _ in range(10)])]
+    return a
+
+
+class GeneratorRefusals(unittest.TestCase):
+    def test_each_refusal_names_the_file(self):
+        reg = FrameRegistry()
+        sheet = Sheet("one", reg)
+        sheet.add("a.png", solid(4, 4))
+        other = Sheet("two", reg)
+        empty_section = sam.Animation("Animations/e.sam", 10, 10, 10, [sam.Section("01", [])])
+        cases = [
+            ("duplicate in one sheet", lambda: sheet.add("a.png", solid(4, 4)), "Atlases/one.plist", "duplicate frame name 'a.png'"),
+            ("duplicate across sheets", lambda: other.add("a.png", solid(4, 4)), "Atlases/two.plist", "already in Atlases/one.plist"),
+            ("frame larger than sheet", lambda: Sheet("small", reg, max_side=64).add("big.png", solid(65, 8)),
+             "Atlases/small.plist", "larger than the sheet"),
+            ("section without frames", lambda: sam.encode(empty_section, {}), "Animations/e.sam", "section '01' has no frames"),
+            ("unknown image", lambda: sam.encode(two_section_anim(), {}), "Animations/a.sam", "'a.png' is not a sprite frame"),
+        ]
+        for what, call, path, text in cases:
+            with self.subTest(what):
+                with self.assertRaises(ContentError) as cm:
+                    call()
+                self.assertEqual(cm.exception.path, path)
+                self.assertIn(text, str(cm.exception))
+
+    def test_missing_source_font(self):
+        saved = art.FONT_EMOJI
+        art.FONT_EMOJI = "/nonexistent/emoji.ttf"
+        art._emoji_font.cache_clear()
+        art._emoji_raw.cache_clear()
+        try:
+            with self.assertRaises(ContentError) as cm:
+                art.emoji("🍎", 32)
+            self.assertEqual(cm.exception.path, "/nonexistent/emoji.ttf")
+        finally:
+            art.FONT_EMOJI = saved
+            art._emoji_font.cache_clear()
+            art._emoji_raw.cache_clear()
+
+    def test_overfull_sheet_is_refused(self):
+        sheet = Sheet("full", FrameRegistry(), max_side=64)
+        for i in range(5):
+            sheet.add(f"f{i}.png", solid(30, 30))
+        with self.assertRaises(ContentError):
+            sheet.layout()
+
+
+class SheetOutput(unittest.TestCase):
+    def test_frames_read_back_at_their_pixels(self):
+        with tempfile.TemporaryDirectory() as root:
+            sheet = Sheet("t", FrameRegistry())
+            colours = {"red.png": (255, 0, 0, 255), "blue.png": (0, 0, 255, 255), "half.png": (0, 255, 0, 128)}
+            sizes = {"red.png": (30, 10), "blue.png": (7, 40), "half.png": (16, 16)}
+            for name, col in colours.items():
+                sheet.add(name, solid(*sizes[name], col))
+            sheet.write(root)
+            with open(os.path.join(root, "Atlases/t.plist"), "rb") as f:
+                plist = plistlib.load(f)
+            self.assertEqual(plist["metadata"]["format"], 2)
+            self.assertEqual(plist["metadata"]["textureFileName"], "Atlases/t.png")
+            tex = Image.open(os.path.join(root, "Atlases/t.png")).convert("RGBA")
+            for name, fr in plist["frames"].items():
+                x, y, w, h = (int(v) for v in fr["frame"].replace("{", "").replace("}", "").split(","))
+                self.assertEqual((w, h), sizes[name])
+                self.assertEqual(fr["sourceSize"], f"{{{w},{h}}}")
+                self.assertFalse(fr["rotated"])
+                for px in ((x, y), (x + w - 1, y + h - 1)):
+                    self.assertEqual(tex.getpixel(px), colours[name], name)
+                # The border is repeated one pixel outwards, so filtering never reaches a neighbour.
+                self.assertEqual(tex.getpixel((x - 1, y - 1)), colours[name])
+
+    def test_same_input_same_bytes(self):
+        def build(root):
+            sheet = Sheet("r", FrameRegistry())
+            sheet.add("p.png", art.panel(40, 30, (200, 150, 100), "ab"))
+            sheet.add("c.png", art.glow(20, 20, (255, 255, 0), rays=3))
+            sheet.write(root)
+            with open(os.path.join(root, "Atlases/r.png"), "rb") as a, open(os.path.join(root, "Atlases/r.plist"), "rb") as b:
+                return a.read() + b.read()
+        with tempfile.TemporaryDirectory() as r1, tempfile.TemporaryDirectory() as r2:
+            self.assertEqual(build(r1), build(r2))
+
+
+class SlicesJoin(unittest.TestCase):
+    def test_corner_and_edge_share_their_boundary_rows(self):
+        from kvcontent import ui
+        pieces = ui.nine(["c", "e", "m"], 24, 16, (230, 210, 170), (120, 80, 40))
+        corner, edge, centre = pieces["c"], pieces["e"], pieces["m"]
+        self.assertEqual(corner.size, (24, 24))
+        self.assertEqual(edge.size[1], corner.size[1])
+        for y in range(24):
+            a, b = corner.getpixel((23, y)), edge.getpixel((0, y))
+            self.assertLessEqual(max(abs(p - q) for p, q in zip(a, b)), 3, f"row {y}")
+        # The left edge is the top edge turned: the corner's bottom row must match its columns.
+        for x in range(24):
+            a, b = corner.getpixel((x, 23)), edge.getpixel((0, x))
+            self.assertLessEqual(max(abs(p - q) for p, q in zip(a, b)), 3, f"column {x}")
+        self.assertEqual(len(set(centre.getdata())), 1)
+
+
+class SamFiles(unittest.TestCase):
+    SIZES = {"a.png": (20, 10)}
+
+    def test_sections_and_placement_read_back(self):
+        info = sam.decode(sam.encode(two_section_anim(), self.SIZES))
+        self.assertEqual(info.labels, {"01": (0, 9), "02": (10, 19)})
+        self.assertEqual((info.fps, info.width, info.height, info.frame_count), (10, 100, 80, 20))
+        self.assertEqual(info.images, [("a.png", 20, 10)])
+        # Frame 3: centre (13, 20) with an identity matrix: the corner lies at (3, 15).
+        (oid, img, m, col), = info.frames[3]
+        self.assertEqual((oid, img, col), (1, 0, sam.WHITE))
+        self.assertEqual(m, (1.0, 0.0, 3.0, 0.0, 1.0, 15.0))
+        # A quarter turn keeps the centre where it was asked for.
+        (_, _, m, _), = info.frames[10]
+        cx = m[2] + m[0] * 10 + m[1] * 5
+        cy = m[5] + m[3] * 10 + m[4] * 5
+        self.assertAlmostEqual(cx, 50, places=1)
+        self.assertAlmostEqual(cy, 40, places=1)
+
+    def test_reader_follows_the_format(self):
+        # Hand-made file: one image, a quarter-turn move by angle, colour, a removal, two labels.
+        def s16(v): return struct.pack("<h", v)
+        def s32(v): return struct.pack("<i", v)
+        data = b"MAS." + s32(1) + bytes([24]) + s32(0) + s32(0) + s32(2000) + s32(1000)
+        data += s16(1) + s16(3) + b"x/a" + s16(8) + s16(8) + s32(1310720) + s32(0) + s32(0) + s32(1310720) + s16(0) + s16(0)
+        data += s16(3)
+        data += bytes([2 | 4 | 8, 1, 5, 1, 0, 1, 5, 0x40 | 0x20 | 1]) + s16(1571) + s16(40) + s16(-20) + bytes([9, 8, 7, 6])
+        data += s16(2) + b"01"
+        data += bytes([0])
+        data += bytes([1 | 8, 1]) + s16(261) + s16(2) + b"02"
+        info = sam.decode(data)
+        self.assertEqual(info.labels, {"01": (0, 1), "02": (2, 2)})
+        (oid, img, m, col), = info.frames[0]
+        self.assertEqual((oid, img, col), (261, 0, (9, 8, 7, 6)))
+        self.assertAlmostEqual(m[0], 0.0, places=3)
+        self.assertAlmostEqual(m[1], 1.0, places=3)
+        self.assertEqual((m[2], m[5]), (2.0, -1.0))
+        self.assertEqual(info.frames[1], info.frames[0])
+        self.assertEqual(info.frames[2], [])
+
+    def test_broken_files_are_reported(self):
+        good = sam.encode(two_section_anim(), self.SIZES)
+        cases = [("bad magic", b"SAM." + good[4:], "bad magic"),
+                 ("wrong version", good[:4] + struct.pack("<i", 2) + good[8:], "wrong version"),
+                 ("truncated", good[:-3], "truncated"),
+                 ("trailing bytes", good + b"\0", "after the last frame")]
+        for what, data, text in cases:
+            with self.subTest(what), self.assertRaises(ContentError) as cm:
+                sam.decode(data, "Animations/x.sam")
+            self.assertIn(text, str(cm.exception))
+
+
+def write_pack(root):
+    """A small valid pack: one sheet, one animation, one particle file, one sound."""
+    sheet = Sheet("s", FrameRegistry())
+    sheet.add("a.png", solid(20, 10))
+    sheet.add("b.png", solid(8, 8))
+    sheet.write(root)
+    Image.new("RGBA", (4, 4)).save(os.path.join(root, "error_texture.png"))
+    os.makedirs(os.path.join(root, "Animations"))
+    with open(os.path.join(root, "Animations/a.sam"), "wb") as f:
+        f.write(sam.encode(two_section_anim(), {"a.png": (20, 10)}))
+    os.makedirs(os.path.join(root, "Particles"))
+    Image.new("RGBA", (8, 8), (255, 255, 255, 255)).save(os.path.join(root, "Particles/dot.png"))
+    with open(os.path.join(root, "Particles/p.plist"), "wb") as f:
+        plistlib.dump({"maxParticles": 10, "particleLifespan": 1.0, "emitterType": 0, "textureFileName": "dot.png"}, f)
+    os.makedirs(os.path.join(root, "Sfx"))
+    subprocess.run(["sox", "-R", "-n", "-r", "22050", "-c", "1", os.path.join(root, "t.wav"), "synth", "0.1", "sine", "440"], check=True)
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", os.path.join(root, "t.wav"), "-c:a", "aac", "-f", "adts",
+                    os.path.join(root, "Sfx/click.aac")], check=True)
+    os.remove(os.path.join(root, "t.wav"))
+    req = os.path.join(root, "_required")
+    os.makedirs(req)
+    with open(os.path.join(req, "frames.txt"), "w") as f:
+        f.write("# frames\na.png\nb.png\n")
+    with open(os.path.join(req, "animations.txt"), "w") as f:
+        f.write("a.sam 01 02\n")
+    with open(os.path.join(req, "particles.txt"), "w") as f:
+        f.write("p.plist\n")
+    with open(os.path.join(req, "sounds.txt"), "w") as f:
+        f.write("1 Sfx/click.aac\n")
+
+
+class Checker(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.base = tempfile.mkdtemp()
+        cls.pack = os.path.join(cls.base, "pack")
+        os.makedirs(cls.pack)
+        write_pack(cls.pack)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.base)
+
+    def run_check(self, root):
+        req = os.path.join(root, "_required")
+        shutil.move(req, self.base + "/req")
+        try:
+            out = subprocess.run([sys.executable, os.path.join(TOOLS, "check"), root, "--required", self.base + "/req"],
+                                 capture_output=True, text=True)
+        finally:
+            shutil.move(self.base + "/req", req)
+        return out.returncode, out.stderr
+
+    def broken(self, change):
+        root = os.path.join(self.base, "broken")
+        shutil.rmtree(root, ignore_errors=True)
+        shutil.copytree(self.pack, root)
+        change(root)
+        return self.run_check(root)
+
+    def test_valid_pack_passes(self):
+        code, err = self.run_check(self.pack)
+        self.assertEqual(code, 0, err)
+
+    def test_each_fault_fails_the_check(self):
+        def edit_plist(path, fn):
+            def change(root):
+                full = os.path.join(root, path)
+                with open(full, "rb") as f:
+                    d = plistlib.load(f)
+                fn(d)
+                with open(full, "wb") as f:
+                    plistlib.dump(d, f)
+            return change
+
+        def second_sheet(root):
+            s = Sheet("t", FrameRegistry())
+            s.add("a.png", solid(4, 4))
+            s.write(root)
+
+        def write_file(path, data):
+            def change(root):
+                with open(os.path.join(root, path), "wb") as f:
+                    f.write(data)
+            return change
+
+        cases = [
+            ("frame in two sheets", second_sheet, "also in"),
+            ("frame outside its texture", edit_plist("Atlases/s.plist", lambda d: d["frames"]["a.png"].update(frame="{{60,60},{20,10}}")),
+             "lies outside its texture"),
+            ("required frame missing", edit_plist("Atlases/s.plist", lambda d: d["frames"].pop("b.png")), "required frame 'b.png'"),
+            ("sheet without texture", lambda r: os.remove(os.path.join(r, "Atlases/s.png")), "does not exist"),
+            ("sheet not a plist", write_file("Atlases/s.plist", b"garbage"), "not a property list"),
+            ("animation section missing", write_file("Animations/a.sam", sam.encode(
+                sam.Animation("x", 10, 10, 10, [sam.Section("01", [{1: sam.Obj("a.png", 1, 1)}])]), {"a.png": (20, 10)})),
+             "section '02' is missing"),
+            ("animation names a missing frame", write_file("Animations/a.sam", sam.encode(
+                sam.Animation("x", 10, 10, 10, [sam.Section("01", [{1: sam.Obj("zz.png", 1, 1)}]), sam.Section("02", [{}])]),
+                {"zz.png": (4, 4)})), "'zz.png' is not a frame"),
+            ("animation truncated", lambda r: os.truncate(os.path.join(r, "Animations/a.sam"), 30), "truncated"),
+            ("particle texture missing", lambda r: os.remove(os.path.join(r, "Particles/dot.png")), "Particles/dot.png does not exist"),
+            ("particle emitter type", edit_plist("Particles/p.plist", lambda d: d.update(emitterType=2)), "emitterType 2"),
+            ("required particle missing", lambda r: os.remove(os.path.join(r, "Particles/p.plist")), "required particle"),
+            ("sound does not decode", write_file("Sfx/click.aac", b"\0" * 64), "Sfx/click.aac: does not decode"),
+            ("error picture missing", lambda r: os.remove(os.path.join(r, "error_texture.png")), "error_texture.png"),
+        ]
+        for what, change, text in cases:
+            with self.subTest(what):
+                code, err = self.broken(change)
+                self.assertEqual(code, 1, err)
+                self.assertIn(text, err)
+
+
+if __name__ == "__main__":
+    unittest.main()

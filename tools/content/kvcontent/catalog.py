@@ -1,0 +1,355 @@
+"""Which frame goes on which sheet, and its picture."""
+
+from PIL import Image
+
+from . import art, ui, world
+from .art import Canvas, rgb, shade
+
+# Sheets in load order. background is opaque (the game loads it as RGB565).
+SHEETS = ["gui", "Animations_Shine", "Animations_Village", "buildings", "workers", "background",
+          "tools", "puzzles", "Animations_Puzzles", "resources", "walkers", "collections_field",
+          "collections_mine", "collections_sea", "coatOfArms", "Animations_MainMenu",
+          "Animations_Castle"] + [name for _, name in world.LANDS] + [v.name for v in world.VILLAGES]
+OPAQUE = {"background"}
+
+MAIN_MENU = {"android_achiev_icon_02.png", "cloudsbg.png", "intro_skip_bg.png", "main_menu_01_113x80.png",
+             "main_menu_01_309x103.png", "main_menu_01_94x73.png"}
+NOT_GUI = {"hat.png", "bushes.png", "heart.png", "methane_shadow.png"}
+CREST_BACKGROUNDS = {"background_01.png", "background_02.png", "background_shadow.png"}
+
+
+def board_frames():
+    f = {}
+    f["farm_border.png"] = ui.border_square(96, 96, (120, 85, 50), 8)
+    f["mine_border.png"] = ui.border_square(96, 96, (90, 80, 75), 8)
+    f["sea_border.png"] = ui.border_square(96, 96, (60, 110, 160), 8)
+    f["heart.png"] = art.icon(40, 40, "❤️")
+    f["methane_shadow.png"] = ui.icon_frame("methane_shadow.png")
+    f["mine_earth3.png"] = art.background(96, 96, (120, 90, 70), (95, 70, 55), pattern="rock", opaque=False)
+    f["mine_puzzle_dirt_lava.png"] = art.background(96, 96, (200, 80, 40), (120, 50, 30), pattern="rock", opaque=False)
+    f["mine_puzzle_gas.png"] = art.icon(96, 96, "💨", (200, 230, 170))
+    f["mine_puzzle_gasx.png"] = art.icon(96, 96, "☁️", (220, 240, 190))
+    f["mine_puzzle_mole_background.png"] = art.icon(96, 96, "🕳️", (120, 90, 70))
+    for i in range(1, 9):
+        c = Canvas(48, 48)
+        c.ellipse(4, 8 + i % 3, 44, 44, rgb(shade((140, 130, 125), 0.8 + i * 0.04)), outline=rgb((80, 75, 70)), width=2)
+        f[f"mine_border_stone_0{i}.png"] = c.done()
+    for i in range(1, 4):
+        f[f"end_farm{i}.png"] = art.panel(260, 80, [(240, 190, 60), (240, 130, 50), (215, 60, 50)][i - 1], f"{4 - i} LEFT")
+    return f
+
+
+def hud_patterns():
+    f = {}
+    for i, g in enumerate(["🌸", "☀️", "🍂", "❄️"], 1):
+        f[f"farm_timebar_0{i}.png"] = ui.square_icon(64, 40, g, [(200, 235, 170), (250, 230, 130), (240, 180, 110), (220, 235, 250)][i - 1])
+    for i, g in enumerate(["🥈", "🥇", "💎"], 1):
+        f[f"mine_timebar_resource_0{i}.png"] = art.icon(40, 40, g)
+    for i, g in enumerate(["🪨", "🔩", "🥈", "🥇", "💎"], 1):
+        f[f"progress_bar_resource_0{i}.png"] = art.icon(40, 40, g)
+    return f
+
+
+def backgrounds():
+    f = {}
+    f["farm_default_bg.png"] = art.background(1000, 750, (150, 205, 110), (100, 160, 70), "", pattern="grass")
+    f["sea_puzzle_bg_01.png"] = art.background(1000, 750, (90, 170, 220), (40, 100, 170), "", pattern="waves")
+    f["mine_default_bg.png"] = art.background(1000, 750, (120, 95, 75), (70, 55, 45), "", pattern="rock")
+    return f
+
+
+def main_menu():
+    f = {"cloudsbg.png": art.background(1024, 256, (150, 200, 240), (230, 240, 250), opaque=False)}
+    for name in MAIN_MENU - {"cloudsbg.png"}:
+        f[name] = ui.icon_frame(name)
+    # Title picture and clouds of the menu and the transitions.
+    f["mm_title.png"] = ui.ribbon(420, 110, (200, 50, 50))
+    f["mm_castle.png"] = art.house(300, 300, (225, 220, 235), (90, 80, 150))
+    f["mm_hill.png"] = art.background(512, 160, (130, 190, 90), (90, 150, 60), opaque=False)
+    return f
+
+
+def crest_frames():
+    f = {}
+    f["background_01.png"] = art.panel(200, 240, (60, 90, 170), "", radius=60)
+    f["background_02.png"] = art.panel(200, 240, (200, 50, 50), "", radius=60)
+    c = Canvas(210, 250)
+    c.rrect(0, 0, 210, 250, 64, (0, 0, 0, 90))
+    f["background_shadow.png"] = c.done()
+    for i, g in enumerate(world.CRESTS, 1):
+        f[f"crest_{i:02d}.png"] = art.icon(128, 128, g, (240, 225, 190))
+    for i, col in enumerate([(240, 200, 80), (190, 190, 200), (200, 120, 60)], 1):
+        f[f"crest_layer_{i:02d}.png"] = art.panel(200, 240, col, "", radius=60)
+    return f
+
+
+def piece_frames():
+    f = {}
+    for p in world.PIECES:
+        short = p.base.replace("piece_", "").replace("_", " ")
+        f[p.base + ".png"] = art.piece(96, p.glyph, p.tile, short)
+        f[p.base + "_small.png"] = art.piece(48, p.glyph, p.tile)
+        if p.alt:
+            f[p.base + "_2.png"] = art.piece(96, p.glyph, shade(p.tile, 1.3), short + " 2")
+            f[p.base + "_2_small.png"] = art.piece(48, p.glyph, shade(p.tile, 1.3))
+        if p.seasonal:
+            for s, tint in zip(world.SEASONS, [(200, 235, 170), (250, 230, 130), (240, 180, 110), (220, 235, 250)]):
+                f[f"{p.base}_{s}.png"] = art.piece(96, p.glyph, tint, f"{short} {s}")
+    for n in world.SHIP_LEVELS:
+        base = f"sea_puzzle_ship_0{n}"
+        g = world.SHIP_GLYPHS[n]
+        f[base + ".png"] = art.piece(96, g, (150, 200, 230), f"ship {n}")
+        f[base + "_small.png"] = art.piece(48, g, (150, 200, 230))
+        for d in range(1, 9):
+            img = art.emoji(g, 80)
+            # Direction d = 1..8 turns the ship in 45 degree steps; the arrow shows where it heads.
+            c = Canvas(96, 96)
+            c.paste(img, 8, 8)
+            pic = c.done().rotate(-45 * (d - 1), resample=Image.BICUBIC)
+            mark = art.arrow(28, 18, (255, 255, 255), "right").rotate(-45 * (d - 1), expand=True, resample=Image.BICUBIC)
+            pic.alpha_composite(mark, (48 - mark.size[0] // 2, 48 - mark.size[1] // 2))
+            f[f"{base}_0{d}.png"] = pic
+    for g, glyph in world.GROUP_ICONS.items():
+        f[f"puzzle_group_{g}.png"] = art.icon(64, 64, glyph, (240, 225, 190))
+        f[f"puzzle_group_{g}_2.png"] = art.icon(48, 48, glyph, (250, 240, 215))
+    for n in world.CHEST_NUMBERS:
+        f[f"chest_0{n}_open.png"] = art.icon(96, 96, "🧰", [(200, 160, 100), (170, 150, 130), (150, 180, 200)][n - 1])
+    return f
+
+
+def piece_animation_frames():
+    """Pictures the piece animations move: glitter, bursts and the chest lids."""
+    f = {}
+    f["anim_sparkle.png"] = art.icon(32, 32, "✨")
+    f["anim_star_small.png"] = art.icon(24, 24, "⭐")
+    f["anim_burst.png"] = art.glow(96, 96, (255, 220, 120), rays=6)
+    f["anim_smoke.png"] = art.icon(64, 64, "💨")
+    f["anim_fire.png"] = art.icon(64, 64, "🔥")
+    f["anim_explosion.png"] = art.icon(96, 96, "💥")
+    for n, col in zip(world.CHEST_NUMBERS, [(200, 160, 100), (170, 150, 130), (150, 180, 200)]):
+        f[f"anim_chest_0{n}_box.png"] = ui.square_icon(96, 64, "🧰", col)
+        f[f"anim_chest_0{n}_lid.png"] = art.panel(96, 28, shade(col, 0.8), "")
+    f["anim_counter_1.png"] = art.icon(64, 64, None, (240, 190, 60), "1")
+    f["anim_counter_2.png"] = art.icon(64, 64, None, (240, 150, 50), "2")
+    f["anim_counter_3.png"] = art.icon(64, 64, None, (215, 70, 60), "3")
+    return f
+
+
+def shine_frames():
+    f = {}
+    for i, col in enumerate([(255, 255, 255), (200, 230, 255), (255, 240, 180)], 1):
+        f[f"shine_glint_0{i}.png"] = art.glow(48, 48, col, rays=4)
+    return f
+
+
+def village_anim_frames():
+    """Pictures of the shared village, menu and effect animations."""
+    f = {}
+    c = Canvas(256, 160)
+    for (x, y, r) in ((70, 95, 60), (130, 70, 70), (190, 95, 60), (128, 110, 55)):
+        c.ellipse(x - r, y - r * 0.7, x + r, y + r * 0.7, (255, 255, 255, 255), outline=(210, 225, 240, 255), width=3)
+    f["anim_cloud.png"] = c.done()
+    f["anim_exclamation.png"] = art.icon(48, 64, "❗")
+    f["anim_question.png"] = art.icon(48, 64, "❓")
+    f["anim_spot_ring.png"] = ui.border_square(80, 80, (255, 230, 120), 6)
+    f["anim_spot_ring_02.png"] = ui.border_square(80, 80, (150, 220, 255), 6)
+    f["anim_hammer.png"] = art.icon(64, 64, "🔨")
+    f["anim_dust.png"] = art.icon(64, 64, "💨")
+    f["anim_paint_drop.png"] = art.icon(48, 48, "💧")
+    f["anim_brush.png"] = art.icon(64, 64, "🖌️")
+    f["anim_carriage.png"] = art.icon(128, 96, "🐎")
+    f["anim_carriage_02.png"] = art.icon(128, 96, "🛒")
+    f["anim_surfer.png"] = art.icon(96, 96, "🏄")
+    f["anim_wave.png"] = art.icon(96, 64, "🌊")
+    for i, g in enumerate(["⛵", "🚤", "🚢"], 1):
+        f[f"anim_trade_ship_0{i}.png"] = art.icon(128, 128, g)
+    f["anim_farm_worker.png"] = art.figure(96, 128, (120, 170, 80))
+    f["anim_mine_worker.png"] = art.figure(96, 128, (120, 110, 100))
+    f["anim_calendar_page.png"] = art.panel(72, 72, (250, 240, 215), "")
+    f["anim_steer_man.png"] = art.figure(96, 128, (70, 130, 190))
+    f["anim_scope_man.png"] = art.figure(96, 128, (60, 100, 150))
+    f["anim_herold.png"] = art.figure(160, 220, (180, 40, 50))
+    f["anim_trumpet.png"] = art.icon(64, 64, "📯")
+    f["anim_curtain.png"] = art.background(256, 512, (170, 40, 50), (120, 20, 30), opaque=False)
+    f["anim_intro_scroll.png"] = art.panel(400, 140, ui.PARCHMENT, "")
+    f["anim_hourglass.png"] = art.icon(96, 96, "⏳")
+    f["anim_loading_dot.png"] = art.line_piece(24, 24, (255, 255, 255), dot=True)
+    f["anim_tutorial_hand.png"] = art.icon(80, 80, "👆")
+    f["anim_booster_box.png"] = art.icon(128, 128, "🎁")
+    f["anim_research_book.png"] = art.icon(128, 128, "📖")
+    f["anim_ribbon_end.png"] = ui.ribbon(120, 80, (200, 50, 50))
+    return f
+
+
+def building_frames():
+    f = {}
+    for b in world.BUILDINGS + world.CASTLES:
+        short = b.graphic.replace("bld_", "").replace("castle_", "").replace("_", " ")
+        f[b.graphic + ".png"] = art.house(160, 160, b.wall, b.roof, short)
+        f[b.graphic + "_base.png"] = art.house(160, 160, b.wall, b.roof, short, no_roof=True)
+        f[b.graphic + "_roof.png"] = art.house(160, 160, (255, 255, 255), (235, 235, 235), roof_only=True)
+        if b.glyph:
+            f[b.graphic + "_sign.png"] = art.icon(40, 40, b.glyph)
+        if b.blueprint:
+            bp = art.house(160, 160, (120, 160, 220), (90, 130, 200), short)
+            f[b.graphic + "_blueprint.png"] = bp
+    return f
+
+
+def castle_anim_frames():
+    return {"anim_castle_flag.png": art.icon(48, 48, "🚩"), "anim_confetti.png": art.icon(48, 48, "🎉")}
+
+
+def worker_frames():
+    f = {}
+    for w in world.WORKERS:
+        f[w.graphic + ".png"] = ui.square_icon(128, 128, w.glyph, shade(w.body, 1.5))
+    return f
+
+
+def walker_frames():
+    f = {}
+    for w in world.WORKERS:
+        f[w.graphic + "_small.png"] = art.figure(40, 56, w.body, part="body")
+        if w.skirt:
+            f[w.graphic + "_skirt.png"] = art.figure(40, 56, w.body, part="skirt")
+    f["worker_base_small.png"] = art.figure(40, 56, (200, 170, 120), part="body")
+    # Walk cycle: legs and hands swing over 24 steps; legs_0015 is the standing pose.
+    import math
+    for i in range(1, 25):
+        t = (i - 15) / 24 * 2 * math.pi
+        c = Canvas(40, 24)
+        sw = 7 * math.sin(t)
+        c.line([(16, 0), (16 + sw, 22)], rgb((80, 60, 50)), 5)
+        c.line([(24, 0), (24 - sw, 22)], rgb((80, 60, 50)), 5)
+        f[f"legs_{i:04d}.png"] = c.done()
+        c = Canvas(48, 28)
+        c.line([(10, 2), (10 - sw * 0.8, 24)], rgb((240, 200, 160)), 5)
+        c.line([(38, 2), (38 + sw * 0.8, 24)], rgb((240, 200, 160)), 5)
+        f[f"hands_{i:04d}.png"] = c.done()
+    f["hat.png"] = ui.icon_frame("hat.png")
+    return f
+
+
+def resource_frames():
+    f = {}
+    for r in world.RESOURCES:
+        f[r.icon + ".png"] = art.icon(64, 64, r.glyph, shade(r.color, 1.3))
+        f[r.icon + "_sub.png"] = art.icon(32, 32, r.glyph)
+    return f
+
+
+def tool_frames():
+    return {g + ".png": ui.square_icon(96, 96, glyph, col) for _, g, glyph, col in world.TOOLS}
+
+
+def collection_frames(sheet):
+    prefix, glyphs, col = world.COLLECTIONS[sheet]
+    return {f"{prefix}_0{i}.png": art.icon(80, 80, g, col) for i, g in enumerate(glyphs, 1)}
+
+
+def gui_extras():
+    f = {}
+    for name, g in world.DAILY_ICONS:
+        f[name + ".png"] = art.icon(72, 72, g, (250, 240, 215))
+    for name, g in world.INAPP_PICTURES:
+        f[name + ".png"] = ui.square_icon(110, 110, g, (250, 235, 200))
+    return f
+
+
+def land_frames(name):
+    f = {f"{name}_bg.png": art.background(1024, 768, (150, 200, 110), (110, 170, 80), pattern="grass", opaque=False)}
+    for v in world.VILLAGES:
+        f[f"land_village_{v.id:02d}.png"] = art.house(128, 128, (230, 220, 200), (160, 150, 140), f"village {v.id}")
+        f[f"land_village_{v.id:02d}_active.png"] = art.house(128, 128, (250, 235, 200), (200, 80, 60), f"village {v.id}")
+    f["land_spot_01.png"] = art.icon(48, 48, None, (240, 200, 80), "")
+    f["land_spot_castle.png"] = art.icon(64, 64, "🏰", (230, 225, 240))
+    f["land_barrier_01.png"] = art.icon(96, 96, "🚧", None)
+    f["land_tree_01.png"] = art.icon(72, 72, "🌳")
+    f["land_tree_02.png"] = art.icon(72, 72, "🌲")
+    f["land_mountain_01.png"] = art.icon(128, 128, "⛰️")
+    f["land_lake_01.png"] = art.icon(128, 96, "🌊")
+    f["land_road_01.png"] = art.line_piece(64, 24, (200, 170, 120))
+    return f
+
+
+def village_frames(v):
+    short = v.name.replace("_", " ")
+    return {
+        f"{v.name}_bg.png": art.background(1024, 768, v.sky, v.grass, short, pattern="grass", opaque=False),
+        f"{v.name}_tree.png": art.icon(96, 96, v.tree),
+        f"{v.name}_bush.png": art.icon(64, 64, "🌿"),
+        f"{v.name}_rock.png": art.icon(64, 64, "🪨"),
+        f"{v.name}_fence.png": art.line_piece(96, 24, (160, 110, 70)),
+        f"{v.name}_flowers.png": art.icon(48, 48, "🌼"),
+        f"{v.name}_spot.png": art.icon(96, 64, None, shade(v.grass, 0.8), ""),
+    }
+
+
+def build():
+    """All sheets: name -> {frame name -> image}."""
+    sheets = {name: {} for name in SHEETS}
+
+    def put(sheet, frames):
+        for k, img in frames.items():
+            if not k.startswith("_"):
+                sheets[sheet].setdefault(k, []).append(img)
+
+    ui_frames = ui.frames()
+    for name in list(ui_frames):
+        if name in MAIN_MENU or name in CREST_BACKGROUNDS:
+            del ui_frames[name]
+    put("gui", ui_frames)
+    put("gui", {n: ui.icon_frame(n) for n in ui.ICONS
+                if n not in MAIN_MENU and n not in NOT_GUI})
+    put("gui", hud_patterns())
+    put("gui", gui_extras())
+    put("puzzles", board_frames())
+    put("puzzles", {"bushes.png": ui.icon_frame("bushes.png")})
+    put("puzzles", piece_frames())
+    put("Animations_Puzzles", piece_animation_frames())
+    put("Animations_Shine", shine_frames())
+    put("Animations_Village", village_anim_frames())
+    put("Animations_MainMenu", main_menu())
+    put("Animations_Castle", castle_anim_frames())
+    put("background", backgrounds())
+    put("buildings", building_frames())
+    put("workers", worker_frames())
+    put("walkers", walker_frames())
+    put("resources", resource_frames())
+    put("tools", tool_frames())
+    for s in world.COLLECTIONS:
+        put(s, collection_frames(s))
+    put("coatOfArms", crest_frames())
+    for _, name in world.LANDS:
+        put(name, land_frames(name))
+    for v in world.VILLAGES:
+        put(v.name, village_frames(v))
+    return sheets
+
+
+def standalone_images():
+    """Pictures loaded as files, not frames: the error picture and the mine normal maps."""
+    out = {"error_texture.png": art.error_texture()}
+    for p in world.PIECES:
+        if p.normal_map:
+            out[p.base + "_n.png"] = normal_map(96)
+    return out
+
+
+def normal_map(size):
+    """A dome: normals point outwards from the centre (tangent-space colours)."""
+    import math
+    img = Image.new("RGBA", (size, size))
+    px = img.load()
+    r = size / 2
+    for y in range(size):
+        for x in range(size):
+            nx, ny = (x + 0.5 - r) / r, (r - y - 0.5) / r
+            d = nx * nx + ny * ny
+            if d >= 1:
+                px[x, y] = (128, 128, 255, 255)
+                continue
+            nz = math.sqrt(1 - d)
+            px[x, y] = (int((nx * 0.5 + 0.5) * 255), int((ny * 0.5 + 0.5) * 255), int((nz * 0.5 + 0.5) * 255), 255)
+    return img

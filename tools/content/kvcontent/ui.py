@@ -1,0 +1,382 @@
+"""The interface frames: panels, slice families, bars, buttons and icons of the screens."""
+
+from PIL import Image
+
+from . import art
+from .art import Canvas, rgb, shade
+
+PARCHMENT = (238, 220, 182)
+WOOD = (150, 100, 55)
+GOLD = (240, 190, 60)
+SKY = (120, 185, 230)
+LEAF = (110, 180, 80)
+BERRY = (200, 70, 110)
+STONE = (150, 150, 160)
+INK = (60, 45, 35)
+
+
+def ring_panel(w, h, fill, border, radius, band=True, top=None):
+    """A panel symmetric under flips (and under transposition when square), for cutting."""
+    c = Canvas(w, h)
+    bw = max(2.0, radius * 0.35)
+    c.rrect(0, 0, w, h, radius, rgb(border))
+    c.rrect(bw, bw, w - bw, h - bw, max(1, radius - bw), rgb(shade(fill, 1.15) if band else fill))
+    if band:
+        c.rrect(bw * 1.6, bw * 1.6, w - bw * 1.6, h - bw * 1.6, max(1, radius - bw * 1.6), rgb(fill))
+    if top is not None:
+        c.rrect(bw, bw, w - bw, bw + radius * 0.9, max(1, radius - bw), rgb(top))
+    return c.done()
+
+
+def nine(names, corner, edge, fill, border, centre=True, radius=None):
+    """Three-piece slices (corner, edge[, centre]) cut from one square panel."""
+    side = 2 * corner + edge
+    img = ring_panel(side, side, fill, border, radius or corner * 0.7)
+    out = {names[0]: img.crop((0, 0, corner, corner)),
+           names[1]: img.crop((corner, 0, corner + edge, corner))}
+    if centre:
+        out[names[2]] = img.crop((corner, corner, corner + edge, corner + edge))
+    return out
+
+
+def frame_only(names, corner, edge, border):
+    """Slices of a bare frame: the centre is transparent."""
+    side = 2 * corner + edge
+    c = Canvas(side, side)
+    bw = corner * 0.45
+    c.rrect(0, 0, side, side, corner * 0.7, rgb(border))
+    c.rrect(bw, bw, side - bw, side - bw, corner * 0.3, (0, 0, 0, 0))
+    c.d.rounded_rectangle(c.s(bw, bw, side - bw - 1, side - bw - 1), radius=corner * 0.3 * art.SS, fill=(0, 0, 0, 0))
+    img = c.done()
+    return {names[0]: img.crop((0, 0, corner, corner)),
+            names[1]: img.crop((corner, 0, corner + edge, corner))}
+
+
+def six(names, corner, edge, fill, border, top=None):
+    """Six-piece slices: top corner, bottom corner, side edge, top edge, bottom edge, centre."""
+    side = 2 * corner + edge
+    img = ring_panel(side, side, fill, border, corner * 0.7, top=top)
+    tc, bc, se, te, be, ce = names
+    return {tc: img.crop((0, 0, corner, corner)),
+            bc: img.crop((0, side - corner, corner, side)),
+            se: img.crop((0, corner, corner, corner + edge)),
+            te: img.crop((corner, 0, corner + edge, corner)),
+            be: img.crop((corner, side - corner, corner + edge, side)),
+            ce: img.crop((corner, corner, corner + edge, corner + edge))}
+
+
+def pill(w, h, fill, border, flat=False):
+    c = Canvas(w, h)
+    r = 4 if flat else h / 2
+    bw = max(2.0, h / 12)
+    c.rrect(0, 0, w, h, r, rgb(border))
+    c.rrect(bw, bw, w - bw, h - bw, max(1, r - bw), rgb(fill))
+    c.rrect(bw * 2, bw * 1.5, w - bw * 2, h * 0.45, max(1, r - bw * 2), rgb(shade(fill, 1.35), 120))
+    return c.done()
+
+
+def bar(names, cap, middle, h, fill, border, flat=False):
+    """KVScaleBar pieces: end cap (mirrored for the right) and middle, or left/middle/right."""
+    w = 2 * cap + middle
+    img = pill(w, h, fill, border, flat)
+    out = {names[0]: img.crop((0, 0, cap, h)), names[1]: img.crop((cap, 0, cap + middle, h))}
+    if len(names) == 3:
+        out[names[2]] = img.crop((cap + middle, 0, w, h))
+    return out
+
+
+def rows(names, w_cap, w_mid, heights, fill, border, top=None):
+    """Info-panel rows: three-piece bars stacked; cut from one tall panel."""
+    total = sum(heights)
+    w = 2 * w_cap + w_mid
+    img = ring_panel(w, total, fill, border, min(w_cap, heights[0]) * 0.7, top=top)
+    out = {}
+    y = 0
+    for (l, m, r), h in zip(names, heights):
+        out[l] = img.crop((0, y, w_cap, y + h))
+        out[m] = img.crop((w_cap, y, w_cap + w_mid, y + h))
+        out[r] = img.crop((w_cap + w_mid, y, w, y + h))
+        y += h
+    return out
+
+
+def cloud_slices(names, corner, edge, fill):
+    """Speech-bubble slices (corner, edge, inside) and its tail."""
+    out = nine(names[:3], corner, edge, fill, shade(fill, 0.6))
+    c = Canvas(corner, corner)
+    c.poly([(0, 0), (corner, 0), (corner * 0.2, corner)], rgb(fill), outline=rgb(shade(fill, 0.6)))
+    out[names[3]] = c.done()
+    return out
+
+
+def progress(w, h, fill, empty=False):
+    c = Canvas(w, h)
+    if empty:
+        c.rrect(0, 0, w, h, h / 2, rgb((60, 45, 35)))
+        c.rrect(2, 2, w - 2, h - 2, h / 2 - 2, rgb((35, 28, 22)))
+    else:
+        c.rrect(0, 0, w, h, h / 2, rgb(fill))
+        c.rrect(2, 2, w - 2, h * 0.45, h / 3, rgb(shade(fill, 1.4), 140))
+    return c.done()
+
+
+def button_icon(w, h, glyph, fill, txt=""):
+    """A round button face with an emoji."""
+    return art.icon(w, h, glyph, fill, txt)
+
+
+def square_icon(w, h, glyph, fill, txt=""):
+    c = Canvas(w, h)
+    c.rrect(0, 0, w, h, min(w, h) / 5, rgb(shade(fill, 0.55)))
+    c.rrect(w / 16, h / 16, w - w / 16, h - h / 16, min(w, h) / 6, rgb(fill))
+    img = c.done()
+    size = int(min(w, h) * 0.7)
+    img.alpha_composite(art.emoji(glyph, size), ((w - size) // 2, (h - size) // 2))
+    if txt:
+        t = Canvas(w, h)
+        art.label(t, txt, 2, h * 0.72, w - 2, h - 2, max_size=h / 5)
+        img.alpha_composite(t.done())
+    return img
+
+
+def border_square(w, h, color, thick):
+    c = Canvas(w, h)
+    c.rrect(0, 0, w, h, w / 8, rgb(color))
+    c.d.rounded_rectangle(c.s(thick, thick, w - thick - 1, h - thick - 1), radius=w / 10 * art.SS, fill=(0, 0, 0, 0))
+    return c.done()
+
+
+def ribbon(w, h, fill):
+    c = Canvas(w, h)
+    c.poly([(0, h * 0.2), (w * 0.12, h * 0.2), (w * 0.12, h * 0.9), (0, h * 0.9), (w * 0.06, h * 0.55)], rgb(shade(fill, 0.7)))
+    c.poly([(w, h * 0.2), (w * 0.88, h * 0.2), (w * 0.88, h * 0.9), (w, h * 0.9), (w * 0.94, h * 0.55)], rgb(shade(fill, 0.7)))
+    c.rrect(w * 0.08, 0, w * 0.92, h * 0.8, h * 0.1, rgb(fill), outline=rgb(shade(fill, 0.6)), width=2)
+    return c.done()
+
+
+def frames():
+    """Every interface frame, by name."""
+    f = {}
+    # Popup frame and its inner panels.
+    f.update(nine(["popup_01.png", "popup_02.png", "popup_03.png"], 48, 32, PARCHMENT, WOOD))
+    f.update(nine(["popup_bg_01.png", "popup_bg_02.png", "popup_bg_03.png"], 24, 16, (222, 198, 150), (170, 125, 75)))
+    f["popup_bg_04.png"] = art.panel(160, 60, (222, 198, 150), "")
+    f["popup_bg_05.png"] = art.panel(160, 60, (200, 225, 240), "")
+    f.update(nine(["tile_01_01.png", "tile_01_02.png", "tile_01_03.png"], 20, 16, (250, 238, 210), (175, 135, 85)))
+    f.update(nine(["tile_02_01.png", "tile_02_02.png", "tile_02_03.png"], 20, 16, (205, 228, 245), (80, 120, 165)))
+    f.update(nine(["tile_04_01.png", "tile_04_02.png", "tile_04_03.png"], 20, 16, (255, 247, 225), (195, 155, 95)))
+    f.update(nine(["tile_05_01.png", "tile_05_02.png", "_unused_tile_05_03"], 20, 16, (240, 215, 160), (160, 110, 60), centre=False))
+    f["tile_03_03.png"] = art.slice_centre(16, 16, (250, 238, 210))
+    for names, fill, border in ((["tile_border_19.png", "tile_border_20.png", "tile_border_21.png"], (90, 80, 70), (40, 35, 30)),
+                                (["tile_border_28.png", "tile_border_29.png", "tile_border_30.png"], (245, 230, 200), (120, 170, 70)),
+                                (["tile_border_33.png", "tile_border_34.png", "tile_border_35.png"], (255, 255, 255), (90, 90, 90)),
+                                (["tile_border_36.png", "tile_border_37.png", "tile_border_38.png"], (250, 235, 205), (200, 150, 60)),
+                                (["tile_border_16.png", "tile_border_17.png", "tile_border_18.png"], (255, 240, 210), (210, 80, 60))):
+        f.update(nine(names, 20, 16, fill, border))
+    for names, border in ((["tile_border_05.png", "tile_border_06.png"], (120, 85, 50)),
+                          (["tile_border_03.png", "tile_border_04.png"], (240, 200, 80)),
+                          (["tile_border_31.png", "tile_border_32.png"], (150, 150, 150))):
+        f.update(frame_only(names, 20, 16, border))
+    f["tile_border_01.png"] = border_square(105, 105, (240, 200, 70), 7)
+    f["tile_border_02.png"] = border_square(105, 105, (120, 200, 90), 7)
+    # Six-piece panels: the book, the castle popup and the bonus tooltip.
+    f.update(six(["gui_book_01.png", "gui_book_05.png", "gui_book_06.png", "gui_book_02.png", "gui_book_12.png", "gui_book_09.png"],
+                 56, 32, (245, 232, 200), (120, 60, 40), top=(170, 70, 50)))
+    f.update(six(["castle_popup_01.png", "castle_popup_09.png", "castle_popup_03.png", "castle_popup_02.png", "castle_popup_08.png", "castle_popup_04.png"],
+                 48, 32, (230, 225, 240), (90, 80, 130), top=(120, 100, 170)))
+    f.update(six(["bonustime_tooltip_01.png", "bonustime_tooltip_05.png", "bonustime_tooltip_03.png", "bonustime_tooltip_02.png", "bonustime_tooltip_06.png", "bonustime_tooltip_04.png"],
+                 20, 16, (255, 250, 230), (200, 150, 40)))
+    c = Canvas(28, 20)
+    c.poly([(0, 0), (28, 0), (14, 20)], rgb((255, 250, 230)), outline=rgb((200, 150, 40)))
+    f["bonustime_tooltip_07.png"] = c.done()
+    for n, g in (("05", "🏰"), ("06", "🛡️"), ("07", "⚔️")):
+        f[f"castle_popup_{n}.png"] = square_icon(120, 160, g, (200, 190, 230), "")
+    for n in ("book_tab_01", "book_tab_02", "book_tab_04", "book_tab_06"):
+        f[n + ".png"] = art.panel(110, 56, {"book_tab_01": BERRY, "book_tab_02": LEAF, "book_tab_04": SKY, "book_tab_06": GOLD}[n], "")
+    # Info-panel rows: top (two styles), middle, band, bottom.
+    f.update(rows([("info_bg_01.png", "info_bg_02.png", "info_bg_03.png"), ("info_bg_04.png", "info_bg_05.png", "info_bg_06.png"),
+                   ("info_bg_10.png", "info_bg_11.png", "info_bg_12.png")], 32, 16, [40, 24, 40], PARCHMENT, WOOD, top=(180, 120, 60)))
+    f.update(rows([("info_bg_13.png", "info_bg_14.png", "info_bg_15.png"), ("_unused_info_mid_l", "_unused_info_mid_m", "_unused_info_mid_r"),
+                   ("_unused_info_bot_l", "_unused_info_bot_m", "_unused_info_bot_r")], 32, 16, [40, 24, 40], PARCHMENT, WOOD))
+    f.update(bar(["info_bg_07.png", "info_bg_08.png", "info_bg_09.png"], 32, 16, 48, (250, 240, 215), (200, 170, 120), flat=True))
+    # Button styles: end cap and middle of a pill.
+    colours = {"01": LEAF, "02": SKY, "03": (240, 150, 50), "04": (215, 70, 60), "05": (150, 100, 200), "06": GOLD,
+               "07": (90, 170, 160), "09": (160, 160, 160), "10": (60, 170, 170), "11": (160, 110, 70), "12": (230, 120, 170),
+               "13": (235, 200, 90), "14": (60, 90, 170)}
+    for n, col in colours.items():
+        f.update(bar([f"button_{n}_01.png", f"button_{n}_02.png"], 32, 16, 64, col, shade(col, 0.5)))
+    # Counters, top bar and other strips.
+    for a, b, col in (("01", "02", (60, 45, 35)), ("03", "04", (40, 60, 90)), ("05", "06", (50, 110, 60)),
+                      ("07", "08", (40, 80, 120)), ("09", "10", (90, 60, 30)), ("11", "12", (110, 40, 60))):
+        f.update(bar([f"counter_bg_{a}.png", f"counter_bg_{b}.png"], 18, 8, 36, col, shade(col, 0.5)))
+    f.update(bar(["topbar_01.png", "topbar_02.png"], 24, 16, 48, (110, 75, 45), (60, 40, 25)))
+    f.update(bar(["tile_counter_01.png", "tile_counter_02.png"], 12, 8, 24, (70, 50, 35), (40, 30, 20)))
+    f.update(bar(["achiev_bg_01.png", "achiev_bg_02.png"], 32, 16, 72, (245, 230, 195), (170, 130, 80), flat=True))
+    f.update(bar(["separating_line_01.png", "separating_line_02.png"], 12, 16, 6, (170, 130, 80), (120, 85, 50)))
+    f.update(bar(["land_village_label_01.png", "land_village_label_02.png"], 24, 16, 40, (250, 240, 215), WOOD))
+    f.update(bar(["tool_popup_01.png", "tool_popup_02.png", "tool_popup_03.png"], 24, 16, 64, (255, 247, 225), (195, 155, 95), flat=True))
+    f.update(bar(["buoy_icon_04.png", "buoy_icon_03.png", "buoy_icon_02.png"], 16, 8, 32, (235, 80, 70), (150, 40, 30)))
+    f.update(bar(["move_counter_01.png", "move_counter_02.png"], 20, 8, 44, (60, 45, 35), (30, 22, 15)))
+    f.update(bar(["move_counter_03.png", "move_counter_04.png"], 20, 8, 44, (170, 50, 40), (90, 25, 20)))
+    f.update(bar(["travel_time_bg_01.png", "travel_time_bg_02.png", "travel_time_bg_03.png"], 16, 16, 32, (250, 240, 215), WOOD))
+    f.update(bar(["store_price_drop_01.png", "store_price_drop_02.png"], 16, 16, 32, (215, 60, 50), (120, 30, 25)))
+    # Repeated bars: caps and a segment.
+    f.update(bar(["harbor_bar_01.png", "harbor_bar_02.png", "harbor_bar_03.png"], 16, 24, 28, (140, 95, 55), (80, 55, 30), flat=True))
+    c = Canvas(40, 16)
+    c.poly([(0, 16), (0, 8), (10, 3), (20, 8), (30, 3), (40, 8), (40, 16)], rgb((70, 140, 200)))
+    f["harbor_bar_05.png"] = c.done()
+    # Daily reward cells (three-piece frames: corner, edge, inside) and borders.
+    for a, b, m, col in (("01", "02", "11", (235, 220, 185)), ("03", "04", "12", (200, 225, 170)),
+                         ("05", "06", "13", (250, 215, 120)), ("07", "08", "14", (255, 190, 90)),
+                         ("09", "10", "15", (220, 200, 240))):
+        f.update(nine([f"daily_bg_{a}.png", f"daily_bg_{b}.png", f"daily_bg_{m}.png"], 16, 16, col, shade(col, 0.6)))
+    f.update(frame_only(["daily_border_01.png", "daily_border_02.png"], 16, 16, (170, 130, 80)))
+    # Speech clouds of challenges and tutorials.
+    f.update(cloud_slices(["challanges_cloud_01.png", "challanges_cloud_02.png", "challanges_cloud_03.png", "challanges_cloud_05.png"], 24, 16, (255, 255, 245)))
+    f.update(cloud_slices(["tutorial_cloud_01.png", "tutorial_cloud_02.png", "tutorial_cloud_03.png", "tutorial_cloud_05.png"], 24, 16, (255, 248, 220)))
+    for n in ("04", "06", "07", "08", "09"):
+        f[f"tutorial_cloud_{n}.png"] = art.panel(180, 90, (255, 248, 220), "")
+    # Progress and experience bars.
+    f["exp_bar_01.png"] = progress(220, 22, (120, 200, 255))
+    f["exp_bar_02.png"] = progress(220, 22, (60, 140, 220))
+    f["exp_bar_03.png"] = progress(220, 22, (255, 200, 60))
+    f["exp_bar_04.png"] = progress(240, 30, None, empty=True)
+    f["progress_bar_01.png"] = progress(200, 28, None, empty=True)
+    f["progress_bar_02.png"] = progress(190, 20, LEAF)
+    f["progress_bar_03.png"] = progress(200, 28, None, empty=True)
+    f["progress_bar_04.png"] = progress(190, 20, (220, 160, 60))
+    f["progress_bar_05.png"] = progress(190, 20, (120, 200, 255))
+    f["progress_bar_07.png"] = progress(160, 18, (240, 120, 60))
+    f["progress_bar_resource_bg.png"] = progress(220, 34, None, empty=True)
+    f["mine_timebar_background.png"] = progress(300, 40, None, empty=True)
+    f["mine_timebar_bg_01.png"] = progress(280, 24, (150, 110, 70))
+    f["mine_timebar_bg_02.png"] = progress(280, 24, (190, 150, 90))
+    f["mine_timebar_bg_03.png"] = progress(280, 24, (110, 80, 60))
+    f["mine_timebar_border_01.png"] = border_square(300, 40, (80, 60, 40), 5)
+    f["timebar_cover.png"] = border_square(240, 40, (110, 75, 45), 5)
+    f["sidebar_background_01.png"] = ring_panel(200, 120, (120, 85, 55), (70, 50, 30), 12, top=(150, 105, 65))
+    f["sidebar_background_02.png"] = art.slice_centre(200, 40, (120, 85, 55))
+    for i, col in enumerate(((250, 235, 200), (230, 210, 170), (210, 190, 150))):
+        f[f"gui_ship_bg_0{i + 1}.png"] = art.panel(180, 120, col, "")
+    # Lines drawn by the chain: caps and segments.
+    f["line_1.png"] = art.line_piece(24, 24, (255, 255, 255), dot=True)
+    f["line_2.png"] = art.line_piece(32, 16, (255, 255, 255))
+    f["line_3.png"] = art.line_piece(32, 16, (255, 230, 120))
+    f["line_dashed_1.png"] = art.line_piece(24, 24, (255, 245, 200), dot=True)
+    f["line_dashed_2.png"] = art.line_piece(32, 16, (255, 245, 200), dashed=True)
+    f["line_dashed_3.png"] = art.line_piece(32, 16, (200, 240, 255), dashed=True)
+    f["line_dashed_4.png"] = art.line_piece(24, 24, (200, 240, 255), dot=True)
+    f["line_star_01.png"] = art.icon(40, 40, "⭐")
+    f["popup_dashed_line.png"] = art.line_piece(32, 8, (170, 130, 80), dashed=True)
+    f["journey_dot_01.png"] = art.line_piece(14, 14, (170, 130, 80), dot=True)
+    f["journey_dot_02.png"] = art.line_piece(14, 14, (210, 200, 180), dot=True)
+    f["text_bubble_tail.png"] = art.arrow(24, 24, (255, 255, 245), "down")
+    f["text_bubble_tail_04.png"] = art.arrow(20, 20, (255, 255, 255), "down")
+    f["popup_triangle.png"] = art.arrow(28, 28, PARCHMENT, "down")
+    f["triangle_bg.png"] = art.arrow(40, 40, (60, 45, 35), "up")
+    f["ribbon.png"] = ribbon(420, 80, (200, 50, 50))
+    f["watermark.png"] = art.icon(200, 200, "🏰")
+    f["watermark.png"].putalpha(f["watermark.png"].getchannel("A").point(lambda a: a // 4))
+    # Rays and glows.
+    f["yellow_ray.png"] = art.glow(256, 256, (255, 230, 100), rays=8)
+    f["lvlup_ray.png"] = art.glow(256, 256, (255, 250, 200), rays=12)
+    f["map_bonus_glow.png"] = art.glow(96, 96, (255, 240, 150))
+    f["stor_glow_01.png"] = art.glow(160, 160, (255, 220, 120))
+    f["text_decoration.png"] = art.line_piece(160, 12, (200, 160, 80))
+    f["gui_text_dot.png"] = art.line_piece(12, 12, (120, 85, 50), dot=True)
+    f["separating_line_01.png"] = f["separating_line_01.png"]
+    return f
+
+
+# Icons: name -> (glyph, background colour or None, width, height).
+ICONS = {
+    "achiev_trophy_01.png": ("🏆", (205, 127, 50), 96, 96), "achiev_trophy_02.png": ("🏆", (192, 192, 192), 96, 96),
+    "achiev_trophy_03.png": ("🏆", (240, 200, 60), 96, 96), "achiev_trophy_04.png": ("🏆", (120, 200, 230), 96, 96),
+    "achiev_trophy_05.png": ("🏆", (170, 110, 220), 96, 96), "achiev_trophy_06.png": ("🏆", (230, 80, 80), 96, 96),
+    "almanac_ico_01.png": ("📖", (200, 90, 70), 72, 72), "almanac_ico_02.png": ("📖", (230, 130, 100), 72, 72),
+    "almanac_ico_bg.png": (None, (120, 85, 55), 84, 84),
+    "android_achiev_icon_02.png": ("🏆", (90, 160, 90), 72, 72),
+    "arrow_01.png": ("➡️", None, 48, 48), "banner_icon.png": ("🚩", (220, 200, 160), 64, 64),
+    "blueprint_bg.png": ("📐", (70, 110, 170), 120, 120), "booster_gui.png": ("🎁", (150, 100, 200), 72, 72),
+    "bushes.png": ("🌳", None, 96, 96), "challenge_change_bg_01.png": ("🔄", (220, 200, 160), 96, 96),
+    "coat_icon_01.png": ("🛡️", (200, 190, 230), 64, 64), "coat_icon_02.png": ("🎨", (230, 190, 190), 64, 64),
+    "coat_icon_03.png": ("🎨", (190, 210, 240), 64, 64), "coat_kvlogo.png": ("🛡️", (240, 200, 80), 128, 128),
+    "add_color_btn.png": ("➕", (120, 200, 120), 64, 64), "experience.png": ("⭐", None, 56, 56), "experience2.png": ("🌟", None, 56, 56),
+    "exp_bar_star.png": ("⭐", None, 48, 48), "facebook_btn.png": ("💬", (60, 90, 170), 72, 72),
+    "instagram_btn.png": ("📷", (200, 80, 150), 72, 72), "twitter_btn.png": ("📢", (80, 170, 230), 72, 72),
+    "farm_calendar_01.png": ("📅", (250, 240, 215), 80, 80), "farm_calendar_02.png": ("🗓️", (250, 240, 215), 80, 80),
+    "gui_almanac_check_sign.png": ("✅", None, 40, 40), "gui_almanac_notification_01.png": ("❗", (220, 60, 50), 36, 36),
+    "gui_almanac_questionmark.png": ("❓", (230, 220, 190), 96, 96), "gui_banner.png": ("🚩", None, 64, 96),
+    "gui_calendar_02.png": ("📅", None, 56, 56), "gui_castle_icon.png": ("🏰", None, 56, 56), "gui_castle_icon_01.png": ("🏰", (230, 225, 240), 64, 64),
+    "gui_coins.png": ("🪙", None, 48, 48), "gui_coins_02.png": ("🪙", None, 32, 32),
+    "gui_rune.png": ("🔮", None, 48, 48), "gui_rune_02.png": ("🔮", None, 32, 32),
+    "gui_influence.png": ("👑", None, 48, 48), "gui_influence_02.png": ("👑", None, 32, 32),
+    "gui_exp_star_01.png": ("⭐", None, 48, 48), "gui_exp_star_02.png": ("⭐", None, 32, 32), "gui_exp_star_03.png": ("🌟", None, 64, 64),
+    "gui_exp_bonus_01.png": ("⏫", (255, 200, 60), 56, 56), "gui_exp2x.png": ("⏫", (255, 200, 60), 72, 72),
+    "gui_extras.png": ("✨", (150, 100, 200), 72, 72), "gui_lock.png": ("🔒", None, 40, 40), "gui_locked.png": ("🔒", (90, 80, 70), 56, 56),
+    "gui_package_01.png": ("📦", None, 56, 56), "gui_plus.png": ("➕", (110, 180, 80), 32, 32), "gui_worker.png": ("👷", None, 48, 48),
+    "gui_tool_btn_01.png": ("🧰", (240, 150, 50), 80, 80), "gui_tool_btn_02.png": ("🧰", (250, 190, 110), 80, 80),
+    "hat.png": ("🎩", None, 32, 32), "heart.png": ("❤️", None, 40, 40), "helm_icon.png": ("☸️", None, 48, 48),
+    "icon_farm.png": ("🌾", (200, 225, 150), 64, 64), "icon_mine.png": ("⛏️", (180, 170, 160), 64, 64),
+    "icon_port.png": ("⚓", (150, 200, 230), 64, 64), "icon_sea.png": ("🌊", (120, 185, 230), 64, 64),
+    "icon_portal.png": ("🌀", (170, 120, 220), 64, 64), "icon_settlement.png": ("🏘️", (220, 200, 160), 64, 64),
+    "journey_caravan_skip.png": ("⏩", (240, 190, 60), 64, 64), "journey_caravan_02_skip.png": ("⏩", (120, 185, 230), 64, 64),
+    "journey_caravan_tooltip.png": ("🐎", (250, 240, 215), 80, 80), "journey_caravan_02_tooltip.png": ("⛵", (250, 240, 215), 80, 80),
+    "journey_dot_finished.png": ("✅", None, 32, 32), "journey_dot_obstacle.png": ("🚧", None, 32, 32),
+    "journey_dot_start.png": ("🏠", None, 32, 32), "journey_newvillage.png": ("🏘️", (250, 240, 215), 64, 64),
+    "map_marker_build.png": ("🔨", (110, 180, 80), 56, 56), "map_marker_swap.png": ("🔄", (120, 185, 230), 56, 56),
+    "map_marker_upgrade.png": ("⬆️", (240, 190, 60), 56, 56),
+    "menu_ico_buildings_01.png": ("🏠", (200, 225, 150), 72, 72), "menu_ico_buildings_02.png": ("🏠", (230, 245, 200), 72, 72),
+    "menu_ico_castle_01.png": ("🏰", (200, 190, 230), 72, 72), "menu_ico_castle_02.png": ("🏰", (230, 225, 245), 72, 72),
+    "menu_ico_market_01.png": ("⚖️", (240, 200, 120), 72, 72), "menu_ico_market_02.png": ("⚖️", (250, 230, 180), 72, 72),
+    "menu_ico_share_01.png": ("📤", (150, 200, 230), 72, 72), "menu_ico_share_02.png": ("📤", (200, 230, 250), 72, 72),
+    "menu_ico_store_01.png": ("🛒", (230, 120, 170), 72, 72), "menu_ico_store_02.png": ("🛒", (250, 190, 215), 72, 72),
+    "menu_ico_tools_01.png": ("🛠️", (240, 150, 50), 72, 72), "menu_ico_tools_02.png": ("🛠️", (250, 200, 140), 72, 72),
+    "menu_ico_workers_01.png": ("👷", (160, 110, 70), 72, 72), "menu_ico_workers_02.png": ("👷", (210, 170, 130), 72, 72),
+    "methane_shadow.png": ("💨", None, 96, 96), "none_icon.png": ("🚫", None, 64, 64),
+    "options_check_icon.png": ("✅", None, 40, 40), "options_uncheck_icon.png": ("⬜", None, 40, 40),
+    "options_music_icon.png": ("🎵", (150, 100, 200), 56, 56), "options_sound_icon.png": ("🔊", (120, 185, 230), 56, 56),
+    "options_soundlvl.png": ("🔉", None, 40, 40), "options_soundlvl_03.png": ("🔈", None, 40, 40),
+    "paint_icon.png": ("🖌️", (230, 120, 170), 56, 56), "palm_icon.png": ("🌴", None, 40, 40),
+    "portal_gui.png": ("🌀", (170, 120, 220), 72, 72), "puzzle_coin.png": ("🪙", None, 40, 40), "puzzle_rune.png": ("🔮", None, 40, 40),
+    "puzzle_worker.png": ("👷", None, 40, 40), "puzzle_group_0.png": ("🧩", (220, 200, 160), 64, 64),
+    "puzzle_group_0_2.png": ("🧩", (240, 225, 190), 48, 48), "random_ico.png": ("🎲", (220, 200, 160), 64, 64),
+    "rate_game.png": ("⭐", (240, 190, 60), 128, 128), "roof_icon.png": ("🛖", (200, 100, 80), 64, 64),
+    "sea_puzzle_isle.png": ("🏝️", None, 72, 72), "sea_puzzle_pirate_01.png": ("🏴‍☠️", (60, 60, 70), 72, 72),
+    "sea_puzzle_steerwheel.png": ("☸️", None, 96, 96), "sea_puzzle_story_01.png": ("📜", (250, 240, 215), 96, 96),
+    "sea_puzzle_story_ship_01.png": ("⛵", (150, 200, 230), 96, 96),
+    "sea_puzzle_telescope_01.png": ("🔭", None, 64, 64), "sea_puzzle_telescope_02.png": ("🔭", (250, 240, 215), 64, 64),
+    "sex_female.png": ("👩", (230, 170, 200), 96, 96), "sex_male.png": ("👨", (160, 200, 230), 96, 96),
+    "shovel_icon.png": ("⛏️", None, 40, 40), "stats_badge_01.png": ("🎖️", None, 64, 64),
+    "store_badge_ico_01.png": ("🏷️", None, 56, 56), "store_badge_ico_02.png": ("🔥", None, 56, 56),
+    "store_coin_ico_02.png": ("💰", (240, 200, 80), 96, 96), "store_rune_ico_01.png": ("🔮", (170, 120, 220), 96, 96),
+    "store_ico_bg.png": (None, (250, 235, 200), 110, 110), "swap_icon.png": ("🔄", (120, 185, 230), 56, 56),
+    "t_x2_sack.png": ("💰", None, 64, 64), "topbar_back_btn.png": ("⬅️", (160, 110, 70), 64, 64),
+    "travel_caravan.png": ("🐎", None, 56, 56), "travel_caravan_02.png": ("⛵", None, 56, 56), "travel_caravan_arrow.png": ("➡️", None, 32, 32),
+    "tutorial_arrow.png": ("⬇️", None, 72, 72), "tutorial_hand.png": ("👆", None, 80, 80),
+    "upgrade_icon.png": ("⬆️", (240, 190, 60), 56, 56), "wagon_icon.png": ("🛒", None, 48, 48), "wagon_icon_02.png": ("⛵", None, 48, 48),
+    "wall_icon.png": ("🧱", (200, 100, 80), 64, 64), "wooden_box.png": ("📦", None, 80, 80),
+    "worker_base.png": ("🧑", (220, 200, 160), 80, 80), "worker_courier.png": ("🏇", (220, 200, 160), 96, 96),
+    "x_icon.png": ("❌", None, 48, 48), "intro_skip_bg.png": ("⏭️", (60, 45, 35), 80, 80),
+    "resource_tooltip_01.png": (None, (255, 250, 235), 64, 64), "resource_tooltip_02.png": (None, (250, 240, 215), 64, 64),
+    "resource_tooltip_04.png": (None, (240, 225, 195), 64, 64), "resource_tooltip_05.png": (None, (255, 247, 225), 64, 64),
+    "puzzle_appear_100x100.png": ("✨", None, 100, 100), "puzzle_appear_2_100x100.png": ("🌟", None, 100, 100),
+    "kingdom_name_309x103.png": (None, None, 309, 103), "main_menu_01_309x103.png": (None, None, 309, 103),
+    "main_menu_01_94x73.png": ("🏰", None, 94, 73), "main_menu_01_113x80.png": ("🚩", None, 113, 80),
+    "sea_border_shadow_02.png": (None, None, 64, 32), "palm_map_bg.png": ("🏝️", (240, 220, 160), 160, 120),
+}
+
+
+def icon_frame(name):
+    glyph, fill, w, h = ICONS[name]
+    if name in ("kingdom_name_309x103.png", "main_menu_01_309x103.png"):
+        return ribbon(w, h, (60, 90, 170) if name.startswith("kingdom") else (200, 50, 50))
+    if name == "sea_border_shadow_02.png":
+        c = Canvas(w, h)
+        c.rrect(0, 0, w, h, 8, (0, 0, 40, 90))
+        return c.done()
+    if glyph is None:
+        return art.panel(w, h, fill, "")
+    if w != h:
+        return square_icon(w, h, glyph, fill or (250, 240, 215))
+    return art.icon(w, h, glyph, fill)
