@@ -1,0 +1,177 @@
+#include "core/Console.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+// The console answers on one end of a socket pair; the test reads the other.
+class ConsoleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv("KV2_DATA_DIR", _documents.path().c_str(), 1);
+        _console = std::make_unique<Console>();
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, _fds), 0);
+        ::fcntl(_fds[1], F_SETFL, O_NONBLOCK);
+    }
+    void TearDown() override
+    {
+        _console.reset();
+        ::close(_fds[0]);
+        ::close(_fds[1]);
+        ::unsetenv("KV2_DATA_DIR");
+    }
+
+    void run(const std::string& name, const std::string& args = "")
+    {
+        _console->getCommands().at(name).callback(_fds[0], args);
+    }
+    // Everything the console has sent so far.
+    std::string answer()
+    {
+        std::string text;
+        char buffer[4096];
+        ssize_t got;
+        while ((got = ::read(_fds[1], buffer, sizeof(buffer))) > 0)
+            text.append(buffer, static_cast<std::size_t>(got));
+        return text;
+    }
+    // What a client types after the command name.
+    void type(const std::string& text)
+    {
+        ASSERT_EQ(::write(_fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+
+    testsupport::TempDir _documents;
+    std::unique_ptr<Console> _console;
+    int _fds[2] = {-1, -1};
+};
+
+TEST_F(ConsoleTest, HelpListsTheCommandsInNameOrderWithTabsByNameLength)
+{
+    run("help");
+    const std::string text = answer();
+
+    const std::string title("\nAvailable commands:\n\0", 22);
+    ASSERT_EQ(text.substr(0, 22), title);
+    EXPECT_EQ(text.find("\tconfig\t\t\tPrint the Configuration object\n"), 22u);
+    EXPECT_NE(text.find("\tdebugmsg\t\tWhether or not"), std::string::npos);
+    EXPECT_NE(text.find("\tfileutils\t\tFlush or print the FileUtils info. Args: [flush | ] \n"),
+              std::string::npos);
+    const std::string last = "\tupload\t\t\tupload file. Args: [filename base64_encoded_data]\n";
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
+
+    std::string names;
+    for (const auto& [name, command] : _console->getCommands())
+        names += name + " ";
+    EXPECT_EQ(names, "config debugmsg director exit fileutils fps help projection resolution "
+                     "scenegraph texture touch upload ");
+}
+
+TEST_F(ConsoleTest, DebugMessagesAreKeptOnlyWhileForwarded)
+{
+    _console->log("dropped\n");
+    run("debugmsg");
+    EXPECT_EQ(answer(), "Debug message is: off\n");
+
+    run("debugmsg", "on");
+    _console->log("kept\n");
+    run("debugmsg", "maybe");
+    EXPECT_EQ(answer(), "Debug message is: on\n");
+    run("debugmsg", "off");
+    _console->log("dropped again\n");
+
+    EXPECT_EQ(_console->getPendingLog(), (std::vector<std::string>{"kept\n"}));
+}
+
+TEST_F(ConsoleTest, TouchWithBadArgumentsAnswersInvalidArguments)
+{
+    for (const char* args : {"tap 10 x", "tap 10", "tap  10 20", "tap 10 20 30", "swipe 0 0 10",
+                             "swipe 0 0 10 1e", "tap 10 \t20"})
+    {
+        SCOPED_TRACE(args);
+        run("touch", args);
+        EXPECT_EQ(answer(), "touch: invalid arguments.\n");
+    }
+    run("touch", "pinch 1 2");
+    run("touch", "");
+    EXPECT_EQ(answer(), "");
+}
+
+TEST_F(ConsoleTest, TouchHelpListsTheDirectives)
+{
+    run("touch", "-h");
+    const std::string text = answer();
+    EXPECT_EQ(text.size(), 132u);
+    EXPECT_EQ(text.rfind("available touch directives:\n", 0), 0u);
+}
+
+TEST_F(ConsoleTest, SwipeMovesOneUnitAlongTheLongerAxisAndStaysOnTheLine)
+{
+    const std::vector<Vec2> straight = Console::swipeMoves(0, 0, 10, 0);
+    ASSERT_EQ(straight.size(), 9u);
+    for (std::size_t i = 0; i < straight.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(straight[i].x, static_cast<float>(i + 1));
+        EXPECT_FLOAT_EQ(straight[i].y, 0.0f);
+    }
+
+    const std::vector<Vec2> upLeft = Console::swipeMoves(10, 0, 5, 10);
+    ASSERT_EQ(upLeft.size(), 9u);
+    for (std::size_t i = 0; i < upLeft.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(upLeft[i].y, static_cast<float>(i + 1));
+        EXPECT_NEAR(upLeft[i].x, 10.0f - 0.5f * static_cast<float>(i + 1), 1e-4f)
+            << "the short axis never passes the end point";
+    }
+    EXPECT_TRUE(Console::swipeMoves(3, 3, 3, 3).empty());
+}
+
+TEST_F(ConsoleTest, UploadWritesTheDecodedDataIntoTheDocumentsDirectory)
+{
+    type("notes.txt aGVsbG8gd29ybGQ=\nignored");
+    run("upload");
+
+    EXPECT_EQ(answer(), "");
+    EXPECT_EQ(testsupport::readFile(_documents.file("notes.txt")), "hello world");
+}
+
+TEST_F(ConsoleTest, UploadRefusesNamesThatLeaveOrEscapeTheDirectory)
+{
+    for (const char* name : {"../evil", "a/b", "c:d", "tab\tname", "back\\slash"})
+    {
+        SCOPED_TRACE(name);
+        type(std::string(name) + " aGk=\n");
+        run("upload");
+        EXPECT_EQ(answer(), std::string("upload: invalid file name!\n\0", 28));
+        // The refused upload leaves its data unread; drain it for the next round.
+        char buffer[64];
+        while (::recv(_fds[0], buffer, sizeof(buffer), MSG_DONTWAIT) > 0)
+        {
+        }
+    }
+}
+
+TEST_F(ConsoleTest, UploadThatCannotCreateTheFileSaysSo)
+{
+    ASSERT_EQ(::mkdir(_documents.file("taken").c_str(), 0700), 0);
+    type("taken aGk=\n");
+    run("upload");
+    EXPECT_EQ(answer(), std::string("can't create file!\n\0", 20));
+}
+
+} // namespace
