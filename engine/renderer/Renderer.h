@@ -1,0 +1,97 @@
+#pragma once
+
+#include "math/Mat4.h"
+#include "math/Size.h"
+#include "renderer/OpenGL.h"
+#include "renderer/RenderQueue.h"
+#include "renderer/TexturedQuad.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace engine {
+
+class GroupCommandManager;
+class QuadCommand;
+class RenderCommand;
+
+// Draws the render commands that nodes add while the scene is visited, once per frame, sorted by
+// global order. Consecutive quad commands of one material are moved to world space on the CPU and
+// drawn with one call. Owned by the Director; main thread only.
+class Renderer
+{
+public:
+    // Quads the batch can hold: 16-bit indices address 65536 vertices, six indices per quad.
+    static constexpr int VBO_SIZE = 65536 / 6;
+    static constexpr int INDEX_VBO_SIZE = VBO_SIZE * 6;
+
+    // No GL call: the buffers are made by `initGLView`.
+    Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    ~Renderer();
+
+    // Once, when the GL view is installed; until then `render` draws nothing.
+    void initGLView();
+
+    // Into the queue on top of the group stack. The command is borrowed until `render` ends.
+    void addCommand(RenderCommand* command);
+    void pushGroup(int renderQueueID);
+    void popGroup();
+    // A new empty queue; its id. For the group-command manager.
+    int createRenderQueue();
+
+    // Draws everything added since the last call, then empties every queue.
+    void render();
+    // Empties the queues and forgets the batch without drawing.
+    void clean();
+
+    // True when the box (0, 0) to `size`, placed by `transform`, may overlap the window.
+    bool checkVisibility(const Mat4& transform, const Size& size) const;
+
+    // Draw calls and vertices (indices) since the last `render` began. Whoever draws outside the
+    // quad batch adds its own.
+    std::int64_t getDrawnBatches() const { return _drawnBatches; }
+    std::int64_t getDrawnVertices() const { return _drawnVertices; }
+    void addDrawnBatches(std::int64_t number) { _drawnBatches += number; }
+    void addDrawnVertices(std::int64_t number) { _drawnVertices += number; }
+
+    GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
+
+private:
+    // Part of a quad command's quads in the batch: commands larger than the batch go in chunks.
+    struct BatchedQuads
+    {
+        const QuadCommand* command;
+        int quadCount;
+    };
+
+    void setupIndices();
+    void setupBuffer();
+    void setupVBOAndVAO();
+    void setupVBO();
+    void visitRenderQueue(const RenderQueue& queue);
+    void batchQuadCommand(const QuadCommand* command);
+    void convertToWorldCoordinates(TexturedQuad* quads, int count, const Mat4& modelView);
+    void drawBatchedQuads();
+    void flush();
+
+    std::deque<int> _commandGroupStack;
+    std::vector<RenderQueue> _renderGroups;
+    std::uint32_t _lastMaterialID = 0;
+    std::vector<BatchedQuads> _batchedQuadCommands;
+    std::array<TexturedQuad, VBO_SIZE> _quads;
+    std::array<GLushort, INDEX_VBO_SIZE> _indices;
+    GLuint _quadVAO = 0;
+    GLuint _buffersVBO[2] = {0, 0};
+    int _numQuads = 0;
+    bool _glViewAssigned = false;
+    bool _usesVertexArrayObjects = false;  // which buffer layout `initGLView` chose
+    std::int64_t _drawnBatches = 0;
+    std::int64_t _drawnVertices = 0;
+    GroupCommandManager* _groupCommandManager = nullptr;  // owned
+};
+
+} // namespace engine
