@@ -1,0 +1,108 @@
+#include "core/Configuration.h"
+
+#include "renderer/OpenGL.h"
+
+#include <cstring>
+
+// GL_MAX_SAMPLES is an ES 3 name; ES 2 headers only carry the extension's.
+#ifndef GL_MAX_SAMPLES
+#define GL_MAX_SAMPLES 0x8D57
+#endif
+
+namespace engine {
+namespace {
+
+Configuration* s_sharedConfiguration = nullptr;
+
+std::string glText(GLenum name)
+{
+    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+int glInteger(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+} // namespace
+
+Configuration* Configuration::getInstance()
+{
+    if (s_sharedConfiguration == nullptr)
+    {
+        s_sharedConfiguration = new Configuration();
+        s_sharedConfiguration->init();
+    }
+    return s_sharedConfiguration;
+}
+
+void Configuration::destroyInstance()
+{
+    safeRelease(s_sharedConfiguration);
+}
+
+bool Configuration::init()
+{
+    _valueDict["engine.version"] = Variant("engine 3.1.1");
+    _valueDict["engine.compiled_with_profiler"] = Variant(false);
+    _valueDict["engine.compiled_with_gl_state_cache"] = Variant(true);
+    _valueDict["engine.build_type"] = Variant("RELEASE");
+    return true;
+}
+
+void Configuration::gatherGPUInfo()
+{
+    _valueDict["gl.vendor"] = Variant(glText(GL_VENDOR));
+    _valueDict["gl.renderer"] = Variant(glText(GL_RENDERER));
+    _valueDict["gl.version"] = Variant(glText(GL_VERSION));
+
+    _glExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+
+    _maxTextureSize = glInteger(GL_MAX_TEXTURE_SIZE);
+    _valueDict["gl.max_texture_size"] = Variant(_maxTextureSize);
+    _maxTextureUnits = glInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS);
+    _valueDict["gl.max_texture_units"] = Variant(_maxTextureUnits);
+    // A context without multisampling leaves an error here and the value 0.
+    _maxSamplesAllowed = glInteger(GL_MAX_SAMPLES);
+    _valueDict["gl.max_samples_allowed"] = Variant(_maxSamplesAllowed);
+
+    _supportsETC1 = gatherExtension("gl.supports_ETC1", "GL_OES_compressed_ETC1_RGB8_texture");
+    _supportsS3TC = gatherExtension("gl.supports_S3TC", "GL_EXT_texture_compression_s3tc");
+    _supportsATITC = gatherExtension("gl.supports_ATITC", "GL_AMD_compressed_ATC_texture");
+    _supportsPVRTC = gatherExtension("gl.supports_PVRTC", "GL_IMG_texture_compression_pvrtc");
+    _supportsNPOT = true;
+    _valueDict["gl.supports_NPOT"] = Variant(true);
+    _supportsBGRA8888 = gatherExtension("gl.supports_BGRA8888", "GL_IMG_texture_format_BGRA888");
+    _supportsDiscardFramebuffer =
+        gatherExtension("gl.supports_discard_framebuffer", "GL_EXT_discard_framebuffer");
+    _supportsShareableVAO = gatherExtension("gl.supports_vertex_array_object", "vertex_array_object");
+}
+
+bool Configuration::gatherExtension(const char* key, const char* extension)
+{
+    const bool supported = checkGLExtension(extension);
+    _valueDict[key] = Variant(supported);
+    return supported;
+}
+
+bool Configuration::checkGLExtension(const std::string& searchName) const
+{
+    return _glExtensions != nullptr && std::strstr(_glExtensions, searchName.c_str()) != nullptr;
+}
+
+const Variant& Configuration::getValue(const std::string& key, const Variant& defaultValue) const
+{
+    auto found = _valueDict.find(key);
+    return found != _valueDict.end() ? found->second : defaultValue;
+}
+
+std::string Configuration::getInfo() const
+{
+    const VariantMap copy = _valueDict;
+    return Variant(copy).getDescription();
+}
+
+} // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/Ref.h"
+#include "data/Variant.h"
+
+#include <string>
+
+namespace engine {
+
+// The process-wide table of settings and GPU capabilities. The "gl." keys and the capability
+// fields stay empty until `gatherGPUInfo` runs with a current GL context. Main thread only.
+class Configuration : public Ref
+{
+public:
+    static Configuration* getInstance();
+    // The next `getInstance` makes a new one, without GPU information.
+    static void destroyInstance();
+
+    bool init();
+    // Needs the GL context current on this thread.
+    void gatherGPUInfo();
+
+    // The stored value, or `defaultValue` itself when the key is absent; never inserts.
+    const Variant& getValue(const std::string& key, const Variant& defaultValue = Variant::Null) const;
+    // A braced dump of every key, starting with a newline.
+    std::string getInfo() const;
+
+    bool checkGLExtension(const std::string& searchName) const;
+
+    int getMaxTextureSize() const { return _maxTextureSize; }
+    int getMaxTextureUnits() const { return _maxTextureUnits; }
+    int getMaxSamplesAllowed() const { return _maxSamplesAllowed; }
+    bool supportsNPOT() const { return _supportsNPOT; }
+    bool supportsPVRTC() const { return _supportsPVRTC; }
+    // ETC1 textures are never used, whatever the GPU offers.
+    bool supportsETC() const { return false; }
+    bool supportsS3TC() const { return _supportsS3TC; }
+    bool supportsATITC() const { return _supportsATITC; }
+    bool supportsBGRA8888() const { return _supportsBGRA8888; }
+    bool supportsDiscardFramebuffer() const { return _supportsDiscardFramebuffer; }
+    bool supportsVertexArrayObjects() const { return _supportsShareableVAO; }
+
+private:
+    Configuration() = default;
+
+    bool gatherExtension(const char* key, const char* extension);
+
+    int _maxTextureSize = 0;
+    bool _supportsPVRTC = false;
+    bool _supportsETC1 = false;
+    bool _supportsS3TC = false;
+    bool _supportsATITC = false;
+    bool _supportsNPOT = false;
+    bool _supportsBGRA8888 = false;
+    bool _supportsDiscardFramebuffer = false;
+    bool _supportsShareableVAO = false;
+    int _maxSamplesAllowed = 0;
+    int _maxTextureUnits = 0;
+    const char* _glExtensions = nullptr; // GL's own string, not copied
+    VariantMap _valueDict;
+};
+
+} // namespace engine

@@ -1,0 +1,539 @@
+#include "core/Director.h"
+
+#include "actions/ActionManager.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Configuration.h"
+#include "core/DisplayLinkDirector.h"
+#include "core/EventCustom.h"
+#include "core/EventDispatcher.h"
+#include "data/FileUtils.h"
+#include "math/Vec3.h"
+#include "math/Vec4.h"
+#include "platform/GLView.h"
+#include "renderer/OpenGL.h"
+#include "scene/Scene.h"
+#include "scene/TransitionScene.h"
+
+#include <cfloat>
+
+namespace engine {
+namespace {
+
+Director* s_sharedDirector = nullptr;
+
+constexpr std::size_t kSceneStackCapacity = 15;
+
+EventCustom* makeDirectorEvent(const char* name, Director* director)
+{
+    auto* event = new EventCustom(name);
+    event->setUserData(director);
+    return event;
+}
+
+} // namespace
+
+void Director::createInstance()
+{
+    if (s_sharedDirector != nullptr)
+        return;
+    s_sharedDirector = new DisplayLinkDirector();
+    s_sharedDirector->init();
+}
+
+Director* Director::getInstance()
+{
+    return s_sharedDirector;
+}
+
+Director::Director() = default;
+
+bool Director::init()
+{
+    initDefaultValues();
+
+    _runningScene = nullptr;
+    _pendingScene = nullptr;
+    _sceneStack.reserve(kSceneStackCapacity);
+
+    _rateTime = 0.0f;
+    _frameRate = 0.0f;
+    _rateFrames = 0;
+    _frameCount = 0;
+    Clock::now(&_lastFrameTime);
+    _paused = false;
+    _purgeRequested = false;
+    _windowSize = Size::ZERO;
+    _glView = nullptr;
+    _contentScaleFactor = 1.0f;
+
+    // TODO(#3): make the Scheduler and register the action manager's update at the lowest
+    // priority once the scheduler lands.
+    _actionManager = new ActionManager();
+
+    _eventDispatcher = new EventDispatcher();
+
+    _afterDrawEvent = makeDirectorEvent(EVENT_AFTER_DRAW, this);
+    _afterVisitEvent = makeDirectorEvent(EVENT_AFTER_VISIT, this);
+    _afterUpdateEvent = makeDirectorEvent(EVENT_AFTER_UPDATE, this);
+    _projectionChangedEvent = makeDirectorEvent(EVENT_PROJECTION_CHANGED, this);
+
+    // TODO(#3): make the texture cache once it lands.
+    initMatrixStack();
+
+    // TODO(#3): make the renderer and the console once they land.
+    return true;
+}
+
+void Director::initDefaultValues()
+{
+    Configuration* configuration = Configuration::getInstance();
+
+    const double fps = configuration->getValue("engine.fps", Variant(60)).asDouble();
+    _frameInterval = 1.0 / fps;
+    _intervalBeforePause = _frameInterval;
+
+    _showStatistics = configuration->getValue("engine.display_fps", Variant(false)).asBool();
+
+    const std::string projection =
+        configuration->getValue("engine.gl.projection", Variant("3d")).asString();
+    if (projection == "2d")
+        _projection = Projection::TWO_D;
+    else if (projection == "custom")
+        _projection = Projection::CUSTOM;
+    else
+        _projection = Projection::THREE_D; // "3d", and the default for texts nobody defined
+
+    // TODO(#3): hand "engine.texture.pixel_format_for_png" and
+    // "engine.texture.pvrv2_has_alpha_premultiplied" to Texture2D once it lands.
+}
+
+Director::~Director()
+{
+    // TODO(#10): release the statistics labels.
+    safeRelease(_runningScene);
+    // TODO(#3): release the scheduler once it lands.
+    safeRelease(_actionManager);
+
+    safeRelease(_afterDrawEvent);
+    safeRelease(_afterVisitEvent);
+    safeRelease(_afterUpdateEvent);
+    safeRelease(_projectionChangedEvent);
+    // TODO(#3): delete the renderer and the console once they land.
+
+    safeRelease(_eventDispatcher);
+    AutoreleasePoolManager::destroyInstance();
+    if (s_sharedDirector == this)
+        s_sharedDirector = nullptr;
+}
+
+void Director::dispatch(EventCustom* event)
+{
+    if (_eventDispatcher != nullptr)
+        _eventDispatcher->dispatchEvent(event);
+}
+
+void Director::calculateDeltaTime()
+{
+    ClockTime now;
+    if (!Clock::now(&now))
+    {
+        _frameDelta = 0.0f;
+        return;
+    }
+
+    if (_zeroNextDelta)
+    {
+        _zeroNextDelta = false;
+        _frameDelta = 0.0f;
+    }
+    else
+    {
+        _frameDelta = std::max(0.0f, Clock::secondsBetween(_lastFrameTime, now));
+    }
+    _lastFrameTime = now;
+}
+
+void Director::drawScene()
+{
+    calculateDeltaTime();
+    // The first frame after a start or a resume has no elapsed time: nothing to show yet.
+    if (_frameDelta < FLT_EPSILON)
+        return;
+
+    if (_glView != nullptr)
+        _glView->pollInputEvents();
+
+    if (!_paused)
+    {
+        // TODO(#3): the scheduler's update with _frameDelta once the scheduler lands.
+        dispatch(_afterUpdateEvent);
+    }
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (_pendingScene != nullptr)
+        setNextScene();
+
+    pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+
+    if (_runningScene != nullptr)
+    {
+        // TODO(#3): visit with the renderer once it lands.
+        dispatch(_afterVisitEvent);
+    }
+
+    if (_showStatistics)
+        showStats();
+
+    // TODO(#3): the renderer's render once it lands.
+    dispatch(_afterDrawEvent);
+
+    popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+
+    ++_frameCount;
+
+    if (_glView != nullptr)
+        _glView->swapBuffers();
+
+    if (_showStatistics)
+    {
+        ClockTime now;
+        if (Clock::now(&now))
+            _frameDuration = Clock::secondsBetween(_lastFrameTime, now);
+    }
+}
+
+void Director::setNextScene()
+{
+    const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
+    const bool nextIsTransition = dynamic_cast<TransitionScene*>(_pendingScene) != nullptr;
+
+    // A transition takes over the exit of the outgoing scene.
+    if (!nextIsTransition && _runningScene != nullptr)
+    {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        if (_cleanupOutgoingScene)
+            _runningScene->cleanup();
+    }
+    safeRelease(_runningScene);
+
+    _runningScene = _pendingScene;
+    _runningScene->retain();
+    _pendingScene = nullptr;
+
+    // ... and a finishing transition takes over the entry of the incoming one.
+    if (!runningIsTransition && _runningScene != nullptr)
+    {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::runWithScene(Scene* scene)
+{
+    ENGINE_ASSERT(scene != nullptr && "runWithScene needs a scene");
+    ENGINE_ASSERT(_runningScene == nullptr && _sceneStack.empty() &&
+                  "runWithScene is for the first scene; use replaceScene afterwards");
+    _cleanupOutgoingScene = false;
+    _sceneStack.pushBack(scene);
+    _pendingScene = scene;
+    startAnimation();
+}
+
+void Director::replaceScene(Scene* scene)
+{
+    ENGINE_ASSERT(scene != nullptr && "replaceScene needs a scene");
+    ENGINE_ASSERT(!_sceneStack.empty() && "call runWithScene before replaceScene");
+
+    if (scene == _pendingScene)
+        return;
+
+    if (_pendingScene != nullptr)
+    {
+        if (_pendingScene->isRunning())
+            _pendingScene->onExit();
+        _pendingScene->cleanup();
+        _pendingScene = nullptr;
+    }
+
+    _cleanupOutgoingScene = true;
+    _sceneStack.replace(_sceneStack.size() - 1, scene);
+    _pendingScene = scene;
+}
+
+void Director::pause()
+{
+    if (_paused)
+        return;
+    _intervalBeforePause = _frameInterval;
+    setAnimationInterval(0.25);
+    _paused = true;
+}
+
+void Director::resume()
+{
+    if (!_paused)
+        return;
+    setAnimationInterval(_intervalBeforePause);
+    _paused = false;
+    _frameDelta = 0.0f;
+    _zeroNextDelta = true;
+}
+
+void Director::end()
+{
+    _purgeRequested = true;
+}
+
+void Director::purgeDirector()
+{
+    // TODO(#3): the scheduler's unscheduleAll once the scheduler lands.
+    if (_eventDispatcher != nullptr)
+        _eventDispatcher->setEnabled(false);
+
+    if (_runningScene != nullptr)
+    {
+        _runningScene->onExit();
+        _runningScene->cleanup();
+        safeRelease(_runningScene);
+    }
+    _pendingScene = nullptr;
+    _sceneStack.clear();
+
+    stopAnimation();
+
+    // TODO(#10): release the statistics labels and forget them.
+
+    // TODO(#3): purge, in this order, the bitmap-font configurations and the TrueType library,
+    // the primitive-drawing shader, the animation cache, the sprite-frame cache, the program
+    // cache and the program-state cache as each lands.
+    FileUtils::destroyInstance();
+    Configuration::destroyInstance();
+    // TODO(#3): GL::invalidateStateCache once the GL state cache lands; until then only the
+    // matrix stacks it resets.
+    resetMatrixStacks();
+    purgeTextureCache();
+
+    if (_glView != nullptr)
+    {
+        _glView->end();
+        safeRelease(_glView);
+    }
+
+    release();
+}
+
+void Director::purgeTextureCache()
+{
+    // TODO(#3): waitForQuit and release the texture cache once it lands.
+}
+
+void Director::setOpenGLView(GLView* view)
+{
+    ENGINE_ASSERT(view != nullptr && "setOpenGLView needs a view");
+    if (view == _glView)
+        return;
+
+    Configuration::getInstance()->gatherGPUInfo();
+
+    view->retain();
+    safeRelease(_glView);
+    _glView = view;
+
+    _windowSize = _glView->getDesignResolutionSize();
+
+    createStatsLabel();
+    setGLDefaults();
+
+    // TODO(#3): the renderer's initGLView once the renderer lands.
+    if (_eventDispatcher != nullptr)
+        _eventDispatcher->setEnabled(true);
+}
+
+void Director::setGLDefaults()
+{
+    // TODO(#3): through the GL state cache once it lands.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    setProjection(_projection);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void Director::setProjection(Projection projection)
+{
+    const float width = _windowSize.width;
+    const float height = _windowSize.height;
+
+    setViewport();
+
+    switch (projection)
+    {
+    case Projection::THREE_D:
+    {
+        const float zEye = height / 1.1566f;
+        Mat4 perspective;
+        Mat4::createPerspective(60.0f, width / height, 10.0f, zEye + height / 2.0f, &perspective);
+        Mat4 lookAt;
+        Mat4::createLookAt(Vec3(width / 2.0f, height / 2.0f, zEye),
+                           Vec3(width / 2.0f, height / 2.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f), &lookAt);
+        loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, perspective);
+        multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, lookAt);
+        loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        break;
+    }
+    case Projection::TWO_D:
+    {
+        Mat4 orthographic;
+        Mat4::createOrthographicOffCenter(0.0f, width, 0.0f, height, -1024.0f, 1024.0f, &orthographic);
+        loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, orthographic);
+        loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        break;
+    }
+    case Projection::CUSTOM:
+        break; // the game's own matrices stay
+    }
+
+    _projection = projection;
+    // TODO(#3): GL::markProjectionChanged once the GL state cache lands.
+    dispatch(_projectionChangedEvent);
+}
+
+void Director::setViewport()
+{
+    if (_glView != nullptr)
+        _glView->setViewPortInPoints(0.0f, 0.0f, _windowSize.width, _windowSize.height);
+}
+
+std::deque<Mat4>* Director::stackFor(MATRIX_STACK_TYPE type)
+{
+    switch (type)
+    {
+    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
+        return &_modelViewStack;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+        return &_projectionStack;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+        return &_textureStack;
+    }
+    return nullptr;
+}
+
+void Director::initMatrixStack()
+{
+    resetMatrixStacks();
+}
+
+void Director::resetMatrixStacks()
+{
+    for (std::deque<Mat4>* stack : {&_modelViewStack, &_projectionStack, &_textureStack})
+    {
+        stack->clear();
+        stack->push_back(Mat4::IDENTITY);
+    }
+}
+
+void Director::pushMatrix(MATRIX_STACK_TYPE type)
+{
+    if (std::deque<Mat4>* stack = stackFor(type))
+        stack->push_back(stack->back());
+}
+
+void Director::popMatrix(MATRIX_STACK_TYPE type)
+{
+    if (std::deque<Mat4>* stack = stackFor(type))
+    {
+        ENGINE_ASSERT(stack->size() > 1 && "unbalanced popMatrix: every push needs one pop");
+        stack->pop_back();
+    }
+}
+
+void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type)
+{
+    if (std::deque<Mat4>* stack = stackFor(type))
+        stack->back() = Mat4::IDENTITY;
+}
+
+void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& matrix)
+{
+    if (std::deque<Mat4>* stack = stackFor(type))
+        stack->back() = matrix;
+}
+
+void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& matrix)
+{
+    if (std::deque<Mat4>* stack = stackFor(type))
+        stack->back() *= matrix;
+}
+
+Mat4 Director::getMatrix(MATRIX_STACK_TYPE type) const
+{
+    switch (type)
+    {
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+        return _projectionStack.back();
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+        return _textureStack.back();
+    default:
+        return _modelViewStack.back();
+    }
+}
+
+Mat4 Director::getClipTransform() const
+{
+    return _projectionStack.back() * _modelViewStack.back();
+}
+
+Size Director::getWinSizeInPixels() const
+{
+    return _windowSize * _contentScaleFactor;
+}
+
+Size Director::getVisibleSize() const
+{
+    return _glView != nullptr ? _glView->getVisibleSize() : Size::ZERO;
+}
+
+Vec2 Director::getVisibleOrigin() const
+{
+    return _glView != nullptr ? _glView->getVisibleOrigin() : Vec2::ZERO;
+}
+
+Vec2 Director::convertToGL(const Vec2& point) const
+{
+    ENGINE_ASSERT(_glView != nullptr && "convertToGL needs the GL view");
+    const Mat4 transform = getClipTransform();
+    const Mat4 inverse = transform.getInversed();
+    const float zClip = transform.m[14] / transform.m[15];
+
+    const Size design = _glView->getDesignResolutionSize();
+    Vec4 clip(2.0f * point.x / design.width - 1.0f, 1.0f - 2.0f * point.y / design.height, zClip, 1.0f);
+    Vec4 world;
+    inverse.transformVector4(clip, &world);
+    return Vec2(world.x / world.w, world.y / world.w);
+}
+
+void Director::createStatsLabel()
+{
+    // TODO(#10): the three statistics labels over the embedded digits image (LabelAtlas).
+}
+
+void Director::showStats()
+{
+    ++_rateFrames;
+    _rateTime += _frameDelta;
+    if (!_showStatistics || _rateLabel == nullptr || _batchesLabel == nullptr || _verticesLabel == nullptr)
+        return;
+    if (_rateTime > 0.1f)
+    {
+        _frameRate = static_cast<float>(_rateFrames) / _rateTime;
+        _rateFrames = 0;
+        _rateTime = 0.0f;
+    }
+    // TODO(#10): the label texts and their visit once LabelAtlas lands.
+}
+
+} // namespace engine

@@ -1,0 +1,292 @@
+#include "platform/ENEAGLView.h"
+
+#include "core/Director.h"
+#include "core/Log.h"
+#include "core/Macros.h"
+#include "platform/ENES2Renderer.h"
+#include "platform/GLView.h"
+
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+namespace engine {
+
+const char* const kEAGLColorFormatRGBA8 = "EAGLColorFormatRGBA8";
+const char* const kEAGLColorFormatRGB565 = "EAGLColorFormat565";
+
+ENEAGLView* ENEAGLView::viewWithFrame(const Rect& frame)
+{
+    return viewWithFrame(frame, kEAGLColorFormatRGB565, 0, false, nullptr, false, 0);
+}
+
+ENEAGLView* ENEAGLView::viewWithFrame(const Rect& frame, const std::string& pixelFormat)
+{
+    return viewWithFrame(frame, pixelFormat, 0, false, nullptr, false, 0);
+}
+
+ENEAGLView* ENEAGLView::viewWithFrame(const Rect& frame, const std::string& pixelFormat, std::uint32_t depthFormat)
+{
+    return viewWithFrame(frame, pixelFormat, depthFormat, false, nullptr, false, 0);
+}
+
+ENEAGLView* ENEAGLView::viewWithFrame(const Rect& frame, const std::string& pixelFormat, std::uint32_t depthFormat,
+                                      bool preserveBackbuffer, void* sharegroup, bool multiSampling,
+                                      std::uint32_t numberOfSamples)
+{
+    auto* view = new ENEAGLView();
+    if (!view->initWithFrame(frame, pixelFormat, depthFormat, preserveBackbuffer, sharegroup, multiSampling,
+                             numberOfSamples))
+    {
+        view->release();
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool ENEAGLView::initWithFrame(const Rect& frame, const std::string& pixelFormat, std::uint32_t depthFormat,
+                               bool preserveBackbuffer, void* sharegroup, bool multiSampling,
+                               std::uint32_t numberOfSamples)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        engine::log("ENEAGLView: no video: %s", SDL_GetError());
+        return false;
+    }
+    _videoStarted = true;
+
+    // The picture lives in the renderer's own buffers; the window only receives copies.
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    _window = SDL_CreateWindow("Korvalle 2", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, std::max(1, static_cast<int>(frame.size.width)),
+                               std::max(1, static_cast<int>(frame.size.height)),
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (_window == nullptr)
+    {
+        engine::log("ENEAGLView: no window: %s", SDL_GetError());
+        return false;
+    }
+
+    _pixelFormat = pixelFormat;
+    _depthFormat = depthFormat;
+    _multiSampling = multiSampling;
+    _requestedSamples = numberOfSamples;
+    _preserveBackbuffer = preserveBackbuffer;
+    _bounds = Rect(0.0f, 0.0f, frame.size.width, frame.size.height);
+
+    if (!setupSurfaceWithSharegroup(sharegroup))
+        return false;
+
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(_window, &drawableWidth, &drawableHeight);
+    _contentScaleFactor = _bounds.size.width > 0.0f ? drawableWidth / _bounds.size.width : 1.0f;
+    return true;
+}
+
+bool ENEAGLView::setupSurfaceWithSharegroup(void* sharegroup)
+{
+    _renderer = ENES2Renderer::create(_depthFormat, convertPixelFormat(_pixelFormat), sharegroup, _multiSampling,
+                                      _requestedSamples, _window);
+    if (_renderer == nullptr)
+        detail::assertionFailed(__func__, __FILE__, __LINE__, "OpenGL ES 2.O is required.");
+
+    _context = _renderer->context();
+    _discardFramebufferSupported = true;
+    printPendingGLError("-[ENEAGLView setupSurfaceWithSharegroup:]", __LINE__);
+    return true;
+}
+
+ENEAGLView::~ENEAGLView()
+{
+    _renderer.reset();
+    if (_window != nullptr)
+        SDL_DestroyWindow(_window);
+    if (_videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::uint32_t ENEAGLView::convertPixelFormat(const std::string& pixelFormat)
+{
+    return pixelFormat == "EAGLColorFormat565" ? GL_RGB565 : GL_RGBA8;
+}
+
+int ENEAGLView::getWidth() const
+{
+    return static_cast<int>(static_cast<int>(_bounds.size.width) * _contentScaleFactor);
+}
+
+int ENEAGLView::getHeight() const
+{
+    return static_cast<int>(static_cast<int>(_bounds.size.height) * _contentScaleFactor);
+}
+
+void ENEAGLView::makeCurrent() const
+{
+    if (_window != nullptr && _context != nullptr)
+        SDL_GL_MakeCurrent(_window, _context);
+}
+
+void ENEAGLView::layoutSubviews()
+{
+    if (_renderer == nullptr)
+        return;
+    makeCurrent();
+    // The answer is not needed: the backing size is taken either way.
+    _renderer->resizeFromLayer(_window);
+    _size = Size(static_cast<float>(_renderer->backingWidth()), static_cast<float>(_renderer->backingHeight()));
+
+    // A resized surface must never show an empty picture.
+    if (Director* director = Director::getInstance())
+        director->drawScene();
+}
+
+void ENEAGLView::swapBuffers()
+{
+    if (_renderer == nullptr)
+        return;
+    const GLuint defaultFramebuffer = _renderer->defaultFrameBuffer();
+    const GLsizei width = _renderer->backingWidth();
+    const GLsizei height = _renderer->backingHeight();
+
+    if (_multiSampling)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _renderer->msaaFrameBuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebuffer);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+
+    if (_discardFramebufferSupported)
+    {
+        if (_multiSampling)
+        {
+            const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+            glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, _depthFormat != 0 ? 2 : 1, attachments);
+            glBindRenderbuffer(GL_RENDERBUFFER, _renderer->colorRenderBuffer());
+        }
+        else if (_depthFormat != 0)
+        {
+            const GLenum attachments[] = {GL_DEPTH_ATTACHMENT};
+            glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, attachments);
+        }
+    }
+
+    // Presenting: the window's own frame buffer receives a copy of the picture.
+    if (_window != nullptr)
+    {
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GL_GetDrawableSize(_window, &windowWidth, &windowHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        SDL_GL_SwapWindow(_window);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, _multiSampling ? _renderer->msaaFrameBuffer() : defaultFramebuffer);
+}
+
+std::vector<std::uint8_t> ENEAGLView::readFramePixels() const
+{
+    std::vector<std::uint8_t> pixels;
+    if (_renderer == nullptr)
+        return pixels;
+    const int width = _renderer->backingWidth();
+    const int height = _renderer->backingHeight();
+    pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, _renderer->defaultFrameBuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    return pixels;
+}
+
+void ENEAGLView::handleTouches(TouchPhase phase, const std::vector<PlatformTouch>& touches)
+{
+    Director* director = Director::getInstance();
+    GLView* glView = director != nullptr ? director->getOpenGLView() : nullptr;
+    if (glView == nullptr)
+        return;
+
+    std::intptr_t ids[MAX_TOUCHES_PER_CALL] = {};
+    float xs[MAX_TOUCHES_PER_CALL] = {};
+    float ys[MAX_TOUCHES_PER_CALL] = {};
+    const int count = std::min(static_cast<int>(touches.size()), MAX_TOUCHES_PER_CALL);
+    for (int i = 0; i < count; ++i)
+    {
+        ids[i] = touches[i].id;
+        xs[i] = touches[i].x * _contentScaleFactor;
+        ys[i] = touches[i].y * _contentScaleFactor;
+    }
+
+    switch (phase)
+    {
+    case TouchPhase::BEGAN:
+        glView->handleTouchesBegin(count, ids, xs, ys);
+        break;
+    case TouchPhase::MOVED:
+        glView->handleTouchesMove(count, ids, xs, ys);
+        break;
+    case TouchPhase::ENDED:
+        glView->handleTouchesEnd(count, ids, xs, ys);
+        break;
+    case TouchPhase::CANCELLED:
+        glView->handleTouchesCancel(count, ids, xs, ys);
+        break;
+    }
+}
+
+void ENEAGLView::touchesBegan(const std::vector<PlatformTouch>& touches)
+{
+    // TODO(#14): a touch on the game while an edit box has the keyboard closes it.
+    handleTouches(TouchPhase::BEGAN, touches);
+}
+
+void ENEAGLView::touchesMoved(const std::vector<PlatformTouch>& touches)
+{
+    handleTouches(TouchPhase::MOVED, touches);
+}
+
+void ENEAGLView::touchesEnded(const std::vector<PlatformTouch>& touches)
+{
+    handleTouches(TouchPhase::ENDED, touches);
+}
+
+void ENEAGLView::touchesCancelled(const std::vector<PlatformTouch>& touches)
+{
+    handleTouches(TouchPhase::CANCELLED, touches);
+}
+
+bool ENEAGLView::becomeFirstResponder()
+{
+    _firstResponder = true;
+    SDL_StartTextInput();
+    // TODO(#9): typed text and backspace go to the IME dispatcher once it lands.
+    return true;
+}
+
+bool ENEAGLView::resignFirstResponder()
+{
+    _firstResponder = false;
+    SDL_StopTextInput();
+    return true;
+}
+
+void ENEAGLView::removeFromSuperview()
+{
+    if (_window != nullptr)
+        SDL_HideWindow(_window);
+}
+
+} // namespace engine
