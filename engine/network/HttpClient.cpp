@@ -1,0 +1,387 @@
+#include "network/HttpClient.h"
+
+#include "core/Macros.h"
+#include "core/Scheduler.h"
+#include "network/HttpRequest.h"
+#include "network/HttpResponse.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace network {
+
+namespace {
+
+constexpr int kDefaultConnectTimeoutSeconds = 30;
+constexpr int kDefaultReadTimeoutSeconds = 60;
+
+HttpClient* gInstance = nullptr;
+
+// What the worker needs of a request, copied on the main thread.
+struct Job
+{
+    std::uint64_t id = 0;
+    HttpRequest::Type type = HttpRequest::Type::UNSET;
+    std::string url;
+    std::vector<char> body;
+    std::vector<std::string> headers;
+};
+
+struct Result
+{
+    std::uint64_t id = 0;
+    bool succeeded = false;
+    std::int64_t code = -1;
+    std::vector<char> data;
+    std::vector<char> header;
+    std::string errorText;
+};
+
+std::size_t appendChunk(char* chunk, std::size_t size, std::size_t count, void* sink)
+{
+    auto* bytes = static_cast<std::vector<char>*>(sink);
+    bytes->insert(bytes->end(), chunk, chunk + size * count);
+    return size * count;
+}
+
+struct TransferSettings
+{
+    long connectTimeoutSeconds;
+    long readTimeoutSeconds;
+    std::string caFile;
+};
+
+// One libcurl easy handle with its header list, freed together.
+class Transfer
+{
+public:
+    Transfer() : _handle(curl_easy_init()) {}
+    ~Transfer()
+    {
+        if (_headers != nullptr)
+            curl_slist_free_all(_headers);
+        if (_handle != nullptr)
+            curl_easy_cleanup(_handle);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    template <typename T>
+    bool set(CURLoption option, T value)
+    {
+        return curl_easy_setopt(_handle, option, value) == CURLE_OK;
+    }
+
+    bool configure(const Job& job, const TransferSettings& settings, Result* result)
+    {
+        if (_handle == nullptr)
+            return false;
+        if (!set(CURLOPT_ERRORBUFFER, _errorBuffer))
+            return false;
+        if (!set(CURLOPT_TIMEOUT, settings.readTimeoutSeconds) ||
+            !set(CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds))
+            return false;
+        if (!set(CURLOPT_SSL_VERIFYPEER, 1L) || !set(CURLOPT_SSL_VERIFYHOST, 2L))
+            return false;
+        if (!settings.caFile.empty() && !set(CURLOPT_CAINFO, settings.caFile.c_str()))
+            return false;
+        set(CURLOPT_NOSIGNAL, 1L); // off the main thread: no signals for DNS time-outs
+        if (!job.headers.empty())
+        {
+            for (const std::string& line : job.headers)
+            {
+                curl_slist* list = curl_slist_append(_headers, line.c_str());
+                if (list == nullptr)
+                    return false;
+                _headers = list;
+            }
+            if (!set(CURLOPT_HTTPHEADER, _headers))
+                return false;
+        }
+        return set(CURLOPT_URL, job.url.c_str()) &&
+               set(CURLOPT_WRITEFUNCTION, appendChunk) &&
+               set(CURLOPT_WRITEDATA, &result->data) &&
+               set(CURLOPT_HEADERFUNCTION, appendChunk) &&
+               set(CURLOPT_HEADERDATA, &result->header);
+    }
+
+    // True only when libcurl succeeded and the status, read back, is from 200 to 299.
+    bool perform(Result* result)
+    {
+        if (curl_easy_perform(_handle) != CURLE_OK)
+            return false;
+        long code = -1;
+        if (curl_easy_getinfo(_handle, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK)
+            return false;
+        result->code = code;
+        return code >= 200 && code <= 299;
+    }
+
+    // A transfer that failed before any answer still reports the status read so far.
+    void readCodeAfterFailure(Result* result)
+    {
+        long code = 0;
+        if (_handle != nullptr &&
+            curl_easy_getinfo(_handle, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code != 0)
+            result->code = code;
+    }
+
+    const char* errorText() const { return _errorBuffer; }
+
+private:
+    CURL* _handle;
+    curl_slist* _headers = nullptr;
+    char _errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+bool setBody(Transfer& transfer, const Job& job)
+{
+    // An empty body is sent as "" so that libcurl never falls back to reading standard input.
+    static const char kEmpty[] = "";
+    const char* data = job.body.empty() ? kEmpty : job.body.data();
+    return transfer.set(CURLOPT_POSTFIELDS, data) &&
+           transfer.set(CURLOPT_POSTFIELDSIZE, static_cast<long>(job.body.size()));
+}
+
+Result performJob(const Job& job, const TransferSettings& settings)
+{
+    Result result;
+    result.id = job.id;
+    if (job.type == HttpRequest::Type::UNSET)
+    {
+        result.succeeded = true;
+        return result;
+    }
+
+    Transfer transfer;
+    bool ready = transfer.configure(job, settings, &result);
+    switch (job.type)
+    {
+    case HttpRequest::Type::GET:
+        ready = ready && transfer.set(CURLOPT_FOLLOWLOCATION, 1L);
+        break;
+    case HttpRequest::Type::POST:
+        ready = ready && transfer.set(CURLOPT_POST, 1L) && setBody(transfer, job);
+        break;
+    case HttpRequest::Type::PUT:
+        ready = ready && transfer.set(CURLOPT_CUSTOMREQUEST, "PUT") && setBody(transfer, job);
+        break;
+    case HttpRequest::Type::DELETE:
+        ready = ready && transfer.set(CURLOPT_CUSTOMREQUEST, "DELETE") &&
+                transfer.set(CURLOPT_FOLLOWLOCATION, 1L);
+        break;
+    case HttpRequest::Type::UNSET:
+        break;
+    }
+
+    result.succeeded = ready && transfer.perform(&result);
+    if (!result.succeeded)
+    {
+        transfer.readCodeAfterFailure(&result);
+        result.errorText = transfer.errorText();
+    }
+    return result;
+}
+
+} // namespace
+
+// The state one worker thread shares with its client. A new client gets a new one, so a worker
+// still finishing for a destroyed client never sees the new client's queues.
+struct HttpClient::Worker
+{
+    std::mutex requestMutex;
+    std::condition_variable wake;
+    std::deque<Job> requests;
+    bool quit = false;
+    std::string caFile;
+    Scheduler* scheduler = nullptr; // used by the worker only under requestMutex while !quit
+
+    std::mutex responseMutex;
+    std::deque<Result> responses;
+
+    std::atomic<int> connectTimeoutSeconds{kDefaultConnectTimeoutSeconds};
+    std::atomic<int> readTimeoutSeconds{kDefaultReadTimeoutSeconds};
+
+    bool clientAlive = true; // main thread only
+
+    void run(HttpClient* client, const std::shared_ptr<Worker>& self);
+};
+
+void HttpClient::Worker::run(HttpClient* client, const std::shared_ptr<Worker>& self)
+{
+    for (;;)
+    {
+        Job job;
+        TransferSettings settings;
+        {
+            std::unique_lock<std::mutex> lock(requestMutex);
+            wake.wait(lock, [this] { return quit || !requests.empty(); });
+            if (quit)
+                return;
+            job = std::move(requests.front());
+            requests.pop_front();
+            settings.caFile = caFile;
+        }
+        settings.connectTimeoutSeconds = connectTimeoutSeconds.load();
+        settings.readTimeoutSeconds = readTimeoutSeconds.load();
+
+        Result result = performJob(job, settings);
+        {
+            std::lock_guard<std::mutex> lock(responseMutex);
+            responses.push_back(std::move(result));
+        }
+
+        std::lock_guard<std::mutex> lock(requestMutex);
+        if (quit)
+            return;
+        scheduler->performInMainThread([self, client] {
+            if (self->clientAlive)
+                client->dispatchResponseCallbacks();
+        });
+    }
+}
+
+HttpClient* HttpClient::getInstance()
+{
+    if (gInstance == nullptr)
+        gInstance = new HttpClient();
+    return gInstance;
+}
+
+void HttpClient::destroyInstance()
+{
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+HttpClient::HttpClient() : _worker(std::make_shared<Worker>())
+{
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_ALL); });
+}
+
+HttpClient::~HttpClient()
+{
+    {
+        std::lock_guard<std::mutex> lock(_worker->requestMutex);
+        _worker->quit = true;
+        _worker->requests.clear();
+    }
+    _worker->wake.notify_all();
+    _worker->clientAlive = false;
+
+    for (Sent& sent : _sent)
+        sent.request->release();
+    _sent.clear();
+    safeRelease(_scheduler);
+    if (gInstance == this)
+        gInstance = nullptr;
+}
+
+void HttpClient::setScheduler(Scheduler* scheduler)
+{
+    safeRetain(scheduler);
+    {
+        std::lock_guard<std::mutex> lock(_worker->requestMutex);
+        _worker->scheduler = scheduler;
+    }
+    safeRelease(_scheduler);
+    _scheduler = scheduler;
+}
+
+void HttpClient::startWorker()
+{
+    // TODO(#12): fall back to the director's scheduler once the director exists.
+    ENGINE_ASSERT(_scheduler != nullptr && "HttpClient needs a scheduler: call setScheduler first");
+    _workerStarted = true;
+    std::thread([worker = _worker, client = this] { worker->run(client, worker); }).detach();
+}
+
+void HttpClient::send(HttpRequest* request)
+{
+    if (!_workerStarted)
+        startWorker();
+    if (request == nullptr)
+        return;
+
+    request->retain();
+    Job job;
+    job.id = _nextRequestId++;
+    job.type = request->getRequestType();
+    job.url = request->getUrl();
+    job.body = request->getRequestData();
+    job.headers = request->getHeaders();
+    _sent.push_back(Sent{job.id, request});
+    {
+        std::lock_guard<std::mutex> lock(_worker->requestMutex);
+        _worker->requests.push_back(std::move(job));
+    }
+    _worker->wake.notify_one();
+}
+
+void HttpClient::setTimeoutForConnect(int seconds)
+{
+    _worker->connectTimeoutSeconds = seconds;
+}
+
+int HttpClient::getTimeoutForConnect() const
+{
+    return _worker->connectTimeoutSeconds;
+}
+
+void HttpClient::setTimeoutForRead(int seconds)
+{
+    _worker->readTimeoutSeconds = seconds;
+}
+
+int HttpClient::getTimeoutForRead() const
+{
+    return _worker->readTimeoutSeconds;
+}
+
+void HttpClient::setSSLVerification(const std::string& caFile)
+{
+    std::lock_guard<std::mutex> lock(_worker->requestMutex);
+    _worker->caFile = caFile;
+}
+
+void HttpClient::dispatchResponseCallbacks()
+{
+    Result result;
+    {
+        std::lock_guard<std::mutex> lock(_worker->responseMutex);
+        if (_worker->responses.empty())
+            return;
+        result = std::move(_worker->responses.front());
+        _worker->responses.pop_front();
+    }
+    if (_sent.empty() || _sent.front().id != result.id)
+        return; // cannot happen: transfers finish in send order
+
+    HttpRequest* request = _sent.front().request;
+    _sent.pop_front();
+    auto* response = new HttpResponse(request);
+    request->release(); // the response holds it now
+    response->setSucceed(result.succeeded);
+    response->setResponseCode(result.code);
+    response->setResponseData(std::move(result.data));
+    response->setResponseHeader(std::move(result.header));
+    response->setErrorBuffer(result.errorText);
+
+    // The callback may destroy this client: nothing below touches it.
+    if (request->getCallback())
+        request->getCallback()(this, response);
+    else if (request->getTarget() != nullptr && request->getSelector() != nullptr)
+        (request->getTarget()->*request->getSelector())(this, response);
+    response->release();
+}
+
+} // namespace network
+} // namespace engine
