@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/Ref.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+namespace engine {
+
+class Image;
+class Texture2D;
+
+// One texture per image file, keyed by the file's full path, so that everything naming the
+// same file shares one GL texture. The director owns the one instance. Public operations,
+// callbacks and all GL work are for the main thread; the loader thread only reads and decodes
+// files.
+class TextureCache : public Ref
+{
+public:
+    using Callback = std::function<void(Texture2D*)>;
+
+    TextureCache();
+    // waitForQuit() must have run before: the director's purge calls it.
+    ~TextureCache() override;
+
+    virtual std::string getDescription() const;
+
+    // The cached texture for the file, decoded and uploaded on first use; null when the name
+    // resolves to nothing or the file cannot be decoded or uploaded. Owned by the cache.
+    Texture2D* addImage(const std::string& path);
+    // The texture under `key`, else a new one made from the decoded image and cached there.
+    Texture2D* addImage(Image* image, const std::string& key);
+    // Decodes on the loader thread and calls back on the main thread, one image per frame, in
+    // request order; a cached file calls back before this returns. A failed load calls back
+    // with null.
+    virtual void addImageAsync(const std::string& path, const Callback& callback);
+
+    // By the key, else by its full path; null when neither is cached.
+    Texture2D* getTextureForKey(const std::string& key) const;
+    void removeTextureForKey(const std::string& key);
+    void removeAllTextures();
+
+    // Stops the loader thread and waits for it.
+    void waitForQuit();
+
+    // One line per texture with its size in memory, then the totals.
+    std::string describeCachedTextures() const;
+
+    // The per-frame step that finishes one asynchronous load; scheduled while loads are due.
+    void addImageAsyncCallBack(float dt);
+
+private:
+    struct AsyncLoadRequest
+    {
+        std::string fullPath;
+        Callback callback;
+    };
+
+    struct LoadedImageInfo
+    {
+        std::unique_ptr<AsyncLoadRequest> request;
+        Image* image = nullptr; // retained; null when nothing was decoded
+    };
+
+    void loadImageThreadMain();
+    bool isCachedForLoader(const std::string& fullPath) const;
+    void insertTexture(const std::string& key, Texture2D* texture);
+
+    std::unique_ptr<std::thread> _loadingThread;
+    std::unique_ptr<std::deque<std::unique_ptr<AsyncLoadRequest>>> _requestQueue;
+    std::unique_ptr<std::deque<std::unique_ptr<LoadedImageInfo>>> _loadedImageQueue;
+    std::mutex _requestMutex;
+    std::mutex _loadedImageMutex;
+    std::condition_variable _sleepCondition;
+    bool _needQuit = false;
+    std::int32_t _asyncRefCount = 0;
+    // Written only on the main thread, under _texturesMutex, so that the loader's look-ups
+    // never race with inserts and removals.
+    std::unordered_map<std::string, Texture2D*> _textures; // each retained once
+    mutable std::mutex _texturesMutex;
+};
+
+} // namespace engine
