@@ -1,0 +1,248 @@
+#include "scene/ProtectedNode.h"
+
+#include "core/Director.h"
+
+#include <new>
+
+namespace engine {
+
+ProtectedNode* ProtectedNode::create()
+{
+    auto* node = new (std::nothrow) ProtectedNode();
+    if (node != nullptr && node->init())
+    {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+ProtectedNode::~ProtectedNode()
+{
+    for (Node* child : _protectedChildren)
+        child->setParent(nullptr);
+    _protectedChildren.clear();
+}
+
+void ProtectedNode::addProtectedChild(Node* child)
+{
+    addProtectedChild(child, child->getLocalZOrder(), child->getTag());
+}
+
+void ProtectedNode::addProtectedChild(Node* child, std::int32_t localZOrder)
+{
+    addProtectedChild(child, localZOrder, child->getTag());
+}
+
+void ProtectedNode::addProtectedChild(Node* child, std::int32_t localZOrder, std::int32_t tag)
+{
+    ENGINE_ASSERT(child != nullptr && child->getParent() == nullptr && child != this &&
+                  "addProtectedChild needs a node without a parent");
+    if (_protectedChildren.empty())
+        _protectedChildren.reserve(4);
+    _reorderProtectedChildDirty = true;
+    _protectedChildren.pushBack(child);
+    child->setLocalZOrderDirect(localZOrder);
+    child->setTag(tag);
+    child->setParent(this);
+    child->setOrderOfArrival(globalOrderOfArrival++);
+
+    if (_running)
+    {
+        child->onEnter();
+        if (_isTransitionFinished)
+            child->onEnterTransitionDidFinish();
+    }
+    if (_cascadeColorEnabled)
+        updateCascadeColor();
+    if (_cascadeOpacityEnabled)
+        updateCascadeOpacity();
+}
+
+Node* ProtectedNode::getProtectedChildByTag(std::int32_t tag) const
+{
+    for (Node* child : _protectedChildren)
+    {
+        if (child != nullptr && child->getTag() == tag)
+            return child;
+    }
+    return nullptr;
+}
+
+void ProtectedNode::removeProtectedChild(Node* child, bool cleanup)
+{
+    if (_protectedChildren.empty() || !_protectedChildren.contains(child))
+        return;
+    if (_running)
+    {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup)
+        child->cleanup();
+    child->setParent(nullptr);
+    _protectedChildren.eraseObject(child);
+}
+
+void ProtectedNode::removeProtectedChildByTag(std::int32_t tag, bool cleanup)
+{
+    if (Node* child = getProtectedChildByTag(tag))
+        removeProtectedChild(child, cleanup);
+}
+
+void ProtectedNode::removeAllProtectedChildren()
+{
+    removeAllProtectedChildrenWithCleanup(true);
+}
+
+void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup)
+{
+    const Vector<Node*> children(_protectedChildren);
+    for (Node* child : children)
+    {
+        if (_running)
+        {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup)
+            child->cleanup();
+        child->setParent(nullptr);
+    }
+    _protectedChildren.clear();
+}
+
+void ProtectedNode::reorderProtectedChild(Node* child, std::int32_t localZOrder)
+{
+    ENGINE_ASSERT(child != nullptr);
+    _reorderProtectedChildDirty = true;
+    child->setOrderOfArrival(globalOrderOfArrival++);
+    child->setLocalZOrderDirect(localZOrder);
+}
+
+void ProtectedNode::sortAllProtectedChildren()
+{
+    if (!_reorderProtectedChildDirty)
+        return;
+    sortNodes(_protectedChildren);
+    _reorderProtectedChildDirty = false;
+}
+
+void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated)
+{
+    if (!_visible)
+        return;
+
+    const bool updated = parentTransformUpdated || _transformUpdated;
+    if (updated)
+        _modelViewTransform = transform(parentTransform);
+    _transformUpdated = false;
+
+    Director* director = Director::getInstance();
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+
+    sortAllChildren();
+    sortAllProtectedChildren();
+
+    std::size_t i = 0;
+    for (; i < _children.size(); ++i)
+    {
+        Node* child = _children.at(i);
+        if (child->getLocalZOrder() >= 0)
+            break;
+        child->visit(renderer, _modelViewTransform, updated);
+    }
+    std::size_t j = 0;
+    for (; j < _protectedChildren.size(); ++j)
+    {
+        Node* child = _protectedChildren.at(j);
+        if (child->getLocalZOrder() >= 0)
+            break;
+        child->visit(renderer, _modelViewTransform, updated);
+    }
+
+    draw(renderer, _modelViewTransform, updated);
+
+    for (; j < _protectedChildren.size(); ++j)
+        _protectedChildren.at(j)->visit(renderer, _modelViewTransform, updated);
+    for (; i < _children.size(); ++i)
+        _children.at(i)->visit(renderer, _modelViewTransform, updated);
+
+    _orderOfArrival = 0;
+    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void ProtectedNode::onEnter()
+{
+    Node::onEnter();
+    for (std::size_t i = 0; i < _protectedChildren.size(); ++i)
+        _protectedChildren.at(i)->onEnter();
+}
+
+void ProtectedNode::onEnterTransitionDidFinish()
+{
+    Node::onEnterTransitionDidFinish();
+    for (std::size_t i = 0; i < _protectedChildren.size(); ++i)
+        _protectedChildren.at(i)->onEnterTransitionDidFinish();
+}
+
+void ProtectedNode::onExitTransitionDidStart()
+{
+    Node::onExitTransitionDidStart();
+    for (std::size_t i = 0; i < _protectedChildren.size(); ++i)
+        _protectedChildren.at(i)->onExitTransitionDidStart();
+}
+
+void ProtectedNode::onExit()
+{
+    Node::onExit();
+    for (std::size_t i = 0; i < _protectedChildren.size(); ++i)
+        _protectedChildren.at(i)->onExit();
+}
+
+void ProtectedNode::cleanup()
+{
+    Node::cleanup();
+    for (std::size_t i = 0; i < _protectedChildren.size(); ++i)
+        _protectedChildren.at(i)->cleanup();
+}
+
+void ProtectedNode::updateDisplayedOpacity(std::uint8_t parentOpacity)
+{
+    _displayedOpacity = static_cast<std::uint8_t>(_realOpacity * (parentOpacity / 255.0));
+    updateColor();
+    if (_cascadeOpacityEnabled)
+    {
+        for (Node* child : _children)
+            child->updateDisplayedOpacity(_displayedOpacity);
+        for (Node* child : _protectedChildren)
+            child->updateDisplayedOpacity(_displayedOpacity);
+    }
+}
+
+void ProtectedNode::updateDisplayedColor(const Color3B& parentColor)
+{
+    _displayedColor.r = static_cast<std::uint8_t>(_realColor.r * (parentColor.r / 255.0));
+    _displayedColor.g = static_cast<std::uint8_t>(_realColor.g * (parentColor.g / 255.0));
+    _displayedColor.b = static_cast<std::uint8_t>(_realColor.b * (parentColor.b / 255.0));
+    updateColor();
+    if (_cascadeColorEnabled)
+    {
+        for (Node* child : _children)
+            child->updateDisplayedColor(_displayedColor);
+        for (Node* child : _protectedChildren)
+            child->updateDisplayedColor(_displayedColor);
+    }
+}
+
+void ProtectedNode::disableCascadeColor()
+{
+    for (Node* child : _children)
+        child->updateDisplayedColor(Color3B::WHITE);
+    for (Node* child : _protectedChildren)
+        child->updateDisplayedColor(Color3B::WHITE);
+}
+
+} // namespace engine

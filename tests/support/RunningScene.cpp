@@ -1,0 +1,45 @@
+#include "support/RunningScene.h"
+
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Director.h"
+#include "scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace support {
+
+void runScene(engine::Scene* scene)
+{
+    engine::Director::createInstance();
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getRunningScene() == nullptr)
+        director->runWithScene(scene);
+    else
+        director->replaceScene(scene);
+    // The first frame after a start has no delta time and switches nothing.
+    for (int frame = 0; frame < 200 && director->getRunningScene() != scene; ++frame)
+    {
+        director->mainLoop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(director->getRunningScene(), scene);
+}
+
+engine::Scene* runNewScene()
+{
+    engine::Director::createInstance();
+    engine::Scene* scene = engine::Scene::create();
+    runScene(scene);
+    return scene;
+}
+
+void drainAutoreleasePool()
+{
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+} // namespace support
