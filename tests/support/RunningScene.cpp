@@ -1,8 +1,12 @@
 #include "support/RunningScene.h"
 
+#include "actions/ActionManager.h"
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
 #include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/Scheduler.h"
+#include "math/Mat4.h"
 #include "scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +20,8 @@ void runScene(engine::Scene* scene)
 {
     engine::Director::createInstance();
     engine::Director* director = engine::Director::getInstance();
+    // Without a view the director leaves input off.
+    director->getEventDispatcher()->setEnabled(true);
     if (director->getRunningScene() == nullptr)
         director->runWithScene(scene);
     else
@@ -35,6 +41,17 @@ engine::Scene* runNewScene()
     engine::Scene* scene = engine::Scene::create();
     runScene(scene);
     return scene;
+}
+
+void stepFrame(float dt)
+{
+    engine::Director* director = engine::Director::getInstance();
+    if (engine::Scheduler* scheduler = director->getScheduler())
+        scheduler->update(dt);
+    else
+        director->getActionManager()->update(dt);
+    if (engine::Scene* scene = director->getRunningScene())
+        scene->visit(director->getRenderer(), engine::Mat4::IDENTITY, false);
 }
 
 void drainAutoreleasePool()

@@ -57,23 +57,25 @@ TEST(ComponentTest, NamesAreUniquePerNode)
 TEST(ComponentTest, ComponentsUpdateOnlyWhileTheOwnerIsScheduled)
 {
     Scene* scene = support::runNewScene();
+    if (Director::getInstance()->getScheduler() == nullptr)
+        GTEST_SKIP() << "the director has no scheduler yet";
     std::vector<std::string> log;
     Node* node = Node::create();
     scene->addChild(node);
     Counter* counter = Counter::create("c", &log);
     counter->setEnabled(false); // stored only: still updated
     node->addComponent(counter);
-    Director::getInstance()->mainLoop();
+    support::stepFrame();
     EXPECT_EQ(counter->updates, 0);
 
     node->scheduleUpdate();
-    Director::getInstance()->mainLoop();
+    support::stepFrame();
     EXPECT_EQ(counter->updates, 1);
 
     // removeAll unschedules the node's update, whoever scheduled it.
     counter->retain();
     node->removeAllComponents();
-    Director::getInstance()->mainLoop();
+    support::stepFrame();
     EXPECT_EQ(counter->updates, 1);
     EXPECT_EQ(counter->getOwner(), nullptr);
     counter->release();

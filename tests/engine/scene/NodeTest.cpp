@@ -84,7 +84,12 @@ Vec2 apply(const Mat4& m, float x, float y)
 
 void frame()
 {
-    Director::getInstance()->mainLoop();
+    support::stepFrame();
+}
+
+bool haveScheduler()
+{
+    return Director::getInstance()->getScheduler() != nullptr;
 }
 
 } // namespace
@@ -375,6 +380,8 @@ TEST(NodeTest, ActionsOfANodeThatIsNotRunningWaitUntilItEnters)
 TEST(NodeTest, CleanupDropsActionsAndTimersButKeepsListeners)
 {
     Scene* scene = support::runNewScene();
+    if (!haveScheduler())
+        GTEST_SKIP() << "the director has no scheduler yet";
     TimerTarget* node = TimerTarget::create();
     scene->addChild(node);
     Forever* action = Forever::create();

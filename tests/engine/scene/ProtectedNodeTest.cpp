@@ -73,7 +73,7 @@ TEST(ProtectedNodeTest, DrawOrderInterleavesBothListsAroundTheNode)
     widget->addProtectedChild(DrawLog::create(&log, "part 0"), 0);
     widget->addProtectedChild(DrawLog::create(&log, "part -1"), -1);
     Director::getInstance()->getRunningScene()->addChild(widget);
-    Director::getInstance()->mainLoop();
+    support::stepFrame();
     EXPECT_EQ(log, (std::vector<std::string>{"child -1", "part -1", "widget", "part 0", "child 0"}));
 }
 
