@@ -45,6 +45,10 @@ Scene* runScene()
 {
     Director::createInstance();
     Director* director = Director::getInstance();
+    // Each benchmark may run several times; they share the first scene.
+    if (director->getRunningScene() != nullptr)
+        return director->getRunningScene();
+    director->getEventDispatcher()->setEnabled(true);
     Scene* scene = Scene::create();
     scene->retain();
     director->runWithScene(scene);
