@@ -3,9 +3,11 @@
 #include "actions/ActionManager.h"
 #include "core/AutoreleasePoolManager.h"
 #include "core/Configuration.h"
+#include "core/Console.h"
 #include "core/DisplayLinkDirector.h"
 #include "core/EventCustom.h"
 #include "core/EventDispatcher.h"
+#include "core/Scheduler.h"
 #include "data/FileUtils.h"
 #include "math/Vec3.h"
 #include "math/Vec4.h"
@@ -66,9 +68,10 @@ bool Director::init()
     _glView = nullptr;
     _contentScaleFactor = 1.0f;
 
-    // TODO(#3): make the Scheduler and register the action manager's update at the lowest
-    // priority once the scheduler lands.
+    _scheduler = new Scheduler();
+    // Actions are stepped before every other per-frame update.
     _actionManager = new ActionManager();
+    _scheduler->scheduleUpdate(_actionManager, Scheduler::kPrioritySystem, false);
 
     _eventDispatcher = new EventDispatcher();
 
@@ -80,7 +83,8 @@ bool Director::init()
     // TODO(#3): make the texture cache once it lands.
     initMatrixStack();
 
-    // TODO(#3): make the renderer and the console once they land.
+    // TODO(#3): make the renderer once it lands.
+    _console = new Console();
     return true;
 }
 
@@ -111,14 +115,16 @@ Director::~Director()
 {
     // TODO(#10): release the statistics labels.
     safeRelease(_runningScene);
-    // TODO(#3): release the scheduler once it lands.
+    safeRelease(_scheduler);
     safeRelease(_actionManager);
 
     safeRelease(_afterDrawEvent);
     safeRelease(_afterVisitEvent);
     safeRelease(_afterUpdateEvent);
     safeRelease(_projectionChangedEvent);
-    // TODO(#3): delete the renderer and the console once they land.
+    // TODO(#3): delete the renderer once it lands.
+    delete _console;
+    _console = nullptr;
 
     safeRelease(_eventDispatcher);
     AutoreleasePoolManager::destroyInstance();
@@ -165,7 +171,7 @@ void Director::drawScene()
 
     if (!_paused)
     {
-        // TODO(#3): the scheduler's update with _frameDelta once the scheduler lands.
+        _scheduler->update(_frameDelta);
         dispatch(_afterUpdateEvent);
     }
 
@@ -288,7 +294,7 @@ void Director::end()
 
 void Director::purgeDirector()
 {
-    // TODO(#3): the scheduler's unscheduleAll once the scheduler lands.
+    _scheduler->unscheduleAll();
     if (_eventDispatcher != nullptr)
         _eventDispatcher->setEnabled(false);
 

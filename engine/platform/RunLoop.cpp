@@ -1,0 +1,183 @@
+#include "platform/RunLoop.h"
+
+#include "core/Director.h"
+#include "platform/Application.h"
+#include "platform/ENDirectorCaller.h"
+#include "platform/ENEAGLView.h"
+#include "platform/GLView.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <utility>
+
+namespace engine {
+namespace {
+
+enum TouchPhase
+{
+    kBegan,
+    kMoved,
+    kEnded,
+    kCancelled,
+};
+
+// The mouse is one finger; SDL's fingers get ids after it.
+constexpr std::intptr_t kMouseTouchId = 1;
+
+} // namespace
+
+RunLoop::RunLoop(Options options) : _options(std::move(options))
+{
+    if (_options.fixedFrames > 0)
+    {
+        Clock::setSource([this](ClockTime* out) {
+            *out = _virtualNow;
+            return true;
+        });
+    }
+}
+
+RunLoop::~RunLoop()
+{
+    if (_options.fixedFrames > 0)
+        Clock::setSource(nullptr);
+}
+
+ENEAGLView* RunLoop::currentView() const
+{
+    Director* director = Director::getInstance();
+    GLView* glView = director != nullptr ? director->getOpenGLView() : nullptr;
+    return glView != nullptr ? glView->getEAGLView() : nullptr;
+}
+
+int RunLoop::run()
+{
+    int frames = 0;
+    std::uint64_t nextTick = SDL_GetPerformanceCounter();
+    const double counterFrequency = static_cast<double>(SDL_GetPerformanceFrequency());
+
+    while (!_quitRequested)
+    {
+        pumpEvents();
+        ENDirectorCaller* caller = ENDirectorCaller::sharedDirectorCaller();
+        if (_quitRequested || !caller->hasDisplayLink() || Director::getInstance() == nullptr)
+            break;
+
+        const double tickSeconds = caller->getTickSeconds();
+        if (_options.fixedFrames > 0)
+        {
+            const long long total = _virtualNow.microseconds + std::llround(tickSeconds * 1000000.0);
+            _virtualNow.seconds += total / 1000000;
+            _virtualNow.microseconds = total % 1000000;
+        }
+        else
+        {
+            const std::uint64_t now = SDL_GetPerformanceCounter();
+            if (now < nextTick)
+            {
+                SDL_Delay(static_cast<Uint32>((nextTick - now) * 1000.0 / counterFrequency));
+                continue;
+            }
+            nextTick = now + static_cast<std::uint64_t>(tickSeconds * counterFrequency);
+        }
+
+        caller->doCaller();
+        ++frames;
+        if (_options.afterFrame)
+            _options.afterFrame(frames);
+        if (_options.fixedFrames > 0 && frames >= _options.fixedFrames)
+            break;
+    }
+    return frames;
+}
+
+void RunLoop::pumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+        handleEvent(event);
+}
+
+void RunLoop::touch(int phase, std::intptr_t id, float x, float y)
+{
+    ENEAGLView* view = currentView();
+    if (view == nullptr)
+        return;
+    const std::vector<PlatformTouch> touches{PlatformTouch{id, x, y}};
+    switch (phase)
+    {
+    case kBegan:
+        view->touchesBegan(touches);
+        break;
+    case kMoved:
+        view->touchesMoved(touches);
+        break;
+    case kEnded:
+        view->touchesEnded(touches);
+        break;
+    default:
+        view->touchesCancelled(touches);
+        break;
+    }
+}
+
+void RunLoop::handleEvent(const SDL_Event& event)
+{
+    Application* application = Application::getInstance();
+    switch (event.type)
+    {
+    case SDL_QUIT:
+        _quitRequested = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && application != nullptr)
+            application->applicationDidEnterBackground();
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && application != nullptr)
+            application->applicationWillEnterForeground();
+        else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        {
+            if (ENEAGLView* view = currentView())
+                view->layoutSubviews();
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+        {
+            _mouseDown = true;
+            touch(kBegan, kMouseTouchId, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (_mouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
+            touch(kMoved, kMouseTouchId, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (_mouseDown && event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+        {
+            _mouseDown = false;
+            touch(kEnded, kMouseTouchId, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+    {
+        ENEAGLView* view = currentView();
+        if (view == nullptr)
+            break;
+        // Finger positions are normalised to the window.
+        const float x = event.tfinger.x * view->getBounds().size.width;
+        const float y = event.tfinger.y * view->getBounds().size.height;
+        const std::intptr_t id = kMouseTouchId + 1 + static_cast<std::intptr_t>(event.tfinger.fingerId);
+        const int phase =
+            event.type == SDL_FINGERDOWN ? kBegan : (event.type == SDL_FINGERMOTION ? kMoved : kEnded);
+        touch(phase, id, x, y);
+        break;
+    }
+    default:
+        break; // TODO(#9): text input goes to the IME dispatcher once it lands.
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <cstdint>
+#include <functional>
+
+union SDL_Event;
+
+namespace engine {
+
+class ENEAGLView;
+
+// The main thread's loop: it pumps platform events (quit, focus, size, mouse and fingers) and
+// ticks the display-link caller. With a wall clock it waits for each tick; with a fixed step it
+// runs a set number of frames on a virtual clock, as fast as they draw.
+class RunLoop
+{
+public:
+    struct Options
+    {
+        // 0: run on the wall clock until quit.
+        int fixedFrames = 0;
+        // Called after each tick.
+        std::function<void(int frame)> afterFrame;
+    };
+
+    explicit RunLoop(Options options);
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+    ~RunLoop();
+
+    // Until quit, or until the fixed frames have run, or at once when there is no display link.
+    // The frames ticked.
+    int run();
+    void requestQuit() { _quitRequested = true; }
+
+    // One platform event, as `run` handles it; tests feed their own.
+    void handleEvent(const SDL_Event& event);
+
+private:
+    ENEAGLView* currentView() const;
+    void pumpEvents();
+    void touch(int phase, std::intptr_t id, float x, float y);
+
+    Options _options;
+    bool _quitRequested = false;
+    bool _mouseDown = false;
+    ClockTime _virtualNow{1, 0};
+};
+
+} // namespace engine

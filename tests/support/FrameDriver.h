@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+namespace testsupport {
+
+// Steps the Director with a fixed delta time on a virtual clock. While it lives, the product's
+// clock reads the virtual time; its destructor restores the wall clock.
+class FrameDriver
+{
+public:
+    explicit FrameDriver(float deltaSeconds = 1.0f / 60.0f);
+    FrameDriver(const FrameDriver&) = delete;
+    FrameDriver& operator=(const FrameDriver&) = delete;
+    ~FrameDriver();
+
+    // Each frame: the clock moves on by the delta, then one Director main loop.
+    void step(int frames = 1);
+    // Moves the clock on without running a frame.
+    void advance(float seconds);
+
+    void setDelta(float deltaSeconds) { _deltaMicroseconds = toMicroseconds(deltaSeconds); }
+    // Makes the clock unreadable, as a failing wall clock would be.
+    void setClockFails(bool fails) { _clockFails = fails; }
+    const engine::ClockTime& now() const { return _now; }
+
+private:
+    static long long toMicroseconds(float seconds);
+
+    engine::ClockTime _now{1000, 0};
+    long long _deltaMicroseconds;
+    bool _clockFails = false;
+};
+
+} // namespace testsupport
