@@ -57,25 +57,26 @@ TEST(ComponentTest, NamesAreUniquePerNode)
 TEST(ComponentTest, ComponentsUpdateOnlyWhileTheOwnerIsScheduled)
 {
     Scene* scene = support::runNewScene();
-    if (Director::getInstance()->getScheduler() == nullptr)
-        GTEST_SKIP() << "the director has no scheduler yet";
     std::vector<std::string> log;
     Node* node = Node::create();
+    auto* scheduler = new Scheduler(); // stepped here, independent of the director's frames
+    node->setScheduler(scheduler);
+    scheduler->release();
     scene->addChild(node);
     Counter* counter = Counter::create("c", &log);
     counter->setEnabled(false); // stored only: still updated
     node->addComponent(counter);
-    support::stepFrame();
+    scheduler->update(1.0f / 60.0f);
     EXPECT_EQ(counter->updates, 0);
 
     node->scheduleUpdate();
-    support::stepFrame();
+    scheduler->update(1.0f / 60.0f);
     EXPECT_EQ(counter->updates, 1);
 
     // removeAll unschedules the node's update, whoever scheduled it.
     counter->retain();
     node->removeAllComponents();
-    support::stepFrame();
+    scheduler->update(1.0f / 60.0f);
     EXPECT_EQ(counter->updates, 1);
     EXPECT_EQ(counter->getOwner(), nullptr);
     counter->release();

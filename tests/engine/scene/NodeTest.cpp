@@ -87,10 +87,6 @@ void frame()
     support::stepFrame();
 }
 
-bool haveScheduler()
-{
-    return Director::getInstance()->getScheduler() != nullptr;
-}
 
 } // namespace
 
@@ -380,9 +376,15 @@ TEST(NodeTest, ActionsOfANodeThatIsNotRunningWaitUntilItEnters)
 TEST(NodeTest, CleanupDropsActionsAndTimersButKeepsListeners)
 {
     Scene* scene = support::runNewScene();
-    if (!haveScheduler())
-        GTEST_SKIP() << "the director has no scheduler yet";
     TimerTarget* node = TimerTarget::create();
+    // A scheduler of its own, stepped here, so only this node's timers run.
+    auto* scheduler = new Scheduler();
+    node->setScheduler(scheduler);
+    scheduler->release();
+    auto step = [&] {
+        frame();
+        scheduler->update(1.0f / 60.0f);
+    };
     scene->addChild(node);
     Forever* action = Forever::create();
     node->runAction(action);
@@ -393,10 +395,11 @@ TEST(NodeTest, CleanupDropsActionsAndTimersButKeepsListeners)
 
     // Exit and enter again: everything resumes where it was.
     node->onExit();
-    frame();
+    step();
+    EXPECT_EQ(node->ticks, 0);
     node->onEnter();
-    frame();
-    frame();
+    step();
+    step();
     EXPECT_EQ(node->getNumberOfRunningActions(), 1);
     int ticks = node->ticks;
     EXPECT_GT(ticks, 0);
@@ -404,7 +407,7 @@ TEST(NodeTest, CleanupDropsActionsAndTimersButKeepsListeners)
     node->onExit();
     node->cleanup();
     node->onEnter();
-    frame();
+    step();
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
     EXPECT_EQ(node->ticks, ticks);
     EventCustom event("probe");
