@@ -1,5 +1,6 @@
 #include "core/EventListener.h"
 
+#include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventKeyboard.h"
 #include "core/EventListenerAcceleration.h"
@@ -9,6 +10,8 @@
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/EventTouch.h"
 #include "core/Touch.h"
+
+#include "platform/GLView.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +129,25 @@ TEST(TouchTest, StartPointIsCapturedOnce)
     Touch fresh;
     fresh.setTouchInfo(0, 3, 4);
     EXPECT_TRUE(fresh.getPreviousLocationInView().equals(Vec2::ZERO));
+}
+
+TEST(TouchTest, LocationsGoThroughTheDirectorAndTheFirstDeltaStartsAtTheViewOrigin)
+{
+    Director::createInstance();
+    GLView* view = GLView::createWithRect("touch", Rect(0, 0, 480, 320));
+    if (view == nullptr)
+        GTEST_SKIP() << "no window can be made here";
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    auto gl = [director](float x, float y) { return director->convertToGL(Vec2(x, y)); };
+
+    Touch touch;
+    touch.setTouchInfo(0, 10, 20);
+    EXPECT_TRUE(touch.getLocation().equals(gl(10, 20)));
+    EXPECT_TRUE(touch.getDelta().equals(gl(10, 20) - gl(0, 0)));
+
+    touch.setTouchInfo(0, 15, 25);
+    EXPECT_TRUE(touch.getDelta().equals(gl(15, 25) - gl(10, 20)));
+    EXPECT_TRUE(touch.getStartLocation().equals(gl(10, 20)));
+    EXPECT_TRUE(touch.getPreviousLocation().equals(gl(10, 20)));
 }
