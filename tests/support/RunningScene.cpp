@@ -8,11 +8,10 @@
 #include "core/Scheduler.h"
 #include "math/Mat4.h"
 #include "scene/Scene.h"
+#include "support/FrameDriver.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 namespace support {
 
@@ -27,11 +26,9 @@ void runScene(engine::Scene* scene)
     else
         director->replaceScene(scene);
     // The first frame after a start has no delta time and switches nothing.
-    for (int frame = 0; frame < 200 && director->getRunningScene() != scene; ++frame)
-    {
-        director->mainLoop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testsupport::FrameDriver driver;
+    for (int frame = 0; frame < 3 && director->getRunningScene() != scene; ++frame)
+        driver.step();
     ASSERT_EQ(director->getRunningScene(), scene);
 }
 
