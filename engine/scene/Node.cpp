@@ -814,7 +814,6 @@ Scene* Node::getScene()
 
 Action* Node::runAction(Action* action)
 {
-    ENGINE_ASSERT(action != nullptr);
     _actionManager->addAction(action, this, !_running);
     return action;
 }

@@ -16,6 +16,7 @@ public:
     void cleanup() override;
     // Draws both scenes: the incoming one last when it is on top.
     void draw(Renderer* renderer, const Mat4& transform, bool transformUpdated) override;
+    using Node::draw;
 
     virtual void sceneOrder() { _isInSceneOnTop = true; }
 
