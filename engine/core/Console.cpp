@@ -1,7 +1,12 @@
 #include "core/Console.h"
 
+#include "core/Configuration.h"
+#include "core/Director.h"
+#include "core/Scheduler.h"
 #include "data/Base64.h"
 #include "data/FileUtils.h"
+#include "platform/GLView.h"
+#include "scene/Scene.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 
 namespace engine {
@@ -42,6 +48,20 @@ void sendBytes(int fd, const void* data, std::size_t length)
 void sendText(int fd, const std::string& text)
 {
     sendBytes(fd, text.data(), text.size());
+}
+
+void sendPrompt(int fd)
+{
+    static const char kPrompt[] = "> ";
+    sendBytes(fd, kPrompt, sizeof(kPrompt)); // with its terminating zero
+}
+
+// Work on engine objects runs on the main thread, during the next drawn frame.
+void queueOnMainThread(std::function<void()> function)
+{
+    Director* director = Director::getInstance();
+    if (director != nullptr && director->getScheduler() != nullptr)
+        director->getScheduler()->performInMainThread(std::move(function));
 }
 
 // A read interrupted by a signal is retried; false at the end of the connection or an error.
@@ -339,18 +359,195 @@ void Console::commandTouch(int fd, const std::string& args)
     }
 }
 
-// TODO(#12): the commands below need the director, its view and the engine caches.
-void Console::commandConfig(int, const std::string&) {}
-void Console::commandDirector(int, const std::string&) {}
-void Console::commandFileUtils(int, const std::string&) {}
-void Console::commandFps(int, const std::string&) {}
-void Console::commandProjection(int, const std::string&) {}
-void Console::commandResolution(int, const std::string&) {}
-void Console::commandSceneGraph(int, const std::string&) {}
+void Console::commandConfig(int fd, const std::string&)
+{
+    queueOnMainThread([fd] {
+        sendFormatted(fd, "%s", Configuration::getInstance()->getInfo().c_str());
+        sendPrompt(fd);
+    });
+}
+
+void Console::commandDirector(int fd, const std::string& args)
+{
+    if (args == "help" || args == "-h")
+    {
+        sendText(fd, "available director directives:\n"
+                     "\tpause, pause all scheduled timers, the draw rate will be 4 FPS to reduce CPU consumption\n"
+                     "\tend, exit this app.\n"
+                     "\tresume, resume all scheduled timers\n"
+                     "\tstop, Stops the animation. Nothing will be drawn.\n"
+                     "\tstart, Restart the animation again, Call this function only if [director stop] was called earlier\n");
+        return;
+    }
+    Director* director = Director::getInstance();
+    if (director == nullptr)
+        return;
+    if (args == "pause")
+        queueOnMainThread([] { Director::getInstance()->pause(); });
+    else if (args == "resume")
+        director->resume();
+    else if (args == "stop")
+        queueOnMainThread([] { Director::getInstance()->stopAnimation(); });
+    else if (args == "start")
+        director->startAnimation();
+    else if (args == "end")
+        director->end();
+}
+
+void Console::commandFileUtils(int fd, const std::string& args)
+{
+    if (args == "flush")
+        FileUtils::getInstance()->purgeFullPathCache();
+    else if (args.empty())
+        queueOnMainThread([fd] { printFileUtils(fd); });
+    else
+        sendFormatted(fd, "Unsupported argument: '%s'. Supported arguments: 'flush' or nothing",
+                      args.c_str());
+}
+
+void Console::commandFps(int fd, const std::string& args)
+{
+    if (args == "on" || args == "off")
+    {
+        const bool on = args == "on";
+        queueOnMainThread([on] { Director::getInstance()->setDisplayStats(on); });
+        return;
+    }
+    const Director* director = Director::getInstance();
+    sendFormatted(fd, "FPS is: %s\n", director != nullptr && director->isDisplayStats() ? "on" : "off");
+}
+
+void Console::commandProjection(int fd, const std::string& args)
+{
+    if (args.empty())
+    {
+        const Director* director = Director::getInstance();
+        if (director == nullptr)
+            return;
+        const char* name = "unknown";
+        switch (director->getProjection())
+        {
+        case Director::Projection::TWO_D: name = "2d"; break;
+        case Director::Projection::THREE_D: name = "3d"; break;
+        case Director::Projection::CUSTOM: name = "custom"; break;
+        }
+        sendFormatted(fd, "Current projection: %s\n", name);
+    }
+    else if (args == "2d" || args == "3d")
+    {
+        const Director::Projection projection =
+            args == "2d" ? Director::Projection::TWO_D : Director::Projection::THREE_D;
+        queueOnMainThread([projection] { Director::getInstance()->setProjection(projection); });
+    }
+    else
+    {
+        sendFormatted(fd, "Unsupported argument: '%s'. Supported arguments: '2d' or '3d'\n", args.c_str());
+    }
+}
+
+void Console::commandResolution(int fd, const std::string& args)
+{
+    if (args.empty())
+    {
+        const Director* director = Director::getInstance();
+        const GLView* view = director != nullptr ? director->getOpenGLView() : nullptr;
+        if (view == nullptr)
+            return;
+        const Size points = director->getWinSize();
+        const float scale = director->getContentScaleFactor();
+        const Size design = view->getDesignResolutionSize();
+        const Rect visible = view->getVisibleRect();
+        sendFormatted(fd,
+                      "Window Size:\n\t%d x %d (points)\n\t%d x %d (pixels)\n\t%d x %d (design resolution)\n"
+                      "Resolution Policy: %d\nVisible Rect:\n\torigin: %d x %d\n\tsize: %d x %d\n",
+                      static_cast<int>(points.width), static_cast<int>(points.height),
+                      static_cast<int>(points.width * scale), static_cast<int>(points.height * scale),
+                      static_cast<int>(design.width), static_cast<int>(design.height),
+                      static_cast<int>(view->getResolutionPolicy()), static_cast<int>(visible.origin.x),
+                      static_cast<int>(visible.origin.y), static_cast<int>(visible.size.width),
+                      static_cast<int>(visible.size.height));
+        return;
+    }
+    // A missing or malformed number counts as 0.
+    std::istringstream stream(args);
+    int width = 0;
+    int height = 0;
+    int policy = 0;
+    if (!(stream >> width))
+        width = 0;
+    if (!(stream >> height))
+        height = 0;
+    if (!(stream >> policy))
+        policy = 0;
+    queueOnMainThread([width, height, policy] {
+        if (GLView* view = Director::getInstance()->getOpenGLView())
+            view->setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height),
+                                          static_cast<ResolutionPolicy>(policy));
+    });
+}
+
+void Console::simulateTouches(const Vec2& begin, const std::vector<Vec2>& moves, const Vec2& end)
+{
+    std::srand(static_cast<unsigned int>(std::time(nullptr)));
+    _touchId = std::rand();
+    const std::intptr_t id = _touchId;
+    using Handler = void (GLViewProtocol::*)(int, const std::intptr_t[], const float[], const float[]);
+    auto queueTouch = [this, id](Handler handler, Vec2 point) {
+        queueOnMainThread([id, handler, point] {
+            GLView* view = Director::getInstance()->getOpenGLView();
+            if (view == nullptr)
+                return;
+            (view->*handler)(1, &id, &point.x, &point.y);
+        });
+    };
+    queueTouch(&GLViewProtocol::handleTouchesBegin, begin);
+    for (const Vec2& point : moves)
+        queueTouch(&GLViewProtocol::handleTouchesMove, point);
+    queueTouch(&GLViewProtocol::handleTouchesEnd, end);
+}
+
+void Console::printFileUtils(int fd)
+{
+    FileUtils* fileUtils = FileUtils::getInstance();
+    sendText(fd, "\nSearch Paths:\n");
+    for (const std::string& path : fileUtils->getSearchPaths())
+        sendFormatted(fd, "%s\n", path.c_str());
+    sendText(fd, "\nResolution Order:\n");
+    for (const std::string& directory : fileUtils->getResolutionDirectories())
+        sendFormatted(fd, "%s\n", directory.c_str());
+    sendText(fd, "\nWriteble Path:\n");
+    sendFormatted(fd, "%s\n", fileUtils->getWritablePath().c_str());
+    sendText(fd, "\nFull Path Cache:\n");
+    // TODO(#12): list the full-path cache once the file utilities offer a copy of it.
+    sendPrompt(fd);
+}
+
+void Console::commandSceneGraph(int fd, const std::string&)
+{
+    queueOnMainThread([fd] { printSceneGraphRoot(fd); });
+}
+
+void Console::printSceneGraphRoot(int fd)
+{
+    sendText(fd, "\n");
+    Scene* scene = Director::getInstance()->getRunningScene();
+    const int total = scene != nullptr ? printSceneGraph(fd, scene, 0) : 0;
+    sendFormatted(fd, "Total Nodes: %d\n", total);
+    sendPrompt(fd);
+}
+
+int Console::printSceneGraph(int fd, Node* node, int depth)
+{
+    for (int i = 0; i < depth; ++i)
+        sendText(fd, "-");
+    sendFormatted(fd, " %s\n", node->getDescription().c_str());
+    int total = 1;
+    for (Node* child : node->getChildren())
+        total += printSceneGraph(fd, child, depth + 1);
+    return total;
+}
+
+// TODO(#12): the texture command needs the texture cache.
 void Console::commandTextures(int, const std::string&) {}
-void Console::simulateTouches(const Vec2&, const std::vector<Vec2>&, const Vec2&) {}
-void Console::printSceneGraphRoot(int) {}
-int Console::printSceneGraph(int, Node*, int) { return 0; }
-void Console::printFileUtils(int) {}
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "network/HttpClient.h"
 
+#include "core/Director.h"
 #include "core/Macros.h"
 #include "core/Scheduler.h"
 #include "network/HttpRequest.h"
@@ -298,8 +299,10 @@ void HttpClient::setScheduler(Scheduler* scheduler)
 
 void HttpClient::startWorker()
 {
-    // TODO(#12): fall back to the director's scheduler once the director exists.
-    ENGINE_ASSERT(_scheduler != nullptr && "HttpClient needs a scheduler: call setScheduler first");
+    if (_scheduler == nullptr && Director::getInstance() != nullptr)
+        setScheduler(Director::getInstance()->getScheduler());
+    ENGINE_ASSERT(_scheduler != nullptr &&
+                  "HttpClient needs a scheduler: create the director or call setScheduler first");
     _workerStarted = true;
     std::thread([worker = _worker, client = this] { worker->run(client, worker); }).detach();
 }

@@ -1,5 +1,11 @@
 #include "core/Console.h"
 
+#include "core/Director.h"
+#include "core/Scheduler.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+#include "support/RunningScene.h"
+
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +178,108 @@ TEST_F(ConsoleTest, UploadThatCannotCreateTheFileSaysSo)
     type("taken aGk=\n");
     run("upload");
     EXPECT_EQ(answer(), std::string("can't create file!\n\0", 20));
+}
+
+// The director's state answers at once; work on engine objects waits for the next frame.
+class ConsoleWithDirectorTest : public ConsoleTest
+{
+protected:
+    void SetUp() override
+    {
+        ConsoleTest::SetUp();
+        Director::createInstance();
+        _director = Director::getInstance();
+        ASSERT_NE(_director, nullptr);
+    }
+    void TearDown() override
+    {
+        _director->purgeDirector();
+        ConsoleTest::TearDown();
+    }
+    void runQueued()
+    {
+        ASSERT_NE(_director->getScheduler(), nullptr);
+        _director->getScheduler()->update(0.0f);
+    }
+
+    Director* _director = nullptr;
+};
+
+TEST_F(ConsoleWithDirectorTest, StateQueriesAnswerFromTheDirector)
+{
+    run("fps");
+    EXPECT_EQ(answer(), "FPS is: off\n");
+    run("fps", "maybe");
+    EXPECT_EQ(answer(), "FPS is: off\n");
+    run("projection");
+    EXPECT_EQ(answer(), "Current projection: 3d\n");
+    run("projection", "4d");
+    EXPECT_EQ(answer(), "Unsupported argument: '4d'. Supported arguments: '2d' or '3d'\n");
+    run("fileutils", "list");
+    EXPECT_EQ(answer(), "Unsupported argument: 'list'. Supported arguments: 'flush' or nothing");
+    run("director", "help");
+    const std::string help = answer();
+    EXPECT_EQ(help.size(), 329u);
+    EXPECT_EQ(help.rfind("available director directives:\n", 0), 0u);
+}
+
+TEST_F(ConsoleWithDirectorTest, ChangesWaitForTheNextFrame)
+{
+    run("fps", "on");
+    run("projection", "2d");
+    run("director", "pause");
+    EXPECT_FALSE(_director->isDisplayStats());
+    EXPECT_EQ(_director->getProjection(), Director::Projection::THREE_D);
+
+    runQueued();
+
+    EXPECT_TRUE(_director->isDisplayStats());
+    EXPECT_EQ(_director->getProjection(), Director::Projection::TWO_D);
+    EXPECT_TRUE(_director->isPaused());
+    run("director", "resume");
+    EXPECT_FALSE(_director->isPaused()) << "resume runs at once";
+}
+
+TEST_F(ConsoleWithDirectorTest, ConfigAndFileUtilsPrintDuringTheNextFrameThenThePrompt)
+{
+    const std::string prompt("> \0", 3);
+    run("config");
+    EXPECT_EQ(answer(), "");
+    runQueued();
+    const std::string config = answer();
+    EXPECT_FALSE(config.empty());
+    EXPECT_EQ(config.substr(config.size() - 3), prompt);
+
+    run("fileutils");
+    runQueued();
+    const std::string files = answer();
+    EXPECT_NE(files.find("\nWriteble Path:\n" + _documents.path() + "/\n"), std::string::npos) << files;
+    EXPECT_EQ(files.substr(files.size() - 3), prompt);
+}
+
+TEST_F(ConsoleWithDirectorTest, SceneGraphPrintsEachNodeIndentedByDepthAndTheTotal)
+{
+    run("scenegraph");
+    runQueued();
+    EXPECT_EQ(answer(), std::string("\nTotal Nodes: 0\n> \0", 19)) << "no running scene";
+
+    Scene* scene = Scene::create();
+    Node* parent = Node::create();
+    parent->setTag(1);
+    Node* child = Node::create();
+    child->setTag(2);
+    parent->addChild(child);
+    scene->addChild(parent);
+    scene->addChild(Node::create());
+    support::runScene(scene);
+    answer();
+
+    run("scenegraph");
+    runQueued();
+    const std::string text = answer();
+    EXPECT_EQ(text.rfind("\n " + scene->getDescription() + "\n- <Node | Tag = 1", 0), 0u) << text;
+    EXPECT_NE(text.find("\n-- <Node | Tag = 2"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nTotal Nodes: 4\n"), std::string::npos) << text;
 }
 
 } // namespace
