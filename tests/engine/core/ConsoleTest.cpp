@@ -1,6 +1,11 @@
 #include "core/Console.h"
 
 #include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListenerTouchOneByOne.h"
+#include "core/Log.h"
+#include "core/Touch.h"
+#include "platform/GLView.h"
 #include "core/Scheduler.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -280,6 +285,35 @@ TEST_F(ConsoleWithDirectorTest, SceneGraphPrintsEachNodeIndentedByDepthAndTheTot
     EXPECT_EQ(text.rfind("\n " + scene->getDescription() + "\n- <Node | Tag = 1", 0), 0u) << text;
     EXPECT_NE(text.find("\n-- <Node | Tag = 2"), std::string::npos) << text;
     EXPECT_NE(text.find("\nTotal Nodes: 4\n"), std::string::npos) << text;
+}
+
+TEST_F(ConsoleWithDirectorTest, SwipeDeliversBeginMovesAndEndThroughTheView)
+{
+    GLView* view = GLView::createWithRect("console", Rect(0, 0, 64, 64));
+    ASSERT_NE(view, nullptr);
+    _director->setOpenGLView(view);
+    _director->getEventDispatcher()->setEnabled(true);
+    std::vector<std::string> seen;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* t, Event*) {
+        seen.push_back(formatToString("began %g", t->getLocationInView().x));
+        return true;
+    };
+    listener->onTouchMoved = [&](Touch* t, Event*) {
+        seen.push_back(formatToString("moved %g", t->getLocationInView().x));
+    };
+    listener->onTouchEnded = [&](Touch* t, Event*) {
+        seen.push_back(formatToString("ended %g", t->getLocationInView().x));
+    };
+    _director->getEventDispatcher()->addListenerWithFixedPriority(listener, -1);
+
+    run("touch", "swipe 0 0 10 0");
+    EXPECT_TRUE(seen.empty());
+    runQueued();
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 0", "moved 1", "moved 2", "moved 3", "moved 4",
+                                              "moved 5", "moved 6", "moved 7", "moved 8", "moved 9",
+                                              "ended 10"}));
 }
 
 } // namespace
