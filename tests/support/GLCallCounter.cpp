@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <string>
+#include <vector>
 
 // Each counted function is defined here in front of the system's, counts, and forwards. The
 // definitions live in the executable, so they take the place of the shared library's for every
@@ -19,21 +21,55 @@ enum FunctionId
 {
 #define GL_COUNTED_CORE(ret, name, params, args) id_##name,
 #define GL_COUNTED_EXTENSION(ret, name, params, args) id_##name,
+#define GL_COUNTED_CUSTOM(ret, name, params, args) id_##name,
 #include "support/GLFunctions.inc"
 #undef GL_COUNTED_CORE
 #undef GL_COUNTED_EXTENSION
+#undef GL_COUNTED_CUSTOM
     functionCount
 };
 
 const char* const functionNames[] = {
 #define GL_COUNTED_CORE(ret, name, params, args) #name,
 #define GL_COUNTED_EXTENSION(ret, name, params, args) #name,
+#define GL_COUNTED_CUSTOM(ret, name, params, args) #name,
 #include "support/GLFunctions.inc"
 #undef GL_COUNTED_CORE
 #undef GL_COUNTED_EXTENSION
+#undef GL_COUNTED_CUSTOM
 };
 
 std::atomic<long> calls[functionCount];
+
+std::vector<std::string> hiddenExtensions;
+
+// What glGetString(GL_EXTENSIONS) answers while extensions are hidden; kept alive because callers
+// may keep the pointer, as GL's own string allows.
+std::string filteredExtensions;
+
+const GLubyte* filterExtensions(const GLubyte* extensions)
+{
+    if (hiddenExtensions.empty() || extensions == nullptr)
+        return extensions;
+    std::string kept;
+    const std::string all = reinterpret_cast<const char*>(extensions);
+    std::size_t begin = 0;
+    while (begin < all.size())
+    {
+        std::size_t end = all.find(' ', begin);
+        if (end == std::string::npos)
+            end = all.size();
+        const std::string name = all.substr(begin, end - begin);
+        bool hidden = false;
+        for (const std::string& text : hiddenExtensions)
+            hidden = hidden || name.find(text) != std::string::npos;
+        if (!name.empty() && !hidden)
+            kept += name + " ";
+        begin = end + 1;
+    }
+    filteredExtensions = kept;
+    return reinterpret_cast<const GLubyte*>(filteredExtensions.c_str());
+}
 
 [[noreturn]] void missing(const char* name)
 {
@@ -77,11 +113,27 @@ void* extensionFunction(const char* name)
         ++calls[id_##name];                                                                        \
         return real args;                                                                          \
     }
+#define GL_COUNTED_CUSTOM(ret, name, params, args)
 #include "support/GLFunctions.inc"
 #undef GL_COUNTED_CORE
 #undef GL_COUNTED_EXTENSION
+#undef GL_COUNTED_CUSTOM
+
+extern "C" const GLubyte* GL_APIENTRY glGetString(GLenum name)
+{
+    static auto* const real =
+        reinterpret_cast<const GLubyte*(GL_APIENTRY*)(GLenum)>(coreFunction("glGetString"));
+    ++calls[id_glGetString];
+    const GLubyte* result = real(name);
+    return name == GL_EXTENSIONS ? filterExtensions(result) : result;
+}
 
 namespace testsupport {
+
+void hideGLExtensions(std::vector<std::string> texts)
+{
+    hiddenExtensions = std::move(texts);
+}
 
 GLCallCounter::GLCallCounter()
 {

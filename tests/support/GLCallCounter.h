@@ -26,4 +26,9 @@ private:
     std::vector<long> _start;
 };
 
+// From now on glGetString(GL_EXTENSIONS) leaves out every extension whose name contains one of
+// `texts`, as a GPU without them would answer; an empty list shows them all again. Only callers
+// linked into the test program see the change.
+void hideGLExtensions(std::vector<std::string> texts);
+
 } // namespace testsupport

@@ -5,6 +5,31 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+
+namespace {
+
+// The GL driver keeps some allocations until the process ends and is unloaded with the last
+// context. Kept loaded, its frames can be named, and the sanitizer told to leave them out.
+int pinDriverLibrary(dl_phdr_info* info, size_t, void*)
+{
+    const char* name = info->dlpi_name;
+    if (name != nullptr && (std::strstr(name, "_dri.so") != nullptr ||
+                            std::strstr(name, "libLLVM") != nullptr ||
+                            std::strstr(name, "libglapi") != nullptr))
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
+} // namespace
+
+// Read by the leak sanitizer in sanitizer builds; ignored elsewhere.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:_dri.so\nleak:libLLVM\nleak:libglapi\n";
+}
 
 namespace testsupport {
 
@@ -53,6 +78,7 @@ GLContext::GLContext(int widthPixels, int heightPixels)
         return;
     }
     makeCurrent();
+    dl_iterate_phdr(pinDriverLibrary, nullptr);
     glViewport(0, 0, widthPixels, heightPixels);
 }
 

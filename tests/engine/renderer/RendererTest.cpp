@@ -1,0 +1,345 @@
+#include "RenderFixture.h"
+
+#include "core/Director.h"
+#include "renderer/CustomCommand.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/GroupCommand.h"
+#include "renderer/QuadCommand.h"
+#include "renderer/Renderer.h"
+#include "support/TempDir.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace engine;
+using testsupport::GLCallCounter;
+using testsupport::Pixel;
+
+namespace {
+
+// Records its tag in `log` when executed.
+struct TaggedCommand
+{
+    CustomCommand command;
+
+    TaggedCommand(std::vector<int>* log, int tag, float z)
+    {
+        command.init(z);
+        command.func = [log, tag]() { log->push_back(tag); };
+    }
+};
+
+class OtherCommand : public RenderCommand
+{
+public:
+    explicit OtherCommand(int type) { _type = static_cast<Type>(type); }
+};
+
+GLProgramState* batchedState()
+{
+    return GLProgramState::getOrCreateWithGLProgramName(
+        GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+}
+
+// A state with a uniform of its own: never batched.
+GLProgramState* privateState()
+{
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_U_COLOR);
+    GLProgramState* state = GLProgramState::create(program);
+    state->setUniformVec4("u_color", 1, 1, 1, 1);
+    return state;
+}
+
+// The 32-bit xxHash (seed 0) of `bytes`, as the xxhsum tool computes it.
+std::string xxhsum(const void* bytes, std::size_t length)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("key.bin");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes, 1, length, file);
+    std::fclose(file);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pipe(
+        popen(("xxhsum -H0 " + path + " 2>/dev/null").c_str(), "r"), pclose);
+    char digest[16] = {};
+    if (pipe == nullptr || std::fscanf(pipe.get(), "%8s", digest) != 1)
+        return std::string();
+    return digest;
+}
+
+} // namespace
+
+class RendererTest : public RenderFixture
+{
+protected:
+    Renderer* _renderer = nullptr;
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        _renderer = renderer();
+    }
+};
+
+TEST_F(RendererTest, QueuesRunNegativeThenZeroInOrderThenPositive)
+{
+    std::vector<int> log;
+    TaggedCommand positive(&log, 1, 1.0f);
+    TaggedCommand zeroA(&log, 10, 0.0f);
+    TaggedCommand negative(&log, -1, -1.0f);
+    TaggedCommand zeroB(&log, 11, 0.0f);
+    TaggedCommand zeroC(&log, 12, 0.0f);
+    TaggedCommand farNegative(&log, -5, -5.0f);
+    for (TaggedCommand* c : {&positive, &zeroA, &negative, &zeroB, &zeroC, &farNegative})
+        _renderer->addCommand(&c->command);
+
+    _renderer->render();
+
+    EXPECT_EQ(log, (std::vector<int>{-5, -1, 10, 11, 12, 1}));
+    log.clear();
+    _renderer->render();
+    EXPECT_TRUE(log.empty()) << "queues are emptied after each frame";
+}
+
+TEST_F(RendererTest, GroupCommandRunsItsQueueInPlace)
+{
+    if (Director::getInstance()->getRenderer() == nullptr)
+        GTEST_SKIP() << "group commands need the Director's renderer";
+    std::vector<int> log;
+    TaggedCommand before(&log, 1, 0.0f);
+    TaggedCommand after(&log, 3, 0.0f);
+    TaggedCommand insideLate(&log, 22, 2.0f);
+    TaggedCommand insideEarly(&log, 21, -2.0f);
+    TaggedCommand outsideLate(&log, 4, 5.0f);
+    GroupCommand group;
+    group.init(0.0f);
+
+    _renderer->addCommand(&before.command);
+    _renderer->addCommand(&group);
+    _renderer->pushGroup(group.getRenderQueueID());
+    _renderer->addCommand(&insideLate.command);
+    _renderer->addCommand(&insideEarly.command);
+    _renderer->popGroup();
+    _renderer->addCommand(&after.command);
+    _renderer->addCommand(&outsideLate.command);
+    _renderer->render();
+
+    EXPECT_EQ(log, (std::vector<int>{1, 21, 22, 3, 4}));
+}
+
+TEST_F(RendererTest, GroupIdsAreReusedAndNewQueuesMadeOnlyWhenAllAreTaken)
+{
+    if (Director::getInstance()->getRenderer() == nullptr)
+        GTEST_SKIP() << "group commands need the Director's renderer";
+    auto first = std::make_unique<GroupCommand>();
+    const int firstID = first->getRenderQueueID();
+    GroupCommand second;
+    EXPECT_NE(second.getRenderQueueID(), firstID);
+    EXPECT_NE(firstID, 0);
+
+    first.reset();
+    GroupCommand third;
+    EXPECT_EQ(third.getRenderQueueID(), firstID);
+    third.init(0.0f);
+    EXPECT_EQ(third.getRenderQueueID(), firstID);
+}
+
+TEST_F(RendererTest, CommandsOfUnknownKindAreSkipped)
+{
+    std::vector<int> log;
+    OtherCommand none(0);
+    OtherCommand unknown(9);
+    TaggedCommand last(&log, 1, 0.0f);
+    _renderer->addCommand(&none);
+    _renderer->addCommand(&unknown);
+    _renderer->addCommand(&last.command);
+
+    _renderer->render();
+
+    EXPECT_EQ(log, std::vector<int>{1});
+}
+
+TEST_F(RendererTest, CommandAddedWhileItsQueueRunsWaitsAndIsDropped)
+{
+    std::vector<int> log;
+    TaggedCommand late(&log, 2, 0.0f);
+    CustomCommand adder;
+    adder.init(0.0f);
+    adder.func = [&]() {
+        log.push_back(1);
+        _renderer->addCommand(&late.command);
+    };
+    _renderer->addCommand(&adder);
+
+    _renderer->render();
+    _renderer->render();
+
+    EXPECT_EQ(log, std::vector<int>{1});
+}
+
+TEST(RendererWithoutView, RenderDrawsNothingAndEmptiesTheQueues)
+{
+    Renderer renderer;
+    std::vector<int> log;
+    TaggedCommand command(&log, 1, 0.0f);
+    renderer.addCommand(&command.command);
+    renderer.addDrawnBatches(3);
+
+    GLCallCounter counter;
+    renderer.render();
+
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(counter.total(), 0);
+    EXPECT_EQ(renderer.getDrawnBatches(), 3) << "counters are reset only when drawing";
+}
+
+TEST_F(RendererTest, MaterialIdIsTheXXH32OfProgramTextureAndBlend)
+{
+    GLProgramState* state = batchedState();
+    const GLuint texture = solidTexture(255, 255, 255, 255);
+    const TexturedQuad q = quad(0, 0, 1, 1);
+    QuadCommand command;
+    command.init(0, texture, state, BlendFunc::ALPHA_PREMULTIPLIED, &q, 1, Mat4::IDENTITY);
+
+    const std::uint32_t key[4] = {state->getGLProgram()->getProgram(), texture, GL_ONE,
+                                  GL_ONE_MINUS_SRC_ALPHA};
+    const std::string expected = xxhsum(key, sizeof(key));
+    ASSERT_FALSE(expected.empty()) << "xxhsum is needed (scripts/setup installs it)";
+    char actual[16];
+    std::snprintf(actual, sizeof(actual), "%08x", command.getMaterialID());
+    EXPECT_EQ(actual, expected);
+
+    // Another state over the same program and no uniforms gives the same id.
+    GLProgramState* other = GLProgramState::create(state->getGLProgram());
+    QuadCommand twin;
+    twin.init(0, texture, other, BlendFunc::ALPHA_PREMULTIPLIED, &q, 1, Mat4::IDENTITY);
+    EXPECT_EQ(twin.getMaterialID(), command.getMaterialID());
+
+    QuadCommand withUniforms;
+    withUniforms.init(0, texture, privateState(), BlendFunc::DISABLE, &q, 1, Mat4::IDENTITY);
+    EXPECT_EQ(withUniforms.getMaterialID(), 0u);
+}
+
+class RendererBatchTest : public RendererTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    RendererBatchTest() { _vertexArrayObjects = GetParam(); }
+
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        _texture = solidTexture(255, 255, 255, 255);
+    }
+
+    QuadCommand& addQuads(const std::vector<TexturedQuad>& quads, GLProgramState* state,
+                          const Mat4& modelView = Mat4::IDENTITY)
+    {
+        _quadStore.push_back(std::make_unique<std::vector<TexturedQuad>>(quads));
+        _commands.push_back(std::make_unique<QuadCommand>());
+        QuadCommand& command = *_commands.back();
+        command.init(0, _texture, state, BlendFunc::DISABLE, _quadStore.back()->data(),
+                     static_cast<std::int64_t>(quads.size()), modelView);
+        _renderer->addCommand(&command);
+        return command;
+    }
+
+    GLuint _texture = 0;
+    std::vector<std::unique_ptr<std::vector<TexturedQuad>>> _quadStore;
+    std::vector<std::unique_ptr<QuadCommand>> _commands;
+};
+
+TEST_P(RendererBatchTest, QuadDrawnThroughTheRendererReadsBack)
+{
+    _context.clear(0, 0, 1, 1);
+    TexturedQuad q = quad(0, 0, 16, 16);
+    for (TexturedVertex* v : {&q.tl, &q.bl, &q.tr, &q.br})
+        v->color = Color4B(255, 0, 0, 255);
+    Mat4 moveTo;
+    Mat4::createTranslation(24, 24, 0, &moveTo);
+    addQuads({q}, batchedState(), moveTo);
+
+    _renderer->render();
+
+    EXPECT_EQ(_context.readPixel(32, 32), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(_context.readPixel(20, 32), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(_context.readPixel(44, 44), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(_renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(_renderer->getDrawnVertices(), 6);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_P(RendererBatchTest, TenThousandQuadsOfOneMaterialAreOneDrawCall)
+{
+    const std::vector<TexturedQuad> quads(10, quad(0, 0, 1, 1));
+    for (int i = 0; i < 1000; ++i)
+        addQuads(quads, batchedState());
+
+    _renderer->render();
+
+    EXPECT_EQ(_renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(_renderer->getDrawnVertices(), 60000);
+}
+
+TEST_P(RendererBatchTest, MaterialsSplitBatches)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<char> kinds;  // 'A' batched state, '0' private state, 'C' custom command
+        int drawCalls;
+    };
+    const Case cases[] = {
+        {"A A 0", {'A', 'A', '0'}, 2},
+        {"0 0", {'0', '0'}, 2},
+        {"A C A", {'A', 'C', 'A'}, 2},
+        {"A A A", {'A', 'A', 'A'}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CustomCommand custom;
+        custom.init(0);
+        for (char kind : c.kinds)
+        {
+            if (kind == 'C')
+                _renderer->addCommand(&custom);
+            else
+                addQuads({quad(0, 0, 1, 1)}, kind == 'A' ? batchedState() : privateState());
+        }
+        _renderer->render();
+        EXPECT_EQ(_renderer->getDrawnBatches(), c.drawCalls);
+    }
+}
+
+TEST_P(RendererBatchTest, FullBatchIsDrawnBeforeTheNextCommand)
+{
+    addQuads(std::vector<TexturedQuad>(Renderer::VBO_SIZE, quad(0, 0, 1, 1)), batchedState());
+    addQuads({quad(0, 0, 1, 1)}, batchedState());
+
+    _renderer->render();
+
+    EXPECT_EQ(_renderer->getDrawnBatches(), 2);
+    EXPECT_EQ(_renderer->getDrawnVertices(), (Renderer::VBO_SIZE + 1) * 6);
+}
+
+TEST_P(RendererBatchTest, CommandLargerThanTheBatchIsDrawnInChunks)
+{
+    _context.clear(0, 0, 0, 1);
+    // Every quad but the last is off screen; the last one lands past the first chunk.
+    std::vector<TexturedQuad> quads(Renderer::VBO_SIZE + 100, quad(-10, -10, 1, 1));
+    quads.back() = quad(8, 8, 8, 8);
+    addQuads(quads, batchedState());
+
+    _renderer->render();
+
+    EXPECT_EQ(_renderer->getDrawnBatches(), 2);
+    EXPECT_EQ(_renderer->getDrawnVertices(), static_cast<std::int64_t>(quads.size()) * 6);
+    EXPECT_EQ(_context.readPixel(12, 12), (Pixel{255, 255, 255, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, RendererBatchTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithVAO" : "WithoutVAO";
+                         });
