@@ -1,0 +1,135 @@
+// Frame cost of the quad batch: 10,000 quads of one material (one draw call), and moving a full
+// batch of 10,922 quads to world space and uploading it.
+#include "core/Configuration.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/GLProgramStateCache.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/OpenGL.h"
+#include "renderer/QuadCommand.h"
+#include "renderer/Renderer.h"
+
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// An offscreen ES 2.0 context for the whole run.
+class Context
+{
+public:
+    Context()
+    {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_Init(SDL_INIT_VIDEO);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        _window = SDL_CreateWindow("bench", 0, 0, 256, 256, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        _context = _window != nullptr ? SDL_GL_CreateContext(_window) : nullptr;
+        if (_context == nullptr)
+            std::fprintf(stderr, "no GL context: %s\n", SDL_GetError());
+    }
+    ~Context()
+    {
+        if (_context != nullptr)
+            SDL_GL_DeleteContext(_context);
+        if (_window != nullptr)
+            SDL_DestroyWindow(_window);
+        SDL_Quit();
+    }
+    bool isValid() const { return _context != nullptr; }
+
+private:
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _context = nullptr;
+};
+
+TexturedQuad unitQuad(float x, float y)
+{
+    TexturedQuad quad;
+    initQuad(quad);
+    const Color4B white(255, 255, 255, 255);
+    quad.tl = {Vec3(x, y + 1, 0), white, {0, 0}};
+    quad.bl = {Vec3(x, y, 0), white, {0, 1}};
+    quad.tr = {Vec3(x + 1, y + 1, 0), white, {1, 0}};
+    quad.br = {Vec3(x + 1, y, 0), white, {1, 1}};
+    return quad;
+}
+
+struct Scene
+{
+    std::unique_ptr<Renderer> renderer;
+    std::vector<TexturedQuad> quads;
+    std::vector<QuadCommand> commands;
+    GLuint texture = 0;
+};
+
+// `commandCount` commands of `quadsPerCommand` quads each, one texture, program and blend.
+void makeScene(Scene& scene, int commandCount, int quadsPerCommand)
+{
+    Configuration::getInstance()->gatherGPUInfo();
+    scene.renderer = std::make_unique<Renderer>();
+    scene.renderer->initGLView();
+    glGenTextures(1, &scene.texture);
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(
+        GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    scene.quads.resize(static_cast<std::size_t>(commandCount) * quadsPerCommand);
+    for (std::size_t i = 0; i < scene.quads.size(); ++i)
+        scene.quads[i] = unitQuad(static_cast<float>(i % 200), static_cast<float>(i / 200 % 200));
+    Mat4 modelView;
+    Mat4::createTranslation(0.5f, 0.25f, 0, &modelView);
+    scene.commands.resize(static_cast<std::size_t>(commandCount));
+    for (int i = 0; i < commandCount; ++i)
+        scene.commands[static_cast<std::size_t>(i)].init(
+            0, scene.texture, state, BlendFunc::ALPHA_PREMULTIPLIED,
+            &scene.quads[static_cast<std::size_t>(i) * quadsPerCommand], quadsPerCommand, modelView);
+}
+
+void runFrames(benchmark::State& state, int commandCount, int quadsPerCommand)
+{
+    Context context;
+    if (!context.isValid())
+    {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Scene scene;
+    makeScene(scene, commandCount, quadsPerCommand);
+    for (auto _ : state)
+    {
+        for (QuadCommand& command : scene.commands)
+            scene.renderer->addCommand(&command);
+        scene.renderer->render();
+        glFinish();
+    }
+    state.counters["draw calls"] = static_cast<double>(scene.renderer->getDrawnBatches());
+    state.SetItemsProcessed(state.iterations() * commandCount * quadsPerCommand);
+    glDeleteTextures(1, &scene.texture);
+    GLProgramStateCache::destroyInstance();
+    GLProgramCache::destroyInstance();
+    GL::invalidateStateCache();  // the next run has a context of its own
+}
+
+// Sprites as nodes issue them: one quad per command.
+void BM_FrameOfTenThousandQuadsOfOneMaterial(benchmark::State& state)
+{
+    runFrames(state, 10000, 1);
+}
+BENCHMARK(BM_FrameOfTenThousandQuadsOfOneMaterial)->Unit(benchmark::kMicrosecond);
+
+// One command that fills the batch: conversion to world space and the upload dominate.
+void BM_WorldSpaceAndUploadOfAFullBatch(benchmark::State& state)
+{
+    runFrames(state, 1, Renderer::VBO_SIZE);
+}
+BENCHMARK(BM_WorldSpaceAndUploadOfAFullBatch)->Unit(benchmark::kMicrosecond);
+
+} // namespace
