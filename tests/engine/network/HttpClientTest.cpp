@@ -1,3 +1,4 @@
+#include "core/Director.h"
 #include "core/Scheduler.h"
 #include "network/HttpClient.h"
 #include "network/HttpRequest.h"
@@ -435,6 +436,27 @@ TEST_F(HttpsClientTest, UntrustedOrMisnamedServersAreRefused)
         EXPECT_EQ(answer.code, -1);
         EXPECT_FALSE(answer.error.empty());
     }
+}
+
+TEST(HttpClientWithDirector, DeliversThroughTheDirectorsSchedulerWhenNoneIsSet)
+{
+    Director::createInstance();
+    Director* director = Director::getInstance();
+    bool called = false;
+    HttpRequest* request = HttpRequest::create();
+    request->setResponseCallback([&](HttpClient*, HttpResponse* response) { called = response->isSucceed(); });
+    HttpClient::getInstance()->send(request);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!called && std::chrono::steady_clock::now() < deadline)
+    {
+        director->getScheduler()->update(0.016f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+
+    EXPECT_TRUE(called);
+    HttpClient::destroyInstance();
+    director->purgeDirector();
 }
 
 } // namespace
