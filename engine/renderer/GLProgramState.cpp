@@ -6,6 +6,7 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
+#include "textures/Texture2D.h"
 
 #include <new>
 
@@ -212,7 +213,10 @@ void GLProgramState::setUniformCallback(const std::string& name,
     }
 }
 
-// TODO(#7): setUniformTexture(name, Texture2D*) takes the texture's GL name once Texture2D lands.
+void GLProgramState::setUniformTexture(const std::string& name, Texture2D* texture)
+{
+    setUniformTexture(name, texture != nullptr ? texture->getName() : 0);
+}
 
 void GLProgramState::setUniformTexture(const std::string& name, GLuint textureName)
 {

@@ -4,6 +4,7 @@
 #include "core/Director.h"
 #include "core/Macros.h"
 #include "math/Vec4.h"
+#include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLStateCache.h"
@@ -191,7 +192,7 @@ void Renderer::visitRenderQueue(const RenderQueue& queue)
             break;
         case RenderCommand::Type::BATCH_COMMAND:
             flush();
-            // TODO(#7): static_cast<BatchCommand*>(command)->execute() once Texture2D lands.
+            static_cast<BatchCommand*>(command)->execute();
             break;
         case RenderCommand::Type::GROUP_COMMAND:
         {

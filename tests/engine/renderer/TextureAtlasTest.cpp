@@ -1,0 +1,153 @@
+#include "RenderFixture.h"
+
+#include "core/Director.h"
+#include "renderer/BatchCommand.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/Renderer.h"
+#include "renderer/TextureAtlas.h"
+
+using namespace engine;
+using testsupport::GLCallCounter;
+using testsupport::Pixel;
+
+class TextureAtlasTest : public RenderFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    TextureAtlasTest() { _vertexArrayObjects = GetParam(); }
+
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        _atlas = new TextureAtlas();
+        ASSERT_TRUE(_atlas->initWithTexture(nullptr, 8));
+    }
+    void TearDown() override
+    {
+        safeRelease(_atlas);
+        RenderFixture::TearDown();
+    }
+
+    // Quad `i` marked by its x so that moves can be followed.
+    static TexturedQuad marked(float i) { return quad(i, 0, 1, 1); }
+    float markAt(std::int64_t index) const { return _atlas->getQuads()[index].bl.position.x; }
+
+    TextureAtlas* _atlas = nullptr;
+};
+
+TEST_P(TextureAtlasTest, QuadEditsKeepTheUsedQuadsFirst)
+{
+    _atlas->updateQuad(marked(7), 5);
+    EXPECT_EQ(_atlas->getTotalQuads(), 6);
+    EXPECT_EQ(markAt(0), 0.0f) << "quads below the index stay zero";
+
+    _atlas->removeAllQuads();
+    for (int i = 0; i < 3; ++i)
+        _atlas->updateQuad(marked(static_cast<float>(i + 1)), i);
+    _atlas->insertQuad(marked(9), 0);
+    EXPECT_EQ(_atlas->getTotalQuads(), 4);
+    EXPECT_EQ((std::vector<float>{markAt(0), markAt(1), markAt(2), markAt(3)}),
+              (std::vector<float>{9, 1, 2, 3}));
+
+    _atlas->removeQuadAtIndex(3);
+    EXPECT_EQ(_atlas->getTotalQuads(), 3);
+    _atlas->removeQuadAtIndex(0);
+    EXPECT_EQ((std::vector<float>{markAt(0), markAt(1)}), (std::vector<float>{1, 2}));
+    EXPECT_EQ(_atlas->getDescription(), "<TextureAtlas | totalQuads = 2>");
+}
+
+TEST_P(TextureAtlasTest, ResizingCutsTheQuadsInUse)
+{
+    for (int i = 0; i < 6; ++i)
+        _atlas->updateQuad(marked(static_cast<float>(i)), i);
+
+    EXPECT_TRUE(_atlas->resizeCapacity(8));
+    EXPECT_TRUE(_atlas->resizeCapacity(4));
+    EXPECT_EQ(_atlas->getCapacity(), 4);
+    EXPECT_EQ(_atlas->getTotalQuads(), 4);
+    EXPECT_TRUE(_atlas->resizeCapacity(16));
+    EXPECT_EQ(markAt(3), 3.0f);
+    EXPECT_EQ(markAt(15), 0.0f);
+    _atlas->drawQuads();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_P(TextureAtlasTest, CapacityBeyondSixteenBitIndicesIsRefused)
+{
+    auto* atlas = new TextureAtlas();
+    EXPECT_FALSE(atlas->initWithTexture(nullptr, TextureAtlas::MAX_CAPACITY + 1));
+    EXPECT_EQ(atlas->getCapacity(), 0);
+    atlas->release();
+
+    EXPECT_FALSE(_atlas->resizeCapacity(TextureAtlas::MAX_CAPACITY + 1));
+    EXPECT_EQ(_atlas->getCapacity(), 8);
+    EXPECT_TRUE(_atlas->resizeCapacity(TextureAtlas::MAX_CAPACITY));
+}
+
+TEST_P(TextureAtlasTest, EmptyAtlasDrawsNothingAndCountsNothing)
+{
+    GLCallCounter counter;
+    _atlas->drawQuads();
+
+    EXPECT_EQ(counter.total(), 0) << counter.summary();
+    EXPECT_EQ(renderer()->getDrawnBatches(), 0);
+}
+
+TEST_P(TextureAtlasTest, UploadsOnlyWhenChanged)
+{
+    _atlas->updateQuad(marked(1), 0);
+    GLCallCounter counter;
+    _atlas->drawQuads();
+    const int firstUploads = counter.count("glBufferSubData") + counter.count("glMapBufferOES");
+    EXPECT_EQ(firstUploads, 1);
+    EXPECT_EQ(counter.count("glDrawElements"), 1);
+
+    counter.reset();
+    _atlas->drawQuads();
+    EXPECT_EQ(counter.count("glBufferSubData") + counter.count("glMapBufferOES") +
+                  counter.count("glBufferData"),
+              0);
+
+    _atlas->getQuads()[0].bl.position.x = 0;  // blanking through the array marks it changed
+    counter.reset();
+    _atlas->drawQuads();
+    EXPECT_EQ(counter.count("glBufferSubData") + counter.count("glMapBufferOES"), 1);
+}
+
+TEST_P(TextureAtlasTest, DrawsAreCountedByTheDirectorsRenderer)
+{
+    Renderer* directors = Director::getInstance()->getRenderer();
+    if (directors == nullptr)
+        GTEST_SKIP() << "the Director does not own a renderer yet";
+    _atlas->updateQuad(marked(1), 2);
+    _atlas->drawQuads();
+    _atlas->drawNumberOfQuads(1, 2);
+
+    EXPECT_EQ(directors->getDrawnBatches(), 2);
+    EXPECT_EQ(directors->getDrawnVertices(), 24);
+}
+
+TEST_P(TextureAtlasTest, BatchCommandDrawsTheAtlasWithItsModelView)
+{
+    _context.clear(0, 0, 1, 1);
+    _atlas->updateQuad(quad(0, 0, 8, 8), 0);
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    Mat4 moveTo;
+    Mat4::createTranslation(40, 40, 0, &moveTo);
+    BatchCommand command;
+    command.init(0, program, BlendFunc::DISABLE, _atlas, moveTo);
+
+    renderer()->addCommand(&command);
+    renderer()->render();
+
+    // The atlas has no texture of its own here, so it samples texture 0: black but opaque.
+    EXPECT_EQ(_context.readPixel(44, 44), (Pixel{0, 0, 0, 255}));
+    EXPECT_EQ(_context.readPixel(36, 44), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, TextureAtlasTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithVAO" : "WithoutVAO";
+                         });
