@@ -1,0 +1,670 @@
+#include "audio/SESoundEngine.h"
+
+#include "audio/SEAsynchBufferLoader.h"
+#include "audio/SENotificationCenter.h"
+#include "audio/SESampleLoader.h"
+#include "audio/SESoundSource.h"
+#include "audio/SEUtilities.h"
+#include "core/Log.h"
+
+#include <AL/alext.h>
+
+namespace engine {
+
+namespace {
+
+constexpr int kInitialBufferTotal = 64;
+constexpr int kBufferGrowthStep = 16;
+
+ALCdevice* openDefaultDevice()
+{
+    return alcOpenDevice(nullptr);
+}
+
+} // namespace
+
+float SESoundEngine::s_mixerSampleRate = 44100.0f;
+bool SESoundEngine::s_mixerSampleRateSet = false;
+SESoundEngine::DeviceOpener SESoundEngine::s_deviceOpener = nullptr;
+
+void SESoundEngine::setMixerSampleRate(float hertz)
+{
+    s_mixerSampleRate = hertz;
+    s_mixerSampleRateSet = true;
+}
+
+void SESoundEngine::setDeviceOpener(DeviceOpener opener)
+{
+    s_deviceOpener = opener;
+}
+
+SESoundEngine::SESoundEngine()
+{
+    _buffers.resize(kInitialBufferTotal);
+    if (!initOpenAL())
+        return;
+
+    const int all = _sourceTotal;
+    setUpSourceGroups(&all, 1);
+    _functioning = true;
+    _gainWhileMuted = masterGain();
+    _mute = false;
+    _enabled = true;
+    testGetGain();
+}
+
+SESoundEngine::~SESoundEngine()
+{
+    for (std::thread& loader : _loaders)
+        if (loader.joinable())
+            loader.join();
+
+    if (_context == nullptr)
+    {
+        if (_device != nullptr)
+            alcCloseDevice(_device);
+        return;
+    }
+    alcMakeContextCurrent(_context);
+    stopAllSounds();
+    freeSourceGroups();
+    for (int i = 0; i < _sourceTotal; ++i)
+    {
+        alSourcei(_sources[i].alSource, AL_BUFFER, 0);
+        alDeleteSources(1, &_sources[i].alSource);
+    }
+    for (BufferInfo& buffer : _buffers)
+        alDeleteBuffers(1, &buffer.alBuffer);
+    _lastErrorCode = alGetError();
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(_context);
+    alcCloseDevice(_device);
+}
+
+bool SESoundEngine::initOpenAL()
+{
+    _context = nullptr;
+    if (!s_mixerSampleRateSet)
+    {
+        s_mixerSampleRate = 44100.0f;
+        s_mixerSampleRateSet = true;
+    }
+
+    _device = (s_deviceOpener != nullptr ? s_deviceOpener : openDefaultDevice)();
+    if (_device == nullptr)
+    {
+        log("SESoundEngine: no audio output device");
+        return false;
+    }
+
+    // The mixer rate goes in as the context's frequency; the format keys only matter to a
+    // loopback device, which needs them.
+    const ALCint attributes[] = {ALC_FREQUENCY,       ALCint(s_mixerSampleRate),
+                                 ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,     ALC_SHORT_SOFT,
+                                 0};
+    _context = alcCreateContext(_device, attributes);
+    if (_context == nullptr)
+    {
+        // Without a context nothing can play; count it as a failed start.
+        log("SESoundEngine: no audio context on the output device");
+        alcCloseDevice(_device);
+        _device = nullptr;
+        return false;
+    }
+    alcMakeContextCurrent(_context);
+    generateBuffers(0, int(_buffers.size()) - 1);
+    generateSources();
+    alGetError();
+    return true;
+}
+
+void SESoundEngine::generateSources()
+{
+    _sourceTotal = 0;
+    alGetError();
+    while (_sourceTotal < kMaxSources)
+    {
+        SourceInfo& info = _sources[_sourceTotal];
+        alGenSources(1, &info.alSource);
+        if (alGetError() != AL_NO_ERROR)
+        {
+            info.usable = false;
+            break;
+        }
+        alSourcei(info.alSource, AL_BUFFER, 0);
+        if (alGetError() != AL_NO_ERROR)
+        {
+            alDeleteSources(1, &info.alSource);
+            info.usable = false;
+            break;
+        }
+        info.usable = true;
+        info.attachedBuffer = 0;
+        ++_sourceTotal;
+    }
+    for (int i = _sourceTotal; i < kMaxSources; ++i)
+        _sources[i].usable = false;
+}
+
+void SESoundEngine::generateBuffers(int first, int last)
+{
+    for (int i = first; i <= last; ++i)
+    {
+        alGenBuffers(1, &_buffers[i].alBuffer);
+        _buffers[i].state = alGetError() != AL_NO_ERROR ? kSEBufferFailed : kSEBufferEmpty;
+    }
+}
+
+bool SESoundEngine::resizeBuffers(int increment)
+{
+    const std::size_t oldTotal = _buffers.size();
+    try
+    {
+        _buffers.resize(oldTotal + std::size_t(increment));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    generateBuffers(int(oldTotal), int(_buffers.size()) - 1);
+    return true;
+}
+
+bool SESoundEngine::setUpSourceGroups(const int* sizes, int total)
+{
+    // Groups that claim more sources than exist would hand out indices past the table.
+    int sum = 0;
+    for (int i = 0; i < total; ++i)
+    {
+        if (sizes[i] < 0)
+            return false;
+        sum += sizes[i];
+    }
+    if (total < 0 || sum > _sourceTotal)
+    {
+        log("SESoundEngine: source groups need %d sources, %d exist", sum, _sourceTotal);
+        return false;
+    }
+
+    _sourceGroups.assign(std::size_t(total), SourceGroup());
+    int base = 0;
+    for (int i = 0; i < total; ++i)
+    {
+        SourceGroup& group = _sourceGroups[i];
+        group.sourceCount = sizes[i];
+        group.slots.resize(std::size_t(sizes[i]));
+        for (int j = 0; j < sizes[i]; ++j)
+            group.slots[j] = std::uint32_t(base + j) << 1;
+        base += sizes[i];
+    }
+    return true;
+}
+
+void SESoundEngine::redefineSourceGroups(const int* sizes, int total)
+{
+    int sum = 0;
+    for (int i = 0; i < total; ++i)
+        sum += sizes[i] < 0 ? _sourceTotal + 1 : sizes[i];
+    if (total < 0 || sum > _sourceTotal)
+    {
+        log("SESoundEngine: source groups need %d sources, %d exist", sum, _sourceTotal);
+        return;
+    }
+    if (!_sourceGroups.empty())
+    {
+        stopAllSounds();
+        freeSourceGroups();
+    }
+    setUpSourceGroups(sizes, total);
+}
+
+void SESoundEngine::freeSourceGroups()
+{
+    _sourceGroups.clear();
+}
+
+void SESoundEngine::defineSourceGroups(const int* sizes, int total)
+{
+    redefineSourceGroups(sizes, total);
+}
+
+void SESoundEngine::defineSourceGroups(const VariantVector& sizes)
+{
+    std::vector<int> counts;
+    counts.reserve(sizes.size());
+    for (const Variant& size : sizes)
+    {
+        switch (size.getType())
+        {
+        case Variant::Type::BYTE:
+        case Variant::Type::INTEGER:
+        case Variant::Type::FLOAT:
+        case Variant::Type::DOUBLE:
+        case Variant::Type::BOOLEAN:
+            counts.push_back(size.asInt());
+            break;
+        default:
+            counts.push_back(0);
+            break;
+        }
+    }
+    redefineSourceGroups(counts.data(), int(counts.size()));
+}
+
+bool SESoundEngine::isSourcePlaying(ALuint source) const
+{
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+std::uint32_t SESoundEngine::getSourceIndexForSourceGroup(int sourceGroupId)
+{
+    if (sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal())
+        return kSENoSource;
+    SourceGroup& group = _sourceGroups[sourceGroupId];
+    if (group.sourceCount == 0)
+        return kSENoSource;
+
+    std::uint32_t taken = kSENoSource;
+    group.cursor = group.searchStart;
+    for (;;)
+    {
+        const std::uint32_t slot = group.slots[group.cursor];
+        if ((slot & 1u) == 0)
+        {
+            const std::uint32_t index = slot >> 1;
+            if (!group.nonInterruptible || !isSourcePlaying(_sources[index].alSource))
+            {
+                taken = index;
+                group.searchStart = group.cursor + 1;
+                break;
+            }
+        }
+        group.cursor = group.cursor + 1 == group.sourceCount ? 0 : group.cursor + 1;
+        if (group.cursor == group.searchStart)
+            break;
+    }
+    if (group.searchStart >= group.sourceCount)
+        group.searchStart = 0;
+    return taken;
+}
+
+void SESoundEngine::lockSource(int sourceIndex, bool lock)
+{
+    const std::uint32_t wanted = std::uint32_t(sourceIndex) << 1;
+    for (SourceGroup& group : _sourceGroups)
+    {
+        for (std::uint32_t& slot : group.slots)
+        {
+            if ((slot & ~1u) != wanted)
+                continue;
+            slot = lock ? (slot | 1u) : (slot & ~1u);
+            return;
+        }
+    }
+}
+
+std::uint32_t SESoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop)
+{
+    if (!_enabled || !_functioning)
+        return kSEMuted;
+    if (soundId < 0 || soundId >= bufferTotal() || _buffers[soundId].state != kSEBufferLoaded)
+        return kSEMuted;
+    if (sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal() || _sourceGroups[sourceGroupId].blocked)
+        return kSEMuted;
+
+    const std::uint32_t index = getSourceIndexForSourceGroup(sourceGroupId);
+    if (index == kSENoSource)
+        return kSENoSource;
+
+    SourceInfo& source = _sources[index];
+    const ALuint buffer = _buffers[soundId].alBuffer;
+    alGetError();
+    if (isSourcePlaying(source.alSource))
+        alSourceStop(source.alSource);
+    alSourcei(source.alSource, AL_BUFFER, ALint(buffer));
+    alSourcef(source.alSource, AL_PITCH, pitch);
+    alSourcei(source.alSource, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcef(source.alSource, AL_GAIN, gain);
+    alSource3f(source.alSource, AL_POSITION, pan, 0.0f, 0.0f);
+    alGetError();
+    alSourcePlay(source.alSource);
+
+    const ALenum error = alGetError();
+    if (error == AL_NO_ERROR)
+    {
+        source.attachedBuffer = buffer;
+        return source.alSource;
+    }
+    _lastErrorCode = error;
+    if (alcGetCurrentContext() == nullptr)
+        SENotificationCenter::defaultCenter()->postNotification(kSEN_BadAlContext);
+    return kSENoSource;
+}
+
+SESoundSource* SESoundEngine::soundSourceForSound(int soundId, int sourceGroupId)
+{
+    if (!_functioning)
+        return nullptr;
+    const std::uint32_t index = getSourceIndexForSourceGroup(sourceGroupId);
+    if (index == kSENoSource)
+        return nullptr;
+
+    auto* handle = new SESoundSource(_sources[index].alSource, int(index), this);
+    lockSource(int(index), true);
+    if (!soundSourceAttachToBuffer(handle, soundId))
+    {
+        handle->release();
+        return nullptr;
+    }
+    handle->setPitch(1.0f);
+    handle->setPan(0.0f);
+    handle->setGain(1.0f);
+    handle->setLooping(false);
+    handle->autorelease();
+    return handle;
+}
+
+bool SESoundEngine::soundSourceAttachToBuffer(SESoundSource* source, int soundId)
+{
+    if (soundId < 0 || soundId >= bufferTotal())
+        return false;
+    SourceInfo& info = _sources[source->sourceIndex()];
+    if (isSourcePlaying(info.alSource))
+        alSourceStop(info.alSource);
+    alGetError();
+    alSourcei(info.alSource, AL_BUFFER, ALint(_buffers[soundId].alBuffer));
+    const ALenum error = alGetError();
+    if (error != AL_NO_ERROR)
+    {
+        _lastErrorCode = error;
+        return false;
+    }
+    info.attachedBuffer = _buffers[soundId].alBuffer;
+    source->_soundId = soundId;
+    return true;
+}
+
+void SESoundEngine::soundSourcePreRelease(SESoundSource* source)
+{
+    lockSource(source->sourceIndex(), false);
+}
+
+void SESoundEngine::testGetGain()
+{
+    if (_sourceTotal < 1)
+        return;
+    const ALuint source = _sources[0].alSource;
+    alSourcef(source, AL_GAIN, 0.0f);
+    alSourcef(source, AL_GAIN, 0.7f);
+    ALfloat gain = 0.0f;
+    alGetSourcef(source, AL_GAIN, &gain);
+    _getGainWorks = gain == 0.7f;
+}
+
+bool SESoundEngine::loadBuffer(int soundId, const std::string& filePath)
+{
+    if (filePath.empty())
+        return false;
+    const SESampleData samples = SELoadSampleData(SEUtilities::fullPathFromRelativePath(filePath));
+    return loadBufferFromData(soundId, samples.data.get(), samples.format, samples.byteSize, samples.sampleRate);
+}
+
+bool SESoundEngine::loadBufferFromData(int soundId, const void* data, ALenum format, int size, int freq)
+{
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadLock);
+    if (soundId < 0 || !_functioning)
+        return false;
+    if (soundId >= bufferTotal())
+    {
+        const int increment = ((soundId - bufferTotal()) / kBufferGrowthStep + 1) * kBufferGrowthStep;
+        if (!resizeBuffers(increment))
+            return false;
+    }
+    BufferInfo& buffer = _buffers[soundId];
+    if (data == nullptr)
+    {
+        buffer.state = kSEBufferFailed;
+        return false;
+    }
+    if (buffer.state != kSEBufferEmpty && !unloadBuffer(soundId))
+        return false;
+
+    alGetError();
+    alBufferData(buffer.alBuffer, format, data, size, freq);
+    const ALenum error = alGetError();
+    if (error != AL_NO_ERROR)
+    {
+        _lastErrorCode = error;
+        buffer.state = kSEBufferFailed;
+        return false;
+    }
+    buffer.alFormat = format;
+    buffer.byteSize = size;
+    buffer.sampleRate = freq;
+    buffer.state = kSEBufferLoaded;
+    return true;
+}
+
+void SESoundEngine::loadBuffersAsynchronously(const std::vector<SEBufferLoadRequest>& requests)
+{
+    std::lock_guard<std::mutex> lock(_ownLock);
+    setAsynchLoadProgress(0.0f);
+    _loaders.emplace_back([this, requests]() {
+        SEAsynchBufferLoader loader(requests, this);
+        loader.main();
+    });
+}
+
+bool SESoundEngine::unloadBuffer(int soundId)
+{
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadLock);
+    if (soundId < 0 || soundId >= bufferTotal())
+        return false;
+    BufferInfo& buffer = _buffers[soundId];
+    for (int i = 0; i < _sourceTotal; ++i)
+    {
+        SourceInfo& source = _sources[i];
+        if (source.attachedBuffer != buffer.alBuffer)
+            continue;
+        alSourceStop(source.alSource);
+        alSourcei(source.alSource, AL_BUFFER, 0);
+        const ALenum error = alGetError();
+        if (error == AL_NO_ERROR)
+            source.attachedBuffer = 0;
+        else
+            _lastErrorCode = error;
+    }
+    alDeleteBuffers(1, &buffer.alBuffer);
+    if (alGetError() != AL_NO_ERROR)
+    {
+        buffer.state = kSEBufferFailed;
+        return false;
+    }
+    alGenBuffers(1, &buffer.alBuffer);
+    if (alGetError() != AL_NO_ERROR)
+    {
+        buffer.state = kSEBufferFailed;
+        return false;
+    }
+    buffer.state = kSEBufferEmpty;
+    return true;
+}
+
+bool SESoundEngine::validateBufferId(int soundId) const
+{
+    return soundId >= 0 && soundId < bufferTotal() && _buffers[soundId].state == kSEBufferLoaded;
+}
+
+float SESoundEngine::bufferDurationInSeconds(int soundId) const
+{
+    if (!validateBufferId(soundId))
+        return -1.0f;
+    const BufferInfo& buffer = _buffers[soundId];
+    float factor = 0.0f;
+    switch (buffer.alFormat)
+    {
+    case AL_FORMAT_MONO8: factor = 1.0f; break;
+    case AL_FORMAT_MONO16: factor = 0.5f; break;
+    case AL_FORMAT_STEREO8: factor = 0.5f; break;
+    case AL_FORMAT_STEREO16: factor = 0.25f; break;
+    default: break;
+    }
+    return factor * float(buffer.byteSize) / float(buffer.sampleRate);
+}
+
+int SESoundEngine::bufferSizeInBytes(int soundId) const
+{
+    return validateBufferId(soundId) ? _buffers[soundId].byteSize : -1;
+}
+
+int SESoundEngine::bufferFrequencyInHertz(int soundId) const
+{
+    return validateBufferId(soundId) ? _buffers[soundId].sampleRate : -1;
+}
+
+void SESoundEngine::stopSound(ALuint sourceName)
+{
+    if (!_functioning)
+        return;
+    alSourceStop(sourceName);
+    alGetError();
+}
+
+void SESoundEngine::pauseSound(ALuint sourceName)
+{
+    if (!_functioning)
+        return;
+    alSourcePause(sourceName);
+    alGetError();
+}
+
+void SESoundEngine::resumeSound(ALuint sourceName)
+{
+    if (!_functioning)
+        return;
+    ALint state = AL_STOPPED;
+    alGetSourcei(sourceName, AL_SOURCE_STATE, &state);
+    if (state == AL_PAUSED)
+        alSourcePlay(sourceName);
+    alGetError();
+}
+
+void SESoundEngine::stopAllSounds()
+{
+    for (int i = 0; i < _sourceTotal; ++i)
+        alSourceStop(_sources[i].alSource);
+    alGetError();
+}
+
+void SESoundEngine::pauseAllSounds()
+{
+    for (int i = 0; i < _sourceTotal; ++i)
+        pauseSound(_sources[i].alSource);
+}
+
+void SESoundEngine::resumeAllSounds()
+{
+    for (int i = 0; i < _sourceTotal; ++i)
+        resumeSound(_sources[i].alSource);
+}
+
+void SESoundEngine::stopSourceGroup(int sourceGroupId)
+{
+    if (!_functioning || sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal())
+        return;
+    for (std::uint32_t slot : _sourceGroups[sourceGroupId].slots)
+        alSourceStop(_sources[slot >> 1].alSource);
+    alGetError();
+}
+
+void SESoundEngine::setSourceGroupNonInterruptible(int sourceGroupId, bool isNonInterruptible)
+{
+    if (sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal())
+        return;
+    _sourceGroups[sourceGroupId].nonInterruptible = isNonInterruptible;
+}
+
+void SESoundEngine::setSourceGroupEnabled(int sourceGroupId, bool enabled)
+{
+    if (sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal())
+        return;
+    _sourceGroups[sourceGroupId].blocked = !enabled;
+    if (!enabled)
+        stopSourceGroup(sourceGroupId);
+}
+
+bool SESoundEngine::sourceGroupEnabled(int sourceGroupId) const
+{
+    if (sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal())
+        return false;
+    return !_sourceGroups[sourceGroupId].blocked;
+}
+
+int SESoundEngine::sourceGroupSearchStart(int sourceGroupId) const
+{
+    if (sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal())
+        return -1;
+    return _sourceGroups[sourceGroupId].searchStart;
+}
+
+float SESoundEngine::masterGain() const
+{
+    if (_mute || _context == nullptr)
+        return _gainWhileMuted;
+    ALfloat gain = 0.0f;
+    alGetListenerf(AL_GAIN, &gain);
+    return gain;
+}
+
+void SESoundEngine::setMasterGain(float gain)
+{
+    if (_mute || _context == nullptr)
+    {
+        _gainWhileMuted = gain;
+        return;
+    }
+    alListenerf(AL_GAIN, gain);
+}
+
+void SESoundEngine::setMute(bool mute)
+{
+    if (_mute == mute)
+        return;
+    if (mute)
+    {
+        _gainWhileMuted = masterGain();
+        if (_context != nullptr)
+            alListenerf(AL_GAIN, 0.0f);
+        _mute = true;
+        return;
+    }
+    _mute = false;
+    if (_context != nullptr)
+        alListenerf(AL_GAIN, _gainWhileMuted);
+}
+
+void SESoundEngine::setEnabled(bool enabled)
+{
+    if (_enabled == enabled)
+        return;
+    _enabled = enabled;
+    if (!enabled)
+        stopAllSounds();
+}
+
+float SESoundEngine::asynchLoadProgress() const
+{
+    std::lock_guard<std::mutex> lock(_progressLock);
+    return _asynchLoadProgress;
+}
+
+void SESoundEngine::setAsynchLoadProgress(float progress)
+{
+    std::lock_guard<std::mutex> lock(_progressLock);
+    _asynchLoadProgress = progress;
+}
+
+} // namespace engine
