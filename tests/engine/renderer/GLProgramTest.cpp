@@ -103,6 +103,14 @@ TEST_F(GLProgramTest, UnchangedUniformValuesMakeNoGLCall)
     program->setUniformLocationWith1f(location, 0.75f);
     EXPECT_EQ(counter.count("glUniform1f"), 2);
 
+    // Only the projection is used, so only the projection is set.
+    EXPECT_EQ(program->getBuiltinFlags(), 8u);
+    program->use();
+    counter.reset();
+    program->setUniformsForBuiltins(Mat4::IDENTITY);
+    EXPECT_EQ(counter.count("glUniformMatrix4fv"), 1);
+    EXPECT_EQ(counter.total(), 1) << counter.summary();
+
     // A static projection costs byte comparisons only, from the second draw on.
     program->use();
     program->setUniformsForBuiltins(Mat4::IDENTITY);
