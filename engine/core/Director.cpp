@@ -12,7 +12,11 @@
 #include "math/Vec3.h"
 #include "math/Vec4.h"
 #include "platform/GLView.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramStateCache.h"
+#include "renderer/GLStateCache.h"
 #include "renderer/OpenGL.h"
+#include "renderer/Renderer.h"
 #include "scene/Scene.h"
 #include "scene/TransitionScene.h"
 
@@ -83,7 +87,7 @@ bool Director::init()
     // TODO(#3): make the texture cache once it lands.
     initMatrixStack();
 
-    // TODO(#3): make the renderer once it lands.
+    _renderer = new Renderer();
     _console = new Console();
     return true;
 }
@@ -122,7 +126,8 @@ Director::~Director()
     safeRelease(_afterVisitEvent);
     safeRelease(_afterUpdateEvent);
     safeRelease(_projectionChangedEvent);
-    // TODO(#3): delete the renderer once it lands.
+    delete _renderer;
+    _renderer = nullptr;
     delete _console;
     _console = nullptr;
 
@@ -184,14 +189,14 @@ void Director::drawScene()
 
     if (_runningScene != nullptr)
     {
-        // TODO(#3): visit with the renderer once it lands.
+        _runningScene->visit(_renderer, Mat4::IDENTITY, false);
         dispatch(_afterVisitEvent);
     }
 
     if (_showStatistics)
         showStats();
 
-    // TODO(#3): the renderer's render once it lands.
+    _renderer->render();
     dispatch(_afterDrawEvent);
 
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
@@ -311,14 +316,13 @@ void Director::purgeDirector()
 
     // TODO(#10): release the statistics labels and forget them.
 
-    // TODO(#3): purge, in this order, the bitmap-font configurations and the TrueType library,
-    // the primitive-drawing shader, the animation cache, the sprite-frame cache, the program
-    // cache and the program-state cache as each lands.
+    // TODO(#9): the bitmap-font configurations and the TrueType library come first.
+    // TODO(#8): then the primitive-drawing shader, the animation cache and the sprite-frame cache.
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
     Configuration::destroyInstance();
-    // TODO(#3): GL::invalidateStateCache once the GL state cache lands; until then only the
-    // matrix stacks it resets.
-    resetMatrixStacks();
+    GL::invalidateStateCache(); // also resets the matrix stacks
     purgeTextureCache();
 
     if (_glView != nullptr)
@@ -352,16 +356,14 @@ void Director::setOpenGLView(GLView* view)
     createStatsLabel();
     setGLDefaults();
 
-    // TODO(#3): the renderer's initGLView once the renderer lands.
+    _renderer->initGLView();
     if (_eventDispatcher != nullptr)
         _eventDispatcher->setEnabled(true);
 }
 
 void Director::setGLDefaults()
 {
-    // TODO(#3): through the GL state cache once it lands.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     setProjection(_projection);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -404,7 +406,7 @@ void Director::setProjection(Projection projection)
     }
 
     _projection = projection;
-    // TODO(#3): GL::markProjectionChanged once the GL state cache lands.
+    GL::markProjectionChanged();
     dispatch(_projectionChangedEvent);
 }
 

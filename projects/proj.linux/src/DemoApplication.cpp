@@ -1,5 +1,7 @@
 #include "DemoApplication.h"
 
+#include "DemoBackdrop.h"
+
 #include "core/Director.h"
 #include "platform/GLView.h"
 #include "scene/Scene.h"
@@ -17,7 +19,9 @@ bool DemoApplication::applicationDidFinishLaunching()
     engine::Scene* scene = engine::Scene::create();
     if (scene == nullptr)
         return false;
-    // TODO(#8): something to look at once layers and sprites land.
+    // TODO(#8): layers and sprites once they land.
+    if (DemoBackdrop* backdrop = DemoBackdrop::create())
+        scene->addChild(backdrop);
     director->runWithScene(scene);
     return true;
 }
