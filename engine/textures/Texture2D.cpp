@@ -1,0 +1,244 @@
+#include "textures/Texture2D.h"
+
+#include "core/Configuration.h"
+#include "core/Director.h"
+#include "core/Log.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLStateCache.h"
+#include "textures/Image.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+using PixelFormat = Texture2D::PixelFormat;
+
+GLint unpackAlignmentFor(int mipmapsNum, const Texture2D::PixelFormatInfo& info, int width)
+{
+    if (mipmapsNum > 1 || info.compressed)
+        return 1;
+    const unsigned int rowBytes = static_cast<unsigned int>(width) * info.bpp / 8;
+    if (rowBytes % 8 == 0)
+        return 8;
+    if (rowBytes % 4 == 0)
+        return 4;
+    if (rowBytes % 2 == 0)
+        return 2;
+    return 1;
+}
+
+void drainGLErrors()
+{
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+}
+
+} // namespace
+
+Texture2D::Texture2D() = default;
+
+Texture2D::~Texture2D()
+{
+    safeRelease(_shaderProgram);
+    if (_name != 0)
+        GL::deleteTexture(_name);
+}
+
+std::string Texture2D::getDescription() const
+{
+    return formatToString("<Texture2D | Name = %u | Dimensions = %ld x %ld | Coordinates = (%.2f, %.2f)>", _name,
+                          static_cast<long>(_pixelsWide), static_cast<long>(_pixelsHigh), _maxS, _maxT);
+}
+
+bool Texture2D::initWithData(const void* data, std::int64_t dataLength, PixelFormat pixelFormat, int pixelsWide,
+                             int pixelsHigh, const Size& /*contentSize*/)
+{
+    MipmapInfo mipmap;
+    mipmap.address = static_cast<unsigned char*>(const_cast<void*>(data));
+    mipmap.len = static_cast<std::int32_t>(dataLength);
+    return initWithMipmaps(&mipmap, 1, pixelFormat, pixelsWide, pixelsHigh);
+}
+
+bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat, int pixelsWide,
+                                int pixelsHigh)
+{
+    if (_name != 0)
+    {
+        GL::deleteTexture(_name);
+        _name = 0;
+    }
+    if (mipmapsNum < 1 || mipmaps == nullptr || pixelsWide <= 0 || pixelsHigh <= 0)
+        return false;
+    const auto row = getPixelFormatInfoMap().find(pixelFormat);
+    if (row == getPixelFormatInfoMap().end())
+        return false;
+    const PixelFormatInfo& info = row->second;
+    const Configuration* configuration = Configuration::getInstance();
+    if (info.compressed && !configuration->supportsPVRTC() && !configuration->supportsETC() &&
+        !configuration->supportsS3TC() && !configuration->supportsATITC())
+        return false;
+
+    // GL reads a whole plain level from the pointer, whatever length it came with.
+    int width = pixelsWide, height = pixelsHigh;
+    for (int i = 0; i < mipmapsNum; ++i)
+    {
+        const std::int64_t needed = std::int64_t(width) * height * info.bpp / 8;
+        if (!info.compressed && mipmaps[i].address != nullptr && mipmaps[i].len < needed)
+            return false;
+        width = std::max(width >> 1, 1);
+        height = std::max(height >> 1, 1);
+    }
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignmentFor(mipmapsNum, info, pixelsWide));
+    glGenTextures(1, &_name);
+    GL::bindTexture2D(_name);
+    _hasMipmaps = mipmapsNum > 1;
+    setTexParameters(_antialiasEnabled);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // Earlier, unrelated errors must not fail this upload.
+    drainGLErrors();
+    width = pixelsWide;
+    height = pixelsHigh;
+    for (int i = 0; i < mipmapsNum; ++i)
+    {
+        if (info.compressed)
+            glCompressedTexImage2D(GL_TEXTURE_2D, i, info.internalFormat, width, height, 0, mipmaps[i].len,
+                                   mipmaps[i].address);
+        else
+            glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(info.internalFormat), width, height, 0, info.format,
+                         info.type, mipmaps[i].address);
+        if (glGetError() != GL_NO_ERROR)
+            return false;
+        width = std::max(width >> 1, 1);
+        height = std::max(height >> 1, 1);
+    }
+
+    _contentSize = Size(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh));
+    _pixelsWide = pixelsWide;
+    _pixelsHigh = pixelsHigh;
+    _pixelFormat = pixelFormat;
+    _maxS = 1.0f;
+    _maxT = 1.0f;
+    _hasPremultipliedAlpha = false;
+    setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE));
+    return true;
+}
+
+bool Texture2D::initWithImage(Image* image)
+{
+    return initWithImage(image, PixelFormat::NONE);
+}
+
+bool Texture2D::initWithImage(Image* image, PixelFormat format)
+{
+    if (image == nullptr)
+        return false;
+    const int maxTextureSize = Configuration::getInstance()->getMaxTextureSize();
+    if (image->getWidth() > maxTextureSize || image->getHeight() > maxTextureSize)
+        return false;
+
+    const int width = image->getWidth();
+    const int height = image->getHeight();
+    if (image->getNumberOfMipmaps() > 1)
+        return initWithMipmaps(image->getMipmaps(), image->getNumberOfMipmaps(), image->getRenderFormat(), width,
+                               height);
+    if (image->isCompressed())
+    {
+        MipmapInfo mipmap;
+        mipmap.address = image->getData();
+        mipmap.len = static_cast<std::int32_t>(image->getDataLen());
+        return initWithMipmaps(&mipmap, 1, image->getRenderFormat(), width, height);
+    }
+
+    // An image without pixels would have GL read from nowhere.
+    if (image->getData() == nullptr)
+        return false;
+    const PixelFormat wanted = format == PixelFormat::NONE ? getDefaultAlphaPixelFormat() : format;
+    unsigned char* converted = nullptr;
+    std::int64_t convertedLength = 0;
+    const PixelFormat uploaded = convertDataToFormat(image->getData(), image->getDataLen(), image->getRenderFormat(),
+                                                     wanted, &converted, &convertedLength);
+    const bool initialised = initWithData(converted, convertedLength, uploaded, width, height,
+                                          Size(static_cast<float>(width), static_cast<float>(height)));
+    if (converted != image->getData())
+        std::free(converted);
+
+    if (image->isPremultipliedAlphaStateKnown())
+        _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
+    else
+        _hasPremultipliedAlpha = image->getFileType() == Image::Format::PVR && getPVRv2HasAlphaPremultiplied();
+    return initialised;
+}
+
+bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int width, int height)
+{
+    if (_name == 0)
+        return false;
+    const auto row = getPixelFormatInfoMap().find(_pixelFormat);
+    if (row == getPixelFormatInfoMap().end() || row->second.compressed)
+        return false;
+    GL::bindTexture2D(_name);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, row->second.format, row->second.type, data);
+    return true;
+}
+
+void Texture2D::setTexParameters(bool antiAlias)
+{
+    GLint minFilter = 0;
+    if (antiAlias)
+        minFilter = _hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+    else
+        minFilter = _hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, antiAlias ? GL_LINEAR : GL_NEAREST);
+}
+
+void Texture2D::setAntiAliasTexParameters()
+{
+    if (_antialiasEnabled)
+        return;
+    _antialiasEnabled = true;
+    if (_name == 0)
+        return;
+    GL::bindTexture2D(_name);
+    setTexParameters(true);
+}
+
+void Texture2D::setAliasTexParameters()
+{
+    if (!_antialiasEnabled)
+        return;
+    _antialiasEnabled = false;
+    if (_name == 0)
+        return;
+    GL::bindTexture2D(_name);
+    setTexParameters(false);
+}
+
+Size Texture2D::getContentSize() const
+{
+    const Director* director = Director::getInstance();
+    const float scale = director != nullptr ? director->getContentScaleFactor() : 1.0f;
+    return Size(_contentSize.width / scale, _contentSize.height / scale);
+}
+
+unsigned int Texture2D::getBitsPerPixelForFormat() const
+{
+    return getBitsPerPixelForFormat(_pixelFormat);
+}
+
+void Texture2D::setGLProgram(GLProgram* program)
+{
+    safeRetain(program);
+    safeRelease(_shaderProgram);
+    _shaderProgram = program;
+}
+
+} // namespace engine
