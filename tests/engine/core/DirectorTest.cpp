@@ -304,21 +304,60 @@ TEST_F(DirectorTest, ATransitionTakesOverTheExitOfTheOutgoingScene)
     EXPECT_NE(std::find(_log.begin(), _log.end(), "transition onExit"), _log.end());
 }
 
-TEST_F(DirectorTest, EndThenMainLoopPurgesEverything)
+TEST_F(DirectorTest, EndThenMainLoopPurgesInOrder)
 {
-    RecordingScene* scene = runFirstScene("only");
-    (void)scene;
+    // What the running scene sees when it exits tells what the purge did before.
+    class ExitProbe : public engine::Scene
+    {
+    public:
+        static ExitProbe* create(Log* log)
+        {
+            auto* scene = new ExitProbe(log);
+            scene->init();
+            scene->autorelease();
+            return scene;
+        }
+        void onExit() override
+        {
+            Director* director = Director::getInstance();
+            _log->push_back(std::string("timer ") +
+                            (director->getScheduler()->isScheduled("timer", this) ? "scheduled" : "gone"));
+            _log->push_back(std::string("dispatcher ") +
+                            (director->getEventDispatcher()->isEnabled() ? "on" : "off"));
+            Scene::onExit();
+        }
+        void cleanup() override
+        {
+            _log->push_back("cleanup");
+            Scene::cleanup();
+        }
+
+    private:
+        explicit ExitProbe(Log* log) : _log(log) {}
+        Log* _log;
+    };
+
+    engine::ENEAGLView* eaglView = engine::ENEAGLView::viewWithFrame(engine::Rect(0, 0, 32, 32),
+                                                                     engine::kEAGLColorFormatRGBA8, 0x88F0);
+    ASSERT_NE(eaglView, nullptr);
+    _director->setOpenGLView(engine::GLView::createWithEAGLView(eaglView));
+    ASSERT_GT(engine::Configuration::getInstance()->getMaxTextureSize(), 0);
+
+    ExitProbe* scene = ExitProbe::create(&_log);
+    _director->runWithScene(scene);
+    _driver.step(2);
     int timerCalls = 0;
-    _director->getScheduler()->scheduleKeyForever([&](float) { ++timerCalls; }, this, 0.0f, false, "timer");
-    engine::Configuration* configuration = engine::Configuration::getInstance();
-    (void)configuration;
+    _director->getScheduler()->scheduleKeyForever([&](float) { ++timerCalls; }, scene, 0.0f, false, "timer");
 
     _director->end();
     EXPECT_NE(Director::getInstance(), nullptr) << "end only asks for the purge";
     _director->mainLoop();
     EXPECT_EQ(Director::getInstance(), nullptr);
     EXPECT_EQ(timerCalls, 0);
-    EXPECT_EQ(_log, (Log{"only onExit", "only cleanup", "only destroyed"}));
+    EXPECT_EQ(_log, (Log{"timer gone", "dispatcher off", "cleanup"}));
+    // The configuration was destroyed: a new one knows nothing of the GPU.
+    EXPECT_EQ(engine::Configuration::getInstance()->getMaxTextureSize(), 0);
+    engine::Configuration::destroyInstance();
 }
 
 TEST_F(DirectorTest, OrthographicProjectionMapsTheViewsCornersAndIsAnnounced)

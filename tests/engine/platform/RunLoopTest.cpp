@@ -1,0 +1,120 @@
+#include "platform/RunLoop.h"
+
+#include "core/Director.h"
+#include "platform/Application.h"
+#include "platform/ENDirectorCaller.h"
+#include "platform/ENEAGLView.h"
+#include "platform/GLView.h"
+#include "scene/Scene.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+using engine::Director;
+using engine::RunLoop;
+
+namespace {
+
+class LaunchingApplication : public engine::Application
+{
+public:
+    bool applicationDidFinishLaunching() override
+    {
+        Director::getInstance()->runWithScene(engine::Scene::create());
+        return true;
+    }
+    void applicationDidEnterBackground() override { ++backgrounds; }
+    void applicationWillEnterForeground() override { ++foregrounds; }
+
+    int backgrounds = 0;
+    int foregrounds = 0;
+};
+
+class RunLoopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine::ENDirectorCaller::destroy();
+        Director::createInstance();
+        _eaglView = engine::ENEAGLView::viewWithFrame(engine::Rect(0, 0, 64, 48), engine::kEAGLColorFormatRGBA8,
+                                                      0x88F0);
+        ASSERT_NE(_eaglView, nullptr);
+        _eaglView->retain();
+        Director::getInstance()->setOpenGLView(engine::GLView::createWithEAGLView(_eaglView));
+        _eaglView->layoutSubviews();
+    }
+    void TearDown() override
+    {
+        if (Director* director = Director::getInstance())
+        {
+            director->end();
+            director->mainLoop();
+        }
+        engine::safeRelease(_eaglView);
+    }
+
+    LaunchingApplication _application;
+    engine::ENEAGLView* _eaglView = nullptr;
+};
+
+TEST_F(RunLoopTest, FixedStepRunsTheAskedFramesOnAVirtualClock)
+{
+    int lastFrame = 0;
+    RunLoop::Options options;
+    options.fixedFrames = 4;
+    options.afterFrame = [&](int frame) { lastFrame = frame; };
+    RunLoop loop(options);
+    _application.run();
+    const std::uint32_t framesBefore = Director::getInstance()->getTotalFrames();
+
+    EXPECT_EQ(loop.run(), 4);
+    EXPECT_EQ(lastFrame, 4);
+    // The first tick after the start has no delta time; each later one a sixtieth of a second.
+    EXPECT_EQ(Director::getInstance()->getTotalFrames() - framesBefore, 3u);
+    EXPECT_NEAR(Director::getInstance()->getDeltaTime(), 1.0f / 60.0f, 1e-4f);
+}
+
+TEST_F(RunLoopTest, NoDisplayLinkMeansNoFrames)
+{
+    RunLoop::Options options;
+    options.fixedFrames = 4;
+    RunLoop loop(options);
+    EXPECT_EQ(loop.run(), 0);
+}
+
+TEST_F(RunLoopTest, PlatformEventsBecomeTouchesFocusAndQuit)
+{
+    RunLoop::Options options;
+    options.fixedFrames = 100;
+    RunLoop loop(options);
+    _application.run();
+
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = 10;
+    event.button.y = 20;
+    loop.handleEvent(event);
+    engine::GLView* glView = Director::getInstance()->getOpenGLView();
+    EXPECT_EQ(glView->getTouchCount(), 1);
+    event.type = SDL_MOUSEBUTTONUP;
+    loop.handleEvent(event);
+    EXPECT_EQ(glView->getTouchCount(), 0);
+
+    event = SDL_Event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    loop.handleEvent(event);
+    event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    loop.handleEvent(event);
+    EXPECT_EQ(_application.backgrounds, 1);
+    EXPECT_EQ(_application.foregrounds, 1);
+
+    event = SDL_Event{};
+    event.type = SDL_QUIT;
+    loop.handleEvent(event);
+    EXPECT_EQ(loop.run(), 0);
+}
+
+} // namespace
