@@ -23,6 +23,15 @@ int pinDriverLibrary(dl_phdr_info* info, size_t, void*)
     return 0;
 }
 
+// Contexts that others make (the GL view's) load the driver too: pin it from the start.
+const bool driverPinned = [] {
+    const char* directory = std::getenv("LIBGL_DRIVERS_PATH");
+    const std::string path =
+        std::string(directory != nullptr ? directory : "/usr/lib/x86_64-linux-gnu/dri") +
+        "/swrast_dri.so";
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) != nullptr;
+}();
+
 } // namespace
 
 // Read by the leak sanitizer in sanitizer builds; ignored elsewhere.
