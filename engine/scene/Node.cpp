@@ -930,6 +930,15 @@ void Node::setGLProgramState(GLProgramState* glProgramState)
     safeRetain(_glProgramState);
 }
 
+void Node::setGLProgram(GLProgram* glProgram)
+{
+    if (_glProgramState != nullptr && _glProgramState->getGLProgram() == glProgram)
+        return;
+    safeRelease(_glProgramState);
+    _glProgramState = GLProgramState::getOrCreateWithGLProgram(glProgram);
+    safeRetain(_glProgramState);
+}
+
 GLProgram* Node::getGLProgram() const
 {
     return _glProgramState != nullptr ? _glProgramState->getGLProgram() : nullptr;

@@ -7,8 +7,12 @@
 #include "core/EventDispatcher.h"
 #include "core/EventListenerCustom.h"
 #include "core/Scheduler.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
 #include "scene/Component.h"
 #include "scene/Scene.h"
+#include "support/GLContext.h"
 #include "support/RunningScene.h"
 
 #include <gtest/gtest.h>
@@ -484,4 +488,28 @@ TEST(NodeTest, ServiceSettersMoveWorkOffTheOldService)
     node->setActionManager(nullptr);
     EXPECT_EQ(manager->getReferenceCount(), 1u);
     manager->release();
+}
+
+TEST(NodeTest, SetGLProgramKeepsTheStateThatAlreadyWrapsTheProgram)
+{
+    testsupport::GLContext context;
+    ASSERT_TRUE(context.isValid());
+    GLProgram* colour = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR);
+    GLProgram* texture =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE);
+    ASSERT_NE(colour, nullptr);
+    ASSERT_NE(texture, nullptr);
+
+    Node* node = Node::create();
+    EXPECT_EQ(node->getGLProgram(), nullptr);
+    node->setGLProgram(colour);
+    GLProgramState* state = node->getGLProgramState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(node->getGLProgram(), colour);
+    node->setGLProgram(colour);
+    EXPECT_EQ(node->getGLProgramState(), state);
+    node->setGLProgram(texture);
+    EXPECT_EQ(node->getGLProgram(), texture);
+    node->setGLProgramState(nullptr);
+    EXPECT_EQ(node->getGLProgram(), nullptr);
 }
