@@ -21,8 +21,7 @@ void RenderFixture::SetUp()
     GL::invalidateStateCache();
     Director::createInstance();
     Director* director = Director::getInstance();
-    if (director->getRenderer() == nullptr)
-        _ownRenderer = std::make_unique<Renderer>();
+    // No GL view here: the fixture's context stands in for it.
     renderer()->initGLView();
     Mat4 projection;
     Mat4::createOrthographicOffCenter(0, SIZE, 0, SIZE, -1024, 1024, &projection);
@@ -35,7 +34,6 @@ void RenderFixture::TearDown()
         GL::deleteTexture(texture);
     GLProgramStateCache::destroyInstance();
     GLProgramCache::destroyInstance();
-    _ownRenderer.reset();
     Director::getInstance()->purgeDirector();
     GL::invalidateStateCache();
     testsupport::hideGLExtensions({});
@@ -43,8 +41,7 @@ void RenderFixture::TearDown()
 
 Renderer* RenderFixture::renderer() const
 {
-    Renderer* directors = Director::getInstance()->getRenderer();
-    return directors != nullptr ? directors : _ownRenderer.get();
+    return Director::getInstance()->getRenderer();
 }
 
 GLuint RenderFixture::solidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)

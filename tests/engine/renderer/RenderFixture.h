@@ -35,6 +35,4 @@ protected:
 
     testsupport::GLContext _context{SIZE, SIZE};
     std::vector<GLuint> _textures;
-    // Drawn with while the Director has no renderer of its own.
-    std::unique_ptr<engine::Renderer> _ownRenderer;
 };

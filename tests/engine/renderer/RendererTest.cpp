@@ -105,8 +105,6 @@ TEST_F(RendererTest, QueuesRunNegativeThenZeroInOrderThenPositive)
 
 TEST_F(RendererTest, GroupCommandRunsItsQueueInPlace)
 {
-    if (Director::getInstance()->getRenderer() == nullptr)
-        GTEST_SKIP() << "group commands need the Director's renderer";
     std::vector<int> log;
     TaggedCommand before(&log, 1, 0.0f);
     TaggedCommand after(&log, 3, 0.0f);
@@ -131,8 +129,6 @@ TEST_F(RendererTest, GroupCommandRunsItsQueueInPlace)
 
 TEST_F(RendererTest, GroupIdsAreReusedAndNewQueuesMadeOnlyWhenAllAreTaken)
 {
-    if (Director::getInstance()->getRenderer() == nullptr)
-        GTEST_SKIP() << "group commands need the Director's renderer";
     auto first = std::make_unique<GroupCommand>();
     const int firstID = first->getRenderQueueID();
     GroupCommand second;

@@ -6,6 +6,7 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureAtlas.h"
+#include "textures/Texture2D.h"
 
 using namespace engine;
 using testsupport::GLCallCounter;
@@ -117,8 +118,6 @@ TEST_P(TextureAtlasTest, UploadsOnlyWhenChanged)
 TEST_P(TextureAtlasTest, DrawsAreCountedByTheDirectorsRenderer)
 {
     Renderer* directors = Director::getInstance()->getRenderer();
-    if (directors == nullptr)
-        GTEST_SKIP() << "the Director does not own a renderer yet";
     _atlas->updateQuad(marked(1), 2);
     _atlas->drawQuads();
     _atlas->drawNumberOfQuads(1, 2);
@@ -127,9 +126,15 @@ TEST_P(TextureAtlasTest, DrawsAreCountedByTheDirectorsRenderer)
     EXPECT_EQ(directors->getDrawnVertices(), 24);
 }
 
-TEST_P(TextureAtlasTest, BatchCommandDrawsTheAtlasWithItsModelView)
+TEST_P(TextureAtlasTest, BatchCommandDrawsTheAtlasWithItsTextureAndModelView)
 {
     _context.clear(0, 0, 1, 1);
+    const std::uint8_t green[4] = {0, 255, 0, 255};
+    auto* texture = new Texture2D();
+    ASSERT_TRUE(texture->initWithData(green, 4, Texture2D::PixelFormat::RGBA8888, 1, 1,
+                                      Size(1, 1)));
+    _atlas->setTexture(texture);
+    texture->release();
     _atlas->updateQuad(quad(0, 0, 8, 8), 0);
     GLProgram* program =
         GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
@@ -141,9 +146,9 @@ TEST_P(TextureAtlasTest, BatchCommandDrawsTheAtlasWithItsModelView)
     renderer()->addCommand(&command);
     renderer()->render();
 
-    // The atlas has no texture of its own here, so it samples texture 0: black but opaque.
-    EXPECT_EQ(_context.readPixel(44, 44), (Pixel{0, 0, 0, 255}));
+    EXPECT_EQ(_context.readPixel(44, 44), (Pixel{0, 255, 0, 255}));
     EXPECT_EQ(_context.readPixel(36, 44), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(renderer()->getDrawnBatches(), 1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
