@@ -600,14 +600,12 @@ void Node::removeFromParentAndCleanup(bool cleanup)
 
 void Node::removeChild(Node* child, bool cleanup)
 {
-    if (_children.empty())
+    if (_children.empty() || !_children.contains(child))
         return;
-    std::ptrdiff_t index = _children.getIndex(child);
-    if (index != -1)
-        detachChild(child, static_cast<std::size_t>(index), cleanup);
+    detachChild(child, cleanup);
 }
 
-void Node::detachChild(Node* child, std::size_t index, bool cleanup)
+void Node::detachChild(Node* child, bool cleanup)
 {
     if (_running)
     {
@@ -617,13 +615,10 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup)
     if (cleanup)
         child->cleanup();
     child->setParent(nullptr);
-    // The callbacks may have moved it; erase it where it now is.
-    std::ptrdiff_t current = _children.getIndex(child);
-    if (current != -1)
-        index = static_cast<std::size_t>(current);
-    else
-        return;
-    _children.erase(index);
+    // Looked up again: the callbacks may have moved or removed it.
+    std::ptrdiff_t index = _children.getIndex(child);
+    if (index != -1)
+        _children.erase(static_cast<std::size_t>(index));
 }
 
 void Node::removeChildByTag(std::int32_t tag, bool cleanup)

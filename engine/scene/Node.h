@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Ref.h"
+#include "core/Timer.h"
 #include "core/Vector.h"
 #include "math/AffineTransform.h"
 #include "math/Mat4.h"
@@ -26,9 +27,6 @@ class Renderer;
 class Scene;
 class Scheduler;
 class Touch;
-
-// A member function that a timer calls with the elapsed time (the scheduler's own alias).
-using ScheduleSelector = void (Ref::*)(float);
 
 // The element of the scene graph: geometry, a cached node-to-parent matrix, retained children
 // in drawing order, colour and opacity, and the director's scheduler, action manager and event
@@ -277,7 +275,7 @@ protected:
     void markTransformDirty();
     // Children of equal local z keep their relative order.
     static void sortNodes(Vector<Node*>& nodes);
-    void detachChild(Node* child, std::size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
 
     float _rotationX = 0.0f;
     float _rotationY = 0.0f;
