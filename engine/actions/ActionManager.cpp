@@ -203,7 +203,10 @@ void ActionManager::update(float dt)
                     entry->currentAction->stop();
                     Action* finished = entry->currentAction;
                     entry->currentAction = nullptr;
-                    removeAction(finished);
+                    if (entry->currentActionRetained)
+                        finished->release(); // its stop removed it already; drop the hold
+                    else
+                        removeAction(finished);
                 }
                 entry->currentAction = nullptr;
             }

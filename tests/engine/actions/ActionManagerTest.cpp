@@ -218,3 +218,67 @@ TEST(ActionTest, DescriptionNamesTheTagWithoutClosingBracket)
     probe->setTag(12);
     EXPECT_EQ(probe->getDescription(), "<Action | Tag = 12");
 }
+
+TEST_F(ActionManagerTest, ActionWhoseStopRemovesItselfIsReleasedOnce)
+{
+    struct SelfRemoving : Probe
+    {
+        ActionManager* manager = nullptr;
+        void stop() override
+        {
+            manager->removeAllActionsFromTarget(getTarget());
+            Probe::stop();
+        }
+    };
+    auto* action = new SelfRemoving();
+    action->initWithDuration(0.0f);
+    action->manager = _manager;
+    std::uint32_t before = action->getReferenceCount();
+    _manager->addAction(action, _node, false);
+    _manager->update(0.1f);
+    _manager->update(0.1f);
+    EXPECT_EQ(action->stops, 1);
+    EXPECT_EQ(action->getReferenceCount(), before);
+    EXPECT_EQ(_manager->getNumberOfRunningActionsInTarget(_node), 0);
+    action->release();
+}
+
+TEST_F(ActionManagerTest, EmptyingOtherTargetsDuringAPassKeepsTheOrderOfTheRest)
+{
+    Node* third = Node::create();
+    std::vector<Node*> order;
+    Probe* a = add(_node);
+    Probe* b = add(_other);
+    Probe* c = add(third);
+    bool emptied = false;
+    a->onStep = [&] {
+        order.push_back(_node);
+        if (!emptied)
+            _manager->removeAllActionsFromTarget(_other); // the next entry goes mid-pass
+        emptied = true;
+    };
+    b->onStep = [&] { order.push_back(_other); };
+    c->onStep = [&] { order.push_back(third); };
+    _manager->update(0.1f);
+    EXPECT_EQ(order, (std::vector<Node*>{_node, third}));
+
+    // A target that gets actions again joins at the end.
+    Probe* again = add(_other);
+    again->onStep = [&] { order.push_back(_other); };
+    order.clear();
+    _manager->update(0.1f);
+    EXPECT_EQ(order, (std::vector<Node*>{_node, third, _other}));
+    _manager->removeAllActionsFromTarget(third);
+}
+
+TEST_F(ActionManagerTest, ActionsOfAPausedTargetKeepNoTime)
+{
+    Probe* probe = add(_node, 1.0f, true);
+    _manager->update(0.5f);
+    _manager->update(0.5f);
+    EXPECT_EQ(_manager->getNumberOfRunningActionsInTarget(_node), 1); // paused ones count
+    _manager->resumeTarget(_node);
+    _manager->update(0.5f);
+    _manager->update(0.25f);
+    EXPECT_EQ(probe->updates, (std::vector<float>{0.0f, 0.25f}));
+}
