@@ -9,6 +9,7 @@
 #include "renderer/Renderer.h"
 #include "textures/Texture2D.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -268,8 +269,10 @@ void TextureAtlas::drawNumberOfQuads(std::int64_t count, std::int64_t start)
     ENGINE_ASSERT(start >= 0 && start + count <= _capacity && "drawing quads beyond the capacity");
 
     GL::bindTexture2D(_texture != nullptr ? _texture->getName() : 0);
-    const auto offset = static_cast<GLintptr>(sizeof(TexturedQuad) * start);
-    const auto bytes = static_cast<GLsizeiptr>(sizeof(TexturedQuad) * count);
+    // Once clean, every quad in use must be on the GPU, not only the ones drawn now: a later
+    // draw of other quads uploads nothing.
+    const std::int64_t uploaded = std::max(_totalQuads, start + count);
+    const auto bytes = static_cast<GLsizeiptr>(sizeof(TexturedQuad) * uploaded);
     if (_usesVertexArrayObjects)
     {
         if (_dirty)
@@ -281,8 +284,7 @@ void TextureAtlas::drawNumberOfQuads(std::int64_t count, std::int64_t start)
             void* mapped = glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
             if (mapped != nullptr)
             {
-                std::memcpy(static_cast<char*>(mapped) + offset, &_quads[start],
-                            static_cast<std::size_t>(bytes));
+                std::memcpy(mapped, _quads, static_cast<std::size_t>(bytes));
                 glUnmapBufferOES(GL_ARRAY_BUFFER);
             }
             glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -298,7 +300,7 @@ void TextureAtlas::drawNumberOfQuads(std::int64_t count, std::int64_t start)
         glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
         if (_dirty)
         {
-            glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, &_quads[start]);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, _quads);
             _dirty = false;
         }
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);

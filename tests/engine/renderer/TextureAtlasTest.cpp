@@ -5,6 +5,7 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/Renderer.h"
+#include "renderer/GLStateCache.h"
 #include "renderer/TextureAtlas.h"
 #include "textures/Texture2D.h"
 
@@ -113,6 +114,27 @@ TEST_P(TextureAtlasTest, UploadsOnlyWhenChanged)
     counter.reset();
     _atlas->drawQuads();
     EXPECT_EQ(counter.count("glBufferSubData") + counter.count("glMapBufferOES"), 1);
+}
+
+TEST_P(TextureAtlasTest, DrawingSomeQuadsLeavesNoneOfTheOthersStale)
+{
+    TexturedQuad red = quad(8, 8, 8, 8);
+    for (TexturedVertex* v : {&red.tl, &red.bl, &red.tr, &red.br})
+        v->color = Color4B(255, 0, 0, 255);
+    _atlas->updateQuad(red, 0);
+    _atlas->updateQuad(quad(40, 40, 8, 8), 5);
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR);
+    program->use();
+    program->setUniformsForBuiltins(Mat4::IDENTITY);
+    GL::blendFunc(GL_ONE, GL_ZERO);
+
+    _atlas->drawNumberOfQuads(1, 5);
+    _context.clear(0, 0, 0, 1);
+    _atlas->drawQuads();
+
+    EXPECT_EQ(_context.readPixel(12, 12), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(_context.readPixel(44, 44), (Pixel{255, 255, 255, 255}));
 }
 
 TEST_P(TextureAtlasTest, DrawsAreCountedByTheDirectorsRenderer)
