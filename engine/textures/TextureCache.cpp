@@ -1,0 +1,303 @@
+#include "textures/TextureCache.h"
+
+#include "core/Director.h"
+#include "core/Log.h"
+#include "core/Scheduler.h"
+#include "data/FileUtils.h"
+#include "textures/Image.h"
+#include "textures/Texture2D.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+ScheduleSelector asyncStep()
+{
+    return static_cast<ScheduleSelector>(&TextureCache::addImageAsyncCallBack);
+}
+
+} // namespace
+
+TextureCache::TextureCache()
+{
+    _textures.max_load_factor(1.0f);
+}
+
+TextureCache::~TextureCache()
+{
+    // A thread object still running would end the process when destroyed.
+    if (_loadingThread != nullptr && _loadingThread->joinable())
+        waitForQuit();
+    // Loads still due would call into a cache that is gone.
+    Director* director = Director::getInstance();
+    if (_asyncRefCount > 0 && director != nullptr && director->getScheduler() != nullptr)
+        director->getScheduler()->unscheduleSelector(asyncStep(), this);
+    for (auto& entry : _textures)
+        entry.second->release();
+}
+
+std::string TextureCache::getDescription() const
+{
+    return formatToString("<TextureCache | Number of textures = %d>", static_cast<int>(_textures.size()));
+}
+
+void TextureCache::insertTexture(const std::string& key, Texture2D* texture)
+{
+    std::lock_guard<std::mutex> lock(_texturesMutex);
+    _textures.emplace(key, texture);
+}
+
+Texture2D* TextureCache::addImage(const std::string& path)
+{
+    const std::string key = FileUtils::getInstance()->fullPathForFilename(path);
+    if (key.empty())
+        return nullptr;
+    const auto cached = _textures.find(key);
+    if (cached != _textures.end() && cached->second != nullptr)
+        return cached->second;
+
+    auto* image = new Image();
+    Texture2D* texture = nullptr;
+    if (image->initWithImageFile(key))
+    {
+        texture = new Texture2D();
+        if (texture->initWithImage(image))
+            insertTexture(key, texture); // the first reference is the cache's
+        else
+            safeRelease(texture);
+    }
+    image->release();
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key)
+{
+    const auto cached = _textures.find(key);
+    if (cached != _textures.end() && cached->second != nullptr)
+        return cached->second;
+    if (image == nullptr)
+        return nullptr;
+
+    auto* texture = new Texture2D();
+    texture->initWithImage(image);
+    insertTexture(key, texture);
+    // The caller's reference until the frame ends; then only the cache holds it.
+    texture->retain();
+    texture->autorelease();
+    return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& path, const Callback& callback)
+{
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    const auto cached = _textures.find(fullPath);
+    if (cached != _textures.end() && cached->second != nullptr)
+    {
+        if (callback)
+            callback(cached->second);
+        return;
+    }
+
+    // The first request starts the loader; one after waitForQuit starts it again.
+    if (_loadingThread == nullptr || !_loadingThread->joinable())
+    {
+        _requestQueue = std::make_unique<std::deque<std::unique_ptr<AsyncLoadRequest>>>();
+        _loadedImageQueue = std::make_unique<std::deque<std::unique_ptr<LoadedImageInfo>>>();
+        _needQuit = false;
+        _loadingThread = std::make_unique<std::thread>(&TextureCache::loadImageThreadMain, this);
+    }
+
+    if (_asyncRefCount == 0)
+        Director::getInstance()->getScheduler()->scheduleSelectorForever(asyncStep(), this, 0.0f, false);
+    ++_asyncRefCount;
+
+    auto request = std::make_unique<AsyncLoadRequest>();
+    request->fullPath = fullPath;
+    request->callback = callback;
+    {
+        std::lock_guard<std::mutex> lock(_requestMutex);
+        _requestQueue->push_back(std::move(request));
+    }
+    _sleepCondition.notify_one();
+}
+
+bool TextureCache::isCachedForLoader(const std::string& fullPath) const
+{
+    std::lock_guard<std::mutex> lock(_texturesMutex);
+    return _textures.count(fullPath) != 0;
+}
+
+void TextureCache::loadImageThreadMain()
+{
+    while (true)
+    {
+        std::unique_ptr<AsyncLoadRequest> request;
+        {
+            std::unique_lock<std::mutex> lock(_requestMutex);
+            _sleepCondition.wait(lock, [this] { return !_requestQueue->empty() || _needQuit; });
+            if (_requestQueue->empty())
+                break; // asked to quit with nothing left to do
+            request = std::move(_requestQueue->front());
+            _requestQueue->pop_front();
+        }
+
+        bool alreadyLoaded = isCachedForLoader(request->fullPath);
+        if (!alreadyLoaded)
+        {
+            std::lock_guard<std::mutex> lock(_loadedImageMutex);
+            alreadyLoaded = std::any_of(_loadedImageQueue->begin(), _loadedImageQueue->end(),
+                                        [&request](const std::unique_ptr<LoadedImageInfo>& info) {
+                                            return info->request->fullPath == request->fullPath;
+                                        });
+        }
+
+        Image* image = nullptr;
+        if (!alreadyLoaded)
+        {
+            image = new Image();
+            if (!image->initWithImageFileThreadSafe(request->fullPath))
+                safeRelease(image);
+        }
+
+        auto info = std::make_unique<LoadedImageInfo>();
+        info->request = std::move(request);
+        info->image = image;
+        std::lock_guard<std::mutex> lock(_loadedImageMutex);
+        _loadedImageQueue->push_back(std::move(info));
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(_requestMutex);
+        _requestQueue.reset();
+    }
+    std::lock_guard<std::mutex> lock(_loadedImageMutex);
+    // Images nobody will collect any more.
+    for (auto& info : *_loadedImageQueue)
+        safeRelease(info->image);
+    _loadedImageQueue.reset();
+}
+
+void TextureCache::addImageAsyncCallBack(float /*dt*/)
+{
+    std::unique_ptr<LoadedImageInfo> info;
+    {
+        std::lock_guard<std::mutex> lock(_loadedImageMutex);
+        if (_loadedImageQueue == nullptr || _loadedImageQueue->empty())
+            return;
+        info = std::move(_loadedImageQueue->front());
+        _loadedImageQueue->pop_front();
+    }
+
+    const std::string& key = info->request->fullPath;
+    Texture2D* texture = nullptr;
+    if (info->image != nullptr)
+    {
+        auto* fresh = new Texture2D();
+        if (fresh->initWithImage(info->image))
+        {
+            std::lock_guard<std::mutex> lock(_texturesMutex);
+            const auto [entry, inserted] = _textures.emplace(key, fresh);
+            // A texture stored meanwhile (by addImage) stays; the new one would be nobody's.
+            if (!inserted)
+                fresh->release();
+            texture = entry->second;
+        }
+        else
+        {
+            fresh->release();
+        }
+        if (texture != nullptr)
+        {
+            texture->retain();
+            texture->autorelease();
+        }
+    }
+    else
+    {
+        const auto cached = _textures.find(key);
+        texture = cached != _textures.end() ? cached->second : nullptr;
+    }
+
+    if (info->request->callback)
+        info->request->callback(texture);
+    safeRelease(info->image);
+
+    if (--_asyncRefCount == 0)
+        Director::getInstance()->getScheduler()->unscheduleSelector(asyncStep(), this);
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const
+{
+    auto found = _textures.find(key);
+    if (found == _textures.end())
+        found = _textures.find(FileUtils::getInstance()->fullPathForFilename(key));
+    return found != _textures.end() ? found->second : nullptr;
+}
+
+void TextureCache::removeTextureForKey(const std::string& key)
+{
+    auto found = _textures.find(key);
+    if (found == _textures.end())
+        found = _textures.find(FileUtils::getInstance()->fullPathForFilename(key));
+    if (found == _textures.end())
+        return;
+    Texture2D* texture = found->second;
+    {
+        std::lock_guard<std::mutex> lock(_texturesMutex);
+        _textures.erase(found);
+    }
+    safeRelease(texture);
+}
+
+void TextureCache::removeAllTextures()
+{
+    std::unordered_map<std::string, Texture2D*> textures;
+    {
+        std::lock_guard<std::mutex> lock(_texturesMutex);
+        textures.swap(_textures);
+    }
+    for (auto& entry : textures)
+        safeRelease(entry.second);
+}
+
+void TextureCache::waitForQuit()
+{
+    {
+        std::lock_guard<std::mutex> lock(_requestMutex);
+        _needQuit = true;
+    }
+    _sleepCondition.notify_one();
+    if (_loadingThread != nullptr && _loadingThread->joinable())
+        _loadingThread->join();
+}
+
+std::string TextureCache::describeCachedTextures() const
+{
+    std::string text;
+    std::uint64_t totalBytes = 0;
+    char line[4096];
+    for (const auto& [key, texture] : _textures)
+    {
+        const unsigned int bpp = texture->getBitsPerPixelForFormat();
+        const std::uint64_t bytes =
+            std::uint64_t(bpp) * static_cast<unsigned>(texture->getPixelsWide()) * static_cast<unsigned>(texture->getPixelsHigh()) / 8;
+        totalBytes += bytes;
+        // At most 4094 characters of a line are kept.
+        std::snprintf(line, sizeof(line) - 1, "\"%s\" rc=%lu id=%lu %lu x %lu @ %ld bpp => %lu KB\n", key.c_str(),
+                      static_cast<unsigned long>(texture->getReferenceCount()),
+                      static_cast<unsigned long>(texture->getName()),
+                      static_cast<unsigned long>(texture->getPixelsWide()),
+                      static_cast<unsigned long>(texture->getPixelsHigh()), static_cast<long>(bpp),
+                      static_cast<unsigned long>(bytes / 1024));
+        text += line;
+    }
+    std::snprintf(line, sizeof(line) - 1, "TextureCache dumpDebugInfo: %ld textures, for %lu KB (%.2f MB)\n",
+                  static_cast<long>(_textures.size()), static_cast<unsigned long>(totalBytes / 1024),
+                  static_cast<double>(totalBytes) / 1048576.0);
+    text += line;
+    return text;
+}
+
+} // namespace engine

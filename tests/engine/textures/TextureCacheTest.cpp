@@ -1,0 +1,221 @@
+#include "textures/TextureCache.h"
+
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Configuration.h"
+#include "core/Director.h"
+#include "core/Scheduler.h"
+#include "data/FileUtils.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLStateCache.h"
+#include "support/GLCallCounter.h"
+#include "support/GLContext.h"
+#include "textures/Image.h"
+#include "textures/Texture2D.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+const std::string kFixtures = std::string(KV2_TEST_DATA_DIR) + "/textures/";
+
+} // namespace
+
+class TextureCacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(_context.isValid()) << _context.error();
+        Configuration::getInstance()->gatherGPUInfo();
+        GL::invalidateStateCache();
+        Director::createInstance();
+        FileUtils::getInstance()->setSearchPaths({kFixtures});
+        _cache = new TextureCache();
+    }
+
+    void TearDown() override
+    {
+        _cache->waitForQuit();
+        _cache->release();
+        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        FileUtils::getInstance()->setSearchPaths({});
+        Director::getInstance()->purgeDirector();
+        GLProgramCache::destroyInstance();
+        Configuration::destroyInstance();
+        GL::invalidateStateCache();
+    }
+
+    bool isStepScheduled() const
+    {
+        return Director::getInstance()->getScheduler()->isScheduled(
+            static_cast<ScheduleSelector>(&TextureCache::addImageAsyncCallBack), _cache);
+    }
+
+    // Steps frames until `done` holds; false when it never does within about two seconds.
+    template <typename Done, typename EachFrame>
+    bool stepUntil(Done done, EachFrame eachFrame)
+    {
+        for (int frame = 0; frame < 2000 && !done(); ++frame)
+        {
+            Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+            eachFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    testsupport::GLContext _context;
+    TextureCache* _cache = nullptr;
+};
+
+TEST_F(TextureCacheTest, AddImageDecodesOnceAndSharesTheTexture)
+{
+    testsupport::GLCallCounter calls;
+    Texture2D* first = _cache->addImage("rgb.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(_cache->addImage(kFixtures + "rgb.png"), first);
+    EXPECT_EQ(calls.count("glTexImage2D"), 1);
+    EXPECT_EQ(first->getPixelsWide(), 5);
+    EXPECT_EQ(first->getReferenceCount(), 1u) << "only the cache holds it";
+    EXPECT_EQ(_cache->getTextureForKey(kFixtures + "rgb.png"), first);
+    EXPECT_EQ(_cache->getTextureForKey("rgb.png"), first);
+    EXPECT_EQ(_cache->getDescription(), "<TextureCache | Number of textures = 1>");
+}
+
+TEST_F(TextureCacheTest, FilesThatCannotBeLoadedAreNotCached)
+{
+    EXPECT_EQ(_cache->addImage("no-such-file.png"), nullptr);
+    EXPECT_EQ(_cache->addImage(""), nullptr);
+    EXPECT_EQ(_cache->getTextureForKey("no-such-file.png"), nullptr);
+    EXPECT_EQ(_cache->describeCachedTextures(), "TextureCache dumpDebugInfo: 0 textures, for 0 KB (0.00 MB)\n");
+}
+
+TEST_F(TextureCacheTest, RemovalByShortNameFullPathOrAll)
+{
+    Texture2D* rgb = _cache->addImage("rgb.png");
+    ASSERT_NE(rgb, nullptr);
+    rgb->retain();
+    _cache->removeTextureForKey("rgb.png");
+    EXPECT_EQ(_cache->getTextureForKey("rgb.png"), nullptr);
+    EXPECT_EQ(rgb->getReferenceCount(), 1u) << "the cache let go of its reference";
+    rgb->release();
+
+    ASSERT_NE(_cache->addImage("rgb.png"), nullptr);
+    ASSERT_NE(_cache->addImage("grey16.png"), nullptr);
+    _cache->removeTextureForKey("not-cached.png");
+    _cache->removeAllTextures();
+    EXPECT_EQ(_cache->getDescription(), "<TextureCache | Number of textures = 0>");
+}
+
+TEST_F(TextureCacheTest, DescriptionListsEveryTextureWithItsSize)
+{
+    Texture2D* texture = _cache->addImage("palette-trns.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(_cache->describeCachedTextures(),
+              "\"" + kFixtures + "palette-trns.png\" rc=1 id=" + std::to_string(texture->getName()) +
+                  " 4 x 2 @ 32 bpp => 0 KB\n" + "TextureCache dumpDebugInfo: 1 textures, for 0 KB (0.00 MB)\n");
+}
+
+TEST_F(TextureCacheTest, DecodedImageIsCachedUnderItsKey)
+{
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithImageFile(kFixtures + "rgb.png"));
+    Texture2D* texture = _cache->addImage(image, "/en_fps_images");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(_cache->addImage(image, "/en_fps_images"), texture);
+    EXPECT_EQ(texture->getReferenceCount(), 2u);
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(texture->getReferenceCount(), 1u) << "after the frame only the cache holds it";
+    image->release();
+}
+
+TEST_F(TextureCacheTest, AsyncRequestsFinishOnePerFrameInOrder)
+{
+    const std::vector<std::string> files = {"palette-trns.png", "rgb.png", "grey16.png"};
+    std::vector<std::string> finished;
+    std::vector<Texture2D*> textures;
+    for (const std::string& file : files)
+        _cache->addImageAsync(file, [&finished, &textures, file](Texture2D* texture) {
+            finished.push_back(file);
+            textures.push_back(texture);
+        });
+    EXPECT_TRUE(finished.empty()) << "nothing completes before a frame runs";
+    EXPECT_TRUE(isStepScheduled());
+
+    testsupport::GLCallCounter calls;
+    std::size_t before = 0;
+    int uploadsBefore = 0;
+    ASSERT_TRUE(stepUntil([&] { return finished.size() == files.size(); },
+                          [&] {
+                              EXPECT_LE(finished.size() - before, 1u) << "one image a frame";
+                              EXPECT_LE(calls.count("glTexImage2D") - uploadsBefore, 1);
+                              before = finished.size();
+                              uploadsBefore = calls.count("glTexImage2D");
+                          }));
+    EXPECT_EQ(finished, files);
+    for (std::size_t i = 0; i < files.size(); ++i)
+    {
+        ASSERT_NE(textures[i], nullptr);
+        EXPECT_EQ(_cache->getTextureForKey(files[i]), textures[i]);
+    }
+    EXPECT_FALSE(isStepScheduled());
+}
+
+TEST_F(TextureCacheTest, AsyncRequestForACachedFileCallsBackAtOnce)
+{
+    Texture2D* cached = _cache->addImage("rgb.png");
+    Texture2D* received = nullptr;
+    _cache->addImageAsync("rgb.png", [&received](Texture2D* texture) { received = texture; });
+    EXPECT_EQ(received, cached);
+    EXPECT_FALSE(isStepScheduled());
+}
+
+TEST_F(TextureCacheTest, AsyncRequestsForOneFileShareItsTextureAndFailuresGiveNull)
+{
+    testsupport::GLCallCounter calls;
+    std::vector<Texture2D*> received;
+    auto collect = [&received](Texture2D* texture) { received.push_back(texture); };
+    _cache->addImageAsync("rgb.png", collect);
+    _cache->addImageAsync("rgb.png", collect);
+    _cache->addImageAsync("no-such-file.png", collect);
+    _cache->addImageAsync("grey16.png", nullptr);
+    ASSERT_TRUE(stepUntil([&] { return !isStepScheduled(); }, [] {}));
+
+    ASSERT_EQ(received.size(), 3u);
+    ASSERT_NE(received[0], nullptr);
+    EXPECT_EQ(received[1], received[0]);
+    EXPECT_EQ(received[2], nullptr);
+    EXPECT_EQ(calls.count("glTexImage2D"), 2) << "rgb.png once, grey16.png once";
+    EXPECT_NE(_cache->getTextureForKey("grey16.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, LoaderStartsAgainAfterQuitting)
+{
+    Texture2D* received = nullptr;
+    _cache->addImageAsync("rgb.png", [&received](Texture2D* texture) { received = texture; });
+    ASSERT_TRUE(stepUntil([&] { return received != nullptr; }, [] {}));
+    _cache->waitForQuit();
+
+    received = nullptr;
+    _cache->addImageAsync("grey16.png", [&received](Texture2D* texture) { received = texture; });
+    ASSERT_TRUE(stepUntil([&] { return received != nullptr; }, [] {}));
+    EXPECT_EQ(received->getPixelFormat(), Texture2D::PixelFormat::I8);
+}
+
+TEST_F(TextureCacheTest, SynchronousLoadDuringAnAsyncOneKeepsTheFirstEntry)
+{
+    Texture2D* received = nullptr;
+    _cache->addImageAsync("rgb.png", [&received](Texture2D* texture) { received = texture; });
+    Texture2D* sync = _cache->addImage("rgb.png");
+    ASSERT_TRUE(stepUntil([&] { return !isStepScheduled(); }, [] {}));
+    EXPECT_EQ(received, sync);
+    EXPECT_EQ(_cache->getTextureForKey("rgb.png"), sync);
+}
