@@ -2,8 +2,9 @@
 
 namespace engine {
 
-// Easing curves: a fraction t in (0 to 1 for the ordinary use), the eased fraction out.
-// Everything is computed in single precision; callers compare results exactly, so keep it so.
+// Easing curves: a fraction of time in, the eased fraction out (0 at 0 and 1 at 1 unless noted).
+// All arithmetic is single precision and must stay so (no fast-math): eased values are
+// expected to the last bit.
 
 float easeRateIn(float t, float rate);
 float easeRateOut(float t, float rate);

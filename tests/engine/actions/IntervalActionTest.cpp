@@ -288,3 +288,16 @@ TEST_F(IntervalActionTest, RepeatedActionsResampleTheirStart)
         step(0.1f);
     EXPECT_NEAR(node->getPosition().x, 30.0f, 1e-3f);
 }
+
+TEST_F(IntervalActionTest, NodeThatIsNotRunningHoldsItsActionsUntilItResumes)
+{
+    node->runAction(MoveBy::create(1.0f, Vec2(10.0f, 0.0f)));
+    step(0.5f);
+    step(0.5f);
+    EXPECT_EQ(node->getPosition(), Vec2());
+    node->resume();
+    step(0.5f); // the first step after resuming counts from 0
+    EXPECT_EQ(node->getPosition(), Vec2());
+    step(0.5f);
+    EXPECT_NEAR(node->getPosition().x, 5.0f, 1e-4f);
+}
