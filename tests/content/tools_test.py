@@ -16,7 +16,7 @@ sys.path.insert(0, TOOLS)
 
 from PIL import Image  # noqa: E402
 
-from kvcontent import art, sam  # noqa: E402
+from kvcontent import art, sam, sounds  # noqa: E402
 from kvcontent.errors import ContentError  # noqa: E402
 from kvcontent.sheet import FrameRegistry, Sheet  # noqa: E402
 
@@ -46,6 +46,7 @@ class GeneratorRefusals(unittest.TestCase):
              "Atlases/small.plist", "larger than the sheet"),
             ("section without frames", lambda: sam.encode(empty_section, {}), "Animations/e.sam", "section '01' has no frames"),
             ("unknown image", lambda: sam.encode(two_section_anim(), {}), "Animations/a.sam", "'a.png' is not a sprite frame"),
+            ("missing program", lambda: sounds.tool("kv2-no-such-encoder"), "kv2-no-such-encoder", "missing source"),
         ]
         for what, call, path, text in cases:
             with self.subTest(what):
@@ -179,6 +180,20 @@ class SamFiles(unittest.TestCase):
             with self.subTest(what), self.assertRaises(ContentError) as cm:
                 sam.decode(data, "Animations/x.sam")
             self.assertIn(text, str(cm.exception))
+
+
+class MusicLoops(unittest.TestCase):
+    def test_every_voice_of_a_track_ends_on_the_same_bar_line(self):
+        def length(fx):
+            return sum(float(fx[i + 1]) for i, v in enumerate(fx) if v == "synth")
+        for mid, (name, base, tempo, minor, voice) in sounds.MUSIC.items():
+            with self.subTest(name):
+                bar = 4 * 60.0 / tempo
+                lengths = [length(p) for p in sounds.music_parts(base, tempo, minor, voice, seed=mid)]
+                for n in lengths:
+                    self.assertAlmostEqual(n / bar, round(n / bar), places=2)
+                    self.assertAlmostEqual(n, lengths[0], places=2)
+                self.assertGreaterEqual(lengths[0], 10.0)
 
 
 def write_pack(root):

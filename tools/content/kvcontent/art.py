@@ -75,15 +75,24 @@ class Canvas:
     def s(self, *v):
         return [x * SS for x in v]
 
+    def _draw(self, fill, fn):
+        # ImageDraw replaces pixels; a translucent fill must blend, so it goes through a layer.
+        if fill is not None and len(fill) == 4 and fill[3] < 255:
+            layer = Image.new("RGBA", self.img.size, (0, 0, 0, 0))
+            fn(ImageDraw.Draw(layer))
+            self.img.alpha_composite(layer)
+        else:
+            fn(self.d)
+
     def rrect(self, x0, y0, x1, y1, r, fill, outline=None, width=0):
-        self.d.rounded_rectangle(self.s(x0, y0, x1 - 1, y1 - 1), radius=r * SS, fill=fill,
-                                 outline=outline, width=int(width * SS))
+        self._draw(fill, lambda d: d.rounded_rectangle(self.s(x0, y0, x1 - 1, y1 - 1), radius=r * SS, fill=fill,
+                                                       outline=outline, width=int(width * SS)))
 
     def ellipse(self, x0, y0, x1, y1, fill, outline=None, width=0):
-        self.d.ellipse(self.s(x0, y0, x1, y1), fill=fill, outline=outline, width=int(width * SS))
+        self._draw(fill, lambda d: d.ellipse(self.s(x0, y0, x1, y1), fill=fill, outline=outline, width=int(width * SS)))
 
     def poly(self, pts, fill, outline=None):
-        self.d.polygon([(x * SS, y * SS) for x, y in pts], fill=fill, outline=outline)
+        self._draw(fill, lambda d: d.polygon([(x * SS, y * SS) for x, y in pts], fill=fill, outline=outline))
 
     def line(self, pts, fill, width):
         self.d.line([(x * SS, y * SS) for x, y in pts], fill=fill, width=int(width * SS), joint="curve")

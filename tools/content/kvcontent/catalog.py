@@ -11,6 +11,7 @@ SHEETS = ["gui", "Animations_Shine", "Animations_Village", "buildings", "workers
           "collections_mine", "collections_sea", "coatOfArms", "Animations_MainMenu",
           "Animations_Castle"] + [name for _, name in world.LANDS] + [v.name for v in world.VILLAGES]
 OPAQUE = {"background"}
+EXACT = {"gui"}  # every slice family lives here
 
 MAIN_MENU = {"android_achiev_icon_02.png", "cloudsbg.png", "intro_skip_bg.png", "main_menu_01_113x80.png",
              "main_menu_01_309x103.png", "main_menu_01_94x73.png"}

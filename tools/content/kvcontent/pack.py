@@ -4,7 +4,6 @@ import os
 import shutil
 
 from . import catalog
-from .errors import ContentError
 from .sheet import FrameRegistry, Sheet
 
 PART_DIRS = {"sheets": ["Atlases"], "animations": ["Animations"], "particles": ["Particles"],
@@ -15,7 +14,7 @@ def build_sheets():
     registry = FrameRegistry()
     sheets = []
     for name, frames in catalog.build().items():
-        sheet = Sheet(name, registry, opaque=name in catalog.OPAQUE)
+        sheet = Sheet(name, registry, opaque=name in catalog.OPAQUE, exact=name in catalog.EXACT)
         for frame_name in sorted(frames):
             for img in frames[frame_name]:
                 sheet.add(frame_name, img)
@@ -58,9 +57,5 @@ def generate(out, parts, clean=True):
     if "sounds" in parts:
         from . import sounds
         sounds.write(out)
-
-
-def require_source(path):
-    if not os.path.exists(path):
-        raise ContentError(path, "missing source")
-    return path
+    from . import readme
+    readme.write(out)

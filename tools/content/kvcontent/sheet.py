@@ -26,6 +26,12 @@ def _pot(n):
     return p
 
 
+def palette(img):
+    """256 colours with alpha: about a quarter of the bytes. The quantiser dithers, so sheets
+    whose pieces are stretched and joined (slices) keep full colour instead."""
+    return img.quantize(256, method=Image.Quantize.LIBIMAGEQUANT)
+
+
 class FrameRegistry:
     """Frame names are global: the first sheet loaded wins, so a name may exist only once."""
 
@@ -44,12 +50,13 @@ class FrameRegistry:
 
 
 class Sheet:
-    def __init__(self, name, registry, max_side=MAX_SIDE, opaque=False):
+    def __init__(self, name, registry, max_side=MAX_SIDE, opaque=False, exact=False):
         self.name = name
         self.path = f"Atlases/{name}.plist"
         self.texture_path = f"Atlases/{name}.png"
         self.max_side = max_side
         self.opaque = opaque
+        self.exact = exact  # keep full colour (slices), else store a palette
         self._registry = registry
         self._frames = []  # (name, RGBA image)
 
@@ -124,6 +131,8 @@ class Sheet:
             }
         if self.opaque:
             tex = tex.convert("RGB")
+        if not self.exact:
+            tex = palette(tex)
         os.makedirs(os.path.join(root, "Atlases"), exist_ok=True)
         tex.save(os.path.join(root, self.texture_path), optimize=True)
         plist = {

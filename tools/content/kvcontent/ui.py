@@ -45,7 +45,6 @@ def frame_only(names, corner, edge, border):
     c = Canvas(side, side)
     bw = corner * 0.45
     c.rrect(0, 0, side, side, corner * 0.7, rgb(border))
-    c.rrect(bw, bw, side - bw, side - bw, corner * 0.3, (0, 0, 0, 0))
     c.d.rounded_rectangle(c.s(bw, bw, side - bw - 1, side - bw - 1), radius=corner * 0.3 * art.SS, fill=(0, 0, 0, 0))
     img = c.done()
     return {names[0]: img.crop((0, 0, corner, corner)),
