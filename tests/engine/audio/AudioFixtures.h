@@ -34,7 +34,7 @@ constexpr int kSilence = 16;
 std::string writeWav(const testsupport::TempDir& dir, const std::string& name, int channels, int bits,
                      int sampleRate, int frames);
 
-// A small AAC stream of 1.045 s, 44100 Hz stereo, committed with the tests.
+// A small AAC stream of 1.045 s, 44100 Hz stereo, a 440 Hz tone at 1/8 of full scale.
 std::string aacTone();
 
 } // namespace audiotest

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "audio/SEPropertyModifier.h"
+
+namespace engine {
+
+// Fades the volume of every effect; stopping stops them all.
+class SESoundEngineFader : public SEPropertyModifier
+{
+public:
+    using SEPropertyModifier::SEPropertyModifier;
+
+protected:
+    void _setTargetProperty(float value) override;
+    float _getTargetProperty() override;
+    void _stopTarget() override;
+    const std::type_info& _allowableType() const override;
+};
+
+} // namespace engine

@@ -1,0 +1,191 @@
+#include "audio/SELongAudioSource.h"
+
+#include "AudioFixtures.h"
+#include "audio/SELongAudioSourceDelegate.h"
+#include "audio/SESoundEngine.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class FinishCounter : public SELongAudioSourceDelegate
+{
+public:
+    void seAudioSourceDidFinishPlaying(SELongAudioSource*) override { ++finished; }
+    void seAudioSourceFileDidChange(SELongAudioSource*) override { ++changed; }
+    int finished = 0;
+    int changed = 0;
+};
+
+// Channels on the loopback device, streamed by hand so that time passes only in advance().
+class SELongAudioSourceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AudioPlayer::setStreamingThreadEnabled(false);
+        _engine = new SESoundEngine();
+        ASSERT_TRUE(_engine->functioning());
+        _channel = new SELongAudioSource();
+        _channel->setDelegate(&_counter);
+    }
+    void TearDown() override
+    {
+        _channel->release();
+        _engine->release();
+        AudioPlayer::setStreamingThreadEnabled(true);
+    }
+
+    // Mixes `seconds` of output, topping up the stream as the thread would.
+    void advance(double seconds)
+    {
+        for (int frames = int(seconds * 44100); frames > 0; frames -= 1024)
+        {
+            audiotest::render(std::min(frames, 1024));
+            if (_channel->audioSourcePlayer() != nullptr)
+                _channel->audioSourcePlayer()->pump();
+        }
+    }
+    double now() const { return _channel->audioSourcePlayer()->currentTime(); }
+
+    audiotest::LoopbackScope _loopback;
+    SESoundEngine* _engine = nullptr;
+    SELongAudioSource* _channel = nullptr;
+    FinishCounter _counter;
+};
+
+TEST_F(SELongAudioSourceTest, PlaysThroughOnceAndReportsTheEndOnce)
+{
+    _channel->load(audiotest::aacTone());
+    EXPECT_EQ(_counter.changed, 1);
+    _channel->play();
+    advance(0.2);
+    EXPECT_TRUE(_channel->isPlaying());
+    EXPECT_GT(audiotest::heardPeak(), 1500);
+
+    advance(1.2);
+    EXPECT_FALSE(_channel->isPlaying());
+    EXPECT_EQ(_counter.finished, 1);
+    advance(0.5);
+    EXPECT_EQ(_counter.finished, 1);
+    EXPECT_LE(audiotest::heardPeak(), audiotest::kSilence);
+}
+
+TEST_F(SELongAudioSourceTest, LoopingTrackStartsAgainWithoutEnding)
+{
+    _channel->load(audiotest::aacTone());
+    _channel->setNumberOfLoops(-1);
+    _channel->play();
+    advance(2.5);
+    EXPECT_TRUE(_channel->isPlaying());
+    EXPECT_EQ(_counter.finished, 0);
+    EXPECT_NEAR(now(), 2.5 - 2 * 1.045, 0.05);
+}
+
+TEST_F(SELongAudioSourceTest, CountedLoopsEndAfterTheLastPass)
+{
+    _channel->load(audiotest::aacTone());
+    _channel->setNumberOfLoops(1);
+    _channel->play();
+    advance(1.9);
+    EXPECT_TRUE(_channel->isPlaying());
+    advance(0.4);
+    EXPECT_FALSE(_channel->isPlaying());
+    EXPECT_EQ(_counter.finished, 1);
+}
+
+TEST_F(SELongAudioSourceTest, PauseKeepsThePositionAndResumeGoesOn)
+{
+    _channel->load(audiotest::aacTone());
+    _channel->play();
+    advance(0.5);
+    _channel->pause();
+    const double pausedAt = now();
+    EXPECT_NEAR(pausedAt, 0.5, 0.03);
+    advance(0.3);
+    EXPECT_DOUBLE_EQ(now(), pausedAt);
+    EXPECT_LE(audiotest::heardPeak(), audiotest::kSilence);
+
+    _channel->resume();
+    advance(0.2);
+    EXPECT_NEAR(now(), pausedAt + 0.2, 0.03);
+}
+
+TEST_F(SELongAudioSourceTest, ResumeAfterStopDoesNothing)
+{
+    _channel->load(audiotest::aacTone());
+    _channel->play();
+    advance(0.3);
+    _channel->stop();
+    _channel->resume();
+    advance(0.1);
+    EXPECT_FALSE(_channel->isPlaying());
+    EXPECT_NEAR(now(), 0.3, 0.03); // the player keeps its position
+}
+
+TEST_F(SELongAudioSourceTest, LoadingTheLoadedPathRestartsItEvenWhenPaused)
+{
+    _channel->load(audiotest::aacTone());
+    _channel->play();
+    advance(0.6);
+    _channel->pause();
+    _channel->load(audiotest::aacTone());
+    EXPECT_EQ(_counter.changed, 1);
+    EXPECT_TRUE(_channel->isPlaying());
+    EXPECT_LT(now(), 0.01);
+}
+
+TEST_F(SELongAudioSourceTest, MuteKeepsTheVolumeForLaterAndSilencesNewFiles)
+{
+    testsupport::TempDir dir;
+    const std::string other = audiotest::writeWav(dir, "other.wav", 2, 16, 44100, 44100);
+    _channel->load(audiotest::aacTone());
+    _channel->setMute(true);
+    EXPECT_EQ(_channel->audioSourcePlayer()->volume(), 0.0f);
+    _channel->setVolume(0.5f);
+    EXPECT_EQ(_channel->audioSourcePlayer()->volume(), 0.0f);
+
+    _channel->load(other);
+    _channel->play();
+    advance(0.1);
+    EXPECT_LE(audiotest::heardPeak(), audiotest::kSilence);
+    _channel->setMute(false);
+    EXPECT_EQ(_channel->audioSourcePlayer()->volume(), 0.5f);
+    EXPECT_GT(audiotest::heardPeak(), 1500);
+}
+
+TEST_F(SELongAudioSourceTest, DisabledChannelStaysSilent)
+{
+    _channel->load(audiotest::aacTone());
+    _channel->play();
+    advance(0.3);
+    _channel->setEnabled(false);
+    advance(0.1);
+    EXPECT_FALSE(_channel->isPlaying());
+    _channel->play();
+    _channel->rewind();
+    advance(0.1);
+    EXPECT_FALSE(_channel->isPlaying());
+    EXPECT_LE(audiotest::heardPeak(), audiotest::kSilence);
+
+    _channel->setEnabled(true);
+    _channel->play();
+    advance(0.1);
+    EXPECT_TRUE(_channel->isPlaying());
+}
+
+TEST_F(SELongAudioSourceTest, FileThatCannotBeOpenedLeavesASilentChannel)
+{
+    testsupport::TempDir dir;
+    _channel->load(dir.write("broken.aac", "nothing to hear"));
+    EXPECT_EQ(_channel->audioSourcePlayer(), nullptr);
+    EXPECT_EQ(_channel->state(), SELongAudioSource::kStateLoaded);
+    _channel->play();
+    _channel->rewind();
+    EXPECT_FALSE(_channel->isPlaying());
+    EXPECT_EQ(_counter.changed, 0);
+}
+
+} // namespace
