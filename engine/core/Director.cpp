@@ -18,6 +18,7 @@
 #include "renderer/OpenGL.h"
 #include "renderer/Renderer.h"
 #include "scene/Scene.h"
+#include "textures/Texture2D.h"
 #include "scene/TransitionScene.h"
 
 #include <cfloat>
@@ -111,8 +112,17 @@ void Director::initDefaultValues()
     else
         _projection = Projection::THREE_D; // "3d", and the default for texts nobody defined
 
-    // TODO(#3): hand "engine.texture.pixel_format_for_png" and
-    // "engine.texture.pvrv2_has_alpha_premultiplied" to Texture2D once it lands.
+    const std::string pixelFormat =
+        configuration->getValue("engine.texture.pixel_format_for_png", Variant("rgba8888")).asString();
+    if (pixelFormat == "rgba8888")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    else if (pixelFormat == "rgba4444")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    else if (pixelFormat == "rgba5551")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
+
+    Texture2D::setPVRv2HasAlphaPremultiplied(
+        configuration->getValue("engine.texture.pvrv2_has_alpha_premultiplied", Variant(false)).asBool());
 }
 
 Director::~Director()

@@ -12,6 +12,7 @@
 #include "scene/TransitionScene.h"
 #include "support/FrameDriver.h"
 #include "support/GLContext.h"
+#include "textures/Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -400,6 +401,24 @@ TEST_F(DirectorTest, CustomProjectionKeepsTheMatricesAndOtherKindsOfStackAreIgno
     _director->pushMatrix(unknown);
     _director->loadIdentityMatrix(unknown);
     EXPECT_TRUE(sameMatrix(_director->getMatrix(unknown), custom));
+}
+
+TEST(DirectorDefaultsTest, InitAppliesTheEngineKeysDefaults)
+{
+    engine::Texture2D::setDefaultAlphaPixelFormat(engine::Texture2D::PixelFormat::RGBA4444);
+    engine::Texture2D::setPVRv2HasAlphaPremultiplied(true);
+    Director::createInstance();
+    Director* director = Director::getInstance();
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
+    EXPECT_FALSE(director->isDisplayStats());
+    EXPECT_EQ(director->getProjection(), Director::Projection::THREE_D);
+    EXPECT_EQ(engine::Texture2D::getDefaultAlphaPixelFormat(), engine::Texture2D::PixelFormat::RGBA8888);
+    EXPECT_FALSE(engine::Texture2D::getPVRv2HasAlphaPremultiplied());
+    // A second createInstance finds the Director.
+    Director::createInstance();
+    EXPECT_EQ(Director::getInstance(), director);
+    director->end();
+    director->mainLoop();
 }
 
 } // namespace
