@@ -9,9 +9,38 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
+namespace {
+
+// SDL unloads the GL driver with its last window, and Mesa's driver does not survive being
+// unloaded and loaded again cleanly (its global state is stranded). Once loaded, it stays.
+void keepGLDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* path = info->dlpi_name;
+            if (path == nullptr || path[0] == '\0')
+                return 0;
+            for (const char* driver : {"libgallium", "_dri.so", "libEGL_mesa", "libglapi", "libGLESv2", "libEGL."})
+            {
+                if (std::strstr(path, driver) != nullptr)
+                {
+                    dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            }
+            return 0;
+        },
+        nullptr);
+}
+
+} // namespace
 
 const char* const kEAGLColorFormatRGBA8 = "EAGLColorFormatRGBA8";
 const char* const kEAGLColorFormatRGB565 = "EAGLColorFormat565";
@@ -85,6 +114,7 @@ bool ENEAGLView::initWithFrame(const Rect& frame, const std::string& pixelFormat
 
     if (!setupSurfaceWithSharegroup(sharegroup))
         return false;
+    keepGLDriverLoaded();
 
     int drawableWidth = 0;
     int drawableHeight = 0;
