@@ -126,6 +126,7 @@ bool decodePng(const unsigned char* data, std::int64_t dataLength, PngResult* re
         png_set_strip_16(png);
     if (bitDepth < 8)
         png_set_packing(png);
+    png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
     result->width = png_get_image_width(png, info);

@@ -92,8 +92,6 @@ public:
     GLuint getName() const { return _name; }
     float getMaxS() const { return _maxS; }
     float getMaxT() const { return _maxT; }
-    void setMaxS(float maxS) { _maxS = maxS; }
-    void setMaxT(float maxT) { _maxT = maxT; }
     Size getContentSizeInPixels() const { return _contentSize; }
     // In points: the pixel size divided by the director's content scale factor.
     Size getContentSize() const;

@@ -173,6 +173,8 @@ TEST(Image, RealFilesDecodeToTheirSizeFormatAndPixels)
         {"greyalpha.png", 2, 2, PixelFormat::AI88, Image::Format::PNG, false, 1, {{1, 1, {128, 128}}}},
         {"rgb.png", 5, 3, PixelFormat::RGB888, Image::Format::PNG, false, 0,
          {{0, 0, {255, 128, 0}}, {4, 2, {0, 0, 255}}}},
+        {"rgb-interlaced.png", 5, 3, PixelFormat::RGB888, Image::Format::PNG, false, 0,
+         {{0, 0, {255, 128, 0}}, {4, 2, {0, 0, 255}}}},
         {"rgb.png.gz", 5, 3, PixelFormat::RGB888, Image::Format::PNG, false, 0, {{4, 2, {0, 0, 255}}}},
         {"grey.jpg", 8, 8, PixelFormat::I8, Image::Format::JPG, false, 2, {{3, 3, {128}}}},
         {"colour.jpg", 8, 8, PixelFormat::RGB888, Image::Format::JPG, false, 3, {{7, 7, {254, 0, 0}}}},
@@ -204,14 +206,28 @@ TEST(Image, RealFilesDecodeToTheirSizeFormatAndPixels)
     }
 }
 
-TEST(Image, GzipWrappedPngDecodesLikeThePng)
+TEST(Image, WrappedPngDecodesLikeThePng)
 {
-    bool plainOk = false, wrappedOk = false;
-    ImagePtr plain = decode(readFixture("rgb.png"), &plainOk);
-    ImagePtr wrapped = decode(readFixture("rgb.png.gz"), &wrappedOk);
-    ASSERT_TRUE(plainOk && wrappedOk);
-    ASSERT_EQ(plain->getDataLen(), wrapped->getDataLen());
-    EXPECT_EQ(std::memcmp(plain->getData(), wrapped->getData(), plain->getDataLen()), 0);
+    const Bytes png = readFixture("rgb.png");
+    // An ENZ container: magic, compression type 0, version 2, the length, then zlib data.
+    Bytes enz = {'E', 'N', 'Z', '!', 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(png.size())};
+    uLongf compressedLength = compressBound(png.size());
+    Bytes compressed(compressedLength);
+    ASSERT_EQ(compress(compressed.data(), &compressedLength, png.data(), png.size()), Z_OK);
+    enz.insert(enz.end(), compressed.begin(), compressed.begin() + static_cast<std::ptrdiff_t>(compressedLength));
+
+    bool plainOk = false;
+    ImagePtr plain = decode(png, &plainOk);
+    ASSERT_TRUE(plainOk);
+    for (const Bytes& wrappedFile : {readFixture("rgb.png.gz"), enz})
+    {
+        bool wrappedOk = false;
+        ImagePtr wrapped = decode(wrappedFile, &wrappedOk);
+        ASSERT_TRUE(wrappedOk);
+        EXPECT_EQ(wrapped->getFileType(), Image::Format::PNG);
+        ASSERT_EQ(plain->getDataLen(), wrapped->getDataLen());
+        EXPECT_EQ(std::memcmp(plain->getData(), wrapped->getData(), plain->getDataLen()), 0);
+    }
 
     Bytes truncated = readFixture("rgb.png.gz");
     truncated.resize(truncated.size() / 2);
