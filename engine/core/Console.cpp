@@ -7,6 +7,7 @@
 #include "data/FileUtils.h"
 #include "platform/GLView.h"
 #include "scene/Scene.h"
+#include "textures/TextureCache.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -547,7 +548,28 @@ int Console::printSceneGraph(int fd, Node* node, int depth)
     return total;
 }
 
-// TODO(#12): the texture command needs the texture cache.
-void Console::commandTextures(int, const std::string&) {}
+void Console::commandTextures(int fd, const std::string& args)
+{
+    if (args == "flush")
+    {
+        queueOnMainThread([] {
+            if (TextureCache* cache = Director::getInstance()->getTextureCache())
+                cache->removeAllTextures();
+        });
+    }
+    else if (args.empty())
+    {
+        queueOnMainThread([fd] {
+            if (TextureCache* cache = Director::getInstance()->getTextureCache())
+                sendFormatted(fd, "%s", cache->describeCachedTextures().c_str());
+            sendPrompt(fd);
+        });
+    }
+    else
+    {
+        sendFormatted(fd, "Unsupported argument: '%s'. Supported arguments: 'flush' or nothing",
+                      args.c_str());
+    }
+}
 
 } // namespace engine

@@ -220,8 +220,11 @@ TEST_F(ConsoleWithDirectorTest, StateQueriesAnswerFromTheDirector)
     EXPECT_EQ(answer(), "Current projection: 3d\n");
     run("projection", "4d");
     EXPECT_EQ(answer(), "Unsupported argument: '4d'. Supported arguments: '2d' or '3d'\n");
-    run("fileutils", "list");
-    EXPECT_EQ(answer(), "Unsupported argument: 'list'. Supported arguments: 'flush' or nothing");
+    for (const char* command : {"fileutils", "texture"})
+    {
+        run(command, "list");
+        EXPECT_EQ(answer(), "Unsupported argument: 'list'. Supported arguments: 'flush' or nothing");
+    }
     run("director", "help");
     const std::string help = answer();
     EXPECT_EQ(help.size(), 329u);
@@ -254,6 +257,11 @@ TEST_F(ConsoleWithDirectorTest, ConfigAndFileUtilsPrintDuringTheNextFrameThenThe
     const std::string config = answer();
     EXPECT_FALSE(config.empty());
     EXPECT_EQ(config.substr(config.size() - 3), prompt);
+
+    run("texture");
+    runQueued();
+    const std::string textures = answer();
+    EXPECT_EQ(textures.substr(textures.size() - 3), prompt);
 
     run("fileutils");
     runQueued();
