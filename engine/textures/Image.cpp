@@ -532,6 +532,15 @@ Image::Format Image::detectFormat(const unsigned char* data, std::int64_t n)
 
 bool Image::decode(const unsigned char* data, std::int64_t dataLength)
 {
+    // A second decode replaces the first instead of leaking it.
+    std::free(_data);
+    _data = nullptr;
+    _dataLen = 0;
+    _width = _height = 0;
+    _renderFormat = PixelFormat::NONE;
+    _hasPremultipliedAlpha = false;
+    _premultipliedAlphaStateKnown = true;
+    _numberOfMipmaps = 0;
     _fileType = detectFormat(data, dataLength);
     switch (_fileType)
     {
@@ -791,6 +800,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, std::int64_t dataLength
         _hasPremultipliedAlpha = true;
 
     const std::int64_t start = kPVRHeaderSize + metadataLength;
+    std::free(_data); // left by a version-2 attempt on a file that carries both tags
     _dataLen = dataLength - start;
     _data = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(std::max<std::int64_t>(_dataLen, 1))));
     if (_data == nullptr)

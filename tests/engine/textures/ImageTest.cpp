@@ -349,6 +349,18 @@ TEST(Image, PVRVersion2)
     }
 }
 
+TEST(Image, SecondDecodeReplacesTheFirst)
+{
+    const Bytes pvr = pvr2(0x12, 1, 1, {1, 2, 3, 4}, 4);
+    const Bytes png = readFixture("rgb.png");
+    ImagePtr image = makeImage();
+    ASSERT_TRUE(image->initWithImageData(pvr.data(), static_cast<std::int64_t>(pvr.size())));
+    ASSERT_TRUE(image->initWithImageData(png.data(), static_cast<std::int64_t>(png.size())));
+    EXPECT_TRUE(image->isPremultipliedAlphaStateKnown());
+    EXPECT_EQ(image->getNumberOfMipmaps(), 0);
+    EXPECT_EQ(image->getRenderFormat(), PixelFormat::RGB888);
+}
+
 TEST(Image, PVRVersion3)
 {
     bool ok = false;
