@@ -6,6 +6,7 @@ any randomness, so the same call always gives the same pixels.
 
 import math
 import os
+import random
 from functools import lru_cache
 
 from PIL import Image, ImageDraw, ImageFont
@@ -185,20 +186,35 @@ def background(w, h, top, bottom, txt="", pattern=None, opaque=True):
         t = y / max(1, h - 1)
         d.line([(0, y), (w, y)], fill=tuple(int(top[i] * (1 - t) + bottom[i] * t) for i in range(3)) + (255,))
     if pattern == "grass":
-        for i in range(0, w * h // 900):
-            x = (i * 7919) % w
-            y = (i * 104729) % h
-            d.line([(x, y), (x + 2, y - 6)], fill=rgb(shade(bottom, 0.8)), width=2)
+        # Meadow: soft lighter and darker patches, then tufts of grass and a few flowers.
+        rnd = random.Random(w * 7 + h)  # fixed seed: the same picture every run
+        patches = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        pd = ImageDraw.Draw(patches)
+        for i in range(w * h // 20000):
+            x, y = rnd.random() * w, rnd.random() * h
+            r = 40 + rnd.random() * 90
+            col = shade(bottom, 1.12) if i % 2 else shade(bottom, 0.9)
+            pd.ellipse([x - r, y - r * 0.6, x + r, y + r * 0.6], fill=rgb(col, 90))
+        img.alpha_composite(patches)
+        d = ImageDraw.Draw(img)
+        for i in range(0, w * h // 1400):
+            x, y = rnd.random() * w, rnd.random() * h
+            g = rgb(shade(bottom, 0.78))
+            d.line([(x, y), (x - 2, y - 5)], fill=g, width=1)
+            d.line([(x + 2, y), (x + 3, y - 6)], fill=g, width=1)
+        for i in range(0, w * h // 12000):
+            x, y = rnd.random() * w, rnd.random() * h
+            d.ellipse([x - 2, y - 2, x + 2, y + 2], fill=rgb([(250, 250, 250), (250, 220, 90), (240, 150, 170)][i % 3]))
     elif pattern == "waves":
         for y in range(20, h, 36):
             for x in range(-20, w, 60):
                 off = (y // 36 % 2) * 30
                 d.arc([x + off, y, x + off + 40, y + 16], 200, 340, fill=rgb(shade(top, 1.3)), width=3)
     elif pattern == "rock":
+        rnd = random.Random(w * 11 + h)
         for i in range(0, w * h // 2500):
-            x = (i * 7919) % w
-            y = (i * 104729) % h
-            r = 6 + i % 9
+            x, y = rnd.random() * w, rnd.random() * h
+            r = 6 + rnd.random() * 9
             d.ellipse([x - r, y - r * 0.7, x + r, y + r * 0.7], fill=rgb(shade(bottom, 0.85)))
     if txt:
         c = Canvas(w, h)
@@ -302,22 +318,60 @@ def bar_middle(w, h, prof):
 
 # ---- figures -------------------------------------------------------------------------------
 
-def house(w, h, wall, roof, txt="", door=(110, 70, 40), roof_only=False, no_roof=False):
+def building(w, h, wall, roof, kind="house", glyph=None, txt="", layer="all"):
+    """A building by kind; layer "base" leaves the roof out, "roof" draws only the roof in grey."""
     c = Canvas(w, h)
-    bx0, bx1 = w * 0.18, w * 0.82
-    by0, by1 = h * 0.45, h * 0.95
-    if not roof_only:
-        c.rrect(bx0, by0, bx1, by1, w * 0.03, rgb(wall), outline=rgb(shade(wall, 0.6)), width=w / 60)
-        c.rrect(w * 0.43, h * 0.68, w * 0.57, by1, w * 0.05, rgb(door))
-        for wx in (w * 0.25, w * 0.62):
-            c.rrect(wx, h * 0.55, wx + w * 0.13, h * 0.66, w * 0.02, rgb((250, 230, 150)),
-                    outline=rgb(shade(wall, 0.5)), width=w / 80)
-    if not no_roof:
-        c.poly([(w * 0.08, h * 0.48), (w * 0.5, h * 0.12), (w * 0.92, h * 0.48)], rgb(roof),
-               outline=rgb(shade(roof, 0.6)))
-        c.rrect(w * 0.66, h * 0.16, w * 0.76, h * 0.34, 1, rgb(shade(wall, 0.8)))
-    if txt and not roof_only:
-        label(c, txt, w * 0.1, h * 0.0, w * 0.9, h * 0.12, max_size=h / 9)
+    if layer == "roof":
+        wall, roof = (255, 255, 255), (235, 235, 235)
+    edge = rgb(shade(wall, 0.6))
+    body = {"house": (0.18, 0.45, 0.82), "hall": (0.08, 0.5, 0.92), "tower": (0.32, 0.3, 0.68),
+            "castle": (0.12, 0.42, 0.88), "hut": (0.22, 0.55, 0.78), "barn": (0.14, 0.45, 0.86)}[kind]
+    x0, y0, x1 = w * body[0], h * body[1], w * body[2]
+    y1 = h * 0.95
+    if layer != "roof":
+        c.rrect(x0, y0, x1, y1, w * 0.02, rgb(wall), outline=edge, width=w / 60)
+        if kind == "castle":
+            for tx in (0.04, 0.76):
+                c.rrect(w * tx, h * 0.3, w * (tx + 0.2), y1, 2, rgb(shade(wall, 0.92)), outline=edge, width=w / 60)
+                for k in range(3):
+                    c.rrect(w * (tx + 0.005 + k * 0.07), h * 0.24, w * (tx + 0.055 + k * 0.07), h * 0.31, 1, rgb(shade(wall, 0.92)), outline=edge, width=w / 80)
+            for k in range(6):
+                c.rrect(w * (0.14 + k * 0.125), h * 0.36, w * (0.2 + k * 0.125), h * 0.43, 1, rgb(wall), outline=edge, width=w / 80)
+        if kind == "hall":
+            for k in range(4):
+                cx = w * (0.2 + k * 0.2)
+                c.rrect(cx - w * 0.03, h * 0.55, cx + w * 0.03, y1, 2, rgb(shade(wall, 1.15)), outline=edge, width=w / 90)
+        door_w = 0.09 if kind != "barn" else 0.16
+        c.rrect(w * (0.5 - door_w), h * 0.7, w * (0.5 + door_w), y1, w * 0.05, rgb((110, 70, 40)))
+        if kind in ("house", "tower", "barn", "hut"):
+            for wx in ((0.25, 0.62) if kind != "tower" else (0.42,)):
+                c.rrect(w * wx, h * (0.55 if kind != "tower" else 0.4), w * (wx + 0.13), h * (0.66 if kind != "tower" else 0.52),
+                        w * 0.02, rgb((250, 230, 150)), outline=edge, width=w / 80)
+    if layer != "base":
+        ro = rgb(shade(roof, 0.6))
+        if kind in ("house", "hall"):
+            c.poly([(w * (x0 / w - 0.1), y0 + h * 0.03), (w * 0.5, h * 0.12), (w * (x1 / w + 0.1), y0 + h * 0.03)], rgb(roof), outline=ro)
+        elif kind == "tower":
+            c.poly([(w * 0.26, y0 + h * 0.02), (w * 0.5, h * 0.02), (w * 0.74, y0 + h * 0.02)], rgb(roof), outline=ro)
+        elif kind == "castle":
+            for tx in (0.04, 0.76):
+                c.poly([(w * (tx - 0.02), h * 0.25), (w * (tx + 0.1), h * 0.04), (w * (tx + 0.22), h * 0.25)], rgb(roof), outline=ro)
+            c.poly([(w * 0.38, h * 0.36), (w * 0.5, h * 0.14), (w * 0.62, h * 0.36)], rgb(roof), outline=ro)
+        elif kind == "hut":
+            c.ellipse(w * 0.14, h * 0.22, w * 0.86, h * 0.72, rgb(roof), outline=ro, width=w / 60)
+            c.rrect(w * 0.14, h * 0.47, w * 0.86, h * 0.58, 0, rgb(roof))
+        elif kind == "barn":
+            c.poly([(w * 0.06, y0 + h * 0.03), (w * 0.2, h * 0.2), (w * 0.5, h * 0.1), (w * 0.8, h * 0.2), (w * 0.94, y0 + h * 0.03)],
+                   rgb(roof), outline=ro)
+        if kind in ("house", "barn"):
+            c.rrect(w * 0.66, h * 0.16, w * 0.76, h * 0.34, 1, rgb(shade(wall, 0.8)) if layer != "roof" else rgb((235, 235, 235)))
+    if glyph and layer == "all":
+        size = int(w * 0.3)
+        c.rrect(w * 0.35 - 2, h * 0.52 - size * 0.55, w * 0.35 + size + 2, h * 0.52 + size * 0.45, 4, rgb((250, 240, 215)),
+                outline=rgb((120, 85, 50)), width=w / 80)
+        c.paste(emoji(glyph, size), w * 0.35, h * 0.52 - size * 0.5)
+    if txt and layer != "roof":
+        label(c, txt, w * 0.05, 0, w * 0.95, h * 0.11, max_size=h / 9)
     return c.done()
 
 

@@ -65,7 +65,7 @@ def main_menu():
         f[name] = ui.icon_frame(name)
     # Title picture and clouds of the menu and the transitions.
     f["mm_title.png"] = ui.ribbon(420, 110, (200, 50, 50))
-    f["mm_castle.png"] = art.house(300, 300, (225, 220, 235), (90, 80, 150))
+    f["mm_castle.png"] = art.building(300, 300, (225, 220, 235), (90, 80, 150), "castle")
     f["mm_hill.png"] = art.background(512, 160, (130, 190, 90), (90, 150, 60), opaque=False)
     return f
 
@@ -186,14 +186,13 @@ def building_frames():
     f = {}
     for b in world.BUILDINGS + world.CASTLES:
         short = b.graphic.replace("bld_", "").replace("castle_", "").replace("_", " ")
-        f[b.graphic + ".png"] = art.house(160, 160, b.wall, b.roof, short)
-        f[b.graphic + "_base.png"] = art.house(160, 160, b.wall, b.roof, short, no_roof=True)
-        f[b.graphic + "_roof.png"] = art.house(160, 160, (255, 255, 255), (235, 235, 235), roof_only=True)
+        f[b.graphic + ".png"] = art.building(160, 160, b.wall, b.roof, b.kind, b.glyph, short)
+        f[b.graphic + "_base.png"] = art.building(160, 160, b.wall, b.roof, b.kind, txt=short, layer="base")
+        f[b.graphic + "_roof.png"] = art.building(160, 160, b.wall, b.roof, b.kind, layer="roof")
         if b.glyph:
             f[b.graphic + "_sign.png"] = art.icon(40, 40, b.glyph)
         if b.blueprint:
-            bp = art.house(160, 160, (120, 160, 220), (90, 130, 200), short)
-            f[b.graphic + "_blueprint.png"] = bp
+            f[b.graphic + "_blueprint.png"] = art.building(160, 160, (120, 160, 220), (90, 130, 200), b.kind, txt=short)
     return f
 
 
@@ -261,8 +260,8 @@ def gui_extras():
 def land_frames(name):
     f = {f"{name}_bg.png": art.background(1024, 768, (150, 200, 110), (110, 170, 80), pattern="grass", opaque=False)}
     for v in world.VILLAGES:
-        f[f"land_village_{v.id:02d}.png"] = art.house(128, 128, (230, 220, 200), (160, 150, 140), f"village {v.id}")
-        f[f"land_village_{v.id:02d}_active.png"] = art.house(128, 128, (250, 235, 200), (200, 80, 60), f"village {v.id}")
+        f[f"land_village_{v.id:02d}.png"] = art.building(128, 128, (200, 195, 185), (150, 145, 140), "house", txt=f"village {v.id}")
+        f[f"land_village_{v.id:02d}_active.png"] = art.building(128, 128, (250, 235, 200), (200, 80, 60), "house", txt=f"village {v.id}")
     f["land_spot_01.png"] = art.icon(48, 48, None, (240, 200, 80), "")
     f["land_spot_castle.png"] = art.icon(64, 64, "🏰", (230, 225, 240))
     f["land_barrier_01.png"] = art.icon(96, 96, "🚧", None)

@@ -141,38 +141,39 @@ class Building:
     roof: tuple
     glyph: str = ""       # sign on the building
     blueprint: bool = False
+    kind: str = "house"   # shape: house, hall, tower, castle, hut, barn
 
 
 BUILDINGS = [
-    Building(3, "bld_townhall", (235, 220, 190), (190, 70, 60), "🏛️"),
-    Building(4, "bld_mine", (160, 150, 140), (110, 90, 80), "⛏️"),
-    Building(17, "bld_portal", (200, 190, 230), (130, 90, 200), "🌀"),
+    Building(3, "bld_townhall", (235, 220, 190), (190, 70, 60), "🏛️", kind="hall"),
+    Building(4, "bld_mine", (160, 150, 140), (110, 90, 80), "⛏️", kind="hut"),
+    Building(17, "bld_portal", (200, 190, 230), (130, 90, 200), "🌀", kind="tower"),
     Building(66, "bld_settlement", (230, 210, 170), (170, 110, 60), "🏘️"),
-    Building(68, "bld_manor", (240, 230, 210), (80, 120, 170), "🏡"),
-    Building(75, "bld_library", (230, 220, 200), (120, 80, 60), "📚"),
-    Building(95, "bld_watchtower", (200, 190, 170), (100, 100, 110), "🔭"),
+    Building(68, "bld_manor", (240, 230, 210), (80, 120, 170), "🏡", kind="hall"),
+    Building(75, "bld_library", (230, 220, 200), (120, 80, 60), "📚", kind="hall"),
+    Building(95, "bld_watchtower", (200, 190, 170), (100, 100, 110), "🔭", kind="tower"),
     Building(96, "bld_farmhouse", (245, 230, 200), (200, 90, 60), "🌾"),
     Building(118, "bld_cottage", (250, 240, 220), (220, 120, 80), "🖌️"),
-    Building(120, "bld_well", (190, 190, 200), (120, 90, 60), "🪣"),
+    Building(120, "bld_well", (190, 190, 200), (120, 90, 60), "🪣", kind="hut"),
     Building(121, "bld_signpost", (200, 160, 110), (150, 100, 60), "🪧"),
-    Building(130, "bld_harbour", (210, 200, 180), (70, 120, 170), "⚓"),
-    Building(131, "bld_barn", (200, 80, 60), (120, 60, 40), "🐄"),
+    Building(130, "bld_harbour", (210, 200, 180), (70, 120, 170), "⚓", kind="barn"),
+    Building(131, "bld_barn", (200, 80, 60), (120, 60, 40), "🐄", kind="barn"),
     Building(134, "bld_bakery", (240, 220, 190), (170, 100, 50), "🍞"),
     Building(169, "bld_signpost_small", (210, 170, 120), (160, 110, 70), "🪧"),
-    Building(170, "bld_sorceress", (150, 110, 170), (80, 50, 110), "🔮"),
-    Building(182, "bld_portal_ruin", (170, 160, 180), (100, 90, 110), "🌀"),
-    Building(183, "bld_wave_hut", (220, 230, 240), (60, 150, 200), "🏄"),
+    Building(170, "bld_sorceress", (150, 110, 170), (80, 50, 110), "🔮", kind="hut"),
+    Building(182, "bld_portal_ruin", (170, 160, 180), (100, 90, 110), "🌀", kind="tower"),
+    Building(183, "bld_wave_hut", (220, 230, 240), (60, 150, 200), "🏄", kind="hut"),
     Building(501, "bld_workshop", (230, 200, 160), (140, 90, 50), "🔨"),
-    Building(505, "bld_trade_port", (220, 200, 170), (50, 110, 160), "⚖️"),
+    Building(505, "bld_trade_port", (220, 200, 170), (50, 110, 160), "⚖️", kind="hall"),
 ]
 
 # Castles and decorations of the kingdom map (castle.csv graphic names); 1 = the castle,
 # 7 = the next castle of the tutorial.
 CASTLES = [
-    Building(1, "castle_01", (220, 215, 225), (90, 80, 150), "🏰", blueprint=True),
-    Building(2, "castle_deco_fountain", (200, 220, 240), (120, 160, 200), "⛲"),
-    Building(3, "castle_deco_statue", (220, 220, 210), (160, 160, 150), "🗿"),
-    Building(7, "castle_07", (235, 225, 200), (170, 60, 60), "🏯", blueprint=True),
+    Building(1, "castle_01", (220, 215, 225), (90, 80, 150), "🏰", blueprint=True, kind="castle"),
+    Building(2, "castle_deco_fountain", (200, 220, 240), (120, 160, 200), "⛲", kind="hut"),
+    Building(3, "castle_deco_statue", (220, 220, 210), (160, 160, 150), "🗿", kind="tower"),
+    Building(7, "castle_07", (235, 225, 200), (170, 60, 60), "🏯", blueprint=True, kind="castle"),
 ]
 
 
