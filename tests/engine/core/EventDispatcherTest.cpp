@@ -33,6 +33,9 @@ protected:
         _second.setTouchInfo(1, 20, 20);
     }
 
+    // The director outlives the test: listeners capturing this fixture must not outlive it.
+    void TearDown() override { _dispatcher->removeAllListeners(); }
+
     Node* addNode(Node* parent, int z = 0)
     {
         Node* node = Node::create();
