@@ -30,12 +30,27 @@ AudioDecoder::~AudioDecoder()
     avformat_close_input(&_format);
 }
 
+bool AudioDecoder::findStreamInfo(AVFormatContext* format)
+{
+    // Probing reads and decodes ahead, which costs more than decoding a short effect; a header
+    // that names the codec, rate and channels already (as wave files do) is enough.
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+    {
+        const AVCodecParameters* parameters = format->streams[i]->codecpar;
+        const bool complete = parameters->codec_type == AVMEDIA_TYPE_AUDIO && parameters->codec_id != AV_CODEC_ID_NONE &&
+                              parameters->sample_rate > 0 && parameters->ch_layout.nb_channels > 0;
+        if (complete && (format->ctx_flags & AVFMTCTX_NOHEADER) == 0)
+            return true;
+    }
+    return avformat_find_stream_info(format, nullptr) >= 0;
+}
+
 bool AudioDecoder::init(const std::string& path, int outputChannels)
 {
     av_log_set_level(AV_LOG_QUIET);
     if (avformat_open_input(&_format, path.c_str(), nullptr, nullptr) < 0)
         return false;
-    if (avformat_find_stream_info(_format, nullptr) < 0)
+    if (!findStreamInfo(_format))
         return false;
     const AVCodec* codec = nullptr;
     _stream = av_find_best_stream(_format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);

@@ -22,6 +22,9 @@ public:
     // `outputChannels` 0 keeps the file's channel count (which must then be 1 or 2).
     static std::unique_ptr<AudioDecoder> open(const std::string& path, int outputChannels = 0);
 
+    // Fills in the streams' parameters, probing the data only when the header leaves some out.
+    static bool findStreamInfo(AVFormatContext* format);
+
     AudioDecoder(const AudioDecoder&) = delete;
     AudioDecoder& operator=(const AudioDecoder&) = delete;
     ~AudioDecoder();

@@ -61,7 +61,7 @@ SESampleData SELoadSamplesWithAudioFile(const std::string& path)
     if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0)
         return {};
     std::unique_ptr<AVFormatContext, FormatCloser> format(opened);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+    if (!AudioDecoder::findStreamInfo(format.get()))
         return {};
     const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (stream < 0)
@@ -74,7 +74,21 @@ SESampleData SELoadSamplesWithAudioFile(const std::string& path)
     if ((!eightBit && !sixteenBit) || channels < 1 || channels > 2 || parameters->sample_rate <= 0)
         return {};
 
+    // The samples are stored as they are, so they are read straight from the file: the
+    // demuxer's first packet probes the data for other encodings, which costs milliseconds.
+    const AVStream* audio = format->streams[stream];
+    const int frameBytes = channels * (sixteenBit ? 2 : 1);
     std::vector<std::uint8_t> bytes;
+    if (audio->duration != AV_NOPTS_VALUE && audio->duration > 0 && audio->duration < INT32_MAX / frameBytes &&
+        format->pb != nullptr)
+    {
+        bytes.resize(std::size_t(audio->duration) * frameBytes);
+        const int read = avio_read(format->pb, bytes.data(), int(bytes.size()));
+        bytes.resize(read > 0 ? std::size_t(read) / frameBytes * frameBytes : 0);
+        return copyToBlock(bytes.data(), bytes.size(),
+                           AL_FORMAT_MONO8 + (channels > 1 ? 2 : 0) + (sixteenBit ? 1 : 0), parameters->sample_rate);
+    }
+
     AVPacket* packet = av_packet_alloc();
     if (packet == nullptr)
         return {};

@@ -16,13 +16,14 @@ TEST(SESampleLoader, ChoosesTheReaderByExtensionAndKeepsPlainDataAsItIs)
         std::string path;
         ALenum format;
         int byteSize;
+        int firstSample; // the tone starts high; a header byte in front would show here
     } cases[] = {
-        {audiotest::writeWav(dir, "mono8.wav", 1, 8, 22050, 1000), AL_FORMAT_MONO8, 1000},
-        {audiotest::writeWav(dir, "STEREO16.WAV", 2, 16, 22050, 1000), AL_FORMAT_STEREO16, 4000},
-        {audiotest::writeWav(dir, "noextension", 2, 8, 22050, 1000), AL_FORMAT_STEREO8, 2000},
+        {audiotest::writeWav(dir, "mono8.wav", 1, 8, 22050, 1000), AL_FORMAT_MONO8, 1000, 192},
+        {audiotest::writeWav(dir, "STEREO16.WAV", 2, 16, 22050, 1000), AL_FORMAT_STEREO16, 4000, 16000},
+        {audiotest::writeWav(dir, "noextension", 2, 8, 22050, 1000), AL_FORMAT_STEREO8, 2000, 192},
         // Any other extension is converted, so eight bits come out as sixteen.
-        {audiotest::writeWav(dir, "mono8.caf", 1, 8, 22050, 1000), AL_FORMAT_MONO16, 2000},
-        {audiotest::writeWav(dir, "dir.wav/stereo8.aif", 2, 8, 22050, 1000), AL_FORMAT_STEREO16, 4000},
+        {audiotest::writeWav(dir, "mono8.caf", 1, 8, 22050, 1000), AL_FORMAT_MONO16, 2000, 16384},
+        {audiotest::writeWav(dir, "dir.wav/stereo8.aif", 2, 8, 22050, 1000), AL_FORMAT_STEREO16, 4000, 16384},
     };
     for (const auto& c : cases)
     {
@@ -32,6 +33,10 @@ TEST(SESampleLoader, ChoosesTheReaderByExtensionAndKeepsPlainDataAsItIs)
         EXPECT_EQ(samples.format, c.format);
         EXPECT_EQ(samples.byteSize, c.byteSize);
         EXPECT_EQ(samples.sampleRate, 22050);
+        if (c.format == AL_FORMAT_MONO8 || c.format == AL_FORMAT_STEREO8)
+            EXPECT_EQ(samples.data[0], c.firstSample);
+        else
+            EXPECT_EQ(reinterpret_cast<const std::int16_t*>(samples.data.get())[0], c.firstSample);
     }
 }
 
