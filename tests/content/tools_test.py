@@ -295,6 +295,8 @@ class Checker(unittest.TestCase):
             ("animation names a missing frame", write_file("Animations/a.sam", sam.encode(
                 sam.Animation("x", 10, 10, 10, [sam.Section("01", [{1: sam.Obj("zz.png", 1, 1)}]), sam.Section("02", [{}])]),
                 {"zz.png": (4, 4)})), "'zz.png' is not a frame"),
+            ("early animation on a late sheet", write_file("Animations/cloud_transition.sam",
+                                                           sam.encode(two_section_anim(), {"a.png": (20, 10)})), "not loaded yet"),
             ("animation truncated", lambda r: os.truncate(os.path.join(r, "Animations/a.sam"), 30), "truncated"),
             ("particle texture missing", lambda r: os.remove(os.path.join(r, "Particles/dot.png")), "Particles/dot.png does not exist"),
             ("particle emitter type", edit_plist("Particles/p.plist", lambda d: d.update(emitterType=2)), "emitterType 2"),
