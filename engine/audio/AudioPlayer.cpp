@@ -120,10 +120,17 @@ AudioPlayer::~AudioPlayer()
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _shutdown = true;
+        *_alive = false;
     }
     _wake.notify_all();
     if (_thread.joinable())
-        _thread.join();
+    {
+        // Destroyed by a delegate on the streaming thread itself: that thread ends on its own.
+        if (_thread.get_id() == std::this_thread::get_id())
+            _thread.detach();
+        else
+            _thread.join();
+    }
 
     if (_context != nullptr)
     {
@@ -445,26 +452,33 @@ void AudioPlayer::interruptionEnded()
 
 void AudioPlayer::startThread()
 {
-    _thread = std::thread([this]() {
-        std::unique_lock<std::mutex> lock(_mutex);
-        while (!_shutdown)
+    _thread = std::thread([this, alive = _alive]() {
+        for (;;)
         {
-            _wake.wait_for(lock, kPumpInterval);
-            if (_shutdown)
-                break;
-            lock.unlock();
+            {
+                std::unique_lock<std::mutex> lock(_mutex);
+                _wake.wait_for(lock, kPumpInterval);
+                if (_shutdown)
+                    return;
+            }
             pump();
-            lock.lock();
+            if (!*alive)
+                return; // the player is gone; touch nothing of it
         }
     });
 }
 
 void AudioPlayer::dispatch(std::function<void()> call)
 {
-    if (s_dispatcher)
-        s_dispatcher(std::move(call));
-    else
+    if (!s_dispatcher)
+    {
         call();
+        return;
+    }
+    s_dispatcher([alive = _alive, call = std::move(call)]() {
+        if (*alive)
+            call();
+    });
 }
 
 } // namespace engine

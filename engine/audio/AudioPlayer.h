@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -120,6 +121,9 @@ private:
     std::thread _thread;
     std::condition_variable _wake;
     bool _shutdown = false;
+    // Outlives the player for its streaming thread and for queued delegate calls, since a
+    // delegate may destroy the player from inside the end-of-playback call.
+    std::shared_ptr<std::atomic<bool>> _alive = std::make_shared<std::atomic<bool>>(true);
 };
 
 } // namespace engine

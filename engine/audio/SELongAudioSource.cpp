@@ -7,7 +7,13 @@
 
 namespace engine {
 
-SELongAudioSource::~SELongAudioSource() = default;
+SELongAudioSource::~SELongAudioSource()
+{
+    // The streaming thread may be about to report the end; it must not reach a dying channel.
+    if (_player)
+        _player->setDelegate(nullptr);
+    _player.reset();
+}
 
 void SELongAudioSource::load(const std::string& path)
 {

@@ -9,6 +9,9 @@
 
 #include <AL/alc.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace engine;
 
 namespace {
@@ -229,6 +232,22 @@ TEST_F(SEAudioManagerTest, DisablingSilencesEffectsAndMusic)
     shared->playBackgroundMusic(audiotest::aacTone(), true);
     advance(shared, 0.1);
     EXPECT_FALSE(shared->isBackgroundMusicPlaying());
+}
+
+TEST_F(SEAudioManagerTest, AsynchronousStartCreatesTheManagerOnItsOwnThread)
+{
+    if (SEAudioManager::sharedManagerState() != 0)
+        GTEST_SKIP() << "the state outlives end(); needs a process of its own, as ctest gives it";
+    SEAudioManager::initAsynchronously(kSEAudioModeSoloAmbient);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (SEAudioManager::sharedManagerState() != 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(SEAudioManager::sharedManagerState(), 2);
+    ASSERT_NE(SEAudioManager::existingManager(), nullptr);
+    EXPECT_TRUE(SEAudioManager::existingManager()->willPlayBackgroundMusic());
+
+    SEAudioManager::initAsynchronously(kSEAudioModeAmbient); // only the first call starts one
+    EXPECT_EQ(SEAudioManager::sharedManager()->mode(), kSEAudioModeSoloAmbient);
 }
 
 } // namespace

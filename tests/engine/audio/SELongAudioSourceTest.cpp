@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace engine;
 
 namespace {
@@ -186,6 +190,48 @@ TEST_F(SELongAudioSourceTest, FileThatCannotBeOpenedLeavesASilentChannel)
     _channel->rewind();
     EXPECT_FALSE(_channel->isPlaying());
     EXPECT_EQ(_counter.changed, 0);
+}
+
+// The delegate loads the next file from inside the end-of-playback call, which destroys the
+// reporting player on its own streaming thread.
+class NextTrackLoader : public SELongAudioSourceDelegate
+{
+public:
+    explicit NextTrackLoader(std::string next) : _next(std::move(next)) {}
+    void seAudioSourceDidFinishPlaying(SELongAudioSource* source) override
+    {
+        if (finished++ == 0)
+        {
+            source->load(_next);
+            source->play();
+        }
+    }
+    std::atomic<int> finished{0};
+
+private:
+    std::string _next;
+};
+
+TEST(SELongAudioSourceStreaming, StreamingThreadPlaysToTheEndAndSurvivesTheDelegateReplacingThePlayer)
+{
+    audiotest::LoopbackScope loopback;
+    testsupport::TempDir dir;
+    auto* engine = new SESoundEngine();
+    auto* channel = new SELongAudioSource();
+    NextTrackLoader loader(audiotest::writeWav(dir, "short.wav", 2, 16, 44100, 4410));
+    channel->setDelegate(&loader);
+    channel->load(audiotest::aacTone());
+    channel->play();
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (loader.finished < 2 && std::chrono::steady_clock::now() < deadline)
+    {
+        audiotest::render(1024); // the thread tops the queue up meanwhile
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(loader.finished, 2);
+    channel->release();
+    engine->release();
 }
 
 } // namespace

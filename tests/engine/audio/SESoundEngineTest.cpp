@@ -2,10 +2,13 @@
 
 #include "AudioFixtures.h"
 #include "audio/SESoundSource.h"
+#include "audio/SENotificationCenter.h"
 #include "core/AutoreleasePool.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <set>
 
 using namespace engine;
@@ -204,6 +207,33 @@ TEST_F(SESoundEngineTest, SourceHandleMutesAndRefusesToPlayWhenDisabled)
     handle->setEnabled(false);
     EXPECT_FALSE(handle->isPlaying());
     EXPECT_FALSE(handle->play());
+}
+
+TEST_F(SESoundEngineTest, BackgroundLoadFillsEverySlotAndAnnouncesTheEnd)
+{
+    testsupport::TempDir dir;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool complete = false;
+    SENotificationCenter::defaultCenter()->addObserver(this, kSEN_AsynchLoadComplete, [&]() {
+        std::lock_guard<std::mutex> lock(mutex);
+        complete = true;
+        done.notify_all();
+    });
+    _engine->loadBuffersAsynchronously({{10, audiotest::writeWav(dir, "a.wav", 1, 16, 22050, 100)},
+                                        {70, audiotest::aacTone()},
+                                        {11, dir.file("missing.wav")}});
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait_for(lock, std::chrono::seconds(10), [&]() { return complete; });
+    }
+    SENotificationCenter::defaultCenter()->removeObserver(this);
+
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(_engine->asynchLoadProgress(), 1.0f);
+    EXPECT_TRUE(_engine->validateBufferId(10));
+    EXPECT_TRUE(_engine->validateBufferId(70));
+    EXPECT_FALSE(_engine->validateBufferId(11));
 }
 
 TEST(SESoundEngineWithoutDevice, IsNotFunctioningAndRefusesEverything)
