@@ -519,7 +519,8 @@ void Console::printFileUtils(int fd)
     sendText(fd, "\nWriteble Path:\n");
     sendFormatted(fd, "%s\n", fileUtils->getWritablePath().c_str());
     sendText(fd, "\nFull Path Cache:\n");
-    // TODO(#12): list the full-path cache once the file utilities offer a copy of it.
+    for (const auto& entry : fileUtils->getFullPathCache())
+        sendFormatted(fd, "%s -> %s\n", entry.first.c_str(), entry.second.c_str());
     sendPrompt(fd);
 }
 

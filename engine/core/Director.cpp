@@ -113,9 +113,14 @@ void Director::initDefaultValues()
     else
         _projection = Projection::THREE_D; // "3d", and the default for texts nobody defined
 
-    // TODO(#7): set the default alpha pixel format from "engine.texture.pixel_format_for_png"
-    // ("rgba8888", "rgba4444", "rgba5551"; RGBA8888 by default) once the texture cache's tests
-    // no longer expect the decoded format while a Director exists.
+    const std::string pngFormat =
+        configuration->getValue("engine.texture.pixel_format_for_png", Variant("rgba8888")).asString();
+    if (pngFormat == "rgba8888")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    else if (pngFormat == "rgba4444")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    else if (pngFormat == "rgba5551")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
 
     Texture2D::setPVRv2HasAlphaPremultiplied(
         configuration->getValue("engine.texture.pvrv2_has_alpha_premultiplied", Variant(false)).asBool());

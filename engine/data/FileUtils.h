@@ -57,6 +57,8 @@ public:
     virtual const std::vector<std::string>& getResolutionDirectories() const;
     virtual void setSearchPaths(const std::vector<std::string>& searchPaths);
     virtual const std::vector<std::string>& getSearchPaths() const;
+    // A copy, so a caller may walk it while look-ups add entries.
+    std::unordered_map<std::string, std::string> getFullPathCache() const { return _fullPathCache; }
 
     // The documents directory, ending in exactly one "/".
     virtual std::string getWritablePath() const = 0;

@@ -5,6 +5,7 @@
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Log.h"
 #include "core/Touch.h"
+#include "data/FileUtils.h"
 #include "platform/GLView.h"
 #include "core/Scheduler.h"
 #include "scene/Node.h"
@@ -263,10 +264,20 @@ TEST_F(ConsoleWithDirectorTest, ConfigAndFileUtilsPrintDuringTheNextFrameThenThe
     const std::string textures = answer();
     EXPECT_EQ(textures.substr(textures.size() - 3), prompt);
 
+    FileUtils* fileUtils = FileUtils::getInstance();
+    const std::vector<std::string> searchPaths = fileUtils->getSearchPaths();
+    const std::string cached = _documents.write("cached.txt", "x");
+    std::vector<std::string> withDocuments = searchPaths;
+    withDocuments.push_back(_documents.path() + "/");
+    fileUtils->setSearchPaths(withDocuments);
+    ASSERT_EQ(fileUtils->fullPathForFilename("cached.txt"), cached);
     run("fileutils");
     runQueued();
+    fileUtils->setSearchPaths(searchPaths);
     const std::string files = answer();
     EXPECT_NE(files.find("\nWriteble Path:\n" + _documents.path() + "/\n"), std::string::npos) << files;
+    EXPECT_NE(files.find("\nFull Path Cache:\n"), std::string::npos) << files;
+    EXPECT_NE(files.find("cached.txt -> " + cached + "\n"), std::string::npos) << files;
     EXPECT_EQ(files.substr(files.size() - 3), prompt);
 }
 

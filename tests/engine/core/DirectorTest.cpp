@@ -406,12 +406,14 @@ TEST_F(DirectorTest, CustomProjectionKeepsTheMatricesAndOtherKindsOfStackAreIgno
 TEST(DirectorDefaultsTest, InitAppliesTheEngineKeysDefaults)
 {
     engine::Texture2D::setPVRv2HasAlphaPremultiplied(true);
+    engine::Texture2D::setDefaultAlphaPixelFormat(engine::Texture2D::PixelFormat::AUTO);
     Director::createInstance();
     Director* director = Director::getInstance();
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
     EXPECT_FALSE(director->isDisplayStats());
     EXPECT_EQ(director->getProjection(), Director::Projection::THREE_D);
     EXPECT_FALSE(engine::Texture2D::getPVRv2HasAlphaPremultiplied());
+    EXPECT_EQ(engine::Texture2D::getDefaultAlphaPixelFormat(), engine::Texture2D::PixelFormat::RGBA8888);
     EXPECT_NE(director->getScheduler(), nullptr);
     EXPECT_NE(director->getActionManager(), nullptr);
     EXPECT_NE(director->getRenderer(), nullptr);

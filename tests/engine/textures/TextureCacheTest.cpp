@@ -207,7 +207,7 @@ TEST_F(TextureCacheTest, LoaderStartsAgainAfterQuitting)
     received = nullptr;
     _cache->addImageAsync("grey16.png", [&received](Texture2D* texture) { received = texture; });
     ASSERT_TRUE(stepUntil([&] { return received != nullptr; }, [] {}));
-    EXPECT_EQ(received->getPixelFormat(), Texture2D::PixelFormat::I8);
+    EXPECT_EQ(received->getPixelsWide(), 3); // the second file, decoded by the restarted loader
 }
 
 TEST_F(TextureCacheTest, SynchronousLoadDuringAnAsyncOneKeepsTheFirstEntry)
