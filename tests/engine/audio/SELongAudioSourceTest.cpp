@@ -160,6 +160,16 @@ TEST_F(SELongAudioSourceTest, MuteKeepsTheVolumeForLaterAndSilencesNewFiles)
     EXPECT_GT(audiotest::heardPeak(), 1500);
 }
 
+TEST_F(SELongAudioSourceTest, EffectsVolumeDoesNotReachTheMusic)
+{
+    _channel->load(audiotest::aacTone());
+    _channel->play();
+    _engine->setMasterGain(0.0f);
+    _engine->setMute(true);
+    advance(0.1);
+    EXPECT_GT(audiotest::heardPeak(), 1500);
+}
+
 TEST_F(SELongAudioSourceTest, DisabledChannelStaysSilent)
 {
     _channel->load(audiotest::aacTone());

@@ -116,6 +116,23 @@ TEST_F(SESoundEngineTest, RequestsThatCannotPlayAnswerTheirCodes)
     EXPECT_EQ(playLooping(), kSEMuted);
 }
 
+TEST_F(SESoundEngineTest, GroupLayoutsFromValuesAndLayoutsThatDoNotFit)
+{
+    _engine->defineSourceGroups(VariantVector{Variant(4), Variant("four"), Variant(2)});
+    ASSERT_EQ(_engine->sourceGroupTotal(), 3);
+    EXPECT_NE(playLooping(0), kSENoSource);
+    EXPECT_EQ(playLooping(1), kSENoSource);
+    EXPECT_NE(playLooping(2), kSENoSource);
+
+    // More sources than exist would hand out indices past the table: refused, layout kept.
+    const int tooMany[] = {30, 3};
+    _engine->defineSourceGroups(tooMany, 2);
+    EXPECT_EQ(_engine->sourceGroupTotal(), 3);
+    const int negative[] = {-1};
+    _engine->defineSourceGroups(negative, 1);
+    EXPECT_EQ(_engine->sourceGroupTotal(), 3);
+}
+
 TEST_F(SESoundEngineTest, BufferTableGrowsInStepsOfSixteen)
 {
     const std::int16_t sample[2] = {0, 0};
@@ -234,6 +251,18 @@ TEST_F(SESoundEngineTest, BackgroundLoadFillsEverySlotAndAnnouncesTheEnd)
     EXPECT_TRUE(_engine->validateBufferId(10));
     EXPECT_TRUE(_engine->validateBufferId(70));
     EXPECT_FALSE(_engine->validateBufferId(11));
+}
+
+TEST(SESoundEngineMixer, ConfiguredRateReachesTheDevice)
+{
+    audiotest::LoopbackScope loopback;
+    SESoundEngine::setMixerSampleRate(22050.0f);
+    SESoundEngine* engine = new SESoundEngine();
+    SESoundEngine::setMixerSampleRate(44100.0f);
+    ALCint rate = 0;
+    alcGetIntegerv(alcGetContextsDevice(engine->openALContext()), ALC_FREQUENCY, 1, &rate);
+    EXPECT_EQ(rate, 22050);
+    engine->release();
 }
 
 TEST(SESoundEngineWithoutDevice, IsNotFunctioningAndRefusesEverything)
