@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/Map.h"
+#include "core/Ref.h"
+#include "data/Variant.h"
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+namespace engine {
+
+class SpriteFrame;
+class Texture2D;
+
+// Every sprite frame of the loaded sheets by name and alias. A sheet is a property list whose
+// "frames" map names to frame records in one of four formats (0 to 3). Main thread only.
+class SpriteFrameCache : public Ref
+{
+public:
+    static SpriteFrameCache* getInstance();
+    static void destroyInstance();
+
+    ~SpriteFrameCache() override;
+
+    // Loads a sheet once: a name already loaded, exactly as given, returns at once. A sheet
+    // without usable frames or whose texture cannot be loaded adds nothing and is not remembered.
+    void addSpriteFramesWithFile(const std::string& sheetName);
+    // These two never consult or change the loaded names.
+    void addSpriteFramesWithFile(const std::string& sheetName, const std::string& textureFileName);
+    void addSpriteFramesWithFile(const std::string& sheetName, Texture2D* texture);
+    // False, adding nothing, when there is no "frames" map or the format is not 0 to 3. A name
+    // that is cached already keeps its first frame.
+    bool addSpriteFramesWithDictionary(const VariantMap& dictionary, Texture2D* texture);
+
+    // The frame of that name or alias; null when there is none.
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+
+    // Forgets every loaded sheet name too, so any sheet may be loaded again.
+    void removeSpriteFrameByName(const std::string& name);
+    void removeSpriteFramesFromFile(const std::string& sheetName);
+    // The frames named in the dictionary's "frames"; aliases stay.
+    void removeSpriteFramesFromDictionary(const VariantMap& dictionary);
+
+    bool isSheetLoaded(const std::string& sheetName) const;
+
+private:
+    SpriteFrameCache() = default;
+    bool init();
+
+    Map<std::string, SpriteFrame*> _spriteFrames;
+    VariantMap _spriteFramesAliases;
+    std::unique_ptr<std::unordered_set<std::string>> _loadedFileNames;
+};
+
+} // namespace engine
