@@ -175,7 +175,8 @@ class SamFiles(unittest.TestCase):
         cases = [("bad magic", b"SAM." + good[4:], "bad magic"),
                  ("wrong version", good[:4] + struct.pack("<i", 2) + good[8:], "wrong version"),
                  ("truncated", good[:-3], "truncated"),
-                 ("trailing bytes", good + b"\0", "after the last frame")]
+                 ("trailing bytes", good + b"\0", "after the last frame"),
+                 ("no frames", good[:good.index(b"a.png") + 5 + 24] + struct.pack("<h", 0), "no frames")]
         for what, data, text in cases:
             with self.subTest(what), self.assertRaises(ContentError) as cm:
                 sam.decode(data, "Animations/x.sam")
@@ -292,6 +293,9 @@ class Checker(unittest.TestCase):
             ("animation section missing", write_file("Animations/a.sam", sam.encode(
                 sam.Animation("x", 10, 10, 10, [sam.Section("01", [{1: sam.Obj("a.png", 1, 1)}])]), {"a.png": (20, 10)})),
              "section '02' is missing"),
+            ("animation with an extra section", write_file("Animations/a.sam", sam.encode(
+                sam.Animation("x", 10, 10, 10, [sam.Section(n, [{1: sam.Obj("a.png", 1, 1)}]) for n in ("01", "xx", "02")]),
+                {"a.png": (20, 10)})), "expected exactly 01 02"),
             ("animation names a missing frame", write_file("Animations/a.sam", sam.encode(
                 sam.Animation("x", 10, 10, 10, [sam.Section("01", [{1: sam.Obj("zz.png", 1, 1)}]), sam.Section("02", [{}])]),
                 {"zz.png": (4, 4)})), "'zz.png' is not a frame"),

@@ -74,7 +74,6 @@ def main_menu_01():
     return anim("main_menu_01.sam", w, h,
                 sec("01", 24, lambda t, i: scene(t, t)),
                 loop_sec("02", 24, lambda p, i: scene(flags=p)),
-                sec("03", 6, lambda t, i: scene()),
                 sec("04", 16, lambda t, i: scene(t, 1.0)),
                 loop_sec("05", 24, lambda p, i: scene(flags=p)),
                 sec("06", 18, lambda t, i: scene(leave=t)),
@@ -92,8 +91,7 @@ def curtain_01():
     def st(open_t):
         return {1: Obj("anim_curtain.png", lerp(256, -128, open_t), 384, 2.0, 1.6),
                 2: Obj("anim_curtain.png", lerp(768, 1152, open_t), 384, 2.0, 1.6)}
-    return anim("curtain_01.sam", 1024, 768, sec("01", 24, lambda t, i: st(t)),
-                sec("02", 6, lambda t, i: st(1)), sec("03", 24, lambda t, i: st(1 - t)))
+    return anim("curtain_01.sam", 1024, 768, sec("01", 24, lambda t, i: st(t)), sec("03", 24, lambda t, i: st(1 - t)))
 
 
 def herold():
@@ -240,10 +238,9 @@ def ribbon_01():
 
 # ---- data-driven families ------------------------------------------------------------------
 
-PIECE_SECTIONS = ["01", "02", "03", "04", "move", "explode", "off"]
-
-
-def piece_anim(base, image, w=110, h=110):
+def piece_anim(base, image, morpher=False, w=110, h=110):
+    """Idle "01" (mode 1), still "02" (mode 0), "03" extra (mode 2), "04" reaction, "move";
+    morphers also "explode" and "off"."""
     cx, cy = w / 2, h / 2
 
     def at(s=1.0, rot=0.0, dy=0.0, a=255):
@@ -254,8 +251,8 @@ def piece_anim(base, image, w=110, h=110):
                 sec("03", 12, lambda t, i: at(rot=12 * math.sin(t * 2 * math.pi))),
                 sec("04", 10, lambda t, i: at(1 + 0.2 * math.sin(t * math.pi))),
                 sec("move", 8, lambda t, i: at(dy=-10 * math.sin(t * math.pi))),
-                sec("explode", 10, lambda t, i: at(lerp(1, 1.8, t), a=255 * (1 - t))),
-                sec("off", 8, lambda t, i: at(lerp(1, 0.2, t), a=255 * (1 - t))))
+                *([sec("explode", 10, lambda t, i: at(lerp(1, 1.8, t), a=255 * (1 - t))),
+                   sec("off", 8, lambda t, i: at(lerp(1, 0.2, t), a=255 * (1 - t)))] if morpher else []))
 
 
 def building_anim(b):
@@ -300,7 +297,7 @@ def build(frame_sizes):
     out += [tutorial_hand(n) for n in (1, 2, 3, 4)]
     for p in world.PIECES:
         if p.animated:
-            out.append(piece_anim(p.base, p.base + ".png"))
+            out.append(piece_anim(p.base, p.base + ".png", morpher=254 <= p.id <= 262))
     for n in world.SHIP_LEVELS:
         for d in range(1, 9):
             base = f"sea_puzzle_ship_0{n}_0{d}"

@@ -70,7 +70,8 @@ def text():
         if p.seasonal:
             flags.append("`_1.png`..`_4.png` (seasons)")
         if p.animated:
-            flags.append(f"`Animations/{p.base}.sam` (01 02 03 04 move explode off)")
+            morph = " explode off" if 254 <= p.id <= 262 else ""
+            flags.append(f"`Animations/{p.base}.sam` (01 02 03 04 move{morph})")
         if p.normal_map:
             flags.append("`_n.png` normal map")
         rows.append((p.id, f"`{p.base}.png`", MODES[p.mode], p.group, ", ".join(flags)))
@@ -80,7 +81,7 @@ def text():
     parts.append("\nThe ship (piece 38): ship levels " + ", ".join(str(n) for n in world.SHIP_LEVELS)
                  + " have the base `sea_puzzle_ship_0<n>` with `.png`, `_small.png`, the direction pictures "
                  "`_01.png`..`_08.png` and the direction animations `Animations/sea_puzzle_ship_0<n>_0<d>.sam` "
-                 "(sections 01 02 03 04 move explode off).\n")
+                 "(sections 01 02 03 04 move).\n")
     parts.append("\nChest graphic numbers (puzzle_def col 21, chests, treasures): "
                  + ", ".join(str(n) for n in world.CHEST_NUMBERS)
                  + ": `chest_0<n>_open.png`, `Animations/open_chest_0<n>a.sam` and `b.sam`. Maps 85, 86, 87 open chests 103, 104, 105; map 248 opens 266.\n")
