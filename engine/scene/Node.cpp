@@ -634,9 +634,14 @@ void Node::removeAllChildren()
 
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
+    detachAllChildren(_children, cleanup);
+}
+
+void Node::detachAllChildren(Vector<Node*>& children, bool cleanup)
+{
     // The callbacks may change the list; walk a copy.
-    const Vector<Node*> children(_children);
-    for (Node* child : children)
+    const Vector<Node*> walked(children);
+    for (Node* child : walked)
     {
         if (_running)
         {
@@ -647,7 +652,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
             child->cleanup();
         child->setParent(nullptr);
     }
-    _children.clear();
+    children.clear();
 }
 
 void Node::reorderChild(Node* child, std::int32_t localZOrder)

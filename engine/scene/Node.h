@@ -276,6 +276,8 @@ protected:
     // Children of equal local z keep their relative order.
     static void sortNodes(Vector<Node*>& nodes);
     void detachChild(Node* child, bool cleanup);
+    // Exits (when running), cleans up and orphans every node of `children`, then empties it.
+    void detachAllChildren(Vector<Node*>& children, bool cleanup);
 
     float _rotationX = 0.0f;
     float _rotationY = 0.0f;
