@@ -33,16 +33,25 @@ PFNALCGETTHREADCONTEXTPROC getThreadContext()
 } // namespace
 
 // Points this thread's OpenAL calls at the player's context without touching the
-// process-wide current context, which belongs to the effect engine.
+// process-wide current context, which belongs to the effect engine. When the context is gone
+// (its device was closed under the player) the player forgets it and its OpenAL names, so
+// that no call lands in another context.
 class AudioPlayer::ContextScope
 {
 public:
-    explicit ContextScope(ALCcontext* context)
+    explicit ContextScope(AudioPlayer& player)
     {
-        if (getThreadContext() == nullptr || setThreadContext() == nullptr)
+        if (player._context == nullptr || getThreadContext() == nullptr || setThreadContext() == nullptr)
             return;
         _previous = getThreadContext()();
-        setThreadContext()(context);
+        if (setThreadContext()(player._context) == ALC_FALSE)
+        {
+            player._context = nullptr;
+            player._source = 0;
+            player._queue.clear();
+            player._freeBuffers.clear();
+            return;
+        }
         _switched = true;
     }
     ~ContextScope()
@@ -135,7 +144,7 @@ AudioPlayer::~AudioPlayer()
     if (_context != nullptr)
     {
         {
-            ContextScope scope(_context);
+            ContextScope scope(*this);
             if (_source != 0)
             {
                 alSourceStop(_source);
@@ -147,7 +156,8 @@ AudioPlayer::~AudioPlayer()
             if (!_freeBuffers.empty())
                 alDeleteBuffers(ALsizei(_freeBuffers.size()), _freeBuffers.data());
         }
-        alcDestroyContext(_context);
+        if (_context != nullptr)
+            alcDestroyContext(_context);
     }
     if (_ownedDevice != nullptr)
         alcCloseDevice(_ownedDevice);
@@ -252,7 +262,7 @@ std::int64_t AudioPlayer::currentFrame() const
 bool AudioPlayer::prepareToPlay()
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    ContextScope scope(_context);
+    ContextScope scope(*this);
     if (!ensureSource())
         return false;
     if (!_playing && _queue.empty())
@@ -268,7 +278,7 @@ bool AudioPlayer::play()
 {
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        ContextScope scope(_context);
+        ContextScope scope(*this);
         if (!ensureSource())
             return false;
         if (_playing && !_paused)
@@ -295,7 +305,7 @@ bool AudioPlayer::play()
 void AudioPlayer::pause()
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    ContextScope scope(_context);
+    ContextScope scope(*this);
     if (!_playing || _paused)
         return;
     _positionFrame = currentFrame();
@@ -306,7 +316,7 @@ void AudioPlayer::pause()
 void AudioPlayer::stop()
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    ContextScope scope(_context);
+    ContextScope scope(*this);
     if (!_playing)
         return;
     _positionFrame = currentFrame();
@@ -324,7 +334,8 @@ bool AudioPlayer::isPlaying() const
 double AudioPlayer::currentTime() const
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    ContextScope scope(_context);
+    // Reading the time may find the context gone, which the scope records in the player.
+    ContextScope scope(const_cast<AudioPlayer&>(*this));
     const std::int64_t frame = _paused ? _positionFrame : currentFrame();
     return double(frame) / _decoder->sampleRate();
 }
@@ -332,7 +343,7 @@ double AudioPlayer::currentTime() const
 void AudioPlayer::setCurrentTime(double seconds)
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    ContextScope scope(_context);
+    ContextScope scope(*this);
     const std::int64_t frame = std::max<std::int64_t>(0, std::int64_t(seconds * _decoder->sampleRate()));
     _positionFrame = frame;
     if (_source == 0)
@@ -362,7 +373,7 @@ float AudioPlayer::volume() const
 void AudioPlayer::setVolume(float volume)
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    ContextScope scope(_context);
+    ContextScope scope(*this);
     _volume = volume;
     if (_source != 0)
         alSourcef(_source, AL_GAIN, volume);
@@ -394,7 +405,7 @@ void AudioPlayer::pump()
         std::lock_guard<std::mutex> lock(_mutex);
         if (!_playing || _paused || _source == 0)
             return;
-        ContextScope scope(_context);
+        ContextScope scope(*this);
 
         ALint processed = 0;
         alGetSourcei(_source, AL_BUFFERS_PROCESSED, &processed);

@@ -244,4 +244,26 @@ TEST(SELongAudioSourceStreaming, StreamingThreadPlaysToTheEndAndSurvivesTheDeleg
     engine->release();
 }
 
+TEST(SELongAudioSourceLifetime, ChannelThatOutlivesItsEngineGoesQuiet)
+{
+    AudioPlayer::setStreamingThreadEnabled(false);
+    auto* channel = new SELongAudioSource();
+    {
+        audiotest::LoopbackScope loopback;
+        auto* engine = new SESoundEngine();
+        channel->load(audiotest::aacTone());
+        channel->play();
+        audiotest::render(2048);
+        channel->audioSourcePlayer()->pump();
+        engine->release(); // closes the device under the channel's player
+    }
+    channel->audioSourcePlayer()->pump();
+    EXPECT_FALSE(channel->audioSourcePlayer()->play());
+    channel->stop();
+    channel->rewind();
+    channel->audioSourcePlayer()->currentTime();
+    channel->release();
+    AudioPlayer::setStreamingThreadEnabled(true);
+}
+
 } // namespace
