@@ -1,0 +1,391 @@
+#include "platform/DeviceText.h"
+
+#include "core/Log.h"
+#include "text/FontDefinition.h"
+#include "text/TextEncoding.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr int kMaxBitmapSide = 32767;
+
+// "Fonts/Marker Felt.ttf" names the system font "Marker Felt".
+std::string systemFontName(const std::string& fontName)
+{
+    std::string name = fontName;
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos)
+        name = name.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name = name.substr(0, dot);
+    return name;
+}
+
+// The face file fontconfig picks for a family; its nearest match stands in for a missing one.
+std::string fontFileFor(const std::string& family)
+{
+    static std::unordered_map<std::string, std::string> files;
+    auto found = files.find(family);
+    if (found != files.end())
+        return found->second;
+
+    std::string file;
+    if (FcInit())
+    {
+        FcPattern* pattern = FcPatternCreate();
+        if (!family.empty())
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8* path = nullptr;
+        if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr)
+            file = reinterpret_cast<const char*>(path);
+        if (match != nullptr)
+            FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+    }
+    files[family] = file;
+    return file;
+}
+
+FT_Library library()
+{
+    static FT_Library handle = nullptr;
+    static bool tried = false;
+    if (!tried)
+    {
+        tried = true;
+        if (FT_Init_FreeType(&handle) != 0)
+            handle = nullptr;
+    }
+    return handle;
+}
+
+struct FaceCloser
+{
+    void operator()(FT_FaceRec_* face) const { FT_Done_Face(face); }
+};
+using FacePtr = std::unique_ptr<FT_FaceRec_, FaceCloser>;
+
+struct StrokerCloser
+{
+    void operator()(FT_StrokerRec_* stroker) const { FT_Stroker_Done(stroker); }
+};
+using StrokerPtr = std::unique_ptr<FT_StrokerRec_, StrokerCloser>;
+
+struct GlyphCloser
+{
+    void operator()(FT_GlyphRec_* glyph) const { FT_Done_Glyph(glyph); }
+};
+using GlyphPtr = std::unique_ptr<FT_GlyphRec_, GlyphCloser>;
+
+std::vector<char32_t> toCodePoints(const std::u16string& units)
+{
+    std::vector<char32_t> points;
+    points.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i)
+    {
+        const char32_t unit = units[i];
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size())
+        {
+            points.push_back(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            ++i;
+        }
+        else
+            points.push_back(unit);
+    }
+    return points;
+}
+
+struct Line
+{
+    std::vector<char32_t> characters;
+    long width26_6 = 0;
+};
+
+class TextLayout
+{
+public:
+    explicit TextLayout(FT_Face face) : _face(face) {}
+
+    long advance(char32_t character)
+    {
+        auto found = _advances.find(character);
+        if (found != _advances.end())
+            return found->second;
+        long value = 0;
+        if (FT_Load_Char(_face, character, FT_LOAD_DEFAULT) == 0)
+            value = _face->glyph->advance.x;
+        _advances[character] = value;
+        return value;
+    }
+
+    // Breaks at "\n", then wraps words (or, for a word wider than the line, characters) at
+    // `maxWidth` pixels; 0 never wraps.
+    std::vector<Line> breakLines(const std::vector<char32_t>& text, long maxWidth)
+    {
+        std::vector<Line> lines;
+        std::vector<char32_t> paragraph;
+        for (std::size_t i = 0; i <= text.size(); ++i)
+        {
+            if (i < text.size() && text[i] != U'\n')
+            {
+                paragraph.push_back(text[i]);
+                continue;
+            }
+            wrapParagraph(paragraph, maxWidth * 64, lines);
+            paragraph.clear();
+        }
+        return lines;
+    }
+
+private:
+    void wrapParagraph(const std::vector<char32_t>& paragraph, long maxWidth26_6, std::vector<Line>& lines)
+    {
+        Line line;
+        std::size_t i = 0;
+        while (i < paragraph.size())
+        {
+            const bool space = paragraph[i] == U' ';
+            std::size_t end = i;
+            long wordWidth = 0;
+            while (end < paragraph.size() && (paragraph[end] == U' ') == space)
+                wordWidth += advance(paragraph[end++]);
+
+            if (maxWidth26_6 > 0 && line.width26_6 + wordWidth > maxWidth26_6 && !space)
+            {
+                if (!line.characters.empty())
+                {
+                    trimTrailingSpaces(line);
+                    lines.push_back(line);
+                    line = Line();
+                }
+                // A word wider than a whole line is cut between characters.
+                for (std::size_t c = i; c < end; ++c)
+                {
+                    const long width = advance(paragraph[c]);
+                    if (!line.characters.empty() && line.width26_6 + width > maxWidth26_6)
+                    {
+                        lines.push_back(line);
+                        line = Line();
+                    }
+                    line.characters.push_back(paragraph[c]);
+                    line.width26_6 += width;
+                }
+            }
+            else if (!(space && maxWidth26_6 > 0 && line.characters.empty() && !lines.empty()))
+            {
+                line.characters.insert(line.characters.end(), paragraph.begin() + static_cast<long>(i),
+                                       paragraph.begin() + static_cast<long>(end));
+                line.width26_6 += wordWidth;
+            }
+            i = end;
+        }
+        lines.push_back(line);
+    }
+
+    void trimTrailingSpaces(Line& line)
+    {
+        while (!line.characters.empty() && line.characters.back() == U' ')
+        {
+            line.width26_6 -= advance(line.characters.back());
+            line.characters.pop_back();
+        }
+    }
+
+    FT_Face _face;
+    std::unordered_map<char32_t, long> _advances;
+};
+
+struct Canvas
+{
+    std::vector<unsigned char>& pixels;
+    int width;
+    int height;
+
+    // Source-over of a premultiplied colour scaled by each coverage byte.
+    void blend(const FT_Bitmap& bitmap, int left, int top, const Color3B& color)
+    {
+        const long pitch = std::abs(bitmap.pitch);
+        for (unsigned row = 0; row < bitmap.rows; ++row)
+        {
+            const int y = top + static_cast<int>(row);
+            if (y < 0 || y >= height)
+                continue;
+            for (unsigned column = 0; column < bitmap.width; ++column)
+            {
+                const int x = left + static_cast<int>(column);
+                if (x < 0 || x >= width)
+                    continue;
+                const unsigned coverage = bitmap.buffer[row * pitch + column];
+                if (coverage == 0)
+                    continue;
+                unsigned char* pixel = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+                const unsigned inverse = 255 - coverage;
+                pixel[0] = static_cast<unsigned char>((color.r * coverage + pixel[0] * inverse) / 255);
+                pixel[1] = static_cast<unsigned char>((color.g * coverage + pixel[1] * inverse) / 255);
+                pixel[2] = static_cast<unsigned char>((color.b * coverage + pixel[2] * inverse) / 255);
+                pixel[3] = static_cast<unsigned char>((255 * coverage + pixel[3] * inverse) / 255);
+            }
+        }
+    }
+};
+
+void drawStroke(FT_Face face, FT_Stroker stroker, char32_t character, int penX, int baseline, Canvas& canvas,
+                const Color3B& color)
+{
+    if (FT_Load_Char(face, character, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return;
+    FT_Glyph raw = nullptr;
+    if (FT_Get_Glyph(face->glyph, &raw) != 0)
+        return;
+    GlyphPtr glyph(raw);
+    FT_Glyph stroked = glyph.release();
+    if (FT_Glyph_Stroke(&stroked, stroker, 1) != 0)
+    {
+        FT_Done_Glyph(stroked);
+        return;
+    }
+    glyph.reset(stroked);
+    FT_Glyph bitmapGlyph = glyph.release();
+    if (FT_Glyph_To_Bitmap(&bitmapGlyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0)
+    {
+        FT_Done_Glyph(bitmapGlyph);
+        return;
+    }
+    glyph.reset(bitmapGlyph);
+    const auto* rendered = reinterpret_cast<FT_BitmapGlyph>(bitmapGlyph);
+    canvas.blend(rendered->bitmap, penX + rendered->left, baseline - rendered->top, color);
+}
+
+} // namespace
+
+Data getTextureDataForText(const char* text, const FontDefinition& textDefinition, int alignment, int& width,
+                           int& height, bool& hasPremultipliedAlpha)
+{
+    std::u16string units;
+    if (text == nullptr || !UTF8ToUTF16(text, units) || textDefinition.fontSize <= 0 || library() == nullptr)
+        return Data();
+    const std::string file = fontFileFor(systemFontName(textDefinition.fontName));
+    FT_Face rawFace = nullptr;
+    if (file.empty() || FT_New_Face(library(), file.c_str(), 0, &rawFace) != 0)
+        return Data();
+    FacePtr face(rawFace);
+    if (FT_Set_Pixel_Sizes(rawFace, 0, static_cast<FT_UInt>(textDefinition.fontSize)) != 0)
+        return Data();
+
+    const auto constraintWidth = static_cast<long>(std::max(0.0f, textDefinition.dimensions.width));
+    const auto constraintHeight = static_cast<long>(std::max(0.0f, textDefinition.dimensions.height));
+    TextLayout layout(rawFace);
+    const std::vector<Line> lines = layout.breakLines(toCodePoints(units), constraintWidth);
+
+    const long lineHeight = (rawFace->size->metrics.height + 63) >> 6;
+    const long ascender = (rawFace->size->metrics.ascender + 63) >> 6;
+    long textWidth = 0;
+    for (const Line& line : lines)
+        textWidth = std::max(textWidth, (line.width26_6 + 63) >> 6);
+    const long textHeight = lineHeight * static_cast<long>(lines.size());
+
+    const bool stroke = textDefinition.stroke.strokeEnabled;
+    const long strokeAllowance = stroke ? static_cast<long>(std::ceil(textDefinition.stroke.strokeSize)) : 0;
+    // A fixed size larger than the text is the box the text is placed in.
+    const long boxWidth = std::max(textWidth, constraintWidth);
+    const long boxHeight = std::max(textHeight, constraintHeight);
+    const long bitmapWidth = boxWidth + 2 * strokeAllowance;
+    const long bitmapHeight = boxHeight + 2 * strokeAllowance;
+    if (bitmapWidth <= 0 || bitmapHeight <= 0)
+        return Data();
+    if (bitmapWidth > kMaxBitmapSide || bitmapHeight > kMaxBitmapSide)
+    {
+        log("getTextureDataForText: a text of %ld x %ld pixels is too large to draw", bitmapWidth, bitmapHeight);
+        return Data();
+    }
+
+    long startY = 0;
+    if (textHeight < constraintHeight)
+    {
+        const int vertical = (alignment >> 4) & 0x0F;
+        if (vertical == 3)
+            startY = static_cast<long>((constraintHeight - textHeight) * 0.5);
+        else if (vertical == 2)
+            startY = constraintHeight - textHeight;
+    }
+    const int horizontal = alignment & 0x0F;
+
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(bitmapWidth * bitmapHeight * 4), 0);
+    Canvas canvas{pixels, static_cast<int>(bitmapWidth), static_cast<int>(bitmapHeight)};
+
+    StrokerPtr stroker;
+    if (stroke && textDefinition.stroke.strokeSize > 0.0f)
+    {
+        FT_Stroker raw = nullptr;
+        if (FT_Stroker_New(library(), &raw) == 0)
+        {
+            stroker.reset(raw);
+            FT_Stroker_Set(raw, static_cast<FT_Fixed>(textDefinition.stroke.strokeSize * 32.0f),
+                           FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+        }
+    }
+
+    // The stroke goes under the whole text, then the fill over it.
+    for (int pass = stroker ? 0 : 1; pass < 2; ++pass)
+    {
+        long top = strokeAllowance + startY;
+        for (const Line& line : lines)
+        {
+            const long lineWidth = (line.width26_6 + 63) >> 6;
+            long penX = strokeAllowance;
+            if (horizontal == 3)
+                penX += (boxWidth - lineWidth) / 2;
+            else if (horizontal == 2)
+                penX += boxWidth - lineWidth;
+            long pen26_6 = penX * 64;
+            const int baseline = static_cast<int>(top + ascender);
+            for (char32_t character : line.characters)
+            {
+                const int x = static_cast<int>(pen26_6 >> 6);
+                if (pass == 0)
+                    drawStroke(rawFace, stroker.get(), character, x, baseline, canvas,
+                               textDefinition.stroke.strokeColor);
+                else if (FT_Load_Char(rawFace, character, FT_LOAD_RENDER) == 0)
+                    canvas.blend(rawFace->glyph->bitmap, x + rawFace->glyph->bitmap_left,
+                                 baseline - rawFace->glyph->bitmap_top, textDefinition.fontFillColor);
+                pen26_6 += layout.advance(character);
+            }
+            top += lineHeight;
+        }
+    }
+
+    auto* bytes = static_cast<unsigned char*>(std::malloc(pixels.size()));
+    if (bytes == nullptr)
+        return Data();
+    std::copy(pixels.begin(), pixels.end(), bytes);
+    Data data;
+    data.fastSet(bytes, static_cast<std::int64_t>(pixels.size()));
+    width = static_cast<int>(bitmapWidth);
+    height = static_cast<int>(bitmapHeight);
+    hasPremultipliedAlpha = true;
+    return data;
+}
+
+} // namespace engine

@@ -1,0 +1,170 @@
+#include "platform/DeviceText.h"
+
+#include "text/FontDefinition.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace engine;
+
+namespace {
+
+struct Bitmap
+{
+    Data data;
+    int width = -1;
+    int height = -1;
+    bool premultiplied = false;
+
+    int alphaAt(int x, int y) const { return data.getBytes()[(y * width + x) * 4 + 3]; }
+    // First and last rows holding any ink; -1 when there is none.
+    std::pair<int, int> inkRows() const
+    {
+        int first = -1, last = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (alphaAt(x, y) > 0)
+                {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                }
+        return {first, last};
+    }
+};
+
+FontDefinition definition(int size = 20)
+{
+    FontDefinition def;
+    def.fontName = "Helvetica";
+    def.fontSize = size;
+    return def;
+}
+
+Bitmap draw(const char* text, const FontDefinition& def, int alignment = 0x11)
+{
+    Bitmap bitmap;
+    bitmap.data = getTextureDataForText(text, def, alignment, bitmap.width, bitmap.height, bitmap.premultiplied);
+    return bitmap;
+}
+
+} // namespace
+
+TEST(DeviceText, TwoLinesAreAsWideAsTheWiderAndAsTallAsBoth)
+{
+    const Bitmap shortLine = draw("Hi", definition());
+    const Bitmap longLine = draw("Hello there", definition());
+    const Bitmap both = draw("Hi\nHello there", definition());
+    ASSERT_FALSE(both.data.isNull());
+    EXPECT_TRUE(both.premultiplied);
+    EXPECT_GT(longLine.width, shortLine.width);
+    EXPECT_EQ(both.width, longLine.width);
+    EXPECT_EQ(both.height, shortLine.height + longLine.height);
+    EXPECT_EQ(both.data.getSize(), static_cast<std::int64_t>(both.width) * both.height * 4);
+}
+
+TEST(DeviceText, StrokeWidensTheBitmapOnEverySide)
+{
+    FontDefinition stroked = definition();
+    stroked.stroke.strokeEnabled = true;
+    stroked.stroke.strokeSize = 1.5f;
+    stroked.stroke.strokeColor = Color3B(0, 0, 255);
+    const Bitmap plain = draw("Ab", definition());
+    const Bitmap outlined = draw("Ab", stroked);
+    EXPECT_EQ(outlined.width, plain.width + 4);
+    EXPECT_EQ(outlined.height, plain.height + 4);
+
+    // Somewhere the stroke shows blue beside the white fill.
+    bool blue = false;
+    for (int i = 0; i < outlined.width * outlined.height && !blue; ++i)
+    {
+        const unsigned char* p = outlined.data.getBytes() + i * 4;
+        blue = p[3] > 200 && p[2] > 200 && p[0] < 50;
+    }
+    EXPECT_TRUE(blue);
+}
+
+TEST(DeviceText, FixedHeightPlacesTheTextByTheVerticalAlignment)
+{
+    const Bitmap free = draw("Ag", definition());
+    ASSERT_GT(free.height, 0);
+    const int textHeight = free.height;
+    const std::pair<int, int> freeInk = free.inkRows();
+
+    FontDefinition fixed = definition();
+    fixed.dimensions = Size(0, 100);
+    struct Case { int alignment; int start; };
+    for (const Case& c : {Case{0x13, 0}, Case{0x33, (100 - textHeight) / 2}, Case{0x23, 100 - textHeight}})
+    {
+        SCOPED_TRACE(c.alignment);
+        const Bitmap placed = draw("Ag", fixed, c.alignment);
+        ASSERT_EQ(placed.height, 100);
+        const std::pair<int, int> ink = placed.inkRows();
+        EXPECT_EQ(ink.first, freeInk.first + c.start);
+        EXPECT_EQ(ink.second, freeInk.second + c.start);
+    }
+}
+
+TEST(DeviceText, FillColourAndHorizontalAlignment)
+{
+    FontDefinition orange = definition(30);
+    orange.fontFillColor = Color3B(255, 128, 0);
+    orange.dimensions = Size(200, 0);
+    const Bitmap left = draw("I", orange, 0x11);
+    const Bitmap right = draw("I", orange, 0x12);
+    ASSERT_EQ(left.width, 200);
+
+    auto inkColumns = [](const Bitmap& b) {
+        int first = b.width, last = -1;
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x)
+                if (b.alphaAt(x, y) > 0)
+                {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::make_pair(first, last);
+    };
+    EXPECT_LT(inkColumns(left).second, 30);
+    EXPECT_GT(inkColumns(right).first, 170);
+
+    const unsigned char* solid = nullptr;
+    for (int i = 0; i < left.width * left.height; ++i)
+        if (left.data.getBytes()[i * 4 + 3] == 255)
+            solid = left.data.getBytes() + i * 4;
+    ASSERT_NE(solid, nullptr);
+    EXPECT_EQ(solid[0], 255);
+    EXPECT_EQ(solid[1], 128);
+    EXPECT_EQ(solid[2], 0);
+}
+
+TEST(DeviceText, NothingToDrawGivesAnEmptyBufferAndLeavesTheOutputs)
+{
+    for (const char* text : {static_cast<const char*>(nullptr), "a\xC3\x28", ""})
+    {
+        SCOPED_TRACE(text == nullptr ? "null" : text);
+        const Bitmap bitmap = draw(text, definition());
+        EXPECT_TRUE(bitmap.data.isNull());
+        EXPECT_EQ(bitmap.width, -1);
+        EXPECT_FALSE(bitmap.premultiplied);
+    }
+    EXPECT_TRUE(draw("a", definition(0)).data.isNull());
+}
+
+TEST(DeviceText, UnknownFontNamesFallBackToAnInstalledFace)
+{
+    FontDefinition marker = definition();
+    marker.fontName = "Fonts/Marker Felt.ttf";
+    EXPECT_FALSE(draw("Fallback", marker).data.isNull());
+}
+
+TEST(DeviceText, LinesWrapAtTheFixedWidth)
+{
+    FontDefinition narrow = definition();
+    const Bitmap oneLine = draw("word word word", narrow);
+    narrow.dimensions = Size(static_cast<float>(oneLine.width) * 0.75f, 0);
+    const Bitmap wrapped = draw("word word word", narrow);
+    EXPECT_EQ(wrapped.width, static_cast<int>(narrow.dimensions.width));
+    EXPECT_EQ(wrapped.height, oneLine.height * 2);
+}
