@@ -2,6 +2,8 @@
 
 #include "audio/AudioDecoder.h"
 #include "audio/AudioSession.h"
+#include "core/Director.h"
+#include "core/Scheduler.h"
 
 #include <AL/alext.h>
 
@@ -481,15 +483,22 @@ void AudioPlayer::startThread()
 
 void AudioPlayer::dispatch(std::function<void()> call)
 {
-    if (!s_dispatcher)
-    {
-        call();
-        return;
-    }
-    s_dispatcher([alive = _alive, call = std::move(call)]() {
+    auto guarded = [alive = _alive, call = std::move(call)]() {
         if (*alive)
             call();
-    });
+    };
+    if (s_dispatcher)
+    {
+        s_dispatcher(std::move(guarded));
+        return;
+    }
+    // In the running game the director's main-thread queue delivers it, as the platform
+    // player reports on the main thread; without a director it is called right here.
+    Director* director = Director::getInstance();
+    if (director != nullptr && director->getScheduler() != nullptr)
+        director->getScheduler()->performInMainThread(std::move(guarded));
+    else
+        guarded();
 }
 
 } // namespace engine

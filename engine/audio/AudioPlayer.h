@@ -73,8 +73,9 @@ public:
 
     // For players created afterwards; on by default.
     static void setStreamingThreadEnabled(bool enabled);
-    // Where delegate calls are run; by default on the thread that noticed the event (the
-    // streaming thread for the end of playback). The application hands in its main-thread queue.
+    // Where the end-of-playback call is run. Without one it goes to the director's main-thread
+    // queue, or, with no director, runs on the thread that noticed it (the streaming thread).
+    // A call that arrives after its player is gone is dropped.
     using Dispatcher = std::function<void(std::function<void()>)>;
     static void setCallbackDispatcher(Dispatcher dispatcher);
 
