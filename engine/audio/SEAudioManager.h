@@ -110,6 +110,8 @@ public:
     void seAudioSourceDidFinishPlaying(SELongAudioSource* source) override;
 
 protected:
+    // For the shared instance and for subclasses with a singleton of their own; asserts that
+    // no shared instance exists.
     explicit SEAudioManager(int mode);
 
 private:
@@ -118,6 +120,8 @@ private:
     static int s_configuredMode;
     static bool s_modeConfigured;
 
+protected:
+    // Subclasses that add channels keep the bookkeeping below.
     SESoundEngine* _soundEngine = nullptr;          // owned (a reference)
     SELongAudioSource* _backgroundMusic = nullptr;  // channel 0
     std::vector<SELongAudioSource*> _audioSourceChannels; // owned (references)
