@@ -4,6 +4,7 @@
 #include "math/Vec2.h"
 #include "renderer/BlendFunc.h"
 #include "scene/Node.h"
+#include "scene/TextureProtocol.h"
 #include "text/Color4F.h"
 
 #include <cstdint>
@@ -44,7 +45,7 @@ struct Particle
 // An emitter of short-lived textured squares, simulated every frame while the node runs. Its
 // settings usually come from a particle property list. Angles are in degrees, lengths in
 // points, times in seconds, colours 0..1. This class simulates; ParticleSystemQuad draws.
-class ParticleSystem : public Node
+class ParticleSystem : public Node, public TextureProtocol
 {
 public:
     enum class Mode : std::int32_t
@@ -128,11 +129,11 @@ public:
     virtual void setBatchNode(ParticleBatchNode* batchNode);
     virtual std::int32_t getTotalParticles() const { return _totalParticles; }
     virtual void setTotalParticles(std::int32_t totalParticles) { _totalParticles = totalParticles; }
-    virtual Texture2D* getTexture() const { return _texture; }
+    Texture2D* getTexture() const override { return _texture; }
     // Retained; the blend function follows the texture's premultiplied state.
-    virtual void setTexture(Texture2D* texture);
-    virtual void setBlendFunc(const BlendFunc& blendFunc);
-    virtual const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    void setTexture(Texture2D* texture) override;
+    void setBlendFunc(const BlendFunc& blendFunc) override;
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
     // Frees the old records and allocates `count` zeroed ones; false when memory runs out.
     virtual bool initWithTotalParticles(std::int32_t count);
     virtual void updateBlendFunc();
