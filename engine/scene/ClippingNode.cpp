@@ -3,8 +3,8 @@
 #include "core/Director.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
-#include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
+#include "scene/DrawPrimitives.h"
 
 #include <new>
 
@@ -16,7 +16,6 @@ std::int32_t s_layer = -1;
 
 // Covers the whole surface under identity matrices. Only its stencil writes matter: the
 // stencil function in force makes every fragment fail.
-// TODO(#8): draw through the drawing primitives' solid rectangle once they land.
 void drawFullScreenQuad()
 {
     Director* director = Director::getInstance();
@@ -24,21 +23,8 @@ void drawFullScreenQuad()
     director->loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     director->loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-
-    GLProgram* program =
-        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_U_COLOR);
-    program->use();
-    program->setUniformsForBuiltins();
-    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    program->setUniformLocationWith4fv(program->getUniformLocation("u_color"), white, 1);
-    GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION);
-    const GLfloat corners[8] = {-1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f};
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, corners);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    director->getRenderer()->addDrawnBatches(1);
-    director->getRenderer()->addDrawnVertices(4);
-
+    DrawPrimitives::drawSolidRect(Vec2(-1.0f, -1.0f), Vec2(1.0f, 1.0f),
+                                  Color4F(1.0f, 1.0f, 1.0f, 1.0f));
     director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }

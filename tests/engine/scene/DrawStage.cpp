@@ -7,6 +7,7 @@
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
+#include "scene/DrawPrimitives.h"
 #include "support/RunningScene.h"
 
 using namespace engine;
@@ -30,6 +31,7 @@ void DrawStage::SetUp()
 void DrawStage::TearDown()
 {
     support::drainAutoreleasePool();
+    DrawPrimitives::free();
     GLProgramStateCache::destroyInstance();
     GLProgramCache::destroyInstance();
     if (Director::getInstance() != nullptr)
