@@ -76,8 +76,10 @@ std::vector<int> FontFNT::getHorizontalKerningForTextUTF16(const std::u16string&
     std::vector<int> kernings(text.size(), 0);
     if (!_configuration->hasKerning())
         return kernings;
+    // The pair's amount moves the second letter, as TrueType kerning does; on the first it would
+    // shift that letter instead of closing the pair.
     for (std::size_t i = 0; i + 1 < text.size(); ++i)
-        kernings[i] = _configuration->getKerningAmount(text[i], text[i + 1]);
+        kernings[i + 1] = _configuration->getKerningAmount(text[i], text[i + 1]);
     return kernings;
 }
 

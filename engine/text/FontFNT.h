@@ -26,7 +26,7 @@ public:
     ~FontFNT() override;
 
     FontAtlas* createFontAtlas() override;
-    // Entry i holds the amount between letters i and i + 1; the last entry is 0.
+    // Entry i + 1 holds the amount between letters i and i + 1; the first entry is 0.
     std::vector<int> getHorizontalKerningForTextUTF16(const std::u16string& text,
                                                       int& outNumLetters) const override;
 

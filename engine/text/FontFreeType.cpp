@@ -223,8 +223,15 @@ unsigned char* FontFreeType::getGlyphBitmap(char16_t character, long& outWidth, 
     const long pitch = std::abs(bitmap.pitch);
     for (long y = 0; y < rows && bitmap.buffer != nullptr; ++y)
         std::memcpy(_bitmap.data() + y * width, bitmap.buffer + y * pitch, static_cast<std::size_t>(width));
+    if (width <= 0 || rows <= 0)
+    {
+        // An empty glyph (a space) has nothing to outline; it still advances.
+        if (_outlineSize > 0.0f)
+            xAdvance = static_cast<int>(static_cast<float>(xAdvance) + 2.0f * _outlineSize);
+        return nullptr;
+    }
     if (_outlineSize <= 0.0f || _stroker == nullptr)
-        return width > 0 && rows > 0 ? _bitmap.data() : nullptr;
+        return _bitmap.data();
 
     long outlineWidth = 0, outlineHeight = 0, minX = 0, maxY = 0;
     const unsigned char* outline = getGlyphBitmapWithOutline(glyphIndex, outlineWidth, outlineHeight, minX, maxY);

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+struct FontDefinition;
 class GLProgram;
 class Image;
 
@@ -78,6 +79,10 @@ public:
     // GPU takes, or a failed upload.
     bool initWithImage(Image* image);
     bool initWithImage(Image* image, PixelFormat format);
+    // The text drawn with a system font (sizes in points, scaled here by the content scale
+    // factor), in the default pixel format with premultiplied alpha. False for an empty text,
+    // an unknown vertical alignment or nothing drawn.
+    bool initWithString(const char* text, const FontDefinition& textDefinition);
 
     // TODO(#9): initWithString (a text drawn by the platform's system-font renderer) comes with
     // FontDefinition and the text bitmaps of the text issue.

@@ -185,3 +185,13 @@ TEST_F(FontAtlasTest, NonTrueTypeAtlasesPrepareNothing)
     EXPECT_EQ(atlas->getTextureCount(), 0);
     atlas->release();
 }
+
+TEST_F(FontAtlasTest, OutlinedSpaceStillAdvances)
+{
+    FontAtlas* atlas = atlasOfSize(24, 2);
+    ASSERT_TRUE(atlas->prepareLetterDefinitions(u" "));
+    const FontLetterDefinition space = definition(*atlas, u' ');
+    EXPECT_TRUE(space.validDefinition);
+    EXPECT_GT(space.xAdvance, 4);
+    EXPECT_EQ(space.width, 0.0f);
+}

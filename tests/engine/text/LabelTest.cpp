@@ -1,0 +1,217 @@
+#include "text/Label.h"
+
+#include "TextFixture.h"
+#include "renderer/Renderer.h"
+#include "scene/Sprite.h"
+#include "text/FontAtlasCache.h"
+#include "textures/Texture2D.h"
+
+#include <algorithm>
+
+using namespace engine;
+
+using LabelTest = TextFixture;
+
+namespace {
+
+struct InkBox
+{
+    int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1;
+    bool empty() const { return maxX < 0; }
+};
+
+InkBox inkOf(const std::vector<std::uint8_t>& pixels, int size)
+{
+    InkBox box;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const std::uint8_t* p = &pixels[static_cast<std::size_t>((y * size + x) * 4)];
+            if (p[0] + p[1] + p[2] < 60)
+                continue;
+            box.minX = std::min(box.minX, x);
+            box.maxX = std::max(box.maxX, x);
+            box.minY = std::min(box.minY, y);
+            box.maxY = std::max(box.maxY, y);
+        }
+    return box;
+}
+
+} // namespace
+
+TEST_F(LabelTest, SystemFontDimensionsAreTruncated)
+{
+    Label* label = Label::createWithSystemFont("Hello", "Helvetica", 12, Size(100.7f, 0));
+    EXPECT_EQ(label->getWidth(), 100u);
+    EXPECT_EQ(label->getMaxLineWidth(), 100u);
+    EXPECT_EQ(label->getHeight(), 0u);
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
+    EXPECT_EQ(label->getContentSize().width, 100.0f);
+
+    // A fixed width takes precedence over a maximum line width.
+    label->setMaxLineWidth(30);
+    EXPECT_EQ(label->getMaxLineWidth(), 100u);
+}
+
+TEST_F(LabelTest, RenderScaleDrawsLargerAndShowsItHalved)
+{
+    Label* label = Label::createWithSystemFont("Scaled", "Helvetica", 20);
+    label->setSystemFontRenderScale(2.0f);
+    const Size size = label->getContentSize();
+    EXPECT_EQ(label->getFontDefinition().fontSize, 40);
+    Sprite* sprite = label->getTextSprite();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getScaleX(), 0.5f);
+    EXPECT_EQ(size.width, sprite->getContentSize().width / 2);
+    EXPECT_EQ(size.height, sprite->getContentSize().height / 2);
+
+    Label* plain = Label::createWithSystemFont("Scaled", "Helvetica", 20);
+    EXPECT_NEAR(plain->getContentSize().height, size.height, 2.0f);
+}
+
+TEST_F(LabelTest, SameTextTwiceLaysOutOnce)
+{
+    Label* label = Label::createWithSystemFont("Once", "Helvetica", 12);
+    label->getContentSize();
+    label->setString("Once");
+    label->getContentSize();
+    EXPECT_EQ(label->getContentUpdateCount(), 1);
+    label->setString("Twice");
+    label->setString("Thrice");
+    label->getContentSize();
+    EXPECT_EQ(label->getContentUpdateCount(), 2);
+}
+
+TEST_F(LabelTest, BitmapFontLettersAreTaggedSpritesThatFollowTheText)
+{
+    Label* label = Label::createWithBMFont(writeBitmapFont(), "ABA");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::BMFONT);
+    EXPECT_EQ(label->getLetter(3), nullptr);
+    Sprite* letter = label->getLetter(1);
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->getTag(), 1);
+    EXPECT_EQ(letter->getParent(), label);
+    EXPECT_EQ(label->getLetter(1), letter);
+
+    label->setString("A");
+    label->getContentSize();
+    EXPECT_EQ(label->getChildByTag(1), nullptr);
+    EXPECT_EQ(label->getLetter(1), nullptr);
+
+    EXPECT_EQ(Label::createWithBMFont("/no/such.fnt", "A"), nullptr);
+    EXPECT_EQ(Label::createWithSystemFont("A", "Helvetica", 12)->getLetter(0), nullptr);
+}
+
+TEST_F(LabelTest, DistanceFieldScaleIsHiddenFromCallers)
+{
+    Label* label = Label::create();
+    ASSERT_TRUE(label->setTTFConfig(TTFConfig(dejaVu(), 25, GlyphCollection::DYNAMIC, nullptr, true)));
+    EXPECT_EQ(label->getFontScale(), 0.5f);
+    label->setScaleX(2.0f);
+    EXPECT_EQ(label->Node::getScaleX(), 1.0f);
+    EXPECT_EQ(label->getScaleX(), 2.0f);
+    label->enableGlow(Color4B::YELLOW);
+    EXPECT_EQ(label->getLabelEffect(), Label::LabelEffect::GLOW);
+}
+
+TEST_F(LabelTest, MissingFontPutsTheLabelBackOnTheSystemFont)
+{
+    Label* label = Label::create();
+    ASSERT_TRUE(label->setTTFConfig(TTFConfig(dejaVu(), 18)));
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::TTF);
+    label->setSystemFontName("Arial");
+    EXPECT_FALSE(label->setTTFConfig(TTFConfig("/no/such/font.ttf", 18)));
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
+    EXPECT_EQ(label->getSystemFontName(), "Helvetica");
+    EXPECT_EQ(label->getFontAtlas(), nullptr);
+    EXPECT_FALSE(FontAtlasCache::contains(dejaVu() + "_DYNAMIC_18_outline_0"));
+}
+
+TEST_F(LabelTest, EffectsOnTheirOwnTerms)
+{
+    Label* label = Label::create();
+    ASSERT_TRUE(label->setTTFConfig(TTFConfig(dejaVu(), 18)));
+    label->enableShadow(Color4B(0, 0, 0, 128), Size(2, -2), 5);
+    EXPECT_TRUE(label->isShadowEnabled());
+
+    label->enableOutline(Color4B::RED, 0);
+    EXPECT_EQ(label->getLabelEffect(), Label::LabelEffect::NORMAL);
+    EXPECT_EQ(label->getTTFConfig().outlineSize, 0);
+
+    label->enableOutline(Color4B::RED, 2);
+    EXPECT_EQ(label->getLabelEffect(), Label::LabelEffect::OUTLINE);
+    EXPECT_EQ(label->getTTFConfig().outlineSize, 2);
+    label->disableEffect();
+    EXPECT_EQ(label->getLabelEffect(), Label::LabelEffect::NORMAL);
+    EXPECT_EQ(label->getTTFConfig().outlineSize, 0);
+    EXPECT_FALSE(label->isShadowEnabled());
+    EXPECT_EQ(label->getDescription(), "<Label | Tag = -1, Label = ''>");
+}
+
+TEST_F(LabelTest, DrawnLabelsPutInkInsideTheirBoundsOnly)
+{
+    struct Case
+    {
+        const char* name;
+        Label* label;
+        int slack; // an outline may reach past the line box by its size
+    };
+    Label* ttf = Label::create();
+    ASSERT_TRUE(ttf->setTTFConfig(TTFConfig(dejaVu(), 24)));
+    Label* outlined = Label::create();
+    ASSERT_TRUE(outlined->setTTFConfig(TTFConfig(dejaVu(), 24, GlyphCollection::DYNAMIC, nullptr, false, 2)));
+    outlined->enableOutline(Color4B::RED, 2);
+    Label* system = Label::createWithSystemFont("", "Helvetica", 24);
+    Label* bitmap = Label::createWithBMFont(writeBitmapFont(), "");
+    ASSERT_NE(bitmap, nullptr);
+    for (const Case& c : {Case{"TrueType", ttf, 1}, Case{"outline", outlined, 3}, Case{"system font", system, 1},
+                          Case{"bitmap font", bitmap, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        c.label->setString(c.label == bitmap ? "AB A" : "Hg AB");
+        c.label->setPosition(SIZE / 2.0f, SIZE / 2.0f);
+        drawFrame(c.label);
+        const InkBox ink = inkOf(framePixels(), SIZE);
+        ASSERT_FALSE(ink.empty());
+        const Rect bounds = c.label->getBoundingBox();
+        EXPECT_GE(ink.minX, static_cast<int>(bounds.getMinX()) - c.slack);
+        EXPECT_LE(ink.maxX, static_cast<int>(bounds.getMaxX()) + c.slack);
+        EXPECT_GE(ink.minY, static_cast<int>(bounds.getMinY()) - c.slack);
+        EXPECT_LE(ink.maxY, static_cast<int>(bounds.getMaxY()) + c.slack);
+    }
+    // The outline shows red around the white letters.
+    drawFrame(outlined);
+    const std::vector<std::uint8_t> pixels = framePixels();
+    bool red = false;
+    for (std::size_t i = 0; i < pixels.size() && !red; i += 4)
+        red = pixels[i] > 200 && pixels[i + 1] < 60 && pixels[i + 2] < 60;
+    EXPECT_TRUE(red);
+}
+
+TEST_F(LabelTest, TextColourAndShadowReachThePixels)
+{
+    Label* label = Label::createWithBMFont(writeBitmapFont(), "A");
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(20, 20);
+    label->setColor(Color3B(0, 255, 0));
+    drawFrame(label);
+    // The cell's middle: x 20 + 5, y 20 + 14 - 1 - 6.
+    EXPECT_TRUE(readPixel(25, 27).near(testsupport::Pixel{0, 255, 0, 255}, 8)) << readPixel(25, 27);
+
+    label->enableShadow(Color4B(255, 0, 0, 255), Size(20, 0));
+    drawFrame(label);
+    EXPECT_TRUE(readPixel(45, 27).near(testsupport::Pixel{255, 0, 0, 255}, 8)) << readPixel(45, 27);
+    EXPECT_TRUE(readPixel(25, 27).near(testsupport::Pixel{0, 255, 0, 255}, 8)) << readPixel(25, 27);
+}
+
+TEST_F(LabelTest, EmptyTextDrawsNothing)
+{
+    Label* label = Label::create();
+    ASSERT_TRUE(label->setTTFConfig(TTFConfig(dejaVu(), 24)));
+    label->setPosition(SIZE / 2.0f, SIZE / 2.0f);
+    drawFrame(label);
+    EXPECT_TRUE(inkOf(framePixels(), SIZE).empty());
+    EXPECT_EQ(renderer()->getDrawnBatches(), 0);
+}
