@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 using namespace engine;
@@ -203,7 +204,8 @@ TEST_F(SELongAudioSourceTest, FileThatCannotBeOpenedLeavesASilentChannel)
 }
 
 // The delegate loads the next file from inside the end-of-playback call, which destroys the
-// reporting player on its own streaming thread.
+// reporting player on its own streaming thread. A loopback device must not render while a
+// context on it is made or destroyed, so the swap and the test's rendering share a lock.
 class NextTrackLoader : public SELongAudioSourceDelegate
 {
 public:
@@ -212,11 +214,13 @@ public:
     {
         if (finished++ == 0)
         {
+            std::lock_guard<std::mutex> lock(deviceLock);
             source->load(_next);
             source->play();
         }
     }
     std::atomic<int> finished{0};
+    std::mutex deviceLock;
 
 private:
     std::string _next;
@@ -236,7 +240,10 @@ TEST(SELongAudioSourceStreaming, StreamingThreadPlaysToTheEndAndSurvivesTheDeleg
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (loader.finished < 2 && std::chrono::steady_clock::now() < deadline)
     {
-        audiotest::render(1024); // the thread tops the queue up meanwhile
+        {
+            std::lock_guard<std::mutex> lock(loader.deviceLock);
+            audiotest::render(1024); // the thread tops the queue up meanwhile
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(loader.finished, 2);
