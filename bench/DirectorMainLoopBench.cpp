@@ -59,11 +59,15 @@ void runEmptyFrames(benchmark::State& state, bool present)
     clock.tick();
     director->mainLoop();
 
+    const auto framesBefore = director->getTotalFrames();
     for (auto _ : state)
     {
         clock.tick();
         director->mainLoop();
     }
+    // Every iteration must have drawn a frame, or the figure measures skipped frames.
+    if (director->getTotalFrames() - framesBefore != state.iterations())
+        state.SkipWithError("frames were skipped");
     state.SetLabel(present ? "time per frame, swap included" : "time per frame before the swap");
 
     director->end();

@@ -6,6 +6,8 @@
 #include "core/EventDispatcher.h"
 #include "core/EventListenerCustom.h"
 #include "core/Scheduler.h"
+#include "data/FileUtils.h"
+#include "math/Vec4.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"
 #include "scene/Scene.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 using engine::Director;
@@ -341,8 +344,10 @@ TEST_F(DirectorTest, EndThenMainLoopPurgesInOrder)
     engine::ENEAGLView* eaglView = engine::ENEAGLView::viewWithFrame(engine::Rect(0, 0, 32, 32),
                                                                      engine::kEAGLColorFormatRGBA8, 0x88F0);
     ASSERT_NE(eaglView, nullptr);
+    eaglView->retain();
     _director->setOpenGLView(engine::GLView::createWithEAGLView(eaglView));
     ASSERT_GT(engine::Configuration::getInstance()->getMaxTextureSize(), 0);
+    engine::FileUtils::getInstance()->setSearchPaths({"before-the-purge"});
 
     ExitProbe* scene = ExitProbe::create(&_log);
     _director->runWithScene(scene);
@@ -359,6 +364,35 @@ TEST_F(DirectorTest, EndThenMainLoopPurgesInOrder)
     // The configuration was destroyed: a new one knows nothing of the GPU.
     EXPECT_EQ(engine::Configuration::getInstance()->getMaxTextureSize(), 0);
     engine::Configuration::destroyInstance();
+    // So were the file utilities, and the view was ended: it let go of its surface.
+    EXPECT_EQ(engine::FileUtils::getInstance()->getSearchPaths(), std::vector<std::string>{""});
+    engine::FileUtils::destroyInstance();
+    EXPECT_EQ(eaglView->getReferenceCount(), 1u);
+    eaglView->release();
+}
+
+TEST_F(DirectorTest, MainThreadFunctionsWaitWhilePausedAndRunInOrderAfterResume)
+{
+    runFirstScene("first");
+    _director->pause();
+    std::vector<int> ran;
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i)
+            _director->getScheduler()->performInMainThread([&ran, i] { ran.push_back(i); });
+    });
+    worker.join();
+
+    _driver.setDelta(0.25f);
+    _driver.step(4);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_GT(count(Director::EVENT_AFTER_DRAW), 0) << "paused frames are still drawn";
+
+    _director->resume();
+    _driver.setDelta(1.0f / 60.0f);
+    _driver.step(); // the first frame after resume has no delta time
+    EXPECT_TRUE(ran.empty());
+    _driver.step();
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(DirectorTest, OrthographicProjectionMapsTheViewsCornersAndIsAnnounced)
@@ -384,6 +418,33 @@ TEST_F(DirectorTest, OrthographicProjectionMapsTheViewsCornersAndIsAnnounced)
     const Vec2 point = _director->convertToGL(Vec2(16, 12));
     EXPECT_NEAR(point.x, 16.0f, 0.1f);
     EXPECT_NEAR(point.y, 36.0f, 0.1f);
+}
+
+TEST_F(DirectorTest, ThreeDimensionalConvertToGLIsTheExactInverseOfTheProjection)
+{
+    engine::ENEAGLView* eaglView = engine::ENEAGLView::viewWithFrame(engine::Rect(0, 0, 480, 320),
+                                                                     engine::kEAGLColorFormatRGBA8, 0x88F0);
+    ASSERT_NE(eaglView, nullptr);
+    _director->setOpenGLView(engine::GLView::createWithEAGLView(eaglView));
+    _director->setProjection(Director::Projection::THREE_D);
+
+    // The eye stands at h / 1.1566, a little off the distance at which 60 degrees span exactly h,
+    // so a view point and the scene point drawn under it differ by a fraction of a point.
+    const Vec2 scene = _director->convertToGL(Vec2(10, 20));
+    EXPECT_NEAR(scene.x, 10.3777f, 2e-3f);
+    EXPECT_NEAR(scene.y, 299.7697f, 2e-3f);
+
+    // Drawn through the projection, each converted point lands back on its view point.
+    const Mat4 clipTransform = _director->getClipTransform();
+    for (const Vec2 view : {Vec2(0, 0), Vec2(10, 20), Vec2(240, 160), Vec2(479, 1), Vec2(123.5f, 319)})
+    {
+        SCOPED_TRACE(testing::Message() << view.x << "," << view.y);
+        const Vec2 point = _director->convertToGL(view);
+        engine::Vec4 clip;
+        clipTransform.transformVector4(engine::Vec4(point.x, point.y, 0.0f, 1.0f), &clip);
+        EXPECT_NEAR((clip.x / clip.w + 1.0f) * 240.0f, view.x, 1e-3f);
+        EXPECT_NEAR((1.0f - clip.y / clip.w) * 160.0f, view.y, 1e-3f);
+    }
 }
 
 TEST_F(DirectorTest, CustomProjectionKeepsTheMatricesAndOtherKindsOfStackAreIgnored)

@@ -145,3 +145,14 @@ TEST(Base64, OutputOfFullGroupsFillsTheBufferExactly)
     const std::string text(4096, 'A');
     EXPECT_EQ(decode(text), std::string(3072, '\0'));
 }
+
+TEST(Base64, LargeInputGetsRoomForEveryDecodedByte)
+{
+    // The smallest length whose size computed in single precision falls one byte short.
+    const std::string text(22369628, 'A');
+    bool ok = false;
+    const std::string bytes = decode(text, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(bytes.size(), 16777221u);
+    EXPECT_EQ(bytes.find_first_not_of('\0'), std::string::npos);
+}
