@@ -166,10 +166,12 @@ void jpegErrorExit(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-// libjpeg pads a truncated file with grey and only warns; a file that ends early is a failure.
+// libjpeg pads missing image data and only warns; data that ends before the image is a failure,
+// whether the file itself ends or its data segment does.
 void jpegEmitMessage(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    const int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
         jpegErrorExit(info);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -274,18 +275,86 @@ TEST(Image, CorruptFilesNeverReadOutOfBounds)
 
 TEST(Image, PngWithHugeDimensionsIsRefusedBeforeAllocating)
 {
-    // A valid IHDR of 16000 x 16000 RGBA followed by nothing else: far more pixels than the
-    // file could hold.
-    Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    const Bytes ihdr = {0, 0, 0x3E, 0x80, 0, 0, 0x3E, 0x80, 8, 6, 0, 0, 0};
-    append(file, ihdr);
-    const uLong crc = crc32(crc32(0, reinterpret_cast<const Bytef*>("IHDR"), 4), ihdr.data(), 13);
-    append(file, {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
-                  static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)});
-    append(file, Bytes(64, 0));
+    // A well-formed 16000 x 16000 RGBA file whose one IDAT chunk holds a few bytes: far more
+    // pixels than the data could ever inflate to.
+    auto chunk = [](const char* type, const Bytes& payload) {
+        Bytes out(4, 0);
+        for (int i = 0; i < 4; ++i)
+            out[i] = static_cast<unsigned char>(payload.size() >> (24 - 8 * i));
+        out.insert(out.end(), type, type + 4);
+        append(out, payload);
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+        crc = crc32(crc, payload.data(), static_cast<uInt>(payload.size()));
+        append(out, {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                     static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)});
+        return out;
+    };
+    const Bytes row(16, 0);
+    uLongf packedLength = compressBound(row.size());
+    Bytes packed(packedLength);
+    ASSERT_EQ(compress(packed.data(), &packedLength, row.data(), row.size()), Z_OK);
+    packed.resize(packedLength);
+
+    Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    append(file, chunk("IHDR", {0, 0, 0x3E, 0x80, 0, 0, 0x3E, 0x80, 8, 6, 0, 0, 0}));
+    append(file, chunk("IDAT", packed));
+    append(file, chunk("IEND", {}));
+
+    // The read would fail later anyway; the point is that it stops before the allocation.
+    testing::internal::CaptureStderr();
     bool ok = true;
     decode(file, &ok);
+    const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(ok);
+    EXPECT_NE(messages.find("image larger than its data can hold"), std::string::npos) << messages;
+}
+
+TEST(Image, HugeDimensionsInASmallFileFail)
+{
+    // Headers that promise 16000 x 16000 pixels over a few bytes of data: the decoders must
+    // report failure rather than hand back an image of padding.
+    Bytes jpeg = readFixture("grey.jpg");
+    const unsigned char startOfFrame[] = {0xFF, 0xC0};
+    const auto frame = std::search(jpeg.begin(), jpeg.end(), std::begin(startOfFrame), std::end(startOfFrame));
+    ASSERT_NE(frame, jpeg.end());
+    for (int i : {5, 7}) // height, then width, big-endian
+        frame[i] = 0x3E, frame[i + 1] = 0x80;
+
+    Bytes webp = readFixture("alpha.webp");
+    ASSERT_EQ(webp[20], 0x2F);
+    putLE32(webp, 21, (16000u - 1) | ((16000u - 1) << 14) | (1u << 28));
+
+    // One strip of RGBA bytes, far fewer than the header's size asks for.
+    Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const std::uint16_t tagCount = 8;
+    append(tiff, {tagCount & 0xFF, 0});
+    auto tag = [&tiff](std::uint16_t id, std::uint16_t type, std::uint32_t value) {
+        Bytes entry(12, 0);
+        entry[0] = static_cast<unsigned char>(id), entry[1] = static_cast<unsigned char>(id >> 8);
+        entry[2] = static_cast<unsigned char>(type);
+        entry[4] = 1;
+        putLE32(entry, 8, value);
+        append(tiff, entry);
+    };
+    const std::uint32_t stripOffset = 8 + 2 + tagCount * 12 + 4;
+    tag(256, 4, 16000);      // width
+    tag(257, 4, 16000);      // height
+    tag(258, 3, 8);          // bits per sample
+    tag(262, 3, 1);          // grey, black is zero
+    tag(273, 4, stripOffset);
+    tag(277, 3, 1);          // samples per pixel
+    tag(278, 4, 16000);      // rows per strip
+    tag(279, 4, 64);         // strip byte count
+    append(tiff, Bytes(4, 0)); // no next directory
+    append(tiff, Bytes(64, 0x80));
+
+    for (const auto& [name, file] : {std::pair<const char*, const Bytes&>{"JPEG", jpeg}, {"WebP", webp}, {"TIFF", tiff}})
+    {
+        SCOPED_TRACE(name);
+        bool ok = true;
+        decode(file, &ok);
+        EXPECT_FALSE(ok);
+    }
 }
 
 TEST(Image, ShortOrEmptyInputIsNotDecoded)
