@@ -36,6 +36,8 @@ Control* Control::create()
     return nullptr;
 }
 
+Control::Control() = default;
+
 Control::~Control() = default;
 
 bool Control::init()

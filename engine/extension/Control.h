@@ -79,7 +79,7 @@ public:
     bool hasVisibleParents() const;
 
 protected:
-    Control() = default;
+    Control();
 
     Vector<Invocation*>& dispatchListForControlEvent(int controlEvent);
 
