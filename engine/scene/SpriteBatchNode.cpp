@@ -272,7 +272,11 @@ void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, std::int64_t index)
     }
     sprite->setBatchNode(this);
     sprite->setAtlasIndex(index);
-    _textureAtlas->insertQuad(sprite->getQuad(), index);
+    // Past the quads in use there is nothing to move up: the atlas just grows to cover it.
+    if (index < _textureAtlas->getTotalQuads())
+        _textureAtlas->insertQuad(sprite->getQuad(), index);
+    else
+        _textureAtlas->updateQuad(sprite->getQuad(), index);
     sprite->setDirty(true);
     sprite->updateTransform();
 }

@@ -187,3 +187,29 @@ TEST_F(SpriteBatchNodeTest, ImageThatCannotBeLoadedGivesAnEmptyNode)
     drawFrame(batch);
     EXPECT_EQ(batch->getDescription(), "<SpriteBatchNode | tag = -1>");
 }
+
+TEST_F(SpriteBatchNodeTest, OwnerPlacedQuadsKeepTheirIndicesAndGrowTheAtlas)
+{
+    // The way a label places its letters: quads first, then the children in order.
+    std::vector<Sprite*> letters;
+    for (int i = 0; i < 3; ++i)
+    {
+        Sprite* letter = sprite(static_cast<float>(10 * i), 0);
+        _batch->insertQuadFromSprite(letter, i);
+        _batch->addSpriteWithoutQuad(letter, i, i);
+        letters.push_back(letter);
+    }
+    EXPECT_EQ(indices(letters), (std::vector<std::int64_t>{0, 1, 2}));
+    EXPECT_EQ(_batch->getTextureAtlas()->getTotalQuads(), 3);
+    EXPECT_EQ(letters[2]->getBatchNode(), _batch);
+    // The quad was written in the batch node's space at once.
+    EXPECT_FLOAT_EQ(_batch->getTextureAtlas()->getQuads()[2].bl.position.x, 16);
+
+    // An index past the capacity grows the atlas until it fits.
+    Sprite* far = sprite();
+    _batch->insertQuadFromSprite(far, 3);
+    _batch->insertQuadFromSprite(sprite(), 45);
+    EXPECT_GE(_batch->getTextureAtlas()->getCapacity(), 46);
+    drawFrame(_batch);
+    EXPECT_EQ(indices(letters), (std::vector<std::int64_t>{0, 1, 2}));
+}
