@@ -189,3 +189,23 @@ TEST_F(TMXTiledMapTest, OddTilesetsBuildWithoutCrashing)
     EXPECT_EQ(layerAt(csv, 0)->getTiles(), nullptr);
     EXPECT_EQ(TMXTiledMap::create("absent.tmx"), nullptr);
 }
+
+TEST_F(TMXTiledMapTest, VertexZPropertyPlacesTilesInDepth)
+{
+    const std::string automatic =
+        " <layer name=\"a\" width=\"1\" height=\"2\"><properties><property name=\"en_vertexz\" value=\"automatic\"/>"
+        "<property name=\"en_alpha_func\" value=\"0.5\"/></properties><data><tile gid=\"1\"/><tile gid=\"2\"/></data>"
+        "</layer>\n";
+    const std::string fixed =
+        " <layer name=\"f\" width=\"1\" height=\"2\"><properties><property name=\"en_vertexz\" value=\"5\"/>"
+        "</properties><data><tile gid=\"1\"/><tile gid=\"0\"/></data></layer>\n";
+    TMXTiledMap* map = load(1, 2, automatic + fixed);
+    ASSERT_NE(map, nullptr);
+    TMXLayer* rows = layerAt(map, 0);
+    ASSERT_EQ(rows->getTextureAtlas()->getTotalQuads(), 2);
+    EXPECT_FLOAT_EQ(quadOf(rows, 0).bl.position.z, -2.0f) << "the top row lies deepest";
+    EXPECT_FLOAT_EQ(quadOf(rows, 1).bl.position.z, -1.0f);
+    EXPECT_EQ(rows->getProperty("en_alpha_func").asString(), "0.5");
+    EXPECT_EQ(rows->getProperty("absent").getType(), Variant::Type::NONE);
+    EXPECT_FLOAT_EQ(quadOf(layerAt(map, 1), 0).bl.position.z, 5.0f);
+}
