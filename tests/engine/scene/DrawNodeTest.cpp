@@ -1,6 +1,8 @@
 #include "SpriteFixture.h"
 
+#include "core/Configuration.h"
 #include "scene/AtlasNode.h"
+#include "support/GLCallCounter.h"
 #include "scene/DrawNode.h"
 #include "scene/DrawPrimitives.h"
 #include "scene/Node.h"
@@ -57,6 +59,23 @@ public:
 
 class DrawNodeTest : public SpriteFixture
 {
+};
+
+// A GPU without vertex array objects: the node sets its attributes at each draw.
+class DrawNodeWithoutVAOTest : public SpriteFixture
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::hideGLExtensions({"vertex_array_object"});
+        SpriteFixture::SetUp();
+        ASSERT_FALSE(Configuration::getInstance()->supportsVertexArrayObjects());
+    }
+    void TearDown() override
+    {
+        SpriteFixture::TearDown();
+        testsupport::hideGLExtensions({});
+    }
 };
 
 TEST_F(DrawNodeTest, TriangleAddsTwentyOneVerticesWithOrWithoutABorder)
@@ -147,6 +166,21 @@ TEST_F(DrawNodeTest, FilledSquareIsDrawnInOneCallAndClearDrawsNothing)
     EXPECT_EQ(node->getBufferCapacity(), 512);
     drawFrame(node);
     EXPECT_TRUE(readPixel(25, 25).near(Pixel{0, 0, 0, 255}, 2)) << readPixel(25, 25);
+}
+
+TEST_F(DrawNodeWithoutVAOTest, FilledSquareIsDrawnWithAttributesSetAtEachDraw)
+{
+    DrawNode* node = DrawNode::create();
+    const Vec2 square[4] = {Vec2(10, 10), Vec2(40, 10), Vec2(40, 40), Vec2(10, 40)};
+    node->drawPolygon(square, 4, GREEN, 0, CLEAR);
+    drawFrame(node);
+    EXPECT_EQ(lastDrawCalls(), 1);
+    EXPECT_TRUE(readPixel(25, 25).near(Pixel{0, 255, 0, 255}, 2)) << readPixel(25, 25);
+    // A second shape after the first upload is uploaded again.
+    const Vec2 corner[3] = {Vec2(50, 50), Vec2(50, 60), Vec2(60, 50)};
+    node->drawPolygon(corner, 3, RED, 0, CLEAR);
+    drawFrame(node);
+    EXPECT_TRUE(readPixel(52, 52).near(Pixel{255, 0, 0, 255}, 2)) << readPixel(52, 52);
 }
 
 TEST_F(DrawNodeTest, PrimitivesDrawImmediatelyUnderTheModelView)
