@@ -201,6 +201,7 @@ struct HttpClient::Worker
     std::condition_variable wake;
     std::deque<Job> requests;
     bool quit = false;
+    bool busy = false; // a transfer is under way
     std::string caFile;
     Scheduler* scheduler = nullptr; // used by the worker only under requestMutex while !quit
 
@@ -229,6 +230,7 @@ void HttpClient::Worker::run(HttpClient* client, const std::shared_ptr<Worker>& 
             job = std::move(requests.front());
             requests.pop_front();
             settings.caFile = caFile;
+            busy = true;
         }
         settings.connectTimeoutSeconds = connectTimeoutSeconds.load();
         settings.readTimeoutSeconds = readTimeoutSeconds.load();
@@ -240,6 +242,7 @@ void HttpClient::Worker::run(HttpClient* client, const std::shared_ptr<Worker>& 
         }
 
         std::lock_guard<std::mutex> lock(requestMutex);
+        busy = false;
         if (quit)
             return;
         scheduler->performInMainThread([self, client] {
@@ -270,13 +273,24 @@ HttpClient::HttpClient() : _worker(std::make_shared<Worker>())
 
 HttpClient::~HttpClient()
 {
+    bool transferUnderWay = false;
     {
         std::lock_guard<std::mutex> lock(_worker->requestMutex);
         _worker->quit = true;
         _worker->requests.clear();
+        transferUnderWay = _worker->busy;
     }
     _worker->wake.notify_all();
     _worker->clientAlive = false;
+    // An idle worker ends at once: wait for it, so that it never outlives the process's
+    // teardown of the TLS library. One in a transfer is left to finish on its own.
+    if (_thread.joinable())
+    {
+        if (transferUnderWay)
+            _thread.detach();
+        else
+            _thread.join();
+    }
 
     for (Sent& sent : _sent)
         sent.request->release();
@@ -304,7 +318,7 @@ void HttpClient::startWorker()
     ENGINE_ASSERT(_scheduler != nullptr &&
                   "HttpClient needs a scheduler: create the director or call setScheduler first");
     _workerStarted = true;
-    std::thread([worker = _worker, client = this] { worker->run(client, worker); }).detach();
+    _thread = std::thread([worker = _worker, client = this] { worker->run(client, worker); });
 }
 
 void HttpClient::send(HttpRequest* request)

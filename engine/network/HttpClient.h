@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace engine {
 
@@ -57,6 +58,7 @@ private:
     void startWorker();
 
     std::shared_ptr<Worker> _worker; // shared with the worker thread
+    std::thread _thread;
     Scheduler* _scheduler = nullptr; // retained once the worker runs
     bool _workerStarted = false;
     std::uint64_t _nextRequestId = 1;
