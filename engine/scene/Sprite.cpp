@@ -12,6 +12,7 @@
 #include "scene/SpriteBatchNode.h"
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
+#include "text/Label.h"
 #include "textures/Image.h"
 #include "textures/Texture2D.h"
 #include "textures/TextureCache.h"
@@ -150,9 +151,17 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name)
     Texture2D* errorTexture = cache != nullptr ? cache->addImage(ERROR_TEXTURE) : nullptr;
     if (errorTexture == nullptr)
         return nullptr;
-    // TODO(#9): write the missing name on the placeholder with a system-font label (Arial 24,
-    // left and top aligned, z 1, at the centre) once the label lands.
-    return createWithTexture(errorTexture, rectOfSize(errorTexture->getContentSize()), false);
+    // The missing name is written on the placeholder so that missing art is seen, not hidden.
+    Label* label = Label::createWithSystemFont(name, "Arial", 24, Size::ZERO, TextHAlignment::LEFT,
+                                               TextVAlignment::TOP);
+    Sprite* sprite = createWithTexture(errorTexture, rectOfSize(errorTexture->getContentSize()), false);
+    if (sprite != nullptr && label != nullptr)
+    {
+        sprite->addChild(label, 1);
+        const Size& size = sprite->getContentSize();
+        label->setPosition(Vec2(size.width * 0.5f, size.height * 0.5f));
+    }
+    return sprite;
 }
 
 Sprite::~Sprite()

@@ -7,6 +7,7 @@
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
+#include "text/Label.h"
 #include "textures/Texture2D.h"
 #include "textures/TextureCache.h"
 
@@ -138,6 +139,18 @@ TEST_F(SpriteTest, MissingFrameNamesShowTheErrorTexture)
     EXPECT_EQ(placeholder->getTexture(), error);
     EXPECT_TRUE(placeholder->getContentSize().equals(error->getContentSize()));
     EXPECT_TRUE(placeholder->getSourceColorRect().equals(Rect::ZERO));
+    ASSERT_EQ(placeholder->getChildrenCount(), 1u);
+    auto* label = dynamic_cast<Label*>(placeholder->getChildren().at(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "no_such_frame.png");
+    EXPECT_EQ(label->getSystemFontName(), "Arial");
+    EXPECT_FLOAT_EQ(label->getSystemFontSize(), 24);
+    EXPECT_EQ(label->getLocalZOrder(), 1);
+    EXPECT_TRUE(label->getPosition().equals(Vec2(error->getContentSize().width / 2,
+                                                 error->getContentSize().height / 2)));
+    placeholder->setPosition(Vec2(SIZE / 2, SIZE / 2));
+    drawFrame(placeholder);
+    EXPECT_GE(lastDrawCalls(), 1);
 
     Sprite* sprite = Sprite::createWithTexture(solidTexture("m", 4, 4, Color4B::WHITE));
     sprite->setSpriteFrame("no_such_frame.png");
