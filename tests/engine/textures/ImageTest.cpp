@@ -148,6 +148,14 @@ Bytes tga(int type, int width, int height, int depth, bool topFirst, const Bytes
 // A red DXT1 block: both colours 0xF800, every index 0.
 const Bytes kRedDXT1 = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
 
+// A DXT5 block: interpolated alpha over the red colour block.
+Bytes withAlphaBlock()
+{
+    Bytes block = {255, 0, 0x24, 0x92, 0x49, 0x24, 0x92, 0x49};
+    append(block, kRedDXT1);
+    return block;
+}
+
 } // namespace
 
 TEST(Image, RealFilesDecodeToTheirSizeFormatAndPixels)
@@ -580,6 +588,49 @@ TEST(Image, TGA)
     {
         decode(bad, &ok);
         EXPECT_FALSE(ok);
+    }
+}
+
+TEST(Image, ContainerFilesCutShortFailAndCorruptOnesStayInBounds)
+{
+    // Small valid files with several levels, so that cuts land in headers, metadata and levels.
+    Bytes dxt5Blocks;
+    for (int i = 0; i < 6; ++i) // 8 x 8: four blocks, then one for 4 x 4 and one for 2 x 2
+        append(dxt5Blocks, withAlphaBlock());
+    const std::pair<const char*, Bytes> files[] = {
+        {"PVR2", pvr2(0x12, 4, 4, Bytes(96, 1), 96)},
+        // One level: a version-3 file cut after a whole level keeps the levels it holds.
+        {"PVR3", pvr3(kPVR3RGBA8888, 2, 4, 4, 1, Bytes(6, 0), Bytes(64, 2))},
+        {"DDS", dds("DXT5", 8, 8, 3, dxt5Blocks)},
+        {"KTX", ktx(0x8C92, 8, 8, 2, {Bytes(32, 3), Bytes(8, 3)})},
+        {"PKM", [] {
+             Bytes file = {'P', 'K', 'M', ' ', '1', '0', 0, 0, 0, 8, 0, 8, 0, 7, 0, 6};
+             append(file, Bytes(32, 0x55));
+             return file;
+         }()},
+        {"TGA", tga(2, 2, 2, 32, true, Bytes(16, 4))},
+    };
+    for (const auto& [name, whole] : files)
+    {
+        SCOPED_TRACE(name);
+        bool ok = false;
+        decode(whole, &ok);
+        ASSERT_TRUE(ok);
+        for (std::size_t length = 0; length < whole.size(); ++length)
+        {
+            decode(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)), &ok);
+            EXPECT_FALSE(ok) << "cut to " << length;
+        }
+        // Whatever a flipped byte makes of the header, reads stay inside the buffer (ASan).
+        for (std::size_t position = 0; position < whole.size(); ++position)
+        {
+            for (unsigned char mask : {0x01, 0x80, 0xFF})
+            {
+                Bytes corrupt = whole;
+                corrupt[position] ^= mask;
+                decode(corrupt, &ok);
+            }
+        }
     }
 }
 
