@@ -18,6 +18,8 @@
 #include "renderer/OpenGL.h"
 #include "renderer/Renderer.h"
 #include "scene/Scene.h"
+#include "text/FontFNT.h"
+#include "text/FontFreeType.h"
 #include "textures/Texture2D.h"
 #include "textures/TextureCache.h"
 #include "scene/TransitionScene.h"
@@ -327,7 +329,8 @@ void Director::purgeDirector()
 
     // TODO(#10): release the statistics labels and forget them.
 
-    // TODO(#9): the bitmap-font configurations and the TrueType library come first.
+    FontFNT::purgeCachedData();
+    FontFreeType::shutdownFreeType();
     // TODO(#8): then the primitive-drawing shader, the animation cache and the sprite-frame cache.
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();

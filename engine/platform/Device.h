@@ -33,6 +33,6 @@ int computeDeviceDPI(const ScreenInfo& screen);
 void setAccelerometerEnabled(bool enabled);
 void setAccelerometerInterval(float intervalSeconds);
 
-// TODO(#9): getTextureDataForText, the system-font text bitmap, comes with the text issue.
+// getTextureDataForText, the system-font text bitmap, is in platform/DeviceText.h.
 
 } // namespace engine

@@ -302,7 +302,7 @@ bool ENEAGLView::becomeFirstResponder()
 {
     _firstResponder = true;
     SDL_StartTextInput();
-    // TODO(#9): typed text and backspace go to the IME dispatcher once it lands.
+    // Typed text and backspace then reach the IME dispatcher through the run loop.
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/RunLoop.h"
 
 #include "core/Director.h"
+#include "core/IMEDispatcher.h"
 #include "platform/Application.h"
 #include "platform/ENDirectorCaller.h"
 #include "platform/ENEAGLView.h"
@@ -9,6 +10,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -175,8 +177,17 @@ void RunLoop::handleEvent(const SDL_Event& event)
         touch(phase, id, x, y);
         break;
     }
+    case SDL_TEXTINPUT:
+        IMEDispatcher::sharedDispatcher()->dispatchInsertText(event.text.text, std::strlen(event.text.text));
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_BACKSPACE)
+            IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+        else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+            IMEDispatcher::sharedDispatcher()->dispatchInsertText("\n", 1);
+        break;
     default:
-        break; // TODO(#9): text input goes to the IME dispatcher once it lands.
+        break;
     }
 }
 

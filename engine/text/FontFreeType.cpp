@@ -29,6 +29,8 @@ struct FontDataEntry
 
 FT_Library s_library = nullptr;
 bool s_libraryInitialised = false;
+// Faces and strokers belong to the library that made them; they go with it when it closes.
+int s_libraryGeneration = 0;
 
 std::unordered_map<std::string, FontDataEntry>& fontDataCache()
 {
@@ -50,6 +52,7 @@ bool initFreeType()
         if (FT_Init_FreeType(&s_library) != 0)
             return false;
         s_libraryInitialised = true;
+        ++s_libraryGeneration;
     }
     return true;
 }
@@ -79,6 +82,9 @@ void FontFreeType::shutdownFreeType()
 {
     if (!s_libraryInitialised)
         return;
+    for (FT_Glyph glyph : glyphList())
+        FT_Done_Glyph(glyph);
+    glyphList().clear();
     FT_Done_FreeType(s_library);
     s_library = nullptr;
     s_libraryInitialised = false;
@@ -98,18 +104,20 @@ FontFreeType::FontFreeType(bool distanceFieldEnabled, int outline)
     _outlineSize = static_cast<float>(outline) * contentScaleFactor();
     if (!initFreeType() || FT_Stroker_New(s_library, &_stroker) != 0)
         return;
+    _libraryGeneration = s_libraryGeneration;
     FT_Stroker_Set(_stroker, static_cast<FT_Fixed>(_outlineSize * 64), FT_STROKER_LINECAP_ROUND,
                    FT_STROKER_LINEJOIN_ROUND, 0);
 }
 
 FontFreeType::~FontFreeType()
 {
-    if (_stroker != nullptr)
+    const bool libraryAlive = s_libraryInitialised && _libraryGeneration == s_libraryGeneration;
+    if (_stroker != nullptr && libraryAlive)
         FT_Stroker_Done(_stroker);
     for (FT_Glyph glyph : glyphList())
         FT_Done_Glyph(glyph);
     glyphList().clear();
-    if (_fontRef != nullptr)
+    if (_fontRef != nullptr && libraryAlive)
         FT_Done_Face(_fontRef);
     if (_holdsFontData)
     {
@@ -129,6 +137,7 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize)
         entry.data = FileUtils::getInstance()->getDataFromFile(fontName);
     if (entry.data.isNull() || !initFreeType())
         return false;
+    _libraryGeneration = s_libraryGeneration;
 
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(s_library, entry.data.getBytes(), static_cast<FT_Long>(entry.data.getSize()), 0,
@@ -152,10 +161,15 @@ FontAtlas* FontFreeType::createFontAtlas()
     return atlas;
 }
 
+bool FontFreeType::hasFace() const
+{
+    return _fontRef != nullptr && s_libraryInitialised && _libraryGeneration == s_libraryGeneration;
+}
+
 std::vector<int> FontFreeType::getHorizontalKerningForTextUTF16(const std::u16string& text,
                                                                 int& outNumLetters) const
 {
-    if (_fontRef == nullptr)
+    if (!hasFace())
         return {};
     outNumLetters = static_cast<int>(text.size());
     if (text.empty())
@@ -176,12 +190,12 @@ std::vector<int> FontFreeType::getHorizontalKerningForTextUTF16(const std::u16st
 
 int FontFreeType::getFontMaxHeight() const
 {
-    return _fontRef != nullptr ? static_cast<int>(_fontRef->size->metrics.height >> 6) : 0;
+    return hasFace() ? static_cast<int>(_fontRef->size->metrics.height >> 6) : 0;
 }
 
 int FontFreeType::getFontAscender() const
 {
-    return _fontRef != nullptr ? static_cast<int>(_fontRef->size->metrics.ascender / 64) : 0;
+    return hasFace() ? static_cast<int>(_fontRef->size->metrics.ascender / 64) : 0;
 }
 
 unsigned char* FontFreeType::getGlyphBitmap(char16_t character, long& outWidth, long& outHeight, Rect& outRect,
@@ -193,7 +207,7 @@ unsigned char* FontFreeType::getGlyphBitmap(char16_t character, long& outWidth, 
         xAdvance = 0;
         return nullptr;
     };
-    if (_fontRef == nullptr)
+    if (!hasFace())
         return fail();
     const FT_UInt glyphIndex = FT_Get_Char_Index(_fontRef, character);
     if (glyphIndex == 0)

@@ -24,7 +24,7 @@ public:
     // when the file cannot be read or the face opened. `outline` is in points.
     static FontFreeType* create(const std::string& fontName, int fontSize, GlyphCollection glyphs,
                                 const char* customGlyphs, bool distanceFieldEnabled, int outline);
-    // Closes the library; the director's purge calls it.
+    // Closes the library, and with it the faces still open; the director's purge calls it.
     static void shutdownFreeType();
     // How many faces share the cached bytes of `fontName`; 0 when they are not cached.
     static int getFontDataReferenceCount(const std::string& fontName);
@@ -57,6 +57,8 @@ public:
 private:
     FontFreeType(bool distanceFieldEnabled, int outline);
     bool createFontObject(const std::string& fontName, int fontSize);
+    // False once the library the face came from has closed.
+    bool hasFace() const;
     unsigned char* getGlyphBitmapWithOutline(unsigned glyphIndex, long& outWidth, long& outHeight,
                                              long& minX, long& maxY);
 
@@ -66,6 +68,7 @@ private:
     bool _distanceFieldEnabled;
     float _outlineSize = 0.0f;
     bool _holdsFontData = false;
+    int _libraryGeneration = 0; // of the library the face and stroker came from
     std::vector<unsigned char> _bitmap;        // the glyph's pixels when FreeType's are padded
     std::vector<unsigned char> _outlineBitmap; // the stroked outline's coverage
     std::vector<unsigned char> _blendImage;    // outline and glyph, two bytes a pixel

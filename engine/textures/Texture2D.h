@@ -84,9 +84,6 @@ public:
     // an unknown vertical alignment or nothing drawn.
     bool initWithString(const char* text, const FontDefinition& textDefinition);
 
-    // TODO(#9): initWithString (a text drawn by the platform's system-font renderer) comes with
-    // FontDefinition and the text bitmaps of the text issue.
-
     // Replaces a rectangle of level 0 with pixels in the texture's own format. False without a
     // GL texture.
     bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);

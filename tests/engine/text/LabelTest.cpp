@@ -2,7 +2,9 @@
 
 #include "TextFixture.h"
 #include "renderer/Renderer.h"
+#include "platform/FileUtilsApple.h"
 #include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
 #include "text/FontAtlasCache.h"
 #include "textures/Texture2D.h"
 
@@ -214,4 +216,24 @@ TEST_F(LabelTest, EmptyTextDrawsNothing)
     drawFrame(label);
     EXPECT_TRUE(inkOf(framePixels(), SIZE).empty());
     EXPECT_EQ(renderer()->getDrawnBatches(), 0);
+}
+
+TEST_F(LabelTest, MissingSpriteFrameShowsItsNameOnThePlaceholder)
+{
+    const std::string error = testsupport::readFile(std::string(KV2_SOURCE_DIR) + "/Resources/error_texture.png");
+    ASSERT_FALSE(error.empty());
+    _files.write("error_texture.png", error);
+    FileUtilsApple::getInstance()->setBundlePath(_files.path());
+
+    Sprite* sprite = Sprite::createWithSpriteFrameName("no_such_frame.png");
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_EQ(sprite->getChildrenCount(), 1u);
+    auto* label = dynamic_cast<Label*>(sprite->getChildren().at(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "no_such_frame.png");
+    EXPECT_EQ(label->getSystemFontName(), "Arial");
+    EXPECT_EQ(label->getSystemFontSize(), 24.0f);
+    EXPECT_EQ(label->getLocalZOrder(), 1);
+    EXPECT_EQ(label->getPosition(), Vec2(sprite->getContentSize().width / 2, sprite->getContentSize().height / 2));
+    SpriteFrameCache::destroyInstance();
 }
