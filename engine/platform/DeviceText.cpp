@@ -37,25 +37,45 @@ std::string systemFontName(const std::string& fontName)
     return name;
 }
 
+// The process's own fontconfig configuration, given back at exit.
+class FontConfiguration
+{
+public:
+    FontConfiguration() : _config(FcInitLoadConfigAndFonts()) {}
+    ~FontConfiguration()
+    {
+        if (_config != nullptr)
+            FcConfigDestroy(_config);
+    }
+    FontConfiguration(const FontConfiguration&) = delete;
+    FontConfiguration& operator=(const FontConfiguration&) = delete;
+
+    FcConfig* get() const { return _config; }
+
+private:
+    FcConfig* _config;
+};
+
 // The face file fontconfig picks for a family; its nearest match stands in for a missing one.
 std::string fontFileFor(const std::string& family)
 {
+    static FontConfiguration configuration;
     static std::unordered_map<std::string, std::string> files;
     auto found = files.find(family);
     if (found != files.end())
         return found->second;
 
     std::string file;
-    if (FcInit())
+    if (FcConfig* config = configuration.get())
     {
         FcPattern* pattern = FcPatternCreate();
         if (!family.empty())
             FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcPattern* match = FcFontMatch(config, pattern, &result);
         FcChar8* path = nullptr;
         if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr)
             file = reinterpret_cast<const char*>(path);
