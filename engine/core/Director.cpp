@@ -17,7 +17,10 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/OpenGL.h"
 #include "renderer/Renderer.h"
+#include "scene/AnimationCache.h"
+#include "scene/DrawPrimitives.h"
 #include "scene/Scene.h"
+#include "scene/SpriteFrameCache.h"
 #include "text/FontFNT.h"
 #include "text/FontFreeType.h"
 #include "textures/Texture2D.h"
@@ -331,7 +334,9 @@ void Director::purgeDirector()
 
     FontFNT::purgeCachedData();
     FontFreeType::shutdownFreeType();
-    // TODO(#8): then the primitive-drawing shader, the animation cache and the sprite-frame cache.
+    DrawPrimitives::free();
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();

@@ -276,3 +276,19 @@ TEST_F(SpriteFrameCacheTest, ClonedFrameMatchesItsSource)
     EXPECT_EQ(copy->isRotated(), source->isRotated());
     EXPECT_EQ(copy->getTexture(), texture);
 }
+
+TEST_F(SpriteFrameCacheTest, DirectorPurgeForgetsEveryFrame)
+{
+    VariantMap frames;
+    VariantMap record;
+    record["frame"] = Variant("{{0,0},{4,4}}");
+    frames["kept.png"] = Variant(record);
+    VariantMap sheet;
+    sheet["frames"] = Variant(frames);
+    sheet["metadata"] = Variant(VariantMap{{"format", Variant(1)}});
+    ASSERT_TRUE(_cache->addSpriteFramesWithDictionary(sheet, solidTexture("purged", 8, 8, Color4B::WHITE)));
+    ASSERT_NE(frame("kept.png"), nullptr);
+
+    Director::getInstance()->purgeDirector();
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("kept.png"), nullptr);
+}
