@@ -237,3 +237,74 @@ TEST_F(LabelTest, MissingSpriteFrameShowsItsNameOnThePlaceholder)
     EXPECT_EQ(label->getPosition(), Vec2(sprite->getContentSize().width / 2, sprite->getContentSize().height / 2));
     SpriteFrameCache::destroyInstance();
 }
+
+TEST_F(LabelTest, LettersOnLaterPagesDrawFromTheirOwnBatch)
+{
+    Label* label = Label::create();
+    ASSERT_TRUE(label->setTTFConfig(TTFConfig(dejaVu(), 100)));
+    label->setString("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    label->getContentSize();
+    ASSERT_GT(label->getFontAtlas()->getTextureCount(), 1);
+    EXPECT_EQ(label->getChildrenCount(), static_cast<std::size_t>(label->getFontAtlas()->getTextureCount() - 1));
+
+    const int last = label->getStringLength() - 1;
+    ASSERT_GE(label->getLettersInfo()[static_cast<std::size_t>(last)].def.textureID, 1);
+    Sprite* letter = label->getLetter(last);
+    ASSERT_NE(letter, nullptr);
+    EXPECT_NE(letter->getParent(), label);
+    EXPECT_EQ(letter->getTexture(), label->getFontAtlas()->getTexture(1));
+    drawFrame(label);
+}
+
+TEST_F(LabelTest, TightBoundsTrimTheLineBoxToTheGlyphs)
+{
+    Label* loose = Label::create();
+    ASSERT_TRUE(loose->setTTFConfig(TTFConfig(dejaVu(), 30)));
+    loose->setString("ace");
+    Label* tight = Label::create();
+    ASSERT_TRUE(tight->setTTFConfig(TTFConfig(dejaVu(), 30)));
+    tight->setTightVerticalBounds(true);
+    tight->setString("ace");
+    EXPECT_LT(tight->getContentSize().height, loose->getContentSize().height - 8);
+    EXPECT_EQ(tight->getContentSize().width, loose->getContentSize().width);
+}
+
+TEST_F(LabelTest, IllFormedTextKeepsTheLastGoodOneAndDrawsSafely)
+{
+    Label* label = Label::create();
+    ASSERT_TRUE(label->setTTFConfig(TTFConfig(dejaVu(), 20)));
+    label->setString("ok");
+    label->setString("a\xC3\x28");
+    EXPECT_EQ(label->getString(), "a\xC3\x28");
+    EXPECT_EQ(label->getStringLength(), 2);
+    label->setPosition(SIZE / 2.0f, SIZE / 2.0f);
+    drawFrame(label);
+    EXPECT_FALSE(inkOf(framePixels(), SIZE).empty());
+
+    Label* system = Label::createWithSystemFont("\xFF\xFE", "Helvetica", 20);
+    drawFrame(system);
+    EXPECT_EQ(system->getTextSprite(), nullptr);
+}
+
+TEST_F(LabelTest, DistanceFieldAndCharacterMapLabelsDraw)
+{
+    Label* field = Label::create();
+    ASSERT_TRUE(field->setTTFConfig(TTFConfig(dejaVu(), 40, GlyphCollection::DYNAMIC, nullptr, true)));
+    field->setString("Ow");
+    field->setPosition(SIZE / 2.0f, SIZE / 2.0f);
+    drawFrame(field);
+    EXPECT_FALSE(inkOf(framePixels(), SIZE).empty());
+
+    Label* grid = Label::create();
+    writeBitmapFont("grid");
+    ASSERT_TRUE(grid->setCharMap(_files.file("grid.png"), 8, 8, 65));
+    EXPECT_EQ(grid->getLabelType(), Label::LabelType::CHARMAP);
+    grid->setString("AB");
+    EXPECT_EQ(grid->getContentSize(), Size(16, 8));
+    grid->setAnchorPoint(Vec2::ZERO);
+    grid->setPosition(10, 10);
+    drawFrame(grid);
+    EXPECT_TRUE(readPixel(13, 14).near(testsupport::Pixel{255, 255, 255, 255}, 8)) << readPixel(13, 14);
+    EXPECT_FALSE(grid->setCharMap(_files.file("none.png"), 8, 8, 65));
+    EXPECT_EQ(grid->getLabelType(), Label::LabelType::STRING_TEXTURE);
+}
