@@ -1,0 +1,153 @@
+// A frame of four clipping nodes nested inside one another, and a screenshot-sized render-texture
+// capture of a small scene followed by reading it back with newImage.
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Configuration.h"
+#include "core/Director.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/OpenGL.h"
+#include "renderer/RenderTexture.h"
+#include "renderer/Renderer.h"
+#include "scene/ClippingNode.h"
+#include "scene/DrawPrimitives.h"
+#include "scene/LayerColor.h"
+#include "textures/Image.h"
+
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+using namespace engine;
+
+namespace {
+
+constexpr int WIDTH = 1137;
+constexpr int HEIGHT = 768;
+
+// An offscreen ES 2.0 context with a stencil buffer and the Director for the whole run.
+class Stage
+{
+public:
+    Stage()
+    {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_Init(SDL_INIT_VIDEO);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        _window = SDL_CreateWindow("bench", 0, 0, WIDTH, HEIGHT,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        _context = _window != nullptr ? SDL_GL_CreateContext(_window) : nullptr;
+        if (_context == nullptr)
+        {
+            std::fprintf(stderr, "no GL context: %s\n", SDL_GetError());
+            return;
+        }
+        Configuration::getInstance()->gatherGPUInfo();
+        Director::createInstance();
+        Director* director = Director::getInstance();
+        director->setWindowSize(Size(WIDTH, HEIGHT));
+        director->getRenderer()->initGLView();
+        Mat4 projection;
+        Mat4::createOrthographicOffCenter(0, WIDTH, 0, HEIGHT, -1024, 1024, &projection);
+        director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
+        glViewport(0, 0, WIDTH, HEIGHT);
+    }
+    ~Stage()
+    {
+        if (_context == nullptr)
+            return;
+        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        DrawPrimitives::free();
+        Director::getInstance()->purgeDirector();
+        SDL_GL_DeleteContext(_context);
+        SDL_DestroyWindow(_window);
+        SDL_Quit();
+    }
+    bool isValid() const { return _context != nullptr; }
+
+private:
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _context = nullptr;
+};
+
+Stage& stage()
+{
+    static Stage instance;
+    return instance;
+}
+
+// Each level clips to a rectangle 40 points smaller than the one around it.
+Node* nestedClips(int depth)
+{
+    Node* root = Node::create();
+    Node* parent = root;
+    for (int level = 0; level < depth; ++level)
+    {
+        const float inset = 40.0f * static_cast<float>(level + 1);
+        auto* stencil = LayerColor::create(Color4B(255, 255, 255, 255), WIDTH - 2 * inset,
+                                           HEIGHT - 2 * inset);
+        stencil->setPosition(inset, inset);
+        ClippingNode* clip = ClippingNode::create(stencil);
+        clip->addChild(LayerColor::create(
+            Color4B(static_cast<std::uint8_t>(60 * level), 80, 160, 255), WIDTH, HEIGHT));
+        parent->addChild(clip);
+        parent = clip;
+    }
+    return root;
+}
+
+void BM_FrameWithFourNestedClippingNodes(benchmark::State& state)
+{
+    if (!stage().isValid())
+    {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Node* root = nestedClips(4);
+    root->retain();
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    // The first frame compiles the shaders.
+    root->visit(renderer, Mat4::IDENTITY, true);
+    renderer->render();
+    for (auto _ : state)
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        root->visit(renderer, Mat4::IDENTITY, true);
+        renderer->render();
+        glFinish();
+    }
+    root->release();
+}
+BENCHMARK(BM_FrameWithFourNestedClippingNodes)->Unit(benchmark::kMillisecond);
+
+void BM_CaptureAndNewImage(benchmark::State& state)
+{
+    if (!stage().isValid())
+    {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    RenderTexture* texture = RenderTexture::create(WIDTH, HEIGHT);
+    texture->retain();
+    Node* scene = nestedClips(2);
+    scene->retain();
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    for (auto _ : state)
+    {
+        texture->beginWithClear(0, 0, 0, 0);
+        scene->visit(renderer, Mat4::IDENTITY, true);
+        texture->end();
+        renderer->render();
+        Image* image = texture->newImage();
+        benchmark::DoNotOptimize(image->getData());
+        image->release();
+    }
+    scene->release();
+    texture->release();
+}
+BENCHMARK(BM_CaptureAndNewImage)->Unit(benchmark::kMillisecond);
+
+} // namespace
