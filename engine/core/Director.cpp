@@ -4,6 +4,7 @@
 #include "core/AutoreleasePoolManager.h"
 #include "core/Configuration.h"
 #include "core/Console.h"
+#include "core/DirectorStats.h"
 #include "core/DisplayLinkDirector.h"
 #include "core/EventCustom.h"
 #include "core/EventDispatcher.h"
@@ -133,7 +134,7 @@ void Director::initDefaultValues()
 
 Director::~Director()
 {
-    // TODO(#10): release the statistics labels.
+    releaseStatsLabels(_rateLabel, _batchesLabel, _verticesLabel);
     safeRelease(_runningScene);
     safeRelease(_scheduler);
     safeRelease(_actionManager);
@@ -330,7 +331,7 @@ void Director::purgeDirector()
 
     stopAnimation();
 
-    // TODO(#10): release the statistics labels and forget them.
+    releaseStatsLabels(_rateLabel, _batchesLabel, _verticesLabel);
 
     FontFNT::purgeCachedData();
     FontFreeType::shutdownFreeType();
@@ -544,26 +545,6 @@ Vec2 Director::convertToGL(const Vec2& point) const
     Vec4 world;
     inverse.transformVector4(clip, &world);
     return Vec2(world.x / world.w, world.y / world.w);
-}
-
-void Director::createStatsLabel()
-{
-    // TODO(#10): the three statistics labels over the embedded digits image (LabelAtlas).
-}
-
-void Director::showStats()
-{
-    ++_rateFrames;
-    _rateTime += _frameDelta;
-    if (!_showStatistics || _rateLabel == nullptr || _batchesLabel == nullptr || _verticesLabel == nullptr)
-        return;
-    if (_rateTime > 0.1f)
-    {
-        _frameRate = static_cast<float>(_rateFrames) / _rateTime;
-        _rateFrames = 0;
-        _rateTime = 0.0f;
-    }
-    // TODO(#10): the label texts and their visit once LabelAtlas lands.
 }
 
 } // namespace engine

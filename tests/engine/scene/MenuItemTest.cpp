@@ -114,6 +114,7 @@ TEST_F(MenuItemTest, SettingAnImageItAlreadyHoldsChangesNothing)
     EXPECT_EQ(normal->getReferenceCount(), normalRefs);
     EXPECT_EQ(selected->getReferenceCount(), selectedRefs);
     EXPECT_EQ(normal->getNumberOfRunningActions(), 1) << "not cleaned up";
+    normal->stopAllActions(); // the action manager would keep the node alive
 }
 
 TEST_F(MenuItemTest, ReplacingTheNormalImageRemovesTheOldOneAndTakesTheNewSize)
