@@ -118,10 +118,7 @@ void Label::reset()
     _currLabelEffect = LabelEffect::NORMAL;
     _shadowBlurRadius = 0;
 
-    Node::removeAllChildrenWithCleanup(true);
-    _descendants.clear();
-    if (_textureAtlas != nullptr)
-        _textureAtlas->removeAllQuads();
+    removeOwnChildren();
     _textSprite = nullptr;
     _shadowNode = nullptr;
     safeRelease(_reusedLetter);
@@ -132,6 +129,17 @@ void Label::reset()
     _shadowEnabled = false;
     _tightVerticalBounds = false;
     _blendFuncDirty = false;
+}
+
+// Letter sprites someone else still holds must not keep pointing at the label.
+void Label::removeOwnChildren()
+{
+    for (Sprite* letter : _descendants)
+        letter->setBatchNode(nullptr);
+    _descendants.clear();
+    Node::removeAllChildrenWithCleanup(true);
+    if (_textureAtlas != nullptr)
+        _textureAtlas->removeAllQuads();
 }
 
 std::string Label::getDescription() const
@@ -277,14 +285,11 @@ void Label::updateFont()
     if (_fontAtlas != nullptr)
     {
         // Back to the system font: the page batches and the atlas go.
-        for (std::size_t i = 1; i < _batchNodes.size(); ++i)
-            Node::removeChild(_batchNodes[i], true);
         _batchNodes.clear();
         _batchNodes.push_back(this);
-        Node::removeAllChildrenWithCleanup(true);
-        _descendants.clear();
-        if (_textureAtlas != nullptr)
-            _textureAtlas->removeAllQuads();
+        removeOwnChildren();
+        _textSprite = nullptr;
+        _shadowNode = nullptr;
         FontAtlasCache::releaseFontAtlas(_fontAtlas);
         _fontAtlas = nullptr;
         _currentLabelType = LabelType::STRING_TEXTURE;
@@ -658,7 +663,8 @@ void Label::updateLetterSprites()
                               batchOfPage(_lettersInfo[static_cast<std::size_t>(tag)].def.textureID) == batch;
             if (!kept)
             {
-                batch->Node::removeChild(letter, true);
+                // Through the batch, which also forgets the letter among its descendants.
+                batch->removeChild(letter, true);
                 continue;
             }
             const LetterInfo& info = _lettersInfo[static_cast<std::size_t>(tag)];

@@ -173,6 +173,7 @@ protected:
           TextVAlignment vAlignment = TextVAlignment::TOP, bool useDistanceField = false, bool useA8Shader = false);
 
     void reset();
+    void removeOwnChildren();
     void updateFont();
     void updateContentIfDirty();
     void createSpriteWithFontDefinition();

@@ -1,6 +1,8 @@
 #include "text/Label.h"
 
 #include "TextFixture.h"
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
 #include "renderer/Renderer.h"
 #include "platform/FileUtilsApple.h"
 #include "scene/Sprite.h"
@@ -307,4 +309,27 @@ TEST_F(LabelTest, DistanceFieldAndCharacterMapLabelsDraw)
     EXPECT_TRUE(readPixel(13, 14).near(testsupport::Pixel{255, 255, 255, 255}, 8)) << readPixel(13, 14);
     EXPECT_FALSE(grid->setCharMap(_files.file("none.png"), 8, 8, 65));
     EXPECT_EQ(grid->getLabelType(), Label::LabelType::STRING_TEXTURE);
+}
+
+TEST_F(LabelTest, HeldLetterOutlivesItsLabel)
+{
+    Label* label = Label::createWithBMFont(writeBitmapFont(), "AB");
+    ASSERT_NE(label, nullptr);
+    Sprite* letter = label->getLetter(1);
+    ASSERT_NE(letter, nullptr);
+    letter->retain();
+    label->setString("A");
+    label->getContentSize(); // the letter beyond the text is dropped
+    EXPECT_EQ(letter->getParent(), nullptr);
+    EXPECT_EQ(letter->getBatchNode(), nullptr);
+
+    Sprite* first = label->getLetter(0);
+    first->retain();
+    EXPECT_FALSE(label->setBMFontFilePath("/no/such.fnt")); // resets the label
+    EXPECT_EQ(first->getBatchNode(), nullptr);
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    first->setPosition(1, 1);
+    letter->setPosition(1, 1);
+    first->release();
+    letter->release();
 }
