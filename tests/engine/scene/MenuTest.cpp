@@ -204,6 +204,19 @@ TEST_F(MenuTest, SlidingMovesTheSelectionAndLiftingOutsideActivatesNothing)
     EXPECT_EQ(menu->getState(), Menu::State::WAITING);
 }
 
+TEST_F(MenuTest, CancelledTouchUnselectsWithoutActivating)
+{
+    Menu* menu = Menu::createWithItems(probe("a", 0, 0), probe("b", 20, 20), nullptr);
+    _scene->addChild(menu);
+    EXPECT_EQ(menu->getChildrenCount(), 2u);
+    begin(32, 32);
+    touch(&GLViewProtocol::handleTouchesCancel, 32, 32);
+    EXPECT_EQ(_log, (std::vector<std::string>{"selected a", "unselected a"}));
+    EXPECT_EQ(menu->getState(), Menu::State::WAITING);
+    tap(52, 52);
+    EXPECT_EQ(_log.back(), "activate b");
+}
+
 TEST_F(MenuTest, SecondTouchIsRefusedWhileOneIsTracked)
 {
     Menu* menu = menuOf({probe("a", 0, 0)});

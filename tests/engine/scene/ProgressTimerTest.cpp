@@ -127,6 +127,20 @@ TEST_F(ProgressTimerTest, RadialQuarterShowsOnlyTheTopRightQuarter)
     EXPECT_EQ(readPixel(8, 8), BLACK) << "outside the sprite";
 }
 
+TEST_F(ProgressTimerTest, ReverseRadialSweepsCounterClockwise)
+{
+    ProgressTimer* t = timer();
+    t->setReverseDirection(true);
+    t->setPercentage(25.0f);
+    const std::vector<Vec2> points = alphaPoints(t);
+    ASSERT_EQ(points.size(), 4u);
+    expectNear(points[2], Vec2(0.0f, 1.0f)); // the top-left corner
+    expectNear(points[3], Vec2(0.0f, 0.5f)); // 9 o'clock
+    drawFrame(t);
+    EXPECT_EQ(readPixel(22, 42), WHITE);
+    EXPECT_EQ(readPixel(42, 42), BLACK);
+}
+
 TEST_F(ProgressTimerTest, BarGrowsFromTheMidpointAndIsShiftedBackInside)
 {
     struct Case

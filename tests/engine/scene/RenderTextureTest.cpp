@@ -5,6 +5,7 @@
 #include "core/Director.h"
 #include "platform/FileUtilsApple.h"
 #include "renderer/Renderer.h"
+#include "scene/ClippingNode.h"
 #include "scene/LayerColor.h"
 #include "scene/Sprite.h"
 #include "support/TempDir.h"
@@ -181,6 +182,25 @@ TEST_F(RenderTextureTest, VisitShowsOnlyTheSpriteUpright)
     EXPECT_EQ(readPixel(18, 38), BLUE);
     EXPECT_EQ(readPixel(46, 26), BLUE);
     EXPECT_EQ(readPixel(10, 30), BLACK);
+}
+
+TEST_F(RenderTextureTest, ClippingInsideACaptureUsesTheTexturesStencilBuffer)
+{
+    RenderTexture* texture = RenderTexture::create(32, 32, Texture2D::PixelFormat::RGBA8888,
+                                                   GL_DEPTH24_STENCIL8_OES);
+    ClippingNode* clip =
+        ClippingNode::create(LayerColor::create(Color4B(255, 255, 255, 255), 16, 16));
+    clip->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 32, 32));
+    texture->beginWithClear(0, 0, 1, 1, 0, 0);
+    clip->visit(renderer(), Mat4::IDENTITY, true);
+    texture->end();
+    renderer()->render();
+
+    Image* image = texture->newImage(false);
+    EXPECT_EQ(imagePixel(image, 2, 2), RED);
+    EXPECT_EQ(imagePixel(image, 20, 20), BLUE);
+    EXPECT_EQ(imagePixel(image, 2, 20), BLUE);
+    image->release();
 }
 
 TEST_F(RenderTextureTest, SavedImageIsAPictureOfTheCapture)
