@@ -266,6 +266,17 @@ TEST_F(GLViewTest, EAGLViewBoundsATouchCallToTen)
     EXPECT_EQ(_deliveries[0].points[3], Vec2(3.0f, 2.0f) * eaglView->getContentScaleFactor());
     eaglView->touchesEnded(touches);
     EXPECT_EQ(glView->getTouchCount(), 0);
+
+    // An eleventh touch in one call is dropped: ten unknown ends first, then a known finger.
+    eaglView->touchesBegan({{500, 1.0f, 1.0f}});
+    std::vector<engine::PlatformTouch> ends;
+    for (int i = 0; i < 10; ++i)
+        ends.push_back({600 + i, 0.0f, 0.0f});
+    ends.push_back({500, 1.0f, 1.0f});
+    eaglView->touchesEnded(ends);
+    EXPECT_EQ(glView->getTouchCount(), 1);
+    eaglView->touchesEnded({{500, 1.0f, 1.0f}});
+    EXPECT_EQ(glView->getTouchCount(), 0);
 }
 
 } // namespace
