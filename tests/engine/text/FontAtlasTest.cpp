@@ -1,6 +1,7 @@
 #include "text/FontAtlas.h"
 
 #include "TextFixture.h"
+#include "support/GLCallCounter.h"
 #include "text/FontAtlasCache.h"
 #include "text/FontFreeType.h"
 
@@ -194,4 +195,15 @@ TEST_F(FontAtlasTest, OutlinedSpaceStillAdvances)
     EXPECT_TRUE(space.validDefinition);
     EXPECT_GT(space.xAdvance, 4);
     EXPECT_EQ(space.width, 0.0f);
+}
+
+TEST_F(FontAtlasTest, LettersAlreadyPreparedUploadNothing)
+{
+    FontAtlas* atlas = atlasOfSize(24);
+    ASSERT_TRUE(atlas->prepareLetterDefinitions(u"abc"));
+    testsupport::GLCallCounter calls;
+    ASSERT_TRUE(atlas->prepareLetterDefinitions(u"cab"));
+    EXPECT_EQ(calls.count("glTexSubImage2D"), 0);
+    ASSERT_TRUE(atlas->prepareLetterDefinitions(u"abd"));
+    EXPECT_EQ(calls.count("glTexSubImage2D"), 1);
 }
