@@ -15,6 +15,8 @@ namespace {
 class ConfigurationTest : public ::testing::Test
 {
 protected:
+    // Fresh each time: other tests in the process gather the GPU information too.
+    void SetUp() override { Configuration::destroyInstance(); }
     void TearDown() override { Configuration::destroyInstance(); }
 };
 

@@ -193,6 +193,9 @@ protected:
     void SetUp() override
     {
         ConsoleTest::SetUp();
+        // A director of its own: an earlier test in the process may have left one running a scene.
+        if (Director::getInstance() != nullptr)
+            Director::getInstance()->purgeDirector();
         Director::createInstance();
         _director = Director::getInstance();
         ASSERT_NE(_director, nullptr);

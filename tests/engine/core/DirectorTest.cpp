@@ -466,6 +466,9 @@ TEST_F(DirectorTest, CustomProjectionKeepsTheMatricesAndOtherKindsOfStackAreIgno
 
 TEST(DirectorDefaultsTest, InitAppliesTheEngineKeysDefaults)
 {
+    // Only a new director runs the initialisation under test.
+    if (Director::getInstance() != nullptr)
+        Director::getInstance()->purgeDirector();
     engine::Texture2D::setPVRv2HasAlphaPremultiplied(true);
     engine::Texture2D::setDefaultAlphaPixelFormat(engine::Texture2D::PixelFormat::AUTO);
     Director::createInstance();

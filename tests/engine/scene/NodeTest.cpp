@@ -10,6 +10,8 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
+#include "renderer/GLProgramStateCache.h"
+#include "renderer/GLStateCache.h"
 #include "scene/Component.h"
 #include "scene/Scene.h"
 #include "support/GLContext.h"
@@ -512,4 +514,9 @@ TEST(NodeTest, SetGLProgramKeepsTheStateThatAlreadyWrapsTheProgram)
     EXPECT_EQ(node->getGLProgram(), texture);
     node->setGLProgramState(nullptr);
     EXPECT_EQ(node->getGLProgram(), nullptr);
+
+    // The programs belong to this context: later tests in the process make their own.
+    GLProgramStateCache::destroyInstance();
+    GLProgramCache::destroyInstance();
+    GL::invalidateStateCache();
 }
