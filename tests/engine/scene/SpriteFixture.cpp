@@ -57,6 +57,8 @@ void SpriteFixture::TearDown()
         director->purgeDirector();
     GL::invalidateStateCache();
     safeRelease(_view);
+    // Later tests in the same program look in the default bundle again.
+    FileUtilsApple::getInstance()->setBundlePath({});
 }
 
 Renderer* SpriteFixture::renderer() const
