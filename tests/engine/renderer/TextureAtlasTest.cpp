@@ -86,6 +86,28 @@ TEST_P(TextureAtlasTest, CapacityBeyondSixteenBitIndicesIsRefused)
     EXPECT_TRUE(_atlas->resizeCapacity(TextureAtlas::MAX_CAPACITY));
 }
 
+TEST_P(TextureAtlasTest, LastQuadOfAFullSizeAtlasDrawsWhereItIs)
+{
+    // Its vertices are numbered up to 65535, the top of the 16-bit indices.
+    auto* atlas = new TextureAtlas();
+    ASSERT_TRUE(atlas->initWithTexture(nullptr, TextureAtlas::MAX_CAPACITY));
+    const std::int64_t last = TextureAtlas::MAX_CAPACITY - 1;
+    atlas->updateQuad(quad(40, 40, 8, 8), last);
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR);
+    program->use();
+    program->setUniformsForBuiltins(Mat4::IDENTITY);
+    GL::blendFunc(GL_ONE, GL_ZERO);
+    _context.clear(0, 0, 0, 1);
+
+    atlas->drawNumberOfQuads(1, last);
+
+    EXPECT_EQ(_context.readPixel(44, 44), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(_context.readPixel(36, 44), (Pixel{0, 0, 0, 255}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    atlas->release();
+}
+
 TEST_P(TextureAtlasTest, EmptyAtlasDrawsNothingAndCountsNothing)
 {
     GLCallCounter counter;
