@@ -75,11 +75,12 @@ Label* Label::createWithBMFont(const std::string& bmfontFilePath, const std::str
 
 Label::Label(FontAtlas* atlas, TextHAlignment hAlignment, TextVAlignment vAlignment, bool useDistanceField,
              bool useA8Shader)
-    : _fontAtlas(atlas), _hAlignment(hAlignment), _vAlignment(vAlignment), _useDistanceField(useDistanceField),
-      _useA8Shader(useA8Shader)
+    : _hAlignment(hAlignment), _vAlignment(vAlignment), _useDistanceField(useDistanceField), _useA8Shader(useA8Shader)
 {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     reset();
+    if (atlas != nullptr)
+        setFontAtlas(atlas, useDistanceField, useA8Shader);
 
     if (_eventDispatcher == nullptr)
         return;

@@ -169,6 +169,7 @@ public:
 protected:
     friend class LabelTextFormatter;
 
+    // A given atlas is taken over as by `setFontAtlas`.
     Label(FontAtlas* atlas = nullptr, TextHAlignment hAlignment = TextHAlignment::LEFT,
           TextVAlignment vAlignment = TextVAlignment::TOP, bool useDistanceField = false, bool useA8Shader = false);
 

@@ -27,7 +27,7 @@ public:
     // Closes the soft keyboard on success.
     bool detachWithIME() override;
 
-    virtual const Color4B& getColorSpaceHolder() const { return _colorSpaceHolder; }
+    virtual Color3B getColorSpaceHolder() const { return Color3B(_colorSpaceHolder); }
     // Shown from the next text change on.
     virtual void setColorSpaceHolder(const Color3B& color);
     virtual void setColorSpaceHolder(const Color4B& color);
