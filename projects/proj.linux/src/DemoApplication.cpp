@@ -1,10 +1,57 @@
 #include "DemoApplication.h"
 
-#include "DemoBackdrop.h"
-
+#include "actions/DelayTime.h"
+#include "actions/RepeatForever.h"
+#include "actions/ScaleTo.h"
+#include "actions/Sequence.h"
 #include "core/Director.h"
 #include "platform/GLView.h"
+#include "scene/LayerGradient.h"
+#include "scene/ParticleSystemQuad.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
+#include "text/Label.h"
+
+#include <algorithm>
+
+namespace {
+
+// A board of farm pieces that breathe one after another, under the game's title.
+void buildBoard(engine::Scene* scene, const engine::Size& size)
+{
+    static const char* const kPieces[] = {"piece_apple.png", "piece_carrot.png", "piece_egg.png",
+                                          "piece_grapes.png", "piece_bread.png", "piece_clover.png"};
+    constexpr int kColumns = 7;
+    constexpr int kRows = 5;
+    constexpr float kCell = 84.0f;
+    const engine::Vec2 origin((size.width - kColumns * kCell) / 2.0f + kCell / 2.0f, 120.0f);
+
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/puzzles.plist");
+    for (int row = 0; row < kRows; ++row)
+    {
+        for (int column = 0; column < kColumns; ++column)
+        {
+            const char* name = kPieces[(row * 7 + column * 11 + row * column) % 6];
+            engine::Sprite* piece = engine::Sprite::createWithSpriteFrameName(name);
+            if (piece == nullptr)
+                continue;
+            const float fit = kCell * 0.85f / std::max(piece->getContentSize().width, 1.0f);
+            piece->setScale(fit);
+            piece->setPosition(engine::Vec2(origin.x + column * kCell, origin.y + row * kCell));
+            scene->addChild(piece);
+
+            auto* breathe = engine::Sequence::create(
+                engine::DelayTime::create(0.05f * static_cast<float>(row + column)),
+                engine::ScaleTo::create(0.4f, fit * 1.12f), engine::ScaleTo::create(0.4f, fit),
+                engine::DelayTime::create(0.6f));
+            if (breathe != nullptr)
+                piece->runAction(engine::RepeatForever::create(breathe));
+        }
+    }
+}
+
+} // namespace
 
 bool DemoApplication::applicationDidFinishLaunching()
 {
@@ -19,9 +66,26 @@ bool DemoApplication::applicationDidFinishLaunching()
     engine::Scene* scene = engine::Scene::create();
     if (scene == nullptr)
         return false;
-    // TODO(#8): layers and sprites once they land.
-    if (DemoBackdrop* backdrop = DemoBackdrop::create())
-        scene->addChild(backdrop);
+    const engine::Size size = director->getWinSize();
+
+    if (auto* sky = engine::LayerGradient::create(engine::Color4B(64, 128, 200, 255),
+                                                  engine::Color4B(40, 110, 60, 255)))
+        scene->addChild(sky, -1);
+    buildBoard(scene, size);
+
+    if (engine::Label* title = engine::Label::createWithSystemFont("Korvalle 2", "Marker Felt", 64.0f))
+    {
+        title->setTextColor(engine::Color4B(255, 236, 170, 255));
+        title->enableShadow();
+        title->setPosition(engine::Vec2(size.width / 2.0f, size.height - 90.0f));
+        scene->addChild(title, 2);
+    }
+    if (engine::ParticleSystemQuad* sparkle = engine::ParticleSystemQuad::create("Particles/confetti_particle.plist"))
+    {
+        sparkle->setPosition(engine::Vec2(size.width / 2.0f, size.height - 60.0f));
+        scene->addChild(sparkle, 1);
+    }
+
     director->runWithScene(scene);
     return true;
 }
