@@ -227,13 +227,16 @@ void EditBoxImplIOS::onEndEditing()
         setInactiveText(text);
 }
 
-void EditBoxImplIOS::doAnimationWhenKeyboardMove(float, float distance)
+void EditBoxImplIOS::doAnimationWhenKeyboardMove(float duration, float distance)
 {
     if (distance >= 0.0f && !isEditing())
         return;
     // The drawing surface follows this shift, clamped so that a negative one puts it back.
-    // TODO(#3): animate the EAGL view once it takes keyboard moves.
     _keyboardShift = std::max(distance, 0.0f);
+    Director* director = Director::getInstance();
+    GLView* glView = director != nullptr ? director->getOpenGLView() : nullptr;
+    if (glView != nullptr && glView->getEAGLView() != nullptr)
+        glView->getEAGLView()->doAnimationWhenKeyboardMoveWithDuration(duration, distance);
 }
 
 void EditBoxImplIOS::openKeyboard()

@@ -1,6 +1,7 @@
 #include "platform/ENEAGLView.h"
 
 #include "core/Director.h"
+#include "core/IMEDispatcher.h"
 #include "core/Log.h"
 #include "core/Macros.h"
 #include "platform/ENES2Renderer.h"
@@ -111,6 +112,8 @@ bool ENEAGLView::initWithFrame(const Rect& frame, const std::string& pixelFormat
     _requestedSamples = numberOfSamples;
     _preserveBackbuffer = preserveBackbuffer;
     _bounds = Rect(0.0f, 0.0f, frame.size.width, frame.size.height);
+    _originalRect = frame;
+    _frame = frame;
 
     if (!setupSurfaceWithSharegroup(sharegroup))
         return false;
@@ -317,6 +320,98 @@ void ENEAGLView::removeFromSuperview()
 {
     if (_window != nullptr)
         SDL_HideWindow(_window);
+}
+
+namespace {
+
+// The platform's small system font size, which keeps the caret above the keyboard's top.
+constexpr float kSmallSystemFontSize = 12.0f;
+
+Rect scaled(const Rect& rect, float sx, float sy)
+{
+    return Rect(rect.origin.x * sx, rect.origin.y * sy, rect.size.width * sx, rect.size.height * sy);
+}
+
+} // namespace
+
+// The desktop has one orientation: the portrait rule of the platform's newer systems.
+void ENEAGLView::onKeyboardNotification(KeyboardNotification kind, const Rect& beginRect, const Rect& endRect,
+                                        float duration)
+{
+    const float viewHeight = _bounds.size.height;
+    Rect begin = beginRect;
+    Rect end = endRect;
+    begin.origin.y = viewHeight - begin.origin.y - begin.size.height;
+    end.origin.y = viewHeight - end.origin.y - end.size.height;
+
+    begin = scaled(begin, _contentScaleFactor, _contentScaleFactor);
+    end = scaled(end, _contentScaleFactor, _contentScaleFactor);
+
+    Director* director = Director::getInstance();
+    GLView* glView = director != nullptr ? director->getOpenGLView() : nullptr;
+    if (glView != nullptr)
+    {
+        const float offsetY = glView->getViewPortRect().origin.y;
+        if (offsetY < 0.0f)
+        {
+            begin.origin.y += offsetY;
+            begin.size.height -= offsetY;
+            end.size.height -= offsetY;
+        }
+        const float sx = glView->getScaleX() != 0.0f ? 1.0f / glView->getScaleX() : 1.0f;
+        const float sy = glView->getScaleY() != 0.0f ? 1.0f / glView->getScaleY() : 1.0f;
+        begin = scaled(begin, sx, sy);
+        end = scaled(end, sx, sy);
+    }
+
+    IMEKeyboardNotificationInfo info;
+    info.begin = begin;
+    info.end = end;
+    info.duration = duration;
+    IMEDispatcher* dispatcher = IMEDispatcher::sharedDispatcher();
+    switch (kind)
+    {
+    case KeyboardNotification::WILL_SHOW:
+        _keyboardShowNotification = info;
+        _hasKeyboardShowNotification = true;
+        dispatcher->dispatchKeyboardWillShow(info);
+        break;
+    case KeyboardNotification::DID_SHOW:
+        dispatcher->dispatchKeyboardDidShow(info);
+        _caretRect = endRect;
+        _caretRect.origin.y = viewHeight - (endRect.origin.y + endRect.size.height + kSmallSystemFontSize);
+        _caretRect.size.height = 0.0f;
+        _keyboardShown = true;
+        break;
+    case KeyboardNotification::WILL_HIDE:
+        dispatcher->dispatchKeyboardWillHide(info);
+        break;
+    case KeyboardNotification::DID_HIDE:
+        _caretRect = Rect();
+        dispatcher->dispatchKeyboardDidHide(info);
+        _keyboardShown = false;
+        break;
+    }
+}
+
+void ENEAGLView::doAnimationWhenKeyboardMoveWithDuration(float, float distance)
+{
+    // No animation system on the desktop: the frame takes its final place at once.
+    Director* director = Director::getInstance();
+    GLView* glView = director != nullptr ? director->getOpenGLView() : nullptr;
+    const float scaleY = glView != nullptr ? glView->getScaleY() : 1.0f;
+    const float shift = std::max(distance, 0.0f) * scaleY / _contentScaleFactor;
+
+    _frame = _originalRect;
+    _frame.origin.y -= shift;
+    if (_originalRect.size.height > _originalRect.size.width)
+        std::swap(_frame.size.width, _frame.size.height);
+}
+
+void ENEAGLView::doAnimationWhenAnotherEditBeClicked()
+{
+    if (_hasKeyboardShowNotification)
+        IMEDispatcher::sharedDispatcher()->dispatchKeyboardWillShow(_keyboardShowNotification);
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/IMEDelegate.h"
 #include "core/Ref.h"
 #include "math/Rect.h"
 #include "math/Size.h"
@@ -76,6 +77,20 @@ public:
     // The view leaves its window: nothing is presented afterwards.
     void removeFromSuperview();
 
+    // The platform's keyboard notices, with rectangles in view points (origin top left). They
+    // reach the input dispatcher in design points.
+    enum class KeyboardNotification { WILL_SHOW, DID_SHOW, WILL_HIDE, DID_HIDE };
+    void onKeyboardNotification(KeyboardNotification kind, const Rect& begin, const Rect& end, float duration);
+    bool isKeyboardShown() const { return _keyboardShown; }
+    const Rect& getCaretRect() const { return _caretRect; }
+
+    // Shifts the view up by `distance` design points over `duration`, as an edit box asks so that
+    // it stays above the keyboard; 0 or less puts the view back where it was made.
+    void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance);
+    // Posts the kept keyboard-will-show notice again, so a newly focused edit box moves the view.
+    void doAnimationWhenAnotherEditBeClicked();
+    const Rect& getFrame() const { return _frame; }
+
     const std::string& getPixelFormat() const { return _pixelFormat; }
     std::uint32_t getDepthFormat() const { return _depthFormat; }
     Size getSurfaceSize() const { return _size; }
@@ -106,6 +121,12 @@ private:
     Rect _bounds;
     float _contentScaleFactor = 1.0f;
     bool _firstResponder = false;
+    Rect _originalRect; // the frame the view was made with
+    Rect _frame;
+    bool _keyboardShown = false;
+    Rect _caretRect;
+    bool _hasKeyboardShowNotification = false;
+    IMEKeyboardNotificationInfo _keyboardShowNotification;
     bool _videoStarted = false;
     SDL_Window* _window = nullptr; // owned
 };

@@ -3,6 +3,7 @@
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchAllAtOnce.h"
+#include "core/IMEDelegate.h"
 #include "core/Touch.h"
 #include "platform/ENEAGLView.h"
 #include "renderer/OpenGL.h"
@@ -280,3 +281,52 @@ TEST_F(GLViewTest, EAGLViewBoundsATouchCallToTen)
 }
 
 } // namespace
+
+namespace {
+
+// Records the keyboard notices the input dispatcher hands on.
+class KeyboardRecorder : public engine::IMEDelegate
+{
+public:
+    void keyboardWillShow(engine::IMEKeyboardNotificationInfo& info) override { willShow.push_back(info.end); }
+    void keyboardDidHide(engine::IMEKeyboardNotificationInfo&) override { ++didHide; }
+    std::vector<engine::Rect> willShow;
+    int didHide = 0;
+};
+
+} // namespace
+
+TEST_F(GLViewTest, EAGLViewTurnsKeyboardNoticesIntoDesignPointsAndFollowsEditBoxMoves)
+{
+    engine::ENEAGLView* eaglView = engine::ENEAGLView::viewWithFrame(engine::Rect(0, 0, 1024, 768));
+    ASSERT_NE(eaglView, nullptr);
+    ASSERT_EQ(eaglView->getContentScaleFactor(), 1.0f);
+    engine::GLView* glView = engine::GLView::createWithEAGLView(eaglView);
+    Director::getInstance()->setOpenGLView(glView);
+    glView->setDesignResolutionSize(512, 384, ResolutionPolicy::SHOW_ALL); // scale 2
+
+    KeyboardRecorder keyboard;
+    using Notice = engine::ENEAGLView::KeyboardNotification;
+    const engine::Rect keyboardRect(0, 400, 1024, 368);
+    eaglView->onKeyboardNotification(Notice::WILL_SHOW, keyboardRect, keyboardRect, 0.25f);
+    ASSERT_EQ(keyboard.willShow.size(), 1u);
+    EXPECT_TRUE(keyboard.willShow[0].equals(engine::Rect(0, 0, 512, 184)));
+    eaglView->onKeyboardNotification(Notice::DID_SHOW, keyboardRect, keyboardRect, 0.25f);
+    EXPECT_TRUE(eaglView->isKeyboardShown());
+    EXPECT_FLOAT_EQ(eaglView->getCaretRect().origin.y, 768.0f - (400.0f + 368.0f + 12.0f));
+
+    // 50 design points are 100 view points at scale 2; a negative distance goes back.
+    eaglView->doAnimationWhenKeyboardMoveWithDuration(0.25f, 50.0f);
+    EXPECT_TRUE(eaglView->getFrame().equals(engine::Rect(0, -100, 1024, 768)));
+    eaglView->doAnimationWhenKeyboardMoveWithDuration(0.25f, -50.0f);
+    EXPECT_TRUE(eaglView->getFrame().equals(engine::Rect(0, 0, 1024, 768)));
+
+    eaglView->doAnimationWhenAnotherEditBeClicked();
+    ASSERT_EQ(keyboard.willShow.size(), 2u);
+    EXPECT_TRUE(keyboard.willShow[1].equals(keyboard.willShow[0]));
+
+    eaglView->onKeyboardNotification(Notice::DID_HIDE, keyboardRect, keyboardRect, 0.25f);
+    EXPECT_FALSE(eaglView->isKeyboardShown());
+    EXPECT_EQ(keyboard.didHide, 1);
+    EXPECT_TRUE(eaglView->getCaretRect().equals(engine::Rect()));
+}
