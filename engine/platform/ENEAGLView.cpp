@@ -2,6 +2,7 @@
 
 #include "core/Director.h"
 #include "core/IMEDispatcher.h"
+#include "extension/ENCustomUITextField.h"
 #include "core/Log.h"
 #include "core/Macros.h"
 #include "platform/ENES2Renderer.h"
@@ -282,8 +283,17 @@ void ENEAGLView::handleTouches(TouchPhase phase, const std::vector<PlatformTouch
 
 void ENEAGLView::touchesBegan(const std::vector<PlatformTouch>& touches)
 {
-    // TODO(#14): a touch on the game while an edit box has the keyboard closes it.
+    if (_keyboardShown)
+        handleTouchesAfterKeyboardShow();
     handleTouches(TouchPhase::BEGAN, touches);
+}
+
+// A touch on the game while an edit box holds the keyboard ends that box's editing.
+void ENEAGLView::handleTouchesAfterKeyboardShow()
+{
+    auto* field = dynamic_cast<extension::ENCustomUITextField*>(IMEDispatcher::sharedDispatcher()->getDelegateWithIME());
+    if (field != nullptr && field->isFirstResponder())
+        field->resignFirstResponder();
 }
 
 void ENEAGLView::touchesMoved(const std::vector<PlatformTouch>& touches)

@@ -108,6 +108,7 @@ private:
     bool setupSurfaceWithSharegroup(void* sharegroup);
     enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELLED };
     void handleTouches(TouchPhase phase, const std::vector<PlatformTouch>& touches);
+    void handleTouchesAfterKeyboardShow();
 
     std::unique_ptr<ENES2Renderer> _renderer;
     void* _context = nullptr; // the renderer's

@@ -4,6 +4,7 @@
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchAllAtOnce.h"
 #include "core/IMEDelegate.h"
+#include "extension/ENCustomUITextField.h"
 #include "core/Touch.h"
 #include "platform/ENEAGLView.h"
 #include "renderer/OpenGL.h"
@@ -324,6 +325,13 @@ TEST_F(GLViewTest, EAGLViewTurnsKeyboardNoticesIntoDesignPointsAndFollowsEditBox
     eaglView->doAnimationWhenAnotherEditBeClicked();
     ASSERT_EQ(keyboard.willShow.size(), 2u);
     EXPECT_TRUE(keyboard.willShow[1].equals(keyboard.willShow[0]));
+
+    // With the keyboard up, a touch on the game ends the editing field's hold on it.
+    engine::extension::ENCustomUITextField field(engine::Rect(0, 0, 100, 30));
+    ASSERT_TRUE(field.becomeFirstResponder());
+    eaglView->touchesBegan({{7, 5.0f, 5.0f}});
+    EXPECT_FALSE(field.isFirstResponder());
+    eaglView->touchesEnded({{7, 5.0f, 5.0f}});
 
     eaglView->onKeyboardNotification(Notice::DID_HIDE, keyboardRect, keyboardRect, 0.25f);
     EXPECT_FALSE(eaglView->isKeyboardShown());
