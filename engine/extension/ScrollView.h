@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/ActionTweenDelegate.h"
 #include "math/Rect.h"
 #include "math/Size.h"
 #include "math/Vec2.h"
@@ -16,7 +17,7 @@ class ScrollViewDelegate;
 // A window (the view) onto a larger container that one finger drags, that coasts after release,
 // springs back into range and is clipped to the view with the scissor test. The container's
 // position is the content offset. The touch listener does not swallow.
-class ScrollView : public Layer
+class ScrollView : public Layer, public ActionTweenDelegate
 {
 public:
     enum class Direction : int
@@ -49,7 +50,7 @@ public:
 
     virtual void setDirection(Direction direction) { _direction = direction; }
     // Sets the zoom scale to `value`; the key is ignored.
-    virtual void updateTweenAction(float value, const std::string& key);
+    void updateTweenAction(float value, const std::string& key) override;
 
     virtual bool initWithViewSize(const Size& size, Node* container);
 
