@@ -407,14 +407,7 @@ void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, bool par
     if (!isVisible())
         return;
 
-    const bool updated = parentTransformUpdated || _transformUpdated;
-    if (updated)
-        _modelViewTransform = transform(parentTransform);
-    _transformUpdated = false;
-
-    Director* director = Director::getInstance();
-    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    const bool updated = pushVisitTransform(parentTransform, parentTransformUpdated);
 
     _beforeDrawCommand.init(_globalZOrder);
     _beforeDrawCommand.func = [this] { onBeforeDraw(); };
@@ -444,7 +437,7 @@ void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, bool par
     _afterDrawCommand.func = [this] { onAfterDraw(); };
     renderer->addCommand(&_afterDrawCommand);
 
-    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    popVisitTransform();
 }
 
 void ScrollView::onBeforeDraw()

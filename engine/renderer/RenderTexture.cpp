@@ -232,17 +232,10 @@ void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform,
 {
     if (!_visible)
         return;
-    const bool updated = parentTransformUpdated || _transformUpdated;
-    if (updated)
-        _modelViewTransform = transform(parentTransform);
-    _transformUpdated = false;
-
-    Director* director = Director::getInstance();
-    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    const bool updated = pushVisitTransform(parentTransform, parentTransformUpdated);
     _sprite->visit(renderer, _modelViewTransform, updated);
     draw(renderer, _modelViewTransform, updated);
-    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    popVisitTransform();
     _orderOfArrival = 0;
 }
 

@@ -128,14 +128,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform,
     if (!_visible)
         return;
 
-    const bool updated = parentTransformUpdated || _transformUpdated;
-    if (updated)
-        _modelViewTransform = transform(parentTransform);
-    _transformUpdated = false;
-
-    Director* director = Director::getInstance();
-    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    const bool updated = pushVisitTransform(parentTransform, parentTransformUpdated);
 
     _groupCommand.init(_globalZOrder);
     renderer->addCommand(&_groupCommand);
@@ -160,7 +153,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform,
     renderer->addCommand(&_afterVisitCmd);
 
     renderer->popGroup();
-    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    popVisitTransform();
 }
 
 void ClippingNode::visitChildren(Renderer* renderer, bool transformChanged)

@@ -761,11 +761,8 @@ void Node::visit()
           true);
 }
 
-void Node::visit(Renderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated)
+bool Node::pushVisitTransform(const Mat4& parentTransform, bool parentTransformUpdated)
 {
-    if (!_visible)
-        return;
-
     const bool updated = parentTransformUpdated || _transformUpdated;
     if (updated)
         _modelViewTransform = transform(parentTransform);
@@ -774,6 +771,20 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, bool parentTra
     Director* director = Director::getInstance();
     director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    return updated;
+}
+
+void Node::popVisitTransform()
+{
+    Director::getInstance()->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void Node::visit(Renderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated)
+{
+    if (!_visible)
+        return;
+
+    const bool updated = pushVisitTransform(parentTransform, parentTransformUpdated);
 
     if (_children.empty())
     {
@@ -796,7 +807,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, bool parentTra
     }
 
     _orderOfArrival = 0;
-    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    popVisitTransform();
 }
 
 void Node::updateTransform()

@@ -276,6 +276,11 @@ protected:
     // Children of equal local z keep their relative order.
     static void sortNodes(Vector<Node*>& nodes);
     void detachChild(Node* child, bool cleanup);
+    // A visit's start: refreshes the model-view transform when this node or its parent moved and
+    // makes it the director's current model-view matrix. True when the transform changed.
+    bool pushVisitTransform(const Mat4& parentTransform, bool parentTransformUpdated);
+    // Restores the model-view matrix that `pushVisitTransform` replaced.
+    void popVisitTransform();
     // Exits (when running), cleans up and orphans every node of `children`, then empties it.
     void detachAllChildren(Vector<Node*>& children, bool cleanup);
 

@@ -122,14 +122,7 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, bool 
     if (!_visible)
         return;
 
-    const bool updated = parentTransformUpdated || _transformUpdated;
-    if (updated)
-        _modelViewTransform = transform(parentTransform);
-    _transformUpdated = false;
-
-    Director* director = Director::getInstance();
-    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    const bool updated = pushVisitTransform(parentTransform, parentTransformUpdated);
 
     sortAllChildren();
     sortAllProtectedChildren();
@@ -159,7 +152,7 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, bool 
         _children.at(i)->visit(renderer, _modelViewTransform, updated);
 
     _orderOfArrival = 0;
-    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    popVisitTransform();
 }
 
 void ProtectedNode::onEnter()

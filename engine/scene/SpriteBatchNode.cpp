@@ -304,16 +304,9 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform,
         return;
     sortAllChildren();
 
-    const bool updated = parentTransformUpdated || _transformUpdated;
-    if (updated)
-        _modelViewTransform = transform(parentTransform);
-    _transformUpdated = false;
-
-    Director* director = Director::getInstance();
-    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    const bool updated = pushVisitTransform(parentTransform, parentTransformUpdated);
     draw(renderer, _modelViewTransform, updated);
-    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    popVisitTransform();
     setOrderOfArrival(0);
 }
 

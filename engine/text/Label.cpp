@@ -719,18 +719,12 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, bool parentTr
         markTransformDirty();
         _shadowDirty = false;
     }
-    if (dirty)
-        _modelViewTransform = transform(parentTransform);
-    _transformUpdated = false;
-
-    Director* director = Director::getInstance();
-    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    pushVisitTransform(parentTransform, dirty);
     if (_textSprite != nullptr)
         drawTextSprite(renderer, dirty);
     else
         draw(renderer, _modelViewTransform, dirty);
-    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    popVisitTransform();
     setOrderOfArrival(0);
 }
 
