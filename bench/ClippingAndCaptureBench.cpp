@@ -13,7 +13,8 @@
 #include "scene/LayerColor.h"
 #include "textures/Image.h"
 
-#include <SDL2/SDL.h>
+#include "BenchContext.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -31,20 +32,8 @@ class Stage
 public:
     Stage()
     {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        SDL_Init(SDL_INIT_VIDEO);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        _window = SDL_CreateWindow("bench", 0, 0, WIDTH, HEIGHT,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        _context = _window != nullptr ? SDL_GL_CreateContext(_window) : nullptr;
-        if (_context == nullptr)
-        {
-            std::fprintf(stderr, "no GL context: %s\n", SDL_GetError());
+        if (!_context.isValid())
             return;
-        }
         Configuration::getInstance()->gatherGPUInfo();
         Director::createInstance();
         Director* director = Director::getInstance();
@@ -57,20 +46,16 @@ public:
     }
     ~Stage()
     {
-        if (_context == nullptr)
+        if (!_context.isValid())
             return;
         AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
         DrawPrimitives::free();
         Director::getInstance()->purgeDirector();
-        SDL_GL_DeleteContext(_context);
-        SDL_DestroyWindow(_window);
-        SDL_Quit();
     }
-    bool isValid() const { return _context != nullptr; }
+    bool isValid() const { return _context.isValid(); }
 
 private:
-    SDL_Window* _window = nullptr;
-    SDL_GLContext _context = nullptr;
+    BenchContext _context{WIDTH, HEIGHT, true};
 };
 
 Stage& stage()

@@ -10,7 +10,8 @@
 #include "renderer/QuadCommand.h"
 #include "renderer/Renderer.h"
 
-#include <SDL2/SDL.h>
+#include "BenchContext.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,36 +22,6 @@ using namespace engine;
 
 namespace {
 
-// An offscreen ES 2.0 context for the whole run.
-class Context
-{
-public:
-    Context()
-    {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        SDL_Init(SDL_INIT_VIDEO);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        _window = SDL_CreateWindow("bench", 0, 0, 256, 256, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        _context = _window != nullptr ? SDL_GL_CreateContext(_window) : nullptr;
-        if (_context == nullptr)
-            std::fprintf(stderr, "no GL context: %s\n", SDL_GetError());
-    }
-    ~Context()
-    {
-        if (_context != nullptr)
-            SDL_GL_DeleteContext(_context);
-        if (_window != nullptr)
-            SDL_DestroyWindow(_window);
-        SDL_Quit();
-    }
-    bool isValid() const { return _context != nullptr; }
-
-private:
-    SDL_Window* _window = nullptr;
-    SDL_GLContext _context = nullptr;
-};
 
 TexturedQuad unitQuad(float x, float y)
 {
@@ -95,7 +66,7 @@ void makeScene(Scene& scene, int commandCount, int quadsPerCommand)
 
 void runFrames(benchmark::State& state, int commandCount, int quadsPerCommand)
 {
-    Context context;
+    BenchContext context(256, 256);
     if (!context.isValid())
     {
         state.SkipWithError("no GL context");
