@@ -307,6 +307,12 @@ class Checker(unittest.TestCase):
             ("required particle missing", lambda r: os.remove(os.path.join(r, "Particles/p.plist")), "required particle"),
             ("sound does not decode", write_file("Sfx/click.aac", b"\0" * 64), "Sfx/click.aac: does not decode"),
             ("error picture missing", lambda r: os.remove(os.path.join(r, "error_texture.png")), "error_texture.png"),
+            ("required animation missing", lambda r: os.remove(os.path.join(r, "Animations/a.sam")), "required animation"),
+            ("required sound missing", lambda r: os.remove(os.path.join(r, "Sfx/click.aac")), "required sound"),
+            ("particle not a plist", write_file("Particles/p.plist", b"garbage"), "not a property list"),
+            # Sparse, so the test writes nothing to disk.
+            ("pack over the size limit", lambda r: os.truncate(os.path.join(r, "error_texture.png"), 41 * 1000 * 1000),
+             "over the limit"),
         ]
         for what, change, text in cases:
             with self.subTest(what):

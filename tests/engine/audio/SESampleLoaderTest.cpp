@@ -20,6 +20,8 @@ TEST(SESampleLoader, ChoosesTheReaderByExtensionAndKeepsPlainDataAsItIs)
     } cases[] = {
         {audiotest::writeWav(dir, "mono8.wav", 1, 8, 22050, 1000), AL_FORMAT_MONO8, 1000, 192},
         {audiotest::writeWav(dir, "STEREO16.WAV", 2, 16, 22050, 1000), AL_FORMAT_STEREO16, 4000, 16000},
+        // Eight bits kept as they are: the capitals went to the plain reader, not the converter.
+        {audiotest::writeWav(dir, "MONO8.WAV", 1, 8, 22050, 1000), AL_FORMAT_MONO8, 1000, 192},
         {audiotest::writeWav(dir, "noextension", 2, 8, 22050, 1000), AL_FORMAT_STEREO8, 2000, 192},
         // Any other extension is converted, so eight bits come out as sixteen.
         {audiotest::writeWav(dir, "mono8.caf", 1, 8, 22050, 1000), AL_FORMAT_MONO16, 2000, 16384},

@@ -95,6 +95,14 @@ TEST_F(Scale9SpriteTest, LayoutStretchesEdgesAndCentreOnlyWhenDirty)
     EXPECT_TRUE(sprite->getPiece(Scale9Sprite::BOTTOM_RIGHT)->getPosition().equals(Vec2(60, 0)));
     EXPECT_FLOAT_EQ(1.0f, sprite->getPiece(Scale9Sprite::TOP_RIGHT)->getScaleX());
 
+    // Nothing changed since: the next visit lays nothing out.
+    centre->setScaleX(7.0f);
+    layOut(sprite);
+    EXPECT_FLOAT_EQ(7.0f, centre->getScaleX());
+    sprite->setPreferredSize(Size(70, 50));
+    layOut(sprite);
+    EXPECT_FLOAT_EQ(5.0f, centre->getScaleX());
+
     // Narrower than both corners: the middle column mirrors.
     sprite->setContentSize(Size(14, 30));
     layOut(sprite);
