@@ -292,7 +292,9 @@ TEST_F(MenuItemLabelTest, PressZoomsToOnePointTwoAndAPressDuringTheZoomKeepsTheF
     menuOf({item});
     item->selected();
     stepActions(0.0f);
-    stepActions(0.1f);
+    stepActions(0.05f);
+    EXPECT_NEAR(item->getScale(), 1.1f, 1e-4f) << "halfway through the zoom";
+    stepActions(0.05f);
     EXPECT_FLOAT_EQ(item->getScale(), 1.2f);
 
     item->unselected();

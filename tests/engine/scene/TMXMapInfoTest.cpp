@@ -280,3 +280,47 @@ TEST_F(TMXMapInfoTest, SelfReferencingTilesetFileEnds)
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->getTilesets().empty());
 }
+
+TEST_F(TMXMapInfoTest, MapAndTilesetAsTheMapEditorSavesThem)
+{
+    // Attributes the reader does not know, compressed data on its own indented line, ids everywhere.
+    _dir.write("terrain.tsx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<tileset version=\"1.10\" tiledversion=\"1.10.2\" name=\"terrain\" tilewidth=\"32\""
+                              " tileheight=\"32\" spacing=\"1\" margin=\"1\" tilecount=\"4\" columns=\"2\">\n"
+                              " <image source=\"terrain.png\" width=\"67\" height=\"67\"/>\n"
+                              "</tileset>\n");
+    const std::vector<std::uint32_t> gids = {3, 0x40000004u, 0, 3, 4, 3};
+    const std::string map =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<map version=\"1.10\" tiledversion=\"1.10.2\" orientation=\"orthogonal\" renderorder=\"right-down\""
+        " width=\"3\" height=\"2\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\" nextlayerid=\"3\""
+        " nextobjectid=\"2\">\n"
+        " <tileset firstgid=\"3\" source=\"terrain.tsx\"/>\n"
+        " <layer id=\"1\" name=\"Ground\" width=\"3\" height=\"2\">\n"
+        "  <data encoding=\"base64\" compression=\"zlib\">\n   " +
+        base64(deflated(gidBytes(gids), 15)) +
+        "\n  </data>\n"
+        " </layer>\n"
+        " <objectgroup id=\"2\" name=\"Spawns\">\n"
+        "  <object id=\"1\" name=\"well\" x=\"16.5\" y=\"8\">\n"
+        "   <polygon points=\"0,0 10,5 -4,6\"/>\n"
+        "  </object>\n"
+        " </objectgroup>\n"
+        "</map>\n";
+    TMXMapInfo* info = parse(map);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getTilesets().size(), 1u);
+    TMXTilesetInfo* tileset = info->getTilesets().at(0);
+    EXPECT_EQ(tileset->_firstGid, 3);
+    EXPECT_EQ(tileset->_spacing, 1);
+    EXPECT_EQ(tileset->_sourceImage, _dir.path() + "/terrain.png");
+    EXPECT_EQ(tilesOf(info), gids);
+
+    const VariantMap& well = info->getObjectGroups().at(0)->_objects.at(0).asVariantMap();
+    EXPECT_FLOAT_EQ(well.at("x").asFloat(), 16.5f);
+    EXPECT_FLOAT_EQ(well.at("y").asFloat(), 64.0f - 8.0f);
+    const VariantVector& points = well.at("points").asVariantVector();
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[2].asVariantMap().at("x").asInt(), -4);
+    EXPECT_EQ(points[2].asVariantMap().at("y").asInt(), 6);
+}
