@@ -141,6 +141,7 @@ TEST_F(SESoundEngineTest, BufferTableGrowsInStepsOfSixteen)
         int soundId;
         int total;
     } cases[] = {{64, 80}, {80, 96}, {100, 112}, {5, 112}};
+    EXPECT_EQ(_engine->bufferTotal(), 64);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.soundId);
