@@ -1,7 +1,10 @@
 #include "SpriteFixture.h"
 
+#include "core/Acceleration.h"
 #include "core/Director.h"
+#include "core/EventAcceleration.h"
 #include "core/EventDispatcher.h"
+#include "core/EventKeyboard.h"
 #include "core/EventListener.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/EventTouch.h"
@@ -41,7 +44,11 @@ public:
         ++began;
         return Layer::onTouchBegan(nullptr, nullptr);
     }
+    void onKeyPressed(EventKeyboard::KeyCode, Event*) override { ++keys; }
+    void onAcceleration(Acceleration*, Event*) override { ++tilts; }
     int began = 0;
+    int keys = 0;
+    int tilts = 0;
 };
 
 } // namespace
@@ -123,6 +130,32 @@ TEST_F(LayerTest, InputSwitchesRegisterAndRemoveOneListenerEach)
     EXPECT_EQ(layer->getAccelerationListener()->getType(), EventListener::Type::ACCELERATION);
     layer->setAccelerometerEnabled(false);
     EXPECT_EQ(layer->getAccelerationListener(), nullptr);
+}
+
+TEST_F(LayerTest, KeysAndTiltsReachARunningLayerOnlyWhileSwitchedOn)
+{
+    CountingLayer* layer = CountingLayer::create();
+    layer->setKeyboardEnabled(true);
+    layer->setAccelerometerEnabled(true);
+    layer->onEnter();
+    auto send = [this] {
+        EventKeyboard key(EventKeyboard::KeyCode::KEY_BACK, true);
+        _dispatcher->dispatchEvent(&key);
+        EventAcceleration tilt(Acceleration{});
+        _dispatcher->dispatchEvent(&tilt);
+    };
+    send();
+    EXPECT_EQ(layer->keys, 1);
+    EXPECT_EQ(layer->tilts, 1);
+
+    layer->setKeyboardEnabled(false);
+    send();
+    EXPECT_EQ(layer->keys, 1);
+    EXPECT_EQ(layer->tilts, 2);
+    layer->setAccelerometerEnabled(false);
+    send();
+    EXPECT_EQ(layer->tilts, 2);
+    layer->onExit();
 }
 
 TEST_F(LayerTest, SingleTouchLayerClaimsAndSwallowsEveryTouchByDefault)
