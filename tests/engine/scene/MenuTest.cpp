@@ -202,6 +202,15 @@ TEST_F(MenuTest, SlidingMovesTheSelectionAndLiftingOutsideActivatesNothing)
                                               "selected right", "unselected right",
                                               "selected left", "unselected left"}));
     EXPECT_EQ(menu->getState(), Menu::State::WAITING);
+
+    // Off onto bare menu and back onto the same item: it is selected again and activates.
+    _log.clear();
+    begin(22, 32);
+    move(32, 5);
+    move(22, 32);
+    end(22, 32);
+    EXPECT_EQ(_log, (std::vector<std::string>{"selected left", "unselected left", "selected left",
+                                              "unselected left", "activate left"}));
 }
 
 TEST_F(MenuTest, CancelledTouchUnselectsWithoutActivating)
