@@ -110,8 +110,8 @@ TEST_F(ControlButtonTest, PressingZoomsUnlessSelectedOrDisabled)
     ControlButton* button = makeButton();
     touchBegan(120, 80);
     ASSERT_NE(nullptr, button->getActionByTag(ControlButton::ZOOM_ACTION_TAG));
-    step(2);
-    EXPECT_GT(button->getScale(), 1.0f);
+    step(2); // the first frame starts the action; the second runs it a third of 0.05 s
+    EXPECT_NEAR(1.0f + 0.1f / 3.0f, button->getScale(), 1e-3f);
     step(2);
     EXPECT_FLOAT_EQ(1.1f, button->getScale());
     touchEnded(120, 80);
