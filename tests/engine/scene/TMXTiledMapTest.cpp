@@ -1,8 +1,10 @@
 #include "SpriteFixture.h"
 
+#include "data/FileUtils.h"
 #include "renderer/TextureAtlas.h"
 #include "renderer/TexturedQuad.h"
 #include "scene/TMXLayer.h"
+#include "scene/TMXMapInfo.h"
 #include "scene/TMXTiledMap.h"
 #include "scene/TMXTilesetInfo.h"
 
@@ -208,4 +210,47 @@ TEST_F(TMXTiledMapTest, VertexZPropertyPlacesTilesInDepth)
     EXPECT_EQ(rows->getProperty("en_alpha_func").asString(), "0.5");
     EXPECT_EQ(rows->getProperty("absent").getType(), Variant::Type::NONE);
     EXPECT_FLOAT_EQ(quadOf(layerAt(map, 1), 0).bl.position.z, 5.0f);
+}
+
+TEST_F(TMXTiledMapTest, TheMapEditorsOwnExampleMapsBuildEveryTile)
+{
+    const std::string examples = "/usr/share/doc/tiled/examples/";
+    if (!FileUtils::getInstance()->isFileExist(examples + "desert.tmx"))
+        GTEST_SKIP() << "the map editor's examples are not installed";
+    struct Case
+    {
+        const char* file;
+        int orientation;
+        std::vector<int> quadsPerLayer; // every non-empty cell of each layer
+    };
+    const Case cases[] = {
+        {"desert.tmx", TMXOrientationOrtho, {1600}},
+        {"sewers.tmx", TMXOrientationOrtho, {2500, 30}},
+        {"rpg/island.tmx", TMXOrientationOrtho, {2726, 81, 69}},
+        {"perspective_walls.tmx", TMXOrientationOrtho, {77, 1, 1}},
+        {"isometric_grass_and_water.tmx", TMXOrientationIso, {625}},
+        {"hexagonal-mini.tmx", TMXOrientationHex, {400}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        TMXTiledMap* map = TMXTiledMap::create(examples + c.file);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->getMapOrientation(), c.orientation);
+        ASSERT_EQ(map->getChildrenCount(), c.quadsPerLayer.size());
+        for (int i = 0; i < static_cast<int>(c.quadsPerLayer.size()); ++i)
+        {
+            TMXLayer* layer = layerAt(map, i);
+            ASSERT_NE(layer, nullptr);
+            EXPECT_NE(layer->getTexture(), nullptr);
+            EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), c.quadsPerLayer[static_cast<std::size_t>(i)]);
+        }
+    }
+
+    // The external tileset's margin and spacing place tile 30 of the desert.
+    TMXTiledMap* desert = TMXTiledMap::create(examples + "desert.tmx");
+    ASSERT_NE(desert, nullptr);
+    const TMXTilesetInfo* tileset = layerAt(desert, 0)->getTileSet();
+    EXPECT_TRUE(tileset->_imageSize.equals(Size(265, 199)));
+    EXPECT_TRUE(tileset->getRectForGID(30).equals(Rect(166, 100, 32, 32)));
 }
