@@ -637,6 +637,11 @@ void Sprite::addChild(Node* child, std::int32_t localZOrder, std::int32_t tag)
             log("Sprite::addChild: a sprite under a batch node takes only sprites as children");
             return;
         }
+        if (!_batchNode->hasRoomFor(sprite))
+        {
+            log("Sprite::addChild: the batch node's atlas is full");
+            return;
+        }
         _batchNode->appendChild(sprite);
         if (!_reorderChildDirty)
             setReorderChildDirtyRecursively();

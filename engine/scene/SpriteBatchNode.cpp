@@ -105,8 +105,9 @@ void SpriteBatchNode::setTexture(Texture2D* texture)
 
 bool SpriteBatchNode::increaseAtlasCapacity()
 {
-    const std::int64_t quantity = (_textureAtlas->getCapacity() * 4 + 4) / 3;
-    if (_textureAtlas->resizeCapacity(quantity))
+    const std::int64_t capacity = _textureAtlas->getCapacity();
+    const std::int64_t quantity = std::min((capacity * 4 + 4) / 3, TextureAtlas::MAX_CAPACITY);
+    if (quantity > capacity && _textureAtlas->resizeCapacity(quantity))
         return true;
     log("SpriteBatchNode: cannot grow the atlas to %lld quads", static_cast<long long>(quantity));
     return false;
@@ -122,8 +123,34 @@ void SpriteBatchNode::addChild(Node* child, std::int32_t localZOrder, std::int32
         log("SpriteBatchNode::addChild: a batch node takes only sprites as children");
         return;
     }
+    if (!hasRoomFor(sprite))
+    {
+        log("SpriteBatchNode::addChild: the atlas is full at %lld quads",
+            static_cast<long long>(_textureAtlas->getTotalQuads()));
+        return;
+    }
     Node::addChild(child, localZOrder, tag);
     appendChild(sprite);
+}
+
+namespace {
+
+std::int64_t spritesIn(const Sprite* sprite)
+{
+    std::int64_t count = 1;
+    for (Node* child : sprite->getChildren())
+    {
+        if (const auto* childSprite = dynamic_cast<const Sprite*>(child))
+            count += spritesIn(childSprite);
+    }
+    return count;
+}
+
+} // namespace
+
+bool SpriteBatchNode::hasRoomFor(const Sprite* sprite) const
+{
+    return _textureAtlas->getTotalQuads() + spritesIn(sprite) <= TextureAtlas::MAX_CAPACITY;
 }
 
 void SpriteBatchNode::appendChild(Sprite* sprite)

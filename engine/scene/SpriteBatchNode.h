@@ -33,7 +33,8 @@ public:
     std::string getDescription() const override;
 
     using Node::addChild;
-    // Only sprites are taken; anything else is refused with a message.
+    // Only sprites are taken, and only while the atlas has room; anything else is refused with a
+    // message.
     void addChild(Node* child, std::int32_t localZOrder, std::int32_t tag) override;
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
@@ -56,6 +57,9 @@ public:
     TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
     const std::vector<Sprite*>& getDescendants() const { return _descendants; }
 
+    // Whether the atlas can still take the sprite with all its sprite children.
+    bool hasRoomFor(const Sprite* sprite) const;
+
     // The quad-level operations, for sprites placed by their owner (the label's letters).
     void appendChild(Sprite* sprite);
     void removeSpriteFromAtlas(Sprite* sprite);
@@ -69,7 +73,8 @@ protected:
     SpriteBatchNode() = default;
 
     void updateBlendFunc();
-    // Grows the atlas by a third plus one; false when memory runs out.
+    // Grows the atlas by a third plus one, up to what 16-bit indices address; false when it
+    // cannot grow further or memory runs out.
     bool increaseAtlasCapacity();
 
     TextureAtlas* _textureAtlas = nullptr; // owned

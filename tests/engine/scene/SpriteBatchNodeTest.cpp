@@ -51,6 +51,34 @@ TEST_F(SpriteBatchNodeTest, DefaultCapacityGrowsByAThirdPlusOne)
     EXPECT_EQ(_batch->getTextureAtlas()->getTotalQuads(), 30);
 }
 
+TEST_F(SpriteBatchNodeTest, FullAtlasRefusesFurtherSprites)
+{
+    const std::int64_t limit = TextureAtlas::MAX_CAPACITY;
+    Sprite* last = nullptr;
+    for (std::int64_t i = 0; i < limit; ++i)
+    {
+        last = sprite(static_cast<float>(i % 60), static_cast<float>(i / 60 % 60));
+        _batch->addChild(last, static_cast<std::int32_t>(i % 3) - 1);
+    }
+    EXPECT_EQ(_batch->getTextureAtlas()->getCapacity(), limit);
+    EXPECT_EQ(_batch->getTextureAtlas()->getTotalQuads(), limit);
+
+    Sprite* extra = sprite();
+    _batch->addChild(extra);
+    EXPECT_EQ(extra->getParent(), nullptr);
+    Sprite* grandchild = sprite();
+    last->addChild(grandchild);
+    EXPECT_EQ(grandchild->getParent(), nullptr);
+
+    drawFrame(_batch);
+    EXPECT_EQ(lastDrawCalls(), 1);
+    _batch->removeChild(last, true);
+    _batch->addChild(extra);
+    EXPECT_EQ(extra->getParent(), _batch);
+    drawFrame(_batch);
+    EXPECT_EQ(_batch->getTextureAtlas()->getTotalQuads(), limit);
+}
+
 TEST_F(SpriteBatchNodeTest, ChildrenBelowZeroComeBeforeTheirParentInTheAtlas)
 {
     struct Case
