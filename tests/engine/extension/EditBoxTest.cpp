@@ -132,6 +132,14 @@ TEST_F(EditBoxTest, MaximumLengthCountsTheResultOfEachChange)
     box->setMaxLength(0);
     type("z");
     EXPECT_EQ("abcdefghxy", box->getText());
+
+    // An emoji outside the basic plane counts as two.
+    box->setMaxLength(10);
+    box->setText("abcdefg");
+    type("\xF0\x9F\x98\x80");
+    EXPECT_EQ("abcdefg\xF0\x9F\x98\x80", box->getText());
+    type("\xF0\x9F\x98\x80");
+    EXPECT_EQ("abcdefg\xF0\x9F\x98\x80", box->getText());
 }
 
 TEST_F(EditBoxTest, TextAndPlaceholderLabels)
