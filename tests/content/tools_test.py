@@ -287,6 +287,9 @@ class Checker(unittest.TestCase):
             ("frame in two sheets", second_sheet, "also in"),
             ("frame outside its texture", edit_plist("Atlases/s.plist", lambda d: d["frames"]["a.png"].update(frame="{{60,60},{20,10}}")),
              "lies outside its texture"),
+            # 20x10 fits the 16-pixel-high texture only the way it was packed.
+            ("rotated frame outside its texture", edit_plist("Atlases/s.plist", lambda d: d["frames"]["a.png"].update(rotated=True)),
+             "10x20 lies outside its texture"),
             ("required frame missing", edit_plist("Atlases/s.plist", lambda d: d["frames"].pop("b.png")), "required frame 'b.png'"),
             ("sheet without texture", lambda r: os.remove(os.path.join(r, "Atlases/s.png")), "does not exist"),
             ("sheet not a plist", write_file("Atlases/s.plist", b"garbage"), "not a property list"),
