@@ -4,12 +4,36 @@
 #include <AL/alext.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
+
+// Every allocation through operator new in this program is counted, so a play can show it makes none.
+static std::atomic<long> allocations{0};
+
+__attribute__((noinline)) void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+
+__attribute__((noinline)) void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+__attribute__((noinline)) void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
 
 using namespace engine;
 
@@ -64,8 +88,11 @@ void playLoadedEffect(benchmark::State& state)
     auto* engine = new SESoundEngine();
     const std::vector<std::int16_t> samples(44100 * 2, 1000);
     engine->loadBufferFromData(0, samples.data(), AL_FORMAT_STEREO16, int(samples.size() * 2), 44100);
+    const long allocationsBefore = allocations;
     for (auto _ : state)
         benchmark::DoNotOptimize(engine->playSound(0, 0, 1.0f, 0.0f, 1.0f, false));
+    state.counters["allocations per play"] =
+        static_cast<double>(allocations - allocationsBefore) / static_cast<double>(state.iterations());
     engine->release();
     SESoundEngine::setDeviceOpener(nullptr);
 }
@@ -77,6 +104,7 @@ void firstPlayDecode(benchmark::State& state, const std::string& path)
     SESoundEngine::setDeviceOpener(openLoopback);
     auto* engine = new SESoundEngine();
     SEBufferManager buffers(engine);
+    const long allocationsBefore = allocations;
     for (auto _ : state)
     {
         const int soundId = buffers.bufferForFile(path, true);
@@ -86,6 +114,8 @@ void firstPlayDecode(benchmark::State& state, const std::string& path)
         buffers.releaseBufferForFile(path);
         state.ResumeTiming();
     }
+    state.counters["allocations per first play"] =
+        static_cast<double>(allocations - allocationsBefore) / static_cast<double>(state.iterations());
     engine->release();
     SESoundEngine::setDeviceOpener(nullptr);
 }
