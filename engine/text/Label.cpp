@@ -637,7 +637,10 @@ void Label::buildQuads()
     {
         LetterInfo& info = _lettersInfo[static_cast<std::size_t>(i)];
         SpriteBatchNode* batch = batchOfPage(info.def.textureID);
-        if (!info.def.validDefinition || batch == nullptr || info.def.width <= 0.0f)
+        info.atlasIndex = static_cast<int>(Sprite::INDEX_NOT_INITIALIZED);
+        // A page's atlas holds only what 16-bit indices address; later letters are not shown.
+        if (!info.def.validDefinition || batch == nullptr || info.def.width <= 0.0f ||
+            batch->getTextureAtlas()->getTotalQuads() >= TextureAtlas::MAX_CAPACITY)
             continue;
         _reusedRect = Rect(info.def.U, info.def.V, info.def.width, info.def.height);
         _reusedLetter->setTexture(batch->getTexture());
@@ -646,6 +649,18 @@ void Label::buildQuads()
         const std::int64_t index = batch->getTextureAtlas()->getTotalQuads();
         info.atlasIndex = static_cast<int>(index);
         batch->insertQuadFromSprite(_reusedLetter, index);
+    }
+    // Held letters take their letter's new quad, so that moving one moves the letter itself.
+    for (SpriteBatchNode* batch : _batchNodes)
+    {
+        for (Node* child : batch->getChildren())
+        {
+            auto* letter = dynamic_cast<Sprite*>(child);
+            const int tag = child->getTag();
+            if (letter != nullptr && letter != _textSprite && letter != _shadowNode && tag >= 0 &&
+                tag < _limitShowCount)
+                letter->setAtlasIndex(_lettersInfo[static_cast<std::size_t>(tag)].atlasIndex);
+        }
     }
 }
 
@@ -671,7 +686,6 @@ void Label::updateLetterSprites()
             const LetterInfo& info = _lettersInfo[static_cast<std::size_t>(tag)];
             letter->setTextureRect(Rect(info.def.U, info.def.V, info.def.width, info.def.height));
             letter->setPosition(info.position.x + info.def.width / 2, info.position.y - info.def.height / 2);
-            letter->setAtlasIndex(info.atlasIndex);
         }
     }
 }

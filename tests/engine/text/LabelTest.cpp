@@ -4,6 +4,7 @@
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
 #include "renderer/Renderer.h"
+#include "renderer/TextureAtlas.h"
 #include "platform/FileUtilsApple.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
@@ -332,4 +333,37 @@ TEST_F(LabelTest, HeldLetterOutlivesItsLabel)
     letter->setPosition(1, 1);
     first->release();
     letter->release();
+}
+
+TEST_F(LabelTest, HeldLetterTakesOverItsLetterAfterTheTextChanges)
+{
+    Label* label = Label::createWithBMFont(writeBitmapFont(), "ABA");
+    ASSERT_NE(label, nullptr);
+    Sprite* held = label->getLetter(2);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->getAtlasIndex(), 2);
+
+    // The space has no quad, so the second "A" now has the second quad.
+    label->setString("A A");
+    drawFrame(label);
+    EXPECT_EQ(label->getLetter(2), held);
+    EXPECT_EQ(held->getAtlasIndex(), 1);
+    EXPECT_EQ(held->getTextureAtlas()->getTotalQuads(), 2);
+    Sprite* space = label->getLetter(1);
+    ASSERT_NE(space, nullptr);
+    drawFrame(label);
+    EXPECT_EQ(held->getTextureAtlas()->getTotalQuads(), 2);
+}
+
+TEST_F(LabelTest, LettersBeyondWhatAPageCanHoldAreLeftOut)
+{
+    const std::int64_t limit = TextureAtlas::MAX_CAPACITY;
+    Label* label = Label::createWithBMFont(writeBitmapFont(), std::string(static_cast<std::size_t>(limit) + 20, 'A'));
+    ASSERT_NE(label, nullptr);
+    drawFrame(label);
+    Sprite* last = label->getLetter(static_cast<int>(limit) + 10);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->getAtlasIndex(), Sprite::INDEX_NOT_INITIALIZED);
+    drawFrame(label);
+    EXPECT_EQ(last->getTextureAtlas()->getTotalQuads(), limit);
 }
