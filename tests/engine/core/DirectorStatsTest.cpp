@@ -102,11 +102,13 @@ TEST_F(DirectorStatsTest, LabelsAreBuiltWithTheViewAndPlacedInTheCorner)
     EXPECT_NE(Director::getInstance()->getTextureCache()->getTextureForKey("/en_fps_images"),
               nullptr);
 
-    // Building them again replaces them.
+    // Building them again replaces them. Held here, the old label's address cannot be reused.
     LabelAtlas* before = StatsLabels::rate();
+    before->retain();
     Director::getInstance()->createStatsLabel();
     EXPECT_NE(StatsLabels::rate(), nullptr);
     EXPECT_NE(StatsLabels::rate(), before);
+    before->release();
 }
 
 TEST_F(DirectorStatsTest, CountsArePaddedToSixPlaces)
