@@ -1,5 +1,6 @@
 #include "platform/RunLoop.h"
 
+#include "audio/SENotificationCenter.h"
 #include "core/Director.h"
 #include "core/IMEDispatcher.h"
 #include "platform/Application.h"
@@ -131,12 +132,23 @@ void RunLoop::handleEvent(const SDL_Event& event)
     {
     case SDL_QUIT:
         _quitRequested = true;
+        SENotificationCenter::defaultCenter()->postNotification("UIApplicationWillTerminateNotification");
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && application != nullptr)
-            application->applicationDidEnterBackground();
-        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && application != nullptr)
-            application->applicationWillEnterForeground();
+        // The platform's notices frame the delegate's calls: resigning before going to the background,
+        // becoming active after coming back.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        {
+            SENotificationCenter::defaultCenter()->postNotification("UIApplicationWillResignActiveNotification");
+            if (application != nullptr)
+                application->applicationDidEnterBackground();
+        }
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        {
+            if (application != nullptr)
+                application->applicationWillEnterForeground();
+            SENotificationCenter::defaultCenter()->postNotification("UIApplicationDidBecomeActiveNotification");
+        }
         else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         {
             if (ENEAGLView* view = currentView())

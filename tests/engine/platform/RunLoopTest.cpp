@@ -1,5 +1,6 @@
 #include "platform/RunLoop.h"
 
+#include "audio/SENotificationCenter.h"
 #include "core/Director.h"
 #include "platform/Application.h"
 #include "platform/ENDirectorCaller.h"
@@ -9,6 +10,9 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using engine::Director;
 using engine::RunLoop;
@@ -102,6 +106,12 @@ TEST_F(RunLoopTest, PlatformEventsBecomeTouchesFocusAndQuit)
     loop.handleEvent(event);
     EXPECT_EQ(glView->getTouchCount(), 0);
 
+    std::vector<std::string> notices;
+    auto* center = engine::SENotificationCenter::defaultCenter();
+    for (const char* name : {"UIApplicationWillResignActiveNotification", "UIApplicationDidBecomeActiveNotification",
+                             "UIApplicationWillTerminateNotification"})
+        center->addObserver(&notices, name, [&notices, name] { notices.push_back(name); });
+
     event = SDL_Event{};
     event.type = SDL_WINDOWEVENT;
     event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
@@ -115,6 +125,10 @@ TEST_F(RunLoopTest, PlatformEventsBecomeTouchesFocusAndQuit)
     event.type = SDL_QUIT;
     loop.handleEvent(event);
     EXPECT_EQ(loop.run(), 0);
+    center->removeObserver(&notices);
+    EXPECT_EQ(notices, (std::vector<std::string>{"UIApplicationWillResignActiveNotification",
+                                                 "UIApplicationDidBecomeActiveNotification",
+                                                 "UIApplicationWillTerminateNotification"}));
 }
 
 } // namespace
