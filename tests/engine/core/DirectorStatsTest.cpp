@@ -7,6 +7,7 @@
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"
 #include "scene/Scene.h"
+#include "support/DirectorView.h"
 #include "support/FrameDriver.h"
 #include "text/LabelAtlas.h"
 #include "textures/Image.h"
@@ -41,15 +42,9 @@ class DirectorStatsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Director::createInstance();
-        _view = ENEAGLView::viewWithFrame(Rect(0, 0, SIZE, SIZE), kEAGLColorFormatRGBA8, 0x88F0);
+        _view = support::openDirectorView(SIZE, SIZE);
         ASSERT_NE(_view, nullptr);
-        _view->retain();
-        _view->layoutSubviews();
-        Director* director = Director::getInstance();
-        director->setOpenGLView(GLView::createWithEAGLView(_view));
-        director->setProjection(Director::Projection::TWO_D);
-        director->runWithScene(Scene::create());
+        Director::getInstance()->runWithScene(Scene::create());
         _driver.step(2);
     }
 

@@ -18,6 +18,7 @@
 #include "renderer/Renderer.h"
 #include "scene/Scene.h"
 #include "scene/SpriteFrameCache.h"
+#include "support/DirectorView.h"
 #include "support/RunningScene.h"
 
 using namespace engine;
@@ -26,14 +27,8 @@ void ExtensionStage::SetUp()
 {
     GL::invalidateStateCache();
     setScreenQuery([] { return ScreenInfo{}; });
-    Director::createInstance();
-    Director* director = Director::getInstance();
-    _view = ENEAGLView::viewWithFrame(Rect(0, 0, WIDTH, HEIGHT), kEAGLColorFormatRGBA8, 0x88F0);
+    _view = support::openDirectorView(WIDTH, HEIGHT);
     ASSERT_NE(_view, nullptr);
-    _view->retain();
-    _view->layoutSubviews();
-    director->setOpenGLView(GLView::createWithEAGLView(_view));
-    director->setProjection(Director::Projection::TWO_D);
     _scene = Scene::create();
     support::runScene(_scene);
 }

@@ -21,6 +21,7 @@
 #include "textures/Texture2D.h"
 #include "textures/TextureCache.h"
 
+#include "support/DirectorView.h"
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -30,14 +31,8 @@ using namespace engine;
 void SpriteFixture::SetUp()
 {
     GL::invalidateStateCache();
-    Director::createInstance();
-    Director* director = Director::getInstance();
-    _view = ENEAGLView::viewWithFrame(Rect(0, 0, SIZE, SIZE), kEAGLColorFormatRGBA8, 0x88F0);
+    _view = support::openDirectorView(SIZE, SIZE);
     ASSERT_NE(_view, nullptr);
-    _view->retain();
-    _view->layoutSubviews();
-    director->setOpenGLView(GLView::createWithEAGLView(_view));
-    director->setProjection(Director::Projection::TWO_D);
 
     const std::string error = testsupport::readFile(std::string(KV2_SOURCE_DIR) +
                                                     "/Resources/error_texture.png");

@@ -16,6 +16,7 @@
 #include "scene/Node.h"
 #include "text/FontFNT.h"
 
+#include "support/DirectorView.h"
 #include <zlib.h>
 
 #include <algorithm>
@@ -70,14 +71,8 @@ std::string encodePNG(const std::vector<unsigned char>& rgba, int width, int hei
 void TextFixture::SetUp()
 {
     GL::invalidateStateCache();
-    Director::createInstance();
-    Director* director = Director::getInstance();
-    _view = ENEAGLView::viewWithFrame(Rect(0, 0, SIZE, SIZE), kEAGLColorFormatRGBA8, 0x88F0);
+    _view = support::openDirectorView(SIZE, SIZE);
     ASSERT_NE(_view, nullptr);
-    _view->retain();
-    _view->layoutSubviews();
-    director->setOpenGLView(GLView::createWithEAGLView(_view));
-    director->setProjection(Director::Projection::TWO_D);
 }
 
 void TextFixture::TearDown()
