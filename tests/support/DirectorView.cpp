@@ -3,7 +3,13 @@
 #include "core/Director.h"
 #include "math/Rect.h"
 #include "platform/ENEAGLView.h"
+#include "platform/ENES2Renderer.h"
 #include "platform/GLView.h"
+#include "renderer/OpenGL.h"
+#include "renderer/Renderer.h"
+#include "scene/Node.h"
+
+#include <vector>
 
 namespace support {
 
@@ -22,6 +28,27 @@ engine::ENEAGLView* openDirectorView(int widthPixels, int heightPixels)
     director->setOpenGLView(engine::GLView::createWithEAGLView(view));
     director->setProjection(engine::Director::Projection::TWO_D);
     return view;
+}
+
+void drawIntoView(engine::ENEAGLView* view, engine::Node* node)
+{
+    view->makeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, view->getRenderer()->defaultFrameBuffer());
+    glViewport(0, 0, view->getWidth(), view->getHeight());
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    node->visit(renderer, engine::Mat4::IDENTITY, true);
+    renderer->render();
+}
+
+testsupport::Pixel viewPixel(const engine::ENEAGLView* view, int x, int y)
+{
+    const std::vector<std::uint8_t> pixels = view->readFramePixels();
+    const std::size_t at = static_cast<std::size_t>((y * view->getWidth() + x) * 4);
+    if (x < 0 || y < 0 || at + 3 >= pixels.size())
+        return {};
+    return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
 }
 
 } // namespace support

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "support/GLContext.h"
+
 namespace engine {
 class ENEAGLView;
+class Node;
 }
 
 namespace support {
@@ -10,5 +13,11 @@ namespace support {
 // 2-D projection. Returns the view retained for the caller (release it at tear-down), or null
 // when no view can be made.
 engine::ENEAGLView* openDirectorView(int widthPixels, int heightPixels);
+
+// Clears the view to opaque black and draws `node`'s tree through the director's renderer.
+void drawIntoView(engine::ENEAGLView* view, engine::Node* node);
+
+// Pixel (x, y) of the view's last frame, y from the bottom; transparent black outside it.
+testsupport::Pixel viewPixel(const engine::ENEAGLView* view, int x, int y);
 
 } // namespace support

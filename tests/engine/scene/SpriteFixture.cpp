@@ -83,23 +83,13 @@ Texture2D* SpriteFixture::solidTexture(const std::string& key, int width, int he
 
 void SpriteFixture::drawFrame(Node* node)
 {
-    _view->makeCurrent();
-    glBindFramebuffer(GL_FRAMEBUFFER, _view->getRenderer()->defaultFrameBuffer());
-    glViewport(0, 0, SIZE, SIZE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    node->visit(renderer(), Mat4::IDENTITY, true);
-    renderer()->render();
+    support::drawIntoView(_view, node);
     _lastDrawCalls = renderer()->getDrawnBatches();
 }
 
 testsupport::Pixel SpriteFixture::readPixel(int x, int y) const
 {
-    const std::vector<std::uint8_t> pixels = _view->readFramePixels();
-    const std::size_t at = static_cast<std::size_t>((y * _view->getWidth() + x) * 4);
-    if (at + 3 >= pixels.size())
-        return {};
-    return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+    return support::viewPixel(_view, x, y);
 }
 
 bool SpriteFixture::runPython(const std::string& script) const

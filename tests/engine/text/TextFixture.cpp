@@ -95,13 +95,7 @@ Renderer* TextFixture::renderer() const
 
 void TextFixture::drawFrame(Node* node)
 {
-    _view->makeCurrent();
-    glBindFramebuffer(GL_FRAMEBUFFER, _view->getRenderer()->defaultFrameBuffer());
-    glViewport(0, 0, SIZE, SIZE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    node->visit(renderer(), Mat4::IDENTITY, true);
-    renderer()->render();
+    support::drawIntoView(_view, node);
 }
 
 std::vector<std::uint8_t> TextFixture::framePixels() const
@@ -111,11 +105,7 @@ std::vector<std::uint8_t> TextFixture::framePixels() const
 
 testsupport::Pixel TextFixture::readPixel(int x, int y) const
 {
-    const std::vector<std::uint8_t> pixels = framePixels();
-    const std::size_t at = static_cast<std::size_t>((y * _view->getWidth() + x) * 4);
-    if (at + 3 >= pixels.size())
-        return {};
-    return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+    return support::viewPixel(_view, x, y);
 }
 
 std::string TextFixture::writeBitmapFont(const std::string& name)
