@@ -559,7 +559,12 @@ void Node::addChild(Node* child, std::int32_t localZOrder, std::int32_t tag)
         _children.reserve(4);
     _transformUpdated = true;
     _reorderChildDirty = true;
-    _children.pushBack(child);
+    attachChild(_children, child, localZOrder, tag);
+}
+
+void Node::attachChild(Vector<Node*>& children, Node* child, std::int32_t localZOrder, std::int32_t tag)
+{
+    children.pushBack(child);
     child->setLocalZOrderDirect(localZOrder);
     child->_tag = tag;
     child->setParent(this);

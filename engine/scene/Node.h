@@ -281,6 +281,8 @@ protected:
     bool pushVisitTransform(const Mat4& parentTransform, bool parentTransformUpdated);
     // Restores the model-view matrix that `pushVisitTransform` replaced.
     void popVisitTransform();
+    // Appends `child` to `children` as this node's child and enters it when this node runs.
+    void attachChild(Vector<Node*>& children, Node* child, std::int32_t localZOrder, std::int32_t tag);
     // Exits (when running), cleans up and orphans every node of `children`, then empties it.
     void detachAllChildren(Vector<Node*>& children, bool cleanup);
 

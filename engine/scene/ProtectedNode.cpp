@@ -42,22 +42,7 @@ void ProtectedNode::addProtectedChild(Node* child, std::int32_t localZOrder, std
     if (_protectedChildren.empty())
         _protectedChildren.reserve(4);
     _reorderProtectedChildDirty = true;
-    _protectedChildren.pushBack(child);
-    child->setLocalZOrderDirect(localZOrder);
-    child->setTag(tag);
-    child->setParent(this);
-    child->setOrderOfArrival(globalOrderOfArrival++);
-
-    if (_running)
-    {
-        child->onEnter();
-        if (_isTransitionFinished)
-            child->onEnterTransitionDidFinish();
-    }
-    if (_cascadeColorEnabled)
-        updateCascadeColor();
-    if (_cascadeOpacityEnabled)
-        updateCascadeOpacity();
+    attachChild(_protectedChildren, child, localZOrder, tag);
 }
 
 Node* ProtectedNode::getProtectedChildByTag(std::int32_t tag) const
