@@ -19,7 +19,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
 
 using tinyxml2::XMLElement;
 
@@ -167,7 +166,7 @@ void copyString(const rapidjson::Value& object, const char* key, std::string* te
 DataReaderHelper* DataReaderHelper::getInstance()
 {
     if (s_sharedDataReaderHelper == nullptr)
-        s_sharedDataReaderHelper = new (std::nothrow) DataReaderHelper();
+        s_sharedDataReaderHelper = new DataReaderHelper();
     return s_sharedDataReaderHelper;
 }
 
