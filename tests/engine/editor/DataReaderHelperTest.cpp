@@ -233,6 +233,7 @@ TEST_F(DataReaderTest, XmlChildFramesAreRewrittenUnderTheCoveringParentFrame)
       <b name="arm"><f x="999"/></b>
       <b name="body"><f x="100" y="10" dr="2"/><f x="200" dr="2"/><f x="220" kX="90" kY="90" dr="2"/></b>
       <b name="orphan"><f x="50"/></b>
+      <b name="stranger"><f x="7"/></b>
     </mov></animation>
     <animation name="xmlNoArmature"><mov name="m"><b name="arm"><f x="110"/></b></mov></animation>
   </animations>
@@ -259,6 +260,8 @@ TEST_F(DataReaderTest, XmlChildFramesAreRewrittenUnderTheCoveringParentFrame)
     EXPECT_NEAR(std::sin(turned->skewY), 1, 1e-4f);
 
     EXPECT_FLOAT_EQ(movementBone("xmlParents", "m", "orphan")->getFrameData(0)->x, 50);
+    EXPECT_FLOAT_EQ(movementBone("xmlParents", "m", "stranger")->getFrameData(0)->x, 7)
+        << "a bone the armature lacks is read as the file gives it";
     EXPECT_FLOAT_EQ(movementBone("xmlNoArmature", "m", "arm")->getFrameData(0)->x, 110)
         << "an animation without its armature is read as the file gives it";
 }
