@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Progress/ICloudSave.h" // the default argument below destroys a pointer to it
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-
-class ICloudSave;
 
 namespace engine {
 class Scene;
