@@ -66,10 +66,14 @@ void LocalisationManager::Create()
 {
     ENGINE_ASSERT(spInstance == nullptr);
     // The label fonts are named by their family; the bundle maps them to faces of this system.
-    static const bool fontsMapped = engine::addFontConfigurationFile(
-        engine::FileUtils::getInstance()->fullPathForFilename("fonts.conf"));
+    static bool fontsMapped = false;
     if (!fontsMapped)
-        engine::log("LocalisationManager::Create fonts.conf did not load; labels use the nearest system faces");
+    {
+        const std::string aliases = engine::FileUtils::getInstance()->fullPathForFilename("fonts.conf");
+        fontsMapped = !aliases.empty() && engine::addFontConfigurationFile(aliases);
+        if (!fontsMapped)
+            engine::log("LocalisationManager::Create fonts.conf did not load; labels use the nearest system faces");
+    }
     spInstance = new LocalisationManager();
 }
 

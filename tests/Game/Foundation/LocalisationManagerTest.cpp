@@ -166,7 +166,9 @@ TEST_F(LocalisationTest, UnsupportedDeviceLanguagesFallBackToEnglish)
         EXPECT_EQ(manager()->GetCurrentLanguage(), c.language) << c.locale;
         EXPECT_EQ(Settings::GetInstance()->miCurrentLanguage, c.language) << c.locale;
         if (c.line != nullptr)
+        {
             EXPECT_TRUE(logged(c.line)) << c.locale;
+        }
     }
 }
 
