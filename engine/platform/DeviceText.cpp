@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <unistd.h>
+
 namespace engine {
 namespace {
 
@@ -314,6 +316,9 @@ void drawStroke(FT_Face face, FT_Stroker stroker, char32_t character, int penX, 
 
 bool addFontConfigurationFile(const std::string& path)
 {
+    // fontconfig resolves a name it cannot open against its own folder: only a file is taken.
+    if (path.empty() || access(path.c_str(), R_OK) != 0)
+        return false;
     FcConfig* config = fontConfiguration().get();
     if (config == nullptr
         || FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue) != FcTrue)
