@@ -31,7 +31,7 @@ struct SaveBench
     {
         documents = (std::filesystem::temp_directory_path() / "kv2bench-save").string();
         std::filesystem::remove_all(documents);
-        engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+        engine::FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
         engine::FileUtilsApple::getInstance()->setWritablePath(documents);
         manager = std::make_unique<CloudSaveManager>();
         CloudSaveHooks hooks;

@@ -327,10 +327,22 @@ std::int64_t storedLength(const char* data, std::int64_t length)
 
 // --- object -----------------------------------------------------------------------------
 
+namespace {
+
+std::unique_ptr<CloudSaveManager> gInstance;
+
+} // namespace
+
 CloudSaveManager* CloudSaveManager::GetInstance()
 {
-    static CloudSaveManager instance;
-    return &instance;
+    if (!gInstance)
+        gInstance = std::make_unique<CloudSaveManager>();
+    return gInstance.get();
+}
+
+void CloudSaveManager::DestroyInstance()
+{
+    gInstance.reset();
 }
 
 CloudSaveManager::CloudSaveManager(std::unique_ptr<ICloudSave> cloudSave)

@@ -42,8 +42,10 @@ public:
     static constexpr std::int64_t kArchiveCapacity = 0x100000;
     static constexpr std::int32_t kCurrentSaveVersion = 1522;
 
-    // Made on the first call, destroyed at process exit.
+    // Made on the first call, destroyed at process exit, or earlier by DestroyInstance so that
+    // the next GetInstance starts over (tests that change the documents directory).
     static CloudSaveManager* GetInstance();
+    static void DestroyInstance();
 
     // The game uses GetInstance; tests and tools may own their own. A null `cloudSave` means
     // no cloud storage on this build: everything stays local.
