@@ -221,6 +221,28 @@ TEST_F(SaveFilesTest, WriteBeforeTheFirstReadKeepsTheEntriesOnDisk)
     EXPECT_EQ(_manager->readCache("giftManager.mrw"), withZero("gifts"));
 }
 
+TEST_F(SaveFilesTest, RemovalFromADamagedArchiveKeepsItAndNothingNegativeReachesTheDisk)
+{
+    // Only backup 1 is left, and it is damaged: it stays loaded as it is.
+    std::vector<char> buffer(CloudSaveManager::kArchiveCapacity);
+    std::vector<char> other(CloudSaveManager::kArchiveCapacity);
+    const char none = 0;
+    std::int64_t used = CloudSaveManager::writeMemoryArchive(&none, 0, buffer.data(), CloudSaveManager::kArchiveCapacity,
+                                                             "A", std::string(3000, 'a').c_str(), -1);
+    used = CloudSaveManager::writeMemoryArchive(buffer.data(), used, other.data(), CloudSaveManager::kArchiveCapacity,
+                                                "B", std::string(3000, 'b').c_str(), -1);
+    std::string damaged(other.data(), static_cast<std::size_t>(used));
+    damaged[damaged.size() / 2] ^= 0x5A;
+    _documents.write("kv2.mrwsave.bk1", damaged);
+    _manager->enableSaveDumping();
+
+    EXPECT_FALSE(_manager->removeSave("A"));
+    EXPECT_EQ(_manager->getSaveMemoryArchiveUsed(), used);
+    EXPECT_EQ(std::string(_manager->getSaveMemoryArchive(), static_cast<std::size_t>(used)), damaged);
+    EXPECT_TRUE(_manager->dumpSaveContentsToFile());
+    EXPECT_FALSE(exists("kv2.mrwsave"));
+}
+
 TEST_F(SaveFilesTest, SettingsGoToABareArchiveRewrittenEntryByEntry)
 {
     EXPECT_EQ(_manager->readSettings("settings.mrw"), "");
@@ -235,6 +257,11 @@ TEST_F(SaveFilesTest, SettingsGoToABareArchiveRewrittenEntryByEntry)
     EXPECT_EQ(_manager->readSettings("settings.mrw"), withZero("{\"a\":2}"));
     EXPECT_EQ(_manager->readSettings("other.mrw"), withZero("o"));
     EXPECT_FALSE(exists("mrwtmp.mrwsave"));
+
+    _documents.write("stgs.mrwsave", "not an archive");
+    EXPECT_EQ(_manager->readSettings("settings.mrw"), "");
+    _manager->writeSettings("settings.mrw", "{\"a\":3}", -1);
+    EXPECT_EQ(_manager->readSettings("settings.mrw"), withZero("{\"a\":3}"));
 }
 
 TEST_F(SaveFilesTest, CopyFileReportsFailedOpensAndWrites)

@@ -245,13 +245,17 @@ TEST_F(SaveForegroundTest, CloudSaveIsReloadedOnlyWhenTheFileChangedAndMemoryHol
         {"one byte differs", oneByte, "CloudSaveManager::appWillEnterForeground - Save did change. Reloading.", reload},
         {"not an archive", oneByte.substr(0, 13) + "garbage",
          "CloudSaveManager::appWillEnterForeground - Save could not be read. Keeping memory.", {"pause", "resume"}},
+        {"missing", "-", "CloudSaveManager::appWillEnterForeground - Save could not be read. Keeping memory.",
+         {"pause", "resume"}},
     };
     const std::string dumped = testsupport::readFile(_cloudFile);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         _calls.clear();
-        if (!c.file.empty())
+        if (c.file == "-")
+            std::remove(_cloudFile.c_str());
+        else if (!c.file.empty())
             _documents.write("cloud/kv2.mrwsave", c.file);
         const std::string before = memory();
         LogRecorder log;
@@ -264,8 +268,8 @@ TEST_F(SaveForegroundTest, CloudSaveIsReloadedOnlyWhenTheFileChangedAndMemoryHol
         if (reloaded)
             _manager->readCache("any"); // the cache buffer was cleared for a reload from its file
     }
-    EXPECT_EQ(_cloud->presenterAdds, 3);
-    EXPECT_EQ(_cloud->syncs, 3);
+    EXPECT_EQ(_cloud->presenterAdds, 4);
+    EXPECT_EQ(_cloud->syncs, 4);
 }
 
 TEST_F(SaveForegroundTest, FileFromAnotherDeviceReplacesMemoryAndDirtyMemoryNeverReloads)
