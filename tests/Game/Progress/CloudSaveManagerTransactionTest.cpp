@@ -332,3 +332,22 @@ TEST_F(SaveForegroundTest, DeletingACloudSaveEmptiesTheContainerOnly)
     EXPECT_FALSE(exists("cache.mrwsave"));
     EXPECT_EQ(_manager->getSaveMemoryArchive()[0], 0);
 }
+
+TEST_F(SaveForegroundTest, FailedCloudAccessStopsTheLoadAndWritesNothing)
+{
+    const std::string before = testsupport::readFile(_cloudFile);
+    _cloud->accessFails = true;
+    EXPECT_FALSE(_manager->writeSave("profile.mrw", "lost?", -1));
+    EXPECT_TRUE(_manager->isSaveArchiveDirty()) << "kept for the next dump";
+    EXPECT_EQ(testsupport::readFile(_cloudFile), before);
+    EXPECT_EQ(_manager->getSaveMRWFileVersion(), 0);
+
+    auto fresh = makeManager(std::make_unique<FakeCloudSave>(*_cloud));
+    fresh->authenticateCloud(nullptr);
+    EXPECT_DEATH(
+        {
+            logToStandardError();
+            fresh->readSave("profile.mrw");
+        },
+        "Reading save failed. Exiting app.");
+}
