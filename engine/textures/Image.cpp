@@ -1020,7 +1020,7 @@ bool Image::initWithTGAData(const unsigned char* data, std::int64_t dataLength)
                  : depth == 16 ? PixelFormat::RGB5A1 : PixelFormat::NONE;
     else if (type == 3 && depth == 8)
         format = PixelFormat::I8;
-    if (format == PixelFormat::NONE)
+    if (format == PixelFormat::NONE || width == 0 || height == 0)
         return false;
     if (!sidesAcceptable(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)))
     {
