@@ -1,18 +1,21 @@
 #include "Foundation/PulsateAction.h"
 
+#include "actions/ActionManager.h"
 #include "scene/Node.h"
 
 PulsateAction::~PulsateAction()
 {
     if (mpIntro != nullptr)
         mpIntro->release();
-    if (mpLoop != nullptr)
+    // The target may be gone by now (its clean-up drops its actions without stopping them), so
+    // the loop leaves through the manager, which finds it by key alone.
+    if (mpLoopManager != nullptr)
     {
-        // The target's clean-up drops every action and stops none, so the loop may still name it.
-        if (mpLoopTarget != nullptr && mpLoop->getTarget() == mpLoopTarget)
-            mpLoopTarget->stopAction(mpLoop);
-        mpLoop->release();
+        mpLoopManager->removeAction(mpLoop);
+        mpLoopManager->release();
     }
+    if (mpLoop != nullptr)
+        mpLoop->release();
 }
 
 void PulsateAction::SetActions(engine::ActionInterval* intro, engine::ActionInterval* loop)
@@ -39,8 +42,10 @@ void PulsateAction::step(float dt)
 
 void PulsateAction::RunLoop()
 {
-    if (_target == nullptr || mpLoop == nullptr)
+    if (_target == nullptr || mpLoop == nullptr || mpLoopManager != nullptr)
         return;
-    mpLoopTarget = _target;
+    mpLoopManager = _target->getActionManager();
+    if (mpLoopManager != nullptr)
+        mpLoopManager->retain();
     _target->runAction(mpLoop);
 }

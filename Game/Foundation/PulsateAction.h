@@ -2,6 +2,10 @@
 
 #include "actions/ActionInterval.h"
 
+namespace engine {
+class ActionManager;
+}
+
 // Runs an intro on the target whose last step starts an endless loop as a separate action of
 // the target. It never finishes itself; destroying it stops the loop.
 class PulsateAction : public engine::ActionInterval
@@ -22,5 +26,5 @@ protected:
 
     engine::ActionInterval* mpIntro = nullptr; // retained
     engine::ActionInterval* mpLoop = nullptr;  // retained
-    engine::Node* mpLoopTarget = nullptr;      // where the loop was started
+    engine::ActionManager* mpLoopManager = nullptr; // retained once the loop runs
 };
