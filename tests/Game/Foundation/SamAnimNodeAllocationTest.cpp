@@ -14,12 +14,39 @@
 // makes none.
 static std::atomic<long> sAllocations{0};
 
-void* operator new(std::size_t size)
+namespace {
+
+void* CountedAllocation(std::size_t size)
 {
     ++sAllocations;
-    if (void* block = std::malloc(size == 0 ? 1 : size))
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+} // namespace
+
+// Every form is replaced, so that no block is made by one allocator and freed by another.
+void* operator new(std::size_t size)
+{
+    if (void* block = CountedAllocation(size))
         return block;
     throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    if (void* block = CountedAllocation(size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return CountedAllocation(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return CountedAllocation(size);
 }
 
 void operator delete(void* block) noexcept
@@ -27,7 +54,27 @@ void operator delete(void* block) noexcept
     std::free(block);
 }
 
+void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+
 void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
     std::free(block);
 }
