@@ -1,8 +1,11 @@
 #include "Foundation/SamAnimNode.h"
+#include "Foundation/SamAnimSprite.h"
 
 #include "SamAnimFixture.h"
 
 #include "platform/MessageBox.h"
+#include "scene/Scene.h"
+#include "support/RunningScene.h"
 #include "scene/Node.h"
 #include "textures/Texture2D.h"
 
@@ -166,18 +169,22 @@ TEST_F(SamAnimNodeTest, OnceSectionStopsOnItsLastFrameAndPauseHolds)
 
 TEST_F(SamAnimNodeTest, OnceAndRemoveLeavesTheParentInTheUpdateThatReachesTheEnd)
 {
-    engine::Node* parent = engine::Node::create();
+    // Driven by the scheduler of a running scene, which the removal unschedules mid-update.
+    engine::Scene* scene = support::runNewScene();
     SamAnimNode* node = SamAnimNode::Create(Animation(0, 0));
     ASSERT_NE(node, nullptr);
-    parent->addChild(node);
+    scene->addChild(node);
     ASSERT_TRUE(node->PlaySectionOnceAndRemove("01"));
     node->retain();
     for (int i = 0; i < 8; ++i)
-        node->update(0.1f);
-    EXPECT_EQ(node->getParent(), parent);
-    node->update(0.1f); // frame 9, the last
+        support::stepFrame(0.1f);
+    EXPECT_EQ(node->getParent(), scene);
+    EXPECT_EQ(node->GetCurrentFrame(), 8);
+    support::stepFrame(0.1f); // frame 9, the last
     EXPECT_EQ(node->getParent(), nullptr);
-    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    support::stepFrame(0.1f);
+    EXPECT_EQ(node->GetCurrentFrame(), 9);
     node->release();
 }
 
@@ -285,4 +292,27 @@ TEST_F(SamAnimNodeTest, PartsOfOneTextureBatchIntoOneDrawAndPoolsGrow)
     DrawFrame(node);
     EXPECT_EQ(LastDrawCalls(), 1);
     EXPECT_EQ(node->GetPoolSize(), 64u);
+}
+
+TEST_F(SamAnimNodeTest, SpritesAreFoundByTheirLastPathComponentAndUnloadedOnesAreSkipped)
+{
+    SamWriter writer;
+    writer.bounds(0, 0, SIZE, SIZE).image("fx\\part.png", 16, 16).image("absent.png", 16, 16).image("sub/other.png", 16, 16);
+    writer.frame().add(1, 0).add(2, 1).moveTo(1, 8, 40).label("01");
+    // The last "\\" stands after the last "/": the directory ends there.
+    const std::string path = Save(writer, "odd\\anim.sam");
+    const SamAnimMainDef* def = FindOrLoadMainDef(GetMainDefCache(), path);
+    ASSERT_NE(def, nullptr);
+    ASSERT_NE(def->images[0].sprite, nullptr);
+    EXPECT_EQ(def->images[0].sprite->msFileName, "part.png");
+    EXPECT_EQ(def->images[1].sprite, nullptr);
+    ASSERT_NE(def->images[2].sprite, nullptr);
+    EXPECT_EQ(def->images[2].sprite->msFileName, "other.png");
+
+    SamAnimNode* node = Placed(path);
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(node->PlaySection("01", false));
+    DrawFrame(node);
+    EXPECT_EQ(LastDrawCalls(), 1);
+    EXPECT_EQ(ReadPixel(16, 80), (Pixel{255, 255, 255, 255}));
 }
