@@ -316,10 +316,10 @@ TEST(Image, PngWithHugeDimensionsIsRefusedBeforeAllocating)
     // The read would fail later anyway; the point is that it stops before the allocation.
     testing::internal::CaptureStderr();
     bool ok = true;
-    decode(file, &ok);
-    const std::string messages = testing::internal::GetCapturedStderr();
+    ImagePtr image = decode(file, &ok);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the decoder keeps the reason, it does not print it";
     EXPECT_FALSE(ok);
-    EXPECT_NE(messages.find("image larger than its data can hold"), std::string::npos) << messages;
+    EXPECT_EQ(image->getDecodeError(), "PNG data: image larger than its data can hold");
 }
 
 TEST(Image, HugeDimensionsInASmallFileFail)
