@@ -98,8 +98,13 @@ ENFramePresenter::Functions ENFramePresenter::find(const char* version, const ch
 
 ENFramePresenter::Functions ENFramePresenter::findCurrent()
 {
-    return find(reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-                reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), sdlLookup);
+    // The extension list is only asked for when the version does not bring both calls: the
+    // driver builds that long text on first request and keeps it with the context.
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const Functions core = find(version, nullptr, sdlLookup);
+    if (core.blit != nullptr && core.discard != nullptr)
+        return core;
+    return find(version, reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), sdlLookup);
 }
 
 ENFramePresenter::~ENFramePresenter()
