@@ -25,12 +25,12 @@ MarginSides marginSidesFor(int align)
 {
     switch (align)
     {
-    case 0: case 1: case 10: case 16: case 19: return {true, true, false, false};
+    case 0: case 1: case 16: case 19: return {true, true, false, false};
     case 2: case 20: return {false, true, false, false};
     case 3: case 13: case 21: return {false, true, true, false};
     case 4: case 17: return {true, false, false, false};
     case 6: case 14: return {false, false, true, false};
-    case 7: case 18: return {true, false, false, true};
+    case 7: case 10: case 18: return {true, false, false, true};
     case 8: case 11: return {false, false, false, true};
     case 9: case 12: case 15: return {false, false, true, true};
     default: return {false, false, false, false};
@@ -159,8 +159,8 @@ void RelativeLayoutExecutant::doLayout(const Size& layoutSize, const Vector<Node
         }
     }
 
-    // Targets that wait on each other never get placed; once a pass makes no progress, the
-    // waiting widgets are placed without their targets so the loop ends.
+    // Targets that wait on each other never get placed; once a pass makes no progress, every
+    // widget still waiting is placed as if it had no target, so the loop ends.
     bool ignoreWaiting = false;
     while (unplaced > 0)
     {
@@ -173,11 +173,12 @@ void RelativeLayoutExecutant::doLayout(const Size& layoutSize, const Vector<Node
             Widget* target = findTarget(widgets, parameter->getRelativeToWidgetName());
             RelativeLayoutParameter* targetParameter = target != nullptr ? relativeParameterOf(target) : nullptr;
             const bool targetWaiting = targetParameter != nullptr && !targetParameter->_placed;
-            if (needsTarget(static_cast<int>(parameter->getAlign())) && targetWaiting)
+            if (needsTarget(static_cast<int>(parameter->getAlign())))
             {
-                if (!ignoreWaiting)
+                if (ignoreWaiting)
+                    target = nullptr;
+                else if (targetWaiting)
                     continue;
-                target = nullptr;
             }
             place(layoutSize, widget, parameter, target);
             --unplaced;
