@@ -563,9 +563,11 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     }
     const bool updated = pushVisitTransform(parentTransform, parentTransformUpdated);
 
-    _groupCommand.init(_globalZOrder);
-    renderer->addCommand(&_groupCommand);
-    renderer->pushGroup(_groupCommand.getRenderQueueID());
+    if (!_groupCommand)
+        _groupCommand = std::make_unique<GroupCommand>();
+    _groupCommand->init(_globalZOrder);
+    renderer->addCommand(_groupCommand.get());
+    renderer->pushGroup(_groupCommand->getRenderQueueID());
 
     _beforeVisitCmdStencil.init(_globalZOrder);
     _beforeVisitCmdStencil.func = [this]() { onBeforeVisitStencil(); };

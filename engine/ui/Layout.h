@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -207,7 +208,8 @@ private:
     std::uint8_t _backGroundImageOpacity = 255;
     LayoutExecutant* _curLayoutExecutant = nullptr; // retained
     GLuint _stencilLayerMask = 0; // this layer's bit and every bit below it
-    GroupCommand _groupCommand;
+    // Made at the first stencil visit: a group command needs the director, a layout does not.
+    std::unique_ptr<GroupCommand> _groupCommand;
     CustomCommand _beforeVisitCmdStencil;
     CustomCommand _afterDrawStencilCmd;
     CustomCommand _afterVisitCmdStencil;

@@ -1,10 +1,10 @@
-#include "WidgetStage.h"
-
 #include "ui/Layout.h"
 #include "ui/LinearLayoutParameter.h"
 #include "ui/LinearVerticalLayoutExecutant.h"
 #include "ui/RelativeLayoutParameter.h"
 
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
 #include "scene/Node.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +37,11 @@ RelativeLayoutParameter* relativeOf(Widget* widget)
     return static_cast<RelativeLayoutParameter*>(widget->getLayoutParameter(LayoutParameter::Type::RELATIVE));
 }
 
-// Layouts need the director's renderer; they are not put on stage.
-class LayoutExecutantTest : public WidgetStage
+class LayoutExecutantTest : public ::testing::Test
 {
 protected:
+    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
+
     Layout* layoutOf(Layout::Type type, float width, float height)
     {
         Layout* layout = Layout::create();
