@@ -4,6 +4,8 @@
 #include "ui/Widget.h"
 
 #include <new>
+#include <string>
+#include <unordered_map>
 
 namespace engine {
 namespace ui {
@@ -40,20 +42,6 @@ MarginSides marginSidesFor(int align)
 bool needsTarget(int align)
 {
     return align >= 10 && align <= 21;
-}
-
-// The first widget of the list whose relative name is `name`; null for an empty name.
-Widget* findTarget(const Vector<Widget*>& widgets, const std::string& name)
-{
-    if (name.empty())
-        return nullptr;
-    for (Widget* widget : widgets)
-    {
-        RelativeLayoutParameter* parameter = relativeParameterOf(widget);
-        if (parameter != nullptr && parameter->getRelativeName() == name)
-            return widget;
-    }
-    return nullptr;
 }
 
 Vec2 alignedPosition(const Size& layout, Widget* child, int align, Widget* target)
@@ -145,6 +133,8 @@ RelativeLayoutExecutant* RelativeLayoutExecutant::create()
 void RelativeLayoutExecutant::doLayout(const Size& layoutSize, const Vector<Node*>& children)
 {
     Vector<Widget*> widgets; // retains each while the pass runs
+    // A name shared by several siblings names the first of them.
+    std::unordered_map<std::string, Widget*> byRelativeName;
     int unplaced = 0;
     for (Node* node : children)
     {
@@ -156,6 +146,7 @@ void RelativeLayoutExecutant::doLayout(const Size& layoutSize, const Vector<Node
         {
             parameter->_placed = false;
             ++unplaced;
+            byRelativeName.emplace(parameter->getRelativeName(), widget);
         }
     }
 
@@ -170,7 +161,9 @@ void RelativeLayoutExecutant::doLayout(const Size& layoutSize, const Vector<Node
             RelativeLayoutParameter* parameter = relativeParameterOf(widget);
             if (parameter == nullptr || parameter->_placed)
                 continue;
-            Widget* target = findTarget(widgets, parameter->getRelativeToWidgetName());
+            const std::string& targetName = parameter->getRelativeToWidgetName();
+            const auto found = targetName.empty() ? byRelativeName.end() : byRelativeName.find(targetName);
+            Widget* target = found != byRelativeName.end() ? found->second : nullptr;
             RelativeLayoutParameter* targetParameter = target != nullptr ? relativeParameterOf(target) : nullptr;
             const bool targetWaiting = targetParameter != nullptr && !targetParameter->_placed;
             if (needsTarget(static_cast<int>(parameter->getAlign())))
