@@ -1,0 +1,68 @@
+#include "SheetStage.h"
+
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Director.h"
+#include "platform/ENEAGLView.h"
+#include "platform/FileUtilsApple.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramStateCache.h"
+#include "renderer/GLStateCache.h"
+#include "scene/SpriteFrameCache.h"
+#include "support/DirectorView.h"
+
+#include <png.h>
+
+#include <vector>
+
+using namespace engine;
+
+void SheetStage::SetUp()
+{
+    GL::invalidateStateCache();
+    _view = support::openDirectorView(16, 16);
+    ASSERT_NE(_view, nullptr);
+    FileUtilsApple::getInstance()->setBundlePath(_bundle.path());
+}
+
+void SheetStage::TearDown()
+{
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    SpriteFrameCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
+    GLProgramCache::destroyInstance();
+    if (Director* director = Director::getInstance())
+        director->purgeDirector();
+    GL::invalidateStateCache();
+    safeRelease(_view);
+    FileUtilsApple::getInstance()->setBundlePath({});
+}
+
+void SheetStage::writeSheet(const std::string& stem, const std::vector<std::string>& frames) const
+{
+    std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                        "<key>frames</key><dict>";
+    for (const std::string& frame : frames)
+        plist += "<key>" + frame + "</key><dict><key>frame</key><string>{{0,0},{8,8}}</string>"
+                 "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                 "<key>sourceColorRect</key><string>{{0,0},{8,8}}</string>"
+                 "<key>sourceSize</key><string>{8,8}</string></dict>";
+    plist += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict>"
+             "</dict></plist>\n";
+    _bundle.write(stem + ".plist", plist);
+
+    // An 8 x 8 opaque red picture.
+    const std::string image = _bundle.file(stem + ".png");
+    std::vector<unsigned char> red(8 * 8 * 4);
+    for (std::size_t i = 0; i < red.size(); i += 4)
+    {
+        red[i] = 255;
+        red[i + 3] = 255;
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = 8;
+    png.height = 8;
+    png.format = PNG_FORMAT_RGBA;
+    ASSERT_TRUE(png_image_write_to_file(&png, image.c_str(), 0, red.data(), 0, nullptr)) << image;
+}
