@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <unistd.h>
+
 namespace engine {
 namespace {
 
@@ -56,17 +58,29 @@ private:
     FcConfig* _config;
 };
 
+FontConfiguration& fontConfiguration()
+{
+    static FontConfiguration configuration;
+    return configuration;
+}
+
+// Faces already looked up, by family.
+std::unordered_map<std::string, std::string>& fontFiles()
+{
+    static std::unordered_map<std::string, std::string> files;
+    return files;
+}
+
 // The face file fontconfig picks for a family; its nearest match stands in for a missing one.
 std::string fontFileFor(const std::string& family)
 {
-    static FontConfiguration configuration;
-    static std::unordered_map<std::string, std::string> files;
+    std::unordered_map<std::string, std::string>& files = fontFiles();
     auto found = files.find(family);
     if (found != files.end())
         return found->second;
 
     std::string file;
-    if (FcConfig* config = configuration.get())
+    if (FcConfig* config = fontConfiguration().get())
     {
         FcPattern* pattern = FcPatternCreate();
         if (!family.empty())
@@ -299,6 +313,19 @@ void drawStroke(FT_Face face, FT_Stroker stroker, char32_t character, int penX, 
 }
 
 } // namespace
+
+bool addFontConfigurationFile(const std::string& path)
+{
+    // fontconfig resolves a name it cannot open against its own folder: only a file is taken.
+    if (path.empty() || access(path.c_str(), R_OK) != 0)
+        return false;
+    FcConfig* config = fontConfiguration().get();
+    if (config == nullptr
+        || FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue) != FcTrue)
+        return false;
+    fontFiles().clear();
+    return true;
+}
 
 Data getTextureDataForText(const char* text, const FontDefinition& textDefinition, int alignment, int& width,
                            int& height, bool& hasPremultipliedAlpha)

@@ -1,0 +1,133 @@
+"""Checks of the design tables under Config/ and of the string tables, one function per table.
+
+Each check takes the pack's root and a `fault(path, message)` callback and reports every fault it
+finds; `check_all` runs them in the configuration's load order.
+"""
+
+import os
+import re
+
+STRICT_NUMBER = re.compile(r"^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?")
+FIELDS_PER_TEXT_ROW = 21
+
+
+def read_bytes(root, path):
+    full = os.path.join(root, path)
+    if not os.path.exists(full):
+        return None
+    with open(full, "rb") as f:
+        return f.read()
+
+
+def table_rows(data):
+    """Rows as the loader sees them: split at runs of CR and LF, header first."""
+    text = data.decode("utf-8")
+    return [r for r in re.split(r"[\r\n]+", text) if r != ""]
+
+
+def merged_fields(row):
+    return [f for f in re.split(r",+", row)] if row else []
+
+
+def required_text_keys(required):
+    path = os.path.join(required, "text_keys.txt")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [ln.strip() for ln in f if ln.strip() and not ln.startswith("#")]
+
+
+def check_no_leading_line_break(root, fault):
+    folder = os.path.join(root, "Config")
+    if not os.path.isdir(folder):
+        return
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".csv"):
+            data = read_bytes(root, f"Config/{name}")
+            if data and data[:1] in (b"\r", b"\n"):
+                fault(f"Config/{name}", "begins with a line break, which turns the header into data")
+
+
+def check_stringdb(root, required, fault):
+    path = "Config/stringdb.csv"
+    data = read_bytes(root, path)
+    if data is None:
+        fault(path, "missing")
+        return set()
+    if b"\r" in data:
+        fault(path, "holds a carriage return (lines end with LF only)")
+    if data.endswith(b"\n"):
+        fault(path, "ends with a line break after its last row")
+    lines = data.decode("utf-8").split("\n")
+    keys = set()
+    for number, line in enumerate(lines[1:], start=2):
+        if line == "":
+            fault(path, f"line {number} is empty")
+            continue
+        fields = line.split("\t")
+        if len(fields) != FIELDS_PER_TEXT_ROW:
+            fault(path, f"line {number} has {len(fields)} fields, not {FIELDS_PER_TEXT_ROW}")
+        key = fields[0].replace('"', "")
+        if key != key.lower():
+            fault(path, f"line {number}: key '{key}' is not lower case")
+        if key in keys:
+            fault(path, f"line {number}: key '{key}' repeats")
+        keys.add(key)
+    for key in required_text_keys(required):
+        if key not in keys:
+            fault(path, f"required key '{key}' is missing")
+    return keys
+
+
+def check_village_names(root, text_keys, fault):
+    path = "Config/village_names.csv"
+    data = read_bytes(root, path)
+    if data is None:
+        fault(path, "missing")
+        return
+    if not data.endswith(b"\r\n"):
+        fault(path, "the last row does not end with CRLF")
+    rows = data.decode("utf-8").split("\r\n")[1:-1]
+    ids = set()
+    for number, row in enumerate(rows, start=2):
+        if "\n" in row or "\r" in row:
+            fault(path, f"row {number} does not end with CRLF")
+        fields = row.split(",")
+        if len(fields) < 2 or not fields[0].strip().lstrip("+-").isdigit():
+            fault(path, f"row {number} needs a numeric id and a text key")
+            continue
+        if fields[0] in ids:
+            fault(path, f"row {number}: id {fields[0]} repeats")
+        ids.add(fields[0])
+        if fields[1] not in text_keys:
+            fault(path, f"row {number}: key '{fields[1]}' is not in Config/stringdb.csv")
+
+
+VAR_DATA_STRICT = [6, 10, 11, 12, 13, 14, 15, 16] + list(range(18, 31)) + list(range(33, 39))
+
+
+def check_var_data(root, fault):
+    path = "Config/var_data.csv"
+    data = read_bytes(root, path)
+    if data is None:
+        fault(path, "missing")
+        return
+    rows = table_rows(data)
+    if len(rows) != 2:
+        fault(path, f"has {max(len(rows) - 1, 0)} data rows, not one")
+        return
+    fields = merged_fields(rows[1])
+    for column in VAR_DATA_STRICT:
+        if column < len(fields) and not STRICT_NUMBER.match(fields[column]):
+            fault(path, f"column {column} ('{fields[column]}') is not a number")
+    if len(fields) > 6 and STRICT_NUMBER.match(fields[6]) and float(STRICT_NUMBER.match(fields[6]).group(0)) == 0:
+        fault(path, "column 6 (rune exchange rate) is 0")
+    if len(fields) <= 32 or fields[32].strip() == "":
+        fault(path, "column 32 (obstacle step values) is empty")
+
+
+def check_all(root, required, fault):
+    check_no_leading_line_break(root, fault)
+    check_var_data(root, fault)
+    keys = check_stringdb(root, required, fault)
+    check_village_names(root, keys, fault)
