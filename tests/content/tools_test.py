@@ -16,7 +16,7 @@ sys.path.insert(0, TOOLS)
 
 from PIL import Image  # noqa: E402
 
-from kvcontent import art, sam, sounds  # noqa: E402
+from kvcontent import art, sam, sounds, tables  # noqa: E402
 from kvcontent.errors import ContentError  # noqa: E402
 from kvcontent.sheet import FrameRegistry, Sheet  # noqa: E402
 
@@ -322,6 +322,70 @@ class Checker(unittest.TestCase):
                 code, err = self.broken(change)
                 self.assertEqual(code, 1, err)
                 self.assertIn(text, err)
+
+
+class TableChecks(unittest.TestCase):
+    """Each broken table is named with its fault; the demo pack's tables pass."""
+
+    def faults_of(self, files, keys=("a_key",)):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
+            os.makedirs(os.path.join(root, "Config"))
+            for name, data in files.items():
+                with open(os.path.join(root, name), "wb") as f:
+                    f.write(data)
+            with open(os.path.join(required, "text_keys.txt"), "w") as f:
+                f.write("\n".join(keys))
+            found = []
+            tables.check_all(root, required, lambda path, msg: found.append(f"{path}: {msg}"))
+            return found
+
+    def good(self):
+        row = "\t".join(["a_key"] + ["text"] * 20)
+        var = ["0"] * 39
+        var[6], var[17], var[32] = "100", "any", "1;2"
+        return {
+            "Config/stringdb.csv": ("header\n" + row).encode(),
+            "Config/village_names.csv": b"id,key\r\n1,a_key\r\n",
+            "Config/var_data.csv": ("h\r\n" + ",".join(var) + "\r\n").encode(),
+        }
+
+    def test_good_tables_pass(self):
+        self.assertEqual(self.faults_of(self.good()), [])
+
+    def test_each_fault_is_named(self):
+        row = "\t".join(["a_key"] + ["text"] * 20)
+        cases = [
+            ("Config/stringdb.csv", ("header\n" + row + "\n").encode(), "ends with a line break"),
+            ("Config/stringdb.csv", ("header\r\n" + row).encode(), "carriage return"),
+            ("Config/stringdb.csv", ("header\n" + row + "\n\n" + row.replace("a_key", "b")).encode(), "is empty"),
+            ("Config/stringdb.csv", b"header\na_key\tonly", "has 2 fields"),
+            ("Config/stringdb.csv", ("header\n" + row + "\n" + row).encode(), "repeats"),
+            ("Config/stringdb.csv", ("header\n" + row.replace("a_key", "A_key")).encode(), "not lower case"),
+            ("Config/stringdb.csv", ("header\n" + row.replace("a_key", "other")).encode(), "'a_key' is missing"),
+            ("Config/village_names.csv", b"id,key\r\n1,a_key", "does not end with CRLF"),
+            ("Config/village_names.csv", b"id,key\r\n1,a_key\r\n1,a_key\r\n", "id 1 repeats"),
+            ("Config/village_names.csv", b"id,key\r\n1,nope\r\n", "'nope' is not in"),
+            ("Config/var_data.csv", b"\r\nh\r\n", "begins with a line break"),
+        ]
+        for name, data, text in cases:
+            files = self.good()
+            files[name] = data
+            found = " | ".join(self.faults_of(files))
+            self.assertIn(text, found, name)
+
+    def test_var_data_rules(self):
+        var = ["0"] * 39
+        var[17], var[32] = "any", "1"
+        files = self.good()
+        for change, text in [({6: "0"}, "column 6"), ({10: "ten"}, "column 10 ('ten')"), ({32: " "}, "column 32")]:
+            fields = list(var)
+            fields[6] = "1"
+            for column, value in change.items():
+                fields[column] = value
+            files["Config/var_data.csv"] = ("h\r\n" + ",".join(fields) + "\r\n").encode()
+            self.assertIn(text, " | ".join(self.faults_of(files)))
+        files["Config/var_data.csv"] = ("h\r\n" + ",".join(var) + "\r\n" + ",".join(var) + "\r\n").encode()
+        self.assertIn("2 data rows", " | ".join(self.faults_of(files)))
 
 
 if __name__ == "__main__":

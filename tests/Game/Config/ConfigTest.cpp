@@ -249,3 +249,19 @@ TEST(PortalWorkerBonusTest, FollowsTheDivisor)
     EXPECT_EQ(config->ComputePortalWorkerBonus(true, 2, 17), 10);
     Config::Destroy();
 }
+
+TEST(DemoPackTest, StaticPassReadsTheGlobalValues)
+{
+    engine::FileUtils::destroyInstance();
+    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+    engine::clearShownMessageBoxes();
+    Config::Create();
+    Config* config = Config::GetInstance();
+    config->LoadStaticConfigs();
+    EXPECT_GT(config->mfRuneExchangeRate, 0.0f);
+    EXPECT_FALSE(config->mvObstacleStepValues.empty());
+    EXPECT_EQ(config->miPresentRegenerationTime, 3600);
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+    Config::Destroy();
+    engine::FileUtils::destroyInstance();
+}

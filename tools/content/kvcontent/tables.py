@@ -37,6 +37,14 @@ def required_text_keys(required):
         return [ln.strip() for ln in f if ln.strip() and not ln.startswith("#")]
 
 
+def required_tables(required):
+    path = os.path.join(required, "tables.txt")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [ln.strip() for ln in f if ln.strip() and not ln.startswith("#")]
+
+
 def check_no_leading_line_break(root, fault):
     folder = os.path.join(root, "Config")
     if not os.path.isdir(folder):
@@ -52,7 +60,6 @@ def check_stringdb(root, required, fault):
     path = "Config/stringdb.csv"
     data = read_bytes(root, path)
     if data is None:
-        fault(path, "missing")
         return set()
     if b"\r" in data:
         fault(path, "holds a carriage return (lines end with LF only)")
@@ -83,7 +90,6 @@ def check_village_names(root, text_keys, fault):
     path = "Config/village_names.csv"
     data = read_bytes(root, path)
     if data is None:
-        fault(path, "missing")
         return
     if not data.endswith(b"\r\n"):
         fault(path, "the last row does not end with CRLF")
@@ -110,7 +116,6 @@ def check_var_data(root, fault):
     path = "Config/var_data.csv"
     data = read_bytes(root, path)
     if data is None:
-        fault(path, "missing")
         return
     rows = table_rows(data)
     if len(rows) != 2:
@@ -127,6 +132,9 @@ def check_var_data(root, fault):
 
 
 def check_all(root, required, fault):
+    for path in required_tables(required):
+        if not os.path.exists(os.path.join(root, path)):
+            fault(path, "required table is missing")
     check_no_leading_line_break(root, fault)
     check_var_data(root, fault)
     keys = check_stringdb(root, required, fault)
