@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build test run asan clean content
+.PHONY: setup configure build test run asan tsan clean content
 
 setup:
 	@bash scripts/setup
@@ -24,9 +24,23 @@ asan: setup
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# The programs whose tests run threads (texture loading, HTTP, audio streaming and loading, the
+# director's main-thread queue and console, the URL opener) under ThreadSanitizer; any report
+# fails the run. Mesa's own threads are left out (tests/tsan.supp).
+TSAN_TESTS = test_engine_textures test_engine_network test_engine_audio test_engine_core test_engine_platform
+
+tsan: setup
+	@cmake --preset tsan >/dev/null
+	@cmake --build build-tsan -j $(JOBS) --target $(TSAN_TESTS)
+	@cd build-tsan && for t in $(TSAN_TESTS); do \
+	  echo "tsan: $$t"; \
+	  SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy \
+	  TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1 $(TSAN_OPTIONS)" tests/$$t --gtest_brief=1 || exit 1; \
+	done
+
 # Regenerates the committed pictures, animations, particles and sounds of Resources/.
 content: setup
 	@/usr/bin/python3 tools/content/generate
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-tsan

@@ -73,13 +73,13 @@ SaveLoadOperationStatus Settings::Save()
     document.SetObject();
     Serialize(document, document.GetAllocator());
     const std::string text = JsonToString(document, nullptr, true);
-    CloudSaveManager::getInstance()->writeSettings(kEntryName, text.c_str(), -1);
+    CloudSaveManager::GetInstance()->writeSettings(kEntryName, text.c_str(), -1);
     return SaveLoadOperationStatus::Success;
 }
 
 SaveLoadOperationStatus Settings::Load()
 {
-    const std::string text = CloudSaveManager::getInstance()->readSettings(kEntryName);
+    const std::string text = CloudSaveManager::GetInstance()->readSettings(kEntryName);
     if (text.empty() || text[0] == '\0')
         return SaveLoadOperationStatus::FileNotFound;
     rapidjson::Document document;

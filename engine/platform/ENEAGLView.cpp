@@ -253,31 +253,38 @@ void ENEAGLView::handleTouches(TouchPhase phase, const std::vector<PlatformTouch
     if (glView == nullptr)
         return;
 
-    std::intptr_t ids[MAX_TOUCHES_PER_CALL] = {};
-    float xs[MAX_TOUCHES_PER_CALL] = {};
-    float ys[MAX_TOUCHES_PER_CALL] = {};
-    const int count = std::min(static_cast<int>(touches.size()), MAX_TOUCHES_PER_CALL);
-    for (int i = 0; i < count; ++i)
+    // The handlers take ten entries at a time; a longer set goes on in further calls so that
+    // no finger's end or cancel is lost.
+    const int total = static_cast<int>(touches.size());
+    for (int first = 0; first < total; first += MAX_TOUCHES_PER_CALL)
     {
-        ids[i] = touches[i].id;
-        xs[i] = touches[i].x * _contentScaleFactor;
-        ys[i] = touches[i].y * _contentScaleFactor;
-    }
+        std::intptr_t ids[MAX_TOUCHES_PER_CALL] = {};
+        float xs[MAX_TOUCHES_PER_CALL] = {};
+        float ys[MAX_TOUCHES_PER_CALL] = {};
+        const int count = std::min(total - first, MAX_TOUCHES_PER_CALL);
+        for (int i = 0; i < count; ++i)
+        {
+            const PlatformTouch& touch = touches[static_cast<std::size_t>(first + i)];
+            ids[i] = touch.id;
+            xs[i] = touch.x * _contentScaleFactor;
+            ys[i] = touch.y * _contentScaleFactor;
+        }
 
-    switch (phase)
-    {
-    case TouchPhase::BEGAN:
-        glView->handleTouchesBegin(count, ids, xs, ys);
-        break;
-    case TouchPhase::MOVED:
-        glView->handleTouchesMove(count, ids, xs, ys);
-        break;
-    case TouchPhase::ENDED:
-        glView->handleTouchesEnd(count, ids, xs, ys);
-        break;
-    case TouchPhase::CANCELLED:
-        glView->handleTouchesCancel(count, ids, xs, ys);
-        break;
+        switch (phase)
+        {
+        case TouchPhase::BEGAN:
+            glView->handleTouchesBegin(count, ids, xs, ys);
+            break;
+        case TouchPhase::MOVED:
+            glView->handleTouchesMove(count, ids, xs, ys);
+            break;
+        case TouchPhase::ENDED:
+            glView->handleTouchesEnd(count, ids, xs, ys);
+            break;
+        case TouchPhase::CANCELLED:
+            glView->handleTouchesCancel(count, ids, xs, ys);
+            break;
+        }
     }
 }
 

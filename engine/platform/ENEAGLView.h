@@ -63,7 +63,7 @@ public:
 
     static std::uint32_t convertPixelFormat(const std::string& pixelFormat);
 
-    // Positions in view points; at most MAX_TOUCHES_PER_CALL of each call are handed on.
+    // Positions in view points; handed on in calls of at most MAX_TOUCHES_PER_CALL entries.
     void touchesBegan(const std::vector<PlatformTouch>& touches);
     void touchesMoved(const std::vector<PlatformTouch>& touches);
     void touchesEnded(const std::vector<PlatformTouch>& touches);

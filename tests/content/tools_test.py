@@ -213,7 +213,7 @@ def write_pack(root):
         plistlib.dump({"maxParticles": 10, "particleLifespan": 1.0, "emitterType": 0, "textureFileName": "dot.png"}, f)
     os.makedirs(os.path.join(root, "Sfx"))
     subprocess.run(["sox", "-R", "-n", "-r", "22050", "-c", "1", os.path.join(root, "t.wav"), "synth", "0.1", "sine", "440"], check=True)
-    subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", os.path.join(root, "t.wav"), "-c:a", "aac", "-f", "adts",
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", os.path.join(root, "t.wav"), "-c:a", "aac", "-f", "ipod",
                     os.path.join(root, "Sfx/click.aac")], check=True)
     os.remove(os.path.join(root, "t.wav"))
     req = os.path.join(root, "_required")
@@ -283,6 +283,15 @@ class Checker(unittest.TestCase):
                     f.write(data)
             return change
 
+        def reencode(path, options):
+            def change(root):
+                full = os.path.join(root, path)
+                os.rename(full, full + ".m4a")
+                subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", full + ".m4a", "-c:a", "copy"] + options + [full],
+                               check=True)
+                os.remove(full + ".m4a")
+            return change
+
         cases = [
             ("frame in two sheets", second_sheet, "also in"),
             ("frame outside its texture", edit_plist("Atlases/s.plist", lambda d: d["frames"]["a.png"].update(frame="{{60,60},{20,10}}")),
@@ -309,6 +318,9 @@ class Checker(unittest.TestCase):
             ("particle emitter type", edit_plist("Particles/p.plist", lambda d: d.update(emitterType=2)), "emitterType 2"),
             ("required particle missing", lambda r: os.remove(os.path.join(r, "Particles/p.plist")), "required particle"),
             ("sound does not decode", write_file("Sfx/click.aac", b"\0" * 64), "Sfx/click.aac: does not decode"),
+            ("sound as raw AAC", reencode("Sfx/click.aac", ["-f", "adts"]), "not MP4: its encoder delay"),
+            ("sound without an edit list", reencode("Sfx/click.aac", ["-f", "ipod", "-use_editlist", "0"]),
+             "records no encoder delay"),
             ("error picture missing", lambda r: os.remove(os.path.join(r, "error_texture.png")), "error_texture.png"),
             ("required animation missing", lambda r: os.remove(os.path.join(r, "Animations/a.sam")), "required animation"),
             ("required sound missing", lambda r: os.remove(os.path.join(r, "Sfx/click.aac")), "required sound"),

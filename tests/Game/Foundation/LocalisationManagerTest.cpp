@@ -64,12 +64,13 @@ protected:
         engine::FileUtils::destroyInstance();
         engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
         files->setBundlePath(_bundle.path());
+        _bundle.write("savekey.bin", "test-key-0123456789!"); // the save archives' passphrase
         files->setWritablePath(_documents.path());
         _bundle.write("Config/stringdb.csv",
                       "key\tEnglish\n" + row("mm_en", "English") + "\n" + row("Caps", "Capital") + "\n"
                           + row("\"quoted\"", "say \"hi\"") + "\n" + row("her", "", "hers") + "\n"
                           + row("both", "his", "hers") + "\n" + row("mm_en", "second") + "\n" + "short\tonly");
-        CloudSaveManager::destroyInstance();
+        CloudSaveManager::DestroyInstance();
         Settings::Create();
         Settings::GetInstance()->miCurrentLanguage = 0;
         logLines().clear();
@@ -81,7 +82,7 @@ protected:
         LocalisationManager::Destroy();
         Profile::Destroy();
         Settings::Destroy();
-        CloudSaveManager::destroyInstance();
+        CloudSaveManager::DestroyInstance();
         engine::FileUtils::destroyInstance();
         unsetenv("LANGUAGE");
     }
@@ -260,7 +261,7 @@ protected:
         engine::FileUtils::destroyInstance();
         engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
         engine::FileUtilsApple::getInstance()->setWritablePath(_documents.path());
-        CloudSaveManager::destroyInstance();
+        CloudSaveManager::DestroyInstance();
         Settings::Create();
         Settings::GetInstance()->miCurrentLanguage = 0;
         LocalisationManager::Create();
@@ -280,7 +281,7 @@ protected:
             _view->release();
         LocalisationManager::Destroy();
         Settings::Destroy();
-        CloudSaveManager::destroyInstance();
+        CloudSaveManager::DestroyInstance();
         engine::FileUtils::destroyInstance();
     }
 

@@ -22,21 +22,22 @@ protected:
         engine::FileUtils::destroyInstance();
         engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
         files->setBundlePath(_bundle.path());
+        _bundle.write("savekey.bin", "test-key-0123456789!"); // the save archives' passphrase
         files->setWritablePath(_documents.path());
-        CloudSaveManager::destroyInstance();
+        CloudSaveManager::DestroyInstance();
         Settings::Destroy();
     }
     void TearDown() override
     {
         Settings::Destroy();
-        CloudSaveManager::destroyInstance();
+        CloudSaveManager::DestroyInstance();
         DeviceProfile::SetOverride(nullptr);
         engine::FileUtils::destroyInstance();
     }
 
     void storeEntry(const std::string& text)
     {
-        CloudSaveManager::getInstance()->writeSettings(Settings::kEntryName, text.c_str(), -1);
+        CloudSaveManager::GetInstance()->writeSettings(Settings::kEntryName, text.c_str(), -1);
     }
 
     testsupport::TempDir _bundle;
@@ -98,7 +99,7 @@ TEST_F(SettingsTest, SavesThePrettyEntryInTableOrder)
     settings->miCurrentLanguage = 2;
     settings->meCoppaMode = 1;
     EXPECT_EQ(settings->Save(), SaveLoadOperationStatus::Success);
-    const std::string entry = CloudSaveManager::getInstance()->readSettings(Settings::kEntryName);
+    const std::string entry = CloudSaveManager::GetInstance()->readSettings(Settings::kEntryName);
     ASSERT_FALSE(entry.empty());
     EXPECT_EQ(entry.back(), '\0');
     EXPECT_EQ(entry.compare(0, 30, "{\n    \"miCurrentLanguage\": 2,\n"), 0) << entry;

@@ -1,5 +1,6 @@
 #include "data/ZipUtils.h"
 
+#include "core/Log.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,20 @@ TEST(ZipUtils, RejectsBadENZContainers)
         EXPECT_EQ(unpackENZ(c.buffer), -1);
     }
     EXPECT_EQ(unpackENZ(good), 100);
+}
+
+// Refused before anything is allocated for it, which only the log line can show.
+TEST(ZipUtils, ENZDeclaringMoreThanItsStreamCanHoldIsRefusedUpFront)
+{
+    static std::vector<std::string> logged;
+    logged.clear();
+    engine::setLogSink([](const char* text) { logged.emplace_back(text); });
+    const std::string text = sampleText(100);
+    const Bytes container = enzContainer('!', 0, 0, text, 0xFFFFFFFFu);
+    EXPECT_EQ(unpackENZ(container), -1);
+    engine::setLogSink(nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("cannot hold"), std::string::npos);
 }
 
 TEST(ZipUtils, EncipheredENZOpensOnlyWithTheKeyItWasMadeWith)

@@ -356,7 +356,16 @@ TEST(Image, HugeDimensionsInASmallFileFail)
     append(tiff, Bytes(4, 0)); // no next directory
     append(tiff, Bytes(64, 0x80));
 
-    for (const auto& [name, file] : {std::pair<const char*, const Bytes&>{"JPEG", jpeg}, {"WebP", webp}, {"TIFF", tiff}})
+    // One run packet of a 16384 x 16384 and a 65535 x 65535 image; level sizes beyond any texture.
+    const Bytes rle16k = tga(10, 16384, 16384, 32, false, {0xFF});
+    const Bytes rle64k = tga(10, 65535, 65535, 32, false, {0xFF, 1, 2, 3, 4});
+    const Bytes rleWide = tga(10, 65535, 1, 24, false, Bytes(2048, 0xFF));
+    const Bytes ddsHuge = dds("DXT1", 65536, 65536, 1, kRedDXT1);
+    const Bytes ktxHuge = ktx(0x8C92, 65536, 4, 1, {Bytes(8, 0)});
+
+    for (const auto& [name, file] : {std::pair<const char*, const Bytes&>{"JPEG", jpeg}, {"WebP", webp}, {"TIFF", tiff},
+                                     {"TGA 16384", rle16k}, {"TGA 65535", rle64k}, {"TGA wide", rleWide},
+                                     {"DDS", ddsHuge}, {"KTX", ktxHuge}})
     {
         SCOPED_TRACE(name);
         bool ok = true;
@@ -504,9 +513,10 @@ TEST(Image, DDSIsDecodedInSoftwareWithoutGPUSupport)
     EXPECT_EQ(std::vector<int>(image->getMipmaps()[1].address, image->getMipmaps()[1].address + 4),
               (std::vector<int>{0, 0, 0, 0}));
 
-    image = decode(dds("ABCD", 4, 4, 1, {}), &ok);
-    ASSERT_TRUE(ok) << "an unknown code decodes nothing";
-    EXPECT_EQ(pixelAt(*image, 0, 0), (std::vector<int>{0, 0, 0, 0}));
+    decode(dds("ABCD", 4, 4, 1, kRedDXT1), &ok);
+    EXPECT_FALSE(ok) << "an unknown code is no picture";
+    decode(dds("DXT1", 0, 0, 1, kRedDXT1), &ok);
+    EXPECT_FALSE(ok) << "0 x 0";
 
     decode(dds("DXT5", 4, 4, 1, Bytes(15, 0)), &ok);
     EXPECT_FALSE(ok) << "blocks end early";
@@ -536,6 +546,10 @@ TEST(Image, KTXIsDecodedInSoftwareWithoutGPUSupport)
 
     decode(ktx(0x87EE, 4, 4, 1, {red}), &ok);
     EXPECT_FALSE(ok) << "16-byte blocks end early";
+    decode(ktx(0x1234, 4, 4, 1, {red}), &ok);
+    EXPECT_FALSE(ok) << "an unknown format is no picture";
+    decode(ktx(0x8C92, 0, 0, 1, {red}), &ok);
+    EXPECT_FALSE(ok) << "0 x 0";
     Bytes noSizeField = ktx(0x8C92, 4, 4, 1, {});
     decode(noSizeField, &ok);
     EXPECT_FALSE(ok);
@@ -578,10 +592,11 @@ TEST(Image, TGA)
     rle = decode(tga(10, 2, 2, 24, false, {0x00, 255, 0, 0, 0xE3, 0, 255, 0}), &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(pixelAt(*rle, 1, 1), (std::vector<int>{0, 255, 0}));
-    // Input that ends inside a packet keeps what was expanded.
-    rle = decode(tga(10, 2, 2, 24, false, {0x81, 0, 0, 255, 0x01, 255}), &ok);
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(pixelAt(*rle, 1, 0), (std::vector<int>{255, 0, 0}));
+    // Packets that run out before the image is complete describe no image.
+    decode(tga(10, 2, 2, 24, false, {0x81, 0, 0, 255, 0x01, 255}), &ok);
+    EXPECT_FALSE(ok);
+    decode(tga(10, 2, 2, 24, false, {0x82, 0, 0, 255}), &ok);
+    EXPECT_FALSE(ok);
 
     for (const Bytes& bad : {tga(1, 1, 1, 8, false, {0}), tga(2, 2, 2, 24, false, bgr), tga(2, 1, 1, 8, false, {0}),
                              tga(3, 1, 1, 16, false, {0, 0}), Bytes(17, 0)})
@@ -692,6 +707,17 @@ TEST_F(ImageSaveTest, NameDecidesBetweenPngAndJpeg)
         }
         std::remove(path.c_str());
     }
+}
+
+TEST_F(ImageSaveTest, StraightAlphaIsWrittenAsItIs)
+{
+    const Bytes pixels = {100, 0, 0, 128};
+    ImagePtr image = makeImage();
+    ASSERT_TRUE(image->initWithRawData(pixels.data(), 4, 1, 1, 8, false));
+    ASSERT_TRUE(image->saveToFile("straight.png", false));
+    ImagePtr back = makeImage();
+    ASSERT_TRUE(back->initWithImageFile(_documents.file("straight.png")));
+    EXPECT_EQ(pixelAt(*back, 0, 0), (std::vector<int>{100, 0, 0, 128}));
 }
 
 TEST_F(ImageSaveTest, OnlyEightBitColourImagesAreSaved)

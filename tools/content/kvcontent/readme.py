@@ -32,7 +32,7 @@ the texts are written by hand with the configuration; the generator never touche
 | `Atlases/<sheet>.plist` + `.png` | sprite sheets (property-list format 2, frames neither trimmed nor turned, `textureFileName` relative to this folder); every frame name exists once in the whole pack |
 | `Animations/*.sam` | key-frame animations; their images are frames of the sheets named below, which must be loaded first |
 | `Particles/*.plist` + textures | particle emitters; each names a texture beside it |
-| `Sfx/<name>.aac`, `Music/<name>.aac` | AAC (ADTS) sound effects and music tracks; music tracks are whole bars long and loop |
+| `Sfx/<name>.aac`, `Music/<name>.aac` | AAC sound effects and music tracks in an MP4 (M4A) container, whose edit list records the encoder's delay and padding: the engine's decoder leaves both out, so effects start at once and loops join without a gap; music tracks are whole bars long and loop |
 | `error_texture.png` | shown where a frame or picture is missing |
 | `<piece image>_n.png` | normal maps of the mine pieces, loaded as plain textures |
 

@@ -1,0 +1,58 @@
+#include "Foundation/TransitionCloudsZoomOut.h"
+
+#include "Foundation/SamAnimNode.h"
+
+#include "actions/CallFunc.h"
+#include "actions/DelayTime.h"
+#include "actions/EaseInOut.h"
+#include "actions/MoveBy.h"
+#include "actions/ScaleBy.h"
+#include "actions/Sequence.h"
+#include "actions/Spawn.h"
+#include "core/Director.h"
+
+TransitionCloudsZoomOut* TransitionCloudsZoomOut::create(SceneCreator creator, const engine::Vec2& point, float zoomFactor)
+{
+    auto* transition = new TransitionCloudsZoomOut();
+    if (!transition->InitWithCreator(std::move(creator)))
+    {
+        delete transition;
+        return nullptr;
+    }
+    transition->mPoint = point;
+    transition->mfZoomFactor = zoomFactor;
+    transition->AddClouds();
+    transition->autorelease();
+    return transition;
+}
+
+engine::Vec2 TransitionCloudsZoomOut::ZoomOffset() const
+{
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 centre(window.width / 2.0f, window.height / 2.0f);
+    return (centre - mPoint) * mfZoomFactor;
+}
+
+void TransitionCloudsZoomOut::hideOutScene()
+{
+    if (mpClouds == nullptr)
+        return CoverWithColor();
+    PlayTransitionSound();
+    mpClouds->PlaySectionWithCallback("01", [this] { onHideOutSceneFinished(); }, false);
+}
+
+void TransitionCloudsZoomOut::showInScene()
+{
+    if (mpClouds == nullptr)
+        return UncoverColor();
+    const engine::Vec2 offset = ZoomOffset();
+    _inScene->setScale(_inScene->getScale() * mfZoomFactor);
+    _inScene->setPosition(_inScene->getPosition() + offset);
+    _inScene->runAction(engine::Spawn::create(
+        engine::EaseInOut::create(engine::MoveBy::create(1.0f, -offset), 4.0f),
+        engine::EaseInOut::create(engine::ScaleBy::create(1.0f, 1.0f / mfZoomFactor), 4.0f),
+        engine::Sequence::create(engine::DelayTime::create(0.3f), engine::CallFunc::create([this] {
+            mpClouds->SkipNextAdvance();
+            mpClouds->PlaySectionWithCallback("02", [this] { finishTransition(); }, false);
+        }))));
+}

@@ -1,0 +1,24 @@
+// Built like the game executable: reads the class factory first thing in `main`, so every
+// registration it finds ran before `main`.
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "editor/ObjectFactory.h"
+#include "ui/Widget.h"
+
+#include <cstdio>
+
+int main()
+{
+    editor::ObjectFactory* factory = editor::ObjectFactory::getInstance();
+    int failures = 0;
+    engine::ui::Widget* probe = factory->createWidget("LinkProbe");
+    if (probe == nullptr)
+    {
+        std::fprintf(stderr, "the unreferenced registration \"LinkProbe\" was dropped at link time\n");
+        ++failures;
+    }
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    if (failures == 0)
+        std::printf("registrations present at the start of main\n");
+    return failures == 0 ? 0 : 1;
+}
