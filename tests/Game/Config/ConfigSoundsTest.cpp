@@ -13,6 +13,7 @@
 
 #include "support/TempDir.h"
 
+#include <AL/alext.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -77,6 +78,13 @@ protected:
 
 using Names = std::set<std::string>;
 
+// Mixes only when asked, so the test needs no sound card and no driver setting.
+ALCdevice* openLoopback()
+{
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    return open != nullptr ? open(nullptr) : nullptr;
+}
+
 } // namespace
 
 TEST_F(ConfigSoundsTest, RowsGiveVariantsAndShortRowsReuseThePreviousValues)
@@ -122,6 +130,7 @@ TEST_F(ConfigSoundsTest, MissingTablesRegisterNothing)
 
 TEST(DemoPackTest, EverySoundAndMusicIdPlaysADecodableFile)
 {
+    engine::SESoundEngine::setDeviceOpener(openLoopback);
     engine::AudioPlayer::setStreamingThreadEnabled(false);
     engine::FileUtils::destroyInstance();
     engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
@@ -169,4 +178,5 @@ TEST(DemoPackTest, EverySoundAndMusicIdPlaysADecodableFile)
     MRWAudioPlayerIOS::PurgeSharedManager();
     engine::FileUtils::destroyInstance();
     engine::AudioPlayer::setStreamingThreadEnabled(true);
+    engine::SESoundEngine::setDeviceOpener(nullptr);
 }

@@ -344,7 +344,7 @@ TEST_F(AudioManagerTest, CreateAppliesTheSettingsLevels)
     EXPECT_EQ(manager->GetMusicVolume(), 0.0f);
     EXPECT_FALSE(manager->IsMusicEnabled());
     Settings::Destroy();
-    CloudSaveManager::destroyInstance();
+    CloudSaveManager::DestroyInstance();
 }
 
 TEST_F(AudioManagerTest, ASecondCreateStops)
