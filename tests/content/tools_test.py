@@ -1,5 +1,6 @@
 """Tests of the content generators and of the pack checker, on small packs made here."""
 
+import importlib.util
 import io
 import math
 import os
@@ -13,6 +14,14 @@ import unittest
 
 TOOLS = os.environ.get("KV2_TOOLS_DIR") or os.path.join(os.path.dirname(__file__), "..", "..", "tools", "content")
 sys.path.insert(0, TOOLS)
+
+# The generators' own tools come with `make content`, not with the build.
+_MISSING = [name for name, present in (("Pillow (python3-pil)", importlib.util.find_spec("PIL") is not None),
+                                       ("sox", shutil.which("sox")), ("ffmpeg", shutil.which("ffmpeg")),
+                                       ("ffprobe", shutil.which("ffprobe"))) if not present]
+if _MISSING:
+    print("content tools skipped: needs " + ", ".join(_MISSING) + " (`make content` installs them)", file=sys.stderr)
+    raise unittest.SkipTest("needs " + ", ".join(_MISSING))
 
 from PIL import Image  # noqa: E402
 

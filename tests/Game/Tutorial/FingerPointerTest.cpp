@@ -22,9 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using engine::Vec2;
 
@@ -42,11 +45,23 @@ protected:
         engine::FileUtilsApple::getInstance()->setBundlePath(_bundle.path());
         _view = support::openDirectorView(256, 256);
         ASSERT_NE(_view, nullptr);
-        const std::string hand = _bundle.file("hand.png");
-        const std::string command = "convert -size 64x64 xc:none -fill white -draw 'rectangle 0,0 39,59' "
-                                    "-fill lime -draw 'rectangle 44,0 63,29' PNG32:'"
-                                    + _bundle.file("pointers.png") + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        // 64 x 64: a white 40 x 60 hand at the top left, a green 20 x 30 arrow at x 44.
+        std::vector<unsigned char> pixels(64 * 64 * 4, 0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                unsigned char* p = &pixels[static_cast<std::size_t>((y * 64 + x) * 4)];
+                if (x < 40 && y < 60)
+                    p[0] = p[1] = p[2] = p[3] = 255;
+                else if (x >= 44 && y < 30)
+                    p[1] = p[3] = 255;
+            }
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        png.width = 64;
+        png.height = 64;
+        png.format = PNG_FORMAT_RGBA;
+        ASSERT_TRUE(png_image_write_to_file(&png, _bundle.file("pointers.png").c_str(), 0, pixels.data(), 0, nullptr));
         _bundle.write("pointers.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0"><dict>
