@@ -348,14 +348,17 @@ class Checker(unittest.TestCase):
 class TableChecks(unittest.TestCase):
     """Each broken table is named with its fault; the demo pack's tables pass."""
 
-    def faults_of(self, files, keys=("a_key",)):
+    def faults_of(self, files, keys=("a_key",), sounds=""):
         with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
             os.makedirs(os.path.join(root, "Config"))
             for name, data in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
                 with open(os.path.join(root, name), "wb") as f:
                     f.write(data)
             with open(os.path.join(required, "text_keys.txt"), "w") as f:
                 f.write("\n".join(keys))
+            with open(os.path.join(required, "sounds.txt"), "w") as f:
+                f.write(sounds)
             found = []
             tables.check_all(root, required, lambda path, msg: found.append(f"{path}: {msg}"))
             return found
@@ -407,6 +410,39 @@ class TableChecks(unittest.TestCase):
             self.assertIn(text, " | ".join(self.faults_of(files)))
         files["Config/var_data.csv"] = ("h\r\n" + ",".join(var) + "\r\n" + ",".join(var) + "\r\n").encode()
         self.assertIn("2 data rows", " | ".join(self.faults_of(files)))
+
+    def test_sound_tables(self):
+        """Short rows reuse the name before them; ".aac" is added unless the name has it."""
+        base = self.good()
+        base.update({
+            "Sfx/click.aac": b"", "Sfx/ding.aac": b"", "Music/theme.aac": b"",
+            "Config/sound.csv": b"id,file,volume\r\n1,click,80\r\n2,ding.aac\r\n3\r\n4,0,100\r\n",
+            "Config/music.csv": b"id,file,volume\n1,theme,70\n",
+        })
+        required = "sound 1 Sfx/click.aac\nsound 3 Sfx/ding.aac\nsound - Sfx/x.aac\nmusic 1 Music/theme.aac\n"
+        self.assertEqual(self.faults_of(base, sounds=required), [])
+
+        cases = [
+            ("Config/sound.csv", b"h\r\n1,,80\r\n", "row 2 has an empty field"),
+            ("Config/sound.csv", b"h\r\n184,click,80\r\n", "id '184' is not a sound id"),
+            ("Config/sound.csv", b"h\r\nx,click,80\r\n", "id 'x'"),
+            ("Config/sound.csv", b"h\r\n1,click,loud\r\n", "volume 'loud'"),
+            ("Config/sound.csv", b"h\r\n1,clack,80\r\n", "Sfx/clack.aac does not exist"),
+            ("Config/sound.csv", b"h\r\n1,click,80\r\n", "sound id 3 has no file"),
+            ("Config/sound.csv", b"h\r\n1,0\r\n3,ding\r\n", "sound id 1 has no file"),
+            ("Config/music.csv", b"h\n13,theme,70\n", "id '13' is not a music id"),
+            ("Config/music.csv", b"h\n2,theme,70\n", "music id 1 has no file"),
+            ("Config/var_data.csv", None, "sound id 9 has no file"),
+        ]
+        for name, data, text in cases:
+            files = dict(base)
+            if data is None:  # the speaker's voice list names sound 9
+                var = ["0"] * 39
+                var[6], var[17], var[31], var[32] = "100", "any", "1;9", "1"
+                data = ("h\r\n" + ",".join(var) + "\r\n").encode()
+            files[name] = data
+            found = " | ".join(self.faults_of(files, sounds=required))
+            self.assertIn(text, found, name)
 
 
 if __name__ == "__main__":
