@@ -1,5 +1,6 @@
 #include "platform/DeviceText.h"
 
+#include "core/Configuration.h"
 #include "core/Log.h"
 #include "text/FontDefinition.h"
 #include "text/TextEncoding.h"
@@ -19,10 +20,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include <unistd.h>
+
 namespace engine {
 namespace {
 
-constexpr int kMaxBitmapSide = 32767;
+// No GPU takes a larger texture; the configuration's own limit applies once it is known.
+constexpr long kMaxTextureSide = 16384;
 
 // "Fonts/Marker Felt.ttf" names the system font "Marker Felt".
 std::string systemFontName(const std::string& fontName)
@@ -56,17 +60,29 @@ private:
     FcConfig* _config;
 };
 
+FontConfiguration& fontConfiguration()
+{
+    static FontConfiguration configuration;
+    return configuration;
+}
+
+// Faces already looked up, by family.
+std::unordered_map<std::string, std::string>& fontFiles()
+{
+    static std::unordered_map<std::string, std::string> files;
+    return files;
+}
+
 // The face file fontconfig picks for a family; its nearest match stands in for a missing one.
 std::string fontFileFor(const std::string& family)
 {
-    static FontConfiguration configuration;
-    static std::unordered_map<std::string, std::string> files;
+    std::unordered_map<std::string, std::string>& files = fontFiles();
     auto found = files.find(family);
     if (found != files.end())
         return found->second;
 
     std::string file;
-    if (FcConfig* config = configuration.get())
+    if (FcConfig* config = fontConfiguration().get())
     {
         FcPattern* pattern = FcPatternCreate();
         if (!family.empty())
@@ -300,6 +316,19 @@ void drawStroke(FT_Face face, FT_Stroker stroker, char32_t character, int penX, 
 
 } // namespace
 
+bool addFontConfigurationFile(const std::string& path)
+{
+    // fontconfig resolves a name it cannot open against its own folder: only a file is taken.
+    if (path.empty() || access(path.c_str(), R_OK) != 0)
+        return false;
+    FcConfig* config = fontConfiguration().get();
+    if (config == nullptr
+        || FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue) != FcTrue)
+        return false;
+    fontFiles().clear();
+    return true;
+}
+
 Data getTextureDataForText(const char* text, const FontDefinition& textDefinition, int alignment, int& width,
                            int& height, bool& hasPremultipliedAlpha)
 {
@@ -314,6 +343,17 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
     if (FT_Set_Pixel_Sizes(rawFace, 0, static_cast<FT_UInt>(textDefinition.fontSize)) != 0)
         return Data();
 
+    const int configuredSide = Configuration::getInstance()->getMaxTextureSize();
+    const long maxSide = configuredSide > 0 ? std::min<long>(configuredSide, kMaxTextureSide) : kMaxTextureSide;
+    // Checked as floats: sizes beyond the limit could not even be converted to integers.
+    const float strokeSize = textDefinition.stroke.strokeEnabled ? textDefinition.stroke.strokeSize : 0.0f;
+    if (!(textDefinition.dimensions.width <= maxSide && textDefinition.dimensions.height <= maxSide &&
+          strokeSize <= maxSide))
+    {
+        log("getTextureDataForText: a text of %g x %g pixels is too large to draw", textDefinition.dimensions.width,
+            textDefinition.dimensions.height);
+        return Data();
+    }
     const auto constraintWidth = static_cast<long>(std::max(0.0f, textDefinition.dimensions.width));
     const auto constraintHeight = static_cast<long>(std::max(0.0f, textDefinition.dimensions.height));
     TextLayout layout(rawFace);
@@ -327,7 +367,7 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
     const long textHeight = lineHeight * static_cast<long>(lines.size());
 
     const bool stroke = textDefinition.stroke.strokeEnabled;
-    const long strokeAllowance = stroke ? static_cast<long>(std::ceil(textDefinition.stroke.strokeSize)) : 0;
+    const long strokeAllowance = strokeSize > 0.0f ? static_cast<long>(std::ceil(strokeSize)) : 0;
     // A fixed size larger than the text is the box the text is placed in.
     const long boxWidth = std::max(textWidth, constraintWidth);
     const long boxHeight = std::max(textHeight, constraintHeight);
@@ -335,7 +375,7 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
     const long bitmapHeight = boxHeight + 2 * strokeAllowance;
     if (bitmapWidth <= 0 || bitmapHeight <= 0)
         return Data();
-    if (bitmapWidth > kMaxBitmapSide || bitmapHeight > kMaxBitmapSide)
+    if (bitmapWidth > maxSide || bitmapHeight > maxSide)
     {
         log("getTextureDataForText: a text of %ld x %ld pixels is too large to draw", bitmapWidth, bitmapHeight);
         return Data();

@@ -2,6 +2,8 @@
 
 #include "data/Data.h"
 
+#include <string>
+
 namespace engine {
 
 struct FontDefinition;
@@ -21,6 +23,10 @@ constexpr int kTextAlignCenterHorizontal = 0x03;
 // widens the bitmap, and the text is placed in it by the alignment. A stroke widens the bitmap by
 // its size, rounded up, on every side. Empty for a null or ill-formed text, no usable font, or
 // a bitmap larger than 32767 pixels either way; the outputs are then left alone.
+// Adds a fontconfig file (aliases of family names, for instance) to the faces system-font text
+// is drawn with; false when it does not load.
+bool addFontConfigurationFile(const std::string& path);
+
 Data getTextureDataForText(const char* text, const FontDefinition& textDefinition, int alignment, int& width,
                            int& height, bool& hasPremultipliedAlpha);
 

@@ -1,0 +1,100 @@
+#include "Config/Config.h"
+
+#include "core/Macros.h"
+
+Config* Config::spInstance = nullptr;
+
+void Config::Create()
+{
+    ENGINE_ASSERT(spInstance == nullptr);
+    spInstance = new Config();
+}
+
+void Config::Destroy()
+{
+    delete spInstance;
+    spInstance = nullptr;
+}
+
+Config::~Config()
+{
+    ClearDynamicConfigs();
+    ClearStaticConfigs();
+}
+
+void Config::LoadStaticConfigs()
+{
+    LoadVarData();
+    LoadColors();
+    LoadSounds();
+    LoadMusic();
+    LoadBoosters();
+    LoadLandDefinitions();
+    LoadLandSpots();
+    LoadDialogs();
+    LoadCoatColors();
+    LoadKingdomLevels();
+    LoadLevels();
+    LoadChests();
+    LoadTreasures();
+    LoadCollections();
+    LoadCastleEntities();
+    LoadInApps();
+    LoadPromos();
+    LoadAdRewards();
+    LoadUpdatePopups();
+    LoadTradeOffers();
+    LoadCredits();
+    LoadBlacklists();
+    LoadLights();
+    LoadDailyRewards();
+    LoadCrests();
+    mbStaticLoaded = true;
+}
+
+void Config::LoadDynamicConfigs()
+{
+    ENGINE_ASSERT(mbStaticLoaded);
+    LoadPuzzleDefinitions();
+    LoadMinerals();
+    LoadResources();
+    LoadEntities();
+    LoadFarmPieceSets();
+    LoadMinePieceSets();
+    LoadSeaPieceSets();
+    LoadVillages();
+    LoadEndlessPresets();
+    LoadVillageEntityLimits();
+    LoadRoyalQuests();
+    LoadChallenges();
+    LoadAchievements();
+    LoadCaravans();
+    CheckPuzzleResourceGroups();
+    ResetVillageResources();
+    mbDynamicLoaded = true;
+}
+
+void Config::ClearDynamicConfigs()
+{
+    mbDynamicLoaded = false;
+}
+
+void Config::ClearStaticConfigs()
+{
+    mvVarDataList1.clear();
+    mvNotificationSounds.clear();
+    mvObstacleStepValues.clear();
+    mbStaticLoaded = false;
+}
+
+int Config::ComputePortalWorkerBonus(bool hasPortalEntity, int baseValue, int portalWorkerCount) const
+{
+    if (!hasPortalEntity)
+        return 0;
+    int bonus = baseValue;
+    if (miPortalWorkerDivisor == -1)
+        bonus -= portalWorkerCount;
+    else if (miPortalWorkerDivisor != 0)
+        bonus += portalWorkerCount / miPortalWorkerDivisor;
+    return bonus < miPortalWorkerMax ? bonus : miPortalWorkerMax;
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The game's design data, read once from the tables under "Config/" and kept as records.
+// The static pass runs before the first frame; the dynamic pass, which needs the player's
+// profile, can be cleared and run again when the save changes under the running game.
+class Config
+{
+public:
+    static void Create();
+    static Config* GetInstance() { return spInstance; }
+    static void Destroy();
+
+    void LoadStaticConfigs();
+    void LoadDynamicConfigs();
+    void ClearDynamicConfigs();
+
+    bool IsStaticLoaded() const { return mbStaticLoaded; }
+    bool IsDynamicLoaded() const { return mbDynamicLoaded; }
+
+    // Constants.
+    static float GetInfoBubbleOffsetY() { return 38.0f; }
+    static int GetFirstVillageId() { return 1; }
+    static const char* GetHeraldAnimationFile() { return "Animations/herold.sam"; }
+    static int GetServerDataRefreshInterval() { return 600; }
+    static int GetFriendsListRefreshInterval() { return 600; }
+    static int GetKingdomDataRefreshInterval() { return 600; }
+    static int GetQueriesCacheRefreshInterval() { return 600; }
+
+    // Single values of the global values table.
+    int GetExtraMovesPrice() const { return miExtraMovesPrice; }
+    int GetPresentsMax() const { return miPresentsMax; }
+    int GetPresentRegenerationTime() const { return miPresentRegenerationTime; }
+    float GetDefaultGiftToolWeight() const { return mfDefaultGiftToolWeight; }
+    int GetRoyalQuestValue1() const { return miRoyalQuestValue1; }
+    int GetRoyalQuestValue2() const { return miRoyalQuestValue2; }
+    float GetMineStartChance() const { return mfMineStartChance; }
+
+    // The portal worker bonus: `baseValue` is the portal entity's base value, or absent (0).
+    int ComputePortalWorkerBonus(bool hasPortalEntity, int baseValue, int portalWorkerCount) const;
+
+    // Feature switches: true from the start, changed by nothing.
+    bool mbRoyalQuestsEnabled = true;
+    bool mbPresentsEnabled = true;
+    bool mbServerRefreshOnSceneChange = true;
+    bool mbServerEnabled = true;
+
+    // Global values, in the table's column order.
+    float mfToolRefundRatio = 0.0f;
+    int miVarData1 = 0;
+    float mfVarData2 = 1.0f;
+    float mfVarData3 = 1.0f;
+    int miGenericChallengeSlots = 0;
+    float mfScriptCounter = 0.0f;
+    float mfRuneExchangeRate = 0.0f;
+    int miBuildingMovePrice = 0;
+    int miPaintPrice = 0;
+    std::vector<int> mvVarDataList1;
+    int miExtraMovesPrice = 0;
+    int miExtraMovesAmount = 1;
+    int miPirateShotValue = 0;
+    int miChallengeRerollPrice = 0;
+    int miChallengeRerollCurrency = 2;
+    int miPresentsMax = 0;
+    int miPresentRegenerationTime = 0;
+    int miVarData18 = 0;
+    int miVarData19 = 0;
+    int miPortalWorkerDivisor = 0;
+    float mfDefaultGiftToolWeight = 0.0f;
+    int miRoyalQuestValue1 = 0;
+    int miRoyalQuestValue2 = 0;
+    float mfMineStartChance = 0.0f;
+    int miCastlePriceStep = 0;
+    int miFriendHelpInterval = 0;
+    int miTradeRerollPrice = 0;
+    int miTradeRerollCurrency = -1;
+    int miTradeOfferLeadTime = 0;
+    int miPirateCooldown = 0;
+    std::vector<int> mvNotificationSounds;
+    std::vector<int> mvObstacleStepValues;
+    int miPirateBossMoves = 0;
+    bool mbWinterTheme = false;
+    float mfFriendExperienceBonus = 0.0f;
+    float mfNotificationTimeFactor = 0.0f;
+    int miPortalWorkerMax = 0;
+    int miVarData38 = 0;
+
+private:
+    Config() = default;
+    ~Config();
+    Config(const Config&) = delete;
+    Config& operator=(const Config&) = delete;
+
+    void ClearStaticConfigs();
+
+    // The static pass, in load order.
+    void LoadVarData();
+    void LoadColors();
+    void LoadSounds();
+    void LoadMusic();
+    void LoadBoosters();
+    void LoadLandDefinitions();
+    void LoadLandSpots();
+    void LoadDialogs();
+    void LoadCoatColors();
+    void LoadKingdomLevels();
+    void LoadLevels();
+    void LoadChests();
+    void LoadTreasures();
+    void LoadCollections();
+    void LoadCastleEntities();
+    void LoadInApps();
+    void LoadPromos();
+    void LoadAdRewards();
+    void LoadUpdatePopups();
+    void LoadTradeOffers();
+    void LoadCredits();
+    void LoadBlacklists();
+    void LoadLights();
+    void LoadDailyRewards();
+    void LoadCrests();
+
+    // The dynamic pass, in load order.
+    void LoadPuzzleDefinitions();
+    void LoadMinerals();
+    void LoadResources();
+    void LoadEntities();
+    void LoadFarmPieceSets();
+    void LoadMinePieceSets();
+    void LoadSeaPieceSets();
+    void LoadVillages();
+    void LoadEndlessPresets();
+    void LoadVillageEntityLimits();
+    void LoadRoyalQuests();
+    void LoadChallenges();
+    void LoadAchievements();
+    void LoadCaravans();
+    void CheckPuzzleResourceGroups();
+    void ResetVillageResources();
+
+    static Config* spInstance;
+
+    bool mbStaticLoaded = false;
+    bool mbDynamicLoaded = false;
+};

@@ -1,0 +1,42 @@
+#include "Config/Config.h"
+
+// Tables whose records are not read yet; each moves to its own file when it is.
+void Config::LoadColors() {}
+void Config::LoadBoosters() {}
+void Config::LoadLandDefinitions() {}
+void Config::LoadLandSpots() {}
+void Config::LoadDialogs() {}
+void Config::LoadCoatColors() {}
+void Config::LoadKingdomLevels() {}
+void Config::LoadLevels() {}
+void Config::LoadChests() {}
+void Config::LoadTreasures() {}
+void Config::LoadCollections() {}
+void Config::LoadCastleEntities() {}
+void Config::LoadInApps() {}
+void Config::LoadPromos() {}
+void Config::LoadAdRewards() {}
+void Config::LoadUpdatePopups() {}
+void Config::LoadTradeOffers() {}
+void Config::LoadCredits() {}
+void Config::LoadBlacklists() {}
+void Config::LoadLights() {}
+void Config::LoadDailyRewards() {}
+void Config::LoadCrests() {}
+
+void Config::LoadPuzzleDefinitions() {}
+void Config::LoadMinerals() {}
+void Config::LoadResources() {}
+void Config::LoadEntities() {}
+void Config::LoadFarmPieceSets() {}
+void Config::LoadMinePieceSets() {}
+void Config::LoadSeaPieceSets() {}
+void Config::LoadVillages() {}
+void Config::LoadEndlessPresets() {}
+void Config::LoadVillageEntityLimits() {}
+void Config::LoadRoyalQuests() {}
+void Config::LoadChallenges() {}
+void Config::LoadAchievements() {}
+void Config::LoadCaravans() {}
+void Config::CheckPuzzleResourceGroups() {}
+void Config::ResetVillageResources() {}

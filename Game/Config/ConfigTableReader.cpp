@@ -1,0 +1,199 @@
+#include "Config/ConfigTableReader.h"
+
+#include "Foundation/Text.h"
+
+#include "core/Log.h"
+#include "core/Macros.h"
+#include "platform/MessageBox.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+std::vector<std::string> SplitTokens(const std::string& text, const std::string& delimiters, bool mergeRuns)
+{
+    std::vector<std::string> tokens;
+    if (text.empty())
+        return tokens;
+    std::size_t start = 0;
+    while (true)
+    {
+        const std::size_t cut = text.find_first_of(delimiters, start);
+        if (cut == std::string::npos)
+        {
+            tokens.push_back(text.substr(start));
+            break;
+        }
+        tokens.push_back(text.substr(start, cut - start));
+        start = cut + 1;
+        if (mergeRuns)
+        {
+            start = text.find_first_not_of(delimiters, start);
+            if (start == std::string::npos)
+            {
+                tokens.emplace_back();
+                break;
+            }
+        }
+    }
+    return tokens;
+}
+
+namespace {
+
+bool parseStrictInt(const std::string& token, int& value)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+        negative = token[i++] == '-';
+    if (i == token.size())
+        return false;
+    long long magnitude = 0;
+    for (; i < token.size(); ++i)
+    {
+        if (token[i] < '0' || token[i] > '9')
+            return false;
+        magnitude = magnitude * 10 + (token[i] - '0');
+        if (magnitude > static_cast<long long>(INT_MAX) + 1)
+            return false;
+    }
+    const long long signedValue = negative ? -magnitude : magnitude;
+    if (signedValue > INT_MAX || signedValue < INT_MIN)
+        return false;
+    value = static_cast<int>(signedValue);
+    return true;
+}
+
+// What the standard library's string-to-number conversions accept: a number at the start
+// (after blanks) that fits; the rest of the field is ignored.
+bool parseStrictLong(const std::string& text, int& value)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(begin, &end, 10);
+    if (end == begin || errno == ERANGE || parsed > INT_MAX || parsed < INT_MIN)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool parseStrictFloat(const std::string& text, float& value)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const float parsed = std::strtof(begin, &end);
+    if (end == begin || errno == ERANGE)
+        return false;
+    value = parsed;
+    return true;
+}
+
+const std::string kNoField;
+
+} // namespace
+
+std::vector<int> SplitIntegers(const std::string& text, const std::string& delimiters, bool mergeRuns)
+{
+    std::vector<int> values;
+    for (const std::string& token : SplitTokens(text, delimiters, mergeRuns))
+    {
+        int value = 0;
+        if (parseStrictInt(token, value))
+            values.push_back(value);
+    }
+    return values;
+}
+
+int LenientInt(const std::string& text)
+{
+    // atoi's leniency without its undefined overflow: out-of-range values saturate.
+    const long long parsed = std::strtoll(text.c_str(), nullptr, 10);
+    if (parsed > INT_MAX)
+        return INT_MAX;
+    if (parsed < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(parsed);
+}
+
+float LenientFloat(const std::string& text)
+{
+    return static_cast<float>(std::strtod(text.c_str(), nullptr));
+}
+
+ConfigTableReader::ConfigTableReader(const std::string& path, bool mergeFields)
+    : mPath(path), mbMergeFields(mergeFields), mvRows(SplitTokens(ReadFileToString(path), "\r\n", true))
+{
+}
+
+bool ConfigTableReader::NextRow()
+{
+    while (miNextRow < mvRows.size())
+    {
+        const std::size_t index = miNextRow++;
+        if (mvRows[index].empty())
+            continue;
+        mvFields = SplitTokens(mvRows[index], ",", mbMergeFields);
+        if (mvFields.empty())
+            continue;
+        miRow = static_cast<int>(index);
+        return true;
+    }
+    mvFields.clear();
+    return false;
+}
+
+const std::string& ConfigTableReader::GetText(std::size_t column) const
+{
+    return column < mvFields.size() ? mvFields[column] : kNoField;
+}
+
+int ConfigTableReader::GetLenientInt(std::size_t column) const
+{
+    return LenientInt(GetText(column));
+}
+
+float ConfigTableReader::GetLenientFloat(std::size_t column) const
+{
+    return LenientFloat(GetText(column));
+}
+
+int ConfigTableReader::GetStrictInt(std::size_t column) const
+{
+    int value = 0;
+    if (!parseStrictLong(GetText(column), value))
+    {
+        failStrict(__func__, "integer", column);
+    }
+    return value;
+}
+
+float ConfigTableReader::GetStrictFloat(std::size_t column) const
+{
+    float value = 0.0f;
+    if (!parseStrictFloat(GetText(column), value))
+    {
+        failStrict(__func__, "decimal", column);
+    }
+    return value;
+}
+
+void ConfigTableReader::failStrict(const char* function, const char* kind, std::size_t column) const
+{
+    const std::string condition = engine::formatToString("%s row %d column %zu holds a strict %s ('%s')", mPath.c_str(), miRow,
+                                                         column, kind, GetText(column).c_str());
+    engine::detail::assertionFailed(function, __FILE__, __LINE__, condition.c_str());
+}
+
+bool ConfigTableReader::RequireColumns(std::size_t count) const
+{
+    if (mvFields.size() >= count)
+        return true;
+    const std::string message = engine::formatToString("%s: row %d has %zu fields where %zu are needed; the row is skipped.",
+                                                       mPath.c_str(), miRow, mvFields.size(), count);
+    engine::showMessageBox(message.c_str(), "Error");
+    return false;
+}

@@ -1,0 +1,314 @@
+#include "Foundation/LocalisationManager.h"
+
+#include "Foundation/Settings.h"
+#include "Foundation/StringListReader.h"
+#include "Foundation/Text.h"
+#include "Progress/Profile.h"
+
+#include "core/Log.h"
+#include "core/Macros.h"
+#include "data/FileUtils.h"
+#include "platform/Application.h"
+#include "platform/DeviceText.h"
+#include "renderer/BlendFunc.h"
+#include "text/Label.h"
+
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+LocalisationManager* LocalisationManager::spInstance = nullptr;
+
+namespace {
+
+const char* const kStringTable = "Config/stringdb.csv";
+const char* const kVillageNames = "Config/village_names.csv";
+const char* const kRegularFont = "AmericanTypewriter";
+const char* const kCondensedFont = "AmericanTypewriter-Condensed";
+const char* const kBoldFont = "AmericanTypewriter-CondensedBold";
+
+struct StyleRow
+{
+    bool bold;
+    int size;
+};
+
+const StyleRow kStyles[LocalisationManager::kFontStyleCount] = {
+    {false, 18}, {true, 18}, {false, 20}, {true, 20}, {false, 24}, {true, 24},
+    {false, 30}, {true, 30}, {false, 40}, {true, 40}, {true, 65},
+};
+
+std::string lowerCased(std::string text)
+{
+    for (char& c : text)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+bool isValidLanguage(int language)
+{
+    return language >= 0 && language < kLanguageCount;
+}
+
+engine::PlatformLanguage deviceLanguage()
+{
+    if (engine::Application* application = engine::Application::getInstance())
+        return application->getCurrentLanguage();
+    return engine::Application::languageForIdentifier(engine::Application::preferredLanguageIdentifier());
+}
+
+} // namespace
+
+void LocalisationManager::Create()
+{
+    ENGINE_ASSERT(spInstance == nullptr);
+    // The label fonts are named by their family; the bundle maps them to faces of this system.
+    static bool fontsMapped = false;
+    if (!fontsMapped)
+    {
+        const std::string aliases = engine::FileUtils::getInstance()->fullPathForFilename("fonts.conf");
+        fontsMapped = !aliases.empty() && engine::addFontConfigurationFile(aliases);
+        if (!fontsMapped)
+            engine::log("LocalisationManager::Create fonts.conf did not load; labels use the nearest system faces");
+    }
+    spInstance = new LocalisationManager();
+}
+
+void LocalisationManager::Destroy()
+{
+    delete spInstance;
+    spInstance = nullptr;
+}
+
+LocalisationManager::LocalisationManager()
+{
+    for (int language = 0; language < kLanguageCount; ++language)
+        mbEnabled[language] = language != kLanguageKorean;
+
+    Settings* settings = Settings::GetInstance();
+    const int stored = settings != nullptr ? settings->miCurrentLanguage : -1;
+    // A stored value outside the ten languages would index past the table's columns: detect
+    // the language again instead.
+    if (isValidLanguage(stored))
+        miCurrentLanguage = stored;
+    else
+    {
+        miCurrentLanguage = DetectLanguage();
+        if (settings != nullptr)
+            settings->miCurrentLanguage = miCurrentLanguage;
+    }
+    LoadStringTable();
+    FillFontStyles();
+}
+
+int LocalisationManager::DetectLanguage() const
+{
+    const int platform = static_cast<int>(deviceLanguage());
+    int language = kLanguageEnglish;
+    switch (platform)
+    {
+    case 0: language = kLanguageEnglish; break;
+    case 1: language = kLanguageChineseSimplified; break;
+    case 2: language = kLanguageChineseTraditional; break;
+    case 3: language = kLanguageFrench; break;
+    case 4: language = kLanguageItalian; break;
+    case 5: language = kLanguageGerman; break;
+    case 6: language = kLanguageSpanish; break;
+    case 8: language = kLanguageRussian; break;
+    case 9: language = kLanguageKorean; break;
+    case 15: language = kLanguagePolish; break;
+    default:
+        engine::log("Locale (%d) not supported, fallback to English", platform);
+        return kLanguageEnglish;
+    }
+    if (!mbEnabled[language])
+    {
+        engine::log("SupportedLanguage::%d not enabled, fallback to English", language);
+        return kLanguageEnglish;
+    }
+    return language;
+}
+
+void LocalisationManager::LoadStringTable()
+{
+    mStrings.clear();
+    const std::vector<std::string> lines = SplitString(ReadFileToString(kStringTable), "\n", false);
+    if (lines.size() < 2)
+        return;
+    const std::size_t male = 2 * static_cast<std::size_t>(miCurrentLanguage) + 1;
+    const std::size_t female = male + 1;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+    {
+        const std::vector<std::string> fields = SplitString(lines[i], "\t", false);
+        // A row without the current language's fields (an empty line is one) is left out.
+        if (fields.size() <= female)
+            continue;
+        std::string key = RemoveCharacter(fields[0], '"');
+        mStrings.emplace(std::move(key),
+                         std::make_pair(RemoveCharacter(fields[male], '"'), RemoveCharacter(fields[female], '"')));
+    }
+}
+
+void LocalisationManager::FillFontStyles()
+{
+    for (int style = 0; style < kFontStyleCount; ++style)
+    {
+        mFontStyles[style].mFontName = kStyles[style].bold ? kBoldFont : GetRegularFontName();
+        mFontStyles[style].miFontSize = kStyles[style].size;
+        mFontStyles[style].mTTFConfig = engine::TTFConfig();
+    }
+}
+
+const std::pair<std::string, std::string>* LocalisationManager::Find(const std::string& lowerKey) const
+{
+    const auto found = mStrings.find(lowerKey);
+    return found != mStrings.end() ? &found->second : nullptr;
+}
+
+std::string LocalisationManager::GetString(std::string key) const
+{
+    key = lowerCased(std::move(key));
+    const auto* forms = Find(key);
+    if (forms == nullptr)
+        return key;
+    if (miPreferFemale == 1 && !forms->second.empty())
+        return forms->second;
+    return forms->first;
+}
+
+std::string LocalisationManager::GetStringMale(std::string key) const
+{
+    key = lowerCased(std::move(key));
+    const auto* forms = Find(key);
+    return forms != nullptr ? forms->first : key;
+}
+
+std::string LocalisationManager::GetStringFemale(std::string key) const
+{
+    key = lowerCased(std::move(key));
+    const auto* forms = Find(key);
+    if (forms == nullptr)
+        return key;
+    return !forms->second.empty() ? forms->second : forms->first;
+}
+
+bool LocalisationManager::HasKey(const std::string& key) const
+{
+    return mStrings.count(key) != 0;
+}
+
+void LocalisationManager::SetPlayerSex(bool isMale)
+{
+    miPreferFemale = isMale ? 0 : 1;
+}
+
+void LocalisationManager::SetLanguage(int language)
+{
+    if (language == miCurrentLanguage || !isValidLanguage(language) || !mbEnabled[language])
+        return;
+    miCurrentLanguage = language;
+    if (Settings* settings = Settings::GetInstance())
+        settings->miCurrentLanguage = language;
+    LoadStringTable();
+    FillFontStyles();
+}
+
+int LocalisationManager::GetNextEnabledLanguage() const
+{
+    for (int step = 1; step < kLanguageCount; ++step)
+    {
+        const int language = (miCurrentLanguage + step) % kLanguageCount;
+        if (mbEnabled[language])
+            return language;
+    }
+    return miCurrentLanguage;
+}
+
+std::string LocalisationManager::GetRandomPlaceholderVillageName()
+{
+    std::map<int, std::string> names;
+    std::vector<std::string> lines = SplitString(ReadFileToString(kVillageNames), "\r\n", false);
+    // The header and the empty text after the final line break are not rows.
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i)
+    {
+        StringListReader reader(SplitString(lines[i], ",", false));
+        reader.SetRange(0, 2);
+        std::string idText;
+        std::string key;
+        const int id = reader.ReadNext(idText) ? std::atoi(idText.c_str()) : -1;
+        reader.ReadNext(key);
+        names.emplace(id, key);
+    }
+    if (names.empty())
+        return std::string();
+
+    Profile* profile = Profile::GetInstance();
+    const std::set<int> used = profile != nullptr ? profile->GetUsedVillageNameIds() : std::set<int>();
+    if (used.size() < names.size())
+    {
+        for (int id : used)
+            names.erase(id);
+    }
+    else
+    {
+        engine::log("LocalisationManager::GetRandomPlaceholderVillageName used all village names");
+        if (profile != nullptr)
+            profile->ClearUsedVillageNameIds();
+    }
+    // Every used id may name no row of the file, and then the candidates are all still there.
+    if (names.empty())
+        return std::string();
+
+    auto chosen = names.begin();
+    std::advance(chosen, static_cast<long>(static_cast<std::size_t>(std::rand()) % names.size()));
+    if (profile != nullptr)
+        profile->AddUsedVillageNameId(chosen->first);
+    return GetString(chosen->second);
+}
+
+void LocalisationManager::ApplyLabelLook(engine::Label* label) const
+{
+    label->setBlendFunc(engine::BlendFunc::ALPHA_PREMULTIPLIED);
+    label->setOpacityModifyRGB(true);
+    const Settings* settings = Settings::GetInstance();
+    if (settings != nullptr && settings->miScaleClass == 3 && (settings->miScreenClass == 2 || settings->miScreenClass == 3))
+        label->setSystemFontRenderScale(2.0f);
+}
+
+engine::Label* LocalisationManager::CreateLabel(const std::string& text, int style, engine::TextHAlignment alignment,
+                                                unsigned int maxLineWidth) const
+{
+    ENGINE_ASSERT(style >= 0 && style < kFontStyleCount);
+    const FontStyle& font = mFontStyles[style];
+    engine::Label* label = engine::Label::createWithSystemFont(text, font.mFontName, static_cast<float>(font.miFontSize),
+                                                               engine::Size::ZERO, engine::TextHAlignment::LEFT,
+                                                               engine::TextVAlignment::TOP);
+    if (label == nullptr)
+        return nullptr;
+    label->setMaxLineWidth(maxLineWidth);
+    label->setAlignment(alignment);
+    ApplyLabelLook(label);
+    return label;
+}
+
+void LocalisationManager::ApplyFontStyle(engine::Label* label, int style) const
+{
+    ENGINE_ASSERT(style >= 0 && style < kFontStyleCount);
+    const FontStyle& font = mFontStyles[style];
+    label->setSystemFontName(font.mFontName);
+    label->setSystemFontSize(static_cast<float>(font.miFontSize));
+    ApplyLabelLook(label);
+}
+
+std::string LocalisationManager::GetRegularFontName() const
+{
+    return miCurrentLanguage == kLanguageRussian ? kCondensedFont : kRegularFont;
+}
+
+engine::TTFConfig LocalisationManager::GetTrueTypeConfig(int style) const
+{
+    return mFontStyles[style].mTTFConfig;
+}

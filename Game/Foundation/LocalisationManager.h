@@ -1,0 +1,85 @@
+#pragma once
+
+#include "text/FontDefinition.h"
+#include "text/TTFConfig.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace engine {
+class Label;
+}
+
+// The game's languages; the order fixes the string table's column pairs.
+enum SupportedLanguage
+{
+    kLanguageEnglish = 0,
+    kLanguageGerman = 1,
+    kLanguagePolish = 2,
+    kLanguageKorean = 3,
+    kLanguageFrench = 4,
+    kLanguageChineseSimplified = 5,
+    kLanguageChineseTraditional = 6,
+    kLanguageRussian = 7,
+    kLanguageSpanish = 8,
+    kLanguageItalian = 9,
+    kLanguageCount = 10,
+};
+
+struct FontStyle
+{
+    std::string mFontName;
+    int miFontSize = 0;
+    engine::TTFConfig mTTFConfig;
+};
+
+// Every visible text of the game, found by key in the string table for the current language
+// and the player's grammatical gender; also the game's font styles and its labels.
+class LocalisationManager
+{
+public:
+    static constexpr int kFontStyleCount = 11;
+
+    static void Create();
+    static LocalisationManager* GetInstance() { return spInstance; }
+    // The game keeps the manager for the whole run; tests start over with this.
+    static void Destroy();
+
+    std::string GetString(std::string key) const;
+    std::string GetStringMale(std::string key) const;
+    std::string GetStringFemale(std::string key) const;
+    bool HasKey(const std::string& key) const;
+
+    void SetPlayerSex(bool isMale);
+    int GetCurrentLanguage() const { return miCurrentLanguage; }
+    void SetLanguage(int language);
+    int GetNextEnabledLanguage() const;
+
+    std::string GetRandomPlaceholderVillageName();
+
+    engine::Label* CreateLabel(const std::string& text, int style, engine::TextHAlignment alignment,
+                               unsigned int maxLineWidth) const;
+    void ApplyFontStyle(engine::Label* label, int style) const;
+    std::string GetRegularFontName() const;
+    engine::TTFConfig GetTrueTypeConfig(int style) const;
+
+    const FontStyle& GetFontStyle(int style) const { return mFontStyles[style]; }
+
+private:
+    LocalisationManager();
+
+    int DetectLanguage() const;
+    void LoadStringTable();
+    void FillFontStyles();
+    void ApplyLabelLook(engine::Label* label) const;
+    const std::pair<std::string, std::string>* Find(const std::string& lowerKey) const;
+
+    static LocalisationManager* spInstance;
+
+    bool mbEnabled[kLanguageCount];
+    int miPreferFemale = 1;
+    int miCurrentLanguage = -1;
+    std::map<std::string, std::pair<std::string, std::string>> mStrings;
+    FontStyle mFontStyles[kFontStyleCount];
+};

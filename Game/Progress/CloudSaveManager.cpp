@@ -1,0 +1,1384 @@
+#include "Progress/CloudSaveManager.h"
+
+#include "Progress/Crc32.h"
+#include "Progress/ICloudSave.h"
+
+#include "core/Director.h"
+#include "core/Log.h"
+#include "core/Macros.h"
+#include "data/FileUtils.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t kBlockSize = 0x300000;
+constexpr std::size_t kChunkSize = 1024;
+constexpr std::int64_t kHeaderSize = 13;
+constexpr const char* kSaveFileName = "kv2.mrwsave";
+constexpr const char* kCacheFileName = "cache.mrwsave";
+constexpr const char* kSettingsFileName = "stgs.mrwsave";
+constexpr const char* kTempFileName = "mrwtmp.mrwsave";
+constexpr const char* kPassphraseResource = "savekey.bin";
+constexpr std::size_t kPassphraseLength = 20;
+
+// --- libarchive -------------------------------------------------------------------------
+
+// Logs a failed archive call where it was detected; true when the call failed.
+bool failedCall(archive* a, int status)
+{
+    if (status == ARCHIVE_OK)
+        return false;
+    const char* text = archive_error_string(a);
+    engine::log("checkArchiveError (%d) %s", archive_errno(a), text != nullptr ? text : "");
+    return true;
+}
+
+archive* newWriter(bool& failed)
+{
+    archive* a = archive_write_new();
+    ENGINE_ASSERT(a != nullptr);
+    failed |= failedCall(a, archive_write_set_format_zip(a));
+    failed |= failedCall(a, archive_write_add_filter_none(a));
+    failed |= failedCall(a, archive_write_set_options(a, "zip:encryption=zipcrypt"));
+    failed |= failedCall(a, archive_write_set_passphrase(a, CloudSaveManager::getArchivePassphrase().c_str()));
+    // Padding the last block would leave zeros after the archive's end record.
+    failed |= failedCall(a, archive_write_set_bytes_in_last_block(a, 1));
+    return a;
+}
+
+archive* newReader(bool& failed)
+{
+    archive* a = archive_read_new();
+    ENGINE_ASSERT(a != nullptr);
+    failed |= failedCall(a, archive_read_support_format_zip_streamable(a));
+    failed |= failedCall(a, archive_read_support_format_zip_seekable(a));
+    failed |= failedCall(a, archive_read_support_format_tar(a));
+    failed |= failedCall(a, archive_read_support_filter_none(a));
+    failed |= failedCall(a, archive_read_support_filter_gzip(a));
+    failed |= failedCall(a, archive_read_add_passphrase(a, CloudSaveManager::getArchivePassphrase().c_str()));
+    return a;
+}
+
+archive* openArchiveWriterToMemory(char* buffer, std::int64_t capacity, std::size_t* used, bool& failed)
+{
+    archive* a = newWriter(failed);
+    failed |= failedCall(a, archive_write_open_memory(a, buffer, static_cast<std::size_t>(capacity), used));
+    return a;
+}
+
+archive* openArchiveReaderFromMemory(const char* buffer, std::int64_t length, bool& failed)
+{
+    archive* a = newReader(failed);
+    failed |= failedCall(a, archive_read_open_memory(a, buffer, static_cast<std::size_t>(length)));
+    return a;
+}
+
+archive* openArchiveWriterToFile(std::FILE* file, bool& failed)
+{
+    archive* a = newWriter(failed);
+    failed |= failedCall(a, archive_write_open_fd(a, fileno(file)));
+    return a;
+}
+
+archive* openArchiveReaderFromFile(std::FILE* file, bool& failed)
+{
+    archive* a = newReader(failed);
+    failed |= failedCall(a, archive_read_open_fd(a, fileno(file), 512));
+    return a;
+}
+
+bool closeWriter(archive* a)
+{
+    const int status = archive_write_close(a);
+    const bool failed = failedCall(a, status);
+    archive_write_free(a);
+    return failed;
+}
+
+bool closeReader(archive* a)
+{
+    const int status = archive_read_close(a);
+    if (status != ARCHIVE_OK)
+        engine::log("checkClosedArchiveError (%d)", status);
+    archive_read_free(a);
+    return status != ARCHIVE_OK;
+}
+
+std::string entryName(archive_entry* entry)
+{
+    const char* path = archive_entry_pathname(entry);
+    return CloudSaveManager::normalizeEntryName(path != nullptr ? path : "");
+}
+
+// False when the writer refused any of it (a full buffer shows up here or at the close).
+bool writeEntryData(archive* writer, const char* data, std::int64_t length)
+{
+    std::int64_t done = 0;
+    while (done < length)
+    {
+        const std::size_t step = static_cast<std::size_t>(std::min<std::int64_t>(length - done, 0x10000));
+        const la_ssize_t written = archive_write_data(writer, data + done, step);
+        if (written <= 0)
+        {
+            failedCall(writer, written < 0 ? static_cast<int>(written) : ARCHIVE_FATAL);
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+bool writeNewEntry(archive* writer, const std::string& name, const char* data, std::int64_t length)
+{
+    archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, name.c_str());
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0444);
+    archive_entry_set_size(entry, length);
+    bool failed = failedCall(writer, archive_write_header(writer, entry));
+    archive_entry_free(entry);
+    if (!failed)
+        failed = !writeEntryData(writer, data, length);
+    failed |= failedCall(writer, archive_write_finish_entry(writer));
+    return !failed;
+}
+
+// Copies the current entry's data in 1024-byte chunks; false on a damaged or refused chunk.
+bool copyEntryData(archive* reader, archive* writer, archive_entry* entry)
+{
+    const bool sizeKnown = archive_entry_size_is_set(entry) != 0;
+    const std::int64_t size = archive_entry_size(entry);
+    char chunk[kChunkSize];
+    std::int64_t copied = 0;
+    for (;;)
+    {
+        const la_ssize_t got = archive_read_data(reader, chunk, sizeof chunk);
+        if (got < 0)
+        {
+            failedCall(reader, static_cast<int>(got));
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (!writeEntryData(writer, chunk, got))
+            return false;
+        copied += got;
+    }
+    if (sizeKnown && copied != size)
+    {
+        engine::log("CloudSaveManager: entry %s read %lld of %lld bytes", archive_entry_pathname(entry),
+                    static_cast<long long>(copied), static_cast<long long>(size));
+        return false;
+    }
+    return true;
+}
+
+struct CopyResult
+{
+    bool failed = false;
+    bool nameFound = false;
+};
+
+// Copies every entry of `reader` to `writer`; the first entry called `name` gets `data` instead
+// (or is left out when `data` is null). Any read error fails the copy, so nothing after a
+// damaged entry is ever dropped without the caller knowing.
+CopyResult copyEntries(archive* reader, archive* writer, const std::string& name, const char* data,
+                       std::int64_t length)
+{
+    CopyResult result;
+    archive_entry* entry = nullptr;
+    for (;;)
+    {
+        const int status = archive_read_next_header(reader, &entry);
+        if (status == ARCHIVE_EOF)
+            break;
+        if (failedCall(reader, status))
+        {
+            result.failed = true;
+            break;
+        }
+        if (!result.nameFound && entryName(entry) == name)
+        {
+            result.nameFound = true;
+            if (data == nullptr)
+                continue;
+            archive_entry* replaced = archive_entry_clone(entry);
+            archive_entry_set_size(replaced, length);
+            bool failed = failedCall(writer, archive_write_header(writer, replaced));
+            archive_entry_free(replaced);
+            if (!failed)
+                failed = !writeEntryData(writer, data, length);
+            failed |= failedCall(writer, archive_write_finish_entry(writer));
+            if (failed)
+            {
+                result.failed = true;
+                break;
+            }
+            continue;
+        }
+        bool failed = failedCall(writer, archive_write_header(writer, entry));
+        if (!failed)
+            failed = !copyEntryData(reader, writer, entry);
+        failed |= failedCall(writer, archive_write_finish_entry(writer));
+        if (failed)
+        {
+            result.failed = true;
+            break;
+        }
+    }
+    return result;
+}
+
+// Reads the current entry in full; a short chunk means data that the checks at load let through.
+std::string readEntryData(archive* reader, archive_entry* entry)
+{
+    std::string bytes;
+    std::int64_t left = archive_entry_size(entry);
+    char chunk[kChunkSize];
+    while (left > 0)
+    {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunkSize));
+        const la_ssize_t got = archive_read_data(reader, chunk, want);
+        ENGINE_ASSERT(got == static_cast<la_ssize_t>(want));
+        bytes.append(chunk, want);
+        left -= got;
+    }
+    return bytes;
+}
+
+// --- files ------------------------------------------------------------------------------
+
+std::int64_t fileSize(std::FILE* file)
+{
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::rewind(file);
+    return size < 0 ? 0 : size;
+}
+
+std::uint32_t readLe32(const unsigned char* bytes)
+{
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+void writeLe32(unsigned char* bytes, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// Flushes a file written for a rename to disk and closes it; false when anything failed.
+bool flushAndClose(std::FILE* file)
+{
+    bool ok = std::fflush(file) == 0;
+    ok = ::fsync(fileno(file)) == 0 && ok;
+    return std::fclose(file) == 0 && ok;
+}
+
+// Makes a rename in the file's directory durable.
+void syncDirectoryOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string backupPath(const std::string& base, int index)
+{
+    return base + ".bk" + std::to_string(index);
+}
+
+std::string hexText(const unsigned char* bytes, std::size_t count)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 0xF];
+    }
+    return text;
+}
+
+std::int64_t storedLength(const char* data, std::int64_t length)
+{
+    return length == -1 ? static_cast<std::int64_t>(std::strlen(data)) + 1 : length;
+}
+
+} // namespace
+
+// --- object -----------------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<CloudSaveManager> gInstance;
+
+} // namespace
+
+CloudSaveManager* CloudSaveManager::GetInstance()
+{
+    if (!gInstance)
+        gInstance = std::make_unique<CloudSaveManager>();
+    return gInstance.get();
+}
+
+void CloudSaveManager::DestroyInstance()
+{
+    gInstance.reset();
+}
+
+CloudSaveManager::CloudSaveManager(std::unique_ptr<ICloudSave> cloudSave)
+    : mpCloudSave(std::move(cloudSave))
+{
+    engine::FileUtils::getInstance()->createDirectory(getDocumentsPath());
+    mpArchiveBlock.reset(new (std::nothrow) char[kBlockSize]());
+    mpSaveMemoryArchive = mpArchiveBlock.get();
+    ENGINE_ASSERT(mpSaveMemoryArchive != nullptr);
+    mpCacheMemoryArchive = mpSaveMemoryArchive + kArchiveCapacity;
+    mpTempMemoryArchive = mpSaveMemoryArchive + 2 * kArchiveCapacity;
+}
+
+CloudSaveManager::~CloudSaveManager() = default;
+
+void CloudSaveManager::setHooks(CloudSaveHooks hooks)
+{
+    mHooks = std::move(hooks);
+}
+
+bool CloudSaveManager::isSaveInitialized() const
+{
+    return mHooks.isSaveInitialized && mHooks.isSaveInitialized();
+}
+
+std::int32_t CloudSaveManager::getSelectedSaveStorage() const
+{
+    return mHooks.getSelectedSaveStorage ? mHooks.getSelectedSaveStorage() : 0;
+}
+
+std::string CloudSaveManager::getDocumentsPath() const
+{
+    return engine::FileUtils::getInstance()->getWritablePath();
+}
+
+bool CloudSaveManager::isSaveInCloudDirectory()
+{
+    return mpCloudSave != nullptr && mbCloudTurnedOnForApp && getSelectedSaveStorage() == 2;
+}
+
+std::string CloudSaveManager::getSaveFilePath()
+{
+    if (isSaveInCloudDirectory())
+        return mpCloudSave->getCloudDirectory() + "/" + kSaveFileName;
+    return getDocumentsPath() + kSaveFileName;
+}
+
+// --- passphrase and names ---------------------------------------------------------------
+
+std::string CloudSaveManager::getArchivePassphrase()
+{
+    // Saves move between devices, so every build must derive the same value: this only keeps
+    // the archives from opening in any zip tool. It protects nothing and is not meant to.
+    static const std::string passphrase = [] {
+        static const char kFixedText[kPassphraseLength + 1] = "Korvalle-Chest-Latch";
+        const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(kPassphraseResource);
+        const engine::Data key = engine::FileUtils::getInstance()->getDataFromFile(path);
+        if (key.getSize() != static_cast<std::int64_t>(kPassphraseLength))
+        {
+            engine::log("CloudSaveManager::getArchivePassphrase resource %s is missing or not %zu bytes long",
+                        kPassphraseResource, kPassphraseLength);
+            ENGINE_ASSERT(key.getSize() == static_cast<std::int64_t>(kPassphraseLength));
+        }
+        std::string text(kPassphraseLength, '\0');
+        for (std::size_t i = 0; i < kPassphraseLength; ++i)
+        {
+            const unsigned sum = static_cast<unsigned char>(kFixedText[i]) + key.getBytes()[i];
+            text[i] = static_cast<char>('!' + sum % 94); // printable, never zero or blank
+        }
+        return text;
+    }();
+    return passphrase;
+}
+
+std::string CloudSaveManager::normalizeEntryName(const std::string& name)
+{
+    std::size_t start = 0;
+    for (;;)
+    {
+        if (start < name.size() && name[start] == '/')
+            ++start;
+        else if (start + 1 < name.size() && name[start] == '.' && name[start + 1] == '/')
+            start += 2;
+        else
+            break;
+    }
+    if (start == name.size())
+        return name;
+    return name.substr(start);
+}
+
+// --- archives in memory -----------------------------------------------------------------
+
+std::int64_t CloudSaveManager::writeMemoryArchive(const char* source, std::int64_t sourceUsed, char* target,
+                                                  std::int64_t capacity, std::string name, const char* data,
+                                                  std::int64_t length)
+{
+    ENGINE_ASSERT(source != nullptr && target != nullptr && data != nullptr);
+    ENGINE_ASSERT(sourceUsed <= capacity);
+    name = normalizeEntryName(name);
+    length = storedLength(data, length);
+
+    bool failed = false;
+    std::size_t used = 0;
+    archive* writer = openArchiveWriterToMemory(target, capacity, &used, failed);
+    CopyResult copy;
+    if (sourceUsed >= 1)
+    {
+        archive* reader = openArchiveReaderFromMemory(source, sourceUsed, failed);
+        copy = copyEntries(reader, writer, name, data, length);
+        failed |= closeReader(reader);
+    }
+    if (!copy.failed && !copy.nameFound)
+        copy.failed = !writeNewEntry(writer, name, data, length);
+    failed |= copy.failed;
+    failed |= closeWriter(writer);
+    return failed ? -1 : static_cast<std::int64_t>(used);
+}
+
+std::int64_t CloudSaveManager::deleteFromMemoryArchive(const char* source, std::int64_t sourceUsed, char* target,
+                                                       std::int64_t capacity, std::string name)
+{
+    ENGINE_ASSERT(source != nullptr && target != nullptr);
+    ENGINE_ASSERT(sourceUsed <= capacity);
+    name = normalizeEntryName(name);
+
+    bool failed = false;
+    std::size_t used = 0;
+    archive* writer = openArchiveWriterToMemory(target, capacity, &used, failed);
+    if (sourceUsed >= 1)
+    {
+        archive* reader = openArchiveReaderFromMemory(source, sourceUsed, failed);
+        failed |= copyEntries(reader, writer, name, nullptr, 0).failed;
+        failed |= closeReader(reader);
+    }
+    failed |= closeWriter(writer);
+    return failed ? -1 : static_cast<std::int64_t>(used);
+}
+
+std::string CloudSaveManager::readMemoryArchive(const char* source, std::int64_t sourceUsed, std::string name)
+{
+    if (sourceUsed < 1)
+        return {};
+    name = normalizeEntryName(name);
+    bool failed = false;
+    archive* reader = openArchiveReaderFromMemory(source, sourceUsed, failed);
+    std::string bytes;
+    archive_entry* entry = nullptr;
+    while (!failed && archive_read_next_header(reader, &entry) == ARCHIVE_OK)
+    {
+        if (entryName(entry) == name)
+        {
+            bytes = readEntryData(reader, entry);
+            break;
+        }
+    }
+    failed |= closeReader(reader);
+    if (failed)
+    {
+        engine::log("CloudSaveManager::readMemoryArchive archive error. Exiting.");
+        ENGINE_ASSERT(!failed);
+    }
+    return bytes;
+}
+
+bool CloudSaveManager::doesMemoryArchiveContain(const char* source, std::int64_t sourceUsed, std::string name)
+{
+    if (sourceUsed < 1)
+        return false;
+    name = normalizeEntryName(name);
+    bool failed = false;
+    archive* reader = openArchiveReaderFromMemory(source, sourceUsed, failed);
+    bool found = false;
+    archive_entry* entry = nullptr;
+    while (!failed && !found)
+    {
+        const int status = archive_read_next_header(reader, &entry);
+        if (status == ARCHIVE_EOF || failedCall(reader, status))
+            break;
+        found = entryName(entry) == name;
+    }
+    closeReader(reader);
+    return found;
+}
+
+bool CloudSaveManager::isValidArchive(const char* data, std::int64_t length, std::int32_t version,
+                                      std::uint32_t checksum)
+{
+    if (data == nullptr || length < 1)
+        return false;
+    bool failed = false;
+    archive* reader = openArchiveReaderFromMemory(data, length, failed);
+    archive_entry* entry = nullptr;
+    char chunk[kChunkSize];
+    while (!failed)
+    {
+        const int status = archive_read_next_header(reader, &entry);
+        if (status == ARCHIVE_EOF)
+            break;
+        if (failedCall(reader, status))
+        {
+            failed = true;
+            break;
+        }
+        // Deciphering every entry is what proves the archive whole; opening it does not.
+        la_ssize_t got = 0;
+        while ((got = archive_read_data(reader, chunk, sizeof chunk)) > 0)
+        {
+        }
+        failed = failedCall(reader, static_cast<int>(got));
+    }
+    failed |= closeReader(reader);
+    if (failed)
+        return false;
+    if (version >= kCurrentSaveVersion)
+        return Crc32(data, static_cast<std::size_t>(length)) == checksum;
+    return true;
+}
+
+// --- entries ----------------------------------------------------------------------------
+
+void CloudSaveManager::ensureSaveLoaded()
+{
+    if (mpSaveMemoryArchive[0] != 0)
+        return;
+    readSaveFile([this](const std::string& path, bool usable) { loadSaveArchive(path, usable); });
+}
+
+void CloudSaveManager::ensureCacheLoaded(const std::string& entryBeingRead)
+{
+    if (mpCacheMemoryArchive[0] != 0)
+        return;
+    loadCacheArchive(entryBeingRead);
+}
+
+bool CloudSaveManager::rebuildArchive(bool save, Rebuild kind, const std::string& name, const char* data,
+                                      std::int64_t length)
+{
+    char*& archiveBuffer = save ? mpSaveMemoryArchive : mpCacheMemoryArchive;
+    std::int64_t& used = save ? miSaveMemoryArchiveUsed : miCacheMemoryArchiveUsed;
+    const std::int64_t result =
+        kind == Rebuild::Write
+            ? writeMemoryArchive(archiveBuffer, used, mpTempMemoryArchive, kArchiveCapacity, name, data, length)
+            : deleteFromMemoryArchive(archiveBuffer, used, mpTempMemoryArchive, kArchiveCapacity, name);
+    if (result == -1)
+    {
+        std::memset(mpTempMemoryArchive, 0, kArchiveCapacity);
+        return false;
+    }
+    used = result;
+    std::swap(archiveBuffer, mpTempMemoryArchive);
+    std::memset(mpTempMemoryArchive, 0, kArchiveCapacity);
+    (save ? mbSaveArchiveDirty : mbCacheArchiveDirty) = true;
+    return true;
+}
+
+bool CloudSaveManager::countOrDump(bool noDump)
+{
+    if (noDump || mbSceneTransitionTransactionInProgress || miTransactionRetainCounter >= 1)
+    {
+        ++miSaveCallsInTransaction;
+        return true;
+    }
+    return dumpSaveContentsToFile();
+}
+
+bool CloudSaveManager::writeSave(std::string name, const char* data, std::int64_t length, bool noDump)
+{
+    const bool saveInitialized = isSaveInitialized();
+    ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
+    ensureSaveLoaded();
+    if (!rebuildArchive(true, Rebuild::Write, name, data, length))
+    {
+        engine::log("CloudSaveManager::writeSave failed (miSaveMemoryArchiveUsed == -1)");
+        ENGINE_ASSERT(!"the save archive could not be rebuilt");
+    }
+    return countOrDump(noDump);
+}
+
+std::string CloudSaveManager::readSave(std::string name)
+{
+    const bool saveInitialized = isSaveInitialized();
+    ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
+    ensureSaveLoaded();
+    return readMemoryArchive(mpSaveMemoryArchive, miSaveMemoryArchiveUsed, name);
+}
+
+bool CloudSaveManager::removeSave(std::string name, bool noDump)
+{
+    const bool saveInitialized = isSaveInitialized();
+    ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
+    ensureSaveLoaded();
+    if (!rebuildArchive(true, Rebuild::Remove, name, nullptr, 0))
+    {
+        engine::log("CloudSaveManager::removeSave failed; the archive is kept as it was");
+        return false;
+    }
+    return countOrDump(noDump);
+}
+
+bool CloudSaveManager::doesSaveExist(std::string name)
+{
+    const bool saveInitialized = isSaveInitialized();
+    ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
+    ensureSaveLoaded();
+    return doesMemoryArchiveContain(mpSaveMemoryArchive, miSaveMemoryArchiveUsed, name);
+}
+
+bool CloudSaveManager::writeCache(std::string name, const char* data, std::int64_t length, bool noDump)
+{
+    ensureCacheLoaded(name);
+    if (!rebuildArchive(false, Rebuild::Write, name, data, length))
+    {
+        engine::log("Problem writing cache. Exiting app.");
+        ENGINE_ASSERT(!"the cache archive could not be rebuilt");
+    }
+    return countOrDump(noDump);
+}
+
+std::string CloudSaveManager::readCache(std::string name)
+{
+    ensureCacheLoaded(name);
+    return readMemoryArchive(mpCacheMemoryArchive, miCacheMemoryArchiveUsed, name);
+}
+
+bool CloudSaveManager::removeCache(std::string name, bool noDump)
+{
+    ensureCacheLoaded(name);
+    if (!rebuildArchive(false, Rebuild::Remove, name, nullptr, 0))
+    {
+        engine::log("CloudSaveManager::removeCache failed; the archive is kept as it was");
+        return false;
+    }
+    return countOrDump(noDump);
+}
+
+bool CloudSaveManager::doesCacheExist(std::string name)
+{
+    ensureCacheLoaded(name);
+    return doesMemoryArchiveContain(mpCacheMemoryArchive, miCacheMemoryArchiveUsed, name);
+}
+
+bool CloudSaveManager::writeSettings(std::string name, const char* data, std::int64_t length)
+{
+    return writeArchive(getDocumentsPath() + kSettingsFileName, std::move(name), data, length);
+}
+
+std::string CloudSaveManager::readSettings(std::string name)
+{
+    return readArchive(getDocumentsPath() + kSettingsFileName, std::move(name));
+}
+
+// --- container files --------------------------------------------------------------------
+
+bool CloudSaveManager::writeMemoryToMRWFile(const std::string& path, const char* data, std::int64_t length,
+                                            std::int32_t version)
+{
+    const char* sourceArchive = data;
+    ENGINE_ASSERT(sourceArchive);
+    const std::string tempPath = getDocumentsPath() + kTempFileName;
+    std::FILE* file = std::fopen(tempPath.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+
+    unsigned char header[kHeaderSize] = {'m', 'r', 'w', '0', '0', '0', '0', '$', 0, 0, 0, 0, '$'};
+    writeLe32(header + 3, static_cast<std::uint32_t>(version));
+    if (std::fwrite(header, 1, 8, file) != 8)
+    {
+        std::fclose(file);
+        ENGINE_ASSERT(!"short write of the container header");
+    }
+    const std::uint32_t crc = Crc32(data, static_cast<std::size_t>(length));
+    engine::log("remainder is 0x%X", crc);
+    writeLe32(header + 8, crc);
+    engine::log("Header: %s", hexText(header, kHeaderSize).c_str());
+    if (std::fwrite(header + 8, 1, 5, file) != 5)
+    {
+        std::fclose(file);
+        ENGINE_ASSERT(!"short write of the container checksum");
+    }
+    const std::size_t written = std::fwrite(data, 1, static_cast<std::size_t>(length), file);
+    const bool closed = flushAndClose(file);
+    ENGINE_ASSERT(written == static_cast<std::size_t>(length));
+    if (!closed)
+    {
+        std::remove(tempPath.c_str());
+        return false;
+    }
+    // Renaming over the target replaces it in one step; removing it first would leave a moment
+    // with no save at all.
+    if (std::rename(tempPath.c_str(), path.c_str()) != 0)
+        return false;
+    syncDirectoryOf(path);
+    return true;
+}
+
+std::int64_t CloudSaveManager::readMRWFileToMemory(const std::string& path, char* buffer, std::int64_t capacity,
+                                                   std::int32_t& version, std::uint32_t& checksum)
+{
+    char* destArchive = buffer;
+    ENGINE_ASSERT(destArchive);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        const int error = errno;
+        engine::log("CloudSaveManager::readMRWFileToMemory file not opened. errno=%d", error);
+        engine::log("%s", std::strerror(error));
+        errno = error;
+        std::perror("na wszelki wypadek");
+        return 0;
+    }
+    const std::int64_t size = fileSize(file);
+    engine::log("CloudSaveManager::readMRWFileToMemory fileSize=%d", static_cast<int>(size));
+
+    unsigned char header[kHeaderSize];
+    std::int64_t archiveSize = size;
+    if (std::fread(header, 1, 8, file) == 8 && std::memcmp(header, "mrw", 3) == 0)
+    {
+        version = static_cast<std::int32_t>(readLe32(header + 3));
+        archiveSize = size - 8;
+        checksum = 0;
+        if (version != 0)
+        {
+            if (std::fread(header + 8, 1, 5, file) == 5 && header[12] == '$')
+            {
+                checksum = readLe32(header + 8);
+                archiveSize -= 5;
+            }
+            else
+            {
+                std::fseek(file, 8, SEEK_SET);
+            }
+        }
+    }
+    else
+    {
+        version = 0;
+        checksum = 0;
+        std::rewind(file);
+    }
+    if (archiveSize > capacity)
+    {
+        std::fclose(file);
+        engine::log("CloudSaveManager::readMRWFileToMemory file to big to read into memory");
+        ENGINE_ASSERT(archiveSize <= capacity);
+    }
+    const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(archiveSize), file);
+    std::fclose(file);
+    if (got != static_cast<std::size_t>(archiveSize))
+    {
+        engine::log("CloudSaveManager::readMRWFileToMemory did read different number of bytes than it should have");
+        ENGINE_ASSERT(got == static_cast<std::size_t>(archiveSize));
+    }
+    return archiveSize;
+}
+
+std::int32_t CloudSaveManager::getMRWFileVersion(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return -1;
+    const std::int64_t size = fileSize(file);
+    engine::log("CloudSaveManager::readMRWFileToMemory fileSize=%d", static_cast<int>(size));
+
+    unsigned char header[kHeaderSize];
+    if (std::fread(header, 1, 8, file) != 8 || std::memcmp(header, "mrw", 3) != 0 || header[7] != '$' ||
+        readLe32(header + 3) == 0)
+    {
+        std::fclose(file);
+        return 0;
+    }
+    const auto version = static_cast<std::int32_t>(readLe32(header + 3));
+    if (std::fread(header + 8, 1, 5, file) != 5 || header[12] != '$' || readLe32(header + 8) == 0)
+    {
+        std::fclose(file);
+        return version <= 1521 ? version : -1;
+    }
+    // Nothing bigger than an archive buffer can be a save; reading it would only waste memory.
+    if (size > kArchiveCapacity + kHeaderSize)
+    {
+        std::fclose(file);
+        return -1;
+    }
+    std::vector<char> archiveBytes(static_cast<std::size_t>(size - kHeaderSize));
+    const std::size_t got = std::fread(archiveBytes.data(), 1, archiveBytes.size(), file);
+    std::fclose(file);
+    if (got != archiveBytes.size())
+    {
+        engine::log("CloudSaveManager::readMRWFileToMemory did read different number of bytes than it should have");
+        ENGINE_ASSERT(got == archiveBytes.size());
+    }
+    return Crc32(archiveBytes.data(), archiveBytes.size()) == readLe32(header + 8) ? version : -1;
+}
+
+std::int32_t CloudSaveManager::getSaveMRWFileVersion()
+{
+    std::int32_t version = 0;
+    readSaveFile([this, &version](const std::string& path, bool usable) {
+        if (!usable)
+            return;
+        const std::string base = getDocumentsPath() + kSaveFileName;
+        version = getMRWFileVersion(path);
+        if (version < 0)
+            version = getMRWFileVersion(backupPath(base, 0));
+        if (version < 0)
+            version = getMRWFileVersion(backupPath(base, 1));
+    });
+    return version;
+}
+
+bool CloudSaveManager::doesFileExist(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        engine::log("CloudSaveManager:: file %s doesnt exist", path.c_str());
+        return false;
+    }
+    std::fclose(file);
+    engine::log("CloudSaveManager:: file %s exists", path.c_str());
+    return true;
+}
+
+bool CloudSaveManager::copyFile(const std::string& from, const std::string& to)
+{
+    std::FILE* reader = std::fopen(from.c_str(), "rb");
+    if (reader == nullptr)
+        return false;
+    std::FILE* writer = std::fopen(to.c_str(), "wb");
+    if (writer == nullptr)
+    {
+        std::fclose(reader);
+        return false;
+    }
+    bool ok = true;
+    char block[kChunkSize];
+    std::size_t got = 0;
+    while (ok && (got = std::fread(block, 1, sizeof block, reader)) > 0)
+        ok = std::fwrite(block, 1, got, writer) == got;
+    ok = ok && std::ferror(reader) == 0;
+    std::fclose(reader);
+    return std::fclose(writer) == 0 && ok;
+}
+
+bool CloudSaveManager::backupFile(const std::string& source, const std::string& base)
+{
+    std::remove(backupPath(base, 2).c_str());
+    for (int n = 1; n >= 0; --n)
+    {
+        if (!doesFileExist(backupPath(base, n)))
+            continue;
+        const int renamed = std::rename(backupPath(base, n).c_str(), backupPath(base, n + 1).c_str());
+        ENGINE_ASSERT(renamed == 0);
+    }
+    std::remove(backupPath(base, 2).c_str());
+    return copyFile(source, backupPath(base, 0));
+}
+
+void CloudSaveManager::keepOldBackupCopy()
+{
+    const std::string base = getDocumentsPath() + kSaveFileName;
+    if (!doesFileExist(backupPath(base, 5)) && doesFileExist(backupPath(base, 1)))
+        copyFile(backupPath(base, 1), backupPath(base, 5));
+}
+
+bool CloudSaveManager::writeArchive(const std::string& path, std::string name, const char* data,
+                                    std::int64_t length)
+{
+    name = normalizeEntryName(name);
+    length = storedLength(data, length);
+    const std::string tempPath = getDocumentsPath() + kTempFileName;
+    std::FILE* file = std::fopen(tempPath.c_str(), "wb");
+    ENGINE_ASSERT(file != nullptr);
+
+    bool failed = false;
+    bool damagedSource = false;
+    archive* writer = openArchiveWriterToFile(file, failed);
+    CopyResult copy;
+    if (std::FILE* old = std::fopen(path.c_str(), "rb"))
+    {
+        bool openFailed = false;
+        archive* reader = openArchiveReaderFromFile(old, openFailed);
+        copy = copyEntries(reader, writer, name, data, length);
+        // A file that is no archive at all has nothing to keep; one that breaks off part-way
+        // still holds entries that a rewrite would lose.
+        damagedSource = copy.failed && !openFailed && archive_file_count(reader) > 0;
+        failed |= openFailed || copy.failed;
+        failed |= closeReader(reader);
+        std::fclose(old);
+    }
+    if (!copy.nameFound)
+        failed |= !writeNewEntry(writer, name, data, length);
+    failed |= closeWriter(writer);
+    const bool closed = flushAndClose(file);
+    if (!closed || damagedSource)
+    {
+        std::remove(tempPath.c_str());
+        return false;
+    }
+    if (std::rename(tempPath.c_str(), path.c_str()) != 0)
+        return false;
+    syncDirectoryOf(path);
+    return !failed;
+}
+
+std::string CloudSaveManager::readArchive(const std::string& path, std::string name)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return {};
+    name = normalizeEntryName(name);
+    bool failed = false;
+    archive* reader = openArchiveReaderFromFile(file, failed);
+    std::string bytes;
+    archive_entry* entry = nullptr;
+    while (!failed && archive_read_next_header(reader, &entry) == ARCHIVE_OK)
+    {
+        if (entryName(entry) == name)
+        {
+            bytes = readEntryData(reader, entry);
+            break;
+        }
+    }
+    closeReader(reader);
+    std::fclose(file);
+    return bytes;
+}
+
+void CloudSaveManager::createEmptyArchiveIfPossible(const std::string& path)
+{
+    if (std::FILE* existing = std::fopen(path.c_str(), "r"))
+    {
+        std::fclose(existing);
+        return;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ENGINE_ASSERT(file != nullptr);
+    bool failed = false;
+    archive* writer = openArchiveWriterToFile(file, failed);
+    closeWriter(writer);
+    std::fclose(file);
+}
+
+// --- loading and writing the containers -------------------------------------------------
+
+void CloudSaveManager::readSaveFile(const std::function<void(const std::string&, bool)>& access)
+{
+    if (isSaveInCloudDirectory())
+        mpCloudSave->coordinatedRead(getSaveFilePath(), access);
+    else
+        access(getSaveFilePath(), true);
+}
+
+void CloudSaveManager::writeSaveFile(const std::function<void(const std::string&, bool)>& access)
+{
+    if (isSaveInCloudDirectory())
+        mpCloudSave->coordinatedWriteWorkingCopy(getSaveFilePath(), access);
+    else
+        access(getSaveFilePath(), true);
+}
+
+void CloudSaveManager::loadSaveArchive(const std::string& path, bool usable)
+{
+    if (!usable)
+    {
+        engine::log("Reading save failed. Exiting app.");
+        ENGINE_ASSERT(usable);
+    }
+    std::int32_t version = static_cast<std::int32_t>(0x80000000u);
+    std::uint32_t checksum = 0;
+    miSaveMemoryArchiveUsed = readMRWFileToMemory(path, mpSaveMemoryArchive, kArchiveCapacity, version, checksum);
+    bool valid = isValidArchive(mpSaveMemoryArchive, miSaveMemoryArchiveUsed, version, checksum);
+    engine::log("miSaveMemoryArchiveUser=%i, isValidArchive=%s", static_cast<int>(miSaveMemoryArchiveUsed),
+                valid ? "TRUE" : "FALSE");
+    if (miSaveMemoryArchiveUsed <= 0 || !valid)
+    {
+        engine::log("CloudSaveManager::readSave problem with save, trying to use backup. miSaveMemoryArchiveUsed=%li",
+                    static_cast<long>(miSaveMemoryArchiveUsed));
+        const std::string base = getDocumentsPath() + kSaveFileName;
+        valid = false;
+        for (int index = 0; index <= 1 && !valid; ++index)
+        {
+            miSaveMemoryArchiveUsed =
+                readMRWFileToMemory(backupPath(base, index), mpSaveMemoryArchive, kArchiveCapacity, version, checksum);
+            if (miSaveMemoryArchiveUsed > 0 &&
+                isValidArchive(mpSaveMemoryArchive, miSaveMemoryArchiveUsed, version, checksum))
+            {
+                engine::log("  using backup index %d.", index);
+                valid = true;
+            }
+        }
+    }
+    engine::log("CloudSaveManager::readSave isValid=%d mrwversion=%d", valid ? 1 : 0, version);
+    keepOldBackupCopy();
+}
+
+void CloudSaveManager::loadCacheArchive(const std::string& entryBeingRead)
+{
+    std::int32_t version = 0;
+    std::uint32_t checksum = 0;
+    miCacheMemoryArchiveUsed = readMRWFileToMemory(getDocumentsPath() + kCacheFileName, mpCacheMemoryArchive,
+                                                   kArchiveCapacity, version, checksum);
+    if (miCacheMemoryArchiveUsed <= 0 ||
+        isValidArchive(mpCacheMemoryArchive, miCacheMemoryArchiveUsed, version, checksum))
+        return;
+    // The cache can be rebuilt from play and the server: only the entry asked for is dropped.
+    if (!rebuildArchive(false, Rebuild::Remove, entryBeingRead, nullptr, 0))
+    {
+        engine::log("Problem reading cache. Exiting app.");
+        ENGINE_ASSERT(!"the cache archive could not be rebuilt");
+    }
+    countOrDump(false);
+}
+
+bool CloudSaveManager::writeSaveContainer(const std::string& path, bool usable)
+{
+    if (!usable)
+        return false;
+    if (doesFileExist(path) && !backupFile(path, getDocumentsPath() + kSaveFileName))
+    {
+        engine::log("CloudSaveManager::dumpSaveContentsToFile - Problem with creating backups");
+        return false;
+    }
+    const bool saveOk = writeMemoryToMRWFile(path, mpSaveMemoryArchive, miSaveMemoryArchiveUsed, kCurrentSaveVersion);
+    engine::log("CloudSaveManager::dumpSaveContentsToFile saveResult=%i, miSaveMemoryArchiveUsed=%lu", saveOk ? 1 : 0,
+                static_cast<unsigned long>(miSaveMemoryArchiveUsed));
+    if (!saveOk)
+    {
+        engine::log("CloudSaveManager::dumpSaveContentsToFile - Error with writeMemoryArchiveToFile. Restoring backup.");
+        if (!copyFile(backupPath(getDocumentsPath() + kSaveFileName, 0), path))
+        {
+            std::remove(path.c_str());
+            engine::log("Restoring backup failed (copyFile return error)");
+            ENGINE_ASSERT(!"the save container could not be written nor restored");
+        }
+    }
+    return saveOk;
+}
+
+bool CloudSaveManager::writeCacheContainer()
+{
+    const bool cacheOk = writeMemoryToMRWFile(getDocumentsPath() + kCacheFileName, mpCacheMemoryArchive,
+                                              miCacheMemoryArchiveUsed, kCurrentSaveVersion);
+    engine::log("CloudSaveManager::dumpSaveContentsToFile cacheResult=%i, miCacheMemoryArchiveUsed=%lu",
+                cacheOk ? 1 : 0, static_cast<unsigned long>(miCacheMemoryArchiveUsed));
+    return cacheOk;
+}
+
+// --- transactions and dumping -----------------------------------------------------------
+
+void CloudSaveManager::startSaveTransaction()
+{
+    ++miTransactionRetainCounter;
+}
+
+void CloudSaveManager::finishSaveTransaction()
+{
+    const std::int32_t value = miTransactionRetainCounter--;
+    ENGINE_ASSERT(value > 0 && "finishSaveTransaction without a matching startSaveTransaction");
+    if (value != 1 || mbSceneTransitionTransactionInProgress)
+        return;
+    engine::log("CloudSaveManger::finishSaveTransaction received %d save calls inside transaction",
+                miSaveCallsInTransaction);
+    miSaveCallsInTransaction = 0;
+    dumpSaveContentsToFile();
+}
+
+void CloudSaveManager::startSceneTransitionTransaction()
+{
+    if (mbSceneTransitionTransactionInProgress)
+        engine::log("CloudSaveManger::startSceneTransitionTransaction. Just so you know - someone already started that.");
+    mbSceneTransitionTransactionInProgress = true;
+}
+
+void CloudSaveManager::finishSceneTransitionTransaction()
+{
+    ENGINE_ASSERT(mbSceneTransitionTransactionInProgress == true);
+    mbSceneTransitionTransactionInProgress = false;
+    if (miTransactionRetainCounter > 0)
+        return;
+    engine::log("CloudSaveManger::finishSceneTransitionTransaction received %d save calls inside transaction",
+                miSaveCallsInTransaction);
+    miSaveCallsInTransaction = 0;
+    dumpSaveContentsToFile();
+}
+
+void CloudSaveManager::enableSaveDumping()
+{
+    engine::log("CloudSaveManager::enableSaveDumping");
+    mbSaveDumpingEnabled = true;
+}
+
+bool CloudSaveManager::dumpSaveContentsToFile()
+{
+    if (!mbSaveDumpingEnabled)
+    {
+        engine::log("CloudSaveManager::dumpSaveContentsToFile DUMPING DISABLED");
+        return false;
+    }
+    // A zeroed buffer (after a deletion or a storage switch) holds nothing newer than the file.
+    if (mbSaveArchiveDirty && (mpSaveMemoryArchive[0] == 0 || miSaveMemoryArchiveUsed < 1))
+        mbSaveArchiveDirty = false;
+    if (mbCacheArchiveDirty && (mpCacheMemoryArchive[0] == 0 || miCacheMemoryArchiveUsed < 1))
+        mbCacheArchiveDirty = false;
+
+    bool saveOk = true;
+    if (mbSaveArchiveDirty)
+    {
+        saveOk = false;
+        writeSaveFile([this, &saveOk](const std::string& path, bool usable) { saveOk = writeSaveContainer(path, usable); });
+        mbSaveArchiveDirty = !saveOk;
+    }
+    bool cacheOk = true;
+    if (mbCacheArchiveDirty)
+    {
+        cacheOk = writeCacheContainer();
+        mbCacheArchiveDirty = !cacheOk;
+    }
+    return saveOk && cacheOk;
+}
+
+// --- lifecycle --------------------------------------------------------------------------
+
+void CloudSaveManager::appDidEnterBackground()
+{
+    engine::log("CloudSaveManager::appDidEnterBackground");
+    const bool saveInitialized = isSaveInitialized();
+    ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
+    if (mbSceneTransitionTransactionInProgress || miTransactionRetainCounter > 0)
+    {
+        engine::log("  not dumping. currently in transaction.");
+    }
+    else
+    {
+        const bool success = dumpSaveContentsToFile();
+        engine::log("  dumping save from memory to disk. success=%d", success ? 1 : 0);
+    }
+    if (mpCloudSave)
+        mpCloudSave->removeFilePresenter();
+}
+
+void CloudSaveManager::appWillEnterForeground()
+{
+    engine::log("CloudSaveManager::appWillEnterForeground");
+    const bool stagesLoaded =
+        mHooks.isStaticConfigInitialized && mHooks.isStaticConfigInitialized() && isSaveInitialized();
+    ENGINE_ASSERT(stagesLoaded && "Loading::IsStaticConfigInitialized() && Loading::IsSaveInitialized()");
+    if (!mpCloudSave)
+        return;
+    mpCloudSave->addFilePresenter();
+
+    if (mpCloudSave->isCloudEnabledOnDevice() != mbCloudEnabledOnDevice ||
+        mpCloudSave->isCloudTurnedOnForApp() != mbCloudTurnedOnForApp)
+    {
+        // The switch needs a reachable container; without one the current storage stays.
+        if (mpCloudSave->isCloudTurnedOnForApp())
+        {
+            toggleSaveSourceWithTransitionToMainMenu();
+            return;
+        }
+        engine::log("CloudSaveManager::appWillEnterForeground - cloud state changed but no container is reachable. "
+                    "Keeping the current storage.");
+    }
+    if (!mbCloudEnabledOnDevice || getSelectedSaveStorage() != 2)
+        return;
+    if (mHooks.pauseDirector)
+        mHooks.pauseDirector();
+    else
+        engine::Director::getInstance()->pause();
+    mpCloudSave->syncCloud([this] { checkSaveChangedOnDisk(); });
+}
+
+void CloudSaveManager::checkSaveChangedOnDisk()
+{
+    if (hasCloudSaveConflicts())
+    {
+        if (resolveCloudSaveConflicts())
+            engine::log("Save was in conflict and WAS replaced with better version.");
+        else
+            engine::log("Save was in conflict but WAS NOT replaced with other version.");
+    }
+    const auto resume = [this] {
+        if (mHooks.resumeDirector)
+            mHooks.resumeDirector();
+        else
+            engine::Director::getInstance()->resume();
+    };
+    if (mbSaveArchiveDirty)
+    {
+        engine::log("CloudSaveManager::appWillEnterForeground isCurrentSaveDumped=%d", 0);
+        resume();
+        return;
+    }
+    engine::log("CloudSaveManager::appWillEnterForeground isCurrentSaveDumped=%d", mbSaveDumpingEnabled ? 1 : 0);
+    if (!mbSaveDumpingEnabled)
+    {
+        resume();
+        return;
+    }
+
+    std::int64_t length = -1;
+    std::int32_t version = 0;
+    std::uint32_t checksum = 0;
+    readSaveFile([&](const std::string& path, bool usable) {
+        if (usable)
+            length = readMRWFileToMemory(path, mpTempMemoryArchive, kArchiveCapacity, version, checksum);
+    });
+    if (length == -1)
+    {
+        engine::log("readMRWFileToMemory returned -1");
+        ENGINE_ASSERT(length != -1);
+    }
+    if (length == 0 || !isValidArchive(mpTempMemoryArchive, length, version, checksum))
+    {
+        engine::log("CloudSaveManager::appWillEnterForeground - Save could not be read. Keeping memory.");
+    }
+    else if (length != miSaveMemoryArchiveUsed || version != kCurrentSaveVersion ||
+             std::memcmp(mpTempMemoryArchive, mpSaveMemoryArchive, static_cast<std::size_t>(length)) != 0)
+    {
+        engine::log("CloudSaveManager::appWillEnterForeground - Save did change. Reloading.");
+        std::memset(mpSaveMemoryArchive, 0, static_cast<std::size_t>(std::max<std::int64_t>(miSaveMemoryArchiveUsed, 0)));
+        std::memset(mpCacheMemoryArchive, 0, static_cast<std::size_t>(std::max<std::int64_t>(miCacheMemoryArchiveUsed, 0)));
+        std::memcpy(mpSaveMemoryArchive, mpTempMemoryArchive, static_cast<std::size_t>(length));
+        miSaveMemoryArchiveUsed = length;
+        if (mHooks.replaceSceneWithClouds)
+            mHooks.replaceSceneWithClouds([this]() -> engine::Scene* {
+                if (mHooks.cleanupAllDynamics)
+                    mHooks.cleanupAllDynamics();
+                return mHooks.createMainMenu ? mHooks.createMainMenu() : nullptr;
+            });
+    }
+    else
+    {
+        engine::log("CloudSaveManager::appWillEnterForeground - Save did not change. Carry on.");
+    }
+    std::memset(mpTempMemoryArchive, 0, static_cast<std::size_t>(length));
+    resume();
+}
+
+void CloudSaveManager::deleteWholeSave()
+{
+    const bool saveInitialized = isSaveInitialized();
+    ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
+    std::memset(mpSaveMemoryArchive, 0, kArchiveCapacity);
+    if (mpCloudSave && mbCloudEnabledOnDevice && getSelectedSaveStorage() == 2)
+    {
+        mpCloudSave->deleteCloud();
+        return;
+    }
+    for (const char* name : {kSaveFileName, kCacheFileName})
+    {
+        const std::string path = getDocumentsPath() + name;
+        std::remove(path.c_str());
+        createEmptyArchiveIfPossible(path);
+    }
+}
+
+// --- storage choice ---------------------------------------------------------------------
+
+bool CloudSaveManager::isCloudEnabledOnDevice()
+{
+    return mpCloudSave != nullptr && mpCloudSave->isCloudEnabledOnDevice();
+}
+
+bool CloudSaveManager::isCloudTurnedOnForApp()
+{
+    return mpCloudSave != nullptr && mpCloudSave->isCloudTurnedOnForApp();
+}
+
+bool CloudSaveManager::isCloudInUse()
+{
+    return mbCloudTurnedOnForApp && getSelectedSaveStorage() == 2;
+}
+
+void CloudSaveManager::authenticateCloud(std::function<void(bool)> callback)
+{
+    mbCloudEnabledOnDevice = isCloudEnabledOnDevice();
+    engine::log("Cloud enabled on device: %s", mbCloudEnabledOnDevice ? "TRUE" : "FALSE");
+    if (!mpCloudSave)
+    {
+        if (callback)
+            callback(false);
+        return;
+    }
+    mpCloudSave->authenticate([this, callback](bool reached) {
+        mbCloudTurnedOnForApp = reached;
+        if (callback)
+            callback(reached);
+    });
+}
+
+void CloudSaveManager::switchToCloudSave(bool force)
+{
+    engine::log("CloudSaveManager::switchToCloudSave");
+    const std::string localPath = getDocumentsPath() + kSaveFileName;
+    if (!mpCloudSave || !doesFileExist(localPath))
+        return;
+    engine::log("CloudSaveManager::trying to move file to cloud");
+    mpCloudSave->moveFileToCloud(localPath, force);
+}
+
+bool CloudSaveManager::doesCloudSaveExist()
+{
+    return mpCloudSave != nullptr && mpCloudSave->doesFileExist(kSaveFileName);
+}
+
+bool CloudSaveManager::hasCloudSaveConflicts()
+{
+    return mpCloudSave != nullptr && mpCloudSave->hasFileConflicts(kSaveFileName);
+}
+
+bool CloudSaveManager::resolveCloudSaveConflicts()
+{
+    return mpCloudSave != nullptr && mpCloudSave->resolveCloudSaveConflicts();
+}
+
+void CloudSaveManager::toggleSaveSourceWithTransitionToMainMenu()
+{
+    engine::log("CloudSaveManager::toggleSaveSourceWithTransitionToMainMenu");
+    ENGINE_ASSERT(IsCloudSupported() && isCloudTurnedOnForApp());
+    startSceneTransitionTransaction();
+    if (!mHooks.replaceSceneWithClouds)
+        return;
+    mHooks.replaceSceneWithClouds([this]() -> engine::Scene* {
+        mbSaveDumpingEnabled = false;
+        mbCloudEnabledOnDevice = false;
+        mbCloudTurnedOnForApp = false;
+        std::memset(mpArchiveBlock.get(), 0, kBlockSize);
+        miSaveMemoryArchiveUsed = 0;
+        miCacheMemoryArchiveUsed = 0;
+        if (mHooks.storeSelectedSaveStorage)
+            mHooks.storeSelectedSaveStorage(getSelectedSaveStorage() == 2 ? 1 : 2);
+        if (mHooks.cancelAllNotifications)
+            mHooks.cancelAllNotifications();
+        if (mHooks.cleanupAllDynamics)
+            mHooks.cleanupAllDynamics();
+        return mHooks.createMainMenu ? mHooks.createMainMenu() : nullptr;
+    });
+}

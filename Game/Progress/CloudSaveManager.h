@@ -1,0 +1,196 @@
+#pragma once
+
+#include "Progress/ICloudSave.h" // the default argument below destroys a pointer to it
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Scene;
+}
+
+// What the save storage needs from the start-up stages, the settings, the director and the
+// scenes, which are built elsewhere and connected here. Unset flags read false, an unset
+// storage choice reads 0 (undefined), unset actions do nothing; unset director hooks pause and
+// resume the engine's director.
+struct CloudSaveHooks
+{
+    std::function<bool()> isSaveInitialized;         // the start-up stage that loads the save is done
+    std::function<bool()> isStaticConfigInitialized; // the static configuration stage is done
+    std::function<std::int32_t()> getSelectedSaveStorage; // 0 undefined, 1 local, 2 cloud
+    std::function<void(std::int32_t)> storeSelectedSaveStorage; // sets it and saves the settings
+    std::function<void()> pauseDirector;
+    std::function<void()> resumeDirector;
+    // Replaces the running scene by the cloud transition, which builds its next scene with
+    // `buildNextScene` while the screen is covered.
+    std::function<void(std::function<engine::Scene*()> buildNextScene)> replaceSceneWithClouds;
+    std::function<void()> cleanupAllDynamics;   // destroys the save-backed managers
+    std::function<engine::Scene*()> createMainMenu;
+    std::function<void()> cancelAllNotifications;
+};
+
+// Every persistent entry of the game lives in one of three 1 MiB in-memory zip archives (save,
+// cache and a spare that every rebuild writes into), enciphered with traditional zip
+// encryption. This class decides when they reach their container files in the documents
+// directory (or the cloud container for the save) and keeps rotating backups of the save.
+// Main thread only.
+class CloudSaveManager
+{
+public:
+    static constexpr std::int64_t kArchiveCapacity = 0x100000;
+    static constexpr std::int32_t kCurrentSaveVersion = 1522;
+
+    // Made on the first call, destroyed at process exit, or earlier by DestroyInstance so that
+    // the next GetInstance starts over (tests that change the documents directory).
+    static CloudSaveManager* GetInstance();
+    static void DestroyInstance();
+
+    // The game uses GetInstance; tests and tools may own their own. A null `cloudSave` means
+    // no cloud storage on this build: everything stays local.
+    explicit CloudSaveManager(std::unique_ptr<ICloudSave> cloudSave = nullptr);
+    ~CloudSaveManager();
+    CloudSaveManager(const CloudSaveManager&) = delete;
+    CloudSaveManager& operator=(const CloudSaveManager&) = delete;
+
+    void setHooks(CloudSaveHooks hooks);
+
+    // Entries. A length of -1 stores a zero-terminated text with its zero byte. A write or
+    // removal answers true when it was only counted (noDump, a transaction or a scene change
+    // open), else whether the dump succeeded. An archive not loaded yet is loaded from its file
+    // before any entry operation. The save operations stop the program before the save stage.
+    bool writeSave(std::string name, const char* data, std::int64_t length, bool noDump = false);
+    std::string readSave(std::string name);
+    bool removeSave(std::string name, bool noDump = false);
+    bool doesSaveExist(std::string name);
+    bool writeCache(std::string name, const char* data, std::int64_t length, bool noDump = false);
+    std::string readCache(std::string name);
+    bool removeCache(std::string name, bool noDump = false);
+    bool doesCacheExist(std::string name);
+
+    // The settings archive "stgs.mrwsave", one entry rewritten at a time on disk.
+    bool writeSettings(std::string name, const char* data, std::int64_t length);
+    std::string readSettings(std::string name);
+
+    // Archives in memory. The rebuilds write into `target` and answer its used bytes, or -1 on
+    // an archive error (including running out of capacity and a damaged source entry, so no
+    // entry is ever silently dropped). A `sourceUsed` below 1 means no source archive.
+    static std::int64_t writeMemoryArchive(const char* source, std::int64_t sourceUsed, char* target,
+                                           std::int64_t capacity, std::string name, const char* data,
+                                           std::int64_t length);
+    static std::int64_t deleteFromMemoryArchive(const char* source, std::int64_t sourceUsed, char* target,
+                                                std::int64_t capacity, std::string name);
+    // Empty when sourceUsed is below 1 or the entry is missing.
+    static std::string readMemoryArchive(const char* source, std::int64_t sourceUsed, std::string name);
+    static bool doesMemoryArchiveContain(const char* source, std::int64_t sourceUsed, std::string name);
+    // 20 non-zero bytes (the string's c_str adds the zero); stops the program when the
+    // resource it is made from is missing or not 20 bytes long.
+    static std::string getArchivePassphrase();
+    // Leading "/" and "./" removed; a name made only of them is kept as it is.
+    static std::string normalizeEntryName(const std::string& name);
+
+    // Container files: "mrw", version (LE), "$", CRC-32 of the archive (LE), "$", the archive.
+    bool writeMemoryToMRWFile(const std::string& path, const char* data, std::int64_t length,
+                              std::int32_t version);
+    // The archive's length; 0 when the file cannot be opened (version and checksum untouched).
+    std::int64_t readMRWFileToMemory(const std::string& path, char* buffer, std::int64_t capacity,
+                                     std::int32_t& version, std::uint32_t& checksum);
+    // -1 missing or damaged, 0 without a header, else the version.
+    std::int32_t getMRWFileVersion(const std::string& path);
+    // Every entry reads in full; from version 1522 on the checksum must match too.
+    static bool isValidArchive(const char* data, std::int64_t length, std::int32_t version,
+                               std::uint32_t checksum);
+    std::int32_t getSaveMRWFileVersion();
+    std::int32_t getCurrentSaveVersion() const { return kCurrentSaveVersion; }
+    bool backupFile(const std::string& source, const std::string& base);
+    bool copyFile(const std::string& from, const std::string& to);
+    bool doesFileExist(const std::string& path);
+    bool writeArchive(const std::string& path, std::string name, const char* data, std::int64_t length);
+    std::string readArchive(const std::string& path, std::string name);
+    void createEmptyArchiveIfPossible(const std::string& path);
+    void keepOldBackupCopy();
+
+    // Transactions and dumping.
+    void startSaveTransaction();
+    void finishSaveTransaction();
+    void startSceneTransitionTransaction();
+    void finishSceneTransitionTransaction();
+    bool isSceneTransitionTransactionInProgress() const { return mbSceneTransitionTransactionInProgress; }
+    void enableSaveDumping();
+    // Writes the dirty archives; an archive whose write failed stays dirty for the next dump.
+    bool dumpSaveContentsToFile();
+    void appDidEnterBackground();
+    void appWillEnterForeground();
+    void deleteWholeSave();
+
+    // Storage choice.
+    static bool IsCloudSupported() { return true; }
+    bool isCloudEnabledOnDevice();
+    bool isCloudTurnedOnForApp();
+    bool isCloudInUse();
+    void authenticateCloud(std::function<void(bool)> callback);
+    void switchToCloudSave(bool force);
+    bool doesCloudSaveExist();
+    bool hasCloudSaveConflicts();
+    bool resolveCloudSaveConflicts();
+    void toggleSaveSourceWithTransitionToMainMenu();
+
+    // The documents directory (ending in "/") and the save container's current path.
+    std::string getDocumentsPath() const;
+    std::string getSaveFilePath();
+
+    const char* getSaveMemoryArchive() const { return mpSaveMemoryArchive; }
+    const char* getCacheMemoryArchive() const { return mpCacheMemoryArchive; }
+    const char* getTempMemoryArchive() const { return mpTempMemoryArchive; }
+    std::int64_t getSaveMemoryArchiveUsed() const { return miSaveMemoryArchiveUsed; }
+    std::int64_t getCacheMemoryArchiveUsed() const { return miCacheMemoryArchiveUsed; }
+    std::int32_t getSaveCallsInTransaction() const { return miSaveCallsInTransaction; }
+    bool isSaveArchiveDirty() const { return mbSaveArchiveDirty; }
+    bool isCacheArchiveDirty() const { return mbCacheArchiveDirty; }
+
+private:
+    enum class Rebuild
+    {
+        Write,
+        Remove
+    };
+
+    bool isSaveInitialized() const;
+    std::int32_t getSelectedSaveStorage() const;
+    bool isSaveInCloudDirectory();
+
+    void ensureSaveLoaded();
+    void ensureCacheLoaded(const std::string& entryBeingRead);
+    void loadSaveArchive(const std::string& path, bool usable);
+    void loadCacheArchive(const std::string& entryBeingRead);
+    // Rebuilds the save or cache archive into the spare buffer and swaps them; false (the
+    // archive kept as it was) when the rebuild failed.
+    bool rebuildArchive(bool save, Rebuild kind, const std::string& name, const char* data,
+                        std::int64_t length);
+    bool countOrDump(bool noDump);
+
+    void readSaveFile(const std::function<void(const std::string&, bool)>& access);
+    void writeSaveFile(const std::function<void(const std::string&, bool)>& access);
+    bool writeSaveContainer(const std::string& path, bool usable);
+    bool writeCacheContainer();
+    void checkSaveChangedOnDisk();
+
+    std::unique_ptr<ICloudSave> mpCloudSave;
+    std::unique_ptr<char[]> mpArchiveBlock; // the three buffers, in any order
+    bool mbCloudEnabledOnDevice = false;
+    bool mbCloudTurnedOnForApp = false;
+    bool mbSceneTransitionTransactionInProgress = false;
+    std::int32_t miTransactionRetainCounter = 0;
+    std::int32_t miSaveCallsInTransaction = 0;
+    bool mbSaveDumpingEnabled = false;
+    bool mbSaveArchiveDirty = false;
+    bool mbCacheArchiveDirty = false;
+    char* mpSaveMemoryArchive = nullptr;
+    char* mpCacheMemoryArchive = nullptr;
+    char* mpTempMemoryArchive = nullptr;
+    std::int64_t miSaveMemoryArchiveUsed = 0;
+    std::int64_t miCacheMemoryArchiveUsed = 0;
+
+    CloudSaveHooks mHooks;
+};

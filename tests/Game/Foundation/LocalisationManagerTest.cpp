@@ -1,0 +1,351 @@
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/Settings.h"
+#include "Progress/CloudSaveManager.h"
+#include "Progress/Profile.h"
+
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Director.h"
+#include "core/Log.h"
+#include "platform/ENEAGLView.h"
+#include "platform/FileUtilsApple.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramStateCache.h"
+#include "renderer/GLStateCache.h"
+#include "text/Label.h"
+
+#include "support/DirectorView.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>& logLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void recordLog(const char* text)
+{
+    logLines().emplace_back(text);
+}
+
+bool logged(const std::string& line)
+{
+    for (const std::string& text : logLines())
+        if (text.find(line) != std::string::npos)
+            return true;
+    return false;
+}
+
+// One row of the string table: the key, then each language's male and female form.
+std::string row(const std::string& key, const std::string& male, const std::string& female = "")
+{
+    std::string text = key;
+    for (int language = 0; language < kLanguageCount; ++language)
+    {
+        const std::string suffix = language == 0 ? "" : "@" + std::to_string(language);
+        text += "\t" + (male.empty() ? male : male + suffix) + "\t" + (female.empty() ? female : female + suffix);
+    }
+    return text;
+}
+
+class LocalisationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine::FileUtils::destroyInstance();
+        engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
+        files->setBundlePath(_bundle.path());
+        _bundle.write("savekey.bin", "test-key-0123456789!"); // the save archives' passphrase
+        files->setWritablePath(_documents.path());
+        _bundle.write("Config/stringdb.csv",
+                      "key\tEnglish\n" + row("mm_en", "English") + "\n" + row("Caps", "Capital") + "\n"
+                          + row("\"quoted\"", "say \"hi\"") + "\n" + row("her", "", "hers") + "\n"
+                          + row("both", "his", "hers") + "\n" + row("mm_en", "second") + "\n" + "short\tonly");
+        CloudSaveManager::DestroyInstance();
+        Settings::Create();
+        Settings::GetInstance()->miCurrentLanguage = 0;
+        logLines().clear();
+        engine::setLogSink(recordLog);
+    }
+    void TearDown() override
+    {
+        engine::setLogSink(nullptr);
+        LocalisationManager::Destroy();
+        Profile::Destroy();
+        Settings::Destroy();
+        CloudSaveManager::DestroyInstance();
+        engine::FileUtils::destroyInstance();
+        unsetenv("LANGUAGE");
+    }
+
+    LocalisationManager* manager()
+    {
+        if (LocalisationManager::GetInstance() == nullptr)
+            LocalisationManager::Create();
+        return LocalisationManager::GetInstance();
+    }
+
+    testsupport::TempDir _bundle;
+    testsupport::TempDir _documents;
+};
+
+} // namespace
+
+TEST_F(LocalisationTest, LooksKeysUpInLowerCase)
+{
+    LocalisationManager* strings = manager();
+    EXPECT_EQ(strings->GetString("MM_EN"), "English");
+    EXPECT_EQ(strings->GetString("caps"), "caps");
+    EXPECT_TRUE(strings->HasKey("Caps"));
+    EXPECT_FALSE(strings->HasKey("caps"));
+    EXPECT_EQ(strings->GetString("No_Such_Key"), "no_such_key");
+    EXPECT_EQ(strings->GetString("quoted"), "say hi");
+    EXPECT_EQ(strings->GetString("short"), "short");
+    EXPECT_DEATH(LocalisationManager::Create(), "spInstance == nullptr");
+}
+
+TEST_F(LocalisationTest, PicksTheFormForThePlayersSex)
+{
+    LocalisationManager* strings = manager();
+    EXPECT_EQ(strings->GetString("both"), "hers"); // female forms until the profile says
+    strings->SetPlayerSex(true);
+    EXPECT_EQ(strings->GetString("both"), "his");
+    EXPECT_EQ(strings->GetString("her"), "");
+    EXPECT_EQ(strings->GetStringFemale("her"), "hers");
+    EXPECT_EQ(strings->GetStringFemale("mm_en"), "English");
+    strings->SetPlayerSex(false);
+    EXPECT_EQ(strings->GetString("her"), "hers");
+    EXPECT_EQ(strings->GetStringMale("both"), "his");
+}
+
+TEST_F(LocalisationTest, SwitchesOnlyToEnabledLanguages)
+{
+    LocalisationManager* strings = manager();
+    strings->SetLanguage(3);
+    EXPECT_EQ(strings->GetCurrentLanguage(), 0);
+    strings->SetLanguage(1);
+    EXPECT_EQ(strings->GetCurrentLanguage(), 1);
+    EXPECT_EQ(Settings::GetInstance()->miCurrentLanguage, 1);
+    EXPECT_EQ(strings->GetString("mm_en"), "English@1");
+    strings->SetLanguage(9);
+    EXPECT_EQ(strings->GetNextEnabledLanguage(), 0);
+    strings->SetLanguage(2);
+    EXPECT_EQ(strings->GetNextEnabledLanguage(), 4);
+    strings->SetLanguage(42);
+    EXPECT_EQ(strings->GetCurrentLanguage(), 2);
+}
+
+TEST_F(LocalisationTest, UnsupportedDeviceLanguagesFallBackToEnglish)
+{
+    struct Case
+    {
+        const char* locale;
+        int language;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"nl", 0, "Locale (7) not supported, fallback to English"},
+        {"ko", 0, "SupportedLanguage::3 not enabled, fallback to English"},
+        {"pl", 2, nullptr},
+        {"zh_TW", 6, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        setenv("LANGUAGE", c.locale, 1);
+        logLines().clear();
+        Settings::GetInstance()->miCurrentLanguage = -1;
+        LocalisationManager::Destroy();
+        EXPECT_EQ(manager()->GetCurrentLanguage(), c.language) << c.locale;
+        EXPECT_EQ(Settings::GetInstance()->miCurrentLanguage, c.language) << c.locale;
+        if (c.line != nullptr)
+        {
+            EXPECT_TRUE(logged(c.line)) << c.locale;
+        }
+    }
+}
+
+TEST_F(LocalisationTest, StoredLanguageOutsideTheTableIsDetectedAgain)
+{
+    setenv("LANGUAGE", "de", 1);
+    Settings::GetInstance()->miCurrentLanguage = 12;
+    EXPECT_EQ(manager()->GetCurrentLanguage(), 1);
+    EXPECT_EQ(manager()->GetString("mm_en"), "English@1");
+}
+
+TEST_F(LocalisationTest, FontStylesFollowTheLanguage)
+{
+    LocalisationManager* strings = manager();
+    EXPECT_EQ(strings->GetFontStyle(0).mFontName, "AmericanTypewriter");
+    EXPECT_EQ(strings->GetFontStyle(1).mFontName, "AmericanTypewriter-CondensedBold");
+    strings->SetLanguage(7);
+    for (int style : {0, 2, 4, 6, 8})
+        EXPECT_EQ(strings->GetFontStyle(style).mFontName, "AmericanTypewriter-Condensed") << style;
+    EXPECT_EQ(strings->GetFontStyle(10).mFontName, "AmericanTypewriter-CondensedBold");
+    EXPECT_EQ(strings->GetFontStyle(10).miFontSize, 65);
+    EXPECT_EQ(strings->GetTrueTypeConfig(5).fontSize, 12);
+    EXPECT_EQ(strings->GetRegularFontName(), "AmericanTypewriter-Condensed");
+}
+
+namespace {
+
+class VillageNameTest : public LocalisationTest
+{
+protected:
+    void SetUp() override
+    {
+        LocalisationTest::SetUp();
+        _bundle.write("Config/stringdb.csv", "key\n" + row("vn_a", "Ashford") + "\n" + row("vn_b", "Brook") + "\n"
+                                                 + row("vn_c", "Cliff") + "\n" + row("vn_d", "Dale") + "\n"
+                                                 + row("vn_e", "Elm"));
+        Profile::Create();
+    }
+
+    void writeNames(int count)
+    {
+        std::string text = "id,key\r\n";
+        const char* keys[] = {"vn_a", "vn_b", "vn_c", "vn_d", "vn_e"};
+        for (int i = count - 1; i >= 0; --i)
+            text += std::to_string(10 + i) + "," + keys[i] + "\r\n";
+        _bundle.write("Config/village_names.csv", text);
+    }
+};
+
+} // namespace
+
+TEST_F(VillageNameTest, PicksByRandomPositionInIdOrder)
+{
+    writeNames(5);
+    Profile::GetInstance()->AddUsedVillageNameId(11);
+    std::srand(7);
+    const int draw = std::rand();
+    std::srand(7);
+    const char* remaining[] = {"Ashford", "Cliff", "Dale", "Elm"};
+    EXPECT_EQ(manager()->GetRandomPlaceholderVillageName(), remaining[draw % 4]);
+    EXPECT_EQ(Profile::GetInstance()->GetUsedVillageNameIds().size(), 2u);
+}
+
+TEST_F(VillageNameTest, StartsOverWhenEveryNameWasUsed)
+{
+    writeNames(5);
+    for (int id = 10; id < 15; ++id)
+        Profile::GetInstance()->AddUsedVillageNameId(id);
+    EXPECT_FALSE(manager()->GetRandomPlaceholderVillageName().empty());
+    EXPECT_TRUE(logged("LocalisationManager::GetRandomPlaceholderVillageName used all village names"));
+    EXPECT_EQ(Profile::GetInstance()->GetUsedVillageNameIds().size(), 1u);
+}
+
+TEST_F(VillageNameTest, EmptyFileLeavesTheProfileAlone)
+{
+    _bundle.write("Config/village_names.csv", "");
+    Profile::GetInstance()->AddUsedVillageNameId(3);
+    EXPECT_EQ(manager()->GetRandomPlaceholderVillageName(), "");
+    EXPECT_EQ(Profile::GetInstance()->GetUsedVillageNameIds().size(), 1u);
+}
+
+namespace {
+
+class LabelStyleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine::FileUtils::destroyInstance();
+        engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+        engine::FileUtilsApple::getInstance()->setWritablePath(_documents.path());
+        CloudSaveManager::DestroyInstance();
+        Settings::Create();
+        Settings::GetInstance()->miCurrentLanguage = 0;
+        LocalisationManager::Create();
+        _view = support::openDirectorView(256, 64);
+        ASSERT_NE(_view, nullptr);
+    }
+    void TearDown() override
+    {
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        engine::GLProgramStateCache::destroyInstance();
+        engine::GLProgramCache::destroyInstance();
+        if (engine::Director* director = engine::Director::getInstance())
+            director->purgeDirector();
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        engine::GL::invalidateStateCache();
+        if (_view != nullptr)
+            _view->release();
+        LocalisationManager::Destroy();
+        Settings::Destroy();
+        CloudSaveManager::DestroyInstance();
+        engine::FileUtils::destroyInstance();
+    }
+
+    // The width of the lit pixels of a label drawn at the view's left edge.
+    int inkWidth(engine::Label* label)
+    {
+        label->setAnchorPoint(engine::Vec2::ZERO);
+        label->setPosition(engine::Vec2(2, 2));
+        support::drawIntoView(_view, label);
+        int left = 1 << 20;
+        int right = -1;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 256; ++x)
+            {
+                const testsupport::Pixel p = support::viewPixel(_view, x, y);
+                if (p.r + p.g + p.b < 200)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        return right < 0 ? 0 : right - left + 1;
+    }
+
+    testsupport::TempDir _documents;
+    engine::ENEAGLView* _view = nullptr;
+};
+
+} // namespace
+
+TEST_F(LabelStyleTest, LabelsTakeTheStylesLook)
+{
+    LocalisationManager* strings = LocalisationManager::GetInstance();
+    engine::Label* label = strings->CreateLabel("Harvest", 2, engine::TextHAlignment::CENTER, 120);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getSystemFontName(), "AmericanTypewriter");
+    EXPECT_FLOAT_EQ(label->getSystemFontSize(), 20.0f);
+    EXPECT_EQ(label->getMaxLineWidth(), 120u);
+    EXPECT_EQ(label->getTextAlignment(), engine::TextHAlignment::CENTER);
+    EXPECT_EQ(label->getVerticalAlignment(), engine::TextVAlignment::TOP);
+    EXPECT_EQ(label->getBlendFunc(), engine::BlendFunc::ALPHA_PREMULTIPLIED);
+    EXPECT_TRUE(label->isOpacityModifyRGB());
+    EXPECT_FLOAT_EQ(label->getSystemFontRenderScale(), 1.0f);
+
+    Settings::GetInstance()->miScaleClass = 3;
+    for (int screen : {1, 2, 3})
+    {
+        Settings::GetInstance()->miScreenClass = screen;
+        engine::Label* scaled = strings->CreateLabel("Harvest", 2, engine::TextHAlignment::LEFT, 0);
+        EXPECT_FLOAT_EQ(scaled->getSystemFontRenderScale(), screen == 1 ? 1.0f : 2.0f) << screen;
+    }
+
+    engine::Label* plain = engine::Label::createWithSystemFont("Harvest", "Helvetica", 12);
+    strings->ApplyFontStyle(plain, 10);
+    EXPECT_EQ(plain->getSystemFontName(), "AmericanTypewriter-CondensedBold");
+    EXPECT_FLOAT_EQ(plain->getSystemFontSize(), 65.0f);
+}
+
+TEST_F(LabelStyleTest, CondensedTextIsNarrower)
+{
+    LocalisationManager* strings = LocalisationManager::GetInstance();
+    const int regular = inkWidth(strings->CreateLabel("Harvest moon", 4, engine::TextHAlignment::LEFT, 0));
+    strings->SetLanguage(7);
+    const int condensed = inkWidth(strings->CreateLabel("Harvest moon", 4, engine::TextHAlignment::LEFT, 0));
+    EXPECT_GT(regular, 60);
+    EXPECT_LT(condensed, regular);
+    EXPECT_GT(condensed, regular / 2);
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "Progress/CloudSaveManager.h"
+#include "Progress/ICloudSave.h"
+
+#include "core/Log.h"
+#include "platform/FileUtilsApple.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Every log line while it lives.
+class LogRecorder
+{
+public:
+    LogRecorder()
+    {
+        lines().clear();
+        engine::setLogSink([](const char* text) {
+            std::string line(text);
+            if (!line.empty() && line.back() == '\n')
+                line.pop_back();
+            lines().push_back(line);
+        });
+    }
+    ~LogRecorder() { engine::setLogSink(nullptr); }
+
+    bool has(const std::string& line) const
+    {
+        return std::find(lines().begin(), lines().end(), line) != lines().end();
+    }
+    bool hasPrefix(const std::string& prefix) const
+    {
+        return std::any_of(lines().begin(), lines().end(),
+                           [&](const std::string& l) { return l.compare(0, prefix.size(), prefix) == 0; });
+    }
+
+    static std::vector<std::string>& lines()
+    {
+        static std::vector<std::string> recorded;
+        return recorded;
+    }
+};
+
+// Copies log lines to standard error, where death tests look for them.
+inline void logToStandardError()
+{
+    engine::setLogSink([](const char* text) { std::fputs(text, stderr); });
+}
+
+// A cloud container in a local directory: access is granted at once (or fails with "", false
+// when `accessFails`), syncCloud completes at once, presenter calls are counted.
+class FakeCloudSave : public ICloudSave
+{
+public:
+    std::string directory;
+    bool signedIn = true;
+    bool reachable = true;
+    bool accessFails = false;
+    bool conflicts = false;
+    int presenterAdds = 0;
+    int presenterRemoves = 0;
+    int syncs = 0;
+    int deletes = 0;
+
+    void removeFilePresenter() override { ++presenterRemoves; }
+    void addFilePresenter() override { ++presenterAdds; }
+    bool isCloudEnabledOnDevice() override { return signedIn; }
+    bool isCloudTurnedOnForApp() override { return reachable; }
+    std::string getCloudDirectory() override { return directory; }
+    bool doesFileExist(const std::string& name) override
+    {
+        return !testsupport::readFile(directory + "/" + name).empty();
+    }
+    bool hasFileConflicts(const std::string&) override { return conflicts; }
+    bool isCloudFileSynchronized(const std::string&) override { return true; }
+    void authenticate(std::function<void(bool)> completion) override { completion(reachable); }
+    void moveFileToCloud(const std::string&, bool) override {}
+    void moveFileFromCloud(const std::string&, bool) override {}
+    bool resolveCloudSaveConflicts() override { return false; }
+    void syncCloud(std::function<void()> done) override
+    {
+        ++syncs;
+        done();
+    }
+    void coordinatedRead(const std::string& path, FileAccess access) override { grant(path, access); }
+    void coordinatedWrite(const std::string& path, FileAccess access) override { grant(path, access); }
+    void coordinatedWriteWorkingCopy(const std::string& path, FileAccess access) override { grant(path, access); }
+    void deleteCloud() override { ++deletes; }
+    void printDebugInfo() override {}
+    std::string getDebugInfoString() override { return "fake"; }
+
+private:
+    void grant(const std::string& path, const FileAccess& access)
+    {
+        if (accessFails)
+            access("", false);
+        else
+            access(path, true);
+    }
+};
+
+// A documents directory of its own, the test passphrase resource, and the start-up switches.
+class SaveStorageTest : public ::testing::Test
+{
+protected:
+    testsupport::TempDir _documents;
+    bool _saveInitialized = true;
+    bool _staticConfigInitialized = true;
+    std::int32_t _storage = 1;
+    std::vector<std::string> _calls; // director, scene and clean-up hooks, in order
+
+    void SetUp() override
+    {
+        engine::FileUtilsApple::getInstance()->setBundlePath(KV2_TEST_DATA_DIR "/Game/Progress");
+        engine::FileUtilsApple::getInstance()->setWritablePath(_documents.path());
+    }
+    void TearDown() override
+    {
+        engine::FileUtilsApple::getInstance()->setWritablePath("");
+        engine::FileUtilsApple::getInstance()->setBundlePath("");
+    }
+
+    std::unique_ptr<CloudSaveManager> makeManager(std::unique_ptr<ICloudSave> cloud = nullptr)
+    {
+        auto manager = std::make_unique<CloudSaveManager>(std::move(cloud));
+        CloudSaveHooks hooks;
+        hooks.isSaveInitialized = [this] { return _saveInitialized; };
+        hooks.isStaticConfigInitialized = [this] { return _staticConfigInitialized; };
+        hooks.getSelectedSaveStorage = [this] { return _storage; };
+        hooks.storeSelectedSaveStorage = [this](std::int32_t storage) { _storage = storage; };
+        hooks.pauseDirector = [this] { _calls.push_back("pause"); };
+        hooks.resumeDirector = [this] { _calls.push_back("resume"); };
+        hooks.replaceSceneWithClouds = [this](std::function<engine::Scene*()> build) {
+            _calls.push_back("clouds");
+            build();
+        };
+        hooks.cleanupAllDynamics = [this] { _calls.push_back("cleanup"); };
+        hooks.createMainMenu = [this]() -> engine::Scene* {
+            _calls.push_back("main menu");
+            return nullptr;
+        };
+        manager->setHooks(std::move(hooks));
+        return manager;
+    }
+
+    std::string doc(const std::string& name) const { return _documents.file(name); }
+    std::string fileBytes(const std::string& name) const { return testsupport::readFile(doc(name)); }
+    bool exists(const std::string& name) const
+    {
+        std::FILE* file = std::fopen(doc(name).c_str(), "rb");
+        if (file != nullptr)
+            std::fclose(file);
+        return file != nullptr;
+    }
+};
+
+// The stored form of a text written with length -1.
+inline std::string withZero(const std::string& text)
+{
+    return text + std::string(1, '\0');
+}
