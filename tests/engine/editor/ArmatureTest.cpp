@@ -13,6 +13,8 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/DirectorView.h"
 
+#include "support/PngFile.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,9 +56,14 @@ protected:
         plist += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict>"
                  "</dict></plist>\n";
         _bundle.write("colours.plist", plist);
-        const std::string command = "convert -size 8x8 xc:red -size 8x8 xc:blue +append 'PNG32:" +
-                                    _bundle.file("colours.png") + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::vector<std::uint8_t> pixels = testsupport::solidPixels(16, 8, 255, 0, 0);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 8; x < 16; ++x)
+            {
+                pixels[static_cast<std::size_t>((y * 16 + x) * 4)] = 0;
+                pixels[static_cast<std::size_t>((y * 16 + x) * 4 + 2)] = 255;
+            }
+        ASSERT_TRUE(testsupport::writePngFile(_bundle.file("colours.png"), 16, 8, pixels));
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("colours.plist");
     }
 };
