@@ -4,6 +4,9 @@
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 
+#include "platform/FileUtilsApple.h"
+#include "platform/MessageBox.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,4 +146,41 @@ TEST_F(PuzzleTableTest, MineralRowsCarryMissingColumnsFromTheRowBefore)
     EXPECT_EQ(config->FindMineralDefinition(9), nullptr);
     EXPECT_EQ(config->GetMineralDefinitionsOf(2).size(), 2u);
     EXPECT_TRUE(config->GetMineralDefinitionsOf(4).empty());
+}
+
+TEST(DemoPackPiecesTest, TheShippedTablesLoadCleanly)
+{
+    engine::FileUtils::destroyInstance();
+    engine::FileUtilsApple::getInstance()->setBundlePath(std::string(KV2_SOURCE_DIR) + "/Resources");
+    engine::clearShownMessageBoxes();
+    Config::Create();
+    Config* config = Config::GetInstance();
+    config->LoadStaticConfigs();
+    config->LoadDynamicConfigs();
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+    for (const auto& entry : config->GetPuzzleDefinitions())
+    {
+        if (entry.second->IsMap())
+        {
+            EXPECT_NE(config->GetPuzzleDefinition(entry.second->GetAssociatedChestID()), nullptr) << entry.first;
+        }
+    }
+    ASSERT_NE(config->GetPuzzleDefinition(266), nullptr);
+    EXPECT_NE(config->GetPuzzleDefinition(config->GetPuzzleDefinition(266)->GetAssociatedMapID()), nullptr);
+    const ObjectDescription* wild = config->GetPuzzleXmlDescription(269);
+    ASSERT_NE(wild, nullptr);
+    EXPECT_FALSE(wild->mvItems.empty());
+    for (int set : {1, 2, 3, 4, 5, 7})
+    {
+        EXPECT_FALSE(config->CopyFarmPieceSet(set).empty()) << set;
+        EXPECT_FALSE(config->CopyMinePieceSet(set).empty()) << set;
+        EXPECT_FALSE(config->CopySeaPieceSet(set).empty()) << set;
+    }
+    bool firstMineral = false;
+    for (int tier = 1; tier <= 4; ++tier)
+        for (const MineralDefinition* mineral : config->GetMineralDefinitionsOf(tier))
+            firstMineral = firstMineral || mineral->miColumn4Value == 11;
+    EXPECT_TRUE(firstMineral);
+    Config::Destroy();
+    engine::FileUtils::destroyInstance();
 }
