@@ -2,8 +2,6 @@
 
 // Tables whose records are not read yet; each moves to its own file when it is.
 void Config::LoadColors() {}
-void Config::LoadSounds() {}
-void Config::LoadMusic() {}
 void Config::LoadBoosters() {}
 void Config::LoadLandDefinitions() {}
 void Config::LoadLandSpots() {}

@@ -4,6 +4,7 @@
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"
 #include "Config/ObjectDescription.h"
+#include "Foundation/AudioManager.h"
 #include "Progress/Profile.h"
 
 #include "core/Log.h"
@@ -15,8 +16,6 @@
 #include <cmath>
 
 namespace {
-
-PuzzleDefinition::CollectSoundPlayer gCollectSoundPlayer = nullptr;
 
 // The part of an image file name before its first ".".
 std::string baseName(const std::string& imageName)
@@ -226,18 +225,14 @@ engine::Sprite* PuzzleDefinition::CreateLayeredSprite(const engine::Color3B& tin
     return sprite;
 }
 
-void PuzzleDefinition::SetCollectSoundPlayer(CollectSoundPlayer player)
-{
-    gCollectSoundPlayer = player;
-}
-
 void PuzzleDefinition::PlayCollectSounds() const
 {
-    if (gCollectSoundPlayer == nullptr)
+    AudioManager* audio = AudioManager::GetInstance();
+    if (audio == nullptr)
         return;
-    gCollectSoundPlayer(miMainCollectSound);
+    audio->PlaySound(miMainCollectSound, false, 0.0f, 1.0f);
     for (const std::int32_t sound : mvExtraCollectSounds)
-        gCollectSoundPlayer(sound);
+        audio->PlaySound(sound, false, 0.0f, 1.0f);
 }
 
 bool PuzzleDefinition::IsInLineOf(int puzzleId) const

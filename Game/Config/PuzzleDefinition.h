@@ -87,10 +87,8 @@ public:
     engine::Sprite* CreateSprite(bool researchMark, bool hideWhenLocked, bool small, bool layered) const;
     // Needs the kind's object description.
     engine::Sprite* CreateLayeredSprite(const engine::Color3B& tint) const;
+    // Silent while there is no sound manager.
     void PlayCollectSounds() const;
-    // Until the game sound manager is linked in, collect sounds go to this player (none: silent).
-    using CollectSoundPlayer = void (*)(int soundId);
-    static void SetCollectSoundPlayer(CollectSoundPlayer player);
 
     // Whether this kind leads, along the active kinds of its next groups, to `puzzleId`.
     bool IsInLineOf(int puzzleId) const;

@@ -70,12 +70,13 @@ bool AudioDecoder::init(const std::string& path, int outputChannels)
     if (_fileChannels <= 0 || _sampleRate <= 0 || _outputChannels < 1 || _outputChannels > 2)
         return false;
 
-    AVChannelLayout inLayout;
+    // The copy frees what its destination holds first, so both start empty.
+    AVChannelLayout inLayout{};
     if (_codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&inLayout, _fileChannels);
     else
         av_channel_layout_copy(&inLayout, &_codec->ch_layout);
-    AVChannelLayout outLayout;
+    AVChannelLayout outLayout{};
     av_channel_layout_default(&outLayout, _outputChannels);
     const int made = swr_alloc_set_opts2(&_resampler, &outLayout, AV_SAMPLE_FMT_S16, _sampleRate, &inLayout,
                                          _codec->sample_fmt, _sampleRate, 0, nullptr);
@@ -83,6 +84,13 @@ bool AudioDecoder::init(const std::string& path, int outputChannels)
     av_channel_layout_uninit(&outLayout);
     if (made < 0 || swr_init(_resampler) < 0)
         return false;
+
+    // A recorded length ends the sound before the encoder's padding; one estimated from the bit
+    // rate (raw AAC) is only a guess and must not cut it.
+    const AVStream* stream = _format->streams[_stream];
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 &&
+        _format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE)
+        _endFrame = av_rescale_q(stream->duration, stream->time_base, AVRational{1, _sampleRate});
 
     _frame = av_frame_alloc();
     _packet = av_packet_alloc();
@@ -186,6 +194,8 @@ int AudioDecoder::read(std::int16_t* out, int maxFrames)
     int written = 0;
     while (written < maxFrames)
     {
+        if (_endFrame >= 0 && _position >= _endFrame)
+            break;
         if (_pendingOffset >= _pending.size())
         {
             if (!decodeNextFrame())
@@ -203,11 +213,14 @@ int AudioDecoder::read(std::int16_t* out, int maxFrames)
             _skipFrames -= std::int64_t(skipped);
             continue;
         }
-        const std::size_t frames = std::min<std::size_t>(available, std::size_t(maxFrames - written));
+        std::size_t frames = std::min<std::size_t>(available, std::size_t(maxFrames - written));
+        if (_endFrame >= 0)
+            frames = std::min<std::size_t>(frames, std::size_t(_endFrame - _position));
         std::memcpy(out + std::size_t(written) * _outputChannels, _pending.data() + _pendingOffset,
                     frames * _outputChannels * sizeof(std::int16_t));
         _pendingOffset += frames * _outputChannels;
         written += int(frames);
+        _position += std::int64_t(frames);
     }
     return written;
 }
@@ -231,8 +244,15 @@ bool AudioDecoder::readAll(std::vector<std::int16_t>& out)
 bool AudioDecoder::seekToFrame(std::int64_t frame)
 {
     const AVStream* stream = _format->streams[_stream];
+    // A transform codec needs the packet before the target to rebuild its first samples (for
+    // the start of a file with recorded priming that packet lies before 0); what the extra
+    // packet decodes to is dropped by the skip below.
+    const std::int64_t preroll = std::max(_codec->frame_size, stream->codecpar->seek_preroll);
+    const std::int64_t early = av_rescale_q(frame - preroll, AVRational{1, _sampleRate}, stream->time_base);
     const std::int64_t timestamp = av_rescale_q(frame, AVRational{1, _sampleRate}, stream->time_base);
-    if (av_seek_frame(_format, _stream, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
+    // Containers without packets before 0 refuse the earlier time; the target itself then has to do.
+    if (av_seek_frame(_format, _stream, early, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(_format, _stream, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
     avcodec_flush_buffers(_codec);
     swr_close(_resampler);
@@ -244,6 +264,7 @@ bool AudioDecoder::seekToFrame(std::int64_t frame)
     _decoderDone = false;
     _skipFrames = 0;
     _seekTarget = frame;
+    _position = frame;
     return true;
 }
 

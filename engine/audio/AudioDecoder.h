@@ -14,7 +14,9 @@ struct SwrContext;
 namespace engine {
 
 // Decodes any audio file FFmpeg understands into interleaved signed 16-bit samples at the
-// file's own rate, with one or two output channels. Not thread-safe; one reader at a time.
+// file's own rate, with one or two output channels. An encoder's priming and padding are left
+// out where the container records them (MP4's edit list), so that a loop joins without a gap.
+// Not thread-safe; one reader at a time.
 class AudioDecoder
 {
 public:
@@ -60,6 +62,8 @@ private:
     bool _inputDone = false;   // the demuxer has no more packets; the decoder was flushed
     bool _decoderDone = false; // the decoder and the resampler are drained
     std::int64_t _skipFrames = 0; // dropped after a seek that landed before its target
+    std::int64_t _position = 0;   // the frame the next read hands out first
+    std::int64_t _endFrame = -1;  // where the container says the sound ends; -1 when it does not
     std::int64_t _seekTarget = -1;
     std::vector<std::int16_t> _pending;
     std::size_t _pendingOffset = 0; // in samples

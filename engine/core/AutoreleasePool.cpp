@@ -14,7 +14,9 @@ AutoreleasePool::AutoreleasePool(const std::string& name)
 
 AutoreleasePool::~AutoreleasePool()
 {
-    clear();
+    // Until no destructor run by the clear autoreleases anything more into this pool.
+    while (!_objects.empty())
+        clear();
     AutoreleasePoolManager::getInstance()->pop();
 }
 

@@ -29,6 +29,8 @@ void AutoreleasePoolManager::destroyInstance()
     {
         AutoreleasePool* top = gInstance->_stack.back();
         gInstance->_stack.pop_back();
+        // What its objects' destructors autorelease must land in this pool, which releases it.
+        gInstance->_currentPool = top;
         delete top; // its destructor pops the second entry of the doubly pushed first pool
     }
     delete gInstance;

@@ -138,6 +138,9 @@ Director::~Director()
     safeRelease(_runningScene);
     safeRelease(_scheduler);
     safeRelease(_actionManager);
+    // A Director released without the purge still owns these; textures go while the view's
+    // context exists.
+    purgeTextureCache();
 
     safeRelease(_afterDrawEvent);
     safeRelease(_afterVisitEvent);
@@ -147,6 +150,7 @@ Director::~Director()
     _renderer = nullptr;
     delete _console;
     _console = nullptr;
+    safeRelease(_glView);
 
     safeRelease(_eventDispatcher);
     AutoreleasePoolManager::destroyInstance();

@@ -83,6 +83,8 @@ public:
     // The switch happens in the next drawn frame, after the scheduler's update.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return _runningScene; }
+    // Whether the scene being replaced is cleaned up as well as exited (set by `replaceScene`).
+    bool isSendCleanupToScene() const { return _cleanupOutgoingScene; }
 
     // Retains the view; reads its design size as the window size. Not null.
     void setOpenGLView(GLView* view);

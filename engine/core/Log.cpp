@@ -1,5 +1,8 @@
 #include "core/Log.h"
 
+#include "core/Console.h"
+#include "core/Director.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +36,9 @@ void logv(const char* format, va_list args)
     buffer[length + 1] = '\0';
     std::printf("engine: %s", buffer);
     std::fflush(stdout);
+    if (const Director* director = Director::getInstance())
+        if (Console* console = director->getConsole())
+            console->log(buffer);
     if (LogSink sink = gSink.load())
         sink(buffer);
 }

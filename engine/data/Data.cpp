@@ -45,14 +45,17 @@ Data& Data::operator=(Data&& other) noexcept
 
 void Data::copy(const unsigned char* bytes, std::int64_t size)
 {
+    // The source may be our own bytes: copy them out before letting them go.
+    unsigned char* buffer = nullptr;
+    if (bytes != nullptr && size > 0 && static_cast<std::uint64_t>(size) <= SIZE_MAX)
+    {
+        buffer = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size)));
+        if (buffer != nullptr)
+            std::memcpy(buffer, bytes, static_cast<std::size_t>(size));
+    }
     clear();
-    if (bytes == nullptr || size <= 0 || static_cast<std::uint64_t>(size) > SIZE_MAX)
-        return;
-
-    auto* buffer = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size)));
     if (buffer == nullptr)
         return;
-    std::memcpy(buffer, bytes, static_cast<std::size_t>(size));
     _bytes = buffer;
     _size = size;
 }

@@ -2,12 +2,27 @@
 
 #include "core/Macros.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <iomanip>
 #include <sstream>
 #include <utility>
 
 namespace engine {
+
+namespace {
+
+// Numbers from files may lie beyond int or be no number at all; converting those is undefined.
+int truncatedToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, double(INT_MIN), double(INT_MAX)));
+}
+
+} // namespace
 
 const Variant Variant::Null;
 const VariantVector VariantVectorNull;
@@ -212,8 +227,8 @@ int Variant::asInt() const
     {
     case Type::BYTE: return _field.byteVal;
     case Type::INTEGER: return _field.intVal;
-    case Type::FLOAT: return static_cast<int>(_field.floatVal);
-    case Type::DOUBLE: return static_cast<int>(_field.doubleVal);
+    case Type::FLOAT: return truncatedToInt(_field.floatVal);
+    case Type::DOUBLE: return truncatedToInt(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
     case Type::STRING: return std::atoi(_field.strVal->c_str());
     default: return 0;

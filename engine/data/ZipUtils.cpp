@@ -1,5 +1,7 @@
 #include "data/ZipUtils.h"
 
+#include "core/Log.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -16,6 +18,8 @@ namespace {
 constexpr std::int64_t kENZHeaderSize = 16;
 constexpr std::int64_t kENZCipherStart = 12;
 constexpr int kKeyStreamWords = 1024;
+// Deflate never expands data more than this.
+constexpr std::int64_t kMaxDeflateRatio = 1032;
 // 15 window bits, plus 32 so that zlib detects a zlib or a gzip header by itself.
 constexpr int kAutoHeaderWindowBits = 15 + 32;
 
@@ -185,12 +189,19 @@ std::int64_t ZipUtils::inflateENZBuffer(unsigned char* buffer, std::int64_t leng
     const std::uint32_t declaredLength = readBigEndian32(buffer + 12);
     if (declaredLength == 0)
         return -1;
+    // A length the compressed bytes could never inflate to would only be an allocation.
+    const std::int64_t compressedLength = length - kENZHeaderSize;
+    if (declaredLength > compressedLength * kMaxDeflateRatio)
+    {
+        log("ZipUtils: a ENZ container of %lld compressed bytes cannot hold the %u bytes it declares",
+            static_cast<long long>(compressedLength), declaredLength);
+        return -1;
+    }
     auto* inflated = static_cast<unsigned char*>(std::malloc(declaredLength));
     if (inflated == nullptr)
         return -1;
 
     uLongf inflatedLength = declaredLength;
-    const std::int64_t compressedLength = length - kENZHeaderSize;
     const int result = uncompress(inflated, &inflatedLength, buffer + kENZHeaderSize,
                                   static_cast<uLong>(compressedLength));
     // A stream shorter than declared would hand out uninitialised bytes.

@@ -1,11 +1,17 @@
 #include "extension/TableView.h"
 
+#include "core/Macros.h"
 #include "core/Touch.h"
 #include "extension/TableViewCell.h"
 #include "extension/TableViewDataSource.h"
 #include "extension/TableViewDelegate.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
 
 namespace engine::extension {
 
@@ -100,6 +106,17 @@ void TableView::updateCellAtIndex(std::ptrdiff_t idx)
     if (TableViewCell* old = cellAtIndex(idx))
         moveCellOutOfSight(old);
     TableViewCell* cell = _dataSource->tableCellAtIndex(this, idx);
+    if (cell == nullptr)
+    {
+        // A data source without a cell is a defect of the caller; say which one before stopping.
+        int status = 0;
+        char* type = abi::__cxa_demangle(typeid(*_dataSource).name(), nullptr, nullptr, &status);
+        std::fprintf(stderr, "TableView::updateCellAtIndex: data source %s (%p) returned no cell for index %td\n",
+                     status == 0 && type != nullptr ? type : typeid(*_dataSource).name(),
+                     static_cast<void*>(_dataSource), idx);
+        std::free(type);
+    }
+    ENGINE_ASSERT(cell != nullptr && "tableCellAtIndex must return a cell");
     setIndexForCell(idx, cell);
     addCellIfNecessary(cell);
 }

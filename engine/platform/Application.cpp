@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 extern char** environ;
@@ -171,11 +173,15 @@ bool Application::openURL(const std::string& url)
     pid_t child = 0;
     if (posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv, environ) != 0)
         return false;
-    // xdg-open hands the URL on and returns; waiting keeps no zombie behind.
-    int status = 0;
-    if (waitpid(child, &status, 0) != child)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // The opener may take its time (or stay for the browser's life): the main loop must not
+    // wait for it, yet its end must be collected so that it leaves no zombie behind.
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+    }).detach();
+    return true;
 }
 
 } // namespace engine

@@ -26,7 +26,8 @@ public:
     // The preferred language's first two letters; the buffer is overwritten by every call.
     const char* getCurrentLanguageCode() override;
     TargetPlatform getTargetPlatform() override;
-    // False for an empty text or one the desktop cannot open; otherwise hands it to xdg-open.
+    // False for an empty text or one the desktop cannot open; otherwise starts xdg-open with it
+    // and returns without waiting for the opener.
     bool openURL(const std::string& url) override;
     void applicationScreenSizeChanged(int width, int height) override {}
 

@@ -1,5 +1,6 @@
 #include "platform/DeviceText.h"
 
+#include "core/Configuration.h"
 #include "core/Log.h"
 #include "text/FontDefinition.h"
 #include "text/TextEncoding.h"
@@ -24,7 +25,8 @@
 namespace engine {
 namespace {
 
-constexpr int kMaxBitmapSide = 32767;
+// No GPU takes a larger texture; the configuration's own limit applies once it is known.
+constexpr long kMaxTextureSide = 16384;
 
 // "Fonts/Marker Felt.ttf" names the system font "Marker Felt".
 std::string systemFontName(const std::string& fontName)
@@ -341,6 +343,17 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
     if (FT_Set_Pixel_Sizes(rawFace, 0, static_cast<FT_UInt>(textDefinition.fontSize)) != 0)
         return Data();
 
+    const int configuredSide = Configuration::getInstance()->getMaxTextureSize();
+    const long maxSide = configuredSide > 0 ? std::min<long>(configuredSide, kMaxTextureSide) : kMaxTextureSide;
+    // Checked as floats: sizes beyond the limit could not even be converted to integers.
+    const float strokeSize = textDefinition.stroke.strokeEnabled ? textDefinition.stroke.strokeSize : 0.0f;
+    if (!(textDefinition.dimensions.width <= maxSide && textDefinition.dimensions.height <= maxSide &&
+          strokeSize <= maxSide))
+    {
+        log("getTextureDataForText: a text of %g x %g pixels is too large to draw", textDefinition.dimensions.width,
+            textDefinition.dimensions.height);
+        return Data();
+    }
     const auto constraintWidth = static_cast<long>(std::max(0.0f, textDefinition.dimensions.width));
     const auto constraintHeight = static_cast<long>(std::max(0.0f, textDefinition.dimensions.height));
     TextLayout layout(rawFace);
@@ -354,7 +367,7 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
     const long textHeight = lineHeight * static_cast<long>(lines.size());
 
     const bool stroke = textDefinition.stroke.strokeEnabled;
-    const long strokeAllowance = stroke ? static_cast<long>(std::ceil(textDefinition.stroke.strokeSize)) : 0;
+    const long strokeAllowance = strokeSize > 0.0f ? static_cast<long>(std::ceil(strokeSize)) : 0;
     // A fixed size larger than the text is the box the text is placed in.
     const long boxWidth = std::max(textWidth, constraintWidth);
     const long boxHeight = std::max(textHeight, constraintHeight);
@@ -362,7 +375,7 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
     const long bitmapHeight = boxHeight + 2 * strokeAllowance;
     if (bitmapWidth <= 0 || bitmapHeight <= 0)
         return Data();
-    if (bitmapWidth > kMaxBitmapSide || bitmapHeight > kMaxBitmapSide)
+    if (bitmapWidth > maxSide || bitmapHeight > maxSide)
     {
         log("getTextureDataForText: a text of %ld x %ld pixels is too large to draw", bitmapWidth, bitmapHeight);
         return Data();

@@ -1,5 +1,7 @@
 #include "platform/FileUtilsApple.h"
 
+#include "core/Log.h"
+
 #include <plist/plist.h>
 
 #include <sys/stat.h>
@@ -8,9 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
@@ -110,11 +114,9 @@ Variant toVariant(plist_t node)
     {
     case PLIST_STRING:
     {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        Variant value(text);
-        std::free(text);
-        return value;
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return Variant(text != nullptr ? std::string(text, static_cast<std::size_t>(length)) : std::string());
     }
     case PLIST_BOOLEAN:
     {
@@ -171,12 +173,88 @@ plist_t toPlist(const Variant& value)
     }
 }
 
+uint64_t readBigEndian(const unsigned char* bytes, int size)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// Whether a string object of a binary property list holds U+0000. The library's getters abort
+// on such strings and keys, so they must not reach it. Structure that does not add up is left
+// for the library to refuse.
+bool binaryPlistHasZeroCharacter(const unsigned char* bytes, std::size_t size)
+{
+    constexpr std::size_t kHeaderSize = 8;
+    constexpr std::size_t kTrailerSize = 32;
+    if (size < kHeaderSize + kTrailerSize || std::memcmp(bytes, "bplist", 6) != 0)
+        return false;
+    const unsigned char* trailer = bytes + size - kTrailerSize;
+    const int offsetSize = trailer[6];
+    const uint64_t objectCount = readBigEndian(trailer + 8, 8);
+    const uint64_t tableOffset = readBigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || tableOffset >= size ||
+        objectCount > (size - tableOffset) / static_cast<uint64_t>(offsetSize))
+        return false;
+
+    // Counts of zero bytes before each position, and of zero 16-bit units at the positions of
+    // the same parity before it: any string is then checked at once, however many objects
+    // a hostile offset table points into it.
+    std::vector<uint32_t> zeroBytes(size + 1, 0);
+    std::vector<uint32_t> zeroUnits(size + 2, 0);
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        zeroBytes[i + 1] = zeroBytes[i] + (bytes[i] == 0 ? 1 : 0);
+        zeroUnits[i + 2] = zeroUnits[i] + (i + 1 < size && bytes[i] == 0 && bytes[i + 1] == 0 ? 1 : 0);
+    }
+
+    for (uint64_t i = 0; i < objectCount; ++i)
+    {
+        const uint64_t offset = readBigEndian(bytes + tableOffset + i * offsetSize, offsetSize);
+        if (offset >= size)
+            continue;
+        const int kind = bytes[offset] >> 4;
+        if (kind != 0x5 && kind != 0x6) // ASCII and UTF-16 strings
+            continue;
+        uint64_t count = bytes[offset] & 0x0F;
+        uint64_t start = offset + 1;
+        if (count == 0x0F)
+        {
+            // The length follows as an integer object of 2^n bytes.
+            if (start >= size || (bytes[start] >> 4) != 0x1 || (bytes[start] & 0x0F) > 3)
+                continue;
+            const int lengthSize = 1 << (bytes[start] & 0x0F);
+            if (start + 1 + lengthSize > size)
+                continue;
+            count = readBigEndian(bytes + start + 1, lengthSize);
+            start += 1 + lengthSize;
+        }
+        const uint64_t unit = kind == 0x5 ? 1 : 2;
+        if (start > size || count > (size - start) / unit)
+            continue;
+        const uint64_t end = start + count * unit;
+        if (unit == 1 ? zeroBytes[end] != zeroBytes[start] : zeroUnits[end] != zeroUnits[start])
+            return true;
+    }
+    return false;
+}
+
 // The root of the property list at `path` when it has the given type, else null.
 PlistPtr readPlist(FileUtils& files, const std::string& path, plist_type rootType)
 {
     const Data data = files.getDataFromFile(path);
     if (data.isNull() || data.getSize() > UINT32_MAX)
         return nullptr;
+    const auto size = static_cast<std::size_t>(data.getSize());
+    // XML may not hold a zero byte at all; a binary list may, but not in a string.
+    const bool isBinary = plist_is_binary(reinterpret_cast<const char*>(data.getBytes()), static_cast<uint32_t>(size));
+    if (isBinary ? binaryPlistHasZeroCharacter(data.getBytes(), size)
+                 : std::memchr(data.getBytes(), 0, size) != nullptr)
+    {
+        log("FileUtils: the property list %s holds a zero character and is not read", path.c_str());
+        return nullptr;
+    }
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(data.getBytes()), static_cast<uint32_t>(data.getSize()), &root);
     PlistPtr owned(root);

@@ -70,6 +70,16 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, std::int64_t capacity)
             static_cast<long long>(capacity), static_cast<long long>(MAX_CAPACITY));
         return false;
     }
+    // Initialising again replaces the earlier buffers rather than leaking them.
+    if (_buffersVBO[0] != 0 || _buffersVBO[1] != 0)
+        glDeleteBuffers(2, _buffersVBO);
+    _buffersVBO[0] = _buffersVBO[1] = 0;
+    if (_vao != 0)
+    {
+        glDeleteVertexArraysOES(1, &_vao);
+        GL::bindVAO(0);
+        _vao = 0;
+    }
     _totalQuads = 0;
     _capacity = capacity;
     safeRetain(texture);

@@ -28,14 +28,15 @@ bool isZero(const Vec2& v)
     return v.equals(Vec2::ZERO);
 }
 
-std::uint8_t cascade(std::uint8_t own, std::uint8_t parent)
-{
-    return static_cast<std::uint8_t>(own * (parent / 255.0));
-}
-
 } // namespace
 
 std::int32_t Node::globalOrderOfArrival = 1;
+
+std::uint8_t Node::cascadeChannel(std::uint8_t own, std::uint8_t parent)
+{
+    // Multiplied before dividing: dividing first loses one for some pairs (51 under 155).
+    return static_cast<std::uint8_t>(own * parent / 255.0);
+}
 
 Node* Node::create()
 {
@@ -559,14 +560,18 @@ void Node::addChild(Node* child, std::int32_t localZOrder, std::int32_t tag)
         _children.reserve(4);
     _transformUpdated = true;
     _reorderChildDirty = true;
-    attachChild(_children, child, localZOrder, tag);
+    attachChild(_children, child, localZOrder, tag, TagStore::FIELD);
 }
 
-void Node::attachChild(Vector<Node*>& children, Node* child, std::int32_t localZOrder, std::int32_t tag)
+void Node::attachChild(Vector<Node*>& children, Node* child, std::int32_t localZOrder, std::int32_t tag,
+                       TagStore tagStore)
 {
     children.pushBack(child);
     child->setLocalZOrderDirect(localZOrder);
-    child->_tag = tag;
+    if (tagStore == TagStore::SETTER)
+        child->setTag(tag);
+    else
+        child->_tag = tag;
     child->setParent(this);
     child->setOrderOfArrival(globalOrderOfArrival++);
 
@@ -990,7 +995,7 @@ void Node::setOpacity(std::uint8_t opacity)
 
 void Node::updateDisplayedOpacity(std::uint8_t parentOpacity)
 {
-    _displayedOpacity = cascade(_realOpacity, parentOpacity);
+    _displayedOpacity = cascadeChannel(_realOpacity, parentOpacity);
     updateColor();
     if (_cascadeOpacityEnabled)
     {
@@ -1033,9 +1038,9 @@ void Node::setColor(const Color3B& color)
 
 void Node::updateDisplayedColor(const Color3B& parentColor)
 {
-    _displayedColor.r = cascade(_realColor.r, parentColor.r);
-    _displayedColor.g = cascade(_realColor.g, parentColor.g);
-    _displayedColor.b = cascade(_realColor.b, parentColor.b);
+    _displayedColor.r = cascadeChannel(_realColor.r, parentColor.r);
+    _displayedColor.g = cascadeChannel(_realColor.g, parentColor.g);
+    _displayedColor.b = cascadeChannel(_realColor.b, parentColor.b);
     updateColor();
     if (_cascadeColorEnabled)
     {

@@ -281,8 +281,17 @@ protected:
     bool pushVisitTransform(const Mat4& parentTransform, bool parentTransformUpdated);
     // Restores the model-view matrix that `pushVisitTransform` replaced.
     void popVisitTransform();
+    // How a child's tag is given when it is attached: stored as it is, or through its `setTag`.
+    enum class TagStore
+    {
+        FIELD,
+        SETTER,
+    };
     // Appends `child` to `children` as this node's child and enters it when this node runs.
-    void attachChild(Vector<Node*>& children, Node* child, std::int32_t localZOrder, std::int32_t tag);
+    void attachChild(Vector<Node*>& children, Node* child, std::int32_t localZOrder, std::int32_t tag,
+                     TagStore tagStore);
+    // A displayed colour channel or opacity: the child's own value scaled by its parent's.
+    static std::uint8_t cascadeChannel(std::uint8_t own, std::uint8_t parent);
     // Exits (when running), cleans up and orphans every node of `children`, then empties it.
     void detachAllChildren(Vector<Node*>& children, bool cleanup);
 

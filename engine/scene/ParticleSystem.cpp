@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace engine {
@@ -235,8 +236,9 @@ bool ParticleSystem::initWithDictionary(const VariantMap& dictionary, const std:
     _lifeVar = number(d, "particleLifespanVariance");
     _positionType = static_cast<PositionType>(integer(d, "positionType"));
 
-    // Particles without a lifetime would need an endless rate; such a system emits nothing.
-    _emissionRate = _life != 0.0f ? static_cast<float>(_totalParticles) / _life : 0.0f;
+    // Without a lifetime the rate is endless: the system fills to its total at once.
+    _emissionRate = _life != 0.0f ? static_cast<float>(_totalParticles) / _life
+                                  : std::numeric_limits<float>::infinity();
 
     if (_batchNode != nullptr)
         return true;

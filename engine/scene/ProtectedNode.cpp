@@ -42,7 +42,7 @@ void ProtectedNode::addProtectedChild(Node* child, std::int32_t localZOrder, std
     if (_protectedChildren.empty())
         _protectedChildren.reserve(4);
     _reorderProtectedChildDirty = true;
-    attachChild(_protectedChildren, child, localZOrder, tag);
+    attachChild(_protectedChildren, child, localZOrder, tag, TagStore::SETTER);
 }
 
 Node* ProtectedNode::getProtectedChildByTag(std::int32_t tag) const
@@ -177,7 +177,7 @@ void ProtectedNode::cleanup()
 
 void ProtectedNode::updateDisplayedOpacity(std::uint8_t parentOpacity)
 {
-    _displayedOpacity = static_cast<std::uint8_t>(_realOpacity * (parentOpacity / 255.0));
+    _displayedOpacity = cascadeChannel(_realOpacity, parentOpacity);
     updateColor();
     if (_cascadeOpacityEnabled)
     {
@@ -190,9 +190,9 @@ void ProtectedNode::updateDisplayedOpacity(std::uint8_t parentOpacity)
 
 void ProtectedNode::updateDisplayedColor(const Color3B& parentColor)
 {
-    _displayedColor.r = static_cast<std::uint8_t>(_realColor.r * (parentColor.r / 255.0));
-    _displayedColor.g = static_cast<std::uint8_t>(_realColor.g * (parentColor.g / 255.0));
-    _displayedColor.b = static_cast<std::uint8_t>(_realColor.b * (parentColor.b / 255.0));
+    _displayedColor.r = cascadeChannel(_realColor.r, parentColor.r);
+    _displayedColor.g = cascadeChannel(_realColor.g, parentColor.g);
+    _displayedColor.b = cascadeChannel(_realColor.b, parentColor.b);
     updateColor();
     if (_cascadeColorEnabled)
     {

@@ -6,6 +6,7 @@
 #include "scene/SpriteFrame.h"
 #include "textures/TextureCache.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -60,8 +61,8 @@ FrameRecord readFormat0(const VariantMap& frame)
                                value(frame, "width").asFloat(), value(frame, "height").asFloat());
     record.offsetInPixels = Vec2(value(frame, "offsetX").asFloat(), value(frame, "offsetY").asFloat());
     record.untrimmedSizeInPixels =
-        Size(static_cast<float>(std::abs(value(frame, "originalWidth").asInt())),
-             static_cast<float>(std::abs(value(frame, "originalHeight").asInt())));
+        Size(static_cast<float>(std::abs(double(value(frame, "originalWidth").asInt()))),
+             static_cast<float>(std::abs(double(value(frame, "originalHeight").asInt()))));
     return record;
 }
 

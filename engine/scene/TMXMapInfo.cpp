@@ -1,12 +1,15 @@
 #include "scene/TMXMapInfo.h"
 
 #include "core/Director.h"
+#include "core/Log.h"
 #include "data/Base64.h"
 #include "data/FileUtils.h"
 #include "data/SAXParser.h"
 #include "data/ZipUtils.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -66,6 +69,42 @@ int coordinateOf(const std::string& text)
     if (!(value > -2147483648.0 && value < 2147483647.0))
         return 0;
     return static_cast<int>(value);
+}
+
+// The whole-number part of a sum, held to the range of int (and 0 for what is not a number).
+int clampedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, double(INT_MIN), double(INT_MAX)));
+}
+
+// More tiles than this in one layer would only be an allocation: GIDs, atlas and index array.
+constexpr double kMaxLayerTiles = double(1 << 24);
+
+// A layer's size in tiles, or 0 x 0 when the file gives one that cannot be held.
+Size layerSizeOf(const VariantMap& attributes)
+{
+    const float width = floatOf(attributes, "width");
+    const float height = floatOf(attributes, "height");
+    if (width >= 0.0f && height >= 0.0f && double(width) * double(height) <= kMaxLayerTiles &&
+        std::isfinite(width) && std::isfinite(height))
+        return Size(width, height);
+    log("TMXMapInfo: a layer of %s x %s tiles is read as empty", textOf(attributes, "width").c_str(),
+        textOf(attributes, "height").c_str());
+    return Size(0, 0);
+}
+
+// 255 x the opacity attribute, truncated and held to 0..255; absent or not a number gives 255.
+std::uint8_t opacityOf(const VariantMap& attributes)
+{
+    const auto found = attributes.find("opacity");
+    if (found == attributes.end())
+        return 255;
+    const float value = 255.0f * found->second.asFloat();
+    if (std::isnan(value))
+        return 255;
+    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
 }
 
 std::uint32_t* zeroedTiles(std::int64_t count)
@@ -131,6 +170,19 @@ std::string TMXMapInfo::pathNextToMap(const std::string& source) const
     return _resources.empty() ? source : _resources + "/" + source;
 }
 
+std::string TMXMapInfo::pathNextToTileset(const std::string& source) const
+{
+    // Inside a tileset file its own folder counts: it may lie elsewhere than the map.
+    if (_openFiles.size() > 1)
+    {
+        const std::string& tilesetFile = _openFiles.back();
+        const std::size_t slash = tilesetFile.rfind('/');
+        if (slash != std::string::npos)
+            return tilesetFile.substr(0, slash + 1) + source;
+    }
+    return pathNextToMap(source);
+}
+
 void TMXMapInfo::startElement(void*, const char* name, const char** atts)
 {
     const std::string element = name;
@@ -163,7 +215,10 @@ void TMXMapInfo::startElement(void*, const char* name, const char** atts)
         }
         else if (TMXTilesetInfo* tileset = _tilesets.back())
         {
-            _parentGID = tileset->_firstGid + integerOf(attributes, "id");
+            // GIDs are unsigned 32-bit: the sum wraps there instead of overflowing an int.
+            const std::uint64_t gid = std::uint64_t(static_cast<std::uint32_t>(tileset->_firstGid)) +
+                                      static_cast<std::uint32_t>(integerOf(attributes, "id"));
+            _parentGID = static_cast<std::int32_t>(static_cast<std::uint32_t>(gid));
             _tileProperties[_parentGID] = Variant(VariantMap());
             _parentElement = TMXPropertyTile;
         }
@@ -184,7 +239,7 @@ void TMXMapInfo::startElement(void*, const char* name, const char** atts)
     else if (element == "image")
     {
         if (TMXTilesetInfo* tileset = _tilesets.back())
-            tileset->_sourceImage = pathNextToMap(textOf(attributes, "source"));
+            tileset->_sourceImage = pathNextToTileset(textOf(attributes, "source"));
     }
     else if (element == "data")
     {
@@ -241,13 +296,10 @@ void TMXMapInfo::startLayer(const VariantMap& attributes)
 {
     TMXLayerInfo* layer = TMXLayerInfo::create();
     layer->_name = textOf(attributes, "name");
-    layer->_layerSize = Size(floatOf(attributes, "width"), floatOf(attributes, "height"));
+    layer->_layerSize = layerSizeOf(attributes);
     const auto visible = attributes.find("visible");
     layer->_visible = visible == attributes.end() || visible->second.asBool();
-    const auto opacity = attributes.find("opacity");
-    layer->_opacity = opacity == attributes.end()
-                          ? 255
-                          : static_cast<std::uint8_t>(std::min(std::max(255.0f * opacity->second.asFloat(), 0.0f), 255.0f));
+    layer->_opacity = opacityOf(attributes);
     layer->_offset = Vec2(floatOf(attributes, "x"), floatOf(attributes, "y"));
     _layers.pushBack(layer);
     _parentElement = TMXPropertyLayer;
@@ -404,8 +456,8 @@ void TMXMapInfo::startPoints(const char* key, const VariantMap& attributes)
         const std::size_t comma = pair.find(',');
         const std::string xText = pair.substr(0, comma);
         const std::string yText = comma == std::string::npos ? std::string() : pair.substr(comma + 1);
-        const int x = coordinateOf(xText) + static_cast<int>(group->_positionOffset.x);
-        const int y = coordinateOf(yText) + static_cast<int>(group->_positionOffset.y);
+        const int x = clampedInt(double(coordinateOf(xText)) + clampedInt(group->_positionOffset.x));
+        const int y = clampedInt(double(coordinateOf(yText)) + clampedInt(group->_positionOffset.y));
         points.push_back(Variant(VariantMap{{"x", Variant(x)}, {"y", Variant(y)}}));
     }
     group->_objects.back().asVariantMap()[key] = Variant(points);

@@ -76,6 +76,8 @@ protected:
     void internalInit(const std::string& tmxFileName, const std::string& resourcePath);
     // The directory part of the map's name including its "/", or the resource path with one.
     std::string pathNextToMap(const std::string& source) const;
+    // For an image: next to the tileset file being read, or next to the map for an inline tileset.
+    std::string pathNextToTileset(const std::string& source) const;
     void startTileset(const VariantMap& attributes);
     void startLayer(const VariantMap& attributes);
     void startData(const VariantMap& attributes);

@@ -90,7 +90,8 @@ FontAtlas* FontCharMap::createFontAtlas()
     def.width = static_cast<float>(_itemWidth);
     def.height = static_cast<float>(_itemHeight);
     def.xAdvance = static_cast<int>(static_cast<float>(_itemWidth) * contentScaleFactor());
-    int charCode = _mapStartChar;
+    // Unsigned, so a start near the top of int wraps instead of overflowing.
+    auto charCode = static_cast<unsigned>(_mapStartChar);
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < itemsPerRow; ++column)
         {

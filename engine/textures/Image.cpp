@@ -1,6 +1,7 @@
 #include "textures/Image.h"
 
 #include "core/Configuration.h"
+#include "core/Log.h"
 #include "data/FileUtils.h"
 #include "data/ZipUtils.h"
 #include "textures/ATITCDecoder.h"
@@ -79,6 +80,9 @@ void pngReadCallback(png_structp png, png_bytep out, png_size_t length)
 
 struct PngResult
 {
+    // Why libpng gave up, "<file>: <libpng's message>", for the caller's report.
+    const char* fileName = nullptr;
+    std::string error;
     unsigned char* pixels = nullptr;
     std::int64_t length = 0;
     std::uint32_t width = 0;
@@ -87,11 +91,25 @@ struct PngResult
     png_bytep* rows = nullptr;
 };
 
+// libpng's own handlers print lines that name no file; decoders stay silent and keep the reason.
+[[noreturn]] void pngError(png_structp png, png_const_charp message)
+{
+    auto* result = static_cast<PngResult*>(png_get_error_ptr(png));
+    result->error = std::string(result->fileName != nullptr && result->fileName[0] != '\0' ? result->fileName
+                                                                                          : "PNG data") +
+                    ": " + (message != nullptr ? message : "unknown error");
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp)
+{
+}
+
 // Only plain data lives in this frame: libpng reports errors by longjmp. Everything that must
 // survive a jump is reached through `result`.
 bool decodePng(const unsigned char* data, std::int64_t dataLength, PngResult* result)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, result, pngError, pngWarning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -591,7 +609,10 @@ bool Image::initWithPngData(const unsigned char* data, std::int64_t dataLength)
     if (dataLength < 8 || std::memcmp(data, kPngSignature, 8) != 0)
         return false;
     PngResult result;
-    if (!decodePng(data, dataLength, &result))
+    result.fileName = _filePath.c_str();
+    const bool decoded = decodePng(data, dataLength, &result);
+    _decodeError = result.error;
+    if (!decoded)
         return false;
 
     switch (result.colourType)
@@ -820,7 +841,7 @@ bool Image::initWithETCData(const unsigned char* data, std::int64_t dataLength)
 {
     const std::uint32_t width = getPKMWidth(data);
     const std::uint32_t height = getPKMHeight(data);
-    if (width == 0 || height == 0)
+    if (!sidesAcceptable(width, height))
         return false;
     if (getETC1EncodedDataSize(width, height) > dataLength - kPKMHeaderSize)
         return false;
@@ -852,8 +873,17 @@ bool Image::initWithS3TCData(const unsigned char* data, std::int64_t dataLength)
     const bool dxt3 = std::memcmp(fourCC, "DXT3", 4) == 0;
     const bool dxt5 = std::memcmp(fourCC, "DXT5", 4) == 0;
     const int blockBytes = dxt1 ? 8 : 16;
-    if (width > kMaxDecodedSide || height > kMaxDecodedSide)
+    if (!sidesAcceptable(width, height))
+    {
+        log("Image: a DDS image of %u x %u pixels is refused", width, height);
         return false;
+    }
+    // Blocks of an unknown kind cannot be drawn or decoded: a blank picture would pass for one.
+    if (!dxt1 && !dxt3 && !dxt5)
+    {
+        log("Image: a DDS image of unknown format \"%.4s\" is refused", fourCC);
+        return false;
+    }
 
     // Every level the header promises must lie inside the file before anything is read.
     std::int64_t blocksLength = 0;
@@ -864,8 +894,7 @@ bool Image::initWithS3TCData(const unsigned char* data, std::int64_t dataLength)
         blocksLength += blockLevelSize(w, h, blockBytes);
         pixelsLength += pixelLevelSize(w, h);
     }
-    const bool known = dxt1 || dxt3 || dxt5;
-    if (known && blocksLength > dataLength - kDDSHeaderSize)
+    if (blocksLength > dataLength - kDDSHeaderSize)
         return false;
     _width = static_cast<int>(width);
     _height = static_cast<int>(height);
@@ -873,12 +902,7 @@ bool Image::initWithS3TCData(const unsigned char* data, std::int64_t dataLength)
     const unsigned char* blocks = data + kDDSHeaderSize;
     if (Configuration::getInstance()->supportsS3TC())
     {
-        _renderFormat = dxt1 ? PixelFormat::S3TC_DXT1
-                        : dxt3 ? PixelFormat::S3TC_DXT3
-                        : dxt5 ? PixelFormat::S3TC_DXT5
-                               : PixelFormat::NONE;
-        if (!known)
-            return true;
+        _renderFormat = dxt1 ? PixelFormat::S3TC_DXT1 : dxt3 ? PixelFormat::S3TC_DXT3 : PixelFormat::S3TC_DXT5;
         _dataLen = blocksLength;
         _data = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(std::max<std::int64_t>(_dataLen, 1))));
         if (_data == nullptr)
@@ -908,8 +932,7 @@ bool Image::initWithS3TCData(const unsigned char* data, std::int64_t dataLength)
         const std::int64_t size = pixelLevelSize(w, h);
         // Decoding straight into the zero-filled level is the same as decoding into a zeroed
         // scratch buffer and copying it there.
-        if (known)
-            decodeS3TCImage(blocks + sourceOffset, _data + offset, std::max(w, 1u), std::max(h, 1u), kind);
+        decodeS3TCImage(blocks + sourceOffset, _data + offset, std::max(w, 1u), std::max(h, 1u), kind);
         _mipmaps[_numberOfMipmaps] = {_data + offset, static_cast<std::int32_t>(size)};
         sourceOffset += blockLevelSize(w, h, blockBytes);
         offset += size;
@@ -928,12 +951,20 @@ bool Image::initWithATITCData(const unsigned char* data, std::int64_t dataLength
     const std::int64_t keyValueLength = readLE32(data + 60);
     if (keyValueLength > dataLength - kKTXHeaderSize - 4)
         return false;
-    if (width > kMaxDecodedSide || height > kMaxDecodedSide)
+    if (!sidesAcceptable(width, height))
+    {
+        log("Image: a KTX image of %u x %u pixels is refused", width, height);
         return false;
+    }
     const bool rgb = internalFormat == 0x8C92;
     const bool explicitAlpha = internalFormat == 0x8C93;
     const bool interpolatedAlpha = internalFormat == 0x87EE;
-    const bool known = rgb || explicitAlpha || interpolatedAlpha;
+    // Blocks of an unknown kind cannot be drawn or decoded: a blank picture would pass for one.
+    if (!rgb && !explicitAlpha && !interpolatedAlpha)
+    {
+        log("Image: a KTX image of unknown format 0x%X is refused", internalFormat);
+        return false;
+    }
     const int blockBytes = rgb ? 8 : 16;
 
     // Each level is its 4-byte size field and its blocks; all of them must lie in the file.
@@ -946,7 +977,7 @@ bool Image::initWithATITCData(const unsigned char* data, std::int64_t dataLength
         levelsEnd += 4 + blockLevelSize(w, h, blockBytes);
         pixelsLength += pixelLevelSize(w, h);
     }
-    if (known && levelsEnd > dataLength)
+    if (levelsEnd > dataLength)
         return false;
     _width = static_cast<int>(width);
     _height = static_cast<int>(height);
@@ -955,8 +986,7 @@ bool Image::initWithATITCData(const unsigned char* data, std::int64_t dataLength
     {
         _renderFormat = rgb ? PixelFormat::ATC_RGB
                         : explicitAlpha ? PixelFormat::ATC_EXPLICIT_ALPHA
-                        : interpolatedAlpha ? PixelFormat::ATC_INTERPOLATED_ALPHA
-                                            : PixelFormat::NONE;
+                                        : PixelFormat::ATC_INTERPOLATED_ALPHA;
         _dataLen = dataLength - firstLevel - 4;
         _data = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(std::max<std::int64_t>(_dataLen, 1))));
         if (_data == nullptr)
@@ -966,7 +996,7 @@ bool Image::initWithATITCData(const unsigned char* data, std::int64_t dataLength
         std::uint32_t w = width, h = height;
         for (_numberOfMipmaps = 0; _numberOfMipmaps < levels; ++_numberOfMipmaps, w >>= 1, h >>= 1)
         {
-            const std::int64_t size = known ? blockLevelSize(w, h, blockBytes) : 0;
+            const std::int64_t size = blockLevelSize(w, h, blockBytes);
             _mipmaps[_numberOfMipmaps] = {_data + offset, static_cast<std::int32_t>(size)};
             offset += size + 4;
         }
@@ -986,8 +1016,7 @@ bool Image::initWithATITCData(const unsigned char* data, std::int64_t dataLength
     for (_numberOfMipmaps = 0; _numberOfMipmaps < levels; ++_numberOfMipmaps, w >>= 1, h >>= 1)
     {
         const std::int64_t size = pixelLevelSize(w, h);
-        if (known)
-            decodeATCImage(data + sourceOffset, _data + offset, std::max(w, 1u), std::max(h, 1u), kind);
+        decodeATCImage(data + sourceOffset, _data + offset, std::max(w, 1u), std::max(h, 1u), kind);
         _mipmaps[_numberOfMipmaps] = {_data + offset, static_cast<std::int32_t>(size)};
         sourceOffset += blockLevelSize(w, h, blockBytes) + 4;
         offset += size;
@@ -1013,6 +1042,11 @@ bool Image::initWithTGAData(const unsigned char* data, std::int64_t dataLength)
         format = PixelFormat::I8;
     if (format == PixelFormat::NONE || width == 0 || height == 0)
         return false;
+    if (!sidesAcceptable(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)))
+    {
+        log("Image: a TGA image of %d x %d pixels is refused", width, height);
+        return false;
+    }
 
     const int pixelBytes = depth / 8;
     const std::int64_t length = std::int64_t(width) * height * pixelBytes;
@@ -1020,6 +1054,14 @@ bool Image::initWithTGAData(const unsigned char* data, std::int64_t dataLength)
     const std::int64_t inLength = dataLength - kTGAHeaderSize;
     if (type != 10 && inLength < length)
         return false;
+    // A packet of one byte and one pixel gives at most 128 pixels, which bounds what the input
+    // can describe before anything is allocated.
+    if (type == 10 && std::int64_t(width) * height > (inLength / (1 + pixelBytes) + 1) * 128)
+    {
+        log("Image: a run-length TGA image of %d x %d pixels in %lld bytes is refused", width, height,
+            static_cast<long long>(dataLength));
+        return false;
+    }
     auto* pixels = static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(length), 1));
     if (pixels == nullptr)
         return false;
@@ -1030,7 +1072,7 @@ bool Image::initWithTGAData(const unsigned char* data, std::int64_t dataLength)
     }
     else
     {
-        // Output never passes the image; input that ends early keeps what was expanded.
+        // Output never passes the image; input that ends before the image is complete fails.
         std::int64_t read = 0, written = 0;
         while (written < length && read < inLength)
         {
@@ -1051,6 +1093,13 @@ bool Image::initWithTGAData(const unsigned char* data, std::int64_t dataLength)
                 written += bytes;
                 read += bytes;
             }
+        }
+        if (written < length)
+        {
+            log("Image: a run-length TGA image ends after %lld of its %lld bytes", static_cast<long long>(written),
+                static_cast<long long>(length));
+            std::free(pixels);
+            return false;
         }
     }
 
@@ -1106,10 +1155,13 @@ bool Image::saveImageToPNG(const std::string& filePath, bool isToRGB)
             std::memcpy(out, in, 3);
             continue;
         }
-        // The pixels are premultiplied-last; a PNG stores straight alpha.
+        // A PNG stores straight alpha; only premultiplied pixels need dividing back.
         const int alpha = in[3];
-        for (int c = 0; c < 3; ++c)
-            out[c] = alpha == 0 ? 0 : static_cast<unsigned char>(std::min(255, (in[c] * 255 + alpha / 2) / alpha));
+        if (!_hasPremultipliedAlpha)
+            std::memcpy(out, in, 3);
+        else
+            for (int c = 0; c < 3; ++c)
+                out[c] = alpha == 0 ? 0 : static_cast<unsigned char>(std::min(255, (in[c] * 255 + alpha / 2) / alpha));
         out[3] = static_cast<unsigned char>(alpha);
     }
 

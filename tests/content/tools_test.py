@@ -1,5 +1,6 @@
 """Tests of the content generators and of the pack checker, on small packs made here."""
 
+import importlib.util
 import io
 import math
 import os
@@ -13,6 +14,14 @@ import unittest
 
 TOOLS = os.environ.get("KV2_TOOLS_DIR") or os.path.join(os.path.dirname(__file__), "..", "..", "tools", "content")
 sys.path.insert(0, TOOLS)
+
+# The generators' own tools come with `make content`, not with the build.
+_MISSING = [name for name, present in (("Pillow (python3-pil)", importlib.util.find_spec("PIL") is not None),
+                                       ("sox", shutil.which("sox")), ("ffmpeg", shutil.which("ffmpeg")),
+                                       ("ffprobe", shutil.which("ffprobe"))) if not present]
+if _MISSING:
+    print("content tools skipped: needs " + ", ".join(_MISSING) + " (`make content` installs them)", file=sys.stderr)
+    raise unittest.SkipTest("needs " + ", ".join(_MISSING))
 
 from PIL import Image  # noqa: E402
 
@@ -213,7 +222,7 @@ def write_pack(root):
         plistlib.dump({"maxParticles": 10, "particleLifespan": 1.0, "emitterType": 0, "textureFileName": "dot.png"}, f)
     os.makedirs(os.path.join(root, "Sfx"))
     subprocess.run(["sox", "-R", "-n", "-r", "22050", "-c", "1", os.path.join(root, "t.wav"), "synth", "0.1", "sine", "440"], check=True)
-    subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", os.path.join(root, "t.wav"), "-c:a", "aac", "-f", "adts",
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", os.path.join(root, "t.wav"), "-c:a", "aac", "-f", "ipod",
                     os.path.join(root, "Sfx/click.aac")], check=True)
     os.remove(os.path.join(root, "t.wav"))
     req = os.path.join(root, "_required")
@@ -283,6 +292,15 @@ class Checker(unittest.TestCase):
                     f.write(data)
             return change
 
+        def reencode(path, options):
+            def change(root):
+                full = os.path.join(root, path)
+                os.rename(full, full + ".m4a")
+                subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", full + ".m4a", "-c:a", "copy"] + options + [full],
+                               check=True)
+                os.remove(full + ".m4a")
+            return change
+
         cases = [
             ("frame in two sheets", second_sheet, "also in"),
             ("frame outside its texture", edit_plist("Atlases/s.plist", lambda d: d["frames"]["a.png"].update(frame="{{60,60},{20,10}}")),
@@ -309,6 +327,9 @@ class Checker(unittest.TestCase):
             ("particle emitter type", edit_plist("Particles/p.plist", lambda d: d.update(emitterType=2)), "emitterType 2"),
             ("required particle missing", lambda r: os.remove(os.path.join(r, "Particles/p.plist")), "required particle"),
             ("sound does not decode", write_file("Sfx/click.aac", b"\0" * 64), "Sfx/click.aac: does not decode"),
+            ("sound as raw AAC", reencode("Sfx/click.aac", ["-f", "adts"]), "not MP4: its encoder delay"),
+            ("sound without an edit list", reencode("Sfx/click.aac", ["-f", "ipod", "-use_editlist", "0"]),
+             "records no encoder delay"),
             ("error picture missing", lambda r: os.remove(os.path.join(r, "error_texture.png")), "error_texture.png"),
             ("required animation missing", lambda r: os.remove(os.path.join(r, "Animations/a.sam")), "required animation"),
             ("required sound missing", lambda r: os.remove(os.path.join(r, "Sfx/click.aac")), "required sound"),
@@ -327,14 +348,17 @@ class Checker(unittest.TestCase):
 class TableChecks(unittest.TestCase):
     """Each broken table is named with its fault; the demo pack's tables pass."""
 
-    def faults_of(self, files, keys=("a_key",)):
+    def faults_of(self, files, keys=("a_key",), sounds=""):
         with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
             os.makedirs(os.path.join(root, "Config"))
             for name, data in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
                 with open(os.path.join(root, name), "wb") as f:
                     f.write(data)
             with open(os.path.join(required, "text_keys.txt"), "w") as f:
                 f.write("\n".join(keys))
+            with open(os.path.join(required, "sounds.txt"), "w") as f:
+                f.write(sounds)
             found = []
             tables.check_all(root, required, lambda path, msg: found.append(f"{path}: {msg}"))
             return found
@@ -386,6 +410,39 @@ class TableChecks(unittest.TestCase):
             self.assertIn(text, " | ".join(self.faults_of(files)))
         files["Config/var_data.csv"] = ("h\r\n" + ",".join(var) + "\r\n" + ",".join(var) + "\r\n").encode()
         self.assertIn("2 data rows", " | ".join(self.faults_of(files)))
+
+    def test_sound_tables(self):
+        """Short rows reuse the name before them; ".aac" is added unless the name has it."""
+        base = self.good()
+        base.update({
+            "Sfx/click.aac": b"", "Sfx/ding.aac": b"", "Music/theme.aac": b"",
+            "Config/sound.csv": b"id,file,volume\r\n1,click,80\r\n2,ding.aac\r\n3\r\n4,0,100\r\n",
+            "Config/music.csv": b"id,file,volume\n1,theme,70\n",
+        })
+        required = "sound 1 Sfx/click.aac\nsound 3 Sfx/ding.aac\nsound - Sfx/x.aac\nmusic 1 Music/theme.aac\n"
+        self.assertEqual(self.faults_of(base, sounds=required), [])
+
+        cases = [
+            ("Config/sound.csv", b"h\r\n1,,80\r\n", "row 2 has an empty field"),
+            ("Config/sound.csv", b"h\r\n184,click,80\r\n", "id '184' is not a sound id"),
+            ("Config/sound.csv", b"h\r\nx,click,80\r\n", "id 'x'"),
+            ("Config/sound.csv", b"h\r\n1,click,loud\r\n", "volume 'loud'"),
+            ("Config/sound.csv", b"h\r\n1,clack,80\r\n", "Sfx/clack.aac does not exist"),
+            ("Config/sound.csv", b"h\r\n1,click,80\r\n", "sound id 3 has no file"),
+            ("Config/sound.csv", b"h\r\n1,0\r\n3,ding\r\n", "sound id 1 has no file"),
+            ("Config/music.csv", b"h\n13,theme,70\n", "id '13' is not a music id"),
+            ("Config/music.csv", b"h\n2,theme,70\n", "music id 1 has no file"),
+            ("Config/var_data.csv", None, "sound id 9 has no file"),
+        ]
+        for name, data, text in cases:
+            files = dict(base)
+            if data is None:  # the speaker's voice list names sound 9
+                var = ["0"] * 39
+                var[6], var[17], var[31], var[32] = "100", "any", "1;9", "1"
+                data = ("h\r\n" + ",".join(var) + "\r\n").encode()
+            files[name] = data
+            found = " | ".join(self.faults_of(files, sounds=required))
+            self.assertIn(text, found, name)
 
 
 class PieceTablesTest(unittest.TestCase):

@@ -6,12 +6,17 @@
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
 #include "Foundation/ActionIntIntData.h"
+#include "Foundation/AudioManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
+#include "Foundation/platform/MRWAudioPlayerIOS.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
 
+#include "core/Director.h"
+#include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -199,20 +204,33 @@ TEST(PuzzleDefinitionIdTest, SpawnWeightFollowsTheRunningSeason)
     EXPECT_FLOAT_EQ(p->mfCurrentSpawnWeight, 1.0f);
 }
 
-TEST(PuzzleDefinitionIdTest, CollectSoundsGoMainFirstThenExtras)
+TEST(PuzzleDefinitionIdTest, CollectSoundsPlayTheMainAndEveryExtraSound)
 {
-    static std::vector<int> played;
-    played.clear();
-    PuzzleDefinition::SetCollectSoundPlayer([](int sound) { played.push_back(sound); });
+    testsupport::TempDir bundle;
+    const std::string tone = testsupport::readFile(std::string(KV2_SOURCE_DIR) + "/Resources/Sfx/collect_farm.aac");
+    ASSERT_FALSE(tone.empty());
+    bundle.write("Sfx/tone.aac", tone);
+    engine::FileUtils::destroyInstance();
+    engine::FileUtilsApple::getInstance()->setBundlePath(bundle.path());
     auto p = piece(1);
     p->miMainCollectSound = 5;
     p->AddExtraSound(7);
-    p->AddExtraSound(3);
     p->AddExtraSound(7);
+    p->PlayCollectSounds(); // no sound manager: nothing happens
+
+    engine::Director::createInstance();
+    AudioManager::Create();
+    AudioManager* audio = AudioManager::GetInstance();
+    for (int sound : {5, 7, 8})
+        audio->AddSound(sound, "tone", 100.0f);
     p->PlayCollectSounds();
-    PuzzleDefinition::SetCollectSoundPlayer(nullptr);
-    p->PlayCollectSounds();
-    EXPECT_EQ(played, (Ints{5, 7, 3}));
+    EXPECT_TRUE(audio->IsSoundPlaying(5));
+    EXPECT_TRUE(audio->IsSoundPlaying(7));
+    EXPECT_FALSE(audio->IsSoundPlaying(8));
+    AudioManager::Destroy();
+    MRWSimpleAudioEngine::end();
+    MRWAudioPlayerIOS::PurgeSharedManager();
+    engine::FileUtils::destroyInstance();
 }
 
 TEST(PuzzleConnectionRulesTest, JoinsByPieceOrGroupInEitherSet)

@@ -235,6 +235,18 @@ TEST_F(ConsoleWithDirectorTest, StateQueriesAnswerFromTheDirector)
     EXPECT_EQ(help.rfind("available director directives:\n", 0), 0u);
 }
 
+TEST_F(ConsoleWithDirectorTest, EngineLogReachesTheDirectorsConsoleOnlyWhileForwarded)
+{
+    Console* console = _director->getConsole();
+    ASSERT_NE(console, nullptr);
+    engine::log("before %d", 1);
+    console->getCommands().at("debugmsg").callback(_fds[0], "on");
+    engine::log("while %s", "on");
+    console->getCommands().at("debugmsg").callback(_fds[0], "off");
+    engine::log("after");
+    EXPECT_EQ(console->getPendingLog(), (std::vector<std::string>{"while on\n"}));
+}
+
 TEST_F(ConsoleWithDirectorTest, ChangesWaitForTheNextFrame)
 {
     run("fps", "on");

@@ -1,5 +1,7 @@
 #include "core/Director.h"
 
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
 #include "core/Configuration.h"
 #include "core/DisplayLinkDirector.h"
 #include "core/EventCustom.h"
@@ -15,6 +17,7 @@
 #include "support/FrameDriver.h"
 #include "support/GLContext.h"
 #include "textures/Texture2D.h"
+#include "textures/TextureCache.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +372,28 @@ TEST_F(DirectorTest, EndThenMainLoopPurgesInOrder)
     engine::FileUtils::destroyInstance();
     EXPECT_EQ(eaglView->getReferenceCount(), 1u);
     eaglView->release();
+}
+
+TEST_F(DirectorTest, ADirectorReleasedWithoutThePurgeLetsGoOfItsViewAndTextureCache)
+{
+    engine::ENEAGLView* eaglView = engine::ENEAGLView::viewWithFrame(engine::Rect(0, 0, 32, 32),
+                                                                     engine::kEAGLColorFormatRGBA8, 0x88F0);
+    ASSERT_NE(eaglView, nullptr);
+    engine::GLView* view = engine::GLView::createWithEAGLView(eaglView);
+    view->retain();
+    _director->setOpenGLView(view);
+    engine::TextureCache* textures = _director->getTextureCache();
+    textures->retain();
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    ASSERT_EQ(view->getReferenceCount(), 2u);
+    ASSERT_EQ(textures->getReferenceCount(), 2u);
+
+    _director->release();
+    EXPECT_EQ(Director::getInstance(), nullptr);
+    EXPECT_EQ(view->getReferenceCount(), 1u);
+    EXPECT_EQ(textures->getReferenceCount(), 1u);
+    textures->release();
+    view->release();
 }
 
 TEST_F(DirectorTest, MainThreadFunctionsWaitWhilePausedAndRunInOrderAfterResume)

@@ -109,6 +109,31 @@ TEST(AutoreleasePoolManager, StackAndDestroy)
     EXPECT_EQ(AutoreleasePoolManager::getInstance()->getStackSize(), 2u);
 }
 
+TEST(AutoreleasePoolManager, ObjectsAutoreleasedWhileTheManagerIsDestroyedAreReleased)
+{
+    // Each link autoreleases the next from its destructor, as a node releasing its children may.
+    struct Link : Probe
+    {
+        Link(std::vector<int>* d, int id) : Probe(d, id), deleted(d), id(id) {}
+        ~Link() override
+        {
+            if (id % 10 < 3)
+                (new Link(deleted, id + 1))->autorelease();
+        }
+        std::vector<int>* deleted;
+        int id;
+    };
+    AutoreleasePoolManager::destroyInstance();
+    std::vector<int> deleted;
+    (new Link(&deleted, 1))->autorelease();
+    // A pool pushed on top is destroyed first and must not stay current for the first one.
+    auto* nested = new AutoreleasePool("nested");
+    (new Link(&deleted, 11))->autorelease();
+    (void)nested;
+    AutoreleasePoolManager::destroyInstance();
+    EXPECT_EQ(deleted, (std::vector<int>{11, 12, 13, 1, 2, 3}));
+}
+
 TEST(AutoreleasePoolManager, PopKeepsCurrentPool)
 {
     AutoreleasePoolManager::destroyInstance();

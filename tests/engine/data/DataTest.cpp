@@ -74,6 +74,18 @@ TEST(Data, CopyThatCannotAllocateLeavesItEmpty)
     EXPECT_EQ(data.getBytes(), nullptr);
 }
 
+TEST(Data, CopyFromItsOwnBytesKeepsThem)
+{
+    Data whole = bufferOf("hello, world");
+    whole.copy(whole.getBytes(), whole.getSize());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(whole.getBytes()), 12), "hello, world");
+
+    Data tail = bufferOf("hello, world");
+    tail.copy(tail.getBytes() + 7, 5);
+    ASSERT_EQ(tail.getSize(), 5);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(tail.getBytes()), 5), "world");
+}
+
 TEST(Data, CopiesAreIndependentAndMovesHandOverThePointer)
 {
     Data original = bufferOf("hello");

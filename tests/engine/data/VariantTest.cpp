@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -43,6 +45,15 @@ TEST(Variant, NumericConversionsTruncateAndParseLikeTheCLibrary)
     EXPECT_DOUBLE_EQ(Variant(true).asDouble(), 1.0);
     EXPECT_EQ(Variant(VariantMap{}).asInt(), 0);
     EXPECT_FALSE(Variant(VariantVector{Variant(1)}).asBool());
+}
+
+// Numbers read from files that no int holds are held to its range, never converted as they are.
+TEST(Variant, AsIntOfNumbersBeyondIntIsHeldToItsRange)
+{
+    EXPECT_EQ(Variant(1e30f).asInt(), INT_MAX);
+    EXPECT_EQ(Variant(-1e300).asInt(), INT_MIN);
+    EXPECT_EQ(Variant(std::nan("")).asInt(), 0);
+    EXPECT_EQ(Variant(2147483647.9).asInt(), INT_MAX);
 }
 
 TEST(Variant, AsStringFormatsEachKind)

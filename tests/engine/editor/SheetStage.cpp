@@ -11,7 +11,9 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/DirectorView.h"
 
-#include <cstdlib>
+#include <png.h>
+
+#include <vector>
 
 using namespace engine;
 
@@ -49,7 +51,18 @@ void SheetStage::writeSheet(const std::string& stem, const std::vector<std::stri
              "</dict></plist>\n";
     _bundle.write(stem + ".plist", plist);
 
+    // An 8 x 8 opaque red picture.
     const std::string image = _bundle.file(stem + ".png");
-    const std::string command = "convert -size 8x8 xc:red 'PNG32:" + image + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<unsigned char> red(8 * 8 * 4);
+    for (std::size_t i = 0; i < red.size(); i += 4)
+    {
+        red[i] = 255;
+        red[i + 3] = 255;
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = 8;
+    png.height = 8;
+    png.format = PNG_FORMAT_RGBA;
+    ASSERT_TRUE(png_image_write_to_file(&png, image.c_str(), 0, red.data(), 0, nullptr)) << image;
 }

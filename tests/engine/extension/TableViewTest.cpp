@@ -201,3 +201,32 @@ TEST_F(TableViewTest, FrameByFrameScrollingKeepsFewCellsAndAsksSizesOncePerIndex
 }
 
 } // namespace
+
+namespace {
+
+// Has no cell for one index.
+struct Holes : Rows
+{
+    TableViewCell* tableCellAtIndex(TableView* table, std::ptrdiff_t idx) override
+    {
+        return idx == hole ? nullptr : Rows::tableCellAtIndex(table, idx);
+    }
+    std::ptrdiff_t hole = 2;
+};
+
+} // namespace
+
+using TableViewDeathTest = TableViewTest;
+
+TEST_F(TableViewDeathTest, ADataSourceWithoutACellStopsNamingItAndTheIndex)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Holes holes;
+    EXPECT_DEATH(
+        {
+            TableView* table = TableView::create(&holes, Size(100, 120));
+            table->setVerticalFillOrder(FillOrder::TOP_DOWN);
+            table->reloadData();
+        },
+        "data source .*Holes \\(0x[0-9a-f]+\\) returned no cell for index 2");
+}

@@ -4,11 +4,21 @@
 #include "platform/ENDirectorCaller.h"
 #include "platform/MessageBox.h"
 
+#include "support/TempDir.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 
 using engine::Application;
 using engine::ENDirectorCaller;
@@ -178,6 +188,72 @@ TEST_F(ApplicationTest, OpenURLRefusesEmptyTextsAndTextsWithoutAScheme)
     EXPECT_FALSE(application.openURL(""));
     EXPECT_FALSE(application.openURL("no scheme here"));
     EXPECT_FALSE(application.openURL(":missing"));
+}
+
+namespace {
+
+// Child processes of this test program, zombies included, from /proc.
+int childProcessCount()
+{
+    int count = 0;
+    const std::string parent = std::to_string(getpid());
+    if (DIR* proc = opendir("/proc"))
+    {
+        while (dirent* entry = readdir(proc))
+        {
+            if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0])))
+                continue;
+            const std::string stat = testsupport::readFile(std::string("/proc/") + entry->d_name + "/stat");
+            const std::size_t close = stat.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            std::istringstream fields(stat.substr(close + 1));
+            std::string state, ppid;
+            fields >> state >> ppid;
+            if (ppid == parent)
+                ++count;
+        }
+        closedir(proc);
+    }
+    return count;
+}
+
+// Polls for up to five seconds.
+template <typename Condition>
+bool eventually(Condition condition)
+{
+    for (int i = 0; i < 500; ++i)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+} // namespace
+
+TEST_F(ApplicationTest, OpenURLReturnsWhileTheOpenerRunsAndCollectsItsEnd)
+{
+    // An opener that stays until the test lets it go (giving up after five seconds).
+    testsupport::TempDir dir;
+    const std::string opener = dir.write("xdg-open", "#!/bin/sh\n"
+                                                     "d=$(dirname \"$0\"); i=0\n"
+                                                     "while [ ! -e \"$d/go\" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done\n"
+                                                     "[ -e \"$d/go\" ] || exit 1\n"
+                                                     "printf %s \"$1\" > \"$d/opened\"\n");
+    ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
+    ScopedEnvironment environment;
+    const char* path = std::getenv("PATH");
+    environment.set("PATH", (dir.path() + ":" + (path != nullptr ? path : "/usr/bin:/bin")).c_str());
+
+    ASSERT_EQ(childProcessCount(), 0);
+    TestApplication application(true);
+    EXPECT_TRUE(application.openURL("https://example.org/news?a=1&b=2"));
+    EXPECT_EQ(childProcessCount(), 1);
+    dir.write("go", "");
+    EXPECT_TRUE(eventually([&] { return testsupport::readFile(dir.file("opened")) == "https://example.org/news?a=1&b=2"; }));
+    EXPECT_TRUE(eventually([] { return childProcessCount() == 0; }));
 }
 
 TEST(MessageBoxTest, MessageBoxesReturnAtOnceAndAreRecorded)

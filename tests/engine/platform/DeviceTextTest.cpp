@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace engine;
@@ -150,6 +151,27 @@ TEST(DeviceText, NothingToDrawGivesAnEmptyBufferAndLeavesTheOutputs)
         EXPECT_FALSE(bitmap.premultiplied);
     }
     EXPECT_TRUE(draw("a", definition(0)).data.isNull());
+}
+
+TEST(DeviceText, SizesBeyondTheTextureLimitAreRefused)
+{
+    FontDefinition def = definition();
+    def.dimensions = Size(16384, 1);
+    const Bitmap widest = draw("a", def);
+    EXPECT_EQ(widest.width, 16384);
+
+    FontDefinition stroked = definition();
+    stroked.stroke.strokeEnabled = true;
+    stroked.stroke.strokeSize = 1e30f;
+    for (const FontDefinition& tooLarge :
+         {[] { FontDefinition d = definition(); d.dimensions = Size(16385, 1); return d; }(),
+          [] { FontDefinition d = definition(); d.dimensions = Size(10, 1e30f); return d; }(),
+          [] { FontDefinition d = definition(); d.dimensions = Size(std::nanf(""), 10); return d; }(), stroked})
+    {
+        const Bitmap bitmap = draw("a", tooLarge);
+        EXPECT_TRUE(bitmap.data.isNull());
+        EXPECT_EQ(bitmap.width, -1);
+    }
 }
 
 TEST(DeviceText, UnknownFontNamesFallBackToAnInstalledFace)

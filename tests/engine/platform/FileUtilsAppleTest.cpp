@@ -183,6 +183,39 @@ TEST_F(FileUtilsAppleTest, UnreadablePropertyListsGiveEmptyResults)
     EXPECT_EQ(logLines, 0);
 }
 
+// The property-list library aborts on a string or key holding U+0000; such files are refused.
+TEST_F(FileUtilsAppleTest, ZeroCharactersInStringsOrKeysRefuseTheFileWithoutAborting)
+{
+    python("def save(name, value, fmt=plistlib.FMT_BINARY):\n"
+           "    open('" + _bundle.path() + "/' + name, 'wb').write(plistlib.dumps(value, fmt=fmt))\n"
+           "save('key.plist', {'\\u00e9\\x00b': 1})\n"
+           "save('value.plist', {'k': ['\\u00e9\\x00y']})\n"
+           "save('ascii.plist', {'k': 'x\\x00y'})\n"
+           "save('long.plist', {'k': '\\u00e9' * 40 + '\\x00'})\n"
+           // Units with zero bytes, and a zero pair across two units, are not U+0000.
+           "save('fine.plist', {'\\u0100\\u0001': '\\u4e00\\u0100\\u0001' * 20})\n");
+    const char xml[] = "<plist version=\"1.0\"><dict><key>k</key><string>a\0b</string></dict></plist>";
+    _bundle.write("xml.plist", std::string(xml, sizeof(xml) - 1));
+
+    static int logLines = 0;
+    logLines = 0;
+    engine::setLogSink([](const char*) { ++logLines; });
+    for (const char* name : {"key.plist", "value.plist", "ascii.plist", "long.plist", "xml.plist"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(_files->getVariantMapFromFile(name).empty());
+    }
+    const VariantMap fine = _files->getVariantMapFromFile("fine.plist");
+    engine::setLogSink(nullptr);
+    EXPECT_EQ(logLines, 5);
+
+    std::string expected;
+    for (int i = 0; i < 20; ++i)
+        expected += "\u4e00\u0100\u0001";
+    ASSERT_EQ(fine.count("\u0100\u0001"), 1u);
+    EXPECT_EQ(fine.at("\u0100\u0001").asString(), expected);
+}
+
 TEST_F(FileUtilsAppleTest, WrittenPropertyListReadsBackInPlistlibWithoutTheUnwritableKinds)
 {
     Variant intKeyed;

@@ -248,7 +248,7 @@ TEST_F(GLViewTest, UnknownIdsInABatchAreSkippedAndTheKnownOnesStillEnd)
     EXPECT_EQ(_deliveries.size(), 2u);
 }
 
-TEST_F(GLViewTest, EAGLViewBoundsATouchCallToTen)
+TEST_F(GLViewTest, EAGLViewHandsTouchesOnInCallsOfTen)
 {
     engine::ENEAGLView* eaglView =
         engine::ENEAGLView::viewWithFrame(engine::Rect(0, 0, 64, 64), engine::kEAGLColorFormatRGBA8, 0x88F0);
@@ -262,23 +262,25 @@ TEST_F(GLViewTest, EAGLViewBoundsATouchCallToTen)
     for (int i = 0; i < 11; ++i)
         touches.push_back({100 + i, 1.0f * i, 2.0f});
     eaglView->touchesBegan(touches);
-    // Ten reach the GL view, which tracks five of them.
+    // The GL view tracks the first five.
     ASSERT_EQ(_deliveries.size(), 1u);
     EXPECT_EQ(_deliveries[0].ids.size(), 5u);
     EXPECT_EQ(_deliveries[0].points[3], Vec2(3.0f, 2.0f) * eaglView->getContentScaleFactor());
     eaglView->touchesEnded(touches);
     EXPECT_EQ(glView->getTouchCount(), 0);
 
-    // An eleventh touch in one call is dropped: ten unknown ends first, then a known finger.
+    // An eleventh entry goes on in a second call: a finger that lifts behind ten unknown
+    // ends is ended, not left down.
     eaglView->touchesBegan({{500, 1.0f, 1.0f}});
     std::vector<engine::PlatformTouch> ends;
     for (int i = 0; i < 10; ++i)
         ends.push_back({600 + i, 0.0f, 0.0f});
     ends.push_back({500, 1.0f, 1.0f});
+    const std::size_t before = _deliveries.size();
     eaglView->touchesEnded(ends);
-    EXPECT_EQ(glView->getTouchCount(), 1);
-    eaglView->touchesEnded({{500, 1.0f, 1.0f}});
     EXPECT_EQ(glView->getTouchCount(), 0);
+    ASSERT_EQ(_deliveries.size(), before + 1);
+    EXPECT_EQ(_deliveries.back().phase, "ended");
 }
 
 } // namespace

@@ -153,6 +153,21 @@ TEST_F(GLProgramTest, AddingUnderAnExistingKeyKeepsTheFirstProgram)
     second->release();
 }
 
+TEST_F(GLProgramTest, InitialisingAgainDeletesTheEarlierProgram)
+{
+    GLProgram* program = linkedProgram(plainVertex, "void main() { gl_FragColor = vec4(1.0); }\n");
+    const GLuint first = program->getProgram();
+    program->initWithByteArrays(plainVertex, "void main() { gl_FragColor = vec4(0.5); }\n");
+    ASSERT_TRUE(program->link());
+    EXPECT_NE(program->getProgram(), first);
+    // A program still in use is only marked; either way it is gone once nothing uses it.
+    GLint deleted = GL_TRUE;
+    if (glIsProgram(first))
+        glGetProgramiv(first, GL_DELETE_STATUS, &deleted);
+    EXPECT_EQ(deleted, GL_TRUE);
+    program->release();
+}
+
 TEST_F(GLProgramTest, MissingShaderFileIsReportedNotCompiled)
 {
     testsupport::TempDir dir;

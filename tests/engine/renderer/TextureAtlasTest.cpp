@@ -108,6 +108,20 @@ TEST_P(TextureAtlasTest, LastQuadOfAFullSizeAtlasDrawsWhereItIs)
     atlas->release();
 }
 
+TEST_P(TextureAtlasTest, InitialisingAgainKeepsNoEarlierBuffers)
+{
+    const auto liveObjects = [] {
+        int live = 0;
+        for (GLuint name = 1; name < 256; ++name)
+            live += (glIsBuffer(name) ? 1 : 0) + (glIsVertexArrayOES(name) ? 1 : 0);
+        return live;
+    };
+    const int before = liveObjects();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(_atlas->initWithTexture(nullptr, 16));
+    EXPECT_EQ(liveObjects(), before);
+}
+
 TEST_P(TextureAtlasTest, EmptyAtlasDrawsNothingAndCountsNothing)
 {
     GLCallCounter counter;

@@ -13,12 +13,14 @@
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
 #include "scene/Component.h"
+#include "scene/ProtectedNode.h"
 #include "scene/Scene.h"
 #include "support/GLContext.h"
 #include "support/RunningScene.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -328,6 +330,38 @@ TEST(NodeTest, CascadedOpacityMultipliesAndTruncates)
 
     parent->setCascadeOpacityEnabled(false);
     EXPECT_EQ(dim->getDisplayedOpacity(), 100);
+}
+
+// Every pair of own and parent value, opacity and each colour channel, for both node kinds.
+TEST(NodeTest, CascadedValuesAreTheTruncatedProductOverAllPairs)
+{
+    Node* plain = Node::create();
+    Node* protectedNode = ProtectedNode::create();
+    for (Node* node : {plain, protectedNode})
+    {
+        int wrong = 0;
+        for (int own = 0; own < 256; ++own)
+        {
+            node->setOpacity(static_cast<std::uint8_t>(own));
+            node->setColor(Color3B(static_cast<std::uint8_t>(own), static_cast<std::uint8_t>(own),
+                                   static_cast<std::uint8_t>(own)));
+            for (int parent = 0; parent < 256; ++parent)
+            {
+                const auto p = static_cast<std::uint8_t>(parent);
+                const int expected = static_cast<int>(std::trunc(own * parent / 255.0));
+                node->updateDisplayedOpacity(p);
+                node->updateDisplayedColor(Color3B(p, 255, p));
+                const Color3B shown = node->getDisplayedColor();
+                if (node->getDisplayedOpacity() != expected || shown.r != expected || shown.g != own ||
+                    shown.b != expected)
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    plain->setOpacity(153);
+    plain->updateDisplayedOpacity(195);
+    EXPECT_EQ(plain->getDisplayedOpacity(), 117);
 }
 
 TEST(NodeTest, TurningColourCascadingOffResetsOnlyTheChildren)

@@ -300,23 +300,25 @@ TEST_F(ParticleSystemTest, AutoRemoveWaitsWhileTheEmitterStillRuns)
     EXPECT_EQ(system->getParent(), holder);
 }
 
-TEST_F(ParticleSystemTest, ZeroLifeNeverDividesByZero)
+TEST_F(ParticleSystemTest, ZeroLifeFillsAtOnceWithoutDividingByZero)
 {
     RecordingSystem* system = make({{"maxParticles", Variant(5)},
+                                    {"duration", Variant(-1.0f)},
+                                    {"particleLifespanVariance", Variant(2.0f)},
                                     {"finishColorRed", Variant(1.0f)},
                                     {"finishParticleSize", Variant(8.0f)},
                                     {"rotationEnd", Variant(90.0f)}});
-    EXPECT_EQ(system->getEmissionRate(), 0.0f);
-    system->step(1.0f);
-    EXPECT_EQ(system->getParticleCount(), 0);
-
-    ASSERT_TRUE(system->addParticle());
-    const Particle& p = system->getParticles()[0];
-    EXPECT_EQ(p.timeToLive, 0.0f);
-    EXPECT_TRUE(std::isfinite(p.deltaColor.r) && std::isfinite(p.deltaSize) && std::isfinite(p.deltaRotation));
+    EXPECT_TRUE(std::isinf(system->getEmissionRate()));
+    // All five are emitted in the first step; those whose variance gave them no life die in it.
     system->step(0.01f);
-    EXPECT_EQ(system->getParticleCount(), 0);
-    EXPECT_TRUE(system->drawn.empty());
+    EXPECT_GT(system->getParticleCount(), 1);
+    EXPECT_EQ(static_cast<int>(system->drawn.size()), system->getParticleCount());
+
+    for (int i = 0; i < system->getParticleCount(); ++i)
+    {
+        const Particle& p = system->getParticles()[i];
+        EXPECT_TRUE(std::isfinite(p.deltaColor.r) && std::isfinite(p.deltaSize) && std::isfinite(p.deltaRotation));
+    }
 }
 
 TEST_F(ParticleSystemTest, DeadParticlesAreReplacedByTheLastLiveOne)

@@ -108,6 +108,26 @@ TEST(ProtectedNodeTest, ProtectedChildrenEnterAndCleanUpWithTheirNode)
     part->release();
 }
 
+// A subclass that keeps its tag elsewhere still sees the tag it is attached with.
+TEST(ProtectedNodeTest, AttachingGivesTheTagThroughTheChildsSetter)
+{
+    struct Tagged : Node
+    {
+        void setTag(std::int32_t tag) override
+        {
+            seen.push_back(tag);
+            Node::setTag(tag);
+        }
+        std::vector<std::int32_t> seen;
+    };
+    ProtectedNode* node = ProtectedNode::create();
+    auto* part = new Tagged();
+    node->addProtectedChild(part, 0, 42);
+    EXPECT_EQ(part->seen, std::vector<std::int32_t>{42});
+    EXPECT_EQ(node->getProtectedChildByTag(42), part);
+    part->release();
+}
+
 TEST(ProtectedNodeTest, ColourCascadeReachesProtectedChildrenButOpacityResetDoesNot)
 {
     ProtectedNode* node = ProtectedNode::create();

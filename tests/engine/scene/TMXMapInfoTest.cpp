@@ -8,7 +8,10 @@
 
 #include <zlib.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -271,6 +274,73 @@ TEST_F(TMXMapInfoTest, ExternalTilesetTakesTheMapsFirstGid)
     EXPECT_EQ(external->_sourceImage, _dir.path() + "/ext.png");
     EXPECT_EQ(info->getTileProperties().count(6), 1u);
     EXPECT_EQ(info->getTilesets().at(1)->_firstGid, 9) << "inline tilesets record their own again";
+}
+
+TEST_F(TMXMapInfoTest, ExternalTilesetImageLiesNextToTheTilesetFile)
+{
+    _dir.write("sets/ground.tsx", "<tileset name=\"ext\" tilewidth=\"16\" tileheight=\"16\">"
+                                  "<image source=\"ground.png\"/></tileset>");
+    TMXMapInfo* info = parse("<map width=\"1\" height=\"1\"><tileset firstgid=\"1\" source=\"sets/ground.tsx\"/>"
+                             "<tileset firstgid=\"9\" name=\"inline\"><image source=\"inline.png\"/></tileset></map>");
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getTilesets().size(), 2u);
+    EXPECT_EQ(info->getTilesets().at(0)->_sourceImage, _dir.path() + "/sets/ground.png");
+    EXPECT_EQ(info->getTilesets().at(1)->_sourceImage, _dir.path() + "/inline.png");
+}
+
+// Values no integer can hold are refused or clamped, never converted (UBSan watches this).
+TEST_F(TMXMapInfoTest, OutOfRangeNumbersAreRefusedOrClamped)
+{
+    struct LayerCase
+    {
+        const char* width;
+        const char* height;
+        const char* opacity;
+        Size size;
+        int opacityRead;
+    };
+    const LayerCase layers[] = {
+        {"1e30", "2", "nan", Size(0, 0), 255},
+        {"nan", "2", "1e30", Size(0, 0), 255},
+        {"-5", "2", "-1e30", Size(0, 0), 0},
+        {"inf", "1", "0.5", Size(0, 0), 127},
+        {"100000", "100000", "1", Size(0, 0), 255},
+        {"4096", "4096", "1", Size(4096, 4096), 255},
+    };
+    std::string body;
+    for (const LayerCase& c : layers)
+        body += std::string(" <layer name=\"l\" width=\"") + c.width + "\" height=\"" + c.height + "\" opacity=\"" +
+                c.opacity + "\"/>\n";
+    body += " <tileset firstgid=\"2147483000\" name=\"high\"><tile id=\"2147483647\"/></tileset>\n"
+            " <objectgroup name=\"far\" x=\"1e30\" y=\"-1e30\">\n"
+            "  <object x=\"0\" y=\"0\"><polyline points=\"2147483647,0 1e300,-1e300\"/></object>\n"
+            " </objectgroup>\n";
+    TMXMapInfo* info = parse(mapWith(body));
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getLayers().size(), std::size(layers));
+    for (std::size_t i = 0; i < std::size(layers); ++i)
+    {
+        SCOPED_TRACE(i);
+        TMXLayerInfo* layer = info->getLayers().at(i);
+        EXPECT_TRUE(layer->_layerSize.equals(layers[i].size));
+        EXPECT_EQ(layer->_opacity, layers[i].opacityRead);
+    }
+    // 2147483000 + 2147483647 wraps at 32 bits, as a GID does.
+    EXPECT_EQ(info->getTileProperties().count(static_cast<std::int32_t>(2147483000u + 2147483647u)), 1u);
+
+    const VariantVector& points =
+        info->getObjectGroups().at(0)->_objects.at(0).asVariantMap().at("polylinePoints").asVariantVector();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].asVariantMap().at("x").asInt(), INT32_MAX);
+    EXPECT_EQ(points[1].asVariantMap().at("y").asInt(), INT32_MIN);
+
+    // A tile of almost no width fits more columns than an integer holds.
+    TMXTilesetInfo* thin = TMXTilesetInfo::create();
+    thin->_firstGid = 1;
+    thin->_tileSize = Size(1e-30f, 16);
+    thin->_imageSize = Size(64, 64);
+    const Rect rect = thin->getRectForGID(5);
+    EXPECT_TRUE(std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y));
 }
 
 TEST_F(TMXMapInfoTest, SelfReferencingTilesetFileEnds)

@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio> // before jpeglib.h, which needs FILE
+
+#include <jpeglib.h>
+#include <png.h>
+
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -311,10 +316,10 @@ TEST(Image, PngWithHugeDimensionsIsRefusedBeforeAllocating)
     // The read would fail later anyway; the point is that it stops before the allocation.
     testing::internal::CaptureStderr();
     bool ok = true;
-    decode(file, &ok);
-    const std::string messages = testing::internal::GetCapturedStderr();
+    ImagePtr image = decode(file, &ok);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the decoder keeps the reason, it does not print it";
     EXPECT_FALSE(ok);
-    EXPECT_NE(messages.find("image larger than its data can hold"), std::string::npos) << messages;
+    EXPECT_EQ(image->getDecodeError(), "PNG data: image larger than its data can hold");
 }
 
 TEST(Image, HugeDimensionsInASmallFileFail)
@@ -356,7 +361,16 @@ TEST(Image, HugeDimensionsInASmallFileFail)
     append(tiff, Bytes(4, 0)); // no next directory
     append(tiff, Bytes(64, 0x80));
 
-    for (const auto& [name, file] : {std::pair<const char*, const Bytes&>{"JPEG", jpeg}, {"WebP", webp}, {"TIFF", tiff}})
+    // One run packet of a 16384 x 16384 and a 65535 x 65535 image; level sizes beyond any texture.
+    const Bytes rle16k = tga(10, 16384, 16384, 32, false, {0xFF});
+    const Bytes rle64k = tga(10, 65535, 65535, 32, false, {0xFF, 1, 2, 3, 4});
+    const Bytes rleWide = tga(10, 65535, 1, 24, false, Bytes(2048, 0xFF));
+    const Bytes ddsHuge = dds("DXT1", 65536, 65536, 1, kRedDXT1);
+    const Bytes ktxHuge = ktx(0x8C92, 65536, 4, 1, {Bytes(8, 0)});
+
+    for (const auto& [name, file] : {std::pair<const char*, const Bytes&>{"JPEG", jpeg}, {"WebP", webp}, {"TIFF", tiff},
+                                     {"TGA 16384", rle16k}, {"TGA 65535", rle64k}, {"TGA wide", rleWide},
+                                     {"DDS", ddsHuge}, {"KTX", ktxHuge}})
     {
         SCOPED_TRACE(name);
         bool ok = true;
@@ -504,9 +518,10 @@ TEST(Image, DDSIsDecodedInSoftwareWithoutGPUSupport)
     EXPECT_EQ(std::vector<int>(image->getMipmaps()[1].address, image->getMipmaps()[1].address + 4),
               (std::vector<int>{0, 0, 0, 0}));
 
-    image = decode(dds("ABCD", 4, 4, 1, {}), &ok);
-    ASSERT_TRUE(ok) << "an unknown code decodes nothing";
-    EXPECT_EQ(pixelAt(*image, 0, 0), (std::vector<int>{0, 0, 0, 0}));
+    decode(dds("ABCD", 4, 4, 1, kRedDXT1), &ok);
+    EXPECT_FALSE(ok) << "an unknown code is no picture";
+    decode(dds("DXT1", 0, 0, 1, kRedDXT1), &ok);
+    EXPECT_FALSE(ok) << "0 x 0";
 
     decode(dds("DXT5", 4, 4, 1, Bytes(15, 0)), &ok);
     EXPECT_FALSE(ok) << "blocks end early";
@@ -536,6 +551,10 @@ TEST(Image, KTXIsDecodedInSoftwareWithoutGPUSupport)
 
     decode(ktx(0x87EE, 4, 4, 1, {red}), &ok);
     EXPECT_FALSE(ok) << "16-byte blocks end early";
+    decode(ktx(0x1234, 4, 4, 1, {red}), &ok);
+    EXPECT_FALSE(ok) << "an unknown format is no picture";
+    decode(ktx(0x8C92, 0, 0, 1, {red}), &ok);
+    EXPECT_FALSE(ok) << "0 x 0";
     Bytes noSizeField = ktx(0x8C92, 4, 4, 1, {});
     decode(noSizeField, &ok);
     EXPECT_FALSE(ok);
@@ -578,10 +597,11 @@ TEST(Image, TGA)
     rle = decode(tga(10, 2, 2, 24, false, {0x00, 255, 0, 0, 0xE3, 0, 255, 0}), &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(pixelAt(*rle, 1, 1), (std::vector<int>{0, 255, 0}));
-    // Input that ends inside a packet keeps what was expanded.
-    rle = decode(tga(10, 2, 2, 24, false, {0x81, 0, 0, 255, 0x01, 255}), &ok);
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(pixelAt(*rle, 1, 0), (std::vector<int>{255, 0, 0}));
+    // Packets that run out before the image is complete describe no image.
+    decode(tga(10, 2, 2, 24, false, {0x81, 0, 0, 255, 0x01, 255}), &ok);
+    EXPECT_FALSE(ok);
+    decode(tga(10, 2, 2, 24, false, {0x82, 0, 0, 255}), &ok);
+    EXPECT_FALSE(ok);
 
     for (const Bytes& bad : {tga(1, 1, 1, 8, false, {0}), tga(2, 2, 2, 24, false, bgr), tga(2, 1, 1, 8, false, {0}),
                              tga(3, 1, 1, 16, false, {0, 0}), Bytes(17, 0)})
@@ -640,18 +660,43 @@ protected:
     void SetUp() override { FileUtilsApple::getInstance()->setWritablePath(_documents.path()); }
     void TearDown() override { FileUtilsApple::getInstance()->setWritablePath(""); }
 
-    // The format and size that ImageMagick's identify reads from the file.
+    // The format and size that libpng or libjpeg read from the file: "PNG 2x1", "JPEG 2x1".
     static std::string identify(const std::string& path)
     {
-        const std::string command = "identify -format '%m %wx%h' '" + path + "' 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        if (png_image_begin_read_from_file(&png, path.c_str()))
+        {
+            png_image_free(&png);
+            return "PNG " + std::to_string(png.width) + "x" + std::to_string(png.height);
+        }
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr)
             return "";
-        char buffer[256] = {};
-        const std::size_t read = std::fread(buffer, 1, sizeof(buffer) - 1, pipe);
-        pclose(pipe);
-        return std::string(buffer, read);
+        jpeg_decompress_struct info{};
+        JpegFailure failure{};
+        info.err = jpeg_std_error(&failure.manager);
+        failure.manager.error_exit = [](j_common_ptr common) {
+            std::longjmp(reinterpret_cast<JpegFailure*>(common->err)->jump, 1);
+        };
+        std::string found;
+        if (setjmp(failure.jump) == 0)
+        {
+            jpeg_create_decompress(&info);
+            jpeg_stdio_src(&info, file);
+            if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK)
+                found = "JPEG " + std::to_string(info.image_width) + "x" + std::to_string(info.image_height);
+        }
+        jpeg_destroy_decompress(&info);
+        std::fclose(file);
+        return found;
     }
+
+    struct JpegFailure
+    {
+        jpeg_error_mgr manager; // first, so libjpeg's pointer is this
+        std::jmp_buf jump;
+    };
 
     testsupport::TempDir _documents;
 };
@@ -692,6 +737,17 @@ TEST_F(ImageSaveTest, NameDecidesBetweenPngAndJpeg)
         }
         std::remove(path.c_str());
     }
+}
+
+TEST_F(ImageSaveTest, StraightAlphaIsWrittenAsItIs)
+{
+    const Bytes pixels = {100, 0, 0, 128};
+    ImagePtr image = makeImage();
+    ASSERT_TRUE(image->initWithRawData(pixels.data(), 4, 1, 1, 8, false));
+    ASSERT_TRUE(image->saveToFile("straight.png", false));
+    ImagePtr back = makeImage();
+    ASSERT_TRUE(back->initWithImageFile(_documents.file("straight.png")));
+    EXPECT_EQ(pixelAt(*back, 0, 0), (std::vector<int>{100, 0, 0, 128}));
 }
 
 TEST_F(ImageSaveTest, OnlyEightBitColourImagesAreSaved)

@@ -1,4 +1,8 @@
-"""Sound effects and music: synthesised with sox, encoded as AAC (ADTS) with ffmpeg.
+"""Sound effects and music: synthesised with sox, encoded as AAC with ffmpeg.
+
+The AAC is stored in an MP4 (M4A) container, under the ".aac" names the tables use: its edit
+list records the encoder's priming and padding, so a decoder that honours it starts an effect at
+once and joins a music loop without a gap (a raw ADTS stream would add both as silence).
 
 sox runs in repeatable mode and ffmpeg writes no metadata, so the same recipe gives the same
 bytes. Music tracks are whole bars long and every note ends inside its bar, so a track loops
@@ -235,10 +239,8 @@ def music_parts(root, tempo, minor, voice, seed, bars=8):
     return [chain(*mel), chain(*bass), chain(*pad)]
 
 
-def _render(effects, wav, channels=1, tail=0.0):
+def _render(effects, wav, channels=1):
     cmd = [tool("sox"), "-R", "-c", f"{channels}", "-r", f"{RATE}", "-n", "-c", "1", wav] + effects
-    if tail:
-        cmd += ["pad", "0", f"{tail}"]
     r = subprocess.run(cmd, capture_output=True, text=True)
     if r.returncode != 0:
         raise ContentError(wav, f"sox failed: {r.stderr.strip()}")
@@ -247,7 +249,7 @@ def _render(effects, wav, channels=1, tail=0.0):
 def _encode(wav, out, bitrate):
     os.makedirs(os.path.dirname(out), exist_ok=True)
     cmd = [tool("ffmpeg"), "-v", "error", "-y", "-i", wav, "-map_metadata", "-1", "-c:a", "aac", "-b:a", bitrate,
-           "-ac", "1", "-flags", "+bitexact", "-fflags", "+bitexact", "-f", "adts", out]
+           "-ac", "1", "-flags", "+bitexact", "-fflags", "+bitexact", "-f", "ipod", out]
     r = subprocess.run(cmd, capture_output=True, text=True)
     if r.returncode != 0:
         raise ContentError(out, f"ffmpeg failed: {r.stderr.strip()}")
@@ -259,9 +261,7 @@ def write(root):
         jobs += [(f"Sfx/{name}.aac", fx, SFX_BITRATE) for name, fx in DEBUG_SOUNDS.items()]
         for i, (path, fx, rate) in enumerate(jobs):
             wav = os.path.join(tmp, f"{i}.wav")
-            # A little silence after every effect: decoders need a few frames to recognise
-            # a raw AAC stream, and the shortest clicks are only two frames long.
-            _render(fx, wav, tail=0.25)
+            _render(fx, wav)
             _encode(wav, os.path.join(root, path), rate)
         for mid, (name, base, tempo, minor, voice) in MUSIC.items():
             parts = []

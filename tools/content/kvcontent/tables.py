@@ -312,12 +312,91 @@ def check_minerals(root, pieces, fault):
         fault(path, "no mineral has column 4 = 11 (the first mineral)")
 
 
+SOUND_TABLES = {
+    "sound": ("Config/sound.csv", "Sfx", 183),
+    "music": ("Config/music.csv", "Music", 12),
+}
+INTEGER = re.compile(r"^[+-]?\d+$")
+VOICE_LIST_COLUMN = 31
+
+
+def required_sound_ids(required, kind):
+    """The ids the code plays, from sounds.txt ('sound 12 Sfx/x.aac'; '-' for a file named by path)."""
+    path = os.path.join(required, "sounds.txt")
+    if not os.path.exists(path):
+        return []
+    ids = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) == 3 and parts[0] == kind and INTEGER.match(parts[1]):
+                ids.append(int(parts[1]))
+    return ids
+
+
+def voice_list_ids(root):
+    """The sound ids of the speaker's voice list in the global values table (0 plays nothing)."""
+    data = read_bytes(root, "Config/var_data.csv")
+    rows = table_rows(data) if data else []
+    fields = merged_fields(rows[1]) if len(rows) > 1 else []
+    if len(fields) <= VOICE_LIST_COLUMN:
+        return []
+    return [int(t) for t in re.split(r";+", fields[VOICE_LIST_COLUMN]) if INTEGER.match(t) and int(t) > 0]
+
+
+def check_sound_table(root, required, fault, kind, also_required=()):
+    """Rows are read in sequence (a short row reuses the name and volume before it); a name gets
+    ".aac" unless it ends with it. Whether the files decode is the sound check's, which probes
+    every file under Sfx/ and Music/."""
+    path, folder, last_id = SOUND_TABLES[kind]
+    data = read_bytes(root, path)
+    if data is None:
+        return
+    name, registered = "", set()
+    for number, row in enumerate(table_rows(data)[1:], start=2):
+        if "" in row.split(","):
+            fault(path, f"row {number} has an empty field, which shifts the columns after it")
+        fields = merged_fields(row)
+        if not fields or fields == [""]:
+            continue
+        if not INTEGER.match(fields[0]) or not 1 <= int(fields[0]) <= last_id:
+            fault(path, f"row {number}: id '{fields[0]}' is not a {kind} id from 1 to {last_id}")
+            continue
+        if len(fields) > 1:
+            name = fields[1]
+        if len(fields) > 2 and not STRICT_NUMBER.match(fields[2]):
+            fault(path, f"row {number}: volume '{fields[2]}' is not a number")
+        if name in ("", "0"):
+            if kind == "sound":
+                continue
+            fault(path, f"row {number}: music id {fields[0]} has no file name")
+            continue
+        file = f"{folder}/{name}" if name.endswith(".aac") else f"{folder}/{name}.aac"
+        if not os.path.isfile(os.path.join(root, file)):
+            fault(path, f"row {number}: {file} does not exist")
+            continue
+        registered.add(int(fields[0]))
+    for ident in sorted(set(required_sound_ids(required, kind)) | set(also_required)):
+        if ident not in registered:
+            fault(path, f"{kind} id {ident} has no file")
+
+
+def check_sounds(root, required, fault):
+    check_sound_table(root, required, fault, "sound", voice_list_ids(root))
+
+
+def check_music(root, required, fault):
+    check_sound_table(root, required, fault, "music")
+
+
 def check_all(root, required, fault, frames=None):
     for path in required_tables(required):
         if not os.path.exists(os.path.join(root, path)):
             fault(path, "required table is missing")
     check_no_leading_line_break(root, fault)
     check_var_data(root, fault)
+    check_sounds(root, required, fault)
+    check_music(root, required, fault)
     keys = check_stringdb(root, required, fault)
     check_village_names(root, keys, fault)
     pieces = check_puzzle_def(root, required, keys, frames, fault)

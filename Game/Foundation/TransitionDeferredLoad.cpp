@@ -1,0 +1,138 @@
+#include "Foundation/TransitionDeferredLoad.h"
+
+#include "Foundation/SamAnimNode.h"
+#include "Foundation/SoundPlayHook.h"
+
+#include "actions/CallFunc.h"
+#include "actions/FadeTo.h"
+#include "actions/Sequence.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/Macros.h"
+#include "data/FileUtils.h"
+#include "scene/LayerColor.h"
+
+namespace {
+
+constexpr int kCloudSound = 72;
+constexpr float kFallbackFadeDuration = 0.6f;
+
+} // namespace
+
+bool TransitionDeferredLoad::InitWithCreator(SceneCreator creator)
+{
+    ENGINE_ASSERT(creator && "mSceneCreator");
+    if (!Scene::init())
+        return false;
+    mSceneCreator = std::move(creator);
+    engine::Director* director = engine::Director::getInstance();
+    _outScene = director != nullptr ? director->getRunningScene() : nullptr;
+    if (_outScene == nullptr)
+        _outScene = engine::Scene::create();
+    _outScene->retain();
+    return true;
+}
+
+void TransitionDeferredLoad::onEnter()
+{
+    Node::onEnter();
+    if (_eventDispatcher != nullptr)
+        _eventDispatcher->setEnabled(false);
+    _outScene->onExitTransitionDidStart();
+    hideOutScene();
+}
+
+void TransitionDeferredLoad::onExit()
+{
+    Node::onExit();
+}
+
+void TransitionDeferredLoad::cleanup()
+{
+    Node::cleanup();
+}
+
+void TransitionDeferredLoad::draw(engine::Renderer* renderer, const engine::Mat4& transform, bool transformUpdated)
+{
+    Node::draw(renderer, transform, transformUpdated);
+    if (_outScene != nullptr)
+        _outScene->visit(renderer, transform, transformUpdated);
+    if (_inScene != nullptr)
+        _inScene->visit(renderer, transform, transformUpdated);
+}
+
+bool TransitionDeferredLoad::HandleEvent(const MRWEvent&)
+{
+    return false;
+}
+
+void TransitionDeferredLoad::RegisterEvents() {}
+
+void TransitionDeferredLoad::onHideOutSceneFinished()
+{
+    if (_outScene != nullptr)
+    {
+        _outScene->onExit();
+        engine::Director* director = engine::Director::getInstance();
+        if (director != nullptr && director->isSendCleanupToScene())
+            _outScene->cleanup();
+        _outScene->release();
+        _outScene = nullptr;
+    }
+
+    engine::Scene* mpInScene = mSceneCreator();
+    ENGINE_ASSERT(mpInScene);
+    _inScene = mpInScene;
+    _inScene->retain();
+    _inScene->onEnter();
+    showInScene();
+}
+
+void TransitionDeferredLoad::finishTransition()
+{
+    if (_eventDispatcher != nullptr)
+        _eventDispatcher->setEnabled(true);
+    engine::Director::getInstance()->replaceScene(_inScene);
+    _inScene->onEnterTransitionDidFinish();
+}
+
+void TransitionDeferredLoad::AddClouds()
+{
+    const std::string path = engine::FileUtils::getInstance()->fullPathForFilename("Animations/cloud_transition.sam");
+    mpClouds = SamAnim::SamAnimNode::Create(path);
+    if (mpClouds == nullptr)
+    {
+        AddColorLayer(engine::Color3B(0, 0, 0), kFallbackFadeDuration);
+        return;
+    }
+    mpClouds->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    mpClouds->setPosition(window.width / 2.0f, window.height / 2.0f);
+    addChild(mpClouds);
+}
+
+void TransitionDeferredLoad::AddColorLayer(const engine::Color3B& color, float duration)
+{
+    mfFadeDuration = duration;
+    mpColorLayer = engine::LayerColor::create(engine::Color4B(color.r, color.g, color.b, 255));
+    mpColorLayer->setOpacity(0);
+    mpColorLayer->setPosition(0, 0);
+    addChild(mpColorLayer);
+}
+
+void TransitionDeferredLoad::CoverWithColor()
+{
+    mpColorLayer->runAction(engine::Sequence::create(engine::FadeTo::create(mfFadeDuration / 2.0f, 255),
+                                                     engine::CallFunc::create([this] { onHideOutSceneFinished(); })));
+}
+
+void TransitionDeferredLoad::UncoverColor()
+{
+    mpColorLayer->runAction(engine::Sequence::create(engine::FadeTo::create(mfFadeDuration / 2.0f, 0),
+                                                     engine::CallFunc::create([this] { finishTransition(); })));
+}
+
+void TransitionDeferredLoad::PlayTransitionSound()
+{
+    SoundPlayHook::PlaySound(kCloudSound, false, 0.0f, 1.0f);
+}

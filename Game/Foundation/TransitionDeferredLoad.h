@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Foundation/MRWEventListener.h"
+
+#include "scene/TransitionScene.h"
+#include "text/Color3B.h"
+
+#include <functional>
+
+namespace engine {
+class LayerColor;
+}
+
+namespace SamAnim {
+class SamAnimNode;
+}
+
+// A scene change that builds the next scene only once the old one is covered: cover, shut the
+// old scene down, call the creator, uncover. Input is off from the start to the end.
+class TransitionDeferredLoad : public engine::TransitionScene, public MRWEventListener
+{
+public:
+    using SceneCreator = std::function<engine::Scene*()>;
+
+    // Null until the creator has run.
+    engine::Scene* GetInScene() const { return _inScene; }
+
+    // Plain node behaviour: the engine transition's own timing is not used.
+    void onEnter() override;
+    void onExit() override;
+    void cleanup() override;
+    void draw(engine::Renderer* renderer, const engine::Mat4& transform, bool transformUpdated) override;
+    using Node::draw;
+
+    bool HandleEvent(const MRWEvent& event) override;
+    void RegisterEvents() override;
+
+    // Called by the variants when covering, and uncovering, have ended.
+    void onHideOutSceneFinished();
+    void finishTransition();
+
+protected:
+    TransitionDeferredLoad() = default;
+
+    bool InitWithCreator(SceneCreator creator);
+    virtual void hideOutScene() = 0;
+    virtual void showInScene() = 0;
+
+    // The cloud node, added to the transition; when the animation cannot be loaded a 0.6 s
+    // black fade takes its place so that the screen still changes.
+    void AddClouds();
+    // The window-sized layer of a fade, transparent at first.
+    void AddColorLayer(const engine::Color3B& color, float duration);
+    void CoverWithColor();
+    void UncoverColor();
+    static void PlayTransitionSound();
+
+    SceneCreator mSceneCreator;
+    SamAnim::SamAnimNode* mpClouds = nullptr;  // child
+    engine::LayerColor* mpColorLayer = nullptr; // child
+    float mfFadeDuration = 0.0f;
+};
