@@ -449,7 +449,7 @@ class PieceTablesTest(unittest.TestCase):
     """The pieces table, its descriptions, the piece sets and the minerals."""
 
     FRAMES = {"a.png", "a_small.png", "a_2.png", "a_2_small.png", "puzzle_group_100.png", "m.png", "m_small.png",
-              "c.png", "c_small.png", "layer.png"}
+              "c.png", "c_small.png", "layer.png", "chest_02_open.png"}
 
     @staticmethod
     def piece(pid, group, image, **columns):
@@ -468,7 +468,7 @@ class PieceTablesTest(unittest.TestCase):
             "Config/puzzle_def.csv": ("h\r\n" + "\r\n".join([
                 self.piece(1, 100, "a.png", c1="1", c6="1"),
                 self.piece(85, 85, "m.png"),
-                self.piece(103, 103, "c.png", c42="1", c43="1;2;3", c23="1"),
+                self.piece(103, 103, "c.png", c42="1", c43="1;2;3", c23="1", c21="2"),
             ]) + "\r\n").encode(),
             "Puzzles_xml/c.xml": b'<object name="c"><items><item image="layer.png" scaleX="1" scaleY="1" '
                                  b'puzzleGroupId="-1" r="0" g="255" b="0" a="255"/></items></object>',
@@ -514,6 +514,7 @@ class PieceTablesTest(unittest.TestCase):
             (pieces(self.piece(1, 100, "a.png", c4="other"), chest), "'other_collect'"),
             (pieces(self.piece(1, 100, "a.png", c42="1"), chest), "Puzzles_xml/a.xml is missing"),
             (pieces(self.piece(1, 100, "a.png", c33="7;1"), chest), "not whole triples"),
+            (pieces(self.piece(1, 100, "a.png"), self.piece(103, 103, "c.png", c42="1", c21="4")), "'chest_04_open.png'"),
         ]
         for data, text in cases:
             files = self.good()

@@ -170,6 +170,9 @@ def puzzle_frames(fields):
         names += [f"{base}_{season}.png" for season in range(1, 5)]
     if fields[1].strip() == "1":
         names.append(f"puzzle_group_{fields[2].strip()}.png")
+    pid = int(fields[0])
+    if (103 <= pid <= 120 or pid == 266) and int(fields[21]) >= 0:
+        names.append(f"chest_{int(fields[21]):02d}_open.png")
     return names
 
 
