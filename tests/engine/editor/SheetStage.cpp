@@ -20,7 +20,7 @@ using namespace engine;
 void SheetStage::SetUp()
 {
     GL::invalidateStateCache();
-    _view = support::openDirectorView(16, 16);
+    _view = support::openDirectorView(_viewSizePixels, _viewSizePixels);
     ASSERT_NE(_view, nullptr);
     FileUtilsApple::getInstance()->setBundlePath(_bundle.path());
 }
