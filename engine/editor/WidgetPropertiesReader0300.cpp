@@ -18,10 +18,11 @@ bool isKind(Widget* widget)
     return dynamic_cast<T*>(widget) != nullptr;
 }
 
-// For a class registered without a reader of its own name: the reader of its nearest known
-// kind, the most derived kinds first.
-const char* readerNameForType(Widget* widget)
+} // namespace
+
+const char* WidgetPropertiesReader0300::getReaderNameForType(Widget* widget)
 {
+    // The most derived kinds first.
     static const struct
     {
         bool (*matches)(Widget*);
@@ -36,8 +37,6 @@ const char* readerNameForType(Widget* widget)
     }
     return "WidgetReader";
 }
-
-} // namespace
 
 Widget* WidgetPropertiesReader0300::createWidgetFromTree(const rapidjson::Value& node)
 {
@@ -56,7 +55,7 @@ Widget* WidgetPropertiesReader0300::createWidgetFromTree(const rapidjson::Value&
     }
     else
     {
-        if (WidgetReaderProtocol* fallback = factory->createReader(readerNameForType(widget)))
+        if (WidgetReaderProtocol* fallback = factory->createReader(getReaderNameForType(widget)))
             applyRegisteredReader(fallback, widget, options);
         applyCustomStep(className, widget, options);
     }

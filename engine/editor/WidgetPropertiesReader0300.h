@@ -20,6 +20,10 @@ public:
     void applyCustomProperties(const std::string& className, engine::ui::Widget* widget,
                                const rapidjson::Value& customOptions) override;
 
+    // The reader for a class registered without one of its own name: that of its nearest known
+    // kind, "WidgetReader" for any other widget.
+    static const char* getReaderNameForType(engine::ui::Widget* widget);
+
     // The common step without "adaptScreen"; the tree walk does not use it.
     virtual void applyWidgetProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
     virtual void applyColorProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
