@@ -233,6 +233,8 @@ bool ActionNode::isTimelineDone() const
 
 bool ActionNode::seekToTime(float time)
 {
+    if (getTargetNode() == nullptr)
+        return false;
     bool found = false;
     for (const auto& list : _frameLists)
     {
