@@ -1,6 +1,11 @@
 #pragma once
 
+#include "Config/DialogDefinition.h"
+
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The game's design data, read once from the tables under "Config/" and kept as records.
@@ -28,6 +33,9 @@ public:
     static int GetFriendsListRefreshInterval() { return 600; }
     static int GetKingdomDataRefreshInterval() { return 600; }
     static int GetQueriesCacheRefreshInterval() { return 600; }
+
+    // Null when the dialog table has no rows of that id.
+    DialogDefinition* GetDialogDefinition(std::int32_t id) const;
 
     // Single values of the global values table.
     int GetExtraMovesPrice() const { return miExtraMovesPrice; }
@@ -86,6 +94,9 @@ public:
     float mfNotificationTimeFactor = 0.0f;
     int miPortalWorkerMax = 0;
     int miVarData38 = 0;
+
+    // Dialogs by id, filled by the dialog table's loader.
+    std::unordered_map<std::int32_t, std::unique_ptr<DialogDefinition>> mmDialogDefinitions;
 
 private:
     Config() = default;

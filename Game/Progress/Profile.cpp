@@ -1,5 +1,9 @@
 #include "Progress/Profile.h"
 
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+
 #include "core/Macros.h"
 
 Profile* Profile::spInstance = nullptr;
@@ -14,4 +18,37 @@ void Profile::Destroy()
 {
     delete spInstance;
     spInstance = nullptr;
+}
+
+std::int32_t Profile::GetPuzzleResearched(std::int32_t puzzleId) const
+{
+    auto found = mmResearchedPuzzles.find(puzzleId);
+    return found == mmResearchedPuzzles.end() ? 0 : found->second;
+}
+
+void Profile::InitAlmanacTabs()
+{
+    mmUnlockedAlmanacTabs.clear();
+    for (std::int32_t tab = 0; tab <= 9; ++tab)
+        mmUnlockedAlmanacTabs[tab] = {tab == 2 || tab == 5, false, false, false};
+}
+
+void Profile::SetAlmanacTabStates(std::int32_t tab, bool first, bool second)
+{
+    auto found = mmUnlockedAlmanacTabs.find(tab);
+    if (found != mmUnlockedAlmanacTabs.end())
+    {
+        found->second[0] = first;
+        found->second[1] = second;
+    }
+    if (MRWEventManager::GetInstance() != nullptr)
+        sendEvent(new MRWEvent("RefreshBottomMenuBar", kMRWEventRefreshBottomMenuBar));
+}
+
+bool Profile::GetAlmanacTabFlag(std::int32_t tab, std::int32_t member) const
+{
+    auto found = mmUnlockedAlmanacTabs.find(tab);
+    if (found == mmUnlockedAlmanacTabs.end() || member < 0 || member > 3)
+        return false;
+    return found->second[static_cast<std::size_t>(member)];
 }
