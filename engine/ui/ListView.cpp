@@ -132,6 +132,11 @@ void ListView::setDirection(Direction direction)
 
 void ListView::applyItemLayoutParameter(Widget* item)
 {
+    applyItemLayoutParameter(item, _items.getIndex(item));
+}
+
+void ListView::applyItemLayoutParameter(Widget* item, std::ptrdiff_t index)
+{
     if (_direction != Direction::VERTICAL && _direction != Direction::HORIZONTAL)
         return;
     auto* parameter =
@@ -149,7 +154,7 @@ void ListView::applyItemLayoutParameter(Widget* item)
         parameter->setGravity(gravity);
 
     Margin margin;
-    if (_items.getIndex(item) != 0)
+    if (index != 0)
     {
         if (_direction == Direction::VERTICAL)
             margin.top = _itemsMargin;
@@ -170,7 +175,7 @@ void ListView::refreshView()
     {
         Widget* item = _items.at(i);
         item->setLocalZOrder(static_cast<std::int32_t>(i));
-        applyItemLayoutParameter(item);
+        applyItemLayoutParameter(item, static_cast<std::ptrdiff_t>(i));
     }
     updateContainerSize();
 }

@@ -2,6 +2,7 @@
 
 #include "ui/ScrollView.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -73,6 +74,8 @@ protected:
     void copyClonedWidgetChildren(Widget* model) override;
 
     void applyItemLayoutParameter(Widget* item);
+    // `index` is the item's place in the items, -1 for none; the refresh knows it already.
+    void applyItemLayoutParameter(Widget* item, std::ptrdiff_t index);
     void updateContainerSize();
     void dispatchSelectionEvent(EventType type);
 
