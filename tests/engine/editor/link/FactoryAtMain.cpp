@@ -18,7 +18,7 @@ int main()
         ++failures;
     }
     // The widget classes register themselves; a missing name means its registration was dropped.
-    for (const char* name : {"Layout"})
+    for (const char* name : {"Layout", "Slider", "TextField"})
     {
         if (factory->createWidget(name) == nullptr)
         {
