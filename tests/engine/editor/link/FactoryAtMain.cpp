@@ -3,12 +3,15 @@
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
 #include "editor/ObjectFactory.h"
+#include "support/GLContext.h"
 #include "ui/Widget.h"
 
 #include <cstdio>
 
 int main()
 {
+    // Widgets with sprites compile their shaders when made; the context registers nothing.
+    testsupport::GLContext context;
     editor::ObjectFactory* factory = editor::ObjectFactory::getInstance();
     int failures = 0;
     engine::ui::Widget* probe = factory->createWidget("LinkProbe");
