@@ -212,17 +212,25 @@ TEST_F(SliderTest, NineSliceModeSwitchesIgnoreSizeOffAndRestoresIt)
 
 TEST_F(SliderTest, PlainBarWithoutImageKeepsScaleOneAndIsNotCentred)
 {
-    SliderProbe* slider = SliderProbe::create();
-    slider->setIgnoreSize(false);
-    slider->setSize(Size(100, 20));
-    _scene->addChild(slider);
+    for (const bool ignoreSize : {false, true})
+    {
+        SCOPED_TRACE(ignoreSize ? "ignoring size" : "own size");
+        SliderProbe* slider = SliderProbe::create();
+        slider->setIgnoreSize(ignoreSize);
+        slider->setSize(Size(100, 20));
+        slider->bar()->setPosition(Vec2(3, 4));
+        _scene->addChild(slider);
 
-    support::stepFrame();
+        support::stepFrame();
 
-    EXPECT_FLOAT_EQ(slider->bar()->getScaleX(), 1.0f);
-    EXPECT_FLOAT_EQ(slider->bar()->getScaleY(), 1.0f);
-    EXPECT_EQ(slider->bar()->getPosition(), Vec2::ZERO);
-    EXPECT_FLOAT_EQ(slider->progressSprite()->getScaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(slider->bar()->getScaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(slider->bar()->getScaleY(), 1.0f);
+        // Ignoring size, the empty bar is centred in an empty widget.
+        EXPECT_EQ(slider->bar()->getPosition(), ignoreSize ? Vec2::ZERO : Vec2(3, 4));
+        // No image to divide by: the progress keeps scale 1 either way.
+        EXPECT_FLOAT_EQ(slider->progressSprite()->getScaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(slider->progressSprite()->getScaleY(), 1.0f);
+    }
 }
 
 TEST_F(SliderTest, ExactlyOneBallLookIsVisiblePerState)
