@@ -21,7 +21,7 @@ int main()
         ++failures;
     }
     // The widget classes register themselves; a missing name means its registration was dropped.
-    for (const char* name : {"Layout", "ScrollView", "ListView", "PageView"})
+    for (const char* name : {"Layout", "Slider", "TextField", "ScrollView", "ListView", "PageView"})
     {
         if (factory->createWidget(name) == nullptr)
         {
