@@ -17,6 +17,7 @@
 #include "scene/SpriteFrameCache.h"
 
 #include "support/DirectorView.h"
+#include "support/PngFile.h"
 #include "support/RunningScene.h"
 #include "support/TempDir.h"
 
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using engine::Vec2;
 
@@ -42,11 +44,18 @@ protected:
         engine::FileUtilsApple::getInstance()->setBundlePath(_bundle.path());
         _view = support::openDirectorView(256, 256);
         ASSERT_NE(_view, nullptr);
-        const std::string hand = _bundle.file("hand.png");
-        const std::string command = "convert -size 64x64 xc:none -fill white -draw 'rectangle 0,0 39,59' "
-                                    "-fill lime -draw 'rectangle 44,0 63,29' PNG32:'"
-                                    + _bundle.file("pointers.png") + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        // 64 x 64: a white 40 x 60 hand at the top left, a green 20 x 30 arrow at x 44.
+        std::vector<std::uint8_t> pixels = testsupport::solidPixels(64, 64, 0, 0, 0, 0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                std::uint8_t* p = &pixels[static_cast<std::size_t>((y * 64 + x) * 4)];
+                if (x < 40 && y < 60)
+                    p[0] = p[1] = p[2] = p[3] = 255;
+                else if (x >= 44 && y < 30)
+                    p[1] = p[3] = 255;
+            }
+        ASSERT_TRUE(testsupport::writePngFile(_bundle.file("pointers.png"), 64, 64, pixels));
         _bundle.write("pointers.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0"><dict>

@@ -17,6 +17,15 @@ int main()
         std::fprintf(stderr, "the unreferenced registration \"LinkProbe\" was dropped at link time\n");
         ++failures;
     }
+    // The widget classes register themselves; a missing name means its registration was dropped.
+    for (const char* name : {"Layout"})
+    {
+        if (factory->createWidget(name) == nullptr)
+        {
+            std::fprintf(stderr, "the widget class \"%s\" is not registered\n", name);
+            ++failures;
+        }
+    }
     engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     if (failures == 0)
         std::printf("registrations present at the start of main\n");
