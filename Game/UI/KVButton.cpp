@@ -1,7 +1,7 @@
 #include "UI/KVButton.h"
 
 #include "Foundation/LocalisationManager.h"
-#include "Foundation/SoundPlayHook.h"
+#include "Foundation/AudioManager.h"
 #include "UI/KVScaleBar.h"
 
 #include "core/Log.h"
@@ -218,7 +218,8 @@ void KVButton::ApplyTextEffect()
 KVButton::Callback KVButton::CreateMenuCallbackWithSound(const Callback& callback)
 {
     return [callback](engine::Ref* sender) {
-        SoundPlayHook::PlaySound(kClickSound, false, 0.0f, 1.0f);
+        if (AudioManager* audio = AudioManager::GetInstance())
+            audio->PlaySound(kClickSound, false, 0.0f, 1.0f);
         if (callback)
             callback(sender);
     };

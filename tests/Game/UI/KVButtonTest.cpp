@@ -1,5 +1,9 @@
 #include "UI/KVButton.h"
 
+#include "Foundation/AudioManager.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
+#include "Foundation/platform/MRWAudioPlayerIOS.h"
+
 #include "UI/KVScaleBar.h"
 #include "UIStage.h"
 
@@ -9,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -105,40 +110,80 @@ TEST_F(KVButtonTest, IconAndTextPutTheTextLeftOfTheIcon)
     EXPECT_FLOAT_EQ(close->getContentSize().width, 54);
 }
 
-TEST_F(KVButtonTest, APressShowsThePressedLookAndPlaysTheClickBeforeTheCallback)
+// The game's sound manager with the pack's click as sound 1.
+class KVButtonSoundTest : public KVButtonTest
 {
-    std::vector<std::size_t> soundsAtCall;
+protected:
+    void SetUp() override
+    {
+        KVButtonTest::SetUp();
+        AudioManager::Create();
+        AudioManager::GetInstance()->AddSound(KVButton::kClickSound, "ui_click", 90.0f);
+    }
+    void TearDown() override
+    {
+        AudioManager::Destroy();
+        MRWSimpleAudioEngine::end();
+        MRWAudioPlayerIOS::PurgeSharedManager();
+        KVButtonTest::TearDown();
+    }
+
+    // Every play picks its variant with one rand() value: the number of plays since `seed`.
+    static int playsSince(unsigned int seed)
+    {
+        const int next = std::rand();
+        std::srand(seed);
+        for (int plays = 0; plays < 10; ++plays)
+        {
+            if (std::rand() == next)
+                return plays;
+        }
+        return -1;
+    }
+};
+
+TEST_F(KVButtonSoundTest, APressShowsThePressedLookAndPlaysTheClickBeforeTheCallback)
+{
+    AudioManager* audio = AudioManager::GetInstance();
+    std::vector<bool> clickHeardAtCall;
     engine::Ref* sender = nullptr;
     KVButton* button = KVButton::create(2, "", "Go", [&](engine::Ref* from) {
-        soundsAtCall.push_back(_sounds.size());
+        clickHeardAtCall.push_back(audio->IsSoundPlaying(KVButton::kClickSound));
         sender = from;
     }, 0);
     ASSERT_NE(button, nullptr);
 
+    std::srand(11);
     button->selected();
     EXPECT_FALSE(button->GetNormalContainer()->isVisible());
     EXPECT_TRUE(button->GetPressedContainer()->isVisible());
     button->unselected();
     EXPECT_TRUE(button->GetNormalContainer()->isVisible());
-    EXPECT_TRUE(_sounds.empty());
+    EXPECT_FALSE(audio->IsSoundPlaying(KVButton::kClickSound));
+    EXPECT_EQ(playsSince(11), 0);
 
+    std::srand(12);
     button->activate();
     button->activate();
-    EXPECT_EQ(_sounds, (std::vector<int>{1, 1}));
-    EXPECT_EQ(soundsAtCall, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(playsSince(12), 2);
+    EXPECT_EQ(clickHeardAtCall, (std::vector<bool>{true, true}));
     EXPECT_EQ(sender, button);
 
     // Without a callback the click still sounds.
+    audio->StopSound(KVButton::kClickSound);
     KVButton* silent = KVButton::create(2, "", "Go", nullptr, 0);
     ASSERT_NE(silent, nullptr);
+    std::srand(13);
     silent->activate();
-    EXPECT_EQ(_sounds.size(), 3u);
+    EXPECT_EQ(playsSince(13), 1);
+    EXPECT_TRUE(audio->IsSoundPlaying(KVButton::kClickSound));
 
     int replaced = 0;
     silent->SetCallbackWithSound([&](engine::Ref*) { ++replaced; });
+    std::srand(14);
     silent->activate();
     EXPECT_EQ(replaced, 1);
-    EXPECT_EQ(_sounds.size(), 4u);
+    EXPECT_EQ(playsSince(14), 1);
 }
 
 TEST_F(KVButtonTest, EachStyleGivesItsLabelsTheirShadowOrNoEffect)

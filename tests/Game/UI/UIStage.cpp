@@ -1,7 +1,6 @@
 #include "UIStage.h"
 
 #include "Foundation/LocalisationManager.h"
-#include "Foundation/SoundPlayHook.h"
 
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
@@ -35,12 +34,10 @@ void UIStage::SetUp()
     _sheet = support::loadTestSheet();
     ASSERT_NE(_sheet, nullptr);
     LocalisationManager::Create();
-    SoundPlayHook::Set([this](int id, bool, float, float) { _sounds.push_back(id); });
 }
 
 void UIStage::TearDown()
 {
-    SoundPlayHook::Set(nullptr);
     LocalisationManager::Destroy();
     engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     engine::SpriteFrameCache::destroyInstance();

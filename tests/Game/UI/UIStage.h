@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -16,7 +15,7 @@ class Texture2D;
 
 // A real offscreen view of 128 x 128 points under the director, the demo pack as the bundle
 // (fonts, strings, shader files, the error frame), the test sheet's frames, the localisation
-// manager for button labels, and the sounds played through the game's sound door.
+// manager for button labels.
 class UIStage : public ::testing::Test
 {
 protected:
@@ -36,5 +35,4 @@ protected:
 
     engine::ENEAGLView* _view = nullptr; // retained
     engine::Texture2D* _sheet = nullptr;
-    std::vector<int> _sounds;            // ids played, in order
 };
