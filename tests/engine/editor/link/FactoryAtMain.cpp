@@ -18,7 +18,8 @@ int main()
         ++failures;
     }
     // The widget classes register themselves; a missing name means its registration was dropped.
-    for (const char* name : {"Layout"})
+    for (const char* name : {"Layout", "Text", "TextAtlas", "TextBMFont", "CheckBox", "LoadingBar", "Button",
+                              "ImageView"})
     {
         if (factory->createWidget(name) == nullptr)
         {
