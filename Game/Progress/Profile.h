@@ -1,9 +1,13 @@
 #pragma once
 
+#include <map>
 #include <set>
 
-// The player's profile. Only what the foundation reads is here so far: the placeholder
-// village names already handed out and the player's sex.
+class PuzzleDefinition;
+
+// The player's profile. Only what the foundation and the piece definitions read is here so
+// far: the placeholder village names already handed out, the player's sex, the unlocked and
+// researched pieces, the villages' status and the experience bonus.
 class Profile
 {
 public:
@@ -15,10 +19,24 @@ public:
     void AddUsedVillageNameId(int id) { msUsedVillagesNamesIds.insert(id); }
     void ClearUsedVillageNameIds() { msUsedVillagesNamesIds.clear(); }
 
+    bool IsPuzzleUnlocked(int puzzleId) const { return msUnlockedPuzzles.count(puzzleId) > 0; }
+    // 0 not started, 2 fully researched; pieces without an entry are not started.
+    int GetPuzzleResearchedFor(const PuzzleDefinition* puzzle) const;
+    // Above 0: the village is available. Villages without an entry have status 0.
+    int GetVillageStatus(int villageId) const;
+    void SetVillageStatus(int villageId, int status) { mmVillageStatus[villageId] = status; }
+    // A fraction: 0.25 adds a quarter.
+    float GetExperienceBonus(bool includeTimedBonus) const { return mfExperienceBonus; }
+
     // Saved as "UsedVillagesNamesIds".
     std::set<int> msUsedVillagesNamesIds;
     // Saved as "PlayerSex": 1 = male.
     int miPlayerSex = 1;
+    std::set<int> msUnlockedPuzzles;
+    // Research state by piece id.
+    std::map<int, int> mmPuzzleResearchProgress;
+    std::map<int, int> mmVillageStatus;
+    float mfExperienceBonus = 0.0f;
 
 private:
     Profile() = default;
