@@ -6,11 +6,10 @@
 #include "scene/Scene.h"
 #include "scene/SpriteFrameCache.h"
 #include "support/DirectorView.h"
+#include "support/PngFile.h"
 #include "text/FontFNT.h"
 #include "textures/TextureCache.h"
 #include "ui/Widget.h"
-
-#include <png.h>
 
 #include <cstdio>
 #include <fstream>
@@ -41,24 +40,19 @@ Pixel centreOf(int x, int y, const Pixel& colour)
 void ImageStage::writePng(const std::string& name, int width, int height,
                           const std::function<Pixel(int x, int y)>& colourAt) const
 {
-    std::vector<unsigned char> rgba(static_cast<std::size_t>(width * height * 4));
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
             const Pixel p = colourAt(x, y);
-            unsigned char* at = &rgba[static_cast<std::size_t>((y * width + x) * 4)];
+            std::uint8_t* at = &rgba[static_cast<std::size_t>((y * width + x) * 4)];
             at[0] = p.r;
             at[1] = p.g;
             at[2] = p.b;
             at[3] = p.a;
         }
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(width);
-    png.height = static_cast<png_uint_32>(height);
-    png.format = PNG_FORMAT_RGBA;
     const std::string path = _bundle.file(name);
-    ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr)) << path;
+    ASSERT_TRUE(testsupport::writePngFile(path, width, height, rgba)) << path;
 }
 
 void ImageStage::SetUp()
