@@ -294,6 +294,9 @@ void CheckBox::copySpecialProperties(Widget* model)
     loadDisabledBoxTexture(box->_disabledBoxFileName, box->_disabledBoxTexType);
     loadDisabledCrossTexture(box->_disabledCrossFileName, box->_disabledCrossTexType);
     setSelectedState(box->_isSelected);
+    // The disabled look was shown before the state was known; show it again for this state.
+    if (!_bright)
+        showDisabledState();
     _checkBoxEventListener = box->_checkBoxEventListener;
     _checkBoxEventSelector = box->_checkBoxEventSelector;
     _checkBoxEventCallback = box->_checkBoxEventCallback;

@@ -213,6 +213,13 @@ TEST_F(CheckBoxTest, ACloneHasTheSameImagesStateAndListeners)
     touchEnded(180, 80);
     EXPECT_EQ(_log, (std::vector<std::string>{"touch BEGAN", "touch ENDED", "callback UNSELECTED",
                                               "selector UNSELECTED"}));
+
+    _scene->removeAllChildren();
+    CheckBox* disabled = makeBox();
+    disabled->setSelectedState(true);
+    disabled->setBright(false);
+    expectSameDrawing(disabled, disabled->clone());
+    EXPECT_EQ(pixel(180, 80), YELLOW) << "the copy shows the disabled cross";
 }
 
 } // namespace
