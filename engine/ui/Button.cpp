@@ -28,6 +28,24 @@ engine::Ref* createButton()
 
 const editor::ObjectFactory::TypeInfo buttonRegistration("Button", createButton);
 
+// A button may be made before the director, when its images have no action manager yet.
+void stopZoom(Node* image)
+{
+    if (image->getActionManager() != nullptr)
+        image->stopAllActions();
+}
+
+void zoomTo(Node* image, float scaleX, float scaleY)
+{
+    if (image->getActionManager() != nullptr)
+    {
+        image->runAction(ScaleTo::create(ZOOM_DURATION, scaleX, scaleY));
+        return;
+    }
+    image->setScaleX(scaleX);
+    image->setScaleY(scaleY);
+}
+
 Node* makeImageRenderer(bool scale9)
 {
     if (scale9)
@@ -314,10 +332,9 @@ void Button::showNormalState()
     {
         if (_pressedActionEnabled)
         {
-            _buttonNormalRenderer->stopAllActions();
-            _buttonClickedRenderer->stopAllActions();
-            _buttonNormalRenderer->runAction(
-                ScaleTo::create(ZOOM_DURATION, _normalTextureScaleXInSize, _normalTextureScaleYInSize));
+            stopZoom(_buttonNormalRenderer);
+            stopZoom(_buttonClickedRenderer);
+            zoomTo(_buttonNormalRenderer, _normalTextureScaleXInSize, _normalTextureScaleYInSize);
             _buttonClickedRenderer->setScaleX(_pressedTextureScaleXInSize);
             _buttonClickedRenderer->setScaleY(_pressedTextureScaleYInSize);
         }
@@ -328,7 +345,7 @@ void Button::showNormalState()
     }
     else
     {
-        _buttonNormalRenderer->stopAllActions();
+        stopZoom(_buttonNormalRenderer);
         _buttonNormalRenderer->setScaleX(_normalTextureScaleXInSize);
         _buttonNormalRenderer->setScaleY(_normalTextureScaleYInSize);
     }
@@ -345,9 +362,9 @@ void Button::showPressedState()
         {
             const float x = _pressedTextureScaleXInSize + ZOOM_SCALE;
             const float y = _pressedTextureScaleYInSize + ZOOM_SCALE;
-            _buttonNormalRenderer->stopAllActions();
-            _buttonClickedRenderer->stopAllActions();
-            _buttonClickedRenderer->runAction(ScaleTo::create(ZOOM_DURATION, x, y));
+            stopZoom(_buttonNormalRenderer);
+            stopZoom(_buttonClickedRenderer);
+            zoomTo(_buttonClickedRenderer, x, y);
             _buttonNormalRenderer->setScaleX(x);
             _buttonNormalRenderer->setScaleY(y);
         }
@@ -362,7 +379,7 @@ void Button::showPressedState()
     }
     else
     {
-        _buttonNormalRenderer->stopAllActions();
+        stopZoom(_buttonNormalRenderer);
         _buttonNormalRenderer->setScaleX(_normalTextureScaleXInSize + ZOOM_SCALE);
         _buttonNormalRenderer->setScaleY(_normalTextureScaleYInSize + ZOOM_SCALE);
     }
