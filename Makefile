@@ -1,8 +1,10 @@
 # `make test` and `make run` do the whole set-up on a fresh machine.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Offscreen, silent: how the tests and the benchmarks run.
+HEADLESS = SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 
-.PHONY: setup configure build test run asan tsan clean content
+.PHONY: setup configure build test run bench asan tsan clean content
 
 setup:
 	@bash scripts/setup
@@ -10,19 +12,27 @@ setup:
 configure: setup
 	@cmake --preset default >/dev/null
 
+# Everything: the game, the tests and the benchmarks.
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
 
-run: build
+# Only what the game needs.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target korvalle2
 	@bash scripts/run $(BUILD_DIR) $(ARGS)
+
+bench: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
+	@set -e; for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $(HEADLESS) $$b; done
+	@echo "== $(BUILD_DIR)/bench/sprites 2000 120"; $(HEADLESS) $(BUILD_DIR)/bench/sprites 2000 120
 
 asan: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@cd build-asan && ctest --output-on-failure -j $(JOBS)
+	@cd build-asan && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
 
 # The programs whose tests run threads (texture loading, HTTP, audio streaming and loading, the
 # director's main-thread queue and console, the URL opener) under ThreadSanitizer; any report
@@ -39,7 +49,8 @@ tsan: setup
 	done
 
 # Regenerates the committed pictures, animations, particles and sounds of Resources/.
-content: setup
+content:
+	@bash scripts/setup content
 	@/usr/bin/python3 tools/content/generate
 
 clean:

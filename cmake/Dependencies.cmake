@@ -10,7 +10,7 @@ find_package(OpenSSL REQUIRED)
 
 pkg_check_modules(KV2_PC REQUIRED IMPORTED_TARGET
   libwebp freetype2 fontconfig tinyxml2 minizip libarchive libxxhash libplist-2.0
-  sdl2 glesv2 egl openal libavformat libavcodec libswresample libavutil)
+  sdl2 glesv2 openal libavformat libavcodec libswresample libavutil)
 
 find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)

@@ -2,8 +2,6 @@
 
 // Tables whose records are not read yet; each moves to its own file when it is.
 void Config::LoadColors() {}
-void Config::LoadSounds() {}
-void Config::LoadMusic() {}
 void Config::LoadBoosters() {}
 void Config::LoadLandDefinitions() {}
 void Config::LoadLandSpots() {}
@@ -26,13 +24,8 @@ void Config::LoadLights() {}
 void Config::LoadDailyRewards() {}
 void Config::LoadCrests() {}
 
-void Config::LoadPuzzleDefinitions() {}
-void Config::LoadMinerals() {}
 void Config::LoadResources() {}
 void Config::LoadEntities() {}
-void Config::LoadFarmPieceSets() {}
-void Config::LoadMinePieceSets() {}
-void Config::LoadSeaPieceSets() {}
 void Config::LoadVillages() {}
 void Config::LoadEndlessPresets() {}
 void Config::LoadVillageEntityLimits() {}

@@ -1,5 +1,6 @@
 #include "Progress/Profile.h"
 
+#include "Config/PuzzleDefinition.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
@@ -20,10 +21,24 @@ void Profile::Destroy()
     spInstance = nullptr;
 }
 
-std::int32_t Profile::GetPuzzleResearched(std::int32_t puzzleId) const
+int Profile::GetPuzzleResearchedFor(const PuzzleDefinition* puzzle) const
 {
-    auto found = mmResearchedPuzzles.find(puzzleId);
-    return found == mmResearchedPuzzles.end() ? 0 : found->second;
+    if (puzzle == nullptr)
+        return 0;
+    const auto found = mmPuzzleResearchProgress.find(puzzle->miID);
+    return found == mmPuzzleResearchProgress.end() ? 0 : found->second;
+}
+
+int Profile::GetPuzzleResearched(int puzzleId) const
+{
+    const auto found = mmPuzzleResearchProgress.find(puzzleId);
+    return found == mmPuzzleResearchProgress.end() ? 0 : found->second;
+}
+
+int Profile::GetVillageStatus(int villageId) const
+{
+    const auto found = mmVillageStatus.find(villageId);
+    return found == mmVillageStatus.end() ? 0 : found->second;
 }
 
 void Profile::InitAlmanacTabs()

@@ -5,8 +5,11 @@
 #include <map>
 #include <set>
 
-// The player's profile. Only what its users read so far is here: the placeholder village
-// names already handed out, the player's sex, research states and the almanac tab flags.
+class PuzzleDefinition;
+
+// The player's profile. Only what the foundation and the piece definitions read is here so
+// far: the placeholder village names already handed out, the player's sex, the unlocked and
+// researched pieces, the villages' status, the experience bonus and the almanac tab flags.
 class Profile
 {
 public:
@@ -18,9 +21,15 @@ public:
     void AddUsedVillageNameId(int id) { msUsedVillagesNamesIds.insert(id); }
     void ClearUsedVillageNameIds() { msUsedVillagesNamesIds.clear(); }
 
-    // 0 when the puzzle has no research state.
-    std::int32_t GetPuzzleResearched(std::int32_t puzzleId) const;
-    void SetPuzzleResearched(std::int32_t puzzleId, std::int32_t state) { mmResearchedPuzzles[puzzleId] = state; }
+    bool IsPuzzleUnlocked(int puzzleId) const { return msUnlockedPuzzles.count(puzzleId) > 0; }
+    // 0 not started, 2 fully researched; pieces without an entry are not started.
+    int GetPuzzleResearchedFor(const PuzzleDefinition* puzzle) const;
+    int GetPuzzleResearched(int puzzleId) const;
+    // Above 0: the village is available. Villages without an entry have status 0.
+    int GetVillageStatus(int villageId) const;
+    void SetVillageStatus(int villageId, int status) { mmVillageStatus[villageId] = status; }
+    // A fraction: 0.25 adds a quarter.
+    float GetExperienceBonus(bool includeTimedBonus) const { return mfExperienceBonus; }
 
     void InitAlmanacTabs();
     // Sets members 0 and 1 of an existing tab; the bottom bar is told to refresh in any case.
@@ -31,8 +40,11 @@ public:
     std::set<int> msUsedVillagesNamesIds;
     // Saved as "PlayerSex": 1 = male.
     int miPlayerSex = 1;
-    // Saved as "ResearchedPuzzles": 1 researchable, 2 researched.
-    std::map<std::int32_t, std::int32_t> mmResearchedPuzzles;
+    std::set<int> msUnlockedPuzzles;
+    // Research state by piece id.
+    std::map<int, int> mmPuzzleResearchProgress;
+    std::map<int, int> mmVillageStatus;
+    float mfExperienceBonus = 0.0f;
     // Saved as "UnlockedAlmanacTabs": per tab, open / new / something to collect / spare.
     std::map<std::int32_t, std::array<bool, 4>> mmUnlockedAlmanacTabs;
 

@@ -489,7 +489,7 @@ bool TutorialManager::HandleEvent(const MRWEvent& event)
         {
             const Profile* profile = Profile::GetInstance();
             if (!WasTutorialPlayed(22) && *puzzle != nullptr && profile != nullptr &&
-                profile->GetPuzzleResearched((*puzzle)->GetId()) == 1)
+                profile->GetPuzzleResearched((*puzzle)->miID) == 1)
                 TryToPlayTutorial(RunningScene(), 22);
         }
         break;

@@ -70,12 +70,13 @@ bool AudioDecoder::init(const std::string& path, int outputChannels)
     if (_fileChannels <= 0 || _sampleRate <= 0 || _outputChannels < 1 || _outputChannels > 2)
         return false;
 
-    AVChannelLayout inLayout;
+    // The copy frees what its destination holds first, so both start empty.
+    AVChannelLayout inLayout{};
     if (_codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&inLayout, _fileChannels);
     else
         av_channel_layout_copy(&inLayout, &_codec->ch_layout);
-    AVChannelLayout outLayout;
+    AVChannelLayout outLayout{};
     av_channel_layout_default(&outLayout, _outputChannels);
     const int made = swr_alloc_set_opts2(&_resampler, &outLayout, AV_SAMPLE_FMT_S16, _sampleRate, &inLayout,
                                          _codec->sample_fmt, _sampleRate, 0, nullptr);

@@ -135,13 +135,21 @@ bool ENEAGLView::setupSurfaceWithSharegroup(void* sharegroup)
         detail::assertionFailed(__func__, __FILE__, __LINE__, "OpenGL ES 2.O is required.");
 
     _context = _renderer->context();
-    _discardFramebufferSupported = true;
+    // A strict ES 2.0 driver may lack the blit and the discard; presenting then falls back.
+    _presenter = std::make_unique<ENFramePresenter>(ENFramePresenter::findCurrent());
+    _discardFramebufferSupported = _presenter->functions().discard != nullptr;
+    _multiSampling = _renderer->isMultiSampling();
     printPendingGLError("-[ENEAGLView setupSurfaceWithSharegroup:]", __LINE__);
     return true;
 }
 
 ENEAGLView::~ENEAGLView()
 {
+    if (_presenter != nullptr)
+    {
+        makeCurrent();
+        _presenter.reset();
+    }
     _renderer.reset();
     if (_window != nullptr)
         SDL_DestroyWindow(_window);
@@ -184,6 +192,13 @@ void ENEAGLView::layoutSubviews()
         director->drawScene();
 }
 
+void ENEAGLView::setPresenterFunctions(const ENFramePresenter::Functions& functions)
+{
+    makeCurrent();
+    _presenter = std::make_unique<ENFramePresenter>(functions);
+    _discardFramebufferSupported = functions.discard != nullptr;
+}
+
 void ENEAGLView::swapBuffers()
 {
     if (_renderer == nullptr)
@@ -193,24 +208,21 @@ void ENEAGLView::swapBuffers()
     const GLsizei height = _renderer->backingHeight();
 
     if (_multiSampling)
-    {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _renderer->msaaFrameBuffer());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebuffer);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+        _presenter->resolve(_renderer->msaaFrameBuffer(), defaultFramebuffer, width, height);
 
     if (_discardFramebufferSupported)
     {
         if (_multiSampling)
         {
             const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
-            glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, _depthFormat != 0 ? 2 : 1, attachments);
+            _presenter->discard(GL_READ_FRAMEBUFFER, _depthFormat != 0 ? 2 : 1, attachments);
             glBindRenderbuffer(GL_RENDERBUFFER, _renderer->colorRenderBuffer());
         }
         else if (_depthFormat != 0)
         {
             const GLenum attachments[] = {GL_DEPTH_ATTACHMENT};
-            glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, attachments);
+            glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer);
+            _presenter->discard(GL_FRAMEBUFFER, 1, attachments);
         }
     }
 
@@ -220,9 +232,7 @@ void ENEAGLView::swapBuffers()
         int windowWidth = 0;
         int windowHeight = 0;
         SDL_GL_GetDrawableSize(_window, &windowWidth, &windowHeight);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        _presenter->present(defaultFramebuffer, width, height, windowWidth, windowHeight);
         SDL_GL_SwapWindow(_window);
     }
 

@@ -4,6 +4,7 @@
 #include "core/Ref.h"
 #include "math/Rect.h"
 #include "math/Size.h"
+#include "platform/ENFramePresenter.h"
 
 #include <cstdint>
 #include <memory>
@@ -97,6 +98,10 @@ public:
     void* getContext() const { return _context; }
     bool isMultiSampling() const { return _multiSampling; }
     ENES2Renderer* getRenderer() const { return _renderer.get(); }
+    // The frame-buffer calls presenting uses; a test narrows them to what a strict ES 2.0
+    // driver has.
+    const ENFramePresenter::Functions& getPresenterFunctions() const { return _presenter->functions(); }
+    void setPresenterFunctions(const ENFramePresenter::Functions& functions);
     SDL_Window* getWindow() const { return _window; }
     // Makes the view's context current on this thread.
     void makeCurrent() const;
@@ -111,6 +116,7 @@ private:
     void handleTouchesAfterKeyboardShow();
 
     std::unique_ptr<ENES2Renderer> _renderer;
+    std::unique_ptr<ENFramePresenter> _presenter;
     void* _context = nullptr; // the renderer's
     std::string _pixelFormat;
     std::uint32_t _depthFormat = 0;

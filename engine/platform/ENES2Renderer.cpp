@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Macros.h"
+#include "platform/ENFramePresenter.h"
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
@@ -60,6 +61,12 @@ bool ENES2Renderer::init(std::uint32_t depthFormat, std::uint32_t pixelFormat, v
         return false;
     _window = window;
 
+    // Multisampled storage and its resolve are ES 3.0's; a strict ES 2.0 driver draws without.
+    if (multiSampling && !ENFramePresenter::findCurrent().multisampling)
+    {
+        log("ENES2Renderer: this GL has no multisampling; drawing without it");
+        multiSampling = false;
+    }
     _depthFormat = depthFormat;
     _pixelFormat = pixelFormat;
     _multiSampling = multiSampling;

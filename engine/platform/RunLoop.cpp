@@ -2,11 +2,14 @@
 
 #include "audio/SENotificationCenter.h"
 #include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventKeyboard.h"
 #include "core/IMEDispatcher.h"
 #include "platform/Application.h"
 #include "platform/ENDirectorCaller.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"
+#include "platform/KeyboardMap.h"
 
 #include <SDL2/SDL.h>
 
@@ -125,6 +128,16 @@ void RunLoop::touch(int phase, std::intptr_t id, float x, float y)
     }
 }
 
+void RunLoop::dispatchKey(std::int32_t sdlKey, bool pressed)
+{
+    const EventKeyboard::KeyCode code = keyCodeFromSDL(sdlKey);
+    Director* director = Director::getInstance();
+    if (code == EventKeyboard::KeyCode::KEY_NONE || director == nullptr)
+        return;
+    EventKeyboard keyEvent(code, pressed);
+    director->getEventDispatcher()->dispatchEvent(&keyEvent);
+}
+
 void RunLoop::handleEvent(const SDL_Event& event)
 {
     Application* application = Application::getInstance();
@@ -197,6 +210,12 @@ void RunLoop::handleEvent(const SDL_Event& event)
             IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
         else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
             IMEDispatcher::sharedDispatcher()->dispatchInsertText("\n", 1);
+        // A held key repeats its text, not its press: one back key closes one screen.
+        if (event.key.repeat == 0)
+            dispatchKey(event.key.keysym.sym, true);
+        break;
+    case SDL_KEYUP:
+        dispatchKey(event.key.keysym.sym, false);
         break;
     default:
         break;

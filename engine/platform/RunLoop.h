@@ -11,7 +11,7 @@ namespace engine {
 
 class ENEAGLView;
 
-// The main thread's loop: it pumps platform events (quit, focus, size, mouse and fingers) and
+// The main thread's loop: it pumps platform events (quit, focus, size, mouse, fingers, keys) and
 // ticks the display-link caller. With a wall clock it waits for each tick; with a fixed step it
 // runs a set number of frames on a virtual clock, as fast as they draw.
 class RunLoop
@@ -42,6 +42,7 @@ private:
     ENEAGLView* currentView() const;
     void pumpEvents();
     void touch(int phase, std::intptr_t id, float x, float y);
+    void dispatchKey(std::int32_t sdlKey, bool pressed);
 
     Options _options;
     bool _quitRequested = false;

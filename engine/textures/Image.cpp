@@ -80,6 +80,9 @@ void pngReadCallback(png_structp png, png_bytep out, png_size_t length)
 
 struct PngResult
 {
+    // Why libpng gave up, "<file>: <libpng's message>", for the caller's report.
+    const char* fileName = nullptr;
+    std::string error;
     unsigned char* pixels = nullptr;
     std::int64_t length = 0;
     std::uint32_t width = 0;
@@ -88,11 +91,25 @@ struct PngResult
     png_bytep* rows = nullptr;
 };
 
+// libpng's own handlers print lines that name no file; decoders stay silent and keep the reason.
+[[noreturn]] void pngError(png_structp png, png_const_charp message)
+{
+    auto* result = static_cast<PngResult*>(png_get_error_ptr(png));
+    result->error = std::string(result->fileName != nullptr && result->fileName[0] != '\0' ? result->fileName
+                                                                                          : "PNG data") +
+                    ": " + (message != nullptr ? message : "unknown error");
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp)
+{
+}
+
 // Only plain data lives in this frame: libpng reports errors by longjmp. Everything that must
 // survive a jump is reached through `result`.
 bool decodePng(const unsigned char* data, std::int64_t dataLength, PngResult* result)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, result, pngError, pngWarning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -592,7 +609,10 @@ bool Image::initWithPngData(const unsigned char* data, std::int64_t dataLength)
     if (dataLength < 8 || std::memcmp(data, kPngSignature, 8) != 0)
         return false;
     PngResult result;
-    if (!decodePng(data, dataLength, &result))
+    result.fileName = _filePath.c_str();
+    const bool decoded = decodePng(data, dataLength, &result);
+    _decodeError = result.error;
+    if (!decoded)
         return false;
 
     switch (result.colourType)

@@ -59,6 +59,8 @@ public:
     const Texture2D::MipmapInfo* getMipmaps() const { return _mipmaps; }
     int getNumberOfMipmaps() const { return _numberOfMipmaps; }
     const std::string& getFilePath() const { return _filePath; }
+    // Why the last PNG decode failed, naming the file; empty when it did not fail that way.
+    const std::string& getDecodeError() const { return _decodeError; }
     bool hasAlpha() const;
     bool isCompressed() const;
     bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
@@ -96,6 +98,7 @@ private:
     int _numberOfMipmaps = 0;
     bool _premultipliedAlphaStateKnown = true;
     std::string _filePath;
+    std::string _decodeError;
 };
 
 } // namespace engine

@@ -11,14 +11,16 @@
 
 namespace {
 
-// The GL driver keeps some allocations until the process ends and is unloaded with the last
-// context. Kept loaded, its frames can be named, and the sanitizer told to leave them out.
+// The GL driver (and the EGL loader SDL opens for it) keeps some allocations until the process
+// ends and is unloaded with the last context. Kept loaded, its frames can be named, and the
+// sanitizer told to leave them out.
 int pinDriverLibrary(dl_phdr_info* info, size_t, void*)
 {
     const char* name = info->dlpi_name;
     if (name != nullptr && (std::strstr(name, "_dri.so") != nullptr ||
                             std::strstr(name, "libLLVM") != nullptr ||
-                            std::strstr(name, "libglapi") != nullptr))
+                            std::strstr(name, "libglapi") != nullptr ||
+                            std::strstr(name, "libEGL") != nullptr))
         dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     return 0;
 }

@@ -11,12 +11,17 @@
 #include "platform/GLView.h"
 #include "platform/RunLoop.h"
 
+#include <GLES2/gl2.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
 constexpr std::uint32_t kDepth24Stencil8 = 0x88F0;
+// As for any other refused argument.
+constexpr int kRefusedStatus = 2;
 
 } // namespace
 
@@ -49,6 +54,19 @@ int AppController::run(const Options& options)
     {
         std::fprintf(stderr, "korvalle2: no drawing surface could be made\n");
         return 1;
+    }
+    // The window exists by now, at the asked size; what the GL can hold is only known here.
+    GLint maxRenderbuffer = 0;
+    GLint maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    const int limit = std::min<int>(maxRenderbuffer, std::min(maxViewport[0], maxViewport[1]));
+    const float scale = eaglView->getContentScaleFactor();
+    if (limit > 0 && (options.widthPixels * scale > limit || options.heightPixels * scale > limit))
+    {
+        std::fprintf(stderr, "korvalle2: --size: %dx%d is beyond this GL's limit of %d pixels a side\n",
+                     options.widthPixels, options.heightPixels, limit);
+        return kRefusedStatus;
     }
     rootViewController.setView(eaglView);
     director->setOpenGLView(engine::GLView::createWithEAGLView(eaglView));

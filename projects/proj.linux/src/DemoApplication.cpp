@@ -1,5 +1,7 @@
 #include "DemoApplication.h"
 
+#include "ContentLoader.h"
+
 #include "actions/DelayTime.h"
 #include "actions/RepeatForever.h"
 #include "actions/ScaleTo.h"
@@ -10,7 +12,6 @@
 #include "scene/ParticleSystemQuad.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
-#include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
 #include <algorithm>
@@ -27,7 +28,8 @@ void buildBoard(engine::Scene* scene, const engine::Size& size)
     constexpr float kCell = 84.0f;
     const engine::Vec2 origin((size.width - kColumns * kCell) / 2.0f + kCell / 2.0f, 120.0f);
 
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/puzzles.plist");
+    // Missing pieces show the error texture; the board is still laid out.
+    ContentLoader::loadSheet("Atlases/puzzles.plist");
     for (int row = 0; row < kRows; ++row)
     {
         for (int column = 0; column < kColumns; ++column)
@@ -80,7 +82,7 @@ bool DemoApplication::applicationDidFinishLaunching()
         title->setPosition(engine::Vec2(size.width / 2.0f, size.height - 90.0f));
         scene->addChild(title, 2);
     }
-    if (engine::ParticleSystemQuad* sparkle = engine::ParticleSystemQuad::create("Particles/confetti_particle.plist"))
+    if (engine::ParticleSystemQuad* sparkle = ContentLoader::loadParticles("Particles/confetti_particle.plist"))
     {
         sparkle->setPosition(engine::Vec2(size.width / 2.0f, size.height - 60.0f));
         scene->addChild(sparkle, 1);

@@ -28,9 +28,11 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     }
 
     png_init_io(png, file.get());
+    // The frame buffer's alpha is what blending left behind, not part of the picture.
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     for (int row = height - 1; row >= 0; --row)
         png_write_row(png, rgbaBottomUp.data() + stride * static_cast<std::size_t>(row));

@@ -53,9 +53,11 @@ TEST_F(TutorialEventsTest, EventsRequestTheirTutorials)
     KVPopup* leaderboards = support::openPopup(_scene, 31);
     KVPopup* shop = support::openPopup(_scene, 1);
     BaseEntity portal(17), paintShop(118), harbour(130), house(5);
-    PuzzleDefinition researched(40), finished(41);
-    Profile::GetInstance()->SetPuzzleResearched(40, 1);
-    Profile::GetInstance()->SetPuzzleResearched(41, 2);
+    PuzzleDefinition researched, finished;
+    researched.miID = 40;
+    finished.miID = 41;
+    Profile::GetInstance()->mmPuzzleResearchProgress[40] = 1;
+    Profile::GetInstance()->mmPuzzleResearchProgress[41] = 2;
     AchievementDefinition badge{1, true, false, true}, takenBadge{2, true, true, true}, achievement{3, false, false, true},
         openAchievement{4, false, false, false};
     ChallengeDefinition challenge1(1), challenge5(5);

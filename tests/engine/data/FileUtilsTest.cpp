@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <minizip/zip.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,19 @@ using engine::VariantMap;
 using Strings = std::vector<std::string>;
 
 namespace {
+
+// An archive of one member, written by minizip at the given level (0 stores it).
+bool writeZip(const std::string& path, const std::string& member, const std::string& contents, int level)
+{
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    if (zip == nullptr)
+        return false;
+    bool ok = zipOpenNewFileInZip(zip, member.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                  level == 0 ? 0 : Z_DEFLATED, level) == ZIP_OK;
+    ok = ok && zipWriteInFileInZip(zip, contents.data(), static_cast<unsigned>(contents.size())) == ZIP_OK;
+    ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
 
 // A fresh instance whose bundle is a temporary directory.
 class FileUtilsTest : public ::testing::Test
@@ -194,9 +208,8 @@ TEST_F(FileUtilsTest, WholeFileReads)
 
 TEST_F(FileUtilsTest, ZipMembersAreFoundByExactName)
 {
-    _other.write("src/Data/Levels.txt", "level one");
     const std::string zip = _other.file("pack.zip");
-    ASSERT_EQ(std::system(("cd '" + _other.path() + "/src' && zip -q -r '" + zip + "' Data").c_str()), 0);
+    ASSERT_TRUE(writeZip(zip, "Data/Levels.txt", "level one", Z_DEFAULT_COMPRESSION));
 
     std::int64_t size = -1;
     unsigned char* member = _files->getFileDataFromZip(zip, "Data/Levels.txt", &size);
@@ -222,10 +235,9 @@ TEST_F(FileUtilsTest, ZipMembersAreFoundByExactName)
 
 TEST_F(FileUtilsTest, CorruptZipMemberIsNotHandedOut)
 {
-    _other.write("src/big.txt", std::string(20000, 'q') + "tail");
     const std::string zip = _other.file("pack.zip");
     // Stored without compression so the flipped byte passes inflation and only the CRC catches it.
-    ASSERT_EQ(std::system(("cd '" + _other.path() + "/src' && zip -q -0 '" + zip + "' big.txt").c_str()), 0);
+    ASSERT_TRUE(writeZip(zip, "big.txt", std::string(20000, 'q') + "tail", 0));
     std::string archive = testsupport::readFile(zip);
     const std::size_t at = archive.find("tail");
     ASSERT_NE(at, std::string::npos);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,12 +34,18 @@ Bytes zlibCompress(const std::string& text)
     return out;
 }
 
-Bytes systemGzip(const std::string& text)
+// A gzip file as the gzip tool writes it (best compression, no name), through zlib's writer.
+Bytes gzipFile(const std::string& text)
 {
     testsupport::TempDir dir;
-    const std::string path = dir.write("sample", text);
-    EXPECT_EQ(std::system(("gzip -9 -n -q '" + path + "'").c_str()), 0);
-    const std::string gz = testsupport::readFile(path + ".gz");
+    const std::string path = dir.file("sample.gz");
+    gzFile file = gzopen(path.c_str(), "wb9");
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr)
+        return Bytes();
+    EXPECT_EQ(gzwrite(file, text.data(), static_cast<unsigned>(text.size())), static_cast<int>(text.size()));
+    EXPECT_EQ(gzclose(file), Z_OK);
+    const std::string gz = testsupport::readFile(path);
     return Bytes(gz.begin(), gz.end());
 }
 
@@ -91,7 +96,7 @@ std::int64_t unpackENZ(Bytes buffer, std::string* text = nullptr)
 TEST(ZipUtils, InflatesSystemGzipAndZlibStreamsLargerThanTheFirstBuffer)
 {
     const std::string text = sampleText(1'000'000);
-    EXPECT_TRUE(inflate(systemGzip(text)) == text);
+    EXPECT_TRUE(inflate(gzipFile(text)) == text);
     EXPECT_TRUE(inflate(zlibCompress(text)) == text);
     // A tiny hint grows by doubling to the same result.
     EXPECT_TRUE(inflate(zlibCompress(text), 1) == text);
@@ -100,7 +105,7 @@ TEST(ZipUtils, InflatesSystemGzipAndZlibStreamsLargerThanTheFirstBuffer)
 TEST(ZipUtils, TruncatedOrCorruptStreamsGiveZeroAndNoBuffer)
 {
     const std::string text = sampleText(400'000);
-    for (Bytes stream : {systemGzip(text), zlibCompress(text)})
+    for (Bytes stream : {gzipFile(text), zlibCompress(text)})
     {
         Bytes truncated(stream.begin(), stream.begin() + static_cast<long>(stream.size() / 2));
         EXPECT_EQ(inflate(truncated), "<failed>");
@@ -118,7 +123,7 @@ TEST(ZipUtils, TruncatedOrCorruptStreamsGiveZeroAndNoBuffer)
 
 TEST(ZipUtils, RecognisesGzipAndENZHeaders)
 {
-    const Bytes gzip = systemGzip("x");
+    const Bytes gzip = gzipFile("x");
     EXPECT_TRUE(ZipUtils::isGZipBuffer(gzip.data(), 2));
     EXPECT_FALSE(ZipUtils::isGZipBuffer(gzip.data(), 1));
 

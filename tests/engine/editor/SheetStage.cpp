@@ -11,14 +11,16 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/DirectorView.h"
 
-#include <cstdlib>
+#include "support/PngFile.h"
+
+#include <vector>
 
 using namespace engine;
 
 void SheetStage::SetUp()
 {
     GL::invalidateStateCache();
-    _view = support::openDirectorView(16, 16);
+    _view = support::openDirectorView(_viewSizePixels, _viewSizePixels);
     ASSERT_NE(_view, nullptr);
     FileUtilsApple::getInstance()->setBundlePath(_bundle.path());
 }
@@ -49,7 +51,7 @@ void SheetStage::writeSheet(const std::string& stem, const std::vector<std::stri
              "</dict></plist>\n";
     _bundle.write(stem + ".plist", plist);
 
+    // An 8 x 8 opaque red picture.
     const std::string image = _bundle.file(stem + ".png");
-    const std::string command = "convert -size 8x8 xc:red 'PNG32:" + image + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(testsupport::writePngFile(image, 8, 8, testsupport::solidPixels(8, 8, 255, 0, 0))) << image;
 }

@@ -6,6 +6,7 @@
 #include "platform/ENDirectorCaller.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"
+#include "scene/Layer.h"
 #include "scene/Scene.h"
 
 #include <SDL2/SDL.h>
@@ -129,6 +130,65 @@ TEST_F(RunLoopTest, PlatformEventsBecomeTouchesFocusAndQuit)
     EXPECT_EQ(notices, (std::vector<std::string>{"UIApplicationWillResignActiveNotification",
                                                  "UIApplicationDidBecomeActiveNotification",
                                                  "UIApplicationWillTerminateNotification"}));
+}
+
+class KeyLayer : public engine::Layer
+{
+public:
+    static KeyLayer* create()
+    {
+        auto* layer = new KeyLayer();
+        layer->init();
+        layer->autorelease();
+        return layer;
+    }
+    void onKeyPressed(engine::EventKeyboard::KeyCode key, engine::Event*) override
+    {
+        keys.push_back("down " + std::to_string(static_cast<int>(key)));
+    }
+    void onKeyReleased(engine::EventKeyboard::KeyCode key, engine::Event*) override
+    {
+        keys.push_back("up " + std::to_string(static_cast<int>(key)));
+    }
+
+    std::vector<std::string> keys;
+};
+
+TEST_F(RunLoopTest, KeysReachALayersKeySwitchAndOnlyQuitEndsTheRun)
+{
+    RunLoop::Options options;
+    options.fixedFrames = 3;
+    RunLoop loop(options);
+    _application.run();
+    ASSERT_EQ(loop.run(), 3);
+    ASSERT_NE(Director::getInstance()->getRunningScene(), nullptr);
+    KeyLayer* layer = KeyLayer::create();
+    Director::getInstance()->getRunningScene()->addChild(layer);
+
+    auto key = [&loop](Uint32 type, SDL_Keycode sym, Uint8 repeat) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.sym = sym;
+        event.key.repeat = repeat;
+        loop.handleEvent(event);
+    };
+    key(SDL_KEYDOWN, SDLK_ESCAPE, 0);
+    EXPECT_TRUE(layer->keys.empty()) << "the layer's key switch is off";
+
+    layer->setKeyboardEnabled(true);
+    key(SDL_KEYDOWN, SDLK_ESCAPE, 0);
+    key(SDL_KEYDOWN, SDLK_ESCAPE, 1);
+    key(SDL_KEYUP, SDLK_ESCAPE, 0);
+    key(SDL_KEYDOWN, SDLK_LSHIFT, 0);
+    key(SDL_KEYUP, SDLK_a, 0);
+    EXPECT_EQ(layer->keys, (std::vector<std::string>{"down 6", "up 6", "up 65"}))
+        << "a held key is pressed once; keys without a code are not passed on";
+
+    EXPECT_EQ(loop.run(), 3) << "the back key does not end the run";
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    loop.handleEvent(quit);
+    EXPECT_EQ(loop.run(), 0);
 }
 
 } // namespace

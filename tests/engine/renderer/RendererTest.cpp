@@ -8,7 +8,8 @@
 #include "renderer/GroupCommand.h"
 #include "renderer/QuadCommand.h"
 #include "renderer/Renderer.h"
-#include "support/TempDir.h"
+
+#include <xxhash.h>
 
 #include <cstdio>
 #include <memory>
@@ -54,19 +55,11 @@ GLProgramState* privateState()
     return state;
 }
 
-// The 32-bit xxHash (seed 0) of `bytes`, as the xxhsum tool computes it.
+// The 32-bit xxHash (seed 0) of `bytes`, in the tool's hexadecimal form.
 std::string xxhsum(const void* bytes, std::size_t length)
 {
-    testsupport::TempDir dir;
-    const std::string path = dir.file("key.bin");
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes, 1, length, file);
-    std::fclose(file);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pipe(
-        popen(("xxhsum -H0 " + path + " 2>/dev/null").c_str(), "r"), pclose);
-    char digest[16] = {};
-    if (pipe == nullptr || std::fscanf(pipe.get(), "%8s", digest) != 1)
-        return std::string();
+    char digest[16];
+    std::snprintf(digest, sizeof(digest), "%08x", XXH32(bytes, length, 0));
     return digest;
 }
 
@@ -202,7 +195,6 @@ TEST_F(RendererTest, MaterialIdIsTheXXH32OfProgramTextureAndBlend)
     const std::uint32_t key[4] = {state->getGLProgram()->getProgram(), texture, GL_ONE,
                                   GL_ONE_MINUS_SRC_ALPHA};
     const std::string expected = xxhsum(key, sizeof(key));
-    ASSERT_FALSE(expected.empty()) << "xxhsum is needed (scripts/setup installs it)";
     char actual[16];
     std::snprintf(actual, sizeof(actual), "%08x", command.getMaterialID());
     EXPECT_EQ(actual, expected);

@@ -11,9 +11,12 @@
 #include "support/TempDir.h"
 #include "textures/Image.h"
 
+#include <png.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace engine;
 using testsupport::Pixel;
@@ -51,14 +54,21 @@ Pixel imagePixel(const Image* image, int x, int row)
     return {p[0], p[1], p[2], p[3]};
 }
 
-std::string run(const std::string& command)
+// The file as libpng reads it, RGBA, rows top first; empty when it does not read.
+std::vector<unsigned char> readPng(const std::string& path, int* width, int* height)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    char buffer[256];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr)
-        output += buffer;
-    return output;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<unsigned char> pixels;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return pixels;
+    image.format = PNG_FORMAT_RGBA;
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        pixels.clear();
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    return pixels;
 }
 
 const Pixel RED{255, 0, 0, 255};
@@ -212,9 +222,13 @@ TEST_F(RenderTextureTest, SavedImageIsAPictureOfTheCapture)
     ASSERT_TRUE(image->saveToFile("capture.png", false));
     const std::string path = dir.file("capture.png");
     image->release();
-    EXPECT_EQ(run("identify -format '%w %h' '" + path + "' 2>&1"), "32 16");
+    int width = 0;
+    int height = 0;
+    const std::vector<unsigned char> pixels = readPng(path, &width, &height);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(height, 16);
     // The top-left pixel of the file is blue, the bottom-left red.
-    EXPECT_EQ(run("identify -format '%[fx:int(255*p{0,0}.b)] %[fx:int(255*p{0,15}.r)]' '" + path +
-                  "' 2>&1"),
-              "255 255");
+    EXPECT_EQ(pixels[2], 255);
+    EXPECT_EQ(pixels[15 * 32 * 4], 255);
 }

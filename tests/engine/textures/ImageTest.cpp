@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio> // before jpeglib.h, which needs FILE
+
+#include <jpeglib.h>
+#include <png.h>
+
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -311,10 +316,10 @@ TEST(Image, PngWithHugeDimensionsIsRefusedBeforeAllocating)
     // The read would fail later anyway; the point is that it stops before the allocation.
     testing::internal::CaptureStderr();
     bool ok = true;
-    decode(file, &ok);
-    const std::string messages = testing::internal::GetCapturedStderr();
+    ImagePtr image = decode(file, &ok);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the decoder keeps the reason, it does not print it";
     EXPECT_FALSE(ok);
-    EXPECT_NE(messages.find("image larger than its data can hold"), std::string::npos) << messages;
+    EXPECT_EQ(image->getDecodeError(), "PNG data: image larger than its data can hold");
 }
 
 TEST(Image, HugeDimensionsInASmallFileFail)
@@ -655,18 +660,43 @@ protected:
     void SetUp() override { FileUtilsApple::getInstance()->setWritablePath(_documents.path()); }
     void TearDown() override { FileUtilsApple::getInstance()->setWritablePath(""); }
 
-    // The format and size that ImageMagick's identify reads from the file.
+    // The format and size that libpng or libjpeg read from the file: "PNG 2x1", "JPEG 2x1".
     static std::string identify(const std::string& path)
     {
-        const std::string command = "identify -format '%m %wx%h' '" + path + "' 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        if (png_image_begin_read_from_file(&png, path.c_str()))
+        {
+            png_image_free(&png);
+            return "PNG " + std::to_string(png.width) + "x" + std::to_string(png.height);
+        }
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr)
             return "";
-        char buffer[256] = {};
-        const std::size_t read = std::fread(buffer, 1, sizeof(buffer) - 1, pipe);
-        pclose(pipe);
-        return std::string(buffer, read);
+        jpeg_decompress_struct info{};
+        JpegFailure failure{};
+        info.err = jpeg_std_error(&failure.manager);
+        failure.manager.error_exit = [](j_common_ptr common) {
+            std::longjmp(reinterpret_cast<JpegFailure*>(common->err)->jump, 1);
+        };
+        std::string found;
+        if (setjmp(failure.jump) == 0)
+        {
+            jpeg_create_decompress(&info);
+            jpeg_stdio_src(&info, file);
+            if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK)
+                found = "JPEG " + std::to_string(info.image_width) + "x" + std::to_string(info.image_height);
+        }
+        jpeg_destroy_decompress(&info);
+        std::fclose(file);
+        return found;
     }
+
+    struct JpegFailure
+    {
+        jpeg_error_mgr manager; // first, so libjpeg's pointer is this
+        std::jmp_buf jump;
+    };
 
     testsupport::TempDir _documents;
 };

@@ -3,12 +3,15 @@
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
 #include "editor/ObjectFactory.h"
+#include "support/GLContext.h"
 #include "ui/Widget.h"
 
 #include <cstdio>
 
 int main()
 {
+    // Widgets with sprites compile their shaders when made; the context registers nothing.
+    testsupport::GLContext context;
     editor::ObjectFactory* factory = editor::ObjectFactory::getInstance();
     int failures = 0;
     engine::ui::Widget* probe = factory->createWidget("LinkProbe");
@@ -16,6 +19,16 @@ int main()
     {
         std::fprintf(stderr, "the unreferenced registration \"LinkProbe\" was dropped at link time\n");
         ++failures;
+    }
+    // The widget classes register themselves; a missing name means its registration was dropped.
+    for (const char* name : {"Layout", "Slider", "TextField", "ScrollView", "ListView", "PageView", "Text",
+                              "TextAtlas", "TextBMFont", "CheckBox", "LoadingBar", "Button", "ImageView"})
+    {
+        if (factory->createWidget(name) == nullptr)
+        {
+            std::fprintf(stderr, "the widget class \"%s\" is not registered\n", name);
+            ++failures;
+        }
     }
     engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     if (failures == 0)

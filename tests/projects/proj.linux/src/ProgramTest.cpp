@@ -1,0 +1,128 @@
+// Runs of the built program, as a user starts it.
+#include "ContentLocator.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ProgramRun runProgram(const std::string& arguments)
+{
+    testsupport::TempDir dir;
+    const std::string command = std::string("'") + KV2_APP_PATH + "' " + arguments + " >'" + dir.file("out") +
+                                "' 2>'" + dir.file("err") + "'";
+    const int raw = std::system(command.c_str());
+    ProgramRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = testsupport::readFile(dir.file("out"));
+    run.err = testsupport::readFile(dir.file("err"));
+    return run;
+}
+
+// The content pack of the source tree, linked entry by entry into `root`, except the one file
+// that `damaged` names, which is a broken copy.
+void linkPackInto(const std::string& root, const std::string& damaged)
+{
+    const fs::path source = fs::path(KV2_SOURCE_DIR) / "Resources";
+    fs::create_directories(root);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source))
+    {
+        const fs::path relative = fs::relative(entry.path(), source);
+        const fs::path target = fs::path(root) / relative;
+        if (entry.is_directory())
+            fs::create_directories(target);
+        else if (relative.string() != damaged)
+            fs::create_symlink(entry.path(), target);
+    }
+    std::ifstream in(source / damaged, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    // Past the header, inside the picture data: a checksum that no longer matches.
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5A);
+    std::ofstream(fs::path(root) / damaged, std::ios::binary) << bytes;
+}
+
+} // namespace
+
+TEST(ProgramTest, HelpGoesToStandardOutputAndRefusalsToStandardError)
+{
+    const ProgramRun help = runProgram("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: korvalle2", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+
+    const ProgramRun refused = runProgram("--size 100x100junk");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "korvalle2: --size: expected WIDTHxHEIGHT, got 100x100junk\n");
+}
+
+TEST(ProgramTest, AMissingContentFolderStopsWithTheFoldersLookedIn)
+{
+    testsupport::TempDir dir;
+    const std::string missing = dir.file("no-content");
+    const ProgramRun run = runProgram("--frames 1 --screenshot '" + dir.file("shot.png") + "' --resources '" + missing + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "korvalle2: no content found (looked in " + missing + ")\n");
+    EXPECT_FALSE(fs::exists(dir.file("shot.png")));
+}
+
+TEST(ProgramTest, ADamagedSheetIsNamedInOneWarningAndTheRunGoesOn)
+{
+    testsupport::TempDir dir;
+    const std::string pack = dir.file("pack");
+    linkPackInto(pack, "Atlases/puzzles.png");
+    const std::string shot = dir.file("shot.png");
+
+    const ProgramRun run = runProgram("--frames 3 --size 320x240 --screenshot '" + shot + "' --resources '" + pack + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "") << "every line goes to one stream";
+
+    const std::string sheet = "sheet Atlases/puzzles.plist did not load: picture Atlases/puzzles.png: " + pack +
+                              "/Atlases/puzzles.png: ";
+    const std::size_t at = run.err.find(sheet);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(sheet, at + 1), std::string::npos) << "one line for the file";
+    EXPECT_EQ(run.err.find("libpng"), std::string::npos) << "libpng's own nameless line is gone: " << run.err;
+    EXPECT_NE(run.err.find("last frame written to " + shot), std::string::npos) << run.err;
+
+    // Written opaque: colour type 2 (RGB) in the header.
+    std::ifstream png(shot, std::ios::binary);
+    std::string header(26, '\0');
+    ASSERT_TRUE(png.read(&header[0], 26));
+    EXPECT_EQ(header[25], 2);
+}
+
+TEST(ContentLocatorTest, TheGivenFolderAloneElseBesideTheProgramThenCompiledIn)
+{
+    EXPECT_EQ(ContentLocator::candidates("mine", "/opt/kv/bin", "/src/Resources"),
+              (std::vector<std::string>{"mine"}));
+    EXPECT_EQ(ContentLocator::candidates("", "/opt/kv/bin", "/src/Resources"),
+              (std::vector<std::string>{"/opt/kv/bin/Resources", "/opt/kv/Resources", "/src/Resources"}));
+    EXPECT_EQ(ContentLocator::candidates("", "/src/build", "/src/Resources"),
+              (std::vector<std::string>{"/src/build/Resources", "/src/Resources"}));
+
+    testsupport::TempDir dir;
+    dir.write("empty/readme.txt", "");
+    dir.write("pack/error_texture.png", "");
+    const std::vector<std::string> candidates{dir.file("gone"), dir.file("empty"), dir.file("pack")};
+    EXPECT_EQ(ContentLocator::find(candidates), dir.file("pack"));
+    EXPECT_EQ(ContentLocator::find({dir.file("empty")}), "");
+    EXPECT_EQ(ContentLocator::notFoundMessage({"/a", "/b"}), "korvalle2: no content found (looked in /a, /b)");
+}
