@@ -20,7 +20,7 @@ namespace {
 using TutorialSaveTest = ScriptedTutorialTest;
 
 // What jq prints for `filter` over `json`, without the final new line.
-std::string jq(const std::string& filter, const std::string& json, const support::TutorialTest&)
+std::string jq(const std::string& filter, const std::string& json)
 {
     testsupport::TempDir directory;
     const std::string input = directory.write("entry.json", json);
@@ -56,12 +56,12 @@ TEST_F(TutorialSaveTest, EntryHasItsKeysInOrderAndCountsAsArraysByKey)
     manager()->Serialize();
 
     const std::string entry = savedEntry();
-    EXPECT_EQ(jq("keys_unsorted", entry, *this),
+    EXPECT_EQ(jq("keys_unsorted", entry),
               R"(["meCurrentTutorial","mmDialogDisplayedCounts","mmTutorialPlaysCounts","mvTutorialQueue"])");
-    EXPECT_EQ(jq(".mmDialogDisplayedCounts", entry, *this), "[[200,0,1],[9,1,1]]") << "index before id";
-    EXPECT_EQ(jq(".mmTutorialPlaysCounts", entry, *this), "[[20,1]]");
+    EXPECT_EQ(jq(".mmDialogDisplayedCounts", entry), "[[200,0,1],[9,1,1]]") << "index before id";
+    EXPECT_EQ(jq(".mmTutorialPlaysCounts", entry), "[[20,1]]");
     // Dialog 9's last line asks for tutorial 9, which has no script yet.
-    EXPECT_EQ(jq("[.meCurrentTutorial, .mvTutorialQueue]", entry, *this), "[12,[9,44]]");
+    EXPECT_EQ(jq("[.meCurrentTutorial, .mvTutorialQueue]", entry), "[12,[9,44]]");
 }
 
 TEST_F(TutorialSaveTest, RoundTripKeepsCountsQueueAndCurrentType)

@@ -72,7 +72,7 @@ TEST_F(TutorialManagerTest, LogsWhyAStartIsRefused)
     EXPECT_FALSE(manager()->playTutorial(village2, 3));
     EXPECT_FALSE(manager()->playTutorial(kingdom, 20));
     EXPECT_FALSE(manager()->playTutorial(kingdom, 67));
-    EXPECT_FALSE(manager()->playTutorial(village(1) ? VillageScene::create(village(1), 0, -1, nullptr) : nullptr, 8));
+    EXPECT_FALSE(manager()->playTutorial(VillageScene::create(village(1), 0, -1, nullptr), 8));
     EXPECT_FALSE(manager()->playTutorial(kingdom, 30)) << "no script yet";
     EXPECT_TRUE(_log.has("TutorialManager. Cannot play tutorial (canPlayTutorial returned false) (tutorialType=3)"));
     EXPECT_TRUE(_log.has("TutorialManager. Cannot play tutorial (playTutorial returned false) (tutorialType=20)"));
@@ -95,7 +95,7 @@ TEST_F(TutorialManagerTest, InactiveTypeStopsTheProgram)
     EXPECT_DEATH(manager()->playTutorial(village1, 0), "false && \"inactive\"");
 }
 
-TEST_F(TutorialManagerTest, ImmediateCompletionCountsThePlayWithoutASteps)
+TEST_F(TutorialManagerTest, ImmediateCompletionCountsThePlayWithoutAStep)
 {
     createManager();
     script(26, TutorialStart::Completed);

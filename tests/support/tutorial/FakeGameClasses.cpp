@@ -148,6 +148,12 @@ SceneState& sceneState(const KVScene* scene)
     return sceneStates()[scene];
 }
 
+void forgetVillagesOfLiveScenes()
+{
+    for (auto& entry : sceneStates())
+        entry.second.village = nullptr;
+}
+
 KVScene* createPlainScene()
 {
     return initAndAutorelease(new PlainScene());

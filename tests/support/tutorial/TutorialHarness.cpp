@@ -96,6 +96,7 @@ void TutorialTest::TearDown()
     Config::Destroy();
     MRWEventManager::Destroy();
     drainAutoreleasePool();
+    forgetVillagesOfLiveScenes();
     CloudSaveManager::DestroyInstance();
     engine::FileUtils::destroyInstance();
 }

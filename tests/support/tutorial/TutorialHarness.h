@@ -73,6 +73,8 @@ struct SceneState
 
 // The state of a live fake scene.
 SceneState& sceneState(const KVScene* scene);
+// Scenes may outlive a test as the director's running scene; the villages they point at do not.
+void forgetVillagesOfLiveScenes();
 
 // Autoreleased fake scenes. A plain scene is a game scene of no particular kind (a menu).
 KVScene* createPlainScene();
