@@ -136,15 +136,8 @@ Texture2D* ImageStage::texture(const std::string& name)
 
 std::string ImageStage::trueTypeFace()
 {
-    std::string path;
-    if (FILE* pipe = popen("fc-match -f '%{file}' sans 2>/dev/null", "r"))
-    {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-            path += buffer;
-        pclose(pipe);
-    }
-    return path;
+    // The set-up installs the DejaVu faces.
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
 void ImageStage::expectSameDrawing(ui::Widget* model, ui::Widget* copy)
