@@ -6,7 +6,19 @@
 #include "editor/WidgetPropertiesReader0250.h"
 #include "editor/WidgetPropertiesReader0300.h"
 #include "editor/WidgetReader.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/ImageView.h"
 #include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/LoadingBar.h"
+#include "ui/PageView.h"
+#include "ui/ScrollView.h"
+#include "ui/Slider.h"
+#include "ui/Text.h"
+#include "ui/TextAtlas.h"
+#include "ui/TextBMFont.h"
+#include "ui/TextField.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,9 +29,69 @@ namespace editor {
 
 namespace {
 
+engine::Ref* createButton()
+{
+    return engine::ui::Button::create();
+}
+
+engine::Ref* createCheckBox()
+{
+    return engine::ui::CheckBox::create();
+}
+
+engine::Ref* createImageView()
+{
+    return engine::ui::ImageView::create();
+}
+
+engine::Ref* createText()
+{
+    return engine::ui::Text::create();
+}
+
+engine::Ref* createTextAtlas()
+{
+    return engine::ui::TextAtlas::create();
+}
+
+engine::Ref* createTextBMFont()
+{
+    return engine::ui::TextBMFont::create();
+}
+
+engine::Ref* createLoadingBar()
+{
+    return engine::ui::LoadingBar::create();
+}
+
+engine::Ref* createSlider()
+{
+    return engine::ui::Slider::create();
+}
+
+engine::Ref* createTextField()
+{
+    return engine::ui::TextField::create();
+}
+
 engine::Ref* createLayout()
 {
     return engine::ui::Layout::create();
+}
+
+engine::Ref* createListView()
+{
+    return engine::ui::ListView::create();
+}
+
+engine::Ref* createPageView()
+{
+    return engine::ui::PageView::create();
+}
+
+engine::Ref* createScrollView()
+{
+    return engine::ui::ScrollView::create();
 }
 
 // The leading integer of `text`, as atoi reads it, kept inside the int range.
@@ -43,14 +115,25 @@ GUIReader* GUIReader::getInstance()
 
 void GUIReader::registerClassesAgain() const
 {
-    // The static registrations ran before main, so these normally change nothing; they keep the
-    // reader working in a program whose linker dropped a widget's own registration.
+    // Names the static registrations entered before main keep their first entries.
     static const struct
     {
         const char* name;
         ObjectFactory::CreateFunction create;
     } classes[] = {
+        {"Button", createButton},
+        {"CheckBox", createCheckBox},
+        {"ImageView", createImageView},
+        {"Text", createText},
+        {"TextAtlas", createTextAtlas},
+        {"TextBMFont", createTextBMFont},
+        {"LoadingBar", createLoadingBar},
+        {"Slider", createSlider},
+        {"TextField", createTextField},
         {"Layout", createLayout},
+        {"ListView", createListView},
+        {"PageView", createPageView},
+        {"ScrollView", createScrollView},
     };
     for (const auto& entry : classes)
     {

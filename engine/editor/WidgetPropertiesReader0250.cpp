@@ -3,7 +3,17 @@
 #include "editor/EditorJsonAccess.h"
 #include "editor/GUIReader.h"
 #include "editor/WidgetReader.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/ImageView.h"
 #include "ui/Layout.h"
+#include "ui/LoadingBar.h"
+#include "ui/ScrollView.h"
+#include "ui/Slider.h"
+#include "ui/Text.h"
+#include "ui/TextAtlas.h"
+#include "ui/TextBMFont.h"
+#include "ui/TextField.h"
 
 #include <cstring>
 
@@ -22,15 +32,79 @@ struct OldClass
     Apply apply;
 };
 
+Widget* createButton()
+{
+    return engine::ui::Button::create();
+}
+
+Widget* createCheckBox()
+{
+    return engine::ui::CheckBox::create();
+}
+
+Widget* createText()
+{
+    return engine::ui::Text::create();
+}
+
+Widget* createTextAtlas()
+{
+    return engine::ui::TextAtlas::create();
+}
+
+Widget* createTextBMFont()
+{
+    return engine::ui::TextBMFont::create();
+}
+
+Widget* createLoadingBar()
+{
+    return engine::ui::LoadingBar::create();
+}
+
+Widget* createImageView()
+{
+    return engine::ui::ImageView::create();
+}
+
+Widget* createSlider()
+{
+    return engine::ui::Slider::create();
+}
+
+Widget* createTextField()
+{
+    return engine::ui::TextField::create();
+}
+
 Widget* createLayout()
 {
     return engine::ui::Layout::create();
 }
 
+Widget* createScrollView()
+{
+    return engine::ui::ScrollView::create();
+}
+
 const OldClass* findOldClass(const char* name)
 {
+    using R = WidgetPropertiesReader0250;
     static const OldClass classes[] = {
-        {"Panel", createLayout, &WidgetPropertiesReader0250::applyLayoutProperties},
+        {"Button", createButton, &R::applyButtonProperties},
+        {"TextButton", createButton, &R::applyButtonProperties},
+        {"CheckBox", createCheckBox, &R::applyCheckBoxProperties},
+        {"Label", createText, &R::applyTextProperties},
+        {"TextArea", createText, &R::applyTextProperties},
+        {"LabelAtlas", createTextAtlas, &R::applyTextAtlasProperties},
+        {"LabelBMFont", createTextBMFont, &R::applyTextBMFontProperties},
+        {"LoadingBar", createLoadingBar, &R::applyLoadingBarProperties},
+        {"ImageView", createImageView, &R::applyImageViewProperties},
+        {"Slider", createSlider, &R::applySliderProperties},
+        {"TextField", createTextField, &R::applyTextFieldProperties},
+        {"Panel", createLayout, &R::applyLayoutProperties},
+        {"ScrollView", createScrollView, &R::applyScrollViewProperties},
+        {"DragPanel", createScrollView, &R::applyScrollViewProperties},
     };
     if (name == nullptr)
         return nullptr;
@@ -99,11 +173,66 @@ void WidgetPropertiesReader0250::applyColorProperties(Widget* widget, const rapi
     WidgetReader::getInstance()->applyColorProperties(widget, options);
 }
 
-void WidgetPropertiesReader0250::applyLayoutProperties(Widget* widget, const rapidjson::Value& options)
+void WidgetPropertiesReader0250::applyKindProperties(Widget* widget, const rapidjson::Value& options)
 {
     applyWidgetProperties(widget, options);
-    // TODO(#65): the layout's own keys.
+    // TODO(#65): each kind's own keys, between the common and the colour step.
     applyColorProperties(widget, options);
+}
+
+void WidgetPropertiesReader0250::applyButtonProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyKindProperties(widget, options);
+}
+
+void WidgetPropertiesReader0250::applyCheckBoxProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyKindProperties(widget, options);
+}
+
+void WidgetPropertiesReader0250::applyImageViewProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyKindProperties(widget, options);
+}
+
+void WidgetPropertiesReader0250::applyTextProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyKindProperties(widget, options);
+}
+
+void WidgetPropertiesReader0250::applyTextAtlasProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyKindProperties(widget, options);
+}
+
+void WidgetPropertiesReader0250::applyTextBMFontProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyKindProperties(widget, options);
+}
+
+void WidgetPropertiesReader0250::applyLoadingBarProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyKindProperties(widget, options);
+}
+
+void WidgetPropertiesReader0250::applySliderProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyKindProperties(widget, options);
+}
+
+void WidgetPropertiesReader0250::applyTextFieldProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyKindProperties(widget, options);
+}
+
+void WidgetPropertiesReader0250::applyLayoutProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyKindProperties(widget, options);
+}
+
+void WidgetPropertiesReader0250::applyScrollViewProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyKindProperties(widget, options);
 }
 
 WidgetPropertiesReader0250::ImageName WidgetPropertiesReader0250::resolveImageName(const rapidjson::Value& options,

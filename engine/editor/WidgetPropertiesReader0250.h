@@ -32,9 +32,22 @@ public:
     // or layout parameter.
     virtual void applyWidgetProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
     virtual void applyColorProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyButtonProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyCheckBoxProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyImageViewProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyTextProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyTextAtlasProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyTextBMFontProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyLoadingBarProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applySliderProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyTextFieldProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
     virtual void applyLayoutProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyScrollViewProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
 
     ImageName resolveImageName(const rapidjson::Value& options, const char* key) const;
+
+private:
+    void applyKindProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
 };
 
 } // namespace editor

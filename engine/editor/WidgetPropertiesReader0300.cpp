@@ -4,7 +4,19 @@
 #include "editor/GUIReader.h"
 #include "editor/ObjectFactory.h"
 #include "editor/WidgetReader.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/ImageView.h"
 #include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/LoadingBar.h"
+#include "ui/PageView.h"
+#include "ui/ScrollView.h"
+#include "ui/Slider.h"
+#include "ui/Text.h"
+#include "ui/TextAtlas.h"
+#include "ui/TextBMFont.h"
+#include "ui/TextField.h"
 
 namespace editor {
 
@@ -28,6 +40,18 @@ const char* WidgetPropertiesReader0300::getReaderNameForType(Widget* widget)
         bool (*matches)(Widget*);
         const char* reader;
     } kinds[] = {
+        {isKind<engine::ui::Button>, "ButtonReader"},
+        {isKind<engine::ui::CheckBox>, "CheckBoxReader"},
+        {isKind<engine::ui::ImageView>, "ImageViewReader"},
+        {isKind<engine::ui::TextAtlas>, "TextAtlasReader"},
+        {isKind<engine::ui::TextBMFont>, "TextBMFontReader"},
+        {isKind<engine::ui::Text>, "TextReader"},
+        {isKind<engine::ui::LoadingBar>, "LoadingBarReader"},
+        {isKind<engine::ui::Slider>, "SliderReader"},
+        {isKind<engine::ui::TextField>, "TextFieldReader"},
+        {isKind<engine::ui::ListView>, "ListViewReader"},
+        {isKind<engine::ui::ScrollView>, "ScrollViewReader"},
+        {isKind<engine::ui::PageView>, "PageViewReader"},
         {isKind<engine::ui::Layout>, "LayoutReader"},
     };
     for (const auto& kind : kinds)
@@ -83,6 +107,19 @@ void WidgetPropertiesReader0300::applyCustomStep(const std::string& className, W
 
 void WidgetPropertiesReader0300::attachChild(Widget* parent, Widget* child) const
 {
+    auto* pageView = dynamic_cast<engine::ui::PageView*>(parent);
+    auto* page = dynamic_cast<engine::ui::Layout*>(child);
+    if (pageView != nullptr && page != nullptr)
+    {
+        pageView->addPage(page);
+        return;
+    }
+    if (auto* listView = dynamic_cast<engine::ui::ListView*>(parent))
+    {
+        listView->pushBackItem(child);
+        return;
+    }
+    // A page view's child that is no layout cannot be a page; it is added as to any layout.
     if (dynamic_cast<engine::ui::Layout*>(parent) != nullptr)
     {
         parent->addChild(child);

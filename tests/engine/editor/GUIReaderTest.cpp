@@ -8,7 +8,19 @@
 #include "editor/WidgetPropertiesReader0300.h"
 #include "editor/WidgetReader.h"
 #include "scene/SpriteFrameCache.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/ImageView.h"
 #include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/LoadingBar.h"
+#include "ui/PageView.h"
+#include "ui/ScrollView.h"
+#include "ui/Slider.h"
+#include "ui/Text.h"
+#include "ui/TextAtlas.h"
+#include "ui/TextBMFont.h"
+#include "ui/TextField.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +46,18 @@ class LayoutTestWidget : public Layout
 {
 public:
     static LayoutTestWidget* create() { return initAndAutorelease(new (std::nothrow) LayoutTestWidget()); }
+};
+
+class ButtonTestWidget : public engine::ui::Button
+{
+public:
+    static ButtonTestWidget* create() { return initAndAutorelease(new (std::nothrow) ButtonTestWidget()); }
+};
+
+class ListViewTestWidget : public engine::ui::ListView
+{
+public:
+    static ListViewTestWidget* create() { return initAndAutorelease(new (std::nothrow) ListViewTestWidget()); }
 };
 
 // A class with a reader of its own, which notes the image path it would load during the read.
@@ -303,10 +327,89 @@ TEST_F(GUIReaderTest, OldGenerationKnowsOnlyItsOwnClassList)
 
 TEST_F(GUIReaderTest, ClassesWithoutAReaderOfTheirNameGetTheReaderOfTheirKind)
 {
-    Widget* plain = PlainTestWidget::create();
-    Widget* layout = LayoutTestWidget::create();
-    EXPECT_STREQ(editor::WidgetPropertiesReader0300::getReaderNameForType(plain), "WidgetReader");
-    EXPECT_STREQ(editor::WidgetPropertiesReader0300::getReaderNameForType(layout), "LayoutReader");
+    using editor::WidgetPropertiesReader0300;
+    struct Case
+    {
+        Widget* widget;
+        const char* reader;
+    };
+    const Case cases[] = {
+        {ButtonTestWidget::create(), "ButtonReader"},
+        {PlainTestWidget::create(), "WidgetReader"},
+        {LayoutTestWidget::create(), "LayoutReader"},
+        {ListViewTestWidget::create(), "ListViewReader"},
+        {engine::ui::ScrollView::create(), "ScrollViewReader"},
+        {engine::ui::PageView::create(), "PageViewReader"},
+        {engine::ui::TextAtlas::create(), "TextAtlasReader"},
+        {engine::ui::Text::create(), "TextReader"},
+        {engine::ui::TextField::create(), "TextFieldReader"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reader);
+        EXPECT_STREQ(WidgetPropertiesReader0300::getReaderNameForType(c.widget), c.reader);
+    }
+}
+
+TEST_F(GUIReaderTest, ListAndPageViewChildrenBecomeItemsAndPagesInFileOrder)
+{
+    Widget* root = read("tree/views.json", layoutFile("1.0.0.0", R"({"classname": "Panel", "options": {},
+        "children": [
+            {"classname": "ListView", "options": {}, "children": [
+                {"classname": "PlainTestWidget", "options": {"name": "first"}},
+                {"classname": "Panel", "options": {"name": "second"}}]},
+            {"classname": "PageView", "options": {}, "children": [
+                {"classname": "LayoutTestWidget", "options": {}},
+                {"classname": "Layout", "options": {}}]}]})"));
+
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildrenCount(), 2u);
+    auto* list = dynamic_cast<engine::ui::ListView*>(childAt(root, 0));
+    auto* pages = dynamic_cast<engine::ui::PageView*>(childAt(root, 1));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(list->getItems().size(), 2u);
+    EXPECT_EQ(list->getItem(0)->getWidgetName(), "first");
+    EXPECT_NE(dynamic_cast<Layout*>(list->getItem(1)), nullptr);
+    ASSERT_EQ(pages->getPages().size(), 2u);
+    EXPECT_NE(dynamic_cast<LayoutTestWidget*>(pages->getPages().at(0)), nullptr);
+    EXPECT_EQ(dynamic_cast<LayoutTestWidget*>(pages->getPages().at(1)), nullptr);
+}
+
+TEST_F(GUIReaderTest, OldClassNamesMakeTheirWidgetsInBothGenerations)
+{
+    struct Case
+    {
+        const char* className;
+        bool (*isExpected)(Widget*);
+        bool inCurrent; // false: the current generation makes no widget of it
+    };
+    const Case cases[] = {
+        {"Label", [](Widget* w) { return dynamic_cast<engine::ui::Text*>(w) != nullptr; }, true},
+        {"TextArea", [](Widget* w) { return dynamic_cast<engine::ui::Text*>(w) != nullptr; }, true},
+        {"TextButton", [](Widget* w) { return dynamic_cast<engine::ui::Button*>(w) != nullptr; }, true},
+        {"LabelAtlas", [](Widget* w) { return dynamic_cast<engine::ui::TextAtlas*>(w) != nullptr; }, true},
+        {"LabelBMFont", [](Widget* w) { return dynamic_cast<engine::ui::TextBMFont*>(w) != nullptr; }, true},
+        {"CheckBox", [](Widget* w) { return dynamic_cast<engine::ui::CheckBox*>(w) != nullptr; }, true},
+        {"LoadingBar", [](Widget* w) { return dynamic_cast<engine::ui::LoadingBar*>(w) != nullptr; }, true},
+        {"ImageView", [](Widget* w) { return dynamic_cast<engine::ui::ImageView*>(w) != nullptr; }, true},
+        {"Slider", [](Widget* w) { return dynamic_cast<engine::ui::Slider*>(w) != nullptr; }, true},
+        {"TextField", [](Widget* w) { return dynamic_cast<engine::ui::TextField*>(w) != nullptr; }, true},
+        {"DragPanel", [](Widget* w) { return dynamic_cast<engine::ui::ScrollView*>(w) != nullptr; }, false},
+    };
+    int file = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        const std::string tree = std::string(R"({"classname": ")") + c.className + R"(", "options": {}})";
+        Widget* old = read("kinds/old" + std::to_string(file) + ".json", layoutFile("", tree));
+        Widget* current = read("kinds/new" + std::to_string(file++) + ".json", layoutFile("1.0.0.0", tree));
+        EXPECT_TRUE(c.isExpected(old));
+        if (c.inCurrent)
+            EXPECT_TRUE(c.isExpected(current));
+        else
+            EXPECT_EQ(current, nullptr);
+    }
 }
 
 TEST_F(GUIReaderTest, CustomStepGetsTheParsedCustomOptionsOnlyForClassesWithoutTheirOwnReader)
