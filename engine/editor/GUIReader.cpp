@@ -29,69 +29,10 @@ namespace editor {
 
 namespace {
 
-engine::Ref* createButton()
+template <class T>
+engine::Ref* createWidget()
 {
-    return engine::ui::Button::create();
-}
-
-engine::Ref* createCheckBox()
-{
-    return engine::ui::CheckBox::create();
-}
-
-engine::Ref* createImageView()
-{
-    return engine::ui::ImageView::create();
-}
-
-engine::Ref* createText()
-{
-    return engine::ui::Text::create();
-}
-
-engine::Ref* createTextAtlas()
-{
-    return engine::ui::TextAtlas::create();
-}
-
-engine::Ref* createTextBMFont()
-{
-    return engine::ui::TextBMFont::create();
-}
-
-engine::Ref* createLoadingBar()
-{
-    return engine::ui::LoadingBar::create();
-}
-
-engine::Ref* createSlider()
-{
-    return engine::ui::Slider::create();
-}
-
-engine::Ref* createTextField()
-{
-    return engine::ui::TextField::create();
-}
-
-engine::Ref* createLayout()
-{
-    return engine::ui::Layout::create();
-}
-
-engine::Ref* createListView()
-{
-    return engine::ui::ListView::create();
-}
-
-engine::Ref* createPageView()
-{
-    return engine::ui::PageView::create();
-}
-
-engine::Ref* createScrollView()
-{
-    return engine::ui::ScrollView::create();
+    return T::create();
 }
 
 // The leading integer of `text`, as atoi reads it, kept inside the int range.
@@ -116,24 +57,25 @@ GUIReader* GUIReader::getInstance()
 void GUIReader::registerClassesAgain() const
 {
     // Names the static registrations entered before main keep their first entries.
+    // TODO(#65): the thirteen kind readers, before the widgets.
     static const struct
     {
         const char* name;
         ObjectFactory::CreateFunction create;
     } classes[] = {
-        {"Button", createButton},
-        {"CheckBox", createCheckBox},
-        {"ImageView", createImageView},
-        {"Text", createText},
-        {"TextAtlas", createTextAtlas},
-        {"TextBMFont", createTextBMFont},
-        {"LoadingBar", createLoadingBar},
-        {"Slider", createSlider},
-        {"TextField", createTextField},
-        {"Layout", createLayout},
-        {"ListView", createListView},
-        {"PageView", createPageView},
-        {"ScrollView", createScrollView},
+        {"Button", createWidget<engine::ui::Button>},
+        {"CheckBox", createWidget<engine::ui::CheckBox>},
+        {"ImageView", createWidget<engine::ui::ImageView>},
+        {"Text", createWidget<engine::ui::Text>},
+        {"TextAtlas", createWidget<engine::ui::TextAtlas>},
+        {"TextBMFont", createWidget<engine::ui::TextBMFont>},
+        {"LoadingBar", createWidget<engine::ui::LoadingBar>},
+        {"Slider", createWidget<engine::ui::Slider>},
+        {"TextField", createWidget<engine::ui::TextField>},
+        {"Layout", createWidget<engine::ui::Layout>},
+        {"ListView", createWidget<engine::ui::ListView>},
+        {"PageView", createWidget<engine::ui::PageView>},
+        {"ScrollView", createWidget<engine::ui::ScrollView>},
     };
     for (const auto& entry : classes)
     {

@@ -32,79 +32,30 @@ struct OldClass
     Apply apply;
 };
 
-Widget* createButton()
+template <class T>
+Widget* createWidget()
 {
-    return engine::ui::Button::create();
-}
-
-Widget* createCheckBox()
-{
-    return engine::ui::CheckBox::create();
-}
-
-Widget* createText()
-{
-    return engine::ui::Text::create();
-}
-
-Widget* createTextAtlas()
-{
-    return engine::ui::TextAtlas::create();
-}
-
-Widget* createTextBMFont()
-{
-    return engine::ui::TextBMFont::create();
-}
-
-Widget* createLoadingBar()
-{
-    return engine::ui::LoadingBar::create();
-}
-
-Widget* createImageView()
-{
-    return engine::ui::ImageView::create();
-}
-
-Widget* createSlider()
-{
-    return engine::ui::Slider::create();
-}
-
-Widget* createTextField()
-{
-    return engine::ui::TextField::create();
-}
-
-Widget* createLayout()
-{
-    return engine::ui::Layout::create();
-}
-
-Widget* createScrollView()
-{
-    return engine::ui::ScrollView::create();
+    return T::create();
 }
 
 const OldClass* findOldClass(const char* name)
 {
     using R = WidgetPropertiesReader0250;
     static const OldClass classes[] = {
-        {"Button", createButton, &R::applyButtonProperties},
-        {"TextButton", createButton, &R::applyButtonProperties},
-        {"CheckBox", createCheckBox, &R::applyCheckBoxProperties},
-        {"Label", createText, &R::applyTextProperties},
-        {"TextArea", createText, &R::applyTextProperties},
-        {"LabelAtlas", createTextAtlas, &R::applyTextAtlasProperties},
-        {"LabelBMFont", createTextBMFont, &R::applyTextBMFontProperties},
-        {"LoadingBar", createLoadingBar, &R::applyLoadingBarProperties},
-        {"ImageView", createImageView, &R::applyImageViewProperties},
-        {"Slider", createSlider, &R::applySliderProperties},
-        {"TextField", createTextField, &R::applyTextFieldProperties},
-        {"Panel", createLayout, &R::applyLayoutProperties},
-        {"ScrollView", createScrollView, &R::applyScrollViewProperties},
-        {"DragPanel", createScrollView, &R::applyScrollViewProperties},
+        {"Button", createWidget<engine::ui::Button>, &R::applyButtonProperties},
+        {"TextButton", createWidget<engine::ui::Button>, &R::applyButtonProperties},
+        {"CheckBox", createWidget<engine::ui::CheckBox>, &R::applyCheckBoxProperties},
+        {"Label", createWidget<engine::ui::Text>, &R::applyTextProperties},
+        {"TextArea", createWidget<engine::ui::Text>, &R::applyTextProperties},
+        {"LabelAtlas", createWidget<engine::ui::TextAtlas>, &R::applyTextAtlasProperties},
+        {"LabelBMFont", createWidget<engine::ui::TextBMFont>, &R::applyTextBMFontProperties},
+        {"LoadingBar", createWidget<engine::ui::LoadingBar>, &R::applyLoadingBarProperties},
+        {"ImageView", createWidget<engine::ui::ImageView>, &R::applyImageViewProperties},
+        {"Slider", createWidget<engine::ui::Slider>, &R::applySliderProperties},
+        {"TextField", createWidget<engine::ui::TextField>, &R::applyTextFieldProperties},
+        {"Panel", createWidget<engine::ui::Layout>, &R::applyLayoutProperties},
+        {"ScrollView", createWidget<engine::ui::ScrollView>, &R::applyScrollViewProperties},
+        {"DragPanel", createWidget<engine::ui::ScrollView>, &R::applyScrollViewProperties},
     };
     if (name == nullptr)
         return nullptr;
