@@ -5,14 +5,18 @@
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
 #include "Config/ResourceDefinition.h"
+#include "Foundation/MRWEventManager.h"
 #include "Progress/Profile.h"
 #include "Village/EntityGraphicalRepresentation.h"
 
+#include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -367,4 +371,58 @@ TEST_F(PuzzleTableTest, EntityGraphicsAndTheirDescriptions)
     EXPECT_EQ(shownMessages(),
               (std::vector<std::string>{"Building XML not found!: XML for building 'lost' not found or not parsed."}));
     EXPECT_EQ(config->CreateEntityGraphicalRepresentation(nullptr, true), nullptr);
+}
+
+TEST(DemoPackEntitiesTest, TheShippedTablesLoadWithoutAMessage)
+{
+    engine::FileUtils::destroyInstance();
+    engine::FileUtilsApple::getInstance()->setBundlePath(std::string(KV2_SOURCE_DIR) + "/Resources");
+    engine::clearShownMessageBoxes();
+    MRWEventManager::Create();
+    Config::Create();
+    Config* config = Config::GetInstance();
+    config->LoadStaticConfigs();
+    config->LoadDynamicConfigs();
+
+    EXPECT_NE(config->mpDefaultColor1, nullptr);
+    EXPECT_NE(config->mpDefaultColor2, nullptr);
+    EXPECT_NE(config->mpDefaultColor3, nullptr);
+    EXPECT_NE(config->mpDefaultCoatColor, nullptr);
+    EXPECT_FALSE(config->GetCrestDefinitions().empty());
+
+    for (const auto& entry : config->GetPuzzleDefinitions())
+    {
+        const int resource = entry.second->miResourceId;
+        if (resource >= 0)
+        {
+            ASSERT_NE(config->GetResourceDefinition(resource), nullptr) << entry.first;
+            EXPECT_EQ(config->GetResourceDefinition(resource)->miPuzzleGroupId, entry.second->miGroupId);
+        }
+    }
+    for (int resource : {2, 31, 32, 99})
+        EXPECT_NE(config->GetResourceDefinition(resource), nullptr) << resource;
+
+    for (int building : {3, 4, 17, 66, 68, 75, 95, 96, 118, 120, 121, 130, 131, 134, 169, 170, 182, 183, 501, 505})
+        EXPECT_NE(config->GetBuildingDefinition(building), nullptr) << building;
+    for (int worker : {2012, 2116, 2261})
+        EXPECT_NE(config->GetWorkerDefinition(worker), nullptr) << worker;
+    for (int tool : {1002, 1003, 1018, 1039, 1080, 1098})
+        EXPECT_NE(config->GetToolDefinition(tool), nullptr) << tool;
+
+    std::set<int> kinds;
+    for (const auto& entry : config->GetEntityDefinitions())
+    {
+        for (const EntityEffect& effect : entry.second->mvEffects)
+            kinds.insert(effect.miKind);
+        for (const auto& cost : entry.second->mmCost)
+            EXPECT_NE(config->GetResourceDefinition(cost.first), nullptr) << entry.first;
+        EntityGraphicalRepresentation* node = config->CreateEntityGraphicalRepresentation(entry.second.get(), true);
+        ASSERT_NE(node, nullptr);
+    }
+    for (int kind : {7, 17, 18, 39, 51, 76, 77, 78})
+        EXPECT_EQ(kinds.count(kind), 1u) << kind;
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+    Config::Destroy();
+    MRWEventManager::Destroy();
+    engine::FileUtils::destroyInstance();
 }
