@@ -12,6 +12,7 @@ class BaseEntity
 {
 public:
     BaseEntity() = default;
+    explicit BaseEntity(std::int32_t id) : miId(id) {}
     virtual ~BaseEntity() = default;
     BaseEntity(const BaseEntity&) = delete;
     BaseEntity& operator=(const BaseEntity&) = delete;

@@ -206,6 +206,9 @@ class MusicLoops(unittest.TestCase):
                 self.assertGreaterEqual(lengths[0], 10.0)
 
 
+SHADER_STAGES = ["overlay.vert", "overlay.frag", "overlay_puzzle.vert", "overlay_puzzle.frag"]
+
+
 def write_pack(root):
     """A small valid pack: one sheet, one animation, one particle file, one sound."""
     sheet = Sheet("s", FrameRegistry())
@@ -225,6 +228,8 @@ def write_pack(root):
     subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", os.path.join(root, "t.wav"), "-c:a", "aac", "-f", "ipod",
                     os.path.join(root, "Sfx/click.aac")], check=True)
     os.remove(os.path.join(root, "t.wav"))
+    for name in SHADER_STAGES:
+        shutil.copy(os.path.join(TOOLS, "..", "..", "Resources", name), root)
     req = os.path.join(root, "_required")
     os.makedirs(req)
     with open(os.path.join(req, "frames.txt"), "w") as f:
@@ -235,6 +240,8 @@ def write_pack(root):
         f.write("p.plist\n")
     with open(os.path.join(req, "sounds.txt"), "w") as f:
         f.write("1 Sfx/click.aac\n")
+    with open(os.path.join(req, "shaders.txt"), "w") as f:
+        f.write("".join(name + "\n" for name in SHADER_STAGES))
 
 
 class Checker(unittest.TestCase):
@@ -334,6 +341,21 @@ class Checker(unittest.TestCase):
             ("required animation missing", lambda r: os.remove(os.path.join(r, "Animations/a.sam")), "required animation"),
             ("required sound missing", lambda r: os.remove(os.path.join(r, "Sfx/click.aac")), "required sound"),
             ("particle not a plist", write_file("Particles/p.plist", b"garbage"), "not a property list"),
+            ("shader stage missing", lambda r: os.remove(os.path.join(r, "overlay_puzzle.frag")),
+             "overlay_puzzle.frag: required shader stage is missing"),
+            ("overlay uniform missing", write_file("overlay.frag", b"void main() { gl_FragColor = texture2D(EN_Texture0, vec2(0)); }"),
+             "does not declare 'uniform vec4 u_overlayColor'"),
+            ("overlay ignores its texture", write_file("overlay.frag", b"uniform vec4 u_overlayColor;\n"
+                                                                      b"void main() { gl_FragColor = u_overlayColor; }"),
+             "does not sample the node's texture"),
+            ("built-in uniform declared again", write_file("overlay_puzzle.frag", b"uniform sampler2D EN_Texture0;\n"
+                                                                                  b"uniform vec4 u_overlayColor;\nvoid main()"
+                                                                                  b" { gl_FragColor = texture2D(EN_Texture0, vec2(0)); }"),
+             "declares the engine's built-in uniform"),
+            # Commented out does not count.
+            ("standard attribute missing", write_file("overlay.vert", b"// attribute vec4 a_color;\nattribute vec4 a_position;\n"
+                                                                      b"attribute vec2 a_texCoord;\nvoid main() { gl_Position = a_position; }"),
+             "overlay.vert: does not declare the standard attribute 'vec4 a_color'"),
             # Sparse, so the test writes nothing to disk.
             ("pack over the size limit", lambda r: os.truncate(os.path.join(r, "error_texture.png"), 41 * 1000 * 1000),
              "over the limit"),
