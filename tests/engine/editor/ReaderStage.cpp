@@ -16,6 +16,7 @@ void ReaderStage::SetUp()
     _viewSizePixels = 64;
     SheetStage::SetUp();
     _bundle.write("ui/form.json", "{}");
+    _bundle.write("error_texture.png", testsupport::readFile(std::string(KV2_SOURCE_DIR) + "/Resources/error_texture.png"));
     ASSERT_TRUE(testsupport::writePngFile(_bundle.file("ui/btn_n.png"), 16, 8, testsupport::solidPixels(16, 8, 0, 255, 0)));
     ASSERT_TRUE(testsupport::writePngFile(_bundle.file("ui/bar.png"), 40, 12, testsupport::solidPixels(40, 12, 0, 255, 255)));
     ASSERT_TRUE(testsupport::writePngFile(_bundle.file("ui/digits.png"), 40, 16, testsupport::solidPixels(40, 16, 255, 255, 255)));

@@ -15,6 +15,7 @@ class WidgetPropertiesReader0300;
 //   ui/btn_n.png    16 x 8, green          ui/bar.png     40 x 12, cyan
 //   ui/digits.png   a character map of four 10 x 16 cells
 //   ui/font.fnt     a bitmap font (ui/font.png) whose "A" is a 10 x 12 cell
+//   error_texture.png  the engine's image for missing ones
 //   sheet.plist     frames "btn_n.png" and "btn_p.png", 8 x 8 red (not loaded until asked)
 // and generation readers whose own file path is that directory.
 class ReaderStage : public SheetStage
