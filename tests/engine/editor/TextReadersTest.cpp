@@ -144,6 +144,11 @@ TEST_F(TextReadersTest, BitmapFontIsSetOnlyFromAFileButAlwaysInTheOldGeneration)
     RecordingTextBMFont* old = RecordingTextBMFont::create();
     _old->applyTextBMFontProperties(old, parse(R"({"fileName": "font.fnt", "useMergedTexture": true})"));
     EXPECT_EQ(old->log.calls, (Calls{"setSize(0x0)", call("setFntFile", d + "font.fnt"), R"(setString(""))"}));
+
+    // Without a name the directory itself is no font: nothing is drawn, nothing breaks.
+    RecordingTextBMFont* nameless = RecordingTextBMFont::create();
+    _old->applyTextBMFontProperties(nameless, parse(R"({"text": "A"})"));
+    EXPECT_EQ(nameless->log.calls, (Calls{"setSize(0x0)", call("setFntFile", d), R"(setString("A"))"}));
 }
 
 TEST_F(TextReadersTest, TextFieldLimitsAndPasswordReadTheirValuesOnlyWhenSwitchedOn)
