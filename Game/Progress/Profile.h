@@ -7,7 +7,7 @@ class PuzzleDefinition;
 
 // The player's profile. Only what the foundation and the piece definitions read is here so
 // far: the placeholder village names already handed out, the player's sex, the unlocked and
-// researched pieces, the villages' status and the experience bonus.
+// researched pieces, the unlocked resources, the villages' status and the experience bonus.
 class Profile
 {
 public:
@@ -20,6 +20,7 @@ public:
     void ClearUsedVillageNameIds() { msUsedVillagesNamesIds.clear(); }
 
     bool IsPuzzleUnlocked(int puzzleId) const { return msUnlockedPuzzles.count(puzzleId) > 0; }
+    bool IsResourceUnlocked(int resourceId) const { return msUnlockedResources.count(resourceId) > 0; }
     // 0 not started, 2 fully researched; pieces without an entry are not started.
     int GetPuzzleResearchedFor(const PuzzleDefinition* puzzle) const;
     // Above 0: the village is available. Villages without an entry have status 0.
@@ -33,6 +34,7 @@ public:
     // Saved as "PlayerSex": 1 = male.
     int miPlayerSex = 1;
     std::set<int> msUnlockedPuzzles;
+    std::set<int> msUnlockedResources;
     // Research state by piece id.
     std::map<int, int> mmPuzzleResearchProgress;
     std::map<int, int> mmVillageStatus;
