@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -7,7 +9,8 @@ class PuzzleDefinition;
 
 // The player's profile. Only what the foundation and the piece definitions read is here so
 // far: the placeholder village names already handed out, the player's sex, the unlocked and
-// researched pieces, the unlocked resources, the villages' status and the experience bonus.
+// researched pieces, the unlocked resources, the villages' status, the experience bonus and the
+// almanac tab flags.
 class Profile
 {
 public:
@@ -23,11 +26,17 @@ public:
     bool IsResourceUnlocked(int resourceId) const { return msUnlockedResources.count(resourceId) > 0; }
     // 0 not started, 2 fully researched; pieces without an entry are not started.
     int GetPuzzleResearchedFor(const PuzzleDefinition* puzzle) const;
+    int GetPuzzleResearched(int puzzleId) const;
     // Above 0: the village is available. Villages without an entry have status 0.
     int GetVillageStatus(int villageId) const;
     void SetVillageStatus(int villageId, int status) { mmVillageStatus[villageId] = status; }
     // A fraction: 0.25 adds a quarter.
     float GetExperienceBonus(bool includeTimedBonus) const { return mfExperienceBonus; }
+
+    void InitAlmanacTabs();
+    // Sets members 0 and 1 of an existing tab; the bottom bar is told to refresh in any case.
+    void SetAlmanacTabStates(std::int32_t tab, bool first, bool second);
+    bool GetAlmanacTabFlag(std::int32_t tab, std::int32_t member) const;
 
     // Saved as "UsedVillagesNamesIds".
     std::set<int> msUsedVillagesNamesIds;
@@ -39,9 +48,11 @@ public:
     std::map<int, int> mmPuzzleResearchProgress;
     std::map<int, int> mmVillageStatus;
     float mfExperienceBonus = 0.0f;
+    // Saved as "UnlockedAlmanacTabs": per tab, open / new / something to collect / spare.
+    std::map<std::int32_t, std::array<bool, 4>> mmUnlockedAlmanacTabs;
 
 private:
-    Profile() = default;
+    Profile() { InitAlmanacTabs(); }
 
     static Profile* spInstance;
 };

@@ -1,5 +1,6 @@
 #include "UI/GUIHelper.h"
 
+#include "Config/ResourceDefinition.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/PulsateScale.h"
 #include "Progress/Profile.h"
@@ -14,6 +15,7 @@
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "core/Director.h"
+#include "core/Macros.h"
 #include "math/Mat4.h"
 #include "renderer/RenderTexture.h"
 #include "renderer/Renderer.h"
@@ -37,12 +39,6 @@ namespace {
 constexpr int kTileCounterTag = 1201;
 constexpr int kExchangeLeftCounterTag = 4455;
 constexpr int kExchangeRightCounterTag = 4456;
-
-ResourceLookFunction& resourceLook()
-{
-    static ResourceLookFunction function;
-    return function;
-}
 
 Label* createLabel(const std::string& text, int style)
 {
@@ -141,16 +137,6 @@ engine::Sprite* renderToSprite(Node* node, const Size& size)
 
 } // namespace
 
-void SetResourceLookFunction(ResourceLookFunction function)
-{
-    resourceLook() = std::move(function);
-}
-
-ResourceTileLook GetResourceTileLook(const ResourceDefinition* resource)
-{
-    return resourceLook() ? resourceLook()(resource) : ResourceTileLook();
-}
-
 KVScale9Node* CreateResourceTile(const ResourceDefinition* resource, int amount, const Size& size, bool withBorder,
                                  bool dimIcon, bool locked)
 {
@@ -159,9 +145,9 @@ KVScale9Node* CreateResourceTile(const ResourceDefinition* resource, int amount,
                                : KVScale9Node::create("tile_01_01.png", "tile_01_02.png", "tile_01_03.png", size);
     if (tile == nullptr)
         return nullptr;
-    const ResourceTileLook look = GetResourceTileLook(resource);
+    ENGINE_ASSERT(resource != nullptr && "a resource tile shows a resource");
     const Size& tileSize = tile->getContentSize();
-    Sprite* icon = Sprite::createWithSpriteFrameName(look.imageName);
+    Sprite* icon = Sprite::createWithSpriteFrameName(resource->msIconImage);
     icon->setPosition(tileSize.width / 2, tileSize.height / 2);
     if (dimIcon)
         icon->setOpacity(100);
@@ -183,7 +169,7 @@ KVScale9Node* CreateResourceTile(const ResourceDefinition* resource, int amount,
         counter->setPosition(tileSize.width - 5, 5);
         tile->addChild(counter, 3, kTileCounterTag);
     }
-    if (!isUnlocked(look.id) || locked)
+    if (!isUnlocked(resource->GetId()) || locked)
     {
         icon->setSilhouette(true);
         if (counter != nullptr)

@@ -4,7 +4,6 @@
 #include "scene/MenuItemSprite.h"
 #include "text/Color3B.h"
 
-#include <functional>
 #include <string>
 
 namespace engine {
@@ -21,19 +20,7 @@ class ResourceDefinition;
 // Free functions that build the small pieces of interface the screens share. Each call makes
 // new autoreleased nodes or actions for the caller to add; nothing is kept between calls.
 
-// What the tiles read of a resource definition. The content tables own the definitions; until
-// they connect their records, a look-up set here supplies the id and the icon's frame name.
-struct ResourceTileLook
-{
-    int id = 0;
-    std::string imageName;
-};
-using ResourceLookFunction = std::function<ResourceTileLook(const ResourceDefinition*)>;
-// An empty function gives every resource id 0 and no icon.
-void SetResourceLookFunction(ResourceLookFunction function);
-ResourceTileLook GetResourceTileLook(const ResourceDefinition* resource);
-
-// The amount's counter has tag 1201.
+// The resource must not be null. The amount's counter has tag 1201.
 KVScale9Node* CreateResourceTile(const ResourceDefinition* resource, int amount, const engine::Size& size,
                                  bool withBorder, bool dimIcon, bool locked);
 engine::MenuItemSprite* CreateResourceTileButton(const ResourceDefinition* resource, int amount,

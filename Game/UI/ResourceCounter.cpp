@@ -1,8 +1,9 @@
 #include "UI/ResourceCounter.h"
 
-#include "UI/GUIHelper.h"
+#include "Config/ResourceDefinition.h"
 #include "UI/KVCounter.h"
 
+#include "core/Macros.h"
 #include "scene/Sprite.h"
 
 #include <algorithm>
@@ -31,7 +32,8 @@ bool ResourceCounter::init(int present, int needed, bool lacking)
 {
     if (!Node::init())
         return false;
-    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(GetResourceTileLook(mpResource).imageName);
+    ENGINE_ASSERT(mpResource != nullptr && "a resource counter shows a resource");
+    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(mpResource->msIconImage);
     icon->setAnchorPoint(Vec2(0, 0));
     icon->setScale(0.55f);
     const Size iconSize = icon->getScaledContentSize();

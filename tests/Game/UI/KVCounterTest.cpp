@@ -1,5 +1,6 @@
 #include "UI/KVCounter.h"
 
+#include "Config/ResourceDefinition.h"
 #include "Config/TreasureDefinition.h"
 #include "Progress/Profile.h"
 #include "UI/GiftMessengerCounter.h"
@@ -168,11 +169,13 @@ TEST_F(KVCounterTest, FittingTheLabelShrinksItButNeverGrowsIt)
 
 TEST_F(KVCounterTest, ResourceCounterColoursByWhatIsLacking)
 {
-    ResourceCounter* lacking = ResourceCounter::create(nullptr, 3, 5, true);
+    ResourceDefinition bread;
+    bread.msIconImage = "res_bread.png";
+    ResourceCounter* lacking = ResourceCounter::create(&bread, 3, 5, true);
     ASSERT_NE(lacking, nullptr);
     EXPECT_EQ(lacking->GetCounter()->GetLabel()->getString(), "3/5");
     EXPECT_EQ(lacking->GetCounter()->GetBackground(), KVCounter::kBackgroundLacking);
-    ResourceCounter* enough = ResourceCounter::create(nullptr, 5, 5, false);
+    ResourceCounter* enough = ResourceCounter::create(&bread, 5, 5, false);
     EXPECT_EQ(enough->GetCounter()->GetLabel()->getString(), "5/5");
     EXPECT_EQ(enough->GetCounter()->GetBackground(), KVCounter::kBackgroundEnough);
     EXPECT_EQ(enough->GetCounter()->getAnchorPoint(), Vec2(0.5f, 0));

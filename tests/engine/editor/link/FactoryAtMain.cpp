@@ -21,7 +21,8 @@ int main()
         ++failures;
     }
     // The widget classes register themselves; a missing name means its registration was dropped.
-    for (const char* name : {"Layout", "Slider", "TextField"})
+    for (const char* name : {"Layout", "Slider", "TextField", "ScrollView", "ListView", "PageView", "Text",
+                              "TextAtlas", "TextBMFont", "CheckBox", "LoadingBar", "Button", "ImageView"})
     {
         if (factory->createWidget(name) == nullptr)
         {
