@@ -90,6 +90,7 @@ bool AppDelegate::applicationDidFinishLaunching()
         engine::GLView* view = engine::GLView::create(kViewTitle);
         if (view == nullptr)
             return false;
+        view->setViewName(kViewTitle);
         director->setOpenGLView(view);
     }
     engine::GLView* view = director->getOpenGLView();

@@ -146,7 +146,7 @@ int AppController::run(const Options& options)
     loopOptions.fixedFrames = options.frames;
     if (options.frames > 0)
         loopOptions.afterFrame = [&firstFrame](int frame) {
-            // The splash as first seen: the first tick only starts it.
+            // The splash as first seen: the first tick has no elapsed time and draws nothing.
             if (frame == 2)
                 firstFrame = readFrame();
         };
