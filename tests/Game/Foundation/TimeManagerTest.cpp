@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -318,6 +321,39 @@ TEST_F(ScheduledTimeManagerTest, TheSchedulerUpdatesEveryFrameAndRefreshesTheEnt
     EXPECT_NE(save->readSave(TimeManager::kEntryName).find("\"tag\": 21"), std::string::npos);
     EXPECT_TRUE(save->isSaveArchiveDirty()) << "in memory only";
     EXPECT_DOUBLE_EQ(manager->GetElapsedTime(), 6.0);
+}
+
+// Two runs of a small program, the second 200 s later in faked time.
+TEST(TimeManagerRestart, AnEventThatEndedWhileTheGameWasClosedIsFinishedAtStartWithoutCallbacks)
+{
+    if (std::system("command -v faketime >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "faketime is not installed (scripts/setup installs it)";
+    testsupport::TempDir dir;
+    const auto run = [&dir](const std::string& when, const char* mode) {
+        // The sanitizers' run-time only has to come first in the link, not in the preload.
+        const std::string command = "ASAN_OPTIONS=verify_asan_link_order=0 faketime -f '" + when + "' '" +
+                                    KV2_TIMER_RESTART_PATH + "' " + mode + " '" + dir.path() + "' >'" +
+                                    dir.file(mode) + ".out' 2>&1";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << testsupport::readFile(dir.file(mode) + ".out");
+        const std::string out = testsupport::readFile(dir.file(mode) + ".out");
+        const std::size_t line = out.rfind("now ");
+        return line == std::string::npos ? std::string() : out.substr(line);
+    };
+    long long added = 0;
+    ASSERT_EQ(std::sscanf(run("@2030-01-01 00:00:00", "add").c_str(), "now %lld", &added), 1);
+    long long checked = 0;
+    int finished = -1;
+    int running = -1;
+    int callbacks = -1;
+    ASSERT_EQ(std::sscanf(run("@2030-01-01 00:03:20", "check").c_str(), "now %lld finished %d running %d callbacks %d",
+                          &checked, &finished, &running, &callbacks),
+              4);
+    EXPECT_GE(checked - added, 199);
+    EXPECT_LT(checked - added, 260);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(running, 0);
+    EXPECT_EQ(callbacks, 0);
 }
 
 } // namespace
