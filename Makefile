@@ -17,7 +17,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
 
 # Only what the game needs.
 run: configure
@@ -32,7 +32,7 @@ bench: configure
 asan: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@cd build-asan && ctest --output-on-failure -j $(JOBS)
+	@cd build-asan && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
 
 # The programs whose tests run threads (texture loading, HTTP, audio streaming and loading, the
 # director's main-thread queue and console, the URL opener) under ThreadSanitizer; any report

@@ -1,5 +1,8 @@
 #include "Config/Config.h"
 
+#include "Config/PuzzleDefinition.h"
+#include "Config/PuzzleGroup.h"
+
 #include "core/Macros.h"
 
 Config* Config::spInstance = nullptr;
@@ -76,11 +79,26 @@ void Config::LoadDynamicConfigs()
 
 void Config::ClearDynamicConfigs()
 {
+    mmPieceSetEntriesByGroup.clear();
+    mmFarmPieceSets.clear();
+    mmMinePieceSets.clear();
+    mmSeaPieceSets.clear();
+    mvPieceSetEntries.clear();
+    mmMinerals.clear();
+    mmBuildingDescriptions.clear();
+    mmPuzzleDescriptions.clear();
+    mmHiddenPuzzlesByGroup.clear();
+    mmPuzzleGroups.clear();
+    mpLineStart23 = nullptr;
+    mpLineStart28 = nullptr;
+    mbLineStartsLookedUp[0] = mbLineStartsLookedUp[1] = false;
+    mmPuzzles.clear();
     mbDynamicLoaded = false;
 }
 
 void Config::ClearStaticConfigs()
 {
+    mmCastleDescriptions.clear();
     mvVarDataList1.clear();
     mvNotificationSounds.clear();
     mvObstacleStepValues.clear();

@@ -1,7 +1,23 @@
 #pragma once
 
+#include "Config/MineralDefinition.h"
+#include "Config/ObjectDescription.h"
+#include "Config/PieceSetEntry.h"
+
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+class ConfigTableReader;
+class PuzzleDefinition;
+class PuzzleGroup;
+
+namespace tinyxml2 {
+class XMLElement;
+}
 
 // The game's design data, read once from the tables under "Config/" and kept as records.
 // The static pass runs before the first frame; the dynamic pass, which needs the player's
@@ -37,6 +53,48 @@ public:
     int GetRoyalQuestValue1() const { return miRoyalQuestValue1; }
     int GetRoyalQuestValue2() const { return miRoyalQuestValue2; }
     float GetMineStartChance() const { return mfMineStartChance; }
+
+    // Pieces and their groups; null for a missing key. Records stay owned by Config.
+    PuzzleDefinition* GetPuzzleDefinition(int puzzleId) const;
+    PuzzleGroup* GetPuzzleGroup(int groupId) const;
+    // Null when the piece or its group is missing.
+    PuzzleGroup* GetPuzzleGroupOfPuzzle(int puzzleId) const;
+    // Null when the group or its active piece is missing.
+    PuzzleDefinition* GetActivePuzzleOfGroup(int groupId) const;
+    // In piece id order.
+    std::vector<PuzzleDefinition*> GetPuzzleDefinitionsOfGroup(int groupId) const;
+    std::vector<PuzzleDefinition*> GetPuzzleDefinitionsOfClass(int puzzleClass) const;
+    const std::map<int, std::unique_ptr<PuzzleDefinition>>& GetPuzzleDefinitions() const { return mmPuzzles; }
+    // The group's hidden-until-unlocked kinds by display order; empty for other groups.
+    std::vector<PuzzleDefinition*> GetHiddenPuzzlesOfGroup(int groupId) const;
+    // Before a board writes its piece sets back: no spawn weights and no configured connections.
+    void ResetPuzzleSpawnWeights();
+    // Pieces 23 and 28 start the two evolution lines the board asks about; each is looked up
+    // once per load of the dynamic tables (other ids are looked up each time).
+    PuzzleDefinition* GetEvolutionLineStart(int puzzleId);
+
+    // Layered pictures; null when there is none.
+    const ObjectDescription* GetPuzzleXmlDescription(int puzzleId) const;
+    // The entities' description of the name, else the castles'.
+    const ObjectDescription* GetBuildingObjectDescription(const std::string& graphicName) const;
+    // "Puzzles_xml/" + the image name up to its first "." + ".xml", stored under the piece id.
+    void LoadPuzzleXML(const PuzzleDefinition& puzzle);
+    // "Buildings_xml/" + the whole graphic name + ".xml"; a name already described keeps its
+    // first description and the file is not read again.
+    void LoadBuildingXML(const std::string& graphicName, bool isCastle);
+    // The attribute, or 0 / false when the element lacks it or it is not a number.
+    static float ReadXmlFloat(const tinyxml2::XMLElement* element, const char* name);
+    static bool ReadXmlBool(const tinyxml2::XMLElement* element, const char* name);
+    static int ReadXmlInt(const tinyxml2::XMLElement* element, const char* name);
+
+    // Deep copies the caller owns; empty for a missing set id. Their order carries no meaning.
+    std::vector<PieceSetEntry> CopyFarmPieceSet(int pieceSetId) const;
+    std::vector<PieceSetEntry> CopyMinePieceSet(int pieceSetId) const;
+    std::vector<PieceSetEntry> CopySeaPieceSet(int pieceSetId) const;
+    // Every configured entry of the three modes by group id.
+    const std::multimap<int, PieceSetEntry*>& GetPieceSetEntriesByGroup() const { return mmPieceSetEntriesByGroup; }
+    std::vector<const MineralDefinition*> GetMineralDefinitionsOf(int mineTier) const;
+    const MineralDefinition* FindMineralDefinition(int mineralId) const;
 
     // The portal worker bonus: `baseValue` is the portal entity's base value, or absent (0).
     int ComputePortalWorkerBonus(bool hasPortalEntity, int baseValue, int portalWorkerCount) const;
@@ -95,6 +153,12 @@ private:
 
     void ClearStaticConfigs();
 
+    using PieceSets = std::unordered_map<int, std::set<PieceSetEntry*>>;
+    void ParseSinglePuzzleDefinition(const ConfigTableReader& table);
+    void LoadPieceSets(const char* path, PieceSets& sets, bool strictPieceId, bool strictWeights, int weightCount);
+    static std::vector<PieceSetEntry> CopyPieceSet(const PieceSets& sets, int pieceSetId);
+    bool ReadObjectDescription(const std::string& path, bool isPuzzle, ObjectDescription& description) const;
+
     // The static pass, in load order.
     void LoadVarData();
     void LoadColors();
@@ -144,4 +208,23 @@ private:
 
     bool mbStaticLoaded = false;
     bool mbDynamicLoaded = false;
+
+    std::map<int, std::unique_ptr<PuzzleDefinition>> mmPuzzles;
+    std::unordered_map<int, std::unique_ptr<PuzzleGroup>> mmPuzzleGroups;
+    std::unordered_map<int, std::vector<PuzzleDefinition*>> mmHiddenPuzzlesByGroup;
+    // Borrowed from mmPuzzles; dropped with it.
+    PuzzleDefinition* mpLineStart23 = nullptr;
+    PuzzleDefinition* mpLineStart28 = nullptr;
+    bool mbLineStartsLookedUp[2] = {false, false};
+
+    std::map<int, ObjectDescription> mmPuzzleDescriptions;
+    std::unordered_map<std::string, ObjectDescription> mmBuildingDescriptions;
+    std::unordered_map<std::string, ObjectDescription> mmCastleDescriptions; // static pass
+
+    std::vector<std::unique_ptr<PieceSetEntry>> mvPieceSetEntries; // owns the entries of the sets below
+    PieceSets mmFarmPieceSets;
+    PieceSets mmMinePieceSets;
+    PieceSets mmSeaPieceSets;
+    std::multimap<int, PieceSetEntry*> mmPieceSetEntriesByGroup;
+    std::unordered_map<int, MineralDefinition> mmMinerals;
 };

@@ -24,13 +24,8 @@ void Config::LoadLights() {}
 void Config::LoadDailyRewards() {}
 void Config::LoadCrests() {}
 
-void Config::LoadPuzzleDefinitions() {}
-void Config::LoadMinerals() {}
 void Config::LoadResources() {}
 void Config::LoadEntities() {}
-void Config::LoadFarmPieceSets() {}
-void Config::LoadMinePieceSets() {}
-void Config::LoadSeaPieceSets() {}
 void Config::LoadVillages() {}
 void Config::LoadEndlessPresets() {}
 void Config::LoadVillageEntityLimits() {}

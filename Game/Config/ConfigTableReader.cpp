@@ -166,7 +166,7 @@ int ConfigTableReader::GetStrictInt(std::size_t column) const
     int value = 0;
     if (!parseStrictLong(GetText(column), value))
     {
-        failStrict(__func__, "integer", column);
+        failStrict(__func__, "integer", column, GetText(column));
     }
     return value;
 }
@@ -176,15 +176,35 @@ float ConfigTableReader::GetStrictFloat(std::size_t column) const
     float value = 0.0f;
     if (!parseStrictFloat(GetText(column), value))
     {
-        failStrict(__func__, "decimal", column);
+        failStrict(__func__, "decimal", column, GetText(column));
     }
     return value;
 }
 
-void ConfigTableReader::failStrict(const char* function, const char* kind, std::size_t column) const
+int ConfigTableReader::ToStrictInt(std::size_t column, const std::string& element) const
+{
+    int value = 0;
+    if (!parseStrictLong(element, value))
+    {
+        failStrict(__func__, "integer", column, element);
+    }
+    return value;
+}
+
+float ConfigTableReader::ToStrictFloat(std::size_t column, const std::string& element) const
+{
+    float value = 0.0f;
+    if (!parseStrictFloat(element, value))
+    {
+        failStrict(__func__, "decimal", column, element);
+    }
+    return value;
+}
+
+void ConfigTableReader::failStrict(const char* function, const char* kind, std::size_t column, const std::string& text) const
 {
     const std::string condition = engine::formatToString("%s row %d column %zu holds a strict %s ('%s')", mPath.c_str(), miRow,
-                                                         column, kind, GetText(column).c_str());
+                                                         column, kind, text.c_str());
     engine::detail::assertionFailed(function, __FILE__, __LINE__, condition.c_str());
 }
 

@@ -40,13 +40,16 @@ public:
     // naming the file, the row and the column.
     int GetStrictInt(std::size_t column) const;
     float GetStrictFloat(std::size_t column) const;
+    // The same for one element of a list inside the field of `column`.
+    int ToStrictInt(std::size_t column, const std::string& element) const;
+    float ToStrictFloat(std::size_t column, const std::string& element) const;
 
     // Positional tables need every column they read; a shorter row is reported in a message
     // box naming the file and the row, and the caller skips it.
     bool RequireColumns(std::size_t count) const;
 
 private:
-    [[noreturn]] void failStrict(const char* function, const char* kind, std::size_t column) const;
+    [[noreturn]] void failStrict(const char* function, const char* kind, std::size_t column, const std::string& text) const;
 
     std::string mPath;
     bool mbMergeFields;

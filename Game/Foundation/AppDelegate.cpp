@@ -32,6 +32,7 @@
 AppDelegate::~AppDelegate()
 {
     ActionConductor::Destroy();
+    LifecycleLog::Record("CustomShaderManager::Destroy");
     CustomShaderManager::Destroy();
     PathWalker::ReleaseSharedFrames();
     LifecycleLog::Record("SamAnimSpriteStore::Destroy");

@@ -144,6 +144,7 @@ void Loading::InitializeGlobals()
     Settings::DetectDevice();
     LoadGlobalAtlases();
     InitializeStaticConfig();
+    LifecycleLog::Record("CustomShaderManager::Create");
     CustomShaderManager::Create();
     LifecycleLog::Record("MRWEventManager::Create");
     MRWEventManager::Create();
@@ -418,6 +419,7 @@ void Loading::CleanupAllDynamics()
     AchievementManager::Destroy();
     PNManager::Destroy();
     ChallengeManager::Destroy();
+    LifecycleLog::Record("DestroyParticleTemplateCache");
     DestroyParticleTemplateCache();
     LifecycleLog::Record("Config::ClearDynamicConfigs");
     Config::GetInstance()->ClearDynamicConfigs();

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "Foundation/TransitionDeferredLoad.h"
-
-#include "math/Vec2.h"
+#include "Foundation/TransitionCloudsZoom.h"
 
 // The old scene zooms in on a point of its own while the clouds close; the new one appears
 // as the clouds open.
-class TransitionCloudsZoomIn : public TransitionDeferredLoad
+class TransitionCloudsZoomIn : public TransitionCloudsZoom
 {
 public:
     // The point is in the outgoing scene's coordinates.
@@ -17,11 +15,6 @@ protected:
     void showInScene() override;
 
 private:
+    friend class TransitionCloudsZoom;
     TransitionCloudsZoomIn() = default;
-
-    // How far the zoomed scene is moved: the point goes to the window's centre, magnified.
-    engine::Vec2 ZoomOffset() const;
-
-    engine::Vec2 mPoint;
-    float mfZoomFactor = 1.0f;
 };

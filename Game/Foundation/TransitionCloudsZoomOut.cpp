@@ -9,28 +9,10 @@
 #include "actions/ScaleBy.h"
 #include "actions/Sequence.h"
 #include "actions/Spawn.h"
-#include "core/Director.h"
 
 TransitionCloudsZoomOut* TransitionCloudsZoomOut::create(SceneCreator creator, const engine::Vec2& point, float zoomFactor)
 {
-    auto* transition = new TransitionCloudsZoomOut();
-    if (!transition->InitWithCreator(std::move(creator)))
-    {
-        delete transition;
-        return nullptr;
-    }
-    transition->mPoint = point;
-    transition->mfZoomFactor = zoomFactor;
-    transition->AddClouds();
-    transition->autorelease();
-    return transition;
-}
-
-engine::Vec2 TransitionCloudsZoomOut::ZoomOffset() const
-{
-    const engine::Size window = engine::Director::getInstance()->getWinSize();
-    const engine::Vec2 centre(window.width / 2.0f, window.height / 2.0f);
-    return (centre - mPoint) * mfZoomFactor;
+    return CreateZoom<TransitionCloudsZoomOut>(std::move(creator), point, zoomFactor);
 }
 
 void TransitionCloudsZoomOut::hideOutScene()

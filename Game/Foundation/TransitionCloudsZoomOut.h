@@ -1,12 +1,10 @@
 #pragma once
 
-#include "Foundation/TransitionDeferredLoad.h"
-
-#include "math/Vec2.h"
+#include "Foundation/TransitionCloudsZoom.h"
 
 // The clouds close over the old scene; the new one zooms out from a point of its own while
 // they open.
-class TransitionCloudsZoomOut : public TransitionDeferredLoad
+class TransitionCloudsZoomOut : public TransitionCloudsZoom
 {
 public:
     // The point is in the incoming scene's coordinates.
@@ -17,11 +15,6 @@ protected:
     void showInScene() override;
 
 private:
+    friend class TransitionCloudsZoom;
     TransitionCloudsZoomOut() = default;
-
-    // How far the zoomed scene is moved: the point goes to the window's centre, magnified.
-    engine::Vec2 ZoomOffset() const;
-
-    engine::Vec2 mPoint;
-    float mfZoomFactor = 1.0f;
 };

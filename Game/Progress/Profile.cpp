@@ -1,5 +1,6 @@
 #include "Progress/Profile.h"
 
+#include "Config/PuzzleDefinition.h"
 #include "Foundation/LifecycleLog.h"
 
 #include "core/Macros.h"
@@ -18,6 +19,20 @@ void Profile::Destroy()
     LifecycleLog::Record("Profile::Destroy");
     delete spInstance;
     spInstance = nullptr;
+}
+
+int Profile::GetPuzzleResearchedFor(const PuzzleDefinition* puzzle) const
+{
+    if (puzzle == nullptr)
+        return 0;
+    const auto found = mmPuzzleResearchProgress.find(puzzle->miID);
+    return found == mmPuzzleResearchProgress.end() ? 0 : found->second;
+}
+
+int Profile::GetVillageStatus(int villageId) const
+{
+    const auto found = mmVillageStatus.find(villageId);
+    return found == mmVillageStatus.end() ? 0 : found->second;
 }
 
 void Profile::ApplyVersionFixes()

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <map>
 #include <set>
 
-// The player's profile. Only what the foundation and the start-up stages use is here so far:
-// the placeholder village names already handed out, the player's sex and the start-up and
-// foreground steps. Its coming and going is recorded in the lifecycle log.
+class PuzzleDefinition;
+
+// The player's profile. Only what the foundation, the piece definitions and the start-up stages
+// use is here so far: the placeholder village names already handed out, the player's sex, the
+// unlocked and researched pieces, the villages' status, the experience bonus and the start-up
+// and foreground steps. Its coming and going is recorded in the lifecycle log.
 class Profile
 {
 public:
@@ -15,6 +19,15 @@ public:
     std::set<int> GetUsedVillageNameIds() const { return msUsedVillagesNamesIds; }
     void AddUsedVillageNameId(int id) { msUsedVillagesNamesIds.insert(id); }
     void ClearUsedVillageNameIds() { msUsedVillagesNamesIds.clear(); }
+
+    bool IsPuzzleUnlocked(int puzzleId) const { return msUnlockedPuzzles.count(puzzleId) > 0; }
+    // 0 not started, 2 fully researched; pieces without an entry are not started.
+    int GetPuzzleResearchedFor(const PuzzleDefinition* puzzle) const;
+    // Above 0: the village is available. Villages without an entry have status 0.
+    int GetVillageStatus(int villageId) const;
+    void SetVillageStatus(int villageId, int status) { mmVillageStatus[villageId] = status; }
+    // A fraction: 0.25 adds a quarter.
+    float GetExperienceBonus(bool includeTimedBonus) const { return mfExperienceBonus; }
 
     // Whether the profile holds its data.
     bool IsProfileLoaded() const { return mbLoaded; }
@@ -27,6 +40,11 @@ public:
     std::set<int> msUsedVillagesNamesIds;
     // Saved as "PlayerSex": 1 = male.
     int miPlayerSex = 1;
+    std::set<int> msUnlockedPuzzles;
+    // Research state by piece id.
+    std::map<int, int> mmPuzzleResearchProgress;
+    std::map<int, int> mmVillageStatus;
+    float mfExperienceBonus = 0.0f;
 
 private:
     Profile() = default;

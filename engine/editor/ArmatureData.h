@@ -14,6 +14,10 @@ public:
     ArmatureData() = default;
     ~ArmatureData() override = default;
 
+    // From this version on, key frames are relative to the bone data and scales are stored as
+    // differences from 1.
+    static constexpr float VERSION_COMBINED = 0.3f;
+
     bool init() { return true; }
     // Under the bone's own name; a bone of that name already there is released.
     void addBoneData(BoneData* boneData) { boneDataDic.insert(boneData->name, boneData); }

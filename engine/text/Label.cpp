@@ -17,6 +17,7 @@
 #include "textures/Texture2D.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -389,6 +390,18 @@ void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int)
         _shadowNode->setOpacity(static_cast<std::uint8_t>(_shadowOpacity * _displayedOpacity));
         _shadowNode->setPosition(_shadowOffset.width, _shadowOffset.height);
     }
+}
+
+Color4B Label::getShadowColor() const
+{
+    return Color4B(_shadowColor.r, _shadowColor.g, _shadowColor.b,
+                   static_cast<std::uint8_t>(std::lround(_shadowOpacity * 255.0f)));
+}
+
+Size Label::getShadowOffset() const
+{
+    const float csf = contentScaleFactor();
+    return Size(_shadowOffset.width / csf, _shadowOffset.height / csf);
 }
 
 void Label::enableOutline(const Color4B& outlineColor, int outlineSize)

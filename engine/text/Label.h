@@ -111,6 +111,10 @@ public:
     virtual void disableEffect();
     LabelEffect getLabelEffect() const { return _currLabelEffect; }
     bool isShadowEnabled() const { return _shadowEnabled; }
+    // The shadow as `enableShadow` last set it; the offset in points.
+    Color4B getShadowColor() const;
+    Size getShadowOffset() const;
+    int getShadowBlurRadius() const { return _shadowBlurRadius; }
 
     virtual void updateContent();
     virtual void setTextColor(const Color4B& color);

@@ -206,6 +206,9 @@ class MusicLoops(unittest.TestCase):
                 self.assertGreaterEqual(lengths[0], 10.0)
 
 
+SHADER_STAGES = ["overlay.vert", "overlay.frag", "overlay_puzzle.vert", "overlay_puzzle.frag"]
+
+
 def write_pack(root):
     """A small valid pack: one sheet, one animation, one particle file, one sound."""
     sheet = Sheet("s", FrameRegistry())
@@ -225,6 +228,8 @@ def write_pack(root):
     subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", os.path.join(root, "t.wav"), "-c:a", "aac", "-f", "ipod",
                     os.path.join(root, "Sfx/click.aac")], check=True)
     os.remove(os.path.join(root, "t.wav"))
+    for name in SHADER_STAGES:
+        shutil.copy(os.path.join(TOOLS, "..", "..", "Resources", name), root)
     req = os.path.join(root, "_required")
     os.makedirs(req)
     with open(os.path.join(req, "frames.txt"), "w") as f:
@@ -235,6 +240,8 @@ def write_pack(root):
         f.write("p.plist\n")
     with open(os.path.join(req, "sounds.txt"), "w") as f:
         f.write("1 Sfx/click.aac\n")
+    with open(os.path.join(req, "shaders.txt"), "w") as f:
+        f.write("".join(name + "\n" for name in SHADER_STAGES))
 
 
 class Checker(unittest.TestCase):
@@ -334,6 +341,21 @@ class Checker(unittest.TestCase):
             ("required animation missing", lambda r: os.remove(os.path.join(r, "Animations/a.sam")), "required animation"),
             ("required sound missing", lambda r: os.remove(os.path.join(r, "Sfx/click.aac")), "required sound"),
             ("particle not a plist", write_file("Particles/p.plist", b"garbage"), "not a property list"),
+            ("shader stage missing", lambda r: os.remove(os.path.join(r, "overlay_puzzle.frag")),
+             "overlay_puzzle.frag: required shader stage is missing"),
+            ("overlay uniform missing", write_file("overlay.frag", b"void main() { gl_FragColor = texture2D(EN_Texture0, vec2(0)); }"),
+             "does not declare 'uniform vec4 u_overlayColor'"),
+            ("overlay ignores its texture", write_file("overlay.frag", b"uniform vec4 u_overlayColor;\n"
+                                                                      b"void main() { gl_FragColor = u_overlayColor; }"),
+             "does not sample the node's texture"),
+            ("built-in uniform declared again", write_file("overlay_puzzle.frag", b"uniform sampler2D EN_Texture0;\n"
+                                                                                  b"uniform vec4 u_overlayColor;\nvoid main()"
+                                                                                  b" { gl_FragColor = texture2D(EN_Texture0, vec2(0)); }"),
+             "declares the engine's built-in uniform"),
+            # Commented out does not count.
+            ("standard attribute missing", write_file("overlay.vert", b"// attribute vec4 a_color;\nattribute vec4 a_position;\n"
+                                                                      b"attribute vec2 a_texCoord;\nvoid main() { gl_Position = a_position; }"),
+             "overlay.vert: does not declare the standard attribute 'vec4 a_color'"),
             # Sparse, so the test writes nothing to disk.
             ("pack over the size limit", lambda r: os.truncate(os.path.join(r, "error_texture.png"), 41 * 1000 * 1000),
              "over the limit"),
@@ -443,6 +465,106 @@ class TableChecks(unittest.TestCase):
             files[name] = data
             found = " | ".join(self.faults_of(files, sounds=required))
             self.assertIn(text, found, name)
+
+
+class PieceTablesTest(unittest.TestCase):
+    """The pieces table, its descriptions, the piece sets and the minerals."""
+
+    FRAMES = {"a.png", "a_small.png", "a_2.png", "a_2_small.png", "puzzle_group_100.png", "m.png", "m_small.png",
+              "c.png", "c_small.png", "layer.png", "chest_02_open.png"}
+
+    @staticmethod
+    def piece(pid, group, image, **columns):
+        fields = [str(pid), "0", str(group), "1", "k", image, "0", "2", "-1", "-1", "3", "-1", "0", "-1", "1", "1",
+                  "0", "0", "0", "0", "0", "-1", "0", "-1", "0", "0", "0", "1", "0", "0", "-1", "0", "-1", "-1", "-1",
+                  "k_d1", "0", "0", "0", "-1", "0", "-1", "0", "-1", "0"]
+        for column, value in columns.items():
+            fields[int(column[1:])] = value
+        return ",".join(fields)
+
+    def good(self):
+        keys = ["k", "k_collect", "k_cantcollect", "k_d1"]
+        strings = "header\n" + "\n".join("\t".join([k] + ["t"] * 20) for k in keys)
+        return {
+            "Config/stringdb.csv": strings.encode(),
+            "Config/puzzle_def.csv": ("h\r\n" + "\r\n".join([
+                self.piece(1, 100, "a.png", c1="1", c6="1"),
+                self.piece(85, 85, "m.png"),
+                self.piece(103, 103, "c.png", c42="1", c43="1;2;3", c23="1", c21="2"),
+            ]) + "\r\n").encode(),
+            "Puzzles_xml/c.xml": b'<object name="c"><items><item image="layer.png" scaleX="1" scaleY="1" '
+                                 b'puzzleGroupId="-1" r="0" g="255" b="0" a="255"/></items></object>',
+            "Config/minerals.csv": b"h\r\n1,1,1,0,11,0\r\n",
+            "Config/farm.csv": b"h\r\n1,1,x,1,1,1,1\r\n",
+            "Config/sea.csv": b"h\r\n1,85,x,0.5\r\n",
+        }
+
+    def faults_of(self, files):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
+            for name, data in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+                with open(os.path.join(root, name), "wb") as f:
+                    f.write(data)
+            with open(os.path.join(required, "sounds.txt"), "w") as f:
+                f.write("sound 2 Sfx/x.aac\n")
+            found = []
+            tables.check_all(root, required, lambda path, msg: found.append(f"{path}: {msg}"), set(self.FRAMES))
+            return found
+
+    def test_good_tables_pass(self):
+        self.assertEqual(self.faults_of(self.good()), [])
+
+    def test_each_fault_is_named(self):
+        def pieces(*rows):
+            return ("h\r\n" + "\r\n".join(rows) + "\r\n").encode()
+        chest = self.piece(103, 103, "c.png", c42="1")
+        cases = [
+            (pieces(self.piece(1, 100, "a.png") + ",extra", chest), "46 fields"),
+            (pieces(self.piece(1, 100, "a.png", c14="many"), chest), "column 14 ('many')"),
+            (pieces(self.piece(1, 100, "a.png", c9="100;x"), chest), "column 9 ('100;x')"),
+            (pieces(self.piece(1, 100, "a.png", c43="1;2"), chest), "tint '1;2'"),
+            (pieces(self.piece(1, 100, "a.png", c43="1;2;300"), chest), "tint '1;2;300'"),
+            (pieces(self.piece(1, 100, "a.png", c23="7"), chest), "discovery target 7"),
+            (pieces(self.piece(1, 100, "a.png"), self.piece(86, 86, "m.png"), chest), "chest 104"),
+            (pieces(self.piece(1, 100, "a.png", c36="1"), chest), "frame 'a_1.png'"),
+            (pieces(self.piece(1, 100, "b.png"), chest), "frame 'b_small.png'"),
+            (pieces(self.piece(1, 101, "a.png", c1="1"), chest), "frame 'puzzle_group_101.png'"),
+            (pieces(self.piece(1, 100, "a.png", c40="1"), chest), "Animations/a.sam"),
+            (pieces(self.piece(1, 100, "a.png", c8="fx.plist"), chest), "Particles/fx.plist"),
+            (pieces(self.piece(1, 100, "a.png", c7="2;9"), chest), "collect sound 9"),
+            (pieces(self.piece(1, 100, "a.png", c35="k_d2"), chest), "'k_d2'"),
+            (pieces(self.piece(1, 100, "a.png", c4="other"), chest), "'other_collect'"),
+            (pieces(self.piece(1, 100, "a.png", c42="1"), chest), "Puzzles_xml/a.xml is missing"),
+            (pieces(self.piece(1, 100, "a.png", c33="7;1"), chest), "not whole triples"),
+            (pieces(self.piece(1, 100, "a.png"), self.piece(103, 103, "c.png", c42="1", c21="4")), "'chest_04_open.png'"),
+        ]
+        for data, text in cases:
+            files = self.good()
+            files["Config/puzzle_def.csv"] = data
+            self.assertIn(text, " | ".join(self.faults_of(files)), text)
+
+    def test_descriptions_piece_sets_and_minerals(self):
+        layer = b'<item image="layer.png" scaleX="1" scaleY="1" puzzleGroupId="-1"/>'
+        cases = [
+            ("Puzzles_xml/c.xml", b"<object><items/></object>", "with a \"name\""),
+            ("Puzzles_xml/c.xml", b"<object name='c'><items>", "is not XML"),
+            ("Puzzles_xml/c.xml", b'<object name="c"><items><x/>' + layer + b'<note image="layer.png"/></items></object>',
+             "layer 1 lacks scaleX, scaleY, puzzleGroupId"),
+            ("Puzzles_xml/c.xml", b'<object name="c"><items><item image="layer.png" scaleX="1" scaleY="1" '
+                                  b'puzzleGroupId="-1" r="0"/></items></object>', "only some of r, g, b, a"),
+            ("Puzzles_xml/c.xml", b'<object name="c"><items><item image="gone.png" scaleX="1" scaleY="1" '
+                                  b'puzzleGroupId="-1"/></items></object>', "frame 'gone.png'"),
+            ("Config/minerals.csv", b"h\r\n1,5,1,0,11,0\r\n", "mine tier 5"),
+            ("Config/minerals.csv", b"h\r\n1,1,1,0,0,0\r\n", "column 4 = 11"),
+            ("Config/minerals.csv", b"h\r\n1,1,9,0,11,0\r\n", "piece 9"),
+            ("Config/farm.csv", b"h\r\n1,1,x,1,lots\r\n", "column 4 ('lots')"),
+            ("Config/farm.csv", b"h\r\n1,9,x,1\r\n", "piece 9 is not"),
+            ("Config/sea.csv", b"h\r\n1,ship,x,1\r\n", "piece id 'ship'"),
+        ]
+        for name, data, text in cases:
+            files = self.good()
+            files[name] = data
+            self.assertIn(text, " | ".join(self.faults_of(files)), text)
 
 
 if __name__ == "__main__":

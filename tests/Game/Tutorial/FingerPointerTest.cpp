@@ -17,12 +17,11 @@
 #include "scene/SpriteFrameCache.h"
 
 #include "support/DirectorView.h"
+#include "support/PngFile.h"
 #include "support/RunningScene.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -46,22 +45,17 @@ protected:
         _view = support::openDirectorView(256, 256);
         ASSERT_NE(_view, nullptr);
         // 64 x 64: a white 40 x 60 hand at the top left, a green 20 x 30 arrow at x 44.
-        std::vector<unsigned char> pixels(64 * 64 * 4, 0);
+        std::vector<std::uint8_t> pixels = testsupport::solidPixels(64, 64, 0, 0, 0, 0);
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
             {
-                unsigned char* p = &pixels[static_cast<std::size_t>((y * 64 + x) * 4)];
+                std::uint8_t* p = &pixels[static_cast<std::size_t>((y * 64 + x) * 4)];
                 if (x < 40 && y < 60)
                     p[0] = p[1] = p[2] = p[3] = 255;
                 else if (x >= 44 && y < 30)
                     p[1] = p[3] = 255;
             }
-        png_image png{};
-        png.version = PNG_IMAGE_VERSION;
-        png.width = 64;
-        png.height = 64;
-        png.format = PNG_FORMAT_RGBA;
-        ASSERT_TRUE(png_image_write_to_file(&png, _bundle.file("pointers.png").c_str(), 0, pixels.data(), 0, nullptr));
+        ASSERT_TRUE(testsupport::writePngFile(_bundle.file("pointers.png"), 64, 64, pixels));
         _bundle.write("pointers.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0"><dict>

@@ -11,7 +11,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/DirectorView.h"
 
-#include <png.h>
+#include "support/PngFile.h"
 
 #include <vector>
 
@@ -20,7 +20,7 @@ using namespace engine;
 void SheetStage::SetUp()
 {
     GL::invalidateStateCache();
-    _view = support::openDirectorView(16, 16);
+    _view = support::openDirectorView(_viewSizePixels, _viewSizePixels);
     ASSERT_NE(_view, nullptr);
     FileUtilsApple::getInstance()->setBundlePath(_bundle.path());
 }
@@ -53,16 +53,5 @@ void SheetStage::writeSheet(const std::string& stem, const std::vector<std::stri
 
     // An 8 x 8 opaque red picture.
     const std::string image = _bundle.file(stem + ".png");
-    std::vector<unsigned char> red(8 * 8 * 4);
-    for (std::size_t i = 0; i < red.size(); i += 4)
-    {
-        red[i] = 255;
-        red[i + 3] = 255;
-    }
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = 8;
-    png.height = 8;
-    png.format = PNG_FORMAT_RGBA;
-    ASSERT_TRUE(png_image_write_to_file(&png, image.c_str(), 0, red.data(), 0, nullptr)) << image;
+    ASSERT_TRUE(testsupport::writePngFile(image, 8, 8, testsupport::solidPixels(8, 8, 255, 0, 0))) << image;
 }

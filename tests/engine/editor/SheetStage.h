@@ -23,6 +23,7 @@ protected:
     // whole image, under the bundle.
     void writeSheet(const std::string& stem, const std::vector<std::string>& frames) const;
 
+    int _viewSizePixels = 16; // set before SetUp for a larger view
     engine::ENEAGLView* _view = nullptr; // retained
     testsupport::TempDir _bundle;
 };

@@ -36,6 +36,7 @@ the texts are written by hand with the configuration; the generator never touche
 | `error_texture.png` | shown where a frame or picture is missing |
 | `maker_logo.png` | the maker's logo on the splash screen |
 | `<piece image>_n.png` | normal maps of the mine pieces, loaded as plain textures |
+| `overlay.vert`, `overlay.frag`, `overlay_puzzle.vert`, `overlay_puzzle.frag` | GLSL ES 1.00 stages of the overlay programs, written by hand: the engine's standard attributes, texture unit 0, and the `vec4 u_overlayColor` the texture is mixed toward (its fourth component says how far) |
 
 Sheets: `gui` (every interface frame: popups, slices, buttons, icons, bars; kept in full colour
 so that slices join exactly), `Animations_Shine`, `Animations_Village`, `buildings`, `workers`

@@ -6,6 +6,7 @@ finds; `check_all` runs them in the configuration's load order.
 
 import os
 import re
+import xml.etree.ElementTree as ElementTree
 
 STRICT_NUMBER = re.compile(r"^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?")
 FIELDS_PER_TEXT_ROW = 21
@@ -131,6 +132,189 @@ def check_var_data(root, fault):
         fault(path, "column 32 (obstacle step values) is empty")
 
 
+PUZZLE_FIELDS = 45
+PUZZLE_STRICT = [6, 14, 21, 23, 24] + list(range(36, 45))
+PUZZLE_STRICT_LISTS = [9, 32, 33, 43]
+
+
+def known_sound_ids(root, required):
+    """Ids of Config/sound.csv when the pack has it, else those the required list names."""
+    data = read_bytes(root, "Config/sound.csv")
+    if data is not None:
+        return {fields[0] for fields in (merged_fields(r) for r in table_rows(data)[1:]) if fields}
+    path = os.path.join(required, "sounds.txt")
+    ids = set()
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) >= 3 and parts[0] == "sound":
+                    ids.add(parts[1])
+    return ids
+
+
+def image_base(name):
+    return name.split(".", 1)[0]
+
+
+def puzzle_frames(fields):
+    """Every frame the code may ask for a piece: image, alternative, small forms, seasons, group icon."""
+    image = fields[5]
+    base = image_base(image)
+    alternative = fields[6].strip() not in ("0", "")
+    shown = base + "_2.png" if alternative else image
+    names = [image, image_base(shown) + "_small.png"]
+    if alternative:
+        names += [shown, base + "_small.png"]
+    if fields[36].strip() not in ("0", ""):
+        names += [f"{base}_{season}.png" for season in range(1, 5)]
+    if fields[1].strip() == "1":
+        names.append(f"puzzle_group_{fields[2].strip()}.png")
+    pid = int(fields[0])
+    if (103 <= pid <= 120 or pid == 266) and int(fields[21]) >= 0:
+        names.append(f"chest_{int(fields[21]):02d}_open.png")
+    return names
+
+
+def check_puzzle_def(root, required, text_keys, frames, fault):
+    """Returns {piece id: fields} of the rows that could be read."""
+    path = "Config/puzzle_def.csv"
+    data = read_bytes(root, path)
+    if data is None:
+        return {}
+    pieces = {}
+    for number, row in enumerate(table_rows(data)[1:], start=1):
+        fields = merged_fields(row)
+        if len(fields) != PUZZLE_FIELDS:
+            fault(path, f"row {number} has {len(fields)} fields, not {PUZZLE_FIELDS}")
+            continue
+        bad = [c for c in PUZZLE_STRICT if not STRICT_NUMBER.match(fields[c])]
+        bad += [c for c in PUZZLE_STRICT_LISTS
+                if not all(STRICT_NUMBER.match(e) for e in re.split(r";+", fields[c]))]
+        for column in bad:
+            fault(path, f"row {number} column {column} ('{fields[column]}') is not a strict number")
+        if bad or not STRICT_NUMBER.match(fields[0]):
+            continue
+        piece = fields[0].strip()
+        if piece in pieces:
+            fault(path, f"row {number}: piece {piece} repeats")
+            continue
+        pieces[piece] = fields
+    sounds = known_sound_ids(root, required)
+    for piece, fields in pieces.items():
+        where = f"piece {piece}"
+        tint = re.split(r";+", fields[43])
+        if tint[0].strip() != "-1" and (len(tint) != 3 or not all(0 <= int(float(t)) <= 255 for t in tint)):
+            fault(path, f"{where}: tint '{fields[43]}' is neither -1 nor three numbers 0..255")
+        actions = re.split(r";+", fields[33])
+        if len(actions) > 1 and len(actions) % 3 != 0:
+            fault(path, f"{where}: unlock actions '{fields[33]}' are not whole triples")
+        target = fields[23].strip()
+        if target not in ("-1", "0") and target not in pieces:
+            fault(path, f"{where}: discovery target {target} is not a piece")
+        pid = int(piece)
+        if 85 <= pid <= 102 and str(pid + 18) not in pieces:
+            fault(path, f"{where}: the map's chest {pid + 18} is not a piece")
+        if frames is not None:
+            for name in puzzle_frames(fields):
+                if name not in frames:
+                    fault(path, f"{where}: frame '{name}' is not in any sheet")
+        if fields[40].strip() not in ("0", "") and not os.path.exists(
+                os.path.join(root, "Animations", image_base(fields[5]) + ".sam")):
+            fault(path, f"{where}: animated, but Animations/{image_base(fields[5])}.sam is missing")
+        if fields[8].strip() != "-1":
+            for particle in re.split(r";+", fields[8]):
+                if not os.path.exists(os.path.join(root, "Particles", particle)):
+                    fault(path, f"{where}: particle file Particles/{particle} is missing")
+        for sound in re.split(r";+", fields[7]):
+            if sound.strip() != "-1" and sounds and sound.strip() not in sounds:
+                fault(path, f"{where}: collect sound {sound} is not a sound id")
+        key = fields[4].lower()
+        for wanted in [key, key + "_collect", key + "_cantcollect"] + [k.lower() for k in re.split(r";+", fields[35])]:
+            if wanted not in text_keys:
+                fault(path, f"{where}: text key '{wanted}' is not in Config/stringdb.csv")
+        if fields[42].strip() not in ("0", "-1") and int(fields[42]) > 0:
+            xml = os.path.join("Puzzles_xml", image_base(fields[5]) + ".xml")
+            if not os.path.exists(os.path.join(root, xml)):
+                fault(path, f"{where}: has an object description, but {xml} is missing")
+    return pieces
+
+
+def check_object_descriptions(root, folder, frames, fault):
+    full = os.path.join(root, folder)
+    if not os.path.isdir(full):
+        return
+    for name in sorted(os.listdir(full)):
+        if not name.endswith(".xml"):
+            continue
+        path = f"{folder}/{name}"
+        try:
+            element = ElementTree.parse(os.path.join(full, name)).getroot()
+        except ElementTree.ParseError as e:
+            fault(path, f"is not XML ({e})")
+            continue
+        if element.tag != "object" or "name" not in element.attrib:
+            fault(path, "the root is not an \"object\" with a \"name\"")
+            continue
+        items = element.find("items")
+        layers = list(items) if items is not None else []
+        while layers and layers[0].tag != "item":
+            layers.pop(0)
+        for index, layer in enumerate(layers):
+            missing = [a for a in ("image", "scaleX", "scaleY", "puzzleGroupId") if a not in layer.attrib]
+            if missing:
+                fault(path, f"layer {index} lacks {', '.join(missing)}")
+            colour = [a in layer.attrib for a in ("r", "g", "b", "a")]
+            if any(colour) and not all(colour):
+                fault(path, f"layer {index} gives only some of r, g, b, a")
+            image = layer.attrib.get("image", "")
+            is_anim = layer.attrib.get("isAnim", "0").lower() in ("1", "true")
+            if frames is not None and image and not is_anim and image not in frames:
+                fault(path, f"layer {index}: frame '{image}' is not in any sheet")
+
+
+def check_piece_sets(root, pieces, fault):
+    for name, strict_piece, strict_weights, weights in (("farm", False, True, 4), ("mine", True, False, 4),
+                                                        ("sea", True, False, 1)):
+        path = f"Config/{name}.csv"
+        data = read_bytes(root, path)
+        if data is None:
+            continue
+        for number, row in enumerate(table_rows(data)[1:], start=1):
+            fields = merged_fields(row)
+            if len(fields) < 4:
+                fault(path, f"row {number} has no weight")
+                continue
+            if strict_piece and not STRICT_NUMBER.match(fields[1]):
+                fault(path, f"row {number}: piece id '{fields[1]}' is not a number")
+                continue
+            for column in range(3, min(len(fields), 3 + weights)):
+                if strict_weights and not STRICT_NUMBER.match(fields[column]):
+                    fault(path, f"row {number} column {column} ('{fields[column]}') is not a number")
+            if fields[1].strip() not in pieces:
+                fault(path, f"row {number}: piece {fields[1]} is not in Config/puzzle_def.csv")
+
+
+def check_minerals(root, pieces, fault):
+    path = "Config/minerals.csv"
+    data = read_bytes(root, path)
+    if data is None:
+        return
+    first = False
+    for number, row in enumerate(table_rows(data)[1:], start=1):
+        fields = merged_fields(row)
+        if len(fields) < 6 or not all(STRICT_NUMBER.match(f) for f in fields[:6]):
+            fault(path, f"row {number} needs six numbers")
+            continue
+        if not 1 <= int(fields[1]) <= 4:
+            fault(path, f"row {number}: mine tier {fields[1]} is not 1..4")
+        if fields[2].strip() not in pieces:
+            fault(path, f"row {number}: piece {fields[2]} is not in Config/puzzle_def.csv")
+        first = first or int(fields[4]) == 11
+    if not first:
+        fault(path, "no mineral has column 4 = 11 (the first mineral)")
+
+
 SOUND_TABLES = {
     "sound": ("Config/sound.csv", "Sfx", 183),
     "music": ("Config/music.csv", "Music", 12),
@@ -208,7 +392,7 @@ def check_music(root, required, fault):
     check_sound_table(root, required, fault, "music")
 
 
-def check_all(root, required, fault):
+def check_all(root, required, fault, frames=None):
     for path in required_tables(required):
         if not os.path.exists(os.path.join(root, path)):
             fault(path, "required table is missing")
@@ -218,3 +402,7 @@ def check_all(root, required, fault):
     check_music(root, required, fault)
     keys = check_stringdb(root, required, fault)
     check_village_names(root, keys, fault)
+    pieces = check_puzzle_def(root, required, keys, frames, fault)
+    check_object_descriptions(root, "Puzzles_xml", frames, fault)
+    check_minerals(root, pieces, fault)
+    check_piece_sets(root, pieces, fault)

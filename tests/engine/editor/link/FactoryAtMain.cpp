@@ -3,12 +3,15 @@
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
 #include "editor/ObjectFactory.h"
+#include "support/GLContext.h"
 #include "ui/Widget.h"
 
 #include <cstdio>
 
 int main()
 {
+    // Widgets with sprites compile their shaders when made; the context registers nothing.
+    testsupport::GLContext context;
     editor::ObjectFactory* factory = editor::ObjectFactory::getInstance();
     int failures = 0;
     engine::ui::Widget* probe = factory->createWidget("LinkProbe");
@@ -18,7 +21,8 @@ int main()
         ++failures;
     }
     // The widget classes register themselves; a missing name means its registration was dropped.
-    for (const char* name : {"Layout"})
+    for (const char* name : {"Layout", "Slider", "TextField", "ScrollView", "ListView", "PageView", "Text",
+                              "TextAtlas", "TextBMFont", "CheckBox", "LoadingBar", "Button", "ImageView"})
     {
         if (factory->createWidget(name) == nullptr)
         {
