@@ -41,23 +41,30 @@ bool SplashScreenScene::init()
         engine::log("SplashScreenScene::init the logo %s is missing - going straight to the main menu", kLogoFile);
         return true;
     }
-    mbLogoShown = true;
+    mpLogo = logo;
     addChild(logo);
     logo->setPosition(engine::Vec2(size.width / 2.0f, size.height / 2.0f));
-    logo->runAction(engine::Spawn::create(
-        engine::Sequence::create(engine::DelayTime::create(1.7f), engine::FadeOut::create(1.3f)),
-        engine::ScaleTo::create(1.0f, 1.2f)));
-    runAction(engine::Sequence::create(engine::DelayTime::create(kMenuDelay),
-                                       engine::CallFunc::create([this] { GoToMainMenu(); })));
     return true;
 }
 
 void SplashScreenScene::onEnter()
 {
     engine::Scene::onEnter();
-    // The director can only replace a scene once one runs.
-    if (!mbLogoShown)
+    // The director can only replace a scene once one runs; and actions given to a scene that
+    // never runs would keep it alive.
+    if (mpLogo == nullptr)
+    {
         GoToMainMenu();
+        return;
+    }
+    if (mbStarted)
+        return;
+    mbStarted = true;
+    mpLogo->runAction(engine::Spawn::create(
+        engine::Sequence::create(engine::DelayTime::create(1.7f), engine::FadeOut::create(1.3f)),
+        engine::ScaleTo::create(1.0f, 1.2f)));
+    runAction(engine::Sequence::create(engine::DelayTime::create(kMenuDelay),
+                                       engine::CallFunc::create([this] { GoToMainMenu(); })));
 }
 
 void SplashScreenScene::GoToMainMenu()

@@ -2,6 +2,10 @@
 
 #include "scene/Scene.h"
 
+namespace engine {
+class Sprite;
+}
+
 // The first scene: the maker's logo on white, replaced by the main menu after 1.2 s while the
 // logo is still growing. Without the logo the menu comes at once.
 class SplashScreenScene : public engine::Scene
@@ -19,5 +23,6 @@ public:
 private:
     bool init() override;
 
-    bool mbLogoShown = false;
+    engine::Sprite* mpLogo = nullptr; // a child
+    bool mbStarted = false;
 };
