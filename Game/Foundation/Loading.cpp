@@ -44,7 +44,7 @@
 #include "textures/Texture2D.h"
 
 #ifndef KV2_STORE_PAGE_URL
-#define KV2_STORE_PAGE_URL "https://korvalle2.example/store"
+#error "KV2_STORE_PAGE_URL is a setting of the build"
 #endif
 
 const char* const Loading::kStorePageUrl = KV2_STORE_PAGE_URL;
