@@ -19,6 +19,12 @@ void Config::Destroy()
     spInstance = nullptr;
 }
 
+DialogDefinition* Config::GetDialogDefinition(std::int32_t id) const
+{
+    auto found = mmDialogDefinitions.find(id);
+    return found == mmDialogDefinitions.end() ? nullptr : found->second.get();
+}
+
 Config::~Config()
 {
     ClearDynamicConfigs();
@@ -102,6 +108,7 @@ void Config::ClearStaticConfigs()
     mvVarDataList1.clear();
     mvNotificationSounds.clear();
     mvObstacleStepValues.clear();
+    mmDialogDefinitions.clear();
     mbStaticLoaded = false;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Config/DialogDefinition.h"
 #include "Config/MineralDefinition.h"
 #include "Config/ObjectDescription.h"
 #include "Config/PieceSetEntry.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -44,6 +46,9 @@ public:
     static int GetFriendsListRefreshInterval() { return 600; }
     static int GetKingdomDataRefreshInterval() { return 600; }
     static int GetQueriesCacheRefreshInterval() { return 600; }
+
+    // Null when the dialog table has no rows of that id.
+    DialogDefinition* GetDialogDefinition(std::int32_t id) const;
 
     // Single values of the global values table.
     int GetExtraMovesPrice() const { return miExtraMovesPrice; }
@@ -144,6 +149,9 @@ public:
     float mfNotificationTimeFactor = 0.0f;
     int miPortalWorkerMax = 0;
     int miVarData38 = 0;
+
+    // Dialogs by id, filled by the dialog table's loader.
+    std::unordered_map<std::int32_t, std::unique_ptr<DialogDefinition>> mmDialogDefinitions;
 
 private:
     Config() = default;

@@ -28,11 +28,11 @@
 #include "Progress/CloudSaveManager.h"
 #include "Progress/GiftMessengerManager.h"
 #include "Progress/Profile.h"
-#include "Shop/MessagePopupData.h"
 #include "Shop/TermsPopupData.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"
 #include "UI/KVScene.h"
+#include "UI/MessagePopupData.h"
 #include "UI/PNManager.h"
 #include "UI/ParticleTemplateCache.h"
 
@@ -42,6 +42,8 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "textures/Texture2D.h"
+
+#include <string>
 
 #ifndef KV2_STORE_PAGE_URL
 #error "KV2_STORE_PAGE_URL is a setting of the build"
@@ -61,6 +63,11 @@ bool Loading::sbNotificationsInitialized = false;
 namespace {
 
 using PixelFormat = engine::Texture2D::PixelFormat;
+
+constexpr KVPopupType kUpdatePopup = 43;
+constexpr KVPopupType kCloudOffPopup = 45;
+constexpr KVPopupType kCloudLoginPopup = 52;
+constexpr KVPopupType kTermsPopup = 53;
 
 const char* const kGlobalAtlases[] = {"Atlases/gui.plist", "Atlases/Animations_Shine.plist",
                                       "Atlases/Animations_Village.plist", "Atlases/buildings.plist",
@@ -98,6 +105,21 @@ KVScene* popupHost()
     if (auto* transition = dynamic_cast<TransitionDeferredLoad*>(running))
         return dynamic_cast<KVScene*>(transition->GetInScene());
     return nullptr;
+}
+
+// Opens the popup on `scene`; without a scene the request is dropped.
+bool tryToAddPopup(KVScene* scene, KVPopupType type, PopupData* data, bool queueIfRefused)
+{
+    const std::string name = "Loading::TryToAddPopup " + std::to_string(type);
+    if (scene == nullptr)
+    {
+        LifecycleLog::Record(name + " dropped: no game scene");
+        delete data;
+        return false;
+    }
+    const bool opened = scene->TryToAddPopup(type, data, queueIfRefused);
+    LifecycleLog::Record(name + (opened ? " opened" : " not opened"));
+    return opened;
 }
 
 void addSheets(const char* const* sheets, std::size_t count)
@@ -221,8 +243,8 @@ void Loading::InitializeSave(Continuation continuation)
     KVScene* host = popupHost();
     if (host == nullptr)
         ENGINE_ASSERT(false && "i say what what");
-    KVScene::TryToAddPopup(host, kKVPopupTypeCloudLogin,
-                           new MessagePopupData([continuation] { AuthenticateCloud(continuation); }), true);
+    tryToAddPopup(host, kCloudLoginPopup, new MessagePopupData([continuation] { AuthenticateCloud(continuation); }),
+                  true);
     engine::log("LOADING: 3");
     engine::log("LOADING: 4");
 }
@@ -240,7 +262,7 @@ void Loading::FinishSave(const Continuation& continuation)
     if (save->getSaveMRWFileVersion() > kSupportedSaveVersion)
     {
         // The game goes no further until the player updates it.
-        KVScene::TryToAddPopup(popupHost(), kKVPopupTypeUpdate, new MessagePopupData([] {
+        tryToAddPopup(popupHost(), kUpdatePopup, new MessagePopupData([] {
                                    engine::log("update game clicked");
                                    if (engine::Application* application = engine::Application::getInstance())
                                        application->openURL(kStorePageUrl);
@@ -259,7 +281,7 @@ void Loading::CheckStorage(const Continuation& next)
         next();
         return;
     }
-    const bool success = KVScene::TryToAddPopup(popupHost(), kKVPopupTypeCloudOff, new MessagePopupData(next), true);
+    const bool success = tryToAddPopup(popupHost(), kCloudOffPopup, new MessagePopupData(next), true);
     ENGINE_ASSERT(success);
 }
 
@@ -309,7 +331,7 @@ void Loading::InitializeTerms(Continuation continuation)
             continuation();
         return;
     }
-    KVScene::TryToAddPopup(popupHost(), kKVPopupTypeTerms,
+    tryToAddPopup(popupHost(), kTermsPopup,
                            new TermsPopupData([continuation](marrowick::korvalle::settings::CoppaMode mode) {
                                Settings* answered = Settings::GetInstance();
                                answered->meCoppaMode = mode;
@@ -350,7 +372,9 @@ void Loading::InitializeDynamicConfig()
     ChallengeManager::Create();
     LifecycleLog::Record("TimeManager::Create");
     TimeManager::Create();
+    LifecycleLog::Record("TutorialManager::Create");
     TutorialManager::Create();
+    LifecycleLog::Record("PNManager::Create");
     PNManager::Create();
     GiftMessengerManager::Create();
     LifecycleLog::Record("Config::LoadDynamicConfigs");
@@ -417,6 +441,7 @@ void Loading::CleanupAllDynamics()
     ENGINE_ASSERT(sbSocialInitialized);
     ENGINE_ASSERT(sbSaveInitialized);
     AchievementManager::Destroy();
+    LifecycleLog::Record("PNManager::Destroy");
     PNManager::Destroy();
     ChallengeManager::Destroy();
     LifecycleLog::Record("DestroyParticleTemplateCache");
@@ -428,6 +453,7 @@ void Loading::CleanupAllDynamics()
     TimeManager::Destroy();
     ChallengeTimerRelay::Destroy();
     Profile::Destroy();
+    LifecycleLog::Record("TutorialManager::Destroy");
     TutorialManager::Destroy();
     SocialManager::destroy();
     InApp::Destroy();

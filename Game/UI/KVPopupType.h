@@ -1,12 +1,4 @@
 #pragma once
 
-#include <cstdint>
-
-// Popup kinds by number; only those the start-up stages open are named so far.
-enum KVPopupType : std::int32_t
-{
-    kKVPopupTypeUpdate = 43,
-    kKVPopupTypeCloudOff = 45,
-    kKVPopupTypeCloudLogin = 52,
-    kKVPopupTypeTerms = 53,
-};
+// The popup types 1..54 (26, 40 and 41 message popups, 31 leaderboards, 38 special offer, ...).
+using KVPopupType = int;

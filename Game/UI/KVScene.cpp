@@ -1,45 +1,71 @@
+// Stands in until the UI framework builds the popups: a popup request is taken and its data
+// kept with the scene, but nothing is shown, so no popup is ever found open.
 #include "UI/KVScene.h"
 
-#include "Foundation/LifecycleLog.h"
+#include "UI/PopupData.h"
 
-#include <string>
+#include "core/Director.h"
 
-KVScene* KVScene::create()
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::map<const KVScene*, std::vector<std::unique_ptr<PopupData>>>& takenPopups()
 {
-    KVScene* scene = new KVScene();
-    if (!scene->init())
-    {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    static std::map<const KVScene*, std::vector<std::unique_ptr<PopupData>>> popups;
+    return popups;
 }
 
-bool KVScene::TryToAddPopup(KVScene* scene, KVPopupType type, PopupData* data, bool queue)
+} // namespace
+
+KVScene::KVScene() = default;
+
+KVScene::~KVScene()
 {
-    std::unique_ptr<PopupData> owned(data);
-    const std::string name = "KVScene::TryToAddPopup " + std::to_string(static_cast<int>(type));
-    if (scene != nullptr && !scene->mbRefusesPopups)
-    {
-        scene->mvOpenPopups.push_back(Popup{type, std::move(owned)});
-        LifecycleLog::Record(name + " opened");
-        return true;
-    }
-    if (scene != nullptr && queue)
-    {
-        scene->mvQueuedPopups.push_back(Popup{type, std::move(owned)});
-        LifecycleLog::Record(name + " queued");
-        return false;
-    }
-    LifecycleLog::Record(name + " refused");
+    takenPopups().erase(this);
+}
+
+VillageDefinition* KVScene::GetVillageDefinition()
+{
+    return nullptr;
+}
+
+KVPopup* KVScene::GetPopupOfType(KVPopupType type)
+{
+    return nullptr;
+}
+
+KVPopup* KVScene::GetTopPopup()
+{
+    return nullptr;
+}
+
+bool KVScene::HasOpenPopups()
+{
     return false;
 }
 
-PopupData* KVScene::GetOpenPopupData(KVPopupType type) const
+bool KVScene::HasQueuedPopups()
 {
-    for (auto it = mvOpenPopups.rbegin(); it != mvOpenPopups.rend(); ++it)
-        if (it->type == type)
-            return it->data.get();
-    return nullptr;
+    return false;
+}
+
+bool KVScene::IsPopupQueued(KVPopupType type)
+{
+    return false;
+}
+
+bool KVScene::TryToAddPopup(KVPopupType type, PopupData* data, bool queueIfRefused)
+{
+    takenPopups()[this].emplace_back(data);
+    return true;
+}
+
+KVPopup* KVScene::GetPopupOfTypeInRunningScene(KVPopupType type)
+{
+    engine::Director* director = engine::Director::getInstance();
+    auto* scene = director == nullptr ? nullptr : dynamic_cast<KVScene*>(director->getRunningScene());
+    return scene == nullptr ? nullptr : scene->GetPopupOfType(type);
 }

@@ -1,17 +1,34 @@
 #pragma once
 
-// The queue of banners and dialogs. Stands in with its lifetime only.
-// Its coming and going is recorded in the lifecycle log.
-class PNManager
+#include "Foundation/MRWEventListener.h"
+#include "UI/Notification.h"
+
+#include <cstdint>
+
+class PopupData;
+
+// The queue of banners and dialogs, shown one at a time by priority.
+class PNManager : public MRWEventListener
 {
 public:
+    // Stops the program when the queue exists already.
     static void Create();
     static PNManager* GetInstance() { return spInstance; }
-    // Recorded even when there is none, so the tear-down order can be read back.
     static void Destroy();
 
+    // No banner queued and none showing.
+    bool IsIdle() const;
+    bool HasQueuedNotifications() const;
+    // Takes `data` over (not null) and shows the next banner when possible.
+    void AddNotification(NotificationType type, PopupData* data);
+    static std::int32_t GetNotificationNodeTag();
+
+    bool HandleEvent(const MRWEvent& event) override;
+    void RegisterEvents() override;
+
 private:
-    PNManager() = default;
+    PNManager();
+    ~PNManager() override;
 
     static PNManager* spInstance;
 };

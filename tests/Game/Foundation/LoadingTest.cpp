@@ -10,14 +10,15 @@
 #include "Game/Progress/SaveTestFixture.h"
 #include "Online/SystemNotificationsManager.h"
 #include "Progress/CloudSaveManager.h"
-#include "Shop/MessagePopupData.h"
 #include "Shop/TermsPopupData.h"
 #include "UI/KVScene.h"
+#include "UI/MessagePopupData.h"
 
 #include "core/Director.h"
 #include "platform/ENEAGLView.h"
 #include "support/DirectorView.h"
 #include "support/RunningScene.h"
+#include "support/tutorial/TutorialHarness.h"
 #include "textures/Texture2D.h"
 #include "textures/TextureCache.h"
 
@@ -64,10 +65,20 @@ protected:
     }
     KVScene* runKVScene()
     {
-        KVScene* scene = KVScene::create();
+        KVScene* scene = support::createPlainScene();
         support::runScene(scene);
         return scene;
     }
+    // The data of the scene's latest opened popup of the type, or null.
+    static PopupData* openedPopup(KVScene* scene, KVPopupType type)
+    {
+        auto& requests = support::sceneState(scene).popupRequests;
+        for (auto request = requests.rbegin(); request != requests.rend(); ++request)
+            if (request->opened && request->type == type)
+                return request->data.get();
+        return nullptr;
+    }
+    static bool noPopups(KVScene* scene) { return support::sceneState(scene).popupRequests.empty(); }
     // Globals, then the save, terms, social and dynamic stages with the terms answered.
     void startAll()
     {
@@ -152,7 +163,7 @@ TEST_F(LoadingTest, EveryStageStopsWhenCalledOutOfOrderOrTwice)
          [this] {
              Loading::InitializeGlobals();
              Settings::GetInstance()->meSelectedSaveStorage = 2;
-             runKVScene()->mbRefusesPopups = true;
+             support::sceneState(runKVScene()).acceptsPopups = false;
              Loading::InitializeSave(nullptr);
          },
          "CheckStorage .*: success\n"},
@@ -222,7 +233,7 @@ TEST_F(LoadingTest, AfterTheDynamicsAreCleanedTheHubIsEmptyAndTheStagesRunAgainW
     KVScene* scene = runKVScene();
     Loading::InitializeSave([this] { Loading::InitializeTerms(counter()); });
     EXPECT_EQ(_continued, 1);
-    EXPECT_TRUE(scene->GetOpenPopups().empty());
+    EXPECT_TRUE(noPopups(scene));
     Loading::InitializeSocial();
     Loading::InitializeDynamicConfig();
     EXPECT_TRUE(Loading::IsDynamicConfigInitialized());
@@ -235,7 +246,7 @@ TEST_F(LoadingTest, TheTermsQuestionIsAskedOnceAndItsAnswerIsKept)
     Loading::InitializeSave(nullptr);
     Loading::InitializeTerms(counter());
     EXPECT_EQ(_continued, 0);
-    auto* terms = dynamic_cast<TermsPopupData*>(scene->GetOpenPopupData(kKVPopupTypeTerms));
+    auto* terms = dynamic_cast<TermsPopupData*>(openedPopup(scene, 53));
     ASSERT_NE(terms, nullptr);
     terms->mHandler(marrowick::korvalle::settings::kCoppaModeRestricted);
     EXPECT_EQ(_continued, 1);
@@ -255,7 +266,7 @@ TEST_F(LoadingTest, AnAnsweredTermsQuestionContinuesAtOnce)
                 Settings::GetInstance()->meCoppaMode = mode;
                 Loading::InitializeSave(nullptr);
                 Loading::InitializeTerms(counter());
-                std::exit(_continued == 1 && scene->GetOpenPopups().empty() && Loading::IsTermsInitialized() ? 0 : 1);
+                std::exit(_continued == 1 && noPopups(scene) && Loading::IsTermsInitialized() ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
     }
@@ -272,7 +283,7 @@ TEST_F(LoadingTest, ASaveFromANewerBuildStopsTheStartBehindTheUpdatePopup)
                 Loading::InitializeGlobals();
                 KVScene* scene = runKVScene();
                 Loading::InitializeSave(counter());
-                const bool updatePopup = scene->GetOpenPopupData(kKVPopupTypeUpdate) != nullptr;
+                const bool updatePopup = openedPopup(scene, 43) != nullptr;
                 const bool expected = version == 1523 ? (updatePopup && _continued == 0) : (!updatePopup && _continued == 1);
                 std::exit(expected && Loading::IsSaveInitialized() ? 0 : 1);
             },
@@ -288,9 +299,9 @@ TEST_F(LoadingTest, ChoosingTheCloudWhileItIsOffShowsTheMessageBeforeFinishing)
     Loading::InitializeSave(counter());
     EXPECT_EQ(_continued, 0);
     EXPECT_FALSE(Loading::IsSaveInitialized());
-    auto* message = dynamic_cast<MessagePopupData*>(scene->GetOpenPopupData(kKVPopupTypeCloudOff));
+    auto* message = dynamic_cast<MessagePopupData*>(openedPopup(scene, 45));
     ASSERT_NE(message, nullptr);
-    message->mFunction();
+    message->mCallback();
     EXPECT_EQ(_continued, 1);
     EXPECT_TRUE(Loading::IsSaveInitialized());
 }
@@ -327,9 +338,9 @@ TEST_F(LoadingTest, APendingCloudLoginAsksFirstAndAuthenticatesFromTheMessage)
     EXPECT_FALSE(Settings::GetInstance()->mbCloudLoginMessagePending);
     EXPECT_EQ(_continued, 0);
     EXPECT_FALSE(log.has("CloudSaveManager::authenticateBlock"));
-    auto* login = dynamic_cast<MessagePopupData*>(scene->GetOpenPopupData(kKVPopupTypeCloudLogin));
+    auto* login = dynamic_cast<MessagePopupData*>(openedPopup(scene, 52));
     ASSERT_NE(login, nullptr);
-    login->mFunction();
+    login->mCallback();
     EXPECT_TRUE(log.has("CloudSaveManager::storage is cloud but no file is in cloud - trying to move file to cloud"));
     EXPECT_TRUE(log.has("Loading::InitializeSave - Save was in conflict but WAS NOT replaced with other version."));
     EXPECT_EQ(_continued, 1);
