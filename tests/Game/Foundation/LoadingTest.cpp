@@ -50,7 +50,16 @@ protected:
         ASSERT_NE(_view, nullptr);
         LifecycleLog::Clear();
     }
-    void TearDown() override { engine::safeRelease(_view); }
+    void TearDown() override
+    {
+        // The running scene goes with the director, and its popups with it.
+        if (engine::Director* director = engine::Director::getInstance())
+        {
+            director->end();
+            director->mainLoop();
+        }
+        engine::safeRelease(_view);
+    }
 
     Loading::Continuation counter()
     {
@@ -77,6 +86,16 @@ protected:
             if (request->opened && request->type == type)
                 return request->data.get();
         return nullptr;
+    }
+    // Ends a child process of EXPECT_EXIT with status 0 when `passed`, its scenes gone first.
+    [[noreturn]] static void exitPassing(bool passed)
+    {
+        if (engine::Director* director = engine::Director::getInstance())
+        {
+            director->end();
+            director->mainLoop();
+        }
+        std::exit(passed ? 0 : 1);
     }
     static bool noPopups(KVScene* scene) { return support::sceneState(scene).popupRequests.empty(); }
     // Globals, then the save, terms, social and dynamic stages with the terms answered.
@@ -266,7 +285,7 @@ TEST_F(LoadingTest, AnAnsweredTermsQuestionContinuesAtOnce)
                 Settings::GetInstance()->meCoppaMode = mode;
                 Loading::InitializeSave(nullptr);
                 Loading::InitializeTerms(counter());
-                std::exit(_continued == 1 && noPopups(scene) && Loading::IsTermsInitialized() ? 0 : 1);
+                exitPassing(_continued == 1 && noPopups(scene) && Loading::IsTermsInitialized());
             },
             ::testing::ExitedWithCode(0), "");
     }
@@ -285,7 +304,7 @@ TEST_F(LoadingTest, ASaveFromANewerBuildStopsTheStartBehindTheUpdatePopup)
                 Loading::InitializeSave(counter());
                 const bool updatePopup = openedPopup(scene, 43) != nullptr;
                 const bool expected = version == 1523 ? (updatePopup && _continued == 0) : (!updatePopup && _continued == 1);
-                std::exit(expected && Loading::IsSaveInitialized() ? 0 : 1);
+                exitPassing(expected && Loading::IsSaveInitialized());
             },
             ::testing::ExitedWithCode(0), "");
     }
@@ -366,7 +385,7 @@ TEST_F(LoadingTest, GrantedNotificationsTurnTheReminderOnAndRestrictedPlayersSki
     for (int coppa : {1, 2})
     {
         SCOPED_TRACE(coppa);
-        EXPECT_EXIT(std::exit(answers(coppa) ? 0 : 1), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(exitPassing(answers(coppa)), ::testing::ExitedWithCode(0), "");
     }
 }
 
