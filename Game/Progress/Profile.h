@@ -9,13 +9,9 @@ class PuzzleDefinition;
 
 // The player's profile. Only what the foundation and the piece definitions read is here so
 // far: the placeholder village names already handed out, the player's sex, the unlocked and
-<<<<<<< HEAD
-// researched pieces, the unlocked resources, the villages' status, the experience bonus and the
-// almanac tab flags.
-=======
-// researched pieces, the villages' status, the experience bonus, the almanac tab flags and the
-// start-up and foreground steps. Its coming and going is recorded in the lifecycle log.
->>>>>>> main
+// researched pieces, the unlocked resources, the villages' status, the experience bonus, the
+// almanac tab flags and the start-up and foreground steps. Its coming and going is recorded in
+// the lifecycle log.
 class Profile
 {
 public:

@@ -1,6 +1,8 @@
 #include "UI/GiftMessengerCounter.h"
 
 #include "Foundation/LocalisationManager.h"
+#include "Foundation/TimeManager.h"
+#include "Progress/GiftMessengerManager.h"
 #include "UI/TimerLabel.h"
 
 #include "actions/CallFunc.h"
@@ -8,6 +10,7 @@
 #include "actions/Sequence.h"
 #include "text/Label.h"
 
+#include <cstdint>
 #include <new>
 #include <string>
 
@@ -16,20 +19,9 @@ using engine::Vec2;
 
 namespace {
 
-GiftMessengerCounter::GiftStateSource& stateSource()
-{
-    static GiftMessengerCounter::GiftStateSource source;
-    return source;
-}
-
 const engine::Color3B kCountColor(150, 165, 21);
 
 } // namespace
-
-void GiftMessengerCounter::SetGiftStateSource(GiftStateSource source)
-{
-    stateSource() = std::move(source);
-}
 
 GiftMessengerCounter* GiftMessengerCounter::create()
 {
@@ -80,12 +72,16 @@ Vec2 GiftMessengerCounter::TopCentreOf(const engine::Node* node) const
 
 void GiftMessengerCounter::Refresh()
 {
-    const GiftState state = stateSource() ? stateSource()() : GiftState();
-    const std::int64_t secondsLeft = state.nextRegeneration - state.now;
-    SetValues(static_cast<float>(secondsLeft), state.available, state.maximum);
+    const GiftMessengerManager* gifts = GiftMessengerManager::GetInstance();
+    const int available = gifts != nullptr ? gifts->miAvailableGifts : 0;
+    const int maximum = gifts != nullptr ? gifts->miMaxGifts : 0;
+    const std::int64_t next = gifts != nullptr ? gifts->miNextRegenerationTime : INT64_MAX;
+    const std::int64_t now = TimeManager::GetCurrentTime();
+    const std::int64_t secondsLeft = next - now;
+    SetValues(static_cast<float>(secondsLeft), available, maximum);
     stopAllActions();
     // A regeneration more than a second overdue will not come by waiting.
-    if (state.available < state.maximum && secondsLeft >= -1)
+    if (available < maximum && secondsLeft >= -1)
         runAction(engine::Sequence::create(engine::DelayTime::create(static_cast<float>(secondsLeft + 1)),
                                            engine::CallFunc::create([this] { Refresh(); }), nullptr));
 }

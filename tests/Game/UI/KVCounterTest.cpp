@@ -2,6 +2,8 @@
 
 #include "Config/ResourceDefinition.h"
 #include "Config/TreasureDefinition.h"
+#include "Foundation/TimeManager.h"
+#include "Progress/GiftMessengerManager.h"
 #include "Progress/Profile.h"
 #include "UI/GiftMessengerCounter.h"
 #include "UI/KVDecoratedLabel.h"
@@ -227,24 +229,30 @@ protected:
     void SetUp() override
     {
         WidgetStage::SetUp();
-        GiftMessengerCounter::SetGiftStateSource([this] {
-            ++_reads;
-            return _state;
-        });
+        GiftMessengerManager::Create();
+        TimeManager::SetClock([this] { return _now; });
     }
     void TearDown() override
     {
-        GiftMessengerCounter::SetGiftStateSource(nullptr);
+        TimeManager::SetClock(nullptr);
+        GiftMessengerManager::Destroy();
         WidgetStage::TearDown();
     }
 
-    GiftMessengerCounter::GiftState _state;
-    int _reads = 0;
+    static void setGifts(int available, int maximum, std::int64_t next)
+    {
+        GiftMessengerManager* gifts = GiftMessengerManager::GetInstance();
+        gifts->miAvailableGifts = available;
+        gifts->miMaxGifts = maximum;
+        gifts->miNextRegenerationTime = next;
+    }
+
+    std::int64_t _now = 1000;
 };
 
 TEST_F(GiftMessengerCounterTest, AllGiftsShowCentredWithoutCaptionOrTimer)
 {
-    _state = {3, 3, INT64_MAX, 1000};
+    setGifts(3, 3, INT64_MAX);
     GiftMessengerCounter* counter = GiftMessengerCounter::create();
     ASSERT_NE(counter, nullptr);
     show(counter);
@@ -261,7 +269,7 @@ TEST_F(GiftMessengerCounterTest, AllGiftsShowCentredWithoutCaptionOrTimer)
 
 TEST_F(GiftMessengerCounterTest, BelowTheMaximumCountsDownAndRefreshesASecondAfterTheGift)
 {
-    _state = {1, 3, 1100, 1000};
+    setGifts(1, 3, 1100);
     GiftMessengerCounter* counter = GiftMessengerCounter::create();
     show(counter);
     counter->Refresh();
@@ -273,18 +281,18 @@ TEST_F(GiftMessengerCounterTest, BelowTheMaximumCountsDownAndRefreshesASecondAft
     const engine::Label* caption = counter->GetCaption();
     EXPECT_FLOAT_EQ(counter->GetCountLabel()->getPositionY(),
                     caption->getPositionY() + caption->getContentSize().height);
-    EXPECT_EQ(_reads, 1);
 
-    _state = {2, 3, 1200, 1101};
+    // The refresh comes a second after the gift is due.
+    setGifts(2, 3, 1200);
+    _now = 1101;
     run(100.5f, 0.5f);
-    EXPECT_EQ(_reads, 1);
+    EXPECT_EQ(counter->GetCountLabel()->getString(), "1/3");
     run(1.0f, 0.5f);
-    EXPECT_EQ(_reads, 2);
     EXPECT_EQ(counter->GetCountLabel()->getString(), "2/3");
     EXPECT_EQ(counter->GetTimer()->getString(), "00:01:39");
 
     // Long overdue: no further refresh.
-    _state = {2, 3, 1000, 1200};
+    _now = 1202;
     counter->Refresh();
     EXPECT_EQ(counter->getNumberOfRunningActions(), 0);
 }
