@@ -427,14 +427,21 @@ TEST_F(GUIHelperTest, PulsateSwingsOnceEveryPeriod)
     show(node);
     node->runAction(CreatePulsateAction(1.0f, 0.1f, 2.0f));
     float low = 2, high = 0;
+    std::vector<float> scales;
     for (int frame = 0; frame < 400; ++frame)
     {
         run(0.01f, 0.01f);
+        scales.push_back(node->getScale());
         low = std::min(low, node->getScale());
         high = std::max(high, node->getScale());
     }
     EXPECT_NEAR(low, 0.9f, 0.005f);
     EXPECT_NEAR(high, 1.1f, 0.005f);
+    // Down in the first half of each period, up in the second: lowest near 1 s and 3 s.
+    const auto lowest = std::min_element(scales.begin(), scales.begin() + 200) - scales.begin();
+    EXPECT_NEAR(static_cast<double>(lowest), 100, 3);
+    EXPECT_NEAR(scales[299], 0.9f, 0.005f);
+    EXPECT_NEAR(scales[199], 1.1f, 0.005f);
     EXPECT_GT(node->getNumberOfRunningActions(), 0);
 }
 
