@@ -3,7 +3,6 @@
 #include "Foundation/LocalisationManager.h"
 #include "UI/GUIHelper.h"
 
-#include "actions/ActionInstant.h"
 #include "actions/CallFunc.h"
 #include "actions/EaseCubicActionIn.h"
 #include "actions/EaseSineInOut.h"
