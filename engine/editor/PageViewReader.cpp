@@ -1,12 +1,9 @@
 #include "editor/PageViewReader.h"
 
-#include "editor/EditorJsonAccess.h"
 #include "editor/ObjectFactory.h"
-#include "ui/PageView.h"
 
 namespace editor {
 
-using engine::ui::PageView;
 using engine::ui::Widget;
 
 namespace {

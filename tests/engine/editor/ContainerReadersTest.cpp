@@ -193,7 +193,8 @@ TEST_F(ContainerReadersTest, PageViewChildrenBecomePagesWhateverTheirPositions)
         "options": {"width": 40, "height": 30}, "children": [
             {"classname": "Panel", "options": {"x": 100, "y": 50, "positionType": 1, "positionPercentX": 0.5}},
             {"classname": "Panel", "options": {"x": -7, "y": 9}}]}})");
-    auto* pages = dynamic_cast<engine::ui::PageView*>(editor::GUIReader::getInstance()->createWidgetFromFile("ui/pages.json"));
+    auto* pages = dynamic_cast<engine::ui::PageView*>(
+        editor::GUIReader::getInstance()->createWidgetFromFile("ui/pages.json"));
     ASSERT_NE(pages, nullptr);
     ASSERT_EQ(pages->getPages().size(), 2u);
     EXPECT_EQ(pages->getPages().at(0)->getPosition(), engine::Vec2(0.0f, 0.0f));
@@ -212,7 +213,8 @@ TEST_F(ContainerReadersTest, AFileWithEveryKindBuildsAndDraws)
         {"classname": "ImageView", "options": {"x": 56, "y": 10, "fileNameData": {"path": "missing.png"},
             "scale9Enable": true, "scale9Width": 8, "scale9Height": 8}},
         {"classname": "LoadingBar", "options": {"x": 4, "y": 60, "textureData": {"path": "bar.png"}, "percent": 50}},
-        {"classname": "Slider", "options": {"x": 4, "y": 40, "barFileName": "", "barFileNameData": {"path": "bar.png"}}},
+        {"classname": "Slider", "options": {"x": 4, "y": 40, "barFileName": "",
+            "barFileNameData": {"path": "bar.png"}}},
         {"classname": "Label", "options": {"x": 48, "y": 30, "text": "a"}},
         {"classname": "LabelAtlas", "options": {"x": 30, "y": 4, "stringValue": "0", "charMapFile": "",
             "itemWidth": 10, "itemHeight": 16, "startCharMap": "0", "charMapFileData": {"path": "digits.png"}}},

@@ -233,7 +233,8 @@ TEST_F(ControlReadersTest, SliderLoadsItsBarOnlyWhenNamedAndTakesItsLengthWithNi
     // Nine slices keep the widget's own size, so the bar leaves the height the common step gave.
     EXPECT_EQ(named->heightAfterBar, 14.0f);
     const Calls head = {"setSize(0x14)", "setScale9Enabled(true)", "setPercent(40)",
-                        call("loadBarImage", d + "bar.png", 0), call("setSize", engine::Size(300, named->heightAfterBar))};
+                        call("loadBarImage", d + "bar.png", 0),
+                        call("setSize", engine::Size(300, named->heightAfterBar))};
     EXPECT_EQ(Calls(named->log.calls.begin(), named->log.calls.begin() + 5), head);
     EXPECT_EQ(named->getSize(), engine::Size(300.0f, named->heightAfterBar));
 

@@ -1,12 +1,14 @@
 #include "ReaderStage.h"
 
-#include "core/Director.h"
 #include "editor/GUIReader.h"
 #include "editor/WidgetPropertiesReader0250.h"
 #include "editor/WidgetPropertiesReader0300.h"
 #include "scene/SpriteFrameCache.h"
 #include "support/PngFile.h"
+#include "support/TempDir.h"
 #include "text/FontFNT.h"
+
+#include <cstdint>
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
@@ -16,11 +18,18 @@ void ReaderStage::SetUp()
     _viewSizePixels = 64;
     SheetStage::SetUp();
     _bundle.write("ui/form.json", "{}");
-    _bundle.write("error_texture.png", testsupport::readFile(std::string(KV2_SOURCE_DIR) + "/Resources/error_texture.png"));
-    ASSERT_TRUE(testsupport::writePngFile(_bundle.file("ui/btn_n.png"), 16, 8, testsupport::solidPixels(16, 8, 0, 255, 0)));
-    ASSERT_TRUE(testsupport::writePngFile(_bundle.file("ui/bar.png"), 40, 12, testsupport::solidPixels(40, 12, 0, 255, 255)));
-    ASSERT_TRUE(testsupport::writePngFile(_bundle.file("ui/digits.png"), 40, 16, testsupport::solidPixels(40, 16, 255, 255, 255)));
-    ASSERT_TRUE(testsupport::writePngFile(_bundle.file("ui/font.png"), 32, 16, testsupport::solidPixels(32, 16, 255, 255, 255)));
+    _bundle.write("error_texture.png",
+                  testsupport::readFile(std::string(KV2_SOURCE_DIR) + "/Resources/error_texture.png"));
+    const auto writeSolid = [this](const char* name, int width, int height, std::uint8_t r, std::uint8_t g,
+                                   std::uint8_t b) {
+        ASSERT_TRUE(testsupport::writePngFile(_bundle.file(name), width, height,
+                                              testsupport::solidPixels(width, height, r, g, b)))
+            << name;
+    };
+    writeSolid("ui/btn_n.png", 16, 8, 0, 255, 0);
+    writeSolid("ui/bar.png", 40, 12, 0, 255, 255);
+    writeSolid("ui/digits.png", 40, 16, 255, 255, 255);
+    writeSolid("ui/font.png", 32, 16, 255, 255, 255);
     _bundle.write("ui/font.fnt", "info face=\"Test\" size=12 padding=0,0,0,0\n"
                                  "common lineHeight=14 base=12 scaleW=32 scaleH=16 pages=1\n"
                                  "page id=0 file=\"font.png\"\n"
