@@ -9,7 +9,8 @@ class PuzzleDefinition;
 
 // The player's profile. Only what the foundation and the piece definitions read is here so
 // far: the placeholder village names already handed out, the player's sex, the unlocked and
-// researched pieces, the villages' status, the experience bonus and the almanac tab flags.
+// researched pieces, the villages' status, the experience bonus, the almanac tab flags and the
+// start-up and foreground steps. Its coming and going is recorded in the lifecycle log.
 class Profile
 {
 public:
@@ -36,6 +37,13 @@ public:
     void SetAlmanacTabStates(std::int32_t tab, bool first, bool second);
     bool GetAlmanacTabFlag(std::int32_t tab, std::int32_t member) const;
 
+    // Whether the profile holds its data.
+    bool IsProfileLoaded() const { return mbLoaded; }
+    // The fix-ups of older saves, after loading.
+    void ApplyVersionFixes();
+    void ReportDistanceToLeaderboards();
+    void ReportExperienceToLeaderboards();
+
     // Saved as "UsedVillagesNamesIds".
     std::set<int> msUsedVillagesNamesIds;
     // Saved as "PlayerSex": 1 = male.
@@ -50,6 +58,8 @@ public:
 
 private:
     Profile() { InitAlmanacTabs(); }
+
+    bool mbLoaded = true;
 
     static Profile* spInstance;
 };
