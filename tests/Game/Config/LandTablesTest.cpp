@@ -1,11 +1,13 @@
 #include "PuzzleTableFixture.h"
 
+#include "Config/CastleEntityDefinition.h"
 #include "Config/ColorDefinition.h"
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
 #include "Config/LandSpotDefinition.h"
 #include "Progress/LandSave.h"
 
+#include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -202,4 +204,35 @@ TEST_F(PuzzleTableTest, DialogLinesInRowOrder)
     EXPECT_EQ(config->GetDialogDefinition(9), nullptr);
     ASSERT_EQ(engine::getShownMessageBoxes().size(), 1u);
     EXPECT_NE(engine::getShownMessageBoxes()[0].message.find("row 5 has 4 fields"), std::string::npos);
+}
+
+// The demo pack's kingdom tables load without a message and hold what the map and the
+// tutorials ask for.
+TEST(DemoKingdomTablesTest, LoadCleanlyWithTheRecordsTheGameNames)
+{
+    engine::FileUtils::destroyInstance();
+    engine::FileUtilsApple::getInstance()->setBundlePath(std::string(KV2_SOURCE_DIR) + "/Resources");
+    engine::clearShownMessageBoxes();
+    Config::Create();
+    Config* config = Config::GetInstance();
+    config->LoadStaticConfigs();
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+
+    ASSERT_NE(config->GetLandDefinition(1), nullptr);
+    EXPECT_EQ(config->GetLandDefinition(1)->msName, "land_01");
+    EXPECT_EQ(config->GetLandSpotDefinition(1), config->GetLandSpotDefinitionOfVillage(1));
+    EXPECT_NE(config->GetLandSpotDefinition(2), nullptr);
+    for (int village : {1, 2, 3, 4, 5, 7})
+        EXPECT_NE(config->GetLandSpotDefinitionOfVillage(village), nullptr) << village;
+    for (int castle : {1, 7})
+    {
+        ASSERT_NE(config->GetCastleEntityDefinition(castle), nullptr) << castle;
+        EXPECT_EQ(config->GetCastleEntityDefinition(castle)->miLandId, 1);
+    }
+    EXPECT_NE(config->GetBuildingObjectDescription("castle_01"), nullptr);
+    for (int dialog : {2, 47, 163, 164, 245, 2012})
+        EXPECT_NE(config->GetDialogDefinition(dialog), nullptr) << dialog;
+
+    Config::Destroy();
+    engine::FileUtils::destroyInstance();
 }
