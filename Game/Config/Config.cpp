@@ -123,6 +123,7 @@ void Config::ClearStaticConfigs()
     mvNotificationSounds.clear();
     mvObstacleStepValues.clear();
     mmDialogDefinitions.clear();
+    ClearProgressionAndShopTables();
     mbStaticLoaded = false;
 }
 
