@@ -7,7 +7,7 @@
 int TreasureDefinition::GetAmountWithBonus() const
 {
     const Profile* profile = Profile::GetInstance();
-    if (miRewardType != 4 || profile == nullptr)
+    if (miRewardType != kRewardExperience || profile == nullptr)
         return miRewardAmount;
     const float bonus = profile->GetExperienceBonus(true) * static_cast<float>(miRewardAmount);
     return miRewardAmount + static_cast<int>(std::ceil(bonus));

@@ -3,9 +3,12 @@
 #include <cstdint>
 
 // What a chest may hold. The board picks one of a chest's treasures by their current weights.
-struct TreasureDefinition
+class TreasureDefinition
 {
-    // The amount paid: experience (type 4) gains the profile's bonus, rounded up.
+public:
+    static constexpr std::int32_t kRewardExperience = 4;
+
+    // The amount paid: experience gains the profile's bonus, rounded up.
     int GetAmountWithBonus() const;
 
     std::int32_t miId = 0;
