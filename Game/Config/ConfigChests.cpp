@@ -37,6 +37,9 @@ bool isHighEndDevice()
 
 void Config::LoadChests()
 {
+    mmChestsByKeyPair.clear();
+    mmChests.clear();
+    mvChestStore.clear();
     ConfigTableReader table("Config/chests.csv");
     while (table.NextRow())
     {
@@ -57,6 +60,9 @@ void Config::LoadChests()
 
 void Config::LoadTreasures()
 {
+    mmTreasuresByKeyPair.clear();
+    mmTreasures.clear();
+    mvTreasureStore.clear();
     ConfigTableReader table("Config/treasures.csv");
     while (table.NextRow())
     {
@@ -80,6 +86,10 @@ void Config::LoadTreasures()
 
 void Config::LoadCollections()
 {
+    mvAllCollections.clear();
+    mmCollectionsByKeyPair.clear();
+    mmCollections.clear();
+    mvCollectionStore.clear();
     ConfigTableReader table("Config/collections.csv");
     while (table.NextRow())
     {
