@@ -28,6 +28,7 @@ public:
     int GetSceneMusicId() override;
     void PlayNextMusicTrack() override { journal.push_back("next track"); }
     int GetSceneSoundId() override { return soundId; }
+    bool CanSceneShowPopup(KVPopupType type, PopupData*, bool) override { return !veto || !veto(type); }
 
     bool interactive = true;
     std::vector<bool> interactiveCalls;
@@ -35,6 +36,7 @@ public:
     std::vector<std::string> journal;
     int musicId = 0;
     int soundId = 0;
+    std::function<bool(KVPopupType)> veto; // true refuses the type
 
 private:
     explicit FakeScene(int sceneType) : KVScene(sceneType) {}
