@@ -159,6 +159,13 @@ KVScene::~KVScene()
     // Popups destroyed later (with the HUD or by whoever retains them) must not call back.
     for (KVPopup* popup : mvOpenPopups)
         popup->mbRegisteredInScene = false;
+    // Popups on the HUD that were never registered go with it too.
+    for (engine::Node* child : mpHudLayer->getChildren())
+    {
+        auto* popup = dynamic_cast<KVPopup*>(child);
+        if (popup != nullptr && popup->GetScene() == this)
+            popup->mbRegisteredInScene = false;
+    }
     mvOpenPopups.clear();
     for (QueuedPopup& entry : mdQueuedPopups)
         delete entry.payload;
