@@ -1,7 +1,9 @@
 #include "Config/Config.h"
 
+#include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
+#include "Config/ResourceDefinition.h"
 
 #include "core/Macros.h"
 
@@ -17,6 +19,12 @@ void Config::Destroy()
 {
     delete spInstance;
     spInstance = nullptr;
+}
+
+DialogDefinition* Config::GetDialogDefinition(std::int32_t id) const
+{
+    auto found = mmDialogDefinitions.find(id);
+    return found == mmDialogDefinitions.end() ? nullptr : found->second.get();
 }
 
 Config::~Config()
@@ -60,8 +68,8 @@ void Config::LoadDynamicConfigs()
     ENGINE_ASSERT(mbStaticLoaded);
     LoadPuzzleDefinitions();
     LoadMinerals();
-    LoadResources();
-    LoadEntities();
+    LoadResourceDefinitions();
+    LoadEntityDefinitions();
     LoadFarmPieceSets();
     LoadMinePieceSets();
     LoadSeaPieceSets();
@@ -79,6 +87,12 @@ void Config::LoadDynamicConfigs()
 
 void Config::ClearDynamicConfigs()
 {
+    mmBuildingsBySecondId.clear();
+    mmBuildings.clear();
+    mmWorkers.clear();
+    mmTools.clear();
+    mmEntities.clear();
+    mmResources.clear();
     mmPieceSetEntriesByGroup.clear();
     mmFarmPieceSets.clear();
     mmMinePieceSets.clear();
@@ -99,9 +113,16 @@ void Config::ClearDynamicConfigs()
 void Config::ClearStaticConfigs()
 {
     mmCastleDescriptions.clear();
+    mpDefaultColor1 = mpDefaultColor2 = mpDefaultColor3 = mpDefaultCoatColor = nullptr;
+    mvUnlockedColors.clear();
+    mmColors.clear();
+    mvUnlockedCoatColors.clear();
+    mmCoatColors.clear();
+    mmCrests.clear();
     mvVarDataList1.clear();
     mvNotificationSounds.clear();
     mvObstacleStepValues.clear();
+    mmDialogDefinitions.clear();
     mbStaticLoaded = false;
 }
 

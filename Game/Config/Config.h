@@ -1,19 +1,29 @@
 #pragma once
 
+#include "Config/ColorDefinition.h"
+#include "Config/CrestDefinition.h"
+#include "Config/DialogDefinition.h"
+#include "Config/EntityType.h"
 #include "Config/MineralDefinition.h"
 #include "Config/ObjectDescription.h"
 #include "Config/PieceSetEntry.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+class BaseEntity;
 class ConfigTableReader;
+class EntityDefinition;
+class EntityGraphicalRepresentation;
 class PuzzleDefinition;
 class PuzzleGroup;
+class ResourceDefinition;
 
 namespace tinyxml2 {
 class XMLElement;
@@ -44,6 +54,9 @@ public:
     static int GetFriendsListRefreshInterval() { return 600; }
     static int GetKingdomDataRefreshInterval() { return 600; }
     static int GetQueriesCacheRefreshInterval() { return 600; }
+
+    // Null when the dialog table has no rows of that id.
+    DialogDefinition* GetDialogDefinition(std::int32_t id) const;
 
     // Single values of the global values table.
     int GetExtraMovesPrice() const { return miExtraMovesPrice; }
@@ -82,6 +95,7 @@ public:
     // "Buildings_xml/" + the whole graphic name + ".xml"; a name already described keeps its
     // first description and the file is not read again.
     void LoadBuildingXML(const std::string& graphicName, bool isCastle);
+    void LoadBuildingXML(const BaseEntity& entity, bool isCastle);
     // The attribute, or 0 / false when the element lacks it or it is not a number.
     static float ReadXmlFloat(const tinyxml2::XMLElement* element, const char* name);
     static bool ReadXmlBool(const tinyxml2::XMLElement* element, const char* name);
@@ -95,6 +109,47 @@ public:
     const std::multimap<int, PieceSetEntry*>& GetPieceSetEntriesByGroup() const { return mmPieceSetEntriesByGroup; }
     std::vector<const MineralDefinition*> GetMineralDefinitionsOf(int mineTier) const;
     const MineralDefinition* FindMineralDefinition(int mineralId) const;
+
+    // Resources and entities; null for a missing id. Records stay owned by Config.
+    ResourceDefinition* GetResourceDefinition(int resourceId) const;
+    // Any type.
+    EntityDefinition* GetEntityDefinition(int entityId) const;
+    EntityDefinition* GetBuildingDefinition(int entityId) const;
+    EntityDefinition* GetWorkerDefinition(int entityId) const;
+    EntityDefinition* GetToolDefinition(int entityId) const;
+    // From the table of type 1, 2 or 3; null for any other type.
+    EntityDefinition* GetEntityDefinitionOfType(int entityType, int entityId) const;
+    const std::unordered_map<int, std::unique_ptr<ResourceDefinition>>& GetResourceDefinitions() const { return mmResources; }
+    const std::unordered_map<int, std::unique_ptr<EntityDefinition>>& GetEntityDefinitions() const { return mmEntities; }
+    // Several buildings may share a second id.
+    const std::multimap<int, EntityDefinition*>& GetBuildingsBySecondId() const { return mmBuildingsBySecondId; }
+    // The worker's first effect on a piece number or a pieces-per-resource number, as
+    // (puzzle id, value); (-1, 0) without one. The id must name a worker.
+    std::pair<int, int> GetPuzzleNumberModifiedByWorker(int workerId) const;
+    std::pair<int, int> GetPuzzleResourceNumberModifiedByWorker(int workerId) const;
+    // A new node showing the entity, its idle animations started when asked.
+    EntityGraphicalRepresentation* CreateEntityGraphicalRepresentation(const BaseEntity* entity, bool startAnimations) const;
+
+    // Paint colours (buildings, lands) and coat colours; null for a missing id.
+    const ColorDefinition* GetColorDefinition(int colorId) const;
+    // Sorted by the colours' order.
+    const std::vector<const ColorDefinition*>& GetUnlockedColors() const { return mvUnlockedColors; }
+    const std::vector<const ColorDefinition*>& GetUnlockedCoatColors() const { return mvUnlockedCoatColors; }
+    // Adds the colours of the key that are not unlocked yet and sorts the list again.
+    void UnlockColorsWithKey(int unlockKey);
+    void UnlockCoatColorsWithKey(int unlockKey);
+    // Whether the first colour found with the key is unlocked; false when none has the key.
+    bool IsColorWithKeyUnlocked(int unlockKey) const;
+    bool IsCoatColorWithKeyUnlocked(int unlockKey) const;
+    const CrestDefinition* GetCrestDefinition(int crestId) const;
+    const std::map<int, CrestDefinition>& GetCrestDefinitions() const { return mmCrests; }
+
+    // The first paint colour of each default kind, and the first coat colour of kind 1; null
+    // when the table has none.
+    const ColorDefinition* mpDefaultColor1 = nullptr;
+    const ColorDefinition* mpDefaultColor2 = nullptr;
+    const ColorDefinition* mpDefaultColor3 = nullptr;
+    const ColorDefinition* mpDefaultCoatColor = nullptr;
 
     // The portal worker bonus: `baseValue` is the portal entity's base value, or absent (0).
     int ComputePortalWorkerBonus(bool hasPortalEntity, int baseValue, int portalWorkerCount) const;
@@ -145,6 +200,9 @@ public:
     int miPortalWorkerMax = 0;
     int miVarData38 = 0;
 
+    // Dialogs by id, filled by the dialog table's loader.
+    std::unordered_map<std::int32_t, std::unique_ptr<DialogDefinition>> mmDialogDefinitions;
+
 private:
     Config() = default;
     ~Config();
@@ -158,6 +216,14 @@ private:
     void LoadPieceSets(const char* path, PieceSets& sets, bool strictPieceId, bool strictWeights, int weightCount);
     static std::vector<PieceSetEntry> CopyPieceSet(const PieceSets& sets, int pieceSetId);
     bool ReadObjectDescription(const std::string& path, bool isPuzzle, ObjectDescription& description) const;
+    using ColorTable = std::unordered_map<int, std::unique_ptr<ColorDefinition>>;
+    static void LoadColorTable(const char* path, ColorTable& colors, std::vector<const ColorDefinition*>& unlocked,
+                               const ColorDefinition** defaults[], int defaultCount);
+    static void UnlockColorsWithKey(const ColorTable& colors, std::vector<const ColorDefinition*>& unlocked, int unlockKey);
+    static bool IsColorWithKeyUnlocked(const ColorTable& colors, const std::vector<const ColorDefinition*>& unlocked,
+                                       int unlockKey);
+    void ParseSingleEntityDefinition(const ConfigTableReader& table);
+    std::pair<int, int> GetFirstWorkerPuzzleEffect(int workerId, int kind) const;
 
     // The static pass, in load order.
     void LoadVarData();
@@ -189,8 +255,8 @@ private:
     // The dynamic pass, in load order.
     void LoadPuzzleDefinitions();
     void LoadMinerals();
-    void LoadResources();
-    void LoadEntities();
+    void LoadResourceDefinitions();
+    void LoadEntityDefinitions();
     void LoadFarmPieceSets();
     void LoadMinePieceSets();
     void LoadSeaPieceSets();
@@ -227,4 +293,18 @@ private:
     PieceSets mmSeaPieceSets;
     std::multimap<int, PieceSetEntry*> mmPieceSetEntriesByGroup;
     std::unordered_map<int, MineralDefinition> mmMinerals;
+
+    std::unordered_map<int, std::unique_ptr<ResourceDefinition>> mmResources;
+    std::unordered_map<int, std::unique_ptr<EntityDefinition>> mmEntities; // owns every entity
+    std::unordered_map<int, EntityDefinition*> mmBuildings;
+    std::unordered_map<int, EntityDefinition*> mmWorkers;
+    std::unordered_map<int, EntityDefinition*> mmTools;
+    std::multimap<int, EntityDefinition*> mmBuildingsBySecondId;
+
+    // The static pass.
+    ColorTable mmColors;
+    std::vector<const ColorDefinition*> mvUnlockedColors;
+    ColorTable mmCoatColors;
+    std::vector<const ColorDefinition*> mvUnlockedCoatColors;
+    std::map<int, CrestDefinition> mmCrests;
 };

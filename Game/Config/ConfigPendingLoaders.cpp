@@ -1,12 +1,10 @@
 #include "Config/Config.h"
 
 // Tables whose records are not read yet; each moves to its own file when it is.
-void Config::LoadColors() {}
 void Config::LoadBoosters() {}
 void Config::LoadLandDefinitions() {}
 void Config::LoadLandSpots() {}
 void Config::LoadDialogs() {}
-void Config::LoadCoatColors() {}
 void Config::LoadKingdomLevels() {}
 void Config::LoadLevels() {}
 void Config::LoadChests() {}
@@ -22,10 +20,7 @@ void Config::LoadCredits() {}
 void Config::LoadBlacklists() {}
 void Config::LoadLights() {}
 void Config::LoadDailyRewards() {}
-void Config::LoadCrests() {}
 
-void Config::LoadResources() {}
-void Config::LoadEntities() {}
 void Config::LoadVillages() {}
 void Config::LoadEndlessPresets() {}
 void Config::LoadVillageEntityLimits() {}
@@ -33,5 +28,4 @@ void Config::LoadRoyalQuests() {}
 void Config::LoadChallenges() {}
 void Config::LoadAchievements() {}
 void Config::LoadCaravans() {}
-void Config::CheckPuzzleResourceGroups() {}
 void Config::ResetVillageResources() {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -7,7 +9,8 @@ class PuzzleDefinition;
 
 // The player's profile. Only what the foundation and the piece definitions read is here so
 // far: the placeholder village names already handed out, the player's sex, the unlocked and
-// researched pieces, the villages' status and the experience bonus.
+// researched pieces, the villages' status, the experience bonus, the almanac tab flags and the
+// start-up and foreground steps. Its coming and going is recorded in the lifecycle log.
 class Profile
 {
 public:
@@ -22,11 +25,24 @@ public:
     bool IsPuzzleUnlocked(int puzzleId) const { return msUnlockedPuzzles.count(puzzleId) > 0; }
     // 0 not started, 2 fully researched; pieces without an entry are not started.
     int GetPuzzleResearchedFor(const PuzzleDefinition* puzzle) const;
+    int GetPuzzleResearched(int puzzleId) const;
     // Above 0: the village is available. Villages without an entry have status 0.
     int GetVillageStatus(int villageId) const;
     void SetVillageStatus(int villageId, int status) { mmVillageStatus[villageId] = status; }
     // A fraction: 0.25 adds a quarter.
     float GetExperienceBonus(bool includeTimedBonus) const { return mfExperienceBonus; }
+
+    void InitAlmanacTabs();
+    // Sets members 0 and 1 of an existing tab; the bottom bar is told to refresh in any case.
+    void SetAlmanacTabStates(std::int32_t tab, bool first, bool second);
+    bool GetAlmanacTabFlag(std::int32_t tab, std::int32_t member) const;
+
+    // Whether the profile holds its data.
+    bool IsProfileLoaded() const { return mbLoaded; }
+    // The fix-ups of older saves, after loading.
+    void ApplyVersionFixes();
+    void ReportDistanceToLeaderboards();
+    void ReportExperienceToLeaderboards();
 
     // Saved as "UsedVillagesNamesIds".
     std::set<int> msUsedVillagesNamesIds;
@@ -37,9 +53,13 @@ public:
     std::map<int, int> mmPuzzleResearchProgress;
     std::map<int, int> mmVillageStatus;
     float mfExperienceBonus = 0.0f;
+    // Saved as "UnlockedAlmanacTabs": per tab, open / new / something to collect / spare.
+    std::map<std::int32_t, std::array<bool, 4>> mmUnlockedAlmanacTabs;
 
 private:
-    Profile() = default;
+    Profile() { InitAlmanacTabs(); }
+
+    bool mbLoaded = true;
 
     static Profile* spInstance;
 };

@@ -17,8 +17,9 @@ struct KVPopupCreation
     bool placed = false;               // the row placed the popup itself
     bool keepsSceneInteractive = false; // the row leaves the scene's own input on
     bool usesShadowOverlay = false;
+    bool keepsPayload = false; // the popup took the payload over and deletes it itself
 };
 
 // Builds the popup of one type from the payload, which stays the caller's (the scene deletes it
-// once the popup is open). The row reads what it needs and fails on a payload of another class.
+// once the popup is open, unless the row says the popup keeps it). The row reads what it needs and fails on a payload of another class.
 using KVPopupCreator = std::function<KVPopupCreation(KVScene& scene, KVPopupType type, PopupData* payload)>;

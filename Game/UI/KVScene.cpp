@@ -108,10 +108,14 @@ int offerOrder(const InAppDefinition* offer)
     return hooks().getOfferOrder ? hooks().getOfferOrder(offer) : 0;
 }
 
+// Scenes made before the start-up stages (or after their clean-up) have no hub to tell.
 template <typename Event>
 void post(const char* name, MRWEventType type, IMRWEventData* data = nullptr)
 {
-    sendEvent(new Event(name, type, data));
+    if (MRWEventManager::GetInstance() != nullptr)
+        sendEvent(new Event(name, type, data));
+    else
+        delete data;
 }
 
 template <typename Payload>
@@ -644,7 +648,8 @@ bool KVScene::CreateAdmittedPopup(KVPopupType type, PopupData* payload)
     mpHudLayer->addChild(popup, kFirstPopupZOrder + 3 * GetOpenPopupsCount(), kPopupTag);
     RegisterOpenedPopup(popup);
     popup->ShowPopup(kOpeningDuration);
-    delete payload;
+    if (!made.keepsPayload)
+        delete payload;
     return true;
 }
 

@@ -9,10 +9,7 @@
 class MessagePopupData : public PopupData
 {
 public:
-    explicit MessagePopupData(std::function<void()> callback)
-        : mCallback(std::move(callback))
-    {
-    }
+    explicit MessagePopupData(std::function<void()> callback) : mCallback(std::move(callback)) {}
 
     std::function<void()> mCallback;
 };

@@ -567,5 +567,94 @@ class PieceTablesTest(unittest.TestCase):
             self.assertIn(text, " | ".join(self.faults_of(files)), text)
 
 
+class EntityTablesTest(unittest.TestCase):
+    """Colours, crests, resources, entities and their descriptions."""
+
+    FRAMES = {"crest.png", "res.png", "hall.png", "hall_base.png", "man.png", "man_small.png", "man_skirt.png", "a.png",
+              "a_small.png"}
+
+    @staticmethod
+    def entity(eid, kind, graphic, **columns):
+        fields = [str(eid), "0", str(kind), "e", graphic, "1", "0", "5", "10", "-1", "-1", "-1", "-1", "60", "-1", "-1",
+                  "-1", "0", "0", "0", "1", "0", "0", "-1"]
+        for column, value in columns.items():
+            fields[int(column[1:])] = value
+        return ",".join(fields)
+
+    def good(self):
+        keys = ["e", "e_desc", "r", "k", "k_collect", "k_cantcollect", "k_d1"]
+        strings = "header\n" + "\n".join("\t".join([k] + ["t"] * 20) for k in keys)
+        colours = "h\r\n1,1,2,3,1,0,1,0\r\n2,1,2,3,1,0,2,0\r\n3,1,2,3,1,0,3,0\r\n"
+        return {
+            "Config/stringdb.csv": strings.encode(),
+            "Config/colors.csv": colours.encode(),
+            "Config/coat_colors.csv": b"h\r\n1,1,2,3,1,0,1,0\r\n",
+            "Config/coat_of_arms.csv": b"h\r\n1,crest.png,5,0,0\r\n2\r\n",
+            "Config/resource_def.csv": b"h\r\n1,1,r,res.png,x,y,0,0,1,1,0,10,1.5,0.5,0\r\n",
+            "Config/puzzle_def.csv": ("h\r\n" + "\r\n".join([
+                PieceTablesTest.piece(1, 100, "a.png", c13="1"), PieceTablesTest.piece(2, 100, "a.png", c13="1"),
+            ]) + "\r\n").encode(),
+            "Config/entities.csv": ("h\r\n" + "\r\n".join([
+                self.entity(1, 1, "hall", c14="1;5", c17="2", c23="1;2", c12="-1;1;3;1"),
+                self.entity(2, 2, "man", c18="1", c15="-1;17;100;1", c10="c3;1"),
+            ]) + "\r\n").encode(),
+            "Buildings_xml/hall.xml": b'<object name="hall"><items><item image="hall_base.png" scaleX="1" scaleY="1" '
+                                      b'puzzleGroupId="-1"/></items></object>',
+        }
+
+    def faults_of(self, files):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
+            for name, data in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+                with open(os.path.join(root, name), "wb") as f:
+                    f.write(data)
+            found = []
+            tables.check_all(root, required, lambda path, msg: found.append(f"{path}: {msg}"), set(self.FRAMES))
+            return found
+
+    def test_good_tables_pass(self):
+        self.assertEqual(self.faults_of(self.good()), [])
+
+    def test_each_fault_is_named(self):
+        def rows(*lines):
+            return ("h\r\n" + "\r\n".join(lines) + "\r\n").encode()
+        man = self.entity(2, 2, "man")
+        cases = [
+            ("Config/colors.csv", b"h\r\n1,1,2,3,1,0,1\r\n", "needs 8 integers"),
+            ("Config/colors.csv", b"h\r\n1,red,2,3,1,0,1,0\r\n", "needs 8 integers"),
+            ("Config/colors.csv", b"h\r\n1,1,2,3,1,0,1,0\r\n2,1,2,3,1,0,2,0\r\n", "default kind 3"),
+            ("Config/coat_colors.csv", b"h\r\n1,1,2,3,1,0,2,0\r\n", "default kind 1"),
+            ("Config/coat_of_arms.csv", b"h\r\n1,gone.png,5,0,0\r\n", "crest frame 'gone.png'"),
+            ("Config/resource_def.csv", b"h\r\n1,1,r,res.png,,y,0,0,1,1,0,10,1.5,0.5,0\r\n", "empty field"),
+            ("Config/resource_def.csv", b"h\r\n1,1,r,res.png,x,y,0,0,1,1,0,10,1.5,0.5\r\n", "14 fields"),
+            ("Config/resource_def.csv", b"h\r\n1,1,r,gone.png,x,y,0,0,1,1,0,10,1.5,0.5,0\r\n", "icon 'gone.png'"),
+            ("Config/resource_def.csv", b"h\r\n2,1,r,res.png,x,y,0,0,1,1,0,10,1.5,0.5,0\r\n", "resource 1 is not in"),
+            ("Config/puzzle_def.csv", rows(PieceTablesTest.piece(1, 100, "a.png", c13="1"),
+                                           PieceTablesTest.piece(2, 101, "a.png", c13="1")), "piece 2 of group 101"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall") + ",1", man), "25 fields"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c10="cx"), man), "column 10 ('cx')"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c21="much"), man), "column 21 ('much')"),
+            ("Config/entities.csv", rows(self.entity(1, 4, "hall"), man), "type 4"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c14="1;5;1"), man), "whole groups of 2"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c15="7;1"), man), "whole groups of 3"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c14="9;5"), man), "cost resource 9"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c9="8"), man), "names entity 8"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c10="8"), man), "requires entity 8"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c23="1;7"), man), "colours '1;7'"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "gone"), man), "frame 'gone.png'"),
+            ("Config/entities.csv", rows(self.entity(1, 2, "hall"), man), "frame 'hall_small.png'"),
+            ("Config/entities.csv", rows(self.entity(1, 2, "hall_base", c18="1"), man), "frame 'hall_base_skirt.png'"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "man", c17="2"), man), "Buildings_xml/man.xml is missing"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c3="f"), man), "'f_desc'"),
+            ("Buildings_xml/hall.xml", b'<object><items/></object>', "with a \"name\""),
+            ("Buildings_xml/hall.xml", b'<object name="hall"><items><item image="a.sam" isAnim="1" scaleX="1" '
+                                       b'scaleY="1" puzzleGroupId="-1"/></items></object>', "Animations/a.sam"),
+        ]
+        for name, data, text in cases:
+            files = self.good()
+            files[name] = data
+            self.assertIn(text, " | ".join(self.faults_of(files)), text)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -25,8 +25,8 @@ std::vector<std::int16_t> render(int frames);
 int heardPeak();
 constexpr int kSilence = 16;
 
-// An AAC (ADTS) sine tone at `amplitude` of full scale, made by sox and encoded by ffmpeg;
-// `name` is relative to `dir` and may hold folders.
+// A 440 Hz sine tone at `amplitude` of full scale, as wave data under `name` (the game's names end
+// in ".aac"; the decoder goes by the content); `name` is relative to `dir` and may hold folders.
 std::string writeTone(const testsupport::TempDir& dir, const std::string& name, double seconds,
                       double amplitude = 0.5);
 

@@ -271,6 +271,186 @@ def check_object_descriptions(root, folder, frames, fault):
             is_anim = layer.attrib.get("isAnim", "0").lower() in ("1", "true")
             if frames is not None and image and not is_anim and image not in frames:
                 fault(path, f"layer {index}: frame '{image}' is not in any sheet")
+            if is_anim and image and not os.path.exists(os.path.join(root, "Animations", image)):
+                fault(path, f"layer {index}: animation Animations/{image} is missing")
+            if "idleMin" in layer.attrib and int(layer.attrib.get("idleMax", "0")) < int(layer.attrib["idleMin"]):
+                fault(path, f"layer {index}: idleMax is below idleMin")
+
+
+COLOR_FIELDS = 8
+
+
+def check_color_table(root, path, default_kinds, fault):
+    """Returns the colour ids of the table."""
+    data = read_bytes(root, path)
+    if data is None:
+        return set()
+    ids, defaults = set(), {}
+    for number, row in enumerate(table_rows(data)[1:], start=1):
+        fields = merged_fields(row)
+        if len(fields) != COLOR_FIELDS or not all(INTEGER.match(f) for f in fields):
+            fault(path, f"row {number} needs {COLOR_FIELDS} integers")
+            continue
+        if fields[0] in ids:
+            fault(path, f"row {number}: colour {fields[0]} repeats")
+            continue
+        ids.add(fields[0])
+        if not all(0 <= int(f) <= 255 for f in fields[1:4]):
+            fault(path, f"row {number}: a channel is not 0..255")
+        defaults.setdefault(int(fields[6]), fields[0])
+    for kind in default_kinds:
+        if kind not in defaults:
+            fault(path, f"no colour of default kind {kind}")
+    return ids
+
+
+def check_colors(root, fault):
+    check_color_table(root, "Config/coat_colors.csv", [1], fault)
+    return check_color_table(root, "Config/colors.csv", [1, 2, 3], fault)
+
+
+def check_crests(root, frames, fault):
+    path = "Config/coat_of_arms.csv"
+    data = read_bytes(root, path)
+    if data is None:
+        return
+    for number, row in enumerate(table_rows(data)[1:], start=1):
+        fields = merged_fields(row)
+        if not all(INTEGER.match(fields[c]) for c in (0, 2, 3, 4) if c < len(fields)):
+            fault(path, f"row {number}: columns 0, 2, 3 and 4 are integers")
+        if len(fields) > 1 and frames is not None and fields[1] not in frames:
+            fault(path, f"row {number}: crest frame '{fields[1]}' is not in any sheet")
+
+
+RESOURCE_FIELDS = 15
+
+
+def check_resources(root, text_keys, frames, fault):
+    """Returns {resource id: fields}."""
+    path = "Config/resource_def.csv"
+    data = read_bytes(root, path)
+    if data is None:
+        return {}
+    resources = {}
+    for number, row in enumerate(table_rows(data)[1:], start=1):
+        if "" in row.split(","):
+            fault(path, f"row {number} has an empty field, which shifts the columns after it")
+        fields = merged_fields(row)
+        if len(fields) != RESOURCE_FIELDS:
+            fault(path, f"row {number} has {len(fields)} fields, not {RESOURCE_FIELDS}")
+            continue
+        numbers = [0, 1] + list(range(6, 15))
+        if not all(STRICT_NUMBER.match(fields[c]) for c in numbers):
+            fault(path, f"row {number}: columns 0, 1 and 6 to 14 are numbers")
+            continue
+        if fields[0] in resources:
+            fault(path, f"row {number}: resource {fields[0]} repeats")
+            continue
+        resources[fields[0]] = fields
+        if frames is not None and fields[3] not in frames:
+            fault(path, f"resource {fields[0]}: icon '{fields[3]}' is not in any sheet")
+        if fields[2].lower() not in text_keys:
+            fault(path, f"resource {fields[0]}: text key '{fields[2]}' is not in Config/stringdb.csv")
+    return resources
+
+
+def check_resource_groups(pieces, resources, fault):
+    """Every resource a piece yields exists and is yielded by pieces of one group only."""
+    groups = {}
+    for piece, fields in sorted(pieces.items(), key=lambda p: int(p[0])):
+        resource = fields[13].strip()
+        if int(resource) < 0:
+            continue
+        if resource not in resources:
+            fault("Config/puzzle_def.csv", f"piece {piece}: resource {resource} is not in Config/resource_def.csv")
+            continue
+        first = groups.setdefault(resource, (fields[2].strip(), piece))
+        if first[0] != fields[2].strip():
+            fault("Config/puzzle_def.csv", f"resource {resource} comes from piece {first[1]} of group {first[0]} "
+                                           f"and piece {piece} of group {fields[2].strip()}")
+
+
+ENTITY_FIELDS = 24
+ENTITY_NUMBERS = [0, 1, 2, 5, 6, 7, 8, 13, 16, 17, 18, 19, 20, 21, 22]
+ENTITY_GROUPS = {12: 3, 14: 2, 15: 3}
+
+
+def whole_groups(elements, size):
+    """Whether a list of pairs or triples ends in a whole group; -1 in a triple's first place
+    stands alone, a lone -1 pair means none."""
+    i = 0
+    while i < len(elements):
+        if elements[i] == "-1" and (size == 3 or i + 1 == len(elements)):
+            i += 1
+            continue
+        if i + size > len(elements):
+            return False
+        i += size
+    return True
+
+
+def check_entities(root, text_keys, frames, resources, colors, fault):
+    path = "Config/entities.csv"
+    data = read_bytes(root, path)
+    if data is None:
+        return
+    entities = {}
+    for number, row in enumerate(table_rows(data)[1:], start=1):
+        if "" in row.split(","):
+            fault(path, f"row {number} has an empty field, which shifts the columns after it")
+        fields = merged_fields(row)
+        if len(fields) != ENTITY_FIELDS:
+            fault(path, f"row {number} has {len(fields)} fields, not {ENTITY_FIELDS}")
+            continue
+        bad = [c for c in ENTITY_NUMBERS if not STRICT_NUMBER.match(fields[c])]
+        bad += [c for c in (9, 11, 12, 14, 15, 23) if not all(STRICT_NUMBER.match(e) for e in fields[c].split(";"))]
+        if not all(STRICT_NUMBER.match(e[1:] if e.startswith("c") else e) for e in fields[10].split(";")):
+            bad.append(10)
+        for column in bad:
+            fault(path, f"row {number} column {column} ('{fields[column]}') is not a number")
+        if bad:
+            continue
+        if fields[0] in entities:
+            fault(path, f"row {number}: entity {fields[0]} repeats")
+            continue
+        entities[fields[0]] = fields
+    for entity, fields in entities.items():
+        where = f"entity {entity}"
+        kind, graphic = fields[2], fields[4]
+        if kind not in ("1", "2", "3"):
+            fault(path, f"{where}: type {kind} is not 1, 2 or 3")
+        for column, size in ENTITY_GROUPS.items():
+            if not whole_groups(fields[column].split(";"), size):
+                fault(path, f"{where}: column {column} ('{fields[column]}') does not hold whole groups of {size}")
+        cost = fields[14].split(";")
+        for resource in cost[0::2]:
+            if resource != "-1" and resource not in resources:
+                fault(path, f"{where}: cost resource {resource} is not in Config/resource_def.csv")
+        for column in (9, 11):
+            for other in fields[column].split(";"):
+                if other != "-1" and other not in entities:
+                    fault(path, f"{where}: column {column} names entity {other}, which is not in the table")
+        for other in fields[10].split(";"):
+            if other != "-1" and not other.startswith("c") and other not in entities:
+                fault(path, f"{where}: requires entity {other}, which is not in the table")
+        pair = fields[23].split(";")
+        if len(pair) == 2 and colors and not all(c in colors for c in pair):
+            fault(path, f"{where}: colours '{fields[23]}' are not all in Config/colors.csv")
+        wanted = [graphic + ".png"]
+        if kind == "2":
+            wanted.append(graphic + "_small.png")
+            if fields[18] != "0":
+                wanted.append(graphic + "_skirt.png")
+        if frames is not None:
+            for name in wanted:
+                if name not in frames:
+                    fault(path, f"{where}: frame '{name}' is not in any sheet")
+        if fields[17] == "2" and not os.path.exists(os.path.join(root, "Buildings_xml", graphic + ".xml")):
+            fault(path, f"{where}: graphic kind 2, but Buildings_xml/{graphic}.xml is missing")
+        key = fields[3].lower()
+        for wanted_key in (key, key + "_desc"):
+            if wanted_key not in text_keys:
+                fault(path, f"{where}: text key '{wanted_key}' is not in Config/stringdb.csv")
 
 
 def check_piece_sets(root, pieces, fault):
@@ -398,6 +578,7 @@ def check_all(root, required, fault, frames=None):
             fault(path, "required table is missing")
     check_no_leading_line_break(root, fault)
     check_var_data(root, fault)
+    colors = check_colors(root, fault)
     check_sounds(root, required, fault)
     check_music(root, required, fault)
     keys = check_stringdb(root, required, fault)
@@ -405,4 +586,9 @@ def check_all(root, required, fault, frames=None):
     pieces = check_puzzle_def(root, required, keys, frames, fault)
     check_object_descriptions(root, "Puzzles_xml", frames, fault)
     check_minerals(root, pieces, fault)
+    check_crests(root, frames, fault)
     check_piece_sets(root, pieces, fault)
+    resources = check_resources(root, keys, frames, fault)
+    check_resource_groups(pieces, resources, fault)
+    check_entities(root, keys, frames, resources, colors, fault)
+    check_object_descriptions(root, "Buildings_xml", frames, fault)

@@ -3,6 +3,7 @@
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
 #include "editor/ObjectFactory.h"
+#include "editor/WidgetReaderProtocol.h"
 #include "support/GLContext.h"
 #include "ui/Widget.h"
 
@@ -21,11 +22,20 @@ int main()
         ++failures;
     }
     // The widget classes register themselves; a missing name means its registration was dropped.
-    for (const char* name : {"Layout", "Slider", "TextField"})
+    for (const char* name : {"Layout", "Slider", "TextField", "ScrollView", "ListView", "PageView", "Text",
+                              "TextAtlas", "TextBMFont", "CheckBox", "LoadingBar", "Button", "ImageView"})
     {
         if (factory->createWidget(name) == nullptr)
         {
             std::fprintf(stderr, "the widget class \"%s\" is not registered\n", name);
+            ++failures;
+        }
+    }
+    for (const char* name : {"WidgetReader"})
+    {
+        if (factory->createReader(name) == nullptr)
+        {
+            std::fprintf(stderr, "the widget reader \"%s\" is not registered\n", name);
             ++failures;
         }
     }

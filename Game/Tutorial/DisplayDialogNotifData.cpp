@@ -1,0 +1,9 @@
+#include "Tutorial/DisplayDialogNotifData.h"
+
+#include "core/Macros.h"
+
+DisplayDialogNotifData::DisplayDialogNotifData(DialogDefinition* dialog, std::int32_t dialogIndex)
+    : mpDialogDefinition(dialog), miDialogIndex(dialogIndex)
+{
+    ENGINE_ASSERT(miDialogIndex >= 0);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Foundation/ISerializable.h"
+#include "Foundation/MRWEventListener.h"
+#include "Tutorial/TutorialScripts.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+struct DialogDefinition;
+class KVScene;
+
+// The one authority over the scripted tutorials: admits, starts, queues and replays them, counts
+// plays and dialog lines shown, keeps that in the save entry "tutorialManager.mrw", and turns
+// some game events into requests. At most one tutorial runs at a time. Main thread only.
+class TutorialManager : public ISerializable, public MRWEventListener
+{
+public:
+    static constexpr const char* kSaveEntryName = "tutorialManager.mrw";
+    static constexpr std::int32_t kDialogNotificationType = 1007;
+
+    // Stops the program when the manager exists already. Needs the event hub and the save.
+    static void Create();
+    static TutorialManager* GetInstance() { return spInstance; }
+    static void Destroy();
+
+    // Index in the upper 32 bits, so one dialog's lines sort by index before the next dialog.
+    static std::uint64_t MakeDialogKey(std::int32_t dialogId, std::int32_t index);
+
+    // Every request goes here: starts the type, queues it, or drops it when it was played.
+    void TryToPlayTutorial(KVScene* scene, TutorialType type);
+    bool WasTutorialPlayed(TutorialType type) const;
+    bool canPlayTutorial(KVScene* scene, TutorialType type) const;
+    bool playTutorial(KVScene* scene, TutorialType type);
+    // Called by each main scene on entry before its own requests; acts once per entry.
+    bool ResumeTutorials(KVScene* scene);
+    bool AddToQueue(TutorialType type);
+    bool PlayNextFromQueue(KVScene* scene);
+    void PurgeQueue();
+    // End whatever tutorial is current. Scripts use the ends bound to their run instead.
+    void FinishTutorial();
+    void CancelTutorial();
+
+    // Queues banners of the dialog's lines (`dialogIndex` -1 for all). A line already queued is
+    // skipped; a once-only line shown before is skipped unless `force`. `onFinished` runs when the
+    // last queued banner has hidden; `onNothingShown` (may be empty) runs, and false is returned,
+    // when nothing was queued.
+    bool DisplayDialog(DialogDefinition* dialog, std::int32_t dialogIndex, bool force,
+                       std::function<void()> onFinished, std::function<void()> onNothingShown);
+
+    // 0 success; Deserialize: 1 no entry, 3 unreadable (both leave the state as it was).
+    SaveLoadOperationStatus Serialize();
+    SaveLoadOperationStatus Deserialize();
+    SaveLoadOperationStatus Save() override { return Serialize(); }
+    SaveLoadOperationStatus Load() override { return Deserialize(); }
+
+    void RegisterEvents() override;
+    // Never consumes the event.
+    bool HandleEvent(const MRWEvent& event) override;
+
+    // Replaces the script of one type (tools and tests; the game uses the built-in table).
+    void SetTutorialScript(TutorialType type, TutorialScriptStart start);
+
+    TutorialType GetCurrentTutorial() const { return meCurrentTutorial; }
+    bool IsStarted() const { return mbStarted; }
+    const std::vector<TutorialType>& GetQueue() const { return mvTutorialQueue; }
+    std::int32_t GetPlaysCount(TutorialType type) const;
+    std::int32_t GetDialogDisplayedCount(std::int32_t dialogId, std::int32_t index) const;
+    bool IsDialogBeingDisplayed(std::int32_t dialogId, std::int32_t index) const;
+
+private:
+    TutorialManager();
+    ~TutorialManager() override;
+    TutorialManager(const TutorialManager&) = delete;
+    TutorialManager& operator=(const TutorialManager&) = delete;
+
+    static KVScene* RunningScene();
+    std::function<void()> MakeRunEnd(TutorialType type, const std::shared_ptr<int>& run, bool finish);
+    void OnDialogNotificationHidden(const MRWEvent& event);
+    void OnBuildModeEnded(const MRWEvent& event);
+    void RequestUnlessPlayed(TutorialType type);
+
+    static TutorialManager* spInstance;
+
+    std::set<std::uint64_t> msDialogsBeingDisplayed;
+    std::map<std::uint64_t, std::int32_t> mmDialogDisplayedCounts;
+    std::map<TutorialType, std::int32_t> mmTutorialPlaysCounts;
+    TutorialType meCurrentTutorial = -1;
+    std::vector<TutorialType> mvTutorialQueue;
+    std::vector<TutorialType> mvTutorialsToRemove;
+    bool mbStarted = false;
+
+    std::map<TutorialType, TutorialScriptStart> mmScripts;
+    // Alive while the current run may still end through the ends it handed out.
+    std::shared_ptr<int> mpCurrentRun;
+};

@@ -1,0 +1,592 @@
+// Stand-ins of the scenes, popups, banners and banner queue that the tutorial talks to, until
+// their subsystems build them. Their state lives in the harness, keyed by object.
+
+#include "support/tutorial/TutorialHarness.h"
+
+#include "BoardScene/BoardScene.h"
+#include "Config/ChallengeDefinition.h"
+#include "Config/DialogDefinition.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Kingdom/KingdomScene.h"
+#include "Tutorial/DisplayDialogNotifData.h"
+#include "UI/ChallengeNotification.h"
+#include "UI/DialogNotification.h"
+#include "UI/KVPopup.h"
+#include "UI/KVScene.h"
+#include "UI/PNManager.h"
+#include "Village/VillageScene.h"
+
+#include "core/Director.h"
+#include "core/Macros.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+std::unordered_map<const KVScene*, support::SceneState>& sceneStates()
+{
+    static std::unordered_map<const KVScene*, support::SceneState> states;
+    return states;
+}
+
+void record(const KVScene* scene, std::string name, std::vector<std::int32_t> args = {},
+            std::function<void()> callback = nullptr, std::function<void(bool)> resultCallback = nullptr)
+{
+    support::sceneState(scene).calls.push_back(
+        {std::move(name), std::move(args), std::move(callback), std::move(resultCallback)});
+}
+
+bool answer(const KVScene* scene, const std::string& name)
+{
+    const support::SceneState& state = support::sceneState(scene);
+    auto found = state.answers.find(name);
+    return found != state.answers.end() && found->second;
+}
+
+template <typename T>
+T* initAndAutorelease(T* object)
+{
+    ENGINE_ASSERT(object->init() && "fake scenes need a director");
+    object->autorelease();
+    return object;
+}
+
+// The scene's own state goes with it, so that a later scene at the same address starts afresh.
+void forgetScene(const KVScene* scene)
+{
+    auto found = sceneStates().find(scene);
+    if (found == sceneStates().end())
+        return;
+    if (found->second.villageMap != nullptr)
+        found->second.villageMap->release();
+    sceneStates().erase(found);
+}
+
+// Refused requests are recorded without their data (the scene drops or queues it).
+bool acceptOrRecordRefusal(const KVScene* scene, KVPopupType type, bool queueIfRefused)
+{
+    support::SceneState& state = support::sceneState(scene);
+    if (!state.acceptsPopups)
+        state.popupRequests.push_back({type, nullptr, queueIfRefused, false});
+    return state.acceptsPopups;
+}
+
+class PlainScene : public KVScene
+{
+public:
+    PlainScene() : KVScene(-1) {}
+    ~PlainScene() override { forgetScene(this); }
+    VillageDefinition* GetVillageDefinition() override { return nullptr; }
+    void SetInteractive(bool) override {}
+    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
+    bool CanSceneShowPopup(KVPopupType type, PopupData*, bool queueIfRefused) override
+    {
+        return acceptOrRecordRefusal(this, type, queueIfRefused);
+    }
+};
+
+class FakeBoardScene : public BoardScene
+{
+public:
+    ~FakeBoardScene() override { forgetScene(this); }
+    bool CanSceneShowPopup(KVPopupType type, PopupData*, bool queueIfRefused) override
+    {
+        return acceptOrRecordRefusal(this, type, queueIfRefused);
+    }
+};
+
+class FakePopup : public KVPopup
+{
+public:
+    FakePopup(KVScene* scene, KVPopupType type) : KVPopup(scene, type) {}
+    void SetInteractive(bool) override {}
+};
+
+// Every admitted request opens a fake popup that keeps the request's data for the test.
+void installPopupRows()
+{
+    for (KVPopupType type = kFirstPopupType; type <= kLastPopupType; ++type)
+    {
+        KVScene::SetPopupCreator(type, [](KVScene& scene, KVPopupType requested, PopupData* data) {
+            support::sceneState(&scene).popupRequests.push_back({requested, std::unique_ptr<PopupData>(data), false, true});
+            KVPopupCreation made;
+            made.popup = new FakePopup(&scene, requested);
+            made.popup->init();
+            made.popup->autorelease();
+            made.keepsPayload = true;
+            return made;
+        });
+    }
+}
+
+class HarnessDialogNotification : public DialogNotification
+{
+public:
+    void set(DialogDefinition* dialog, std::int32_t index, std::function<void()> callback)
+    {
+        mpDialog = dialog;
+        miDialogIndex = index;
+        mCallback = std::move(callback);
+    }
+    void runCallback()
+    {
+        if (mCallback)
+            mCallback();
+    }
+};
+
+class PlainBanner : public Notification
+{
+public:
+    explicit PlainBanner(NotificationType type) : Notification(type) {}
+};
+
+// The fake queue keeps its entries as the real one does, in file-level statics.
+struct BannerQueue
+{
+    bool hasShowing = false;
+    support::QueuedBanner showing;
+    std::vector<support::QueuedBanner> queued;
+    std::int64_t nextSequenceNumber = 0;
+};
+
+BannerQueue& bannerQueue()
+{
+    static BannerQueue queue;
+    return queue;
+}
+
+int priorityOf(NotificationType type)
+{
+    static const int priorities[] = {2147483647, 0, 40, 150, 50, -1, -1, 100};
+    return type >= 1000 && type <= 1007 ? priorities[type - 1000] : -1;
+}
+
+void showNextBanner()
+{
+    BannerQueue& queue = bannerQueue();
+    if (queue.hasShowing || queue.queued.empty())
+        return;
+    queue.showing = queue.queued.front();
+    queue.queued.erase(queue.queued.begin());
+    queue.hasShowing = true;
+}
+
+} // namespace
+
+namespace support {
+
+HookCall* SceneState::last(const std::string& name)
+{
+    for (auto call = calls.rbegin(); call != calls.rend(); ++call)
+    {
+        if (call->name == name)
+            return &*call;
+    }
+    return nullptr;
+}
+
+int SceneState::count(const std::string& name) const
+{
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const HookCall& call) { return call.name == name; }));
+}
+
+SceneState& sceneState(const KVScene* scene)
+{
+    ENGINE_ASSERT(scene != nullptr && "a fake scene");
+    return sceneStates()[scene];
+}
+
+void forgetVillagesOfLiveScenes()
+{
+    for (auto& entry : sceneStates())
+        entry.second.village = nullptr;
+}
+
+KVScene* createPlainScene()
+{
+    installPopupRows();
+    return initAndAutorelease(new PlainScene());
+}
+
+BoardScene* createBoardScene(VillageDefinition* village, std::int32_t boardKind)
+{
+    installPopupRows();
+    BoardScene* scene = initAndAutorelease(new FakeBoardScene());
+    sceneState(scene).village = village;
+    sceneState(scene).boardKind = boardKind;
+    return scene;
+}
+
+KVPopup* openPopup(KVScene* scene, KVPopupType type)
+{
+    auto* popup = new FakePopup(scene, type);
+    popup->init();
+    popup->autorelease();
+    scene->GetHudLayer()->addChild(popup, KVScene::kFirstPopupZOrder + 3 * scene->GetOpenPopupsCount(),
+                                   KVScene::kPopupTag);
+    scene->RegisterOpenedPopup(popup);
+    return popup;
+}
+
+std::vector<QueuedBanner> banners()
+{
+    const BannerQueue& queue = bannerQueue();
+    std::vector<QueuedBanner> all;
+    if (queue.hasShowing)
+        all.push_back(queue.showing);
+    all.insert(all.end(), queue.queued.begin(), queue.queued.end());
+    return all;
+}
+
+bool isBannerShowing()
+{
+    return bannerQueue().hasShowing;
+}
+
+void hideNextBanner()
+{
+    BannerQueue& queue = bannerQueue();
+    ASSERT_TRUE(queue.hasShowing) << "no banner is showing";
+    const QueuedBanner shown = queue.showing;
+    std::unique_ptr<PopupData> payload(shown.data);
+
+    Notification* banner = nullptr;
+    HarnessDialogNotification* dialogBanner = nullptr;
+    if (auto* dialog = dynamic_cast<DisplayDialogNotifData*>(payload.get()))
+    {
+        dialogBanner = static_cast<HarnessDialogNotification*>(
+            DialogNotification::create(dialog->mpDialogDefinition, dialog->miDialogIndex, dialog->mCallback));
+        banner = dialogBanner;
+    }
+    else
+    {
+        banner = new PlainBanner(shown.type);
+        banner->autorelease();
+    }
+    banner->retain();
+
+    if (dialogBanner != nullptr)
+        dialogBanner->runCallback();
+    queue.hasShowing = false;
+    showNextBanner();
+    sendEvent(new MRWEvent("Notification hidden", kMRWEventNotificationHidden, new MRWEventData<Notification*>(banner)));
+    banner->release();
+}
+
+void hideAllBanners(int limit)
+{
+    for (int i = 0; i < limit && isBannerShowing(); ++i)
+        hideNextBanner();
+}
+
+} // namespace support
+
+// VillageScene
+
+VillageScene::VillageScene() : KVScene(2) {}
+VillageScene::~VillageScene()
+{
+    forgetScene(this);
+}
+
+VillageScene* VillageScene::create(VillageDefinition* village, std::int32_t first, std::int32_t second, GameRuleset*)
+{
+    installPopupRows();
+    VillageScene* scene = initAndAutorelease(new VillageScene());
+    support::SceneState& state = support::sceneState(scene);
+    state.village = village;
+    state.villageMap = engine::Node::create();
+    state.villageMap->retain();
+    scene->addChild(state.villageMap);
+    record(scene, "create", {first, second});
+    return scene;
+}
+
+VillageDefinition* VillageScene::GetVillageDefinition()
+{
+    return support::sceneState(this).village;
+}
+
+engine::Node* VillageScene::GetVillageMap()
+{
+    return support::sceneState(this).villageMap;
+}
+
+void VillageScene::TutorialSuggestClickingOnEntity(std::int32_t entityId, std::function<void(bool)> callback)
+{
+    record(this, "TutorialSuggestClickingOnEntity", {entityId}, nullptr, std::move(callback));
+}
+
+void VillageScene::TutorialSuggestBuyingEntity(std::int32_t entityId, std::function<void()> callback)
+{
+    record(this, "TutorialSuggestBuyingEntity", {entityId}, std::move(callback));
+}
+
+void VillageScene::TutorialSuggestEnteringFields(std::function<void()> callback)
+{
+    record(this, "TutorialSuggestEnteringFields", {}, std::move(callback));
+}
+
+void VillageScene::TutorialSuggestOpeningEnterSeaPopup()
+{
+    record(this, "TutorialSuggestOpeningEnterSeaPopup");
+}
+
+void VillageScene::TutorialSuggestOpeningPortalPopup()
+{
+    record(this, "TutorialSuggestOpeningPortalPopup");
+}
+
+void VillageScene::TutorialSuggestOpeningEnterMinePopup(bool removeWhenClosed)
+{
+    record(this, "TutorialSuggestOpeningEnterMinePopup", {removeWhenClosed ? 1 : 0});
+}
+
+void VillageScene::TutorialSuggestOpeningMarket(std::function<void()> callback)
+{
+    record(this, "TutorialSuggestOpeningMarket", {}, std::move(callback));
+}
+
+void VillageScene::TutorialSuggestOpeningLeaderboardsPopup()
+{
+    record(this, "TutorialSuggestOpeningLeaderboardsPopup");
+}
+
+void VillageScene::TutorialSuggestSwipe(std::function<void()> callback)
+{
+    record(this, "TutorialSuggestSwipe", {}, std::move(callback));
+}
+
+bool VillageScene::HasMineButton()
+{
+    return answer(this, "HasMineButton");
+}
+
+bool VillageScene::HasLeaderboardsButton()
+{
+    return answer(this, "HasLeaderboardsButton");
+}
+
+void VillageScene::SetCaravanAllowed(bool allowed)
+{
+    record(this, "SetCaravanAllowed", {allowed ? 1 : 0});
+}
+
+void VillageScene::CollectAllBonusDrops(std::function<void()> callback)
+{
+    record(this, "CollectAllBonusDrops", {}, std::move(callback));
+}
+
+bool VillageScene::ConstructNextBuilding(bool finish)
+{
+    record(this, "ConstructNextBuilding", {finish ? 1 : 0});
+    return answer(this, "ConstructNextBuilding");
+}
+
+void VillageScene::ConstructWholeVillage()
+{
+    record(this, "ConstructWholeVillage");
+}
+
+void VillageScene::HideUI()
+{
+    record(this, "HideUI");
+}
+
+void VillageScene::ShowUI()
+{
+    record(this, "ShowUI");
+}
+
+void VillageScene::Wipeout()
+{
+    record(this, "Wipeout");
+}
+
+// BoardScene
+
+BoardScene::BoardScene() : KVScene(3) {}
+BoardScene::~BoardScene() = default;
+
+VillageDefinition* BoardScene::GetVillageDefinition()
+{
+    return support::sceneState(this).village;
+}
+
+std::int32_t BoardScene::GetBoardKind()
+{
+    return support::sceneState(this).boardKind;
+}
+
+std::int32_t BoardScene::GetRememberedPieceId()
+{
+    return support::sceneState(this).rememberedPieceId;
+}
+
+void BoardScene::ToggleAutoplay()
+{
+    record(this, "ToggleAutoplay");
+}
+
+// KingdomScene
+
+KingdomScene::KingdomScene() : KVScene(1) {}
+KingdomScene::~KingdomScene()
+{
+    forgetScene(this);
+}
+
+KingdomScene* KingdomScene::create()
+{
+    installPopupRows();
+    return initAndAutorelease(new KingdomScene());
+}
+
+bool KingdomScene::HasLandLayer()
+{
+    return answer(this, "HasLandLayer");
+}
+
+bool KingdomScene::HasCastle()
+{
+    return answer(this, "HasCastle");
+}
+
+void KingdomScene::EnableCastlePurchase()
+{
+    record(this, "EnableCastlePurchase");
+}
+
+void KingdomScene::TutorialSuggestClickingOnSpot(std::int32_t spotId, std::function<void()> callback)
+{
+    record(this, "TutorialSuggestClickingOnSpot", {spotId}, std::move(callback));
+}
+
+void KingdomScene::TutorialSuggestBuyingCastle(std::int32_t castleId, std::function<void()> callback)
+{
+    record(this, "TutorialSuggestBuyingCastle", {castleId}, std::move(callback));
+}
+
+void KingdomScene::TutorialSuggestChangingKingdomName(std::function<void()> callback)
+{
+    record(this, "TutorialSuggestChangingKingdomName", {}, std::move(callback));
+}
+
+void KingdomScene::RunCaravanArrival(std::int32_t caravanId, std::function<void()> callback)
+{
+    record(this, "RunCaravanArrival", {caravanId}, std::move(callback));
+}
+
+void KingdomScene::TryToBuildNextCastle()
+{
+    record(this, "TryToBuildNextCastle");
+}
+
+void KingdomScene::HideUI()
+{
+    record(this, "HideUI");
+}
+
+void KingdomScene::ShowUI()
+{
+    record(this, "ShowUI");
+}
+
+// Banners
+
+DialogNotification::DialogNotification() : Notification(1007) {}
+
+DialogNotification* DialogNotification::create(DialogDefinition* dialog, std::int32_t dialogIndex,
+                                               std::function<void()> callback)
+{
+    auto* banner = new HarnessDialogNotification();
+    banner->set(dialog, dialogIndex, std::move(callback));
+    banner->autorelease();
+    return banner;
+}
+
+ChallengeNotification::ChallengeNotification(std::int32_t kind, ChallengeDefinition* challenge, std::int32_t mode)
+    : Notification(kind == 1 ? 1003 : kind == 2 ? 1004 : -1), miKind(kind), mpChallenge(challenge), miMode(mode)
+{
+}
+
+ChallengeNotification* ChallengeNotification::create(std::int32_t kind, ChallengeDefinition* challenge, std::int32_t mode)
+{
+    if (challenge == nullptr)
+        return nullptr;
+    auto* banner = new ChallengeNotification(kind, challenge, mode);
+    banner->autorelease();
+    return banner;
+}
+
+std::int32_t ChallengeNotification::GetChallengeId() const
+{
+    return mpChallenge == nullptr ? -1 : mpChallenge->GetId();
+}
+
+// PNManager
+
+PNManager* PNManager::spInstance = nullptr;
+
+PNManager::PNManager() = default;
+
+PNManager::~PNManager()
+{
+    BannerQueue& queue = bannerQueue();
+    if (queue.hasShowing)
+        delete queue.showing.data;
+    for (const support::QueuedBanner& entry : queue.queued)
+        delete entry.data;
+    queue = BannerQueue();
+}
+
+void PNManager::Create()
+{
+    ENGINE_ASSERT(spInstance == nullptr);
+    spInstance = new PNManager();
+}
+
+void PNManager::Destroy()
+{
+    delete spInstance;
+    spInstance = nullptr;
+}
+
+bool PNManager::IsIdle() const
+{
+    return !bannerQueue().hasShowing && bannerQueue().queued.empty();
+}
+
+bool PNManager::HasQueuedNotifications() const
+{
+    return !bannerQueue().queued.empty();
+}
+
+void PNManager::AddNotification(NotificationType type, PopupData* data)
+{
+    ENGINE_ASSERT(data != nullptr);
+    BannerQueue& queue = bannerQueue();
+    data->miSequenceNumber = queue.nextSequenceNumber++;
+    auto place = std::find_if(queue.queued.begin(), queue.queued.end(),
+                              [type](const support::QueuedBanner& entry) { return priorityOf(entry.type) < priorityOf(type); });
+    queue.queued.insert(place, {type, data});
+    showNextBanner();
+}
+
+std::int32_t PNManager::GetNotificationNodeTag()
+{
+    return static_cast<std::int32_t>(std::hash<std::string>()("Notification"));
+}
+
+bool PNManager::HandleEvent(const MRWEvent&)
+{
+    return false;
+}
+
+void PNManager::RegisterEvents() {}

@@ -1,0 +1,178 @@
+#include "support/tutorial/TutorialHarness.h"
+
+#include "Config/Config.h"
+#include "Config/DialogDefinition.h"
+#include "Config/VillageDefinition.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Progress/CloudSaveManager.h"
+#include "Progress/Profile.h"
+#include "Tutorial/TutorialManager.h"
+#include "UI/KVScene.h"
+#include "UI/PNManager.h"
+
+#include "core/Director.h"
+#include "core/Log.h"
+#include "platform/FileUtilsApple.h"
+#include "renderer/GLStateCache.h"
+#include "support/DirectorView.h"
+#include "support/RunningScene.h"
+
+#include <algorithm>
+
+namespace support {
+
+namespace {
+
+std::vector<std::string>& capturedLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+} // namespace
+
+LogCapture::LogCapture()
+{
+    capturedLines().clear();
+    engine::setLogSink([](const char* text) {
+        std::string line(text);
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        capturedLines().push_back(line);
+    });
+}
+
+LogCapture::~LogCapture()
+{
+    engine::setLogSink(nullptr);
+}
+
+const std::vector<std::string>& LogCapture::lines() const
+{
+    return capturedLines();
+}
+
+bool LogCapture::has(const std::string& line) const
+{
+    return count(line) > 0;
+}
+
+int LogCapture::count(const std::string& line) const
+{
+    return static_cast<int>(std::count(capturedLines().begin(), capturedLines().end(), line));
+}
+
+void LogCapture::clear()
+{
+    capturedLines().clear();
+}
+
+void TutorialTest::SetUp()
+{
+    engine::FileUtils::destroyInstance();
+    engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
+    files->setBundlePath(_bundle.path());
+    _bundle.write("savekey.bin", "test-key-0123456789!"); // the save archives' passphrase
+    files->setWritablePath(_documents.path());
+    CloudSaveManager::DestroyInstance();
+    CloudSaveHooks hooks;
+    hooks.isSaveInitialized = [] { return true; };
+    hooks.isStaticConfigInitialized = [] { return true; };
+    hooks.getSelectedSaveStorage = [] { return 1; };
+    CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
+    CloudSaveManager::GetInstance()->enableSaveDumping();
+
+    engine::Director::createInstance();
+    // Scenes draw their shadow overlay with a GL program: they need a real view.
+    if (engine::Director::getInstance()->getOpenGLView() == nullptr)
+    {
+        engine::GL::invalidateStateCache();
+        support::openDirectorView(64, 64);
+    }
+    MRWEventManager::Create();
+    Config::Create();
+    Profile::Create();
+}
+
+void TutorialTest::TearDown()
+{
+    TutorialManager::Destroy();
+    PNManager::Destroy();
+    Profile::Destroy();
+    Config::Destroy();
+    MRWEventManager::Destroy();
+    drainAutoreleasePool();
+    forgetVillagesOfLiveScenes();
+    CloudSaveManager::DestroyInstance();
+    engine::FileUtils::destroyInstance();
+}
+
+TutorialManager* TutorialTest::createManager()
+{
+    // In the loading order: the tutorial listens before the banner queue.
+    TutorialManager::Create();
+    PNManager::Create();
+    return TutorialManager::GetInstance();
+}
+
+TutorialManager* TutorialTest::manager() const
+{
+    return TutorialManager::GetInstance();
+}
+
+DialogDefinition* TutorialTest::addDialog(std::int32_t id, const std::vector<bool>& onceFlags)
+{
+    auto dialog = std::make_unique<DialogDefinition>();
+    dialog->miId = id;
+    for (bool once : onceFlags)
+    {
+        DialogLine line;
+        line.mbShowOnce = once;
+        dialog->mvLines.push_back(line);
+    }
+    DialogDefinition* added = dialog.get();
+    Config::GetInstance()->mmDialogDefinitions[id] = std::move(dialog);
+    return added;
+}
+
+VillageDefinition* TutorialTest::village(std::int32_t id)
+{
+    std::unique_ptr<VillageDefinition>& slot = _villages[id];
+    if (!slot)
+        slot = std::make_unique<VillageDefinition>(id);
+    return slot.get();
+}
+
+void TutorialTest::makeRunning(KVScene* scene)
+{
+    runScene(scene);
+}
+
+bool TutorialTest::enter(KVScene* scene)
+{
+    makeRunning(scene);
+    return manager()->ResumeTutorials(scene);
+}
+
+void TutorialTest::sendSceneChange()
+{
+    sendEvent(new MRWEvent("Scene changing event", kMRWEventSceneChangingEvent));
+}
+
+std::string TutorialTest::savedEntry()
+{
+    std::string text = CloudSaveManager::GetInstance()->readSave(TutorialManager::kSaveEntryName);
+    // Stored with its terminating zero.
+    if (!text.empty() && text.back() == '\0')
+        text.pop_back();
+    return text;
+}
+
+void TutorialTest::storeEntry(const std::string& text)
+{
+    CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, text.c_str(), -1);
+}
+
+} // namespace support
