@@ -1,7 +1,9 @@
 #pragma once
 
-// The presents sent between friends. Stands in with its lifetime only.
-// Its coming and going is recorded in the lifecycle log.
+#include <cstdint>
+
+// The presents sent between friends. Stands in with its lifetime and the gift counts the
+// counters read. Its coming and going is recorded in the lifecycle log.
 class GiftMessengerManager
 {
 public:
@@ -9,6 +11,11 @@ public:
     static GiftMessengerManager* GetInstance() { return spInstance; }
     // Recorded even when there is none, so the tear-down order can be read back.
     static void Destroy();
+
+    int miAvailableGifts = 0;
+    int miMaxGifts = 0;
+    // Seconds; the largest value while nothing regenerates.
+    std::int64_t miNextRegenerationTime = INT64_MAX;
 
 private:
     GiftMessengerManager() = default;
