@@ -4,6 +4,7 @@
 #include "Config/DialogDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/CloudSaveManager.h"
@@ -148,6 +149,9 @@ VillageDefinition* TutorialTest::village(std::int32_t id)
 void TutorialTest::makeRunning(KVScene* scene)
 {
     runScene(scene);
+    // As a scene does once it has entered: banners may show and the queue follows it.
+    scene->SetNotificationsAllowed(true);
+    sendEvent(new MRWEvent("Scene changed event", kMRWEventSceneChangedEvent, new MRWEventData<KVScene*>(scene)));
 }
 
 bool TutorialTest::enter(KVScene* scene)
