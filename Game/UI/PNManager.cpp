@@ -126,6 +126,29 @@ void post(const char* name, std::int32_t type)
     sendEvent(new MRWEvent(name, type, nullptr));
 }
 
+// The scene base asks the queue through its hooks; they follow the instance.
+void connectScenes(bool connect)
+{
+    KVSceneHooks sceneHooks = KVScene::GetHooks();
+    if (connect)
+    {
+        sceneHooks.isBannerShowing = [] { return PNManager::GetInstance()->GetCurrentNotification() != nullptr; };
+        sceneHooks.isBannerQueueIdle = [] { return PNManager::GetInstance()->IsIdle(); };
+        sceneHooks.hasQueuedBanners = [] { return PNManager::GetInstance()->HasQueuedNotifications(); };
+        sceneHooks.showNextNotification = [] { PNManager::GetInstance()->ShowNextNotification(); };
+        sceneHooks.handleBannerBackButton = [] { return PNManager::GetInstance()->HandleBackButton(); };
+    }
+    else
+    {
+        sceneHooks.isBannerShowing = nullptr;
+        sceneHooks.isBannerQueueIdle = nullptr;
+        sceneHooks.hasQueuedBanners = nullptr;
+        sceneHooks.showNextNotification = nullptr;
+        sceneHooks.handleBannerBackButton = nullptr;
+    }
+    KVScene::SetHooks(std::move(sceneHooks));
+}
+
 } // namespace
 
 void PNManager::SetHooks(PNManagerHooks value)
@@ -177,10 +200,13 @@ void PNManager::Create()
 {
     ENGINE_ASSERT(spInstance == nullptr);
     spInstance = new PNManager();
+    connectScenes(true);
 }
 
 void PNManager::Destroy()
 {
+    if (spInstance != nullptr)
+        connectScenes(false);
     delete spInstance;
     spInstance = nullptr;
 }
@@ -534,18 +560,20 @@ void PNManager::QueueChallengeEvent(std::int32_t challengeId, bool endless, bool
 
 bool PNManager::HandleEvent(const MRWEvent& event)
 {
-    const auto hiddenOrDestroyed = [this](Notification* banner) {
-        mpCurrentNotification = nullptr;
-        OnNotificationHidden(banner);
-    };
     switch (event.GetType())
     {
     case kMRWEventPopupDestroyed:
-        hiddenOrDestroyed(nullptr);
+        mpCurrentNotification = nullptr;
+        OnNotificationHidden(nullptr);
         break;
     case kMRWEventNotificationHidden:
         if (const auto* banner = payloadOf<Notification*>(event))
-            hiddenOrDestroyed(*banner);
+        {
+            // An achievement banner hides beside the regular one, which stays current.
+            if (*banner == mpCurrentNotification || (*banner)->GetNotificationType() != kNotificationAchievement)
+                mpCurrentNotification = nullptr;
+            OnNotificationHidden(*banner);
+        }
         break;
     case kMRWEventPuzzleSelected151:
         if (const auto* achievement = payloadOf<AchievementDefinition*>(event))
