@@ -125,23 +125,6 @@ void installPopupRows()
     }
 }
 
-class HarnessDialogNotification : public DialogNotification
-{
-public:
-    void set(DialogDefinition* dialog, std::int32_t index, std::function<void()> callback)
-    {
-        mpDialog = dialog;
-        miDialogIndex = index;
-        mCallback = std::move(callback);
-    }
-    const std::function<void()>& callback() const { return mCallback; }
-    void runCallback()
-    {
-        if (mCallback)
-            mCallback();
-    }
-};
-
 } // namespace
 
 namespace support {
@@ -211,10 +194,10 @@ std::vector<QueuedBanner> banners()
     if (auto* showing = queue->GetCurrentNotification())
     {
         PopupData* data = nullptr;
-        if (auto* dialog = dynamic_cast<HarnessDialogNotification*>(showing))
+        if (auto* dialog = dynamic_cast<DialogNotification*>(showing))
         {
             showingDialog = std::make_unique<DisplayDialogNotifData>(dialog->GetDialogDefinition(), dialog->GetDialogIndex());
-            showingDialog->mCallback = dialog->callback();
+            showingDialog->mCallback = dialog->GetCallback();
             data = showingDialog.get();
         }
         all.push_back({showing->GetNotificationType(), data});
@@ -232,11 +215,8 @@ bool isBannerShowing()
 void hideNextBanner()
 {
     ASSERT_TRUE(isBannerShowing()) << "no banner is showing";
-    Notification* banner = PNManager::GetInstance()->GetCurrentNotification();
-    // The stand-in dialog banner has no animations: it ends its hide at once.
-    if (auto* dialog = dynamic_cast<HarnessDialogNotification*>(banner))
-        dialog->runCallback();
-    banner->OnHideFinished();
+    // Ends the hide at once, as its animation would.
+    PNManager::GetInstance()->GetCurrentNotification()->OnHideFinished();
 }
 
 void hideAllBanners(int limit)
@@ -459,17 +439,6 @@ void KingdomScene::ShowUI()
 }
 
 // Banners
-
-DialogNotification::DialogNotification() : Notification(1007) {}
-
-DialogNotification* DialogNotification::create(DialogDefinition* dialog, std::int32_t dialogIndex,
-                                               std::function<void()> callback)
-{
-    auto* banner = new HarnessDialogNotification();
-    banner->set(dialog, dialogIndex, std::move(callback));
-    banner->autorelease();
-    return banner;
-}
 
 ChallengeNotification::ChallengeNotification(std::int32_t kind, ChallengeDefinition* challenge, std::int32_t mode)
     : Notification(kind == 1 ? 1003 : kind == 2 ? 1004 : -1), miKind(kind), mpChallenge(challenge), miMode(mode)

@@ -10,6 +10,7 @@
 #include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
+#include "UI/DialogNotification.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
 
@@ -101,6 +102,7 @@ void TutorialTest::TearDown()
 {
     TutorialManager::Destroy();
     PNManager::Destroy();
+    DialogNotification::SetHooks({});
     Profile::Destroy();
     Config::Destroy();
     MRWEventManager::Destroy();
@@ -115,6 +117,13 @@ TutorialManager* TutorialTest::createManager()
     // In the loading order: the tutorial listens before the banner queue.
     TutorialManager::Create();
     PNManager::Create();
+    // The tests' lines have speakers the configuration does not hold: any speaker will do.
+    DialogNotificationHooks dialogHooks;
+    dialogHooks.findSpeakerGraphic = [](std::int32_t, std::string& graphic) {
+        graphic = "speaker";
+        return true;
+    };
+    DialogNotification::SetHooks(std::move(dialogHooks));
     return TutorialManager::GetInstance();
 }
 
