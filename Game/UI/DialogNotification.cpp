@@ -3,7 +3,7 @@
 #include "Config/Config.h"
 #include "Config/DialogDefinition.h"
 #include "Config/EntityDefinition.h"
-#include "Foundation/AudioManager.h"
+#include "Foundation/SoundPlayHook.h"
 #include "Foundation/LocalisationManager.h"
 #include "UI/KVButton.h"
 
@@ -350,10 +350,7 @@ void DialogNotification::Show(KVScene* scene)
         }
     }
     if (sound >= 0)
-    {
-        if (AudioManager* audio = AudioManager::GetInstance())
-            audio->PlaySound(sound, false, 0.0f, 1.0f);
-    }
+        SoundPlayHook::PlaySound(sound, false, 0.0f, 1.0f);
 
     runAction(engine::EaseBackOut::create(engine::MoveBy::create(0.4f, mSlideOffset)));
     mpBubble->runAction(engine::Sequence::create(
