@@ -102,6 +102,16 @@ void DialogNotification::SetHooks(DialogNotificationHooks value)
     hooks() = std::move(value);
 }
 
+engine::Node* DialogNotification::CreateSpeechBubble(const engine::Size& size, std::int32_t style)
+{
+    return createBubbleNode(size, style);
+}
+
+engine::Vec2 DialogNotification::GetBubbleBodyCentre(engine::Node* bubble)
+{
+    return bodyCentre(bubble);
+}
+
 void DialogNotification::ResetSpeakerVoiceIndex()
 {
     siSpeakerVoiceIndex = 0;

@@ -50,6 +50,9 @@ public:
     static engine::Vec2 GetDialogSlotPosition(std::int32_t slot);
     // The edge a character at `position` peeks from, and the side its bubble grows to (2 or 8).
     static void GetEdgeFromPosition(const engine::Vec2& position, BannerEdge& edge, std::int32_t& bubbleSide);
+    // The speech bubble through the hooks; the social banner shares it.
+    static engine::Node* CreateSpeechBubble(const engine::Size& size, std::int32_t style);
+    static engine::Vec2 GetBubbleBodyCentre(engine::Node* bubble);
     // The process-wide index of the next voice of the voiced speaker.
     static void ResetSpeakerVoiceIndex();
 

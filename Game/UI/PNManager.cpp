@@ -13,6 +13,7 @@
 #include "UI/IntData.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
+#include "UI/SocialNotification.h"
 #include "UI/SocialNotificationData.h"
 #include "UI/StringData.h"
 #include "UI/WorkerBoughtNotifData.h"
@@ -361,7 +362,12 @@ Notification* PNManager::BuildBanner(const Entry& entry)
     }
     case kNotificationAdRewardDialog:
     {
-        Notification* banner = built();
+        const auto* data = dynamic_cast<const DisplayAdRewardDialogNotificationData*>(entry.data);
+        if (data == nullptr)
+            return nullptr;
+        Notification* banner = build ? build(entry.type, entry.data)
+                                     : DialogNotification::createForAdReward(data->miCurrencyType, data->miDialogSlot,
+                                                                             data->miAmount, data->mCallback);
         if (banner == nullptr)
             return nullptr;
         banner->SetTouchEnabled(true);
@@ -369,7 +375,13 @@ Notification* PNManager::BuildBanner(const Entry& entry)
         return banner;
     }
     case kNotificationSocial:
-        return inVillage ? built() : nullptr;
+    {
+        const auto* data = dynamic_cast<const SocialNotificationData*>(entry.data);
+        if (!inVillage || data == nullptr)
+            return nullptr;
+        return build ? build(entry.type, entry.data)
+                     : SocialNotification::create(data->miKind, data->mpQuest, data->mvNames);
+    }
     default:
         engine::log("PNManager::ShowNextNotification no banner for type %i", entry.type);
         engine::showMessageBox("Notification not yet implemented!", "Oops");

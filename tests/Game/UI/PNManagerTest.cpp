@@ -328,9 +328,9 @@ TEST_F(PNManagerTest, SceneRulesDecideWhatShowsAndWhatIsDropped)
 
     // In the village they show, one at a time.
     enterScene(2);
-    for (NotificationType type : {1005, 1012, 1009})
+    for (NotificationType type : {1005, 1012, 1008})
         queue().AddNotification(type, new CountedData(type));
-    EXPECT_EQ(drain(), (std::vector<std::int32_t>{1005, 1012, 1009}));
+    EXPECT_EQ(drain(), (std::vector<std::int32_t>{1005, 1012, 1008}));
     EXPECT_EQ(gPayloadsDeleted, 13);
 }
 
