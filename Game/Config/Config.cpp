@@ -1,9 +1,13 @@
 #include "Config/Config.h"
 
+#include "Config/CastleEntityDefinition.h"
 #include "Config/EntityDefinition.h"
+#include "Config/LandDefinition.h"
+#include "Config/LandSpotDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
 #include "Config/ResourceDefinition.h"
+#include "Progress/LandSave.h"
 
 #include "core/Macros.h"
 
@@ -107,6 +111,8 @@ void Config::ClearDynamicConfigs()
     mpLineStart28 = nullptr;
     mbLineStartsLookedUp[0] = mbLineStartsLookedUp[1] = false;
     mmPuzzles.clear();
+    for (auto& land : mmLands)
+        land.second->GetLandSave()->Reset();
     mbDynamicLoaded = false;
 }
 
@@ -123,6 +129,14 @@ void Config::ClearStaticConfigs()
     mvNotificationSounds.clear();
     mvObstacleStepValues.clear();
     mmDialogDefinitions.clear();
+    mmBlacklists.clear();
+    mmCastleEntitiesByLand.clear();
+    mmCastleEntities.clear();
+    mmLandSpotsByVillage.clear();
+    mmLandSpotsByKey.clear();
+    mmLandSpotsById.clear();
+    mmLands.clear();
+    ClearProgressionAndShopTables();
     mbStaticLoaded = false;
 }
 
