@@ -207,6 +207,26 @@ TEST_F(ComRenderTest, LayoutIsTheRootOfTheFileAndAFileWithoutOneKeepsTheEarlierN
     EXPECT_EQ(empty->getNode(), nullptr);
 }
 
+TEST_F(ComRenderTest, LayoutOfTheCurrentGenerationIsDrawnUnderItsOwner)
+{
+    _bundle.write("green.json", R"({"version": "1.0.0.0", "designWidth": 32, "designHeight": 32,
+        "widgetTree": {"classname": "Layout", "options": {"width": 16, "height": 16, "colorType": 1,
+            "bgColorR": 0, "bgColorG": 255, "bgColorB": 0, "bgColorOpacity": 255}}})");
+    engine::Scene* scene = support::runNewScene();
+    engine::Node* owner = engine::Node::create();
+    owner->setPosition(16.0f, 16.0f);
+    scene->addChild(owner);
+    ComRender* render = ComRender::create();
+    ASSERT_TRUE(readComponent(render, object("GUIComponent", R"({"path": "green.json", "resourceType": 0})")));
+    ASSERT_TRUE(owner->addComponent(render));
+
+    support::drawIntoView(_view, scene);
+    const testsupport::Pixel inside = support::viewPixel(_view, 24, 24);
+    EXPECT_EQ(inside.g, 255);
+    EXPECT_EQ(inside.r, 0);
+    EXPECT_EQ(support::viewPixel(_view, 8, 8).g, 0) << "outside the layout";
+}
+
 TEST_F(ComRenderTest, NodeIsTheOwnersChildBetweenEnterAndExit)
 {
     engine::Scene* scene = support::runNewScene();
