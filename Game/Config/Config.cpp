@@ -136,6 +136,7 @@ void Config::ClearStaticConfigs()
     mmLandSpotsByKey.clear();
     mmLandSpotsById.clear();
     mmLands.clear();
+    ClearProgressionAndShopTables();
     mbStaticLoaded = false;
 }
 
