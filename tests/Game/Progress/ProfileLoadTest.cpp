@@ -1,5 +1,6 @@
 #include "ProfileFixture.h"
 
+#include "Config/InAppDefinition.h"
 #include "Progress/DailyRewardsManager.h"
 
 #include <functional>
@@ -362,13 +363,18 @@ TEST_F(ProfileTest, PostLoadRunsItsStepsInOrderAndRepairsTheProfile)
 
 TEST_F(ProfileTest, OffersWhoseGraphicsMissContentsAreReported)
 {
-    loadConfig({{"Config/in_apps.csv", ""}});
+    loadConfig({{"Config/inapps.csv", "h\r\n40,a,1,4,-1,1.99\r\n41,b,1,10,-1,1.99\r\n42,c,1,3,-1,1.99\r\n"
+                                      "43,d,1,4,-1,1.99\r\n"}});
     Profile::Create();
-    // With no offers in the table nothing is reported; the check itself reads each offer's mode.
-    Profile::InAppGraphicsHook() = [](const InAppDefinition*) { return false; };
+    // Offers 40 and 41 miss contents in their graphics; 42 is of another mode, 43 shows them.
+    Profile::InAppGraphicsHook() = [](const InAppDefinition* offer) { return offer->GetId() >= 42; };
     Profile::GetInstance()->ProcessAfterLoad();
+    std::vector<std::string> reported;
     for (const engine::MessageBoxRecord& box : engine::getShownMessageBoxes())
-        EXPECT_EQ(box.message.find("has asynchronous rewards"), std::string::npos);
+        if (box.message.find("has asynchronous rewards") != std::string::npos)
+            reported.push_back(box.message);
+    EXPECT_EQ(reported, (std::vector<std::string>{"In App ID: 40 has asynchronous rewards to the graphics!",
+                                                  "In App ID: 41 has asynchronous rewards to the graphics!"}));
 }
 
 TEST_F(ProfileTest, FreshStartVersionFlags)
