@@ -1328,7 +1328,9 @@ void Profile::AddInfluence(int amount, bool delayed)
 {
     if (delayed)
     {
-        DelayedInfluence += static_cast<unsigned>(amount);
+        // A negative amount would wrap the unsigned store.
+        const long long delayedTotal = static_cast<long long>(DelayedInfluence) + amount;
+        DelayedInfluence = static_cast<unsigned>(std::max(0LL, std::min(delayedTotal, 4294967295LL)));
         return;
     }
     const long long updated = static_cast<long long>(Influence) + amount;

@@ -170,6 +170,8 @@ TEST_F(ProfileTest, GoldRunesAndInfluence)
     EXPECT_TRUE(profile->ApplyDelayedInfluence());
     EXPECT_EQ(profile->Influence, 5u);
     EXPECT_FALSE(profile->ApplyDelayedInfluence());
+    profile->AddInfluence(-3, true);
+    EXPECT_EQ(profile->DelayedInfluence, 0u) << "never wraps below zero";
 
     profile->AddRunes(0);
     EXPECT_EQ(eventsOf(241).size(), 1u);
