@@ -4,7 +4,9 @@
 #include "Config/Config.h"
 #include "Config/EndlessPresetDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/MRWEventManager.h"
 
+#include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -217,4 +219,34 @@ TEST_F(PuzzleTableTest, LookupsOfAnEmptyConfig)
     EXPECT_EQ(config->GetLevelUpRewardAmount(missing), config->GetLevelUpRewardAmount(0));
     EXPECT_EQ(config->GetLevelUpRewardCurrency(missing), config->GetLevelUpRewardCurrency(0));
     EXPECT_EQ(config->GetLevelExperienceStep(), 1);
+}
+
+TEST(DemoVillagesTest, EveryVillageOfTheKingdomLoadsWithItsBoardsAndLimits)
+{
+    engine::FileUtils::destroyInstance();
+    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+    engine::clearShownMessageBoxes();
+    MRWEventManager::Create();
+    Config::Create();
+    Config* config = Config::GetInstance();
+    config->LoadStaticConfigs();
+    config->LoadDynamicConfigs();
+    for (int id : {1, 2, 3, 4, 5, 7})
+    {
+        SCOPED_TRACE(id);
+        const VillageDefinition* village = config->GetVillageDefinition(id);
+        ASSERT_NE(village, nullptr);
+        EXPECT_EQ(village->GetLandId(), 1);
+        const GameRuleset* rules = village->GetGameRuleset();
+        EXPECT_FALSE(rules->mvFarmPieces.empty());
+        EXPECT_FALSE(rules->mvMinePieces.empty());
+        EXPECT_FALSE(rules->mvSeaPieces.empty());
+        EXPECT_GT(village->GetEntityAvailabilityCount(3), 0);
+        EXPECT_FALSE(village->GetPlaylist().empty());
+        EXPECT_FALSE(config->GetEndlessPresetsOfVillage(id).empty());
+    }
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+    Config::Destroy();
+    MRWEventManager::Destroy();
+    engine::FileUtils::destroyInstance();
 }
