@@ -2,6 +2,10 @@
 // registration it finds ran before `main`.
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
+#include "editor/ComAttribute.h"
+#include "editor/ComAudio.h"
+#include "editor/ComController.h"
+#include "editor/ComRender.h"
 #include "editor/ObjectFactory.h"
 #include "editor/WidgetReaderProtocol.h"
 #include "support/GLContext.h"
@@ -31,11 +35,33 @@ int main()
             ++failures;
         }
     }
-    for (const char* name : {"WidgetReader"})
+    for (const char* name : {"WidgetReader", "ButtonReader", "CheckBoxReader", "SliderReader", "ImageViewReader",
+                              "LoadingBarReader", "TextAtlasReader", "TextReader", "TextBMFontReader",
+                              "TextFieldReader", "LayoutReader", "PageViewReader", "ScrollViewReader",
+                              "ListViewReader"})
     {
         if (factory->createReader(name) == nullptr)
         {
             std::fprintf(stderr, "the widget reader \"%s\" is not registered\n", name);
+            ++failures;
+        }
+    }
+    // The scene components, each made as its own class.
+    const struct
+    {
+        const char* name;
+        bool (*isClass)(engine::Ref*);
+    } components[] = {
+        {"ComAttribute", [](engine::Ref* r) { return dynamic_cast<editor::ComAttribute*>(r) != nullptr; }},
+        {"ComAudio", [](engine::Ref* r) { return dynamic_cast<editor::ComAudio*>(r) != nullptr; }},
+        {"ComController", [](engine::Ref* r) { return dynamic_cast<editor::ComController*>(r) != nullptr; }},
+        {"ComRender", [](engine::Ref* r) { return dynamic_cast<editor::ComRender*>(r) != nullptr; }},
+    };
+    for (const auto& component : components)
+    {
+        if (!component.isClass(factory->createObject(component.name)))
+        {
+            std::fprintf(stderr, "the component class \"%s\" is not registered as itself\n", component.name);
             ++failures;
         }
     }
