@@ -71,7 +71,8 @@ protected:
                            {"Config/resource_def.csv", csv("id,category,name", {"7,0,r7", "8,0,r8", "31,0,fw",
                                                                                  "32,0,inf", "99,0,r99"})},
                            {"Config/village.csv", csv("id", {"1,1,v1", "2,1,v2"})},
-                           {"Config/villages_def.csv", csv("id,a,b", limits)}});
+                           {"Config/villages_def.csv", csv("id,a,b", limits)},
+                           {"Config/collections.csv", "h\r\n4242,1,1,1,coll_name,a;b;c,1;2;3,4,0,10,1,1;3"}});
         registerForEvent(&listener, kMRWEventResourceCountChanged);
         registerForEvent(&listener, kMRWEventNewEntityUnlocked);
         return config->GetVillageDefinition(1);
@@ -302,7 +303,8 @@ TEST_F(VillageTest, RequirementsAndBuildableCounts)
         {"nothing required", [] {}, true},
         {"required building missing", [&] { upgrade->mvRequiredEntities = {101, 9999, 301}; }, false},
         {"required building built", [&] { village->AddEntityCount(101, 1); }, true},
-        {"collection incomplete", [&] { upgrade->mvRequiredCollections = {4242}; }, true}, // no such collection
+        {"collection incomplete", [&] { upgrade->mvRequiredCollections = {777, 4242}; }, false},
+        {"collection complete", [&] { profile->msCompleteCollections.insert(4242); }, true}, // 777 does not exist
         {"built on 103 without one", [&] { upgrade->mvBuildOn = {9999, 103, 101}; }, false},
         {"one 103 for none yet", [&] { village->AddEntityCount(103, 1); }, true},
         {"as many as 103", [&] { village->AddEntityCount(102, 1); }, false},

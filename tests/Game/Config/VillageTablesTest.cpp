@@ -4,6 +4,7 @@
 #include "Config/Config.h"
 #include "Config/EndlessPresetDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Village/TradePort.h"
 #include "Foundation/MRWEventManager.h"
 
 #include "platform/FileUtilsApple.h"
@@ -71,7 +72,15 @@ TEST_F(PuzzleTableTest, VillageRowsAndTheirDefaults)
     EXPECT_TRUE(shortRow->GetInitiallyUnlocked().empty());
     EXPECT_TRUE(shortRow->GetStartActions().empty());
     EXPECT_TRUE(shortRow->GetPlaylist().empty());
-    EXPECT_TRUE(shortRow->GetGameRuleset()->mvFarmPieces.empty());
+    const GameRuleset* rules = shortRow->GetGameRuleset();
+    EXPECT_TRUE(rules->mvFarmPieces.empty());
+    EXPECT_EQ(rules->GetOwner(), shortRow);
+    EXPECT_EQ(rules->miKind, 1);
+    EXPECT_TRUE(rules->mbFirstFlag && rules->mbFlag3 && rules->mbFlag4);
+    EXPECT_FALSE(rules->mbPresetApplied);
+    EXPECT_EQ(rules->mpFarmParameters, shortRow->GetFarmParameters());
+    EXPECT_EQ(rules->mpSeaParameters, shortRow->GetSeaParameters());
+    EXPECT_EQ(shortRow->GetTradePort()->GetVillageId(), 2);
 
     const VillageDefinition* full = config->GetVillageDefinition(3);
     EXPECT_EQ(full->GetInitiallyUnlocked(), (std::vector<int>{101, 102}));
