@@ -9,6 +9,7 @@
 #include "Config/InAppDefinition.h"
 #include "Config/PromoDefinition.h"
 #include "Config/PuzzleDefinition.h"
+#include "Config/VillageDefinition.h"
 #include "Foundation/DeviceInfo.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/LocalisationManager.h"
@@ -235,12 +236,6 @@ std::function<void(const char*)>& Profile::StepRecorder()
 std::function<bool(const VillageDefinition*)>& Profile::ExperienceAllowedHook()
 {
     static std::function<bool(const VillageDefinition*)> hook;
-    return hook;
-}
-
-std::function<VillageDefinition*(int)>& Profile::VillageLookupHook()
-{
-    static std::function<VillageDefinition*(int)> hook;
     return hook;
 }
 
@@ -870,7 +865,8 @@ void Profile::SetCurrentVillage(int villageId)
 {
     recordStep("SetCurrentVillage");
     CurrentVillage = villageId;
-    mpActiveVillage = VillageLookupHook() ? VillageLookupHook()(villageId) : nullptr;
+    const Config* config = Config::GetInstance();
+    mpActiveVillage = config != nullptr ? config->GetVillageDefinition(villageId) : nullptr;
 }
 
 void Profile::SetCurrentLand(int landId)
@@ -1338,18 +1334,12 @@ void Profile::AddInfluence(int amount, bool delayed)
     if (MaxInfluence < Influence)
     {
         MaxInfluence = Influence;
-        if (mpActiveVillage != nullptr && InfluenceUnlockHook())
-            InfluenceUnlockHook()(mpActiveVillage, Influence);
+        if (mpActiveVillage != nullptr)
+            mpActiveVillage->UnlockDecorationsByInfluence(true);
     }
     if (amount != 0)
         postEvent("influenceGained", kMRWEventInfluenceGained, new MRWEventData<int>(amount));
     InfluenceUnlocked = InfluenceUnlocked || Influence != 0;
-}
-
-std::function<void(VillageDefinition*, unsigned)>& Profile::InfluenceUnlockHook()
-{
-    static std::function<void(VillageDefinition*, unsigned)> hook;
-    return hook;
 }
 
 bool Profile::ApplyDelayedInfluence()
@@ -1394,7 +1384,7 @@ bool Profile::SpendCurrency(int type, int amount)
     default:
         return true;
     }
-    TopBar::Refresh(mask, 1);
+    TopBar::Refresh(mask, true);
     return true;
 }
 
@@ -1463,4 +1453,40 @@ void Profile::ReportDistanceToLeaderboards()
     LifecycleLog::Record("Profile::ReportDistanceToLeaderboards");
     if (GameCenterManager::isSupported())
         GameCenterManager::reportScore(kDistanceLeaderboardId, TotalDistanceTraced);
+}
+
+// ---- What the villages read and change ----
+
+void Profile::ChangeFreeWorkerCount(int amount)
+{
+    FreeWorkers += amount;
+    ENGINE_ASSERT(FreeWorkers >= 0);
+}
+
+void Profile::AddTools(int toolId, int amount)
+{
+    int& count = ToolMap[toolId];
+    count = std::max(0, count + amount);
+}
+
+int Profile::GetToolCount(int toolId) const
+{
+    const auto found = ToolMap.find(toolId);
+    return found == ToolMap.end() ? 0 : found->second;
+}
+
+int Profile::GetWorkerCount(int workerId) const
+{
+    const auto found = Workers.find(workerId);
+    return found == Workers.end() ? 0 : found->second;
+}
+
+bool Profile::CheckActiveVillageState() const
+{
+    return mpActiveVillage == nullptr || mpActiveVillage->GetId() != 1 || mpActiveVillage->GetEntityCount(3) != 0;
+}
+
+int Profile::GetCurrencyAmountFor(const EntityDefinition* entity) const
+{
+    return entity == nullptr ? 0 : GetCurrencyAmount(entity->miPriceCurrency);
 }

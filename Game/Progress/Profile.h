@@ -15,6 +15,7 @@
 
 class CastleEntityDefinition;
 class DailyRewardsManager;
+class EntityDefinition;
 class InAppDefinition;
 class LandDefinition;
 class PuzzleDefinition;
@@ -146,15 +147,35 @@ public:
     void ReportExperienceToLeaderboards();
     void ReportDistanceToLeaderboards();
 
+    // What the villages read and change.
+    int GetFreeWorkers() const { return FreeWorkers; }
+    // The count never goes below 0.
+    void ChangeFreeWorkerCount(int amount);
+    int GetInfluence() const { return static_cast<int>(Influence); }
+    int GetMaxInfluence() const { return static_cast<int>(MaxInfluence); }
+    bool IsInfluenceUnlocked() const { return InfluenceUnlocked; }
+    int GetLevel() const { return Level; }
+    int GetLevelIncrease() const { return ActiveVillageLevelIncrease; }
+    void AddToResourceTotal(int amount) { ResourcesCountInCurrentVillage += amount; }
+    int GetResourceTotal() const { return ResourcesCountInCurrentVillage; }
+    // False when the tool was unlocked already.
+    bool UnlockTool(int toolId) { return Tools.insert(toolId).second; }
+    bool IsToolUnlocked(int toolId) const { return Tools.count(toolId) > 0; }
+    // Never below 0.
+    void AddTools(int toolId, int amount);
+    int GetToolCount(int toolId) const;
+    bool HasWorker(int workerId) const { return Workers.count(workerId) > 0; }
+    int GetWorkerCount(int workerId) const;
+    // False only in village 1 before its entity 3 is built.
+    bool CheckActiveVillageState() const;
+    // The balance of the currency the entity is priced in.
+    int GetCurrencyAmountFor(const EntityDefinition* entity) const;
+
     // Whether the active village lets the player earn experience; its ruleset answers once
     // the boards exist. Unset: allowed.
     static std::function<bool(const VillageDefinition*)>& ExperienceAllowedHook();
-    // The village definitions of Config; unset: none.
-    static std::function<VillageDefinition*(int)>& VillageLookupHook();
     // Whether an offer's graphics show all of its contents; unset: they do.
     static std::function<bool(const InAppDefinition*)>& InAppGraphicsHook();
-    // The active village unlocks what the new highest influence allows; unset: nothing.
-    static std::function<void(VillageDefinition*, unsigned)>& InfluenceUnlockHook();
     // Lets a test make Serialize fail; unset: it never does.
     static std::function<bool()>& SerializeFailureHook();
 
@@ -300,6 +321,8 @@ public:
     std::vector<int> mvEnabledVillageItems;
     int miResourceMultiplier = 1;
     std::vector<int> mvDefaultVillages;
+    // Every piece the player has found, in finding order.
+    std::vector<int> mvPuzzleCollection;
 
     ~Profile();
     Profile(const Profile&) = delete;

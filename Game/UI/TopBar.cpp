@@ -1,12 +1,10 @@
 #include "UI/TopBar.h"
 
-void TopBar::Refresh(int mask, int animate)
-{
-    RefreshRequests().emplace_back(mask, animate);
-}
+#include "Foundation/LifecycleLog.h"
 
-std::vector<std::pair<int, int>>& TopBar::RefreshRequests()
+#include <string>
+
+void TopBar::Refresh(std::int32_t mask, bool flag)
 {
-    static std::vector<std::pair<int, int>> requests;
-    return requests;
+    LifecycleLog::Record("TopBar::Refresh " + std::to_string(mask) + (flag ? " 1" : " 0"));
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <utility>
-#include <vector>
+#include <cstdint>
 
-// The top bar of the scenes. Refresh requests are only kept until the bar itself exists.
+// The counters at the top of the village and kingdom screens. Until the bar is drawn, a
+// refresh is only recorded in the lifecycle log.
 class TopBar
 {
 public:
-    // `mask` selects the counters (1 gold, 32 runes, 64 influence).
-    static void Refresh(int mask, int animate);
-    static std::vector<std::pair<int, int>>& RefreshRequests();
+    // Mask 64: influence.
+    static void Refresh(std::int32_t mask, bool flag);
 };

@@ -152,10 +152,10 @@ TEST_F(ProfileTest, GoldRunesAndInfluence)
     EXPECT_EQ(profile->GetCurrencyAmount(1), 20);
     EXPECT_FALSE(profile->SpendCurrency(1, 25));
     EXPECT_EQ(profile->Gold, 50);
-    EXPECT_TRUE(TopBar::RefreshRequests().empty());
+    EXPECT_TRUE(topBarRefreshes().empty());
     EXPECT_TRUE(profile->SpendCurrency(1, 20));
     EXPECT_EQ(profile->Gold, 30);
-    EXPECT_EQ(TopBar::RefreshRequests(), (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(topBarRefreshes(), (std::vector<std::string>{"TopBar::Refresh 1 1"}));
     EXPECT_TRUE(eventsOf(155).empty()) << "spending is no increase";
 
     profile->Influence = 200;
@@ -184,9 +184,9 @@ TEST_F(ProfileTest, GoldRunesAndInfluence)
     EXPECT_TRUE(profile->GoldUnlocked);
     EXPECT_TRUE(profile->InfluenceUnlocked);
 
-    const std::size_t refreshes = TopBar::RefreshRequests().size();
+    const std::size_t refreshes = topBarRefreshes().size();
     EXPECT_TRUE(profile->SpendCurrency(5, 0));
-    EXPECT_EQ(TopBar::RefreshRequests().size(), refreshes);
+    EXPECT_EQ(topBarRefreshes().size(), refreshes);
     EXPECT_DEATH(profile->IncreaseCurrencyBy(5, 1), "IncreaseCurrencyBy");
 }
 

@@ -3,6 +3,7 @@
 #include "SaveTestFixture.h"
 
 #include "Config/Config.h"
+#include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventListenerFunctional.h"
@@ -57,7 +58,7 @@ protected:
         CloudSaveManager::GetInstance()->enableSaveDumping();
         engine::clearShownMessageBoxes();
         GameCenterManager::ReportedScores().clear();
-        TopBar::RefreshRequests().clear();
+        LifecycleLog::Clear();
         MRWEventManager::Create();
         TimeManager::Create();
         AchievementManager::Create();
@@ -82,7 +83,6 @@ protected:
     {
         Profile::StepRecorder() = nullptr;
         Profile::ExperienceAllowedHook() = nullptr;
-        Profile::VillageLookupHook() = nullptr;
         Profile::InAppGraphicsHook() = nullptr;
         Profile::SerializeFailureHook() = nullptr;
         Profile::Destroy();
@@ -127,6 +127,16 @@ protected:
         for (const SeenEvent& event : mEvents)
             if (event.type == type)
                 found.push_back(event);
+        return found;
+    }
+
+    // The top-bar refreshes asked for so far.
+    static std::vector<std::string> topBarRefreshes()
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : LifecycleLog::Lines())
+            if (line.rfind("TopBar::Refresh ", 0) == 0)
+                found.push_back(line);
         return found;
     }
 
