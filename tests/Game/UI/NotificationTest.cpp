@@ -199,6 +199,7 @@ TEST_F(NotificationTest, PeekingCharacterTurnsByEdgeAndWobbles)
         EXPECT_EQ(holder->getAnchorPoint(), engine::Vec2(0.5f, 0.75f));
         EXPECT_EQ(holder->getParent(), nullptr);
         ASSERT_NE(holder->getChildByTag(1010), nullptr);
+        holder->cleanup(); // stops the wobble, which holds the picture
     }
 
     engine::Node* holder = Notification::CreatePeekingCharacter("missing.png", 4);
@@ -357,6 +358,7 @@ TEST_F(NotificationTest, TheAdRewardLineShowsTheAmountBesideTheIcon)
     scene = runFakeScene();
     DialogNotification* banner = DialogNotification::createForAdReward(2, 3, 25, nullptr);
     ASSERT_NE(banner, nullptr);
+    scene->addChild(banner); // leaves with the scene, wobble and all
     EXPECT_EQ(banner->GetNotificationType(), 1011);
     EXPECT_EQ(banner->GetEdge(), 4);
     EXPECT_EQ(banner->GetBubbleSide(), 8);
