@@ -9,6 +9,8 @@
 #include "Progress/AchievementDefinition.h"
 #include "Tutorial/DisplayDialogNotifData.h"
 #include "UI/ChallengeNotificationData.h"
+#include "UI/DialogNotification.h"
+#include "UI/DisplayAdRewardDialogNotificationData.h"
 #include "UI/IntData.h"
 #include "UI/PNManager.h"
 #include "UI/SocialNotificationData.h"
@@ -17,6 +19,7 @@
 
 #include "core/Director.h"
 #include "platform/MessageBox.h"
+#include "text/Label.h"
 #include "support/RunningScene.h"
 
 #include <gtest/gtest.h>
@@ -571,6 +574,29 @@ TEST_F(PNManagerDeathTest, MisuseStops)
 {
     EXPECT_DEATH(PNManager::Create(), "spInstance == nullptr");
     EXPECT_DEATH(queue().ChangeScene(nullptr), "newScene != nullptr");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PNManagerTest, TheAdRewardDialogGetsThePayloadsValuesInItsOrder)
+{
+    PNManagerHooks own = PNManager::GetHooks();
+    own.buildBanner = nullptr; // the queue's own builders
+    PNManager::SetHooks(own);
+    BannerScene* scene = enterScene();
+    queue().AddNotification(1011, new DisplayAdRewardDialogNotificationData(2, 25, 3, nullptr));
+    auto* banner = dynamic_cast<DialogNotification*>(queue().GetCurrentNotification());
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->GetNotificationType(), 1011);
+    EXPECT_EQ(banner->GetEdge(), 4); // slot 3
+    EXPECT_EQ(banner->GetBubbleSide(), 8);
+    EXPECT_TRUE(banner->IsTouchEnabled());
+    EXPECT_TRUE(scene->mbDialogNotificationShown);
+    const auto* amount = dynamic_cast<engine::Label*>(banner->GetContents()->getChildren().at(1)->getChildren().at(0));
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->getString(), "25");
 }
 
 } // namespace
