@@ -4,6 +4,8 @@
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
 #include "Config/ResourceDefinition.h"
+#include "Config/UpdatePopupDefinition.h"
+#include "Config/VillageDefinition.h"
 
 #include "core/Macros.h"
 
@@ -25,6 +27,12 @@ DialogDefinition* Config::GetDialogDefinition(std::int32_t id) const
 {
     auto found = mmDialogDefinitions.find(id);
     return found == mmDialogDefinitions.end() ? nullptr : found->second.get();
+}
+
+VillageDefinition* Config::GetVillageDefinition(int villageId) const
+{
+    auto found = mmVillages.find(villageId);
+    return found == mmVillages.end() ? nullptr : found->second.get();
 }
 
 Config::~Config()
@@ -107,6 +115,7 @@ void Config::ClearDynamicConfigs()
     mpLineStart28 = nullptr;
     mbLineStartsLookedUp[0] = mbLineStartsLookedUp[1] = false;
     mmPuzzles.clear();
+    mmVillages.clear();
     mbDynamicLoaded = false;
 }
 
@@ -123,6 +132,7 @@ void Config::ClearStaticConfigs()
     mvNotificationSounds.clear();
     mvObstacleStepValues.clear();
     mmDialogDefinitions.clear();
+    mmUpdatePopups.clear();
     mbStaticLoaded = false;
 }
 

@@ -24,6 +24,8 @@ class EntityGraphicalRepresentation;
 class PuzzleDefinition;
 class PuzzleGroup;
 class ResourceDefinition;
+struct UpdatePopupDefinition;
+class VillageDefinition;
 
 namespace tinyxml2 {
 class XMLElement;
@@ -130,6 +132,12 @@ public:
     // A new node showing the entity, its idle animations started when asked.
     EntityGraphicalRepresentation* CreateEntityGraphicalRepresentation(const BaseEntity* entity, bool startAnimations) const;
 
+    // Villages; null for a missing id. Records stay owned by Config.
+    VillageDefinition* GetVillageDefinition(int villageId) const;
+    const std::unordered_map<int, std::unique_ptr<VillageDefinition>>& GetVillageDefinitions() const { return mmVillages; }
+    // What's-new entries by id; the newest has the greatest.
+    const std::map<int, std::unique_ptr<UpdatePopupDefinition>>& GetWhatsNewEntries() const { return mmUpdatePopups; }
+
     // Paint colours (buildings, lands) and coat colours; null for a missing id.
     const ColorDefinition* GetColorDefinition(int colorId) const;
     // Sorted by the colours' order.
@@ -199,6 +207,10 @@ public:
     float mfNotificationTimeFactor = 0.0f;
     int miPortalWorkerMax = 0;
     int miVarData38 = 0;
+
+    // Filled by the village and what's-new tables' loaders.
+    std::unordered_map<int, std::unique_ptr<VillageDefinition>> mmVillages;
+    std::map<int, std::unique_ptr<UpdatePopupDefinition>> mmUpdatePopups;
 
     // Dialogs by id, filled by the dialog table's loader.
     std::unordered_map<std::int32_t, std::unique_ptr<DialogDefinition>> mmDialogDefinitions;

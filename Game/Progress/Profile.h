@@ -36,6 +36,18 @@ public:
     void SetAlmanacTabStates(std::int32_t tab, bool first, bool second);
     bool GetAlmanacTabFlag(std::int32_t tab, std::int32_t member) const;
 
+    // Writes the profile entry inside its own save transaction.
+    void Save();
+    // With `delayed` false the influence changes at once, never below 0.
+    void AddInfluence(std::int32_t amount, bool delayed);
+    std::uint32_t GetInfluence() const { return muInfluence; }
+    void AddRunes(std::int32_t amount);
+    void SpeedUpDailyReward();
+    void CollectRandomCollectionItem();
+    // Resources counted per collected board piece: times 10 when set, else 1.
+    void SetResourceGatheringBoost(bool enabled);
+    void UnlockAllCrests();
+
     // Saved as "UsedVillagesNamesIds".
     std::set<int> msUsedVillagesNamesIds;
     // Saved as "PlayerSex": 1 = male.
@@ -45,6 +57,7 @@ public:
     std::map<int, int> mmPuzzleResearchProgress;
     std::map<int, int> mmVillageStatus;
     float mfExperienceBonus = 0.0f;
+    std::uint32_t muInfluence = 0;
     // Saved as "UnlockedAlmanacTabs": per tab, open / new / something to collect / spare.
     std::map<std::int32_t, std::array<bool, 4>> mmUnlockedAlmanacTabs;
 

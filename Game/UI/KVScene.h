@@ -4,6 +4,8 @@
 
 #include "scene/Scene.h"
 
+#include <string>
+
 class KVPopup;
 class PopupData;
 class VillageDefinition;
@@ -26,6 +28,12 @@ public:
     bool TryToAddPopup(KVPopupType type, PopupData* data, bool queueIfRefused);
     // The running scene's popup when the running scene is a KVScene.
     static KVPopup* GetPopupOfTypeInRunningScene(KVPopupType type);
+
+    // Either bar may be absent (null).
+    engine::Node* GetTopBar() const;
+    engine::Node* GetBottomMenuBar() const;
+    // The file name of a fresh screenshot, empty when the scene has none.
+    virtual std::string PrepareSceneScreenshot();
 
 protected:
     KVScene();

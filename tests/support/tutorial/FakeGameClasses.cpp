@@ -3,6 +3,7 @@
 
 #include "support/tutorial/TutorialHarness.h"
 
+#include "Board/Board.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/DialogDefinition.h"
@@ -11,12 +12,15 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Kingdom/KingdomScene.h"
+#include "Kingdom/MainMenuScene.h"
+#include "Progress/Profile.h"
 #include "Tutorial/DisplayDialogNotifData.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
+#include "UI/TopBar.h"
 #include "Village/VillageScene.h"
 
 #include "core/Director.h"
@@ -63,6 +67,32 @@ class PlainScene : public KVScene
 class FakeBoardScene : public BoardScene
 {
 };
+
+class FakeMainMenuScene : public MainMenuScene
+{
+};
+
+class HarnessTopBar : public TopBar
+{
+public:
+    std::vector<bool> refreshes;
+};
+
+std::unordered_map<const VillageDefinition*, std::vector<support::HookCall>>& villageCallLists()
+{
+    static std::unordered_map<const VillageDefinition*, std::vector<support::HookCall>> calls;
+    return calls;
+}
+
+void recordVillage(const VillageDefinition* village, std::string name, std::vector<std::int32_t> args = {})
+{
+    villageCallLists()[village].push_back({std::move(name), std::move(args), nullptr, nullptr});
+}
+
+void recordProfile(std::string name, std::vector<std::int32_t> args = {})
+{
+    support::profileCalls().push_back({std::move(name), std::move(args), nullptr, nullptr});
+}
 
 class FakePopup : public KVPopup
 {
@@ -165,6 +195,58 @@ BoardScene* createBoardScene(VillageDefinition* village, std::int32_t boardKind)
     sceneState(scene).village = village;
     sceneState(scene).boardKind = boardKind;
     return scene;
+}
+
+MainMenuScene* createMainMenuScene()
+{
+    return initAndAutorelease(new FakeMainMenuScene());
+}
+
+TopBar* addTopBar(KVScene* scene)
+{
+    auto* bar = new HarnessTopBar();
+    ENGINE_ASSERT(bar->init());
+    bar->autorelease();
+    scene->addChild(bar);
+    sceneState(scene).topBar = bar;
+    return bar;
+}
+
+const std::vector<bool>& topBarRefreshes(const TopBar* topBar)
+{
+    return static_cast<const HarnessTopBar*>(topBar)->refreshes;
+}
+
+engine::Node* addBottomBar(KVScene* scene)
+{
+    engine::Node* bar = engine::Node::create();
+    scene->addChild(bar);
+    sceneState(scene).bottomBar = bar;
+    return bar;
+}
+
+std::vector<HookCall>& villageCalls(const VillageDefinition* village)
+{
+    return villageCallLists()[village];
+}
+
+std::vector<HookCall>& profileCalls()
+{
+    static std::vector<HookCall> calls;
+    return calls;
+}
+
+std::int32_t& freeWorkers()
+{
+    static std::int32_t workers = 0;
+    return workers;
+}
+
+void forgetVillageAndProfileCalls()
+{
+    villageCallLists().clear();
+    profileCalls().clear();
+    freeWorkers() = 0;
 }
 
 KVPopup* openPopup(KVScene* scene, KVPopupType type)
@@ -292,6 +374,22 @@ bool KVScene::TryToAddPopup(KVPopupType type, PopupData* data, bool queueIfRefus
     if (opened)
         support::openPopup(this, type);
     return opened;
+}
+
+engine::Node* KVScene::GetTopBar() const
+{
+    return support::sceneState(this).topBar;
+}
+
+engine::Node* KVScene::GetBottomMenuBar() const
+{
+    return support::sceneState(this).bottomBar;
+}
+
+std::string KVScene::PrepareSceneScreenshot()
+{
+    record(this, "PrepareSceneScreenshot");
+    return std::string();
 }
 
 KVPopup* KVScene::GetPopupOfTypeInRunningScene(KVPopupType type)
@@ -439,6 +537,11 @@ std::int32_t BoardScene::GetRememberedPieceId()
     return support::sceneState(this).rememberedPieceId;
 }
 
+Board* BoardScene::GetBoard()
+{
+    return support::sceneState(this).board;
+}
+
 void BoardScene::ToggleAutoplay()
 {
     record(this, "ToggleAutoplay");
@@ -502,6 +605,112 @@ void KingdomScene::HideUI()
 void KingdomScene::ShowUI()
 {
     record(this, "ShowUI");
+}
+
+// MainMenuScene
+
+MainMenuScene::MainMenuScene() = default;
+MainMenuScene::~MainMenuScene() = default;
+
+MainMenuScene* MainMenuScene::create(std::int32_t mode)
+{
+    MainMenuScene* scene = support::createMainMenuScene();
+    record(scene, "create", {mode});
+    return scene;
+}
+
+// TopBar
+
+void TopBar::RefreshAll(bool animated)
+{
+    static_cast<HarnessTopBar*>(this)->refreshes.push_back(animated);
+}
+
+// VillageDefinition: resources 31 and 32 live with the player, as in the game.
+
+void VillageDefinition::SetVillageState(std::int32_t state)
+{
+    recordVillage(this, "SetVillageState", {state});
+    if (state == miVillageState)
+        return;
+    const bool fourToThree = miVillageState == 4 && state == 3 && miId == 4;
+    if (miVillageState >= 3 && state < miVillageState && !fourToThree)
+        return;
+    miVillageState = state;
+}
+
+std::int32_t VillageDefinition::GetResourceQuantity(std::int32_t resourceId)
+{
+    if (resourceId == 31)
+        return support::freeWorkers();
+    if (resourceId == 32)
+        return static_cast<std::int32_t>(Profile::GetInstance()->GetInfluence());
+    auto found = mmResources.find(resourceId);
+    return found == mmResources.end() ? 0 : found->second;
+}
+
+void VillageDefinition::ChangeResourceQuantity(std::int32_t resourceId, std::int32_t amount, bool notify)
+{
+    recordVillage(this, "ChangeResourceQuantity", {resourceId, amount, notify ? 1 : 0});
+    const std::int32_t before = GetResourceQuantity(resourceId);
+    ENGINE_ASSERT(before + amount >= 0 && "a resource below 0");
+    if (resourceId == 31)
+        support::freeWorkers() = before + amount;
+    else if (resourceId == 32)
+        Profile::GetInstance()->AddInfluence(amount, false);
+    else
+        mmResources[resourceId] = before + amount;
+    if (notify)
+        sendEvent(new MRWEvent("Resource count changed", kMRWEventResourceCountChanged, new MRWEventData<int>(resourceId)));
+}
+
+void VillageDefinition::PreprocessEntities()
+{
+    recordVillage(this, "PreprocessEntities");
+}
+
+void VillageDefinition::Serialize()
+{
+    recordVillage(this, "Serialize", {miVillageState});
+}
+
+// Profile
+
+void Profile::Save()
+{
+    recordProfile("Save");
+}
+
+void Profile::AddInfluence(std::int32_t amount, bool delayed)
+{
+    recordProfile("AddInfluence", {amount, delayed ? 1 : 0});
+    const long long influence = static_cast<long long>(muInfluence) + amount;
+    muInfluence = influence < 0 ? 0 : static_cast<std::uint32_t>(influence);
+}
+
+void Profile::AddRunes(std::int32_t amount)
+{
+    recordProfile("AddRunes", {amount});
+}
+
+void Profile::SpeedUpDailyReward()
+{
+    recordProfile("SpeedUpDailyReward");
+}
+
+void Profile::CollectRandomCollectionItem()
+{
+    recordProfile("CollectRandomCollectionItem");
+}
+
+void Profile::SetResourceGatheringBoost(bool enabled)
+{
+    recordProfile("SetResourceGatheringBoost", {enabled ? 1 : 0});
+}
+
+void Profile::UnlockAllCrests()
+{
+    recordProfile("UnlockAllCrests");
 }
 
 // Banners

@@ -97,6 +97,7 @@ void TutorialTest::TearDown()
     MRWEventManager::Destroy();
     drainAutoreleasePool();
     forgetVillagesOfLiveScenes();
+    forgetVillageAndProfileCalls();
     CloudSaveManager::DestroyInstance();
     engine::FileUtils::destroyInstance();
 }

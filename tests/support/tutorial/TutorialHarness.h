@@ -23,11 +23,14 @@ namespace engine {
 class Node;
 }
 struct DialogDefinition;
+class Board;
 class BoardScene;
 class KingdomScene;
 class KVPopup;
 class KVScene;
+class MainMenuScene;
 class PopupData;
+class TopBar;
 class TutorialManager;
 class VillageScene;
 
@@ -65,6 +68,9 @@ struct SceneState
     std::vector<PopupRequest> popupRequests; // every TryToAddPopup, in order
     std::vector<KVPopup*> openPopups;        // retained; the top one last
     engine::Node* villageMap = nullptr;      // the village scene's child
+    engine::Node* topBar = nullptr;          // bars the test hands in; the scene's children
+    engine::Node* bottomBar = nullptr;
+    Board* board = nullptr;                  // the board scene's board, the test's
 
     // The latest call of that hook, or null.
     HookCall* last(const std::string& name);
@@ -79,6 +85,22 @@ void forgetVillagesOfLiveScenes();
 // Autoreleased fake scenes. A plain scene is a game scene of no particular kind (a menu).
 KVScene* createPlainScene();
 BoardScene* createBoardScene(VillageDefinition* village, std::int32_t boardKind);
+MainMenuScene* createMainMenuScene();
+// A top bar that records its refreshes (the `animated` argument of each); added to the scene
+// as its top bar.
+TopBar* addTopBar(KVScene* scene);
+const std::vector<bool>& topBarRefreshes(const TopBar* topBar);
+// A plain node added to the scene as its bottom bar.
+engine::Node* addBottomBar(KVScene* scene);
+
+// What the fake village and profile operations were asked, in order; the village's calls by
+// village. Forgotten at tear-down.
+std::vector<HookCall>& villageCalls(const VillageDefinition* village);
+std::vector<HookCall>& profileCalls();
+// The player's free workers (resource 31), which the fake villages keep.
+std::int32_t& freeWorkers();
+void forgetVillageAndProfileCalls();
+
 // Opens a popup of the type in the scene (on top).
 KVPopup* openPopup(KVScene* scene, KVPopupType type);
 
