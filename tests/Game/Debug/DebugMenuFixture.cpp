@@ -22,13 +22,16 @@
 #include "text/Label.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 
 namespace {
 
 void writeBundleFile(const std::string& name, const std::string& text)
 {
-    std::ofstream out(engine::FileUtilsApple::getInstance()->getBundlePath() + "/" + name, std::ios::binary);
+    const std::filesystem::path path = engine::FileUtilsApple::getInstance()->getBundlePath() + "/" + name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
     out << text;
 }
 
@@ -45,6 +48,11 @@ void touch(bool begin, const engine::Vec2& world)
 }
 
 } // namespace
+
+void DebugMenuTest::writeBundle(const std::string& name, const std::string& text)
+{
+    writeBundleFile(name, text);
+}
 
 void DebugMenuTest::SetUp()
 {
@@ -92,6 +100,10 @@ void DebugMenuTest::attach(KVScene* scene)
     // As the scenes' init does, before the scene it replaces is cleaned up.
     menu()->AttachToScene(scene);
     makeRunning(scene);
+    // The harness ran frames on a clock of its own, which starts where this one began.
+    mpDriver = std::make_unique<testsupport::FrameDriver>();
+    mpDriver->advance(1.0f);
+    mpDriver->step();
 }
 
 KVScene* DebugMenuTest::villageScene(std::int32_t villageId)
@@ -159,6 +171,19 @@ void DebugMenuTest::tapPageItem(std::int32_t page, const std::string& label)
         menu()->toggleMenu(nullptr);
     if (engine::MenuItemFont* item = pageItem(page, label))
         tapItem(item);
+}
+
+KVScene* DebugMenuTest::runUntilReplaced(const engine::Scene* old, int limit)
+{
+    for (int frame = 0; frame < limit; ++frame)
+    {
+        stepFrames(1);
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        auto* scene = dynamic_cast<KVScene*>(running);
+        if (running != old && scene != nullptr)
+            return scene;
+    }
+    return nullptr;
 }
 
 void DebugMenuTest::stepFrames(int frames)

@@ -15,6 +15,7 @@ namespace engine {
 class ENEAGLView;
 class MenuItemFont;
 class Node;
+class Scene;
 }
 class DebugMenu;
 class KVScene;
@@ -61,7 +62,10 @@ protected:
         }
         return nullptr;
     }
+    // Steps frames until a game scene other than `old` runs; null after `limit` frames.
+    KVScene* runUntilReplaced(const engine::Scene* old, int limit = 300);
     void stepFrames(int frames);
+    static void writeBundle(const std::string& name, const std::string& text);
 
     engine::ENEAGLView* mpView = nullptr;
     std::unique_ptr<testsupport::FrameDriver> mpDriver;
