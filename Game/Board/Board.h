@@ -7,7 +7,7 @@ struct ChestDefinition;
 struct CollectionDefinition;
 class Puzzle;
 class PuzzleFactory;
-struct TreasureDefinition;
+class TreasureDefinition;
 
 // A puzzle board. Only what others read is declared so far: the grid, the treasure records of
 // the board and its piece factory; the board logic fills in the rest.

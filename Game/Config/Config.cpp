@@ -1,11 +1,15 @@
 #include "Config/Config.h"
 
+#include "Config/CastleEntityDefinition.h"
 #include "Config/EntityDefinition.h"
+#include "Config/LandDefinition.h"
+#include "Config/LandSpotDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/UpdatePopupDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Progress/LandSave.h"
 
 #include "core/Macros.h"
 
@@ -116,6 +120,8 @@ void Config::ClearDynamicConfigs()
     mbLineStartsLookedUp[0] = mbLineStartsLookedUp[1] = false;
     mmPuzzles.clear();
     mmVillages.clear();
+    for (auto& land : mmLands)
+        land.second->GetLandSave()->Reset();
     mbDynamicLoaded = false;
 }
 
@@ -133,6 +139,13 @@ void Config::ClearStaticConfigs()
     mvObstacleStepValues.clear();
     mmDialogDefinitions.clear();
     mmUpdatePopups.clear();
+    mmBlacklists.clear();
+    mmCastleEntitiesByLand.clear();
+    mmCastleEntities.clear();
+    mmLandSpotsByVillage.clear();
+    mmLandSpotsByKey.clear();
+    mmLandSpotsById.clear();
+    mmLands.clear();
     mbStaticLoaded = false;
 }
 

@@ -14,13 +14,17 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 class BaseEntity;
+class CastleEntityDefinition;
 class ConfigTableReader;
 class EntityDefinition;
 class EntityGraphicalRepresentation;
+class LandDefinition;
+class LandSpotDefinition;
 class PuzzleDefinition;
 class PuzzleGroup;
 class ResourceDefinition;
@@ -59,6 +63,28 @@ public:
 
     // Null when the dialog table has no rows of that id.
     DialogDefinition* GetDialogDefinition(std::int32_t id) const;
+
+    // Lands, their spots and castles; null for a missing key. Records stay owned by Config.
+    LandDefinition* GetLandDefinition(std::int32_t landId) const;
+    const std::unordered_map<std::int32_t, std::unique_ptr<LandSpotDefinition>>& GetLandSpotDefinitions() const
+    {
+        return mmLandSpotsById;
+    }
+    LandSpotDefinition* GetLandSpotDefinitionBySpotId(std::int32_t spotId) const;
+    // By the spot's key in the land layer of the kingdom map.
+    LandSpotDefinition* GetLandSpotDefinition(std::int32_t spotKey) const;
+    LandSpotDefinition* GetLandSpotDefinitionOfVillage(std::int32_t villageId) const;
+    CastleEntityDefinition* GetCastleEntityDefinition(std::int32_t castleId) const;
+    // In table order.
+    const std::vector<CastleEntityDefinition*>* GetCastleEntitiesOfLand(std::int32_t landId) const;
+
+    // Languages with a word blacklist, in load order.
+    static constexpr std::int32_t kBlacklistLanguages[] = {0, 5, 6, 3, 4, 10, 9, 8, 16, 15};
+    // A language loaded already keeps its first list.
+    void LoadLanguageBlacklist(std::int32_t languageCode);
+    // Whether the whole name, without white space and in any case, is a forbidden word of the
+    // device's language (English where that language has no words).
+    bool ContainsBlacklistedWord(const std::string& text) const;
 
     // Single values of the global values table.
     int GetExtraMovesPrice() const { return miExtraMovesPrice; }
@@ -235,6 +261,7 @@ private:
     static bool IsColorWithKeyUnlocked(const ColorTable& colors, const std::vector<const ColorDefinition*>& unlocked,
                                        int unlockKey);
     void ParseSingleEntityDefinition(const ConfigTableReader& table);
+    void ParseSingleCastleEntity(const ConfigTableReader& table);
     std::pair<int, int> GetFirstWorkerPuzzleEffect(int workerId, int kind) const;
 
     // The static pass, in load order.
@@ -319,4 +346,13 @@ private:
     ColorTable mmCoatColors;
     std::vector<const ColorDefinition*> mvUnlockedCoatColors;
     std::map<int, CrestDefinition> mmCrests;
+
+    std::unordered_map<std::int32_t, std::unique_ptr<LandDefinition>> mmLands;
+    std::unordered_map<std::int32_t, std::unique_ptr<LandSpotDefinition>> mmLandSpotsById; // owns the spots
+    std::unordered_map<std::int32_t, LandSpotDefinition*> mmLandSpotsByKey;
+    std::unordered_map<std::int32_t, LandSpotDefinition*> mmLandSpotsByVillage;
+    std::unordered_map<std::int32_t, std::unique_ptr<CastleEntityDefinition>> mmCastleEntities;
+    std::unordered_map<std::int32_t, std::vector<CastleEntityDefinition*>> mmCastleEntitiesByLand;
+    // Normalised forbidden words by language code.
+    std::unordered_map<std::int32_t, std::unordered_set<std::string>> mmBlacklists;
 };

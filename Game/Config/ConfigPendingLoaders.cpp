@@ -2,22 +2,17 @@
 
 // Tables whose records are not read yet; each moves to its own file when it is.
 void Config::LoadBoosters() {}
-void Config::LoadLandDefinitions() {}
-void Config::LoadLandSpots() {}
-void Config::LoadDialogs() {}
 void Config::LoadKingdomLevels() {}
 void Config::LoadLevels() {}
 void Config::LoadChests() {}
 void Config::LoadTreasures() {}
 void Config::LoadCollections() {}
-void Config::LoadCastleEntities() {}
 void Config::LoadInApps() {}
 void Config::LoadPromos() {}
 void Config::LoadAdRewards() {}
 void Config::LoadUpdatePopups() {}
 void Config::LoadTradeOffers() {}
 void Config::LoadCredits() {}
-void Config::LoadBlacklists() {}
 void Config::LoadLights() {}
 void Config::LoadDailyRewards() {}
 

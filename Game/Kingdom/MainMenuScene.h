@@ -2,16 +2,30 @@
 
 #include "UI/KVScene.h"
 
-#include <cstdint>
+namespace engine {
+class Label;
+}
 
-// The main menu scene; it never attaches the debug menu.
+// The main menu. Stands in as a plain scene that runs the start-up stages behind a loading
+// label, which turns into the menu's title once they are done.
 class MainMenuScene : public KVScene
 {
 public:
-    // With 1 it runs the start-up loading sequence as after the splash screen.
-    static MainMenuScene* create(std::int32_t mode);
+    // Colour of the scene's background.
+    static constexpr unsigned char kBackground[3] = {34, 68, 119};
 
-protected:
-    MainMenuScene();
-    ~MainMenuScene() override;
+    static MainMenuScene* create(int mode);
+
+    void onEnterTransitionDidFinish() override;
+
+    bool IsLoaded() const { return mbLoaded; }
+
+private:
+    bool init(int mode);
+    // From the stages' continuation; the scene may be gone by then, so it is looked up.
+    static void OnStagesDone();
+
+    engine::Label* mpLabel = nullptr; // a child
+    bool mbStarted = false;
+    bool mbLoaded = false;
 };

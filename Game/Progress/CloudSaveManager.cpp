@@ -345,6 +345,13 @@ void CloudSaveManager::DestroyInstance()
     gInstance.reset();
 }
 
+CloudSaveManager* CloudSaveManager::CreateInstance(std::unique_ptr<ICloudSave> cloudSave)
+{
+    gInstance.reset();
+    gInstance = std::make_unique<CloudSaveManager>(std::move(cloudSave));
+    return gInstance.get();
+}
+
 CloudSaveManager::CloudSaveManager(std::unique_ptr<ICloudSave> cloudSave)
     : mpCloudSave(std::move(cloudSave))
 {

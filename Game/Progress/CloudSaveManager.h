@@ -46,6 +46,8 @@ public:
     // the next GetInstance starts over (tests that change the documents directory).
     static CloudSaveManager* GetInstance();
     static void DestroyInstance();
+    // Replaces the instance by one over the given cloud storage (null: none).
+    static CloudSaveManager* CreateInstance(std::unique_ptr<ICloudSave> cloudSave);
 
     // The game uses GetInstance; tests and tools may own their own. A null `cloudSave` means
     // no cloud storage on this build: everything stays local.

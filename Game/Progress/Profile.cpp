@@ -3,6 +3,7 @@
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
+#include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEventType.h"
 
 #include "core/Macros.h"
@@ -13,10 +14,12 @@ void Profile::Create()
 {
     ENGINE_ASSERT(spInstance == nullptr);
     spInstance = new Profile();
+    LifecycleLog::Record("Profile::Create");
 }
 
 void Profile::Destroy()
 {
+    LifecycleLog::Record("Profile::Destroy");
     delete spInstance;
     spInstance = nullptr;
 }
@@ -66,4 +69,19 @@ bool Profile::GetAlmanacTabFlag(std::int32_t tab, std::int32_t member) const
     if (found == mmUnlockedAlmanacTabs.end() || member < 0 || member > 3)
         return false;
     return found->second[static_cast<std::size_t>(member)];
+}
+
+void Profile::ApplyVersionFixes()
+{
+    LifecycleLog::Record("Profile::ApplyVersionFixes");
+}
+
+void Profile::ReportDistanceToLeaderboards()
+{
+    LifecycleLog::Record("Profile::ReportDistanceToLeaderboards");
+}
+
+void Profile::ReportExperienceToLeaderboards()
+{
+    LifecycleLog::Record("Profile::ReportExperienceToLeaderboards");
 }

@@ -9,7 +9,9 @@ class PuzzleDefinition;
 
 // The player's profile. Only what the foundation and the piece definitions read is here so
 // far: the placeholder village names already handed out, the player's sex, the unlocked and
-// researched pieces, the villages' status, the experience bonus and the almanac tab flags.
+// researched pieces, the unlocked resources, the villages' status, the experience bonus, the
+// almanac tab flags and the start-up and foreground steps. Its coming and going is recorded in
+// the lifecycle log.
 class Profile
 {
 public:
@@ -22,6 +24,7 @@ public:
     void ClearUsedVillageNameIds() { msUsedVillagesNamesIds.clear(); }
 
     bool IsPuzzleUnlocked(int puzzleId) const { return msUnlockedPuzzles.count(puzzleId) > 0; }
+    bool IsResourceUnlocked(int resourceId) const { return msUnlockedResources.count(resourceId) > 0; }
     // 0 not started, 2 fully researched; pieces without an entry are not started.
     int GetPuzzleResearchedFor(const PuzzleDefinition* puzzle) const;
     int GetPuzzleResearched(int puzzleId) const;
@@ -47,12 +50,19 @@ public:
     // Resources counted per collected board piece: times 10 when set, else 1.
     void SetResourceGatheringBoost(bool enabled);
     void UnlockAllCrests();
+    // Whether the profile holds its data.
+    bool IsProfileLoaded() const { return mbLoaded; }
+    // The fix-ups of older saves, after loading.
+    void ApplyVersionFixes();
+    void ReportDistanceToLeaderboards();
+    void ReportExperienceToLeaderboards();
 
     // Saved as "UsedVillagesNamesIds".
     std::set<int> msUsedVillagesNamesIds;
     // Saved as "PlayerSex": 1 = male.
     int miPlayerSex = 1;
     std::set<int> msUnlockedPuzzles;
+    std::set<int> msUnlockedResources;
     // Research state by piece id.
     std::map<int, int> mmPuzzleResearchProgress;
     std::map<int, int> mmVillageStatus;
@@ -63,6 +73,8 @@ public:
 
 private:
     Profile() { InitAlmanacTabs(); }
+
+    bool mbLoaded = true;
 
     static Profile* spInstance;
 };

@@ -10,7 +10,7 @@ namespace editor {
 namespace {
 
 // Class names of the old file generation and what they are called now.
-const char* currentClassName(const std::string& name)
+const char* renamedClass(const std::string& name)
 {
     static const struct
     {
@@ -63,9 +63,14 @@ engine::Ref* ObjectFactory::createObject(const std::string& name) const
 
 engine::ui::Widget* ObjectFactory::createWidget(std::string name)
 {
-    if (const char* current = currentClassName(name))
-        name = current;
+    name = currentClassName(name);
     return dynamic_cast<engine::ui::Widget*>(createObject(name));
+}
+
+std::string ObjectFactory::currentClassName(const std::string& name)
+{
+    const char* current = renamedClass(name);
+    return current != nullptr ? current : name;
 }
 
 WidgetReaderProtocol* ObjectFactory::createReader(const std::string& name)

@@ -47,6 +47,9 @@ public:
     // The exact name; null when the object made is no widget reader.
     WidgetReaderProtocol* createReader(const std::string& name);
 
+    // The current name of an old-generation class name; any other name as it stands.
+    static std::string currentClassName(const std::string& name);
+
 private:
     engine::Ref* createObject(const std::string& name) const;
 

@@ -153,19 +153,28 @@ void RunLoop::handleEvent(const SDL_Event& event)
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
         {
             SENotificationCenter::defaultCenter()->postNotification("UIApplicationWillResignActiveNotification");
-            if (application != nullptr)
+            if (_options.enterBackground)
+                _options.enterBackground();
+            else if (application != nullptr)
                 application->applicationDidEnterBackground();
         }
         else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
         {
-            if (application != nullptr)
+            if (_options.enterForeground)
+                _options.enterForeground();
+            else if (application != nullptr)
                 application->applicationWillEnterForeground();
             SENotificationCenter::defaultCenter()->postNotification("UIApplicationDidBecomeActiveNotification");
         }
         else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         {
             if (ENEAGLView* view = currentView())
+            {
                 view->layoutSubviews();
+                if (_options.sizeChanged)
+                    _options.sizeChanged(static_cast<int>(view->getSurfaceSize().width),
+                                         static_cast<int>(view->getSurfaceSize().height));
+            }
         }
         break;
     case SDL_MOUSEBUTTONDOWN:

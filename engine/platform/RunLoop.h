@@ -23,6 +23,12 @@ public:
         int fixedFrames = 0;
         // Called after each tick.
         std::function<void(int frame)> afterFrame;
+        // When set, called in place of the application object's background and foreground
+        // calls, so that the platform's delegate sees them first.
+        std::function<void()> enterBackground;
+        std::function<void()> enterForeground;
+        // After a window resize has been laid out, with the view's new size in pixels.
+        std::function<void(int width, int height)> sizeChanged;
     };
 
     explicit RunLoop(Options options);

@@ -656,5 +656,114 @@ class EntityTablesTest(unittest.TestCase):
             self.assertIn(text, " | ".join(self.faults_of(files)), text)
 
 
+class KingdomTablesTest(unittest.TestCase):
+    """Lands, land spots, dialogs, castles and word blacklists."""
+
+    FRAMES = {"keep.png", "pic.png", "w.png", "w_small.png", "b.png"}
+
+    @staticmethod
+    def spot(sid, village, key, **columns):
+        fields = [str(sid), str(village), str(key), "0", "-1", "", "-1", "-1", "-1", "0", "0", "0", "s", "", "0"]
+        for column, value in columns.items():
+            fields[int(column[1:])] = value
+        return ",".join(fields)
+
+    @staticmethod
+    def castle(cid, graphic, **columns):
+        fields = [str(cid), "1", "c", graphic, "1", "1", "1", "100", "-1", "-1", "-1", "0", "60", "0", "-1", "1", "0",
+                  "-1", "-1", "0", "-1", "0", "-1"]
+        for column, value in columns.items():
+            fields[int(column[1:])] = value
+        return ",".join(fields)
+
+    @staticmethod
+    def rows(*lines):
+        return ("h\r\n" + "\r\n".join(lines) + "\r\n").encode()
+
+    def good(self):
+        keys = ["s", "c", "c_desc", "d", "e", "e_desc"]
+        strings = "header\n" + "\n".join("\t".join([k] + ["t"] * 20) for k in keys)
+        spots = [self.spot(1, 1, 1, c4="2"), self.spot(2, 2, 2, c4="1;3", c7="2", c8="1")]
+        spots += [self.spot(i, v, 10 + i, c8="2") for i, v in ((3, 3), (4, 4), (5, 5), (6, 7))]
+        return {
+            "Config/stringdb.csv": strings.encode(),
+            "Config/entities.csv": self.rows(EntityTablesTest.entity(2116, 2, "w"), EntityTablesTest.entity(3, 1, "b")),
+            "Config/land.csv": b"h\r\n1,land_01,-1,3;1.5;2\r\n",
+            "Atlases/land_01.plist": b"",
+            "Config/land_slots.csv": self.rows(*spots),
+            "Config/dialogs.csv": self.rows("7,2116,1,d,,,1,0", "7,2116,4,d,pic.png,0.5,0,1"),
+            "Config/castle.csv": self.rows(self.castle(1, "keep_xml", c15="2", c22="1;7;0.5;2;-1;9"),
+                                           self.castle(7, "keep", c18="-1;3;1.5;2", c20="5;2;-1")),
+            "Buildings_xml/keep_xml.xml": b'<object name="keep"/>',
+            "Config/blacklist_ENG.csv": b"word,note\r\nBad Word,x\r\n",
+        }
+
+    def faults_of(self, files, dialogs=None):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
+            for name, data in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+                with open(os.path.join(root, name), "wb") as f:
+                    f.write(data)
+            if dialogs:
+                with open(os.path.join(required, "dialogs.txt"), "w") as f:
+                    f.write(dialogs)
+            found = []
+            tables.check_all(root, required, lambda path, msg: found.append(f"{path}: {msg}"), set(self.FRAMES))
+            return found
+
+    def test_good_tables_pass(self):
+        self.assertEqual(self.faults_of(self.good(), "# ids\n7\n"), [])
+
+    def test_missing_required_dialog(self):
+        self.assertIn("required dialog 8 is missing", " | ".join(self.faults_of(self.good(), "7 8\n")))
+
+    def test_each_fault_is_named(self):
+        good = self.good()
+        spots = good["Config/land_slots.csv"].decode().split("\r\n")[1:-1]
+
+        def with_spot(index, line):
+            changed = list(spots)
+            changed[index] = line
+            return self.rows(*changed)
+
+        cases = [
+            ("Config/land.csv", b"h\r\n1,land_01,3;1.5\r\n", "whole triples"),
+            ("Config/land.csv", b"h\r\n1,land_02,-1\r\n", "Atlases/land_02.plist"),
+            ("Config/land.csv", b"h\r\n2,land_01,-1\r\n", "land 1, the one"),
+            ("Config/land_slots.csv", with_spot(0, self.spot(1, 1, 1, c4="2") + ","), "16 fields, not 15"),
+            ("Config/land_slots.csv", with_spot(0, self.spot(1, 1, 1, c4="")), "column 4 ('')"),
+            ("Config/land_slots.csv", with_spot(0, self.spot(1, 1, 1, c4="2", c7="4;;6")), "column 7 ('4;;6')"),
+            ("Config/land_slots.csv", with_spot(0, self.spot(1, 1, 1, c4="2", c9="")), "column 9 ('')"),
+            ("Config/land_slots.csv", with_spot(0, self.spot(1, 1, 1, c4="2", c12="nokey")), "name key 'nokey'"),
+            ("Config/land_slots.csv", with_spot(0, self.spot(1, 1, 1, c4="9")), "linked spot 9"),
+            ("Config/land_slots.csv", with_spot(2, self.spot(3, 3, 13, c8="9")), "parent spot 9"),
+            ("Config/land_slots.csv", with_spot(5, self.spot(6, 8, 16, c8="2")), "village 7 has no spot"),
+            ("Config/land_slots.csv", with_spot(1, self.spot(2, 2, 22, c4="1;3", c7="2", c8="1")), "the key 2"),
+            ("Config/land_slots.csv", with_spot(1, self.spot(2, 2, 2, c4="1;3", c8="1")), "caravan 2"),
+            ("Config/dialogs.csv", self.rows("7,2116,1,d,,,1"), "7 fields, not 8"),
+            ("Config/dialogs.csv", self.rows("7,,1,d,,,1,0"), "column 1 ('')"),
+            ("Config/dialogs.csv", self.rows("7,3,1,d,,,1,0"), "speaker 3 is not a worker"),
+            ("Config/dialogs.csv", self.rows("7,2116,5,d,,,1,0"), "slot 5"),
+            ("Config/dialogs.csv", self.rows("7,2116,1,zz,,,1,0"), "text key 'zz'"),
+            ("Config/dialogs.csv", self.rows("7,2116,1,d,gone.png,1,1,0"), "picture 'gone.png'"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c9="")), "empty field"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c16="yes")), "column 16 ('yes')"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c9="cx")), "column 9 ('cx')"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c1="2")), "land 2 is not"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c18="1;2")), "column 18 ('1;2')"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c20="1;2;3")), "column 20 ('1;2;3')"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c22="1;2;3")), "column 22 ('1;2;3')"),
+            ("Config/castle.csv", self.rows(self.castle(1, "gone")), "frame 'gone.png'"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c15="2")), "Buildings_xml/keep.xml is missing"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c2="x")), "'x_desc'"),
+            ("Config/blacklist_ENG.csv", b"word\r\n", "holds no word"),
+            ("Config/blacklist_ENG.csv", b"word\r\n ,x\r\n", "the word is empty"),
+        ]
+        for name, data, text in cases:
+            files = self.good()
+            files[name] = data
+            self.assertIn(text, " | ".join(self.faults_of(files, "7\n")), text)
+
+
 if __name__ == "__main__":
     unittest.main()

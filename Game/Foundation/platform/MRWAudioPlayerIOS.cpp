@@ -59,8 +59,8 @@ MRWAudioPlayerIOS::MRWAudioPlayerIOS(int mode) : engine::SEAudioManager(mode)
     AudioSessionNotifier::Install();
     NotificationCenter* center = NotificationCenter::defaultCenter();
     center->addObserver(this, kAVAudioSessionInterruptionNotification,
-                        [this](const Notification& notification) { onAudioSessionEvent(notification); });
-    center->addObserver(this, kAVAudioSessionMediaServicesWereResetNotification, [](const Notification&) {
+                        [this](const PlatformNotification& notification) { onAudioSessionEvent(notification); });
+    center->addObserver(this, kAVAudioSessionMediaServicesWereResetNotification, [](const PlatformNotification&) {
         engine::log("AVAudioSessionMediaServicesWereResetNotification");
     });
 
@@ -88,7 +88,7 @@ MRWAudioPlayerIOS::~MRWAudioPlayerIOS()
     setSecondBackgroundMusic(nullptr);
 }
 
-void MRWAudioPlayerIOS::onAudioSessionEvent(const Notification& notification)
+void MRWAudioPlayerIOS::onAudioSessionEvent(const PlatformNotification& notification)
 {
     engine::log("MRWAudioPlayerIOS::onAudioSessionEvent - Interruption notification name %s",
                 notification.name.c_str());

@@ -22,7 +22,7 @@ void NotificationCenter::removeObserver(const void* owner)
 
 void NotificationCenter::postNotification(const std::string& name, const std::map<std::string, int>& userInfo)
 {
-    const Notification notification{name, userInfo};
+    const PlatformNotification notification{name, userInfo};
     // A copy, so that observers can change the registrations while they run.
     std::vector<Entry> entries = mvEntries;
     for (const Entry& entry : entries)

@@ -7,7 +7,7 @@
 #include <vector>
 
 // A message of the platform's notification centre: a name and integer user information.
-struct Notification
+struct PlatformNotification
 {
     std::string name;
     std::map<std::string, int> userInfo;
@@ -18,7 +18,7 @@ struct Notification
 class NotificationCenter
 {
 public:
-    using Observer = std::function<void(const Notification&)>;
+    using Observer = std::function<void(const PlatformNotification&)>;
 
     static NotificationCenter* defaultCenter();
 

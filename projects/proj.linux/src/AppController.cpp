@@ -1,11 +1,12 @@
 #include "AppController.h"
 
-#include "DemoApplication.h"
 #include "PngWriter.h"
 #include "RootViewController.h"
 
-#include "core/AutoreleasePoolManager.h"
+#include "Foundation/AppDelegate.h"
+
 #include "core/Director.h"
+#include "core/Log.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "platform/GLView.h"
@@ -17,31 +18,68 @@
 #include <cstdio>
 #include <vector>
 
+#ifndef KV2_AD_APPLICATION_ID
+#define KV2_AD_APPLICATION_ID ""
+#endif
+#ifndef KV2_AD_CLIENT_KEY
+#define KV2_AD_CLIENT_KEY ""
+#endif
+
 namespace {
 
 constexpr std::uint32_t kDepth24Stencil8 = 0x88F0;
 // As for any other refused argument.
 constexpr int kRefusedStatus = 2;
 
+// "shot.png" -> "shot-first.png".
+std::string firstFramePath(const std::string& lastFramePath)
+{
+    const std::size_t slash = lastFramePath.find_last_of('/');
+    const std::size_t dot = lastFramePath.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return lastFramePath + "-first";
+    return lastFramePath.substr(0, dot) + "-first" + lastFramePath.substr(dot);
+}
+
+struct Frame
+{
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+Frame readFrame()
+{
+    Frame frame;
+    engine::Director* director = engine::Director::getInstance();
+    engine::GLView* glView = director != nullptr ? director->getOpenGLView() : nullptr;
+    if (glView == nullptr || glView->getEAGLView() == nullptr)
+        return frame;
+    engine::ENEAGLView* view = glView->getEAGLView();
+    frame.pixels = view->readFramePixels();
+    frame.width = static_cast<int>(view->getSurfaceSize().width);
+    frame.height = static_cast<int>(view->getSurfaceSize().height);
+    return frame;
+}
+
 } // namespace
 
-int AppController::run(const Options& options)
+AppController::AppController() = default;
+
+AppController::~AppController()
 {
-    if (!options.resourcesDirectory.empty())
-        engine::FileUtilsApple::getInstance()->setBundlePath(options.resourcesDirectory);
-    if (!options.dataDirectory.empty())
-        engine::FileUtilsApple::getInstance()->setWritablePath(options.dataDirectory);
+    releaseAppDelegate();
+}
 
-    std::vector<std::uint8_t> lastFrame;
-    int lastWidth = 0;
-    int lastHeight = 0;
-    engine::RunLoop::Options loopOptions;
-    loopOptions.fixedFrames = options.frames;
-    // Made first, so that with a fixed step every reading of the clock is the virtual one.
-    engine::RunLoop runLoop(loopOptions);
+void AppController::releaseAppDelegate()
+{
+    _appDelegate.reset();
+}
 
-    DemoApplication application;
-    RootViewController rootViewController;
+int AppController::didFinishLaunchingWithOptions(const Options& options, const LaunchOptions& launch)
+{
+    _appDelegate.reset();
+    _appDelegate = std::make_unique<AppDelegate>();
 
     engine::Director::createInstance();
     engine::Director* director = engine::Director::getInstance();
@@ -68,36 +106,83 @@ int AppController::run(const Options& options)
                      options.widthPixels, options.heightPixels, limit);
         return kRefusedStatus;
     }
-    rootViewController.setView(eaglView);
+
+    _viewController = std::make_unique<RootViewController>();
+    _viewController->setView(eaglView);
+    _viewController->viewWillAppear();
+    _viewController->viewDidAppear();
+
+    if (_services.socialDidFinishLaunching)
+        _services.socialDidFinishLaunching(launch);
+    if (_services.configureBackend)
+        _services.configureBackend();
+    // The identifiers are settings of the build; a build without them runs without ads.
+    const std::string applicationId = KV2_AD_APPLICATION_ID;
+    const std::string clientKey = KV2_AD_CLIENT_KEY;
+    if (_services.startAds && !applicationId.empty() && !clientKey.empty())
+        _services.startAds(applicationId, clientKey, AdPrivacy());
+
     director->setOpenGLView(engine::GLView::createWithEAGLView(eaglView));
     eaglView->layoutSubviews();
+    _appDelegate->run();
 
-    application.run();
+    AppNotificationCenter* center = AppNotificationCenter::defaultCenter();
+    if (launch.localNotification != nullptr)
+        center->postNotification("MRWLocalNotificationLaunched", this, {{"localNotif", *launch.localNotification}});
+    if (launch.remoteNotification != nullptr)
+        center->postNotification("MRWRemoteNotificationLaunched", this, *launch.remoteNotification);
+    return 0;
+}
+
+int AppController::run(const Options& options)
+{
+    if (!options.resourcesDirectory.empty())
+        engine::FileUtilsApple::getInstance()->setBundlePath(options.resourcesDirectory);
+    if (!options.dataDirectory.empty())
+        engine::FileUtilsApple::getInstance()->setWritablePath(options.dataDirectory);
+
+    Frame firstFrame;
+    engine::RunLoop::Options loopOptions;
+    loopOptions.fixedFrames = options.frames;
+    if (options.frames > 0)
+        loopOptions.afterFrame = [&firstFrame](int frame) {
+            // The splash as first seen: the first tick has no elapsed time and draws nothing.
+            if (frame == 2)
+                firstFrame = readFrame();
+        };
+    loopOptions.enterBackground = [this] { applicationDidEnterBackground(); };
+    loopOptions.enterForeground = [this] { applicationWillEnterForeground(); };
+    loopOptions.sizeChanged = [this](int width, int height) {
+        if (_viewController)
+            _viewController->viewWillTransitionToSize(width, height);
+    };
+    // Made first, so that with a fixed step every reading of the clock is the virtual one.
+    engine::RunLoop runLoop(loopOptions);
+
+    const int launched = didFinishLaunchingWithOptions(options, LaunchOptions());
+    if (launched != 0)
+        return launched;
+    applicationDidBecomeActive();
 
     const int frames = runLoop.run();
+    Frame lastFrame;
     if (options.frames > 0 && frames > 0)
-    {
-        lastFrame = eaglView->readFramePixels();
-        lastWidth = static_cast<int>(eaglView->getSurfaceSize().width);
-        lastHeight = static_cast<int>(eaglView->getSurfaceSize().height);
-    }
+        lastFrame = readFrame();
 
-    // Shutdown as the platform does it: end, one more main loop for the purge, then the pools.
-    if (engine::Director* running = engine::Director::getInstance())
-    {
-        running->end();
-        running->mainLoop();
-    }
-    engine::AutoreleasePoolManager::destroyInstance();
+    releaseAppDelegate();
+    _viewController.reset();
 
     if (options.frames > 0)
     {
-        if (lastFrame.empty())
+        if (lastFrame.pixels.empty())
         {
             std::fprintf(stderr, "korvalle2: no frame was drawn\n");
             return 1;
         }
-        if (!writePng(options.screenshotPath, lastWidth, lastHeight, lastFrame))
+        const std::string firstPath = firstFramePath(options.screenshotPath);
+        if (!firstFrame.pixels.empty() && writePng(firstPath, firstFrame.width, firstFrame.height, firstFrame.pixels))
+            std::printf("korvalle2: first frame written to %s\n", firstPath.c_str());
+        if (!writePng(options.screenshotPath, lastFrame.width, lastFrame.height, lastFrame.pixels))
         {
             std::fprintf(stderr, "korvalle2: cannot write %s\n", options.screenshotPath.c_str());
             return 1;
@@ -105,4 +190,73 @@ int AppController::run(const Options& options)
         std::printf("korvalle2: %d frames, last frame written to %s\n", frames, options.screenshotPath.c_str());
     }
     return 0;
+}
+
+void AppController::applicationWillResignActive()
+{
+    engine::log("applicationWillResignActive");
+}
+
+void AppController::applicationDidBecomeActive()
+{
+    engine::log("applicationDidBecomeActive");
+    AppNotificationCenter::defaultCenter()->postNotification("MRWApplicationDidBecomeActive", this,
+                                                          {{"application", "korvalle2"}});
+}
+
+void AppController::applicationDidEnterBackground()
+{
+    engine::log("applicationDidEnterBackground");
+    if (engine::Application* application = engine::Application::getInstance())
+        application->applicationDidEnterBackground();
+}
+
+void AppController::applicationWillEnterForeground()
+{
+    engine::log("applicationWillEnterForeground");
+    if (engine::Application* application = engine::Application::getInstance())
+        application->applicationWillEnterForeground();
+}
+
+void AppController::applicationWillTerminate()
+{
+    engine::log("applicationWillTerminate");
+}
+
+bool AppController::openURL(const std::string& url, const std::string& sourceApplication, const std::string* annotation)
+{
+    AppNotificationCenter::UserInfo info{{"application", "korvalle2"}, {"url", url}, {"sourceApplication", sourceApplication}};
+    if (annotation != nullptr)
+        info["annotation"] = *annotation;
+    AppNotificationCenter::defaultCenter()->postNotification("MRWOpenURL", this, std::move(info));
+    return _services.socialOpenURL ? _services.socialOpenURL(url, sourceApplication, annotation) : false;
+}
+
+void AppController::didRegisterUserNotificationSettings(const std::string& settings)
+{
+    AppNotificationCenter::defaultCenter()->postNotification("MRWUserNotificationSettingsRegistered", this,
+                                                          {{"notificationSettings", settings}});
+}
+
+void AppController::didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token)
+{
+    AppNotificationCenter::defaultCenter()->postNotification("MRWRemoteNotificationRegisterSuccess", this,
+                                                          {{"deviceToken", token}});
+}
+
+void AppController::didFailToRegisterForRemoteNotificationsWithError(const std::string& error)
+{
+    AppNotificationCenter::defaultCenter()->postNotification("MRWRemoteNotificationRegisterFailure", this,
+                                                          {{"error", error}});
+}
+
+void AppController::didReceiveRemoteNotification(const AppNotificationCenter::UserInfo& notification)
+{
+    AppNotificationCenter::defaultCenter()->postNotification("MRWRemoteNotificationReceived", this, notification);
+}
+
+void AppController::didReceiveLocalNotification(const std::string& notification)
+{
+    AppNotificationCenter::defaultCenter()->postNotification("MRWLocalNotificationReceived", this,
+                                                          {{"localNotif", notification}});
 }

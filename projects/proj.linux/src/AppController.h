@@ -1,9 +1,18 @@
 #pragma once
 
+#include "AppNotificationCenter.h"
+
+#include <functional>
+#include <memory>
 #include <string>
 
-// Launches the product: the application delegate, the Director, the drawing view and its GL
-// view, then the run loop, and at the end the Director's purge.
+class AppDelegate;
+class RootViewController;
+
+// The platform's application delegate: builds the window, the drawing view and the root view
+// controller, hands the view to the Director and runs the game's application object; then
+// turns each lifecycle callback into a call on that object or a message on the notification
+// centre.
 class AppController
 {
 public:
@@ -13,12 +22,73 @@ public:
         int frames = 0;
         std::string resourcesDirectory;
         std::string dataDirectory;
-        // Where the last frame is written when `frames` is set.
+        // Where the last frame is written when `frames` is set; the first goes beside it.
         std::string screenshotPath;
         int widthPixels = 1024;
         int heightPixels = 768;
     };
 
-    // The process's exit status.
+    // What the launch was asked with; each notification is present or not.
+    struct LaunchOptions
+    {
+        const std::string* localNotification = nullptr;
+        const AppNotificationCenter::UserInfo* remoteNotification = nullptr;
+    };
+
+    // The ad service's privacy settings at start.
+    struct AdPrivacy
+    {
+        int subjectToGDPR = 2;
+        int consentGiven = 1;
+        int ageRestrictedUser = 2;
+    };
+
+    // The social network's, the backend's and the ad service's steps, which the online
+    // services connect; unset ones do nothing (and an opened URL is not handled).
+    struct Services
+    {
+        std::function<void(const LaunchOptions&)> socialDidFinishLaunching;
+        std::function<bool(const std::string& url, const std::string& sourceApplication, const std::string* annotation)>
+            socialOpenURL;
+        std::function<void()> configureBackend;
+        std::function<void(const std::string& applicationId, const std::string& clientKey, const AdPrivacy&)> startAds;
+    };
+
+    AppController();
+    ~AppController();
+    AppController(const AppController&) = delete;
+    AppController& operator=(const AppController&) = delete;
+
+    void setServices(Services services) { _services = std::move(services); }
+
+    // The whole process: launch, the run loop, the tear-down and the screenshots. The exit
+    // status.
     int run(const Options& options);
+
+    // The launch: 0 when the game runs, else the process's exit status.
+    int didFinishLaunchingWithOptions(const Options& options, const LaunchOptions& launch);
+
+    void applicationWillResignActive();
+    void applicationDidBecomeActive();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationWillTerminate();
+    // `annotation` may be null.
+    bool openURL(const std::string& url, const std::string& sourceApplication, const std::string* annotation);
+    void didRegisterUserNotificationSettings(const std::string& settings);
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token);
+    void didFailToRegisterForRemoteNotificationsWithError(const std::string& error);
+    void didReceiveRemoteNotification(const AppNotificationCenter::UserInfo& notification);
+    void didReceiveLocalNotification(const std::string& notification);
+    void applicationDidReceiveMemoryWarning() {}
+
+    RootViewController* viewController() const { return _viewController.get(); }
+    AppDelegate* appDelegate() const { return _appDelegate.get(); }
+    // Deletes the application object, which tears the game down.
+    void releaseAppDelegate();
+
+private:
+    std::unique_ptr<AppDelegate> _appDelegate;
+    std::unique_ptr<RootViewController> _viewController;
+    Services _services;
 };

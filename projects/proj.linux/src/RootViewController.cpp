@@ -1,6 +1,11 @@
 #include "RootViewController.h"
 
+#include "AppNotificationCenter.h"
+
+#include "core/Director.h"
+#include "platform/Application.h"
 #include "platform/ENEAGLView.h"
+#include "platform/GLView.h"
 
 RootViewController::~RootViewController()
 {
@@ -12,4 +17,29 @@ void RootViewController::setView(engine::ENEAGLView* view)
     engine::safeRetain(view);
     engine::safeRelease(_view);
     _view = view;
+}
+
+void RootViewController::didRotateFromInterfaceOrientation(int widthPixels, int heightPixels)
+{
+    viewWillTransitionToSize(widthPixels, heightPixels);
+}
+
+void RootViewController::viewWillTransitionToSize(int widthPixels, int heightPixels)
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::GLView* glView = director != nullptr ? director->getOpenGLView() : nullptr;
+    if (glView == nullptr || glView->getEAGLView() == nullptr)
+        return;
+    if (engine::Application* application = engine::Application::getInstance())
+        application->applicationScreenSizeChanged(widthPixels, heightPixels);
+}
+
+void RootViewController::viewWillAppear()
+{
+    AppNotificationCenter::defaultCenter()->postNotification("MRWRootViewControllerWillAppear");
+}
+
+void RootViewController::viewDidAppear()
+{
+    AppNotificationCenter::defaultCenter()->postNotification("MRWRootViewControllerDidAppear");
 }

@@ -191,4 +191,29 @@ TEST_F(RunLoopTest, KeysReachALayersKeySwitchAndOnlyQuitEndsTheRun)
     EXPECT_EQ(loop.run(), 0);
 }
 
+TEST_F(RunLoopTest, TheDelegatesHooksTakeFocusAndSizeChangesWhenSet)
+{
+    std::vector<std::string> calls;
+    RunLoop::Options options;
+    options.fixedFrames = 1;
+    options.enterBackground = [&calls] { calls.push_back("background"); };
+    options.enterForeground = [&calls] { calls.push_back("foreground"); };
+    options.sizeChanged = [&calls](int width, int height) {
+        calls.push_back(std::to_string(width) + "x" + std::to_string(height));
+    };
+    RunLoop loop(options);
+    _application.run();
+
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    for (auto kind : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_SIZE_CHANGED})
+    {
+        event.window.event = kind;
+        loop.handleEvent(event);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"background", "foreground", "64x48"}));
+    EXPECT_EQ(_application.backgrounds, 0);
+    EXPECT_EQ(_application.foregrounds, 0);
+}
+
 } // namespace

@@ -68,8 +68,11 @@ class FakeBoardScene : public BoardScene
 {
 };
 
-class FakeMainMenuScene : public MainMenuScene
+// The real stand-in, without the start-up stages it runs on entry.
+class QuietMainMenuScene : public MainMenuScene
 {
+public:
+    void onEnterTransitionDidFinish() override { KVScene::onEnterTransitionDidFinish(); }
 };
 
 class HarnessTopBar : public TopBar
@@ -199,7 +202,10 @@ BoardScene* createBoardScene(VillageDefinition* village, std::int32_t boardKind)
 
 MainMenuScene* createMainMenuScene()
 {
-    return initAndAutorelease(new FakeMainMenuScene());
+    auto* scene = new QuietMainMenuScene();
+    ENGINE_ASSERT(static_cast<KVScene*>(scene)->init() && "fake scenes need a director");
+    scene->autorelease();
+    return scene;
 }
 
 TopBar* addTopBar(KVScene* scene)
@@ -605,18 +611,6 @@ void KingdomScene::HideUI()
 void KingdomScene::ShowUI()
 {
     record(this, "ShowUI");
-}
-
-// MainMenuScene
-
-MainMenuScene::MainMenuScene() = default;
-MainMenuScene::~MainMenuScene() = default;
-
-MainMenuScene* MainMenuScene::create(std::int32_t mode)
-{
-    MainMenuScene* scene = support::createMainMenuScene();
-    record(scene, "create", {mode});
-    return scene;
 }
 
 // TopBar

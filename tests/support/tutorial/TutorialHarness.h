@@ -85,6 +85,7 @@ void forgetVillagesOfLiveScenes();
 // Autoreleased fake scenes. A plain scene is a game scene of no particular kind (a menu).
 KVScene* createPlainScene();
 BoardScene* createBoardScene(VillageDefinition* village, std::int32_t boardKind);
+// The main menu without its start-up stages.
 MainMenuScene* createMainMenuScene();
 // A top bar that records its refreshes (the `animated` argument of each); added to the scene
 // as its top bar.

@@ -434,6 +434,17 @@ def line_piece(w, h, color, dashed=False, dot=False):
     return c.done()
 
 
+def maker_logo(size=256):
+    """The maker's mark on the splash: a crowned shield on a red disc, its centre plain gold."""
+    c = Canvas(size, size)
+    c.ellipse(size * 0.02, size * 0.02, size * 0.98, size * 0.98, (150, 28, 36, 255), (90, 14, 20, 255), int(size * 0.03))
+    c.poly([(size * 0.26, size * 0.30), (size * 0.74, size * 0.30), (size * 0.74, size * 0.56),
+            (size * 0.5, size * 0.82), (size * 0.26, size * 0.56)], (232, 182, 48, 255), (120, 80, 20, 255))
+    c.poly([(size * 0.30, size * 0.26), (size * 0.36, size * 0.14), (size * 0.43, size * 0.22), (size * 0.5, size * 0.10),
+            (size * 0.57, size * 0.22), (size * 0.64, size * 0.14), (size * 0.70, size * 0.26)], (232, 182, 48, 255))
+    return c.done()
+
+
 def error_texture(size=128):
     """The picture shown where a frame is missing: loud on purpose."""
     c = Canvas(size, size)

@@ -329,8 +329,8 @@ def build():
 
 
 def standalone_images():
-    """Pictures loaded as files, not frames: the error picture and the mine normal maps."""
-    out = {"error_texture.png": art.error_texture()}
+    """Pictures loaded as files, not frames: the error picture, the splash logo and the mine normal maps."""
+    out = {"error_texture.png": art.error_texture(), "maker_logo.png": art.maker_logo()}
     for p in world.PIECES:
         if p.normal_map:
             out[p.base + "_n.png"] = normal_map(96)

@@ -34,6 +34,7 @@ the texts are written by hand with the configuration; the generator never touche
 | `Particles/*.plist` + textures | particle emitters; each names a texture beside it |
 | `Sfx/<name>.aac`, `Music/<name>.aac` | AAC sound effects and music tracks in an MP4 (M4A) container, whose edit list records the encoder's delay and padding: the engine's decoder leaves both out, so effects start at once and loops join without a gap; music tracks are whole bars long and loop |
 | `error_texture.png` | shown where a frame or picture is missing |
+| `maker_logo.png` | the maker's logo on the splash screen |
 | `<piece image>_n.png` | normal maps of the mine pieces, loaded as plain textures |
 | `overlay.vert`, `overlay.frag`, `overlay_puzzle.vert`, `overlay_puzzle.frag` | GLSL ES 1.00 stages of the overlay programs, written by hand: the engine's standard attributes, texture unit 0, and the `vec4 u_overlayColor` the texture is mixed toward (its fourth component says how far) |
 

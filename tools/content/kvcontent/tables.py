@@ -572,6 +572,216 @@ def check_music(root, required, fault):
     check_sound_table(root, required, fault, "music")
 
 
+def required_dialogs(required):
+    path = os.path.join(required, "dialogs.txt")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [int(t) for ln in f if not ln.startswith("#") for t in ln.split()]
+
+
+def worker_ids(root):
+    """Ids of the type-2 rows of Config/entities.csv."""
+    data = read_bytes(root, "Config/entities.csv")
+    rows = table_rows(data)[1:] if data else []
+    return {f[0].strip() for f in (merged_fields(r) for r in rows) if len(f) > 2 and f[2].strip() == "2"}
+
+
+def strict_items(text, keep_empty):
+    """Whether every item of a ";" list is a strict number; SplitString lists keep empty items."""
+    items = text.split(";") if keep_empty else [t for t in re.split(r";+", text) if t != ""]
+    return all(STRICT_NUMBER.match(t) for t in items)
+
+
+def check_lands(root, fault):
+    """Returns the land ids."""
+    path = "Config/land.csv"
+    data = read_bytes(root, path)
+    if data is None:
+        return set()
+    lands = set()
+    for number, row in enumerate(table_rows(data)[1:], start=1):
+        fields = merged_fields(row)
+        if not STRICT_NUMBER.match(fields[0]):
+            fault(path, f"row {number}: land id '{fields[0]}' is not a number")
+            continue
+        lands.add(fields[0].strip())
+        for column in (2, 3):
+            lead = STRICT_NUMBER.match(fields[column]) if column < len(fields) else None
+            if column >= len(fields) or fields[column] == "" or (lead and lead.group(0).strip() == "-1"):
+                continue
+            cells = re.split(r";+", fields[column])
+            if len(cells) % 3 != 0 or not all(STRICT_NUMBER.match(c) for c in cells):
+                fault(path, f"row {number} column {column} ('{fields[column]}') is not -1 or whole triples of numbers")
+        if len(fields) > 1 and not os.path.exists(os.path.join(root, "Atlases", fields[1] + ".plist")):
+            fault(path, f"land {fields[0]}: sheet Atlases/{fields[1]}.plist is missing")
+    if "1" not in lands:
+        fault(path, "land 1, the one the kingdom map shows, is missing")
+    return lands
+
+
+LAND_SLOT_FIELDS = 15
+LAND_SLOT_NUMBERS = [0, 1, 2, 3, 8, 9, 10, 11, 14]
+LAND_SLOT_VILLAGES = ["1", "2", "3", "4", "5", "7"]
+LAND_SLOT_KEYS = ["1", "2"]
+
+
+def check_land_slots(root, text_keys, fault):
+    path = "Config/land_slots.csv"
+    data = read_bytes(root, path)
+    if data is None:
+        return
+    spots = {}
+    for number, row in enumerate(table_rows(data)[1:], start=1):
+        fields = row.split(",")
+        if len(fields) != LAND_SLOT_FIELDS:
+            fault(path, f"row {number} has {len(fields)} fields, not {LAND_SLOT_FIELDS} (every \",\" counts here)")
+            continue
+        bad = [c for c in LAND_SLOT_NUMBERS if not STRICT_NUMBER.match(fields[c])]
+        bad += [c for c in (4, 7) if not strict_items(fields[c], True)]
+        bad += [c for c in (6,) if fields[c] == "" or not strict_items(fields[c], False)]
+        for column in bad:
+            fault(path, f"row {number} column {column} ('{fields[column]}') is not a number (write -1 for none)")
+        if bad:
+            continue
+        if fields[0] in spots:
+            fault(path, f"row {number}: spot {fields[0]} repeats")
+            continue
+        spots[fields[0]] = fields
+        if fields[12].lower() not in text_keys:
+            fault(path, f"spot {fields[0]}: name key '{fields[12]}' is not in Config/stringdb.csv")
+    for spot, fields in spots.items():
+        if fields[8] != "-1" and fields[8] not in spots:
+            fault(path, f"spot {spot}: parent spot {fields[8]} is not in the table")
+        for other in fields[4].split(";"):
+            if other != "-1" and other not in spots:
+                fault(path, f"spot {spot}: linked spot {other} is not in the table")
+    villages = {f[1] for f in spots.values()}
+    keys = {f[2] for f in spots.values()}
+    for village in LAND_SLOT_VILLAGES:
+        if village not in villages:
+            fault(path, f"village {village} has no spot")
+    for key in LAND_SLOT_KEYS:
+        if key not in keys:
+            fault(path, f"no spot has the key {key}")
+    if not any("2" in f[7].split(";") for f in spots.values()):
+        fault(path, "caravan 2 is on no spot's route")
+
+
+DIALOG_FIELDS = 8
+
+
+def check_dialogs(root, required, text_keys, frames, fault):
+    path = "Config/dialogs.csv"
+    data = read_bytes(root, path)
+    if data is None:
+        return
+    workers = worker_ids(root)
+    dialogs = set()
+    for number, row in enumerate(table_rows(data)[1:], start=1):
+        fields = row.split(",")
+        if len(fields) != DIALOG_FIELDS:
+            fault(path, f"row {number} has {len(fields)} fields, not {DIALOG_FIELDS} (every \",\" counts here)")
+            continue
+        bad = [c for c in (0, 1, 2, 6, 7) if not STRICT_NUMBER.match(fields[c])]
+        if fields[5] != "" and not STRICT_NUMBER.match(fields[5]):
+            bad.append(5)
+        for column in bad:
+            fault(path, f"row {number} column {column} ('{fields[column]}') is not a number")
+        if bad:
+            continue
+        dialogs.add(int(fields[0]))
+        if fields[1].strip() not in workers:
+            fault(path, f"row {number}: speaker {fields[1]} is not a worker of Config/entities.csv")
+        if not 1 <= int(fields[2]) <= 4:
+            fault(path, f"row {number}: slot {fields[2]} is not 1..4")
+        if fields[3].lower() not in text_keys:
+            fault(path, f"row {number}: text key '{fields[3]}' is not in Config/stringdb.csv")
+        if fields[4].endswith(".png") and frames is not None and fields[4] not in frames:
+            fault(path, f"row {number}: picture '{fields[4]}' is not in any sheet")
+    for dialog in required_dialogs(required):
+        if dialog not in dialogs:
+            fault(path, f"required dialog {dialog} is missing")
+
+
+CASTLE_FIELDS = 23
+CASTLE_NUMBERS = [0, 1, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17, 19, 21]
+CASTLE_GROUPS = {18: 3, 20: 2, 22: 4}
+
+
+def whole_castle_groups(elements, size):
+    """-1 in a first place stands alone in lists of three and skips its pair in lists of four."""
+    i = 0
+    while i < len(elements):
+        if elements[i] == "-1":
+            i += 2 if size == 4 else (1 if size == 3 or i + 1 == len(elements) else 2)
+            continue
+        if i + size > len(elements):
+            return False
+        i += size
+    return True
+
+
+def check_castles(root, lands, text_keys, frames, fault):
+    path = "Config/castle.csv"
+    data = read_bytes(root, path)
+    if data is None:
+        return
+    castles = set()
+    for number, row in enumerate(table_rows(data)[1:], start=1):
+        if "" in row.split(","):
+            fault(path, f"row {number} has an empty field, which shifts the columns after it")
+        fields = merged_fields(row)
+        if len(fields) != CASTLE_FIELDS:
+            fault(path, f"row {number} has {len(fields)} fields, not {CASTLE_FIELDS}")
+            continue
+        bad = [c for c in CASTLE_NUMBERS if not STRICT_NUMBER.match(fields[c])]
+        bad += [c for c in (8, 10, 18, 20, 22) if not strict_items(fields[c], False)]
+        if not all(STRICT_NUMBER.match(e[1:] if e.startswith("c") else e) for e in re.split(r";+", fields[9])):
+            bad.append(9)
+        for column in bad:
+            fault(path, f"row {number} column {column} ('{fields[column]}') is not a number")
+        if bad:
+            continue
+        where = f"castle {fields[0]}"
+        if fields[0] in castles:
+            fault(path, f"row {number}: {where} repeats")
+            continue
+        castles.add(fields[0])
+        if fields[1] not in lands:
+            fault(path, f"{where}: land {fields[1]} is not in Config/land.csv")
+        for column, size in CASTLE_GROUPS.items():
+            if not whole_castle_groups(re.split(r";+", fields[column]), size):
+                fault(path, f"{where}: column {column} ('{fields[column]}') does not hold whole groups of {size}")
+        graphic = fields[3]
+        if fields[15] == "2":
+            if not os.path.exists(os.path.join(root, "Buildings_xml", graphic + ".xml")):
+                fault(path, f"{where}: graphic kind 2, but Buildings_xml/{graphic}.xml is missing")
+        elif frames is not None and graphic + ".png" not in frames:
+            fault(path, f"{where}: frame '{graphic}.png' is not in any sheet")
+        key = fields[2].lower()
+        for wanted in (key, key + "_desc"):
+            if wanted not in text_keys:
+                fault(path, f"{where}: text key '{wanted}' is not in Config/stringdb.csv")
+
+
+BLACKLIST_SUFFIXES = ["ENG", "DE", "ES", "FR", "IT", "JP", "KO", "RU", "TU", "PL"]
+
+
+def check_blacklists(root, fault):
+    for suffix in BLACKLIST_SUFFIXES:
+        path = f"Config/blacklist_{suffix}.csv"
+        data = read_bytes(root, path)
+        if data is None:
+            continue
+        words = [r.split(",")[0] for r in table_rows(data)[1:]]
+        if not words:
+            fault(path, "holds no word after its header row")
+        for number, word in enumerate(words, start=1):
+            if "".join(word.split()) == "":
+                fault(path, f"row {number}: the word is empty, which would forbid names of only white space")
+
+
 def check_all(root, required, fault, frames=None):
     for path in required_tables(required):
         if not os.path.exists(os.path.join(root, path)):
@@ -592,3 +802,8 @@ def check_all(root, required, fault, frames=None):
     check_resource_groups(pieces, resources, fault)
     check_entities(root, keys, frames, resources, colors, fault)
     check_object_descriptions(root, "Buildings_xml", frames, fault)
+    lands = check_lands(root, fault)
+    check_land_slots(root, keys, fault)
+    check_dialogs(root, required, keys, frames, fault)
+    check_castles(root, lands, keys, frames, fault)
+    check_blacklists(root, fault)

@@ -3,6 +3,7 @@
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
 #include "editor/ObjectFactory.h"
+#include "editor/WidgetReaderProtocol.h"
 #include "support/GLContext.h"
 #include "ui/Widget.h"
 
@@ -27,6 +28,14 @@ int main()
         if (factory->createWidget(name) == nullptr)
         {
             std::fprintf(stderr, "the widget class \"%s\" is not registered\n", name);
+            ++failures;
+        }
+    }
+    for (const char* name : {"WidgetReader"})
+    {
+        if (factory->createReader(name) == nullptr)
+        {
+            std::fprintf(stderr, "the widget reader \"%s\" is not registered\n", name);
             ++failures;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -58,6 +59,39 @@ void linkPackInto(const std::string& root, const std::string& damaged)
     std::ofstream(fs::path(root) / damaged, std::ios::binary) << bytes;
 }
 
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    // (x, y) from the top left.
+    std::vector<int> at(int x, int y) const
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+Picture readPng(const std::string& path)
+{
+    Picture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
+        return picture;
+    image.format = PNG_FORMAT_RGBA;
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) == 0)
+    {
+        picture.rgba.clear();
+        return picture;
+    }
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    return picture;
+}
+
 } // namespace
 
 TEST(ProgramTest, HelpGoesToStandardOutputAndRefusalsToStandardError)
@@ -87,15 +121,16 @@ TEST(ProgramTest, ADamagedSheetIsNamedInOneWarningAndTheRunGoesOn)
 {
     testsupport::TempDir dir;
     const std::string pack = dir.file("pack");
-    linkPackInto(pack, "Atlases/puzzles.png");
+    linkPackInto(pack, "Atlases/workers.png");
     const std::string shot = dir.file("shot.png");
 
-    const ProgramRun run = runProgram("--frames 3 --size 320x240 --screenshot '" + shot + "' --resources '" + pack + "'");
+    const ProgramRun run = runProgram("--frames 3 --size 320x240 --screenshot '" + shot + "' --resources '" + pack +
+                                      "' --data-dir '" + dir.file("data") + "'");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "") << "every line goes to one stream";
 
-    const std::string sheet = "sheet Atlases/puzzles.plist did not load: picture Atlases/puzzles.png: " + pack +
-                              "/Atlases/puzzles.png: ";
+    const std::string sheet = "sheet Atlases/workers.plist did not load: picture Atlases/workers.png: " + pack +
+                              "/Atlases/workers.png: ";
     const std::size_t at = run.err.find(sheet);
     ASSERT_NE(at, std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(sheet, at + 1), std::string::npos) << "one line for the file";
@@ -107,6 +142,30 @@ TEST(ProgramTest, ADamagedSheetIsNamedInOneWarningAndTheRunGoesOn)
     std::string header(26, '\0');
     ASSERT_TRUE(png.read(&header[0], 26));
     EXPECT_EQ(header[25], 2);
+}
+
+TEST(ProgramTest, TheSplashShowsTheLogoOnWhiteThenTheMainMenuTakesOver)
+{
+    testsupport::TempDir dir;
+    const std::string shot = dir.file("shot.png");
+    const ProgramRun run = runProgram("--frames 90 --size 1024x768 --screenshot '" + shot + "' --data-dir '" +
+                                      dir.file("data") + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("first frame written to " + dir.file("shot-first.png")), std::string::npos) << run.err;
+
+    const Picture splash = readPng(dir.file("shot-first.png"));
+    ASSERT_EQ(splash.width, 1024);
+    EXPECT_EQ(splash.at(10, 10), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(splash.at(1000, 700), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(splash.at(512, 384), (std::vector<int>{232, 182, 48})) << "the logo's gold shield at the centre";
+
+    // 1.5 s in: the menu, still behind its loading label (nobody answers the terms question).
+    const Picture menu = readPng(shot);
+    ASSERT_EQ(menu.width, 1024);
+    EXPECT_EQ(menu.at(10, 10), (std::vector<int>{34, 68, 119}));
+    EXPECT_EQ(menu.at(512, 100), (std::vector<int>{34, 68, 119}));
+    EXPECT_NE(run.err.find("MainMenuScene::create(1)"), std::string::npos);
+    EXPECT_NE(run.err.find("Loading::TryToAddPopup 53 opened"), std::string::npos);
 }
 
 TEST(ContentLocatorTest, TheGivenFolderAloneElseBesideTheProgramThenCompiledIn)

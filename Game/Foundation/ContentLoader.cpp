@@ -1,4 +1,4 @@
-#include "ContentLoader.h"
+#include "Foundation/ContentLoader.h"
 
 #include "core/Log.h"
 #include "data/FileUtils.h"

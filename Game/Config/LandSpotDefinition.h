@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+// A spot of a land on the kingdom map and its links to a village, the land layer and other
+// spots. Owned by Config.
+class LandSpotDefinition
+{
+public:
+    LandSpotDefinition() = default;
+    virtual ~LandSpotDefinition() = default;
+
+    // -1 outside the list.
+    std::int32_t GetIndexedValue(std::int32_t index) const;
+    // A key already there is not added again.
+    void AddChildSpotKey(std::int32_t key);
+
+    std::int32_t miSpotId = -1;
+    std::int32_t miVillageId = -1;
+    // The spot's id in the land layer of the kingdom map.
+    std::int32_t miSpotKey = -1;
+    std::int32_t miValue1 = 0;
+    std::set<std::int32_t> mIdSet;
+    std::string msText;
+    std::int32_t miValue2 = 0;
+    std::int32_t miValue3 = 0;
+    bool mbFlag = false;
+    std::vector<std::int32_t> mvIndexedValues;
+    // Keys of the spots that name this one as their parent.
+    std::vector<std::int32_t> mvChildSpotKeys;
+    std::int32_t miParentSpotId = -1;
+    std::vector<std::int32_t> mvIds;
+    std::int32_t miValue4 = 0;
+    // Text key of the spot's village name.
+    std::string msName;
+    std::string msSecondText;
+    std::int32_t miValue5 = 0;
+};

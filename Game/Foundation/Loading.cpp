@@ -1,0 +1,468 @@
+#include "Foundation/Loading.h"
+
+#include "Config/Config.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/ContentLoader.h"
+#include "Foundation/LifecycleLog.h"
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/Settings.h"
+#include "Foundation/SoundPlayHook.h"
+#include "Foundation/TimeManager.h"
+#include "Foundation/TransitionClouds.h"
+#include "Foundation/TransitionDeferredLoad.h"
+#include "Debug/DebugMenu.h"
+#include "Kingdom/MainMenuScene.h"
+#include "Online/Ads.h"
+#include "Online/InApp.h"
+#include "Online/InstagramManager.h"
+#include "Online/ServerDataManager.h"
+#include "Online/ServerManager.h"
+#include "Online/ShareCommand.h"
+#include "Online/SocialManager.h"
+#include "Online/SystemNotificationsManager.h"
+#include "Online/TwitterManager.h"
+#include "Progress/AchievementManager.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/ChallengeTimerRelay.h"
+#include "Progress/CloudSaveManager.h"
+#include "Progress/GiftMessengerManager.h"
+#include "Progress/Profile.h"
+#include "Shop/TermsPopupData.h"
+#include "Tutorial/TutorialManager.h"
+#include "UI/CustomShaderManager.h"
+#include "UI/KVScene.h"
+#include "UI/MessagePopupData.h"
+#include "UI/PNManager.h"
+#include "UI/ParticleTemplateCache.h"
+
+#include "core/Director.h"
+#include "core/Log.h"
+#include "core/Macros.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "textures/Texture2D.h"
+
+#include <string>
+
+#ifndef KV2_STORE_PAGE_URL
+#error "KV2_STORE_PAGE_URL is a setting of the build"
+#endif
+
+const char* const Loading::kStorePageUrl = KV2_STORE_PAGE_URL;
+
+bool Loading::sbGlobalAtlasesLoaded = false;
+bool Loading::sbAdditionalAtlasesLoaded = false;
+bool Loading::sbStaticConfigInitialized = false;
+bool Loading::sbSaveInitialized = false;
+bool Loading::sbTermsInitialized = false;
+bool Loading::sbSocialInitialized = false;
+bool Loading::sbDynamicConfigInitialized = false;
+bool Loading::sbNotificationsInitialized = false;
+
+namespace {
+
+using PixelFormat = engine::Texture2D::PixelFormat;
+
+constexpr KVPopupType kUpdatePopup = 43;
+constexpr KVPopupType kCloudOffPopup = 45;
+constexpr KVPopupType kCloudLoginPopup = 52;
+constexpr KVPopupType kTermsPopup = 53;
+
+const char* const kGlobalAtlases[] = {"Atlases/gui.plist", "Atlases/Animations_Shine.plist",
+                                      "Atlases/Animations_Village.plist", "Atlases/buildings.plist",
+                                      "Atlases/workers.plist"};
+const char* const kAdditionalAtlases[] = {
+    "Atlases/tools.plist",           "Atlases/puzzles.plist",          "Atlases/Animations_Puzzles.plist",
+    "Atlases/resources.plist",       "Atlases/walkers.plist",          "Atlases/collections_field.plist",
+    "Atlases/collections_mine.plist", "Atlases/collections_sea.plist", "Atlases/coatOfArms.plist"};
+
+// Measures one stage on the product's clock.
+class StageTimer
+{
+public:
+    StageTimer() { engine::Clock::now(&_start); }
+    double seconds() const
+    {
+        engine::ClockTime end = _start;
+        engine::Clock::now(&end);
+        return static_cast<double>(end.microseconds - _start.microseconds) / 1000000.0 +
+               static_cast<double>(end.seconds - _start.seconds);
+    }
+
+private:
+    engine::ClockTime _start;
+};
+
+// The scene a start-up popup opens on: the running one, or the one a deferred transition is
+// bringing in.
+KVScene* popupHost()
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* running = director != nullptr ? director->getRunningScene() : nullptr;
+    if (auto* scene = dynamic_cast<KVScene*>(running))
+        return scene;
+    if (auto* transition = dynamic_cast<TransitionDeferredLoad*>(running))
+        return dynamic_cast<KVScene*>(transition->GetInScene());
+    return nullptr;
+}
+
+// Opens the popup on `scene`; without a scene the request is dropped.
+bool tryToAddPopup(KVScene* scene, KVPopupType type, PopupData* data, bool queueIfRefused)
+{
+    const std::string name = "Loading::TryToAddPopup " + std::to_string(type);
+    if (scene == nullptr)
+    {
+        LifecycleLog::Record(name + " dropped: no game scene");
+        delete data;
+        return false;
+    }
+    const bool opened = scene->TryToAddPopup(type, data, queueIfRefused);
+    LifecycleLog::Record(name + (opened ? " opened" : " not opened"));
+    return opened;
+}
+
+void addSheets(const char* const* sheets, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        LifecycleLog::Record(std::string("Loading::addSheet ") + sheets[i]);
+        ContentLoader::loadSheet(sheets[i]);
+    }
+}
+
+} // namespace
+
+void Loading::ConnectSaveHooks()
+{
+    CloudSaveHooks hooks;
+    hooks.isSaveInitialized = [] { return sbSaveInitialized; };
+    hooks.isStaticConfigInitialized = [] { return sbStaticConfigInitialized; };
+    hooks.getSelectedSaveStorage = [] {
+        const Settings* settings = Settings::GetInstance();
+        return settings != nullptr ? settings->meSelectedSaveStorage : 0;
+    };
+    hooks.storeSelectedSaveStorage = [](std::int32_t storage) {
+        if (Settings* settings = Settings::GetInstance())
+        {
+            settings->meSelectedSaveStorage = storage;
+            settings->Save();
+        }
+    };
+    hooks.replaceSceneWithClouds = [](std::function<engine::Scene*()> buildNextScene) {
+        if (TransitionClouds* transition = TransitionClouds::create(std::move(buildNextScene)))
+            engine::Director::getInstance()->replaceScene(transition);
+    };
+    hooks.cleanupAllDynamics = [] { CleanupAllDynamics(); };
+    hooks.createMainMenu = []() -> engine::Scene* { return MainMenuScene::create(1); };
+    CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
+}
+
+void Loading::InitializeGlobals()
+{
+    ConnectSaveHooks();
+    LifecycleLog::Record("Settings::Create");
+    Settings::Create();
+    Settings::DetectDevice();
+    LoadGlobalAtlases();
+    InitializeStaticConfig();
+    LifecycleLog::Record("CustomShaderManager::Create");
+    CustomShaderManager::Create();
+    LifecycleLog::Record("MRWEventManager::Create");
+    MRWEventManager::Create();
+    SystemNotificationsManager::Create();
+}
+
+void Loading::LoadGlobalAtlases()
+{
+    engine::log("Loading::LoadGlobalAtlases");
+    ENGINE_ASSERT(sbGlobalAtlasesLoaded == false);
+    const StageTimer timer;
+    engine::Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA8888);
+    addSheets(kGlobalAtlases, sizeof kGlobalAtlases / sizeof kGlobalAtlases[0]);
+    engine::log("Loading::LoadGlobalAtlases  time: %f", timer.seconds());
+    sbGlobalAtlasesLoaded = true;
+}
+
+void Loading::LoadAdditionalAtlases()
+{
+    engine::log("Loading::LoadAdditionalAtlases");
+    ENGINE_ASSERT(sbGlobalAtlasesLoaded);
+    ENGINE_ASSERT(sbAdditionalAtlasesLoaded == false);
+    const StageTimer timer;
+    engine::Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGB565);
+    const char* const background[] = {"Atlases/background.plist"};
+    addSheets(background, 1);
+    engine::Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA8888);
+    addSheets(kAdditionalAtlases, sizeof kAdditionalAtlases / sizeof kAdditionalAtlases[0]);
+    engine::log("Loading::LoadAdditionalAtlases  time: %f", timer.seconds());
+    sbAdditionalAtlasesLoaded = true;
+}
+
+void Loading::InitializeStaticConfig()
+{
+    engine::log("Loading::InitializeStaticConfig");
+    ENGINE_ASSERT(sbStaticConfigInitialized == false);
+    const StageTimer timer;
+    LifecycleLog::Record("LocalisationManager::Create");
+    LocalisationManager::Create();
+    LifecycleLog::Record("AudioManager::Create");
+    AudioManager::Create();
+    SoundPlayHook::Set([](int soundId, bool loop, float ignored, float pitch) {
+        if (AudioManager* audio = AudioManager::GetInstance())
+            audio->PlaySound(soundId, loop, ignored, pitch);
+    });
+    LifecycleLog::Record("Config::Create");
+    Config::Create();
+    LifecycleLog::Record("Config::LoadStaticConfigs");
+    Config::GetInstance()->LoadStaticConfigs();
+    engine::log("Loading::InitializeStaticConfig  time: %f", timer.seconds());
+    sbStaticConfigInitialized = true;
+}
+
+void Loading::InitializeSave(Continuation continuation)
+{
+    engine::log("Loading::InitializeSave");
+    ENGINE_ASSERT(sbStaticConfigInitialized);
+    ENGINE_ASSERT(sbSaveInitialized == false);
+
+    CloudSaveManager* save = CloudSaveManager::GetInstance();
+    if (!CloudSaveManager::IsCloudSupported() || !save->isCloudEnabledOnDevice())
+    {
+        CheckStorage([continuation] { FinishSave(continuation); });
+        return;
+    }
+    Settings* settings = Settings::GetInstance();
+    if (!settings->mbCloudLoginMessagePending)
+    {
+        AuthenticateCloud(continuation);
+        return;
+    }
+    settings->mbCloudLoginMessagePending = false;
+    engine::log("LOADING: 1");
+    KVScene* host = popupHost();
+    if (host == nullptr)
+        ENGINE_ASSERT(false && "i say what what");
+    tryToAddPopup(host, kCloudLoginPopup, new MessagePopupData([continuation] { AuthenticateCloud(continuation); }),
+                  true);
+    engine::log("LOADING: 3");
+    engine::log("LOADING: 4");
+}
+
+void Loading::FinishSave(const Continuation& continuation)
+{
+    if (sbSaveInitialized)
+        return;
+    CloudSaveManager* save = CloudSaveManager::GetInstance();
+    const bool useCloud = save->isCloudInUse() && Settings::GetInstance()->meSelectedSaveStorage == 2;
+    engine::log("Loading::InitializeSave - CloudEnabledForDevice=%d, CloudEnabledForApp=%d, WillUseCloudOrLocal=%s",
+                save->isCloudEnabledOnDevice() ? 1 : 0, save->isCloudTurnedOnForApp() ? 1 : 0,
+                useCloud ? "Cloud" : "Local");
+    sbSaveInitialized = true;
+    if (save->getSaveMRWFileVersion() > kSupportedSaveVersion)
+    {
+        // The game goes no further until the player updates it.
+        tryToAddPopup(popupHost(), kUpdatePopup, new MessagePopupData([] {
+                                   engine::log("update game clicked");
+                                   if (engine::Application* application = engine::Application::getInstance())
+                                       application->openURL(kStorePageUrl);
+                               }),
+                               true);
+        return;
+    }
+    if (continuation)
+        continuation();
+}
+
+void Loading::CheckStorage(const Continuation& next)
+{
+    if (Settings::GetInstance()->meSelectedSaveStorage != 2 || CloudSaveManager::GetInstance()->isCloudTurnedOnForApp())
+    {
+        next();
+        return;
+    }
+    const bool success = tryToAddPopup(popupHost(), kCloudOffPopup, new MessagePopupData(next), true);
+    ENGINE_ASSERT(success);
+}
+
+void Loading::AuthenticateCloud(const Continuation& continuation)
+{
+    engine::log("CloudSaveManager::authenticateBlock");
+    CloudSaveManager::GetInstance()->authenticateCloud([continuation](bool authenticated) {
+        CloudSaveManager* save = CloudSaveManager::GetInstance();
+        Settings* settings = Settings::GetInstance();
+        if (authenticated)
+        {
+            engine::log("CloudSaveManager:: cloud authenticated");
+            if (settings->meSelectedSaveStorage == 0)
+            {
+                engine::log("CloudSaveManager::storage undefined - trying to move file to cloud");
+                settings->meSelectedSaveStorage = 2;
+                save->switchToCloudSave(false);
+                settings->Save();
+            }
+            else if (settings->meSelectedSaveStorage == 2 && !save->doesCloudSaveExist())
+            {
+                engine::log("CloudSaveManager::storage is cloud but no file is in cloud - trying to move file to cloud");
+                save->switchToCloudSave(false);
+            }
+            if (settings->meSelectedSaveStorage == 2 && save->hasCloudSaveConflicts())
+            {
+                if (save->resolveCloudSaveConflicts())
+                    engine::log("Loading::InitializeSave - Save was in conflict and WAS replaced with better version.");
+                else
+                    engine::log("Loading::InitializeSave - Save was in conflict but WAS NOT replaced with other version.");
+            }
+        }
+        CheckStorage([continuation] {
+            engine::log("LOADING: aaaa");
+            FinishSave(continuation);
+        });
+    });
+}
+
+void Loading::InitializeTerms(Continuation continuation)
+{
+    Settings* settings = Settings::GetInstance();
+    if (sbTermsInitialized || settings->IsCoppaModeSet())
+    {
+        sbTermsInitialized = true;
+        if (continuation)
+            continuation();
+        return;
+    }
+    tryToAddPopup(popupHost(), kTermsPopup,
+                           new TermsPopupData([continuation](marrowick::korvalle::settings::CoppaMode mode) {
+                               Settings* answered = Settings::GetInstance();
+                               answered->meCoppaMode = mode;
+                               answered->Save();
+                               sbTermsInitialized = true;
+                               if (continuation)
+                                   continuation();
+                           }),
+                           false);
+}
+
+void Loading::InitializeSocial()
+{
+    ENGINE_ASSERT(sbSaveInitialized);
+    ENGINE_ASSERT(sbStaticConfigInitialized);
+    ENGINE_ASSERT(sbTermsInitialized);
+    if (sbSocialInitialized)
+        return;
+    SocialManager::create();
+    bool playGames = false;
+    if (SocialManager::IsPlayGamesSupported())
+    {
+        ENGINE_ASSERT(!SocialManager::IsGameCenterSupported() && SocialManager::IsPlayGamesSupported());
+        playGames = true;
+    }
+    SocialManager::getInstance()->performSocialServerAuthentication(true, playGames, false);
+    sbSocialInitialized = true;
+}
+
+void Loading::InitializeDynamicConfig()
+{
+    ENGINE_ASSERT(sbSaveInitialized);
+    ENGINE_ASSERT(sbStaticConfigInitialized);
+    ENGINE_ASSERT(sbDynamicConfigInitialized == false);
+    const StageTimer timer;
+    AchievementManager::Create();
+    Profile::Create();
+    ChallengeManager::Create();
+    LifecycleLog::Record("TimeManager::Create");
+    TimeManager::Create();
+    LifecycleLog::Record("TutorialManager::Create");
+    TutorialManager::Create();
+    LifecycleLog::Record("PNManager::Create");
+    PNManager::Create();
+    GiftMessengerManager::Create();
+    LifecycleLog::Record("Config::LoadDynamicConfigs");
+    Config::GetInstance()->LoadDynamicConfigs();
+    AchievementManager::GetInstance()->LoadAchievements();
+    Profile::GetInstance()->ApplyVersionFixes();
+    if (InApp::IsStoreSupported())
+        InApp::InitializeInApps(true, nullptr);
+    marrowick::korvalle::ads::initializeAds();
+    ChallengeManager* challenges = ChallengeManager::GetInstance();
+    challenges->LoadEndlessChallenges();
+    challenges->LoadCaravanChallenges();
+    if (Config::GetInstance()->mbRoyalQuestsEnabled)
+        challenges->LoadRoyalQuests();
+    engine::log("Loading::InitializeDynamicConfig  time: %f", timer.seconds());
+    sbDynamicConfigInitialized = true;
+}
+
+void Loading::InitializeNotifications()
+{
+    if (sbNotificationsInitialized)
+        return;
+    sbNotificationsInitialized = true;
+    SystemNotificationsManager::GetInstance()->registerForLocalNotifications([](bool granted) {
+        Settings* settings = Settings::GetInstance();
+        SystemNotificationsManager* notifications = SystemNotificationsManager::GetInstance();
+        if (granted && settings->meNotificationPlayReminder == 0)
+        {
+            settings->meNotificationPlayReminder = 1;
+            notifications->schedulePlayReminderNotifications();
+            settings->Save();
+        }
+        if (settings->IsCoppaRestricted())
+            return;
+        notifications->registerForRemoteNotifications([](bool success) {
+            if (success)
+                ServerManager::getInstance()->onSocialFrameworkStatusChanged(nullptr);
+        });
+    });
+}
+
+void Loading::CleanupAllStatics()
+{
+    ENGINE_ASSERT(sbStaticConfigInitialized);
+    LifecycleLog::Record("DebugMenu::Destroy");
+    DebugMenu::Destroy();
+    LifecycleLog::Record("AudioManager::Destroy");
+    SoundPlayHook::Set(nullptr);
+    AudioManager::Destroy();
+    LifecycleLog::Record("Config::Destroy");
+    Config::Destroy();
+    ServerManager::destroyInstance();
+    ServerDataManager::Destroy();
+    TwitterManager::DestroyInstance();
+    InstagramManager::DestroyInstance();
+    marrowick::korvalle::social::ShareCommand::DestroyInstance();
+    LifecycleLog::Record("MRWEventManager::Destroy");
+    MRWEventManager::Destroy();
+    sbStaticConfigInitialized = false;
+}
+
+void Loading::CleanupAllDynamics()
+{
+    ENGINE_ASSERT(sbDynamicConfigInitialized);
+    ENGINE_ASSERT(sbSocialInitialized);
+    ENGINE_ASSERT(sbSaveInitialized);
+    AchievementManager::Destroy();
+    LifecycleLog::Record("PNManager::Destroy");
+    PNManager::Destroy();
+    ChallengeManager::Destroy();
+    LifecycleLog::Record("DestroyParticleTemplateCache");
+    DestroyParticleTemplateCache();
+    LifecycleLog::Record("Config::ClearDynamicConfigs");
+    Config::GetInstance()->ClearDynamicConfigs();
+    GiftMessengerManager::Destroy();
+    LifecycleLog::Record("TimeManager::Destroy");
+    TimeManager::Destroy();
+    ChallengeTimerRelay::Destroy();
+    Profile::Destroy();
+    LifecycleLog::Record("TutorialManager::Destroy");
+    TutorialManager::Destroy();
+    SocialManager::destroy();
+    InApp::Destroy();
+    LifecycleLog::Record("MRWEventManager::Destroy");
+    MRWEventManager::Destroy();
+    LifecycleLog::Record("MRWEventManager::Create");
+    MRWEventManager::Create();
+    sbDynamicConfigInitialized = false;
+    sbSocialInitialized = false;
+    sbSaveInitialized = false;
+}

@@ -1,0 +1,74 @@
+#include "Foundation/SplashScreenScene.h"
+
+#include "Kingdom/MainMenuScene.h"
+
+#include "actions/CallFunc.h"
+#include "actions/DelayTime.h"
+#include "actions/FadeOut.h"
+#include "actions/ScaleTo.h"
+#include "actions/Sequence.h"
+#include "actions/Spawn.h"
+#include "core/Director.h"
+#include "core/Log.h"
+#include "data/FileUtils.h"
+#include "scene/LayerColor.h"
+#include "scene/Sprite.h"
+
+SplashScreenScene* SplashScreenScene::create()
+{
+    SplashScreenScene* scene = new SplashScreenScene();
+    if (!scene->init())
+    {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool SplashScreenScene::init()
+{
+    if (!engine::Scene::init())
+        return false;
+    const engine::Size size = engine::Director::getInstance()->getWinSize();
+    if (engine::LayerColor* white = engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), size.width, size.height))
+        addChild(white);
+
+    engine::Sprite* logo =
+        engine::FileUtils::getInstance()->isFileExist(kLogoFile) ? engine::Sprite::create(kLogoFile) : nullptr;
+    if (logo == nullptr)
+    {
+        engine::log("SplashScreenScene::init the logo %s is missing - going straight to the main menu", kLogoFile);
+        return true;
+    }
+    mpLogo = logo;
+    addChild(logo);
+    logo->setPosition(engine::Vec2(size.width / 2.0f, size.height / 2.0f));
+    return true;
+}
+
+void SplashScreenScene::onEnter()
+{
+    engine::Scene::onEnter();
+    // The director can only replace a scene once one runs; and actions given to a scene that
+    // never runs would keep it alive.
+    if (mpLogo == nullptr)
+    {
+        GoToMainMenu();
+        return;
+    }
+    if (mbStarted)
+        return;
+    mbStarted = true;
+    mpLogo->runAction(engine::Spawn::create(
+        engine::Sequence::create(engine::DelayTime::create(1.7f), engine::FadeOut::create(1.3f)),
+        engine::ScaleTo::create(1.0f, 1.2f)));
+    runAction(engine::Sequence::create(engine::DelayTime::create(kMenuDelay),
+                                       engine::CallFunc::create([this] { GoToMainMenu(); })));
+}
+
+void SplashScreenScene::GoToMainMenu()
+{
+    if (MainMenuScene* menu = MainMenuScene::create(1))
+        engine::Director::getInstance()->replaceScene(menu);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "scene/Scene.h"
+
+namespace engine {
+class Sprite;
+}
+
+// The first scene: the maker's logo on white, replaced by the main menu after 1.2 s while the
+// logo is still growing. Without the logo the menu comes at once.
+class SplashScreenScene : public engine::Scene
+{
+public:
+    static constexpr const char* kLogoFile = "maker_logo.png";
+    static constexpr float kMenuDelay = 1.2f;
+
+    static SplashScreenScene* create();
+
+    void onEnter() override;
+    // Replaces the running scene by the main menu, without a transition.
+    void GoToMainMenu();
+
+private:
+    bool init() override;
+
+    engine::Sprite* mpLogo = nullptr; // a child
+    bool mbStarted = false;
+};

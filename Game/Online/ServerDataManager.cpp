@@ -1,0 +1,21 @@
+#include "Online/ServerDataManager.h"
+
+#include "Foundation/LifecycleLog.h"
+
+#include "core/Macros.h"
+
+ServerDataManager* ServerDataManager::spInstance = nullptr;
+
+void ServerDataManager::Create()
+{
+    ENGINE_ASSERT(spInstance == nullptr);
+    spInstance = new ServerDataManager();
+    LifecycleLog::Record("ServerDataManager::Create");
+}
+
+void ServerDataManager::Destroy()
+{
+    LifecycleLog::Record("ServerDataManager::Destroy");
+    delete spInstance;
+    spInstance = nullptr;
+}

@@ -1,0 +1,21 @@
+#include "Village/ActionConductor.h"
+
+#include "Foundation/LifecycleLog.h"
+
+#include "core/Macros.h"
+
+ActionConductor* ActionConductor::spInstance = nullptr;
+
+void ActionConductor::Create()
+{
+    ENGINE_ASSERT(spInstance == nullptr);
+    spInstance = new ActionConductor();
+    LifecycleLog::Record("ActionConductor::Create");
+}
+
+void ActionConductor::Destroy()
+{
+    LifecycleLog::Record("ActionConductor::Destroy");
+    delete spInstance;
+    spInstance = nullptr;
+}

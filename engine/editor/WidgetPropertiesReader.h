@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/Ref.h"
+
+#include <rapidjson/document.h>
+
+#include <string>
+
+namespace engine {
+namespace ui {
+class Widget;
+}
+} // namespace engine
+
+namespace editor {
+
+class WidgetReaderProtocol;
+
+// One generation of the layout file format. A generation reader lives for one file read.
+class WidgetPropertiesReader : public engine::Ref
+{
+public:
+    ~WidgetPropertiesReader() override = default;
+
+    // Loads the sheets, records the design size, builds the tree and hands the "animation"
+    // section to the action manager; null, without timelines, when no root can be made.
+    virtual engine::ui::Widget* createWidgetFromDocument(const rapidjson::Value& document,
+                                                          const std::string& filePath,
+                                                          const std::string& fileName);
+    // One widget with its subtree; null when its class gives no widget.
+    virtual engine::ui::Widget* createWidgetFromTree(const rapidjson::Value& node) = 0;
+    virtual void applyRegisteredReader(WidgetReaderProtocol* reader, engine::ui::Widget* widget,
+                                       const rapidjson::Value& options) = 0;
+    // `customOptions` is the null value when the node has no readable custom options.
+    virtual void applyCustomProperties(const std::string& className, engine::ui::Widget* widget,
+                                       const rapidjson::Value& customOptions) = 0;
+
+protected:
+    WidgetPropertiesReader() = default;
+
+    std::string _filePath;
+};
+
+} // namespace editor

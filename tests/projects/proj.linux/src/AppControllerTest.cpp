@@ -1,0 +1,177 @@
+#include "AppController.h"
+#include "RootViewController.h"
+
+#include "Foundation/AppDelegate.h"
+
+#include "core/Director.h"
+#include "platform/Application.h"
+#include "platform/ENEAGLView.h"
+#include "platform/FileUtilsApple.h"
+#include "support/DirectorView.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Info = AppNotificationCenter::UserInfo;
+
+std::vector<std::string> postedNames()
+{
+    std::vector<std::string> names;
+    for (const AppNotificationCenter::Notification& posted : AppNotificationCenter::defaultCenter()->posted())
+        names.push_back(posted.name);
+    return names;
+}
+
+TEST(AppControllerTest, AnOpenedURLIsPostedWithAnAnnotationOnlyWhenGiven)
+{
+    AppNotificationCenter* center = AppNotificationCenter::defaultCenter();
+    center->clear();
+    AppController controller;
+    EXPECT_FALSE(controller.openURL("kv2://gift/7", "browser", nullptr)) << "no social service to handle it";
+    const std::string annotation = "from a friend";
+    AppController::Services services;
+    services.socialOpenURL = [](const std::string& url, const std::string&, const std::string* note) {
+        return url == "kv2://gift/8" && note != nullptr;
+    };
+    controller.setServices(services);
+    EXPECT_TRUE(controller.openURL("kv2://gift/8", "browser", &annotation));
+
+    ASSERT_EQ(center->posted().size(), 2u);
+    EXPECT_EQ(center->posted()[0].name, "MRWOpenURL");
+    EXPECT_EQ(center->posted()[0].object, &controller);
+    EXPECT_EQ(center->posted()[0].userInfo,
+              (Info{{"application", "korvalle2"}, {"url", "kv2://gift/7"}, {"sourceApplication", "browser"}}));
+    EXPECT_EQ(center->posted()[1].userInfo.at("annotation"), annotation);
+}
+
+TEST(AppControllerTest, NotificationCallbacksArePostedUnderTheirNames)
+{
+    AppNotificationCenter* center = AppNotificationCenter::defaultCenter();
+    center->clear();
+    AppController controller;
+    controller.didRegisterUserNotificationSettings("alert");
+    controller.didRegisterForRemoteNotificationsWithDeviceToken("token");
+    controller.didFailToRegisterForRemoteNotificationsWithError("offline");
+    controller.didReceiveRemoteNotification({{"gift", "1"}});
+    controller.didReceiveLocalNotification("reminder");
+    controller.applicationDidReceiveMemoryWarning();
+    controller.applicationWillResignActive();
+    controller.applicationWillTerminate();
+    EXPECT_EQ(postedNames(), (std::vector<std::string>{"MRWUserNotificationSettingsRegistered",
+                                                       "MRWRemoteNotificationRegisterSuccess",
+                                                       "MRWRemoteNotificationRegisterFailure",
+                                                       "MRWRemoteNotificationReceived", "MRWLocalNotificationReceived"}));
+    EXPECT_EQ(center->posted()[1].userInfo, (Info{{"deviceToken", "token"}}));
+    EXPECT_EQ(center->posted()[3].userInfo, (Info{{"gift", "1"}}));
+    EXPECT_EQ(center->posted()[4].userInfo, (Info{{"localNotif", "reminder"}}));
+}
+
+// The whole launch, on the demo content, with a documents directory of its own.
+class AppControllerLaunchTest : public ::testing::Test
+{
+protected:
+    testsupport::TempDir _documents;
+
+    void SetUp() override
+    {
+        engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+        engine::FileUtilsApple::getInstance()->setWritablePath(_documents.path());
+        AppNotificationCenter::defaultCenter()->clear();
+    }
+    static AppController::Options options()
+    {
+        AppController::Options options;
+        options.widthPixels = 64;
+        options.heightPixels = 48;
+        return options;
+    }
+};
+
+TEST_F(AppControllerLaunchTest, ALaunchWithNotificationsPostsThemAfterTheGameStarts)
+{
+    AppController controller;
+    std::vector<std::string> steps;
+    AppController::Services services;
+    services.socialDidFinishLaunching = [&steps](const AppController::LaunchOptions&) { steps.push_back("social"); };
+    services.configureBackend = [&steps] { steps.push_back("backend"); };
+    services.startAds = [&steps](const std::string&, const std::string&, const AppController::AdPrivacy&) {
+        steps.push_back("ads");
+    };
+    controller.setServices(services);
+
+    const std::string local = "come back";
+    const Info remote{{"aps", "gift"}};
+    AppController::LaunchOptions launch;
+    launch.localNotification = &local;
+    launch.remoteNotification = &remote;
+    ASSERT_EQ(controller.didFinishLaunchingWithOptions(options(), launch), 0);
+    EXPECT_NE(controller.appDelegate(), nullptr);
+    EXPECT_EQ(engine::Application::getInstance(), controller.appDelegate());
+    EXPECT_EQ(steps, (std::vector<std::string>{"social", "backend"})) << "no ad identifiers in this build";
+    EXPECT_EQ(postedNames(), (std::vector<std::string>{"MRWRootViewControllerWillAppear", "MRWRootViewControllerDidAppear",
+                                                       "MRWLocalNotificationLaunched", "MRWRemoteNotificationLaunched"}));
+    EXPECT_EQ(AppNotificationCenter::defaultCenter()->posted()[2].userInfo, (Info{{"localNotif", local}}));
+    EXPECT_EQ(AppNotificationCenter::defaultCenter()->posted()[3].userInfo, remote);
+    EXPECT_EQ(AppNotificationCenter::defaultCenter()->posted()[2].object, &controller);
+
+    controller.releaseAppDelegate();
+    EXPECT_EQ(engine::Application::getInstance(), nullptr);
+    EXPECT_EQ(engine::Director::getInstance(), nullptr) << "the tear-down ends the director";
+}
+
+TEST_F(AppControllerLaunchTest, ALaunchWithoutNotificationsPostsNoneOfThem)
+{
+    AppController controller;
+    ASSERT_EQ(controller.didFinishLaunchingWithOptions(options(), AppController::LaunchOptions()), 0);
+    EXPECT_EQ(postedNames(), (std::vector<std::string>{"MRWRootViewControllerWillAppear", "MRWRootViewControllerDidAppear"}));
+    controller.applicationDidBecomeActive();
+    EXPECT_EQ(postedNames().back(), "MRWApplicationDidBecomeActive");
+}
+
+// Records what the platform layer tells the application object.
+class RecordingApplication : public engine::Application
+{
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    void applicationScreenSizeChanged(int width, int height) override
+    {
+        calls.push_back(std::to_string(width) + "x" + std::to_string(height));
+    }
+
+    std::vector<std::string> calls;
+};
+
+TEST(RootViewControllerTest, KeepsLandscapeAndPassesSizeChangesOnOnlyWithAnEAGLView)
+{
+    RootViewController controller;
+    EXPECT_TRUE(controller.shouldAutorotateToInterfaceOrientation(RootViewController::kLandscapeLeft));
+    EXPECT_TRUE(controller.shouldAutorotateToInterfaceOrientation(RootViewController::kLandscapeRight));
+    EXPECT_FALSE(controller.shouldAutorotateToInterfaceOrientation(RootViewController::kPortrait));
+    EXPECT_EQ(controller.supportedInterfaceOrientations(), RootViewController::kLandscapeMask);
+    EXPECT_EQ(controller.preferredInterfaceOrientationForPresentation(), RootViewController::kLandscapeRight);
+    EXPECT_TRUE(controller.shouldAutorotate());
+    EXPECT_TRUE(controller.prefersStatusBarHidden());
+
+    RecordingApplication application;
+    controller.viewWillTransitionToSize(10, 20); // no director yet
+    engine::ENEAGLView* view = support::openDirectorView(64, 48);
+    ASSERT_NE(view, nullptr);
+    controller.viewWillTransitionToSize(800, 600);
+    controller.didRotateFromInterfaceOrientation(600, 800);
+
+    // The delegate's lifecycle callbacks reach the application object.
+    AppController appController;
+    appController.applicationDidEnterBackground();
+    appController.applicationWillEnterForeground();
+    EXPECT_EQ(application.calls, (std::vector<std::string>{"800x600", "600x800", "background", "foreground"}));
+    engine::safeRelease(view);
+}
+
+} // namespace
