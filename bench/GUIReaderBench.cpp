@@ -59,10 +59,13 @@ std::string widgetNode(const char* className, int tag, const std::string& childr
         "children": [)" + children + "]}";
 }
 
-// 300 widgets: a root, 29 panels of 9 widgets of several kinds, and one more panel.
+// 300 widgets: a root, 29 panels of 9 widgets of every kind in turn, and one more panel.
 std::string layoutDocument()
 {
-    const char* kinds[] = {"Button", "ImageView", "CheckBox", "LoadingBar", "Slider", "Layout"};
+    // One of every kind, so that every widget reader runs.
+    const char* kinds[] = {"Button", "ImageView", "CheckBox", "LoadingBar", "Slider", "Layout", "Text",
+                           "TextAtlas", "TextBMFont", "TextField", "ScrollView", "ListView", "PageView"};
+    const int kindCount = static_cast<int>(sizeof(kinds) / sizeof(kinds[0]));
     std::string groups;
     int tag = 1;
     for (int group = 0; group < GROUPS; ++group)
@@ -70,7 +73,7 @@ std::string layoutDocument()
         std::string children;
         const int count = group + 1 < GROUPS ? WIDGETS_PER_GROUP - 1 : WIDGETS_PER_GROUP - 2;
         for (int i = 0; i < count; ++i)
-            children += std::string(i ? "," : "") + widgetNode(kinds[(group + i) % 6], ++tag);
+            children += std::string(i ? "," : "") + widgetNode(kinds[(group + i) % kindCount], ++tag);
         groups += std::string(group ? "," : "") + widgetNode("Panel", ++tag, children);
     }
     return R"({"version": "1.0.0.0", "designWidth": 480, "designHeight": 320, "widgetTree": )" +

@@ -146,6 +146,7 @@ void Config::ClearStaticConfigs()
     mmLandSpotsByKey.clear();
     mmLandSpotsById.clear();
     mmLands.clear();
+    ClearProgressionAndShopTables();
     mbStaticLoaded = false;
 }
 

@@ -1,12 +1,25 @@
 #pragma once
 
+#include "Config/AdRewardDefinition.h"
+#include "Config/BoosterDefinition.h"
+#include "Config/ChestDefinition.h"
+#include "Config/CollectionDefinition.h"
 #include "Config/ColorDefinition.h"
 #include "Config/CrestDefinition.h"
+#include "Config/DailyRewardDefinition.h"
 #include "Config/DialogDefinition.h"
 #include "Config/EntityType.h"
+#include "Config/InAppDefinition.h"
+#include "Config/KingdomLevelDefinition.h"
+#include "Config/LevelDefinition.h"
+#include "Config/LightDefinition.h"
 #include "Config/MineralDefinition.h"
 #include "Config/ObjectDescription.h"
 #include "Config/PieceSetEntry.h"
+#include "Config/PromoDefinition.h"
+#include "Config/TradeOfferDefinition.h"
+#include "Config/TreasureDefinition.h"
+#include "Config/UpdatePopupDefinition.h"
 
 #include <cstdint>
 #include <map>
@@ -28,7 +41,6 @@ class LandSpotDefinition;
 class PuzzleDefinition;
 class PuzzleGroup;
 class ResourceDefinition;
-struct UpdatePopupDefinition;
 class VillageDefinition;
 
 namespace tinyxml2 {
@@ -161,8 +173,6 @@ public:
     // Villages; null for a missing id. Records stay owned by Config.
     VillageDefinition* GetVillageDefinition(int villageId) const;
     const std::unordered_map<int, std::unique_ptr<VillageDefinition>>& GetVillageDefinitions() const { return mmVillages; }
-    // What's-new entries by id; the newest has the greatest.
-    const std::map<int, std::unique_ptr<UpdatePopupDefinition>>& GetWhatsNewEntries() const { return mmUpdatePopups; }
 
     // Paint colours (buildings, lands) and coat colours; null for a missing id.
     const ColorDefinition* GetColorDefinition(int colorId) const;
@@ -234,9 +244,69 @@ public:
     int miPortalWorkerMax = 0;
     int miVarData38 = 0;
 
-    // Filled by the village and what's-new tables' loaders.
+    // Filled by the village table's loader.
     std::unordered_map<int, std::unique_ptr<VillageDefinition>> mmVillages;
-    std::map<int, std::unique_ptr<UpdatePopupDefinition>> mmUpdatePopups;
+    // Player levels by position: element 0 is always {0, 0, 0, -1}; a level at or beyond the
+    // end reads the last element.
+    int GetLevelExperience(int level) const;
+    int GetLevelUpRewardAmount(int level) const;
+    int GetLevelUpRewardCurrency(int level) const;
+    int GetLevelCount() const { return static_cast<int>(mvLevels.size()); }
+    // The experience between the last two levels; 1 with fewer than two.
+    int GetLevelExperienceStep() const;
+    int GetSecondLastLevelExperience() const;
+    // The level's record, else that of the greatest level; null for an empty table.
+    const KingdomLevelDefinition* GetKingdomLevelDefinition(int level) const;
+    const DailyRewardDefinition* GetDailyRewardDefinition(int id) const;
+    // Sorted by day.
+    std::vector<const DailyRewardDefinition*> GetDailyRewardDefinitions() const;
+    const AdRewardDefinition* GetAdRewardDefinition(int id) const;
+    // The reward of a rewarded video: id 1 for the player's first, else a choice by weight
+    // (through rand()); null when no record qualifies.
+    const AdRewardDefinition* ChooseAdRewardDefinition(bool isFirstVideo) const;
+
+    // Chests, treasures and collections; null for a missing id. The sets are the records of
+    // one chest number and board mode, in no meaningful order.
+    ChestDefinition* GetChestDefinition(int chestId) const;
+    std::set<ChestDefinition*> GetChestDefinitionsOf(int chestNumber, int boardMode) const;
+    TreasureDefinition* GetTreasureDefinition(int treasureId) const;
+    std::set<TreasureDefinition*> GetTreasureDefinitionsOf(int chestNumber, int boardMode) const;
+    // Every treasure's current weight back to its base weight.
+    void ResetTreasureCounts();
+    // (treasure id, base weight) of every treasure, in no meaningful order.
+    std::vector<std::pair<int, float>> GetTreasureBaseValues() const;
+    CollectionDefinition* GetCollectionDefinition(int collectionId) const;
+    std::set<CollectionDefinition*> GetCollectionDefinitionsOf(int chestNumber, int boardMode) const;
+    std::vector<int> GetCollectionIds() const;
+    // Sorted by order.
+    const std::vector<CollectionDefinition*>& GetCollectionDefinitions() const { return mvAllCollections; }
+    const LightDefinition* GetLightDefinition(int lightId) const;
+
+    // In-app offers; only active offers are found.
+    InAppDefinition* GetInAppDefinition(int offerId) const;
+    const std::map<int, std::unique_ptr<InAppDefinition>>& GetAllInAppDefinitions() const { return mmInApps; }
+    const std::map<int, InAppDefinition*>& GetActiveInAppDefinitions() const { return mmActiveInApps; }
+    // Only the offers that sell one of the items stay active.
+    void RebuildActiveInApps(const std::vector<int>& itemIds);
+    // Adds the offers that sell the item; the active ones stay.
+    void SetActiveInAppsForItem(int itemId);
+    // The distinct ids of the kind-1 contents of mode-3 offers, in offer order.
+    std::vector<int> GetItemIdsOfMode3InApps() const;
+    bool HasActiveInAppOfMode(const std::vector<int>& offerIds, int mode) const;
+    // Null when either key is missing.
+    const PromoDefinition* GetPromoDefinition(int firstKey, int secondKey) const;
+    const PromoDefinition* GetDefaultPromoDefinition(int secondKey) const;
+
+    // Boosters, trade-port offers, what's-new entries and credits.
+    BoosterDefinition* GetBoosterDefinition(int boosterId) const;
+    std::vector<BoosterDefinition*> GetBoostersOfVillage(int villageId) const;
+    // Each booster once.
+    std::vector<BoosterDefinition*> GetBoostersOfVillages(const std::vector<int>& villageIds) const;
+    void ResetBoosterWeights();
+    std::vector<TradeOfferDefinition*> GetTradeOffersOf(const std::vector<int>& offerGroups) const;
+    const std::map<int, UpdatePopupDefinition>& GetWhatsNewEntries() const { return mmUpdatePopups; }
+    // Empty for a name without a text.
+    std::string GetCreditsText(const std::string& name) const;
 
     // Dialogs by id, filled by the dialog table's loader.
     std::unordered_map<std::int32_t, std::unique_ptr<DialogDefinition>> mmDialogDefinitions;
@@ -339,6 +409,34 @@ private:
     std::unordered_map<int, EntityDefinition*> mmWorkers;
     std::unordered_map<int, EntityDefinition*> mmTools;
     std::multimap<int, EntityDefinition*> mmBuildingsBySecondId;
+
+    // Levels, rewards, chests, offers and the shop tables (static pass).
+    void ClearProgressionAndShopTables();
+    std::vector<LevelDefinition> mvLevels;
+    std::map<int, KingdomLevelDefinition> mmKingdomLevels;
+    std::unordered_map<int, DailyRewardDefinition> mmDailyRewards;
+    std::unordered_map<int, AdRewardDefinition> mmAdRewards;
+    using KeyPair = std::pair<int, int>;
+    // Own every row's record, also those whose id an earlier row took: the key-pair maps and
+    // the list of all collections still hold them.
+    std::vector<std::unique_ptr<ChestDefinition>> mvChestStore;
+    std::vector<std::unique_ptr<TreasureDefinition>> mvTreasureStore;
+    std::vector<std::unique_ptr<CollectionDefinition>> mvCollectionStore;
+    std::unordered_map<int, ChestDefinition*> mmChests;
+    std::multimap<KeyPair, ChestDefinition*> mmChestsByKeyPair;
+    std::unordered_map<int, TreasureDefinition*> mmTreasures;
+    std::multimap<KeyPair, TreasureDefinition*> mmTreasuresByKeyPair;
+    std::unordered_map<int, CollectionDefinition*> mmCollections;
+    std::multimap<KeyPair, CollectionDefinition*> mmCollectionsByKeyPair;
+    std::vector<CollectionDefinition*> mvAllCollections;
+    std::unordered_map<int, LightDefinition> mmLights;
+    std::map<int, std::unique_ptr<InAppDefinition>> mmInApps;
+    std::map<int, InAppDefinition*> mmActiveInApps;
+    std::map<int, std::map<int, PromoDefinition>> mmPromos;
+    std::unordered_map<int, std::unique_ptr<BoosterDefinition>> mmBoosters;
+    std::unordered_map<int, std::unique_ptr<TradeOfferDefinition>> mmTradeOffers;
+    std::map<int, UpdatePopupDefinition> mmUpdatePopups;
+    std::unordered_map<std::uint32_t, std::string> mmCredits;
 
     // The static pass.
     ColorTable mmColors;

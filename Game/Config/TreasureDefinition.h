@@ -2,17 +2,26 @@
 
 #include <cstdint>
 
-// One row of "Config/treasures.csv", read by position. Stands in with the columns the reward
-// helpers and the debug menu read until the treasure table is loaded.
+// What a chest may hold. The board picks one of a chest's treasures by their current weights.
 class TreasureDefinition
 {
 public:
     static constexpr std::int32_t kRewardExperience = 4;
 
-    // The first column.
+    // The amount paid: experience gains the profile's bonus, rounded up.
+    int GetAmountWithBonus() const;
+
     std::int32_t miId = 0;
-    // The fourth column.
+    std::int32_t miChestNumber = 0;
+    std::int32_t miBoardMode = 0;
+    // 1 currency, 2 resource, 3 tool, 4 experience, 5 collection item.
     std::int32_t miRewardType = 0;
-    // The sixth column.
-    std::int32_t miAmount = 0;
+    // The `CurrencyType`, resource id or tool entity id, by type.
+    std::int32_t miRewardId = 0;
+    std::int32_t miRewardAmount = 0;
+    float mfBaseCount = 0.0f;
+    // Share of the summed weights, written by the board when it chooses.
+    float mfChance = 0.0f;
+    // The current weight.
+    float mfCount = 0.0f;
 };

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// One what's-new entry of "Config/updatepopup.csv"; only its id is declared so far.
+// An entry of the what's-new popup; of the enabled entries not seen yet the highest id shows.
 struct UpdatePopupDefinition
 {
     std::int32_t miId = 0;
+    bool mbEnabled = false;
+    // Prefix of the entry's text keys, compared in its exact case.
+    std::string msTextKey;
 };

@@ -261,7 +261,7 @@ void DebugMenu::showLatestWhatsNewPopup()
     if (entries.empty())
         return;
     if (auto* scene = runningSceneAs<KVScene>())
-        scene->TryToAddPopup(kWhatsNewPopupType, new WhatsNewPopupData(entries.rbegin()->second.get()), true);
+        scene->TryToAddPopup(kWhatsNewPopupType, new WhatsNewPopupData(&entries.rbegin()->second), true);
 }
 
 void DebugMenu::showStartEndGamePopup()

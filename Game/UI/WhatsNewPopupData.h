@@ -2,7 +2,7 @@
 
 #include "UI/PopupData.h"
 
-class UpdatePopupDefinition;
+struct UpdatePopupDefinition;
 
 // The what's-new popup (type 46): the configuration entry it presents.
 class WhatsNewPopupData : public PopupData

@@ -115,6 +115,7 @@ public:
     Vec2 convertToGL(const Vec2& point) const;
     Mat4 getClipTransform() const;
     float getContentScaleFactor() const { return _contentScaleFactor; }
+    void setContentScaleFactor(float factor) { _contentScaleFactor = factor; }
 
     void setDisplayStats(bool displayStats) { _showStatistics = displayStats; }
     bool isDisplayStats() const { return _showStatistics; }

@@ -1,8 +1,21 @@
 #include "editor/GUIReader.h"
 
 #include "data/FileUtils.h"
+#include "editor/ButtonReader.h"
+#include "editor/CheckBoxReader.h"
 #include "editor/EditorJsonAccess.h"
+#include "editor/ImageViewReader.h"
+#include "editor/LayoutReader.h"
+#include "editor/ListViewReader.h"
+#include "editor/LoadingBarReader.h"
 #include "editor/ObjectFactory.h"
+#include "editor/PageViewReader.h"
+#include "editor/ScrollViewReader.h"
+#include "editor/SliderReader.h"
+#include "editor/TextAtlasReader.h"
+#include "editor/TextBMFontReader.h"
+#include "editor/TextFieldReader.h"
+#include "editor/TextReader.h"
 #include "editor/WidgetPropertiesReader0250.h"
 #include "editor/WidgetPropertiesReader0300.h"
 #include "editor/WidgetReader.h"
@@ -57,12 +70,24 @@ GUIReader* GUIReader::getInstance()
 void GUIReader::registerClassesAgain() const
 {
     // Names the static registrations entered before main keep their first entries.
-    // TODO(#65): the thirteen kind readers, before the widgets.
     static const struct
     {
         const char* name;
         ObjectFactory::CreateFunction create;
     } classes[] = {
+        {"ButtonReader", ButtonReader::createInstance},
+        {"CheckBoxReader", CheckBoxReader::createInstance},
+        {"SliderReader", SliderReader::createInstance},
+        {"ImageViewReader", ImageViewReader::createInstance},
+        {"LoadingBarReader", LoadingBarReader::createInstance},
+        {"TextAtlasReader", TextAtlasReader::createInstance},
+        {"TextReader", TextReader::createInstance},
+        {"TextBMFontReader", TextBMFontReader::createInstance},
+        {"TextFieldReader", TextFieldReader::createInstance},
+        {"LayoutReader", LayoutReader::createInstance},
+        {"PageViewReader", PageViewReader::createInstance},
+        {"ScrollViewReader", ScrollViewReader::createInstance},
+        {"ListViewReader", ListViewReader::createInstance},
         {"Button", createWidget<engine::ui::Button>},
         {"CheckBox", createWidget<engine::ui::CheckBox>},
         {"ImageView", createWidget<engine::ui::ImageView>},

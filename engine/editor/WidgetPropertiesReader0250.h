@@ -5,6 +5,12 @@
 
 #include <string>
 
+namespace engine {
+namespace ui {
+class Layout;
+}
+} // namespace engine
+
 namespace editor {
 
 // The old file generation (before 0.2.5.0): a fixed list of class names, each kind's flat keys
@@ -47,7 +53,8 @@ public:
     ImageName resolveImageName(const rapidjson::Value& options, const char* key) const;
 
 private:
-    void applyKindProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    // A "Panel" node's keys; a scroll view keeps the clipping it was made with.
+    void applyPanelKeys(engine::ui::Layout* layout, const rapidjson::Value& options);
 };
 
 } // namespace editor

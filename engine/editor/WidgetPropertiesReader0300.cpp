@@ -1,8 +1,20 @@
 #include "editor/WidgetPropertiesReader0300.h"
 
+#include "editor/ButtonReader.h"
+#include "editor/CheckBoxReader.h"
 #include "editor/EditorJsonAccess.h"
 #include "editor/GUIReader.h"
+#include "editor/ImageViewReader.h"
+#include "editor/LayoutReader.h"
+#include "editor/ListViewReader.h"
+#include "editor/LoadingBarReader.h"
 #include "editor/ObjectFactory.h"
+#include "editor/ScrollViewReader.h"
+#include "editor/SliderReader.h"
+#include "editor/TextAtlasReader.h"
+#include "editor/TextBMFontReader.h"
+#include "editor/TextFieldReader.h"
+#include "editor/TextReader.h"
 #include "editor/WidgetReader.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
@@ -160,6 +172,158 @@ void WidgetPropertiesReader0300::applyWidgetProperties(Widget* widget, const rap
 void WidgetPropertiesReader0300::applyColorProperties(Widget* widget, const rapidjson::Value& options)
 {
     WidgetReader::getInstance()->applyColorProperties(widget, options);
+}
+
+void WidgetPropertiesReader0300::applyButtonProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyWidgetProperties(widget, options);
+    if (auto* button = dynamic_cast<engine::ui::Button*>(widget))
+    {
+        button->setScale9Enabled(EditorJsonAccess::getInstance()->getBoolValue(options, "scale9Enable"));
+        const WidgetReader::Image normal = WidgetReader::readImage(options, "normalData");
+        button->loadNormalImage(normal.path, normal.kind);
+        const WidgetReader::Image pressed = WidgetReader::readImage(options, "pressedData");
+        button->loadPressedImage(pressed.path, pressed.kind);
+        const WidgetReader::Image disabled = WidgetReader::readImage(options, "disabledData");
+        button->loadDisabledImage(disabled.path, disabled.kind);
+        ButtonReader::applyInsetsSizeAndTitle(button, options);
+    }
+    applyColorProperties(widget, options);
+}
+
+void WidgetPropertiesReader0300::applyCheckBoxProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyWidgetProperties(widget, options);
+    if (auto* box = dynamic_cast<engine::ui::CheckBox*>(widget))
+    {
+        CheckBoxReader::loadImages(box, options);
+        box->setSelectedState(EditorJsonAccess::getInstance()->getBoolValue(options, "selectedState"));
+    }
+    applyColorProperties(widget, options);
+}
+
+void WidgetPropertiesReader0300::applyImageViewProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyWidgetProperties(widget, options);
+    if (auto* view = dynamic_cast<engine::ui::ImageView*>(widget))
+    {
+        const WidgetReader::Image image = WidgetReader::readImage(options, "fileNameData");
+        view->loadImage(image.path, image.kind);
+        view->setScale9Enabled(EditorJsonAccess::getInstance()->getBoolValue(options, "scale9Enable"));
+        ImageViewReader::applySizeAndInsets(view, options);
+    }
+    applyColorProperties(widget, options);
+}
+
+void WidgetPropertiesReader0300::applyTextProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyWidgetProperties(widget, options);
+    if (auto* text = dynamic_cast<engine::ui::Text*>(widget))
+        TextReader::applyTextKeys(text, options);
+    applyColorProperties(widget, options);
+}
+
+void WidgetPropertiesReader0300::applyTextAtlasProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyWidgetProperties(widget, options);
+    const EditorJsonAccess* json = EditorJsonAccess::getInstance();
+    auto* atlas = dynamic_cast<engine::ui::TextAtlas*>(widget);
+    const rapidjson::Value& map = json->getSubValue(options, "charMapFileData");
+    if (atlas != nullptr && TextAtlasReader::hasCharMap(options) && json->getIntValue(map, "resourceType") == 0)
+        atlas->setProperty(WidgetReader::readText(options, "stringValue"),
+                           WidgetReader::resolveResourcePath(map, "path", 0), json->getIntValue(options, "itemWidth"),
+                           json->getIntValue(options, "itemHeight"), WidgetReader::readText(options, "startCharMap"));
+    applyColorProperties(widget, options);
+}
+
+void WidgetPropertiesReader0300::applyTextBMFontProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyWidgetProperties(widget, options);
+    if (auto* label = dynamic_cast<engine::ui::TextBMFont*>(widget))
+    {
+        const EditorJsonAccess* json = EditorJsonAccess::getInstance();
+        const rapidjson::Value& font = json->getSubValue(options, "fileNameData");
+        if (json->getIntValue(font, "resourceType") == 0)
+            label->setFntFile(WidgetReader::resolveResourcePath(font, "path", 0));
+        label->setString(WidgetReader::readText(options, "text"));
+    }
+    applyColorProperties(widget, options);
+}
+
+void WidgetPropertiesReader0300::applyLoadingBarProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyWidgetProperties(widget, options);
+    if (auto* bar = dynamic_cast<engine::ui::LoadingBar*>(widget))
+    {
+        const EditorJsonAccess* json = EditorJsonAccess::getInstance();
+        const WidgetReader::Image texture = WidgetReader::readImage(options, "textureData");
+        bar->loadTexture(texture.path, texture.kind);
+        const bool scale9 = json->getBoolValue(options, "scale9Enable");
+        bar->setScale9Enabled(scale9);
+        if (scale9)
+        {
+            bar->setCapInsets(WidgetReader::readCapInsets(options));
+            bar->setSize(engine::Size(json->getFloatValue(options, "width"), json->getFloatValue(options, "height")));
+        }
+        LoadingBarReader::applyDirectionAndPercent(bar, options);
+    }
+    applyColorProperties(widget, options);
+}
+
+void WidgetPropertiesReader0300::applySliderProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyWidgetProperties(widget, options);
+    if (auto* slider = dynamic_cast<engine::ui::Slider*>(widget))
+    {
+        const EditorJsonAccess* json = EditorJsonAccess::getInstance();
+        slider->setScale9Enabled(json->getBoolValue(options, "barTextureScale9Enable"));
+        SliderReader::loadBar(slider, options);
+        SliderReader::loadBalls(slider, options);
+        slider->setPercent(json->getIntValue(options, "percent"));
+        SliderReader::loadProgressBar(slider, options);
+    }
+    applyColorProperties(widget, options);
+}
+
+void WidgetPropertiesReader0300::applyTextFieldProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyWidgetProperties(widget, options);
+    if (auto* field = dynamic_cast<engine::ui::TextField*>(widget))
+        TextFieldReader::applyTextFieldKeys(field, options);
+    applyColorProperties(widget, options);
+}
+
+void WidgetPropertiesReader0300::applyLayoutProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyWidgetProperties(widget, options);
+    if (auto* layout = dynamic_cast<engine::ui::Layout*>(widget))
+        LayoutReader::applyLayoutKeys(layout, options, false);
+    applyColorProperties(widget, options);
+}
+
+void WidgetPropertiesReader0300::applyPageViewProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyLayoutProperties(widget, options);
+}
+
+void WidgetPropertiesReader0300::applyScrollViewProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyLayoutProperties(widget, options);
+    if (auto* view = dynamic_cast<engine::ui::ScrollView*>(widget))
+    {
+        ScrollViewReader::applyScrollKeys(view, options, true);
+        applyColorProperties(widget, options);
+    }
+}
+
+void WidgetPropertiesReader0300::applyListViewProperties(Widget* widget, const rapidjson::Value& options)
+{
+    applyLayoutProperties(widget, options);
+    if (auto* list = dynamic_cast<engine::ui::ListView*>(widget))
+    {
+        ScrollViewReader::applyScrollKeys(list, options, false);
+        ListViewReader::applyListKeys(list, options);
+    }
 }
 
 } // namespace editor

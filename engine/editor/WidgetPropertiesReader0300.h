@@ -24,9 +24,27 @@ public:
     // kind, "WidgetReader" for any other widget.
     static const char* getReaderNameForType(engine::ui::Widget* widget);
 
-    // The common step without "adaptScreen"; the tree walk does not use it.
+    // This generation's own per-kind operations, which the tree walk does not use: the keys of
+    // the registered readers, framed by the common step without "adaptScreen" and the colour step.
     virtual void applyWidgetProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
     virtual void applyColorProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyButtonProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    // Also "selectedState", which the registered reader leaves alone.
+    virtual void applyCheckBoxProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyImageViewProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyTextProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyTextAtlasProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyTextBMFontProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyLoadingBarProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    // Nine-slice from "barTextureScale9Enable"; the percent after the balls.
+    virtual void applySliderProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyTextFieldProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    // No background image colour.
+    virtual void applyLayoutProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyPageViewProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyScrollViewProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
+    // No "bounceEnable".
+    virtual void applyListViewProperties(engine::ui::Widget* widget, const rapidjson::Value& options);
 
 private:
     void applyCustomStep(const std::string& className, engine::ui::Widget* widget, const rapidjson::Value& options);

@@ -20,11 +20,6 @@ namespace {
 
 const ObjectFactory::TypeInfo widgetReaderRegistration("WidgetReader", WidgetReader::createInstance);
 
-std::uint8_t lowByte(int value)
-{
-    return static_cast<std::uint8_t>(value & 0xff);
-}
-
 } // namespace
 
 WidgetReader* WidgetReader::getInstance()
@@ -121,10 +116,9 @@ void WidgetReader::applyColorProperties(Widget* widget, const rapidjson::Value& 
 {
     const EditorJsonAccess* json = EditorJsonAccess::getInstance();
     if (json->isPresent(options, "opacity"))
-        widget->setOpacity(lowByte(json->getIntValue(options, "opacity")));
-    widget->setColor(engine::Color3B(lowByte(json->getIntValue(options, "colorR", 255)),
-                                     lowByte(json->getIntValue(options, "colorG", 255)),
-                                     lowByte(json->getIntValue(options, "colorB", 255))));
+        widget->setOpacity(readByte(options, "opacity", 0));
+    widget->setColor(engine::Color3B(readByte(options, "colorR", 255), readByte(options, "colorG", 255),
+                                     readByte(options, "colorB", 255)));
     applyAnchorPoint(widget, options);
     widget->setFlippedX(json->getBoolValue(options, "flipX"));
     widget->setFlippedY(json->getBoolValue(options, "flipY"));
@@ -156,6 +150,36 @@ std::string WidgetReader::resolveResourcePath(const rapidjson::Value& image, con
     default:
         return {};
     }
+}
+
+WidgetReader::Image WidgetReader::readImage(const rapidjson::Value& options, const char* key)
+{
+    const EditorJsonAccess* json = EditorJsonAccess::getInstance();
+    const rapidjson::Value& image = json->getSubValue(options, key);
+    const int kind = json->getIntValue(image, "resourceType");
+    Image result;
+    result.kind = static_cast<engine::ui::TextureResType>(kind);
+    result.path = resolveResourcePath(image, "path", kind);
+    return result;
+}
+
+engine::Rect WidgetReader::readCapInsets(const rapidjson::Value& options)
+{
+    const EditorJsonAccess* json = EditorJsonAccess::getInstance();
+    return engine::Rect(json->getFloatValue(options, "capInsetsX"), json->getFloatValue(options, "capInsetsY"),
+                        json->getFloatValue(options, "capInsetsWidth"),
+                        json->getFloatValue(options, "capInsetsHeight"));
+}
+
+std::string WidgetReader::readText(const rapidjson::Value& options, const char* key)
+{
+    const char* text = EditorJsonAccess::getInstance()->getStringValue(options, key);
+    return text != nullptr ? text : std::string();
+}
+
+std::uint8_t WidgetReader::readByte(const rapidjson::Value& options, const char* key, int def)
+{
+    return static_cast<std::uint8_t>(EditorJsonAccess::getInstance()->getIntValue(options, key, def) & 0xff);
 }
 
 } // namespace editor

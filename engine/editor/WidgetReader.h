@@ -2,7 +2,10 @@
 
 #include "core/Ref.h"
 #include "editor/WidgetReaderProtocol.h"
+#include "math/Rect.h"
+#include "ui/TextureResType.h"
 
+#include <cstdint>
 #include <string>
 
 namespace editor {
@@ -31,6 +34,20 @@ public:
     // Kind 0 (a file) is taken from the directory of the layout file being read, kind 1 (a frame
     // name) as it stands; any other kind, or no text at `key`, gives the empty path.
     static std::string resolveResourcePath(const rapidjson::Value& image, const char* key, int resourceKind);
+
+    // An image sub-object {"resourceType", "path"}; an absent one reads as kind 0, empty path.
+    struct Image
+    {
+        std::string path;
+        engine::ui::TextureResType kind = engine::ui::TextureResType::LOCAL;
+    };
+    static Image readImage(const rapidjson::Value& options, const char* key);
+    // "capInsetsX", "capInsetsY", "capInsetsWidth", "capInsetsHeight", 0 each.
+    static engine::Rect readCapInsets(const rapidjson::Value& options);
+    // The text at `key`; empty when absent, null or no string.
+    static std::string readText(const rapidjson::Value& options, const char* key);
+    // Colour channels and opacity keep the low 8 bits of the integer read.
+    static std::uint8_t readByte(const rapidjson::Value& options, const char* key, int def);
 
 protected:
     WidgetReader() = default;

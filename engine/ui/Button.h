@@ -37,14 +37,14 @@ public:
                                 const std::string& disabledImage, TextureResType type = TextureResType::LOCAL);
 
     bool isScale9Enabled() const { return _scale9Enabled; }
-    void loadImages(const std::string& normalImage, const std::string& pressedImage,
-                    const std::string& disabledImage, TextureResType type = TextureResType::LOCAL);
+    virtual void loadImages(const std::string& normalImage, const std::string& pressedImage,
+                            const std::string& disabledImage, TextureResType type = TextureResType::LOCAL);
     // Each ignores an empty name. Only the normal image sets the widget's size.
-    void loadNormalImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
-    void loadPressedImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
-    void loadDisabledImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
+    virtual void loadNormalImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
+    virtual void loadPressedImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
+    virtual void loadDisabledImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
 
-    void setCapInsets(const Rect& capInsets);
+    virtual void setCapInsets(const Rect& capInsets);
     void setNormalCapInsets(const Rect& capInsets);
     void setPressedCapInsets(const Rect& capInsets);
     void setDisabledCapInsets(const Rect& capInsets);
@@ -55,13 +55,13 @@ public:
     void setPressedActionEnabled(bool enabled) { _pressedActionEnabled = enabled; }
     bool isPressedActionEnabled() const { return _pressedActionEnabled; }
 
-    void setTitleText(const std::string& text);
+    virtual void setTitleText(const std::string& text);
     const std::string& getTitleText() const;
-    void setTitleColor(const Color3B& color);
+    virtual void setTitleColor(const Color3B& color);
     const Color3B& getTitleColor() const { return _titleColor; }
-    void setTitleFontSize(float size);
+    virtual void setTitleFontSize(float size);
     float getTitleFontSize() const;
-    void setTitleFontName(const std::string& name);
+    virtual void setTitleFontName(const std::string& name);
     const std::string& getTitleFontName() const;
 
     const std::string& getNormalFileName() const { return _normalFileName; }

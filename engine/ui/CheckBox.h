@@ -41,18 +41,18 @@ public:
     Node* getRenderer() override;
     const Size& getRendererSize() const override;
 
-    void loadTextures(const std::string& box, const std::string& pressedBox, const std::string& cross,
-                      const std::string& disabledBox, const std::string& disabledCross,
-                      TextureResType type = TextureResType::LOCAL);
+    virtual void loadTextures(const std::string& box, const std::string& pressedBox, const std::string& cross,
+                              const std::string& disabledBox, const std::string& disabledCross,
+                              TextureResType type = TextureResType::LOCAL);
     // Each ignores an empty name. The box image also sets the widget's size.
-    void loadBoxTexture(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
-    void loadPressedBoxTexture(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
-    void loadCrossTexture(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
-    void loadDisabledBoxTexture(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
-    void loadDisabledCrossTexture(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
+    virtual void loadBoxTexture(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
+    virtual void loadPressedBoxTexture(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
+    virtual void loadCrossTexture(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
+    virtual void loadDisabledBoxTexture(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
+    virtual void loadDisabledCrossTexture(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
 
     // Sends no event.
-    void setSelectedState(bool selected);
+    virtual void setSelectedState(bool selected);
     bool getSelectedState() const { return _isSelected; }
 
     // The callback runs first, then the selector on the listener (which is not retained).

@@ -29,10 +29,10 @@ public:
     virtual bool initWithImage(const std::string& imageName, TextureResType type = TextureResType::LOCAL);
 
     // An empty name is ignored.
-    void loadImage(const std::string& imageName, TextureResType type = TextureResType::LOCAL);
-    void setScale9Enabled(bool enabled);
+    virtual void loadImage(const std::string& imageName, TextureResType type = TextureResType::LOCAL);
+    virtual void setScale9Enabled(bool enabled);
     bool isScale9Enabled() const { return _scale9Enabled; }
-    void setCapInsets(const Rect& capInsets);
+    virtual void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return _capInsets; }
     const std::string& getImageName() const { return _textureFile; }
     TextureResType getImageType() const { return _imageTexType; }

@@ -83,24 +83,24 @@ public:
     // The number of stencil-clipping layouts whose drawing is under way, less one.
     static std::int32_t getStencilLayer();
 
-    void setBackGroundImageScale9Enabled(bool enabled);
+    virtual void setBackGroundImageScale9Enabled(bool enabled);
     bool isBackGroundImageScale9Enabled() const { return _backGroundScale9Enabled; }
     // An empty name leaves the background as it is.
-    void setBackGroundImage(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
-    void setBackGroundImageCapInsets(const Rect& capInsets);
+    virtual void setBackGroundImage(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
+    virtual void setBackGroundImageCapInsets(const Rect& capInsets);
     const Rect& getBackGroundImageCapInsets() const { return _backGroundImageCapInsets; }
-    void setBackGroundColorType(BackGroundColorType type);
+    virtual void setBackGroundColorType(BackGroundColorType type);
     BackGroundColorType getBackGroundColorType() const { return _colorType; }
-    void setBackGroundColor(const Color3B& color);
+    virtual void setBackGroundColor(const Color3B& color);
     const Color3B& getBackGroundColor() const { return _backGroundColor; }
-    void setBackGroundColor(const Color3B& startColor, const Color3B& endColor);
+    virtual void setBackGroundColor(const Color3B& startColor, const Color3B& endColor);
     const Color3B& getBackGroundStartColor() const { return _startColor; }
     const Color3B& getBackGroundEndColor() const { return _endColor; }
-    void setBackGroundColorOpacity(std::uint8_t opacity);
+    virtual void setBackGroundColorOpacity(std::uint8_t opacity);
     std::uint8_t getBackGroundColorOpacity() const { return _backGroundColorOpacity; }
-    void setBackGroundColorVector(const Vec2& vector);
+    virtual void setBackGroundColorVector(const Vec2& vector);
     const Vec2& getBackGroundColorVector() const { return _alongVector; }
-    void setBackGroundImageColor(const Color3B& color);
+    virtual void setBackGroundImageColor(const Color3B& color);
     const Color3B& getBackGroundImageColor() const { return _backGroundImageColor; }
     const Size& getBackGroundImageTextureSize() const { return _backGroundImageTextureSize; }
     // A Sprite or a nine-slice sprite; null until an image is set.

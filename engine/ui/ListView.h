@@ -53,9 +53,9 @@ public:
     const Vector<Widget*>& getItems() const { return _items; }
     // Null when out of range.
     Widget* getItem(std::size_t index) const;
-    void setGravity(Gravity gravity);
+    virtual void setGravity(Gravity gravity);
     Gravity getGravity() const { return _gravity; }
-    void setItemMargin(float margin);
+    virtual void setItemMargin(float margin);
     float getItemMargin() const { return _itemsMargin; }
     // The item last touched; -1 when the touched widget belongs to no item.
     std::int64_t getCurSelectedIndex() const { return _curSelectedIndex; }

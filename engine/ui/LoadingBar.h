@@ -32,15 +32,15 @@ public:
     const Size& getRendererSize() const override;
 
     // An empty name is ignored.
-    void loadTexture(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
+    virtual void loadTexture(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
     // Outside 0 to 100, or before an image gives the bar a length, nothing changes.
-    void setPercent(float percent);
+    virtual void setPercent(float percent);
     float getPercent() const { return _percent; }
-    void setDirection(Direction direction);
+    virtual void setDirection(Direction direction);
     Direction getDirection() const { return _direction; }
-    void setScale9Enabled(bool enabled);
+    virtual void setScale9Enabled(bool enabled);
     bool isScale9Enabled() const { return _scale9Enabled; }
-    void setCapInsets(const Rect& capInsets);
+    virtual void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return _capInsets; }
     float getTotalLength() const { return _totalLength; }
 

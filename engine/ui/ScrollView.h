@@ -78,11 +78,11 @@ public:
 
     Direction getDirection() const { return _direction; }
     // Grown to at least the view's size; the content's top stays where it was.
-    void setInnerContainerSize(const Size& size);
+    virtual void setInnerContainerSize(const Size& size);
     const Size& getInnerContainerSize() const;
     Layout* getInnerContainer() const { return _innerContainer; }
     void moveInnerContainer(float dx, float dy);
-    void setBounceEnabled(bool enabled) { _bounceEnabled = enabled; }
+    virtual void setBounceEnabled(bool enabled) { _bounceEnabled = enabled; }
     bool isBounceEnabled() const { return _bounceEnabled; }
     void setInertiaScrollEnabled(bool enabled) { _inertiaScrollEnabled = enabled; }
     bool isInertiaScrollEnabled() const { return _inertiaScrollEnabled; }

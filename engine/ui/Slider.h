@@ -39,15 +39,15 @@ public:
     const Size& getRendererSize() const override;
 
     // Empty names leave the image as it is; kinds other than LOCAL and PLIST load nothing.
-    void loadBarImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
-    void loadProgressBarImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
-    void loadBallImages(const std::string& normal, const std::string& pressed, const std::string& disabled,
-                        TextureResType type = TextureResType::LOCAL);
-    void loadBallNormalImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
-    void loadBallPressedImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
-    void loadBallDisabledImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
+    virtual void loadBarImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
+    virtual void loadProgressBarImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
+    virtual void loadBallImages(const std::string& normal, const std::string& pressed, const std::string& disabled,
+                                TextureResType type = TextureResType::LOCAL);
+    virtual void loadBallNormalImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
+    virtual void loadBallPressedImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
+    virtual void loadBallDisabledImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
 
-    void setScale9Enabled(bool enabled);
+    virtual void setScale9Enabled(bool enabled);
     bool isScale9Enabled() const { return _scale9Enabled; }
     void setBarCapInsets(const Rect& capInsets);
     const Rect& getBarCapInsets() const { return _barCapInsets; }
@@ -55,7 +55,7 @@ public:
     const Rect& getProgressBarCapInsets() const { return _progressBarCapInsets; }
 
     // Clamped to 0..100.
-    void setPercent(int percent);
+    virtual void setPercent(int percent);
     int getPercent() const { return _percent; }
 
     // The selector runs first, then the callback; the listener is not retained.

@@ -35,22 +35,22 @@ public:
     Node* getRenderer() override;
     const Size& getRendererSize() const override;
 
-    void setString(const std::string& text);
+    virtual void setString(const std::string& text);
     const std::string& getString() const;
     // An existing file is taken as a TrueType face, any other name as a system font.
-    void setFontName(const std::string& name);
+    virtual void setFontName(const std::string& name);
     const std::string& getFontName() const { return _fontName; }
-    void setFontSize(int size);
+    virtual void setFontSize(int size);
     int getFontSize() const { return _fontSize; }
     Type getType() const { return _type; }
     // Negative components count as 0.
-    void setTextAreaSize(const Size& size);
+    virtual void setTextAreaSize(const Size& size);
     Size getTextAreaSize() const;
-    void setTextHorizontalAlignment(TextHAlignment alignment);
+    virtual void setTextHorizontalAlignment(TextHAlignment alignment);
     TextHAlignment getTextHorizontalAlignment() const;
-    void setTextVerticalAlignment(TextVAlignment alignment);
+    virtual void setTextVerticalAlignment(TextVAlignment alignment);
     TextVAlignment getTextVerticalAlignment() const;
-    void setTouchScaleChangeEnabled(bool enabled) { _touchScaleChangeEnabled = enabled; }
+    virtual void setTouchScaleChangeEnabled(bool enabled) { _touchScaleChangeEnabled = enabled; }
     bool isTouchScaleChangeEnabled() const { return _touchScaleChangeEnabled; }
 
 protected:

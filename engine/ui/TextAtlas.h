@@ -23,8 +23,8 @@ public:
     const Size& getRendererSize() const override;
 
     // The first byte of `startCharMap` is the code of the map's first cell; empty means code 0.
-    void setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
-                     const std::string& startCharMap);
+    virtual void setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                             const std::string& startCharMap);
     const std::string& getString() const { return _stringValue; }
     const std::string& getCharMapFileName() const { return _charMapFileName; }
     int getItemWidth() const { return _itemWidth; }

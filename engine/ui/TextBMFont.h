@@ -24,9 +24,9 @@ public:
     const Size& getRendererSize() const override;
 
     // An empty name is ignored.
-    void setFntFile(const std::string& fileName);
+    virtual void setFntFile(const std::string& fileName);
     const std::string& getFntFile() const { return _fntFileName; }
-    void setString(const std::string& text);
+    virtual void setString(const std::string& text);
     const std::string& getString() const { return _stringValue; }
 
 protected:

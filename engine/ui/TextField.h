@@ -39,30 +39,30 @@ public:
     const Size& getRendererSize() const override;
 
     // Kept to the length limit, in whole characters.
-    void setText(const std::string& text);
+    virtual void setText(const std::string& text);
     const std::string& getText() const;
-    void setPlaceHolder(const std::string& text);
+    virtual void setPlaceHolder(const std::string& text);
     const std::string& getPlaceHolder() const;
-    void setFontName(const std::string& name);
+    virtual void setFontName(const std::string& name);
     const std::string& getFontName() const;
-    void setFontSize(int size);
+    virtual void setFontSize(int size);
     int getFontSize() const;
 
     // The touch area is centred on the anchor point; it applies while switched on.
-    void setTouchSize(const Size& size);
+    virtual void setTouchSize(const Size& size);
     Size getTouchSize() const { return Size(_touchWidth, _touchHeight); }
     void setTouchAreaEnabled(bool enabled) { _useTouchArea = enabled; }
     bool isTouchAreaEnabled() const { return _useTouchArea; }
 
-    void setMaxLengthEnabled(bool enabled);
+    virtual void setMaxLengthEnabled(bool enabled);
     bool isMaxLengthEnabled() const;
     // Cuts the current text at once when it is longer.
-    void setMaxLength(int length);
+    virtual void setMaxLength(int length);
     int getMaxLength() const;
-    void setPasswordEnabled(bool enabled);
+    virtual void setPasswordEnabled(bool enabled);
     bool isPasswordEnabled() const;
     // The field may refuse the symbol; the widget keeps the text as given.
-    void setPasswordStyleText(const std::string& text);
+    virtual void setPasswordStyleText(const std::string& text);
     const std::string& getPasswordStyleText() const { return _passwordStyleText; }
 
     virtual void detachKeyboard();

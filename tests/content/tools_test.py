@@ -765,5 +765,87 @@ class KingdomTablesTest(unittest.TestCase):
             self.assertIn(text, " | ".join(self.faults_of(files, "7\n")), text)
 
 
+class RewardAndShopTablesTest(unittest.TestCase):
+    """Levels, rewards, chests, collections, lights, offers and the shop tables."""
+
+    FRAMES = {"background_01.png", "background_02.png", "background_shadow.png", "gui_coins.png", "i1.png", "i2.png",
+              "offer.png"}
+
+    def good(self):
+        keys = ["title", "coll", "offer", "news_updatepopup_h1", "news_updatepopup_t1"]
+        strings = "header\n" + "\n".join("\t".join([k] + ["t"] * 20) for k in keys)
+        offer = "31,offer,1,3,1;2;500,0.99,0,offer.png,-1,0,0,0,0,5,1;2,none,none"
+        return {
+            "Config/stringdb.csv": strings.encode(),
+            "Config/levels.csv": b"h\r\n1,a,0,0,-1\r\n2,b,100,5,1\r\n",
+            "Config/kingdom_levels.csv": b"h\r\n1,0,background_01.png;background_02.png;background_shadow.png,title,x\r\n",
+            "Config/daily_rewards.csv": b"h\r\n1,1,-1,1,100,gui_coins\r\n",
+            "Config/ad_reward.csv": b"h\r\n1,2,3,1\r\n",
+            "Config/chests.csv": b"h\r\n1,1,1,100,6\r\n",
+            "Config/treasures.csv": b"h\r\n1,1,1,1,1,50,2.5\r\n",
+            "Config/collections.csv": b"h\r\n1,1,1,1,coll,i1.png;i2.png,1;2,4,0,10,1,1;2\r\n",
+            "Config/lights.csv": b"h\r\n5,255,0,0,1\r\n",
+            "Config/inapps.csv": ("h\r\n" + offer + "\r\n" + offer.replace("31,", "33,", 1)
+                                  + "\r\n" + offer.replace("31,offer,1,3", "50,offer,1,12", 1)
+                                  + "\r\n" + offer.replace("31,offer,1,3", "51,offer,1,11", 1) + "\r\n").encode(),
+            "Config/promos.csv": b"h\r\n-1,1,31;33,-1\r\n",
+            "Config/boosters.csv": b"h\r\n75,1;2,2,20,1,1;2\r\n",
+            "Config/trade_port.csv": b"h\r\n1,2;1;20,1;1;300,3600,1,10\r\n",
+            "Config/updatepopup.csv": b"h\r\n1,1,news\r\n2,2,old\r\n",
+            "Config/credits.csv": b"h\r\nart,The team\r\n",
+        }
+
+    def faults_of(self, files):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
+            for name, data in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+                with open(os.path.join(root, name), "wb") as f:
+                    f.write(data)
+            found = []
+            tables.check_all(root, required, lambda path, msg: found.append(f"{path}: {msg}"), set(self.FRAMES))
+            return found
+
+    def test_good_tables_pass(self):
+        self.assertEqual(self.faults_of(self.good()), [])
+
+    def test_each_fault_is_named(self):
+        cases = [
+            ("Config/levels.csv", b"h\r\n1,a,0,0,-1\r\n3,b,100,5,1\r\n", "level 3 where level 2 is due"),
+            ("Config/levels.csv", b"h\r\n1,a,0,0\r\n", "has 4 fields, not 5"),
+            ("Config/levels.csv", b"h\r\n1,a,x,0,1\r\n", "column 2 ('x')"),
+            ("Config/kingdom_levels.csv", b"h\r\n1,0,background_01.png;background_02.png,title,x\r\n",
+             "lack 'background_shadow.png'"),
+            ("Config/kingdom_levels.csv", b"h\r\n,1,0,background_01.png,title,x\r\n", "empty field"),
+            ("Config/kingdom_levels.csv",
+             b"h\r\n1,0,background_01.png;background_02.png;background_shadow.png;deco.png,nope,x\r\n", "frame 'deco.png'"),
+            ("Config/kingdom_levels.csv",
+             b"h\r\n1,0,background_01.png;background_02.png;background_shadow.png,nope,x\r\n", "text key 'nope'"),
+            ("Config/daily_rewards.csv", b"h\r\n1,1,-1,1,100,gui_coins.png\r\n", "frame 'gui_coins.png.png'"),
+            ("Config/ad_reward.csv", b"h\r\n2,2,3,1\r\n", "no reward 1"),
+            ("Config/ad_reward.csv", b"h\r\n1,2,3,heavy\r\n", "column 3 ('heavy')"),
+            ("Config/chests.csv", b"h\r\n1,1,4,100,6\r\n", "board mode 4"),
+            ("Config/treasures.csv", b"h\r\n1,1,1,6,1,50,2.5\r\n", "reward type 6"),
+            ("Config/collections.csv", b"h\r\n1,1,1,1,coll,i1.png;i2.png,1,4,0,10,1,1\r\n", "2 items but 1 drawing orders"),
+            ("Config/collections.csv", b"h\r\n1,1,1,1,coll,i1.png;i3.png,1;2,4,0,10,1,1\r\n", "frame 'i3.png'"),
+            ("Config/lights.csv", b"h\r\n5,256,0,0,1\r\n", "not 0..255"),
+            ("Config/inapps.csv", b"h\r\n31,offer,1,3,1;2,0.99,0,offer.png,-1,0,0,0,0,5,1,none,none\r\n",
+             "contents '1;2'"),
+            ("Config/inapps.csv", b"h\r\n31,offer,1,3,-1,0.99,0,offer.png,-1,0,0,0,0,5,1;x,none,none\r\n",
+             "column 14 ('1;x')"),
+            ("Config/inapps.csv", b"h\r\n31,offer,1,3,-1,0.99,0,offer.png,-1,0,0,0,0,5,1,none,none\r\n", "no offer 33"),
+            ("Config/promos.csv", b"h\r\n-1,1,31;34,-1\r\n", "offer 34 is not"),
+            ("Config/boosters.csv", b"h\r\n75,1;2;3,2,20,1,1;2\r\n", "not pairs"),
+            ("Config/boosters.csv", b"h\r\n76,1;2,2,20,1,1;2\r\n", "no booster 75"),
+            ("Config/trade_port.csv", b"h\r\n1,2;1,1;1;300,3600,1,10\r\n", "'2;1' is not kind;id;amount"),
+            ("Config/updatepopup.csv", b"h\r\n1,1,News\r\n", "'News_updatepopup_h1'"),
+            ("Config/credits.csv", b"h\r\nart\r\n", "has 1 fields, not 2"),
+        ]
+        for name, data, text in cases:
+            files = self.good()
+            files[name] = data
+            found = " | ".join(self.faults_of(files))
+            self.assertIn(text, found, name)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -266,7 +266,7 @@ TEST_F(DebugMenuTest, BoardTextPrintsIdsTopRowFirstAndTheQueueFrontFirst)
     BoardFixture fixture(7, 9);
     ChestDefinition chest{12};
     TreasureDefinition treasure{345};
-    CollectionDefinition collection{6};
+    CollectionDefinition collection(6, 1, 1, 0, "collection", {}, {}, 1, 2, 0.0f, false, {});
     fixture.board.mpChestDefinition = &chest;
     fixture.board.mpTreasureDefinition = &treasure;
     fixture.board.mpCollectionDefinition = &collection;
@@ -377,12 +377,10 @@ TEST_F(DebugMenuTest, PopupItemsOpenTheNewestWhatsNewAndQueueTheEndGamePopup)
     EXPECT_TRUE(_log.has("DebugMenu::showLatestWhatsNewPopup"));
     EXPECT_TRUE(support::sceneState(scene).popupRequests.empty());
 
+    writeBundle("Config/updatepopup.csv", "id,enabled,key\r\n3,1,a\r\n11,0,b\r\n7,1,c\r\n");
     Config* config = Config::GetInstance();
-    for (int id : {3, 11, 7})
-    {
-        config->mmUpdatePopups[id] = std::make_unique<UpdatePopupDefinition>();
-        config->mmUpdatePopups[id]->miId = id;
-    }
+    config->LoadStaticConfigs();
+    ASSERT_EQ(config->GetWhatsNewEntries().size(), 3u);
     tapPageItem(3, "Show What's New!");
     auto& requests = support::sceneState(scene).popupRequests;
     ASSERT_EQ(requests.size(), 1u);
@@ -390,7 +388,8 @@ TEST_F(DebugMenuTest, PopupItemsOpenTheNewestWhatsNewAndQueueTheEndGamePopup)
     EXPECT_TRUE(requests[0].queueIfRefused);
     auto* data = dynamic_cast<WhatsNewPopupData*>(requests[0].data.get());
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->mpEntry, config->mmUpdatePopups[11].get());
+    // The greatest key, enabled or not.
+    EXPECT_EQ(data->mpEntry, &config->GetWhatsNewEntries().at(11));
 
     support::sceneState(scene).acceptsPopups = false;
     tapPageItem(3, "Show start end game!");

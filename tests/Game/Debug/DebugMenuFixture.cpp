@@ -100,7 +100,9 @@ void DebugMenuTest::attach(KVScene* scene)
     // As the scenes' init does, before the scene it replaces is cleaned up.
     menu()->AttachToScene(scene);
     makeRunning(scene);
-    // The harness ran frames on a clock of its own, which starts where this one began.
+    // The harness ran frames on a clock of its own, which starts where this one began. The old
+    // driver goes first: its end hands the clock back to the wall.
+    mpDriver.reset();
     mpDriver = std::make_unique<testsupport::FrameDriver>();
     mpDriver->advance(1.0f);
     mpDriver->step();

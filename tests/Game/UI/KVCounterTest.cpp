@@ -213,13 +213,13 @@ TEST_F(KVCounterTest, ExperienceRewardsTakeTheBonusRoundedUp)
     {
         TreasureDefinition treasure;
         treasure.miRewardType = c.type;
-        treasure.miAmount = c.amount;
+        treasure.miRewardAmount = c.amount;
         EXPECT_EQ(GetRewardAmountWithExperienceBonus(treasure), c.expected) << c.type << " " << c.amount;
     }
     Profile::Destroy();
     TreasureDefinition treasure;
     treasure.miRewardType = 4;
-    treasure.miAmount = 10;
+    treasure.miRewardAmount = 10;
     EXPECT_EQ(GetRewardAmountWithExperienceBonus(treasure), 10);
 }
 

@@ -807,3 +807,252 @@ def check_all(root, required, fault, frames=None):
     check_dialogs(root, required, keys, frames, fault)
     check_castles(root, lands, keys, frames, fault)
     check_blacklists(root, fault)
+    tools = tool_ids(root)
+    check_levels(root, fault)
+    check_kingdom_levels(root, keys, frames, fault)
+    check_daily_rewards(root, pieces, frames, fault)
+    check_ad_rewards(root, fault)
+    check_chests(root, pieces, fault)
+    check_treasures(root, resources, tools, fault)
+    check_collections(root, keys, frames, fault)
+    check_lights(root, pieces, fault)
+    offers = check_inapps(root, keys, frames, fault)
+    check_promos(root, offers, fault)
+    check_boosters(root, tools, fault)
+    check_trade_offers(root, resources, fault)
+    check_update_popups(root, keys, fault)
+    check_credits(root, fault)
+
+
+# Level, reward, chest, offer and shop tables. Every demo row gives every column, so a short
+# row or an empty field is a fault even where the loader would carry a value over.
+
+DECIMAL = re.compile(r"^[+-]?(\d+\.?\d*|\.\d+)$")
+
+
+def tool_ids(root):
+    """The entities of type 3."""
+    data = read_bytes(root, "Config/entities.csv")
+    if data is None:
+        return set()
+    rows = (merged_fields(r) for r in table_rows(data)[1:])
+    return {fields[0] for fields in rows if len(fields) > 2 and fields[2] == "3"}
+
+
+def full_rows(root, path, columns, fault, integers=(), decimals=(), integer_lists=()):
+    """The rows of `columns` fields whose numeric columns read, as (row number, fields)."""
+    data = read_bytes(root, path)
+    if data is None:
+        return []
+    rows = []
+    for number, row in enumerate(table_rows(data)[1:], start=1):
+        if "" in row.split(","):
+            fault(path, f"row {number} has an empty field, which shifts the columns after it")
+        fields = merged_fields(row)
+        if len(fields) != columns:
+            fault(path, f"row {number} has {len(fields)} fields, not {columns}")
+            continue
+        bad = [c for c in integers if not INTEGER.match(fields[c])]
+        bad += [c for c in decimals if not DECIMAL.match(fields[c])]
+        bad += [c for c in integer_lists if not all(INTEGER.match(e) for e in fields[c].split(";"))]
+        for column in sorted(bad):
+            fault(path, f"row {number} column {column} ('{fields[column]}') is not a number")
+        if not bad:
+            rows.append((number, fields))
+    return rows
+
+
+def check_frame(path, where, name, frames, fault):
+    if frames is not None and name not in frames:
+        fault(path, f"{where}: frame '{name}' is not in any sheet")
+
+
+def check_text_key(path, where, key, text_keys, fault):
+    if key.lower() not in text_keys:
+        fault(path, f"{where}: text key '{key}' is not in Config/stringdb.csv")
+
+
+def check_levels(root, fault):
+    path = "Config/levels.csv"
+    previous = None
+    for expected, (number, fields) in enumerate(full_rows(root, path, 5, fault, integers=(0, 2, 3, 4)), start=1):
+        if int(fields[0]) != expected:
+            fault(path, f"row {number}: level {fields[0]} where level {expected} is due (levels go in order from 1)")
+        if previous is not None and int(fields[2]) < previous:
+            fault(path, f"row {number}: experience {fields[2]} is below the level before")
+        previous = int(fields[2])
+        if fields[4] not in ("-1", "1", "2", "3"):
+            fault(path, f"row {number}: reward currency {fields[4]} is not -1, 1, 2 or 3")
+
+
+CREST_BACKGROUNDS = ("background_01.png", "background_02.png", "background_shadow.png")
+
+
+def check_kingdom_levels(root, text_keys, frames, fault):
+    path = "Config/kingdom_levels.csv"
+    for number, fields in full_rows(root, path, 5, fault, integers=(0, 1)):
+        where = f"row {number}"
+        layers = fields[2].split(";")
+        for background in CREST_BACKGROUNDS:
+            if background not in layers:
+                fault(path, f"{where}: crest layers lack '{background}'")
+        for layer in layers:
+            if layer:
+                check_frame(path, where, layer, frames, fault)
+        check_text_key(path, where, fields[3], text_keys, fault)
+
+
+def check_daily_rewards(root, pieces, frames, fault):
+    path = "Config/daily_rewards.csv"
+    for number, fields in full_rows(root, path, 6, fault, integers=range(5)):
+        where = f"row {number}"
+        if fields[2] != "-1" and pieces and fields[2] not in pieces:
+            fault(path, f"{where}: special prize {fields[2]} is not a piece")
+        check_frame(path, where, fields[5] + ".png", frames, fault)
+
+
+def check_ad_rewards(root, fault):
+    path = "Config/ad_reward.csv"
+    rows = full_rows(root, path, 4, fault, integers=(0, 1, 2), decimals=(3,))
+    for number, fields in rows:
+        if not 1 <= int(fields[1]) <= 4:
+            fault(path, f"row {number}: currency {fields[1]} is not 1 to 4")
+    if read_bytes(root, path) is not None and "1" not in {fields[0] for _, fields in rows}:
+        fault(path, "no reward 1, which the first video ever gives")
+
+
+def check_chests(root, pieces, fault):
+    path = "Config/chests.csv"
+    if read_bytes(root, path) is None:
+        return
+    pairs = set()
+    for number, fields in full_rows(root, path, 5, fault, integers=range(5)):
+        if fields[2] not in ("1", "2", "3"):
+            fault(path, f"row {number}: board mode {fields[2]} is not 1, 2 or 3")
+        pairs.add((fields[1], fields[2]))
+    chest_numbers = {fields[21].strip() for piece, fields in pieces.items()
+                     if (103 <= int(piece) <= 120 or int(piece) == 266) and int(fields[21]) >= 0}
+    for chest in sorted(chest_numbers):
+        for mode in ("1", "2", "3"):
+            if (chest, mode) not in pairs:
+                fault(path, f"no chest of chest number {chest} in board mode {mode}")
+
+
+def check_treasures(root, resources, tools, fault):
+    path = "Config/treasures.csv"
+    for number, fields in full_rows(root, path, 7, fault, integers=range(6), decimals=(6,)):
+        where = f"row {number}"
+        kind, reward = fields[3], fields[4]
+        if kind not in ("1", "2", "3", "4", "5"):
+            fault(path, f"{where}: reward type {kind} is not 1 to 5")
+        if kind == "2" and resources and reward not in resources:
+            fault(path, f"{where}: resource {reward} is not in Config/resource_def.csv")
+        if kind == "3" and tools and reward not in tools:
+            fault(path, f"{where}: tool {reward} is not in Config/entities.csv")
+
+
+def check_collections(root, text_keys, frames, fault):
+    path = "Config/collections.csv"
+    for number, fields in full_rows(root, path, 12, fault, integers=(0, 1, 2, 3, 7, 8, 10), decimals=(9,),
+                                    integer_lists=(6, 11)):
+        where = f"row {number}"
+        items, orders = fields[5].split(";"), fields[6].split(";")
+        if len(items) != len(orders):
+            fault(path, f"{where}: {len(items)} items but {len(orders)} drawing orders")
+        for item in items:
+            check_frame(path, where, item, frames, fault)
+        check_text_key(path, where, fields[4], text_keys, fault)
+
+
+def check_lights(root, pieces, fault):
+    path = "Config/lights.csv"
+    for number, fields in full_rows(root, path, 5, fault, integers=range(5)):
+        if not all(0 <= int(c) <= 255 for c in fields[1:4]):
+            fault(path, f"row {number}: a channel is not 0..255")
+        if pieces and fields[0] not in pieces:
+            fault(path, f"row {number}: light {fields[0]} is not a piece")
+
+
+INAPP_NUMBERS = (0, 2, 3, 6, 9, 10, 11, 12, 13)
+
+
+def check_inapps(root, text_keys, frames, fault):
+    """Returns the offer ids."""
+    path = "Config/inapps.csv"
+    if read_bytes(root, path) is None:
+        return set()
+    offers = {}
+    for number, fields in full_rows(root, path, 17, fault, integers=INAPP_NUMBERS, integer_lists=(14,)):
+        where = f"offer {fields[0]}"
+        contents = fields[4].split(";")
+        if contents[0] != "-1" and (len(contents) % 3 != 0 or not all(INTEGER.match(c) for c in contents)):
+            fault(path, f"{where}: contents '{fields[4]}' are neither -1 nor groups of three numbers")
+        for picture in fields[7].split(";"):
+            check_frame(path, where, picture, frames, fault)
+        if fields[8] != "-1":
+            for picture in fields[8].split(";"):
+                check_frame(path, where, picture, frames, fault)
+        check_text_key(path, where, fields[1], text_keys, fault)
+        offers.setdefault(fields[0], fields)
+    for fixed in ("31", "33"):
+        if fixed not in offers:
+            fault(path, f"no offer {fixed}")
+    if not any(f[3] == "12" for f in offers.values()):
+        fault(path, "no offer of mode 12")
+    if not any(f[3] == "11" and int(f[13]) > 0 for f in offers.values()):
+        fault(path, "no offer of mode 11 with an order above 0")
+    return set(offers)
+
+
+def check_promos(root, offers, fault):
+    path = "Config/promos.csv"
+    for number, fields in full_rows(root, path, 4, fault, integers=(0, 1), integer_lists=(2, 3)):
+        for column in (2, 3):
+            for offer in fields[column].split(";"):
+                if offer != "-1" and offers and offer not in offers:
+                    fault(path, f"row {number}: offer {offer} is not in Config/inapps.csv")
+
+
+def check_boosters(root, tools, fault):
+    path = "Config/boosters.csv"
+    if read_bytes(root, path) is None:
+        return
+    ids = set()
+    for number, fields in full_rows(root, path, 6, fault, integers=(0, 2, 3), decimals=(4,), integer_lists=(1, 5)):
+        ids.add(fields[0])
+        items = fields[1].split(";")
+        if len(items) % 2 != 0:
+            fault(path, f"row {number}: tools '{fields[1]}' are not pairs of tool and amount")
+        for tool in items[0::2]:
+            if tools and tool not in tools:
+                fault(path, f"row {number}: tool {tool} is not in Config/entities.csv")
+    if "75" not in ids:
+        fault(path, "no booster 75")
+
+
+def check_trade_offers(root, resources, fault):
+    path = "Config/trade_port.csv"
+    for number, fields in full_rows(root, path, 6, fault, integers=(0, 3, 4, 5), integer_lists=(1, 2)):
+        for column in (1, 2):
+            item = fields[column].split(";")
+            if len(item) != 3:
+                fault(path, f"row {number} column {column}: '{fields[column]}' is not kind;id;amount")
+            elif item[0] == "2" and resources and item[1] not in resources:
+                fault(path, f"row {number} column {column}: resource {item[1]} is not in Config/resource_def.csv")
+        if fields[1].split(";")[0] != "2":
+            fault(path, f"row {number}: the asked item is not a resource (kind 2)")
+
+
+def check_update_popups(root, text_keys, fault):
+    path = "Config/updatepopup.csv"
+    for number, fields in full_rows(root, path, 3, fault, integers=(0, 1)):
+        if fields[1] != "1":
+            continue
+        # The popup finds its keys in their exact case.
+        for suffix in ("_updatepopup_h1", "_updatepopup_t1"):
+            if fields[2] + suffix not in text_keys:
+                fault(path, f"row {number}: text key '{fields[2]}{suffix}' is not in Config/stringdb.csv")
+
+
+def check_credits(root, fault):
+    full_rows(root, "Config/credits.csv", 2, fault)

@@ -31,7 +31,10 @@ int main()
             ++failures;
         }
     }
-    for (const char* name : {"WidgetReader"})
+    for (const char* name : {"WidgetReader", "ButtonReader", "CheckBoxReader", "SliderReader", "ImageViewReader",
+                              "LoadingBarReader", "TextAtlasReader", "TextReader", "TextBMFontReader",
+                              "TextFieldReader", "LayoutReader", "PageViewReader", "ScrollViewReader",
+                              "ListViewReader"})
     {
         if (factory->createReader(name) == nullptr)
         {

@@ -1,0 +1,14 @@
+#include "Config/TreasureDefinition.h"
+
+#include "Progress/Profile.h"
+
+#include <cmath>
+
+int TreasureDefinition::GetAmountWithBonus() const
+{
+    const Profile* profile = Profile::GetInstance();
+    if (miRewardType != kRewardExperience || profile == nullptr)
+        return miRewardAmount;
+    const float bonus = profile->GetExperienceBonus(true) * static_cast<float>(miRewardAmount);
+    return miRewardAmount + static_cast<int>(std::ceil(bonus));
+}
