@@ -4,12 +4,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // The kingdom map scene and its tutorial hooks.
 class KingdomScene : public KVScene
 {
 public:
+    void SetInteractive(bool) override {}
+    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
     static KingdomScene* create();
+    VillageDefinition* GetVillageDefinition() override { return nullptr; }
 
     bool HasLandLayer();
     bool HasCastle();
@@ -22,6 +26,8 @@ public:
     void TutorialSuggestChangingKingdomName(std::function<void()> callback);
     void RunCaravanArrival(std::int32_t caravanId, std::function<void()> callback);
     void TryToBuildNextCastle();
+    // Leaves the debug menu out of the picture.
+    std::string PrepareSceneScreenshot() override;
     void HideUI();
     void ShowUI();
 

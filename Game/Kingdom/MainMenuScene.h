@@ -20,6 +20,13 @@ public:
 
     bool IsLoaded() const { return mbLoaded; }
 
+    VillageDefinition* GetVillageDefinition() override { return nullptr; }
+    void SetInteractive(bool) override {}
+    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
+
+protected:
+    MainMenuScene() : KVScene(0) {}
+
 private:
     bool init(int mode);
     // From the stages' continuation; the scene may be gone by then, so it is looked up.

@@ -2,7 +2,7 @@
 
 #include "UI/PopupData.h"
 
-struct UpdatePopupDefinition;
+class UpdatePopupDefinition;
 
 // The what's-new popup (type 46): the configuration entry it presents.
 class WhatsNewPopupData : public PopupData

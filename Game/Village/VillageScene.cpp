@@ -22,7 +22,7 @@ std::map<const VillageScene*, VillageSceneState>& states()
 
 } // namespace
 
-VillageScene::VillageScene() = default;
+VillageScene::VillageScene() : KVScene(2) {}
 
 VillageScene::~VillageScene()
 {
@@ -87,3 +87,8 @@ void VillageScene::ConstructWholeVillage() {}
 void VillageScene::HideUI() {}
 void VillageScene::ShowUI() {}
 void VillageScene::Wipeout() {}
+
+std::string VillageScene::PrepareSceneScreenshot()
+{
+    return std::string();
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class GameRuleset;
 
@@ -12,6 +13,8 @@ class GameRuleset;
 class VillageScene : public KVScene
 {
 public:
+    void SetInteractive(bool) override {}
+    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
     static VillageScene* create(VillageDefinition* village, std::int32_t first, std::int32_t second,
                                 GameRuleset* ruleset);
 
@@ -42,6 +45,8 @@ public:
     void CollectAllBonusDrops(std::function<void()> callback);
     bool ConstructNextBuilding(bool finish);
     void ConstructWholeVillage();
+    // Leaves the debug menu out of the picture.
+    std::string PrepareSceneScreenshot() override;
     void HideUI();
     void ShowUI();
     void Wipeout();

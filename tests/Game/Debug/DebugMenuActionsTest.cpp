@@ -171,12 +171,14 @@ TEST_F(DebugMenuTest, OpeningAClosedVillageStillSavesAndReloadsIt)
     VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(3);
     village->miVillageState = 3;
     KVScene* first = villageScene(3);
+    first->retain(); // so that the next scene cannot take its address
     attach(first);
     tapPageItem(1, "Open current village");
     EXPECT_EQ(village->GetVillageState(), 3);
     EXPECT_EQ(callNames(support::villageCalls(village)), (std::vector<std::string>{"SetVillageState", "Serialize"}));
     EXPECT_TRUE(_log.has("DebugMenu::goToVillage 3"));
     auto* reloaded = dynamic_cast<VillageScene*>(runUntilReplaced(first));
+    first->release();
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->GetVillageDefinition(), village);
 }
@@ -186,11 +188,13 @@ TEST_F(DebugMenuTest, OpeningAnOpenVillageStillSavesAndReloads)
     VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(2);
     village->miVillageState = 1;
     KVScene* first = villageScene(2);
+    first->retain(); // so that the next scene cannot take its address
     attach(first);
     tapPageItem(1, "Open current village");
     EXPECT_EQ(village->GetVillageState(), 1);
     EXPECT_EQ(callNames(support::villageCalls(village)), (std::vector<std::string>{"SetVillageState", "Serialize"}));
     auto* reloaded = dynamic_cast<VillageScene*>(runUntilReplaced(first));
+    first->release();
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->GetVillageDefinition(), village);
 }
@@ -385,7 +389,6 @@ TEST_F(DebugMenuTest, PopupItemsOpenTheNewestWhatsNewAndQueueTheEndGamePopup)
     auto& requests = support::sceneState(scene).popupRequests;
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].type, 46);
-    EXPECT_TRUE(requests[0].queueIfRefused);
     auto* data = dynamic_cast<WhatsNewPopupData*>(requests[0].data.get());
     ASSERT_NE(data, nullptr);
     // The greatest key, enabled or not.

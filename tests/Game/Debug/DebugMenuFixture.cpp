@@ -56,6 +56,10 @@ void DebugMenuTest::writeBundle(const std::string& name, const std::string& text
 
 void DebugMenuTest::SetUp()
 {
+    // Before the harness, which opens a small view of its own when there is none.
+    engine::GL::invalidateStateCache();
+    mpView = support::openDirectorView(kWidth, kHeight);
+    ASSERT_NE(mpView, nullptr);
     support::TutorialTest::SetUp();
     writeBundleFile("Info.plist",
                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
@@ -69,8 +73,6 @@ void DebugMenuTest::SetUp()
     for (std::int32_t id : {1, 2, 3})
         config->mmVillages[id] = std::make_unique<VillageDefinition>(id);
     Settings::Create();
-    mpView = support::openDirectorView(kWidth, kHeight);
-    ASSERT_NE(mpView, nullptr);
     mpDriver = std::make_unique<testsupport::FrameDriver>();
 }
 

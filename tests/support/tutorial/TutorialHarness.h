@@ -65,11 +65,8 @@ struct SceneState
     // "ConstructNextBuilding", ...); false when not set.
     std::map<std::string, bool> answers;
     std::vector<HookCall> calls;
-    std::vector<PopupRequest> popupRequests; // every TryToAddPopup, in order
-    std::vector<KVPopup*> openPopups;        // retained; the top one last
+    std::vector<PopupRequest> popupRequests; // every opened or refused request, in order
     engine::Node* villageMap = nullptr;      // the village scene's child
-    engine::Node* topBar = nullptr;          // bars the test hands in; the scene's children
-    engine::Node* bottomBar = nullptr;
     Board* board = nullptr;                  // the board scene's board, the test's
 
     // The latest call of that hook, or null.
@@ -87,11 +84,11 @@ KVScene* createPlainScene();
 BoardScene* createBoardScene(VillageDefinition* village, std::int32_t boardKind);
 // The main menu without its start-up stages.
 MainMenuScene* createMainMenuScene();
-// A top bar that records its refreshes (the `animated` argument of each); added to the scene
+// A top bar that records its refreshes (the `animated` argument of each), made by the scene
 // as its top bar.
 TopBar* addTopBar(KVScene* scene);
 const std::vector<bool>& topBarRefreshes(const TopBar* topBar);
-// A plain node added to the scene as its bottom bar.
+// A plain node made by the scene as its bottom bar.
 engine::Node* addBottomBar(KVScene* scene);
 
 // What the fake village and profile operations were asked, in order; the village's calls by
