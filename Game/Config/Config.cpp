@@ -33,12 +33,6 @@ DialogDefinition* Config::GetDialogDefinition(std::int32_t id) const
     return found == mmDialogDefinitions.end() ? nullptr : found->second.get();
 }
 
-VillageDefinition* Config::GetVillageDefinition(int villageId) const
-{
-    auto found = mmVillages.find(villageId);
-    return found == mmVillages.end() ? nullptr : found->second.get();
-}
-
 Config::~Config()
 {
     ClearDynamicConfigs();
@@ -99,6 +93,8 @@ void Config::LoadDynamicConfigs()
 
 void Config::ClearDynamicConfigs()
 {
+    mmEndlessPresets.clear();
+    mmVillages.clear();
     mmBuildingsBySecondId.clear();
     mmBuildings.clear();
     mmWorkers.clear();
@@ -119,7 +115,6 @@ void Config::ClearDynamicConfigs()
     mpLineStart28 = nullptr;
     mbLineStartsLookedUp[0] = mbLineStartsLookedUp[1] = false;
     mmPuzzles.clear();
-    mmVillages.clear();
     for (auto& land : mmLands)
         land.second->GetLandSave()->Reset();
     mbDynamicLoaded = false;

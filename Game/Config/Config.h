@@ -8,6 +8,7 @@
 #include "Config/CrestDefinition.h"
 #include "Config/DailyRewardDefinition.h"
 #include "Config/DialogDefinition.h"
+#include "Config/EndlessPresetDefinition.h"
 #include "Config/EntityType.h"
 #include "Config/InAppDefinition.h"
 #include "Config/KingdomLevelDefinition.h"
@@ -20,6 +21,7 @@
 #include "Config/TradeOfferDefinition.h"
 #include "Config/TreasureDefinition.h"
 #include "Config/UpdatePopupDefinition.h"
+#include "Config/VillageDefinition.h"
 
 #include <cstdint>
 #include <map>
@@ -170,9 +172,6 @@ public:
     // A new node showing the entity, its idle animations started when asked.
     EntityGraphicalRepresentation* CreateEntityGraphicalRepresentation(const BaseEntity* entity, bool startAnimations) const;
 
-    // Villages; null for a missing id. Records stay owned by Config.
-    VillageDefinition* GetVillageDefinition(int villageId) const;
-    const std::unordered_map<int, std::unique_ptr<VillageDefinition>>& GetVillageDefinitions() const { return mmVillages; }
 
     // Paint colours (buildings, lands) and coat colours; null for a missing id.
     const ColorDefinition* GetColorDefinition(int colorId) const;
@@ -244,8 +243,6 @@ public:
     int miPortalWorkerMax = 0;
     int miVarData38 = 0;
 
-    // Filled by the village table's loader.
-    std::unordered_map<int, std::unique_ptr<VillageDefinition>> mmVillages;
     // Player levels by position: element 0 is always {0, 0, 0, -1}; a level at or beyond the
     // end reads the last element.
     int GetLevelExperience(int level) const;
@@ -307,6 +304,13 @@ public:
     const std::map<int, UpdatePopupDefinition>& GetWhatsNewEntries() const { return mmUpdatePopups; }
     // Empty for a name without a text.
     std::string GetCreditsText(const std::string& name) const;
+
+    // Villages and the endless presets of finished villages; null for a missing id.
+    VillageDefinition* GetVillageDefinition(int villageId) const;
+    const std::unordered_map<int, std::unique_ptr<VillageDefinition>>& GetVillageDefinitions() const { return mmVillages; }
+    EndlessPresetDefinition* GetEndlessPresetDefinition(int presetId) const;
+    std::vector<EndlessPresetDefinition*> GetEndlessPresetsOfVillage(int villageId) const;
+    const std::unordered_map<int, std::unique_ptr<PuzzleGroup>>& GetPuzzleGroups() const { return mmPuzzleGroups; }
 
     // Dialogs by id, filled by the dialog table's loader.
     std::unordered_map<std::int32_t, std::unique_ptr<DialogDefinition>> mmDialogDefinitions;
@@ -409,6 +413,8 @@ private:
     std::unordered_map<int, EntityDefinition*> mmWorkers;
     std::unordered_map<int, EntityDefinition*> mmTools;
     std::multimap<int, EntityDefinition*> mmBuildingsBySecondId;
+    std::unordered_map<int, std::unique_ptr<VillageDefinition>> mmVillages;
+    std::unordered_map<int, std::unique_ptr<EndlessPresetDefinition>> mmEndlessPresets;
 
     // Levels, rewards, chests, offers and the shop tables (static pass).
     void ClearProgressionAndShopTables();

@@ -138,7 +138,7 @@ void DebugMenu::closeCurrentVillage()
         return;
     // A refused change still saves and leaves.
     village->SetVillageState(3);
-    village->Serialize();
+    village->Save();
     goToKingdom();
 }
 
@@ -150,7 +150,7 @@ void DebugMenu::openCurrentVillage()
     if (village == nullptr)
         return;
     village->SetVillageState(1);
-    village->Serialize();
+    village->Save();
     goToVillage(village->GetId());
 }
 

@@ -2,11 +2,17 @@
 
 #include "scene/Node.h"
 
-// The scene's top bar with the player's counters.
+#include <cstdint>
+
+// The counters at the top of the village and kingdom screens. Until the bar is drawn, a
+// refresh is only recorded in the lifecycle log.
 class TopBar : public engine::Node
 {
 public:
-    void RefreshAll(bool animated);
+    // Mask 64: influence.
+    static void Refresh(std::int32_t mask, bool flag);
+    // Every counter of the bar.
+    virtual void RefreshAll(bool animated);
 
 protected:
     TopBar() = default;

@@ -67,11 +67,10 @@ void DebugMenuTest::SetUp()
                     "<key>CFBundleVersion</key><string>77</string></dict></plist>\n");
     writeBundleFile("Config/resource_def.csv", "id,category,name\r\n1,0,res_a\r\n2,0,res_b\r\n31,0,workers\r\n"
                                                "32,0,influence\r\n");
+    writeBundleFile("Config/village.csv", "id,land,name\r\n1,1,first\r\n2,1,second\r\n3,1,third\r\n");
     Config* config = Config::GetInstance();
     config->LoadStaticConfigs();
     config->LoadDynamicConfigs();
-    for (std::int32_t id : {1, 2, 3})
-        config->mmVillages[id] = std::make_unique<VillageDefinition>(id);
     Settings::Create();
     mpDriver = std::make_unique<testsupport::FrameDriver>();
 }

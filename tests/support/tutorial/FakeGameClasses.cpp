@@ -114,19 +114,10 @@ public:
 class HarnessTopBar : public TopBar
 {
 public:
+    void RefreshAll(bool animated) override { refreshes.push_back(animated); }
+
     std::vector<bool> refreshes;
 };
-
-std::unordered_map<const VillageDefinition*, std::vector<support::HookCall>>& villageCallLists()
-{
-    static std::unordered_map<const VillageDefinition*, std::vector<support::HookCall>> calls;
-    return calls;
-}
-
-void recordVillage(const VillageDefinition* village, std::string name, std::vector<std::int32_t> args = {})
-{
-    villageCallLists()[village].push_back({std::move(name), std::move(args), nullptr, nullptr});
-}
 
 void recordProfile(std::string name, std::vector<std::int32_t> args = {})
 {
@@ -300,28 +291,15 @@ engine::Node* addBottomBar(KVScene* scene)
     return scene->GetBottomMenuBar();
 }
 
-std::vector<HookCall>& villageCalls(const VillageDefinition* village)
-{
-    return villageCallLists()[village];
-}
-
 std::vector<HookCall>& profileCalls()
 {
     static std::vector<HookCall> calls;
     return calls;
 }
 
-std::int32_t& freeWorkers()
+void forgetProfileCalls()
 {
-    static std::int32_t workers = 0;
-    return workers;
-}
-
-void forgetVillageAndProfileCalls()
-{
-    villageCallLists().clear();
     profileCalls().clear();
-    freeWorkers() = 0;
 }
 
 KVPopup* openPopup(KVScene* scene, KVPopupType type)
@@ -616,73 +594,11 @@ void KingdomScene::ShowUI()
     record(this, "ShowUI");
 }
 
-// TopBar
-
-void TopBar::RefreshAll(bool animated)
-{
-    static_cast<HarnessTopBar*>(this)->refreshes.push_back(animated);
-}
-
-// VillageDefinition: resources 31 and 32 live with the player, as in the game.
-
-void VillageDefinition::SetVillageState(std::int32_t state)
-{
-    recordVillage(this, "SetVillageState", {state});
-    if (state == miVillageState)
-        return;
-    const bool fourToThree = miVillageState == 4 && state == 3 && miId == 4;
-    if (miVillageState >= 3 && state < miVillageState && !fourToThree)
-        return;
-    miVillageState = state;
-}
-
-std::int32_t VillageDefinition::GetResourceQuantity(std::int32_t resourceId)
-{
-    if (resourceId == 31)
-        return support::freeWorkers();
-    if (resourceId == 32)
-        return static_cast<std::int32_t>(Profile::GetInstance()->GetInfluence());
-    auto found = mmResources.find(resourceId);
-    return found == mmResources.end() ? 0 : found->second;
-}
-
-void VillageDefinition::ChangeResourceQuantity(std::int32_t resourceId, std::int32_t amount, bool notify)
-{
-    recordVillage(this, "ChangeResourceQuantity", {resourceId, amount, notify ? 1 : 0});
-    const std::int32_t before = GetResourceQuantity(resourceId);
-    ENGINE_ASSERT(before + amount >= 0 && "a resource below 0");
-    if (resourceId == 31)
-        support::freeWorkers() = before + amount;
-    else if (resourceId == 32)
-        Profile::GetInstance()->AddInfluence(amount, false);
-    else
-        mmResources[resourceId] = before + amount;
-    if (notify)
-        sendEvent(new MRWEvent("Resource count changed", kMRWEventResourceCountChanged, new MRWEventData<int>(resourceId)));
-}
-
-void VillageDefinition::PreprocessEntities()
-{
-    recordVillage(this, "PreprocessEntities");
-}
-
-void VillageDefinition::Serialize()
-{
-    recordVillage(this, "Serialize", {miVillageState});
-}
-
 // Profile
 
 void Profile::Save()
 {
     recordProfile("Save");
-}
-
-void Profile::AddInfluence(std::int32_t amount, bool delayed)
-{
-    recordProfile("AddInfluence", {amount, delayed ? 1 : 0});
-    const long long influence = static_cast<long long>(muInfluence) + amount;
-    muInfluence = influence < 0 ? 0 : static_cast<std::uint32_t>(influence);
 }
 
 void Profile::AddRunes(std::int32_t amount)

@@ -105,7 +105,7 @@ void TutorialTest::TearDown()
     MRWEventManager::Destroy();
     drainAutoreleasePool();
     forgetVillagesOfLiveScenes();
-    forgetVillageAndProfileCalls();
+    forgetProfileCalls();
     CloudSaveManager::DestroyInstance();
     engine::FileUtils::destroyInstance();
 }

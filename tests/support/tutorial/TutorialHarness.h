@@ -91,13 +91,9 @@ const std::vector<bool>& topBarRefreshes(const TopBar* topBar);
 // A plain node made by the scene as its bottom bar.
 engine::Node* addBottomBar(KVScene* scene);
 
-// What the fake village and profile operations were asked, in order; the village's calls by
-// village. Forgotten at tear-down.
-std::vector<HookCall>& villageCalls(const VillageDefinition* village);
+// What the fake profile operations were asked, in order. Forgotten at tear-down.
 std::vector<HookCall>& profileCalls();
-// The player's free workers (resource 31), which the fake villages keep.
-std::int32_t& freeWorkers();
-void forgetVillageAndProfileCalls();
+void forgetProfileCalls();
 
 // Opens a popup of the type in the scene (on top).
 KVPopup* openPopup(KVScene* scene, KVPopupType type);
