@@ -236,8 +236,8 @@ void DebugMenu::changePlayerSex()
 {
     engine::log("DebugMenu::changePlayerSex");
     Profile* profile = Profile::GetInstance();
-    profile->miPlayerSex = profile->miPlayerSex != 0 ? 0 : 1;
-    LocalisationManager::GetInstance()->SetPlayerSex(profile->miPlayerSex != 0);
+    profile->PlayerSex = !profile->PlayerSex;
+    LocalisationManager::GetInstance()->SetPlayerSex(profile->PlayerSex);
 }
 
 void DebugMenu::changeInfluencePoints(float delta)

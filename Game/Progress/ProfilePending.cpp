@@ -1,9 +1,6 @@
 // Stands in until the profile's progress is built: nothing is done.
 #include "Progress/Profile.h"
 
-void Profile::Save() {}
-
-void Profile::AddRunes(std::int32_t) {}
 void Profile::SpeedUpDailyReward() {}
 void Profile::CollectRandomCollectionItem() {}
 void Profile::SetResourceGatheringBoost(bool) {}

@@ -207,8 +207,8 @@ TEST_F(DebugMenuTest, AddingResourcesSkipsInfluenceAndResettingZeroesEveryResour
     }));
     VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
     village->SetResourceQuantity(2, 7, false, false);
-    Profile::GetInstance()->miInfluence = 32;
-    Profile::GetInstance()->miFreeWorkersCount = 4;
+    Profile::GetInstance()->Influence = 32;
+    Profile::GetInstance()->FreeWorkers = 4;
     attach(villageScene(1));
 
     tapPageItem(1, "Add 100 of every resource");
@@ -230,24 +230,25 @@ TEST_F(DebugMenuTest, ProfileItemsWorkInAnySceneAndRunesRefreshTheTopBarAnimated
     KVScene* scene = support::createPlainScene();
     TopBar* topBar = support::addTopBar(scene);
     attach(scene);
+    const int runes = Profile::GetInstance()->GetCurrencyAmount(2);
     const char* const labels[] = {"Speed up Daily Reward", "Collect random item from random collection",
                                   "Enable resource gathering boost (x10)", "Disable resource gathering boost",
                                   "Unlock all crests", "Add 200 runes"};
     for (const char* label : labels)
         tapPageItem(1, label);
     const std::vector<support::HookCall>& calls = support::profileCalls();
-    EXPECT_EQ(callNames(calls), (std::vector<std::string>{"SpeedUpDailyReward", "Save", "CollectRandomCollectionItem",
+    EXPECT_EQ(callNames(calls), (std::vector<std::string>{"SpeedUpDailyReward", "CollectRandomCollectionItem",
                                                           "SetResourceGatheringBoost", "SetResourceGatheringBoost",
-                                                          "UnlockAllCrests", "AddRunes"}));
-    EXPECT_EQ(calls[3].args, std::vector<std::int32_t>{1});
-    EXPECT_EQ(calls[4].args, std::vector<std::int32_t>{0});
-    EXPECT_EQ(calls[6].args, std::vector<std::int32_t>{200});
+                                                          "UnlockAllCrests"}));
+    EXPECT_EQ(calls[2].args, std::vector<std::int32_t>{1});
+    EXPECT_EQ(calls[3].args, std::vector<std::int32_t>{0});
+    EXPECT_EQ(Profile::GetInstance()->GetCurrencyAmount(2), runes + 200);
     EXPECT_EQ(support::topBarRefreshes(topBar), std::vector<bool>{true});
 
     // Without a top bar the runes still come.
     attach(support::createPlainScene());
     tapPageItem(1, "Add 200 runes");
-    EXPECT_EQ(support::profileCalls().back().name, "AddRunes");
+    EXPECT_EQ(Profile::GetInstance()->GetCurrencyAmount(2), runes + 400);
 }
 
 TEST_F(DebugMenuTest, BoardTextOfAnEmptySixBySixBoard)
@@ -322,7 +323,7 @@ TEST_F(DebugMenuTest, BoardItemShowsTheTextOnlyOnAVisibleMenuOverABoardScene)
 
 TEST_F(DebugMenuTest, SpendingInfluenceLogsTheSumAndStopsAtZero)
 {
-    Profile::GetInstance()->miInfluence = 10;
+    Profile::GetInstance()->Influence = 10;
     attach(support::createPlainScene());
     tapPageItem(3, "Spend 25 influence");
     EXPECT_TRUE(_log.has("DebugMenu::changeInfluencePoints -15.000000"));
@@ -338,7 +339,7 @@ TEST_F(DebugMenuTest, GeneralItemsSwitchTheSettingsLanguageAndSex)
     Settings::GetInstance()->miCurrentLanguage = 0;
     LocalisationManager::Create();
     LocalisationManager* strings = LocalisationManager::GetInstance();
-    Profile::GetInstance()->miPlayerSex = 1;
+    Profile::GetInstance()->PlayerSex = true;
     strings->SetPlayerSex(true);
     attach(support::createPlainScene());
 
@@ -357,10 +358,10 @@ TEST_F(DebugMenuTest, GeneralItemsSwitchTheSettingsLanguageAndSex)
     EXPECT_EQ(strings->GetString("both"), "his");
     tapPageItem(3, "Change player sex");
     EXPECT_TRUE(_log.has("DebugMenu::changePlayerSex"));
-    EXPECT_EQ(Profile::GetInstance()->miPlayerSex, 0);
+    EXPECT_FALSE(Profile::GetInstance()->PlayerSex);
     EXPECT_EQ(strings->GetString("both"), "hers");
     tapPageItem(3, "Change player sex");
-    EXPECT_EQ(Profile::GetInstance()->miPlayerSex, 1);
+    EXPECT_TRUE(Profile::GetInstance()->PlayerSex);
     EXPECT_EQ(strings->GetString("both"), "his");
 
     EXPECT_FALSE(menu()->IsZOrderToolEnabled());

@@ -596,16 +596,6 @@ void KingdomScene::ShowUI()
 
 // Profile
 
-void Profile::Save()
-{
-    recordProfile("Save");
-}
-
-void Profile::AddRunes(std::int32_t amount)
-{
-    recordProfile("AddRunes", {amount});
-}
-
 void Profile::SpeedUpDailyReward()
 {
     recordProfile("SpeedUpDailyReward");
