@@ -1,7 +1,7 @@
 // Stands in until the board scene is built: a farm board of no village that remembers no piece.
 #include "BoardScene/BoardScene.h"
 
-BoardScene::BoardScene() = default;
+BoardScene::BoardScene() : KVScene(3) {}
 BoardScene::~BoardScene() = default;
 
 VillageDefinition* BoardScene::GetVillageDefinition()

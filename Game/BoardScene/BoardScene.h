@@ -8,6 +8,8 @@
 class BoardScene : public KVScene
 {
 public:
+    void SetInteractive(bool) override {}
+    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
     VillageDefinition* GetVillageDefinition() override;
     // 1 farm, 2 mine, 3 sea.
     std::int32_t GetBoardKind();

@@ -1,7 +1,7 @@
 // Stands in until the kingdom map is built: an empty scene whose tutorial hooks do nothing.
 #include "Kingdom/KingdomScene.h"
 
-KingdomScene::KingdomScene() = default;
+KingdomScene::KingdomScene() : KVScene(1) {}
 KingdomScene::~KingdomScene() = default;
 
 KingdomScene* KingdomScene::create()

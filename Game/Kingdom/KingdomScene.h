@@ -9,7 +9,10 @@
 class KingdomScene : public KVScene
 {
 public:
+    void SetInteractive(bool) override {}
+    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
     static KingdomScene* create();
+    VillageDefinition* GetVillageDefinition() override { return nullptr; }
 
     bool HasLandLayer();
     bool HasCastle();

@@ -20,7 +20,12 @@ public:
 
     bool IsLoaded() const { return mbLoaded; }
 
+    VillageDefinition* GetVillageDefinition() override { return nullptr; }
+    void SetInteractive(bool) override {}
+    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
+
 private:
+    MainMenuScene() : KVScene(0) {}
     bool init(int mode);
     // From the stages' continuation; the scene may be gone by then, so it is looked up.
     static void OnStagesDone();

@@ -1,71 +1,913 @@
-// Stands in until the UI framework builds the popups: a popup request is taken and its data
-// kept with the scene, but nothing is shown, so no popup is ever found open.
 #include "UI/KVScene.h"
 
-#include "UI/PopupData.h"
+#include "UI/BoardFinishedData.h"
+#include "UI/ChestOpenedPopupData.h"
+#include "UI/EnterSeaResourceLoadPopupData.h"
+#include "UI/EnterVillageNameData.h"
+#include "UI/InAppConfirmationPopupData.h"
+#include "UI/KVPopup.h"
+#include "UI/PaintPopupData.h"
+#include "UI/PuzzleDiscoveryPopupData.h"
+#include "UI/SpecialOfferPopupData.h"
+#include "UI/VillagePopupData.h"
+#include "UI/VillageShopPopupData.h"
+#include "UI/WhatsNewPopupData.h"
 
+#include "Foundation/ActionIntStringData.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventKinds.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Foundation/Settings.h"
+#include "Progress/CloudSaveManager.h"
+#include "Progress/InAppConfirmationData.h"
+
+#include "actions/CallFunc.h"
+#include "actions/DelayTime.h"
+#include "actions/FadeTo.h"
+#include "actions/RemoveSelf.h"
+#include "actions/Sequence.h"
 #include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListenerKeyboard.h"
+#include "core/Log.h"
+#include "platform/MessageBox.h"
+#include "scene/LayerColor.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
-#include <memory>
-#include <vector>
 
 namespace {
 
-std::map<const KVScene*, std::vector<std::unique_ptr<PopupData>>>& takenPopups()
+constexpr float kClosingDuration = 0.1f;
+constexpr float kOpeningDuration = 0.2f;
+constexpr int kSlowestModelClass = 2;
+constexpr int kSpecialOfferTutorial = 60;
+constexpr int kUndismissableOfferMode = 12;
+constexpr int kTutorialOfferMode = 11;
+
+// Stored with a replacement character in place of one letter, and shown as stored.
+const char kDuplicateShadowLayerText[] = "Podw\xEF\xBF\xBD" "jne dodanie ShadowLayera w KVScene";
+const char kMissingShadowLayerText[] = "Pr\xEF\xBF\xBD" "ba usuni\xEF\xBF\xBD" "cia nieistniej\xEF\xBF\xBD" "cego";
+const char kShadowLayerTitle[] = "Ooops!";
+
+KVSceneHooks& hooks()
 {
-    static std::map<const KVScene*, std::vector<std::unique_ptr<PopupData>>> popups;
-    return popups;
+    static KVSceneHooks instance;
+    return instance;
+}
+
+std::map<KVPopupType, KVPopupCreator>& creators()
+{
+    static std::map<KVPopupType, KVPopupCreator> table;
+    return table;
+}
+
+std::int32_t shadowLayerTag(int zOrder)
+{
+    const std::size_t hash = std::hash<std::string>()("shadowlayer" + std::to_string(zOrder));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(hash));
+}
+
+bool isSlowDevice()
+{
+    const Settings* settings = Settings::GetInstance();
+    return settings != nullptr && settings->miModelClass <= kSlowestModelClass;
+}
+
+bool isBannerShowing()
+{
+    return hooks().isBannerShowing && hooks().isBannerShowing();
+}
+
+bool isBannerQueueIdle()
+{
+    return !hooks().isBannerQueueIdle || hooks().isBannerQueueIdle();
+}
+
+bool hasQueuedBanners()
+{
+    return hooks().hasQueuedBanners && hooks().hasQueuedBanners();
+}
+
+void showNextNotification()
+{
+    if (hooks().showNextNotification)
+        hooks().showNextNotification();
+}
+
+int offerMode(const InAppDefinition* offer)
+{
+    return hooks().getOfferMode ? hooks().getOfferMode(offer) : 0;
+}
+
+int offerOrder(const InAppDefinition* offer)
+{
+    return hooks().getOfferOrder ? hooks().getOfferOrder(offer) : 0;
+}
+
+// Scenes made before the start-up stages (or after their clean-up) have no hub to tell.
+template <typename Event>
+void post(const char* name, MRWEventType type, IMRWEventData* data = nullptr)
+{
+    if (MRWEventManager::GetInstance() != nullptr)
+        sendEvent(new Event(name, type, data));
+    else
+        delete data;
+}
+
+template <typename Payload>
+const Payload* payloadAs(const PopupData* payload)
+{
+    return dynamic_cast<const Payload*>(payload);
+}
+
+// The object a request of this type cannot open without; true for types that need none.
+bool hasRequiredObject(KVPopupType type, const PopupData* payload)
+{
+    switch (type)
+    {
+    case 3: case 4: case 5: case 6: case 8: case 11:
+    {
+        const auto* village = payloadAs<VillagePopupData>(payload);
+        return village != nullptr && village->mpVillage != nullptr;
+    }
+    case 7:
+    {
+        const auto* finished = payloadAs<BoardFinishedData>(payload);
+        return finished != nullptr && finished->mpBoardRecord != nullptr;
+    }
+    case 9:
+    {
+        const auto* loading = payloadAs<EnterSeaResourceLoadPopupData>(payload);
+        return loading != nullptr && loading->mpObject != nullptr;
+    }
+    case 1: return payloadAs<VillageShopPopupData>(payload) != nullptr;
+    case 2: return payload != nullptr;
+    case 12: return payloadAs<PaintPopupData>(payload) != nullptr;
+    case 14: return payloadAs<EnterVillageNameData>(payload) != nullptr;
+    case 16: return payloadAs<PuzzleDiscoveryPopupData>(payload) != nullptr;
+    case 19: return payloadAs<ChestOpenedPopupData>(payload) != nullptr;
+    default: return true;
+    }
 }
 
 } // namespace
 
-KVScene::KVScene() = default;
+KVScene::KVScene(int sceneType) : mpHudLayer(this), miSceneType(sceneType) {}
 
 KVScene::~KVScene()
 {
-    takenPopups().erase(this);
+    // Popups destroyed later (with the HUD or by whoever retains them) must not call back.
+    for (KVPopup* popup : mvOpenPopups)
+        popup->mbRegisteredInScene = false;
+    // Popups on the HUD that were never registered go with it too.
+    for (engine::Node* child : mpHudLayer->getChildren())
+    {
+        auto* popup = dynamic_cast<KVPopup*>(child);
+        if (popup != nullptr && popup->GetScene() == this)
+            popup->mbRegisteredInScene = false;
+    }
+    mvOpenPopups.clear();
+    for (QueuedPopup& entry : mdQueuedPopups)
+        delete entry.payload;
+    mdQueuedPopups.clear();
+    unregisterFromAllEvents(this);
 }
 
-VillageDefinition* KVScene::GetVillageDefinition()
+bool KVScene::init()
 {
-    return nullptr;
-}
+    if (!engine::Scene::init())
+        return false;
 
-KVPopup* KVScene::GetPopupOfType(KVPopupType type)
-{
-    return nullptr;
-}
+    mpShadowOverlay = engine::LayerColor::create(engine::Color4B(0, 0, 0, 128));
+    mpHudLayer->addChild(mpShadowOverlay, kShadowOverlayZOrder);
+    mpShadowOverlay->setVisible(false);
 
-KVPopup* KVScene::GetTopPopup()
-{
-    return nullptr;
-}
-
-bool KVScene::HasOpenPopups()
-{
-    return false;
-}
-
-bool KVScene::HasQueuedPopups()
-{
-    return false;
-}
-
-bool KVScene::IsPopupQueued(KVPopupType type)
-{
-    return false;
-}
-
-bool KVScene::TryToAddPopup(KVPopupType type, PopupData* data, bool queueIfRefused)
-{
-    takenPopups()[this].emplace_back(data);
+    mpKeyboardListener = engine::EventListenerKeyboard::create();
+    mpKeyboardListener->onKeyReleased = [this](engine::EventKeyboard::KeyCode keyCode, engine::Event* event) {
+        OnKeyReleased(keyCode, event);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addListenerForNode(mpKeyboardListener, this);
     return true;
+}
+
+void KVScene::onEnter()
+{
+    engine::Scene::onEnter();
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.0f),
+                                       engine::CallFunc::create([this] { PlaySceneMusic(); })));
+}
+
+void KVScene::onEnterTransitionDidFinish()
+{
+    engine::Scene::onEnterTransitionDidFinish();
+    ShowWhatsNewIfNeeded();
+
+    const KVPopup* top = GetTopPopup();
+    if (top == nullptr || (top->GetPopupType() != 6 && top->GetPopupType() != 16))
+        mbNotificationsAllowed = true;
+
+    onEnterTransitionDidFinishBeforeAchievementCheck();
+    post<MRWEventSceneChanged>("Scene changed event", kMRWEventSceneChangedEvent, new MRWEventData<KVScene*>(this));
+    onEnterTransitionDidFinishAfterAchievementCheck();
+    if (AudioManager* audio = AudioManager::GetInstance())
+        audio->PlaySound(GetSceneSoundId(), true, 0.0f, 1.0f);
+    post<MRWEventSceneChangedAfterAchievementCheck>("Scene changed event", kMRWEventSceneChangedEvent278,
+                                                    new MRWEventData<KVScene*>(this));
+
+    CloudSaveManager* saves = CloudSaveManager::GetInstance();
+    if (saves->isSceneTransitionTransactionInProgress())
+        saves->finishSceneTransitionTransaction();
+}
+
+// The node's own hook is left out on purpose: children are not told that the scene leaves.
+void KVScene::onExitTransitionDidStart()
+{
+    post<MRWEventSceneChanging>("Scene changing event", kMRWEventSceneChangingEvent);
+    if (AudioManager* audio = AudioManager::GetInstance())
+        audio->StopSound(GetSceneSoundId());
+    // Saves asked for during the change wait until the next scene has entered.
+    CloudSaveManager::GetInstance()->startSceneTransitionTransaction();
+}
+
+void KVScene::ShowWhatsNewIfNeeded()
+{
+    const KVSceneHooks& services = hooks();
+    if (miSceneType < 1 || !services.isWhatsNewPending || !services.isWhatsNewPending())
+        return;
+    if (!services.getWhatsNewEntries || !services.wasWhatsNewSeen || !services.markWhatsNewSeen)
+        return;
+
+    const std::map<int, WhatsNewEntry> entries = services.getWhatsNewEntries();
+    auto chosen = entries.end();
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry)
+    {
+        if (entry->second.enabled && !services.wasWhatsNewSeen(entry->first))
+            chosen = entry;
+    }
+    if (chosen == entries.end())
+        return;
+
+    TryToAddPopup(46, new WhatsNewPopupData(chosen->second.definition), true);
+    services.markWhatsNewSeen(chosen->first);
+    for (auto entry = entries.begin(); entry != chosen; ++entry)
+        services.markWhatsNewSeen(entry->first);
+}
+
+void KVScene::PlaySceneMusic()
+{
+    const int musicId = GetSceneMusicId();
+    if (musicId == 0)
+        return;
+    if (AudioManager* audio = AudioManager::GetInstance())
+        audio->PlayMusicTrack(musicId, true, true);
+    PlayNextMusicTrack();
+}
+
+bool KVScene::HandleEvent(const MRWEvent& event)
+{
+    switch (event.GetType())
+    {
+    case kMRWEventPopupDestroyed:
+    case kMRWEventNotificationHidden:
+        ShowNextQueuedPopup();
+        break;
+    case kMRWEventShowPopupForCurrency:
+        if (const auto* data = dynamic_cast<const ActionIntStringData*>(event.GetData()))
+            ShowPopupForMoreCurrency(static_cast<CurrencyType>(data->miValue));
+        break;
+    case kMRWEventShowInAppConfirmation:
+        if (const auto* data = dynamic_cast<const InAppConfirmationData*>(event.GetData()))
+        {
+            TryToAddPopup(21,
+                          new InAppConfirmationPopupData(data->msHeader, data->msBody, data->mbSuccess, data->mpOffer,
+                                                         data->mCloseCallback, data->msButton, data->mbOneButton),
+                          false);
+        }
+        break;
+    case kMRWEventShowInAppPopup:
+    {
+        const auto* data = dynamic_cast<const ActionIntStringData*>(event.GetData());
+        InAppDefinition* offer = data != nullptr && hooks().getInAppDefinition
+                                     ? hooks().getInAppDefinition(data->miValue)
+                                     : nullptr;
+        if (offer != nullptr)
+            TryToAddPopup(38, new SpecialOfferPopupData(offer, false), false);
+        break;
+    }
+    case kMRWEventShowDailyRewardPopup:
+        TryToAddPopup(48, nullptr, true);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void KVScene::RegisterEvents()
+{
+    for (MRWEventType type : {kMRWEventPopupDestroyed, kMRWEventShowPopupForCurrency, kMRWEventNotificationHidden,
+                              kMRWEventShowInAppConfirmation, kMRWEventShowInAppPopup, kMRWEventShowDailyRewardPopup})
+        registerForEvent(this, type);
+}
+
+bool KVScene::AreNotificationsAllowed()
+{
+    return mbNotificationsAllowed;
+}
+
+bool KVScene::CanShowNotificationType(int)
+{
+    return true;
+}
+
+std::string KVScene::GetActiveVillageDesc()
+{
+    return "Unknown village";
+}
+
+std::string KVScene::PrepareSceneScreenshot()
+{
+    return "";
+}
+
+bool KVScene::HandleBackButton()
+{
+    if (hooks().handleBannerBackButton && hooks().handleBannerBackButton())
+        return true;
+    KVPopup* top = GetTopPopup();
+    if (top == nullptr)
+        return false;
+    if (hooks().getSpecialOfferOfPopup)
+    {
+        const InAppDefinition* offer = hooks().getSpecialOfferOfPopup(top);
+        if (offer != nullptr && offerMode(offer) == kUndismissableOfferMode)
+            return true;
+    }
+    if (top->GetPopupType() == 21)
+    {
+        if (hooks().runConfirmationBackButton)
+            hooks().runConfirmationBackButton(top);
+        return true;
+    }
+    if (KVPopup::IsClosableByBackButton(top->GetPopupType()))
+    {
+        top->HidePopup(true, kClosingDuration);
+        return true;
+    }
+    return false;
+}
+
+bool KVScene::CanSceneShowPopup(KVPopupType, PopupData*, bool)
+{
+    return true;
+}
+
+void KVScene::onEnterTransitionDidFinishBeforeAchievementCheck() {}
+
+void KVScene::onEnterTransitionDidFinishAfterAchievementCheck() {}
+
+int KVScene::GetSceneMusicId()
+{
+    return 0;
+}
+
+void KVScene::PlayNextMusicTrack() {}
+
+int KVScene::GetSceneSoundId()
+{
+    return 0;
+}
+
+void KVScene::CreateTopBar(int mode, VillageDefinition* village)
+{
+    if (mpTopBar != nullptr || !hooks().createTopBar)
+        return;
+    mpTopBar = hooks().createTopBar(this, village, mode);
+    if (mpTopBar == nullptr)
+        return;
+    mpTopBar->setPosition(engine::Vec2(0, 0));
+    mpHudLayer->addChild(mpTopBar, kBarZOrder, kTopBarTag);
+    if (hooks().prepareTopBarTooltips)
+        hooks().prepareTopBarTooltips(mpTopBar);
+}
+
+void KVScene::CreateBottomMenuBar(int mode, VillageDefinition* village, LandDefinition* land)
+{
+    if (mpBottomMenuBar != nullptr || !hooks().createBottomMenuBar)
+        return;
+    mpBottomMenuBar = hooks().createBottomMenuBar(this, village, land, mode);
+    if (mpBottomMenuBar == nullptr)
+        return;
+    const float windowWidth = engine::Director::getInstance()->getWinSize().width;
+    mpBottomMenuBar->setPosition(engine::Vec2((windowWidth - mpBottomMenuBar->getContentSize().width) / 2, 0));
+    mpHudLayer->addChild(mpBottomMenuBar, kBarZOrder);
+}
+
+void KVScene::ShowShadowOverlay(std::uint8_t opacity)
+{
+    if (mpShadowOverlay == nullptr)
+        return;
+    mpShadowOverlay->stopAllActions();
+    mpShadowOverlay->setVisible(true);
+    mpShadowOverlay->setOpacity(opacity);
+}
+
+void KVScene::ShowShadowOverlay(std::uint8_t opacity, float duration)
+{
+    if (mpShadowOverlay == nullptr)
+        return;
+    mpShadowOverlay->stopAllActions();
+    if (!mpShadowOverlay->isVisible())
+        mpShadowOverlay->setVisible(true);
+    mpShadowOverlay->runAction(engine::FadeTo::create(duration, opacity));
+}
+
+void KVScene::HideShadowOverlay()
+{
+    if (mpShadowOverlay == nullptr || !mpShadowOverlay->isVisible())
+        return;
+    mpShadowOverlay->stopAllActions();
+    mpShadowOverlay->setOpacity(0);
+    mpShadowOverlay->setVisible(false);
+}
+
+void KVScene::HideShadowOverlay(float duration)
+{
+    if (mpShadowOverlay == nullptr || !mpShadowOverlay->isVisible())
+        return;
+    mpShadowOverlay->stopAllActions();
+    engine::LayerColor* overlay = mpShadowOverlay;
+    mpShadowOverlay->runAction(engine::Sequence::create(engine::FadeTo::create(duration, 0),
+                                                        engine::CallFunc::create([overlay] {
+                                                            overlay->setVisible(false);
+                                                            overlay->setLocalZOrder(kShadowOverlayZOrder);
+                                                        })));
+}
+
+void KVScene::ReleaseShadowOverlay(float duration)
+{
+    if (miShadowOverlayUsers != 1)
+        return;
+    HideShadowOverlay(duration);
+    miShadowOverlayUsers = 0;
+}
+
+bool KVScene::IsShadowOverlayVisible() const
+{
+    return mpShadowOverlay != nullptr && mpShadowOverlay->isVisible() && mpShadowOverlay->getOpacity() != 0;
+}
+
+void KVScene::SetShadowOverlayVisible(bool visible)
+{
+    if (mpShadowOverlay != nullptr)
+        mpShadowOverlay->setVisible(visible);
+}
+
+void KVScene::AddShadowLayer(std::uint8_t opacity, int zOrder, float duration)
+{
+    const std::int32_t tag = shadowLayerTag(zOrder);
+    if (getChildByTag(tag) != nullptr)
+    {
+        engine::showMessageBox(kDuplicateShadowLayerText, kShadowLayerTitle);
+        return;
+    }
+    engine::LayerColor* layer = engine::LayerColor::create(engine::Color4B(0, 0, 0, opacity));
+    layer->setTag(tag);
+    if (duration == 0.0f)
+    {
+        layer->setOpacity(opacity);
+    }
+    else
+    {
+        layer->setOpacity(0);
+        layer->runAction(engine::FadeTo::create(duration, opacity));
+    }
+    addChild(layer, zOrder);
+}
+
+void KVScene::RemoveShadowLayer(int zOrder, float duration)
+{
+    const std::int32_t tag = shadowLayerTag(zOrder);
+    if (duration == 0.0f)
+    {
+        removeChildByTag(tag, true);
+        return;
+    }
+    auto* layer = dynamic_cast<engine::LayerColor*>(getChildByTag(tag));
+    if (layer == nullptr)
+    {
+        engine::showMessageBox(kMissingShadowLayerText, kShadowLayerTitle);
+        return;
+    }
+    layer->runAction(engine::Sequence::create(engine::FadeTo::create(duration, 0), engine::RemoveSelf::create(true)));
+}
+
+bool KVScene::IsClearBelow() const
+{
+    return std::all_of(mvOpenPopups.begin(), mvOpenPopups.end(),
+                       [](const KVPopup* popup) { return popup->GetPopupType() == 2; });
+}
+
+bool KVScene::IsPayloadUsable(KVPopupType type, PopupData* payload) const
+{
+    switch (type)
+    {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 11: case 12: case 14: case 16:
+    case 19:
+        return payload != nullptr && hasRequiredObject(type, payload);
+    default:
+        return true;
+    }
+}
+
+bool KVScene::CanShowPopup(KVPopupType type, PopupData* payload, bool queueIfRefused)
+{
+    if (!CanSceneShowPopup(type, payload, queueIfRefused))
+        return false;
+    if (type < kFirstPopupType || type > kLastPopupType)
+        return false;
+    if (!IsPayloadUsable(type, payload))
+        return false;
+    return IsAdmittedByType(type, payload);
+}
+
+bool KVScene::IsAdmittedByType(KVPopupType type, PopupData* payload) const
+{
+    const KVPopup* top = GetTopPopup();
+    const KVPopupType topType = top != nullptr ? top->GetPopupType() : 0;
+    const bool clear = IsClearBelow();
+    switch (type)
+    {
+    case 1:
+    {
+        if (mvOpenPopups.empty())
+            return true;
+        KVPopup* shop = GetPopupOfType(1);
+        if (shop == nullptr)
+            return clear;
+        const int openMode = hooks().getShopMode ? hooks().getShopMode(shop) : -1;
+        return payloadAs<VillageShopPopupData>(payload)->miShopMode != openMode;
+    }
+    case 2:
+        return clear || topType == 1;
+    case 3: case 4: case 5:
+        return clear && isBannerQueueIdle();
+    case 6:
+        return clear && !isBannerShowing();
+    case 7:
+        return clear && !mbDialogNotificationShown;
+    case 8: case 11:
+    case 12: case 13: case 14: case 19: case 26: case 27: case 28: case 29: case 36:
+        return clear;
+    case 9:
+        return topType == 8;
+    case 15:
+        return topType == 3;
+    case 16:
+        return !isBannerShowing() && GetPopupOfType(16) == nullptr;
+    case 17:
+        return top == nullptr || topType == 1 || topType == 2 || topType == 3 || topType == 4 || topType == 5 ||
+               topType == 8;
+    case 18:
+        return topType == 31;
+    case 20: case 51:
+        return topType != 20;
+    case 23:
+        return top == nullptr || topType == 17;
+    case 31:
+        return topType != 31;
+    case 38:
+        return topType != 6 && topType != 16 && topType != 38 && topType != 39 && topType != 46 &&
+               !isBannerShowing() && !mbDialogNotificationShown;
+    case 39:
+        return topType != 38;
+    case 40: case 41:
+        return clear && !hasQueuedBanners();
+    case 44:
+        return false;
+    case 48:
+        return clear && !isBannerShowing();
+    default:
+        return true;
+    }
+}
+
+bool KVScene::IsPayloadQueued(const PopupData* payload) const
+{
+    return payload != nullptr &&
+           std::any_of(mdQueuedPopups.begin(), mdQueuedPopups.end(),
+                       [payload](const QueuedPopup& entry) { return entry.payload == payload; });
+}
+
+bool KVScene::TryToAddPopup(KVPopupType type, PopupData* payload, bool queueIfRefused)
+{
+    if (CanShowPopup(type, payload, queueIfRefused))
+        return CreateAdmittedPopup(type, payload);
+
+    if (IsPayloadQueued(payload))
+        return false;
+    // A request that can never open would block every request queued behind it.
+    if (queueIfRefused && type >= kFirstPopupType && type <= kLastPopupType && IsPayloadUsable(type, payload))
+    {
+        mdQueuedPopups.push_back({type, payload});
+        return false;
+    }
+    if (!IsPayloadUsable(type, payload))
+        engine::log("KVScene::TryToAddPopup type %d refused: its payload is missing or of another kind", type);
+    delete payload;
+    return false;
+}
+
+bool KVScene::CreateAdmittedPopup(KVPopupType type, PopupData* payload)
+{
+    KVPopupCreation made;
+    const auto row = creators().find(type);
+    if (row != creators().end() && row->second)
+        made = row->second(*this, type, payload);
+    KVPopup* popup = made.popup;
+    if (popup == nullptr)
+    {
+        delete payload;
+        return made.taken;
+    }
+
+    if (!made.placed)
+    {
+        const engine::Size& window = engine::Director::getInstance()->getWinSize();
+        popup->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        popup->setPosition(engine::Vec2(window.width / 2, window.height / 2));
+    }
+    if (!made.keepsSceneInteractive)
+        SetInteractive(false);
+    popup->mbUsesShadowOverlay = made.usesShadowOverlay;
+
+    mpHudLayer->addChild(popup, kFirstPopupZOrder + 3 * GetOpenPopupsCount(), kPopupTag);
+    RegisterOpenedPopup(popup);
+    popup->ShowPopup(kOpeningDuration);
+    if (!made.keepsPayload)
+        delete payload;
+    return true;
+}
+
+bool KVScene::ShowNextQueuedPopup()
+{
+    if (mdQueuedPopups.empty())
+        return false;
+    const QueuedPopup front = mdQueuedPopups.front();
+    if (!CanShowPopup(front.type, front.payload, false))
+        return false;
+    // Taken off first: a replay whose creation fails deletes the payload, which no entry may keep.
+    mdQueuedPopups.pop_front();
+    return CreateAdmittedPopup(front.type, front.payload);
+}
+
+bool KVScene::IsPopupQueued(KVPopupType type) const
+{
+    return std::any_of(mdQueuedPopups.begin(), mdQueuedPopups.end(),
+                       [type](const QueuedPopup& entry) { return entry.type == type; });
+}
+
+void KVScene::RegisterOpenedPopup(KVPopup* popup)
+{
+    if (KVPopup* top = GetTopPopup())
+    {
+        if (popup->mbBlocksPopupsBelow)
+            top->SetInteractive(false);
+        if (top->GetPopupType() == 8 && popup->GetPopupType() == 9 && hooks().setSeaEntryMenuInteractive)
+            hooks().setSeaEntryMenuInteractive(top, true);
+    }
+    if (mvOpenPopups.empty() && isSlowDevice())
+        post<MRWEventHaltAnimations>("Halt village animations", kMRWEventHaltVillageAnimations);
+    mvOpenPopups.push_back(popup);
+}
+
+void KVScene::RemoveOpenedPopup(KVPopup* popup)
+{
+    KVPopup* top = GetTopPopup();
+    const auto found = std::find(mvOpenPopups.begin(), mvOpenPopups.end(), popup);
+    if (found == mvOpenPopups.end())
+        return;
+    mvOpenPopups.erase(found);
+    if (popup == top && !mvOpenPopups.empty())
+        mvOpenPopups.back()->SetInteractive(true);
+    if (!mvOpenPopups.empty())
+        return;
+    if (isSlowDevice())
+        post<MRWEventResumeAnimations>("Resume village animations", kMRWEventResumeVillageAnimations);
+    SetInteractive(true);
+}
+
+void KVScene::OnPopupWillOpen(KVPopup* popup)
+{
+    post<MRWEventPopupWillOpen>("MRWEventType::kMRWEventPopupWillOpen", kMRWEventPopupWillOpen,
+                                new MRWEventData<KVPopup*>(popup));
+    if (popup->mbHidesOtherPopups && popup == GetTopPopup())
+    {
+        const std::vector<KVPopup*> open = mvOpenPopups;
+        for (KVPopup* other : open)
+        {
+            if (other != popup)
+                other->HidePopup(false, kClosingDuration);
+        }
+    }
+    if (popup->mbUsesShadowOverlay)
+    {
+        if (popup->mfShadowFadeDuration != 0.0f)
+            ShowShadowOverlay(popup->mcShadowOpacity, popup->mfShadowFadeDuration);
+        else
+            ShowShadowOverlay(popup->mcShadowOpacity);
+        if (mpShadowOverlay != nullptr)
+            mpShadowOverlay->setLocalZOrder(popup->getLocalZOrder() - 1);
+        ++miShadowOverlayUsers;
+    }
+}
+
+void KVScene::OnPopupShown(KVPopup* popup)
+{
+    if (popup->mbRemoveWhenHidden)
+        return;
+    popup->SetInteractive(popup == GetTopPopup());
+    if (popup->GetPopupType() != 9 || !hooks().setSeaEntryMenuInteractive)
+        return;
+    const auto isType = [](KVPopupType type) {
+        return [type](const KVPopup* open) { return open->GetPopupType() == type; };
+    };
+    const auto seaEntry = std::find_if(mvOpenPopups.begin(), mvOpenPopups.end(), isType(8));
+    const auto seaLoading = std::find_if(mvOpenPopups.begin(), mvOpenPopups.end(), isType(9));
+    if (seaEntry < seaLoading)
+        hooks().setSeaEntryMenuInteractive(*seaEntry, true);
+}
+
+void KVScene::OnPopupWillHide(KVPopup* popup)
+{
+    post<MRWEventPopupWillHide>("MRWEventType::kMRWEventPopupWillHide", kMRWEventPopupWillHide,
+                                new MRWEventData<KVPopup*>(popup));
+    if (miPendingHides > 0)
+    {
+        --miPendingHides;
+    }
+    else if (popup->mbHidesOtherPopups && popup == GetTopPopup())
+    {
+        const std::vector<KVPopup*> open = mvOpenPopups;
+        for (KVPopup* other : open)
+        {
+            if (other != popup)
+                other->ShowPopup(kOpeningDuration);
+        }
+    }
+
+    if (popup->mbUsesShadowOverlay)
+    {
+        --miShadowOverlayUsers;
+        if (miShadowOverlayUsers > 0)
+        {
+            for (auto below = mvOpenPopups.rbegin() + (mvOpenPopups.size() > 1 ? 1 : 0); below != mvOpenPopups.rend();
+                 ++below)
+            {
+                if (*below != popup && (*below)->mbUsesShadowOverlay)
+                {
+                    if (mpShadowOverlay != nullptr)
+                        mpShadowOverlay->setLocalZOrder((*below)->getLocalZOrder() - 1);
+                    break;
+                }
+            }
+        }
+        else
+        {
+            miShadowOverlayUsers = 0;
+            HideShadowOverlay();
+        }
+    }
+
+    if (popup->GetPopupType() == 6 && hooks().isRateGameDue && hooks().isRateGameDue())
+    {
+        TryToAddPopup(39, nullptr, true);
+        return;
+    }
+    if (popup->GetPopupType() == 38)
+        TryToPlaySpecialOfferTutorial(popup);
+}
+
+void KVScene::TryToPlaySpecialOfferTutorial(KVPopup* closingOffer)
+{
+    const KVSceneHooks& services = hooks();
+    if (!services.wasTutorialPlayed || services.wasTutorialPlayed(kSpecialOfferTutorial))
+        return;
+    if (!services.getSpecialOffers || !services.getSpecialOfferOfPopup || !services.tryToPlayTutorial)
+        return;
+    for (InAppDefinition* offer : services.getSpecialOffers())
+    {
+        if (offerMode(offer) != kTutorialOfferMode || offerOrder(offer) <= 0)
+            continue;
+        if (offer == services.getSpecialOfferOfPopup(closingOffer))
+            services.tryToPlayTutorial(this, kSpecialOfferTutorial);
+        return;
+    }
+}
+
+void KVScene::OnPopupHidden(KVPopup* popup)
+{
+    // The popup's destruction unregisters it and replays the queue.
+    if (popup->mbRemoveWhenHidden)
+        popup->removeFromParent();
+}
+
+bool KVScene::ClosePopupOfType(KVPopupType type)
+{
+    KVPopup* popup = GetPopupOfType(type);
+    if (type == 6 || (type == 16 && miSceneType != 2))
+    {
+        mbNotificationsAllowed = true;
+        showNextNotification();
+    }
+    else if (isSlowDevice())
+    {
+        post<MRWEventResumeAnimations>("Resume village animations", kMRWEventResumeVillageAnimations);
+    }
+    if (popup == nullptr)
+        return false;
+    popup->HidePopup(true, kClosingDuration);
+    return true;
+}
+
+bool KVScene::ClosePopup(KVPopup* popup)
+{
+    if (popup == nullptr)
+        return false;
+    popup->HidePopup(true, kClosingDuration);
+    return true;
+}
+
+void KVScene::CloseAllPopups()
+{
+    if (mvOpenPopups.empty())
+        return;
+    miPendingHides = GetOpenPopupsCount();
+    const std::vector<KVPopup*> open = mvOpenPopups;
+    for (auto popup = open.rbegin(); popup != open.rend(); ++popup)
+        (*popup)->HidePopup(true, kClosingDuration);
+}
+
+KVPopup* KVScene::GetTopPopup() const
+{
+    return mvOpenPopups.empty() ? nullptr : mvOpenPopups.back();
+}
+
+KVPopup* KVScene::GetPopupOfType(KVPopupType type) const
+{
+    const auto found = std::find_if(mvOpenPopups.begin(), mvOpenPopups.end(),
+                                    [type](const KVPopup* popup) { return popup->GetPopupType() == type; });
+    return found == mvOpenPopups.end() ? nullptr : *found;
 }
 
 KVPopup* KVScene::GetPopupOfTypeInRunningScene(KVPopupType type)
 {
     engine::Director* director = engine::Director::getInstance();
-    auto* scene = director == nullptr ? nullptr : dynamic_cast<KVScene*>(director->getRunningScene());
-    return scene == nullptr ? nullptr : scene->GetPopupOfType(type);
+    auto* scene = director != nullptr ? dynamic_cast<KVScene*>(director->getRunningScene()) : nullptr;
+    return scene != nullptr ? scene->GetPopupOfType(type) : nullptr;
+}
+
+bool KVScene::IsPopupOpen(KVPopup* popup)
+{
+    engine::Director* director = engine::Director::getInstance();
+    auto* scene = director != nullptr ? dynamic_cast<KVScene*>(director->getRunningScene()) : nullptr;
+    return scene != nullptr &&
+           std::find(scene->mvOpenPopups.begin(), scene->mvOpenPopups.end(), popup) != scene->mvOpenPopups.end();
+}
+
+// TODO(#50): the shop, in-app shop and confirmation reactions to each currency.
+void KVScene::ShowPopupForMoreCurrency(CurrencyType currency)
+{
+    engine::log("KVScene::ShowPopupForMoreCurrency %d: no reaction yet", static_cast<int>(currency));
+}
+
+void KVScene::SetNotificationsAllowed(bool allowed)
+{
+    mbNotificationsAllowed = allowed;
+    if (allowed)
+        showNextNotification();
+}
+
+void KVScene::SetHooks(KVSceneHooks services)
+{
+    hooks() = std::move(services);
+}
+
+const KVSceneHooks& KVScene::GetHooks()
+{
+    return hooks();
+}
+
+void KVScene::SetPopupCreator(KVPopupType type, KVPopupCreator creator)
+{
+    creators()[type] = std::move(creator);
+}
+
+void KVScene::ClearPopupCreators()
+{
+    creators().clear();
 }

@@ -1,33 +1,178 @@
 #pragma once
 
+#include "UI/KVPopupCreation.h"
 #include "UI/KVPopupType.h"
+#include "UI/KVSceneHooks.h"
 
+#include "Foundation/CurrencyType.h"
+#include "Foundation/MRWEventListener.h"
+
+#include "core/EventKeyboard.h"
 #include "scene/Scene.h"
 
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class Event;
+class EventListenerKeyboard;
+class LayerColor;
+}
+
 class KVPopup;
+class LandDefinition;
 class PopupData;
 class VillageDefinition;
 
-// Base of every game scene, with its open popups and its queue of refused popup requests.
-class KVScene : public engine::Scene
+// Base of every game screen. It holds the HUD (bars, popups, the shadow overlay), the open popups
+// and the queue of refused popup requests with their admission rules, the scene's share of a
+// scene change (events, the save transaction, music and ambient sound) and the back key.
+// Main thread only.
+class KVScene : public engine::Scene, public MRWEventListener
 {
 public:
-    // The village scene's and the board scene's village; null in other scenes.
-    virtual VillageDefinition* GetVillageDefinition();
+    static constexpr int kShadowOverlayZOrder = 20;
+    static constexpr int kBarZOrder = 30;
+    static constexpr int kTopBarTag = 774;
+    static constexpr int kFirstPopupZOrder = 40;
+    static constexpr int kPopupTag = 773;
 
-    // The first open popup of the type, or null.
-    KVPopup* GetPopupOfType(KVPopupType type);
-    KVPopup* GetTopPopup();
-    bool HasOpenPopups();
-    bool HasQueuedPopups();
-    bool IsPopupQueued(KVPopupType type);
-    // Takes `data` over. True when the popup opened; a refused request is kept for later when
-    // `queueIfRefused`, else dropped.
-    bool TryToAddPopup(KVPopupType type, PopupData* data, bool queueIfRefused);
-    // The running scene's popup when the running scene is a KVScene.
+    ~KVScene() override;
+
+    // The shadow overlay (hidden) and the back-key listener; false when the scene cannot start.
+    bool init() override;
+    // Plays the scene's music one frame later.
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExitTransitionDidStart() override;
+
+    // The village the scene shows, or null (main menu, kingdom map).
+    virtual VillageDefinition* GetVillageDefinition() = 0;
+    // The scene's own input (map, menus, board). Off while any popup but a sea loading popup is open.
+    virtual void SetInteractive(bool interactive) = 0;
+
+    // Popup life, called by the popups; subclasses extend them and call the base.
+    virtual void OnPopupShown(KVPopup* popup);
+    virtual void OnPopupHidden(KVPopup* popup);
+    virtual void OnPopupWillHide(KVPopup* popup);
+    virtual void OnPopupWillOpen(KVPopup* popup);
+
+    // Never consumes an event.
+    bool HandleEvent(const MRWEvent& event) override;
+    // True when a popup of the type was open (it is now closing).
+    virtual bool ClosePopupOfType(KVPopupType type);
+    void RegisterEvents() override;
+
+    virtual bool AreNotificationsAllowed();
+    virtual bool CanShowNotificationType(int bannerType);
+    virtual std::string GetActiveVillageDesc();
+    // The file name of a fresh screenshot, empty when the scene has none.
+    virtual std::string PrepareSceneScreenshot();
+    // Subclasses react to the back key (KEY_BACK) with HandleBackButton or their own back action.
+    virtual void OnKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event* event) = 0;
+    // True when the key was taken: by the banner queue, or by the top popup.
+    virtual bool HandleBackButton();
+    // A scene's own veto, asked before every other admission rule.
+    virtual bool CanSceneShowPopup(KVPopupType type, PopupData* payload, bool queueIfRefused);
+    virtual void onEnterTransitionDidFinishBeforeAchievementCheck();
+    virtual void onEnterTransitionDidFinishAfterAchievementCheck();
+    // 0 plays nothing.
+    virtual int GetSceneMusicId();
+    virtual void PlayNextMusicTrack();
+    virtual int GetSceneSoundId();
+
+    void PlaySceneMusic();
+
+    // Both keep the first bar; later calls do nothing.
+    void CreateTopBar(int mode, VillageDefinition* village);
+    void CreateBottomMenuBar(int mode, VillageDefinition* village, LandDefinition* land);
+
+    void ShowShadowOverlay(std::uint8_t opacity);
+    void ShowShadowOverlay(std::uint8_t opacity, float duration);
+    void HideShadowOverlay();
+    void HideShadowOverlay(float duration);
+    // Only while exactly one open popup darkens the screen: hides the overlay and forgets its user.
+    void ReleaseShadowOverlay(float duration);
+    bool IsShadowOverlayVisible() const;
+    void SetShadowOverlayVisible(bool visible);
+    // A black layer named by its z order; adding one twice or removing a missing one (with a
+    // duration) is reported in a message box.
+    void AddShadowLayer(std::uint8_t opacity, int zOrder, float duration);
+    void RemoveShadowLayer(int zOrder, float duration);
+
+    // Takes the payload over. True when the popup opened, or an open shop took the request.
+    // A refused request waits in the queue when `queueIfRefused`, else is dropped.
+    bool TryToAddPopup(KVPopupType type, PopupData* payload, bool queueIfRefused);
+    bool CanShowPopup(KVPopupType type, PopupData* payload, bool queueIfRefused);
+    // Retries the oldest queued request; true when it was taken.
+    bool ShowNextQueuedPopup();
+    void RegisterOpenedPopup(KVPopup* popup);
+    void RemoveOpenedPopup(KVPopup* popup);
+    bool ClosePopup(KVPopup* popup);
+    void CloseAllPopups();
+    KVPopup* GetTopPopup() const;
+    KVPopup* GetPopupOfType(KVPopupType type) const;
+    // On the director's running scene; null or false when it is not a KVScene.
     static KVPopup* GetPopupOfTypeInRunningScene(KVPopupType type);
+    static bool IsPopupOpen(KVPopup* popup);
+    bool HasOpenPopups() const { return !mvOpenPopups.empty(); }
+    int GetOpenPopupsCount() const { return static_cast<int>(mvOpenPopups.size()); }
+    bool IsPopupQueued(KVPopupType type) const;
+    bool HasQueuedPopups() const { return !mdQueuedPopups.empty(); }
+
+    // The reaction to a lack of currency.
+    void ShowPopupForMoreCurrency(CurrencyType currency);
+
+    void SetNotificationsAllowed(bool allowed);
+
+    engine::Node* GetTopBar() const { return mpTopBar; }
+    engine::Node* GetBottomMenuBar() const { return mpBottomMenuBar; }
+    engine::Node* GetHudLayer() const { return mpHudLayer; }
+    engine::LayerColor* GetShadowOverlay() const { return mpShadowOverlay; }
+    int GetShadowOverlayUsers() const { return miShadowOverlayUsers; }
+    int GetSceneType() const { return miSceneType; }
+
+    // Where the scene base meets classes built elsewhere; see KVSceneHooks.
+    static void SetHooks(KVSceneHooks hooks);
+    static const KVSceneHooks& GetHooks();
+    // The creation step of a request, one row per popup type; a type without a row fails.
+    static void SetPopupCreator(KVPopupType type, KVPopupCreator creator);
+    static void ClearPopupCreators();
+
+    // Written by the banner queue: a dialog banner is on screen.
+    bool mbDialogNotificationShown = false;
 
 protected:
-    KVScene();
-    ~KVScene() override;
+    // 0 main menu, 1 kingdom map, 2 village, 3 farm, 4 mine, 5 sea board; -1 any other.
+    explicit KVScene(int sceneType);
+
+private:
+    struct QueuedPopup
+    {
+        KVPopupType type;
+        PopupData* payload; // owned while queued
+    };
+
+    bool IsPayloadUsable(KVPopupType type, PopupData* payload) const;
+    bool IsAdmittedByType(KVPopupType type, PopupData* payload) const;
+    bool CreateAdmittedPopup(KVPopupType type, PopupData* payload);
+    bool IsPayloadQueued(const PopupData* payload) const;
+    bool IsClearBelow() const;
+    void ShowWhatsNewIfNeeded();
+    void TryToPlaySpecialOfferTutorial(KVPopup* closingOffer);
+
+    engine::EventListenerKeyboard* mpKeyboardListener = nullptr; // the dispatcher's, bound to the scene
+    engine::Node* mpTopBar = nullptr;                              // a HUD child
+    engine::Node* mpBottomMenuBar = nullptr;                       // a HUD child
+    engine::Node* mpHudLayer;
+    std::vector<KVPopup*> mvOpenPopups; // registration order; the last is on top; HUD children
+    std::deque<QueuedPopup> mdQueuedPopups;
+    engine::LayerColor* mpShadowOverlay = nullptr; // a HUD child
+    int miShadowOverlayUsers = 0;
+    bool mbNotificationsAllowed = false;
+    int miPendingHides = 0;
+    int miSceneType;
 };

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // Base of the payloads handed to popups and banners. Whoever holds the pointer owns the payload:
-// the builder until it is handed to a scene or to the banner queue, which delete it.
+// the builder until it is handed to a scene or to the banner queue, which delete it. Pointers
+// inside a payload are never owned.
 class PopupData
 {
 public:

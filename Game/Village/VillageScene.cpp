@@ -22,7 +22,7 @@ std::map<const VillageScene*, VillageSceneState>& states()
 
 } // namespace
 
-VillageScene::VillageScene() = default;
+VillageScene::VillageScene() : KVScene(2) {}
 
 VillageScene::~VillageScene()
 {

@@ -12,6 +12,8 @@ class GameRuleset;
 class VillageScene : public KVScene
 {
 public:
+    void SetInteractive(bool) override {}
+    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
     static VillageScene* create(VillageDefinition* village, std::int32_t first, std::int32_t second,
                                 GameRuleset* ruleset);
 

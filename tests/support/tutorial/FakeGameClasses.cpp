@@ -56,19 +56,73 @@ T* initAndAutorelease(T* object)
     return object;
 }
 
+// The scene's own state goes with it, so that a later scene at the same address starts afresh.
+void forgetScene(const KVScene* scene)
+{
+    auto found = sceneStates().find(scene);
+    if (found == sceneStates().end())
+        return;
+    if (found->second.villageMap != nullptr)
+        found->second.villageMap->release();
+    sceneStates().erase(found);
+}
+
+// Refused requests are recorded without their data (the scene drops or queues it).
+bool acceptOrRecordRefusal(const KVScene* scene, KVPopupType type, bool queueIfRefused)
+{
+    support::SceneState& state = support::sceneState(scene);
+    if (!state.acceptsPopups)
+        state.popupRequests.push_back({type, nullptr, queueIfRefused, false});
+    return state.acceptsPopups;
+}
+
 class PlainScene : public KVScene
 {
+public:
+    PlainScene() : KVScene(-1) {}
+    ~PlainScene() override { forgetScene(this); }
+    VillageDefinition* GetVillageDefinition() override { return nullptr; }
+    void SetInteractive(bool) override {}
+    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
+    bool CanSceneShowPopup(KVPopupType type, PopupData*, bool queueIfRefused) override
+    {
+        return acceptOrRecordRefusal(this, type, queueIfRefused);
+    }
 };
 
 class FakeBoardScene : public BoardScene
 {
+public:
+    ~FakeBoardScene() override { forgetScene(this); }
+    bool CanSceneShowPopup(KVPopupType type, PopupData*, bool queueIfRefused) override
+    {
+        return acceptOrRecordRefusal(this, type, queueIfRefused);
+    }
 };
 
 class FakePopup : public KVPopup
 {
 public:
-    explicit FakePopup(KVPopupType type) : KVPopup(type) {}
+    FakePopup(KVScene* scene, KVPopupType type) : KVPopup(scene, type) {}
+    void SetInteractive(bool) override {}
 };
+
+// Every admitted request opens a fake popup that keeps the request's data for the test.
+void installPopupRows()
+{
+    for (KVPopupType type = kFirstPopupType; type <= kLastPopupType; ++type)
+    {
+        KVScene::SetPopupCreator(type, [](KVScene& scene, KVPopupType requested, PopupData* data) {
+            support::sceneState(&scene).popupRequests.push_back({requested, std::unique_ptr<PopupData>(data), false, true});
+            KVPopupCreation made;
+            made.popup = new FakePopup(&scene, requested);
+            made.popup->init();
+            made.popup->autorelease();
+            made.keepsPayload = true;
+            return made;
+        });
+    }
+}
 
 class HarnessDialogNotification : public DialogNotification
 {
@@ -156,11 +210,13 @@ void forgetVillagesOfLiveScenes()
 
 KVScene* createPlainScene()
 {
+    installPopupRows();
     return initAndAutorelease(new PlainScene());
 }
 
 BoardScene* createBoardScene(VillageDefinition* village, std::int32_t boardKind)
 {
+    installPopupRows();
     BoardScene* scene = initAndAutorelease(new FakeBoardScene());
     sceneState(scene).village = village;
     sceneState(scene).boardKind = boardKind;
@@ -169,8 +225,12 @@ BoardScene* createBoardScene(VillageDefinition* village, std::int32_t boardKind)
 
 KVPopup* openPopup(KVScene* scene, KVPopupType type)
 {
-    auto* popup = new FakePopup(type);
-    sceneState(scene).openPopups.push_back(popup); // keeps the creation reference
+    auto* popup = new FakePopup(scene, type);
+    popup->init();
+    popup->autorelease();
+    scene->GetHudLayer()->addChild(popup, KVScene::kFirstPopupZOrder + 3 * scene->GetOpenPopupsCount(),
+                                   KVScene::kPopupTag);
+    scene->RegisterOpenedPopup(popup);
     return popup;
 }
 
@@ -227,87 +287,17 @@ void hideAllBanners(int limit)
 
 } // namespace support
 
-// KVScene
-
-KVScene::KVScene() = default;
-
-KVScene::~KVScene()
-{
-    auto found = sceneStates().find(this);
-    if (found == sceneStates().end())
-        return;
-    for (KVPopup* popup : found->second.openPopups)
-        popup->release();
-    if (found->second.villageMap != nullptr)
-        found->second.villageMap->release();
-    sceneStates().erase(found);
-}
-
-VillageDefinition* KVScene::GetVillageDefinition()
-{
-    return nullptr;
-}
-
-KVPopup* KVScene::GetPopupOfType(KVPopupType type)
-{
-    for (KVPopup* popup : support::sceneState(this).openPopups)
-    {
-        if (popup->GetPopupType() == type)
-            return popup;
-    }
-    return nullptr;
-}
-
-KVPopup* KVScene::GetTopPopup()
-{
-    const auto& popups = support::sceneState(this).openPopups;
-    return popups.empty() ? nullptr : popups.back();
-}
-
-bool KVScene::HasOpenPopups()
-{
-    return !support::sceneState(this).openPopups.empty();
-}
-
-bool KVScene::HasQueuedPopups()
-{
-    const auto& requests = support::sceneState(this).popupRequests;
-    return std::any_of(requests.begin(), requests.end(),
-                       [](const support::PopupRequest& request) { return !request.opened && request.queueIfRefused; });
-}
-
-bool KVScene::IsPopupQueued(KVPopupType type)
-{
-    const auto& requests = support::sceneState(this).popupRequests;
-    return std::any_of(requests.begin(), requests.end(), [type](const support::PopupRequest& request) {
-        return !request.opened && request.queueIfRefused && request.type == type;
-    });
-}
-
-bool KVScene::TryToAddPopup(KVPopupType type, PopupData* data, bool queueIfRefused)
-{
-    support::SceneState& state = support::sceneState(this);
-    const bool opened = state.acceptsPopups;
-    state.popupRequests.push_back({type, std::unique_ptr<PopupData>(data), queueIfRefused, opened});
-    if (opened)
-        support::openPopup(this, type);
-    return opened;
-}
-
-KVPopup* KVScene::GetPopupOfTypeInRunningScene(KVPopupType type)
-{
-    engine::Director* director = engine::Director::getInstance();
-    auto* scene = director == nullptr ? nullptr : dynamic_cast<KVScene*>(director->getRunningScene());
-    return scene == nullptr ? nullptr : scene->GetPopupOfType(type);
-}
-
 // VillageScene
 
-VillageScene::VillageScene() = default;
-VillageScene::~VillageScene() = default;
+VillageScene::VillageScene() : KVScene(2) {}
+VillageScene::~VillageScene()
+{
+    forgetScene(this);
+}
 
 VillageScene* VillageScene::create(VillageDefinition* village, std::int32_t first, std::int32_t second, GameRuleset*)
 {
+    installPopupRows();
     VillageScene* scene = initAndAutorelease(new VillageScene());
     support::SceneState& state = support::sceneState(scene);
     state.village = village;
@@ -421,7 +411,7 @@ void VillageScene::Wipeout()
 
 // BoardScene
 
-BoardScene::BoardScene() = default;
+BoardScene::BoardScene() : KVScene(3) {}
 BoardScene::~BoardScene() = default;
 
 VillageDefinition* BoardScene::GetVillageDefinition()
@@ -446,11 +436,15 @@ void BoardScene::ToggleAutoplay()
 
 // KingdomScene
 
-KingdomScene::KingdomScene() = default;
-KingdomScene::~KingdomScene() = default;
+KingdomScene::KingdomScene() : KVScene(1) {}
+KingdomScene::~KingdomScene()
+{
+    forgetScene(this);
+}
 
 KingdomScene* KingdomScene::create()
 {
+    installPopupRows();
     return initAndAutorelease(new KingdomScene());
 }
 

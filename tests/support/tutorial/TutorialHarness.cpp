@@ -15,6 +15,8 @@
 #include "core/Director.h"
 #include "core/Log.h"
 #include "platform/FileUtilsApple.h"
+#include "renderer/GLStateCache.h"
+#include "support/DirectorView.h"
 #include "support/RunningScene.h"
 
 #include <algorithm>
@@ -83,6 +85,12 @@ void TutorialTest::SetUp()
     CloudSaveManager::GetInstance()->enableSaveDumping();
 
     engine::Director::createInstance();
+    // Scenes draw their shadow overlay with a GL program: they need a real view.
+    if (engine::Director::getInstance()->getOpenGLView() == nullptr)
+    {
+        engine::GL::invalidateStateCache();
+        support::openDirectorView(64, 64);
+    }
     MRWEventManager::Create();
     Config::Create();
     Profile::Create();

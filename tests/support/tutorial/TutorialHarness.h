@@ -62,8 +62,7 @@ struct SceneState
     // "ConstructNextBuilding", ...); false when not set.
     std::map<std::string, bool> answers;
     std::vector<HookCall> calls;
-    std::vector<PopupRequest> popupRequests; // every TryToAddPopup, in order
-    std::vector<KVPopup*> openPopups;        // retained; the top one last
+    std::vector<PopupRequest> popupRequests; // every opened or refused request, in order
     engine::Node* villageMap = nullptr;      // the village scene's child
 
     // The latest call of that hook, or null.

@@ -1,0 +1,185 @@
+#include "UI/KVPopup.h"
+
+#include "UI/KVButton.h"
+#include "UI/KVScene.h"
+
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventKinds.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+
+#include "actions/CallFunc.h"
+#include "actions/ScaleTo.h"
+#include "actions/Sequence.h"
+#include "actions/ToggleVisibility.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListenerTouchOneByOne.h"
+
+namespace {
+
+constexpr float kCloseButtonInset = 13.0f;
+constexpr float kCloseButtonTouchScale = 1.7f;
+
+template <typename Event>
+void postPopupEvent(const char* name, MRWEventType type, KVPopup* popup)
+{
+    sendEvent(new Event(name, type, new MRWEventData<KVPopup*>(popup)));
+}
+
+} // namespace
+
+KVPopup::KVPopup(KVScene* scene, KVPopupType type) : mpScene(scene), meType(type) {}
+
+KVPopup::~KVPopup()
+{
+    if (mpTouchListener != nullptr)
+        SetTouchBlocking(false, 0);
+    if (mbRegisteredInScene && mpScene != nullptr)
+    {
+        mpScene->RemoveOpenedPopup(this);
+        // At shutdown the hub may be gone before the last popups.
+        if (MRWEventManager::GetInstance() != nullptr)
+            postPopupEvent<MRWEventPopupDestroyed>("MRWEventType::kMRWEventPopupDestroyed", kMRWEventPopupDestroyed, this);
+    }
+}
+
+void KVPopup::ShowPopup(float duration)
+{
+    stopAllActions();
+    SetInteractive(false);
+    setVisible(true);
+    if (mpScene != nullptr)
+        mpScene->OnPopupWillOpen(this);
+    if (duration == 0.0f)
+    {
+        HandleShowAnimationFinished();
+        setScale(1.0f);
+        return;
+    }
+    SetInitialScale();
+    runAction(engine::Sequence::create(CreateShowAnimationAction(duration),
+                                       engine::CallFunc::create([this] { HandleShowAnimationFinished(); })));
+}
+
+void KVPopup::HidePopup(bool remove, float duration)
+{
+    stopAllActions();
+    SetInteractive(false);
+    mbRemoveWhenHidden = remove;
+    if (mpScene != nullptr)
+        mpScene->OnPopupWillHide(this);
+    if (duration == 0.0f)
+    {
+        HandleHideAnimationFinished();
+        return;
+    }
+    runAction(engine::Sequence::create(CreateHideAnimationAction(duration), engine::ToggleVisibility::create(),
+                                       engine::CallFunc::create([this] { HandleHideAnimationFinished(); })));
+}
+
+bool KVPopup::onTouchBegan(engine::Touch*, engine::Event*)
+{
+    return true;
+}
+
+void KVPopup::onTouchEnded(engine::Touch*, engine::Event*) {}
+
+void KVPopup::HandleShowAnimationFinished()
+{
+    if (!mbRemoveWhenHidden)
+        SetInteractive(true);
+    mbRemoveWhenHidden = false;
+    if (mpScene != nullptr)
+        mpScene->OnPopupShown(this);
+    postPopupEvent<MRWEventPopupOpened>("MRWEventType::kMRWEventPopupOpened", kMRWEventPopupOpened, this);
+}
+
+void KVPopup::HandleHideAnimationFinished()
+{
+    if (mpScene == nullptr)
+        return;
+    postPopupEvent<MRWEventPopupClosed>("MRWEventType::kMRWEventPopupClosed", kMRWEventPopupClosed, this);
+    mpScene->OnPopupHidden(this);
+}
+
+void KVPopup::ClosePopup()
+{
+    if (mpScene != nullptr)
+        mpScene->ClosePopupOfType(meType);
+}
+
+void KVPopup::SetInitialScale()
+{
+    setScale(0.5f);
+}
+
+engine::FiniteTimeAction* KVPopup::CreateShowAnimationAction(float duration)
+{
+    return engine::Sequence::create(engine::ScaleTo::create(duration / 2, 1.05f),
+                                    engine::ScaleTo::create(duration / 2, 1.0f));
+}
+
+engine::FiniteTimeAction* KVPopup::CreateHideAnimationAction(float duration)
+{
+    return engine::ScaleTo::create(duration, 0.5f);
+}
+
+void KVPopup::SetTouchBlocking(bool on, int priority)
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::EventDispatcher* dispatcher = director != nullptr ? director->getEventDispatcher() : nullptr;
+    if (dispatcher == nullptr)
+        return;
+    if (on && mpTouchListener == nullptr)
+    {
+        mpTouchListener = engine::EventListenerTouchOneByOne::create();
+        mpTouchListener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
+            return onTouchBegan(touch, event);
+        };
+        mpTouchListener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
+            onTouchEnded(touch, event);
+        };
+        if (priority != 0)
+            dispatcher->addListenerWithFixedPriority(mpTouchListener, priority);
+        else
+            dispatcher->addListenerForNode(mpTouchListener, this);
+    }
+    else if (!on && mpTouchListener != nullptr)
+    {
+        dispatcher->removeListener(mpTouchListener);
+        mpTouchListener = nullptr;
+    }
+}
+
+KVButton* KVPopup::CreateCloseButton()
+{
+    KVButton* button = KVButton::create(4, "x_icon.png", "", nullptr, 0);
+    if (button == nullptr)
+        return nullptr;
+    button->SetButtonSize(button->getContentSize() * kCloseButtonTouchScale);
+    button->setPosition(GetCloseButtonPosition());
+    return button;
+}
+
+engine::Vec2 KVPopup::GetCloseButtonPosition() const
+{
+    const engine::Size& size = getContentSize();
+    return engine::Vec2(size.width - kCloseButtonInset, size.height - kCloseButtonInset);
+}
+
+bool KVPopup::IsClosableByBackButton(KVPopupType type)
+{
+    if (type > 48)
+        return true;
+    switch (type)
+    {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 10: case 12: case 17: case 18: case 20:
+    case 21: case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29: case 31: case 33:
+    case 34: case 35: case 37: case 38: case 39: case 40: case 41: case 42: case 43: case 44: case 45:
+    case 46: case 47:
+        return true;
+    default:
+        return false;
+    }
+}
