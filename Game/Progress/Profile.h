@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 
 class PuzzleDefinition;
 
@@ -56,6 +57,10 @@ public:
     std::map<int, int> mmPuzzleResearchProgress;
     std::map<int, int> mmVillageStatus;
     float mfExperienceBonus = 0.0f;
+    // The offer whose experience bonus runs; -1 when none.
+    int miActiveBonusOfferId = -1;
+    // Where the player met the promotion on show; read by the purchase reports.
+    std::string msPromoSource;
     // Saved as "UnlockedAlmanacTabs": per tab, open / new / something to collect / spare.
     std::map<std::int32_t, std::array<bool, 4>> mmUnlockedAlmanacTabs;
 
