@@ -69,7 +69,8 @@ bool InfoNode::initWithSize(const engine::Size& size)
         {
             mvSlotPositions.push_back(cursor);
             cursor.x += GetCellWidth();
-            if (j < columns - 1)
+            // The vertical lines span every row: one per column gap, not one per row.
+            if (j < columns - 1 && i == 0)
             {
                 KVScaleBar* line =
                     KVScaleBar::create("separating_line_01.png", "separating_line_02.png", GetCellHeight() * rows);
