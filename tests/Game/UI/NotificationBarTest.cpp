@@ -154,6 +154,8 @@ TEST_F(NotificationBarTest, BarHeightCloseButtonAndThePicture)
 
 TEST_F(NotificationBarTest, InteractiveContentWithAnotherParentStops)
 {
+    // The renderer's threads make a plain fork unsafe.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     NotificationBar* bar = shownBar();
     engine::Node* holder = engine::Node::create();
     engine::Node* live = engine::Node::create();
