@@ -1,12 +1,16 @@
 #include "Progress/Profile.h"
 
+#include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
+#include "Config/VillageDefinition.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEventType.h"
 
 #include "core/Macros.h"
+
+#include <algorithm>
 
 Profile* Profile::spInstance = nullptr;
 
@@ -84,4 +88,54 @@ void Profile::ReportDistanceToLeaderboards()
 void Profile::ReportExperienceToLeaderboards()
 {
     LifecycleLog::Record("Profile::ReportExperienceToLeaderboards");
+}
+
+void Profile::ChangeFreeWorkerCount(int amount)
+{
+    miFreeWorkersCount += amount;
+    ENGINE_ASSERT(miFreeWorkersCount >= 0);
+}
+
+void Profile::AddInfluence(int amount, bool)
+{
+    miInfluence = std::max(0, miInfluence + amount);
+    miMaxInfluence = std::max(miMaxInfluence, miInfluence);
+}
+
+void Profile::AddTools(int toolId, int amount)
+{
+    int& count = mmTools[toolId];
+    count = std::max(0, count + amount);
+}
+
+int Profile::GetToolCount(int toolId) const
+{
+    const auto found = mmTools.find(toolId);
+    return found == mmTools.end() ? 0 : found->second;
+}
+
+int Profile::GetWorkerCount(int workerId) const
+{
+    const auto found = mmWorkers.find(workerId);
+    return found == mmWorkers.end() ? 0 : found->second;
+}
+
+bool Profile::CheckActiveVillageState() const
+{
+    return mpActiveVillage == nullptr || mpActiveVillage->GetId() != 1 || mpActiveVillage->GetEntityCount(3) != 0;
+}
+
+int Profile::GetCurrencyAmountFor(const EntityDefinition* entity) const
+{
+    switch (entity == nullptr ? -1 : entity->miPriceCurrency)
+    {
+    case 1:
+        return miGold;
+    case 2:
+        return miRunes;
+    case 3:
+        return miInfluence;
+    default:
+        return 0;
+    }
 }

@@ -5,8 +5,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+class EntityDefinition;
 class PuzzleDefinition;
+class VillageDefinition;
 
 // The player's profile. Only what the foundation and the piece definitions read is here so
 // far: the placeholder village names already handed out, the player's sex, the unlocked and
@@ -46,6 +49,55 @@ public:
     void ApplyVersionFixes();
     void ReportDistanceToLeaderboards();
     void ReportExperienceToLeaderboards();
+
+    // What the villages read and change.
+    int GetFreeWorkers() const { return miFreeWorkersCount; }
+    // The count never goes below 0.
+    void ChangeFreeWorkerCount(int amount);
+    int GetInfluence() const { return miInfluence; }
+    int GetMaxInfluence() const { return miMaxInfluence; }
+    bool IsInfluenceUnlocked() const { return mbInfluenceUnlocked; }
+    // Never below 0; the maximum follows when exceeded.
+    void AddInfluence(int amount, bool delayed);
+    int GetLevel() const { return miLevel; }
+    int GetLevelIncrease() const { return miLevelIncrease; }
+    void AddToResourceTotal(int amount) { miResourceTotal += amount; }
+    int GetResourceTotal() const { return miResourceTotal; }
+    // False when the tool was unlocked already.
+    bool UnlockTool(int toolId) { return msUnlockedTools.insert(toolId).second; }
+    bool IsToolUnlocked(int toolId) const { return msUnlockedTools.count(toolId) > 0; }
+    // Never below 0.
+    void AddTools(int toolId, int amount);
+    int GetToolCount(int toolId) const;
+    // Count 0 only enters the worker.
+    void AddWorkers(int workerId, int count) { mmWorkers[workerId] += count; }
+    bool HasWorker(int workerId) const { return mmWorkers.count(workerId) > 0; }
+    int GetWorkerCount(int workerId) const;
+    bool IsCollectionComplete(int collectionId) const { return msCompleteCollections.count(collectionId) > 0; }
+    // False only in village 1 before its entity 3 is built.
+    bool CheckActiveVillageState() const;
+    // The balance of the currency the entity is priced in.
+    int GetCurrencyAmountFor(const EntityDefinition* entity) const;
+
+    VillageDefinition* mpActiveVillage = nullptr;
+    int miFreeWorkersCount = 0;
+    int miInfluence = 0;
+    // Saved as "MaxInfluence".
+    int miMaxInfluence = 0;
+    // Saved as "InfluenceUnlocked".
+    bool mbInfluenceUnlocked = false;
+    int miLevel = 0;
+    // Of the active village.
+    int miLevelIncrease = 0;
+    int miResourceTotal = 0;
+    int miGold = 0;
+    int miRunes = 0;
+    std::set<int> msUnlockedTools;
+    std::map<int, int> mmTools;
+    std::map<int, int> mmWorkers;
+    std::set<int> msCompleteCollections;
+    // Every piece the player has found, in finding order.
+    std::vector<int> mvPuzzleCollection;
 
     // Saved as "UsedVillagesNamesIds".
     std::set<int> msUsedVillagesNamesIds;

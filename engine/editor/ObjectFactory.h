@@ -46,13 +46,13 @@ public:
     engine::ui::Widget* createWidget(std::string name);
     // The exact name; null when the object made is no widget reader.
     WidgetReaderProtocol* createReader(const std::string& name);
+    // Any registered class by its exact name, such as a scene component; null when there is none.
+    engine::Ref* createObject(const std::string& name) const;
 
     // The current name of an old-generation class name; any other name as it stands.
     static std::string currentClassName(const std::string& name);
 
 private:
-    engine::Ref* createObject(const std::string& name) const;
-
     std::unordered_map<std::string, TypeInfo> _typeMap;
 };
 

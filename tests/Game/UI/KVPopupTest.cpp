@@ -55,8 +55,9 @@ TEST_F(KVPopupTest, ShowingAtOnceEndsAtFullScaleAndPostsOpenedAtOnce)
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(events.types(), (std::vector<int>{kMRWEventPopupWillOpen, kMRWEventPopupOpened}));
     EXPECT_EQ(events.seen.back(), (SeenEvent{kMRWEventPopupOpened, "MRWEventType::kMRWEventPopupOpened", popup}));
-    // Switched off while opening, on at the end: it is the scene's top (the only one here, unregistered).
-    EXPECT_EQ(popup->interactiveCalls.front(), false);
+    // Off while opening, on at the end, then off again from the scene: it is not the scene's top
+    // (it was never registered).
+    EXPECT_EQ(popup->interactiveCalls, (std::vector<bool>{false, true, false}));
 }
 
 TEST_F(KVPopupTest, ShowingOverTimeGrowsPastFullSizeThenSettlesAndPostsOpenedAtTheEnd)

@@ -2,6 +2,10 @@
 // registration it finds ran before `main`.
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
+#include "editor/ComAttribute.h"
+#include "editor/ComAudio.h"
+#include "editor/ComController.h"
+#include "editor/ComRender.h"
 #include "editor/ObjectFactory.h"
 #include "editor/WidgetReaderProtocol.h"
 #include "support/GLContext.h"
@@ -39,6 +43,25 @@ int main()
         if (factory->createReader(name) == nullptr)
         {
             std::fprintf(stderr, "the widget reader \"%s\" is not registered\n", name);
+            ++failures;
+        }
+    }
+    // The scene components, each made as its own class.
+    const struct
+    {
+        const char* name;
+        bool (*isClass)(engine::Ref*);
+    } components[] = {
+        {"ComAttribute", [](engine::Ref* r) { return dynamic_cast<editor::ComAttribute*>(r) != nullptr; }},
+        {"ComAudio", [](engine::Ref* r) { return dynamic_cast<editor::ComAudio*>(r) != nullptr; }},
+        {"ComController", [](engine::Ref* r) { return dynamic_cast<editor::ComController*>(r) != nullptr; }},
+        {"ComRender", [](engine::Ref* r) { return dynamic_cast<editor::ComRender*>(r) != nullptr; }},
+    };
+    for (const auto& component : components)
+    {
+        if (!component.isClass(factory->createObject(component.name)))
+        {
+            std::fprintf(stderr, "the component class \"%s\" is not registered as itself\n", component.name);
             ++failures;
         }
     }
