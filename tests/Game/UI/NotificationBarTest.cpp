@@ -117,6 +117,7 @@ TEST_F(NotificationBarTest, InteractiveContentGivenTwiceIsAddedOnceAfterTheSecon
     EXPECT_EQ(live->getParent(), nullptr);
     EXPECT_EQ(live->getPosition(), Vec2(0, 0));
     EXPECT_EQ(live->getNumberOfRunningActions(), 1);
+    live->stopAllActions();
     live->release();
 }
 
