@@ -997,7 +997,7 @@ void KVScene::HandleXPBonusFinished()
     if (profile == nullptr)
         return;
     InAppDefinition* offer =
-        hooks().getInAppDefinition ? hooks().getInAppDefinition(profile->miActiveBonusOfferId) : nullptr;
+        hooks().getInAppDefinition ? hooks().getInAppDefinition(profile->CurrentXPBonusBoost) : nullptr;
     if (offer != nullptr)
     {
         InAppDefinition* shown = nullptr;
@@ -1026,7 +1026,7 @@ void KVScene::HandleXPBonusFinished()
         if (shown != nullptr)
             TryToAddPopup(kSpecialOfferPopup, new SpecialOfferPopupData(shown, false), true);
     }
-    profile->miActiveBonusOfferId = -1;
+    profile->CurrentXPBonusBoost = -1;
     post<MRWEventXPBonusFinished>("XPBonusFinished", kMRWEventXPBonusFinished);
 }
 

@@ -244,7 +244,7 @@ TEST_F(KVSceneShopReactionsTest, TheEndOfTheExperienceBonusOffersTheMatchingSpec
         SCOPED_TRACE("bonus offer " + std::to_string(bonus));
         requests.clear();
         events.seen.clear();
-        Profile::GetInstance()->miActiveBonusOfferId = bonus;
+        Profile::GetInstance()->CurrentXPBonusBoost = bonus;
         _scene->HandleXPBonusFinished();
         if (shown == 0)
             EXPECT_TRUE(requests.empty());
@@ -256,7 +256,7 @@ TEST_F(KVSceneShopReactionsTest, TheEndOfTheExperienceBonusOffersTheMatchingSpec
             EXPECT_EQ(requests[0].offer->GetId(), shown);
             EXPECT_FALSE(requests[0].offerFlag);
         }
-        EXPECT_EQ(Profile::GetInstance()->miActiveBonusOfferId, -1);
+        EXPECT_EQ(Profile::GetInstance()->CurrentXPBonusBoost, -1);
         ASSERT_EQ(events.count(316), 1);
         EXPECT_EQ(events.seen[0].name, "XPBonusFinished");
         _scene->CloseAllPopups();
