@@ -39,6 +39,8 @@
 #include "scene/Node.h"
 #include "support/RunningScene.h"
 
+#include "support/BareSave.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -139,6 +141,7 @@ protected:
         SceneStage::SetUp();
         if (Profile::GetInstance() == nullptr)
         {
+            _save = std::make_unique<testsupport::BareSave>();
             Profile::Create();
             _ownsProfile = true;
         }
@@ -156,6 +159,7 @@ protected:
         KVPopupFactory::SetHooks({});
         if (_ownsProfile)
             Profile::Destroy();
+        _save.reset();
         SceneStage::TearDown();
     }
 
@@ -202,6 +206,7 @@ protected:
 
     FakeScene* _scene = nullptr;
     bool _ownsProfile = false;
+    std::unique_ptr<testsupport::BareSave> _save; // the profile loads from it
     std::vector<Call> calls;
     bool failCreation = false;
     KVPopupType popupType = 99;

@@ -12,6 +12,8 @@
 
 #include "support/RunningScene.h"
 
+#include "support/BareSave.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -50,6 +52,7 @@ protected:
         SceneStage::SetUp();
         if (Profile::GetInstance() == nullptr)
         {
+            _save = std::make_unique<testsupport::BareSave>();
             Profile::Create();
             _ownsProfile = true;
         }
@@ -86,6 +89,7 @@ protected:
         requests.clear();
         if (_ownsProfile)
             Profile::Destroy();
+        _save.reset();
         SceneStage::TearDown();
     }
 
@@ -98,6 +102,7 @@ protected:
 
     FakeScene* _scene = nullptr;
     bool _ownsProfile = false;
+    std::unique_ptr<testsupport::BareSave> _save; // the profile loads from it
     std::vector<Request> requests;
 };
 
