@@ -41,6 +41,8 @@ public:
     bool mbPresetApplied = false;
     bool mbFlag3 = false;
     bool mbFlag4 = false;
+    // Set on the boards of caravans.
+    bool mbCaravan = false;
     FarmParameters* mpFarmParameters = nullptr;
     MineParameters* mpMineParameters = nullptr;
     SeaParameters* mpSeaParameters = nullptr;
