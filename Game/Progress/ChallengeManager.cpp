@@ -11,7 +11,8 @@
 #include <string>
 
 namespace {
-constexpr std::int32_t kRoyalQuestManager = 3;
+// Column 1 holds the challenge category; royal-quest challenges are category 4.
+constexpr std::int32_t kRoyalQuestCategory = 4;
 constexpr std::int32_t kRefusedType = 21;
 } // namespace
 
@@ -59,7 +60,7 @@ bool ChallengeManager::AddChallengeDefinition(ChallengeDefinition* definition)
     }
     mmDefinitions.emplace(definition->miId, std::unique_ptr<ChallengeDefinition>(definition));
     mmByManager[definition->miManagerType].push_back(definition);
-    if (definition->miManagerType == kRoyalQuestManager)
+    if (definition->miManagerType == kRoyalQuestCategory)
         AttachToRoyalQuest(definition);
     return true;
 }

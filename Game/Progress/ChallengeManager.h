@@ -24,7 +24,7 @@ public:
     bool AddChallengeDefinition(ChallengeDefinition* definition);
     // Null for an id not held.
     ChallengeDefinition* GetChallengeDefinition(std::int32_t id) const;
-    // The accepted definitions of one manager type, in table order.
+    // The accepted definitions of one category (column 1), in table order.
     std::vector<ChallengeDefinition*> GetChallengesOfManager(std::int32_t managerType) const;
 
 private:

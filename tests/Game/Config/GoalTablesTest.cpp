@@ -149,7 +149,7 @@ TEST_F(GoalTablesTest, RoyalQuestsRulesSetsAndChallenges)
                          questRow(12, 101, 3, {{17, "1"}, {18, "2"}, {19, "3"}, {20, "4"}}),
                          questRow(13, 102, 9), questRow(14, 103, 1, {{7, "1;2;3"}}),
                          "15,104,7,0,0,1,0,5;6"})},
-         {"Config/challenges.csv", csv("id,manager,tier", {"1,3,100,0,t,-1,40", "2,3,100,0,t,-1,50", "3,3,999,0,t,-1,1"})}});
+         {"Config/challenges.csv", csv("id,manager,tier", {"1,4,100,0,t,-1,40", "2,4,100,0,t,-1,50", "3,4,999,0,t,-1,1"})}});
 
     RoyalQuestDefinition* mine = config->GetRoyalQuestDefinition(10);
     ASSERT_NE(mine, nullptr);
