@@ -12,6 +12,8 @@ struct AchievementDefinition
     bool mbRewardTaken = false;
     // Once set it stays.
     bool mbDone = false;
+    // 1 to 6.
+    std::int32_t miCategory = 0;
 
     // Friends' lists sort by trophy tier, then by this.
     std::int32_t miColumn9Value = -1;

@@ -70,3 +70,18 @@ std::vector<AchievementDefinition*> AchievementManager::GetCategory(std::int32_t
     const auto found = mmCategories.find(trophyTier);
     return found == mmCategories.end() ? std::vector<AchievementDefinition*>{} : found->second;
 }
+
+void AchievementManager::SetAchievementsToGivenScore(int key, long long value, int subType)
+{
+    mvScoreUpdates.emplace_back(key, value, subType);
+}
+
+void AchievementManager::RecheckAll()
+{
+    ++miRecheckCount;
+}
+
+void AchievementManager::Save()
+{
+    ++miSaveCount;
+}

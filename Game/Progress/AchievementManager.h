@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <tuple>
 #include <vector>
 
 // The player's achievements. Stands in with its start-up and foreground steps only.
@@ -34,6 +35,16 @@ public:
     // In table order; empty for a group not held.
     std::vector<AchievementDefinition*> GetGroup(std::int32_t groupId) const;
     std::vector<AchievementDefinition*> GetCategory(std::int32_t trophyTier) const;
+    // Counter updates are recorded in order until the achievements themselves exist.
+    void SetAchievementsToGivenScore(int key, long long value, int subType);
+    void RecheckAll();
+    void Save();
+    const std::vector<AchievementDefinition>& GetDefinitions() const { return mvDefinitions; }
+
+    std::vector<AchievementDefinition> mvDefinitions;
+    std::vector<std::tuple<int, long long, int>> mvScoreUpdates; // key, value, sub-type
+    int miRecheckCount = 0;
+    int miSaveCount = 0;
 
 private:
     AchievementManager() = default;

@@ -96,3 +96,8 @@ std::vector<ChallengeDefinition*> ChallengeManager::GetChallengesOfManager(std::
     const auto found = mmByManager.find(managerType);
     return found == mmByManager.end() ? std::vector<ChallengeDefinition*>{} : found->second;
 }
+
+void ChallengeManager::SkipChallengesOfUnlockedPuzzles()
+{
+    ++miSkipUnlockedPuzzlesCount;
+}

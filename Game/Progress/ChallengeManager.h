@@ -19,6 +19,9 @@ public:
     void LoadEndlessChallenges();
     void LoadCaravanChallenges();
     void LoadRoyalQuests();
+    // Recorded until the challenges exist.
+    void SkipChallengesOfUnlockedPuzzles();
+    int miSkipUnlockedPuzzlesCount = 0;
 
     // False for null, type 21 or an id held already; the caller deletes a refused definition.
     bool AddChallengeDefinition(ChallengeDefinition* definition);

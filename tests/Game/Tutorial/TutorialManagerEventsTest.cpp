@@ -56,8 +56,8 @@ TEST_F(TutorialEventsTest, EventsRequestTheirTutorials)
     PuzzleDefinition researched, finished;
     researched.miID = 40;
     finished.miID = 41;
-    Profile::GetInstance()->mmPuzzleResearchProgress[40] = 1;
-    Profile::GetInstance()->mmPuzzleResearchProgress[41] = 2;
+    Profile::GetInstance()->ResearchedPuzzles[40] = 1;
+    Profile::GetInstance()->ResearchedPuzzles[41] = 2;
     auto makeAchievement = [](std::int32_t id, bool badge, bool rewardTaken, bool done) {
         AchievementDefinition record;
         record.miId = id;
