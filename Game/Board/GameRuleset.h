@@ -117,6 +117,8 @@ public:
     bool mbSeaShipMovesRule = false;
     std::int32_t miKind;
     std::int32_t miForcedNextPirateId = 0;
+    // Set on the boards of caravans.
+    bool mbCaravan = false;
 
 private:
     PuzzleInfoTable* TableOfGroup(const PuzzleGroup* group);
