@@ -44,6 +44,31 @@ int Profile::GetVillageStatus(int villageId) const
     return found == mmVillageStatus.end() ? 0 : found->second;
 }
 
+std::int32_t Profile::GetCurrencyAmount(int currency) const
+{
+    switch (currency)
+    {
+    case 1:
+        return miGold + miGold2;
+    case 2:
+        return miRunes + miRunes2;
+    case 3:
+        return miInfluence;
+    default:
+        return 0;
+    }
+}
+
+int Profile::AdvanceExperience(float amount)
+{
+    mvAdvanceExperienceAmounts.push_back(amount);
+    if (mvAdvanceExperienceAnswers.empty())
+        return 0;
+    const int answer = mvAdvanceExperienceAnswers.front();
+    mvAdvanceExperienceAnswers.erase(mvAdvanceExperienceAnswers.begin());
+    return answer;
+}
+
 void Profile::InitAlmanacTabs()
 {
     mmUnlockedAlmanacTabs.clear();

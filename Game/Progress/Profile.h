@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 class PuzzleDefinition;
 
@@ -45,6 +46,33 @@ public:
     void ApplyVersionFixes();
     void ReportDistanceToLeaderboards();
     void ReportExperienceToLeaderboards();
+
+    // Balances, flags and experience as the top bar reads them.
+    std::int32_t GetCurrencyAmount(int currency) const;
+    void AddInfluence(std::int32_t amount) { miInfluence += amount; }
+    void AddExperience(std::uint32_t amount) { muExpCurrent += amount; }
+    // 0 nothing pending, 1 experience moved, 2 level reached, 3 experience not allowed here.
+    // Answers come from the script, one per call, then 0.
+    int AdvanceExperience(float amount);
+    bool IsXPBonusActive() const { return mbXPBonusActive; }
+    std::int32_t miGold = 0;
+    std::int32_t miGold2 = 0;
+    std::int32_t miRunes = 0;
+    std::int32_t miRunes2 = 0;
+    std::int32_t miInfluence = 0;
+    std::int32_t miFreeWorkers = 0;
+    std::int32_t miLevel = 1;
+    std::uint32_t muExpCurrent = 0;
+    std::uint32_t muExpLevelStart = 0;
+    std::uint32_t muExpNextLevel = 100;
+    float mfExpPool = 0.0f;
+    bool mbGoldUnlocked = true;
+    bool mbRunesUnlocked = true;
+    bool mbInfluenceUnlocked = true;
+    bool mbInAppsUnlocked = true;
+    bool mbXPBonusActive = false;
+    std::vector<int> mvAdvanceExperienceAnswers;
+    std::vector<float> mvAdvanceExperienceAmounts; // what each call was handed
 
     // Saved as "UsedVillagesNamesIds".
     std::set<int> msUsedVillagesNamesIds;
