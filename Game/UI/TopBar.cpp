@@ -4,6 +4,7 @@
 #include "Foundation/ActionIntStringData.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/LocalisationManager.h"
+#include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
@@ -153,7 +154,7 @@ void requestTutorial(KVScene* scene, int tutorial)
 
 bool inAppsUnlocked()
 {
-    return profile() != nullptr && profile()->mbInAppsUnlocked;
+    return profile() != nullptr && profile()->InAppsUnlocked;
 }
 
 void showButton(MenuItemSprite* button, bool shown)
@@ -213,7 +214,7 @@ bool TopBar::initBar()
     mfScreenWidth = window.width;
     mfScreenHeight = window.height;
     if (mpVillage != nullptr && profile() != nullptr)
-        miCreationLevel = profile()->miLevel;
+        miCreationLevel = profile()->Level;
     const float H = mfScreenHeight;
 
     mpBackButton = makeButton("topbar_back_btn.png", 0.8f, &TopBar::BackCallback);
@@ -234,12 +235,12 @@ bool TopBar::initBar()
         return bar->getPositionX() + bar->getContentSize().width + icon->getContentSize().width / 2 + 4;
     };
     if (!BuildCurrency({&mGroups[kCoinsGroup], &mpCoinsBar, &mpCoinsLabel, &mpCoinsIcon, &mpCoinsPlus},
-                       "gui_coins.png", x, back.y, player != nullptr && player->mbGoldUnlocked,
+                       "gui_coins.png", x, back.y, player != nullptr && player->GoldUnlocked,
                        [this](engine::Ref*) { OnShopPlus(1, "top bar coins", true); }))
         return false;
     x = after(mpCoinsBar, mpCoinsIcon);
     if (!BuildCurrency({&mGroups[kRunesGroup], &mpRunesBar, &mpRunesLabel, &mpRunesIcon, &mpRunesPlus},
-                       "gui_rune.png", x, back.y, player != nullptr && player->mbRunesUnlocked,
+                       "gui_rune.png", x, back.y, player != nullptr && player->RunesUnlocked,
                        [this](engine::Ref*) { OnShopPlus(2, "top bar runes", true); }))
         return false;
     showButton(mpCoinsPlus, inAppsUnlocked());
@@ -249,7 +250,7 @@ bool TopBar::initBar()
         x = after(mpRunesBar, mpRunesIcon);
         if (!BuildCurrency(
                 {&mGroups[kInfluenceGroup], &mpInfluenceBar, &mpInfluenceLabel, &mpInfluenceIcon, &mpInfluencePlus},
-                "gui_influence.png", x, back.y, player != nullptr && player->mbInfluenceUnlocked,
+                "gui_influence.png", x, back.y, player != nullptr && player->InfluenceUnlocked,
                 [this](engine::Ref*) { OnInfluencePlus(); }))
             return false;
         BuildExperience();
@@ -421,7 +422,7 @@ void TopBar::BuildWorkers()
     bar->setPosition(Vec2(mpExperienceBar->getPositionX() - mpExperienceBar->getContentSize().width - 2 -
                               0.4f * icon->getContentSize().width,
                           mfScreenHeight - 33));
-    Label* label = makeLabel(std::to_string(profile() != nullptr ? profile()->miFreeWorkers : 0), 3);
+    Label* label = makeLabel(std::to_string(profile() != nullptr ? profile()->FreeWorkers : 0), 3);
     label->setTextColor(kBrown);
     label->setAnchorPoint(Vec2(1, 0.5f));
     label->setPosition(Vec2(0.65f * size.width, size.height / 2));
@@ -440,7 +441,7 @@ Sprite* TopBar::CreateLevelBadge()
     Sprite* badge = Sprite::createWithSpriteFrameName("exp_bar_star.png");
     if (badge == nullptr)
         return nullptr;
-    const int level = profile() != nullptr ? profile()->miLevel : 1;
+    const int level = profile() != nullptr ? profile()->Level : 1;
     Label* label = makeLabel(std::to_string(level), level >= 100 ? 5 : 7);
     label->setTextColor(Color4B::WHITE);
     label->enableShadow(kShadow, Size(2, -2));
@@ -548,6 +549,13 @@ void TopBar::removeFromParentAndCleanup(bool cleanup)
     engine::Menu::removeFromParentAndCleanup(cleanup);
 }
 
+void TopBar::RefreshCurrent(int mask, bool animated)
+{
+    LifecycleLog::Record("TopBar::Refresh " + std::to_string(mask) + (animated ? " 1" : " 0"));
+    if (spCurrent != nullptr)
+        spCurrent->Refresh(mask, animated);
+}
+
 void TopBar::RefreshCurrency(CurrencyType currency, bool animated)
 {
     switch (currency)
@@ -609,17 +617,17 @@ void TopBar::Refresh(int mask, bool animated)
     bool shown = false;
     if ((mask & 0x01) != 0)
         RefreshCurrencyGroup({&mGroups[kCoinsGroup], &mpCoinsBar, &mpCoinsLabel, &mpCoinsIcon, &mpCoinsPlus},
-                             player->GetCurrencyAmount(1), player->mbGoldUnlocked, true, animated, 21,
+                             player->GetCurrencyAmount(1), player->GoldUnlocked, true, animated, 21,
                              "Particles/coin_particle.plist", &shown);
     if ((mask & 0x20) != 0)
         RefreshCurrencyGroup({&mGroups[kRunesGroup], &mpRunesBar, &mpRunesLabel, &mpRunesIcon, &mpRunesPlus},
-                             player->GetCurrencyAmount(2), player->mbRunesUnlocked, true, animated, 99,
+                             player->GetCurrencyAmount(2), player->RunesUnlocked, true, animated, 99,
                              "Particles/rune_particle.plist", &shown);
     if ((mask & 0x40) != 0 && mGroups[kInfluenceGroup] != nullptr)
     {
         RefreshCurrencyGroup(
             {&mGroups[kInfluenceGroup], &mpInfluenceBar, &mpInfluenceLabel, &mpInfluenceIcon, &mpInfluencePlus},
-            player->miInfluence, player->mbInfluenceUnlocked, false, animated, 99,
+            player->GetInfluence(), player->InfluenceUnlocked, false, animated, 99,
             "Particles/influence_particle.plist", &shown);
         if (shown)
         {
@@ -628,9 +636,9 @@ void TopBar::Refresh(int mask, bool animated)
                 requestTutorial(mpScene, 46);
         }
     }
-    const double start = player->muExpLevelStart;
-    const double next = player->muExpNextLevel;
-    const double current = player->muExpCurrent;
+    const double start = player->miCurrentLevelExperience;
+    const double next = player->miNextLevelExperience;
+    const double current = player->ExpCurrent;
     if ((mask & 0x02) != 0)
     {
         showButton(mpExperiencePlus, inAppsUnlocked());
@@ -661,15 +669,15 @@ void TopBar::Refresh(int mask, bool animated)
     }
     if ((mask & 0x08) != 0 && mpWorkersLabel != nullptr)
     {
-        mpWorkersLabel->setString(std::to_string(player->miFreeWorkers));
+        mpWorkersLabel->setString(std::to_string(player->FreeWorkers));
         if (animated)
         {
             boing(mpWorkersIcon);
             burst(mpWorkersIcon, "Particles/worker_particle.plist");
         }
     }
-    if ((mask & 0x10) != 0 && mpLevelLabel != nullptr && player->miLevel != miCreationLevel)
-        mpLevelLabel->setString(std::to_string(player->miLevel));
+    if ((mask & 0x10) != 0 && mpLevelLabel != nullptr && player->Level != miCreationLevel)
+        mpLevelLabel->setString(std::to_string(player->Level));
     if ((mask & 0x80) != 0 && animated)
         burst(mpLevelBadge, "Particles/exp_particle.plist");
 }
@@ -773,7 +781,7 @@ void TopBar::OnShopPlus(int currency, const char* source, bool withSound)
 void TopBar::OnInfluencePlus()
 {
     if (profile() != nullptr)
-        profile()->AddInfluence(100);
+        profile()->AddInfluence(100, false);
     Refresh(0x40, true);
 }
 
@@ -1034,7 +1042,7 @@ void TopBar::update(float dt)
     float step = dt;
     if (mbBackButtonLocked)
     {
-        step = player->mfExpPool;
+        step = static_cast<float>(player->ExpPool);
         if (step == 0.0f)
         {
             mbRefreshPending = false;
@@ -1043,7 +1051,7 @@ void TopBar::update(float dt)
             return;
         }
     }
-    const int answer = player->AdvanceExperience(step);
+    const int answer = hooks().advanceExperience ? hooks().advanceExperience(step) : player->ProcessExperiencePool(step);
     if (answer == 3)
     {
         stopSound(42);
@@ -1068,8 +1076,7 @@ void TopBar::update(float dt)
         CloudSaveManager* saves = CloudSaveManager::GetInstance();
         if (saves != nullptr)
             saves->startSaveTransaction();
-        if (hooks().saveProfile)
-            hooks().saveProfile();
+        player->Save();
         if (hooks().saveVillage)
             hooks().saveVillage(mpScene);
         if (saves != nullptr)
@@ -1086,7 +1093,7 @@ void TopBar::update(float dt)
                 mpScene->TryToAddPopup(38, new SpecialOfferPopupData(offer, false), true);
         }
     }
-    if (!tutorialPlayed(44) && player->miLevel == 2)
+    if (!tutorialPlayed(44) && player->Level == 2)
         requestTutorial(mpScene, 44);
 }
 

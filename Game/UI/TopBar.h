@@ -53,7 +53,8 @@ struct TopBarHooks
     std::function<bool(VillageDefinition* village)> allowsWorkers;
     std::function<bool(KVScene* villageScene)> isVillageEditing;
     std::function<void(KVScene* villageScene)> saveVillage;
-    std::function<void()> saveProfile; // inside the save transaction with the village
+    // The profile's experience pool by default; answers 0 to 3 as the profile does.
+    std::function<int(float step)> advanceExperience;
 
     // Scene exits; the builders return the transition to run.
     std::function<bool(KVScene* scene)> isBoardScene;
@@ -111,6 +112,8 @@ public:
     void RegisterEvents() override;
 
     void Refresh(int mask, bool animated);
+    // Recorded in the lifecycle log, then passed to the current bar when there is one.
+    static void RefreshCurrent(int mask, bool animated);
     void RefreshAll(bool animated) { Refresh(-1, animated); }
     void RefreshCurrency(CurrencyType currency, bool animated);
     void PrepareTooltips();

@@ -207,15 +207,15 @@ TEST_F(TopBarTest, DestroyingAnOlderBarLeavesTheNewerCurrent)
 
 TEST_F(TopBarTest, RefreshMaskUpdatesOnlyItsParts)
 {
-    player().miGold = 7;
-    player().miGold2 = 5;
-    player().miRunes = 3;
-    player().miInfluence = 9;
-    player().miLevel = 4;
-    player().muExpLevelStart = 100;
-    player().muExpNextLevel = 300;
-    player().muExpCurrent = 150;
-    player().mfExperienceBonus = 0.259f;
+    player().Gold = 7;
+    player().miGoldAdjustment = 5;
+    player().Runes = 3;
+    player().Influence = 9;
+    player().Level = 4;
+    player().miCurrentLevelExperience = 100;
+    player().miNextLevelExperience = 300;
+    player().ExpCurrent = 150;
+    player().AddBonusExperience(0.259);
     TopBar* bar = makeBar(1, &_village);
     const std::string coins = text(bar->mpCoinsLabel);
     const std::string level = text(bar->mpLevelLabel);
@@ -247,7 +247,7 @@ TEST_F(TopBarTest, RefreshMaskUpdatesOnlyItsParts)
 
     bar->Refresh(0x10, false); // level as at creation
     EXPECT_EQ(text(bar->mpLevelLabel), level);
-    player().miLevel = 5;
+    player().Level = 5;
     bar->Refresh(0x10, false);
     EXPECT_EQ(text(bar->mpLevelLabel), "5");
 
@@ -273,9 +273,9 @@ TEST_F(TopBarTest, ExperienceSpanEdgesNeverDivideByZeroOrWrap)
     TopBar* bar = makeBar(1, &_village);
     for (const Case& c : cases)
     {
-        player().muExpCurrent = c.current;
-        player().muExpLevelStart = c.start;
-        player().muExpNextLevel = c.next;
+        player().ExpCurrent = c.current;
+        player().miCurrentLevelExperience = c.start;
+        player().miNextLevelExperience = c.next;
         bar->Refresh(6, false);
         EXPECT_FLOAT_EQ(bar->GetExperiencePercentage(), c.percent) << c.current;
         EXPECT_EQ(text(bar->mpExperienceText), c.text) << c.current;
@@ -284,14 +284,14 @@ TEST_F(TopBarTest, ExperienceSpanEdgesNeverDivideByZeroOrWrap)
 
 TEST_F(TopBarTest, AJustUnlockedGroupAppearsWithOneLargeBurst)
 {
-    player().mbGoldUnlocked = false;
+    player().GoldUnlocked = false;
     TopBar* bar = makeBar(2);
     engine::Node* coins = bar->GetGroup(TopBar::kCoinsGroup);
     EXPECT_FALSE(coins->isVisible());
     bar->Refresh(0x01, true);
     EXPECT_FALSE(coins->isVisible());
     const auto children = coins->getChildrenCount();
-    player().mbGoldUnlocked = true;
+    player().GoldUnlocked = true;
     bar->Refresh(0x01, true);
     EXPECT_TRUE(coins->isVisible());
     ASSERT_EQ(coins->getChildrenCount(), children + 1);
@@ -331,12 +331,12 @@ TEST_F(TopBarTest, PlusButtonsPostTheirShopsOrGrant)
     EXPECT_EQ(recorder.types(), (std::vector<int>{250, 250, 319, 250}));
 
     bar->mpInfluencePlus->activate();
-    EXPECT_EQ(player().miInfluence, 100);
+    EXPECT_EQ(player().GetInfluence(), 100);
     EXPECT_EQ(text(bar->mpInfluenceLabel), "100");
     for (std::uint32_t expected : {100u, 300u, 600u})
     {
         bar->mpExperienceGiftPlus->activate();
-        EXPECT_EQ(player().muExpCurrent, expected);
+        EXPECT_EQ(player().ExpCurrent, expected);
     }
 
     TopBar* sceneless = TopBar::create(nullptr, nullptr, 2);
@@ -346,7 +346,7 @@ TEST_F(TopBarTest, PlusButtonsPostTheirShopsOrGrant)
 
 TEST_F(TopBarTest, ShopPlusButtonsFollowInAppsButInfluenceDoesNot)
 {
-    player().mbInAppsUnlocked = false;
+    player().InAppsUnlocked = false;
     TopBar* bar = makeBar(1, &_village);
     for (engine::MenuItemSprite* plus : {bar->mpCoinsPlus, bar->mpRunesPlus, bar->mpExperiencePlus})
     {
@@ -354,7 +354,7 @@ TEST_F(TopBarTest, ShopPlusButtonsFollowInAppsButInfluenceDoesNot)
         EXPECT_FALSE(plus->isVisible());
     }
     EXPECT_TRUE(bar->mpInfluencePlus->isEnabled());
-    player().mbInAppsUnlocked = true;
+    player().InAppsUnlocked = true;
     bar->Refresh(0x01 | 0x20 | 0x02, false);
     for (engine::MenuItemSprite* plus : {bar->mpCoinsPlus, bar->mpRunesPlus, bar->mpExperiencePlus})
         EXPECT_TRUE(plus->isEnabled() && plus->isVisible());
@@ -426,12 +426,12 @@ TEST_F(TopBarTest, APopupReShownAfterATemporaryHideLeavesNoRaisedGroups)
 TEST_F(TopBarTest, RefreshEventsCarryTheirMasks)
 {
     TopBar* bar = makeBar(1, &_village);
-    player().miGold = 40;
+    player().Gold = 40;
     send(kMRWEventUpdateTopBar, new ActionIntBoolData(0x01, false));
     EXPECT_EQ(text(bar->mpCoinsLabel), "40");
-    player().miRunes = 8;
-    player().muExpCurrent = 50;
-    player().muExpNextLevel = 100;
+    player().Runes = 8;
+    player().ExpCurrent = 50;
+    player().miNextLevelExperience = 100;
     send(kMRWEventLockInAppsButton);
     EXPECT_EQ(text(bar->mpRunesLabel), "8");
     EXPECT_EQ(text(bar->mpExperienceText), "50/100");
@@ -463,7 +463,14 @@ protected:
         TopBarHooks hooks;
         hooks.isVillageScene = [](KVScene*) { return true; };
         hooks.isVillageEditing = [this](KVScene*) { return editing; };
-        hooks.saveProfile = [this] { saves.push_back("profile"); };
+        hooks.advanceExperience = [this](float step) {
+            amounts.push_back(step);
+            if (answers.empty())
+                return 0;
+            const int answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        };
         hooks.saveVillage = [this](KVScene*) { saves.push_back("village"); };
         hooks.getUnseenSpecialOffers = [this] { return offers; };
         TopBar::SetHooks(hooks);
@@ -478,13 +485,15 @@ protected:
     std::vector<std::string> saves;
     std::vector<InAppDefinition*> offers;
     std::vector<int> queued;
+    std::vector<int> answers; // one per frame, then 0
+    std::vector<float> amounts;
 };
 
 TEST_F(TopBarFlowTest, AnswersMoveTheBarFrameByFrame)
 {
-    player().muExpNextLevel = 100;
-    player().muExpCurrent = 10;
-    player().mvAdvanceExperienceAnswers = {1, 1, 0};
+    player().miNextLevelExperience = 100;
+    player().ExpCurrent = 10;
+    answers = {1, 1, 0};
     tick(0.02f);
     EXPECT_TRUE(playing(42));
     EXPECT_EQ(text(bar->mpExperienceText), "10/100");
@@ -494,13 +503,13 @@ TEST_F(TopBarFlowTest, AnswersMoveTheBarFrameByFrame)
     EXPECT_TRUE(bar->IsRefreshPending());
 
     editing = true;
-    const auto calls = player().mvAdvanceExperienceAmounts.size();
+    const auto calls = amounts.size();
     tick(0.02f);
-    EXPECT_EQ(player().mvAdvanceExperienceAmounts.size(), calls);
+    EXPECT_EQ(amounts.size(), calls);
     EXPECT_TRUE(bar->IsRefreshPending());
     editing = false;
 
-    player().mvAdvanceExperienceAnswers = {3};
+    answers = {3};
     tick(0.02f);
     EXPECT_FLOAT_EQ(bar->GetExperiencePercentage(), 100.0f);
     EXPECT_FALSE(bar->mpExperienceText->isVisible());
@@ -514,9 +523,9 @@ TEST_F(TopBarFlowTest, ALevelUpSavesOnceAndQueuesLevelUpBeforeEachOffer)
     addFakeRow(20); // something on top so that the level-up queues
     ASSERT_TRUE(_scene->TryToAddPopup(20, nullptr, false));
     runFor(0.6f);
-    player().mvAdvanceExperienceAnswers = {2};
+    answers = {2};
     bar->update(0.02f);
-    EXPECT_EQ(saves, (std::vector<std::string>{"profile", "village"}));
+    EXPECT_EQ(saves, (std::vector<std::string>{"village"}));
     EXPECT_FALSE(bar->IsRefreshPending());
     EXPECT_FALSE(playing(42));
     EXPECT_TRUE(_scene->IsPopupQueued(6));
@@ -534,20 +543,20 @@ TEST_F(TopBarFlowTest, ALockedBarWithAnEmptyPoolQueuesTheEndOnce)
         return creation;
     });
     bar->LockBackButton();
-    player().mfExpPool = 0;
+    player().ExpPool = 0;
     bar->update(0.02f);
     bar->update(0.02f);
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(bar->IsRefreshPending());
-    EXPECT_TRUE(player().mvAdvanceExperienceAmounts.empty());
+    EXPECT_TRUE(amounts.empty());
 
-    player().mfExpPool = 40;
+    player().ExpPool = 40;
     bar->UnlockBackButton();
     bar->LockBackButton();
-    player().mvAdvanceExperienceAnswers = {1};
+    answers = {1};
     bar->update(0.02f);
-    ASSERT_EQ(player().mvAdvanceExperienceAmounts.size(), 1u);
-    EXPECT_FLOAT_EQ(player().mvAdvanceExperienceAmounts[0], 40.0f);
+    ASSERT_EQ(amounts.size(), 1u);
+    EXPECT_FLOAT_EQ(amounts[0], 40.0f);
 }
 
 TEST_F(TopBarFlowTest, AShopOrAlmanacOpenClearsPending)
