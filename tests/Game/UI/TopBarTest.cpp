@@ -18,6 +18,7 @@
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Progress/Profile.h"
 #include "Foundation/LocalisationManager.h"
+#include "support/BareSave.h"
 #include "support/RunningScene.h"
 
 #include "core/Director.h"
@@ -52,6 +53,7 @@ protected:
     {
         SceneStage::SetUp();
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
+        _save = std::make_unique<testsupport::BareSave>();
         Profile::Create();
         AudioManager::Create();
         for (int sound : {1, 21, 42, 99})
@@ -66,6 +68,7 @@ protected:
         MRWSimpleAudioEngine::end();
         MRWAudioPlayerIOS::PurgeSharedManager();
         Profile::Destroy();
+        _save.reset();
     }
 
     TopBar* makeBar(int mode, VillageDefinition* village = nullptr)
@@ -111,6 +114,7 @@ protected:
     }
     static std::string text(engine::Label* label) { return label->getString(); }
 
+    std::unique_ptr<testsupport::BareSave> _save;
     FakeScene* _scene = nullptr;
     VillageDefinition _village{2};
 };
@@ -333,11 +337,13 @@ TEST_F(TopBarTest, PlusButtonsPostTheirShopsOrGrant)
     bar->mpInfluencePlus->activate();
     EXPECT_EQ(player().GetInfluence(), 100);
     EXPECT_EQ(text(bar->mpInfluenceLabel), "100");
-    for (std::uint32_t expected : {100u, 300u, 600u})
+    player().mpActiveVillage = &_village;
+    for (unsigned expected : {100u, 300u, 600u})
     {
         bar->mpExperienceGiftPlus->activate();
-        EXPECT_EQ(player().ExpCurrent, expected);
+        EXPECT_EQ(player().ExpPool, expected);
     }
+    player().mpActiveVillage = nullptr;
 
     TopBar* sceneless = TopBar::create(nullptr, nullptr, 2);
     sceneless->mpCoinsPlus->activate();
