@@ -17,6 +17,9 @@
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Progress/Profile.h"
+#include "Tutorial/FingerPointer.h"
+#include "UI/MathHelper.h"
+#include "math/Rect.h"
 #include "Foundation/LocalisationManager.h"
 #include "support/BareSave.h"
 #include "support/RunningScene.h"
@@ -30,6 +33,7 @@
 #include "text/Label.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -62,8 +66,8 @@ protected:
     }
     void TearDown() override
     {
-        SceneStage::TearDown();
         TopBar::SetHooks({});
+        SceneStage::TearDown();
         AudioManager::Destroy();
         MRWSimpleAudioEngine::end();
         MRWAudioPlayerIOS::PurgeSharedManager();
@@ -669,4 +673,89 @@ TEST_F(TopBarBackTest, EachSceneLeavesOneStepUp)
         EXPECT_EQ(exits, c.exits) << c.kind;
         EXPECT_TRUE(playing(1));
     }
+}
+
+TEST_F(TopBarTest, TooltipsAreRegisteredOnceForVisiblePartsAndDroppedWhenHidden)
+{
+    std::map<int, TopBarTooltip> registered;
+    std::vector<int> unregistered;
+    TopBarHooks hooks;
+    hooks.isTooltipRegistered = [&](int id) { return registered.count(id) > 0; };
+    hooks.registerTooltip = [&](const TopBarTooltip& tooltip) { registered[tooltip.id] = tooltip; };
+    hooks.unregisterTooltip = [&](int id) {
+        unregistered.push_back(id);
+        registered.erase(id);
+    };
+    bool early = true;
+    hooks.isEarlyGame = [&] { return early; };
+    TopBar::SetHooks(hooks);
+    player().InfluenceUnlocked = false;
+    TopBar* bar = makeBar(1, &_village);
+    EXPECT_EQ(registered.size(), 2u); // workers and experience; influence is hidden
+    EXPECT_EQ(registered.count(1), 0u);
+
+    const TopBarTooltip& workers = registered.at(2);
+    EXPECT_EQ(workers.directions, (std::vector<int>{2, 3, 1, 0}));
+    engine::Rect expected(bar->mpWorkersBar->getBoundingBox().origin.x, bar->mpWorkersBar->getBoundingBox().origin.y,
+                          bar->mpWorkersBar->getContentSize().width +
+                              bar->mpWorkersIcon->getContentSize().width / 2,
+                          bar->mpWorkersIcon->getContentSize().height);
+    ConvertRectToWorldSpace(bar->mpWorkersBar, expected);
+    EXPECT_FLOAT_EQ(workers.x, expected.origin.x);
+    EXPECT_FLOAT_EQ(workers.y, expected.origin.y);
+    EXPECT_FLOAT_EQ(workers.width, expected.size.width);
+    EXPECT_FLOAT_EQ(workers.height, expected.size.height);
+    EXPECT_EQ(registered.at(3).extraNode, nullptr); // no timed bonus running
+
+    player().InfluenceUnlocked = true;
+    bar->Refresh(0x40, false); // the group appears and registers its tooltip
+    ASSERT_EQ(registered.count(1), 1u);
+    auto key = [](const char* name) { return LocalisationManager::GetInstance()->GetString(name); };
+    EXPECT_EQ(registered.at(1).firstLine(), key("tooltip_influence_1_1"));
+    early = false;
+    EXPECT_EQ(registered.at(1).firstLine(), key("tooltip_influence_2_1"));
+
+    bar->setVisible(false);
+    EXPECT_TRUE(registered.empty());
+    EXPECT_EQ(unregistered, (std::vector<int>{1, 2, 3}));
+    TopBar::SetHooks({}); // the bar outlives the recorders
+}
+
+TEST_F(TopBarTest, InfluencePointerSitsAtTheIconAndFades)
+{
+    TopBar* bar = makeBar(1, &_village);
+    EXPECT_FALSE(bar->HasInfluencePointer());
+    bar->ShowInfluencePointer();
+    ASSERT_TRUE(bar->HasInfluencePointer());
+    engine::Node* pointer = _scene->getChildByTag(TopBar::kInfluencePointerTag);
+    EXPECT_EQ(pointer->getLocalZOrder(), 2147483647);
+    EXPECT_TRUE(pointer->getPosition().equals(bar->GetInfluenceIconWorldPosition() + Vec2(-5, 0)));
+    runFor(0.5f);
+    EXPECT_EQ(pointer->getOpacity(), 255);
+    bar->HideInfluencePointer();
+    EXPECT_EQ(static_cast<FingerPointer*>(pointer)->getHand()->getNumberOfRunningActions(), 1);
+    bar->RemoveInfluencePointer();
+    EXPECT_FALSE(bar->HasInfluencePointer());
+}
+
+TEST_F(TopBarTest, TimedBonusSwapsTheFillOnlyInAVillage)
+{
+    TopBarHooks hooks;
+    bool village = false;
+    hooks.isVillageScene = [&](KVScene*) { return village; };
+    TopBar::SetHooks(hooks);
+    TopBar* bar = makeBar(1, &_village);
+    ASSERT_NE(bar->mpBonusLabel, nullptr);
+    send(kMRWEventXPBonusAdded);
+    EXPECT_NE(bar->mpBonusLabel, nullptr);
+    village = true;
+    send(kMRWEventXPBonusAdded);
+    EXPECT_EQ(bar->mpBonusLabel, nullptr);
+    ASSERT_NE(bar->mpBonusStar, nullptr);
+    EXPECT_EQ(text(bar->mpX2Label), "x2");
+    send(kMRWEventXPBonusFinished);
+    EXPECT_EQ(bar->mpBonusStar, nullptr);
+    EXPECT_EQ(bar->mpX2Label, nullptr);
+    EXPECT_NE(bar->mpBonusLabel, nullptr);
+    TopBar::SetHooks({});
 }
