@@ -25,7 +25,6 @@
 #include "support/RunningScene.h"
 
 #include "core/Director.h"
-#include "platform/GLView.h"
 #include "scene/MenuItemSprite.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"
@@ -87,16 +86,6 @@ protected:
     static void send(MRWEventType type, IMRWEventData* data = nullptr)
     {
         sendEvent(new MRWEvent("test", type, data));
-    }
-    // A press through the view at a node's centre.
-    static void press(engine::Node* node)
-    {
-        const Vec2 world = node->convertToWorldSpace(Vec2(node->getContentSize().width / 2,
-                                                          node->getContentSize().height / 2));
-        std::intptr_t id = 1;
-        float x = world.x, y = kViewSize - world.y;
-        engine::Director::getInstance()->getOpenGLView()->handleTouchesBegin(1, &id, &x, &y);
-        engine::Director::getInstance()->getOpenGLView()->handleTouchesEnd(1, &id, &x, &y);
     }
     // A popup of the type registered on the scene at the next popup z order, announced as the
     // scene announces it; close() takes it off and announces its destruction.
@@ -487,14 +476,12 @@ protected:
         for (KVPopupType type : {1, 6, 11, 17, 38})
             addFakeRow(type);
         bar = makeBar(1, &_village);
-        queued.clear();
     }
 
     TopBar* bar = nullptr;
     bool editing = false;
     std::vector<std::string> saves;
     std::vector<InAppDefinition*> offers;
-    std::vector<int> queued;
     std::vector<int> answers; // one per frame, then 0
     std::vector<float> amounts;
 };
