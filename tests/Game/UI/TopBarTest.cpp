@@ -12,6 +12,7 @@
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
+#include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
@@ -304,11 +305,11 @@ TEST_F(TopBarTest, PlusButtonsPostTheirShopsOrGrant)
     EventRecorder recorder({kMRWEventShowPopupForCurrency, kMRWEventHideTopBarTooltips});
     recorder.RegisterForEvents();
     std::vector<Touched> shops;
-    runOnEvent(kMRWEventShowPopupForCurrency, [&](const MRWEvent& event) {
+    std::unique_ptr<MRWEventListenerFunctional> shopListener(runOnEvent(kMRWEventShowPopupForCurrency, [&](const MRWEvent& event) {
         const auto* data = dynamic_cast<const ActionIntStringData*>(event.GetData());
         shops.push_back({data->miValue, data->msText});
         return false;
-    });
+    }));
     TopBar* bar = makeBar(1, &_village);
     bar->mpCoinsPlus->activate();
     EXPECT_TRUE(playing(1));
