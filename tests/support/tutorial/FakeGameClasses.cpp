@@ -3,6 +3,7 @@
 
 #include "support/tutorial/TutorialHarness.h"
 
+#include "Board/Board.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/DialogDefinition.h"
@@ -11,12 +12,17 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Kingdom/KingdomScene.h"
+#include "Kingdom/MainMenuScene.h"
+#include "Progress/Profile.h"
 #include "Tutorial/DisplayDialogNotifData.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
+#include "UI/TopBar.h"
+#include "platform/FileUtilsApple.h"
+#include "scene/SpriteFrameCache.h"
 #include "Village/VillageScene.h"
 
 #include "core/Director.h"
@@ -99,6 +105,18 @@ public:
         return acceptOrRecordRefusal(this, type, queueIfRefused);
     }
 };
+
+// The real stand-in, without the start-up stages it runs on entry.
+class QuietMainMenuScene : public MainMenuScene
+{
+public:
+    void onEnterTransitionDidFinish() override { KVScene::onEnterTransitionDidFinish(); }
+};
+
+void recordProfile(std::string name, std::vector<std::int32_t> args = {})
+{
+    support::profileCalls().push_back({std::move(name), std::move(args), nullptr, nullptr});
+}
 
 class FakePopup : public KVPopup
 {
@@ -221,6 +239,49 @@ BoardScene* createBoardScene(VillageDefinition* village, std::int32_t boardKind)
     sceneState(scene).village = village;
     sceneState(scene).boardKind = boardKind;
     return scene;
+}
+
+MainMenuScene* createMainMenuScene()
+{
+    auto* scene = new QuietMainMenuScene();
+    ENGINE_ASSERT(static_cast<KVScene*>(scene)->init() && "fake scenes need a director");
+    scene->autorelease();
+    return scene;
+}
+
+TopBar* addTopBar(KVScene* scene)
+{
+    engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
+    const std::string bundle = files->getBundlePath();
+    files->setBundlePath(KV2_SOURCE_DIR "/Resources");
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
+    files->setBundlePath(bundle);
+    scene->CreateTopBar(0, nullptr);
+    return scene->GetTopBar();
+}
+
+engine::Node* addBottomBar(KVScene* scene)
+{
+    const KVSceneHooks saved = KVScene::GetHooks();
+    KVSceneHooks hooks = saved;
+    hooks.createBottomMenuBar = [](KVScene*, VillageDefinition*, LandDefinition*, int) -> engine::Node* {
+        return engine::Node::create();
+    };
+    KVScene::SetHooks(hooks);
+    scene->CreateBottomMenuBar(0, nullptr, nullptr);
+    KVScene::SetHooks(saved);
+    return scene->GetBottomMenuBar();
+}
+
+std::vector<HookCall>& profileCalls()
+{
+    static std::vector<HookCall> calls;
+    return calls;
+}
+
+void forgetProfileCalls()
+{
+    profileCalls().clear();
 }
 
 KVPopup* openPopup(KVScene* scene, KVPopupType type)
@@ -394,6 +455,12 @@ void VillageScene::ConstructWholeVillage()
     record(this, "ConstructWholeVillage");
 }
 
+std::string VillageScene::PrepareSceneScreenshot()
+{
+    record(this, "PrepareSceneScreenshot");
+    return std::string();
+}
+
 void VillageScene::HideUI()
 {
     record(this, "HideUI");
@@ -427,6 +494,11 @@ std::int32_t BoardScene::GetBoardKind()
 std::int32_t BoardScene::GetRememberedPieceId()
 {
     return support::sceneState(this).rememberedPieceId;
+}
+
+Board* BoardScene::GetBoard()
+{
+    return support::sceneState(this).board;
 }
 
 void BoardScene::ToggleAutoplay()
@@ -488,6 +560,12 @@ void KingdomScene::TryToBuildNextCastle()
     record(this, "TryToBuildNextCastle");
 }
 
+std::string KingdomScene::PrepareSceneScreenshot()
+{
+    record(this, "PrepareSceneScreenshot");
+    return std::string();
+}
+
 void KingdomScene::HideUI()
 {
     record(this, "HideUI");
@@ -496,6 +574,28 @@ void KingdomScene::HideUI()
 void KingdomScene::ShowUI()
 {
     record(this, "ShowUI");
+}
+
+// Profile
+
+void Profile::SpeedUpDailyReward()
+{
+    recordProfile("SpeedUpDailyReward");
+}
+
+void Profile::CollectRandomCollectionItem()
+{
+    recordProfile("CollectRandomCollectionItem");
+}
+
+void Profile::SetResourceGatheringBoost(bool enabled)
+{
+    recordProfile("SetResourceGatheringBoost", {enabled ? 1 : 0});
+}
+
+void Profile::UnlockAllCrests()
+{
+    recordProfile("UnlockAllCrests");
 }
 
 // Banners
