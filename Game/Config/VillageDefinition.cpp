@@ -171,7 +171,7 @@ void VillageDefinition::ChangeResourceQuantity(int resourceId, int by, bool send
     {
         const int before = profile->GetInfluence();
         profile->AddInfluence(by, false);
-        TopBar::Refresh(64, false);
+        TopBar::RefreshCurrent(64, false);
         if (sendEvent)
             postResourceCountChanged(resourceId, profile->GetInfluence(), before);
         return;

@@ -5,6 +5,7 @@
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/MainMenuScene.h"
 #include "UI/KVScene.h"
+#include "UI/TopBar.h"
 #include "Village/VillageScene.h"
 
 #include "core/Director.h"

@@ -1388,7 +1388,7 @@ bool Profile::SpendCurrency(int type, int amount)
     default:
         return true;
     }
-    TopBar::Refresh(mask, true);
+    TopBar::RefreshCurrent(mask, true);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "UI/KVScene.h"
+#include "UI/TopBar.h"
 
 #include "UI/BoardFinishedData.h"
 #include "UI/ChestOpenedPopupData.h"
@@ -390,15 +391,14 @@ int KVScene::GetSceneSoundId()
 
 void KVScene::CreateTopBar(int mode, VillageDefinition* village)
 {
-    if (mpTopBar != nullptr || !hooks().createTopBar)
+    if (mpTopBar != nullptr)
         return;
-    mpTopBar = hooks().createTopBar(this, village, mode);
+    mpTopBar = TopBar::create(this, village, mode);
     if (mpTopBar == nullptr)
         return;
     mpTopBar->setPosition(engine::Vec2(0, 0));
     mpHudLayer->addChild(mpTopBar, kBarZOrder, kTopBarTag);
-    if (hooks().prepareTopBarTooltips)
-        hooks().prepareTopBarTooltips(mpTopBar);
+    mpTopBar->PrepareTooltips();
 }
 
 void KVScene::CreateBottomMenuBar(int mode, VillageDefinition* village, LandDefinition* land)

@@ -25,6 +25,7 @@ class LayerColor;
 class KVPopup;
 class LandDefinition;
 class PopupData;
+class TopBar;
 class VillageDefinition;
 
 // Base of every game screen. It holds the HUD (bars, popups, the shadow overlay), the open popups
@@ -132,7 +133,7 @@ public:
 
     void SetNotificationsAllowed(bool allowed);
 
-    engine::Node* GetTopBar() const { return mpTopBar; }
+    TopBar* GetTopBar() const { return mpTopBar; }
     engine::Node* GetBottomMenuBar() const { return mpBottomMenuBar; }
     engine::Node* GetHudLayer() const { return mpHudLayer; }
     engine::LayerColor* GetShadowOverlay() const { return mpShadowOverlay; }
@@ -169,7 +170,7 @@ private:
     void TryToPlaySpecialOfferTutorial(KVPopup* closingOffer);
 
     engine::EventListenerKeyboard* mpKeyboardListener = nullptr; // the dispatcher's, bound to the scene
-    engine::Node* mpTopBar = nullptr;                              // a HUD child
+    TopBar* mpTopBar = nullptr;                                    // a HUD child
     engine::Node* mpBottomMenuBar = nullptr;                       // a HUD child
     engine::Node* mpHudLayer;
     std::vector<KVPopup*> mvOpenPopups; // registration order; the last is on top; HUD children

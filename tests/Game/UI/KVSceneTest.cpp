@@ -2,6 +2,7 @@
 
 #include "UI/InAppConfirmationPopupData.h"
 #include "UI/SpecialOfferPopupData.h"
+#include "UI/TopBar.h"
 #include "UI/VillagePopupData.h"
 #include "UI/WhatsNewPopupData.h"
 
@@ -116,13 +117,8 @@ TEST_F(KVSceneTest, OverlayDarkensWhatLiesBelowIt)
 
 TEST_F(KVSceneTest, EachBarIsMadeOnceAndPlacedOnTheHud)
 {
-    int topBars = 0, bottomBars = 0, tooltips = 0;
+    int bottomBars = 0;
     KVSceneHooks hooks;
-    hooks.createTopBar = [&](KVScene*, VillageDefinition*, int) {
-        ++topBars;
-        return engine::Node::create();
-    };
-    hooks.prepareTopBarTooltips = [&](engine::Node*) { ++tooltips; };
     hooks.createBottomMenuBar = [&](KVScene*, VillageDefinition*, LandDefinition*, int) {
         ++bottomBars;
         engine::Node* bar = engine::Node::create();
@@ -133,14 +129,12 @@ TEST_F(KVSceneTest, EachBarIsMadeOnceAndPlacedOnTheHud)
     FakeScene* scene = runFakeScene();
 
     scene->CreateTopBar(1, aVillage());
-    engine::Node* top = scene->GetTopBar();
+    TopBar* top = scene->GetTopBar();
     scene->CreateTopBar(1, aVillage());
     scene->CreateBottomMenuBar(1, aVillage(), nullptr);
     engine::Node* bottom = scene->GetBottomMenuBar();
     scene->CreateBottomMenuBar(1, aVillage(), nullptr);
 
-    EXPECT_EQ(topBars, 1);
-    EXPECT_EQ(tooltips, 1);
     EXPECT_EQ(bottomBars, 1);
     ASSERT_NE(top, nullptr);
     ASSERT_NE(bottom, nullptr);
