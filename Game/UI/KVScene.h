@@ -22,6 +22,7 @@ class EventListenerKeyboard;
 class LayerColor;
 }
 
+class BottomMenuBar;
 class KVPopup;
 class LandDefinition;
 class PopupData;
@@ -129,7 +130,7 @@ public:
     void SetNotificationsAllowed(bool allowed);
 
     engine::Node* GetTopBar() const { return mpTopBar; }
-    engine::Node* GetBottomMenuBar() const { return mpBottomMenuBar; }
+    BottomMenuBar* GetBottomMenuBar() const { return mpBottomMenuBar; }
     engine::Node* GetHudLayer() const { return mpHudLayer; }
     engine::LayerColor* GetShadowOverlay() const { return mpShadowOverlay; }
     int GetShadowOverlayUsers() const { return miShadowOverlayUsers; }
@@ -166,7 +167,7 @@ private:
 
     engine::EventListenerKeyboard* mpKeyboardListener = nullptr; // the dispatcher's, bound to the scene
     engine::Node* mpTopBar = nullptr;                              // a HUD child
-    engine::Node* mpBottomMenuBar = nullptr;                       // a HUD child
+    BottomMenuBar* mpBottomMenuBar = nullptr;                      // a HUD child
     engine::Node* mpHudLayer;
     std::vector<KVPopup*> mvOpenPopups; // registration order; the last is on top; HUD children
     std::deque<QueuedPopup> mdQueuedPopups;

@@ -1,5 +1,6 @@
 #include "SceneStage.h"
 
+#include "UI/BottomMenuBar.h"
 #include "UI/InAppConfirmationPopupData.h"
 #include "UI/SpecialOfferPopupData.h"
 #include "UI/VillagePopupData.h"
@@ -116,19 +117,13 @@ TEST_F(KVSceneTest, OverlayDarkensWhatLiesBelowIt)
 
 TEST_F(KVSceneTest, EachBarIsMadeOnceAndPlacedOnTheHud)
 {
-    int topBars = 0, bottomBars = 0, tooltips = 0;
+    int topBars = 0, tooltips = 0;
     KVSceneHooks hooks;
     hooks.createTopBar = [&](KVScene*, VillageDefinition*, int) {
         ++topBars;
         return engine::Node::create();
     };
     hooks.prepareTopBarTooltips = [&](engine::Node*) { ++tooltips; };
-    hooks.createBottomMenuBar = [&](KVScene*, VillageDefinition*, LandDefinition*, int) {
-        ++bottomBars;
-        engine::Node* bar = engine::Node::create();
-        bar->setContentSize(engine::Size(100, 20));
-        return bar;
-    };
     KVScene::SetHooks(hooks);
     FakeScene* scene = runFakeScene();
 
@@ -136,12 +131,11 @@ TEST_F(KVSceneTest, EachBarIsMadeOnceAndPlacedOnTheHud)
     engine::Node* top = scene->GetTopBar();
     scene->CreateTopBar(1, aVillage());
     scene->CreateBottomMenuBar(1, aVillage(), nullptr);
-    engine::Node* bottom = scene->GetBottomMenuBar();
+    BottomMenuBar* bottom = scene->GetBottomMenuBar();
     scene->CreateBottomMenuBar(1, aVillage(), nullptr);
 
     EXPECT_EQ(topBars, 1);
     EXPECT_EQ(tooltips, 1);
-    EXPECT_EQ(bottomBars, 1);
     ASSERT_NE(top, nullptr);
     ASSERT_NE(bottom, nullptr);
     EXPECT_EQ(scene->GetTopBar(), top);
@@ -150,7 +144,8 @@ TEST_F(KVSceneTest, EachBarIsMadeOnceAndPlacedOnTheHud)
     EXPECT_TRUE(top->getPosition().equals(Vec2(0, 0)));
     EXPECT_EQ(bottom->getParent(), scene);
     EXPECT_EQ(bottom->getLocalZOrder(), 30);
-    EXPECT_TRUE(bottom->getPosition().equals(Vec2((kViewSize - 100) / 2.0f, 0)));
+    EXPECT_EQ(scene->GetBottomMenuBar(), bottom);
+    EXPECT_TRUE(bottom->getPosition().equals(Vec2(0, 0)));
 }
 
 TEST_F(KVSceneTest, OverlayHideRulesForTimedHidesAndRelease)
