@@ -635,6 +635,9 @@ void BottomMenuBar::Hide()
         mpFingerPointer->setVisible(false);
     runAction(Sequence::create(EaseIn::create(MoveBy::create(kSlideDuration, Vec2(0, -kSlideDistance)), kSlideRate),
                                CallFunc::create([this]() {
+                                   // A Show since then wins: the bar must not end shown yet invisible.
+                                   if (miShowState != 3)
+                                       return;
                                    setVisible(false);
                                    miShowState = 2;
                                })));
@@ -649,7 +652,10 @@ void BottomMenuBar::Show()
         mpFingerPointer->setVisible(true);
     runAction(Sequence::create(CallFunc::create([this]() { setVisible(true); }),
                                EaseIn::create(MoveBy::create(kSlideDuration, Vec2(0, kSlideDistance)), kSlideRate),
-                               CallFunc::create([this]() { miShowState = 0; })));
+                               CallFunc::create([this]() {
+                                   if (miShowState == 1)
+                                       miShowState = 0;
+                               })));
 }
 
 Vec2 BottomMenuBar::GetAlmanacButtonWorldPosition() const
