@@ -678,3 +678,205 @@ TEST_F(BottomMenuBarTest, AlmanacNewsByView)
         EXPECT_EQ((c.withVillage ? withVillage : without)->AlmanacHasNews(), c.expected) << c.what;
     }
 }
+
+TEST_F(BottomMenuBarTest, BoingOnlyForNewBuildableEntities)
+{
+    world.villageState = 5; // no first-village pulsation in the way
+    makeBar(1, 1);
+    runFor(0.3f);
+    world.buildable = {{1, {11}}, {2, {21}}, {3, {31}}};
+    bar->RecordBuildableEntities();
+    bar->BoingAllButtons(false, true, true, true, true, false);
+    for (Node* button : {static_cast<Node*>(bar->GetBuildingsButton()), static_cast<Node*>(bar->GetWorkersButton()),
+                         static_cast<Node*>(bar->GetToolsButton())})
+        EXPECT_EQ(button->getNumberOfRunningActions(), 0);
+
+    // A level-up records without a boing.
+    world.buildable[1] = {11, 12};
+    send(kMRWEventPlayerLeveledUp);
+    runFor(0.3f);
+    EXPECT_EQ(BottomMenuBar::ssKnownBuildableBuildings, (std::set<int>{11, 12}));
+    bar->BoingAllButtons(false, true, true, true, true, false);
+    EXPECT_EQ(bar->GetBuildingsButton()->getNumberOfRunningActions(), 0);
+
+    // The sequence, sampled at the end of each step.
+    world.buildable[1] = {11, 12, 13};
+    bar->BoingAllButtons(false, true, false, false, false, false);
+    tick(0);
+    const std::vector<std::pair<float, float>> steps = {{0.06f, 1.6f}, {0.1f, 0.72f}, {0.1f, 1.28f}, {0.1f, 0.84f},
+                                                        {0.1f, 1.12f}, {0.1f, 0.92f}, {0.1f, 1.04f}};
+    for (const auto& [duration, scale] : steps)
+    {
+        tick(duration);
+        EXPECT_NEAR(bar->GetBuildingsButton()->getScale(), scale, 0.02f);
+    }
+    // Village 1 pulsates the button again afterwards.
+    tick(0.01f);
+    EXPECT_NE(bar->GetBuildingsButton()->getActionByTag(BottomMenuBar::kPulsateActionTag), nullptr);
+}
+
+TEST_F(BottomMenuBarTest, TheKingdomMapForgetsWhatWasKnown)
+{
+    world.buildable = {{1, {11}}, {3, {31}}};
+    BottomMenuBar::ssKnownBuildableBuildings = {11};
+    BottomMenuBar::ssKnownBuildableTools = {31};
+    makeBar(0);
+    bar->BoingAllButtons(false, true, true, true, true, false);
+    EXPECT_TRUE(BottomMenuBar::ssKnownBuildableBuildings.empty());
+    EXPECT_TRUE(BottomMenuBar::ssKnownBuildableTools.empty());
+
+    world.villageState = 5;
+    makeBar(1, 3);
+    runFor(0.3f);
+    bar->BoingAllButtons(false, true, true, true, true, false);
+    EXPECT_EQ(bar->GetBuildingsButton()->getNumberOfRunningActions(), 1);
+    EXPECT_EQ(bar->GetToolsButton()->getNumberOfRunningActions(), 1);
+}
+
+TEST_F(BottomMenuBarTest, ResearchablePuzzlesMarkTheResearchTab)
+{
+    makeBar(1, 1);
+    world.puzzles = {5, 6};
+    EXPECT_TRUE(bar->CheckNewResearchablePuzzles(false));
+    EXPECT_EQ((world.tabStates[{0, 3}]), 1);
+    EXPECT_FALSE(bar->CheckNewResearchablePuzzles(false)); // known now
+    world.puzzles.clear();
+    EXPECT_FALSE(bar->CheckNewResearchablePuzzles(false));
+    EXPECT_EQ((world.tabStates[{0, 3}]), 0);
+    world.tabFlags = {{1, 1}};
+    EXPECT_TRUE(bar->CheckNewResearchablePuzzles(true)); // nothing found: the news decide
+}
+
+TEST_F(BottomMenuBarTest, AlmanacAndStoreNotificationBadges)
+{
+    makeBar(1, 2);
+    Node* almanac = bar->GetAlmanacButton();
+    const auto badge = [](Node* button) { return button->getChildByTag(BottomMenuBar::kBadgeTag); };
+    // Created with the bar: the almanac's badge is the hidden new-entity one.
+    EXPECT_FALSE(badge(almanac)->isVisible());
+
+    world.almanacNews = 1;
+    send(kMRWEventAlmanacButtonStateChanged, new MRWEventData<bool>(true));
+    ASSERT_NE(badge(almanac), nullptr);
+    EXPECT_TRUE(badge(almanac)->isVisible());
+    EXPECT_TRUE(badge(almanac)->getPosition().equals(Vec2(0.3f * 20, 0.68f * 40)));
+    EXPECT_NE(badge(almanac)->getActionByTag(BottomMenuBar::kPulsateActionTag), nullptr);
+
+    world.almanacNews = 0;
+    send(kMRWEventAlmanacButtonStateChanged, new MRWEventData<bool>(true));
+    EXPECT_EQ(badge(almanac), nullptr);
+    world.almanacNews = 1;
+    send(kMRWEventAlmanacButtonStateChanged, new MRWEventData<bool>(true));
+    send(kMRWEventAlmanacButtonStateChanged, new MRWEventData<bool>(false));
+    EXPECT_EQ(badge(almanac), nullptr);
+
+    // Pulsating almanac: a true without news keeps the badge, and a new badge does not pulse.
+    world.tabFlags = {{1, 1}};
+    bar->TryToPulsateButtons();
+    send(kMRWEventAlmanacButtonStateChanged, new MRWEventData<bool>(true));
+    EXPECT_EQ(badge(almanac)->getActionByTag(BottomMenuBar::kPulsateActionTag), nullptr);
+    world.almanacNews = 0;
+    send(kMRWEventAlmanacButtonStateChanged, new MRWEventData<bool>(true));
+    EXPECT_NE(badge(almanac), nullptr);
+
+    // The store's badge follows 266 and the hiding of a special offer.
+    Node* store = bar->GetStoreButton();
+    badge(store)->removeFromParentAndCleanup(true);
+    world.unseenOffer = true;
+    send(kMRWEventRefreshInAppButton);
+    ASSERT_NE(badge(store), nullptr);
+    EXPECT_TRUE(badge(store)->isVisible());
+    world.unseenOffer = false;
+    sendPopupEvent(kMRWEventPopupWillHide, loosePopup(38));
+    EXPECT_EQ(badge(store), nullptr);
+}
+
+TEST_F(BottomMenuBarTest, SuggestedEntityLeadsTheNextShopTap)
+{
+    addShopRow();
+    world.entityTypes[40] = 1;
+    makeBar(1);
+    bar->SuggestBuyingEntity(40);
+    FingerPointer* pointer = bar->GetFingerPointer();
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(pointer->getParent(), bar->GetBuildingsButton());
+    EXPECT_EQ(pointer->getTag(), BottomMenuBar::kFingerPointerTag);
+    EXPECT_EQ(pointer->getLocalZOrder(), 6);
+
+    bar->setPosition(118, 0); // buildings at x 2 on screen
+    tap(5, 45);
+    ASSERT_EQ(shopRequests.size(), 1u);
+    EXPECT_EQ(shopRequests[0], std::make_pair(1, 40));
+
+    bar->RemoveFingerPointer();
+    EXPECT_EQ(bar->GetSuggestedEntityId(), -1);
+    EXPECT_EQ(bar->GetFingerPointer(), nullptr);
+    runFor(0.1f);
+    EXPECT_EQ(bar->GetBuildingsButton()->getChildByTag(BottomMenuBar::kFingerPointerTag), nullptr);
+}
+
+TEST_F(BottomMenuBarTest, ForcedAlmanacTakesEveryTouch)
+{
+    addShopRow();
+    addFakeRow(17);
+    makeBar(1);
+    bar->setPosition(118, 0); // buildings at x 2, the almanac at x 128 - 0 .. 138
+    bar->ForceClickingOnAlmanac();
+    ASSERT_NE(bar->GetTouchListener(), nullptr);
+    EXPECT_EQ(bar->GetFingerPointer()->getParent(), bar->GetAlmanacButton());
+
+    tap(5, 45);
+    EXPECT_TRUE(shopRequests.empty());
+    tap(122, 48);
+    EXPECT_NE(scene->GetPopupOfType(17), nullptr);
+
+    // Again while a popup is open: the new listener starts disabled.
+    bar->ForceClickingOnAlmanac();
+    EXPECT_FALSE(bar->GetTouchListener()->isEnabled());
+    bar->RemoveFingerPointer();
+    EXPECT_EQ(bar->GetTouchListener(), nullptr);
+
+    // The destructor removes a live listener.
+    bar->ForceClickingOnAlmanac();
+    makeBar(2);
+    support::drainAutoreleasePool();
+    tap(5, 45);
+}
+
+TEST_F(BottomMenuBarTest, TutorialMisuseStops)
+{
+    makeBar(1);
+    world.entityTypes[9] = 4;
+    EXPECT_DEATH(bar->SuggestBuyingEntity(9), "ForceBuildEntity unsupported entity type");
+}
+
+TEST_F(BottomMenuBarTest, ShareFinishedAndWorldPositions)
+{
+    makeBar(1);
+    Node* shot = Node::create();
+    scene->addChild(shot, 0, BottomMenuBar::kShareChildTag);
+    bar->GetShareButton()->setVisible(false);
+    EXPECT_EQ(BottomMenuBar::GetRunningSceneChildByFixedTag(), shot);
+    bar->OnShareFinished();
+    EXPECT_EQ(scene->getChildByTag(BottomMenuBar::kShareChildTag), nullptr);
+    EXPECT_TRUE(bar->GetShareButton()->isVisible());
+
+    bar->setPosition(5, 7);
+    // Buttons are 20 x 40 with their anchor in the middle.
+    EXPECT_TRUE(bar->GetAlmanacButtonWorldPosition().equals(Vec2(5 + 10, 7 + 48 - 20)));
+    EXPECT_TRUE(bar->GetMarketButtonWorldPosition().equals(Vec2(5 + 64 + 180, 7 + 45 - 20)));
+    EXPECT_TRUE(bar->GetToolsButtonWorldPosition(Vec2(1, 1)).equals(Vec2(5 + 64 + 60 + 10, 7 + 45 + 20)));
+    makeBar(2);
+    EXPECT_TRUE(bar->GetMarketButtonWorldPosition().equals(Vec2::ZERO));
+    EXPECT_TRUE(bar->GetToolsButtonWorldPosition(Vec2(0.5f, 0.5f)).equals(Vec2::ZERO));
+}
+
+TEST_F(BottomMenuBarTest, BoingAlmanacButtonBouncesIt)
+{
+    makeBar(2);
+    runFor(0.3f);
+    bar->BoingAlmanacButton();
+    EXPECT_EQ(bar->GetAlmanacButton()->getNumberOfRunningActions(), 1);
+    runFor(1.2f);
+    EXPECT_NEAR(bar->GetAlmanacButton()->getScale(), 1.0f, 0.01f);
+}
