@@ -13,7 +13,7 @@
 #include "scene/LayerColor.h"
 #include "textures/Image.h"
 
-#include "BenchContext.h"
+#include "BenchStage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,41 +26,9 @@ namespace {
 constexpr int WIDTH = 1137;
 constexpr int HEIGHT = 768;
 
-// An offscreen ES 2.0 context with a stencil buffer and the Director for the whole run.
-class Stage
+BenchStage& stage()
 {
-public:
-    Stage()
-    {
-        if (!_context.isValid())
-            return;
-        Configuration::getInstance()->gatherGPUInfo();
-        Director::createInstance();
-        Director* director = Director::getInstance();
-        director->setWindowSize(Size(WIDTH, HEIGHT));
-        director->getRenderer()->initGLView();
-        Mat4 projection;
-        Mat4::createOrthographicOffCenter(0, WIDTH, 0, HEIGHT, -1024, 1024, &projection);
-        director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
-        glViewport(0, 0, WIDTH, HEIGHT);
-    }
-    ~Stage()
-    {
-        if (!_context.isValid())
-            return;
-        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        DrawPrimitives::free();
-        Director::getInstance()->purgeDirector();
-    }
-    bool isValid() const { return _context.isValid(); }
-
-private:
-    BenchContext _context{WIDTH, HEIGHT, true};
-};
-
-Stage& stage()
-{
-    static Stage instance;
+    static BenchStage instance(WIDTH, HEIGHT, true);
     return instance;
 }
 

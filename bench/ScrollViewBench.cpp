@@ -10,7 +10,7 @@
 #include "ui/ListView.h"
 #include "ui/ScrollView.h"
 
-#include "BenchContext.h"
+#include "BenchStage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,37 +23,9 @@ constexpr int WIDTH = 320;
 constexpr int HEIGHT = 480;
 constexpr int COUNT = 1000;
 
-// Clipping views build a stencil when made, so they need a context and the director.
-class Stage
+BenchStage& stage()
 {
-public:
-    Stage()
-    {
-        if (!_context.isValid())
-            return;
-        Configuration::getInstance()->gatherGPUInfo();
-        Director::createInstance();
-        Director* director = Director::getInstance();
-        director->setWindowSize(Size(WIDTH, HEIGHT));
-        director->getRenderer()->initGLView();
-    }
-    ~Stage()
-    {
-        if (!_context.isValid())
-            return;
-        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        DrawPrimitives::free();
-        Director::getInstance()->purgeDirector();
-    }
-    bool isValid() const { return _context.isValid(); }
-
-private:
-    BenchContext _context{WIDTH, HEIGHT, true};
-};
-
-Stage& stage()
-{
-    static Stage instance;
+    static BenchStage instance(WIDTH, HEIGHT, true);
     return instance;
 }
 

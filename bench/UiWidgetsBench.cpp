@@ -13,7 +13,7 @@
 #include "ui/Button.h"
 #include "ui/Text.h"
 
-#include "BenchContext.h"
+#include "BenchStage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,41 +30,9 @@ namespace {
 constexpr int WIDTH = 640;
 constexpr int HEIGHT = 480;
 
-class Stage
+BenchStage& stage()
 {
-public:
-    Stage()
-    {
-        if (!_context.isValid())
-            return;
-        Configuration::getInstance()->gatherGPUInfo();
-        Director::createInstance();
-        Director* director = Director::getInstance();
-        director->setWindowSize(Size(WIDTH, HEIGHT));
-        director->getRenderer()->initGLView();
-        Mat4 projection;
-        Mat4::createOrthographicOffCenter(0, WIDTH, 0, HEIGHT, -1024, 1024, &projection);
-        director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
-        glViewport(0, 0, WIDTH, HEIGHT);
-    }
-    ~Stage()
-    {
-        if (!_context.isValid())
-            return;
-        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        SpriteFrameCache::destroyInstance();
-        DrawPrimitives::free();
-        Director::getInstance()->purgeDirector();
-    }
-    bool isValid() const { return _context.isValid(); }
-
-private:
-    BenchContext _context{WIDTH, HEIGHT};
-};
-
-Stage& stage()
-{
-    static Stage instance;
+    static BenchStage instance(WIDTH, HEIGHT, false);
     return instance;
 }
 

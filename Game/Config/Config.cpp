@@ -91,6 +91,8 @@ void Config::LoadDynamicConfigs()
 
 void Config::ClearDynamicConfigs()
 {
+    mmEndlessPresets.clear();
+    mmVillages.clear();
     mmBuildingsBySecondId.clear();
     mmBuildings.clear();
     mmWorkers.clear();

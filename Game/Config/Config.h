@@ -8,6 +8,7 @@
 #include "Config/CrestDefinition.h"
 #include "Config/DailyRewardDefinition.h"
 #include "Config/DialogDefinition.h"
+#include "Config/EndlessPresetDefinition.h"
 #include "Config/EntityType.h"
 #include "Config/InAppDefinition.h"
 #include "Config/KingdomLevelDefinition.h"
@@ -20,6 +21,7 @@
 #include "Config/TradeOfferDefinition.h"
 #include "Config/TreasureDefinition.h"
 #include "Config/UpdatePopupDefinition.h"
+#include "Config/VillageDefinition.h"
 
 #include <cstdint>
 #include <map>
@@ -301,6 +303,13 @@ public:
     // Empty for a name without a text.
     std::string GetCreditsText(const std::string& name) const;
 
+    // Villages and the endless presets of finished villages; null for a missing id.
+    VillageDefinition* GetVillageDefinition(int villageId) const;
+    const std::unordered_map<int, std::unique_ptr<VillageDefinition>>& GetVillageDefinitions() const { return mmVillages; }
+    EndlessPresetDefinition* GetEndlessPresetDefinition(int presetId) const;
+    std::vector<EndlessPresetDefinition*> GetEndlessPresetsOfVillage(int villageId) const;
+    const std::unordered_map<int, std::unique_ptr<PuzzleGroup>>& GetPuzzleGroups() const { return mmPuzzleGroups; }
+
     // Dialogs by id, filled by the dialog table's loader.
     std::unordered_map<std::int32_t, std::unique_ptr<DialogDefinition>> mmDialogDefinitions;
 
@@ -402,6 +411,8 @@ private:
     std::unordered_map<int, EntityDefinition*> mmWorkers;
     std::unordered_map<int, EntityDefinition*> mmTools;
     std::multimap<int, EntityDefinition*> mmBuildingsBySecondId;
+    std::unordered_map<int, std::unique_ptr<VillageDefinition>> mmVillages;
+    std::unordered_map<int, std::unique_ptr<EndlessPresetDefinition>> mmEndlessPresets;
 
     // Levels, rewards, chests, offers and the shop tables (static pass).
     void ClearProgressionAndShopTables();

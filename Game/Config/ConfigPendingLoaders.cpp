@@ -2,11 +2,7 @@
 
 // Tables whose records are not read yet; each moves to its own file when it is.
 
-void Config::LoadVillages() {}
-void Config::LoadEndlessPresets() {}
-void Config::LoadVillageEntityLimits() {}
 void Config::LoadRoyalQuests() {}
 void Config::LoadChallenges() {}
 void Config::LoadAchievements() {}
 void Config::LoadCaravans() {}
-void Config::ResetVillageResources() {}

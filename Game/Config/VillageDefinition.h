@@ -1,17 +1,226 @@
 #pragma once
 
-#include <cstdint>
+#include "Config/BonusDropInfo.h"
+#include "Config/EntityOverride.h"
+#include "Config/FarmParameters.h"
+#include "Config/MineParameters.h"
+#include "Config/SeaParameters.h"
+#include "Foundation/ISerializable.h"
 
-// One village of the kingdom with the player's progress there. Only its id is declared so far;
-// the village tables fill in the rest.
-class VillageDefinition
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class EntityDefinition;
+class GameRuleset;
+class ResourceDefinition;
+class TradePort;
+
+// A scripted action of a village: id and two parameters.
+struct VillageAction
+{
+    std::int32_t miId = 0;
+    float mfFirst = 0.0f;
+    float mfSecond = 0.0f;
+};
+
+// One row of the village table, as the village is built from it.
+struct VillageValues
+{
+    std::int32_t miId = -1;
+    std::int32_t miLandId = -1;
+    std::string msName;
+    std::string msLayoutFile = "Village_1.xml";
+    std::vector<std::int32_t> mvInitiallyUnlocked;
+    std::vector<std::int32_t> mvPresetBuildings;
+    std::int32_t miBonusDropKind = -1;
+    std::int32_t miBonusDropAmount = -1;
+    std::int32_t miBonusDropInterval = -1;
+    std::int32_t miColumn22Value = 1;
+    std::int32_t miLevelBonus = 0;
+    std::vector<VillageAction> mvStartActions;
+    std::vector<VillageAction> mvLandActions;
+    std::vector<std::int32_t> mvPlaylist;
+    std::int32_t miStartLevel = 0;
+};
+
+// A bonus drop waiting to be placed.
+struct QueuedBonusDrop
+{
+    const EntityDefinition* mpEntity = nullptr;
+    float mfX = 0.0f;
+    float mfY = 0.0f;
+    bool mbFromTimeManager = false;
+};
+
+// One village of the kingdom: its design values together with what the player holds and has
+// built there. Config owns every village.
+class VillageDefinition : public ISerializable
 {
 public:
-    explicit VillageDefinition(std::int32_t id) : miId(id) {}
-    virtual ~VillageDefinition() = default;
+    static constexpr int kFreeWorkersResource = 31;
+    static constexpr int kInfluenceResource = 32;
+    static constexpr int kAlwaysKeptResource = 99;
+
+    explicit VillageDefinition(const VillageValues& values);
+    explicit VillageDefinition(std::int32_t id) : VillageDefinition(valuesWithId(id)) {}
+    ~VillageDefinition() override;
+    VillageDefinition(const VillageDefinition&) = delete;
+    VillageDefinition& operator=(const VillageDefinition&) = delete;
+
+    SaveLoadOperationStatus Save() override;
+    SaveLoadOperationStatus Load() override;
 
     std::int32_t GetId() const { return miId; }
+    std::int32_t GetLandId() const { return miLandId; }
+    const std::string& GetName() const { return msName; }
+    const std::string& GetLayoutFile() const { return msLayoutFile; }
+    const std::string& GetIdText() const { return msIdText; }
+    std::int32_t GetLevelBonus() const { return miLevelBonus; }
+    std::int32_t GetColumn22Value() const { return miColumn22Value; }
+    std::int32_t GetStartLevel() const { return miStartLevel; }
+    std::int32_t GetBonusDropKind() const { return miBonusDropKind; }
+    std::int32_t GetBonusDropAmount() const { return miBonusDropAmount; }
+    std::int32_t GetBonusDropInterval() const { return miBonusDropInterval; }
+    const std::vector<std::int32_t>& GetInitiallyUnlocked() const { return mvInitiallyUnlocked; }
+    const std::vector<std::int32_t>& GetPresetBuildings() const { return mvPresetBuildings; }
+    const std::vector<VillageAction>& GetStartActions() const { return mvStartActions; }
+    const std::vector<VillageAction>& GetLandActions() const { return mvLandActions; }
+    const std::vector<std::int32_t>& GetPlaylist() const { return mvPlaylist; }
+    GameRuleset* GetGameRuleset() const { return mpRuleset.get(); }
+    TradePort* GetTradePort() const { return mpTradePort.get(); }
+    FarmParameters* GetFarmParameters() const { return mpFarm.get(); }
+    MineParameters* GetMineParameters() const { return mpMine.get(); }
+    SeaParameters* GetSeaParameters() const { return mpSea.get(); }
+
+    // Takes the records and loads their piece sets.
+    void AttachBoardParameters(std::unique_ptr<FarmParameters> farm, std::unique_ptr<MineParameters> mine,
+                               std::unique_ptr<SeaParameters> sea);
+    void SeedPieceEntries();
+    void ApplyInitialUnlocks();
+    void ResetResources();
+
+    // Resources and collectibles. 31 and 32 are the profile's free workers and influence.
+    int GetResourceQuantity(int resourceId) const;
+    ResourceDefinition* HasResourceEntry(int resourceId) const;
+    // A negative result is a programming error: callers check first.
+    void ChangeResourceQuantity(int resourceId, int amount, bool sendEvent);
+    void SetResourceQuantity(int resourceId, int quantity, bool sendEvent, bool countTowardsTotal);
+    const std::map<int, int>& GetResources() const { return mmResources; }
+    void SetResources(const std::map<int, int>& resources);
+    bool HasResources(const std::map<int, int>& amounts) const;
+    int GetCollectibleQuantity(int puzzleId) const;
+    const std::map<int, int>& GetCollectibles() const { return mmCollectibles; }
+    void SetCollectibles(const std::map<int, int>& collectibles);
+    void SetCollectibleQuantity(int puzzleId, int count) { mmCollectibles[puzzleId] = count; }
+
+    // Entities.
+    int GetEntityCount(int entityId) const;
+    int GetEntityAvailabilityCount(int entityId) const;
+    void SetEntityAvailabilityCount(int entityId, int count);
+    void AddEntityCount(int entityId, int amount);
+    int GetEntityUnlockLevel(const EntityDefinition* entity) const;
+    int GetEntityLevelRequirement(const EntityDefinition* entity) const;
+    int GetEntityCost(int resourceId, const EntityDefinition* entity) const;
+    bool CanAffordEntity(const EntityDefinition* entity) const;
+    void PayEntityCost(const EntityDefinition* entity);
+    bool AreEntityRequirementsMet(const EntityDefinition* entity) const;
+    int CountBuildableEntities(int type, std::set<int>* out, bool levelCheck) const;
+    int CountAllBuildableEntities() const;
+    bool HasLevelLockedBuilding() const;
+    bool HasNewEntityOfType(int type) const;
+    int CountResearchablePuzzles(std::set<int>* out) const;
+    const std::vector<EntityDefinition*>& GetAvailableTools() const;
+    void RebuildAvailableTools();
+    bool UnlockEntity(EntityDefinition* entity);
+    void UnlockDependentEntities(const EntityDefinition* entity, bool mark);
+    void UnlockDecorationsByInfluence(bool mark);
+    void PreprocessEntities();
+    const std::vector<std::int32_t>& GetUnlockedEntities() const { return mvUnlockedEntities; }
+    const std::vector<EntityDefinition*>& GetBuildingsOffered() const { return mvBuildingsOffered; }
+    const std::vector<EntityDefinition*>& GetWorkersOffered() const { return mvWorkersOffered; }
+    EntityOverride* GetEntityOverride(int entityId) const;
+    void AddToBuildingsHistory(int entityId) { mvBuildingsHistory.push_back(entityId); }
+    const std::vector<std::int32_t>& GetBuildingsHistory() const { return mvBuildingsHistory; }
+
+    // Bonus drops: the village owns the records once added.
+    const std::vector<BonusDropInfo*>& GetBonusDrops() const { return mvBonusDrops; }
+    void AddBonusDrop(BonusDropInfo* drop);
+    void RemoveBonusDrop(BonusDropInfo* drop);
+    void ClearBonusDrops();
+
+    void AddBoardVisit(int boardMode, int amount);
+    int GetBoardVisits(int boardMode) const;
+    int GetMusicTrack(int index) const;
+    int miMusicIndex = 0;
+
+    // Active puzzles of the groups, kept across a change of the piece sets.
+    void CollectPuzzleGroups();
+    void ReactivateActivePuzzles();
+    void ActivatePuzzleGroups();
+    const std::vector<int>& GetActivePuzzles() const { return mvActivePuzzles; }
+    void ForgetUnlockedPuzzle(int puzzleId) { msPuzzlesUnlockedByAction.erase(puzzleId); }
+
+    // Whether the running village scene forbids buying the entity now; the scene installs it.
+    static std::function<bool(const EntityDefinition*)> sVillageSceneVeto;
+
+    std::int32_t miRolledToolsBoosterId = -1;
+    bool mbSaved = false;
+    bool mbRulesPrepared = false;
+    bool mbFeatureFlags[4] = {false, false, false, false};
+    bool mbOwnName = false;
+    bool mbInAppBought = false;
+    // A VillageState: 0 not opened, 1 active, 2 story done, 3 finished, 4 endless.
+    std::int32_t meVillageState = 0;
+    bool mbFirstTimeEndless = true;
+    std::vector<std::int32_t> mvUsedEndlessPresets;
+    std::map<int, bool> mmUnlockNextPieces;
+    std::set<int> msPuzzlesUnlockedByAction;
+    std::vector<QueuedBonusDrop> mvQueuedBonusDrops;
+    std::map<int, std::unique_ptr<EntityOverride>> mmEntityOverrides;
 
 private:
+    static VillageValues valuesWithId(std::int32_t id);
+    bool isEntityOffered(const EntityDefinition* entity) const;
+    // 1, or for a worker its count plus 1; resource 31 is always paid once.
+    int costMultiplier(int resourceId, const EntityDefinition* entity) const;
+    void postNewEntityUnlocked() const;
+
     std::int32_t miId;
+    std::int32_t miLandId;
+    std::int32_t miLevelBonus;
+    std::int32_t miBonusDropKind;
+    std::int32_t miBonusDropAmount;
+    std::int32_t miBonusDropInterval;
+    std::int32_t miColumn22Value;
+    std::int32_t miStartLevel;
+    std::string msName;
+    std::string msLayoutFile;
+    std::string msIdText;
+    std::map<int, int> mmCollectibles;
+    std::map<int, int> mmResources;
+    std::map<int, int> mmEntities;
+    std::vector<std::int32_t> mvUnlockedEntities;
+    std::vector<EntityDefinition*> mvBuildingsOffered;
+    std::vector<EntityDefinition*> mvWorkersOffered;
+    std::vector<std::int32_t> mvInitiallyUnlocked;
+    std::vector<std::int32_t> mvPresetBuildings;
+    std::vector<BonusDropInfo*> mvBonusDrops; // owned
+    std::vector<VillageAction> mvStartActions;
+    std::vector<VillageAction> mvLandActions;
+    std::vector<std::int32_t> mvBuildingsHistory;
+    std::vector<std::int32_t> mvPlaylist;
+    int miFarmVisits = 0;
+    int miMineVisits = 0;
+    int miSeaVisits = 0;
+    std::unique_ptr<GameRuleset> mpRuleset;
+    std::vector<int> mvActivePuzzles;
+    std::unique_ptr<FarmParameters> mpFarm;
+    std::unique_ptr<MineParameters> mpMine;
+    std::unique_ptr<SeaParameters> mpSea;
+    std::unique_ptr<TradePort> mpTradePort;
 };

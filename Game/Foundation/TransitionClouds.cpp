@@ -4,15 +4,7 @@
 
 TransitionClouds* TransitionClouds::create(SceneCreator creator)
 {
-    auto* transition = new TransitionClouds();
-    if (!transition->InitWithCreator(std::move(creator)))
-    {
-        delete transition;
-        return nullptr;
-    }
-    transition->AddClouds();
-    transition->autorelease();
-    return transition;
+    return CreateWithClouds<TransitionClouds>(std::move(creator));
 }
 
 void TransitionClouds::hideOutScene()

@@ -13,5 +13,6 @@ protected:
     void showInScene() override;
 
 private:
+    friend class TransitionDeferredLoad;
     TransitionClouds() = default;
 };

@@ -6,6 +6,7 @@
 #include "text/Color3B.h"
 
 #include <functional>
+#include <utility>
 
 namespace engine {
 class LayerColor;
@@ -40,6 +41,22 @@ public:
     void finishTransition();
 
 protected:
+    // A transition of the clouds' kind, made, given its clouds and autoreleased; null when its
+    // creator is refused.
+    template <typename Transition>
+    static Transition* CreateWithClouds(SceneCreator creator)
+    {
+        auto* transition = new Transition();
+        if (!transition->InitWithCreator(std::move(creator)))
+        {
+            delete transition;
+            return nullptr;
+        }
+        transition->AddClouds();
+        transition->autorelease();
+        return transition;
+    }
+
     TransitionDeferredLoad() = default;
 
     bool InitWithCreator(SceneCreator creator);

@@ -4,15 +4,7 @@
 
 TransitionDissolveClouds* TransitionDissolveClouds::create(SceneCreator creator)
 {
-    auto* transition = new TransitionDissolveClouds();
-    if (!transition->InitWithCreator(std::move(creator)))
-    {
-        delete transition;
-        return nullptr;
-    }
-    transition->AddClouds();
-    transition->autorelease();
-    return transition;
+    return CreateWithClouds<TransitionDissolveClouds>(std::move(creator));
 }
 
 void TransitionDissolveClouds::hideOutScene()

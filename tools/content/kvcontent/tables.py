@@ -806,6 +806,9 @@ def check_all(root, required, fault, frames=None):
     check_land_slots(root, keys, fault)
     check_dialogs(root, required, keys, frames, fault)
     check_castles(root, lands, keys, frames, fault)
+    villages = check_villages(root, keys, fault)
+    check_endless_presets(root, villages, fault)
+    check_village_entity_limits(root, villages, fault)
     check_blacklists(root, fault)
     tools = tool_ids(root)
     check_levels(root, fault)
@@ -1056,3 +1059,131 @@ def check_update_popups(root, text_keys, fault):
 
 def check_credits(root, fault):
     full_rows(root, "Config/credits.csv", 2, fault)
+
+
+# Village tables. Their loaders merge runs of commas, so an empty field would shift the columns
+# after it; every demo row gives every column.
+
+VILLAGE_COLUMNS = 39
+ENDLESS_PRESET_COLUMNS = 30
+# The ids some handler of a village script takes, by handler: ruleset, village, trade port,
+# conductor, land, worker effects and building bonuses, tool actions.
+HANDLED_ACTIONS = (
+    set(range(1, 13)) | set(range(22, 29)) | set(range(40, 44)) | set(range(47, 51)) | set(range(53, 58))
+    | {63, 64, 71, 72, 79, 80, 36}
+    | {9, 13, 19, 22, 29, 30, 31, 32, 33, 35, 36, 51, 52, 66, 76, 77, 78, 81}
+    | {74, 75}
+    | {34, 39, 46, 65, 69, 70, 82, 83, 84, 85}
+    | {67, 68}
+)
+# The land runs the start actions too and reports any id it neither takes nor ignores.
+LAND_KNOWN_ACTIONS = {9, 13, 14, 15, 16, 17, 18, 19, 22, 29, 30, 31, 32, 33, 34, 35, 36, 39, 46, 51, 52, 65,
+                      66, 81, 67, 68}
+LAND_ACTIONS = {67, 68}
+
+
+def first_column_ids(root, path):
+    data = read_bytes(root, path)
+    rows = table_rows(data)[1:] if data else []
+    ids = set()
+    for row in rows:
+        fields = merged_fields(row)
+        if fields and INTEGER.match(fields[0]):
+            ids.add(int(fields[0]))
+    return ids
+
+
+def village_rows(root, path, columns, fault):
+    data = read_bytes(root, path)
+    if data is None:
+        return []
+    rows = []
+    for number, row in enumerate(table_rows(data)[1:], start=1):
+        if row == "":
+            continue
+        if "" in row.split(","):
+            fault(path, f"row {number} has an empty field, which shifts the columns after it")
+        fields = merged_fields(row)
+        if len(fields) != columns:
+            fault(path, f"row {number} has {len(fields)} fields, not {columns}")
+            continue
+        rows.append((number, fields))
+    return rows
+
+
+def int_items(text):
+    return [int(t) for t in re.split(r";+", text) if INTEGER.match(t)]
+
+
+def check_villages(root, text_keys, fault):
+    """Returns the village ids."""
+    path = "Config/village.csv"
+    entities = first_column_ids(root, "Config/entities.csv")
+    music = first_column_ids(root, "Config/music.csv")
+    sets = [first_column_ids(root, f"Config/{mode}.csv") for mode in ("farm", "mine", "sea")]
+    villages = set()
+    for number, fields in village_rows(root, path, VILLAGE_COLUMNS, fault):
+        where = f"row {number}"
+        if not INTEGER.match(fields[0]):
+            fault(path, f"{where}: id '{fields[0]}' is not a number")
+            continue
+        if int(fields[0]) in villages:
+            fault(path, f"{where}: village {fields[0]} repeats")
+        villages.add(int(fields[0]))
+        check_text_key(path, where, fields[2], text_keys, fault)
+        for column, known, mode in zip((5, 6, 7), sets, ("farm", "mine", "sea")):
+            if not INTEGER.match(fields[column]) or int(fields[column]) not in known:
+                fault(path, f"{where}: {mode} piece set '{fields[column]}' does not exist")
+        for column in (15, 16):
+            for ident in int_items(fields[column]):
+                if ident != -1 and ident not in entities:
+                    fault(path, f"{where} column {column}: entity {ident} does not exist")
+        for column, allowed in ((35, HANDLED_ACTIONS & LAND_KNOWN_ACTIONS), (36, LAND_ACTIONS)):
+            tokens = [t for t in re.split(r";+", fields[column]) if t != ""]
+            i = 0
+            while i < len(tokens):
+                if tokens[i] == "-1":
+                    i += 1
+                    continue
+                if not INTEGER.match(tokens[i]) or int(tokens[i]) not in allowed:
+                    fault(path, f"{where} column {column}: action '{tokens[i]}' is not handled there")
+                i += 3
+        tokens = int_items(fields[37])
+        for music_id in tokens[0::2]:
+            if music_id not in music:
+                fault(path, f"{where}: music {music_id} does not exist")
+    return villages
+
+
+def check_endless_presets(root, villages, fault):
+    path = "Config/finished_villages.csv"
+    dialogs = first_column_ids(root, "Config/dialogs.csv")
+    for number, fields in village_rows(root, path, ENDLESS_PRESET_COLUMNS, fault):
+        where = f"row {number}"
+        if not INTEGER.match(fields[1]) or int(fields[1]) not in villages:
+            fault(path, f"{where}: village '{fields[1]}' does not exist")
+        if not INTEGER.match(fields[26]) or int(fields[26]) <= 0:
+            fault(path, f"{where}: tier '{fields[26]}' is not above 0")
+        if fields[28] != "-1" and (not INTEGER.match(fields[28]) or int(fields[28]) not in dialogs):
+            fault(path, f"{where}: dialog '{fields[28]}' does not exist")
+
+
+def check_village_entity_limits(root, villages, fault):
+    path = "Config/villages_def.csv"
+    entities = first_column_ids(root, "Config/entities.csv")
+    data = read_bytes(root, path)
+    if data is None:
+        return
+    for number, row in enumerate(table_rows(data)[1:], start=1):
+        if row == "":
+            continue
+        if "" in row.split(","):
+            fault(path, f"row {number} has an empty field, which shifts the villages after it")
+        fields = merged_fields(row)
+        if not INTEGER.match(fields[0]) or int(fields[0]) not in entities:
+            fault(path, f"row {number}: entity '{fields[0]}' does not exist")
+        for column, count in enumerate(fields[3:], start=3):
+            if not INTEGER.match(count):
+                fault(path, f"row {number} column {column}: count '{count}' is not a number")
+            elif int(count) != 0 and column - 2 not in villages:
+                fault(path, f"row {number}: village {column - 2} does not exist")

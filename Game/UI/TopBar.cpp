@@ -1,0 +1,10 @@
+#include "UI/TopBar.h"
+
+#include "Foundation/LifecycleLog.h"
+
+#include <string>
+
+void TopBar::Refresh(std::int32_t mask, bool flag)
+{
+    LifecycleLog::Record("TopBar::Refresh " + std::to_string(mask) + (flag ? " 1" : " 0"));
+}
