@@ -668,6 +668,7 @@ TEST_F(BottomMenuBarTest, AlmanacNewsByView)
     BottomMenuBar* withVillage = makeBar(1, 7);
     BottomMenuBar* without = BottomMenuBar::create(scene, nullptr, nullptr, 0);
     ASSERT_NE(without, nullptr);
+    scene->GetHudLayer()->addChild(without); // goes with the scene
     for (const Case& c : cases)
     {
         world.kingdomMap = c.kingdom;

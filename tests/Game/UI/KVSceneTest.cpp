@@ -130,9 +130,9 @@ TEST_F(KVSceneTest, EachBarIsMadeOnceAndPlacedOnTheHud)
     scene->CreateTopBar(1, aVillage());
     engine::Node* top = scene->GetTopBar();
     scene->CreateTopBar(1, aVillage());
-    scene->CreateBottomMenuBar(1, aVillage(), nullptr);
+    scene->CreateBottomMenuBar(1, nullptr, nullptr);
     BottomMenuBar* bottom = scene->GetBottomMenuBar();
-    scene->CreateBottomMenuBar(1, aVillage(), nullptr);
+    scene->CreateBottomMenuBar(1, nullptr, nullptr);
 
     EXPECT_EQ(topBars, 1);
     EXPECT_EQ(tooltips, 1);
