@@ -3,6 +3,7 @@
 #include "UI/AlmanacPopupData.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/InAppPopupData.h"
+#include "UI/ParticleTemplateCache.h"
 #include "UI/SharePopupData.h"
 #include "UI/VillageShopPopupData.h"
 
@@ -118,6 +119,7 @@ protected:
     {
         engine::Director::getInstance()->getRenderer()->clean();
         SceneStage::TearDown();
+        DestroyParticleTemplateCache(); // the almanac's boing loads its effect
         BottomMenuBar::SetHooks({});
     }
 
@@ -876,8 +878,10 @@ TEST_F(BottomMenuBarTest, BoingAlmanacButtonBouncesIt)
 {
     makeBar(2);
     runFor(0.3f);
+    const auto children = bar->GetAlmanacButton()->getChildrenCount();
     bar->BoingAlmanacButton();
     EXPECT_EQ(bar->GetAlmanacButton()->getNumberOfRunningActions(), 1);
+    EXPECT_EQ(bar->GetAlmanacButton()->getChildrenCount(), children + 1); // the particle effect
     runFor(1.2f);
     EXPECT_NEAR(bar->GetAlmanacButton()->getScale(), 1.0f, 0.01f);
 }
