@@ -73,6 +73,16 @@ VillageDefinition::~VillageDefinition()
 }
 
 // The village's save entry is written by its own table; until then nothing is stored.
+void VillageDefinition::SetVillageState(std::int32_t state)
+{
+    if (state == meVillageState)
+        return;
+    const bool fourthBackToFinished = meVillageState == 4 && state == 3 && GetId() == 4;
+    if (meVillageState >= 3 && state < meVillageState && !fourthBackToFinished)
+        return;
+    meVillageState = state;
+}
+
 SaveLoadOperationStatus VillageDefinition::Save()
 {
     return SaveLoadOperationStatus::Failure;

@@ -176,6 +176,9 @@ public:
     bool mbInAppBought = false;
     // A VillageState: 0 not opened, 1 active, 2 story done, 3 finished, 4 endless.
     std::int32_t meVillageState = 0;
+    // The same state changes nothing; a village in state 3 or 4 refuses a lower one, but for the
+    // fourth village going from 4 back to 3.
+    void SetVillageState(std::int32_t state);
     bool mbFirstTimeEndless = true;
     std::vector<std::int32_t> mvUsedEndlessPresets;
     std::map<int, bool> mmUnlockNextPieces;
