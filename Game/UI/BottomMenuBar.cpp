@@ -226,6 +226,8 @@ bool BottomMenuBar::init(KVScene* scene, VillageDefinition* village, LandDefinit
     for (const ButtonEntry& entry : mvButtons)
     {
         Sprite* badge = CreateNewBadge();
+        if (badge == nullptr)
+            continue;
         const Size size = entry.button->getContentSize();
         badge->setPosition(0.2f * size.width, 0.7f * size.height);
         entry.button->addChild(badge, 5);
@@ -259,7 +261,10 @@ BottomMenuBar::~BottomMenuBar()
 
 Sprite* BottomMenuBar::CreateNewBadge()
 {
+    // Null without any art, not even the placeholder; the bar then goes without badges.
     Sprite* badge = Sprite::createWithSpriteFrameName("gui_almanac_notification_01.png");
+    if (badge == nullptr)
+        return nullptr;
     badge->setTag(kBadgeTag);
     badge->setVisible(false);
     return badge;
@@ -268,6 +273,8 @@ Sprite* BottomMenuBar::CreateNewBadge()
 void BottomMenuBar::AddNotificationBadge(BottomBarButtonSprite* button)
 {
     Sprite* badge = Sprite::createWithSpriteFrameName("gui_almanac_notification_01.png");
+    if (badge == nullptr)
+        return;
     badge->setTag(kBadgeTag);
     const Size size = mpAlmanacButton->getContentSize();
     badge->setPosition(0.3f * size.width, 0.68f * size.height);

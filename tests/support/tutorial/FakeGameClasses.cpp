@@ -15,6 +15,7 @@
 #include "Kingdom/MainMenuScene.h"
 #include "Progress/Profile.h"
 #include "Tutorial/DisplayDialogNotifData.h"
+#include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"
 #include "UI/KVPopup.h"
@@ -280,14 +281,7 @@ const std::vector<bool>& topBarRefreshes(const TopBar* topBar)
 
 engine::Node* addBottomBar(KVScene* scene)
 {
-    const KVSceneHooks saved = KVScene::GetHooks();
-    KVSceneHooks hooks = saved;
-    hooks.createBottomMenuBar = [](KVScene*, VillageDefinition*, LandDefinition*, int) -> engine::Node* {
-        return engine::Node::create();
-    };
-    KVScene::SetHooks(hooks);
-    scene->CreateBottomMenuBar(0, nullptr, nullptr);
-    KVScene::SetHooks(saved);
+    scene->CreateBottomMenuBar(2, nullptr, nullptr);
     return scene->GetBottomMenuBar();
 }
 
