@@ -59,10 +59,12 @@ VillageDefinition::VillageDefinition(const VillageValues& values)
     std::snprintf(idText, sizeof idText, miId < 10 ? "00%i" : miId < 100 ? "0%i" : "%i", miId);
     msIdText = idText;
     mpRuleset = std::make_unique<GameRuleset>(this, 1);
-    mpRuleset->mbFirstFlag = true;
-    mpRuleset->mbPresetApplied = false;
-    mpRuleset->mbFlag3 = true;
-    mpRuleset->mbFlag4 = true;
+    mpRuleset->mbAllNextPuzzlesUnlocked = false;
+    mpRuleset->mbExperienceEnabled = true;
+    mpRuleset->mbAllEntitiesAvailable = false;
+    mpRuleset->mbResourcesToVillage = true;
+    mpRuleset->mbResearchEnabled = true;
+    mpRuleset->mbSeaShipMovesRule = true;
     mpTradePort = std::make_unique<TradePort>(miId);
 }
 
@@ -99,9 +101,9 @@ void VillageDefinition::AttachBoardParameters(std::unique_ptr<FarmParameters> fa
     mpFarm = std::move(farm);
     mpMine = std::move(mine);
     mpSea = std::move(sea);
-    mpRuleset->mpFarmParameters = mpFarm.get();
-    mpRuleset->mpMineParameters = mpMine.get();
-    mpRuleset->mpSeaParameters = mpSea.get();
+    mpRuleset->mpFarmParams = mpFarm.get();
+    mpRuleset->mpMineParams = mpMine.get();
+    mpRuleset->mpSeaParams = mpSea.get();
     mpRuleset->LoadPuzzleSets(mpFarm ? mpFarm->miPieceSetId : 0, mpMine ? mpMine->miPieceSetId : 0,
                               mpSea ? mpSea->miPieceSetId : 0);
     SeedPieceEntries();
@@ -111,9 +113,9 @@ void VillageDefinition::AttachBoardParameters(std::unique_ptr<FarmParameters> fa
 void VillageDefinition::SeedPieceEntries()
 {
     const Config* config = Config::GetInstance();
-    for (const std::vector<PieceSetEntry>* table : {&mpRuleset->mvFarmPieces, &mpRuleset->mvMinePieces, &mpRuleset->mvSeaPieces})
-        for (const PieceSetEntry& entry : *table)
-            if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(entry.miPuzzleId))
+    for (const PuzzleInfoTable* table : {&mpRuleset->mFarmPuzzleInfos, &mpRuleset->mMinePuzzleInfos, &mpRuleset->mSeaPuzzleInfos})
+        for (const auto& entry : *table)
+            if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(entry->miPuzzleId))
             {
                 SetResourceQuantity(puzzle->miResourceId, GetResourceQuantity(puzzle->miResourceId), false, false);
                 SetCollectibleQuantity(puzzle->miID, GetCollectibleQuantity(puzzle->miID));
@@ -133,9 +135,9 @@ void VillageDefinition::ResetResources()
 {
     mmResources.clear();
     const Config* config = Config::GetInstance();
-    for (const std::vector<PieceSetEntry>* table : {&mpRuleset->mvFarmPieces, &mpRuleset->mvMinePieces, &mpRuleset->mvSeaPieces})
-        for (const PieceSetEntry& entry : *table)
-            if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(entry.miPuzzleId))
+    for (const PuzzleInfoTable* table : {&mpRuleset->mFarmPuzzleInfos, &mpRuleset->mMinePuzzleInfos, &mpRuleset->mSeaPuzzleInfos})
+        for (const auto& entry : *table)
+            if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(entry->miPuzzleId))
             {
                 SetResourceQuantity(puzzle->miResourceId, 0, false, true);
                 SetCollectibleQuantity(puzzle->miID, 0);
@@ -359,7 +361,7 @@ bool VillageDefinition::AreEntityRequirementsMet(const EntityDefinition* entity)
 
 const std::vector<EntityDefinition*>& VillageDefinition::GetAvailableTools() const
 {
-    return mpRuleset->mvAvailableTools;
+    return mpRuleset->mAvailableTools;
 }
 
 void VillageDefinition::RebuildAvailableTools()
@@ -371,7 +373,7 @@ int VillageDefinition::CountBuildableEntities(int type, std::set<int>* out, bool
 {
     if (out != nullptr)
         out->clear();
-    const std::vector<EntityDefinition*>* list = type == 3   ? &mpRuleset->mvAvailableTools
+    const std::vector<EntityDefinition*>* list = type == 3   ? &mpRuleset->mAvailableTools
                                                  : type == 2 ? &mvWorkersOffered
                                                  : type == 1 ? &mvBuildingsOffered
                                                              : nullptr;
@@ -426,7 +428,7 @@ bool VillageDefinition::HasLevelLockedBuilding() const
 
 bool VillageDefinition::HasNewEntityOfType(int type) const
 {
-    const std::vector<EntityDefinition*>* list = type == 3   ? &mpRuleset->mvAvailableTools
+    const std::vector<EntityDefinition*>* list = type == 3   ? &mpRuleset->mAvailableTools
                                                  : type == 2 ? &mvWorkersOffered
                                                  : type == 1 ? &mvBuildingsOffered
                                                              : nullptr;
