@@ -2,6 +2,7 @@
 #include "UI/TopBar.h"
 
 #include "UI/BoardFinishedData.h"
+#include "UI/BottomMenuBar.h"
 #include "UI/ChestOpenedPopupData.h"
 #include "UI/EnterSeaResourceLoadPopupData.h"
 #include "UI/EnterVillageNameData.h"
@@ -403,9 +404,9 @@ void KVScene::CreateTopBar(int mode, VillageDefinition* village)
 
 void KVScene::CreateBottomMenuBar(int mode, VillageDefinition* village, LandDefinition* land)
 {
-    if (mpBottomMenuBar != nullptr || !hooks().createBottomMenuBar)
+    if (mpBottomMenuBar != nullptr)
         return;
-    mpBottomMenuBar = hooks().createBottomMenuBar(this, village, land, mode);
+    mpBottomMenuBar = BottomMenuBar::create(this, village, land, mode);
     if (mpBottomMenuBar == nullptr)
         return;
     const float windowWidth = engine::Director::getInstance()->getWinSize().width;

@@ -22,6 +22,7 @@ class EventListenerKeyboard;
 class LayerColor;
 }
 
+class BottomMenuBar;
 class KVPopup;
 class LandDefinition;
 class PopupData;
@@ -134,7 +135,7 @@ public:
     void SetNotificationsAllowed(bool allowed);
 
     TopBar* GetTopBar() const { return mpTopBar; }
-    engine::Node* GetBottomMenuBar() const { return mpBottomMenuBar; }
+    BottomMenuBar* GetBottomMenuBar() const { return mpBottomMenuBar; }
     engine::Node* GetHudLayer() const { return mpHudLayer; }
     engine::LayerColor* GetShadowOverlay() const { return mpShadowOverlay; }
     int GetShadowOverlayUsers() const { return miShadowOverlayUsers; }
@@ -171,7 +172,7 @@ private:
 
     engine::EventListenerKeyboard* mpKeyboardListener = nullptr; // the dispatcher's, bound to the scene
     TopBar* mpTopBar = nullptr;                                    // a HUD child
-    engine::Node* mpBottomMenuBar = nullptr;                       // a HUD child
+    BottomMenuBar* mpBottomMenuBar = nullptr;                      // a HUD child
     engine::Node* mpHudLayer;
     std::vector<KVPopup*> mvOpenPopups; // registration order; the last is on top; HUD children
     std::deque<QueuedPopup> mdQueuedPopups;

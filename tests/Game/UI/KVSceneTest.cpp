@@ -1,5 +1,6 @@
 #include "SceneStage.h"
 
+#include "UI/BottomMenuBar.h"
 #include "UI/InAppConfirmationPopupData.h"
 #include "UI/SpecialOfferPopupData.h"
 #include "UI/TopBar.h"
@@ -117,25 +118,17 @@ TEST_F(KVSceneTest, OverlayDarkensWhatLiesBelowIt)
 
 TEST_F(KVSceneTest, EachBarIsMadeOnceAndPlacedOnTheHud)
 {
-    int bottomBars = 0;
     KVSceneHooks hooks;
-    hooks.createBottomMenuBar = [&](KVScene*, VillageDefinition*, LandDefinition*, int) {
-        ++bottomBars;
-        engine::Node* bar = engine::Node::create();
-        bar->setContentSize(engine::Size(100, 20));
-        return bar;
-    };
     KVScene::SetHooks(hooks);
     FakeScene* scene = runFakeScene();
 
     scene->CreateTopBar(1, aVillage());
     TopBar* top = scene->GetTopBar();
     scene->CreateTopBar(1, aVillage());
-    scene->CreateBottomMenuBar(1, aVillage(), nullptr);
-    engine::Node* bottom = scene->GetBottomMenuBar();
-    scene->CreateBottomMenuBar(1, aVillage(), nullptr);
+    scene->CreateBottomMenuBar(1, nullptr, nullptr);
+    BottomMenuBar* bottom = scene->GetBottomMenuBar();
+    scene->CreateBottomMenuBar(1, nullptr, nullptr);
 
-    EXPECT_EQ(bottomBars, 1);
     ASSERT_NE(top, nullptr);
     ASSERT_NE(bottom, nullptr);
     EXPECT_EQ(scene->GetTopBar(), top);
@@ -144,7 +137,8 @@ TEST_F(KVSceneTest, EachBarIsMadeOnceAndPlacedOnTheHud)
     EXPECT_TRUE(top->getPosition().equals(Vec2(0, 0)));
     EXPECT_EQ(bottom->getParent(), scene);
     EXPECT_EQ(bottom->getLocalZOrder(), 30);
-    EXPECT_TRUE(bottom->getPosition().equals(Vec2((kViewSize - 100) / 2.0f, 0)));
+    EXPECT_EQ(scene->GetBottomMenuBar(), bottom);
+    EXPECT_TRUE(bottom->getPosition().equals(Vec2(0, 0)));
 }
 
 TEST_F(KVSceneTest, OverlayHideRulesForTimedHidesAndRelease)

@@ -15,6 +15,7 @@
 #include "Kingdom/MainMenuScene.h"
 #include "Progress/Profile.h"
 #include "Tutorial/DisplayDialogNotifData.h"
+#include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"
 #include "UI/KVPopup.h"
@@ -210,14 +211,7 @@ TopBar* addTopBar(KVScene* scene)
 
 engine::Node* addBottomBar(KVScene* scene)
 {
-    const KVSceneHooks saved = KVScene::GetHooks();
-    KVSceneHooks hooks = saved;
-    hooks.createBottomMenuBar = [](KVScene*, VillageDefinition*, LandDefinition*, int) -> engine::Node* {
-        return engine::Node::create();
-    };
-    KVScene::SetHooks(hooks);
-    scene->CreateBottomMenuBar(0, nullptr, nullptr);
-    KVScene::SetHooks(saved);
+    scene->CreateBottomMenuBar(2, nullptr, nullptr);
     return scene->GetBottomMenuBar();
 }
 
