@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class Board;
+class TimeFlowBar;
 
 // The scene that hosts a board.
 class BoardScene : public KVScene
@@ -20,7 +21,24 @@ public:
     Board* GetBoard();
     void ToggleAutoplay();
 
+    // Chains start only while this is on; on at construction.
+    bool IsBoardInputEnabled() const { return mbBoardInputEnabled; }
+    void SetBoardInputEnabled(bool enabled) { mbBoardInputEnabled = enabled; }
+    // Stand in until the tool panel is built: they count the calls.
+    void RefreshToolPanel() { ++miToolPanelRefreshes; }
+    void HideToolPanel() { ++miToolPanelHides; }
+    // Null while the scene has no time bar.
+    TimeFlowBar* GetTimeFlowBar() const { return mpTimeFlowBar; }
+    void SetTimeFlowBar(TimeFlowBar* bar) { mpTimeFlowBar = bar; }
+
+    bool mbBoardInputEnabled = true;
+    int miToolPanelRefreshes = 0;
+    int miToolPanelHides = 0;
+
 protected:
     BoardScene();
     ~BoardScene() override;
+
+private:
+    TimeFlowBar* mpTimeFlowBar = nullptr; // not owned
 };

@@ -60,6 +60,15 @@ public:
     bool AllowsActionParameter(int parameter) const { return !(miID == 253 && parameter == 14); }
     bool IsSameFamily(const PuzzleDefinition* other) const;
 
+    // The sound that loops while pieces of the kind are on the board; 0 for none.
+    int GetLoopingSoundId() const
+    {
+        if (miID == 246)
+            return 93;
+        if (IsPuzzleIdIn254To262())
+            return 108;
+        return miID == 263 ? 106 : 0;
+    }
     int GetResearchValue() const { return miResearchValue; }
     int GetBonusType() const { return miBonusType; }
     int GetBonusValue() const { return miBonusValue; }
