@@ -532,7 +532,7 @@ void Board::TearDown()
         {
             if (piece == nullptr)
                 continue;
-            const PuzzleDefinition* definition = piece->GetPuzzleDefinition();
+            const PuzzleDefinition* definition = piece->GetDefinition();
             const int sound = definition != nullptr ? definition->GetLoopingSoundId() : 0;
             if (sound != 0 && audio != nullptr)
                 audio->StopSound(sound);

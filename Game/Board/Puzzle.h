@@ -37,7 +37,7 @@ public:
     static float GetGlobalScale() { return GlobalScale(); }
 
     std::int32_t GetPuzzleId() const { return miPuzzleId; }
-    PuzzleDefinition* GetPuzzleDefinition() const { return mpDefinition; }
+    PuzzleDefinition* GetDefinition() const { return mpDefinition; }
 
     void ChangeType(std::int32_t puzzleId)
     {

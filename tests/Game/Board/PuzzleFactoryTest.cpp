@@ -170,7 +170,7 @@ TEST_F(PuzzleFactoryTest, MapDisablesMapsAndTakesItsChestIntoTheQueue)
         factory.AddPuzzleToPool(kWheat, true);
         factory.AddPuzzleToPool(kCarrot, false);
         useTable(factory, {{kWheat, 0.5f}, {kMap, 0.5f}});
-        EXPECT_EQ(idsOf(draw(factory, 3, {0.75f, 0.75f, 0.75f})), (Ids{kMap, kWheat, kWheat}));
+        EXPECT_EQ(idsOf(draw(factory, 3, {0.75f, 0.75f, 0.75f, 0.75f})), (Ids{kMap, kWheat, kWheat}));
         EXPECT_EQ(idsOf(factory.mdSpawnedPuzzles), (Ids{kMorpher, kWheat, kChest, kMap, kWheat, kWheat}));
         EXPECT_FALSE(factory.mbMapEnabled);
         EXPECT_EQ(def(kMap)->mfCurrentSpawnWeight, 0.0f);
@@ -309,7 +309,7 @@ TEST_F(PuzzleFactoryTest, ConvertSkipsMorphersMapsChestsAndLongChainPieces)
     factory.AddPuzzleToPool(kWheat, false);
     EXPECT_TRUE(factory.ConvertPooledPuzzle(kCarrot));
     EXPECT_EQ(idsOf(factory.mdSpawnedPuzzles), (Ids{kMorpher, kMap, kChest, kWheat, kCarrot, kWheat}));
-    EXPECT_EQ(factory.mdSpawnedPuzzles[4]->GetPuzzleDefinition(), def(kCarrot));
+    EXPECT_EQ(factory.mdSpawnedPuzzles[4]->GetDefinition(), def(kCarrot));
 
     EXPECT_EQ(factory.CountPooledOfKind(def(kMap)), 1);
     EXPECT_EQ(factory.CountPooledOfKind(def(kWheat)), 0) << "only limited kinds are counted";
