@@ -281,6 +281,9 @@ TEST_F(BoardTest, CellsStandInTheCentredGrid)
 
 TEST_F(BoardTest, SetUpWiresTheFactorySnapshotsAndInput)
 {
+    // Stale weights: only the ruleset's own writing, before the factory reads them, gives a table.
+    for (const auto& entry : Config::GetInstance()->GetPuzzleDefinitions())
+        entry.second->mafSeasonSpawnWeights.fill(0.0f);
     TestBoard* made = board(1);
     EXPECT_TRUE(made->mbInputEnabled);
     EXPECT_EQ(made->meState, -1);
