@@ -191,3 +191,18 @@ TEST_F(InventoryTest, BonusToolsAreLimitedByWhatTheVillageMayStillHold)
     EXPECT_TRUE(profile->IsToolUnlocked(301));
     EXPECT_EQ(posted({134}).size(), 3u); // also when nothing was granted
 }
+
+TEST_F(InventoryTest, SavedWorkersApplyTheirEffectsAgainAfterLoading)
+{
+    giveEffects(entity(201), {{17, 10.0f, 1.0f}});
+    Profile::Destroy();
+    profile = createWith("\"Workers\": [{\"WorkerID\": 201, \"Count\": 2}, {\"WorkerID\": 99, \"Count\": 1}]");
+    EXPECT_TRUE(profile->Workers.empty()); // pending until after loading
+
+    profile->ProcessAfterLoad();
+
+    EXPECT_EQ(profile->Workers, (std::map<int, int>{{201, 2}}));
+    EXPECT_EQ(puzzle(1)->miNextPieceCount, 5);
+    EXPECT_TRUE(boxShown("Invalid worker ID in Profile::AddWorkers", "Oops!"));
+    EXPECT_TRUE(profile->mmPendingWorkers.empty());
+}
