@@ -188,6 +188,9 @@ TEST_F(GoalTablesTest, RoyalQuestsRulesSetsAndChallenges)
     EXPECT_EQ(config->GetRoyalQuestDefinition(14), nullptr);
     EXPECT_EQ(config->GetRoyalQuestDefinition(15), nullptr);
     EXPECT_EQ(engine::getShownMessageBoxes().size(), 5u) << "set, grid, short row, two royal challenge messages";
+    EXPECT_TRUE(shown("Royal quest row 5 of Config/social_quests.csv has more than two numbers in its farm grid; the row is "
+                      "skipped", "Config error"));
+    EXPECT_TRUE(shown("Config/social_quests.csv: row 6 has 8 fields where 23 are needed; the row is skipped.", "Error"));
 
     EXPECT_TRUE(shown("QuestSet in royal quest 11 is not unique (design error)", "Config error"));
     EXPECT_EQ(config->GetRoyalQuestDefinitionOfSet(100), mine);
@@ -210,6 +213,12 @@ TEST_F(GoalTablesTest, StrictFieldsThatAreNotNumbersStop)
     EXPECT_DEATH(loadTables({{"Config/social_quests.csv", "id"},
                              {"Config/challenges.csv", csv("id", {"1,0,1,0,t,1,1,0,0,0,0,0,0,0,0,yes"})}}),
                  "challenges.csv.*row 1.*column 15");
+    EXPECT_DEATH(loadTables({{"Config/social_quests.csv", "id"}, {"Config/challenges.csv", "id"},
+                             {"Config/achievements_def.csv", csv("id", {"1,n,d,1,1000,1,4,5;x;0"})}}),
+                 "achievements_def.csv.*row 1.*column 7");
+    EXPECT_DEATH(loadTables({{"Config/social_quests.csv", "id"}, {"Config/challenges.csv", "id"},
+                             {"Config/achievements_def.csv", csv("id", {"1,n,d,1,1000,1,4,5;0;0,-1,0,0,0,0,0,off"})}}),
+                 "achievements_def.csv.*row 1.*column 14");
 }
 
 TEST_F(GoalTablesTest, CaravanRowsAndTheirBoards)
