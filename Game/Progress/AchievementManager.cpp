@@ -52,13 +52,14 @@ void AchievementManager::BuildIndexes()
         else
             mmCategories[definition->miTrophyTier].push_back(definition);
     }
+    const auto byPlace = [](const AchievementDefinition* a, const AchievementDefinition* b) { return a->miGroup < b->miGroup; };
+    const auto byTier = [](const AchievementDefinition* a, const AchievementDefinition* b) {
+        return a->miTrophyTier < b->miTrophyTier;
+    };
     for (auto& category : mmCategories)
-        std::stable_sort(category.second.begin(), category.second.end(),
-                         [](const AchievementDefinition* a, const AchievementDefinition* b) { return a->miGroup < b->miGroup; });
+        std::stable_sort(category.second.begin(), category.second.end(), byPlace);
     for (auto& group : mmBadgeGroups)
-        std::stable_sort(group.second.begin(), group.second.end(), [](const AchievementDefinition* a, const AchievementDefinition* b) {
-            return a->miTrophyTier < b->miTrophyTier;
-        });
+        std::stable_sort(group.second.begin(), group.second.end(), byTier);
 }
 
 AchievementDefinition* AchievementManager::FindAchievement(std::int32_t id) const
