@@ -336,8 +336,8 @@ void Profile::RefreshAlmanacTabs()
         std::vector<std::int32_t> members;
         if (tab.first == 0 && !open && achievements != nullptr)
         {
-            for (const AchievementDefinition& achievement : achievements->GetDefinitions())
-                if (achievement.miGroupId == kEncyclopaediaOpenedKey && achievement.miValue >= 1)
+            for (const auto& entry : achievements->GetAchievements())
+                if (entry.second->miCounterKey == kEncyclopaediaOpenedKey && entry.second->miValue >= 1)
                 {
                     members.push_back(0);
                     break;
@@ -346,8 +346,9 @@ void Profile::RefreshAlmanacTabs()
         else if ((tab.first == 1 || tab.first == 3) && achievements != nullptr)
         {
             const bool badges = tab.first == 1;
-            for (const AchievementDefinition& achievement : achievements->GetDefinitions())
+            for (const auto& entry : achievements->GetAchievements())
             {
+                const AchievementDefinition& achievement = *entry.second;
                 if (achievement.IsBadge() != badges || !achievement.IsDone())
                     continue;
                 if (!open)

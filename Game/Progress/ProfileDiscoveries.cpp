@@ -67,10 +67,13 @@ int crestFromAchievements()
     const AchievementManager* achievements = AchievementManager::GetInstance();
     if (achievements == nullptr)
         return -1;
-    for (const AchievementDefinition& achievement : achievements->GetDefinitions())
-        if (!achievement.IsBadge() && achievement.miGroupId == kAchievementsPerCategoryKey &&
+    for (const auto& entry : achievements->GetAchievements())
+    {
+        const AchievementDefinition& achievement = *entry.second;
+        if (!achievement.IsBadge() && achievement.miCounterKey == kAchievementsPerCategoryKey &&
             achievement.IsRewardTaken() && achievement.maiTriple[0] == kRewardKindCrest)
             return achievement.maiTriple[1];
+    }
     return -1;
 }
 

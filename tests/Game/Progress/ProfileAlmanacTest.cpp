@@ -174,12 +174,15 @@ TEST_F(AlmanacTest, AfterLoadingVanishedIdsAreDroppedAndTheRestCounted)
 
 TEST_F(AlmanacTest, TabsOpenOnceTheirContentExists)
 {
-    AchievementDefinition opened;
-    opened.miGroupId = 1045;
-    opened.miValue = 1;
-    AchievementDefinition done;
-    done.mbDone = true;
-    AchievementManager::GetInstance()->mvDefinitions = {opened, done};
+    auto* opened = new AchievementDefinition;
+    opened->miId = 1;
+    opened->miCounterKey = 1045;
+    opened->miValue = 1;
+    auto* done = new AchievementDefinition;
+    done->miId = 2;
+    done->mbDone = true;
+    AchievementManager::GetInstance()->AddAchievement(opened);
+    AchievementManager::GetInstance()->AddAchievement(done);
     profile->UnlockedCollections = {43};
 
     profile->RefreshAlmanacTabs();

@@ -214,15 +214,17 @@ TEST_F(DiscoveriesTest, TakenRewardsAreAppliedAgainAfterLoading)
 
 TEST_F(DiscoveriesTest, CrestsAreRebuiltFromPiecesAndAchievements)
 {
-    AchievementDefinition badge;
-    badge.mbBadge = true;
-    badge.miGroupId = 1063;
-    badge.mbRewardTaken = true;
-    badge.maiTriple = {5, 9, 0};
-    AchievementDefinition achievement = badge;
-    achievement.mbBadge = false;
-    achievement.maiTriple = {5, 4, 0};
-    AchievementManager::GetInstance()->mvDefinitions = {badge, achievement};
+    // The badge comes first by id but does not count.
+    for (int id : {1, 2})
+    {
+        auto* definition = new AchievementDefinition;
+        definition->miId = id;
+        definition->mbBadge = id == 1;
+        definition->miCounterKey = 1063;
+        definition->mbRewardTaken = true;
+        definition->maiTriple = {5, id == 1 ? 9 : 4, 0};
+        AchievementManager::GetInstance()->AddAchievement(definition);
+    }
     profile->UnlockedPuzzles = {12, 14};
     puzzle(12)->mbHiddenUntilUnlocked = true;
     profile->SetPuzzleResearched(12, 1);
