@@ -76,8 +76,7 @@ void BoardContentStage::SetUp()
     engine::setLogSink([](const char* text) { logged().emplace_back(text); });
     testsupport::BoardContent::Options options;
     std::string pieces = testsupport::BoardContent::Tables()["Config/puzzle_def.csv"];
-    for (int id : {245, 253, 38})
-        pieces += copyRow(pieces, 251, id) + "\r\n";
+    pieces += copyRow(pieces, 251, 253) + "\r\n";
     options.files["Config/puzzle_def.csv"] = pieces;
     mContent = std::make_unique<testsupport::BoardContent>(options);
     engine::GL::invalidateStateCache();

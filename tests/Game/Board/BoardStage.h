@@ -50,8 +50,8 @@ private:
     int miRows;
 };
 
-// The board content pack with the kinds the pack leaves out (the present of a long chain 245,
-// the pirate boss 253 and the ship 38) under a director with a real offscreen view.
+// The board content pack with the pirate boss (253) too, under a director with a real offscreen
+// view.
 class BoardContentStage : public ::testing::Test
 {
 protected:
