@@ -19,3 +19,14 @@ void ActionConductor::Destroy()
     delete spInstance;
     spInstance = nullptr;
 }
+
+ActionConductor::Handler& ActionConductor::ActionHandler()
+{
+    static Handler handler;
+    return handler;
+}
+
+bool ActionConductor::RunAction(int actionId, VillageDefinition* village, float first, float second)
+{
+    return ActionHandler() ? ActionHandler()(actionId, village, first, second) : false;
+}
