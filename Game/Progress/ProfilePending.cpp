@@ -2,5 +2,5 @@
 #include "Progress/Profile.h"
 
 void Profile::SpeedUpDailyReward() {}
-void Profile::CollectRandomCollectionItem() {}
+void Profile::CollectRandomCollectionItem() { FindRandomCollectionItem(); }
 void Profile::SetResourceGatheringBoost(bool) {}

@@ -20,13 +20,7 @@ void ActionConductor::Destroy()
     spInstance = nullptr;
 }
 
-ActionConductor::Handler& ActionConductor::ActionHandler()
+void ActionConductor::RunAction(int actionId, VillageDefinition* village, float first, float second)
 {
-    static Handler handler;
-    return handler;
-}
-
-bool ActionConductor::RunAction(int actionId, VillageDefinition* village, float first, float second)
-{
-    return ActionHandler() ? ActionHandler()(actionId, village, first, second) : false;
+    mvRecordedActions.push_back({actionId, village, first, second});
 }

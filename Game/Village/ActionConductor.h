@@ -1,25 +1,29 @@
 #pragma once
 
-#include <functional>
+#include <vector>
 
 class VillageDefinition;
 
-// Runs the villages' scripted actions. Its coming and going is recorded in the lifecycle log.
+// Runs the villages' scripted actions. Stands in with its lifetime only.
+// Its coming and going is recorded in the lifecycle log.
 class ActionConductor
 {
 public:
-    using Handler = std::function<bool(int actionId, VillageDefinition* village, float first, float second)>;
-
     static void Create();
     static ActionConductor* GetInstance() { return spInstance; }
     // Recorded even when there is none, so the tear-down order can be read back.
     static void Destroy();
 
-    // One scripted action for the village (null: none); answers whether it was handled.
-    bool RunAction(int actionId, VillageDefinition* village, float first, float second);
-    // The actions' own handlers come with the village logic; until then whoever sets this
-    // answers (unset: nothing is handled).
-    static Handler& ActionHandler();
+    // Recorded in order until the scripted actions exist.
+    struct RecordedAction
+    {
+        int miActionId;
+        VillageDefinition* mpVillage;
+        float mfFirst;
+        float mfSecond;
+    };
+    void RunAction(int actionId, VillageDefinition* village, float first, float second);
+    std::vector<RecordedAction> mvRecordedActions;
 
 private:
     ActionConductor() = default;

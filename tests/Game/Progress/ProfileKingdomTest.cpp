@@ -35,7 +35,6 @@ protected:
 
     void TearDown() override
     {
-        ActionConductor::ActionHandler() = nullptr;
         ActionConductor::Destroy();
         ProfileTest::TearDown();
     }
@@ -142,18 +141,18 @@ TEST_F(ProfileKingdomTest, AVillageGetsOnlyTheActionsListedForIt)
          {"Config/castle.csv", castles({castleRow(1, 1, {{22, "3;50;1;2;4;51;0;0;3;52;5;6"}}),
                                         castleRow(2, 1, {{22, "4;53;0;0"}}), castleRow(5, 1, {{22, "3;54;7;8"}})})}});
     ActionConductor::Create();
-    std::vector<std::tuple<int, int, float, float>> actions;
-    ActionConductor::ActionHandler() = [&](int action, VillageDefinition* village, float first, float second) {
-        actions.emplace_back(action, village != nullptr ? village->GetId() : -1, first, second);
-        return true;
-    };
     VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(3);
     profile->KingdomBuildingsHistory = {1, 2, 5, 8};
     profile->ApplyKingdomBuildingsToVillage(3);
-    EXPECT_TRUE(actions.empty()); // the village's state is not loaded yet
+    const auto& recorded = ActionConductor::GetInstance()->mvRecordedActions;
+    EXPECT_TRUE(recorded.empty()); // the village's state is not loaded yet
     village->mbSaved = true;
     profile->ApplyKingdomBuildingsToVillage(3);
     profile->ApplyKingdomBuildingsToVillage(12);
+    std::vector<std::tuple<int, int, float, float>> actions;
+    for (const ActionConductor::RecordedAction& action : recorded)
+        actions.emplace_back(action.miActionId, action.mpVillage != nullptr ? action.mpVillage->GetId() : -1,
+                             action.mfFirst, action.mfSecond);
     EXPECT_EQ(actions, (std::vector<std::tuple<int, int, float, float>>{
                            {50, 3, 1.0f, 2.0f}, {52, 3, 5.0f, 6.0f}, {54, 3, 7.0f, 8.0f}}));
 }

@@ -24,7 +24,6 @@ class ProfileVillagesTest : public ProfileTest
 protected:
     void TearDown() override
     {
-        ActionConductor::ActionHandler() = nullptr;
         ActionConductor::Destroy();
         Profile::StartedVillagesHook() = nullptr;
         ProfileTest::TearDown();
@@ -33,15 +32,13 @@ protected:
     VillageDefinition* village(int id) const { return Config::GetInstance()->GetVillageDefinition(id); }
 
     // Every scripted action run, as (action, village id or -1, first, second).
-    std::vector<std::tuple<int, int, float, float>> mActions;
-
-    void recordActions()
+    static std::vector<std::tuple<int, int, float, float>> recordedActions()
     {
-        ActionConductor::Create();
-        ActionConductor::ActionHandler() = [this](int action, VillageDefinition* v, float first, float second) {
-            mActions.emplace_back(action, v != nullptr ? v->GetId() : -1, first, second);
-            return true;
-        };
+        std::vector<std::tuple<int, int, float, float>> actions;
+        for (const ActionConductor::RecordedAction& action : ActionConductor::GetInstance()->mvRecordedActions)
+            actions.emplace_back(action.miActionId, action.mpVillage != nullptr ? action.mpVillage->GetId() : -1,
+                                 action.mfFirst, action.mfSecond);
+        return actions;
     }
 };
 
@@ -264,13 +261,13 @@ TEST_F(ProfileVillagesTest, KingdomBuildingEffectsRunTheirActionsAndAddExperienc
 {
     loadConfig({{"Config/castle.csv", castles({castleRow(1, 1, {{18, "40;1;2;41;0.5;0"}, {21, "0.25"}}),
                                                castleRow(2, 1, {{21, "0.5"}}), castleRow(3, 1, {{18, "42;3;4"}})})}});
-    recordActions();
+    ActionConductor::Create();
     Profile::Create();
     Profile* profile = Profile::GetInstance();
     profile->KingdomBuildingsHistory = {1, 2, 3, 99};
     const double before = profile->mfBonusExperience;
     profile->ApplyKingdomBuildingEffects();
-    EXPECT_EQ(mActions, (std::vector<std::tuple<int, int, float, float>>{
+    EXPECT_EQ(recordedActions(), (std::vector<std::tuple<int, int, float, float>>{
                             {40, -1, 1.0f, 2.0f}, {41, -1, 0.5f, 0.0f}, {42, -1, 3.0f, 4.0f}}));
     EXPECT_DOUBLE_EQ(profile->mfBonusExperience - before, 0.75);
 }
