@@ -13,6 +13,7 @@
 #include "support/RunningScene.h"
 
 #include "core/Director.h"
+#include "renderer/Renderer.h"
 #include "platform/MessageBox.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
@@ -418,4 +419,26 @@ TEST_F(KVRewardButtonTest, DisabledButtonShowsOnlyItsRow)
     EXPECT_TRUE(granted.empty());
     button->SetButtonEnabled(true);
     EXPECT_TRUE(button->GetNormalBackground()->isVisible());
+}
+
+TEST_F(KVRewardButtonTest, DrawsItsRowOnTheBackgroundAndOnlyTheRowWhenDisabled)
+{
+    KVRewardButton* button = KVRewardButton::create(2, {new RewardInfo{1, -1, 5, 0}}, nullptr, false, false, 0.0f, 1.0f);
+    ASSERT_NE(button, nullptr);
+    button->setPosition(64.0f, 64.0f);
+    engine::Node* coins = button->GetIcon(1);
+    const Vec2 icon = coins->getParent()->convertToWorldSpace(
+        coins->getPosition() + Vec2(coins->getContentSize().width * coins->getScaleX() / 2, 0.0f));
+    const float left = 64.0f - button->getContentSize().width / 2 + 4.0f;
+    const auto lit = [](const testsupport::Pixel& p) { return p.r + p.g + p.b > 60; };
+
+    engine::Director::getInstance()->getRenderer()->clean();
+    draw(button);
+    EXPECT_TRUE(lit(pixel(static_cast<int>(left), 64)));
+    EXPECT_TRUE(lit(pixel(static_cast<int>(icon.x), static_cast<int>(icon.y))));
+
+    button->SetButtonEnabled(false);
+    draw(button);
+    EXPECT_FALSE(lit(pixel(static_cast<int>(left), 64)));
+    EXPECT_TRUE(lit(pixel(static_cast<int>(icon.x), static_cast<int>(icon.y))));
 }
