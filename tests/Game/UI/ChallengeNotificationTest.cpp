@@ -147,11 +147,17 @@ protected:
 
 TEST_F(ChallengeNotificationTest, KindsAndTheGiver)
 {
+    // Every banner goes into the scene, whose tear-down stops the characters' wobbles.
+    const auto made = [this](std::int32_t kind) {
+        ChallengeNotification* banner = ChallengeNotification::create(kind, &challenge, 1);
+        scene->addChild(banner);
+        return banner;
+    };
     EXPECT_EQ(ChallengeNotification::create(1, nullptr, 1), nullptr);
     const std::vector<std::pair<int, int>> types = {{1, 1003}, {2, 1004}, {3, -1}};
     for (const auto& [kind, type] : types)
-        EXPECT_EQ(ChallengeNotification::create(kind, &challenge, 1)->GetNotificationType(), type) << kind;
-    EXPECT_EQ(ChallengeNotification::create(2, &challenge, 1)->getChildrenCount(), 0u);
+        EXPECT_EQ(made(kind)->GetNotificationType(), type) << kind;
+    EXPECT_EQ(made(2)->getChildrenCount(), 0u);
 
     const auto shows = [](ChallengeNotification* banner, std::int32_t worker) {
         const std::string name = Config::GetInstance()->GetWorkerDefinition(worker)->GetGraphicName() + ".png";
@@ -160,10 +166,10 @@ TEST_F(ChallengeNotificationTest, KindsAndTheGiver)
                 return sprite->isFrameDisplayed(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name));
         return false;
     };
-    EXPECT_TRUE(shows(ChallengeNotification::create(1, &challenge, 1), 2012));
+    EXPECT_TRUE(shows(made(1), 2012));
     giver = 2116;
     ASSERT_NE(Config::GetInstance()->GetWorkerDefinition(giver), nullptr);
-    ChallengeNotification* banner = ChallengeNotification::create(1, &challenge, 1);
+    ChallengeNotification* banner = made(1);
     EXPECT_TRUE(shows(banner, 2116));
     EXPECT_EQ(unmarked.back(), (std::vector<int>{2, 42, 1, -1}));
     EXPECT_EQ(banner->GetChallengeId(), 42);
@@ -324,6 +330,7 @@ TEST_F(ChallengeNotificationTest, InfoTextWrapsBesideTheIcon)
 {
     challenge.msText = "ch_popup_completed";
     ChallengeNotification* banner = ChallengeNotification::create(1, &challenge, 1);
+    scene->addChild(banner);
     engine::Node* info = banner->CreateChallengeInfo(400.0f);
     EXPECT_FLOAT_EQ(info->getContentSize().width, 400.0f);
     EXPECT_FLOAT_EQ(info->getContentSize().height, 68.0f);

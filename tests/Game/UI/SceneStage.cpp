@@ -11,6 +11,7 @@
 #include "core/EventTouch.h"
 #include "core/Touch.h"
 #include "platform/FileUtilsApple.h"
+#include "renderer/Renderer.h"
 #include "platform/MessageBox.h"
 #include "support/RunningScene.h"
 
@@ -136,6 +137,8 @@ void SceneStage::TearDown()
 
 FakeScene* SceneStage::runFakeScene(int sceneType)
 {
+    // Test frames visit without drawing: drop their commands before the scene's first real frame.
+    engine::Director::getInstance()->getRenderer()->clean();
     FakeScene* scene = FakeScene::create(sceneType);
     EXPECT_NE(scene, nullptr);
     support::runScene(scene);

@@ -92,6 +92,7 @@ TEST_F(WorkerBoughtNotificationTest, PeeksFromTheBottomAtFourFifthsOfTheWidth)
     EXPECT_NEAR(banner->GetContents()->getScaleX(), 0.1f, 1e-6f);
     EXPECT_EQ(banner->GetContents()->getParent(), banner);
     EXPECT_EQ(banner->GetContents()->getLocalZOrder(), 2);
+    scene->addChild(banner); // its tear-down stops the wobble
 }
 
 TEST_F(WorkerBoughtNotificationTest, TheCounterCountsToTheNewValueAfterTheArrival)
@@ -121,6 +122,7 @@ TEST_F(WorkerBoughtNotificationTest, TheCounterCountsToTheNewValueAfterTheArriva
 
     WorkerBoughtNotification* pieces = WorkerBoughtNotification::createWithPieceBonus(kFarmer, kWheatGroup, 3, 1);
     ASSERT_NE(pieces, nullptr);
+    scene->addChild(pieces);
     EXPECT_EQ(countersOf(pieces->GetContents()).size(), 2u);
 }
 
