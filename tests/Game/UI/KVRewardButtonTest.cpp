@@ -3,7 +3,10 @@
 #include "Config/BonusDropInfo.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/AudioManager.h"
 #include "Foundation/SoundPlayHook.h"
+#include "Foundation/platform/MRWAudioPlayerIOS.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Progress/AchievementDefinition.h"
 #include "Progress/Profile.h"
 #include "UI/KVRewardButton.h"
@@ -441,4 +444,23 @@ TEST_F(KVRewardButtonTest, DrawsItsRowOnTheBackgroundAndOnlyTheRowWhenDisabled)
     draw(button);
     EXPECT_FALSE(lit(pixel(static_cast<int>(left), 64)));
     EXPECT_TRUE(lit(pixel(static_cast<int>(icon.x), static_cast<int>(icon.y))));
+}
+
+TEST_F(KVRewardButtonTest, ThePressClicksBeforeTheRewardsSpawn)
+{
+    AudioManager::Create();
+    AudioManager::GetInstance()->AddSound(KVButton::kClickSound, "ui_click", 90.0f);
+    stage(false);
+    KVRewardButton* button = shown({{0, -1, 3, 0}});
+    std::vector<bool> clickHeard;
+    SoundPlayHook::Set([&clickHeard](int id, bool, float, float) {
+        if (id == KVRewardButton::kExperienceSound)
+            clickHeard.push_back(AudioManager::GetInstance()->IsSoundPlaying(KVButton::kClickSound));
+    });
+    activateMenuItem(button);
+    EXPECT_EQ(clickHeard, std::vector<bool>{true});
+    AudioManager::GetInstance()->StopAllSounds();
+    AudioManager::Destroy();
+    MRWSimpleAudioEngine::end();
+    MRWAudioPlayerIOS::PurgeSharedManager();
 }
