@@ -527,8 +527,3 @@ void Profile::SetResourceGatheringBoost(bool enabled)
     recordProfile("SetResourceGatheringBoost", {enabled ? 1 : 0});
 }
 
-void Profile::UnlockAllCrests()
-{
-    recordProfile("UnlockAllCrests");
-}
-
