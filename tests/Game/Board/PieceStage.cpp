@@ -60,8 +60,8 @@ const FrameSize kFrames[] = {
     {"res_sub_icon_sub.png", 24, 24},
 };
 
-// An animation of `labels`, one frame each, drawing "part.png".
-std::string Animation(const std::vector<std::string>& labels)
+// An animation of `labels`, `frames` frames each (24 a second), drawing "part.png".
+std::string Animation(const std::vector<std::string>& labels, int frames = 1)
 {
     SamWriter writer;
     writer.bounds(0, 0, 60, 50).image("part.png", 8, 8);
@@ -73,6 +73,8 @@ std::string Animation(const std::vector<std::string>& labels)
             writer.add(1, 0);
         first = false;
         writer.label(label);
+        for (int extra = 1; extra < frames; ++extra)
+            writer.frame();
     }
     return writer.bytes();
 }
@@ -166,7 +168,7 @@ void PieceStage::SetUp()
     options.files["Config/puzzle_def.csv"] = Table(BoardContent::Tables()["Config/puzzle_def.csv"], rows);
     options.files["Animations/counter.sam"] = Animation({"1", "2", "3", "1_down", "2_down", "3_down"});
     options.files["Animations/explosion.sam"] = Animation({"01"});
-    options.files["Animations/diamond_shine.sam"] = Animation({"01"});
+    options.files["Animations/diamond_shine.sam"] = Animation({"01"}, 12);
     options.files["Animations/anim_loop.sam"] = Animation({"01", "02", "03", "04", "move"});
     options.files["Animations/anim_held.sam"] = Animation({"01", "02", "03"});
     options.files["Animations/mine_morph.sam"] = Animation({"01", "explode", "off"});
