@@ -162,7 +162,10 @@ Puzzle::Puzzle(PuzzleDefinition* kind) : mpDefinition(kind)
 
 Puzzle::~Puzzle()
 {
-    unschedule(static_cast<engine::ScheduleSelector>(&Puzzle::CheckAboveScreenTop));
+    // A piece that never stood on a board was never cleaned up: its nodes' actions would keep them.
+    cleanup();
+    if (mpMorpherParticle != nullptr)
+        mpMorpherParticle->release();
     mpDirectionImages.reset();
     mpLight.reset();
     mvLights.clear();
