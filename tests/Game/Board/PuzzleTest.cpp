@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using engine::Vec2;
@@ -498,6 +500,65 @@ TEST_F(PuzzleDeathTest, AnUnknownKindOrAnEarlyRemovalStopsTheProgram)
     Puzzle* piece = Puzzle::create(Kind(BoardContent::kWheat));
     EXPECT_DEATH(piece->ChangeType(9999), "0 && \"Illegal type passed as argument in Puzzle::ChangeType\"");
     EXPECT_DEATH(piece->Remove(), "mbReadyForRemoval");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PuzzleTest, MinePiecesStandOnEarthWithTheirShadowAndLoseItWhenPicked)
+{
+    std::ifstream earthFile(KV2_SOURCE_DIR "/Resources/Particles/Earth.plist", std::ios::binary);
+    mContent->bundle().write("Particles/Earth.plist", std::string(std::istreambuf_iterator<char>(earthFile), {}));
+    Puzzle* ore = OnBoard(kShape, Vec2(200, 100));
+    ASSERT_NE(ore->mpMineEarth, nullptr);
+    EXPECT_EQ(ore->mpMineEarth->getLocalZOrder(), -2);
+    EXPECT_EQ(ore->mpMineEarth->getPosition(), Vec2(50, 50));
+    ASSERT_NE(ore->mpMineShadow, nullptr);
+    EXPECT_EQ(ore->mpMineShadow->getLocalZOrder(), -1);
+    ore->SetMineEarthDimmed(true);
+    EXPECT_EQ(ProgramOf(ore->mpMineEarth), Program("OverlayPuzzleShader"));
+    ore->SetMineEarthDimmed(false);
+    EXPECT_EQ(ProgramOf(ore->mpMineEarth), Plain());
+
+    // A tool target loses earth and shadow; a free piece gets them back.
+    ore->SetSelectionState(1);
+    EXPECT_EQ(ore->mpMineEarth, nullptr);
+    EXPECT_EQ(ore->mpMineShadow, nullptr);
+    ore->SetSelectionState(0);
+    ASSERT_NE(ore->mpMineEarth, nullptr);
+    EXPECT_NE(ore->mpMineShadow, nullptr);
+
+    // The chain's end crumbles its earth into the board.
+    const std::size_t before = mpBoard->getChildrenCount();
+    ore->SetSelectionState(3);
+    EXPECT_EQ(ore->mpMineEarth, nullptr);
+    ASSERT_EQ(mpBoard->getChildrenCount(), before + 1);
+    engine::Node* dust = mpBoard->getChildren().back();
+    EXPECT_EQ(dust->getLocalZOrder(), 111);
+    EXPECT_EQ(dust->getPosition(), Vec2(200, 150));
+
+    // Methane's shadow carries its id; farm pieces have no earth at all.
+    Puzzle* methane = OnBoard(kMethane);
+    ASSERT_NE(methane->mpMineShadow, nullptr);
+    EXPECT_NE(methane->mpMineShadow->getChildByTag(kMethane), nullptr);
+    EXPECT_EQ(OnBoard(BoardContent::kWheat)->mpMineEarth, nullptr);
+}
+
+TEST_F(PuzzleTest, AnOverlayPictureReplacesTheLastOne)
+{
+    Puzzle* piece = OnBoard(BoardContent::kWheat);
+    piece->SetOverlayImage("overlay.png");
+    engine::Sprite* first = piece->mpOverlayImage;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getParent(), piece);
+    EXPECT_EQ(first->getPosition(), Vec2(50, 50));
+    piece->SetOverlayImage("bushes.png");
+    EXPECT_NE(piece->mpOverlayImage, first);
+    EXPECT_FLOAT_EQ(piece->mpOverlayImage->getContentSize().width, 96);
+    piece->RemoveOverlayImage();
+    EXPECT_EQ(piece->mpOverlayImage, nullptr);
+    EXPECT_EQ(piece->getChildrenCount(), 1u); // the container
 }
 
 } // namespace
