@@ -154,7 +154,7 @@ void advance(engine::Action* action, float seconds)
 
 } // namespace
 
-Puzzle::Puzzle(PuzzleDefinition* kind) : mpDefinition(kind)
+Puzzle::Puzzle(PuzzleDefinition* kind) : mpDefinition(kind), miPuzzleId(kind != nullptr ? kind->miID : 0)
 {
     // The uniform writers of the lit shaders arrive with the mine lighting.
     mvLights.reserve(10);

@@ -316,11 +316,17 @@ TEST_F(PuzzleSoundTest, MorphersChangeAfterTheirSectionWithTheirSounds)
     ASSERT_NE(node, nullptr);
     EXPECT_FLOAT_EQ(animated->ChangeMorpherIntoPuzzle(true, BoardContent::kIron), 0.62f);
     EXPECT_FALSE(audio->IsSoundPlaying(108));
-    Run(0.18f, 0.01f);
-    EXPECT_EQ(node->GetCurrentSectionName(), "explode");
+    // The sounds start with the section, 0.15 s in; the kind changes 0.466 s later.
+    float seconds = 0.0f;
+    while (node->GetCurrentSectionName() != "explode" && seconds < 1.0f)
+    {
+        Run(0.01f, 0.01f);
+        seconds += 0.01f;
+    }
+    EXPECT_NEAR(seconds, 0.15f, 0.025f);
     EXPECT_TRUE(audio->IsSoundPlaying(107));
     EXPECT_TRUE(audio->IsSoundPlaying(99));
-    EXPECT_NEAR(0.18f + UntilKind(animated, BoardContent::kIron), 0.62f, 0.03f);
+    EXPECT_NEAR(seconds + UntilKind(animated, BoardContent::kIron), 0.62f, 0.03f);
 
     audio->StopAllSounds();
     Puzzle* picture = Held(BoardContent::kMorpher);
