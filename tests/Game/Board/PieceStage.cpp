@@ -56,8 +56,7 @@ const FrameSize kFrames[] = {
     {"mine_puzzle_gasx.png", 72, 72}, {"ship_01.png", 90, 90},  {"heart.png", 40, 36},
     {"bushes.png", 96, 96},       {"mine_earth3.png", 100, 100}, {"overlay.png", 30, 30},
     {"wild.png", 50, 50},         {"mine_morpher.png", 60, 60}, {"mine_lava.png", 60, 60},
-    {"part.png", 8, 8},           {"yellow_ray.png", 64, 64},   {"res_sub_icon.png", 20, 20},
-    {"res_sub_icon_sub.png", 24, 24},
+    {"part.png", 8, 8},           {"yellow_ray.png", 64, 64},   {"carrot_sub.png", 24, 24},
 };
 
 // An animation of `labels`, `frames` frames each (24 a second), drawing "part.png".

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -181,6 +182,13 @@ TEST_F(PuzzleEffectsTest, AFlightFollowsItsCurveToTheResourceSlot)
     EXPECT_NEAR(carrot->getPositionX(), expected.x, 0.05f);
     EXPECT_NEAR(carrot->getPositionY(), expected.y, 0.05f);
     EXPECT_NEAR(carrot->getScale(), 0.65f, 0.01f);
+    // The resource's "_sub" picture took the visual's place as the flight began, turned and scaled at random.
+    engine::Node* visual = carrot->GetVisual();
+    EXPECT_FLOAT_EQ(visual->getContentSize().width, 24);
+    EXPECT_GE(visual->getScale(), 0.7f);
+    EXPECT_LT(visual->getScale(), 1.0f);
+    EXPECT_LE(std::abs(visual->getRotation()), 35.0f);
+    EXPECT_NE(visual->getRotation(), 0.0f);
     Run(flight / 2 + 0.05f);
     EXPECT_NEAR(carrot->getPositionX(), 175.0f, 0.01f);
     EXPECT_NEAR(carrot->getPositionY(), 365.0f, 0.01f);
