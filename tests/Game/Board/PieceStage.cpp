@@ -156,7 +156,6 @@ void PieceStage::SetUp()
         PieceRow(kChance, "chance.png", {{19, "0.5"}}),
         PieceRow(kSparkly, "sparkly.png", {{8, "sparkle.plist"}}),
         PieceRow(kMethane, "mine_puzzle_gas.png", {{37, "2"}}),
-        PieceRow(kShip, "ship.png", {{37, "3"}, {45, "1"}}),
         PieceRow(kAnimatedMorpher, "mine_morph.png", {{37, "2"}, {40, "1"}}),
         PieceRow(kPowerHeart, "mine_lava.png", {{19, "7.9"}}),
         PieceRow(34, "chance.png", {}), PieceRow(35, "chance.png", {}), PieceRow(79, "chance.png", {}),
@@ -181,7 +180,10 @@ void PieceStage::SetUp()
     std::ifstream error(KV2_SOURCE_DIR "/Resources/error_texture.png", std::ios::binary);
     options.files["error_texture.png"] = std::string(std::istreambuf_iterator<char>(error), {});
     mContent = std::make_unique<BoardContent>(options);
+    // The pack's ship, with its direction pictures.
     ASSERT_NE(Kind(kShip), nullptr);
+    Kind(kShip)->mbDirectionalImages = true;
+    Kind(kShip)->miColumn37Value = 3;
     LocalisationManager::Create();
 
     // Two programs of their own, so that a test can tell which one a node got.
