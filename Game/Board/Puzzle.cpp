@@ -454,6 +454,7 @@ void Puzzle::draw(engine::Renderer*, const engine::Mat4&, bool)
         mUpdateLightUniforms();
 }
 
+// The mine lighting moves and pulses the piece's own light here.
 void Puzzle::update(float dt)
 {
     Sprite::update(dt);

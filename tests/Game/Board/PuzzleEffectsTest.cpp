@@ -258,6 +258,14 @@ TEST_F(PuzzleEffectsTest, AnAnimatedChangeOfKindTakesEffectAfterTheSquashAndCall
     EXPECT_EQ(done, 1);
     EXPECT_FLOAT_EQ(piece->GetVisual()->getScaleY(), 1.0f);
 
+    // A change that swaps an animation for a picture replaces the very node it runs on.
+    Puzzle* animated = Held(kLooping);
+    int swapped = 0;
+    animated->ChangeTypeWithAnimation(BoardContent::kWheat, 0.0f, [&swapped]() { ++swapped; });
+    Run(0.6f);
+    EXPECT_EQ(swapped, 1);
+    EXPECT_NE(dynamic_cast<engine::Sprite*>(animated->GetVisual()), nullptr);
+
     // An explosion changes the kind after its delay and leaves rubble.
     piece->ChangeTypeWithExplosionAnimation(kRubble, 0.1f);
     EXPECT_TRUE(LogContains("Changing type to RUBBLE with animation"));
