@@ -6,7 +6,7 @@
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
-#include "Config/ResourceCountChangedData.h"
+#include "Progress/ResourceCountChangedData.h"
 #include "Config/ResourceDefinition.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
