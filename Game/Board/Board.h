@@ -19,7 +19,7 @@ class Node;
 class BoardSave;
 class BoardScene;
 class ChalkLine;
-class ChestDefinition;
+struct ChestDefinition;
 class CollectionDefinition;
 class GameRuleset;
 class KVPopup;

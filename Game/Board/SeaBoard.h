@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Board/Board.h"
-#include "Board/Puzzle.h"
+#include "Board/GameRuleset.h"
+#include "Board/Ship.h"
 #include "Config/Config.h"
+#include "Config/PuzzleDefinition.h"
+#include "Config/SeaParameters.h"
 
 #include <cstddef>
 
@@ -24,11 +27,17 @@ public:
     float FillBoard() override { return 0.0f; }
     void OnBoardBlocked() override {}
 
-    // Null when the ship's kind has no definition.
-    Puzzle* CreateShip(int column, int row)
+    // Null when the ship's kind has no definition or its picture cannot be made.
+    Ship* CreateShip(int column, int row)
     {
         const Config* config = Config::GetInstance();
-        Puzzle* ship = Puzzle::create(config != nullptr ? config->GetPuzzleDefinition(kShipId) : nullptr);
+        PuzzleDefinition* kind = config != nullptr ? config->GetPuzzleDefinition(kShipId) : nullptr;
+        if (kind == nullptr)
+            return nullptr;
+        const SeaParameters* sea = mpGameRuleset != nullptr ? mpGameRuleset->GetSeaParams() : nullptr;
+        // Until the sea names its ship pictures, the kind's own picture stands for them.
+        const std::string image = sea != nullptr && !sea->msShipImage.empty() ? sea->msShipImage : kind->GetImageName();
+        Ship* ship = Ship::create(kind, image);
         if (ship == nullptr || column < 0 || column >= static_cast<int>(mGrid.size()) || row < 0 || row >= GetRowsCount())
             return nullptr;
         auto& cells = mGrid[static_cast<std::size_t>(column)];
@@ -48,5 +57,5 @@ public:
         return ship;
     }
 
-    Puzzle* mpShip = nullptr; // retained
+    Ship* mpShip = nullptr; // retained
 };

@@ -2,10 +2,18 @@
 
 #include "UI/KVScene.h"
 
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventKinds.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+
+#include "math/Vec2.h"
+
 #include <cstdint>
 
 class Board;
 class TimeFlowBar;
+class Puzzle;
 
 // The scene that hosts a board.
 class BoardScene : public KVScene
@@ -34,6 +42,18 @@ public:
     bool mbBoardInputEnabled = true;
     int miToolPanelRefreshes = 0;
     int miToolPanelHides = 0;
+    // Counts collected pieces and credits what they give; the scene's collection fills it in.
+    virtual void CreditCollectedPuzzle(std::int32_t /*puzzleId*/, std::int32_t /*count*/,
+                                       const engine::Vec2& /*worldPoint*/, float /*seconds*/)
+    {
+    }
+    void PostPuzzleDestroyed(Puzzle* piece)
+    {
+        sendEvent(new MRWEventPuzzleDestroyed("Puzzle destroyed", kMRWEventPuzzleDestroyed,
+                                              new MRWEventData<Puzzle*>(piece)));
+    }
+    // The world position of the resource's inventory slot; zero while the panel has none.
+    virtual engine::Vec2 GetResourceSlotWorldPosition(std::int32_t /*resourceId*/) { return engine::Vec2::ZERO; }
 
 protected:
     BoardScene();

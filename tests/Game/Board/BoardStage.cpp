@@ -16,7 +16,11 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/DirectorView.h"
 
+#include "support/SamWriter.h"
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 TestBoard* TestBoard::create(BoardScene* scene, int boardMode, GameRuleset* ruleset, int columns, int rows)
 {
@@ -78,6 +82,14 @@ void BoardContentStage::SetUp()
     std::string pieces = testsupport::BoardContent::Tables()["Config/puzzle_def.csv"];
     pieces += copyRow(pieces, 251, 253) + "\r\n";
     options.files["Config/puzzle_def.csv"] = pieces;
+    // Pieces need their counter animation; the pack's error picture stands in for every picture.
+    testsupport::SamWriter counter;
+    counter.bounds(0, 0, 60, 50).image("part.png", 8, 8);
+    for (const char* label : {"1", "2", "3", "1_down", "2_down", "3_down"})
+        counter.frame().label(label);
+    options.files["Animations/counter.sam"] = counter.bytes();
+    std::ifstream error(KV2_SOURCE_DIR "/Resources/error_texture.png", std::ios::binary);
+    options.files["error_texture.png"] = std::string(std::istreambuf_iterator<char>(error), {});
     mContent = std::make_unique<testsupport::BoardContent>(options);
     engine::GL::invalidateStateCache();
     mView = support::openDirectorView(kViewSize, kViewSize);

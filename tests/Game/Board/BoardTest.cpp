@@ -107,6 +107,7 @@ const Frame kFrames[] = {
     {"mine_border.png", 100, 20, 40, 20, 90, 90, 90},
     {"sea_puzzle_bg_01.png", 0, 100, 100, 100, 0, 0, 200},
     {"sea_border.png", 100, 40, 40, 20, 200, 200, 200},
+    {"sea_ship.png", 100, 60, 40, 40, 120, 60, 0},
     {"mine_border_stone_01.png", 140, 0, 4, 4, 1, 1, 1}, {"mine_border_stone_02.png", 144, 0, 4, 4, 2, 2, 2},
     {"mine_border_stone_03.png", 148, 0, 4, 4, 3, 3, 3}, {"mine_border_stone_04.png", 152, 0, 4, 4, 4, 4, 4},
     {"mine_border_stone_05.png", 156, 0, 4, 4, 5, 5, 5}, {"mine_border_stone_06.png", 160, 0, 4, 4, 6, 6, 6},
@@ -245,13 +246,14 @@ TEST_F(BoardTest, CreateMakesTheBoardOfTheModeAndMakesItCurrent)
 TEST_F(BoardTest, SeaBoardPlacesItsShip)
 {
     auto* sea = static_cast<SeaBoard*>(Board::Create(mScene, 3, ruleset()));
-    Puzzle* ship = sea->CreateShip(2, 0);
+    Ship* ship = sea->CreateShip(2, 0);
     ASSERT_NE(ship, nullptr);
     EXPECT_EQ(ship->GetPuzzleId(), 38);
     EXPECT_EQ(sea->GetPuzzle(2, 0), ship);
     EXPECT_EQ(ship->getParent(), sea);
     expectAt(ship, 250.0f, 0.0f);
     EXPECT_EQ(ship->miColumn, 2);
+    EXPECT_EQ(ship->getAnchorPoint(), engine::Vec2(0.5f, 0.0f));
 }
 
 TEST(BoardWithoutDirectorTest, ABoardWhoseSetUpFailsIsNotHandedOut)

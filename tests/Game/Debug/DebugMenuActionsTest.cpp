@@ -66,6 +66,12 @@ private:
     int miRows;
 };
 
+// A piece that carries only its id, as the debug text reads nothing else.
+struct BarePiece : Puzzle
+{
+    explicit BarePiece(int id) : Puzzle(nullptr) { miPuzzleId = id; }
+};
+
 // A board whose cells hold pieces of the given ids, rows given top first; 0 is an empty cell.
 // The fixture owns the pieces and the factory, so the board and the factory forget them first.
 struct BoardFixture
@@ -87,7 +93,7 @@ struct BoardFixture
     }
     Puzzle* piece(int id)
     {
-        pieces.push_back(std::make_unique<Puzzle>(id));
+        pieces.push_back(std::make_unique<BarePiece>(id));
         return pieces.back().get();
     }
     void put(int column, int row, int id) { board.mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = piece(id); }
