@@ -19,6 +19,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/ChallengeManager.h"
+#include "Progress/Profile.h"
 #include "UI/KVPopup.h"
 #include "UI/TopBar.h"
 
@@ -38,7 +39,6 @@ namespace {
 
 Board* gCurrentBoard = nullptr;
 Board::DiscoveryPopupReader gDiscoveryPopupReader;
-Board::PuzzleUnlocker gPuzzleUnlocker;
 
 constexpr float kArea = Board::kCellSize * Board::kAreaCells;
 constexpr KVPopupType kChestOpenedPopup = 19;
@@ -126,11 +126,6 @@ Board* Board::GetCurrentBoard()
 void Board::SetDiscoveryPopupReader(DiscoveryPopupReader reader)
 {
     gDiscoveryPopupReader = std::move(reader);
-}
-
-void Board::SetPuzzleUnlocker(PuzzleUnlocker unlocker)
-{
-    gPuzzleUnlocker = std::move(unlocker);
 }
 
 bool Board::Init(BoardScene* scene, int boardMode, GameRuleset* ruleset)
@@ -370,8 +365,9 @@ void Board::ForceSpawnChest()
 
 void Board::OnPuzzleSelected(Puzzle* piece)
 {
-    if (piece != nullptr && gPuzzleUnlocker)
-        gPuzzleUnlocker(piece->GetPuzzleId());
+    Profile* profile = Profile::GetInstance();
+    if (piece != nullptr && piece->GetDefinition() != nullptr && profile != nullptr)
+        profile->UnlockPuzzle(piece->GetPuzzleId(), true);
 }
 
 std::vector<Puzzle*> Board::CreatePuzzlesForColumns(const std::map<int, int>& counts, int forcedPuzzleId,

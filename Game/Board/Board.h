@@ -47,9 +47,6 @@ public:
     // Which kind a closed discovery popup showed; the popups connect it. Unset: none.
     using DiscoveryPopupReader = std::function<PuzzleDefinition*(const KVPopup* popup)>;
     static void SetDiscoveryPopupReader(DiscoveryPopupReader reader);
-    // What marks a selected kind as unlocked in the profile; the profile connects it. Unset: nothing.
-    using PuzzleUnlocker = std::function<void(int puzzleId)>;
-    static void SetPuzzleUnlocker(PuzzleUnlocker unlocker);
 
     ~Board() override;
 

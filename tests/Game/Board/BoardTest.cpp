@@ -20,6 +20,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
+#include "Progress/Profile.h"
 #include "UI/KVPopup.h"
 
 #include "core/AutoreleasePool.h"
@@ -194,7 +195,6 @@ protected:
     void TearDown() override
     {
         Board::SetDiscoveryPopupReader(nullptr);
-        Board::SetPuzzleUnlocker(nullptr);
         BoardContentStage::TearDown();
     }
 
@@ -558,12 +558,13 @@ TEST_F(BoardTest, MoveBonusesInAppsResearchAndSelectionReachTheBoard)
     EXPECT_TRUE(made->mbClearPreviousMove);
     EXPECT_EQ(made->snapshots, 1);
 
-    std::vector<int> unlocked;
-    Board::SetPuzzleUnlocker([&](int id) { unlocked.push_back(id); });
+    EXPECT_EQ(after.seen.size(), 5u) << "the board consumes none";
+
     Puzzle* piece = made->put(2, 2, kCarrot);
+    ASSERT_FALSE(Profile::GetInstance()->IsPuzzleUnlocked(kCarrot));
     sendEvent(new MRWEvent("new piece", kMRWEventPuzzleSelected236, new MRWEventData<Puzzle*>(piece)));
-    EXPECT_EQ(unlocked, std::vector<int>{kCarrot});
-    EXPECT_EQ(after.seen.size(), 6u) << "the board consumes none";
+    EXPECT_TRUE(Profile::GetInstance()->IsPuzzleUnlocked(kCarrot));
+    EXPECT_EQ(after.seen.back(), kMRWEventPuzzleSelected236);
 
     EXPECT_FALSE(made->HandleEvent(MRWEvent("tool", kMRWEventToolCollectedFromBonus)));
     EXPECT_EQ(mScene->miToolPanelRefreshes, 1);
