@@ -16,7 +16,9 @@
 #include <vector>
 
 class EntityDefinition;
+class BoosterDefinition;
 class GameRuleset;
+struct EndlessPresetDefinition;
 class ResourceDefinition;
 class TradePort;
 
@@ -55,6 +57,31 @@ struct QueuedBonusDrop
     float mfX = 0.0f;
     float mfY = 0.0f;
     bool mbFromTimeManager = false;
+};
+
+class VillageDefinition;
+
+// What the village asks of the profile, the challenge and achievement managers, the action
+// conductor and the board's action handlers. Their owners install these; an empty one does
+// nothing (the preset list falls back to the table, puzzle unlocking to the profile's set).
+struct VillageServices
+{
+    std::function<void(VillageDefinition*)> finishVillage;
+    std::function<void(int villageId)> villageHook;
+    std::function<std::vector<EndlessPresetDefinition*>(int villageId)> endlessPresetsOf;
+    std::function<bool(int puzzleId, bool)> unlockPuzzle;
+    std::function<void(int actionId, VillageDefinition*, float, float)> runAction;
+    std::function<bool(int actionId, float, float)> rulesetAction;
+    std::function<bool(int actionId, float, float)> tradePortAction;
+    std::function<void(VillageDefinition*)> setChallengeVillage;
+    // A JSON object whose members go after "BuildingsHistory"; reading gets the whole object.
+    std::function<std::string()> writeChallenges;
+    std::function<void(const std::string& objectText)> readChallenges;
+    std::function<int(int type)> completedChallengeCount;
+    std::function<void(int type)> requestChallengeList;
+    std::function<void(int key, int value, int parameter)> setAchievementCounter;
+    std::function<void(int key, int count, bool)> resetAchievementCounters;
+    std::function<void()> evaluateAchievements;
 };
 
 // One village of the kingdom: its design values together with what the player holds and has
@@ -165,6 +192,24 @@ public:
     const std::vector<int>& GetActivePuzzles() const { return mvActivePuzzles; }
     void ForgetUnlockedPuzzle(int puzzleId) { msPuzzlesUnlockedByAction.erase(puzzleId); }
 
+    // Life cycle.
+    static constexpr int kAnyParameter = -2147483648;
+    static VillageServices sServices;
+    void SetVillageState(int state);
+    void PickEndlessPreset(int tier);
+    const EndlessPresetDefinition* GetCurrentEndlessPreset() const { return mpEndlessPreset.get(); }
+    void RollToolsBooster();
+    void SetRolledToolsBooster(int boosterId);
+    BoosterDefinition* GetRolledToolsBooster() const;
+    bool RunActionByIDWithParameters(int actionId, float first, float second);
+    void RunStartActions();
+    void RunBuildingsHistoryActions();
+    void RunUnlockedPuzzleActions();
+    void ReportAchievementCounters();
+    void RefreshChallengeLists();
+    void OnLoaded();
+    static std::string SaveEntryName(int villageId);
+
     // Whether the running village scene forbids buying the entity now; the scene installs it.
     static std::function<bool(const EntityDefinition*)> sVillageSceneVeto;
 
@@ -189,6 +234,9 @@ private:
     // 1, or for a worker its count plus 1; resource 31 is always paid once.
     int costMultiplier(int resourceId, const EntityDefinition* entity) const;
     void postNewEntityUnlocked() const;
+    void installPreset(const EndlessPresetDefinition& preset);
+    EntityOverride* overrideFor(int entityId);
+    void runConductorAction(int actionId, float first, float second);
 
     std::int32_t miId;
     std::int32_t miLandId;
@@ -223,4 +271,5 @@ private:
     std::unique_ptr<MineParameters> mpMine;
     std::unique_ptr<SeaParameters> mpSea;
     std::unique_ptr<TradePort> mpTradePort;
+    std::unique_ptr<EndlessPresetDefinition> mpEndlessPreset;
 };

@@ -1,0 +1,501 @@
+#include "PuzzleTableFixture.h"
+
+#include "Board/GameRuleset.h"
+#include "Config/BoosterDefinition.h"
+#include "Config/Config.h"
+#include "Config/EndlessPresetDefinition.h"
+#include "Config/EntityDefinition.h"
+#include "Config/EntityOverride.h"
+#include "Config/ResourceDefinition.h"
+#include "Config/VillageDefinition.h"
+#include "Foundation/ActionIntIntData.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventListenerFunctional.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Progress/CloudSaveManager.h"
+#include "Progress/Profile.h"
+
+#include "platform/FileUtilsApple.h"
+#include "platform/MessageBox.h"
+
+#include <rapidjson/document.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string csv(const std::string& header, const std::vector<std::string>& rows)
+{
+    std::string text = header;
+    for (const std::string& row : rows)
+        text += "\r\n" + row;
+    return text;
+}
+
+// A finished-village row: 30 fields, farm values 2-5 = 1, 2, 3, 4, mine tier values 5, 0, 5, 5.
+std::string presetRow(int id, int village, bool first, int tier, int dialog)
+{
+    std::vector<std::string> f(30, "1");
+    f[0] = std::to_string(id);
+    f[1] = std::to_string(village);
+    f[5] = "3x3";
+    f[6] = "1", f[7] = "2", f[8] = "3", f[9] = "4";
+    f[15] = "5", f[16] = "0", f[17] = "5", f[18] = "5";
+    f[25] = first ? "1" : "0";
+    f[26] = std::to_string(tier);
+    f[27] = "text";
+    f[28] = std::to_string(dialog);
+    f[29] = "0";
+    std::string row;
+    for (std::size_t i = 0; i < f.size(); ++i)
+        row += (i ? "," : "") + f[i];
+    return row;
+}
+
+bool shown(const std::string& message, const std::string& title)
+{
+    for (const engine::MessageBoxRecord& box : engine::getShownMessageBoxes())
+        if (box.message == message && box.title == title)
+            return true;
+    return false;
+}
+
+class VillageLifecycleTest : public PuzzleTableTest
+{
+protected:
+    void SetUp() override
+    {
+        PuzzleTableTest::SetUp();
+        mBundle.write("savekey.bin", "test-key-0123456789!");
+        engine::FileUtilsApple::getInstance()->setWritablePath(mDocuments.path());
+        CloudSaveManager::DestroyInstance();
+        Profile::Create();
+        profile = Profile::GetInstance();
+        std::vector<std::string> entities = {"101,0,1,a,g,0,5", "102,0,1,b,g,0,5", "201,0,2,w,g,0,2"};
+        config = load({}, {{"Config/entities.csv", csv("id,mode,type", entities)},
+                           {"Config/resource_def.csv", csv("id,category,name", {"5,0,r5", "7,0,r7", "99,0,r99"})},
+                           {"Config/villages_def.csv", csv("id,a,b", {"101,x,y,5", "102,x,y,5"})},
+                           {"Config/village.csv", csv("id", {"1,1,v1", "2,1,v2", "4,1,v4", "5,1,v5", "12,1,v12"})},
+                           {"Config/boosters.csv", csv("id,tools,a,b,w,v", {"1,301;1,0,0,1,1;2", "2,301;1,0,0,1,2",
+                                                                            "3,301;1,0,0,1,4"})},
+                           {"Config/finished_villages.csv",
+                            csv("id", {presetRow(11, 1, false, 1, -1), presetRow(12, 1, true, 2, -1),
+                                       presetRow(13, 1, false, 3, -1), presetRow(14, 1, false, 0, -1),
+                                       presetRow(41, 4, true, 1, -1)})}});
+        const int types[] = {kMRWEventDisableChallengesOnVillageDone, kMRWEventEnableEndlessChallengeTier,
+                             kMRWEventRefreshStoryChallenges, kMRWEventDisableUnlockPuzzleChallenge,
+                             kMRWEventEntityPriorityChangedMine, kMRWEventSwitchVillagePath,
+                             kMRWEventSwitchVillageStream, kMRWEventSwitchVillageTrail, kMRWEventChangeChallangeTier,
+                             kMRWEventActivateGivenChallengeManager, kMRWEventDisplayingDialogNotification};
+        for (int type : types)
+            registerForEvent(&listener, type);
+        VillageDefinition::sServices = VillageServices();
+        VillageDefinition::sServices.runAction = [this](int id, VillageDefinition*, float a, float b) {
+            calls.push_back("run " + std::to_string(id) + " " + std::to_string(static_cast<int>(a)) + " " +
+                            std::to_string(static_cast<int>(b)));
+        };
+        VillageDefinition::sServices.finishVillage = [this](VillageDefinition* v) {
+            calls.push_back("finish " + std::to_string(v->GetId()));
+        };
+        VillageDefinition::sServices.villageHook = [this](int id) { calls.push_back("hook " + std::to_string(id)); };
+        engine::clearShownMessageBoxes();
+    }
+
+    void TearDown() override
+    {
+        VillageDefinition::sServices = VillageServices();
+        unregisterFromAllEvents(&listener);
+        CloudSaveManager::DestroyInstance();
+        PuzzleTableTest::TearDown();
+    }
+
+    // The save stage counts as done.
+    static CloudSaveManager* saveManager()
+    {
+        CloudSaveManager* manager = CloudSaveManager::GetInstance();
+        CloudSaveHooks hooks;
+        hooks.isSaveInitialized = [] { return true; };
+        manager->setHooks(hooks);
+        return manager;
+    }
+
+    testsupport::TempDir mDocuments;
+    Config* config = nullptr;
+    Profile* profile = nullptr;
+    std::vector<std::string> names;
+    std::vector<std::string> calls;
+    std::vector<std::pair<int, int>> tiers;
+    MRWEventListenerFunctional listener{[this](MRWEventListenerFunctional*, const MRWEvent& event) {
+        names.push_back(event.GetName());
+        if (const auto* data = dynamic_cast<const ActionIntIntData*>(event.GetData()))
+            tiers.emplace_back(data->miFirst, data->miSecond);
+        return false;
+    }};
+};
+
+} // namespace
+
+TEST_F(VillageLifecycleTest, StateChangesFollowTheirRules)
+{
+    VillageDefinition* v1 = config->GetVillageDefinition(1);
+    v1->meVillageState = 3;
+    v1->SetVillageState(1);
+    EXPECT_EQ(v1->meVillageState, 3);
+
+    VillageDefinition* v4 = config->GetVillageDefinition(4);
+    VillageDefinition* v5 = config->GetVillageDefinition(5);
+    v4->meVillageState = v5->meVillageState = 4;
+    v4->SetVillageState(3);
+    v5->SetVillageState(3);
+    EXPECT_EQ(v4->meVillageState, 3);
+    EXPECT_EQ(profile->GetVillageStatus(4), 3);
+    EXPECT_EQ(v5->meVillageState, 4);
+    EXPECT_EQ(calls, std::vector<std::string>({"finish 4"}));
+
+    VillageDefinition* v2 = config->GetVillageDefinition(2);
+    v2->SetVillageState(2);
+    v2->SetVillageState(2);
+    EXPECT_EQ(names, std::vector<std::string>({"DisableChallengesOnVillageDone"}));
+    v2->SetVillageState(7);
+    EXPECT_TRUE(shown("Unknown village state - 7!", "Hola, hola!"));
+}
+
+TEST_F(VillageLifecycleTest, EndlessPresetsArePickedWithoutRepeats)
+{
+    VillageDefinition* v2 = config->GetVillageDefinition(2);
+    FarmParameters* ownFarm = v2->GetGameRuleset()->mpFarmParameters;
+    v2->SetVillageState(4);
+    EXPECT_TRUE(shown("No endless presets for village ID - 2", "Oooops"));
+    EXPECT_EQ(v2->GetGameRuleset()->miKind, 2);
+    EXPECT_EQ(v2->GetGameRuleset()->mpFarmParameters, ownFarm);
+
+    VillageDefinition* v1 = config->GetVillageDefinition(1);
+    v1->mbRulesPrepared = true;
+    v1->SetVillageState(4);
+    ASSERT_NE(v1->GetCurrentEndlessPreset(), nullptr);
+    EXPECT_EQ(v1->GetCurrentEndlessPreset()->miId, 12);
+    EXPECT_FALSE(v1->mbRulesPrepared);
+    EXPECT_TRUE(v1->GetGameRuleset()->mbPresetApplied);
+    EXPECT_EQ(v1->GetGameRuleset()->mpFarmParameters, &v1->GetCurrentEndlessPreset()->mFarm);
+    EXPECT_EQ(names, std::vector<std::string>({"MRWEventEnableEndlessChallengeTier", "MRWeventRefreshStoryChallenges "}));
+    EXPECT_EQ(tiers, (std::vector<std::pair<int, int>>{{1, 2}}));
+
+    // Tier 0 (preset 14) never comes up at random; 11, 12 and 13 each once before any repeats.
+    std::srand(7);
+    std::vector<int> picks;
+    for (int i = 0; i < 2; ++i)
+    {
+        v1->PickEndlessPreset(-1);
+        picks.push_back(v1->GetCurrentEndlessPreset()->miId);
+    }
+    std::sort(picks.begin(), picks.end());
+    EXPECT_EQ(picks, std::vector<int>({11, 13}));
+    v1->PickEndlessPreset(-1); // all used: starts over
+    EXPECT_EQ(v1->mvUsedEndlessPresets.size(), 1u);
+
+    v1->PickEndlessPreset(3);
+    EXPECT_EQ(v1->GetCurrentEndlessPreset()->miId, 13);
+    engine::clearShownMessageBoxes();
+    v1->PickEndlessPreset(9);
+    EXPECT_TRUE(shown("Couldn't pick an endless preset for current village - 1", "Oooops"));
+}
+
+TEST_F(VillageLifecycleTest, ToolsBoosterRoll)
+{
+    VillageDefinition* v1 = config->GetVillageDefinition(1);
+    profile->SetVillageStatus(1, 1);
+    // Only booster 1 is offered in village 1; it is the current one, so nothing is left.
+    v1->miRolledToolsBoosterId = 1;
+    v1->RollToolsBooster();
+    EXPECT_EQ(v1->miRolledToolsBoosterId, -1);
+
+    profile->SetVillageStatus(4, 2);
+    std::srand(3);
+    v1->RollToolsBooster();
+    const int first = v1->miRolledToolsBoosterId;
+    EXPECT_TRUE(first == 1 || first == 3);
+    v1->miRolledToolsBoosterId = -1;
+    std::srand(3);
+    v1->RollToolsBooster();
+    EXPECT_EQ(v1->miRolledToolsBoosterId, first);
+
+    v1->SetRolledToolsBooster(2);
+    EXPECT_EQ(v1->miRolledToolsBoosterId, first);
+    v1->SetRolledToolsBooster(1);
+    EXPECT_EQ(v1->miRolledToolsBoosterId, 1);
+    EXPECT_EQ(v1->GetRolledToolsBooster()->miId, 1);
+}
+
+TEST_F(VillageLifecycleTest, ScriptedActions)
+{
+    VillageDefinition* v1 = config->GetVillageDefinition(1);
+    v1->SetVillageState(1);
+    names.clear();
+    struct Case
+    {
+        int action;
+        float a, b;
+        const char* message;
+    };
+    const Case cases[] = {
+        {9, 4.7f, 1.0f, "Do not call kMRWEventUnlockNextPuzzles with kBOARD_MODE_VILLAGE"},
+        {9, 0.0f, 0.0f, "Do not call kMRWEventUnlockNextPuzzles with kBOARD_MODE_ANY"},
+        {14, 0, 0, "Don't use kMRWEventCollectAll in buildings"},
+        {15, 0, 0, "Don't use kMRWEventSetNextSpawn in buildings"},
+        {16, 0, 0, "Don't use kMRWEventReplacePuzzles in buildings"},
+        {17, 0, 0, "Don't use kMRWEventChangeNextPuzzleNumber in buildings"},
+        {18, 0, 0, "Don't use kMRWEventChangeNextResourceNumber in buildings"},
+    };
+    for (const Case& c : cases)
+    {
+        engine::clearShownMessageBoxes();
+        EXPECT_TRUE(v1->RunActionByIDWithParameters(c.action, c.a, c.b)) << c.action;
+        EXPECT_TRUE(shown(c.message, "Oops!")) << c.action;
+    }
+    EXPECT_TRUE(v1->mmUnlockNextPieces.at(4));
+    EXPECT_FALSE(v1->mmUnlockNextPieces.at(0));
+
+    EXPECT_TRUE(v1->RunActionByIDWithParameters(13, 101.9f, 2.9f));
+    EXPECT_EQ(v1->GetEntityOverride(101)->miUnlockLevel, config->GetEntityDefinition(101)->miUnlockLevel + 2);
+    EXPECT_TRUE(v1->RunActionByIDWithParameters(52, 101, -1.5f));
+    EXPECT_EQ(v1->GetEntityOverride(101)->miPriority, config->GetEntityDefinition(101)->miPriority - 1);
+
+    // Mine tier 2 has value 0: it never opens, closing works.
+    v1->GetGameRuleset()->mpMineParameters->maiTierValues = {{5, 0, 5, 5}};
+    v1->RunActionByIDWithParameters(22, 1, 1);
+    v1->RunActionByIDWithParameters(22, 2, 1);
+    EXPECT_EQ(v1->GetGameRuleset()->mpMineParameters->maiTierFlags[1], 0);
+    EXPECT_EQ(v1->GetGameRuleset()->mpMineParameters->maiTierFlags[2], 1);
+    v1->RunActionByIDWithParameters(22, 0, 0);
+    EXPECT_EQ(v1->GetGameRuleset()->mpMineParameters->maiTierFlags[0], 0);
+
+    for (int flagAction : {32, 33, 66})
+        v1->RunActionByIDWithParameters(flagAction, 1, 0);
+    v1->RunActionByIDWithParameters(29, 0, 0);
+    EXPECT_TRUE(v1->mbFeatureFlags[0] && v1->mbFeatureFlags[1] && v1->mbFeatureFlags[2] && v1->mbFeatureFlags[3]);
+
+    v1->RunActionByIDWithParameters(30, 99, 40);
+    v1->RunActionByIDWithParameters(31, 99, 6);
+    EXPECT_EQ(config->GetResourceDefinition(99)->miMaxTradePrice, 40);
+    EXPECT_EQ(config->GetResourceDefinition(99)->miColumn7Value, 6);
+
+    v1->RunActionByIDWithParameters(36, -1, 0);
+    v1->RunActionByIDWithParameters(36, 77, 0);
+    EXPECT_EQ(v1->msPuzzlesUnlockedByAction, std::set<int>({77}));
+    EXPECT_TRUE(profile->IsPuzzleUnlocked(77));
+
+    v1->RunActionByIDWithParameters(51, 99, 1);
+    EXPECT_EQ(v1->GetResourceQuantity(99), 1);
+    v1->RunActionByIDWithParameters(81, 2, 9);
+    EXPECT_EQ(config->GetBoosterDefinition(2)->mfWeight, 9.0f);
+
+    v1->RunActionByIDWithParameters(35, 1, 2);
+    for (int path : {76, 77, 78})
+        v1->RunActionByIDWithParameters(path, 3, 1);
+    v1->meVillageState = 3;
+    v1->RunActionByIDWithParameters(35, 1, 2);
+    v1->RunActionByIDWithParameters(19, 0, 0);
+    EXPECT_EQ(names, std::vector<std::string>({"MRWEventEntityPriorityChanged Mine", "MRWEventChangeChallangeTier",
+                                                "kMRWEventSwitchVillagePath", "kMRWEventSwitchVillageStream",
+                                                "kMRWEventSwitchVillageTrail"}));
+    v1->meVillageState = 1;
+    v1->RunActionByIDWithParameters(19, 0, 0);
+    EXPECT_EQ(v1->meVillageState, 2);
+
+    engine::clearShownMessageBoxes();
+    EXPECT_FALSE(v1->RunActionByIDWithParameters(67, 0, 0));
+    EXPECT_FALSE(v1->RunActionByIDWithParameters(68, 0, 0));
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+    EXPECT_FALSE(v1->RunActionByIDWithParameters(999, 0, 0));
+    EXPECT_TRUE(shown("Unsupported action call in: VillageDefinition::RunActionByIDWithParameters ( action id = 999)",
+                      "Oops"));
+
+    // A handler of the board or the trade port ends the dispatch.
+    VillageDefinition::sServices.tradePortAction = [](int id, float, float) { return id == 999; };
+    engine::clearShownMessageBoxes();
+    EXPECT_TRUE(v1->RunActionByIDWithParameters(999, 0, 0));
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+}
+
+TEST_F(VillageLifecycleTest, RunsAndCounters)
+{
+    VillageDefinition* v1 = config->GetVillageDefinition(1);
+    config->GetEntityDefinition(101)->AddEffect({13, 101.0f}, 1.0f);
+    config->GetEntityDefinition(101)->AddEffect({29, 0.0f}, 0.0f);
+    v1->AddToBuildingsHistory(101);
+    v1->AddToBuildingsHistory(555);
+    v1->RunBuildingsHistoryActions();
+    EXPECT_EQ(calls, std::vector<std::string>({"run 13 101 1", "run 29 0 0", "hook 1"}));
+    EXPECT_TRUE(v1->mbRulesPrepared);
+
+    profile->msUnlockedPuzzles = {3, 9};
+    names.clear();
+    v1->RunUnlockedPuzzleActions();
+    EXPECT_EQ(names, std::vector<std::string>({"DisableUnlockPuzzleChallenge", "DisableUnlockPuzzleChallenge"}));
+
+    std::vector<std::string> counters;
+    VillageDefinition::sServices.completedChallengeCount = [](int type) { return type == 1 ? 4 : 6; };
+    VillageDefinition::sServices.setAchievementCounter = [&counters](int key, int value, int parameter) {
+        counters.push_back(std::to_string(key) + "=" + std::to_string(value) + "@" + std::to_string(parameter));
+    };
+    VillageDefinition::sServices.resetAchievementCounters = [&counters](int key, int count, bool) {
+        counters.push_back("reset " + std::to_string(key) + " " + std::to_string(count));
+    };
+    v1->SetCollectibleQuantity(8, 2);
+    FarmParameters* farm = v1->GetGameRuleset()->mpFarmParameters;
+    ASSERT_NE(farm, nullptr);
+    farm->miValue2 = 1, farm->miValue3 = 2, farm->miValue4 = 3, farm->miValue5 = 4;
+    v1->ReportAchievementCounters();
+    EXPECT_EQ(counters, std::vector<std::string>({"1004=4@-2147483648", "1003=6@-2147483648", "reset 1017 2",
+                                                   "1017=2@8", "1033=10@-2147483648"}));
+}
+
+TEST_F(VillageLifecycleTest, SaveEntryLayout)
+{
+    VillageDefinition* v12 = config->GetVillageDefinition(12);
+    v12->meVillageState = 1;
+    v12->SetResources({{5, 3}});
+    VillageDefinition::sServices.writeChallenges = [] { return std::string(R"({"StoryChallenges":[1]})"); };
+    saveManager();
+    EXPECT_EQ(v12->Save(), SaveLoadOperationStatus::Success);
+    EXPECT_TRUE(v12->mbSaved);
+    const std::string text = CloudSaveManager::GetInstance()->readSave("VillageDefs/villageDefSave12.mrw");
+    EXPECT_NE(text.find("\n    \"VillageDefinition\": {\n        \"ID\": 12,"), std::string::npos);
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    ASSERT_FALSE(document.HasParseError());
+    const rapidjson::Value& root = document["VillageDefinition"];
+    std::vector<std::string> keys;
+    for (const auto& member : root.GetObject())
+        keys.push_back(member.name.GetString());
+    EXPECT_EQ(keys, std::vector<std::string>({"ID", "ActivePuzzles", "Resources", "VillageRenamed", "MineVisits",
+                                              "FarmVisits", "SeaVisits", "IAPBought", "ShipLevel", "Collectibles",
+                                              "Entities", "EntitiesMarkedAsNew", "meVillageState", "BonusDrops",
+                                              "QueuedBonusDrops", "BuildingsHistory", "StoryChallenges",
+                                              "CurrentEndlessPresetID", "UsedEndlessPresetIDs", "FirstTimeEndless",
+                                              "RolledToolsBoosterID"}));
+    EXPECT_EQ(root["Resources"].Size(), 1u);
+    EXPECT_EQ(root["Resources"][0]["ResID"].GetInt(), 5);
+    EXPECT_EQ(root["Resources"][0]["Quantity"].GetInt(), 3);
+    EXPECT_TRUE(root["Resources"][0].HasMember("mfRealCurrentSellValue"));
+    EXPECT_TRUE(root["BonusDrops"].IsArray() && root["BonusDrops"].Empty());
+    EXPECT_EQ(root["CurrentEndlessPresetID"].GetInt(), -1);
+}
+
+TEST_F(VillageLifecycleTest, SaveAndLoadRoundTrip)
+{
+    VillageDefinition* v1 = config->GetVillageDefinition(1);
+    v1->SetVillageState(4); // first preset: 12
+    v1->SetResources({{5, 3}, {7, 8}});
+    config->GetResourceDefinition(5)->mfCurrentTradePrice = 2.5f;
+    config->GetResourceDefinition(5)->miCurrentTradePrice = 2;
+    v1->SetCollectibleQuantity(4, 6);
+    v1->AddEntityCount(101, 2);
+    v1->AddBoardVisit(1, 3);
+    v1->mbOwnName = true;
+    v1->GetGameRuleset()->mpSeaParameters->SetShipLevel(3);
+    auto* drop = new BonusDropInfo;
+    drop->miDropType = 2, drop->miCount = 5, drop->miParameter = 9, drop->mfX = 1.5f, drop->mfY = -2.25f;
+    v1->AddBonusDrop(drop);
+    v1->mvQueuedBonusDrops.push_back({config->GetEntityDefinition(102), 4.0f, 5.0f, true});
+    v1->AddToBuildingsHistory(101);
+    v1->miRolledToolsBoosterId = 1;
+    std::string challenges;
+    VillageDefinition::sServices.writeChallenges = [] { return std::string(R"({"CompletedChallenges":{"a":1}})"); };
+    VillageDefinition::sServices.readChallenges = [&challenges](const std::string& text) { challenges = text; };
+    saveManager();
+    ASSERT_EQ(v1->Save(), SaveLoadOperationStatus::Success);
+
+    // A fresh configuration, as at the next start.
+    Config::Destroy();
+    Config::Create();
+    config = Config::GetInstance();
+    config->LoadStaticConfigs();
+    config->LoadDynamicConfigs();
+    VillageDefinition* loaded = config->GetVillageDefinition(1);
+    saveManager();
+    calls.clear();
+    EXPECT_EQ(loaded->Load(), SaveLoadOperationStatus::Success);
+    EXPECT_EQ(loaded->meVillageState, 4);
+    EXPECT_EQ(loaded->GetGameRuleset()->miKind, 2);
+    ASSERT_NE(loaded->GetCurrentEndlessPreset(), nullptr);
+    EXPECT_EQ(loaded->GetCurrentEndlessPreset()->miId, 12);
+    EXPECT_TRUE(loaded->mbRulesPrepared);
+    EXPECT_EQ(loaded->GetResourceQuantity(5), 3);
+    EXPECT_EQ(loaded->GetResourceQuantity(7), 8);
+    EXPECT_FLOAT_EQ(config->GetResourceDefinition(5)->mfCurrentTradePrice, 2.5f);
+    EXPECT_EQ(config->GetResourceDefinition(5)->miCurrentTradePrice, 2);
+    EXPECT_EQ(loaded->GetCollectibleQuantity(4), 6);
+    EXPECT_EQ(loaded->GetEntityCount(101), 2);
+    EXPECT_EQ(loaded->GetBoardVisits(1), 3);
+    EXPECT_TRUE(loaded->mbOwnName);
+    EXPECT_EQ(loaded->GetGameRuleset()->mpSeaParameters->miShipLevel, 3);
+    ASSERT_EQ(loaded->GetBonusDrops().size(), 1u);
+    EXPECT_EQ(loaded->GetBonusDrops()[0]->miParameter, 9);
+    EXPECT_FLOAT_EQ(loaded->GetBonusDrops()[0]->mfY, -2.25f);
+    ASSERT_EQ(loaded->mvQueuedBonusDrops.size(), 1u);
+    EXPECT_EQ(loaded->mvQueuedBonusDrops[0].mpEntity->miId, 102);
+    EXPECT_TRUE(loaded->mvQueuedBonusDrops[0].mbFromTimeManager);
+    EXPECT_EQ(loaded->GetBuildingsHistory(), std::vector<int>({101}));
+    EXPECT_EQ(loaded->miRolledToolsBoosterId, 1);
+    EXPECT_EQ(loaded->mvUsedEndlessPresets, std::vector<int>({12}));
+    EXPECT_FALSE(loaded->mbFirstTimeEndless);
+    EXPECT_NE(challenges.find("\"CompletedChallenges\":{\"a\":1}"), std::string::npos);
+    EXPECT_TRUE(loaded->mbSaved);
+    EXPECT_EQ(calls.back(), "hook 1");
+}
+
+TEST_F(VillageLifecycleTest, LoadOfMissingDamagedAndOddEntries)
+{
+    VillageDefinition* v1 = config->GetVillageDefinition(1);
+    CloudSaveManager* saves = saveManager();
+    calls.clear();
+    EXPECT_EQ(v1->Load(), SaveLoadOperationStatus::FileNotFound);
+    EXPECT_EQ(names, std::vector<std::string>({"activate given challenge manager"}));
+
+    const std::string entry = VillageDefinition::SaveEntryName(1);
+    saves->writeSave(entry, "{\"VillageDefinition\": {", -1);
+    EXPECT_EQ(v1->Load(), SaveLoadOperationStatus::Failure);
+    EXPECT_TRUE(shown("Error while loading save - JSON Parse Error\nCorrupted file?", "Oops!"));
+    // Deep nesting is parsed without recursion.
+    saves->writeSave(entry, (std::string(100000, '[') + "}").c_str(), -1);
+    EXPECT_EQ(v1->Load(), SaveLoadOperationStatus::Failure);
+
+    const struct
+    {
+        const char* preset;
+        bool restored;
+    } presets[] = {{"0", false}, {"-3", false}, {"99", false}, {"14", false}, {"12", true}};
+    for (const auto& c : presets)
+    {
+        Config::Destroy();
+        Config::Create();
+        config = Config::GetInstance();
+        config->LoadStaticConfigs();
+        config->LoadDynamicConfigs();
+        VillageDefinition* v = config->GetVillageDefinition(1);
+        const std::string text = std::string("{\"VillageDefinition\": {\"meVillageState\": 5, \"VillageRenamed\": 1, "
+                                             "\"MineVisits\": 4294967296, \"RolledToolsBoosterID\": -1, "
+                                             "\"BonusDrops\": [{\"DropType\": 1, \"Count\": 1, \"PosX\": 0}], "
+                                             "\"Entities\": [{\"EntID\": 101}, {\"EntID\": 101, \"Quantity\": 2}], "
+                                             "\"CurrentEndlessPresetID\": ") +
+                                 c.preset + "}}";
+        saves->writeSave(entry, text.c_str(), -1);
+        engine::clearShownMessageBoxes();
+        profile->SetVillageStatus(1, 1);
+        std::srand(1);
+        EXPECT_EQ(v->Load(), SaveLoadOperationStatus::Success);
+        EXPECT_EQ(v->GetCurrentEndlessPreset() != nullptr, c.restored) << c.preset;
+        EXPECT_TRUE(shown("Village is neither active nor finished!", "Los blendos"));
+        EXPECT_FALSE(v->mbOwnName);
+        EXPECT_EQ(v->GetBoardVisits(2), 0);
+        EXPECT_TRUE(v->GetBonusDrops().empty());
+        EXPECT_EQ(v->GetEntityCount(101), 2);
+        EXPECT_EQ(v->miRolledToolsBoosterId, 1); // rolled anew: the only booster of village 1
+    }
+}
