@@ -380,7 +380,7 @@ void Loading::InitializeDynamicConfig()
     LifecycleLog::Record("Config::LoadDynamicConfigs");
     Config::GetInstance()->LoadDynamicConfigs();
     AchievementManager::GetInstance()->LoadAchievements();
-    Profile::GetInstance()->ApplyVersionFixes();
+    Profile::GetInstance()->ProcessAfterLoad();
     if (InApp::IsStoreSupported())
         InApp::InitializeInApps(true, nullptr);
     marrowick::korvalle::ads::initializeAds();

@@ -10,6 +10,8 @@ struct AchievementDefinition
     bool mbBadge = false;
     bool mbRewardTaken = false;
     bool mbDone = false;
+    // 1 to 6.
+    std::int32_t miCategory = 0;
 
     bool IsBadge() const { return mbBadge; }
     bool IsDone() const { return mbDone; }

@@ -29,3 +29,18 @@ void AchievementManager::ReportAllProgress()
 {
     LifecycleLog::Record("AchievementManager::ReportAllProgress");
 }
+
+void AchievementManager::SetAchievementsToGivenScore(int key, long long value, int subType)
+{
+    mvScoreUpdates.emplace_back(key, value, subType);
+}
+
+void AchievementManager::RecheckAll()
+{
+    ++miRecheckCount;
+}
+
+void AchievementManager::Save()
+{
+    ++miSaveCount;
+}

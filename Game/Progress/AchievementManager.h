@@ -1,5 +1,10 @@
 #pragma once
 
+#include "Progress/AchievementDefinition.h"
+
+#include <tuple>
+#include <vector>
+
 // The player's achievements. Stands in with its start-up and foreground steps only.
 // Its coming and going is recorded in the lifecycle log.
 class AchievementManager
@@ -15,6 +20,17 @@ public:
 
     // Reports the progress of every unfinished achievement again.
     void ReportAllProgress();
+
+    // Counter updates are recorded in order until the achievements themselves exist.
+    void SetAchievementsToGivenScore(int key, long long value, int subType);
+    void RecheckAll();
+    void Save();
+    const std::vector<AchievementDefinition>& GetDefinitions() const { return mvDefinitions; }
+
+    std::vector<AchievementDefinition> mvDefinitions;
+    std::vector<std::tuple<int, long long, int>> mvScoreUpdates; // key, value, sub-type
+    int miRecheckCount = 0;
+    int miSaveCount = 0;
 
 private:
     AchievementManager() = default;

@@ -34,3 +34,8 @@ void ChallengeManager::LoadRoyalQuests()
 {
     LifecycleLog::Record("ChallengeManager::LoadRoyalQuests");
 }
+
+void ChallengeManager::SkipChallengesOfUnlockedPuzzles()
+{
+    ++miSkipUnlockedPuzzlesCount;
+}

@@ -12,6 +12,9 @@ public:
     void LoadEndlessChallenges();
     void LoadCaravanChallenges();
     void LoadRoyalQuests();
+    // Recorded until the challenges exist.
+    void SkipChallengesOfUnlockedPuzzles();
+    int miSkipUnlockedPuzzlesCount = 0;
 
 private:
     ChallengeManager() = default;

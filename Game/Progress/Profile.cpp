@@ -1,24 +1,273 @@
 #include "Progress/Profile.h"
 
+#include "Config/CastleEntityDefinition.h"
+#include "Config/CollectionDefinition.h"
+#include "Config/ColorDefinition.h"
+#include "Config/Config.h"
+#include "Config/CrestDefinition.h"
 #include "Config/EntityDefinition.h"
+#include "Config/InAppDefinition.h"
+#include "Config/PromoDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
-#include "Foundation/MRWEvent.h"
-#include "Foundation/MRWEventManager.h"
+#include "Foundation/DeviceInfo.h"
 #include "Foundation/LifecycleLog.h"
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Foundation/TimeManager.h"
+#include "Online/GameCenterManager.h"
+#include "Popups/PuzzleDiscoveryPopupData.h"
+#include "Progress/AchievementManager.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/CloudSaveManager.h"
+#include "Progress/DailyRewardsManager.h"
+#include "UI/KVScene.h"
+#include "UI/TopBar.h"
 
+#include "core/Director.h"
+#include "core/Log.h"
 #include "core/Macros.h"
+#include "platform/MessageBox.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 Profile* Profile::spInstance = nullptr;
 
+namespace {
+
+constexpr std::uint64_t kXPBonusTag = 8;
+constexpr const char* kDataCheckTitle = "Data check";
+
+using Value = rapidjson::Value;
+using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+const Value* find(const Value& object, const char* key)
+{
+    const auto member = object.FindMember(key);
+    return member == object.MemberEnd() ? nullptr : &member->value;
+}
+
+void readInt(const Value& object, const char* key, int& target)
+{
+    if (const Value* value = find(object, key); value != nullptr && value->IsInt())
+        target = value->GetInt();
+}
+
+void readBool(const Value& object, const char* key, bool& target)
+{
+    if (const Value* value = find(object, key); value != nullptr && value->IsBool())
+        target = value->GetBool();
+}
+
+void readString(const Value& object, const char* key, std::string& target)
+{
+    if (const Value* value = find(object, key); value != nullptr && value->IsString())
+        target = value->GetString();
+}
+
+// Any number that fits; a negative or too large one would have no defined unsigned value.
+void readTruncatedUnsigned(const Value& object, const char* key, unsigned& target)
+{
+    const Value* value = find(object, key);
+    if (value == nullptr || !value->IsNumber())
+        return;
+    const double number = value->GetDouble();
+    if (number >= 0.0 && number < 4294967296.0)
+        target = static_cast<unsigned>(number);
+}
+
+void readNonNegativeInt64(const Value& object, const char* key, std::int64_t& target)
+{
+    if (const Value* value = find(object, key); value != nullptr && value->IsInt64() && value->GetInt64() >= 0)
+        target = value->GetInt64();
+}
+
+template <typename Each>
+void forEachElement(const Value& object, const char* key, Each each)
+{
+    const Value* value = find(object, key);
+    if (value == nullptr || !value->IsArray())
+        return;
+    for (const Value& element : value->GetArray())
+        each(element);
+}
+
+template <typename Each>
+void forEachInt(const Value& object, const char* key, Each each)
+{
+    forEachElement(object, key, [&](const Value& element) {
+        if (element.IsInt())
+            each(element.GetInt());
+    });
+}
+
+template <typename Container>
+void readIntSet(const Value& object, const char* key, Container& target)
+{
+    forEachInt(object, key, [&](int value) { target.insert(value); });
+}
+
+void readIntList(const Value& object, const char* key, std::vector<int>& target)
+{
+    forEachInt(object, key, [&](int value) { target.push_back(value); });
+}
+
+void readStringList(const Value& object, const char* key, std::vector<std::string>& target)
+{
+    forEachElement(object, key, [&](const Value& element) {
+        if (element.IsString())
+            target.emplace_back(element.GetString());
+    });
+}
+
+// Calls `each` with both ints of every element that has them.
+template <typename Each>
+void forEachPair(const Value& object, const char* key, const char* first, const char* second, Each each)
+{
+    forEachElement(object, key, [&](const Value& element) {
+        if (!element.IsObject())
+            return;
+        const Value* a = find(element, first);
+        const Value* b = find(element, second);
+        if (a != nullptr && b != nullptr && a->IsInt() && b->IsInt())
+            each(a->GetInt(), b->GetInt());
+    });
+}
+
+// The first element of a repeated id stays.
+void readFirstWinsMap(const Value& object, const char* key, const char* first, const char* second,
+                      std::map<int, int>& target)
+{
+    forEachPair(object, key, first, second, [&](int a, int b) { target.emplace(a, b); });
+}
+
+void writeKey(Writer& writer, const char* key)
+{
+    writer.Key(key);
+}
+
+void writeInt(Writer& writer, const char* key, int value)
+{
+    writer.Key(key);
+    writer.Int(value);
+}
+
+void writeBool(Writer& writer, const char* key, bool value)
+{
+    writer.Key(key);
+    writer.Bool(value);
+}
+
+void writeUint(Writer& writer, const char* key, unsigned value)
+{
+    writer.Key(key);
+    writer.Uint(value);
+}
+
+void writeString(Writer& writer, const char* key, const std::string& value)
+{
+    writer.Key(key);
+    writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
+template <typename Container>
+void writeInts(Writer& writer, const char* key, const Container& values)
+{
+    writer.Key(key);
+    writer.StartArray();
+    for (int value : values)
+        writer.Int(value);
+    writer.EndArray();
+}
+
+void writeStrings(Writer& writer, const char* key, const std::vector<std::string>& values)
+{
+    writer.Key(key);
+    writer.StartArray();
+    for (const std::string& value : values)
+        writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+    writer.EndArray();
+}
+
+void writePairs(Writer& writer, const char* key, const char* first, const char* second, const std::map<int, int>& values)
+{
+    writer.Key(key);
+    writer.StartArray();
+    for (const auto& entry : values)
+    {
+        writer.StartObject();
+        writeInt(writer, first, entry.first);
+        writeInt(writer, second, entry.second);
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+void postEvent(const char* name, MRWEventType type, IMRWEventData* data = nullptr)
+{
+    if (MRWEventManager::GetInstance() != nullptr)
+        sendEvent(new MRWEvent(name, type, data));
+    else
+        delete data;
+}
+
+void pushScore(AchievementManager* achievements, int key, long long value, int subType)
+{
+    achievements->SetAchievementsToGivenScore(key, value, subType);
+}
+
+} // namespace
+
+std::function<void(const char*)>& Profile::StepRecorder()
+{
+    static std::function<void(const char*)> recorder;
+    return recorder;
+}
+
+std::function<bool(const VillageDefinition*)>& Profile::ExperienceAllowedHook()
+{
+    static std::function<bool(const VillageDefinition*)> hook;
+    return hook;
+}
+
+std::function<bool(const InAppDefinition*)>& Profile::InAppGraphicsHook()
+{
+    static std::function<bool(const InAppDefinition*)> hook;
+    return hook;
+}
+
+static void recordStep(const char* name)
+{
+    if (Profile::StepRecorder())
+        Profile::StepRecorder()(name);
+}
+
+Profile::Profile()
+{
+    InitAlmanacTabs();
+    mpDailyRewardsManager = new DailyRewardsManager();
+}
+
+Profile::~Profile()
+{
+    delete mpDailyRewardsManager;
+}
+
 void Profile::Create()
 {
-    ENGINE_ASSERT(spInstance == nullptr);
+    ENGINE_ASSERT(spInstance == nullptr && "mpInstance == nullptr");
     spInstance = new Profile();
     LifecycleLog::Record("Profile::Create");
+    spInstance->init();
 }
 
 void Profile::Destroy()
@@ -28,96 +277,1208 @@ void Profile::Destroy()
     spInstance = nullptr;
 }
 
-int Profile::GetPuzzleResearchedFor(const PuzzleDefinition* puzzle) const
+void Profile::init()
 {
-    if (puzzle == nullptr)
-        return 0;
-    const auto found = mmPuzzleResearchProgress.find(puzzle->miID);
-    return found == mmPuzzleResearchProgress.end() ? 0 : found->second;
-}
-
-int Profile::GetPuzzleResearched(int puzzleId) const
-{
-    const auto found = mmPuzzleResearchProgress.find(puzzleId);
-    return found == mmPuzzleResearchProgress.end() ? 0 : found->second;
-}
-
-int Profile::GetVillageStatus(int villageId) const
-{
-    const auto found = mmVillageStatus.find(villageId);
-    return found == mmVillageStatus.end() ? 0 : found->second;
-}
-
-void Profile::InitAlmanacTabs()
-{
-    mmUnlockedAlmanacTabs.clear();
-    for (std::int32_t tab = 0; tab <= 9; ++tab)
-        mmUnlockedAlmanacTabs[tab] = {tab == 2 || tab == 5, false, false, false};
-}
-
-void Profile::SetAlmanacTabStates(std::int32_t tab, bool first, bool second)
-{
-    auto found = mmUnlockedAlmanacTabs.find(tab);
-    if (found != mmUnlockedAlmanacTabs.end())
+    switch (Deserialize())
     {
-        found->second[0] = first;
-        found->second[1] = second;
+    case SaveLoadOperationStatus::Success:
+        mbLoaded = true;
+        break;
+    case SaveLoadOperationStatus::FileNotFound:
+        engine::log("Profile::init SaveLoadOperationStatus::FileNotFound");
+        mpDailyRewardsManager->InitFresh();
+        UpdateAchievementCounters();
+        mbLoaded = true;
+        break;
+    case SaveLoadOperationStatus::Failure:
+        engine::log("Profile::init SaveLoadOperationStatus::Failure");
+        engine::showMessageBox("Failure in loading profile!", "Oops!");
+        break;
+    default:
+        engine::log("Profile::init unknown loading error");
+        engine::showMessageBox("Unknown error in loading profile", "Oops!");
+        break;
     }
-    if (MRWEventManager::GetInstance() != nullptr)
-        sendEvent(new MRWEvent("RefreshBottomMenuBar", kMRWEventRefreshBottomMenuBar));
 }
 
-bool Profile::GetAlmanacTabFlag(std::int32_t tab, std::int32_t member) const
+void Profile::Save()
 {
-    auto found = mmUnlockedAlmanacTabs.find(tab);
-    if (found == mmUnlockedAlmanacTabs.end() || member < 0 || member > 3)
-        return false;
-    return found->second[static_cast<std::size_t>(member)];
+    CloudSaveManager* save = CloudSaveManager::GetInstance();
+    save->startSaveTransaction();
+    if (Serialize() != SaveLoadOperationStatus::Success)
+        engine::showMessageBox("Error while saving profile!", "Oops!");
+    else if (AchievementManager* achievements = AchievementManager::GetInstance())
+        achievements->Save();
+    save->finishSaveTransaction();
 }
+
+SaveLoadOperationStatus Profile::Serialize()
+{
+    if (SerializeFailureHook() && SerializeFailureHook()())
+        return SaveLoadOperationStatus::Failure;
+    const std::string text = BuildSaveText();
+    CloudSaveManager::GetInstance()->writeSave(kEntryName, text.c_str(), -1);
+    return SaveLoadOperationStatus::Success;
+}
+
+std::function<bool()>& Profile::SerializeFailureHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
+SaveLoadOperationStatus Profile::Deserialize()
+{
+    const std::string text = CloudSaveManager::GetInstance()->readSave(kEntryName);
+    if (text.empty() || text[0] == '\0')
+        return SaveLoadOperationStatus::FileNotFound;
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    if (document.HasParseError())
+        return SaveLoadOperationStatus::Failure;
+    Load(document);
+    return SaveLoadOperationStatus::Success;
+}
+
+std::string Profile::BuildSaveText() const
+{
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writer.SetIndent(' ', 4);
+    writer.StartObject();
+    writer.Key("ProfileInfo");
+    writer.StartObject();
+
+    writeBool(writer, "ShowLeaderboardsIcon", ShowLeaderboardsIcon);
+    writeUint(writer, "TotalDistanceTraced", TotalDistanceTraced);
+    writeBool(writer, "IsFreshStart", IsFreshStart);
+    writeInt(writer, "Gold", Gold);
+    writeInt(writer, "Runes", Runes);
+    writeInt(writer, "WipeoutPlayCount", WipeoutPlayCount);
+    writeUint(writer, "Influence", Influence);
+    writeUint(writer, "MaxInfluence", MaxInfluence);
+    writeUint(writer, "DelayedInfluence", DelayedInfluence);
+    writeInt(writer, "LastActiveVillageID", LastActiveVillageID);
+    writeInt(writer, "ActiveVillageLevelIncrease", ActiveVillageLevelIncrease);
+    writeInt(writer, "CurrentVillage", CurrentVillage);
+    writeInt(writer, "CurrentLand", CurrentLand);
+    writeInt(writer, "CurrentBoard", CurrentBoard);
+    writeBool(writer, "PlayerOnKingdom", PlayerOnKingdom);
+    writeBool(writer, "PlayerOnCaravan", PlayerOnCaravan);
+    writeInt(writer, "ActiveCaravan", ActiveCaravan);
+    writeInt(writer, "ObstacleIndex", ObstacleIndex);
+    writeBool(writer, "GoldUnlocked", GoldUnlocked);
+    writeBool(writer, "RunesUnlocked", RunesUnlocked);
+    writeBool(writer, "InfluenceUnlocked", InfluenceUnlocked);
+    writeBool(writer, "InAppsUnlocked", InAppsUnlocked);
+    writeBool(writer, "SharingUnlocked", SharingUnlocked);
+    writeInt(writer, "WorkersFromPortalCount", WorkersFromPortalCount);
+    writeBool(writer, "SeenEndOfPlaytest", SeenEndOfPlaytest);
+    writeBool(writer, "CanShowLeaderboardsIcon", ShowLeaderboardsIcon);
+    writeInt(writer, "WatchedRewardAds", WatchedRewardAds);
+    writeInt(writer, "WatchedRewardAdsToday", WatchedRewardAdsToday);
+    writeInt(writer, "DayOfTheYear", DayOfTheYear);
+    writeBool(writer, "DefeatedPirateBoss", DefeatedPirateBoss);
+    writeBool(writer, "IsLastActiveVillageLocked", IsLastActiveVillageLocked);
+    writeBool(writer, "HasAppliedFixVersion1_3_0", HasAppliedFixVersion1_3_0);
+    writeBool(writer, "HasAppliedFixVersion1_4_0", HasAppliedFixVersion1_4_0);
+    writeBool(writer, "HasAppliedFixVersion1_5_0", HasAppliedFixVersion1_5_0);
+    writeBool(writer, "HasAppliedFixVersion1_4_0_1", HasAppliedFixVersion1_4_0_1);
+    writeKey(writer, "DailyRewardWindowStartTime");
+    writer.Int64(mpDailyRewardsManager->GetWindowStartTime());
+    writeKey(writer, "DailyRewardWindowEndTime");
+    writer.Int64(mpDailyRewardsManager->GetWindowEndTime());
+    writeInt(writer, "DailyRewardCurrentDay", mpDailyRewardsManager->GetCurrentDay());
+    writeInts(writer, "DailyRewardTakenAlternativeRewards", mpDailyRewardsManager->GetTakenAlternativeRewards());
+    writeKey(writer, "CurrentVillagePosition");
+    writer.StartObject();
+    writeKey(writer, "x");
+    writer.Double(CurrentVillagePosition.first);
+    writeKey(writer, "y");
+    writer.Double(CurrentVillagePosition.second);
+    writer.EndObject();
+    writeInt(writer, "FreeWorkers", FreeWorkers);
+    writeString(writer, "CoatIconName", CoatIconName);
+    writeInt(writer, "CoatLeftColorR", CoatLeftColor[0]);
+    writeInt(writer, "CoatLeftColorG", CoatLeftColor[1]);
+    writeInt(writer, "CoatLeftColorB", CoatLeftColor[2]);
+    writeInt(writer, "CoatRightColorR", CoatRightColor[0]);
+    writeInt(writer, "CoatRightColorG", CoatRightColor[1]);
+    writeInt(writer, "CoatRightColorB", CoatRightColor[2]);
+    writeBool(writer, "MandatoryRuneCollected", MandatoryRuneCollected);
+    writePairs(writer, "Workers", "WorkerID", "Count", Workers);
+    writePairs(writer, "ToolMap", "ToolID", "Count", ToolMap);
+    writeInts(writer, "Tools", Tools);
+    writeInts(writer, "ChangedPuzzles", ChangedPuzzles);
+    writePairs(writer, "Villages", "VillageID", "VillageStatus", Villages);
+    writeInts(writer, "VillagesHistory", VillagesHistory);
+    writeKey(writer, "VillagesNames");
+    writer.StartArray();
+    for (const auto& name : VillagesNames)
+    {
+        writer.StartObject();
+        writeInt(writer, "VillageID", name.first);
+        writeString(writer, "VillageName", name.second);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writeInt(writer, "Level", Level);
+    writeUint(writer, "ExpCurrent", ExpCurrent);
+    writeUint(writer, "ExpPool", ExpPool);
+    writeKey(writer, "ExpTotal");
+    writer.Uint64(ExpTotal);
+    writeInt(writer, "KingdomLevel", KingdomLevel);
+    writeString(writer, "KingdomName", KingdomName);
+    writePairs(writer, "BuildingsBuiltByPlayerCountersPerVillage", "VillageID", "BuildingsCount",
+               BuildingsBuiltByPlayerCountersPerVillage);
+    writePairs(writer, "BuildingsBuiltByPlayerCountersPerID", "BuildingID", "BuildingsCount",
+               BuildingsBuiltByPlayerCountersPerID);
+    writePairs(writer, "BoardHighscore", "BoardID", "Highscore", BoardHighscore);
+    writeKey(writer, "CollectionRewardStatus");
+    writer.StartArray();
+    for (const auto& status : CollectionRewardStatus)
+    {
+        writer.StartObject();
+        writeInt(writer, "ID", status.first);
+        writeBool(writer, "RewardStatus", status.second);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writeInts(writer, "UnlockedResources", UnlockedResources);
+    writeInts(writer, "VisibleResources", VisibleResources);
+    writeInts(writer, "CompletedUnlockPuzzleChallenges", CompletedUnlockPuzzleChallenges);
+    writeInts(writer, "UnlockedPuzzles", UnlockedPuzzles);
+    writeInts(writer, "UnlockedCollections", UnlockedCollections);
+    writeKey(writer, "FoundCollectionItems");
+    writer.StartArray();
+    for (const auto& found : FoundCollectionItems)
+    {
+        writer.StartObject();
+        writeInt(writer, "ID", found.first);
+        writeKey(writer, "Items");
+        writer.StartArray();
+        for (bool item : found.second)
+            writer.Bool(item);
+        writer.EndArray();
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writePairs(writer, "ResearchedPuzzles", "ID", "Researched", ResearchedPuzzles);
+    writePairs(writer, "PuzzleResearchProgress", "ID", "Progress", PuzzleResearchProgress);
+    writeInts(writer, "UsedVillagesNamesIds", UsedVillagesNamesIds);
+    writeKey(writer, "NewlyUnlockedObjects");
+    writer.StartArray();
+    for (const auto& object : NewlyUnlockedObjects)
+    {
+        writer.StartObject();
+        writeInt(writer, "ObjectType", object.first);
+        writeInt(writer, "ObjectID", object.second);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writeKey(writer, "NewlyUnlockedChallenges");
+    writer.StartArray();
+    for (const auto& challenge : NewlyUnlockedChallenges)
+    {
+        writer.StartObject();
+        writeInt(writer, "ChallengeVillage", challenge.first);
+        writeInt(writer, "ChallengeID", challenge.second);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writeInt(writer, "ConstructionsInAllVillagesCount", ConstructionsInAllVillagesCount);
+    writeInt(writer, "ConstructionsInAllLandsCount", ConstructionsInAllLandsCount);
+    writeInt(writer, "ResourcesCountInCurrentVillage", ResourcesCountInCurrentVillage);
+    writeBool(writer, "PayUser", PayUser);
+    writeKey(writer, "InappsValueSum");
+    writer.Double(InappsValueSum);
+    writeInt(writer, "InAppPurchasesBalance", InAppPurchasesBalance);
+    writeKey(writer, "UnlockedAlmanacTabs");
+    writer.StartArray();
+    for (const auto& tab : UnlockedAlmanacTabs)
+    {
+        writer.StartObject();
+        writeInt(writer, "Tab", tab.first);
+        writeKey(writer, "Members");
+        writer.StartArray();
+        for (bool member : tab.second)
+            writer.Bool(member);
+        writer.EndArray();
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writeKey(writer, "InAppOneTimeOffers");
+    writer.StartArray();
+    for (bool offer : InAppOneTimeOffers)
+        writer.Bool(offer);
+    writer.EndArray();
+    writeInts(writer, "QueuedImportantChallengesIDs", QueuedImportantChallengesIDs);
+    writeInts(writer, "OneTimeChallengesToBeSkippedIDs", OneTimeChallengesToBeSkippedIDs);
+    writeInt(writer, "DailyIAPIndex", DailyIAPIndex);
+    writeInt(writer, "DailyIAPDay", DailyIAPDay);
+    writeInt(writer, "CurrentInApp", CurrentInApp);
+    writeInt(writer, "RateGameDelay", RateGameDelay);
+    writeInt(writer, "RateGameReminderCount", RateGameReminderCount);
+    writeBool(writer, "ShowRateGamePopup", ShowRateGamePopup);
+    writeString(writer, "PreviousGameVersionString", PreviousGameVersionString);
+    writeInts(writer, "CurrentBundleIndeces", CurrentBundleIndeces);
+    writeInts(writer, "UsedBundleIndeces", UsedBundleIndeces);
+    writeInts(writer, "AlreadySeenSpecialOffers", AlreadySeenSpecialOffers);
+    if (PreviousGlobalLevelPromo != nullptr)
+        writeInt(writer, "PreviousGlobalLevelPromo", PreviousGlobalLevelPromo->miSecondKey);
+    if (PreviousLevelPromo != nullptr)
+    {
+        writeInt(writer, "PreviousLevelPromoVillageID", PreviousLevelPromo->miFirstKey);
+        writeInt(writer, "PreviousLevelPromoVillageLocalLevel", PreviousLevelPromo->miSecondKey);
+    }
+    writePairs(writer, "KingdomResources", "ResID", "Quantity", KingdomResources);
+    writeInts(writer, "PurchasedNonConsumableIAPs", PurchasedNonConsumableIAPs);
+    writeBool(writer, "PlayerSex", PlayerSex);
+    writeBool(writer, "ShouldSpawnTutorialMorpher", ShouldSpawnTutorialMorpher);
+    writePairs(writer, "LongChainsCounters", "PuzzleID", "Count", LongChainsCounters);
+    writeInt(writer, "IsPortalBuiltInAnyVillage", IsPortalBuiltInAnyVillage);
+    writeInt(writer, "IsSettlementBuiltInSecondVillage", IsSettlementBuiltInSecondVillage);
+    writeInts(writer, "PreviousActiveFarmPuzzles", PreviousActiveFarmPuzzles);
+    writeInts(writer, "SeenUpdatePopups", SeenUpdatePopups);
+    writeInts(writer, "KingdomBuildingsHistory", KingdomBuildingsHistory);
+    writeStrings(writer, "FriendList", FriendList);
+    writeStrings(writer, "SeenFriendsList", SeenFriendsList);
+    writeInts(writer, "UnlockedCrests", UnlockedCrests);
+    if (CurrentCrest != nullptr)
+        writeInt(writer, "CurrentCrest", CurrentCrest->miId);
+    writeInt(writer, "CurrentXPBonusBoost", CurrentXPBonusBoost);
+
+    writer.EndObject();
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void Profile::Load(const rapidjson::Value& document)
+{
+    GoldUnlocked = RunesUnlocked = InfluenceUnlocked = false;
+    Runes = 0;
+    Influence = MaxInfluence = DelayedInfluence = 0;
+    std::int64_t windowStart = 0;
+    std::int64_t windowEnd = 0;
+    int rewardDay = 0;
+    std::vector<int> takenAlternatives;
+
+    const Value* info = document.IsObject() ? find(document, "ProfileInfo") : nullptr;
+    if (info == nullptr || !info->IsObject())
+    {
+        mpDailyRewardsManager->InitFromProfile(windowStart, windowEnd, rewardDay, takenAlternatives);
+        return;
+    }
+    const Value& p = *info;
+    Config* config = Config::GetInstance();
+    LocalisationManager* localisation = LocalisationManager::GetInstance();
+
+    readBool(p, "ShowLeaderboardsIcon", ShowLeaderboardsIcon);
+    if (const Value* distance = find(p, "TotalDistanceTraced"); distance != nullptr && distance->IsUint())
+    {
+        TotalDistanceTraced = distance->GetUint();
+        ReportDistanceToLeaderboards();
+    }
+    readBool(p, "IsFreshStart", IsFreshStart);
+    readInt(p, "Gold", Gold);
+    readInt(p, "Runes", Runes);
+    readInt(p, "WipeoutPlayCount", WipeoutPlayCount);
+    readTruncatedUnsigned(p, "Influence", Influence);
+    readTruncatedUnsigned(p, "MaxInfluence", MaxInfluence);
+    readTruncatedUnsigned(p, "DelayedInfluence", DelayedInfluence);
+    readInt(p, "LastActiveVillageID", LastActiveVillageID);
+    readInt(p, "ActiveVillageLevelIncrease", ActiveVillageLevelIncrease);
+    readInt(p, "CurrentVillage", CurrentVillage);
+    readInt(p, "CurrentLand", CurrentLand);
+    readInt(p, "CurrentBoard", CurrentBoard);
+    readBool(p, "PlayerOnKingdom", PlayerOnKingdom);
+    readBool(p, "PlayerOnCaravan", PlayerOnCaravan);
+    readInt(p, "ActiveCaravan", ActiveCaravan);
+    readInt(p, "ObstacleIndex", ObstacleIndex);
+    readBool(p, "GoldUnlocked", GoldUnlocked);
+    readBool(p, "RunesUnlocked", RunesUnlocked);
+    readBool(p, "InfluenceUnlocked", InfluenceUnlocked);
+    readBool(p, "InAppsUnlocked", InAppsUnlocked);
+    readBool(p, "SharingUnlocked", SharingUnlocked);
+    readInt(p, "WorkersFromPortalCount", WorkersFromPortalCount);
+    readBool(p, "SeenEndOfPlaytest", SeenEndOfPlaytest);
+    readBool(p, "CanShowLeaderboardsIcon", ShowLeaderboardsIcon);
+    readInt(p, "WatchedRewardAds", WatchedRewardAds);
+    readInt(p, "WatchedRewardAdsToday", WatchedRewardAdsToday);
+    readInt(p, "DayOfTheYear", DayOfTheYear);
+    readBool(p, "DefeatedPirateBoss", DefeatedPirateBoss);
+    readBool(p, "IsLastActiveVillageLocked", IsLastActiveVillageLocked);
+    readBool(p, "HasAppliedFixVersion1_3_0", HasAppliedFixVersion1_3_0);
+    readBool(p, "HasAppliedFixVersion1_4_0", HasAppliedFixVersion1_4_0);
+    readBool(p, "HasAppliedFixVersion1_5_0", HasAppliedFixVersion1_5_0);
+    readBool(p, "HasAppliedFixVersion1_4_0_1", HasAppliedFixVersion1_4_0_1);
+    readNonNegativeInt64(p, "DailyRewardWindowStartTime", windowStart);
+    readNonNegativeInt64(p, "DailyRewardWindowEndTime", windowEnd);
+    readInt(p, "DailyRewardCurrentDay", rewardDay);
+    readIntList(p, "DailyRewardTakenAlternativeRewards", takenAlternatives);
+    mpDailyRewardsManager->InitFromProfile(windowStart, windowEnd, rewardDay, takenAlternatives);
+    if (const Value* position = find(p, "CurrentVillagePosition"); position != nullptr && position->IsObject())
+    {
+        const Value* x = find(*position, "x");
+        const Value* y = find(*position, "y");
+        if (x != nullptr && y != nullptr && x->IsNumber() && y->IsNumber())
+            CurrentVillagePosition = {x->GetDouble(), y->GetDouble()};
+    }
+    readInt(p, "FreeWorkers", FreeWorkers);
+    readString(p, "CoatIconName", CoatIconName);
+    readInt(p, "CoatLeftColorR", CoatLeftColor[0]);
+    readInt(p, "CoatLeftColorG", CoatLeftColor[1]);
+    readInt(p, "CoatLeftColorB", CoatLeftColor[2]);
+    readInt(p, "CoatRightColorR", CoatRightColor[0]);
+    readInt(p, "CoatRightColorG", CoatRightColor[1]);
+    readInt(p, "CoatRightColorB", CoatRightColor[2]);
+    readBool(p, "MandatoryRuneCollected", MandatoryRuneCollected);
+    mmPendingWorkers.clear();
+    readFirstWinsMap(p, "Workers", "WorkerID", "Count", mmPendingWorkers);
+    readFirstWinsMap(p, "ToolMap", "ToolID", "Count", ToolMap);
+    readIntSet(p, "Tools", Tools);
+    readIntList(p, "ChangedPuzzles", ChangedPuzzles);
+    forEachPair(p, "Villages", "VillageID", "VillageStatus", [this](int id, int status) { SetVillageStatus(id, status); });
+    forEachInt(p, "VillagesHistory", [this](int id) { AddVillageToHistory(id); });
+    forEachElement(p, "VillagesNames", [&](const Value& element) {
+        if (!element.IsObject())
+            return;
+        const Value* id = find(element, "VillageID");
+        const Value* name = find(element, "VillageName");
+        if (id == nullptr || name == nullptr || !id->IsInt() || !name->IsString())
+            return;
+        std::string text = name->GetString();
+        if (text.empty())
+        {
+            VillagesNames.erase(id->GetInt());
+            return;
+        }
+        if (config != nullptr && config->ContainsBlacklistedWord(text))
+            text = localisation != nullptr ? localisation->GetRandomPlaceholderVillageName() : std::string();
+        if (text.empty())
+            VillagesNames.erase(id->GetInt());
+        else
+            VillagesNames[id->GetInt()] = text;
+    });
+    readInt(p, "Level", Level);
+    readTruncatedUnsigned(p, "ExpCurrent", ExpCurrent);
+    readTruncatedUnsigned(p, "ExpPool", ExpPool);
+    if (const Value* total = find(p, "ExpTotal"); total != nullptr && total->IsUint64())
+        ExpTotal = total->GetUint64();
+    readInt(p, "KingdomLevel", KingdomLevel);
+    readString(p, "KingdomName", KingdomName);
+    if (config != nullptr && config->ContainsBlacklistedWord(KingdomName))
+        KingdomName = localisation != nullptr ? localisation->GetString("DEFAULT_KINGDOM_NAME") : std::string();
+    readFirstWinsMap(p, "BuildingsBuiltByPlayerCountersPerVillage", "VillageID", "BuildingsCount",
+                     BuildingsBuiltByPlayerCountersPerVillage);
+    readFirstWinsMap(p, "BuildingsBuiltByPlayerCountersPerID", "BuildingID", "BuildingsCount",
+                     BuildingsBuiltByPlayerCountersPerID);
+    readFirstWinsMap(p, "BoardHighscore", "BoardID", "Highscore", BoardHighscore);
+    forEachElement(p, "CollectionRewardStatus", [this](const Value& element) {
+        if (!element.IsObject())
+            return;
+        const Value* id = find(element, "ID");
+        const Value* status = find(element, "RewardStatus");
+        if (id != nullptr && status != nullptr && id->IsInt() && status->IsBool())
+            CollectionRewardStatus.emplace(id->GetInt(), status->GetBool());
+    });
+    readIntSet(p, "UnlockedResources", UnlockedResources);
+    readIntSet(p, "VisibleResources", VisibleResources);
+    readIntSet(p, "CompletedUnlockPuzzleChallenges", CompletedUnlockPuzzleChallenges);
+    readIntSet(p, "UnlockedPuzzles", UnlockedPuzzles);
+    readIntSet(p, "UnlockedCollections", UnlockedCollections);
+    forEachElement(p, "FoundCollectionItems", [this](const Value& element) {
+        if (!element.IsObject())
+            return;
+        const Value* id = find(element, "ID");
+        const Value* items = find(element, "Items");
+        if (id == nullptr || items == nullptr || !id->IsInt() || !items->IsArray() || items->Size() != 5)
+            return;
+        std::array<bool, 5> found{};
+        for (rapidjson::SizeType i = 0; i < 5; ++i)
+        {
+            if (!(*items)[i].IsBool())
+                return;
+            found[i] = (*items)[i].GetBool();
+        }
+        FoundCollectionItems.emplace(id->GetInt(), found);
+    });
+    forEachElement(p, "ResearchedPuzzles", [this](const Value& element) {
+        if (!element.IsObject())
+            return;
+        const Value* id = find(element, "ID");
+        const Value* state = find(element, "Researched");
+        if (id == nullptr || state == nullptr || !id->IsInt())
+            return;
+        if (state->IsInt())
+            ResearchedPuzzles.emplace(id->GetInt(), state->GetInt());
+        else if (state->IsBool())
+            ResearchedPuzzles.emplace(id->GetInt(), state->GetBool() ? 1 : 0);
+    });
+    readFirstWinsMap(p, "PuzzleResearchProgress", "ID", "Progress", PuzzleResearchProgress);
+    readIntSet(p, "UsedVillagesNamesIds", UsedVillagesNamesIds);
+    forEachPair(p, "NewlyUnlockedObjects", "ObjectType", "ObjectID",
+                [this](int kind, int id) { AddNewlyUnlocked(kind, id, false); });
+    forEachPair(p, "NewlyUnlockedChallenges", "ChallengeVillage", "ChallengeID",
+                [this](int village, int id) { AddNewlyUnlockedChallenge(village, id, false); });
+    readInt(p, "ConstructionsInAllVillagesCount", ConstructionsInAllVillagesCount);
+    readInt(p, "ConstructionsInAllLandsCount", ConstructionsInAllLandsCount);
+    readInt(p, "ResourcesCountInCurrentVillage", ResourcesCountInCurrentVillage);
+    readBool(p, "PayUser", PayUser);
+    if (const Value* sum = find(p, "InappsValueSum"); sum != nullptr && sum->IsDouble())
+        InappsValueSum = sum->GetDouble();
+    readInt(p, "InAppPurchasesBalance", InAppPurchasesBalance);
+    forEachElement(p, "UnlockedAlmanacTabs", [this](const Value& element) {
+        if (!element.IsObject())
+            return;
+        const Value* tab = find(element, "Tab");
+        const Value* members = find(element, "Members");
+        if (tab == nullptr || members == nullptr || !tab->IsInt() || !members->IsArray())
+            return;
+        auto existing = UnlockedAlmanacTabs.find(tab->GetInt());
+        if (existing == UnlockedAlmanacTabs.end())
+            return;
+        for (rapidjson::SizeType i = 0; i < members->Size() && i < 4; ++i)
+            if ((*members)[i].IsBool())
+                existing->second[i] = (*members)[i].GetBool();
+    });
+    if (const Value* offers = find(p, "InAppOneTimeOffers"); offers != nullptr && offers->IsArray())
+        for (rapidjson::SizeType i = 0; i < offers->Size() && i < 4; ++i)
+            if ((*offers)[i].IsBool())
+                InAppOneTimeOffers[i] = (*offers)[i].GetBool();
+    forEachInt(p, "QueuedImportantChallengesIDs", [this](int id) { AddQueuedImportantChallenge(id); });
+    forEachInt(p, "OneTimeChallengesToBeSkippedIDs", [this](int id) { AddOneTimeChallengeToSkip(id); });
+    readInt(p, "DailyIAPIndex", DailyIAPIndex);
+    readInt(p, "DailyIAPDay", DailyIAPDay);
+    readInt(p, "CurrentInApp", CurrentInApp);
+    readInt(p, "RateGameDelay", RateGameDelay);
+    readInt(p, "RateGameReminderCount", RateGameReminderCount);
+    readBool(p, "ShowRateGamePopup", ShowRateGamePopup);
+    readString(p, "PreviousGameVersionString", PreviousGameVersionString);
+    readIntList(p, "CurrentBundleIndeces", CurrentBundleIndeces);
+    readIntList(p, "UsedBundleIndeces", UsedBundleIndeces);
+    readIntSet(p, "AlreadySeenSpecialOffers", AlreadySeenSpecialOffers);
+    if (const Value* level = find(p, "PreviousGlobalLevelPromo"); level != nullptr && level->IsInt() && config != nullptr)
+        PreviousGlobalLevelPromo = config->GetDefaultPromoDefinition(level->GetInt());
+    {
+        const Value* village = find(p, "PreviousLevelPromoVillageID");
+        const Value* local = find(p, "PreviousLevelPromoVillageLocalLevel");
+        if (village != nullptr && local != nullptr && village->IsInt() && local->IsInt() && config != nullptr)
+            PreviousLevelPromo = config->GetPromoDefinition(village->GetInt(), local->GetInt());
+    }
+    forEachPair(p, "KingdomResources", "ResID", "Quantity", [this](int id, int quantity) { SetKingdomResource(id, quantity); });
+    readIntSet(p, "PurchasedNonConsumableIAPs", PurchasedNonConsumableIAPs);
+    readBool(p, "PlayerSex", PlayerSex);
+    readBool(p, "ShouldSpawnTutorialMorpher", ShouldSpawnTutorialMorpher);
+    forEachPair(p, "LongChainsCounters", "PuzzleID", "Count", [this](int id, int count) { AddLongChainCount(id, count); });
+    readInt(p, "IsPortalBuiltInAnyVillage", IsPortalBuiltInAnyVillage);
+    readInt(p, "IsSettlementBuiltInSecondVillage", IsSettlementBuiltInSecondVillage);
+    readIntList(p, "PreviousActiveFarmPuzzles", PreviousActiveFarmPuzzles);
+    readIntSet(p, "SeenUpdatePopups", SeenUpdatePopups);
+    readIntSet(p, "KingdomBuildingsHistory", KingdomBuildingsHistory);
+    readStringList(p, "FriendList", FriendList);
+    readStringList(p, "SeenFriendsList", SeenFriendsList);
+    readIntSet(p, "UnlockedCrests", UnlockedCrests);
+    if (const Value* crest = find(p, "CurrentCrest"); crest != nullptr && crest->IsInt())
+    {
+        CurrentCrest = config != nullptr ? config->GetCrestDefinition(crest->GetInt()) : nullptr;
+        if (CurrentCrest == nullptr)
+            engine::showMessageBox("No crest of given ID!", "Crusty Crest");
+    }
+    readInt(p, "CurrentXPBonusBoost", CurrentXPBonusBoost);
+}
+
+// ---- After loading ----
+
+void Profile::ProcessAfterLoad()
+{
+    EnsureDefaultVillages();
+    if (LocalisationManager* localisation = LocalisationManager::GetInstance())
+        localisation->SetPlayerSex(PlayerSex);
+    Config* config = Config::GetInstance();
+    if (config != nullptr && config->mpDefaultCoatColor != nullptr)
+    {
+        const engine::Color3B& colour = config->mpDefaultCoatColor->mColor;
+        const std::array<int, 3> fallback{colour.r, colour.g, colour.b};
+        if (CoatLeftColor == std::array<int, 3>{0, 0, 0})
+            CoatLeftColor = fallback;
+        if (CoatRightColor == std::array<int, 3>{0, 0, 0})
+            CoatRightColor = fallback;
+    }
+    SetCurrentVillage(CurrentVillage);
+    UpdateLevelThresholds();
+    if (static_cast<std::uint64_t>(ExpCurrent) + ExpPool < miCurrentLevelExperience)
+    {
+        const unsigned shortfall = miCurrentLevelExperience - ExpCurrent - ExpPool;
+        ExpCurrent += shortfall;
+        ExpTotal += shortfall;
+    }
+    for (const auto& pending : mmPendingWorkers)
+        AddWorkers(pending.first, pending.second);
+    mmPendingWorkers.clear();
+    recordStep("SkipChallengesOfUnlockedPuzzles");
+    if (ChallengeManager* challenges = ChallengeManager::GetInstance())
+        challenges->SkipChallengesOfUnlockedPuzzles();
+    UpdateAchievementCounters();
+    InitEnabledVillageItems();
+    ProcessUnlockedObjectsAfterLoad();
+    ReapplyCollectionRewards();
+    RefreshUnlockedCrests();
+    recordStep("LoadCurrentVillage");
+    RefreshAlmanacTabs();
+    ReportStartedVillages();
+    ReapplyNonConsumables();
+    UpdateDailyBundle(true);
+    UpdateRateGameAndVersion();
+    RebuildEntityAvailability();
+    RefreshKingdomBuildingsHistory();
+    ApplyVersionFixes();
+    ApplyKingdomBuildingEffects();
+    UpdateNextKingdomBuilding();
+    if (config == nullptr)
+        return;
+    for (const auto& offer : config->GetAllInAppDefinitions())
+    {
+        const int mode = offer.second->GetMode();
+        if (mode != 4 && mode != 10)
+            continue;
+        const bool shown = !InAppGraphicsHook() || InAppGraphicsHook()(offer.second.get());
+        if (shown)
+            continue;
+        char text[96];
+        std::snprintf(text, sizeof text, "In App ID: %i has asynchronous rewards to the graphics!", offer.second->GetId());
+        engine::showMessageBox(text, kDataCheckTitle);
+    }
+}
+
+void Profile::EnsureDefaultVillages()
+{
+    recordStep("EnsureDefaultVillages");
+    for (int id : {1, 2, 3, 4, 5, 7})
+    {
+        mvDefaultVillages.push_back(id);
+        Villages.emplace(id, 0);
+    }
+}
+
+void Profile::SetCurrentVillage(int villageId)
+{
+    recordStep("SetCurrentVillage");
+    CurrentVillage = villageId;
+    const Config* config = Config::GetInstance();
+    mpActiveVillage = config != nullptr ? config->GetVillageDefinition(villageId) : nullptr;
+}
+
+void Profile::SetCurrentLand(int landId)
+{
+    CurrentLand = landId;
+    mpCurrentLand = Config::GetInstance() != nullptr ? Config::GetInstance()->GetLandDefinition(landId) : nullptr;
+}
+
+void Profile::AddWorkers(int workerId, int count)
+{
+    recordStep("AddWorkers");
+    Workers[workerId] += count;
+}
+
+void Profile::InitEnabledVillageItems()
+{
+    recordStep("InitEnabledVillageItems");
+    mvEnabledVillageItems.clear();
+    std::sort(mvEnabledVillageItems.begin(), mvEnabledVillageItems.end());
+}
+
+void Profile::ProcessUnlockedObjectsAfterLoad() { recordStep("ProcessUnlockedObjectsAfterLoad"); }
+void Profile::ReapplyCollectionRewards() { recordStep("ReapplyCollectionRewards"); }
+void Profile::RefreshUnlockedCrests() { recordStep("RefreshUnlockedCrests"); }
+void Profile::RefreshAlmanacTabs() { recordStep("RefreshAlmanacTabs"); }
+void Profile::ReportStartedVillages() { recordStep("ReportStartedVillages"); }
+void Profile::ReapplyNonConsumables() { recordStep("ReapplyNonConsumables"); }
+void Profile::UpdateDailyBundle(bool) { recordStep("UpdateDailyBundle"); }
+void Profile::UpdateRateGameAndVersion() { recordStep("UpdateRateGameAndVersion"); }
+void Profile::RebuildEntityAvailability() { recordStep("RebuildEntityAvailability"); }
+void Profile::RefreshKingdomBuildingsHistory() { recordStep("RefreshKingdomBuildingsHistory"); }
+void Profile::ApplyKingdomBuildingEffects() { recordStep("ApplyKingdomBuildingEffects"); }
+void Profile::UpdateNextKingdomBuilding() { recordStep("UpdateNextKingdomBuilding"); }
+void Profile::ApplyVersionFix1_4_0() { recordStep("ApplyVersionFix1_4_0"); }
+void Profile::ApplyVersionFix1_5_0() { recordStep("ApplyVersionFix1_5_0"); }
+void Profile::ApplyLevelPromotions() { recordStep("ApplyLevelPromotions"); }
+void Profile::ReadSavedVillageFlags() { recordStep("ReadSavedVillageFlags"); }
 
 void Profile::ApplyVersionFixes()
 {
     LifecycleLog::Record("Profile::ApplyVersionFixes");
+    recordStep("ApplyVersionFixes");
+    // The two buildings flags and the locked flag come from the saved village entries.
+    if (IsPortalBuiltInAnyVillage == -1 || IsSettlementBuiltInSecondVillage == -1 || !HasAppliedFixVersion1_3_0)
+        ReadSavedVillageFlags();
+    if (!HasAppliedFixVersion1_4_0)
+        ApplyVersionFix1_4_0();
+    if (!HasAppliedFixVersion1_5_0)
+        ApplyVersionFix1_5_0();
+    if (!HasAppliedFixVersion1_4_0_1 && mpDailyRewardsManager != nullptr)
+    {
+        mpDailyRewardsManager->MarkOwnedAlternativesTaken();
+        HasAppliedFixVersion1_4_0_1 = true;
+    }
+    if (IsFreshStart)
+        ApplyFreshStartVersion(DeviceInfo::GetShortAppVersion());
 }
 
-void Profile::ReportDistanceToLeaderboards()
+void Profile::ApplyFreshStartVersion(const std::string& shortVersion)
 {
-    LifecycleLog::Record("Profile::ReportDistanceToLeaderboards");
+    // Major and minor as numbers: "1.10.3" is later than "1.5.0".
+    int major = 0;
+    int minor = 0;
+    if (std::sscanf(shortVersion.c_str(), "%d.%d", &major, &minor) < 1)
+        return;
+    const bool from1_4 = major > 1 || (major == 1 && minor >= 4);
+    const bool from1_5 = major > 1 || (major == 1 && minor >= 5);
+    mbFreshStartFrom1_4 = mbFreshStartFrom1_4 || from1_4;
+    mbFreshStartFrom1_5 = mbFreshStartFrom1_5 || from1_5;
+}
+
+void Profile::UpdateAchievementCounters()
+{
+    AchievementManager* achievements = AchievementManager::GetInstance();
+    if (achievements == nullptr)
+        return;
+    recordStep("UpdateAchievementCounters");
+    Config* config = Config::GetInstance();
+    pushScore(achievements, 1044, Level, kAnySubType);
+
+    int kind[4] = {0, 0, 0, 0};
+    int freeTools = 0;
+    for (int toolId : Tools)
+    {
+        const EntityDefinition* tool = config != nullptr ? config->GetToolDefinition(toolId) : nullptr;
+        if (tool == nullptr)
+            continue;
+        for (int sub = 1; sub <= 3; ++sub)
+            if (tool->miToolBoardMode == 0 || tool->miToolBoardMode == sub)
+                ++kind[sub];
+        if (tool->IsFreeTool())
+            ++freeTools;
+    }
+    for (int sub = 1; sub <= 3; ++sub)
+        pushScore(achievements, 1008, kind[sub], sub);
+    pushScore(achievements, 1048, freeTools, kAnySubType);
+
+    int finished = 0;
+    for (const auto& village : Villages)
+        if (village.second == 3)
+        {
+            pushScore(achievements, 1000, 1, village.first);
+            ++finished;
+        }
+    pushScore(achievements, 1002, finished, kAnySubType);
+
+    int discoverable = 0;
+    std::map<int, int> byClass;
+    for (int puzzleId : UnlockedPuzzles)
+    {
+        const PuzzleDefinition* puzzle = config != nullptr ? config->GetPuzzleDefinition(puzzleId) : nullptr;
+        if (puzzle == nullptr)
+            continue;
+        pushScore(achievements, 1015, 1, puzzleId);
+        if (puzzle->mbHiddenUntilUnlocked)
+            ++discoverable;
+        ++byClass[puzzle->miClass];
+    }
+    pushScore(achievements, 1050, discoverable, kAnySubType);
+    for (const auto& puzzleClass : byClass)
+        pushScore(achievements, 1016, puzzleClass.second, puzzleClass.first);
+
+    int researched = 0;
+    for (const auto& research : ResearchedPuzzles)
+        researched += research.second == 2 ? 1 : 0;
+    pushScore(achievements, 1028, researched, kAnySubType);
+
+    int complete = 0;
+    std::map<int, int> byGroup;
+    if (config != nullptr)
+        for (const CollectionDefinition* collection : config->GetCollectionDefinitions())
+            if (IsCollectionComplete(collection->GetId()))
+            {
+                pushScore(achievements, 1037, 1, collection->GetId());
+                ++byGroup[collection->GetChestNumber()];
+                ++complete;
+            }
+    for (const auto& group : byGroup)
+        pushScore(achievements, 1039, group.second, group.first);
+    pushScore(achievements, 1038, complete, kAnySubType);
+
+    long long workers = 0;
+    for (const auto& worker : Workers)
+        workers += worker.second;
+    pushScore(achievements, 1026, workers, kAnySubType);
+    int most = 0;
+    for (const auto& village : BuildingsBuiltByPlayerCountersPerVillage)
+        most = std::max(most, village.second);
+    pushScore(achievements, 1025, BuildingsBuiltByPlayerCountersPerVillage.empty() ? 0 : most, kAnySubType);
+    pushScore(achievements, 1023, ConstructionsInAllVillagesCount, kAnySubType);
+    for (const auto& building : BuildingsBuiltByPlayerCountersPerID)
+        pushScore(achievements, 1024, building.second, building.first);
+    pushScore(achievements, 1053, Influence, kAnySubType);
+    achievements->RecheckAll();
+
+    int categories[7] = {0, 0, 0, 0, 0, 0, 0};
+    for (const AchievementDefinition& definition : achievements->GetDefinitions())
+    {
+        if (!definition.IsDone())
+            continue;
+        if (!definition.IsBadge() && definition.miCategory >= 1 && definition.miCategory <= 6)
+            ++categories[definition.miCategory];
+        if (!definition.IsRewardTaken())
+            SetAlmanacTabState(definition.IsBadge() ? 1 : 3, 2, true, true);
+    }
+    for (int category = 1; category <= 6; ++category)
+        pushScore(achievements, 1063, categories[category], category);
+
+    long long kingdom = 0;
+    for (int castleId : KingdomBuildingsHistory)
+        if (const CastleEntityDefinition* castle = config != nullptr ? config->GetCastleEntityDefinition(castleId) : nullptr)
+            kingdom += castle->GetBonusValue();
+    pushScore(achievements, 1064, kingdom, -1);
+}
+
+// ---- Members read from the entry ----
+
+int Profile::GetVillageStatus(int villageId) const
+{
+    const auto found = Villages.find(villageId);
+    return found == Villages.end() ? 0 : found->second;
+}
+
+void Profile::SetVillageStatus(int villageId, int status)
+{
+    Villages[villageId] = status;
+    if (status == 1)
+        LastActiveVillageID = villageId;
+    miCompletedVillagesCount = static_cast<int>(
+        std::count_if(Villages.begin(), Villages.end(), [](const auto& village) { return village.second >= 3; }));
+}
+
+void Profile::AddVillageToHistory(int villageId)
+{
+    const auto found = std::find(VillagesHistory.begin(), VillagesHistory.end(), villageId);
+    if (found != VillagesHistory.end())
+        VillagesHistory.erase(found + 1, VillagesHistory.end());
+    else
+        VillagesHistory.push_back(villageId);
+}
+
+void Profile::AddNewlyUnlocked(int kind, int id, bool notify)
+{
+    if (NewlyUnlockedObjects.insert({kind, id}).second)
+        ++mmAlmanacMarks[kind];
+}
+
+void Profile::AddNewlyUnlockedChallenge(int villageId, int challengeId, bool notify)
+{
+    if (NewlyUnlockedChallenges.insert({villageId, challengeId}).second)
+        ++mmAlmanacChallengeMarks[villageId];
+}
+
+void Profile::AddLongChainCount(int puzzleId, int count)
+{
+    LongChainsCounters[puzzleId] += count;
+}
+
+void Profile::SetKingdomResource(int resourceId, int quantity)
+{
+    KingdomResources[resourceId] = quantity;
+}
+
+void Profile::AddQueuedImportantChallenge(int challengeId)
+{
+    if (std::find(QueuedImportantChallengesIDs.begin(), QueuedImportantChallengesIDs.end(), challengeId) ==
+        QueuedImportantChallengesIDs.end())
+        QueuedImportantChallengesIDs.push_back(challengeId);
+}
+
+void Profile::AddOneTimeChallengeToSkip(int challengeId)
+{
+    if (std::find(OneTimeChallengesToBeSkippedIDs.begin(), OneTimeChallengesToBeSkippedIDs.end(), challengeId) ==
+        OneTimeChallengesToBeSkippedIDs.end())
+        OneTimeChallengesToBeSkippedIDs.push_back(challengeId);
+}
+
+bool Profile::IsCollectionComplete(int collectionId) const
+{
+    const auto found = FoundCollectionItems.find(collectionId);
+    if (found == FoundCollectionItems.end())
+        return false;
+    const Config* config = Config::GetInstance();
+    const CollectionDefinition* collection = config != nullptr ? config->GetCollectionDefinition(collectionId) : nullptr;
+    const std::size_t items = collection != nullptr ? std::min<std::size_t>(collection->GetItems().size(), 5) : 5;
+    return std::all_of(found->second.begin(), found->second.begin() + static_cast<std::ptrdiff_t>(items),
+                       [](bool item) { return item; });
+}
+
+int Profile::GetPuzzleResearchedFor(const PuzzleDefinition* puzzle) const
+{
+    return puzzle == nullptr ? 0 : GetPuzzleResearched(puzzle->miID);
+}
+
+int Profile::GetPuzzleResearched(int puzzleId) const
+{
+    const auto found = ResearchedPuzzles.find(puzzleId);
+    return found == ResearchedPuzzles.end() ? 0 : found->second;
+}
+
+void Profile::InitAlmanacTabs()
+{
+    UnlockedAlmanacTabs.clear();
+    for (std::int32_t tab = 0; tab <= 9; ++tab)
+        UnlockedAlmanacTabs[tab] = {tab == 2 || tab == 5, false, false, false};
+}
+
+void Profile::SetAlmanacTabStates(std::int32_t tab, bool first, bool second)
+{
+    auto found = UnlockedAlmanacTabs.find(tab);
+    if (found != UnlockedAlmanacTabs.end())
+    {
+        found->second[0] = first;
+        found->second[1] = second;
+    }
+    postEvent("RefreshBottomMenuBar", kMRWEventRefreshBottomMenuBar);
+}
+
+void Profile::SetAlmanacTabState(std::int32_t tab, std::int32_t member, bool value, bool notify)
+{
+    auto found = UnlockedAlmanacTabs.find(tab);
+    if (found == UnlockedAlmanacTabs.end() || member < 0 || member > 3)
+        return;
+    found->second[static_cast<std::size_t>(member)] = value;
+    if (notify)
+        postEvent("RefreshBottomMenuBar", kMRWEventRefreshBottomMenuBar);
+}
+
+bool Profile::GetAlmanacTabFlag(std::int32_t tab, std::int32_t member) const
+{
+    auto found = UnlockedAlmanacTabs.find(tab);
+    if (found == UnlockedAlmanacTabs.end() || member < 0 || member > 3)
+        return false;
+    return found->second[static_cast<std::size_t>(member)];
+}
+
+// ---- Experience and levels ----
+
+static bool experienceAllowed(const VillageDefinition* village)
+{
+    return !Profile::ExperienceAllowedHook() || Profile::ExperienceAllowedHook()(village);
+}
+
+void Profile::AddExperience(unsigned amount)
+{
+    if (mpActiveVillage == nullptr || !experienceAllowed(mpActiveVillage))
+        return;
+    ExpPool += amount;
+    ExpTotal += amount;
+    postEvent("MRWEventType::kMRWEventGainedExperience", kMRWEventGainedExperience,
+              new MRWEventData<std::uint64_t>(ExpTotal));
+    ReportExperienceToLeaderboards();
+}
+
+int Profile::ProcessExperiencePool(float step)
+{
+    if (mpActiveVillage != nullptr && !experienceAllowed(mpActiveVillage))
+        return 3;
+    if (ExpPool == 0)
+        return 0;
+    const float scaled = std::fabs(step) * static_cast<float>(static_cast<std::uint64_t>(ExpPool) * 10);
+    unsigned moved = scaled >= 4294967296.0f ? ExpPool : static_cast<unsigned>(scaled);
+    moved = std::min(std::max(moved, 1u), ExpPool);
+    ExpPool -= moved;
+    ExpCurrent += moved;
+    if (miNextLevelExperience == 0 || ExpCurrent < miNextLevelExperience)
+        return 1;
+
+    ExpPool = ExpPool + ExpCurrent - miNextLevelExperience;
+    ExpCurrent = miNextLevelExperience;
+    Level += 1;
+    UpdateLevelThresholds();
+    if (const Config* config = Config::GetInstance())
+    {
+        // Rows without a reward name no currency.
+        const int currency = config->GetLevelUpRewardCurrency(Level);
+        if (currency >= 1 && currency <= 4)
+            IncreaseCurrencyBy(currency, config->GetLevelUpRewardAmount(Level));
+        for (const auto& offer : config->GetAllInAppDefinitions())
+            offer.second->ResetAvailabilityOverride();
+    }
+    ApplyLevelPromotions();
+    return 2;
+}
+
+void Profile::UpdateLevelThresholds()
+{
+    const Config* config = Config::GetInstance();
+    if (config == nullptr)
+        return;
+    const int m = ActiveVillageLevelIncrease > 1 ? ActiveVillageLevelIncrease : 1;
+    const int L = std::max(1, Level - m + 1);
+    long long next = config->GetLevelExperience(L + 1);
+    long long current = config->GetLevelExperience(L);
+    if (next == current)
+    {
+        const int n = config->GetLevelCount();
+        const long long last = config->GetLevelExperience(n - 1);
+        const long long secondLast = config->GetLevelExperience(n >= 2 ? n - 2 : 0);
+        const long long step = n >= 2 ? last - secondLast : 1;
+        current = secondLast + step * (L - n + 2);
+        next = current + step;
+    }
+    miNextLevelExperience = static_cast<unsigned>(std::max(0LL, next));
+    miCurrentLevelExperience = static_cast<unsigned>(std::max(0LL, current));
+}
+
+double Profile::GetFriendsExperienceBonus() const
+{
+    const Config* config = Config::GetInstance();
+    const float perFriend = config != nullptr ? config->mfFriendExperienceBonus : 0.0f;
+    return static_cast<float>(FriendList.size()) * perFriend / 10.0f / 10.0f;
+}
+
+double Profile::GetExperienceBonus(bool withTimedBonus) const
+{
+    const double friends = CanUseFriendFeatures() ? GetFriendsExperienceBonus() : 0.0;
+    const double bonus = mfBonusExperience + friends;
+    if (withTimedBonus && IsXPBonusActive())
+        return bonus * 2 + 1;
+    return bonus;
+}
+
+void Profile::AddBonusExperience(double value)
+{
+    mfBonusExperience += value;
+    postEvent("MRWEventType::kMRWEventBonusExperienceValueChanged", kMRWEventBonusExperienceValueChanged,
+              new MRWEventData<int>(static_cast<int>(GetExperienceBonus(false) * 100)));
+}
+
+bool Profile::IsXPBonusActive() const
+{
+    const TimeManager* time = TimeManager::GetInstance();
+    return time != nullptr && time->IsEventRunning(kXPBonusTag);
+}
+
+void Profile::AddXPBonusTime(int seconds)
+{
+    TimeManager* time = TimeManager::GetInstance();
+    ENGINE_ASSERT(time != nullptr);
+    int remaining = 0;
+    if (time->IsEventRunning(kXPBonusTag))
+    {
+        remaining = static_cast<int>(time->GetTimeLeft(kXPBonusTag));
+        time->RemoveEvent(kXPBonusTag);
+    }
+    else if (time->IsEventFinished(kXPBonusTag))
+    {
+        time->RemoveEvent(kXPBonusTag);
+    }
+    const int total = seconds + remaining;
+    if (total <= 0)
+    {
+        engine::showMessageBox("XP bonus boosts can't have negative time!", "WUAT M8?");
+        return;
+    }
+    time->AddEventIn(total, kXPBonusTag, false);
+    time->Save(false);
+    engine::log("New time for XP Bonus Time: %i", total);
+}
+
+// ---- Currencies ----
+
+void Profile::AddGold(int amount)
+{
+    if (amount >= 1)
+        postEvent("Achievement event new money value increased", kMRWEventAchievementEventNewMoneyValueIncreased,
+                  new MRWEventData<int>(amount));
+    Gold += amount;
+    GoldUnlocked = GoldUnlocked || Gold != 0;
+}
+
+void Profile::SetGold(int value)
+{
+    Gold = value;
+    GoldUnlocked = GoldUnlocked || value != 0;
+}
+
+void Profile::AddRunes(int amount)
+{
+    if (amount > 0)
+        postEvent("Achievement event runes value increased", kMRWEventAchievementEventRunesValueIncreased,
+                  new MRWEventData<int>(amount));
+    SetRunes(Runes + amount);
+}
+
+void Profile::SetRunes(int value)
+{
+    Runes = value;
+    RunesUnlocked = RunesUnlocked || value != 0;
+    postEvent("Rune total changed", kMRWEventRuneTotalChanged);
+}
+
+void Profile::AddInfluence(int amount, bool delayed)
+{
+    if (delayed)
+    {
+        // A negative amount would wrap the unsigned store.
+        const long long delayedTotal = static_cast<long long>(DelayedInfluence) + amount;
+        DelayedInfluence = static_cast<unsigned>(std::max(0LL, std::min(delayedTotal, 4294967295LL)));
+        return;
+    }
+    const long long updated = static_cast<long long>(Influence) + amount;
+    Influence = static_cast<unsigned>(std::max(0LL, std::min(updated, 4294967295LL)));
+    if (MaxInfluence < Influence)
+    {
+        MaxInfluence = Influence;
+        if (mpActiveVillage != nullptr)
+            mpActiveVillage->UnlockDecorationsByInfluence(true);
+    }
+    if (amount != 0)
+        postEvent("influenceGained", kMRWEventInfluenceGained, new MRWEventData<int>(amount));
+    InfluenceUnlocked = InfluenceUnlocked || Influence != 0;
+}
+
+bool Profile::ApplyDelayedInfluence()
+{
+    if (DelayedInfluence == 0)
+        return false;
+    AddInfluence(static_cast<int>(DelayedInfluence), false);
+    DelayedInfluence = 0;
+    return true;
+}
+
+int Profile::GetCurrencyAmount(int type) const
+{
+    switch (type)
+    {
+    case 1: return Gold + miGoldAdjustment;
+    case 2: return Runes + miRunesAdjustment;
+    case 3: return static_cast<int>(Influence);
+    default: return 0;
+    }
+}
+
+bool Profile::SpendCurrency(int type, int amount)
+{
+    if (GetCurrencyAmount(type) < amount)
+        return false;
+    int mask = 0;
+    switch (type)
+    {
+    case 3:
+        AddInfluence(-amount, false);
+        mask = 64;
+        break;
+    case 2:
+        AddRunes(-amount);
+        mask = 32;
+        break;
+    case 1:
+        AddGold(-amount);
+        mask = 1;
+        break;
+    default:
+        return true;
+    }
+    TopBar::Refresh(mask, true);
+    return true;
+}
+
+void Profile::IncreaseCurrencyBy(int type, int amount)
+{
+    switch (type)
+    {
+    case 1: AddGold(amount); break;
+    case 2: AddRunes(amount); break;
+    case 3: AddInfluence(amount, false); break;
+    case 4: AddXPBonusTime(amount); break;
+    default: ENGINE_ASSERT(!"IncreaseCurrencyBy"); break;
+    }
+}
+
+void Profile::GrantReward(const RewardRecord* record)
+{
+    if (record == nullptr)
+        return;
+    switch (record->miKind)
+    {
+    case 0: AddExperience(static_cast<unsigned>(std::max(0, record->miAmount))); break;
+    case 1: AddGold(record->miAmount); break;
+    case 2: AddRunes(record->miAmount); break;
+    case 3:
+    {
+        engine::Director* director = engine::Director::getInstance();
+        auto* scene = director != nullptr ? dynamic_cast<KVScene*>(director->getRunningScene()) : nullptr;
+        const Config* config = Config::GetInstance();
+        if (scene != nullptr && config != nullptr)
+            scene->TryToAddPopup(16, new PuzzleDiscoveryPopupData(config->GetPuzzleDefinition(record->miAmount), 1, "Challenge"),
+                                 false);
+        break;
+    }
+    case 4: AddInfluence(record->miAmount, false); break;
+    case 5: GrantToolFromBonus(record->miId, record->miAmount, record->miForce); break;
+    default: break;
+    }
+}
+
+void Profile::GrantToolFromBonus(int toolId, int amount, int force)
+{
+    recordStep("GrantToolFromBonus");
+}
+
+bool Profile::CanShowLeaderboardsIcon() const
+{
+    const Config* config = Config::GetInstance();
+    return ShowLeaderboardsIcon && config != nullptr && config->mbServerEnabled;
+}
+
+bool Profile::CanUseFriendFeatures() const
+{
+    return CanShowLeaderboardsIcon();
 }
 
 void Profile::ReportExperienceToLeaderboards()
 {
     LifecycleLog::Record("Profile::ReportExperienceToLeaderboards");
+    if (GameCenterManager::isSupported())
+        GameCenterManager::reportScore(kExperienceLeaderboardId, static_cast<std::int64_t>(ExpTotal));
 }
+
+void Profile::ReportDistanceToLeaderboards()
+{
+    LifecycleLog::Record("Profile::ReportDistanceToLeaderboards");
+    if (GameCenterManager::isSupported())
+        GameCenterManager::reportScore(kDistanceLeaderboardId, TotalDistanceTraced);
+}
+
+// ---- What the villages read and change ----
 
 void Profile::ChangeFreeWorkerCount(int amount)
 {
-    miFreeWorkersCount += amount;
-    ENGINE_ASSERT(miFreeWorkersCount >= 0);
-}
-
-void Profile::AddInfluence(int amount, bool)
-{
-    miInfluence = std::max(0, miInfluence + amount);
-    miMaxInfluence = std::max(miMaxInfluence, miInfluence);
+    FreeWorkers += amount;
+    ENGINE_ASSERT(FreeWorkers >= 0);
 }
 
 void Profile::AddTools(int toolId, int amount)
 {
-    int& count = mmTools[toolId];
+    int& count = ToolMap[toolId];
     count = std::max(0, count + amount);
 }
 
 int Profile::GetToolCount(int toolId) const
 {
-    const auto found = mmTools.find(toolId);
-    return found == mmTools.end() ? 0 : found->second;
+    const auto found = ToolMap.find(toolId);
+    return found == ToolMap.end() ? 0 : found->second;
 }
 
 int Profile::GetWorkerCount(int workerId) const
 {
-    const auto found = mmWorkers.find(workerId);
-    return found == mmWorkers.end() ? 0 : found->second;
+    const auto found = Workers.find(workerId);
+    return found == Workers.end() ? 0 : found->second;
 }
 
 bool Profile::CheckActiveVillageState() const
@@ -127,15 +1488,5 @@ bool Profile::CheckActiveVillageState() const
 
 int Profile::GetCurrencyAmountFor(const EntityDefinition* entity) const
 {
-    switch (entity == nullptr ? -1 : entity->miPriceCurrency)
-    {
-    case 1:
-        return miGold;
-    case 2:
-        return miRunes;
-    case 3:
-        return miInfluence;
-    default:
-        return 0;
-    }
+    return entity == nullptr ? 0 : GetCurrencyAmount(entity->miPriceCurrency);
 }

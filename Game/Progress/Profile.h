@@ -1,120 +1,335 @@
 #pragma once
 
+#include "Foundation/ISerializable.h"
+
+#include <rapidjson/document.h>
+
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
+class CastleEntityDefinition;
+class DailyRewardsManager;
 class EntityDefinition;
+class InAppDefinition;
+class LandDefinition;
 class PuzzleDefinition;
+class ResearchUnlockListener;
 class VillageDefinition;
+struct CrestDefinition;
+struct PromoDefinition;
 
-// The player's profile. Only what the foundation and the piece definitions read is here so
-// far: the placeholder village names already handed out, the player's sex, the unlocked and
-// researched pieces, the unlocked resources, the villages' status, the experience bonus, the
-// almanac tab flags and the start-up and foreground steps. Its coming and going is recorded in
-// the lifecycle log.
+// One bonus drop of a village: kind 0 experience, 1 gold, 2 runes, 3 piece discovery,
+// 4 influence, 5 tool.
+struct RewardRecord
+{
+    int miKind = 0;
+    int miId = 0;
+    int miAmount = 0;
+    int miForce = 0;
+};
+
+// The player's state for the whole run, saved as one entry. Saved members carry the names of
+// their keys in the entry; run-time members the usual prefixes.
 class Profile
 {
 public:
+    static constexpr const char* kEntryName = "profile.mrw";
+    static constexpr const char* kExperienceLeaderboardId = "korvalle2.experience";
+    static constexpr const char* kDistanceLeaderboardId = "korvalle2.distance";
+    // The smallest 32-bit value: matches every definition of an achievement key.
+    static constexpr int kAnySubType = -2147483647 - 1;
+
     static void Create();
     static Profile* GetInstance() { return spInstance; }
     static void Destroy();
+    bool IsProfileLoaded() const { return mbLoaded; }
 
-    std::set<int> GetUsedVillageNameIds() const { return msUsedVillagesNamesIds; }
-    void AddUsedVillageNameId(int id) { msUsedVillagesNamesIds.insert(id); }
-    void ClearUsedVillageNameIds() { msUsedVillagesNamesIds.clear(); }
+    void init();
+    void Save();
+    SaveLoadOperationStatus Serialize();
+    SaveLoadOperationStatus Deserialize();
+    // The text of the entry, as Serialize writes it (without the final zero byte).
+    std::string BuildSaveText() const;
+    // Reads a parsed entry; a document without "ProfileInfo" leaves the defaults.
+    void Load(const rapidjson::Value& document);
 
-    bool IsPuzzleUnlocked(int puzzleId) const { return msUnlockedPuzzles.count(puzzleId) > 0; }
-    bool IsResourceUnlocked(int resourceId) const { return msUnlockedResources.count(resourceId) > 0; }
-    // 0 not started, 2 fully researched; pieces without an entry are not started.
+    void ProcessAfterLoad();
+    void UpdateAchievementCounters();
+    void ApplyVersionFixes();
+    // Sets the two fresh-start flags from a short version text such as "1.4.2".
+    void ApplyFreshStartVersion(const std::string& shortVersion);
+
+    // Post-load steps that the later groups of members fill in; each is called in its place.
+    void EnsureDefaultVillages();
+    void SetCurrentVillage(int villageId);
+    void SetCurrentLand(int landId);
+    void AddWorkers(int workerId, int count);
+    void InitEnabledVillageItems();
+    void ProcessUnlockedObjectsAfterLoad();
+    void ReapplyCollectionRewards();
+    void RefreshUnlockedCrests();
+    void RefreshAlmanacTabs();
+    void ReportStartedVillages();
+    void ReapplyNonConsumables();
+    void UpdateDailyBundle(bool advance);
+    void UpdateRateGameAndVersion();
+    void RebuildEntityAvailability();
+    void RefreshKingdomBuildingsHistory();
+    void ApplyKingdomBuildingEffects();
+    void UpdateNextKingdomBuilding();
+    void ApplyVersionFix1_4_0();
+    void ApplyVersionFix1_5_0();
+    void ApplyLevelPromotions();
+    // The buildings and locked flags kept in the saved village entries.
+    void ReadSavedVillageFlags();
+    // Every post-load step writes its name here, so the order can be checked.
+    static std::function<void(const char*)>& StepRecorder();
+
+    // Villages, history, names and marks: the reading operations of the entry.
+    int GetVillageStatus(int villageId) const;
+    void SetVillageStatus(int villageId, int status);
+    void AddVillageToHistory(int villageId);
+    void AddNewlyUnlocked(int kind, int id, bool notify);
+    void AddNewlyUnlockedChallenge(int villageId, int challengeId, bool notify);
+    void AddLongChainCount(int puzzleId, int count);
+    void SetKingdomResource(int resourceId, int quantity);
+    void AddQueuedImportantChallenge(int challengeId);
+    void AddOneTimeChallengeToSkip(int challengeId);
+    // Whether all items of the collection were found; the collections' own rules come later.
+    bool IsCollectionComplete(int collectionId) const;
+
+    std::set<int> GetUsedVillageNameIds() const { return UsedVillagesNamesIds; }
+    void AddUsedVillageNameId(int id) { UsedVillagesNamesIds.insert(id); }
+    void ClearUsedVillageNameIds() { UsedVillagesNamesIds.clear(); }
+    bool IsPuzzleUnlocked(int puzzleId) const { return UnlockedPuzzles.count(puzzleId) > 0; }
+    bool IsResourceUnlocked(int resourceId) const { return UnlockedResources.count(resourceId) > 0; }
+    // 0 not started, 1 researchable, 2 researched; pieces without an entry are not started.
     int GetPuzzleResearchedFor(const PuzzleDefinition* puzzle) const;
     int GetPuzzleResearched(int puzzleId) const;
-    // Above 0: the village is available. Villages without an entry have status 0.
-    int GetVillageStatus(int villageId) const;
-    void SetVillageStatus(int villageId, int status) { mmVillageStatus[villageId] = status; }
-    // A fraction: 0.25 adds a quarter.
-    float GetExperienceBonus(bool includeTimedBonus) const { return mfExperienceBonus; }
 
     void InitAlmanacTabs();
     // Sets members 0 and 1 of an existing tab; the bottom bar is told to refresh in any case.
     void SetAlmanacTabStates(std::int32_t tab, bool first, bool second);
+    void SetAlmanacTabState(std::int32_t tab, std::int32_t member, bool value, bool notify);
     bool GetAlmanacTabFlag(std::int32_t tab, std::int32_t member) const;
 
-    // Whether the profile holds its data.
-    bool IsProfileLoaded() const { return mbLoaded; }
-    // The fix-ups of older saves, after loading.
-    void ApplyVersionFixes();
-    void ReportDistanceToLeaderboards();
+    // Experience and levels. ProcessExperiencePool answers 0 empty pool, 1 moved, 2 level-up,
+    // 3 experience not allowed in the active village.
+    void AddExperience(unsigned amount);
+    int ProcessExperiencePool(float step);
+    void UpdateLevelThresholds();
+    double GetExperienceBonus(bool withTimedBonus) const;
+    double GetFriendsExperienceBonus() const;
+    void AddBonusExperience(double value);
+    bool IsXPBonusActive() const;
+    void AddXPBonusTime(int seconds);
+
+    // Currencies by type: 1 gold, 2 runes, 3 influence (4 seconds of the timed bonus).
+    void AddGold(int amount);
+    void SetGold(int value);
+    void AddRunes(int amount);
+    void SetRunes(int value);
+    void AddInfluence(int amount, bool delayed);
+    bool ApplyDelayedInfluence();
+    int GetCurrencyAmount(int type) const;
+    bool SpendCurrency(int type, int amount);
+    void IncreaseCurrencyBy(int type, int amount);
+    void GrantReward(const RewardRecord* record);
+    void GrantToolFromBonus(int toolId, int amount, int force);
+    bool CanShowLeaderboardsIcon() const;
+    bool CanUseFriendFeatures() const;
     void ReportExperienceToLeaderboards();
+    void ReportDistanceToLeaderboards();
 
     // What the villages read and change.
-    int GetFreeWorkers() const { return miFreeWorkersCount; }
+    int GetFreeWorkers() const { return FreeWorkers; }
     // The count never goes below 0.
     void ChangeFreeWorkerCount(int amount);
-    int GetInfluence() const { return miInfluence; }
-    int GetMaxInfluence() const { return miMaxInfluence; }
-    bool IsInfluenceUnlocked() const { return mbInfluenceUnlocked; }
-    // Never below 0; the maximum follows when exceeded.
-    void AddInfluence(int amount, bool delayed);
-    int GetLevel() const { return miLevel; }
-    int GetLevelIncrease() const { return miLevelIncrease; }
-    void AddToResourceTotal(int amount) { miResourceTotal += amount; }
-    int GetResourceTotal() const { return miResourceTotal; }
+    int GetInfluence() const { return static_cast<int>(Influence); }
+    int GetMaxInfluence() const { return static_cast<int>(MaxInfluence); }
+    bool IsInfluenceUnlocked() const { return InfluenceUnlocked; }
+    int GetLevel() const { return Level; }
+    int GetLevelIncrease() const { return ActiveVillageLevelIncrease; }
+    void AddToResourceTotal(int amount) { ResourcesCountInCurrentVillage += amount; }
+    int GetResourceTotal() const { return ResourcesCountInCurrentVillage; }
     // False when the tool was unlocked already.
-    bool UnlockTool(int toolId) { return msUnlockedTools.insert(toolId).second; }
-    bool IsToolUnlocked(int toolId) const { return msUnlockedTools.count(toolId) > 0; }
+    bool UnlockTool(int toolId) { return Tools.insert(toolId).second; }
+    bool IsToolUnlocked(int toolId) const { return Tools.count(toolId) > 0; }
     // Never below 0.
     void AddTools(int toolId, int amount);
     int GetToolCount(int toolId) const;
-    // Count 0 only enters the worker.
-    void AddWorkers(int workerId, int count) { mmWorkers[workerId] += count; }
-    bool HasWorker(int workerId) const { return mmWorkers.count(workerId) > 0; }
+    bool HasWorker(int workerId) const { return Workers.count(workerId) > 0; }
     int GetWorkerCount(int workerId) const;
-    bool IsCollectionComplete(int collectionId) const { return msCompleteCollections.count(collectionId) > 0; }
     // False only in village 1 before its entity 3 is built.
     bool CheckActiveVillageState() const;
     // The balance of the currency the entity is priced in.
     int GetCurrencyAmountFor(const EntityDefinition* entity) const;
 
+    // Whether the active village lets the player earn experience; its ruleset answers once
+    // the boards exist. Unset: allowed.
+    static std::function<bool(const VillageDefinition*)>& ExperienceAllowedHook();
+    // Whether an offer's graphics show all of its contents; unset: they do.
+    static std::function<bool(const InAppDefinition*)>& InAppGraphicsHook();
+    // Lets a test make Serialize fail; unset: it never does.
+    static std::function<bool()>& SerializeFailureHook();
+
+    // Saved members, in the entry's order.
+    bool ShowLeaderboardsIcon = false; // also written as "CanShowLeaderboardsIcon"
+    unsigned TotalDistanceTraced = 0;
+    bool IsFreshStart = true;
+    int Gold = 0;
+    int Runes = 0;
+    int WipeoutPlayCount = 0;
+    unsigned Influence = 0;
+    unsigned MaxInfluence = 0;
+    unsigned DelayedInfluence = 0;
+    int LastActiveVillageID = -1;
+    int ActiveVillageLevelIncrease = 0;
+    int CurrentVillage = -1;
+    int CurrentLand = -1;
+    int CurrentBoard = -1;
+    bool PlayerOnKingdom = false;
+    bool PlayerOnCaravan = false;
+    int ActiveCaravan = -1;
+    int ObstacleIndex = -1;
+    bool GoldUnlocked = false;
+    bool RunesUnlocked = false;
+    bool InfluenceUnlocked = false;
+    bool InAppsUnlocked = true;
+    bool SharingUnlocked = false;
+    int WorkersFromPortalCount = 0;
+    bool SeenEndOfPlaytest = false;
+    int WatchedRewardAds = 0;
+    int WatchedRewardAdsToday = 0;
+    int DayOfTheYear = 0;
+    bool DefeatedPirateBoss = false;
+    bool IsLastActiveVillageLocked = false;
+    bool HasAppliedFixVersion1_3_0 = false;
+    bool HasAppliedFixVersion1_4_0 = false;
+    bool HasAppliedFixVersion1_5_0 = false;
+    bool HasAppliedFixVersion1_4_0_1 = false;
+    std::pair<double, double> CurrentVillagePosition{158.0, 497.0};
+    int FreeWorkers = 0;
+    std::string CoatIconName = "coat_kvlogo.png";
+    std::array<int, 3> CoatLeftColor{0, 0, 0};
+    std::array<int, 3> CoatRightColor{0, 0, 0};
+    bool MandatoryRuneCollected = false;
+    std::map<int, int> Workers;
+    std::map<int, int> ToolMap;
+    std::set<int> Tools;
+    std::vector<int> ChangedPuzzles;
+    std::map<int, int> Villages;
+    std::vector<int> VillagesHistory;
+    std::map<int, std::string> VillagesNames;
+    int Level = 1;
+    unsigned ExpCurrent = 0;
+    unsigned ExpPool = 0;
+    std::uint64_t ExpTotal = 0;
+    int KingdomLevel = 1;
+    std::string KingdomName;
+    std::map<int, int> BuildingsBuiltByPlayerCountersPerVillage;
+    std::map<int, int> BuildingsBuiltByPlayerCountersPerID;
+    std::map<int, int> BoardHighscore;
+    std::map<int, bool> CollectionRewardStatus;
+    std::set<int> UnlockedResources;
+    std::set<int> VisibleResources;
+    std::set<int> CompletedUnlockPuzzleChallenges;
+    std::set<int> UnlockedPuzzles;
+    std::set<int> UnlockedCollections;
+    std::map<int, std::array<bool, 5>> FoundCollectionItems;
+    std::map<int, int> ResearchedPuzzles;
+    std::map<int, int> PuzzleResearchProgress;
+    std::set<int> UsedVillagesNamesIds;
+    std::set<std::pair<int, int>> NewlyUnlockedObjects;    // (kind, id)
+    std::set<std::pair<int, int>> NewlyUnlockedChallenges; // (village, challenge)
+    int ConstructionsInAllVillagesCount = 0;
+    int ConstructionsInAllLandsCount = 0;
+    int ResourcesCountInCurrentVillage = 0;
+    bool PayUser = false;
+    double InappsValueSum = 0.0;
+    int InAppPurchasesBalance = 0;
+    // Per tab: open / new / something to collect / spare.
+    std::map<std::int32_t, std::array<bool, 4>> UnlockedAlmanacTabs;
+    std::array<bool, 4> InAppOneTimeOffers{false, false, false, false};
+    std::vector<int> QueuedImportantChallengesIDs;
+    std::vector<int> OneTimeChallengesToBeSkippedIDs;
+    int DailyIAPIndex = -1;
+    int DailyIAPDay = -1;
+    int CurrentInApp = -1;
+    int RateGameDelay = 0;
+    int RateGameReminderCount = 0;
+    bool ShowRateGamePopup = false;
+    std::string PreviousGameVersionString;
+    std::vector<int> CurrentBundleIndeces;
+    std::vector<int> UsedBundleIndeces;
+    std::set<int> AlreadySeenSpecialOffers;
+    const PromoDefinition* PreviousGlobalLevelPromo = nullptr;
+    const PromoDefinition* PreviousLevelPromo = nullptr; // village and local level
+    std::map<int, int> KingdomResources;
+    std::set<int> PurchasedNonConsumableIAPs;
+    bool PlayerSex = false;
+    bool ShouldSpawnTutorialMorpher = true;
+    std::map<int, int> LongChainsCounters;
+    int IsPortalBuiltInAnyVillage = -1;
+    int IsSettlementBuiltInSecondVillage = -1;
+    std::vector<int> PreviousActiveFarmPuzzles;
+    std::set<int> SeenUpdatePopups;
+    std::set<int> KingdomBuildingsHistory;
+    std::vector<std::string> FriendList;
+    std::vector<std::string> SeenFriendsList;
+    std::set<int> UnlockedCrests;
+    const CrestDefinition* CurrentCrest = nullptr;
+    int CurrentXPBonusBoost = -1;
+
+    // Run-time members.
+    bool mbLoaded = false;
+    int miGoldAdjustment = 0;
+    int miRunesAdjustment = 0;
     VillageDefinition* mpActiveVillage = nullptr;
-    int miFreeWorkersCount = 0;
-    int miInfluence = 0;
-    // Saved as "MaxInfluence".
-    int miMaxInfluence = 0;
-    // Saved as "InfluenceUnlocked".
-    bool mbInfluenceUnlocked = false;
-    int miLevel = 0;
-    // Of the active village.
-    int miLevelIncrease = 0;
-    int miResourceTotal = 0;
-    int miGold = 0;
-    int miRunes = 0;
-    std::set<int> msUnlockedTools;
-    std::map<int, int> mmTools;
-    std::map<int, int> mmWorkers;
-    std::set<int> msCompleteCollections;
+    LandDefinition* mpCurrentLand = nullptr;
+    std::map<int, int> mmEntityBaseAvailability;
+    std::map<int, int> mmEntityExtraAvailability;
+    std::map<int, int> mmPendingWorkers;
+    std::map<int, int> mmAlmanacMarks;
+    std::map<int, int> mmAlmanacChallengeMarks;
+    unsigned miNextLevelExperience = 0;
+    unsigned miCurrentLevelExperience = 0;
+    double mfBonusExperience = 0.0;
+    int miCompletedVillagesCount = 0;
+    int miAlmanacMode = 2;
+    ResearchUnlockListener* mpResearchUnlockListener = nullptr;
+    InAppDefinition* mpCurrentBundle = nullptr;
+    bool mbHasNewSpecialOffers = true;
+    bool mbRestoreRequested = false;
+    bool mbRateGameDue = false;
+    bool mbGameUpdated = false;
+    int miExtraGenericChallengeSlots = 0;
+    int miBonusDropSpeedFactor = 1;
+    int miToolAvailabilityMultiplier = 1;
+    int miCaravanTravelsInProgress = 0;
+    bool mbVillageDialogShown = false;
+    bool mbFreshStartFrom1_4 = false;
+    bool mbFreshStartFrom1_5 = false;
+    CastleEntityDefinition* mpNextKingdomBuilding = nullptr;
+    DailyRewardsManager* mpDailyRewardsManager = nullptr;
+    std::vector<int> mvEnabledVillageItems;
+    int miResourceMultiplier = 1;
+    std::vector<int> mvDefaultVillages;
     // Every piece the player has found, in finding order.
     std::vector<int> mvPuzzleCollection;
 
-    // Saved as "UsedVillagesNamesIds".
-    std::set<int> msUsedVillagesNamesIds;
-    // Saved as "PlayerSex": 1 = male.
-    int miPlayerSex = 1;
-    std::set<int> msUnlockedPuzzles;
-    std::set<int> msUnlockedResources;
-    // Research state by piece id.
-    std::map<int, int> mmPuzzleResearchProgress;
-    std::map<int, int> mmVillageStatus;
-    float mfExperienceBonus = 0.0f;
-    // Saved as "UnlockedAlmanacTabs": per tab, open / new / something to collect / spare.
-    std::map<std::int32_t, std::array<bool, 4>> mmUnlockedAlmanacTabs;
+    ~Profile();
+    Profile(const Profile&) = delete;
+    Profile& operator=(const Profile&) = delete;
 
 private:
-    Profile() { InitAlmanacTabs(); }
-
-    bool mbLoaded = true;
+    Profile();
 
     static Profile* spInstance;
 };

@@ -83,7 +83,7 @@ TEST_F(PuzzleTableTest, ExperienceRewardsGainTheProfileBonusRoundedUp)
     EXPECT_FLOAT_EQ(collection->GetRewardAmountWithBonus(), 10.0f);
 
     Profile::Create();
-    Profile::GetInstance()->mfExperienceBonus = 0.25f;
+    Profile::GetInstance()->mfBonusExperience = 0.25f;
     EXPECT_EQ(experience->GetAmountWithBonus(), 13);
     EXPECT_EQ(config->GetTreasureDefinition(1)->GetAmountWithBonus(), 100);
     EXPECT_FLOAT_EQ(collection->GetRewardAmountWithBonus(), 13.0f);

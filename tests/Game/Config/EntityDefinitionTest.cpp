@@ -146,7 +146,7 @@ TEST_F(PuzzleTableTest, EntityQuestions)
 
     EXPECT_EQ(free->GetExperienceWithBonus(), 5);
     Profile::Create();
-    Profile::GetInstance()->mfExperienceBonus = 0.25f;
+    Profile::GetInstance()->mfBonusExperience = 0.25f;
     EXPECT_EQ(free->GetExperienceWithBonus(), 7); // 5 + ceil(1.25)
 }
 
@@ -264,7 +264,7 @@ TEST_F(PuzzleTableTest, ResourceColumnsAndRepeatedIds)
 
     EXPECT_EQ(resource->GetExperienceWithBonus(), 10);
     Profile::Create();
-    Profile::GetInstance()->mfExperienceBonus = 0.25f;
+    Profile::GetInstance()->mfBonusExperience = 0.25f;
     EXPECT_EQ(resource->GetExperienceWithBonus(), 13);
 }
 

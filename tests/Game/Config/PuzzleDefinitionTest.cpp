@@ -440,10 +440,10 @@ TEST_F(PuzzleTableTest, ResearchDecidesWhichCopyOfTheValuesHolds)
     Profile* profile = Profile::GetInstance();
     EXPECT_EQ(values(researchable), (Values{4, 3, 5}));
     EXPECT_TRUE(researchable->IsResearchPending());
-    profile->mmPuzzleResearchProgress[1] = 1;
+    profile->ResearchedPuzzles[1] = 1;
     EXPECT_EQ(values(researchable), (Values{4, 3, 5}));
     EXPECT_FALSE(researchable->IsResearchPending());
-    profile->mmPuzzleResearchProgress[1] = 2;
+    profile->ResearchedPuzzles[1] = 2;
     EXPECT_EQ(values(researchable), (Values{6, 4, 8}));
     EXPECT_EQ(values(plain), (Values{6, 4, 8}));
     EXPECT_FALSE(plain->IsResearchPending());
@@ -457,10 +457,10 @@ TEST_F(PuzzleTableTest, ExperienceBonusRoundsUpAndVillagesComeFromTheProfile)
     EXPECT_FALSE(p->IsVillageAvailable());
     Profile::Create();
     Profile* profile = Profile::GetInstance();
-    profile->mfExperienceBonus = 0.5f;
+    profile->mfBonusExperience = 0.5f;
     EXPECT_EQ(p->GetExperienceWithBonus(), 8);       // 5 + ceil(2.5)
     EXPECT_EQ(p->GetChainExperienceWithBonus(), 15); // 10 + 5
-    profile->mfExperienceBonus = 0.1f;
+    profile->mfBonusExperience = 0.1f;
     EXPECT_EQ(p->GetChainExperienceWithBonus(), 11);
     EXPECT_FALSE(p->IsVillageAvailable());
     profile->SetVillageStatus(3, 1);

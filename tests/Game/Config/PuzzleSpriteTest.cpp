@@ -101,14 +101,14 @@ TEST_F(PuzzleSpriteTest, SpriteFramesFollowTheFlags)
     EXPECT_TRUE(shows(plain->CreateSprite(false, false, false, true), "a.b.png")); // no description: plain
 
     // Unlocked and waiting for research: the question mark sits in the middle.
-    profile->msUnlockedPuzzles.insert(2);
+    profile->UnlockedPuzzles.insert(2);
     engine::Sprite* marked = alternative->CreateSprite(true, true, false, false);
     ASSERT_TRUE(shows(marked, "a_2.png"));
     ASSERT_EQ(marked->getChildren().size(), 1u);
     const engine::Node* mark = marked->getChildren().at(0);
     EXPECT_FLOAT_EQ(mark->getPosition().x, 2.0f);
     EXPECT_FLOAT_EQ(mark->getAnchorPoint().x, 0.5f);
-    profile->mmPuzzleResearchProgress[2] = 2;
+    profile->ResearchedPuzzles[2] = 2;
     EXPECT_TRUE(alternative->CreateSprite(true, true, false, false)->getChildren().empty());
 }
 

@@ -35,12 +35,14 @@ void PuzzleTableTest::SetUp()
     engine::FileUtilsApple::getInstance()->setBundlePath(mBundle.path());
     engine::clearShownMessageBoxes();
     MRWEventManager::Create();
+    mSave = std::make_unique<testsupport::BareSave>(mBundle.path());
 }
 
 void PuzzleTableTest::TearDown()
 {
     Config::Destroy();
     Profile::Destroy();
+    mSave.reset();
     MRWEventManager::Destroy();
     engine::FileUtils::destroyInstance();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "support/BareSave.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,4 +29,6 @@ protected:
     static std::string table(const std::vector<std::string>& rows);
 
     testsupport::TempDir mBundle;
+    // Lets a test create the profile.
+    std::unique_ptr<testsupport::BareSave> mSave;
 };

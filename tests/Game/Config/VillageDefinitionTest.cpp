@@ -96,8 +96,8 @@ protected:
 TEST_F(VillageTest, ResourcesOfTheVillageAndOfTheProfile)
 {
     VillageDefinition* village = loadVillage({});
-    profile->miFreeWorkersCount = 4;
-    profile->miInfluence = 20;
+    profile->FreeWorkers = 4;
+    profile->Influence = 20;
     EXPECT_EQ(village->GetResourceQuantity(31), 4);
     EXPECT_EQ(village->GetResourceQuantity(32), 20);
     // The map's zero entries for 31 and 32 are never read.
@@ -162,7 +162,7 @@ TEST_F(VillageTest, NegativeResultsStop)
     village->ChangeResourceQuantity(7, 2, false);
     EXPECT_DEATH(village->ChangeResourceQuantity(8, -1, false), "ChangeResourceQuantity.*by >= 0");
     EXPECT_DEATH(village->ChangeResourceQuantity(7, -3, false), "ChangeResourceQuantity.*iter->second >= 0");
-    EXPECT_DEATH(village->ChangeResourceQuantity(31, -1, false), "ChangeFreeWorkerCount.*miFreeWorkersCount >= 0");
+    EXPECT_DEATH(village->ChangeResourceQuantity(31, -1, false), "ChangeFreeWorkerCount.*FreeWorkers >= 0");
 }
 
 TEST_F(VillageTest, EntityCountsAndCosts)
@@ -190,7 +190,7 @@ TEST_F(VillageTest, EntityCountsAndCosts)
     EXPECT_FALSE(village->CanAffordEntity(worker)); // 7 has no entry yet
     village->ChangeResourceQuantity(7, 12, false);
     EXPECT_FALSE(village->CanAffordEntity(worker)); // no free worker
-    profile->miFreeWorkersCount = 1;
+    profile->FreeWorkers = 1;
     EXPECT_TRUE(village->CanAffordEntity(worker));
     EXPECT_FALSE(village->CanAffordEntity(entity(104))); // no cost at all
     village->PayEntityCost(worker);
@@ -202,7 +202,7 @@ TEST_F(VillageTest, EntityCountsAndCosts)
     EXPECT_EQ(village->GetEntityUnlockLevel(building), 3);
     village->mmEntityOverrides[102] = std::make_unique<EntityOverride>(*building);
     village->mmEntityOverrides[102]->miUnlockLevel = 6;
-    profile->miLevelIncrease = -10;
+    profile->ActiveVillageLevelIncrease = -10;
     EXPECT_EQ(village->GetEntityUnlockLevel(building), 6);
     EXPECT_EQ(village->GetEntityLevelRequirement(building), 0);
     EXPECT_EQ(village->GetEntityLevelRequirement(nullptr), -1);
@@ -251,10 +251,10 @@ TEST_F(VillageTest, DecorationsFollowTheMaximumInfluence)
     const float values[] = {30, 10, 40, 20, 20};
     for (int i = 0; i < 5; ++i)
         entity(501 + i)->mfInfluenceValue = values[i];
-    profile->miMaxInfluence = 25;
+    profile->MaxInfluence = 25;
     village->UnlockDecorationsByInfluence(true);
     EXPECT_TRUE(village->GetUnlockedEntities().empty()); // influence not unlocked yet
-    profile->mbInfluenceUnlocked = true;
+    profile->InfluenceUnlocked = true;
     village->UnlockDecorationsByInfluence(true);
     std::vector<int> unlocked = village->GetUnlockedEntities();
     std::sort(unlocked.begin(), unlocked.end());
@@ -304,7 +304,7 @@ TEST_F(VillageTest, RequirementsAndBuildableCounts)
         {"required building missing", [&] { upgrade->mvRequiredEntities = {101, 9999, 301}; }, false},
         {"required building built", [&] { village->AddEntityCount(101, 1); }, true},
         {"collection incomplete", [&] { upgrade->mvRequiredCollections = {777, 4242}; }, false},
-        {"collection complete", [&] { profile->msCompleteCollections.insert(4242); }, true}, // 777 does not exist
+        {"collection complete", [&] { profile->FoundCollectionItems[4242] = {true, true, true, true, true}; }, true}, // 777 does not exist
         {"built on 103 without one", [&] { upgrade->mvBuildOn = {9999, 103, 101}; }, false},
         {"one 103 for none yet", [&] { village->AddEntityCount(103, 1); }, true},
         {"as many as 103", [&] { village->AddEntityCount(102, 1); }, false},
@@ -335,7 +335,7 @@ TEST_F(VillageTest, RequirementsAndBuildableCounts)
     village->AddEntityCount(102, -5);
     village->PreprocessEntities();
     village->ChangeResourceQuantity(7, 1, false);
-    profile->miGold = 5;
+    profile->Gold = 5;
     std::set<int> ids;
     EXPECT_EQ(village->CountBuildableEntities(1, &ids, true), 2);
     EXPECT_EQ(ids, (std::set<int>{101, 103}));
@@ -344,7 +344,7 @@ TEST_F(VillageTest, RequirementsAndBuildableCounts)
     EXPECT_TRUE(ids.empty());
     EXPECT_EQ(village->CountAllBuildableEntities(), 2);
     EXPECT_TRUE(village->HasLevelLockedBuilding());
-    profile->miLevel = 3;
+    profile->Level = 3;
     EXPECT_FALSE(village->HasLevelLockedBuilding());
 }
 
@@ -375,7 +375,7 @@ TEST_F(VillageTest, ResearchablePuzzles)
     VillageDefinition* village = config->GetVillageDefinition(1);
     config->GetPuzzleDefinition(12)->mmPrices = {{7, 3}};
     profile->mvPuzzleCollection = {11, 11, 12, 13, 14, 99};
-    profile->mmPuzzleResearchProgress[14] = 2;
+    profile->ResearchedPuzzles[14] = 2;
     std::set<int> ids;
     EXPECT_EQ(village->CountResearchablePuzzles(&ids), 1);
     EXPECT_EQ(ids, (std::set<int>{11}));

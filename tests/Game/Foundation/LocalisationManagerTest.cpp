@@ -14,12 +14,14 @@
 #include "renderer/GLStateCache.h"
 #include "text/Label.h"
 
+#include "support/BareSave.h"
 #include "support/DirectorView.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -206,7 +208,14 @@ protected:
         _bundle.write("Config/stringdb.csv", "key\n" + row("vn_a", "Ashford") + "\n" + row("vn_b", "Brook") + "\n"
                                                  + row("vn_c", "Cliff") + "\n" + row("vn_d", "Dale") + "\n"
                                                  + row("vn_e", "Elm"));
+        mSave = std::make_unique<testsupport::BareSave>();
         Profile::Create();
+    }
+    void TearDown() override
+    {
+        Profile::Destroy();
+        mSave.reset();
+        LocalisationTest::TearDown();
     }
 
     void writeNames(int count)
@@ -217,6 +226,8 @@ protected:
             text += std::to_string(10 + i) + "," + keys[i] + "\r\n";
         _bundle.write("Config/village_names.csv", text);
     }
+
+    std::unique_ptr<testsupport::BareSave> mSave;
 };
 
 } // namespace

@@ -56,8 +56,8 @@ TEST_F(TutorialEventsTest, EventsRequestTheirTutorials)
     PuzzleDefinition researched, finished;
     researched.miID = 40;
     finished.miID = 41;
-    Profile::GetInstance()->mmPuzzleResearchProgress[40] = 1;
-    Profile::GetInstance()->mmPuzzleResearchProgress[41] = 2;
+    Profile::GetInstance()->ResearchedPuzzles[40] = 1;
+    Profile::GetInstance()->ResearchedPuzzles[41] = 2;
     AchievementDefinition badge{1, true, false, true}, takenBadge{2, true, true, true}, achievement{3, false, false, true},
         openAchievement{4, false, false, false};
     ChallengeDefinition challenge1(1), challenge5(5);

@@ -70,7 +70,7 @@ protected:
 
 TEST_F(GUIHelperTest, TileShowsTheIconAndTheCounterInTheCorner)
 {
-    Profile::GetInstance()->msUnlockedResources.insert(3);
+    Profile::GetInstance()->UnlockedResources.insert(3);
     KVScale9Node* tile = CreateResourceTile(&_bread, 5, Size(80, 70), true, true, false);
     ASSERT_NE(tile, nullptr);
     EXPECT_TRUE(showsFrame(tile->GetPiece(KVScale9Node::kTopLeft), "tile_01_01.png"));
@@ -113,9 +113,9 @@ TEST_F(GUIHelperTest, EmptyLockedOrUnknownResourcesLookEmpty)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.amount << " unlocked " << c.unlocked << " locked " << c.locked);
-        Profile::GetInstance()->msUnlockedResources.clear();
+        Profile::GetInstance()->UnlockedResources.clear();
         if (c.unlocked)
-            Profile::GetInstance()->msUnlockedResources.insert(3);
+            Profile::GetInstance()->UnlockedResources.insert(3);
         KVScale9Node* tile = CreateResourceTile(&_bread, c.amount, Size(80, 70), false, false, c.locked);
         EXPECT_TRUE(showsFrame(tile->GetPiece(KVScale9Node::kTopLeft), c.corner));
         EXPECT_EQ(childShowing(tile, "res_bread.png")->isSilhouette(), c.silhouette);
@@ -126,7 +126,7 @@ TEST_F(GUIHelperTest, EmptyLockedOrUnknownResourcesLookEmpty)
 
 TEST_F(GUIHelperTest, TileButtonsAreDisabledWhenEmptyUnlessKeptEnabled)
 {
-    Profile::GetInstance()->msUnlockedResources.insert(3);
+    Profile::GetInstance()->UnlockedResources.insert(3);
     engine::MenuItemSprite* full = CreateResourceTileButton(&_bread, 2, nullptr, Size(80, 70), false, false, false, false);
     engine::MenuItemSprite* empty = CreateResourceTileButton(&_bread, 0, nullptr, Size(80, 70), false, false, false, false);
     engine::MenuItemSprite* kept = CreateResourceTileButton(&_bread, 0, nullptr, Size(80, 70), false, false, false, true);
@@ -143,7 +143,7 @@ TEST_F(GUIHelperTest, TileButtonsAreDisabledWhenEmptyUnlessKeptEnabled)
 
 TEST_F(GUIHelperTest, LongPressTileHoldsForThreeTenthsOfASecond)
 {
-    Profile::GetInstance()->msUnlockedResources.insert(3);
+    Profile::GetInstance()->UnlockedResources.insert(3);
     int holds = 0;
     KVLongPressMenuItemSprite* item = CreateResourceTileLongPressButton(
         &_bread, 2, nullptr, [&](engine::Ref*) { ++holds; }, nullptr, Size(80, 70), false, false, false);

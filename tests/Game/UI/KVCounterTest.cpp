@@ -203,7 +203,7 @@ TEST_F(KVCounterTest, DecoratedLabelWidthsAddUpWithTwiceTheSpacing)
 
 TEST_F(KVCounterTest, ExperienceRewardsTakeTheBonusRoundedUp)
 {
-    Profile::GetInstance()->mfExperienceBonus = 0.25f;
+    Profile::GetInstance()->mfBonusExperience = 0.25f;
     struct Case
     {
         int type, amount, expected;

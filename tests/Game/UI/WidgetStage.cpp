@@ -16,6 +16,7 @@ void WidgetStage::SetUp()
     frames->addSpriteFramesWithFile("Atlases/gui.plist");
     frames->addSpriteFramesWithFile("Atlases/resources.plist");
     ASSERT_NE(frames->getSpriteFrameByName("counter_bg_01.png"), nullptr);
+    _save = std::make_unique<testsupport::BareSave>();
     Profile::Create();
     _scene = support::runNewScene();
 }
@@ -23,6 +24,7 @@ void WidgetStage::SetUp()
 void WidgetStage::TearDown()
 {
     Profile::Destroy();
+    _save.reset();
     UIStage::TearDown();
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "support/BareSave.h"
+
+#include <memory>
+
 #include "UIStage.h"
 
 #include <string>
@@ -24,4 +28,5 @@ protected:
     static bool logContains(const std::string& text);
 
     engine::Scene* _scene = nullptr;
+    std::unique_ptr<testsupport::BareSave> _save;
 };
