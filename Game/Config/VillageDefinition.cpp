@@ -939,7 +939,7 @@ bool VillageDefinition::RunActionByIDWithParameters(int actionId, float first, f
         {
             Profile* profile = Profile::GetInstance();
             const bool unlocked = sServices.unlockPuzzle ? sServices.unlockPuzzle(a, true)
-                                                         : (profile != nullptr && profile->msUnlockedPuzzles.insert(a).second);
+                                                         : (profile != nullptr && profile->UnlockedPuzzles.insert(a).second);
             if (unlocked)
                 msPuzzlesUnlockedByAction.insert(a);
         }
@@ -1012,7 +1012,7 @@ void VillageDefinition::RunUnlockedPuzzleActions()
     Profile* profile = Profile::GetInstance();
     if (config == nullptr || profile == nullptr)
         return;
-    const std::set<int> unlocked = profile->msUnlockedPuzzles;
+    const std::set<int> unlocked = profile->UnlockedPuzzles;
     for (int puzzleId : unlocked)
     {
         if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(puzzleId))

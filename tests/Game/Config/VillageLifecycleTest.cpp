@@ -18,12 +18,14 @@
 
 #include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"
+#include "support/BareSave.h"
 
 #include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,9 +73,7 @@ protected:
     void SetUp() override
     {
         PuzzleTableTest::SetUp();
-        mBundle.write("savekey.bin", "test-key-0123456789!");
-        engine::FileUtilsApple::getInstance()->setWritablePath(mDocuments.path());
-        CloudSaveManager::DestroyInstance();
+        mSave = std::make_unique<testsupport::BareSave>(mBundle.path());
         Profile::Create();
         profile = Profile::GetInstance();
         std::vector<std::string> entities = {"101,0,1,a,g,0,5", "102,0,1,b,g,0,5", "201,0,2,w,g,0,2"};
@@ -110,21 +110,17 @@ protected:
     {
         VillageDefinition::sServices = VillageServices();
         unregisterFromAllEvents(&listener);
-        CloudSaveManager::DestroyInstance();
         PuzzleTableTest::TearDown();
+        mSave.reset();
     }
 
     // The save stage counts as done.
     static CloudSaveManager* saveManager()
     {
-        CloudSaveManager* manager = CloudSaveManager::GetInstance();
-        CloudSaveHooks hooks;
-        hooks.isSaveInitialized = [] { return true; };
-        manager->setHooks(hooks);
-        return manager;
+        return CloudSaveManager::GetInstance();
     }
 
-    testsupport::TempDir mDocuments;
+    std::unique_ptr<testsupport::BareSave> mSave;
     Config* config = nullptr;
     Profile* profile = nullptr;
     std::vector<std::string> names;
@@ -333,7 +329,7 @@ TEST_F(VillageLifecycleTest, RunsAndCounters)
     EXPECT_EQ(calls, std::vector<std::string>({"run 13 101 1", "run 29 0 0", "hook 1"}));
     EXPECT_TRUE(v1->mbRulesPrepared);
 
-    profile->msUnlockedPuzzles = {3, 9};
+    profile->UnlockedPuzzles = {3, 9};
     names.clear();
     v1->RunUnlockedPuzzleActions();
     EXPECT_EQ(names, std::vector<std::string>({"DisableUnlockPuzzleChallenge", "DisableUnlockPuzzleChallenge"}));
