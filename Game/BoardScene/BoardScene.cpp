@@ -20,3 +20,8 @@ std::int32_t BoardScene::GetRememberedPieceId()
 }
 
 void BoardScene::ToggleAutoplay() {}
+
+Board* BoardScene::GetBoard()
+{
+    return nullptr;
+}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class Board;
+
 // The scene that hosts a board.
 class BoardScene : public KVScene
 {
@@ -15,6 +17,7 @@ public:
     std::int32_t GetBoardKind();
     // -1 when none.
     std::int32_t GetRememberedPieceId();
+    Board* GetBoard();
     void ToggleAutoplay();
 
 protected:

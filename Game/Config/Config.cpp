@@ -7,6 +7,8 @@
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
 #include "Config/ResourceDefinition.h"
+#include "Config/UpdatePopupDefinition.h"
+#include "Config/VillageDefinition.h"
 #include "Progress/LandSave.h"
 
 #include "core/Macros.h"
@@ -131,6 +133,7 @@ void Config::ClearStaticConfigs()
     mvNotificationSounds.clear();
     mvObstacleStepValues.clear();
     mmDialogDefinitions.clear();
+    mmUpdatePopups.clear();
     mmBlacklists.clear();
     mmCastleEntitiesByLand.clear();
     mmCastleEntities.clear();

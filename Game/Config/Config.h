@@ -43,6 +43,7 @@ class LandSpotDefinition;
 class PuzzleDefinition;
 class PuzzleGroup;
 class ResourceDefinition;
+class VillageDefinition;
 
 namespace tinyxml2 {
 class XMLElement;
@@ -170,6 +171,7 @@ public:
     std::pair<int, int> GetPuzzleResourceNumberModifiedByWorker(int workerId) const;
     // A new node showing the entity, its idle animations started when asked.
     EntityGraphicalRepresentation* CreateEntityGraphicalRepresentation(const BaseEntity* entity, bool startAnimations) const;
+
 
     // Paint colours (buildings, lands) and coat colours; null for a missing id.
     const ColorDefinition* GetColorDefinition(int colorId) const;

@@ -1,17 +1,139 @@
 #pragma once
 
-// The developer menu. Stands in with its lifetime only.
-// Its coming and going is recorded in the lifecycle log.
+#include "Debug/DebugMenuItem.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+class EventDispatcher;
+class EventListenerTouchOneByOne;
+class Menu;
+class MenuItemFont;
+class Node;
+class Ref;
+}
+
+class Board;
+class KVScene;
+
+// The developer menu laid over the kingdom, village and board scenes: a title row top right,
+// the version bottom right, and seven pages of text items of which one shows when expanded.
+// Its menus take touches before every other listener. Main thread only.
 class DebugMenu
 {
 public:
-    static void Create();
-    static DebugMenu* GetInstance() { return spInstance; }
-    // Recorded even when there is none, so the tear-down order can be read back.
+    static constexpr std::int32_t kServerConnectionItemId = 5003;
+    static constexpr std::int32_t kBoardDebugInfoItemId = 5004;
+    static constexpr int kTouchPriority = -2147483647 - 1;
+    static constexpr int kRootZOrder = 2147483647;
+
+    // Built by the first call; never null.
+    static DebugMenu* GetInstance();
     static void Destroy();
 
+    // Moves the root node into the scene, above everything else, and picks the scene's page.
+    void AttachToScene(KVScene* scene);
+    engine::Node* GetRootNode() const { return mpRootNode; }
+
+    // Rewrites the board item's text from the running board scene's board.
+    void refreshBoardDebugInfo();
+    // The board item's text for a board.
+    static std::string BuildBoardDebugText(const Board& board);
+
+    void toggleMenu(engine::Ref* sender);
+    void nextPage(engine::Ref* sender);
+    void previousPage(engine::Ref* sender);
+    void toggleHUD(engine::Ref* sender);
+
+    bool IsExpanded() const { return mbExpanded; }
+    std::int32_t GetCurrentPage() const { return miCurrentPage; }
+    bool IsZOrderToolEnabled() const { return mbZOrderToolEnabled; }
+    const std::vector<engine::Menu*>& GetPages() const { return mvPages; }
+    engine::MenuItemFont* GetItemById(std::int32_t id) const;
+    engine::MenuItemFont* GetVersionLabel() const { return mpVersionLabel; }
+    engine::Menu* GetControlsMenu() const { return mpControlsMenu; }
+    engine::MenuItemFont* GetTitleItem() const { return mpTitleItem; }
+    engine::MenuItemFont* GetNextPageItem() const { return mpNextPageItem; }
+    engine::MenuItemFont* GetPreviousPageItem() const { return mpPreviousPageItem; }
+    engine::MenuItemFont* GetToggleHUDItem() const { return mpToggleHUDItem; }
+
+    void addPage(const std::string& title, const std::vector<DebugMenuItem>& items);
+    void showPage(std::int32_t index);
+    void showPageByTitle(const std::string& title);
+
+    // Page 0.
+    void goToVillage(std::int32_t villageId);
+    void goToKingdom();
+    void tryToPreparePhoto();
+    void tryToBuildNextCastle();
+    // Page 1.
+    void constructNextBuilding();
+    void constructCurrentVillage();
+    void collectAllBonuses();
+    void closeCurrentVillage();
+    void openCurrentVillage();
+    void addResources(std::int32_t amount);
+    void resetResources();
+    void speedUpDailyReward();
+    void collectRandomCollectionItem();
+    void enableGatheringBoost();
+    void disableGatheringBoost();
+    void unlockAllCrests();
+    void addRunes();
+    // Page 2.
+    void autoplayBoard();
+    // Page 3.
+    void setGermanUser();
+    void toggleZOrderDebugTool();
+    void hideUI();
+    void changeToNextLanguage();
+    void changePlayerSex();
+    void changeInfluencePoints(float delta);
+    void wipeout();
+    void showLatestWhatsNewPopup();
+    void showStartEndGamePopup();
+
 private:
-    DebugMenu() = default;
+    DebugMenu();
+    ~DebugMenu();
+    DebugMenu(const DebugMenu&) = delete;
+    DebugMenu& operator=(const DebugMenu&) = delete;
+
+    void setTouchPriority(engine::Menu* menu, int priority);
+    void updateTitle();
+    // Undoes "Hide UI" once; nothing when nothing is hidden.
+    void restoreUI();
+    // Whether the root node hangs in the running scene: otherwise its items are invisible.
+    bool isInRunningScene() const;
+
+    std::vector<DebugMenuItem> sceneItems();
+    std::vector<DebugMenuItem> villageItems();
+    std::vector<DebugMenuItem> boardItems();
+    std::vector<DebugMenuItem> generalItems();
 
     static DebugMenu* spInstance;
+
+    engine::EventDispatcher* mpEventDispatcher = nullptr; // retained
+    bool mbExpanded = false;
+    std::int32_t miCurrentPage = 0;
+    std::map<engine::Menu*, std::string> mmPageTitles;
+    std::map<std::string, std::int32_t> mmPageIndices;
+    std::map<std::int32_t, engine::MenuItemFont*> mmItemsById;
+    engine::Node* mpRootNode = nullptr; // retained
+    engine::MenuItemFont* mpVersionLabel = nullptr;
+    engine::Menu* mpControlsMenu = nullptr;
+    engine::MenuItemFont* mpTitleItem = nullptr;
+    engine::MenuItemFont* mpNextPageItem = nullptr;
+    engine::MenuItemFont* mpPreviousPageItem = nullptr;
+    engine::MenuItemFont* mpToggleHUDItem = nullptr;
+    std::vector<engine::Menu*> mvPages;
+    std::map<engine::Menu*, engine::EventListenerTouchOneByOne*> mmTouchListeners;
+    bool mbZOrderToolEnabled = false;
+    // What "Hide UI" leaves until the next touch: its listener and the scene it hid (retained,
+    // so that a replaced scene is told apart from the running one); null when none.
+    engine::EventListenerTouchOneByOne* mpRestoreListener = nullptr;
+    KVScene* mpHiddenScene = nullptr;
 };

@@ -419,6 +419,7 @@ void Loading::InitializeNotifications()
 void Loading::CleanupAllStatics()
 {
     ENGINE_ASSERT(sbStaticConfigInitialized);
+    LifecycleLog::Record("DebugMenu::Destroy");
     DebugMenu::Destroy();
     LifecycleLog::Record("AudioManager::Destroy");
     SoundPlayHook::Set(nullptr);

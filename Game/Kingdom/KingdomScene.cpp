@@ -34,3 +34,8 @@ void KingdomScene::RunCaravanArrival(std::int32_t, std::function<void()>) {}
 void KingdomScene::TryToBuildNextCastle() {}
 void KingdomScene::HideUI() {}
 void KingdomScene::ShowUI() {}
+
+std::string KingdomScene::PrepareSceneScreenshot()
+{
+    return std::string();
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // The kingdom map scene and its tutorial hooks.
 class KingdomScene : public KVScene
@@ -25,6 +26,8 @@ public:
     void TutorialSuggestChangingKingdomName(std::function<void()> callback);
     void RunCaravanArrival(std::int32_t caravanId, std::function<void()> callback);
     void TryToBuildNextCastle();
+    // Leaves the debug menu out of the picture.
+    std::string PrepareSceneScreenshot() override;
     void HideUI();
     void ShowUI();
 

@@ -24,8 +24,10 @@ public:
     void SetInteractive(bool) override {}
     void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
 
-private:
+protected:
     MainMenuScene() : KVScene(0) {}
+
+private:
     bool init(int mode);
     // From the stages' continuation; the scene may be gone by then, so it is looked up.
     static void OnStagesDone();

@@ -144,6 +144,11 @@ public:
     void GrantToolFromBonus(int toolId, int amount, int force);
     bool CanShowLeaderboardsIcon() const;
     bool CanUseFriendFeatures() const;
+    void SpeedUpDailyReward();
+    void CollectRandomCollectionItem();
+    // Resources counted per collected board piece: times 10 when set, else 1.
+    void SetResourceGatheringBoost(bool enabled);
+    void UnlockAllCrests();
     void ReportExperienceToLeaderboards();
     void ReportDistanceToLeaderboards();
 

@@ -87,3 +87,8 @@ void VillageScene::ConstructWholeVillage() {}
 void VillageScene::HideUI() {}
 void VillageScene::ShowUI() {}
 void VillageScene::Wipeout() {}
+
+std::string VillageScene::PrepareSceneScreenshot()
+{
+    return std::string();
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class GameRuleset;
 
@@ -44,6 +45,8 @@ public:
     void CollectAllBonusDrops(std::function<void()> callback);
     bool ConstructNextBuilding(bool finish);
     void ConstructWholeVillage();
+    // Leaves the debug menu out of the picture.
+    std::string PrepareSceneScreenshot() override;
     void HideUI();
     void ShowUI();
     void Wipeout();

@@ -3,6 +3,7 @@
 
 #include "support/tutorial/TutorialHarness.h"
 
+#include "Board/Board.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/DialogDefinition.h"
@@ -11,12 +12,15 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Kingdom/KingdomScene.h"
+#include "Kingdom/MainMenuScene.h"
+#include "Progress/Profile.h"
 #include "Tutorial/DisplayDialogNotifData.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
+#include "UI/TopBar.h"
 #include "Village/VillageScene.h"
 
 #include "core/Director.h"
@@ -99,6 +103,26 @@ public:
         return acceptOrRecordRefusal(this, type, queueIfRefused);
     }
 };
+
+// The real stand-in, without the start-up stages it runs on entry.
+class QuietMainMenuScene : public MainMenuScene
+{
+public:
+    void onEnterTransitionDidFinish() override { KVScene::onEnterTransitionDidFinish(); }
+};
+
+class HarnessTopBar : public TopBar
+{
+public:
+    void RefreshAll(bool animated) override { refreshes.push_back(animated); }
+
+    std::vector<bool> refreshes;
+};
+
+void recordProfile(std::string name, std::vector<std::int32_t> args = {})
+{
+    support::profileCalls().push_back({std::move(name), std::move(args), nullptr, nullptr});
+}
 
 class FakePopup : public KVPopup
 {
@@ -221,6 +245,61 @@ BoardScene* createBoardScene(VillageDefinition* village, std::int32_t boardKind)
     sceneState(scene).village = village;
     sceneState(scene).boardKind = boardKind;
     return scene;
+}
+
+MainMenuScene* createMainMenuScene()
+{
+    auto* scene = new QuietMainMenuScene();
+    ENGINE_ASSERT(static_cast<KVScene*>(scene)->init() && "fake scenes need a director");
+    scene->autorelease();
+    return scene;
+}
+
+TopBar* addTopBar(KVScene* scene)
+{
+    const KVSceneHooks saved = KVScene::GetHooks();
+    KVSceneHooks hooks = saved;
+    HarnessTopBar* bar = nullptr;
+    hooks.createTopBar = [&bar](KVScene*, VillageDefinition*, int) -> engine::Node* {
+        bar = new HarnessTopBar();
+        ENGINE_ASSERT(bar->init());
+        bar->autorelease();
+        return bar;
+    };
+    hooks.prepareTopBarTooltips = nullptr;
+    KVScene::SetHooks(hooks);
+    scene->CreateTopBar(0, nullptr);
+    KVScene::SetHooks(saved);
+    return bar;
+}
+
+const std::vector<bool>& topBarRefreshes(const TopBar* topBar)
+{
+    return static_cast<const HarnessTopBar*>(topBar)->refreshes;
+}
+
+engine::Node* addBottomBar(KVScene* scene)
+{
+    const KVSceneHooks saved = KVScene::GetHooks();
+    KVSceneHooks hooks = saved;
+    hooks.createBottomMenuBar = [](KVScene*, VillageDefinition*, LandDefinition*, int) -> engine::Node* {
+        return engine::Node::create();
+    };
+    KVScene::SetHooks(hooks);
+    scene->CreateBottomMenuBar(0, nullptr, nullptr);
+    KVScene::SetHooks(saved);
+    return scene->GetBottomMenuBar();
+}
+
+std::vector<HookCall>& profileCalls()
+{
+    static std::vector<HookCall> calls;
+    return calls;
+}
+
+void forgetProfileCalls()
+{
+    profileCalls().clear();
 }
 
 KVPopup* openPopup(KVScene* scene, KVPopupType type)
@@ -394,6 +473,12 @@ void VillageScene::ConstructWholeVillage()
     record(this, "ConstructWholeVillage");
 }
 
+std::string VillageScene::PrepareSceneScreenshot()
+{
+    record(this, "PrepareSceneScreenshot");
+    return std::string();
+}
+
 void VillageScene::HideUI()
 {
     record(this, "HideUI");
@@ -427,6 +512,11 @@ std::int32_t BoardScene::GetBoardKind()
 std::int32_t BoardScene::GetRememberedPieceId()
 {
     return support::sceneState(this).rememberedPieceId;
+}
+
+Board* BoardScene::GetBoard()
+{
+    return support::sceneState(this).board;
 }
 
 void BoardScene::ToggleAutoplay()
@@ -488,6 +578,12 @@ void KingdomScene::TryToBuildNextCastle()
     record(this, "TryToBuildNextCastle");
 }
 
+std::string KingdomScene::PrepareSceneScreenshot()
+{
+    record(this, "PrepareSceneScreenshot");
+    return std::string();
+}
+
 void KingdomScene::HideUI()
 {
     record(this, "HideUI");
@@ -496,6 +592,28 @@ void KingdomScene::HideUI()
 void KingdomScene::ShowUI()
 {
     record(this, "ShowUI");
+}
+
+// Profile
+
+void Profile::SpeedUpDailyReward()
+{
+    recordProfile("SpeedUpDailyReward");
+}
+
+void Profile::CollectRandomCollectionItem()
+{
+    recordProfile("CollectRandomCollectionItem");
+}
+
+void Profile::SetResourceGatheringBoost(bool enabled)
+{
+    recordProfile("SetResourceGatheringBoost", {enabled ? 1 : 0});
+}
+
+void Profile::UnlockAllCrests()
+{
+    recordProfile("UnlockAllCrests");
 }
 
 // Banners

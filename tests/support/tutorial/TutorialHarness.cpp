@@ -105,6 +105,7 @@ void TutorialTest::TearDown()
     MRWEventManager::Destroy();
     drainAutoreleasePool();
     forgetVillagesOfLiveScenes();
+    forgetProfileCalls();
     CloudSaveManager::DestroyInstance();
     engine::FileUtils::destroyInstance();
 }

@@ -23,11 +23,14 @@ namespace engine {
 class Node;
 }
 struct DialogDefinition;
+class Board;
 class BoardScene;
 class KingdomScene;
 class KVPopup;
 class KVScene;
+class MainMenuScene;
 class PopupData;
+class TopBar;
 class TutorialManager;
 class VillageScene;
 
@@ -64,6 +67,7 @@ struct SceneState
     std::vector<HookCall> calls;
     std::vector<PopupRequest> popupRequests; // every opened or refused request, in order
     engine::Node* villageMap = nullptr;      // the village scene's child
+    Board* board = nullptr;                  // the board scene's board, the test's
 
     // The latest call of that hook, or null.
     HookCall* last(const std::string& name);
@@ -78,6 +82,19 @@ void forgetVillagesOfLiveScenes();
 // Autoreleased fake scenes. A plain scene is a game scene of no particular kind (a menu).
 KVScene* createPlainScene();
 BoardScene* createBoardScene(VillageDefinition* village, std::int32_t boardKind);
+// The main menu without its start-up stages.
+MainMenuScene* createMainMenuScene();
+// A top bar that records its refreshes (the `animated` argument of each), made by the scene
+// as its top bar.
+TopBar* addTopBar(KVScene* scene);
+const std::vector<bool>& topBarRefreshes(const TopBar* topBar);
+// A plain node made by the scene as its bottom bar.
+engine::Node* addBottomBar(KVScene* scene);
+
+// What the fake profile operations were asked, in order. Forgotten at tear-down.
+std::vector<HookCall>& profileCalls();
+void forgetProfileCalls();
+
 // Opens a popup of the type in the scene (on top).
 KVPopup* openPopup(KVScene* scene, KVPopupType type);
 

@@ -1,0 +1,7 @@
+// Stands in until the profile's progress is built: nothing is done.
+#include "Progress/Profile.h"
+
+void Profile::SpeedUpDailyReward() {}
+void Profile::CollectRandomCollectionItem() {}
+void Profile::SetResourceGatheringBoost(bool) {}
+void Profile::UnlockAllCrests() {}

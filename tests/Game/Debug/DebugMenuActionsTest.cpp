@@ -1,0 +1,476 @@
+#include "DebugMenuFixture.h"
+
+#include "Board/Board.h"
+#include "Board/Puzzle.h"
+#include "Board/PuzzleFactory.h"
+#include "BoardScene/BoardScene.h"
+#include "Config/ChestDefinition.h"
+#include "Config/CollectionDefinition.h"
+#include "Config/Config.h"
+#include "Config/TreasureDefinition.h"
+#include "Config/UpdatePopupDefinition.h"
+#include "Config/VillageDefinition.h"
+#include "Debug/DebugMenu.h"
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEventListenerFunctional.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Foundation/Settings.h"
+#include "Kingdom/KingdomScene.h"
+#include "Progress/Profile.h"
+#include "UI/KVScene.h"
+#include "UI/TopBar.h"
+#include "UI/WhatsNewPopupData.h"
+#include "Village/VillageScene.h"
+
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListenerTouchOneByOne.h"
+#include "platform/FileUtilsApple.h"
+#include "scene/MenuItemFont.h"
+#include "text/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> callNames(const std::vector<support::HookCall>& calls)
+{
+    std::vector<std::string> names;
+    for (const support::HookCall& call : calls)
+        names.push_back(call.name);
+    return names;
+}
+
+// A board whose cells hold pieces of the given ids, rows given top first; 0 is an empty cell.
+struct BoardFixture
+{
+    Board board;
+    PuzzleFactory factory;
+    std::vector<std::unique_ptr<Puzzle>> pieces;
+
+    BoardFixture(int columns, int rows)
+    {
+        board.mvPuzzles.assign(static_cast<std::size_t>(columns), std::vector<Puzzle*>(static_cast<std::size_t>(rows)));
+        board.mpPuzzleFactory = &factory;
+    }
+    Puzzle* piece(int id)
+    {
+        pieces.push_back(std::make_unique<Puzzle>(id));
+        return pieces.back().get();
+    }
+    void put(int column, int row, int id) { board.mvPuzzles[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = piece(id); }
+};
+
+} // namespace
+
+TEST_F(DebugMenuTest, ScenesPageJumpsToEveryVillageOfTheTableAndToTheKingdom)
+{
+    std::vector<std::string> expected;
+    for (const auto& entry : Config::GetInstance()->GetVillageDefinitions())
+        expected.push_back("Jump to village (id " + std::to_string(entry.first) + ")");
+    ASSERT_EQ(expected.size(), 3u);
+    expected.insert(expected.end(), {"Jump to Kingdom", "Prepare village photo", "Try to build next castle"});
+    EXPECT_EQ(pageLabels(0), expected);
+
+    attach(kingdomScene());
+    tapPageItem(0, "Jump to village (id 2)");
+    EXPECT_TRUE(_log.has("DebugMenu::goToVillage 2"));
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(2);
+    auto* scene = runUntilRunning<VillageScene>();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetVillageDefinition(), village);
+    EXPECT_EQ(support::sceneState(scene).last("create")->args, (std::vector<std::int32_t>{0, -1}));
+
+    // The castle is built only in the kingdom.
+    attach(scene);
+    tapPageItem(0, "Try to build next castle");
+    tapPageItem(0, "Jump to Kingdom");
+    EXPECT_TRUE(_log.has("DebugMenu::goToKingdom"));
+    auto* kingdom = runUntilRunning<KingdomScene>();
+    ASSERT_NE(kingdom, nullptr);
+    attach(kingdom);
+    tapPageItem(0, "Try to build next castle");
+    EXPECT_EQ(support::sceneState(kingdom).count("TryToBuildNextCastle"), 1);
+
+    tapPageItem(0, "Prepare village photo");
+    EXPECT_TRUE(_log.has("DebugMenu::tryToPreparePhoto"));
+    EXPECT_EQ(support::sceneState(kingdom).count("PrepareSceneScreenshot"), 1);
+}
+
+TEST_F(DebugMenuTest, VillageItemsActOnlyInAVillageAndLogEverywhere)
+{
+    struct Case
+    {
+        const char* label;
+        const char* logLine;
+        const char* sceneCall; // the village scene's hook, or null
+    };
+    const Case cases[] = {
+        {"Construct next building", "DebugMenu::constructNextBuilding", "ConstructNextBuilding"},
+        {"Construct current village", "DebugMenu::constructCurrentVillage", "ConstructWholeVillage"},
+        {"Collect all bonus drops", "DebugMenu::collectAllBonuses", "CollectAllBonusDrops"},
+        {"Close current village", "DebugMenu::closeCurrentVillage", nullptr},
+        {"Open current village", "DebugMenu::openCurrentVillage", nullptr},
+        {"Add 100 of every resource", "DebugMenu::addResources 100", nullptr},
+        {"Reset resources", "DebugMenu::resetResources", nullptr},
+        {"Try to prepare photo", "DebugMenu::tryToPreparePhoto", nullptr},
+    };
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    village->meVillageState = 1;
+    const std::map<int, int> resources = village->GetResources();
+    KVScene* kingdom = kingdomScene();
+    attach(kingdom);
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.label);
+        _log.clear();
+        tapPageItem(1, entry.label);
+        EXPECT_TRUE(_log.has(entry.logLine));
+    }
+    EXPECT_EQ(village->meVillageState, 1);
+    EXPECT_EQ(village->GetResources(), resources);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), kingdom);
+    stepFrames(60);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), kingdom);
+
+    KVScene* scene = villageScene(1);
+    attach(scene);
+    for (const Case& entry : cases)
+    {
+        if (entry.sceneCall == nullptr)
+            continue;
+        SCOPED_TRACE(entry.label);
+        tapPageItem(1, entry.label);
+        EXPECT_EQ(support::sceneState(scene).count(entry.sceneCall), 1);
+    }
+    EXPECT_EQ(support::sceneState(scene).last("ConstructNextBuilding")->args, std::vector<std::int32_t>{1});
+    EXPECT_FALSE(support::sceneState(scene).last("CollectAllBonusDrops")->callback);
+}
+
+TEST_F(DebugMenuTest, ClosingSavesTheVillageAndEndsInTheKingdom)
+{
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(3);
+    attach(villageScene(3));
+    village->meVillageState = 1;
+    tapPageItem(1, "Close current village");
+    EXPECT_EQ(village->meVillageState, 3);
+    EXPECT_TRUE(_log.has("DebugMenu::goToKingdom"));
+    ASSERT_NE(runUntilRunning<KingdomScene>(), nullptr);
+}
+
+TEST_F(DebugMenuTest, OpeningAClosedVillageStillSavesAndReloadsIt)
+{
+    // A village in state 3 refuses to open again; the item still saves it and reloads it.
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(3);
+    village->meVillageState = 3;
+    KVScene* first = villageScene(3);
+    first->retain(); // so that the next scene cannot take its address
+    attach(first);
+    tapPageItem(1, "Open current village");
+    EXPECT_EQ(village->meVillageState, 3);
+    EXPECT_TRUE(_log.has("DebugMenu::goToVillage 3"));
+    auto* reloaded = dynamic_cast<VillageScene*>(runUntilReplaced(first));
+    first->release();
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->GetVillageDefinition(), village);
+}
+
+TEST_F(DebugMenuTest, OpeningAnOpenVillageStillSavesAndReloads)
+{
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(2);
+    village->meVillageState = 1;
+    KVScene* first = villageScene(2);
+    first->retain(); // so that the next scene cannot take its address
+    attach(first);
+    tapPageItem(1, "Open current village");
+    EXPECT_EQ(village->meVillageState, 1);
+    auto* reloaded = dynamic_cast<VillageScene*>(runUntilReplaced(first));
+    first->release();
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->GetVillageDefinition(), village);
+}
+
+TEST_F(DebugMenuTest, AddingResourcesSkipsInfluenceAndResettingZeroesEveryResource)
+{
+    int changedEvents = 0;
+    std::unique_ptr<MRWEventListenerFunctional> counter(runOnEvent(kMRWEventResourceCountChanged, [&](const MRWEvent&) {
+        ++changedEvents;
+        return false;
+    }));
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    village->SetResourceQuantity(2, 7, false, false);
+    Profile::GetInstance()->Influence = 32;
+    Profile::GetInstance()->FreeWorkers = 4;
+    attach(villageScene(1));
+
+    tapPageItem(1, "Add 100 of every resource");
+    EXPECT_EQ(changedEvents, 3);
+    EXPECT_EQ(village->GetResourceQuantity(1), 100);
+    EXPECT_EQ(village->GetResourceQuantity(2), 107);
+    EXPECT_EQ(village->GetResourceQuantity(31), 104);
+    EXPECT_EQ(village->GetResourceQuantity(32), 32);
+
+    changedEvents = 0;
+    tapPageItem(1, "Reset resources");
+    EXPECT_EQ(changedEvents, 4);
+    for (int id : {1, 2, 31, 32})
+        EXPECT_EQ(village->GetResourceQuantity(id), 0) << id;
+}
+
+TEST_F(DebugMenuTest, ProfileItemsWorkInAnySceneAndRunesRefreshTheTopBarAnimated)
+{
+    KVScene* scene = support::createPlainScene();
+    TopBar* topBar = support::addTopBar(scene);
+    attach(scene);
+    const int runes = Profile::GetInstance()->GetCurrencyAmount(2);
+    const char* const labels[] = {"Speed up Daily Reward", "Collect random item from random collection",
+                                  "Enable resource gathering boost (x10)", "Disable resource gathering boost",
+                                  "Unlock all crests", "Add 200 runes"};
+    for (const char* label : labels)
+        tapPageItem(1, label);
+    const std::vector<support::HookCall>& calls = support::profileCalls();
+    EXPECT_EQ(callNames(calls), (std::vector<std::string>{"SpeedUpDailyReward", "CollectRandomCollectionItem",
+                                                          "SetResourceGatheringBoost", "SetResourceGatheringBoost",
+                                                          "UnlockAllCrests"}));
+    EXPECT_EQ(calls[2].args, std::vector<std::int32_t>{1});
+    EXPECT_EQ(calls[3].args, std::vector<std::int32_t>{0});
+    EXPECT_EQ(Profile::GetInstance()->GetCurrencyAmount(2), runes + 200);
+    EXPECT_EQ(support::topBarRefreshes(topBar), std::vector<bool>{true});
+
+    // Without a top bar the runes still come.
+    attach(support::createPlainScene());
+    tapPageItem(1, "Add 200 runes");
+    EXPECT_EQ(Profile::GetInstance()->GetCurrencyAmount(2), runes + 400);
+}
+
+TEST_F(DebugMenuTest, BoardTextOfAnEmptySixBySixBoard)
+{
+    BoardFixture fixture(6, 6);
+    std::string expected = "DEBUG INFO\nchestDefinition: NULL \ntresureDefinition: NULL \ncollectionDefinition: NULL \n";
+    for (int row = 0; row < 6; ++row)
+        expected += "- - - - - -   \n";
+    expected += "PuzleFactory\nmSpawningMode: 0(0) \nmapEnabled: 0 \nqueue (from left to right): \nEMPTY  \n";
+    fixture.factory.mbMapEnabled = false;
+    EXPECT_EQ(DebugMenu::BuildBoardDebugText(fixture.board), expected);
+}
+
+TEST_F(DebugMenuTest, BoardTextPrintsIdsTopRowFirstAndTheQueueFrontFirst)
+{
+    BoardFixture fixture(7, 9);
+    ChestDefinition chest{12};
+    TreasureDefinition treasure{345};
+    CollectionDefinition collection(6, 1, 1, 0, "collection", {}, {}, 1, 2, 0.0f, false, {});
+    fixture.board.mpChestDefinition = &chest;
+    fixture.board.mpTreasureDefinition = &treasure;
+    fixture.board.mpCollectionDefinition = &collection;
+    fixture.put(0, 8, 101); // top left
+    fixture.put(6, 8, 7);   // top right
+    fixture.put(3, 0, 250); // bottom middle
+    fixture.factory.miSpawningMode = 1;
+    fixture.factory.miTargetSpawning = 36;
+    fixture.factory.mdSpawnedPuzzles = {fixture.piece(5), fixture.piece(18), fixture.piece(5)};
+
+    std::string expected = "DEBUG INFO\nchestDefinition: 12 \ntresureDefinition: 345 \ncollectionDefinition: 6 \n"
+                           "101 - - - - - 7   \n";
+    for (int row = 7; row >= 1; --row)
+        expected += "- - - - - - -   \n";
+    expected += "- - - 250 - - -   \n"
+                "PuzleFactory\nmSpawningMode: 1(36) \nmapEnabled: 1 \nqueue (from left to right): \n5 18 5  \n";
+    EXPECT_EQ(DebugMenu::BuildBoardDebugText(fixture.board), expected);
+}
+
+TEST_F(DebugMenuTest, BoardItemShowsTheTextOnlyOnAVisibleMenuOverABoardScene)
+{
+    BoardFixture fixture(6, 6);
+    fixture.put(2, 3, 44);
+    DebugMenu* debug = menu();
+    engine::MenuItemFont* item = debug->GetItemById(DebugMenu::kBoardDebugInfoItemId);
+    auto text = [item] { return static_cast<engine::Label*>(item->getLabel())->getString(); };
+    const std::string initial = text();
+
+    attach(villageScene(1));
+    debug->refreshBoardDebugInfo();
+    EXPECT_EQ(text(), initial);
+
+    BoardScene* board = support::createBoardScene(village(1), 1);
+    support::sceneState(board).board = &fixture.board;
+    attach(board);
+    debug->GetRootNode()->setVisible(false);
+    debug->refreshBoardDebugInfo();
+    EXPECT_EQ(text(), initial);
+    debug->GetRootNode()->setVisible(true);
+
+    // The item itself refreshes, and keeps its top-right corner as it grows downward.
+    const engine::Vec2 topRight = item->getPosition();
+    const float height = item->getContentSize().height;
+    tapPageItem(2, initial);
+    EXPECT_EQ(text(), DebugMenu::BuildBoardDebugText(fixture.board));
+    EXPECT_EQ(item->getPosition(), topRight);
+    EXPECT_GT(item->getContentSize().height, height * 10);
+
+    tapPageItem(2, "Toggle board autoplay");
+    EXPECT_TRUE(_log.has("DebugMenu::autoplayBoard"));
+    EXPECT_EQ(support::sceneState(board).count("ToggleAutoplay"), 1);
+}
+
+TEST_F(DebugMenuTest, SpendingInfluenceLogsTheSumAndStopsAtZero)
+{
+    Profile::GetInstance()->Influence = 10;
+    attach(support::createPlainScene());
+    tapPageItem(3, "Spend 25 influence");
+    EXPECT_TRUE(_log.has("DebugMenu::changeInfluencePoints -15.000000"));
+    EXPECT_EQ(Profile::GetInstance()->GetInfluence(), 0);
+    tapPageItem(3, "Add 25 influence");
+    EXPECT_TRUE(_log.has("DebugMenu::changeInfluencePoints 25.000000"));
+    EXPECT_EQ(Profile::GetInstance()->GetInfluence(), 25);
+}
+
+TEST_F(DebugMenuTest, GeneralItemsSwitchTheSettingsLanguageAndSex)
+{
+    writeBundle("Config/stringdb.csv", "key\tEnglish\nboth\this\thers\n");
+    Settings::GetInstance()->miCurrentLanguage = 0;
+    LocalisationManager::Create();
+    LocalisationManager* strings = LocalisationManager::GetInstance();
+    Profile::GetInstance()->PlayerSex = true;
+    strings->SetPlayerSex(true);
+    attach(support::createPlainScene());
+
+    tapPageItem(3, "Set German User");
+    EXPECT_TRUE(_log.has("DebugMenu::setGermanUser"));
+    EXPECT_TRUE(Settings::GetInstance()->mbIsGermanUser);
+
+    const int expectedLanguage = strings->GetNextEnabledLanguage();
+    ASSERT_NE(expectedLanguage, 0);
+    tapPageItem(3, "Change language");
+    EXPECT_TRUE(_log.has("DebugMenu::changeToNextLanguage"));
+    EXPECT_EQ(strings->GetCurrentLanguage(), expectedLanguage);
+    EXPECT_EQ(Settings::GetInstance()->miCurrentLanguage, expectedLanguage);
+
+    strings->SetLanguage(0);
+    EXPECT_EQ(strings->GetString("both"), "his");
+    tapPageItem(3, "Change player sex");
+    EXPECT_TRUE(_log.has("DebugMenu::changePlayerSex"));
+    EXPECT_FALSE(Profile::GetInstance()->PlayerSex);
+    EXPECT_EQ(strings->GetString("both"), "hers");
+    tapPageItem(3, "Change player sex");
+    EXPECT_TRUE(Profile::GetInstance()->PlayerSex);
+    EXPECT_EQ(strings->GetString("both"), "his");
+
+    EXPECT_FALSE(menu()->IsZOrderToolEnabled());
+    tapPageItem(3, "Toggle Z-ORDER tool");
+    EXPECT_TRUE(menu()->IsZOrderToolEnabled());
+}
+
+TEST_F(DebugMenuTest, PopupItemsOpenTheNewestWhatsNewAndQueueTheEndGamePopup)
+{
+    KVScene* scene = support::createPlainScene();
+    attach(scene);
+    tapPageItem(3, "Show What's New!");
+    EXPECT_TRUE(_log.has("DebugMenu::showLatestWhatsNewPopup"));
+    EXPECT_TRUE(support::sceneState(scene).popupRequests.empty());
+
+    writeBundle("Config/updatepopup.csv", "id,enabled,key\r\n3,1,a\r\n11,0,b\r\n7,1,c\r\n");
+    Config* config = Config::GetInstance();
+    config->LoadStaticConfigs();
+    ASSERT_EQ(config->GetWhatsNewEntries().size(), 3u);
+    tapPageItem(3, "Show What's New!");
+    auto& requests = support::sceneState(scene).popupRequests;
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].type, 46);
+    auto* data = dynamic_cast<WhatsNewPopupData*>(requests[0].data.get());
+    ASSERT_NE(data, nullptr);
+    // The greatest key, enabled or not.
+    EXPECT_EQ(data->mpEntry, &config->GetWhatsNewEntries().at(11));
+
+    support::sceneState(scene).acceptsPopups = false;
+    tapPageItem(3, "Show start end game!");
+    EXPECT_TRUE(_log.has("DebugMenu::showStartEndGamePopup"));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].type, 50);
+    EXPECT_EQ(requests[1].data, nullptr);
+    EXPECT_TRUE(scene->IsPopupQueued(50));
+
+    tapPageItem(3, "WIPE OUT!");
+    EXPECT_TRUE(_log.has("DebugMenu::wipeout"));
+    KVScene* village = villageScene(1);
+    attach(village);
+    tapPageItem(3, "WIPE OUT!");
+    EXPECT_EQ(support::sceneState(village).count("Wipeout"), 1);
+}
+
+TEST_F(DebugMenuTest, HideUIHidesUntilTheNextTouchThatReachesIt)
+{
+    engine::Director* director = engine::Director::getInstance();
+    DebugMenu* debug = menu();
+    struct Case
+    {
+        const char* kind;
+        std::function<KVScene*()> make;
+        bool hasUI;
+    };
+    const std::vector<Case> cases = {
+        {"village", [this]() -> KVScene* { return villageScene(1); }, true},
+        {"kingdom", [this]() -> KVScene* { return kingdomScene(); }, true},
+        {"board", [this]() -> KVScene* { return support::createBoardScene(village(1), 1); }, false},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.kind);
+        KVScene* scene = entry.make();
+        attach(scene);
+        director->setDisplayStats(false);
+        tapPageItem(3, "Hide UI");
+        EXPECT_TRUE(_log.has("DebugMenu::hideUI"));
+        EXPECT_FALSE(director->isDisplayStats());
+        EXPECT_FALSE(debug->GetRootNode()->isVisible());
+        EXPECT_EQ(support::sceneState(scene).count("HideUI"), entry.hasUI ? 1 : 0);
+
+        // Hidden, the debug items take nothing: the next touch anywhere restores.
+        tapItem(debug->GetNextPageItem());
+        EXPECT_EQ(debug->GetCurrentPage(), 3);
+        EXPECT_TRUE(director->isDisplayStats());
+        EXPECT_TRUE(debug->GetRootNode()->isVisible());
+        EXPECT_EQ(support::sceneState(scene).count("ShowUI"), entry.hasUI ? 1 : 0);
+
+        // The listener went with it.
+        debug->GetRootNode()->setVisible(false);
+        tap(engine::Vec2(500, 300));
+        EXPECT_FALSE(debug->GetRootNode()->isVisible());
+        EXPECT_EQ(support::sceneState(scene).count("ShowUI"), entry.hasUI ? 1 : 0);
+        debug->GetRootNode()->setVisible(true);
+    }
+}
+
+TEST_F(DebugMenuTest, HideUIRestoresNothingOnConsumedTouchesOrOnAReplacedScene)
+{
+    KVScene* scene = villageScene(1);
+    scene->retain(); // read after it was replaced
+    attach(scene);
+    tapPageItem(3, "Hide UI");
+
+    auto* consumer = engine::EventListenerTouchOneByOne::create();
+    consumer->setConsumesTouches(true);
+    consumer->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    engine::Director::getInstance()->getEventDispatcher()->addListenerForNode(consumer, scene);
+    tap(engine::Vec2(500, 300));
+    EXPECT_FALSE(menu()->GetRootNode()->isVisible());
+    engine::Director::getInstance()->getEventDispatcher()->removeListener(consumer);
+
+    // The hidden scene is gone by the next touch: only the menu and statistics come back.
+    KVScene* next = villageScene(2);
+    attach(next);
+    tap(engine::Vec2(500, 300));
+    EXPECT_TRUE(menu()->GetRootNode()->isVisible());
+    EXPECT_TRUE(engine::Director::getInstance()->isDisplayStats());
+    EXPECT_EQ(support::sceneState(scene).count("ShowUI"), 0);
+    EXPECT_EQ(support::sceneState(next).count("ShowUI"), 0);
+    scene->release();
+}
