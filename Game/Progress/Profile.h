@@ -328,6 +328,8 @@ public:
     std::vector<int> mvDefaultVillages;
     // Every piece the player has found, in finding order.
     std::vector<int> mvPuzzleCollection;
+    // Where the player met the promotion on show; the popup factory writes it.
+    std::string msPromoSource;
 
     ~Profile();
     Profile(const Profile&) = delete;

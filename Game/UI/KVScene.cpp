@@ -5,6 +5,8 @@
 #include "UI/EnterSeaResourceLoadPopupData.h"
 #include "UI/EnterVillageNameData.h"
 #include "UI/InAppConfirmationPopupData.h"
+#include "UI/ConfirmationPopupData.h"
+#include "UI/InAppPopupData.h"
 #include "UI/KVPopup.h"
 #include "UI/PaintPopupData.h"
 #include "UI/PuzzleDiscoveryPopupData.h"
@@ -15,6 +17,7 @@
 
 #include "Foundation/ActionIntStringData.h"
 #include "Foundation/AudioManager.h"
+#include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
@@ -22,6 +25,8 @@
 #include "Foundation/Settings.h"
 #include "Progress/CloudSaveManager.h"
 #include "Progress/InAppConfirmationData.h"
+#include "Progress/Profile.h"
+#include "Config/InAppDefinition.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
@@ -38,6 +43,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -879,10 +885,149 @@ bool KVScene::IsPopupOpen(KVPopup* popup)
            std::find(scene->mvOpenPopups.begin(), scene->mvOpenPopups.end(), popup) != scene->mvOpenPopups.end();
 }
 
-// TODO(#50): the shop, in-app shop and confirmation reactions to each currency.
+namespace {
+
+constexpr KVPopupType kInAppShopPopup = 10;
+constexpr KVPopupType kConfirmationPopup = 20;
+constexpr KVPopupType kSpecialOfferPopup = 38;
+
+KVScene* runningKVScene()
+{
+    engine::Director* director = engine::Director::getInstance();
+    return director != nullptr ? dynamic_cast<KVScene*>(director->getRunningScene()) : nullptr;
+}
+
+std::string localised(const char* key)
+{
+    const LocalisationManager* strings = LocalisationManager::GetInstance();
+    return strings != nullptr ? strings->GetString(key) : std::string(key);
+}
+
+void closeRunningConfirmation()
+{
+    if (KVScene* scene = runningKVScene())
+        scene->ClosePopupOfType(kConfirmationPopup);
+}
+
+// The guarded request's payload: handed on by the yes action, deleted with the last copy of the
+// confirmation's actions otherwise.
+struct HeldPayload
+{
+    explicit HeldPayload(PopupData* held) : payload(held) {}
+    HeldPayload(const HeldPayload&) = delete;
+    HeldPayload& operator=(const HeldPayload&) = delete;
+    ~HeldPayload() { delete payload; }
+
+    PopupData* release()
+    {
+        PopupData* held = payload;
+        payload = nullptr;
+        return held;
+    }
+
+    PopupData* payload;
+};
+
+} // namespace
+
 void KVScene::ShowPopupForMoreCurrency(CurrencyType currency)
 {
-    engine::log("KVScene::ShowPopupForMoreCurrency %d: no reaction yet", static_cast<int>(currency));
+    switch (static_cast<int>(currency))
+    {
+    case 1:
+        ShowConfirmationPopupForShop(kInAppShopPopup, new InAppPopupData(2));
+        return;
+    case 2:
+    {
+        KVScene* scene = runningKVScene();
+        if (scene == nullptr)
+            return;
+        scene->ClosePopupOfType(kConfirmationPopup);
+        if (scene->GetPopupOfType(kInAppShopPopup) != nullptr)
+        {
+            // One frame later, once the closing confirmation no longer covers the shop.
+            scene->runAction(engine::Sequence::create(
+                engine::DelayTime::create(0.0f), engine::CallFunc::create([] {
+                    post<MRWEventChangeInAppTab>("MRWEventchangeInAppTab", kMRWEventchangeInAppTab,
+                                                 new MRWEventData<int>(1));
+                })));
+            return;
+        }
+        scene->ShowConfirmationPopupForShop(kInAppShopPopup, new InAppPopupData(1));
+        return;
+    }
+    case 3:
+        ShowConfirmationPopupForShop(
+            kConfirmationPopup,
+            new ConfirmationPopupData(localised("no_influence_h"), localised("no_influence_t"),
+                                      closeRunningConfirmation, nullptr, localised("ok_button"), true, ""));
+        return;
+    case 4:
+        ShowConfirmationPopupForShop(kInAppShopPopup, new InAppPopupData(4));
+        return;
+    default:
+        ShowConfirmationPopupForShop(kInAppShopPopup, new InAppPopupData(1));
+        return;
+    }
+}
+
+void KVScene::ShowConfirmationPopupForShop(KVPopupType type, PopupData* payload)
+{
+    const Settings* settings = Settings::GetInstance();
+    if (settings == nullptr || !settings->IsCoppaRestricted())
+    {
+        TryToAddPopup(type, payload, true);
+        return;
+    }
+    auto held = std::make_shared<HeldPayload>(payload);
+    auto yes = [this, type, held] {
+        closeRunningConfirmation();
+        TryToAddPopup(type, held->release(), false);
+    };
+    auto no = [held] { closeRunningConfirmation(); };
+    TryToAddPopup(kConfirmationPopup,
+                  new ConfirmationPopupData("", localised("underage_iap_message"), yes, no, localised("t_yes"),
+                                            false, localised("t_no")),
+                  true);
+}
+
+void KVScene::HandleXPBonusFinished()
+{
+    Profile* profile = Profile::GetInstance();
+    if (profile == nullptr)
+        return;
+    InAppDefinition* offer =
+        hooks().getInAppDefinition ? hooks().getInAppDefinition(profile->CurrentXPBonusBoost) : nullptr;
+    if (offer != nullptr)
+    {
+        InAppDefinition* shown = nullptr;
+        const std::vector<InAppDefinition*> offers =
+            hooks().getSpecialOffers ? hooks().getSpecialOffers() : std::vector<InAppDefinition*>();
+        if (offerMode(offer) == kUndismissableOfferMode)
+        {
+            for (InAppDefinition* candidate : offers)
+                if (offerMode(candidate) == kTutorialOfferMode && offerOrder(candidate) > 0)
+                {
+                    shown = candidate;
+                    break;
+                }
+        }
+        else if (offerOrder(offer) > 0)
+            shown = offer;
+        else
+        {
+            for (InAppDefinition* candidate : offers)
+                if (offerMode(candidate) == kTutorialOfferMode && candidate->GetLinkedOfferId() == offer->GetId())
+                {
+                    shown = candidate;
+                    break;
+                }
+        }
+        if (shown != nullptr)
+            TryToAddPopup(kSpecialOfferPopup, new SpecialOfferPopupData(shown, false), true);
+    }
+    profile->CurrentXPBonusBoost = -1;
+    post<MRWEventXPBonusFinished>("XPBonusFinished", kMRWEventXPBonusFinished);
 }
 
 void KVScene::SetNotificationsAllowed(bool allowed)

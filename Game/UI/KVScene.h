@@ -125,6 +125,10 @@ public:
 
     // The reaction to a lack of currency.
     void ShowPopupForMoreCurrency(CurrencyType currency);
+    // The purchase guard: an under-age player confirms first; without yes the request is dropped.
+    void ShowConfirmationPopupForShop(KVPopupType type, PopupData* payload);
+    // The special offer that follows the experience bonus, then the bonus is over.
+    void HandleXPBonusFinished();
 
     void SetNotificationsAllowed(bool allowed);
 

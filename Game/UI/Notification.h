@@ -3,19 +3,57 @@
 #include "scene/Node.h"
 
 #include <cstdint>
+#include <string>
+
+namespace engine {
+class ActionInterval;
+class Event;
+class EventListenerTouchOneByOne;
+class Touch;
+} // namespace engine
+
+class KVScene;
 
 // The banner kinds of the banner queue, by value (1007 is the dialog banner).
 using NotificationType = std::int32_t;
 
-// Base of every in-game banner. When a banner has hidden itself it sends "Notification hidden"
+// The screen edge a banner's character peeks in from: bits 1 top, 2 right, 4 bottom, 8 left.
+using BannerEdge = std::int32_t;
+
+// Base of every in-game banner. Busy while a show or hide animation runs, so that the back key
+// and taps cannot cut one short. When a banner has hidden itself it sends "Notification hidden"
 // (193) with itself as payload.
 class Notification : public engine::Node
 {
 public:
+    static constexpr std::int32_t kZOrder = 200;
+    static constexpr std::int32_t kCharacterSpriteTag = 1010;
+
     NotificationType GetNotificationType() const { return meType; }
+    bool IsBusy() const { return mbBusy; }
+    bool IsTouchEnabled() const { return mpTouchListener != nullptr; }
+
+    bool init() override;
+
+    virtual void Show(KVScene* scene);
+    virtual void Hide();
+    virtual void HideIfNotBusy();
+    virtual void SetTouchEnabled(bool enabled);
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    virtual void OnShowFinish();
+    virtual void OnHideFinished();
+
+    // An autoreleased holder whose picture peeks in from `edge` and wobbles.
+    static engine::Node* CreatePeekingCharacter(const std::string& frameName, BannerEdge edge);
+    static float GetEdgeRotation(BannerEdge edge);
+    static void StartWobble(engine::Node* node);
+    static engine::ActionInterval* CreateWobbleAction();
 
 protected:
     explicit Notification(NotificationType type) : meType(type) {}
 
     NotificationType meType;
+    engine::EventListenerTouchOneByOne* mpTouchListener = nullptr;
+    bool mbBusy = false;
 };

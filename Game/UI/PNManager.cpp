@@ -1,71 +1,692 @@
-// Stands in until the UI framework builds the banners: notifications are kept in order of
-// arrival and never shown, so the queue is idle only while it is empty.
 #include "UI/PNManager.h"
 
-#include "UI/PopupData.h"
+#include "Config/DialogDefinition.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Tutorial/DisplayDialogNotifData.h"
+#include "UI/ChallengeNotification.h"
+#include "UI/ChallengeNotificationData.h"
+#include "UI/DialogNotification.h"
+#include "UI/DisplayAdRewardDialogNotificationData.h"
+#include "UI/IntData.h"
+#include "UI/KVPopup.h"
+#include "UI/KVScene.h"
+#include "UI/SocialNotification.h"
+#include "UI/SocialNotificationData.h"
+#include "UI/StringData.h"
+#include "UI/WorkerBoughtNotifData.h"
 
+#include "core/Director.h"
+#include "core/Log.h"
 #include "core/Macros.h"
+#include "platform/MessageBox.h"
 
-#include <functional>
+#include <algorithm>
+#include <cstdio>
+#include <deque>
 #include <memory>
-#include <string>
-#include <vector>
+#include <set>
+#include <utility>
 
 PNManager* PNManager::spInstance = nullptr;
 
 namespace {
 
-std::vector<std::unique_ptr<PopupData>>& queued()
+constexpr std::int32_t kAlmanacPopupType = 17;
+constexpr std::int32_t kLeaderboardPopupType = 31;
+constexpr std::int32_t kFourthTutorialMessagePopupType = 40;
+constexpr std::int32_t kDailyRewardPopupType = 48;
+constexpr std::int32_t kChallengeFinishedState = 3;
+
+PNManagerHooks& hooks()
 {
-    static std::vector<std::unique_ptr<PopupData>> notifications;
-    return notifications;
+    static PNManagerHooks value;
+    return value;
+}
+
+// The queue's state outlives no instance in practice, but it is file-level so that the order
+// counter keeps running across a re-created queue.
+std::vector<PNManager::Entry> svNotificationQueue;
+std::int64_t siNextSequenceNumber = 0;
+std::deque<AchievementDefinition*> sdAchievementQueue;
+
+const std::int32_t siNotificationTag = static_cast<std::int32_t>(std::hash<std::string>()("Notification"));
+const std::int32_t siAchievementTag = static_cast<std::int32_t>(std::hash<std::string>()("Achievement"));
+
+// Heap order: higher priority first, then the older entry.
+bool ranksBelow(const PNManager::Entry& a, const PNManager::Entry& b)
+{
+    const std::int32_t pa = PNManager::GetPriority(a.type);
+    const std::int32_t pb = PNManager::GetPriority(b.type);
+    if (pa != pb)
+        return pa < pb;
+    return a.data->miSequenceNumber > b.data->miSequenceNumber;
+}
+
+std::vector<PNManager::Entry> inShowOrder()
+{
+    std::vector<PNManager::Entry> sorted = svNotificationQueue;
+    std::sort(sorted.begin(), sorted.end(), [](const PNManager::Entry& a, const PNManager::Entry& b) { return ranksBelow(b, a); });
+    return sorted;
+}
+
+template <typename T>
+const T* payloadOf(const MRWEvent& event)
+{
+    auto* data = dynamic_cast<const MRWEventData<T>*>(event.GetData());
+    return data == nullptr ? nullptr : &data->GetValue();
+}
+
+bool hookSays(const std::function<bool()>& hook)
+{
+    return hook && hook();
+}
+
+bool isVillageChallenge(const ChallengeDefinition* challenge)
+{
+    return hooks().isVillageChallenge && hooks().isVillageChallenge(challenge);
+}
+
+bool isBlockingPopupOpen(const KVScene& scene)
+{
+    for (KVPopupType type : {39, 46, 38, 48, 37})
+    {
+        if (scene.GetPopupOfType(type) != nullptr)
+            return true;
+    }
+    return scene.IsPopupQueued(kDailyRewardPopupType);
+}
+
+bool blocksRoyalAndTaxBanners(const KVScene& scene)
+{
+    const KVPopup* top = scene.GetTopPopup();
+    if (top == nullptr)
+        return false;
+    switch (top->GetPopupType())
+    {
+    case 1: case 3: case 4: case 5: case 8: case 10: case 17: case 18: case 31: return true;
+    default: return false;
+    }
+}
+
+bool isForcedDialog(const PNManager::Entry& entry)
+{
+    if (entry.type != PNManager::kNotificationDialog)
+        return false;
+    const auto* dialog = dynamic_cast<const DisplayDialogNotifData*>(entry.data);
+    if (dialog == nullptr || dialog->mpDialogDefinition == nullptr)
+        return false;
+    const std::int32_t id = dialog->mpDialogDefinition->miId;
+    return id == 243 || id == 127;
+}
+
+void post(const char* name, std::int32_t type)
+{
+    sendEvent(new MRWEvent(name, type, nullptr));
+}
+
+// The scene base asks the queue through its hooks; they follow the instance.
+void connectScenes(bool connect)
+{
+    KVSceneHooks sceneHooks = KVScene::GetHooks();
+    if (connect)
+    {
+        sceneHooks.isBannerShowing = [] { return PNManager::GetInstance()->GetCurrentNotification() != nullptr; };
+        sceneHooks.isBannerQueueIdle = [] { return PNManager::GetInstance()->IsIdle(); };
+        sceneHooks.hasQueuedBanners = [] { return PNManager::GetInstance()->HasQueuedNotifications(); };
+        sceneHooks.showNextNotification = [] { PNManager::GetInstance()->ShowNextNotification(); };
+        sceneHooks.handleBannerBackButton = [] { return PNManager::GetInstance()->HandleBackButton(); };
+    }
+    else
+    {
+        sceneHooks.isBannerShowing = nullptr;
+        sceneHooks.isBannerQueueIdle = nullptr;
+        sceneHooks.hasQueuedBanners = nullptr;
+        sceneHooks.showNextNotification = nullptr;
+        sceneHooks.handleBannerBackButton = nullptr;
+    }
+    KVScene::SetHooks(std::move(sceneHooks));
 }
 
 } // namespace
 
-PNManager::PNManager() = default;
+void PNManager::SetHooks(PNManagerHooks value)
+{
+    hooks() = std::move(value);
+}
+
+const PNManagerHooks& PNManager::GetHooks()
+{
+    return hooks();
+}
+
+std::int32_t PNManager::GetPriority(NotificationType type)
+{
+    static const std::int32_t priorities[] = {2147483647, 0, 40, 150, 50, -1, -1, 100};
+    return type >= 1000 && type <= 1007 ? priorities[type - 1000] : -1;
+}
+
+std::int32_t PNManager::GetNotificationNodeTag()
+{
+    return siNotificationTag;
+}
+
+std::int32_t PNManager::GetAchievementNodeTag()
+{
+    return siAchievementTag;
+}
+
+PNManager::PNManager()
+{
+    RegisterForEvents();
+    if (hooks().getAchievementsToAnnounce && hooks().findAchievement)
+    {
+        for (std::int32_t id : hooks().getAchievementsToAnnounce())
+            QueueAchievementNotification(hooks().findAchievement(id));
+    }
+}
 
 PNManager::~PNManager()
 {
-    queued().clear();
+    for (const Entry& entry : svNotificationQueue)
+        delete entry.data;
+    svNotificationQueue.clear();
+    svNotificationQueue.shrink_to_fit();
+    unregisterFromAllEvents(this);
 }
 
 void PNManager::Create()
 {
     ENGINE_ASSERT(spInstance == nullptr);
     spInstance = new PNManager();
+    connectScenes(true);
 }
 
 void PNManager::Destroy()
 {
+    if (spInstance != nullptr)
+        connectScenes(false);
     delete spInstance;
     spInstance = nullptr;
 }
 
-bool PNManager::IsIdle() const
+void PNManager::RegisterEvents()
 {
-    return queued().empty();
-}
-
-bool PNManager::HasQueuedNotifications() const
-{
-    return !queued().empty();
+    for (std::int32_t type : {kMRWEventPuzzleSelected151, kMRWEventSceneChangedEvent, kMRWEventSceneChangingEvent,
+                              kMRWEventNotificationHidden, kMRWEventAchievementEventObstacleActivated159,
+                              kMRWEventPuzzleResearchCompleted, kMRWEventAutocollectinRewardForAChallenge,
+                              kMRWEventChallengeUnlocked, kMRWEventNewEndlessChallenge,
+                              kMRWEventCreatingWorkerBoughtNotification, kMRWEventPopupDestroyed,
+                              kMRWEventDisplayAdRewardDialog, kMRWEventTaxesReady, kMRWEventCastleTaxesReady,
+                              kMRWEventNewPresentReceived, kMRWEventFriendFinishedRoyalQuest,
+                              kMRWEventNotificationHidden280, kMRWEventFriendsRequiresHelpWithRoyalQuest})
+        registerForEvent(this, type);
 }
 
 void PNManager::AddNotification(NotificationType type, PopupData* data)
 {
     ENGINE_ASSERT(data != nullptr);
-    queued().emplace_back(data);
+    data->miSequenceNumber = siNextSequenceNumber++;
+    svNotificationQueue.push_back({type, data});
+    std::push_heap(svNotificationQueue.begin(), svNotificationQueue.end(), ranksBelow);
+    ShowNextNotification();
 }
 
-std::int32_t PNManager::GetNotificationNodeTag()
+void PNManager::ShowNextNotification()
 {
-    return static_cast<std::int32_t>(std::hash<std::string>()("Notification"));
+    if (mpScene == nullptr)
+        return;
+    KVScene& scene = *mpScene;
+    if (scene.IsPopupQueued(kFourthTutorialMessagePopupType) ||
+        scene.GetPopupOfType(kFourthTutorialMessagePopupType) != nullptr)
+    {
+        scene.ShowNextQueuedPopup();
+        return;
+    }
+    if (isBlockingPopupOpen(scene))
+        return;
+
+    const bool allowed = scene.AreNotificationsAllowed();
+    const bool hasBanner = scene.getChildByTag(siNotificationTag) != nullptr;
+    const bool forced = !allowed && !svNotificationQueue.empty() && !hasBanner && isForcedDialog(svNotificationQueue.front());
+    const NotificationType topType = svNotificationQueue.empty() ? -1 : svNotificationQueue.front().type;
+    if ((topType == kNotificationAllTaxes || topType == kNotificationRoyalQuestFinished) && blocksRoyalAndTaxBanners(scene))
+        return;
+    if (!allowed && !forced)
+        return;
+    if (!scene.CanShowNotificationType(topType))
+        return;
+    if (svNotificationQueue.empty() || hasBanner)
+        return;
+
+    std::pop_heap(svNotificationQueue.begin(), svNotificationQueue.end(), ranksBelow);
+    const Entry entry = svNotificationQueue.back();
+    svNotificationQueue.pop_back();
+    std::unique_ptr<PopupData> payload(entry.data);
+
+    Notification* banner = BuildBanner(entry);
+    if (banner == nullptr)
+        return;
+    banner->setTag(siNotificationTag);
+    scene.addChild(banner, banner->getLocalZOrder());
+    banner->Show(&scene);
+    mpCurrentNotification = banner;
+    post("Notifications being shown atm", kMRWEventNotificationsBeingShownAtm);
 }
 
-bool PNManager::HandleEvent(const MRWEvent&)
+Notification* PNManager::BuildBanner(const Entry& entry)
 {
+    KVScene& scene = *mpScene;
+    const bool inVillage = scene.GetSceneType() == 2;
+    const auto& build = hooks().buildBanner;
+    const auto built = [&]() { return build ? build(entry.type, entry.data) : nullptr; };
+
+    switch (entry.type)
+    {
+    case kNotificationWorkerBought:
+    {
+        const auto* worker = dynamic_cast<const WorkerBoughtNotifData*>(entry.data);
+        if (worker == nullptr || worker->miKind < 0 || worker->miKind > 2)
+            return nullptr;
+        Notification* banner = built();
+        if (banner != nullptr)
+            banner->SetTouchEnabled(true);
+        return banner;
+    }
+    case kNotificationResearchComplete:
+    case kNotificationRoyalQuestFinished:
+    case kNotificationVillageTaxes:
+    case kNotificationCastleRunes:
+    case kNotificationHelp:
+    case kNotificationAllTaxes:
+    {
+        if (entry.type == kNotificationRoyalQuestFinished &&
+            (scene.GetPopupOfType(kLeaderboardPopupType) != nullptr || !inVillage))
+            return nullptr;
+        if (entry.type != kNotificationResearchComplete && entry.type != kNotificationRoyalQuestFinished && !inVillage)
+            return nullptr;
+        Notification* banner = built();
+        if (banner != nullptr)
+        {
+            banner->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
+            banner->setPosition(0.0f, 0.0f);
+        }
+        return banner;
+    }
+    case kNotificationChallenge:
+    case kNotificationChallengeSilent:
+    {
+        const auto* data = dynamic_cast<const ChallengeNotificationData*>(entry.data);
+        if (data == nullptr)
+            return nullptr;
+        Notification* banner = build ? build(entry.type, entry.data)
+                                     : ChallengeNotification::create(entry.type == kNotificationChallenge ? 1 : 2,
+                                                                     data->mpChallenge, data->miMode);
+        if (banner == nullptr)
+            return nullptr;
+        const engine::Size window = engine::Director::getInstance()->getWinSize();
+        banner->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+        banner->setPosition(static_cast<float>(static_cast<std::int32_t>(window.width * 0.5f)), 0.0f);
+        banner->SetTouchEnabled(true);
+        if (entry.type == kNotificationChallenge)
+        {
+            const bool toCollect = data->mpChallenge != nullptr && isVillageChallenge(data->mpChallenge) &&
+                                   hooks().getChallengeState &&
+                                   hooks().getChallengeState(data->mpChallenge) == kChallengeFinishedState;
+            if (hooks().setAlmanacTabState)
+                hooks().setAlmanacTabState(2, 2, toCollect);
+            if (hooks().saveProfile)
+                hooks().saveProfile();
+        }
+        else
+        {
+            post("RefreshBottomMenuBar", kMRWEventRefreshBottomMenuBar);
+        }
+        return banner;
+    }
+    case kNotificationDialog:
+    {
+        const auto* data = dynamic_cast<const DisplayDialogNotifData*>(entry.data);
+        if (data == nullptr)
+            return nullptr;
+        Notification* banner = build ? build(entry.type, entry.data)
+                                     : DialogNotification::create(data->mpDialogDefinition, data->miDialogIndex,
+                                                                  data->mCallback);
+        if (banner == nullptr)
+            return nullptr;
+        banner->SetTouchEnabled(true);
+        scene.mbDialogNotificationShown = true;
+        return banner;
+    }
+    case kNotificationAdRewardDialog:
+    {
+        const auto* data = dynamic_cast<const DisplayAdRewardDialogNotificationData*>(entry.data);
+        if (data == nullptr)
+            return nullptr;
+        Notification* banner = build ? build(entry.type, entry.data)
+                                     : DialogNotification::createForAdReward(data->miCurrencyType, data->miDialogSlot,
+                                                                             data->miAmount, data->mCallback);
+        if (banner == nullptr)
+            return nullptr;
+        banner->SetTouchEnabled(true);
+        scene.mbDialogNotificationShown = true;
+        return banner;
+    }
+    case kNotificationSocial:
+    {
+        const auto* data = dynamic_cast<const SocialNotificationData*>(entry.data);
+        if (!inVillage || data == nullptr)
+            return nullptr;
+        return build ? build(entry.type, entry.data)
+                     : SocialNotification::create(data->miKind, data->mpQuest, data->mvNames);
+    }
+    default:
+        engine::log("PNManager::ShowNextNotification no banner for type %i", entry.type);
+        engine::showMessageBox("Notification not yet implemented!", "Oops");
+        return nullptr;
+    }
+}
+
+void PNManager::ChangeScene(KVScene* newScene)
+{
+    ENGINE_ASSERT(newScene != nullptr);
+    if (newScene == mpScene)
+        return;
+    mpScene = newScene;
+    StopAutocollecting();
+    mAutocollectCallback = nullptr;
+    miAutocollectTarget = 0;
+    miAutocollectCount = 0;
+    ShowNextAchievementNotification();
+    ShowNextNotification();
+}
+
+void PNManager::OnNotificationHidden(Notification* banner)
+{
+    const NotificationType type = banner == nullptr ? -1 : banner->GetNotificationType();
+    if (type == kNotificationChallenge && mbAutocollecting)
+    {
+        ++miAutocollectCount;
+        if (miAutocollectCount >= miAutocollectTarget && mAutocollectCallback)
+        {
+            // The callback may end the run and clear itself.
+            std::function<void()> callback = mAutocollectCallback;
+            callback();
+            return;
+        }
+        ShowNextNotification();
+        return;
+    }
+    if (type == kNotificationAchievement)
+    {
+        if (!sdAchievementQueue.empty())
+            ShowNextAchievementNotification();
+        return;
+    }
+    if (svNotificationQueue.empty())
+    {
+        ShowNextAchievementNotification();
+        post("No more notifications in the queue", kMRWEventNoMoreNotificationsInTheQueue);
+    }
+    else
+    {
+        ShowNextNotification();
+    }
+}
+
+void PNManager::QueueAchievementNotification(AchievementDefinition* achievement)
+{
+    if (achievement == nullptr ||
+        std::find(sdAchievementQueue.begin(), sdAchievementQueue.end(), achievement) != sdAchievementQueue.end())
+        return;
+    sdAchievementQueue.push_back(achievement);
+    ShowNextAchievementNotification();
+}
+
+void PNManager::ShowNextAchievementNotification()
+{
+    if (mpScene == nullptr || !mpScene->AreNotificationsAllowed() || sdAchievementQueue.empty() ||
+        mpScene->getChildByTag(siAchievementTag) != nullptr)
+        return;
+    AchievementDefinition* achievement = sdAchievementQueue.front();
+    sdAchievementQueue.pop_front();
+    Notification* banner = hooks().buildAchievementBanner ? hooks().buildAchievementBanner(achievement) : nullptr;
+    if (banner == nullptr)
+        return;
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    banner->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    banner->setPosition(window.width * 0.5f, window.height);
+    banner->setTag(siAchievementTag);
+    mpScene->addChild(banner, banner->getLocalZOrder());
+    banner->Show(mpScene);
+}
+
+void PNManager::RemoveNotifications(NotificationType type, std::int32_t index)
+{
+    std::vector<Entry> kept;
+    std::int32_t seen = 0;
+    for (const Entry& entry : inShowOrder())
+    {
+        if (entry.type == type && (index < 1 || ++seen == index))
+            delete entry.data;
+        else
+            kept.push_back(entry);
+    }
+    svNotificationQueue = std::move(kept);
+    std::make_heap(svNotificationQueue.begin(), svNotificationQueue.end(), ranksBelow);
+}
+
+std::int32_t PNManager::GetQueuePositionOfIntNotification(std::int32_t value) const
+{
+    std::int32_t count = 0;
+    for (const Entry& entry : inShowOrder())
+    {
+        if (entry.type != kNotificationVillageTaxes)
+            continue;
+        ++count;
+        const auto* data = dynamic_cast<const IntData*>(entry.data);
+        if (data != nullptr && data->miValue == value)
+            return count;
+    }
+    return -1;
+}
+
+bool PNManager::IsIdle() const
+{
+    return svNotificationQueue.empty() && (mpScene == nullptr || mpScene->getChildByTag(siNotificationTag) == nullptr);
+}
+
+bool PNManager::HasQueuedNotifications() const
+{
+    return !svNotificationQueue.empty();
+}
+
+std::vector<PNManager::Entry> PNManager::GetQueuedEntries() const
+{
+    return inShowOrder();
+}
+
+bool PNManager::HandleBackButton()
+{
+    if (mpCurrentNotification == nullptr)
+        return false;
+    mpCurrentNotification->HideIfNotBusy();
+    return true;
+}
+
+void PNManager::AutocollectAllVillageChallenges(std::function<void()> callback)
+{
+    if (mpScene == nullptr || !mpScene->AreNotificationsAllowed())
+        return;
+    mAutocollectCallback = std::move(callback);
+    mbAutocollecting = true;
+    miAutocollectCount = 0;
+    miAutocollectTarget = hooks().getCompletedVillageChallengeCount ? hooks().getCompletedVillageChallengeCount() : 0;
+    if (miAutocollectTarget >= 1)
+        post("AutocollectAllVillageChallenges", kMRWEventAutocollectAllVillageChallenges);
+    else if (mAutocollectCallback)
+        mAutocollectCallback();
+}
+
+void PNManager::StopAutocollecting()
+{
+    mbAutocollecting = false;
+}
+
+bool PNManager::CanQueueChallengeNotification() const
+{
+    auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene());
+    if (scene == nullptr)
+        return true;
+    KVPopup* almanac = scene->GetPopupOfType(kAlmanacPopupType);
+    return almanac == nullptr || !hooks().getAlmanacLeftTab || hooks().getAlmanacLeftTab(almanac) != 2;
+}
+
+void PNManager::QueueChallengeEvent(std::int32_t challengeId, bool endless, bool unlocked)
+{
+    if (!CanQueueChallengeNotification())
+        return;
+    const auto& find = endless ? hooks().findEndlessChallenge : hooks().findChallenge;
+    ChallengeDefinition* challenge = find ? find(challengeId) : nullptr;
+    if (challenge == nullptr)
+    {
+        char text[96];
+        std::snprintf(text, sizeof text,
+                      endless ? "Endless challenge ID - %i was not found!" : "Challenge ID - %i was not found!",
+                      challengeId);
+        engine::log("PNManager::HandleEvent %s", text);
+        engine::showMessageBox(text, "Hola, hola");
+        return;
+    }
+    if (endless)
+        AddNotification(kNotificationChallengeSilent, new ChallengeNotificationData(2, challenge));
+    else if (!unlocked)
+        AddNotification(kNotificationChallenge, new ChallengeNotificationData(2, challenge));
+    else if (isVillageChallenge(challenge))
+        AddNotification(kNotificationChallenge, new ChallengeNotificationData(mbAutocollecting ? 1 : 2, challenge));
+    else
+        AddNotification(kNotificationChallengeSilent, new ChallengeNotificationData(2, challenge));
+}
+
+bool PNManager::HandleEvent(const MRWEvent& event)
+{
+    switch (event.GetType())
+    {
+    case kMRWEventPopupDestroyed:
+        mpCurrentNotification = nullptr;
+        OnNotificationHidden(nullptr);
+        break;
+    case kMRWEventNotificationHidden:
+        if (const auto* banner = payloadOf<Notification*>(event))
+        {
+            // An achievement banner hides beside the regular one, which stays current.
+            if (*banner == mpCurrentNotification || (*banner)->GetNotificationType() != kNotificationAchievement)
+                mpCurrentNotification = nullptr;
+            OnNotificationHidden(*banner);
+        }
+        break;
+    case kMRWEventPuzzleSelected151:
+        if (const auto* achievement = payloadOf<AchievementDefinition*>(event))
+            QueueAchievementNotification(*achievement);
+        break;
+    case kMRWEventAchievementEventObstacleActivated159:
+        if (const auto* id = payloadOf<std::int32_t>(event))
+            QueueChallengeEvent(*id, false, false);
+        break;
+    case kMRWEventChallengeUnlocked:
+        if (const auto* id = payloadOf<std::int32_t>(event))
+            QueueChallengeEvent(*id, false, true);
+        break;
+    case kMRWEventNewEndlessChallenge:
+        if (const auto* id = payloadOf<std::int32_t>(event))
+            QueueChallengeEvent(*id, true, false);
+        break;
+    case kMRWEventPuzzleResearchCompleted:
+        if (const auto* id = payloadOf<std::int32_t>(event))
+            AddNotification(kNotificationResearchComplete, new IntData(*id));
+        break;
+    case kMRWEventSceneChangedEvent:
+        if (const auto* scene = payloadOf<KVScene*>(event))
+            ChangeScene(*scene);
+        break;
+    case kMRWEventSceneChangingEvent:
+        mpScene = nullptr;
+        mpCurrentNotification = nullptr;
+        break;
+    case kMRWEventAutocollectinRewardForAChallenge:
+        if (const auto* id = payloadOf<std::int32_t>(event))
+        {
+            ChallengeDefinition* challenge = hooks().findChallenge ? hooks().findChallenge(*id) : nullptr;
+            if (challenge != nullptr && isVillageChallenge(challenge))
+                AddNotification(kNotificationChallenge, new ChallengeNotificationData(1, challenge));
+        }
+        break;
+    case kMRWEventCreatingWorkerBoughtNotification:
+        if (const auto* data = payloadOf<const WorkerBoughtNotifData*>(event); data != nullptr && *data != nullptr)
+        {
+            const WorkerBoughtNotifData& from = **data;
+            AddNotification(kNotificationWorkerBought,
+                            new WorkerBoughtNotifData(from.miKind, from.miWorkerId, from.miFirstParameter,
+                                                      from.miSecondParameter, from.miThirdParameter, from.mCallback));
+        }
+        break;
+    case kMRWEventDisplayAdRewardDialog:
+        if (const auto* data = payloadOf<const DisplayAdRewardDialogNotificationData*>(event);
+            data != nullptr && *data != nullptr)
+        {
+            const DisplayAdRewardDialogNotificationData& from = **data;
+            AddNotification(kNotificationAdRewardDialog,
+                            new DisplayAdRewardDialogNotificationData(from.miCurrencyType, from.miAmount,
+                                                                      from.miDialogSlot, from.mCallback));
+        }
+        break;
+    case kMRWEventTaxesReady:
+    case kMRWEventCastleTaxesReady:
+        if (const auto* value = payloadOf<std::int32_t>(event))
+        {
+            RemoveNotifications(kNotificationAllTaxes, 1);
+            AddNotification(kNotificationAllTaxes, new IntData(*value));
+        }
+        break;
+    case kMRWEventNewPresentReceived:
+        if (hookSays(hooks().canShowLeaderboardsIcon) && hookSays(hooks().presentsEnabled) &&
+            hookSays(hooks().serverEnabled) && hooks().getNewPresentSenders)
+        {
+            std::vector<std::string> senders = hooks().getNewPresentSenders();
+            std::sort(senders.begin(), senders.end());
+            senders.erase(std::unique(senders.begin(), senders.end()), senders.end());
+            if (!senders.empty())
+                AddNotification(kNotificationSocial, new SocialNotificationData(0, nullptr, std::move(senders)));
+        }
+        break;
+    case kMRWEventFriendFinishedRoyalQuest:
+        if (const auto* questId = payloadOf<std::string>(event);
+            questId != nullptr && hookSays(hooks().canShowLeaderboardsIcon) && hookSays(hooks().royalQuestsEnabled) &&
+            hookSays(hooks().serverEnabled))
+        {
+            RemoveNotifications(kNotificationRoyalQuestFinished, 1);
+            if (mpCurrentNotification == nullptr ||
+                mpCurrentNotification->GetNotificationType() != kNotificationRoyalQuestFinished)
+                AddNotification(kNotificationRoyalQuestFinished, new StringData(*questId));
+        }
+        break;
+    case kMRWEventNotificationHidden280:
+        if (mpScene != nullptr)
+        {
+            mpScene->ShowNextQueuedPopup();
+            mpScene->mbDialogNotificationShown = false;
+        }
+        break;
+    case kMRWEventFriendsRequiresHelpWithRoyalQuest:
+        if (const auto* request = payloadOf<std::pair<ServerQuestData*, std::int32_t>>(event);
+            request != nullptr && hookSays(hooks().canShowLeaderboardsIcon) && hookSays(hooks().royalQuestsEnabled) &&
+            hookSays(hooks().serverEnabled))
+            AddNotification(kNotificationSocial, new SocialNotificationData(request->second, request->first, {}));
+        break;
+    default:
+        break;
+    }
     return false;
 }
-
-void PNManager::RegisterEvents() {}

@@ -27,6 +27,7 @@
 #include "core/Macros.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -148,59 +149,6 @@ void installPopupRows()
     }
 }
 
-class HarnessDialogNotification : public DialogNotification
-{
-public:
-    void set(DialogDefinition* dialog, std::int32_t index, std::function<void()> callback)
-    {
-        mpDialog = dialog;
-        miDialogIndex = index;
-        mCallback = std::move(callback);
-    }
-    void runCallback()
-    {
-        if (mCallback)
-            mCallback();
-    }
-};
-
-class PlainBanner : public Notification
-{
-public:
-    explicit PlainBanner(NotificationType type) : Notification(type) {}
-};
-
-// The fake queue keeps its entries as the real one does, in file-level statics.
-struct BannerQueue
-{
-    bool hasShowing = false;
-    support::QueuedBanner showing;
-    std::vector<support::QueuedBanner> queued;
-    std::int64_t nextSequenceNumber = 0;
-};
-
-BannerQueue& bannerQueue()
-{
-    static BannerQueue queue;
-    return queue;
-}
-
-int priorityOf(NotificationType type)
-{
-    static const int priorities[] = {2147483647, 0, 40, 150, 50, -1, -1, 100};
-    return type >= 1000 && type <= 1007 ? priorities[type - 1000] : -1;
-}
-
-void showNextBanner()
-{
-    BannerQueue& queue = bannerQueue();
-    if (queue.hasShowing || queue.queued.empty())
-        return;
-    queue.showing = queue.queued.front();
-    queue.queued.erase(queue.queued.begin());
-    queue.hasShowing = true;
-}
-
 } // namespace
 
 namespace support {
@@ -315,47 +263,39 @@ KVPopup* openPopup(KVScene* scene, KVPopupType type)
 
 std::vector<QueuedBanner> banners()
 {
-    const BannerQueue& queue = bannerQueue();
     std::vector<QueuedBanner> all;
-    if (queue.hasShowing)
-        all.push_back(queue.showing);
-    all.insert(all.end(), queue.queued.begin(), queue.queued.end());
+    const PNManager* queue = PNManager::GetInstance();
+    if (queue == nullptr)
+        return all;
+    // The queue deletes a payload once its banner shows; the showing dialog is described afresh.
+    static std::unique_ptr<DisplayDialogNotifData> showingDialog;
+    showingDialog.reset();
+    if (auto* showing = queue->GetCurrentNotification())
+    {
+        PopupData* data = nullptr;
+        if (auto* dialog = dynamic_cast<DialogNotification*>(showing))
+        {
+            showingDialog = std::make_unique<DisplayDialogNotifData>(dialog->GetDialogDefinition(), dialog->GetDialogIndex());
+            showingDialog->mCallback = dialog->GetCallback();
+            data = showingDialog.get();
+        }
+        all.push_back({showing->GetNotificationType(), data});
+    }
+    for (const PNManager::Entry& entry : queue->GetQueuedEntries())
+        all.push_back({entry.type, entry.data});
     return all;
 }
 
 bool isBannerShowing()
 {
-    return bannerQueue().hasShowing;
+    return PNManager::GetInstance() != nullptr && PNManager::GetInstance()->GetCurrentNotification() != nullptr;
 }
 
 void hideNextBanner()
 {
-    BannerQueue& queue = bannerQueue();
-    ASSERT_TRUE(queue.hasShowing) << "no banner is showing";
-    const QueuedBanner shown = queue.showing;
-    std::unique_ptr<PopupData> payload(shown.data);
-
-    Notification* banner = nullptr;
-    HarnessDialogNotification* dialogBanner = nullptr;
-    if (auto* dialog = dynamic_cast<DisplayDialogNotifData*>(payload.get()))
-    {
-        dialogBanner = static_cast<HarnessDialogNotification*>(
-            DialogNotification::create(dialog->mpDialogDefinition, dialog->miDialogIndex, dialog->mCallback));
-        banner = dialogBanner;
-    }
-    else
-    {
-        banner = new PlainBanner(shown.type);
-        banner->autorelease();
-    }
-    banner->retain();
-
-    if (dialogBanner != nullptr)
-        dialogBanner->runCallback();
-    queue.hasShowing = false;
-    showNextBanner();
-    sendEvent(new MRWEvent("Notification hidden", kMRWEventNotificationHidden, new MRWEventData<Notification*>(banner)));
-    banner->release();
+    ASSERT_TRUE(isBannerShowing()) << "no banner is showing";
+    // Ends the hide at once, as its animation would.
+    PNManager::GetInstance()->GetCurrentNotification()->OnHideFinished();
 }
 
 void hideAllBanners(int limit)
@@ -618,17 +558,6 @@ void Profile::UnlockAllCrests()
 
 // Banners
 
-DialogNotification::DialogNotification() : Notification(1007) {}
-
-DialogNotification* DialogNotification::create(DialogDefinition* dialog, std::int32_t dialogIndex,
-                                               std::function<void()> callback)
-{
-    auto* banner = new HarnessDialogNotification();
-    banner->set(dialog, dialogIndex, std::move(callback));
-    banner->autorelease();
-    return banner;
-}
-
 ChallengeNotification::ChallengeNotification(std::int32_t kind, ChallengeDefinition* challenge, std::int32_t mode)
     : Notification(kind == 1 ? 1003 : kind == 2 ? 1004 : -1), miKind(kind), mpChallenge(challenge), miMode(mode)
 {
@@ -647,64 +576,3 @@ std::int32_t ChallengeNotification::GetChallengeId() const
 {
     return mpChallenge == nullptr ? -1 : mpChallenge->GetId();
 }
-
-// PNManager
-
-PNManager* PNManager::spInstance = nullptr;
-
-PNManager::PNManager() = default;
-
-PNManager::~PNManager()
-{
-    BannerQueue& queue = bannerQueue();
-    if (queue.hasShowing)
-        delete queue.showing.data;
-    for (const support::QueuedBanner& entry : queue.queued)
-        delete entry.data;
-    queue = BannerQueue();
-}
-
-void PNManager::Create()
-{
-    ENGINE_ASSERT(spInstance == nullptr);
-    spInstance = new PNManager();
-}
-
-void PNManager::Destroy()
-{
-    delete spInstance;
-    spInstance = nullptr;
-}
-
-bool PNManager::IsIdle() const
-{
-    return !bannerQueue().hasShowing && bannerQueue().queued.empty();
-}
-
-bool PNManager::HasQueuedNotifications() const
-{
-    return !bannerQueue().queued.empty();
-}
-
-void PNManager::AddNotification(NotificationType type, PopupData* data)
-{
-    ENGINE_ASSERT(data != nullptr);
-    BannerQueue& queue = bannerQueue();
-    data->miSequenceNumber = queue.nextSequenceNumber++;
-    auto place = std::find_if(queue.queued.begin(), queue.queued.end(),
-                              [type](const support::QueuedBanner& entry) { return priorityOf(entry.type) < priorityOf(type); });
-    queue.queued.insert(place, {type, data});
-    showNextBanner();
-}
-
-std::int32_t PNManager::GetNotificationNodeTag()
-{
-    return static_cast<std::int32_t>(std::hash<std::string>()("Notification"));
-}
-
-bool PNManager::HandleEvent(const MRWEvent&)
-{
-    return false;
-}
-
-void PNManager::RegisterEvents() {}

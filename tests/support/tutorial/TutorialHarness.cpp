@@ -4,11 +4,13 @@
 #include "Config/DialogDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
+#include "UI/DialogNotification.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
 
@@ -100,6 +102,7 @@ void TutorialTest::TearDown()
 {
     TutorialManager::Destroy();
     PNManager::Destroy();
+    DialogNotification::SetHooks({});
     Profile::Destroy();
     Config::Destroy();
     MRWEventManager::Destroy();
@@ -115,6 +118,13 @@ TutorialManager* TutorialTest::createManager()
     // In the loading order: the tutorial listens before the banner queue.
     TutorialManager::Create();
     PNManager::Create();
+    // The tests' lines have speakers the configuration does not hold: any speaker will do.
+    DialogNotificationHooks dialogHooks;
+    dialogHooks.findSpeakerGraphic = [](std::int32_t, std::string& graphic) {
+        graphic = "speaker";
+        return true;
+    };
+    DialogNotification::SetHooks(std::move(dialogHooks));
     return TutorialManager::GetInstance();
 }
 
@@ -149,6 +159,9 @@ VillageDefinition* TutorialTest::village(std::int32_t id)
 void TutorialTest::makeRunning(KVScene* scene)
 {
     runScene(scene);
+    // As a scene does once it has entered: banners may show and the queue follows it.
+    scene->SetNotificationsAllowed(true);
+    sendEvent(new MRWEvent("Scene changed event", kMRWEventSceneChangedEvent, new MRWEventData<KVScene*>(scene)));
 }
 
 bool TutorialTest::enter(KVScene* scene)

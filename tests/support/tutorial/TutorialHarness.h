@@ -98,7 +98,7 @@ void forgetProfileCalls();
 // Opens a popup of the type in the scene (on top).
 KVPopup* openPopup(KVScene* scene, KVPopupType type);
 
-// The fake banner queue: the banner showing (if any) first, then the queue by priority.
+// The banner queue: the banner showing (if any) first, then the queue by priority.
 struct QueuedBanner
 {
     NotificationType type = 0;

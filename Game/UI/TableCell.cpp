@@ -1,0 +1,7 @@
+#include "UI/TableCell.h"
+
+TableCell::~TableCell()
+{
+    if (mpDestructionListener != nullptr)
+        mpDestructionListener->OnTableCellDestroyed(this);
+}

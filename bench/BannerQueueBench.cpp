@@ -1,0 +1,167 @@
+// Cost of the banner queue with 10^4 entries waiting: queuing one more, showing (and hiding)
+// the top one, and removing entries of one type.
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "UI/IntData.h"
+#include "UI/KVScene.h"
+#include "UI/PNManager.h"
+
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Director.h"
+#include "platform/ENEAGLView.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramStateCache.h"
+#include "renderer/GLStateCache.h"
+#include "support/DirectorView.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kQueued = 10000;
+
+class BenchBanner : public Notification
+{
+public:
+    static BenchBanner* create()
+    {
+        auto* banner = new BenchBanner();
+        banner->init();
+        banner->autorelease();
+        return banner;
+    }
+
+private:
+    BenchBanner() : Notification(1005) {}
+};
+
+class BenchScene : public KVScene
+{
+public:
+    static BenchScene* create()
+    {
+        auto* scene = new BenchScene();
+        if (!scene->init())
+        {
+            delete scene;
+            return nullptr;
+        }
+        scene->autorelease();
+        return scene;
+    }
+    VillageDefinition* GetVillageDefinition() override { return nullptr; }
+    void SetInteractive(bool) override {}
+    void OnKeyReleased(EventKeyboard::KeyCode, Event*) override {}
+
+private:
+    BenchScene() : KVScene(2) {}
+};
+
+void drain()
+{
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// The director with a view, the event hub and the queue, with kQueued entries of mixed types.
+class Stage
+{
+public:
+    Stage()
+    {
+        _view = support::openDirectorView(64, 64);
+        MRWEventManager::Create();
+        PNManagerHooks hooks;
+        hooks.buildBanner = [](NotificationType, PopupData*) -> Notification* { return BenchBanner::create(); };
+        PNManager::SetHooks(hooks);
+        PNManager::Create();
+        for (int i = 0; i < kQueued; ++i)
+            PNManager::GetInstance()->AddNotification(i % 2 == 0 ? 1005 : 1002, new IntData(i));
+    }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+    ~Stage()
+    {
+        PNManager::Destroy();
+        PNManager::SetHooks({});
+        drain();
+        GLProgramStateCache::destroyInstance();
+        GLProgramCache::destroyInstance();
+        if (Director* director = Director::getInstance())
+            director->purgeDirector();
+        drain();
+        MRWEventManager::Destroy();
+        GL::invalidateStateCache();
+        if (_view != nullptr)
+            _view->release();
+    }
+    bool ok() const { return _view != nullptr; }
+
+private:
+    ENEAGLView* _view = nullptr;
+};
+
+void BM_AddNotification(benchmark::State& state)
+{
+    Stage stage;
+    PNManager* queue = PNManager::GetInstance();
+    for (auto _ : state)
+    {
+        queue->AddNotification(1005, new IntData(0));
+        state.PauseTiming();
+        queue->RemoveNotifications(1005, 1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddNotification);
+
+void BM_ShowAndHideTheTop(benchmark::State& state)
+{
+    Stage stage;
+    if (!stage.ok())
+    {
+        state.SkipWithError("no view");
+        return;
+    }
+    BenchScene* scene = BenchScene::create();
+    scene->retain();
+    scene->SetNotificationsAllowed(true);
+    PNManager* queue = PNManager::GetInstance();
+    queue->ChangeScene(scene); // shows the first
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (!queue->HasQueuedNotifications())
+        {
+            for (int i = 0; i < kQueued; ++i)
+                queue->AddNotification(1005, new IntData(i));
+        }
+        state.ResumeTiming();
+        // The hand-back shows the next entry.
+        queue->GetCurrentNotification()->OnHideFinished();
+    }
+    sendEvent(new MRWEvent("Scene changing event", kMRWEventSceneChangingEvent));
+    scene->release();
+}
+BENCHMARK(BM_ShowAndHideTheTop);
+
+void BM_RemoveNotificationsOfAType(benchmark::State& state)
+{
+    Stage stage;
+    PNManager* queue = PNManager::GetInstance();
+    for (auto _ : state)
+    {
+        queue->RemoveNotifications(1005, 0);
+        state.PauseTiming();
+        for (int i = 0; i < kQueued / 2; ++i)
+            queue->AddNotification(1005, new IntData(i));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RemoveNotificationsOfAType)->Iterations(50);
+
+} // namespace
