@@ -16,6 +16,7 @@
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
 #include "support/DirectorView.h"
+#include "BenchScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,28 +39,6 @@ public:
 
 private:
     BenchBanner() : Notification(1005) {}
-};
-
-class BenchScene : public KVScene
-{
-public:
-    static BenchScene* create()
-    {
-        auto* scene = new BenchScene();
-        if (!scene->init())
-        {
-            delete scene;
-            return nullptr;
-        }
-        scene->autorelease();
-        return scene;
-    }
-    VillageDefinition* GetVillageDefinition() override { return nullptr; }
-    void SetInteractive(bool) override {}
-    void OnKeyReleased(EventKeyboard::KeyCode, Event*) override {}
-
-private:
-    BenchScene() : KVScene(2) {}
 };
 
 void drain()

@@ -2,65 +2,434 @@
 
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
+#include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
+#include "Config/TreasureDefinition.h"
+#include "Config/VillageDefinition.h"
 #include "Progress/Profile.h"
+#include "core/Macros.h"
+#include "platform/MessageBox.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
-GameRuleset::GameRuleset(VillageDefinition* owner, std::int32_t kind) : miKind(kind), mpOwner(owner) {}
+namespace
+{
+constexpr const char* kOops = "Oops!";
+
+void showFormatted(const char* format, int value, const char* title)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, format, value);
+    engine::showMessageBox(text, title);
+}
+
+
+void copyTable(const std::vector<PieceSetEntry>& entries, PuzzleInfoTable& table)
+{
+    table.clear();
+    table.reserve(entries.size());
+    for (const PieceSetEntry& entry : entries)
+        table.push_back(std::make_unique<PuzzleInfo>(PuzzleInfo::FromEntry(entry)));
+}
+} // namespace
+
+PuzzleInfo PuzzleInfo::FromEntry(const PieceSetEntry& entry)
+{
+    PuzzleInfo info;
+    info.miPuzzleId = entry.miPuzzleId;
+    info.miGroupId = entry.miGroupId;
+    info.mfWeights = entry.mafSeasonWeights;
+    info.miMinGroup = entry.miMinChainLength;
+    info.miCollectForFree = entry.miBoardValue;
+    info.mfJumpProbability = entry.mfChancePerMove;
+    info.mConnectionPuzzles = entry.msConnectablePuzzles;
+    info.mConnectionGroups = entry.msConnectableGroups;
+    info.mbActiveInGroup = entry.mbNamed;
+    info.miCoinsValue = entry.miGoldPerPiece;
+    return info;
+}
+
+GameRuleset::GameRuleset(VillageDefinition* owner, std::int32_t kind) : mpVillage(owner), miKind(kind) {}
+
+bool GameRuleset::AreNextPuzzlesUnlocked(int boardMode) const
+{
+    if (mbAllNextPuzzlesUnlocked)
+        return true;
+    const auto found = mNextPuzzlesUnlockedByMode.find(boardMode);
+    return found != mNextPuzzlesUnlockedByMode.end() && found->second;
+}
 
 int GameRuleset::GetEntityAvailabilityCountById(int entityId) const
 {
     const Config* config = Config::GetInstance();
-    if (config == nullptr || config->GetEntityDefinition(entityId) == nullptr)
-        return 0;
-    const auto found = mmAvailability.find(entityId);
-    return found == mmAvailability.end() ? 0 : found->second;
+    const EntityDefinition* entity = config != nullptr ? config->GetEntityDefinition(entityId) : nullptr;
+    return entity == nullptr ? 0 : GetEntityAvailabilityCount(entity);
+}
+
+int GameRuleset::GetEntityAvailabilityCount(const EntityDefinition* entity) const
+{
+    const auto found = mEntityAvailabilityCounts.find(entity->miId);
+    const int stored = found == mEntityAvailabilityCounts.end() ? 0 : found->second;
+    const EntityType type = entity->GetEntityType();
+    if (type != EntityType::ENTITY_WORKER && type != EntityType::ENTITY_TOOL)
+        return stored;
+    ENGINE_ASSERT(entity->miToolBoardMode != -1 && "entityDef->GetBoardType() != BoardMode::kBOARD_MODE_NONE");
+    const Profile* profile = Profile::GetInstance();
+    int count = std::max(stored, profile != nullptr ? profile->GetEntityAvailability(entity->miId) : 0);
+    if (type == EntityType::ENTITY_TOOL && profile != nullptr)
+        count *= profile->miToolAvailabilityMultiplier;
+    return count;
 }
 
 void GameRuleset::LoadPuzzleSets(int farmSetId, int mineSetId, int seaSetId)
 {
     const Config* config = Config::GetInstance();
-    mvFarmPieces = farmSetId == 0 ? std::vector<PieceSetEntry>{} : config->CopyFarmPieceSet(farmSetId);
-    mvMinePieces = mineSetId == 0 ? std::vector<PieceSetEntry>{} : config->CopyMinePieceSet(mineSetId);
-    mvSeaPieces = seaSetId == 0 ? std::vector<PieceSetEntry>{} : config->CopySeaPieceSet(seaSetId);
+    copyTable(config->CopyFarmPieceSet(farmSetId), mFarmPuzzleInfos);
+    copyTable(config->CopyMinePieceSet(mineSetId), mMinePuzzleInfos);
+    copyTable(config->CopySeaPieceSet(seaSetId), mSeaPuzzleInfos);
 }
 
 void GameRuleset::ResetGroupEntriesFromConfig()
 {
-    mmGroupEntries.clear();
-    for (const auto& entry : Config::GetInstance()->GetPieceSetEntriesByGroup())
-        ++mmGroupEntries[entry.first];
+    mTreasureValues.clear();
+    for (const auto& value : Config::GetInstance()->GetTreasureBaseValues())
+        mTreasureValues.push_back(std::make_unique<TreasureValue>(TreasureValue{value.first, value.second}));
+}
+
+void GameRuleset::ApplyToConfig() const
+{
+    const Config* config = Config::GetInstance();
+    for (const auto& entry : config->GetPuzzleDefinitions())
+    {
+        PuzzleDefinition* puzzle = entry.second.get();
+        puzzle->mfCurrentSpawnWeight = 0.0f;
+        puzzle->mafSeasonSpawnWeights.fill(0.0f);
+        puzzle->ClearConnectionRules();
+    }
+    for (const auto& value : config->GetTreasureBaseValues())
+        if (TreasureDefinition* treasure = config->GetTreasureDefinition(value.first))
+            treasure->mfCount = treasure->mfBaseCount;
+
+    for (const PuzzleInfoTable* table : {&mFarmPuzzleInfos, &mMinePuzzleInfos, &mSeaPuzzleInfos})
+        for (const auto& info : *table)
+        {
+            PuzzleDefinition* puzzle = config->GetPuzzleDefinition(info->miPuzzleId);
+            if (puzzle == nullptr)
+                continue;
+            puzzle->mafSeasonSpawnWeights = info->mfWeights;
+            puzzle->SetMinChainLength(info->miMinGroup);
+            puzzle->mfChancePerMove = info->mfJumpProbability;
+            puzzle->miBoardValue = info->miCollectForFree;
+            puzzle->miGoldPerPiece = info->miCoinsValue;
+            puzzle->CopyConnectablePuzzles(info->mConnectionPuzzles);
+            puzzle->CopyConnectableGroups(info->mConnectionGroups);
+        }
+
+    for (const auto& value : mTreasureValues)
+        if (TreasureDefinition* treasure = config->GetTreasureDefinition(value->miTreasureId))
+            treasure->mfCount = value->mfValue;
+}
+
+void GameRuleset::ActivatePuzzleGroups() const
+{
+    const Config* config = Config::GetInstance();
+    for (const PuzzleInfoTable* table : {&mFarmPuzzleInfos, &mMinePuzzleInfos, &mSeaPuzzleInfos})
+        for (const auto& info : *table)
+            if (info->mbActiveInGroup)
+                if (PuzzleGroup* group = config->GetPuzzleGroupOfPuzzle(info->miPuzzleId))
+                    group->SetActivePuzzle(info->miPuzzleId);
+}
+
+const PuzzleInfoTable* GameRuleset::GetPuzzleInfosForMode(int boardMode) const
+{
+    switch (boardMode)
+    {
+    case 1: return &mFarmPuzzleInfos;
+    case 2: return &mMinePuzzleInfos;
+    case 3: return &mSeaPuzzleInfos;
+    default: return nullptr;
+    }
+}
+
+std::map<int, PuzzleDefinition*> GameRuleset::GetPuzzleDefinitionsForMode(int boardMode) const
+{
+    std::map<int, PuzzleDefinition*> result;
+    const PuzzleInfoTable* table = GetPuzzleInfosForMode(boardMode);
+    if (table == nullptr)
+        return result;
+    const Config* config = Config::GetInstance();
+    for (const auto& info : *table)
+    {
+        const PuzzleGroup* group = config->GetPuzzleGroupOfPuzzle(info->miPuzzleId);
+        if (group == nullptr)
+            continue;
+        if (PuzzleDefinition* active = config->GetActivePuzzleOfGroup(group->GetGroupId()))
+            result[active->miID] = active;
+    }
+    return result;
 }
 
 void GameRuleset::RebuildAvailableEntities()
 {
-    mvAvailableTools.clear();
+    mAvailableTools.clear();
     const Config* config = Config::GetInstance();
     const Profile* profile = Profile::GetInstance();
+    const bool endlessVillage = mpVillage != nullptr && mpVillage->meVillageState == 4;
     for (const auto& entity : config->GetEntityDefinitions())
     {
         EntityDefinition* tool = entity.second.get();
-        if (tool->GetEntityType() != EntityType::ENTITY_TOOL || GetEntityAvailabilityCountById(tool->miId) == 0)
+        if (tool->GetEntityType() != EntityType::ENTITY_TOOL)
             continue;
-        if (profile != nullptr && profile->IsToolUnlocked(tool->miId))
-            mvAvailableTools.push_back(tool);
+        if (profile == nullptr || !profile->IsToolUnlocked(tool->miId))
+            continue;
+        const int count = GetEntityAvailabilityCount(tool);
+        if (count <= 0 && (endlessVillage || !mbAllEntitiesAvailable))
+            continue;
+        mAvailableTools.push_back(tool);
     }
-    std::stable_sort(mvAvailableTools.begin(), mvAvailableTools.end(),
-                     [](const EntityDefinition* a, const EntityDefinition* b) { return a->miPriority < b->miPriority; });
+    // The configuration's map has no stable order; the id keeps equal priorities repeatable.
+    std::sort(mAvailableTools.begin(), mAvailableTools.end(), [](const EntityDefinition* a, const EntityDefinition* b) {
+        return a->miPriority != b->miPriority ? a->miPriority < b->miPriority : a->miId < b->miId;
+    });
 }
 
-void GameRuleset::ActivatePuzzleGroups()
+int GameRuleset::GetNextPirateId() const
+{
+    if (miForcedNextPirateId != 0)
+        return miForcedNextPirateId;
+    return (std::rand() % 2) != 0 ? 28 : 23;
+}
+
+PuzzleInfoTable* GameRuleset::TableOfPuzzle(int puzzleId, bool* noMode)
+{
+    *noMode = false;
+    if (Config::GetInstance()->GetPuzzleDefinition(puzzleId) == nullptr)
+        return nullptr;
+    for (PuzzleInfoTable* table : {&mFarmPuzzleInfos, &mMinePuzzleInfos, &mSeaPuzzleInfos})
+        for (const auto& info : *table)
+            if (info->miPuzzleId == puzzleId)
+                return table;
+    *noMode = true;
+    return nullptr;
+}
+
+template <typename Change>
+bool GameRuleset::ChangePuzzleRecords(PuzzleInfoTable* table, int puzzleId, const char* actionName, bool firstOnly,
+                                      Change change)
+{
+    bool noMode = false;
+    if (table == nullptr)
+        table = TableOfPuzzle(puzzleId, &noMode);
+    bool found = false;
+    if (table != nullptr)
+        for (const auto& info : *table)
+            if (info->miPuzzleId == puzzleId)
+            {
+                change(*info);
+                found = true;
+                if (firstOnly)
+                    break;
+            }
+    if (found)
+        return true;
+    if (noMode && std::string(actionName) == "kMRWEventCollectPuzzleForFree")
+        showFormatted("Cannot find puzzle info for village: %i in kMRWEventCollectPuzzleForFree",
+                      mpVillage != nullptr ? mpVillage->GetId() : -1, "Oops");
+    else
+        showFormatted((std::string("Incorrect puzzle id: %i for ") + actionName).c_str(), puzzleId, kOops);
+    return false;
+}
+
+bool GameRuleset::RunAction(int actionId, float a, float b)
+{
+    static const std::set<int> handled = {1,  2,  3,  4,  5,  7,  9,  10, 11, 12, 14, 15, 16, 17,
+                                          18, 22, 23, 24, 25, 36, 40, 47, 48, 64, 71, 72, 79, 80};
+    if (handled.count(actionId) == 0)
+        return false;
+    // int() of a non-finite float is undefined: such table data is refused outright.
+    if (!std::isfinite(a) || !std::isfinite(b))
+    {
+        showFormatted("GameRuleset::RunAction: action %i has a parameter that is not a finite number", actionId, kOops);
+        return actionId != 36;
+    }
+    const int ia = static_cast<int>(a);
+    const int ib = static_cast<int>(b);
+    switch (actionId)
+    {
+    case 1:
+        ChangePuzzleRecords(&mMinePuzzleInfos, ia, "kMRWEventChangeProbMine", false,
+                            [b](PuzzleInfo& info) { info.mfWeights[0] += b; });
+        return true;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        for (const auto& info : mFarmPuzzleInfos)
+            if (info->miGroupId == ia)
+                info->mfWeights[static_cast<std::size_t>(actionId - 2)] += b;
+        return true;
+    case 9:
+        if (ia == 4)
+            engine::showMessageBox("Do not call kMRWEventUnlockNextPuzzles with kBOARD_MODE_VILLAGE", kOops);
+        else if (ia == 0)
+            engine::showMessageBox("Do not call kMRWEventUnlockNextPuzzles with kBOARD_MODE_ANY", kOops);
+        else
+            mNextPuzzlesUnlockedByMode[ia] = b != 0.0f;
+        return true;
+    case 11:
+        ChangePuzzleRecords(nullptr, ia, "kMRWEventChangeJumpProbability", false,
+                            [b](PuzzleInfo& info) { info.mfJumpProbability += b; });
+        return true;
+    case 12:
+        ChangePuzzleRecords(nullptr, ia, "kMRWEventCollectPuzzleForFree", false,
+                            [ib](PuzzleInfo& info) { info.miCollectForFree = ib; });
+        return true;
+    case 14: engine::showMessageBox("Don't use kMRWEventCollectAll in buildings", kOops); return true;
+    case 15: engine::showMessageBox("Don't use kMRWEventSetNextSpawn in buildings", kOops); return true;
+    case 16: engine::showMessageBox("Don't use kMRWEventReplacePuzzles in buildings", kOops); return true;
+    case 17: engine::showMessageBox("Don't use kMRWEventChangeNextPuzzleNumber in buildings", kOops); return true;
+    case 18: engine::showMessageBox("Don't use kMRWEventChangeNextResourceNumber in buildings", kOops); return true;
+    case 22:
+        if (mpMineParams != nullptr)
+            mpMineParams->SetTierFlag(ia - 1, b != 0.0f);
+        return true;
+    case 23:
+        ChangePuzzleRecords(&mMinePuzzleInfos, ia, "kMRWEventChangeProbMine_2", true,
+                            [b](PuzzleInfo& info) { info.mfWeights[1] += b; });
+        return true;
+    case 24:
+        ChangePuzzleRecords(&mMinePuzzleInfos, ia, "kMRWEventChangeProbMine_3", true,
+                            [b](PuzzleInfo& info) { info.mfWeights[2] += b; });
+        return true;
+    case 25:
+        ChangePuzzleRecords(&mMinePuzzleInfos, ia, "kMRWEventChangeProbMine_4", true,
+                            [b](PuzzleInfo& info) { info.mfWeights[3] += b; });
+        return true;
+    case 36:
+        if (mpVillage == nullptr)
+            engine::showMessageBox("Nie wolno odpala\xEF\xBF\xBD MRWEventUnlockNewPuzzle poza wiosk\xEF\xBF\xBD!", kOops);
+        return false;
+    case 40:
+        ChangePuzzleRecords(&mSeaPuzzleInfos, ia, "kMRWEventChangeProbSea", true,
+                            [b](PuzzleInfo& info) { info.mfWeights[0] += b; });
+        return true;
+    case 47:
+        ChangePuzzleRecords(nullptr, ia, "kMRWEventAddConnectionPuzzle", false,
+                            [ib](PuzzleInfo& info) { info.mConnectionPuzzles.insert(ib); });
+        return true;
+    case 64: mbActiveGasAllowed = a == 1.0f; return true;
+    case 71:
+        ChangePuzzleRecords(nullptr, ia, "kMRWEventChangePuzzleCoinsValue", false,
+                            [ib](PuzzleInfo& info) { info.miCoinsValue = std::max(0, info.miCoinsValue + ib); });
+        return true;
+    case 72:
+        if (mpMineParams != nullptr && ia >= 1 && ia <= 4)
+        {
+            std::int32_t& moves = mpMineParams->maiTierValues[static_cast<std::size_t>(ia - 1)];
+            moves = std::max(0, moves + ib);
+        }
+        return true;
+    case 79:
+        for (const auto& value : mTreasureValues)
+            if (value->miTreasureId == ia)
+            {
+                value->mfValue += b;
+                break;
+            }
+        return true;
+    case 80: miForcedNextPirateId = ia; return true;
+    case 7: ChangeMinGroup(ia, ib); return true;
+    case 10: AddConnectionGroup(ia, ib); return true;
+    case 48: CollectGroupForFree(ia, ib); return true;
+    default: return false;
+    }
+}
+
+PuzzleInfoTable* GameRuleset::TableOfGroup(const PuzzleGroup* group)
+{
+    bool noMode = false;
+    return TableOfPuzzle(*group->msPuzzlesInThisGroup.begin(), &noMode);
+}
+
+void GameRuleset::ChangeMinGroup(int groupId, int delta)
+{
+    static const char* const kTitle = "(VillageDefinition) Warning kMRWEventChangeMinGroupCount";
+    const Config* config = Config::GetInstance();
+    const PuzzleGroup* group = config->GetPuzzleGroup(groupId);
+    if (group == nullptr)
+    {
+        engine::showMessageBox(("Couldn't find group =" + std::to_string(groupId)).c_str(), kTitle);
+        return;
+    }
+    if (group->msPuzzlesInThisGroup.empty())
+    {
+        engine::showMessageBox(("Couldn't find puzzles in group =" + std::to_string(groupId)).c_str(), kTitle);
+        return;
+    }
+    const int first = *group->msPuzzlesInThisGroup.begin();
+    if (config->GetPuzzleDefinition(first) == nullptr)
+    {
+        engine::showMessageBox(
+            ("Couldn't find group =" + std::to_string(groupId) + ", puzzle =" + std::to_string(first)).c_str(), kTitle);
+        return;
+    }
+    PuzzleInfoTable* table = TableOfGroup(group);
+    if (table == nullptr)
+        return;
+    for (const auto& info : *table)
+        if (info->miGroupId == groupId)
+        {
+            info->miMinGroup += delta;
+            if (info->miMinGroup < 1)
+            {
+                engine::showMessageBox("You are trying to decrease the MinGroup below 1! Setting it to 1...", kTitle);
+                info->miMinGroup = 1;
+            }
+        }
+}
+
+void GameRuleset::AddConnectionGroup(int groupId, int connectedGroupId)
 {
     const Config* config = Config::GetInstance();
-    for (const std::vector<PieceSetEntry>* table : {&mvFarmPieces, &mvMinePieces, &mvSeaPieces})
-        for (const PieceSetEntry& entry : *table)
-            if (entry.mbNamed)
-                if (PuzzleGroup* group = config->GetPuzzleGroupOfPuzzle(entry.miPuzzleId))
-                    group->SetActivePuzzle(entry.miPuzzleId);
+    const PuzzleGroup* group = config->GetPuzzleGroup(groupId);
+    if (group == nullptr)
+    {
+        showFormatted("Couldn't find group id: %i for kMRWEventAddConnectionGroup", groupId, kOops);
+        return;
+    }
+    if (group->msPuzzlesInThisGroup.empty() || config->GetPuzzleDefinition(*group->msPuzzlesInThisGroup.begin()) == nullptr)
+    {
+        showFormatted("Couldn't find active puzzle id for PuzzleGroupId: %i kMRWEventAddConnectionGroup", groupId, kOops);
+        return;
+    }
+    bool found = false;
+    if (PuzzleInfoTable* table = TableOfGroup(group))
+        for (const auto& info : *table)
+            if (info->miGroupId == groupId)
+            {
+                info->mConnectionGroups.insert(connectedGroupId);
+                found = true;
+            }
+    if (!found)
+        showFormatted("Incorrect group id: %i for kMRWEventAddConnectionGroup", groupId, kOops);
 }
 
-bool GameRuleset::RunAction(int, float, float)
+void GameRuleset::CollectGroupForFree(int groupId, int value)
 {
-    return false;
+    const PuzzleGroup* group = Config::GetInstance()->GetPuzzleGroup(groupId);
+    bool found = false;
+    if (group != nullptr && !group->msPuzzlesInThisGroup.empty())
+        if (PuzzleInfoTable* table = TableOfGroup(group))
+            for (const auto& info : *table)
+                if (group->msPuzzlesInThisGroup.count(info->miPuzzleId) > 0)
+                {
+                    info->miCollectForFree = value;
+                    found = true;
+                }
+    if (!found)
+        showFormatted("Incorrect group id: %i for kMRWEventCollectGroupForFree", groupId, kOops);
 }

@@ -2,57 +2,133 @@
 
 #include "Config/PieceSetEntry.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 class EntityDefinition;
+class PuzzleDefinition;
+class PuzzleGroup;
 class VillageDefinition;
 struct FarmParameters;
 struct MineParameters;
 struct SeaParameters;
 
-// The rules of a village's boards: piece tables, how many of each entity may exist, and the
-// three board parameter records (borrowed from the village or its endless preset).
+// One piece of a board's table with the settings the ruleset gives it.
+struct PuzzleInfo
+{
+    static PuzzleInfo FromEntry(const PieceSetEntry& entry);
+
+    std::int32_t miPuzzleId = 0;
+    std::int32_t miGroupId = 0;
+    std::array<float, 4> mfWeights{{-1.0f, -1.0f, -1.0f, -1.0f}};
+    std::int32_t miMinGroup = 0;
+    std::int32_t miCollectForFree = 0;
+    float mfJumpProbability = 0.0f;
+    std::set<std::int32_t> mConnectionPuzzles;
+    std::set<std::int32_t> mConnectionGroups;
+    bool mbActiveInGroup = false;
+    std::int32_t miCoinsValue = 0;
+};
+
+struct TreasureValue
+{
+    std::int32_t miTreasureId = 0;
+    float mfValue = 0.0f;
+};
+
+using PuzzleInfoTable = std::vector<std::unique_ptr<PuzzleInfo>>;
+
+// The rules under which every board of one owner (a village, a royal quest, a caravan
+// challenge) is played.
 class GameRuleset
 {
 public:
-    // Kind 1: an active village; 2: finished or endless.
+    // Kinds: 1 village being built, 2 finished village, 3 caravan challenge, 4 royal quest.
     GameRuleset(VillageDefinition* owner, std::int32_t kind);
 
-    VillageDefinition* GetOwner() const { return mpOwner; }
+    VillageDefinition* GetOwner() const { return mpVillage; }
+    std::int32_t GetKind() const { return miKind; }
+
+    void SetAllNextPuzzlesUnlocked(bool unlocked) { mbAllNextPuzzlesUnlocked = unlocked; }
+    bool AreNextPuzzlesUnlocked(int boardMode) const;
 
     // 0 for an entity without definition or without a count.
     int GetEntityAvailabilityCountById(int entityId) const;
-    void SetEntityAvailabilityCount(int entityId, int count) { mmAvailability[entityId] = count; }
+    int GetEntityAvailabilityCount(const EntityDefinition* entity) const;
+    void SetEntityAvailabilityCount(int entityId, int count) { mEntityAvailabilityCounts[entityId] = count; }
+    const std::map<int, int>& GetEntityAvailabilityCounts() const { return mEntityAvailabilityCounts; }
 
-    // Set ids of 0 or that name no set leave the table empty.
+    // A set id that names no set leaves that table empty.
     void LoadPuzzleSets(int farmSetId, int mineSetId, int seaSetId);
+    // Treasure values back to the treasures' base values.
     void ResetGroupEntriesFromConfig();
+    // Writes the tables into the shared piece definitions; run at every board start.
+    void ApplyToConfig() const;
+    void ActivatePuzzleGroups() const;
+    std::map<int, PuzzleDefinition*> GetPuzzleDefinitionsForMode(int boardMode) const;
+
     // The tools that may be bought now, by priority.
     void RebuildAvailableEntities();
-    // Every named entry of the three tables becomes the active kind of its group.
-    void ActivatePuzzleGroups();
-    // The piece-related script actions; none are handled yet.
-    bool RunAction(int actionId, float first, float second);
+    const std::vector<EntityDefinition*>& GetAvailableTools() const { return mAvailableTools; }
 
+    int GetNextPirateId() const;
+
+    // False when the action is not the ruleset's to handle.
+    bool RunAction(int actionId, float a, float b);
+
+    const PuzzleInfoTable& GetFarmPuzzleInfos() const { return mFarmPuzzleInfos; }
+    const PuzzleInfoTable& GetMinePuzzleInfos() const { return mMinePuzzleInfos; }
+    const PuzzleInfoTable& GetSeaPuzzleInfos() const { return mSeaPuzzleInfos; }
+    const std::vector<std::unique_ptr<TreasureValue>>& GetTreasureValues() const { return mTreasureValues; }
+    // Board modes 1 to 3; null for any other.
+    const PuzzleInfoTable* GetPuzzleInfosForMode(int boardMode) const;
+
+    FarmParameters* GetFarmParams() const { return mpFarmParams; }
+    MineParameters* GetMineParams() const { return mpMineParams; }
+    SeaParameters* GetSeaParams() const { return mpSeaParams; }
+    bool IsExperienceEnabled() const { return mbExperienceEnabled; }
+    bool IsActiveGasAllowed() const { return mbActiveGasAllowed; }
+    bool AreAllEntitiesAvailable() const { return mbAllEntitiesAvailable; }
+    bool AreResourcesToVillage() const { return mbResourcesToVillage; }
+    bool IsResearchEnabled() const { return mbResearchEnabled; }
+    bool HasSeaShipMovesRule() const { return mbSeaShipMovesRule; }
+
+    bool mbAllNextPuzzlesUnlocked = false;
+    std::map<int, bool> mNextPuzzlesUnlockedByMode;
+    PuzzleInfoTable mFarmPuzzleInfos;
+    PuzzleInfoTable mMinePuzzleInfos;
+    PuzzleInfoTable mSeaPuzzleInfos;
+    std::vector<std::unique_ptr<TreasureValue>> mTreasureValues;
+    std::vector<EntityDefinition*> mAvailableTools;
+    std::map<int, int> mEntityAvailabilityCounts;
+    FarmParameters* mpFarmParams = nullptr;
+    MineParameters* mpMineParams = nullptr;
+    SeaParameters* mpSeaParams = nullptr;
+    VillageDefinition* mpVillage = nullptr;
+    bool mbExperienceEnabled = false;
+    bool mbActiveGasAllowed = false;
+    bool mbAllEntitiesAvailable = false;
+    bool mbResourcesToVillage = true;
+    bool mbResearchEnabled = false;
+    bool mbSeaShipMovesRule = false;
     std::int32_t miKind;
-    bool mbFirstFlag = false;
+    std::int32_t miForcedNextPirateId = 0;
+    // Set on the boards of caravans.
+    bool mbCaravan = false;
+    // Set when a village's endless preset lends its parameter records.
     bool mbPresetApplied = false;
-    bool mbFlag3 = false;
-    bool mbFlag4 = false;
-    FarmParameters* mpFarmParameters = nullptr;
-    MineParameters* mpMineParameters = nullptr;
-    SeaParameters* mpSeaParameters = nullptr;
-    std::vector<PieceSetEntry> mvFarmPieces;
-    std::vector<PieceSetEntry> mvMinePieces;
-    std::vector<PieceSetEntry> mvSeaPieces;
-    std::vector<EntityDefinition*> mvAvailableTools;
-    // Group id to the configured entries of that group.
-    std::map<int, int> mmGroupEntries;
-    std::map<int, bool> mmUnlockNextPieces;
 
 private:
-    VillageDefinition* mpOwner;
-    std::map<int, int> mmAvailability;
+    PuzzleInfoTable* TableOfGroup(const PuzzleGroup* group);
+    void ChangeMinGroup(int groupId, int delta);
+    void AddConnectionGroup(int groupId, int connectedGroupId);
+    void CollectGroupForFree(int groupId, int value);
+    PuzzleInfoTable* TableOfPuzzle(int puzzleId, bool* noMode);
+    // Every record of `puzzleId` in its board's table; false with the box when there is none.
+    template <typename Change>
+    bool ChangePuzzleRecords(PuzzleInfoTable* table, int puzzleId, const char* actionName, bool firstOnly, Change change);
 };

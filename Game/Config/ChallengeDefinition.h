@@ -1,16 +1,57 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
-// One challenge record. Only its id is declared so far; the challenge table fills in the rest.
+namespace engine {
+class Node;
+}
+
+// One challenge: what it counts, how much of it, and what it pays.
 class ChallengeDefinition
 {
 public:
+    ChallengeDefinition() = default;
     explicit ChallengeDefinition(std::int32_t id) : miId(id) {}
     virtual ~ChallengeDefinition() = default;
 
     std::int32_t GetId() const { return miId; }
 
-private:
-    std::int32_t miId;
+    // Each answers whether the target amount is reached.
+    bool SetProgress(std::int32_t value);
+    bool AddProgress(std::int32_t delta);
+    void ResetProgress() { miProgress = 0; }
+
+    // ";"-separated integers.
+    void SetParameterList(const std::string& text);
+    bool HasParameter(std::int32_t value) const;
+    // Types for which a target id of -1 counts any target.
+    bool AcceptsAnyTarget() const;
+    // A new node showing what the challenge counts; null for types without an icon.
+    engine::Node* CreateIcon() const;
+
+    std::int32_t miId = -1;
+    // For royal-quest challenges the quest set id of their quest.
+    std::int32_t miTier = -1;
+    std::int32_t miTargetId = -1;
+    std::int32_t miTargetAmount = -1;
+    std::int32_t miRuntimeValue1 = -1;
+    std::int32_t miProgress = 0;
+    std::int32_t miRuntimeValue2 = 0;
+    // Offering order within a tier for the endless manager.
+    std::int32_t miColumn14Value = 0;
+    std::int32_t miColumn12Value = 0;
+    bool mbRuntimeFlag1 = false;
+    bool mbRuntimeFlag2 = false;
+    bool mbRuntimeFlag3 = false;
+    bool mbFlag = false;
+    // (kind, amount), amounts of 1 or more only.
+    std::vector<std::pair<std::int32_t, std::int32_t>> mvRewards;
+    std::int32_t miType = 26;
+    std::int32_t miManagerType = 5;
+    std::int32_t miState = 0;
+    std::string msText;
+    std::vector<std::int32_t> mvParameters;
 };

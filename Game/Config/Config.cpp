@@ -82,10 +82,10 @@ void Config::LoadDynamicConfigs()
     LoadVillages();
     LoadEndlessPresets();
     LoadVillageEntityLimits();
-    LoadRoyalQuests();
-    LoadChallenges();
-    LoadAchievements();
-    LoadCaravans();
+    LoadRoyalQuestDefinitions();
+    LoadChallengeDefinitions();
+    LoadAchievementDefinitions();
+    LoadCaravanDefinitions();
     CheckPuzzleResourceGroups();
     ResetVillageResources();
     mbDynamicLoaded = true;
@@ -93,6 +93,11 @@ void Config::LoadDynamicConfigs()
 
 void Config::ClearDynamicConfigs()
 {
+    mmCaravans.clear();
+    mmRoyalQuestsByGroup.clear();
+    mmRoyalQuestsBySet.clear();
+    mmRoyalQuests.clear();
+    mvRoyalQuestStore.clear();
     mmEndlessPresets.clear();
     mmVillages.clear();
     mmBuildingsBySecondId.clear();

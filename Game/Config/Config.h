@@ -2,6 +2,7 @@
 
 #include "Config/AdRewardDefinition.h"
 #include "Config/BoosterDefinition.h"
+#include "Config/CaravanDefinition.h"
 #include "Config/ChestDefinition.h"
 #include "Config/CollectionDefinition.h"
 #include "Config/ColorDefinition.h"
@@ -18,6 +19,7 @@
 #include "Config/ObjectDescription.h"
 #include "Config/PieceSetEntry.h"
 #include "Config/PromoDefinition.h"
+#include "Config/RoyalQuestDefinition.h"
 #include "Config/TradeOfferDefinition.h"
 #include "Config/TreasureDefinition.h"
 #include "Config/UpdatePopupDefinition.h"
@@ -312,6 +314,13 @@ public:
     std::vector<EndlessPresetDefinition*> GetEndlessPresetsOfVillage(int villageId) const;
     const std::unordered_map<int, std::unique_ptr<PuzzleGroup>>& GetPuzzleGroups() const { return mmPuzzleGroups; }
 
+    // Royal quests and caravans; null or empty for a missing key. Records stay owned by Config.
+    RoyalQuestDefinition* GetRoyalQuestDefinition(int questId) const;
+    // The first quest registered for the set.
+    RoyalQuestDefinition* GetRoyalQuestDefinitionOfSet(int questSetId) const;
+    std::vector<RoyalQuestDefinition*> GetRoyalQuestsOfGroup(int groupKey) const;
+    CaravanDefinition* GetCaravanDefinition(int caravanId) const;
+
     // Dialogs by id, filled by the dialog table's loader.
     std::unordered_map<std::int32_t, std::unique_ptr<DialogDefinition>> mmDialogDefinitions;
 
@@ -376,10 +385,10 @@ private:
     void LoadVillages();
     void LoadEndlessPresets();
     void LoadVillageEntityLimits();
-    void LoadRoyalQuests();
-    void LoadChallenges();
-    void LoadAchievements();
-    void LoadCaravans();
+    void LoadRoyalQuestDefinitions();
+    void LoadChallengeDefinitions();
+    void LoadAchievementDefinitions();
+    void LoadCaravanDefinitions();
     void CheckPuzzleResourceGroups();
     void ResetVillageResources();
 
@@ -415,6 +424,12 @@ private:
     std::multimap<int, EntityDefinition*> mmBuildingsBySecondId;
     std::unordered_map<int, std::unique_ptr<VillageDefinition>> mmVillages;
     std::unordered_map<int, std::unique_ptr<EndlessPresetDefinition>> mmEndlessPresets;
+    // Owns every row's quest: a repeated id still sits in its set and group lists.
+    std::vector<std::unique_ptr<RoyalQuestDefinition>> mvRoyalQuestStore;
+    std::unordered_map<int, RoyalQuestDefinition*> mmRoyalQuests;
+    std::unordered_map<int, RoyalQuestDefinition*> mmRoyalQuestsBySet;
+    std::unordered_map<int, std::vector<RoyalQuestDefinition*>> mmRoyalQuestsByGroup;
+    std::unordered_map<int, std::unique_ptr<CaravanDefinition>> mmCaravans;
 
     // Levels, rewards, chests, offers and the shop tables (static pass).
     void ClearProgressionAndShopTables();

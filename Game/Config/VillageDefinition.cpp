@@ -74,10 +74,12 @@ VillageDefinition::VillageDefinition(const VillageValues& values)
     std::snprintf(idText, sizeof idText, miId < 10 ? "00%i" : miId < 100 ? "0%i" : "%i", miId);
     msIdText = idText;
     mpRuleset = std::make_unique<GameRuleset>(this, 1);
-    mpRuleset->mbFirstFlag = true;
-    mpRuleset->mbPresetApplied = false;
-    mpRuleset->mbFlag3 = true;
-    mpRuleset->mbFlag4 = true;
+    mpRuleset->mbAllNextPuzzlesUnlocked = false;
+    mpRuleset->mbExperienceEnabled = true;
+    mpRuleset->mbAllEntitiesAvailable = false;
+    mpRuleset->mbResourcesToVillage = true;
+    mpRuleset->mbResearchEnabled = true;
+    mpRuleset->mbSeaShipMovesRule = true;
     mpTradePort = std::make_unique<TradePort>(miId);
 }
 
@@ -93,9 +95,9 @@ void VillageDefinition::AttachBoardParameters(std::unique_ptr<FarmParameters> fa
     mpFarm = std::move(farm);
     mpMine = std::move(mine);
     mpSea = std::move(sea);
-    mpRuleset->mpFarmParameters = mpFarm.get();
-    mpRuleset->mpMineParameters = mpMine.get();
-    mpRuleset->mpSeaParameters = mpSea.get();
+    mpRuleset->mpFarmParams = mpFarm.get();
+    mpRuleset->mpMineParams = mpMine.get();
+    mpRuleset->mpSeaParams = mpSea.get();
     mpRuleset->LoadPuzzleSets(mpFarm ? mpFarm->miPieceSetId : 0, mpMine ? mpMine->miPieceSetId : 0,
                               mpSea ? mpSea->miPieceSetId : 0);
     SeedPieceEntries();
@@ -105,9 +107,9 @@ void VillageDefinition::AttachBoardParameters(std::unique_ptr<FarmParameters> fa
 void VillageDefinition::SeedPieceEntries()
 {
     const Config* config = Config::GetInstance();
-    for (const std::vector<PieceSetEntry>* table : {&mpRuleset->mvFarmPieces, &mpRuleset->mvMinePieces, &mpRuleset->mvSeaPieces})
-        for (const PieceSetEntry& entry : *table)
-            if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(entry.miPuzzleId))
+    for (const PuzzleInfoTable* table : {&mpRuleset->mFarmPuzzleInfos, &mpRuleset->mMinePuzzleInfos, &mpRuleset->mSeaPuzzleInfos})
+        for (const auto& entry : *table)
+            if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(entry->miPuzzleId))
             {
                 SetResourceQuantity(puzzle->miResourceId, GetResourceQuantity(puzzle->miResourceId), false, false);
                 SetCollectibleQuantity(puzzle->miID, GetCollectibleQuantity(puzzle->miID));
@@ -127,9 +129,9 @@ void VillageDefinition::ResetResources()
 {
     mmResources.clear();
     const Config* config = Config::GetInstance();
-    for (const std::vector<PieceSetEntry>* table : {&mpRuleset->mvFarmPieces, &mpRuleset->mvMinePieces, &mpRuleset->mvSeaPieces})
-        for (const PieceSetEntry& entry : *table)
-            if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(entry.miPuzzleId))
+    for (const PuzzleInfoTable* table : {&mpRuleset->mFarmPuzzleInfos, &mpRuleset->mMinePuzzleInfos, &mpRuleset->mSeaPuzzleInfos})
+        for (const auto& entry : *table)
+            if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(entry->miPuzzleId))
             {
                 SetResourceQuantity(puzzle->miResourceId, 0, false, true);
                 SetCollectibleQuantity(puzzle->miID, 0);
@@ -163,7 +165,7 @@ void VillageDefinition::ChangeResourceQuantity(int resourceId, int by, bool send
     {
         const int before = profile->GetInfluence();
         profile->AddInfluence(by, false);
-        TopBar::Refresh(64, false);
+        TopBar::RefreshCurrent(64, false);
         if (sendEvent)
             postResourceCountChanged(resourceId, profile->GetInfluence(), before);
         return;
@@ -353,7 +355,7 @@ bool VillageDefinition::AreEntityRequirementsMet(const EntityDefinition* entity)
 
 const std::vector<EntityDefinition*>& VillageDefinition::GetAvailableTools() const
 {
-    return mpRuleset->mvAvailableTools;
+    return mpRuleset->mAvailableTools;
 }
 
 void VillageDefinition::RebuildAvailableTools()
@@ -365,7 +367,7 @@ int VillageDefinition::CountBuildableEntities(int type, std::set<int>* out, bool
 {
     if (out != nullptr)
         out->clear();
-    const std::vector<EntityDefinition*>* list = type == 3   ? &mpRuleset->mvAvailableTools
+    const std::vector<EntityDefinition*>* list = type == 3   ? &mpRuleset->mAvailableTools
                                                  : type == 2 ? &mvWorkersOffered
                                                  : type == 1 ? &mvBuildingsOffered
                                                              : nullptr;
@@ -420,7 +422,7 @@ bool VillageDefinition::HasLevelLockedBuilding() const
 
 bool VillageDefinition::HasNewEntityOfType(int type) const
 {
-    const std::vector<EntityDefinition*>* list = type == 3   ? &mpRuleset->mvAvailableTools
+    const std::vector<EntityDefinition*>* list = type == 3   ? &mpRuleset->mAvailableTools
                                                  : type == 2 ? &mvWorkersOffered
                                                  : type == 1 ? &mvBuildingsOffered
                                                              : nullptr;
@@ -703,19 +705,19 @@ void VillageDefinition::SetVillageState(int state)
     case 0:
         break;
     case 1:
-        mpRuleset->mbFirstFlag = true;
+        mpRuleset->mbExperienceEnabled = true;
         break;
     case 2:
         post("DisableChallengesOnVillageDone", kMRWEventDisableChallengesOnVillageDone);
         break;
     case 3:
-        mpRuleset->mbFirstFlag = true;
+        mpRuleset->mbExperienceEnabled = true;
         if (sServices.finishVillage)
             sServices.finishVillage(this);
         break;
     case 4:
         mpRuleset->miKind = 2;
-        mpRuleset->mbFirstFlag = true;
+        mpRuleset->mbExperienceEnabled = true;
         PickEndlessPreset(-1);
         break;
     default:
@@ -792,9 +794,9 @@ void VillageDefinition::PickEndlessPreset(int tier)
 void VillageDefinition::installPreset(const EndlessPresetDefinition& preset)
 {
     mpEndlessPreset = std::make_unique<EndlessPresetDefinition>(preset);
-    mpRuleset->mpFarmParameters = &mpEndlessPreset->mFarm;
-    mpRuleset->mpMineParameters = &mpEndlessPreset->mMine;
-    mpRuleset->mpSeaParameters = &mpEndlessPreset->mSea;
+    mpRuleset->mpFarmParams = &mpEndlessPreset->mFarm;
+    mpRuleset->mpMineParams = &mpEndlessPreset->mMine;
+    mpRuleset->mpSeaParams = &mpEndlessPreset->mSea;
     mpRuleset->mbPresetApplied = true;
 }
 
@@ -859,14 +861,26 @@ EntityOverride* VillageDefinition::overrideFor(int entityId)
 
 bool VillageDefinition::RunActionByIDWithParameters(int actionId, float first, float second)
 {
-    const bool rulesetHandles =
-        sServices.rulesetAction ? sServices.rulesetAction(actionId, first, second) : mpRuleset->RunAction(actionId, first, second);
-    if (rulesetHandles)
+    // 9, 14 to 18 and 22 are the ruleset's: it always takes them, so the village has no copy.
+    if (mpRuleset->RunAction(actionId, first, second))
         return true;
     const bool portHandles = sServices.tradePortAction ? sServices.tradePortAction(actionId, first, second)
                                                        : (mpTradePort && mpTradePort->RunAction(actionId, first, second));
     if (portHandles)
         return true;
+    // The land's actions.
+    if (actionId == 67 || actionId == 68)
+        return false;
+    // Truncating a float outside the int range is undefined: such table data is refused.
+    auto fitsInt = [](float value) {
+        return std::isfinite(value) && value > -2147483648.0f && value < 2147483648.0f;
+    };
+    if (!fitsInt(first) || !fitsInt(second))
+    {
+        messageBox("Oops", "VillageDefinition::RunActionByIDWithParameters: action %i has a parameter out of range",
+                   actionId);
+        return false;
+    }
 
     const int a = static_cast<int>(first);
     const int b = static_cast<int>(second);
@@ -874,38 +888,12 @@ bool VillageDefinition::RunActionByIDWithParameters(int actionId, float first, f
     Config* config = Config::GetInstance();
     switch (actionId)
     {
-    case 9:
-        mmUnlockNextPieces[a] = bSet;
-        if (a == 4)
-            engine::showMessageBox("Do not call kMRWEventUnlockNextPuzzles with kBOARD_MODE_VILLAGE", "Oops!");
-        else if (a == 0)
-            engine::showMessageBox("Do not call kMRWEventUnlockNextPuzzles with kBOARD_MODE_ANY", "Oops!");
-        return true;
     case 13:
         if (EntityOverride* entityOverride = overrideFor(a))
             entityOverride->miUnlockLevel += b;
         return true;
-    case 14:
-        engine::showMessageBox("Don't use kMRWEventCollectAll in buildings", "Oops!");
-        return true;
-    case 15:
-        engine::showMessageBox("Don't use kMRWEventSetNextSpawn in buildings", "Oops!");
-        return true;
-    case 16:
-        engine::showMessageBox("Don't use kMRWEventReplacePuzzles in buildings", "Oops!");
-        return true;
-    case 17:
-        engine::showMessageBox("Don't use kMRWEventChangeNextPuzzleNumber in buildings", "Oops!");
-        return true;
-    case 18:
-        engine::showMessageBox("Don't use kMRWEventChangeNextResourceNumber in buildings", "Oops!");
-        return true;
     case 19:
         SetVillageState(2);
-        return true;
-    case 22:
-        if (mpRuleset->mpMineParameters != nullptr)
-            mpRuleset->mpMineParameters->SetTierFlag(a, bSet);
         return true;
     case 29:
         mbFeatureFlags[3] = true;
@@ -967,9 +955,6 @@ bool VillageDefinition::RunActionByIDWithParameters(int actionId, float first, f
         if (BoosterDefinition* booster = config != nullptr ? config->GetBoosterDefinition(a) : nullptr)
             booster->mfWeight = static_cast<float>(b);
         return true;
-    case 67:
-    case 68:
-        return false;
     default:
         messageBox("Oops",
                    "Unsupported action call in: VillageDefinition::RunActionByIDWithParameters ( action id = %i)",
@@ -1039,7 +1024,7 @@ void VillageDefinition::ReportAchievementCounters()
             sServices.resetAchievementCounters(1017, entry.second, true);
         setCounter(1017, entry.second, entry.first);
     }
-    const FarmParameters* farm = mpRuleset->mpFarmParameters;
+    const FarmParameters* farm = mpRuleset->mpFarmParams;
     const int farmSum = farm != nullptr ? farm->miValue2 + farm->miValue3 + farm->miValue4 + farm->miValue5 : 0;
     setCounter(1033, farmSum, kAnyParameter);
     if (sServices.evaluateAchievements)
@@ -1144,7 +1129,7 @@ SaveLoadOperationStatus VillageDefinition::Save()
     root.AddMember("FarmVisits", miFarmVisits, alloc);
     root.AddMember("SeaVisits", miSeaVisits, alloc);
     root.AddMember("IAPBought", mbInAppBought, alloc);
-    root.AddMember("ShipLevel", mpRuleset->mpSeaParameters != nullptr ? mpRuleset->mpSeaParameters->miShipLevel : 0, alloc);
+    root.AddMember("ShipLevel", mpRuleset->mpSeaParams != nullptr ? mpRuleset->mpSeaParams->miShipLevel : 0, alloc);
     Json collectibles(rapidjson::kArrayType);
     for (const auto& entry : mmCollectibles)
     {
@@ -1264,12 +1249,12 @@ SaveLoadOperationStatus VillageDefinition::Load()
         if (state <= 2)
         {
             mpRuleset->miKind = 1;
-            mpRuleset->mbFirstFlag = true;
+            mpRuleset->mbExperienceEnabled = true;
         }
         else if (state <= 4)
         {
             mpRuleset->miKind = 2;
-            mpRuleset->mbFirstFlag = true;
+            mpRuleset->mbExperienceEnabled = true;
         }
         else
             engine::showMessageBox("Village is neither active nor finished!", "Los blendos");
@@ -1317,8 +1302,8 @@ SaveLoadOperationStatus VillageDefinition::Load()
                 if (EntityDefinition* definition = config->GetEntityDefinition(item.GetInt()))
                     definition->mbUnlocked = true;
     int shipLevel = 0;
-    if (readInt(root, "ShipLevel", shipLevel) && mpRuleset->mpSeaParameters != nullptr)
-        mpRuleset->mpSeaParameters->SetShipLevel(shipLevel);
+    if (readInt(root, "ShipLevel", shipLevel) && mpRuleset->mpSeaParams != nullptr)
+        mpRuleset->mpSeaParams->SetShipLevel(shipLevel);
     readBool(root, "VillageRenamed", mbOwnName);
     readInt(root, "MineVisits", miMineVisits);
     readInt(root, "FarmVisits", miFarmVisits);

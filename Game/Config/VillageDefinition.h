@@ -62,7 +62,7 @@ struct QueuedBonusDrop
 class VillageDefinition;
 
 // What the village asks of the profile, the challenge and achievement managers, the action
-// conductor and the board's action handlers. Their owners install these; an empty one does
+// conductor and the trade port's action handler. Their owners install these; an empty one does
 // nothing (the preset list falls back to the table, puzzle unlocking to the profile's set).
 struct VillageServices
 {
@@ -71,7 +71,6 @@ struct VillageServices
     std::function<std::vector<EndlessPresetDefinition*>(int villageId)> endlessPresetsOf;
     std::function<bool(int puzzleId, bool)> unlockPuzzle;
     std::function<void(int actionId, VillageDefinition*, float, float)> runAction;
-    std::function<bool(int actionId, float, float)> rulesetAction;
     std::function<bool(int actionId, float, float)> tradePortAction;
     std::function<void(VillageDefinition*)> setChallengeVillage;
     // A JSON object whose members go after "BuildingsHistory"; reading gets the whole object.
@@ -223,7 +222,6 @@ public:
     std::int32_t meVillageState = 0;
     bool mbFirstTimeEndless = true;
     std::vector<std::int32_t> mvUsedEndlessPresets;
-    std::map<int, bool> mmUnlockNextPieces;
     std::set<int> msPuzzlesUnlockedByAction;
     std::vector<QueuedBonusDrop> mvQueuedBonusDrops;
     std::map<int, std::unique_ptr<EntityOverride>> mmEntityOverrides;

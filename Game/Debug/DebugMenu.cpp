@@ -4,7 +4,9 @@
 #include "Foundation/DeviceInfo.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/MainMenuScene.h"
+#include "UI/BottomMenuBar.h"
 #include "UI/KVScene.h"
+#include "UI/TopBar.h"
 #include "Village/VillageScene.h"
 
 #include "core/Director.h"

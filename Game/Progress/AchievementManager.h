@@ -2,6 +2,10 @@
 
 #include "Progress/AchievementDefinition.h"
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
 #include <tuple>
 #include <vector>
 
@@ -21,6 +25,16 @@ public:
     // Reports the progress of every unfinished achievement again.
     void ReportAllProgress();
 
+    // Takes the definition over; a second one of an id is not registered (and deleted).
+    // Answers whether it was registered.
+    bool AddAchievement(AchievementDefinition* definition);
+    // After the last achievement: the groups by group id and the categories by trophy tier.
+    void BuildGroups();
+    // Null for an id not held.
+    AchievementDefinition* GetAchievement(std::int32_t id) const;
+    // In table order; empty for a group not held.
+    std::vector<AchievementDefinition*> GetGroup(std::int32_t groupId) const;
+    std::vector<AchievementDefinition*> GetCategory(std::int32_t trophyTier) const;
     // Counter updates are recorded in order until the achievements themselves exist.
     void SetAchievementsToGivenScore(int key, long long value, int subType);
     void RecheckAll();
@@ -36,4 +50,9 @@ private:
     AchievementManager() = default;
 
     static AchievementManager* spInstance;
+
+    std::unordered_map<std::int32_t, std::unique_ptr<AchievementDefinition>> mmAchievements;
+    std::vector<AchievementDefinition*> mvInOrder;
+    std::map<std::int32_t, std::vector<AchievementDefinition*>> mmGroups;
+    std::map<std::int32_t, std::vector<AchievementDefinition*>> mmCategories;
 };

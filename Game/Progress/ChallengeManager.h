@@ -1,5 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class ChallengeDefinition;
+
 // The challenges, royal quests and caravans. Stands in with its start-up steps only.
 // Its coming and going is recorded in the lifecycle log.
 class ChallengeManager
@@ -16,8 +23,21 @@ public:
     void SkipChallengesOfUnlockedPuzzles();
     int miSkipUnlockedPuzzlesCount = 0;
 
+    // False for null, type 21 or an id held already; the caller deletes a refused definition.
+    bool AddChallengeDefinition(ChallengeDefinition* definition);
+    // Null for an id not held.
+    ChallengeDefinition* GetChallengeDefinition(std::int32_t id) const;
+    // The accepted definitions of one category (column 1), in table order.
+    std::vector<ChallengeDefinition*> GetChallengesOfManager(std::int32_t managerType) const;
+
 private:
     ChallengeManager() = default;
 
+    // Royal-quest challenges belong to the quest of their tier.
+    void AttachToRoyalQuest(ChallengeDefinition* definition);
+
     static ChallengeManager* spInstance;
+
+    std::unordered_map<std::int32_t, std::unique_ptr<ChallengeDefinition>> mmDefinitions;
+    std::unordered_map<std::int32_t, std::vector<ChallengeDefinition*>> mmByManager;
 };

@@ -9,6 +9,7 @@
 #include "Config/InAppDefinition.h"
 #include "Config/PromoDefinition.h"
 #include "Config/PuzzleDefinition.h"
+#include "Board/GameRuleset.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/DeviceInfo.h"
 #include "Foundation/LifecycleLog.h"
@@ -1167,7 +1168,10 @@ bool Profile::GetAlmanacTabFlag(std::int32_t tab, std::int32_t member) const
 
 static bool experienceAllowed(const VillageDefinition* village)
 {
-    return !Profile::ExperienceAllowedHook() || Profile::ExperienceAllowedHook()(village);
+    if (Profile::ExperienceAllowedHook())
+        return Profile::ExperienceAllowedHook()(village);
+    const GameRuleset* ruleset = village->GetGameRuleset();
+    return ruleset != nullptr && ruleset->IsExperienceEnabled();
 }
 
 void Profile::AddExperience(unsigned amount)
@@ -1384,7 +1388,7 @@ bool Profile::SpendCurrency(int type, int amount)
     default:
         return true;
     }
-    TopBar::Refresh(mask, true);
+    TopBar::RefreshCurrent(mask, true);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "Foundation/ISerializable.h"
 
 #include <rapidjson/document.h>
@@ -166,6 +168,15 @@ public:
     // False when the tool was unlocked already.
     bool UnlockTool(int toolId) { return Tools.insert(toolId).second; }
     bool IsToolUnlocked(int toolId) const { return Tools.count(toolId) > 0; }
+    // 0 without a base entry; the extra entry may lower it, never below 0.
+    int GetEntityAvailability(int entityId) const
+    {
+        const auto base = mmEntityBaseAvailability.find(entityId);
+        if (base == mmEntityBaseAvailability.end())
+            return 0;
+        const auto extra = mmEntityExtraAvailability.find(entityId);
+        return extra == mmEntityExtraAvailability.end() ? base->second : std::max(0, base->second + extra->second);
+    }
     // Never below 0.
     void AddTools(int toolId, int amount);
     int GetToolCount(int toolId) const;

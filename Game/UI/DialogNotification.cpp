@@ -7,13 +7,6 @@
 #include "Foundation/LocalisationManager.h"
 #include "UI/KVButton.h"
 
-#include "actions/CallFunc.h"
-#include "actions/DelayTime.h"
-#include "actions/EaseBackIn.h"
-#include "actions/EaseBackOut.h"
-#include "actions/MoveBy.h"
-#include "actions/ScaleTo.h"
-#include "actions/Sequence.h"
 #include "core/Director.h"
 #include "core/Log.h"
 #include "core/Macros.h"
@@ -362,11 +355,7 @@ void DialogNotification::Show(KVScene* scene)
     if (sound >= 0)
         SoundPlayHook::PlaySound(sound, false, 0.0f, 1.0f);
 
-    runAction(engine::EaseBackOut::create(engine::MoveBy::create(0.4f, mSlideOffset)));
-    mpBubble->runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.2f), engine::CallFunc::create([this] { mpBubble->setVisible(true); }),
-        engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, mBubbleScale.x, mBubbleScale.y)),
-        engine::CallFunc::create([this] { OnShowFinish(); })));
+    RunBubbleSlideIn(mpBubble, mSlideOffset, mBubbleScale);
 }
 
 void DialogNotification::OnShowFinish()
@@ -380,11 +369,7 @@ void DialogNotification::Hide()
     if (miState == 1)
         return;
     Notification::Hide();
-    mpBubble->runAction(engine::Sequence::create(
-        engine::EaseBackIn::create(engine::ScaleTo::create(0.2f, mBubbleScale.x * 0.1f, mBubbleScale.y * 0.1f)),
-        engine::CallFunc::create([this] { mpBubble->setVisible(false); })));
-    runAction(engine::Sequence::create(engine::EaseBackIn::create(engine::MoveBy::create(0.3f, -mSlideOffset)),
-                                       engine::CallFunc::create([this] { OnHideFinished(); })));
+    RunBubbleSlideOut(mpBubble, mSlideOffset, mBubbleScale);
 }
 
 void DialogNotification::OnHideFinished()

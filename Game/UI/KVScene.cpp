@@ -1,6 +1,8 @@
 #include "UI/KVScene.h"
+#include "UI/TopBar.h"
 
 #include "UI/BoardFinishedData.h"
+#include "UI/BottomMenuBar.h"
 #include "UI/ChestOpenedPopupData.h"
 #include "UI/EnterSeaResourceLoadPopupData.h"
 #include "UI/EnterVillageNameData.h"
@@ -390,22 +392,21 @@ int KVScene::GetSceneSoundId()
 
 void KVScene::CreateTopBar(int mode, VillageDefinition* village)
 {
-    if (mpTopBar != nullptr || !hooks().createTopBar)
+    if (mpTopBar != nullptr)
         return;
-    mpTopBar = hooks().createTopBar(this, village, mode);
+    mpTopBar = TopBar::create(this, village, mode);
     if (mpTopBar == nullptr)
         return;
     mpTopBar->setPosition(engine::Vec2(0, 0));
     mpHudLayer->addChild(mpTopBar, kBarZOrder, kTopBarTag);
-    if (hooks().prepareTopBarTooltips)
-        hooks().prepareTopBarTooltips(mpTopBar);
+    mpTopBar->PrepareTooltips();
 }
 
 void KVScene::CreateBottomMenuBar(int mode, VillageDefinition* village, LandDefinition* land)
 {
-    if (mpBottomMenuBar != nullptr || !hooks().createBottomMenuBar)
+    if (mpBottomMenuBar != nullptr)
         return;
-    mpBottomMenuBar = hooks().createBottomMenuBar(this, village, land, mode);
+    mpBottomMenuBar = BottomMenuBar::create(this, village, land, mode);
     if (mpBottomMenuBar == nullptr)
         return;
     const float windowWidth = engine::Director::getInstance()->getWinSize().width;

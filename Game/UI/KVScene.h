@@ -22,9 +22,11 @@ class EventListenerKeyboard;
 class LayerColor;
 }
 
+class BottomMenuBar;
 class KVPopup;
 class LandDefinition;
 class PopupData;
+class TopBar;
 class VillageDefinition;
 
 // Base of every game screen. It holds the HUD (bars, popups, the shadow overlay), the open popups
@@ -132,8 +134,8 @@ public:
 
     void SetNotificationsAllowed(bool allowed);
 
-    engine::Node* GetTopBar() const { return mpTopBar; }
-    engine::Node* GetBottomMenuBar() const { return mpBottomMenuBar; }
+    TopBar* GetTopBar() const { return mpTopBar; }
+    BottomMenuBar* GetBottomMenuBar() const { return mpBottomMenuBar; }
     engine::Node* GetHudLayer() const { return mpHudLayer; }
     engine::LayerColor* GetShadowOverlay() const { return mpShadowOverlay; }
     int GetShadowOverlayUsers() const { return miShadowOverlayUsers; }
@@ -169,8 +171,8 @@ private:
     void TryToPlaySpecialOfferTutorial(KVPopup* closingOffer);
 
     engine::EventListenerKeyboard* mpKeyboardListener = nullptr; // the dispatcher's, bound to the scene
-    engine::Node* mpTopBar = nullptr;                              // a HUD child
-    engine::Node* mpBottomMenuBar = nullptr;                       // a HUD child
+    TopBar* mpTopBar = nullptr;                                    // a HUD child
+    BottomMenuBar* mpBottomMenuBar = nullptr;                      // a HUD child
     engine::Node* mpHudLayer;
     std::vector<KVPopup*> mvOpenPopups; // registration order; the last is on top; HUD children
     std::deque<QueuedPopup> mdQueuedPopups;

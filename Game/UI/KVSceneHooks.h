@@ -36,10 +36,6 @@ struct KVSceneHooks
     std::function<bool()> handleBannerBackButton; // true when the queue took the back key
 
     // Bars; null when the bar cannot be made.
-    std::function<engine::Node*(KVScene* scene, VillageDefinition* village, int mode)> createTopBar;
-    std::function<void(engine::Node* topBar)> prepareTopBarTooltips;
-    std::function<engine::Node*(KVScene* scene, VillageDefinition* village, LandDefinition* land, int mode)>
-        createBottomMenuBar;
 
     // Profile.
     std::function<bool()> isWhatsNewPending;

@@ -5,9 +5,15 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 
+#include "actions/CallFunc.h"
+#include "actions/DelayTime.h"
+#include "actions/EaseBackIn.h"
+#include "actions/EaseBackOut.h"
 #include "actions/EaseSineInOut.h"
+#include "actions/MoveBy.h"
 #include "actions/RepeatForever.h"
 #include "actions/RotateBy.h"
+#include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
@@ -124,4 +130,22 @@ engine::ActionInterval* Notification::CreateWobbleAction()
     return engine::RepeatForever::create(
         engine::Sequence::create(engine::EaseSineInOut::create(engine::RotateBy::create(0.7f, -10.0f)),
                                  engine::EaseSineInOut::create(engine::RotateBy::create(0.7f, 10.0f))));
+}
+
+void Notification::RunBubbleSlideIn(engine::Node* bubble, const engine::Vec2& slide, const engine::Vec2& bubbleScale)
+{
+    runAction(engine::EaseBackOut::create(engine::MoveBy::create(0.4f, slide)));
+    bubble->runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.2f), engine::CallFunc::create([bubble] { bubble->setVisible(true); }),
+        engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, bubbleScale.x, bubbleScale.y)),
+        engine::CallFunc::create([this] { OnShowFinish(); })));
+}
+
+void Notification::RunBubbleSlideOut(engine::Node* bubble, const engine::Vec2& slide, const engine::Vec2& bubbleScale)
+{
+    bubble->runAction(engine::Sequence::create(
+        engine::EaseBackIn::create(engine::ScaleTo::create(0.2f, bubbleScale.x * 0.1f, bubbleScale.y * 0.1f)),
+        engine::CallFunc::create([bubble] { bubble->setVisible(false); })));
+    runAction(engine::Sequence::create(engine::EaseBackIn::create(engine::MoveBy::create(0.3f, -slide)),
+                                       engine::CallFunc::create([this] { OnHideFinished(); })));
 }

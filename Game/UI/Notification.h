@@ -1,5 +1,6 @@
 #pragma once
 
+#include "math/Vec2.h"
 #include "scene/Node.h"
 
 #include <cstdint>
@@ -52,6 +53,11 @@ public:
 
 protected:
     explicit Notification(NotificationType type) : meType(type) {}
+
+    // The speech-bubble banners' entrance: the banner slides in by `slide` and its bubble pops up
+    // to `bubbleScale`, then OnShowFinish. The exit runs it backwards, then OnHideFinished.
+    void RunBubbleSlideIn(engine::Node* bubble, const engine::Vec2& slide, const engine::Vec2& bubbleScale);
+    void RunBubbleSlideOut(engine::Node* bubble, const engine::Vec2& slide, const engine::Vec2& bubbleScale);
 
     NotificationType meType;
     engine::EventListenerTouchOneByOne* mpTouchListener = nullptr;

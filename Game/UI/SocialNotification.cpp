@@ -10,13 +10,6 @@
 #include "UI/KVButton.h"
 #include "UI/KVScene.h"
 
-#include "actions/CallFunc.h"
-#include "actions/DelayTime.h"
-#include "actions/EaseBackIn.h"
-#include "actions/EaseBackOut.h"
-#include "actions/MoveBy.h"
-#include "actions/ScaleTo.h"
-#include "actions/Sequence.h"
 #include "core/Director.h"
 #include "core/Touch.h"
 #include "text/Label.h"
@@ -202,11 +195,7 @@ void SocialNotification::Show(KVScene* scene)
     Notification::Show(scene);
     SetTouchEnabled(true);
     SoundPlayHook::PlaySound(kShowSound, false, 0.0f, 1.0f);
-    runAction(engine::EaseBackOut::create(engine::MoveBy::create(0.4f, mSlideOffset)));
-    mpBubble->runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.2f), engine::CallFunc::create([this] { mpBubble->setVisible(true); }),
-        engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, mBubbleScale.x, mBubbleScale.y)),
-        engine::CallFunc::create([this] { OnShowFinish(); })));
+    RunBubbleSlideIn(mpBubble, mSlideOffset, mBubbleScale);
 }
 
 void SocialNotification::OnShowFinish()
@@ -220,11 +209,7 @@ void SocialNotification::Hide()
     if (miState == 1)
         return;
     Notification::Hide();
-    mpBubble->runAction(engine::Sequence::create(
-        engine::EaseBackIn::create(engine::ScaleTo::create(0.2f, mBubbleScale.x * 0.1f, mBubbleScale.y * 0.1f)),
-        engine::CallFunc::create([this] { mpBubble->setVisible(false); })));
-    runAction(engine::Sequence::create(engine::EaseBackIn::create(engine::MoveBy::create(0.3f, -mSlideOffset)),
-                                       engine::CallFunc::create([this] { OnHideFinished(); })));
+    RunBubbleSlideOut(mpBubble, mSlideOffset, mBubbleScale);
 }
 
 void SocialNotification::OnHideFinished()

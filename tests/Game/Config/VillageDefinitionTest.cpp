@@ -152,7 +152,7 @@ TEST_F(VillageTest, ResetResourcesSeedsThePiecesOfItsSets)
     EXPECT_EQ(village->GetCollectibles(), (std::map<int, int>{{11, 0}, {12, 0}}));
     // Missing piece sets leave the tables empty, quietly.
     const GameRuleset* missing = config->GetVillageDefinition(2)->GetGameRuleset();
-    EXPECT_TRUE(missing->mvFarmPieces.empty() && missing->mvMinePieces.empty() && missing->mvSeaPieces.empty());
+    EXPECT_TRUE(missing->mFarmPuzzleInfos.empty() && missing->mMinePuzzleInfos.empty() && missing->mSeaPuzzleInfos.empty());
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
 }
 

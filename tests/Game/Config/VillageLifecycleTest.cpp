@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -164,11 +166,11 @@ TEST_F(VillageLifecycleTest, StateChangesFollowTheirRules)
 TEST_F(VillageLifecycleTest, EndlessPresetsArePickedWithoutRepeats)
 {
     VillageDefinition* v2 = config->GetVillageDefinition(2);
-    FarmParameters* ownFarm = v2->GetGameRuleset()->mpFarmParameters;
+    FarmParameters* ownFarm = v2->GetGameRuleset()->mpFarmParams;
     v2->SetVillageState(4);
     EXPECT_TRUE(shown("No endless presets for village ID - 2", "Oooops"));
     EXPECT_EQ(v2->GetGameRuleset()->miKind, 2);
-    EXPECT_EQ(v2->GetGameRuleset()->mpFarmParameters, ownFarm);
+    EXPECT_EQ(v2->GetGameRuleset()->mpFarmParams, ownFarm);
 
     VillageDefinition* v1 = config->GetVillageDefinition(1);
     v1->mbRulesPrepared = true;
@@ -177,7 +179,7 @@ TEST_F(VillageLifecycleTest, EndlessPresetsArePickedWithoutRepeats)
     EXPECT_EQ(v1->GetCurrentEndlessPreset()->miId, 12);
     EXPECT_FALSE(v1->mbRulesPrepared);
     EXPECT_TRUE(v1->GetGameRuleset()->mbPresetApplied);
-    EXPECT_EQ(v1->GetGameRuleset()->mpFarmParameters, &v1->GetCurrentEndlessPreset()->mFarm);
+    EXPECT_EQ(v1->GetGameRuleset()->mpFarmParams, &v1->GetCurrentEndlessPreset()->mFarm);
     EXPECT_EQ(names, std::vector<std::string>({"MRWEventEnableEndlessChallengeTier", "MRWeventRefreshStoryChallenges "}));
     EXPECT_EQ(tiers, (std::vector<std::pair<int, int>>{{1, 2}}));
 
@@ -253,22 +255,31 @@ TEST_F(VillageLifecycleTest, ScriptedActions)
         EXPECT_TRUE(v1->RunActionByIDWithParameters(c.action, c.a, c.b)) << c.action;
         EXPECT_TRUE(shown(c.message, "Oops!")) << c.action;
     }
-    EXPECT_TRUE(v1->mmUnlockNextPieces.at(4));
-    EXPECT_FALSE(v1->mmUnlockNextPieces.at(0));
+    // The ruleset takes 9: modes 0 and 4 change nothing, a truncated, other modes switch.
+    GameRuleset* rules = v1->GetGameRuleset();
+    EXPECT_FALSE(rules->AreNextPuzzlesUnlocked(4));
+    EXPECT_FALSE(rules->AreNextPuzzlesUnlocked(0));
+    engine::clearShownMessageBoxes();
+    EXPECT_TRUE(v1->RunActionByIDWithParameters(9, 2.9f, 1.0f));
+    EXPECT_TRUE(rules->AreNextPuzzlesUnlocked(2));
+    EXPECT_TRUE(v1->RunActionByIDWithParameters(9, 2.0f, 0.0f));
+    EXPECT_FALSE(rules->AreNextPuzzlesUnlocked(2));
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
 
     EXPECT_TRUE(v1->RunActionByIDWithParameters(13, 101.9f, 2.9f));
     EXPECT_EQ(v1->GetEntityOverride(101)->miUnlockLevel, config->GetEntityDefinition(101)->miUnlockLevel + 2);
     EXPECT_TRUE(v1->RunActionByIDWithParameters(52, 101, -1.5f));
     EXPECT_EQ(v1->GetEntityOverride(101)->miPriority, config->GetEntityDefinition(101)->miPriority - 1);
 
-    // Mine tier 2 has value 0: it never opens, closing works.
-    v1->GetGameRuleset()->mpMineParameters->maiTierValues = {{5, 0, 5, 5}};
-    v1->RunActionByIDWithParameters(22, 1, 1);
-    v1->RunActionByIDWithParameters(22, 2, 1);
-    EXPECT_EQ(v1->GetGameRuleset()->mpMineParameters->maiTierFlags[1], 0);
-    EXPECT_EQ(v1->GetGameRuleset()->mpMineParameters->maiTierFlags[2], 1);
-    v1->RunActionByIDWithParameters(22, 0, 0);
-    EXPECT_EQ(v1->GetGameRuleset()->mpMineParameters->maiTierFlags[0], 0);
+    // Mine tiers count from 1; tier 2 has value 0: it never opens, closing works.
+    MineParameters* mine = rules->mpMineParams;
+    ASSERT_NE(mine, nullptr);
+    mine->maiTierValues = {{5, 0, 5, 5}};
+    EXPECT_TRUE(v1->RunActionByIDWithParameters(22, 2, 1));
+    EXPECT_TRUE(v1->RunActionByIDWithParameters(22, 3.5f, 1));
+    EXPECT_EQ(mine->maiTierFlags, (std::array<std::int32_t, 4>{{1, 0, 1, 0}}));
+    EXPECT_TRUE(v1->RunActionByIDWithParameters(22, 1, 0));
+    EXPECT_EQ(mine->maiTierFlags[0], 0);
 
     for (int flagAction : {32, 33, 66})
         v1->RunActionByIDWithParameters(flagAction, 1, 0);
@@ -311,10 +322,21 @@ TEST_F(VillageLifecycleTest, ScriptedActions)
     EXPECT_TRUE(shown("Unsupported action call in: VillageDefinition::RunActionByIDWithParameters ( action id = 999)",
                       "Oops"));
 
-    // A handler of the board or the trade port ends the dispatch.
-    VillageDefinition::sServices.tradePortAction = [](int id, float, float) { return id == 999; };
+    // Parameters that no int can hold are refused before truncation.
     engine::clearShownMessageBoxes();
+    EXPECT_FALSE(v1->RunActionByIDWithParameters(51, std::nanf(""), 1));
+    EXPECT_FALSE(v1->RunActionByIDWithParameters(13, 101, 3e9f));
+    EXPECT_EQ(engine::getShownMessageBoxes().size(), 2u);
+    EXPECT_EQ(v1->GetResourceQuantity(99), 1);
+
+    // An action the ruleset or the trade port takes ends the dispatch.
+    engine::clearShownMessageBoxes();
+    EXPECT_TRUE(v1->RunActionByIDWithParameters(80, 28.6f, 0));
+    EXPECT_EQ(rules->miForcedNextPirateId, 28);
+    VillageDefinition::sServices.tradePortAction = [](int id, float, float) { return id == 999 || id == 51; };
     EXPECT_TRUE(v1->RunActionByIDWithParameters(999, 0, 0));
+    EXPECT_TRUE(v1->RunActionByIDWithParameters(51, 99, 1));
+    EXPECT_EQ(v1->GetResourceQuantity(99), 1);
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
 }
 
@@ -343,7 +365,7 @@ TEST_F(VillageLifecycleTest, RunsAndCounters)
         counters.push_back("reset " + std::to_string(key) + " " + std::to_string(count));
     };
     v1->SetCollectibleQuantity(8, 2);
-    FarmParameters* farm = v1->GetGameRuleset()->mpFarmParameters;
+    FarmParameters* farm = v1->GetGameRuleset()->mpFarmParams;
     ASSERT_NE(farm, nullptr);
     farm->miValue2 = 1, farm->miValue3 = 2, farm->miValue4 = 3, farm->miValue5 = 4;
     v1->ReportAchievementCounters();
@@ -394,7 +416,7 @@ TEST_F(VillageLifecycleTest, SaveAndLoadRoundTrip)
     v1->AddEntityCount(101, 2);
     v1->AddBoardVisit(1, 3);
     v1->mbOwnName = true;
-    v1->GetGameRuleset()->mpSeaParameters->SetShipLevel(3);
+    v1->GetGameRuleset()->mpSeaParams->SetShipLevel(3);
     auto* drop = new BonusDropInfo;
     drop->miDropType = 2, drop->miCount = 5, drop->miParameter = 9, drop->mfX = 1.5f, drop->mfY = -2.25f;
     v1->AddBonusDrop(drop);
@@ -430,7 +452,7 @@ TEST_F(VillageLifecycleTest, SaveAndLoadRoundTrip)
     EXPECT_EQ(loaded->GetEntityCount(101), 2);
     EXPECT_EQ(loaded->GetBoardVisits(1), 3);
     EXPECT_TRUE(loaded->mbOwnName);
-    EXPECT_EQ(loaded->GetGameRuleset()->mpSeaParameters->miShipLevel, 3);
+    EXPECT_EQ(loaded->GetGameRuleset()->mpSeaParams->miShipLevel, 3);
     ASSERT_EQ(loaded->GetBonusDrops().size(), 1u);
     EXPECT_EQ(loaded->GetBonusDrops()[0]->miParameter, 9);
     EXPECT_FLOAT_EQ(loaded->GetBonusDrops()[0]->mfY, -2.25f);

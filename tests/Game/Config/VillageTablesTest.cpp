@@ -73,13 +73,13 @@ TEST_F(PuzzleTableTest, VillageRowsAndTheirDefaults)
     EXPECT_TRUE(shortRow->GetStartActions().empty());
     EXPECT_TRUE(shortRow->GetPlaylist().empty());
     const GameRuleset* rules = shortRow->GetGameRuleset();
-    EXPECT_TRUE(rules->mvFarmPieces.empty());
+    EXPECT_TRUE(rules->mFarmPuzzleInfos.empty());
     EXPECT_EQ(rules->GetOwner(), shortRow);
     EXPECT_EQ(rules->miKind, 1);
-    EXPECT_TRUE(rules->mbFirstFlag && rules->mbFlag3 && rules->mbFlag4);
-    EXPECT_FALSE(rules->mbPresetApplied);
-    EXPECT_EQ(rules->mpFarmParameters, shortRow->GetFarmParameters());
-    EXPECT_EQ(rules->mpSeaParameters, shortRow->GetSeaParameters());
+    EXPECT_TRUE(rules->mbExperienceEnabled && rules->mbResearchEnabled && rules->mbSeaShipMovesRule);
+    EXPECT_FALSE(rules->mbAllEntitiesAvailable);
+    EXPECT_EQ(rules->mpFarmParams, shortRow->GetFarmParameters());
+    EXPECT_EQ(rules->mpSeaParams, shortRow->GetSeaParameters());
     EXPECT_EQ(shortRow->GetTradePort()->GetVillageId(), 2);
 
     const VillageDefinition* full = config->GetVillageDefinition(3);
@@ -178,6 +178,10 @@ TEST_F(PuzzleTableTest, LookupsOfAnEmptyConfig)
         {"MineralDefinition", config->FindMineralDefinition(missing) == nullptr},
         {"VillageDefinition", config->GetVillageDefinition(missing) == nullptr},
         {"EndlessPresetDefinition", config->GetEndlessPresetDefinition(missing) == nullptr},
+        {"RoyalQuestDefinition", config->GetRoyalQuestDefinition(missing) == nullptr},
+        {"RoyalQuestDefinitionOfSet", config->GetRoyalQuestDefinitionOfSet(missing) == nullptr},
+        {"RoyalQuestsOfGroup", config->GetRoyalQuestsOfGroup(missing).empty()},
+        {"CaravanDefinition", config->GetCaravanDefinition(missing) == nullptr},
         {"InAppDefinition", config->GetInAppDefinition(missing) == nullptr},
         {"ColorDefinition", config->GetColorDefinition(missing) == nullptr},
         {"DialogDefinition", config->GetDialogDefinition(missing) == nullptr},
@@ -247,9 +251,9 @@ TEST(DemoVillagesTest, EveryVillageOfTheKingdomLoadsWithItsBoardsAndLimits)
         ASSERT_NE(village, nullptr);
         EXPECT_EQ(village->GetLandId(), 1);
         const GameRuleset* rules = village->GetGameRuleset();
-        EXPECT_FALSE(rules->mvFarmPieces.empty());
-        EXPECT_FALSE(rules->mvMinePieces.empty());
-        EXPECT_FALSE(rules->mvSeaPieces.empty());
+        EXPECT_FALSE(rules->mFarmPuzzleInfos.empty());
+        EXPECT_FALSE(rules->mMinePuzzleInfos.empty());
+        EXPECT_FALSE(rules->mSeaPuzzleInfos.empty());
         EXPECT_GT(village->GetEntityAvailabilityCount(3), 0);
         EXPECT_FALSE(village->GetPlaylist().empty());
         EXPECT_FALSE(config->GetEndlessPresetsOfVillage(id).empty());

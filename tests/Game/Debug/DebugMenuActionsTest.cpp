@@ -243,7 +243,8 @@ TEST_F(DebugMenuTest, ProfileItemsWorkInAnySceneAndRunesRefreshTheTopBarAnimated
     EXPECT_EQ(calls[2].args, std::vector<std::int32_t>{1});
     EXPECT_EQ(calls[3].args, std::vector<std::int32_t>{0});
     EXPECT_EQ(Profile::GetInstance()->GetCurrencyAmount(2), runes + 200);
-    EXPECT_EQ(support::topBarRefreshes(topBar), std::vector<bool>{true});
+    ASSERT_NE(topBar, nullptr);
+    EXPECT_EQ(topBar->mpRunesLabel->getString(), std::to_string(runes + 200));
 
     // Without a top bar the runes still come.
     attach(support::createPlainScene());

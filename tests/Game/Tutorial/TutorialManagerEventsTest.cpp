@@ -58,8 +58,17 @@ TEST_F(TutorialEventsTest, EventsRequestTheirTutorials)
     finished.miID = 41;
     Profile::GetInstance()->ResearchedPuzzles[40] = 1;
     Profile::GetInstance()->ResearchedPuzzles[41] = 2;
-    AchievementDefinition badge{1, true, false, true}, takenBadge{2, true, true, true}, achievement{3, false, false, true},
-        openAchievement{4, false, false, false};
+    auto makeAchievement = [](std::int32_t id, bool badge, bool rewardTaken, bool done) {
+        AchievementDefinition record;
+        record.miId = id;
+        record.mbBadge = badge;
+        record.mbRewardTaken = rewardTaken;
+        record.mbDone = done;
+        return record;
+    };
+    AchievementDefinition badge = makeAchievement(1, true, false, true), takenBadge = makeAchievement(2, true, true, true),
+                          achievement = makeAchievement(3, false, false, true),
+                          openAchievement = makeAchievement(4, false, false, false);
     ChallengeDefinition challenge1(1), challenge5(5);
     auto banner = [](std::int32_t kind, ChallengeDefinition* challenge) {
         return withValue<Notification*>(kMRWEventNotificationHidden, ChallengeNotification::create(kind, challenge, 2));

@@ -1,7 +1,9 @@
 #include "SceneStage.h"
 
+#include "UI/BottomMenuBar.h"
 #include "UI/InAppConfirmationPopupData.h"
 #include "UI/SpecialOfferPopupData.h"
+#include "UI/TopBar.h"
 #include "UI/VillagePopupData.h"
 #include "UI/WhatsNewPopupData.h"
 
@@ -116,32 +118,17 @@ TEST_F(KVSceneTest, OverlayDarkensWhatLiesBelowIt)
 
 TEST_F(KVSceneTest, EachBarIsMadeOnceAndPlacedOnTheHud)
 {
-    int topBars = 0, bottomBars = 0, tooltips = 0;
     KVSceneHooks hooks;
-    hooks.createTopBar = [&](KVScene*, VillageDefinition*, int) {
-        ++topBars;
-        return engine::Node::create();
-    };
-    hooks.prepareTopBarTooltips = [&](engine::Node*) { ++tooltips; };
-    hooks.createBottomMenuBar = [&](KVScene*, VillageDefinition*, LandDefinition*, int) {
-        ++bottomBars;
-        engine::Node* bar = engine::Node::create();
-        bar->setContentSize(engine::Size(100, 20));
-        return bar;
-    };
     KVScene::SetHooks(hooks);
     FakeScene* scene = runFakeScene();
 
     scene->CreateTopBar(1, aVillage());
-    engine::Node* top = scene->GetTopBar();
+    TopBar* top = scene->GetTopBar();
     scene->CreateTopBar(1, aVillage());
-    scene->CreateBottomMenuBar(1, aVillage(), nullptr);
-    engine::Node* bottom = scene->GetBottomMenuBar();
-    scene->CreateBottomMenuBar(1, aVillage(), nullptr);
+    scene->CreateBottomMenuBar(1, nullptr, nullptr);
+    BottomMenuBar* bottom = scene->GetBottomMenuBar();
+    scene->CreateBottomMenuBar(1, nullptr, nullptr);
 
-    EXPECT_EQ(topBars, 1);
-    EXPECT_EQ(tooltips, 1);
-    EXPECT_EQ(bottomBars, 1);
     ASSERT_NE(top, nullptr);
     ASSERT_NE(bottom, nullptr);
     EXPECT_EQ(scene->GetTopBar(), top);
@@ -150,7 +137,8 @@ TEST_F(KVSceneTest, EachBarIsMadeOnceAndPlacedOnTheHud)
     EXPECT_TRUE(top->getPosition().equals(Vec2(0, 0)));
     EXPECT_EQ(bottom->getParent(), scene);
     EXPECT_EQ(bottom->getLocalZOrder(), 30);
-    EXPECT_TRUE(bottom->getPosition().equals(Vec2((kViewSize - 100) / 2.0f, 0)));
+    EXPECT_EQ(scene->GetBottomMenuBar(), bottom);
+    EXPECT_TRUE(bottom->getPosition().equals(Vec2(0, 0)));
 }
 
 TEST_F(KVSceneTest, OverlayHideRulesForTimedHidesAndRelease)

@@ -15,12 +15,15 @@
 #include "Kingdom/MainMenuScene.h"
 #include "Progress/Profile.h"
 #include "Tutorial/DisplayDialogNotifData.h"
+#include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
 #include "UI/TopBar.h"
+#include "platform/FileUtilsApple.h"
+#include "scene/SpriteFrameCache.h"
 #include "Village/VillageScene.h"
 
 #include "core/Director.h"
@@ -112,14 +115,6 @@ public:
     void onEnterTransitionDidFinish() override { KVScene::onEnterTransitionDidFinish(); }
 };
 
-class HarnessTopBar : public TopBar
-{
-public:
-    void RefreshAll(bool animated) override { refreshes.push_back(animated); }
-
-    std::vector<bool> refreshes;
-};
-
 void recordProfile(std::string name, std::vector<std::int32_t> args = {})
 {
     support::profileCalls().push_back({std::move(name), std::move(args), nullptr, nullptr});
@@ -205,37 +200,18 @@ MainMenuScene* createMainMenuScene()
 
 TopBar* addTopBar(KVScene* scene)
 {
-    const KVSceneHooks saved = KVScene::GetHooks();
-    KVSceneHooks hooks = saved;
-    HarnessTopBar* bar = nullptr;
-    hooks.createTopBar = [&bar](KVScene*, VillageDefinition*, int) -> engine::Node* {
-        bar = new HarnessTopBar();
-        ENGINE_ASSERT(bar->init());
-        bar->autorelease();
-        return bar;
-    };
-    hooks.prepareTopBarTooltips = nullptr;
-    KVScene::SetHooks(hooks);
+    engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
+    const std::string bundle = files->getBundlePath();
+    files->setBundlePath(KV2_SOURCE_DIR "/Resources");
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
+    files->setBundlePath(bundle);
     scene->CreateTopBar(0, nullptr);
-    KVScene::SetHooks(saved);
-    return bar;
-}
-
-const std::vector<bool>& topBarRefreshes(const TopBar* topBar)
-{
-    return static_cast<const HarnessTopBar*>(topBar)->refreshes;
+    return scene->GetTopBar();
 }
 
 engine::Node* addBottomBar(KVScene* scene)
 {
-    const KVSceneHooks saved = KVScene::GetHooks();
-    KVSceneHooks hooks = saved;
-    hooks.createBottomMenuBar = [](KVScene*, VillageDefinition*, LandDefinition*, int) -> engine::Node* {
-        return engine::Node::create();
-    };
-    KVScene::SetHooks(hooks);
-    scene->CreateBottomMenuBar(0, nullptr, nullptr);
-    KVScene::SetHooks(saved);
+    scene->CreateBottomMenuBar(2, nullptr, nullptr);
     return scene->GetBottomMenuBar();
 }
 

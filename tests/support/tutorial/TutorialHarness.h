@@ -87,7 +87,6 @@ MainMenuScene* createMainMenuScene();
 // A top bar that records its refreshes (the `animated` argument of each), made by the scene
 // as its top bar.
 TopBar* addTopBar(KVScene* scene);
-const std::vector<bool>& topBarRefreshes(const TopBar* topBar);
 // A plain node made by the scene as its bottom bar.
 engine::Node* addBottomBar(KVScene* scene);
 

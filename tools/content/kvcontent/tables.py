@@ -809,6 +809,10 @@ def check_all(root, required, fault, frames=None):
     villages = check_villages(root, keys, fault)
     check_endless_presets(root, villages, fault)
     check_village_entity_limits(root, villages, fault)
+    quest_sets = check_royal_quests(root, fault)
+    caravan_tiers = check_challenges(root, keys, frames, quest_sets, fault)
+    check_achievements(root, keys, frames, fault)
+    check_caravans(root, caravan_tiers, fault)
     check_blacklists(root, fault)
     tools = tool_ids(root)
     check_levels(root, fault)
@@ -1187,3 +1191,79 @@ def check_village_entity_limits(root, villages, fault):
                 fault(path, f"row {number} column {column}: count '{count}' is not a number")
             elif int(count) != 0 and column - 2 not in villages:
                 fault(path, f"row {number}: village {column - 2} does not exist")
+
+
+# Goal tables: royal quests, challenges, achievements and caravans.
+
+CHALLENGE_ICON_FRAMES = (
+    "puzzle_group_0.png", "menu_ico_market_01.png", "menu_ico_tools_01.png", "menu_ico_buildings_01.png",
+    "exp_bar_star.png", "icon_farm.png", "icon_mine.png", "icon_sea.png", "gui_influence.png", "portal_gui.png",
+    "icon_settlement.png", "booster_gui.png", "icon_port.png", "sea_puzzle_pirate_01.png",
+)
+ROYAL_CATEGORY = "4"
+CARAVAN_CATEGORY = "3"
+
+
+def check_royal_quests(root, fault):
+    """Returns the quest set ids."""
+    path = "Config/social_quests.csv"
+    sets = set()
+    integers = [c for c in range(23) if c != 7]
+    for number, fields in full_rows(root, path, 23, fault, integers=integers, integer_lists=(7,)):
+        if len(fields[7].split(";")) > 2:
+            fault(path, f"row {number}: the farm grid '{fields[7]}' holds more than two numbers")
+        if fields[1] in sets:
+            fault(path, f"row {number}: quest set {fields[1]} is used by an earlier quest")
+        sets.add(fields[1])
+    return sets
+
+
+def check_challenges(root, text_keys, frames, quest_sets, fault):
+    """Returns the tiers of the caravan challenges."""
+    path = "Config/challenges.csv"
+    if read_bytes(root, path) is None:
+        return set()
+    for name in CHALLENGE_ICON_FRAMES:
+        check_frame(path, "challenge icon", name, frames, fault)
+    caravan_tiers = set()
+    ids = set()
+    integers = [c for c in range(16) if c not in (4, 13)]
+    for number, fields in full_rows(root, path, 16, fault, integers=integers, integer_lists=(13,)):
+        where = f"row {number}"
+        if fields[0] in ids:
+            fault(path, f"{where}: challenge id {fields[0]} repeats")
+        ids.add(fields[0])
+        if fields[3] == "21":
+            fault(path, f"{where}: type 21 is refused by the game")
+        check_text_key(path, where, fields[4], text_keys, fault)
+        if fields[1] == ROYAL_CATEGORY and fields[2] not in quest_sets:
+            fault(path, f"{where}: royal challenge tier {fields[2]} is no quest set")
+        if fields[1] == CARAVAN_CATEGORY:
+            caravan_tiers.add(fields[2])
+    return caravan_tiers
+
+
+def check_achievements(root, text_keys, frames, fault):
+    path = "Config/achievements_def.csv"
+    for number, fields in full_rows(root, path, 15, fault, integers=(0, 3, 4, 5, 6, 9, 10, 14)):
+        where = f"row {number}"
+        triple = fields[7].split(";")
+        if len(triple) != 3 or not all(INTEGER.match(t) for t in triple):
+            fault(path, f"{where}: '{fields[7]}' is not a triple of three numbers")
+        tier = int(fields[3])
+        if not 1 <= tier <= 6:
+            fault(path, f"{where}: trophy tier {tier} is not 1 to 6")
+        else:
+            check_frame(path, where, f"achiev_trophy_{tier:02d}.png", frames, fault)
+        if not 1000 <= int(fields[4]) <= 1064:
+            fault(path, f"{where}: group {fields[4]} is no counter key")
+        check_text_key(path, where, fields[1], text_keys, fault)
+        check_text_key(path, where, fields[2], text_keys, fault)
+
+
+def check_caravans(root, caravan_tiers, fault):
+    path = "Config/caravan.csv"
+    integers = [c for c in range(25) if c not in (3, 22, 23)]
+    for number, fields in full_rows(root, path, 25, fault, integers=integers, integer_lists=(3,)):
+        if fields[20] not in caravan_tiers:
+            fault(path, f"row {number}: challenge tier {fields[20]} has no caravan challenges")

@@ -1,0 +1,51 @@
+#include "Config/Config.h"
+
+#include "Config/ConfigTableReader.h"
+#include "Progress/AchievementDefinition.h"
+#include "Progress/AchievementManager.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kSkippedGroup = 1054;
+
+} // namespace
+
+void Config::LoadAchievementDefinitions()
+{
+    AchievementManager* manager = AchievementManager::GetInstance();
+    ConfigTableReader table("Config/achievements_def.csv");
+    // Values carried from row to row; a row only overwrites the columns it holds.
+    AchievementDefinition carried;
+    int disabled = 0;
+    while (table.NextRow())
+    {
+        const std::size_t count = table.GetFieldCount();
+        if (count > 0) carried.miId = table.GetLenientInt(0);
+        if (count > 1) carried.msNameKey = table.GetText(1);
+        if (count > 2) carried.msDescriptionKey = table.GetText(2);
+        if (count > 3) carried.miTrophyTier = table.GetLenientInt(3);
+        if (count > 4) carried.miGroupId = table.GetLenientInt(4);
+        if (count > 5) carried.miTargetValue = table.GetLenientInt(5);
+        if (count > 6) carried.miColumn6Value = table.GetLenientInt(6);
+        if (count > 7)
+        {
+            const std::vector<std::string> items = SplitTokens(table.GetText(7), ";", false);
+            if (items.size() == 3)
+                for (std::size_t i = 0; i < 3; ++i)
+                    carried.maiTriple[i] = table.ToStrictInt(7, items[i]);
+        }
+        if (count > 8 && table.GetText(8) != "-1")
+            carried.msThirdText = table.GetText(8);
+        if (count > 9) carried.miColumn9Value = table.GetLenientInt(9);
+        if (count > 10) carried.mbFlag = table.GetLenientInt(10) != 0;
+        if (count > 14) disabled = table.GetStrictInt(14);
+        if (carried.miGroupId == kSkippedGroup || disabled != 0 || manager == nullptr)
+            continue;
+        manager->AddAchievement(new AchievementDefinition(carried));
+    }
+    if (manager != nullptr)
+        manager->BuildGroups();
+}

@@ -1,0 +1,6 @@
+#include "Config/RoyalQuestDefinition.h"
+
+#include "Board/GameRuleset.h"
+
+RoyalQuestDefinition::RoyalQuestDefinition() = default;
+RoyalQuestDefinition::~RoyalQuestDefinition() = default;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Online/ServerQuestData.h"
+
+#include <cstdint>
+#include <string>
+
+// The royal-quest manager's copy of one server quest, kept under a user id.
+class RoyalQuestServerEntry
+{
+public:
+    RoyalQuestServerEntry(const std::string& key, const ServerQuestData& quest) : msKey(key), mQuest(quest) {}
+
+    // Only the participants whose user id is the key.
+    void AddParticipantProgress(std::int32_t amount)
+    {
+        for (ServerQuestData::Participant& participant : mQuest.Participants)
+            if (participant.UserID == msKey)
+                participant.QuestProgress += amount;
+    }
+
+    std::string msKey;
+    bool mbFlag = false;
+    ServerQuestData mQuest;
+};
