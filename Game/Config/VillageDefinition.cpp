@@ -17,6 +17,7 @@
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Kingdom/DisplayDialogData.h"
 #include "Progress/Profile.h"
 #include "UI/TopBar.h"
 #include "Progress/CloudSaveManager.h"
@@ -784,8 +785,9 @@ void VillageDefinition::PickEndlessPreset(int tier)
     installPreset(*pick);
     mvUsedEndlessPresets.push_back(pick->miId);
     const EndlessTierInfo& info = mpEndlessPreset->mTierInfo;
-    if (config != nullptr && config->GetDialogDefinition(info.miDialogId) != nullptr)
-        post("MRWEventDisplayDialog", kMRWEventDisplayingDialogNotification, new MRWEventData<int>(info.miDialogId));
+    if (DialogDefinition* dialog = config != nullptr ? config->GetDialogDefinition(info.miDialogId) : nullptr)
+        post("MRWEventDisplayDialog", kMRWEventDisplayingDialogNotification,
+             new DisplayDialogData(dialog, -1, nullptr, nullptr));
     post("MRWEventEnableEndlessChallengeTier", kMRWEventEnableEndlessChallengeTier,
          new ActionIntIntData(miId, info.miTier));
     post("MRWeventRefreshStoryChallenges ", kMRWEventRefreshStoryChallenges);
@@ -1082,6 +1084,16 @@ bool readNumber(const Json& object, const char* key, double& out)
     return true;
 }
 
+// A number whose truncation an int can hold; others count as mistyped.
+bool readTruncatedInt(const Json& object, const char* key, int& out)
+{
+    double value = 0.0;
+    if (!readNumber(object, key, value) || !(value > -2147483649.0 && value < 2147483648.0))
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
 const Json* readArray(const Json& object, const char* key)
 {
     const auto member = object.FindMember(key);
@@ -1337,15 +1349,16 @@ SaveLoadOperationStatus VillageDefinition::Load()
     if (const Json* drops = readArray(root, "BonusDrops"))
         for (const Json& item : drops->GetArray())
         {
-            double type = 0, count = 0, parameter = 0, x = 0, y = 0;
-            if (!item.IsObject() || !readNumber(item, "DropType", type) || !readNumber(item, "Count", count) ||
-                !readNumber(item, "AdditionalParameter", parameter) || !readNumber(item, "PosX", x) ||
+            int type = 0, count = 0, parameter = 0;
+            double x = 0, y = 0;
+            if (!item.IsObject() || !readTruncatedInt(item, "DropType", type) || !readTruncatedInt(item, "Count", count) ||
+                !readTruncatedInt(item, "AdditionalParameter", parameter) || !readNumber(item, "PosX", x) ||
                 !readNumber(item, "PosY", y))
                 continue;
             auto* drop = new BonusDropInfo;
-            drop->miDropType = static_cast<int>(type);
-            drop->miCount = static_cast<int>(count);
-            drop->miParameter = static_cast<int>(parameter);
+            drop->miDropType = type;
+            drop->miCount = count;
+            drop->miParameter = parameter;
             drop->mfX = static_cast<float>(x);
             drop->mfY = static_cast<float>(y);
             AddBonusDrop(drop);
@@ -1385,6 +1398,9 @@ SaveLoadOperationStatus VillageDefinition::Load()
             EntityDefinition* entity = config != nullptr ? config->GetEntityDefinition(item.GetInt()) : nullptr;
             if (entity == nullptr)
                 continue;
+            for (const EntityEffect& effect : entity->mvEffects)
+                if (effect.miKind >= 76 && effect.miKind <= 78)
+                    mvBuildingBonuses.push_back({effect.miKind, effect.mfParameter1, effect.mfParameter2});
             for (const EntityEffect& effect : entity->mvEffects)
                 runConductorAction(effect.miKind, effect.mfParameter1, effect.mfParameter2);
             UnlockDependentEntities(entity, false);

@@ -59,6 +59,15 @@ struct QueuedBonusDrop
     bool mbFromTimeManager = false;
 };
 
+// An effect of a built entity that the village scene applies to the village's paths, streams
+// and trails (kinds 76, 77 and 78).
+struct BuildingBonus
+{
+    std::int32_t miKind = 0;
+    float mfFirst = 0.0f;
+    float mfSecond = 0.0f;
+};
+
 class VillageDefinition;
 
 // What the village asks of the profile, the challenge and achievement managers, the action
@@ -172,6 +181,7 @@ public:
     EntityOverride* GetEntityOverride(int entityId) const;
     void AddToBuildingsHistory(int entityId) { mvBuildingsHistory.push_back(entityId); }
     const std::vector<std::int32_t>& GetBuildingsHistory() const { return mvBuildingsHistory; }
+    const std::vector<BuildingBonus>& GetBuildingBonuses() const { return mvBuildingBonuses; }
 
     // Bonus drops: the village owns the records once added.
     const std::vector<BonusDropInfo*>& GetBonusDrops() const { return mvBonusDrops; }
@@ -259,6 +269,7 @@ private:
     std::vector<VillageAction> mvStartActions;
     std::vector<VillageAction> mvLandActions;
     std::vector<std::int32_t> mvBuildingsHistory;
+    std::vector<BuildingBonus> mvBuildingBonuses;
     std::vector<std::int32_t> mvPlaylist;
     int miFarmVisits = 0;
     int miMineVisits = 0;

@@ -10,15 +10,18 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/ActionIntIntData.h"
 #include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Kingdom/DisplayDialogData.h"
 #include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
 
 #include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"
 #include "support/BareSave.h"
+#include "support/TempDir.h"
 
 #include <rapidjson/document.h>
 
@@ -26,6 +29,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -61,6 +65,23 @@ std::string presetRow(int id, int village, bool first, int tier, int dialog)
     return row;
 }
 
+// What jq prints for `filter` over `json`, without the final new line.
+std::string jq(const std::string& filter, const std::string& json)
+{
+    testsupport::TempDir directory;
+    const std::string input = directory.write("entry.json", json);
+    std::FILE* pipe = popen(("jq -c '" + filter + "' " + input).c_str(), "r");
+    std::string output;
+    char buffer[512];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    if (pipe != nullptr)
+        pclose(pipe);
+    if (!output.empty() && output.back() == '\n')
+        output.pop_back();
+    return output;
+}
+
 bool shown(const std::string& message, const std::string& title)
 {
     for (const engine::MessageBoxRecord& box : engine::getShownMessageBoxes())
@@ -78,16 +99,19 @@ protected:
         mSave = std::make_unique<testsupport::BareSave>(mBundle.path());
         Profile::Create();
         profile = Profile::GetInstance();
-        std::vector<std::string> entities = {"101,0,1,a,g,0,5", "102,0,1,b,g,0,5", "201,0,2,w,g,0,2"};
-        config = load({}, {{"Config/entities.csv", csv("id,mode,type", entities)},
+        std::vector<std::string> entities = {"101,0,1,a,g,0,5", "102,0,1,b,g,0,5", "103,0,1,c,g,0,5",
+                                             "201,0,2,w,g,0,2"};
+        config = load({puzzleRow(3, 1, {{33, "36;5;0;13;101;2"}}), puzzleRow(9, 2), puzzleRow(10, 2)},
+                      {{"Config/entities.csv", csv("id,mode,type", entities)},
                            {"Config/resource_def.csv", csv("id,category,name", {"5,0,r5", "7,0,r7", "99,0,r99"})},
-                           {"Config/villages_def.csv", csv("id,a,b", {"101,x,y,5", "102,x,y,5"})},
+                           {"Config/villages_def.csv", csv("id,a,b", {"101,x,y,5", "102,x,y,5", "103,x,y,5"})},
+                           {"Config/dialogs.csv", csv("header", {"7,2116,1,dlg_7_a,bld_well.png,0.5,1,0"})},
                            {"Config/village.csv", csv("id", {"1,1,v1", "2,1,v2", "4,1,v4", "5,1,v5", "12,1,v12"})},
                            {"Config/boosters.csv", csv("id,tools,a,b,w,v", {"1,301;1,0,0,1,1;2", "2,301;1,0,0,1,2",
                                                                             "3,301;1,0,0,1,4"})},
                            {"Config/finished_villages.csv",
                             csv("id", {presetRow(11, 1, false, 1, -1), presetRow(12, 1, true, 2, -1),
-                                       presetRow(13, 1, false, 3, -1), presetRow(14, 1, false, 0, -1),
+                                       presetRow(13, 1, false, 3, 7), presetRow(14, 1, false, 0, -1),
                                        presetRow(41, 4, true, 1, -1)})}});
         const int types[] = {kMRWEventDisableChallengesOnVillageDone, kMRWEventEnableEndlessChallengeTier,
                              kMRWEventRefreshStoryChallenges, kMRWEventDisableUnlockPuzzleChallenge,
@@ -128,10 +152,16 @@ protected:
     std::vector<std::string> names;
     std::vector<std::string> calls;
     std::vector<std::pair<int, int>> tiers;
+    std::vector<int> ints;
+    std::vector<const DialogDefinition*> dialogs;
     MRWEventListenerFunctional listener{[this](MRWEventListenerFunctional*, const MRWEvent& event) {
         names.push_back(event.GetName());
         if (const auto* data = dynamic_cast<const ActionIntIntData*>(event.GetData()))
             tiers.emplace_back(data->miFirst, data->miSecond);
+        if (const auto* data = dynamic_cast<const MRWEventData<int>*>(event.GetData()))
+            ints.push_back(data->GetValue());
+        if (const auto* data = dynamic_cast<const DisplayDialogData*>(event.GetData()))
+            dialogs.push_back(data->mpDialogDefinition);
         return false;
     }};
 };
@@ -156,6 +186,10 @@ TEST_F(VillageLifecycleTest, StateChangesFollowTheirRules)
     EXPECT_EQ(calls, std::vector<std::string>({"finish 4"}));
 
     VillageDefinition* v2 = config->GetVillageDefinition(2);
+    v2->GetGameRuleset()->mbExperienceEnabled = false;
+    v2->SetVillageState(1);
+    EXPECT_TRUE(v2->GetGameRuleset()->mbExperienceEnabled);
+    EXPECT_EQ(profile->GetVillageStatus(2), 1);
     v2->SetVillageState(2);
     v2->SetVillageState(2);
     EXPECT_EQ(names, std::vector<std::string>({"DisableChallengesOnVillageDone"}));
@@ -196,8 +230,16 @@ TEST_F(VillageLifecycleTest, EndlessPresetsArePickedWithoutRepeats)
     v1->PickEndlessPreset(-1); // all used: starts over
     EXPECT_EQ(v1->mvUsedEndlessPresets.size(), 1u);
 
+    // Tier 3 names dialog 7, which the dialog table holds.
+    names.clear();
+    dialogs.clear();
     v1->PickEndlessPreset(3);
     EXPECT_EQ(v1->GetCurrentEndlessPreset()->miId, 13);
+    EXPECT_EQ(names, std::vector<std::string>({"MRWEventDisplayDialog", "MRWEventEnableEndlessChallengeTier",
+                                                "MRWeventRefreshStoryChallenges "}));
+    EXPECT_EQ(dialogs, std::vector<const DialogDefinition*>({config->GetDialogDefinition(7)}));
+    EXPECT_EQ(v1->GetGameRuleset()->mpMineParams, &v1->GetCurrentEndlessPreset()->mMine);
+    EXPECT_EQ(v1->GetGameRuleset()->mpSeaParams, &v1->GetCurrentEndlessPreset()->mSea);
     engine::clearShownMessageBoxes();
     v1->PickEndlessPreset(9);
     EXPECT_TRUE(shown("Couldn't pick an endless preset for current village - 1", "Oooops"));
@@ -351,10 +393,14 @@ TEST_F(VillageLifecycleTest, RunsAndCounters)
     EXPECT_EQ(calls, std::vector<std::string>({"run 13 101 1", "run 29 0 0", "hook 1"}));
     EXPECT_TRUE(v1->mbRulesPrepared);
 
-    profile->UnlockedPuzzles = {3, 9};
+    profile->UnlockedPuzzles = {3, 9, 404};
     names.clear();
+    ints.clear();
+    calls.clear();
     v1->RunUnlockedPuzzleActions();
-    EXPECT_EQ(names, std::vector<std::string>({"DisableUnlockPuzzleChallenge", "DisableUnlockPuzzleChallenge"}));
+    EXPECT_EQ(calls, std::vector<std::string>({"run 36 5 0", "run 13 101 2"}));
+    EXPECT_EQ(names, std::vector<std::string>(3, "DisableUnlockPuzzleChallenge"));
+    EXPECT_EQ(ints, std::vector<int>({3, 9, 404}));
 
     std::vector<std::string> counters;
     VillageDefinition::sServices.completedChallengeCount = [](int type) { return type == 1 ? 4 : 6; };
@@ -364,13 +410,23 @@ TEST_F(VillageLifecycleTest, RunsAndCounters)
     VillageDefinition::sServices.resetAchievementCounters = [&counters](int key, int count, bool) {
         counters.push_back("reset " + std::to_string(key) + " " + std::to_string(count));
     };
+    VillageDefinition::sServices.evaluateAchievements = [&counters] { counters.push_back("evaluate"); };
     v1->SetCollectibleQuantity(8, 2);
     FarmParameters* farm = v1->GetGameRuleset()->mpFarmParams;
     ASSERT_NE(farm, nullptr);
     farm->miValue2 = 1, farm->miValue3 = 2, farm->miValue4 = 3, farm->miValue5 = 4;
     v1->ReportAchievementCounters();
     EXPECT_EQ(counters, std::vector<std::string>({"1004=4@-2147483648", "1003=6@-2147483648", "reset 1017 2",
-                                                   "1017=2@8", "1033=10@-2147483648"}));
+                                                   "1017=2@8", "1033=10@-2147483648", "evaluate"}));
+
+    // Start actions go to the conductor in table order, parameters as they stand.
+    VillageValues values;
+    values.miId = 30;
+    values.mvStartActions = {{5, 1.5f, -2.0f}, {7, 0.0f, 3.0f}};
+    VillageDefinition fresh(values);
+    calls.clear();
+    fresh.RunStartActions();
+    EXPECT_EQ(calls, std::vector<std::string>({"run 5 1 -2", "run 7 0 3"}));
 }
 
 TEST_F(VillageLifecycleTest, SaveEntryLayout)
@@ -382,27 +438,28 @@ TEST_F(VillageLifecycleTest, SaveEntryLayout)
     saveManager();
     EXPECT_EQ(v12->Save(), SaveLoadOperationStatus::Success);
     EXPECT_TRUE(v12->mbSaved);
-    const std::string text = CloudSaveManager::GetInstance()->readSave("VillageDefs/villageDefSave12.mrw");
-    EXPECT_NE(text.find("\n    \"VillageDefinition\": {\n        \"ID\": 12,"), std::string::npos);
-    rapidjson::Document document;
-    document.Parse(text.c_str());
-    ASSERT_FALSE(document.HasParseError());
-    const rapidjson::Value& root = document["VillageDefinition"];
-    std::vector<std::string> keys;
-    for (const auto& member : root.GetObject())
-        keys.push_back(member.name.GetString());
-    EXPECT_EQ(keys, std::vector<std::string>({"ID", "ActivePuzzles", "Resources", "VillageRenamed", "MineVisits",
-                                              "FarmVisits", "SeaVisits", "IAPBought", "ShipLevel", "Collectibles",
-                                              "Entities", "EntitiesMarkedAsNew", "meVillageState", "BonusDrops",
-                                              "QueuedBonusDrops", "BuildingsHistory", "StoryChallenges",
-                                              "CurrentEndlessPresetID", "UsedEndlessPresetIDs", "FirstTimeEndless",
-                                              "RolledToolsBoosterID"}));
-    EXPECT_EQ(root["Resources"].Size(), 1u);
-    EXPECT_EQ(root["Resources"][0]["ResID"].GetInt(), 5);
-    EXPECT_EQ(root["Resources"][0]["Quantity"].GetInt(), 3);
-    EXPECT_TRUE(root["Resources"][0].HasMember("mfRealCurrentSellValue"));
-    EXPECT_TRUE(root["BonusDrops"].IsArray() && root["BonusDrops"].Empty());
-    EXPECT_EQ(root["CurrentEndlessPresetID"].GetInt(), -1);
+    std::string text = CloudSaveManager::GetInstance()->readSave("VillageDefs/villageDefSave12.mrw");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\0');
+    text.pop_back();
+    EXPECT_EQ(text.rfind("{\n    \"VillageDefinition\": {\n        \"ID\": 12,\n", 0), 0u);
+
+    EXPECT_EQ(jq(".VillageDefinition | keys_unsorted", text),
+              R"(["ID","ActivePuzzles","Resources","VillageRenamed","MineVisits","FarmVisits","SeaVisits",)"
+              R"("IAPBought","ShipLevel","Collectibles","Entities","EntitiesMarkedAsNew","meVillageState",)"
+              R"("BonusDrops","QueuedBonusDrops","BuildingsHistory","StoryChallenges","CurrentEndlessPresetID",)"
+              R"("UsedEndlessPresetIDs","FirstTimeEndless","RolledToolsBoosterID"])");
+    EXPECT_EQ(jq("keys_unsorted", text), R"(["VillageDefinition"])");
+    EXPECT_EQ(jq(".VillageDefinition.Resources | map(keys_unsorted)", text),
+              R"([["ResID","Quantity","miCurrentSellValue","mfRealCurrentSellValue"]])");
+    EXPECT_EQ(jq(".VillageDefinition | [.ID, .Resources[0].ResID, .Resources[0].Quantity, .BonusDrops, "
+                 ".CurrentEndlessPresetID, .meVillageState, .StoryChallenges]",
+                 text),
+              "[12,5,3,[],-1,1,[1]]");
+    EXPECT_EQ(jq(".VillageDefinition | [.VillageRenamed, .IAPBought, .FirstTimeEndless, .ShipLevel, "
+                 ".RolledToolsBoosterID] | map(type)",
+                 text),
+              R"(["boolean","boolean","boolean","number","number"])");
 }
 
 TEST_F(VillageLifecycleTest, SaveAndLoadRoundTrip)
