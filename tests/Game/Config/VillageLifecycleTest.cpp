@@ -6,6 +6,7 @@
 #include "Config/EndlessPresetDefinition.h"
 #include "Config/EntityDefinition.h"
 #include "Config/EntityOverride.h"
+#include "Config/PuzzleGroup.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/ActionIntIntData.h"
@@ -480,6 +481,11 @@ TEST_F(VillageLifecycleTest, SaveAndLoadRoundTrip)
     v1->mvQueuedBonusDrops.push_back({config->GetEntityDefinition(102), 4.0f, 5.0f, true});
     v1->AddToBuildingsHistory(101);
     v1->miRolledToolsBoosterId = 1;
+    ASSERT_TRUE(v1->UnlockEntity(config->GetEntityDefinition(103)));
+    config->GetEntityDefinition(103)->mbUnlocked = true;
+    config->GetPuzzleGroup(2)->SetActivePuzzle(10);
+    v1->CollectPuzzleGroups();
+    ASSERT_EQ(v1->GetActivePuzzles(), std::vector<int>({10}));
     std::string challenges;
     VillageDefinition::sServices.writeChallenges = [] { return std::string(R"({"CompletedChallenges":{"a":1}})"); };
     VillageDefinition::sServices.readChallenges = [&challenges](const std::string& text) { challenges = text; };
@@ -493,9 +499,26 @@ TEST_F(VillageLifecycleTest, SaveAndLoadRoundTrip)
     config->LoadStaticConfigs();
     config->LoadDynamicConfigs();
     VillageDefinition* loaded = config->GetVillageDefinition(1);
+    // The history building's effects: a path bonus and an unlock action; it unlocks 102.
+    EntityDefinition* built = config->GetEntityDefinition(101);
+    built->AddEffect({76, 2.0f}, 1.0f);
+    built->AddEffect({13, 101.0f}, 1.0f);
+    built->mvUnlockedEntities = {102};
+    config->GetPuzzleGroup(2)->SetActivePuzzle(9);
     saveManager();
     calls.clear();
     EXPECT_EQ(loaded->Load(), SaveLoadOperationStatus::Success);
+    EXPECT_TRUE(config->GetEntityDefinition(103)->mbUnlocked);
+    EXPECT_FALSE(config->GetEntityDefinition(102)->mbUnlocked);
+    EXPECT_EQ(loaded->GetActivePuzzles(), std::vector<int>({10}));
+    EXPECT_EQ(config->GetPuzzleGroup(2)->GetActivePuzzleId(), 10);
+    ASSERT_EQ(loaded->GetBuildingBonuses().size(), 1u);
+    EXPECT_EQ(loaded->GetBuildingBonuses()[0].miKind, 76);
+    EXPECT_EQ(loaded->GetBuildingBonuses()[0].mfFirst, 2.0f);
+    EXPECT_EQ(loaded->GetBuildingBonuses()[0].mfSecond, 1.0f);
+    EXPECT_EQ(loaded->GetUnlockedEntities(), std::vector<int>({102}));
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
+              std::vector<std::string>({"run 76 2 1", "run 13 101 1"}));
     EXPECT_EQ(loaded->meVillageState, 4);
     EXPECT_EQ(loaded->GetGameRuleset()->miKind, 2);
     ASSERT_NE(loaded->GetCurrentEndlessPreset(), nullptr);
@@ -529,14 +552,29 @@ TEST_F(VillageLifecycleTest, LoadOfMissingDamagedAndOddEntries)
 {
     VillageDefinition* v1 = config->GetVillageDefinition(1);
     CloudSaveManager* saves = saveManager();
+    VillageValues values;
+    values.miId = 30;
+    values.mvStartActions = {{5, 1.0f, 2.0f}};
+    VillageDefinition fresh(values);
     calls.clear();
-    EXPECT_EQ(v1->Load(), SaveLoadOperationStatus::FileNotFound);
+    EXPECT_EQ(fresh.Load(), SaveLoadOperationStatus::FileNotFound);
     EXPECT_EQ(names, std::vector<std::string>({"activate given challenge manager"}));
+    EXPECT_EQ(ints, std::vector<int>({0}));
+    EXPECT_EQ(calls, std::vector<std::string>({"run 5 1 2"}));
 
+    // A damaged entry changes nothing.
+    v1->SetResources({{5, 3}});
+    v1->AddBoardVisit(1, 2);
+    calls.clear();
+    names.clear();
     const std::string entry = VillageDefinition::SaveEntryName(1);
-    saves->writeSave(entry, "{\"VillageDefinition\": {", -1);
+    saves->writeSave(entry, "{\"VillageDefinition\": {\"meVillageState\": 2, \"FarmVisits\": 9", -1);
     EXPECT_EQ(v1->Load(), SaveLoadOperationStatus::Failure);
     EXPECT_TRUE(shown("Error while loading save - JSON Parse Error\nCorrupted file?", "Oops!"));
+    EXPECT_EQ(v1->meVillageState, 0);
+    EXPECT_EQ(v1->GetBoardVisits(1), 2);
+    EXPECT_EQ(v1->GetResourceQuantity(5), 3);
+    EXPECT_TRUE(calls.empty() && names.empty());
     // Deep nesting is parsed without recursion.
     saves->writeSave(entry, (std::string(100000, '[') + "}").c_str(), -1);
     EXPECT_EQ(v1->Load(), SaveLoadOperationStatus::Failure);
@@ -556,7 +594,13 @@ TEST_F(VillageLifecycleTest, LoadOfMissingDamagedAndOddEntries)
         VillageDefinition* v = config->GetVillageDefinition(1);
         const std::string text = std::string("{\"VillageDefinition\": {\"meVillageState\": 5, \"VillageRenamed\": 1, "
                                              "\"MineVisits\": 4294967296, \"RolledToolsBoosterID\": -1, "
-                                             "\"BonusDrops\": [{\"DropType\": 1, \"Count\": 1, \"PosX\": 0}], "
+                                             "\"BonusDrops\": [{\"DropType\": 1, \"Count\": 1, \"PosX\": 0}, "
+                                             "{\"DropType\": 1, \"Count\": 1e12, \"AdditionalParameter\": 0, "
+                                             "\"PosX\": 0, \"PosY\": 0}, {\"DropType\": 2.9, \"Count\": 3, "
+                                             "\"AdditionalParameter\": -1, \"PosX\": 0.5, \"PosY\": 1}], "
+                                             "\"QueuedBonusDrops\": [{\"Entity\": 102, \"PositionX\": 1}, "
+                                             "{\"Entity\": 102, \"PositionX\": 1, \"PositionY\": 2, "
+                                             "\"FromTimeManager\": false}], "
                                              "\"Entities\": [{\"EntID\": 101}, {\"EntID\": 101, \"Quantity\": 2}], "
                                              "\"CurrentEndlessPresetID\": ") +
                                  c.preset + "}}";
@@ -569,7 +613,9 @@ TEST_F(VillageLifecycleTest, LoadOfMissingDamagedAndOddEntries)
         EXPECT_TRUE(shown("Village is neither active nor finished!", "Los blendos"));
         EXPECT_FALSE(v->mbOwnName);
         EXPECT_EQ(v->GetBoardVisits(2), 0);
-        EXPECT_TRUE(v->GetBonusDrops().empty());
+        ASSERT_EQ(v->GetBonusDrops().size(), 1u);
+        EXPECT_EQ(v->GetBonusDrops()[0]->miDropType, 2);
+        EXPECT_EQ(v->mvQueuedBonusDrops.size(), 1u);
         EXPECT_EQ(v->GetEntityCount(101), 2);
         EXPECT_EQ(v->miRolledToolsBoosterId, 1); // rolled anew: the only booster of village 1
     }
