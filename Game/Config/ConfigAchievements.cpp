@@ -9,6 +9,7 @@
 
 namespace {
 
+// Royal quests finished: nothing is to count them.
 constexpr int kSkippedGroup = 1054;
 
 } // namespace
@@ -27,9 +28,9 @@ void Config::LoadAchievementDefinitions()
         if (count > 1) carried.msNameKey = table.GetText(1);
         if (count > 2) carried.msDescriptionKey = table.GetText(2);
         if (count > 3) carried.miTrophyTier = table.GetLenientInt(3);
-        if (count > 4) carried.miGroupId = table.GetLenientInt(4);
+        if (count > 4) carried.miCounterKey = table.GetLenientInt(4);
         if (count > 5) carried.miTargetValue = table.GetLenientInt(5);
-        if (count > 6) carried.miColumn6Value = table.GetLenientInt(6);
+        if (count > 6) carried.miSubType = table.GetLenientInt(6);
         if (count > 7)
         {
             const std::vector<std::string> items = SplitTokens(table.GetText(7), ";", false);
@@ -38,14 +39,16 @@ void Config::LoadAchievementDefinitions()
                     carried.maiTriple[i] = table.ToStrictInt(7, items[i]);
         }
         if (count > 8 && table.GetText(8) != "-1")
-            carried.msThirdText = table.GetText(8);
-        if (count > 9) carried.miColumn9Value = table.GetLenientInt(9);
-        if (count > 10) carried.mbFlag = table.GetLenientInt(10) != 0;
+            carried.msServiceId = table.GetText(8);
+        if (count > 9) carried.miGroup = table.GetLenientInt(9);
+        // A group reset reaches a finished definition only when this flag and keep-counting are
+        // both set, and only badges keep counting: the flag marks the badges.
+        if (count > 10) carried.mbBadge = table.GetLenientInt(10) != 0;
         if (count > 14) disabled = table.GetStrictInt(14);
-        if (carried.miGroupId == kSkippedGroup || disabled != 0 || manager == nullptr)
+        if (carried.miCounterKey == kSkippedGroup || disabled != 0 || manager == nullptr)
             continue;
         manager->AddAchievement(new AchievementDefinition(carried));
     }
     if (manager != nullptr)
-        manager->BuildGroups();
+        manager->BuildIndexes();
 }

@@ -4,31 +4,37 @@
 #include <cstdint>
 #include <string>
 
-// One achievement or badge and its progress.
+// One achievement or badge and its progress; owned by the achievement manager once handed over.
 struct AchievementDefinition
 {
-    std::int32_t miId = 0;
-    bool mbBadge = false;
-    bool mbRewardTaken = false;
-    // Once set it stays.
-    bool mbDone = false;
-    // 1 to 6.
-    std::int32_t miCategory = 0;
-
-    // Friends' lists sort by trophy tier, then by this.
-    std::int32_t miColumn9Value = -1;
-    std::int32_t miTrophyTier = -1;
-    std::int32_t miTargetValue = 0;
-    std::int32_t miColumn6Value = 4;
-    std::int32_t miValue = 0;
-    std::int32_t miRunningTotal = 0;
-    bool mbFlag = false;
-    bool mbRuntimeFlag3 = false;
+    std::int32_t miId = -1;
     std::string msNameKey;
     std::string msDescriptionKey;
-    std::string msThirdText;
-    std::int32_t miGroupId = -1;
+    // 1 to 6: an achievement's category, a badge's tier within its group.
+    std::int32_t miTrophyTier = -1;
+    // The counter (1000 to 1064) whose updates the definition takes; the table's group column.
+    std::int32_t miCounterKey = -1;
+    std::int32_t miTargetValue = 0;
+    // Updates of another sub-type pass it by.
+    std::int32_t miSubType = 4;
     std::array<std::int32_t, 3> maiTriple{{5, 0, 0}};
+    // The platform game service's id; empty when the table has none.
+    std::string msServiceId;
+    // A badge's group; an achievement's place within its category, which friends' lists sort by
+    // after the tier.
+    std::int32_t miGroup = -1;
+    bool mbBadge = false;
+
+    // Best value reached; completion is judged on it.
+    std::int32_t miValue = 0;
+    // The counter that updates change; may fall below the value.
+    std::int32_t miRunningTotal = 0;
+    bool mbRewardTaken = false;
+    bool mbPopupShown = false;
+    // Once set it stays.
+    bool mbDone = false;
+    // The highest badge of a group goes on counting after it is finished.
+    bool mbIncreaseProgressAfterFinished = false;
 
     bool IsBadge() const { return mbBadge; }
     bool IsDone() const { return mbDone; }

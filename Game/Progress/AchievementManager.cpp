@@ -4,6 +4,8 @@
 
 #include "core/Macros.h"
 
+#include <algorithm>
+
 AchievementManager* AchievementManager::spInstance = nullptr;
 
 void AchievementManager::Create()
@@ -35,40 +37,61 @@ bool AchievementManager::AddAchievement(AchievementDefinition* definition)
     if (definition == nullptr)
         return false;
     std::unique_ptr<AchievementDefinition> owned(definition);
-    if (mmAchievements.count(definition->miId) != 0)
-        return false;
-    mvInOrder.push_back(definition);
-    mmAchievements.emplace(definition->miId, std::move(owned));
-    return true;
+    return mmAchievements.emplace(definition->miId, std::move(owned)).second;
 }
 
-void AchievementManager::BuildGroups()
+void AchievementManager::BuildIndexes()
 {
-    mmGroups.clear();
     mmCategories.clear();
-    for (AchievementDefinition* achievement : mvInOrder)
+    mmBadgeGroups.clear();
+    for (const auto& entry : mmAchievements)
     {
-        mmGroups[achievement->miGroupId].push_back(achievement);
-        mmCategories[achievement->miTrophyTier].push_back(achievement);
+        AchievementDefinition* definition = entry.second.get();
+        if (definition->IsBadge())
+            mmBadgeGroups[definition->miGroup].push_back(definition);
+        else
+            mmCategories[definition->miTrophyTier].push_back(definition);
     }
+    const auto byPlace = [](const AchievementDefinition* a, const AchievementDefinition* b) { return a->miGroup < b->miGroup; };
+    const auto byTier = [](const AchievementDefinition* a, const AchievementDefinition* b) {
+        return a->miTrophyTier < b->miTrophyTier;
+    };
+    for (auto& category : mmCategories)
+        std::stable_sort(category.second.begin(), category.second.end(), byPlace);
+    for (auto& group : mmBadgeGroups)
+        std::stable_sort(group.second.begin(), group.second.end(), byTier);
 }
 
-AchievementDefinition* AchievementManager::GetAchievement(std::int32_t id) const
+AchievementDefinition* AchievementManager::FindAchievement(std::int32_t id) const
 {
     const auto found = mmAchievements.find(id);
     return found == mmAchievements.end() ? nullptr : found->second.get();
 }
 
-std::vector<AchievementDefinition*> AchievementManager::GetGroup(std::int32_t groupId) const
+const std::vector<AchievementDefinition*>* AchievementManager::GetAchievementsOfCategory(std::int32_t category) const
 {
-    const auto found = mmGroups.find(groupId);
-    return found == mmGroups.end() ? std::vector<AchievementDefinition*>{} : found->second;
+    const auto found = mmCategories.find(category);
+    return found == mmCategories.end() ? nullptr : &found->second;
 }
 
-std::vector<AchievementDefinition*> AchievementManager::GetCategory(std::int32_t trophyTier) const
+std::vector<AchievementDefinition*> AchievementManager::GetAchievementsOfGroup(std::int32_t group) const
 {
-    const auto found = mmCategories.find(trophyTier);
-    return found == mmCategories.end() ? std::vector<AchievementDefinition*>{} : found->second;
+    const auto found = mmBadgeGroups.find(group);
+    return found == mmBadgeGroups.end() ? std::vector<AchievementDefinition*>{} : found->second;
+}
+
+int AchievementManager::GetBadgeCountOfGroup(std::int32_t group) const
+{
+    const auto found = mmBadgeGroups.find(group);
+    return found == mmBadgeGroups.end() ? 0 : static_cast<int>(found->second.size());
+}
+
+std::vector<AchievementDefinition*> AchievementManager::GetAllAchievements() const
+{
+    std::vector<AchievementDefinition*> badges;
+    for (const auto& group : mmBadgeGroups)
+        badges.insert(badges.end(), group.second.begin(), group.second.end());
+    return badges;
 }
 
 void AchievementManager::SetAchievementsToGivenScore(int key, long long value, int subType)

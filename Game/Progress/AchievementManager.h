@@ -5,15 +5,16 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <tuple>
 #include <vector>
 
-// The player's achievements. Stands in with its start-up and foreground steps only.
-// Its coming and going is recorded in the lifecycle log.
+// The player's achievements and badges: the definitions read from the table, their indexes,
+// and the start-up and foreground steps. Its coming and going is recorded in the lifecycle log.
 class AchievementManager
 {
 public:
+    using Achievements = std::map<std::int32_t, std::unique_ptr<AchievementDefinition>>;
+
     static void Create();
     static AchievementManager* GetInstance() { return spInstance; }
     // Recorded even when there is none, so the tear-down order can be read back.
@@ -28,20 +29,27 @@ public:
     // Takes the definition over; a second one of an id is not registered (and deleted).
     // Answers whether it was registered.
     bool AddAchievement(AchievementDefinition* definition);
-    // After the last achievement: the groups by group id and the categories by trophy tier.
-    void BuildGroups();
+    // After the last definition: achievements by category, each list by its place within the
+    // category, and badges by group, each list by tier. Ties keep id order.
+    void BuildIndexes();
+
+    // Every definition, achievements and badges, in id order.
+    const Achievements& GetAchievements() const { return mmAchievements; }
     // Null for an id not held.
-    AchievementDefinition* GetAchievement(std::int32_t id) const;
-    // In table order; empty for a group not held.
-    std::vector<AchievementDefinition*> GetGroup(std::int32_t groupId) const;
-    std::vector<AchievementDefinition*> GetCategory(std::int32_t trophyTier) const;
-    // Counter updates are recorded in order until the achievements themselves exist.
+    AchievementDefinition* FindAchievement(std::int32_t id) const;
+    // Null for a category without achievements.
+    const std::vector<AchievementDefinition*>* GetAchievementsOfCategory(std::int32_t category) const;
+    // A copy; empty for a group without badges.
+    std::vector<AchievementDefinition*> GetAchievementsOfGroup(std::int32_t group) const;
+    int GetBadgeCountOfGroup(std::int32_t group) const;
+    // Every badge, groups in ascending id, tiers in order.
+    std::vector<AchievementDefinition*> GetAllAchievements() const;
+
+    // Counter updates are recorded in order until the achievements act on them.
     void SetAchievementsToGivenScore(int key, long long value, int subType);
     void RecheckAll();
     void Save();
-    const std::vector<AchievementDefinition>& GetDefinitions() const { return mvDefinitions; }
 
-    std::vector<AchievementDefinition> mvDefinitions;
     std::vector<std::tuple<int, long long, int>> mvScoreUpdates; // key, value, sub-type
     int miRecheckCount = 0;
     int miSaveCount = 0;
@@ -51,8 +59,8 @@ private:
 
     static AchievementManager* spInstance;
 
-    std::unordered_map<std::int32_t, std::unique_ptr<AchievementDefinition>> mmAchievements;
-    std::vector<AchievementDefinition*> mvInOrder;
-    std::map<std::int32_t, std::vector<AchievementDefinition*>> mmGroups;
+    Achievements mmAchievements;
+    // Borrowed from mmAchievements.
     std::map<std::int32_t, std::vector<AchievementDefinition*>> mmCategories;
+    std::map<std::int32_t, std::vector<AchievementDefinition*>> mmBadgeGroups;
 };

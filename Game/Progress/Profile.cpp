@@ -1024,12 +1024,13 @@ void Profile::UpdateAchievementCounters()
     achievements->RecheckAll();
 
     int categories[7] = {0, 0, 0, 0, 0, 0, 0};
-    for (const AchievementDefinition& definition : achievements->GetDefinitions())
+    for (const auto& entry : achievements->GetAchievements())
     {
+        const AchievementDefinition& definition = *entry.second;
         if (!definition.IsDone())
             continue;
-        if (!definition.IsBadge() && definition.miCategory >= 1 && definition.miCategory <= 6)
-            ++categories[definition.miCategory];
+        if (!definition.IsBadge() && definition.miTrophyTier >= 1 && definition.miTrophyTier <= 6)
+            ++categories[definition.miTrophyTier];
         if (!definition.IsRewardTaken())
             SetAlmanacTabState(definition.IsBadge() ? 1 : 3, 2, true, true);
     }

@@ -882,5 +882,127 @@ class RewardAndShopTablesTest(unittest.TestCase):
             self.assertIn(text, found, name)
 
 
+
+class GoalTablesTest(unittest.TestCase):
+    """Royal quests, challenges, achievements and caravans."""
+
+    FRAMES = set(tables.CHALLENGE_ICON_FRAMES) | {"achiev_trophy_01.png", "achiev_trophy_06.png"}
+
+    @staticmethod
+    def row(fields, **columns):
+        fields = list(fields)
+        for column, value in columns.items():
+            fields[int(column[1:])] = value
+        return ",".join(fields)
+
+    @classmethod
+    def quest(cls, qid, quest_set, **columns):
+        fields = [str(qid), str(quest_set), "1", "2", "5", "1", "1", "7;8"] + ["0"] * 15
+        return cls.row(fields, **columns)
+
+    @classmethod
+    def challenge(cls, cid, category, tier, **columns):
+        fields = [str(cid), str(category), str(tier), "0", "ch", "-1", "10", "50", "0", "10", "-1", "0", "0", "1;2",
+                  "0", "1"]
+        return cls.row(fields, **columns)
+
+    @classmethod
+    def achievement(cls, aid, tier=1, **columns):
+        fields = [str(aid), "a_name", "a_desc", str(tier), "1000", "0", "4", "5;0;0", "kv.a", "0", "0", "0", "0", "0",
+                  "0"]
+        return cls.row(fields, **columns)
+
+    @classmethod
+    def caravan(cls, cid, tier, **columns):
+        fields = [str(cid), "1", "1", "7;8"] + ["0"] * 16 + [str(tier), "1", "x", "caravan_text", "0"]
+        return cls.row(fields, **columns)
+
+    @staticmethod
+    def rows(*lines):
+        return ("h\r\n" + "\r\n".join(lines) + "\r\n").encode()
+
+    def good(self):
+        keys = ["ch", "a_name", "a_desc"]
+        strings = "header\n" + "\n".join("\t".join([k] + ["t"] * 20) for k in keys)
+        return {
+            "Config/stringdb.csv": strings.encode(),
+            "Config/social_quests.csv": self.rows(self.quest(101, 1), self.quest(102, 2, c5="2", c7="-1")),
+            # story, royal (category 4, tier = quest set) and caravan (category 3) challenges
+            "Config/challenges.csv": self.rows(self.challenge(1, 1, 1), self.challenge(2, 4, 2),
+                                               self.challenge(3, 3, 5, c3="25")),
+            "Config/achievements_def.csv": self.rows(self.achievement(1), self.achievement(2, 6, c4="1064")),
+            "Config/caravan.csv": self.rows(self.caravan(2, 5)),
+        }
+
+    def faults_of(self, files, frames=None):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
+            for name, data in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+                with open(os.path.join(root, name), "wb") as f:
+                    f.write(data)
+            found = []
+            tables.check_all(root, required, lambda path, msg: found.append(f"{path}: {msg}"),
+                             set(self.FRAMES if frames is None else frames))
+            return found
+
+    def test_good_tables_pass(self):
+        self.assertEqual(self.faults_of(self.good()), [])
+
+    def test_each_fault_is_named(self):
+        quests, challenges = "Config/social_quests.csv", "Config/challenges.csv"
+        achievements, caravans = "Config/achievements_def.csv", "Config/caravan.csv"
+        story, royal, caravan_challenge = self.challenge(1, 1, 1), self.challenge(2, 4, 2), self.challenge(3, 3, 5)
+        cases = [
+            (quests, self.rows(self.quest(101, 1) + ",0", self.quest(102, 2)), "row 1 has 24 fields, not 23"),
+            (quests, self.rows(self.quest(101, 1), self.quest(102, 2)[:-2]), "row 2 has 22 fields, not 23"),
+            (quests, self.rows(self.quest(101, 1, c4="ten"), self.quest(102, 2)), "column 4 ('ten')"),
+            (quests, self.rows(self.quest(101, 1, c21="1.5"), self.quest(102, 2)), "column 21 ('1.5')"),
+            (quests, self.rows(self.quest(101, 1, c7="7;x"), self.quest(102, 2)), "column 7 ('7;x')"),
+            (quests, self.rows(self.quest(101, 1, c7="7;8;9"), self.quest(102, 2)), "'7;8;9' holds more than two"),
+            (quests, self.rows(self.quest(101, 1), self.quest(102, 1)), "row 2: quest set 1 is used by an earlier"),
+            (challenges, self.rows(story + ",0", royal, caravan_challenge), "row 1 has 17 fields, not 16"),
+            (challenges, self.rows(story, royal, "3,3,5,5,ch,-1"), "row 3 has 6 fields, not 16"),
+            (challenges, self.rows(self.challenge(1, 1, 1, c15="yes"), royal, caravan_challenge), "column 15 ('yes')"),
+            (challenges, self.rows(self.challenge(1, 1, 1, c13="1;x"), royal, caravan_challenge), "column 13 ('1;x')"),
+            (challenges, self.rows(story, self.challenge(1, 4, 2), caravan_challenge), "challenge id 1 repeats"),
+            (challenges, self.rows(self.challenge(1, 1, 1, c3="21"), royal, caravan_challenge), "type 21 is refused"),
+            (challenges, self.rows(self.challenge(1, 1, 1, c4="zz"), royal, caravan_challenge), "text key 'zz'"),
+            (challenges, self.rows(story, self.challenge(2, 4, 9), caravan_challenge), "royal challenge tier 9 is no"),
+            (achievements, self.rows(self.achievement(1, c7="5;0")), "'5;0' is not a triple of three numbers"),
+            (achievements, self.rows(self.achievement(1, c7="5;0;0;1")), "'5;0;0;1' is not a triple"),
+            (achievements, self.rows(self.achievement(1, c7="5;x;0")), "'5;x;0' is not a triple"),
+            (achievements, self.rows(self.achievement(1, 7)), "trophy tier 7 is not 1 to 6"),
+            (achievements, self.rows(self.achievement(1, 0)), "trophy tier 0 is not 1 to 6"),
+            (achievements, self.rows(self.achievement(1, 2)), "frame 'achiev_trophy_02.png'"),
+            (achievements, self.rows(self.achievement(1, c4="1065")), "group 1065 is no counter key"),
+            (achievements, self.rows(self.achievement(1, c4="999")), "group 999 is no counter key"),
+            (achievements, self.rows(self.achievement(1, c1="nokey")), "text key 'nokey'"),
+            (achievements, self.rows(self.achievement(1, c2="nodesc")), "text key 'nodesc'"),
+            (achievements, self.rows(self.achievement(1, c14="off")), "column 14 ('off')"),
+            (achievements, self.rows(self.achievement(1)[:-2]), "has 14 fields, not 15"),
+            (caravans, self.rows(self.caravan(2, 6)), "challenge tier 6 has no caravan challenges"),
+            (caravans, self.rows(self.caravan(2, 1)), "challenge tier 1 has no caravan challenges"),  # a story tier
+            (caravans, self.rows(self.caravan(2, 5, c9="x")), "column 9 ('x')"),
+            (caravans, self.rows(self.caravan(2, 5, c3="7;y")), "column 3 ('7;y')"),
+            (caravans, self.rows(self.caravan(2, 5)[:-2]), "has 24 fields, not 25"),
+            (caravans, self.rows(self.caravan(2, 5, c23="")), "empty field"),
+        ]
+        for name, data, text in cases:
+            with self.subTest(text):
+                files = self.good()
+                files[name] = data
+                self.assertIn(text, " | ".join(self.faults_of(files)))
+
+    def test_challenge_icon_frames_must_exist(self):
+        for missing in ("menu_ico_market_01.png", "sea_puzzle_pirate_01.png", "exp_bar_star.png"):
+            found = " | ".join(self.faults_of(self.good(), self.FRAMES - {missing}))
+            self.assertIn(f"challenge icon: frame '{missing}' is not in any sheet", found, missing)
+
+    def test_caravans_without_any_challenges_table(self):
+        files = self.good()
+        del files["Config/challenges.csv"]
+        self.assertIn("challenge tier 5 has no caravan challenges", " | ".join(self.faults_of(files)))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -188,6 +188,9 @@ TEST_F(GoalTablesTest, RoyalQuestsRulesSetsAndChallenges)
     EXPECT_EQ(config->GetRoyalQuestDefinition(14), nullptr);
     EXPECT_EQ(config->GetRoyalQuestDefinition(15), nullptr);
     EXPECT_EQ(engine::getShownMessageBoxes().size(), 5u) << "set, grid, short row, two royal challenge messages";
+    EXPECT_TRUE(shown("Royal quest row 5 of Config/social_quests.csv has more than two numbers in its farm grid; the row is "
+                      "skipped", "Config error"));
+    EXPECT_TRUE(shown("Config/social_quests.csv: row 6 has 8 fields where 23 are needed; the row is skipped.", "Error"));
 
     EXPECT_TRUE(shown("QuestSet in royal quest 11 is not unique (design error)", "Config error"));
     EXPECT_EQ(config->GetRoyalQuestDefinitionOfSet(100), mine);
@@ -210,6 +213,12 @@ TEST_F(GoalTablesTest, StrictFieldsThatAreNotNumbersStop)
     EXPECT_DEATH(loadTables({{"Config/social_quests.csv", "id"},
                              {"Config/challenges.csv", csv("id", {"1,0,1,0,t,1,1,0,0,0,0,0,0,0,0,yes"})}}),
                  "challenges.csv.*row 1.*column 15");
+    EXPECT_DEATH(loadTables({{"Config/social_quests.csv", "id"}, {"Config/challenges.csv", "id"},
+                             {"Config/achievements_def.csv", csv("id", {"1,n,d,1,1000,1,4,5;x;0"})}}),
+                 "achievements_def.csv.*row 1.*column 7");
+    EXPECT_DEATH(loadTables({{"Config/social_quests.csv", "id"}, {"Config/challenges.csv", "id"},
+                             {"Config/achievements_def.csv", csv("id", {"1,n,d,1,1000,1,4,5;0;0,-1,0,0,0,0,0,off"})}}),
+                 "achievements_def.csv.*row 1.*column 14");
 }
 
 TEST_F(GoalTablesTest, CaravanRowsAndTheirBoards)
@@ -263,43 +272,76 @@ TEST_F(GoalTablesTest, CaravanRowsAndTheirBoards)
 TEST_F(GoalTablesTest, AchievementRowsCarryTheirValues)
 {
     loadTables({{"Config/achievements_def.csv",
-                 csv("id,name", {"1", "2,n2,d2,3,40,7,8,1;2;3,third,5,1", "3,n3,d3,2,41,12",
-                                 "4,n4,d4,2,42,0,6,1;2,-1,6,0", "2,again,d,1,45,1", "5,n5,d5,1,1054,1",
-                                 "6,n6,d6,1,43,1,1,1;1;1,x,1,0,0,0,0,1", "7,n7,d7,1,44,1"})}});
+                 csv("id,name", {"1", "2,n2,d2,3,1040,7,8,1;2;3,kv.2,5,1", "3,n3,d3,2,1041,12",
+                                 "4,n4,d4,2,1042,0,6,1;2,-1,6,0", "2,again,d,1,1045,1", "5,n5,d5,1,1054,1",
+                                 "6,n6,d6,1,1043,1,1,1;1;1,x,1,0,0,0,0,1", "7,n7,d7,1,1044,1"})}});
     AchievementManager* manager = AchievementManager::GetInstance();
 
-    const AchievementDefinition* first = manager->GetAchievement(1);
+    const AchievementDefinition* first = manager->FindAchievement(1);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->miTrophyTier, -1);
-    EXPECT_EQ(first->miGroupId, -1);
+    EXPECT_EQ(first->miCounterKey, -1);
     EXPECT_EQ(first->miTargetValue, 0);
-    EXPECT_EQ(first->miColumn6Value, 4);
+    EXPECT_EQ(first->miSubType, 4);
     EXPECT_EQ(first->maiTriple, (std::array<std::int32_t, 3>{{5, 0, 0}}));
-    EXPECT_EQ(first->miColumn9Value, -1);
+    EXPECT_EQ(first->miGroup, -1);
+    EXPECT_FALSE(first->mbBadge);
+    EXPECT_TRUE(first->msNameKey.empty() && first->msServiceId.empty());
 
-    const AchievementDefinition* carried = manager->GetAchievement(3);
+    const AchievementDefinition* carried = manager->FindAchievement(3);
     ASSERT_NE(carried, nullptr);
     EXPECT_EQ(carried->miTargetValue, 12);
-    EXPECT_EQ(carried->miColumn6Value, 8);
+    EXPECT_EQ(carried->miSubType, 8);
     EXPECT_EQ(carried->maiTriple, (std::array<std::int32_t, 3>{{1, 2, 3}}));
-    EXPECT_EQ(carried->msThirdText, "third");
-    EXPECT_EQ(carried->miColumn9Value, 5);
-    EXPECT_TRUE(carried->mbFlag);
+    EXPECT_EQ(carried->msServiceId, "kv.2");
+    EXPECT_EQ(carried->miGroup, 5);
+    EXPECT_TRUE(carried->mbBadge);
 
-    const AchievementDefinition* kept = manager->GetAchievement(4);
+    const AchievementDefinition* kept = manager->FindAchievement(4);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->maiTriple, (std::array<std::int32_t, 3>{{1, 2, 3}})); // two numbers keep it
-    EXPECT_EQ(kept->msThirdText, "third");                                 // "-1" keeps it
-    EXPECT_FALSE(kept->mbFlag);
+    EXPECT_EQ(kept->msServiceId, "kv.2");                                  // "-1" keeps it
+    EXPECT_FALSE(kept->mbBadge);
 
-    EXPECT_EQ(manager->GetAchievement(5), nullptr); // group 1054
-    EXPECT_EQ(manager->GetAchievement(6), nullptr); // disabled
+    EXPECT_EQ(manager->FindAchievement(5), nullptr); // group 1054
+    EXPECT_EQ(manager->FindAchievement(6), nullptr); // disabled
     // The disabled flag carries too.
-    EXPECT_EQ(manager->GetAchievement(7), nullptr);
-    EXPECT_EQ(manager->GetAchievement(2)->msNameKey, "n2");
-    EXPECT_TRUE(manager->GetGroup(45).empty());
-    EXPECT_EQ(manager->GetGroup(41).size(), 1u);
-    EXPECT_EQ(manager->GetCategory(2).size(), 2u);
+    EXPECT_EQ(manager->FindAchievement(7), nullptr);
+    EXPECT_EQ(manager->FindAchievement(2)->msNameKey, "n2"); // the first of an id stays
+    EXPECT_EQ(manager->GetAchievements().size(), 4u);
+}
+
+TEST_F(GoalTablesTest, AchievementManagerHoldsTheLoadedRecordsInItsIndexes)
+{
+    // Achievements 1-4 in categories 2 and 3; badges 5-8 in groups 20 and 30 (column 10 set).
+    loadTables({{"Config/achievements_def.csv",
+                 csv("id,name,desc,tier,key,target,sub,triple,service,group,badge",
+                     {"1,a,a,2,1000,1,4,5;0;0,-1,9,0", "2,a,a,2,1000,1,4,5;0;0,-1,3,0", "3,a,a,3,1001,1,4,5;0;0,-1,3,0",
+                      "4,a,a,2,1002,1,4,5;0;0,-1,3,0", "5,b,b,3,1003,1,4,5;0;0,-1,30,1", "6,b,b,2,1003,1,4,5;0;0,-1,30,1",
+                      "7,b,b,1,1004,1,4,5;0;0,-1,20,1", "8,b,b,1,1003,1,4,5;0;0,-1,30,1"})}});
+    const AchievementManager* manager = AchievementManager::GetInstance();
+    auto ids = [](const std::vector<AchievementDefinition*>& list) {
+        std::vector<int> out;
+        for (const AchievementDefinition* definition : list)
+            out.push_back(definition->miId);
+        return out;
+    };
+
+    // By place within the category, ties in id order; badges stay out.
+    ASSERT_NE(manager->GetAchievementsOfCategory(2), nullptr);
+    EXPECT_EQ(ids(*manager->GetAchievementsOfCategory(2)), (std::vector<int>{2, 4, 1}));
+    EXPECT_EQ(ids(*manager->GetAchievementsOfCategory(3)), (std::vector<int>{3}));
+    EXPECT_EQ(manager->GetAchievementsOfCategory(1), nullptr);
+
+    EXPECT_EQ(ids(manager->GetAchievementsOfGroup(30)), (std::vector<int>{8, 6, 5})); // by tier
+    EXPECT_EQ(manager->GetBadgeCountOfGroup(30), 3);
+    EXPECT_TRUE(manager->GetAchievementsOfGroup(9).empty());
+    EXPECT_EQ(manager->GetBadgeCountOfGroup(9), 0);
+    EXPECT_EQ(ids(manager->GetAllAchievements()), (std::vector<int>{7, 8, 6, 5}));
+
+    // The records in the indexes are the ones the manager holds by id.
+    EXPECT_EQ(manager->GetAchievementsOfCategory(3)->front(), manager->FindAchievement(3));
+    EXPECT_EQ(manager->GetAchievements().size(), 8u);
 }
 
 TEST(AchievementDefinitionTest, ValuesCompletionAndEvents)
