@@ -18,6 +18,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Kingdom/DisplayDialogData.h"
+#include "Progress/AchievementManager.h"
 #include "Progress/Profile.h"
 #include "UI/TopBar.h"
 #include "Progress/CloudSaveManager.h"
@@ -1011,9 +1012,12 @@ void VillageDefinition::RunUnlockedPuzzleActions()
 
 void VillageDefinition::ReportAchievementCounters()
 {
-    auto setCounter = [](int key, int value, int parameter) {
+    AchievementManager* achievements = AchievementManager::GetInstance();
+    auto setCounter = [achievements](int key, int value, int parameter) {
         if (sServices.setAchievementCounter)
             sServices.setAchievementCounter(key, value, parameter);
+        else if (achievements != nullptr)
+            achievements->SetAchievementsToGivenScore(key, value, parameter);
     };
     auto completed = [](int type) {
         return sServices.completedChallengeCount ? sServices.completedChallengeCount(type) : 0;
@@ -1031,6 +1035,8 @@ void VillageDefinition::ReportAchievementCounters()
     setCounter(1033, farmSum, kAnyParameter);
     if (sServices.evaluateAchievements)
         sServices.evaluateAchievements();
+    else if (achievements != nullptr)
+        achievements->RecheckAll();
 }
 
 void VillageDefinition::RefreshChallengeLists()

@@ -16,6 +16,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Kingdom/DisplayDialogData.h"
+#include "Progress/AchievementManager.h"
 #include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
 
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -419,6 +421,19 @@ TEST_F(VillageLifecycleTest, RunsAndCounters)
     v1->ReportAchievementCounters();
     EXPECT_EQ(counters, std::vector<std::string>({"1004=4@-2147483648", "1003=6@-2147483648", "reset 1017 2",
                                                    "1017=2@8", "1033=10@-2147483648", "evaluate"}));
+
+    // Without a setter of their own the counters go to the achievement manager.
+    VillageDefinition::sServices.setAchievementCounter = nullptr;
+    VillageDefinition::sServices.evaluateAchievements = nullptr;
+    AchievementManager::Create();
+    AchievementManager* achievements = AchievementManager::GetInstance();
+    v1->ReportAchievementCounters();
+    using Update = std::tuple<int, long long, int>;
+    EXPECT_EQ(achievements->mvScoreUpdates, std::vector<Update>({Update{1004, 4, -2147483647 - 1},
+                                                                 Update{1003, 6, -2147483647 - 1}, Update{1017, 2, 8},
+                                                                 Update{1033, 10, -2147483647 - 1}}));
+    EXPECT_EQ(achievements->miRecheckCount, 1);
+    AchievementManager::Destroy();
 
     // Start actions go to the conductor in table order, parameters as they stand.
     VillageValues values;
