@@ -1,0 +1,652 @@
+"""Tests of the pack's table checks, on small tables made here; they need no generator tools."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+TOOLS = os.environ.get("KV2_TOOLS_DIR") or os.path.join(os.path.dirname(__file__), "..", "..", "tools", "content")
+sys.path.insert(0, TOOLS)
+
+from kvcontent import tables  # noqa: E402
+
+
+class TableChecks(unittest.TestCase):
+    """Each broken table is named with its fault; the demo pack's tables pass."""
+
+    def faults_of(self, files, keys=("a_key",), sounds=""):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
+            os.makedirs(os.path.join(root, "Config"))
+            for name, data in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+                with open(os.path.join(root, name), "wb") as f:
+                    f.write(data)
+            with open(os.path.join(required, "text_keys.txt"), "w") as f:
+                f.write("\n".join(keys))
+            with open(os.path.join(required, "sounds.txt"), "w") as f:
+                f.write(sounds)
+            found = []
+            tables.check_all(root, required, lambda path, msg: found.append(f"{path}: {msg}"))
+            return found
+
+    def good(self):
+        row = "\t".join(["a_key"] + ["text"] * 20)
+        var = ["0"] * 39
+        var[6], var[17], var[32] = "100", "any", "1;2"
+        return {
+            "Config/stringdb.csv": ("header\n" + row).encode(),
+            "Config/village_names.csv": b"id,key\r\n1,a_key\r\n",
+            "Config/var_data.csv": ("h\r\n" + ",".join(var) + "\r\n").encode(),
+        }
+
+    def test_good_tables_pass(self):
+        self.assertEqual(self.faults_of(self.good()), [])
+
+    def test_each_fault_is_named(self):
+        row = "\t".join(["a_key"] + ["text"] * 20)
+        cases = [
+            ("Config/stringdb.csv", ("header\n" + row + "\n").encode(), "ends with a line break"),
+            ("Config/stringdb.csv", ("header\r\n" + row).encode(), "carriage return"),
+            ("Config/stringdb.csv", ("header\n" + row + "\n\n" + row.replace("a_key", "b")).encode(), "is empty"),
+            ("Config/stringdb.csv", b"header\na_key\tonly", "has 2 fields"),
+            ("Config/stringdb.csv", ("header\n" + row + "\n" + row).encode(), "repeats"),
+            ("Config/stringdb.csv", ("header\n" + row.replace("a_key", "A_key")).encode(), "not lower case"),
+            ("Config/stringdb.csv", ("header\n" + row.replace("a_key", "other")).encode(), "'a_key' is missing"),
+            ("Config/village_names.csv", b"id,key\r\n1,a_key", "does not end with CRLF"),
+            ("Config/village_names.csv", b"id,key\r\n1,a_key\r\n1,a_key\r\n", "id 1 repeats"),
+            ("Config/village_names.csv", b"id,key\r\n1,nope\r\n", "'nope' is not in"),
+            ("Config/var_data.csv", b"\r\nh\r\n", "begins with a line break"),
+        ]
+        for name, data, text in cases:
+            files = self.good()
+            files[name] = data
+            found = " | ".join(self.faults_of(files))
+            self.assertIn(text, found, name)
+
+    def test_var_data_rules(self):
+        var = ["0"] * 39
+        var[17], var[32] = "any", "1"
+        files = self.good()
+        for change, text in [({6: "0"}, "column 6"), ({10: "ten"}, "column 10 ('ten')"), ({32: " "}, "column 32")]:
+            fields = list(var)
+            fields[6] = "1"
+            for column, value in change.items():
+                fields[column] = value
+            files["Config/var_data.csv"] = ("h\r\n" + ",".join(fields) + "\r\n").encode()
+            self.assertIn(text, " | ".join(self.faults_of(files)))
+        files["Config/var_data.csv"] = ("h\r\n" + ",".join(var) + "\r\n" + ",".join(var) + "\r\n").encode()
+        self.assertIn("2 data rows", " | ".join(self.faults_of(files)))
+
+    def test_sound_tables(self):
+        """Short rows reuse the name before them; ".aac" is added unless the name has it."""
+        base = self.good()
+        base.update({
+            "Sfx/click.aac": b"", "Sfx/ding.aac": b"", "Music/theme.aac": b"",
+            "Config/sound.csv": b"id,file,volume\r\n1,click,80\r\n2,ding.aac\r\n3\r\n4,0,100\r\n",
+            "Config/music.csv": b"id,file,volume\n1,theme,70\n",
+        })
+        required = "sound 1 Sfx/click.aac\nsound 3 Sfx/ding.aac\nsound - Sfx/x.aac\nmusic 1 Music/theme.aac\n"
+        self.assertEqual(self.faults_of(base, sounds=required), [])
+
+        cases = [
+            ("Config/sound.csv", b"h\r\n1,,80\r\n", "row 2 has an empty field"),
+            ("Config/sound.csv", b"h\r\n184,click,80\r\n", "id '184' is not a sound id"),
+            ("Config/sound.csv", b"h\r\nx,click,80\r\n", "id 'x'"),
+            ("Config/sound.csv", b"h\r\n1,click,loud\r\n", "volume 'loud'"),
+            ("Config/sound.csv", b"h\r\n1,clack,80\r\n", "Sfx/clack.aac does not exist"),
+            ("Config/sound.csv", b"h\r\n1,click,80\r\n", "sound id 3 has no file"),
+            ("Config/sound.csv", b"h\r\n1,0\r\n3,ding\r\n", "sound id 1 has no file"),
+            ("Config/music.csv", b"h\n13,theme,70\n", "id '13' is not a music id"),
+            ("Config/music.csv", b"h\n2,theme,70\n", "music id 1 has no file"),
+            ("Config/var_data.csv", None, "sound id 9 has no file"),
+        ]
+        for name, data, text in cases:
+            files = dict(base)
+            if data is None:  # the speaker's voice list names sound 9
+                var = ["0"] * 39
+                var[6], var[17], var[31], var[32] = "100", "any", "1;9", "1"
+                data = ("h\r\n" + ",".join(var) + "\r\n").encode()
+            files[name] = data
+            found = " | ".join(self.faults_of(files, sounds=required))
+            self.assertIn(text, found, name)
+
+
+class PieceTablesTest(unittest.TestCase):
+    """The pieces table, its descriptions, the piece sets and the minerals."""
+
+    FRAMES = {"a.png", "a_small.png", "a_2.png", "a_2_small.png", "puzzle_group_100.png", "m.png", "m_small.png",
+              "c.png", "c_small.png", "layer.png", "chest_02_open.png"}
+
+    @staticmethod
+    def piece(pid, group, image, **columns):
+        fields = [str(pid), "0", str(group), "1", "k", image, "0", "2", "-1", "-1", "3", "-1", "0", "-1", "1", "1",
+                  "0", "0", "0", "0", "0", "-1", "0", "-1", "0", "0", "0", "1", "0", "0", "-1", "0", "-1", "-1", "-1",
+                  "k_d1", "0", "0", "0", "-1", "0", "-1", "0", "-1", "0"]
+        for column, value in columns.items():
+            fields[int(column[1:])] = value
+        return ",".join(fields)
+
+    def good(self):
+        keys = ["k", "k_collect", "k_cantcollect", "k_d1"]
+        strings = "header\n" + "\n".join("\t".join([k] + ["t"] * 20) for k in keys)
+        return {
+            "Config/stringdb.csv": strings.encode(),
+            "Config/puzzle_def.csv": ("h\r\n" + "\r\n".join([
+                self.piece(1, 100, "a.png", c1="1", c6="1"),
+                self.piece(85, 85, "m.png"),
+                self.piece(103, 103, "c.png", c42="1", c43="1;2;3", c23="1", c21="2"),
+            ]) + "\r\n").encode(),
+            "Puzzles_xml/c.xml": b'<object name="c"><items><item image="layer.png" scaleX="1" scaleY="1" '
+                                 b'puzzleGroupId="-1" r="0" g="255" b="0" a="255"/></items></object>',
+            "Config/minerals.csv": b"h\r\n1,1,1,0,11,0\r\n",
+            "Config/farm.csv": b"h\r\n1,1,x,1,1,1,1\r\n",
+            "Config/sea.csv": b"h\r\n1,85,x,0.5\r\n",
+        }
+
+    def faults_of(self, files):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
+            for name, data in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+                with open(os.path.join(root, name), "wb") as f:
+                    f.write(data)
+            with open(os.path.join(required, "sounds.txt"), "w") as f:
+                f.write("sound 2 Sfx/x.aac\n")
+            found = []
+            tables.check_all(root, required, lambda path, msg: found.append(f"{path}: {msg}"), set(self.FRAMES))
+            return found
+
+    def test_good_tables_pass(self):
+        self.assertEqual(self.faults_of(self.good()), [])
+
+    def test_each_fault_is_named(self):
+        def pieces(*rows):
+            return ("h\r\n" + "\r\n".join(rows) + "\r\n").encode()
+        chest = self.piece(103, 103, "c.png", c42="1")
+        cases = [
+            (pieces(self.piece(1, 100, "a.png") + ",extra", chest), "46 fields"),
+            (pieces(self.piece(1, 100, "a.png", c14="many"), chest), "column 14 ('many')"),
+            (pieces(self.piece(1, 100, "a.png", c9="100;x"), chest), "column 9 ('100;x')"),
+            (pieces(self.piece(1, 100, "a.png", c43="1;2"), chest), "tint '1;2'"),
+            (pieces(self.piece(1, 100, "a.png", c43="1;2;300"), chest), "tint '1;2;300'"),
+            (pieces(self.piece(1, 100, "a.png", c23="7"), chest), "discovery target 7"),
+            (pieces(self.piece(1, 100, "a.png"), self.piece(86, 86, "m.png"), chest), "chest 104"),
+            (pieces(self.piece(1, 100, "a.png", c36="1"), chest), "frame 'a_1.png'"),
+            (pieces(self.piece(1, 100, "b.png"), chest), "frame 'b_small.png'"),
+            (pieces(self.piece(1, 101, "a.png", c1="1"), chest), "frame 'puzzle_group_101.png'"),
+            (pieces(self.piece(1, 100, "a.png", c40="1"), chest), "Animations/a.sam"),
+            (pieces(self.piece(1, 100, "a.png", c8="fx.plist"), chest), "Particles/fx.plist"),
+            (pieces(self.piece(1, 100, "a.png", c7="2;9"), chest), "collect sound 9"),
+            (pieces(self.piece(1, 100, "a.png", c35="k_d2"), chest), "'k_d2'"),
+            (pieces(self.piece(1, 100, "a.png", c4="other"), chest), "'other_collect'"),
+            (pieces(self.piece(1, 100, "a.png", c42="1"), chest), "Puzzles_xml/a.xml is missing"),
+            (pieces(self.piece(1, 100, "a.png", c33="7;1"), chest), "not whole triples"),
+            (pieces(self.piece(1, 100, "a.png"), self.piece(103, 103, "c.png", c42="1", c21="4")), "'chest_04_open.png'"),
+        ]
+        for data, text in cases:
+            files = self.good()
+            files["Config/puzzle_def.csv"] = data
+            self.assertIn(text, " | ".join(self.faults_of(files)), text)
+
+    def test_descriptions_piece_sets_and_minerals(self):
+        layer = b'<item image="layer.png" scaleX="1" scaleY="1" puzzleGroupId="-1"/>'
+        cases = [
+            ("Puzzles_xml/c.xml", b"<object><items/></object>", "with a \"name\""),
+            ("Puzzles_xml/c.xml", b"<object name='c'><items>", "is not XML"),
+            ("Puzzles_xml/c.xml", b'<object name="c"><items><x/>' + layer + b'<note image="layer.png"/></items></object>',
+             "layer 1 lacks scaleX, scaleY, puzzleGroupId"),
+            ("Puzzles_xml/c.xml", b'<object name="c"><items><item image="layer.png" scaleX="1" scaleY="1" '
+                                  b'puzzleGroupId="-1" r="0"/></items></object>', "only some of r, g, b, a"),
+            ("Puzzles_xml/c.xml", b'<object name="c"><items><item image="gone.png" scaleX="1" scaleY="1" '
+                                  b'puzzleGroupId="-1"/></items></object>', "frame 'gone.png'"),
+            ("Config/minerals.csv", b"h\r\n1,5,1,0,11,0\r\n", "mine tier 5"),
+            ("Config/minerals.csv", b"h\r\n1,1,1,0,0,0\r\n", "column 4 = 11"),
+            ("Config/minerals.csv", b"h\r\n1,1,9,0,11,0\r\n", "piece 9"),
+            ("Config/farm.csv", b"h\r\n1,1,x,1,lots\r\n", "column 4 ('lots')"),
+            ("Config/farm.csv", b"h\r\n1,9,x,1\r\n", "piece 9 is not"),
+            ("Config/sea.csv", b"h\r\n1,ship,x,1\r\n", "piece id 'ship'"),
+        ]
+        for name, data, text in cases:
+            files = self.good()
+            files[name] = data
+            self.assertIn(text, " | ".join(self.faults_of(files)), text)
+
+
+class EntityTablesTest(unittest.TestCase):
+    """Colours, crests, resources, entities and their descriptions."""
+
+    FRAMES = {"crest.png", "res.png", "hall.png", "hall_base.png", "man.png", "man_small.png", "man_skirt.png", "a.png",
+              "a_small.png"}
+
+    @staticmethod
+    def entity(eid, kind, graphic, **columns):
+        fields = [str(eid), "0", str(kind), "e", graphic, "1", "0", "5", "10", "-1", "-1", "-1", "-1", "60", "-1", "-1",
+                  "-1", "0", "0", "0", "1", "0", "0", "-1"]
+        for column, value in columns.items():
+            fields[int(column[1:])] = value
+        return ",".join(fields)
+
+    def good(self):
+        keys = ["e", "e_desc", "r", "k", "k_collect", "k_cantcollect", "k_d1"]
+        strings = "header\n" + "\n".join("\t".join([k] + ["t"] * 20) for k in keys)
+        colours = "h\r\n1,1,2,3,1,0,1,0\r\n2,1,2,3,1,0,2,0\r\n3,1,2,3,1,0,3,0\r\n"
+        return {
+            "Config/stringdb.csv": strings.encode(),
+            "Config/colors.csv": colours.encode(),
+            "Config/coat_colors.csv": b"h\r\n1,1,2,3,1,0,1,0\r\n",
+            "Config/coat_of_arms.csv": b"h\r\n1,crest.png,5,0,0\r\n2\r\n",
+            "Config/resource_def.csv": b"h\r\n1,1,r,res.png,x,y,0,0,1,1,0,10,1.5,0.5,0\r\n",
+            "Config/puzzle_def.csv": ("h\r\n" + "\r\n".join([
+                PieceTablesTest.piece(1, 100, "a.png", c13="1"), PieceTablesTest.piece(2, 100, "a.png", c13="1"),
+            ]) + "\r\n").encode(),
+            "Config/entities.csv": ("h\r\n" + "\r\n".join([
+                self.entity(1, 1, "hall", c14="1;5", c17="2", c23="1;2", c12="-1;1;3;1"),
+                self.entity(2, 2, "man", c18="1", c15="-1;17;100;1", c10="c3;1"),
+            ]) + "\r\n").encode(),
+            "Buildings_xml/hall.xml": b'<object name="hall"><items><item image="hall_base.png" scaleX="1" scaleY="1" '
+                                      b'puzzleGroupId="-1"/></items></object>',
+        }
+
+    def faults_of(self, files):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
+            for name, data in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+                with open(os.path.join(root, name), "wb") as f:
+                    f.write(data)
+            found = []
+            tables.check_all(root, required, lambda path, msg: found.append(f"{path}: {msg}"), set(self.FRAMES))
+            return found
+
+    def test_good_tables_pass(self):
+        self.assertEqual(self.faults_of(self.good()), [])
+
+    def test_each_fault_is_named(self):
+        def rows(*lines):
+            return ("h\r\n" + "\r\n".join(lines) + "\r\n").encode()
+        man = self.entity(2, 2, "man")
+        cases = [
+            ("Config/colors.csv", b"h\r\n1,1,2,3,1,0,1\r\n", "needs 8 integers"),
+            ("Config/colors.csv", b"h\r\n1,red,2,3,1,0,1,0\r\n", "needs 8 integers"),
+            ("Config/colors.csv", b"h\r\n1,1,2,3,1,0,1,0\r\n2,1,2,3,1,0,2,0\r\n", "default kind 3"),
+            ("Config/coat_colors.csv", b"h\r\n1,1,2,3,1,0,2,0\r\n", "default kind 1"),
+            ("Config/coat_of_arms.csv", b"h\r\n1,gone.png,5,0,0\r\n", "crest frame 'gone.png'"),
+            ("Config/resource_def.csv", b"h\r\n1,1,r,res.png,,y,0,0,1,1,0,10,1.5,0.5,0\r\n", "empty field"),
+            ("Config/resource_def.csv", b"h\r\n1,1,r,res.png,x,y,0,0,1,1,0,10,1.5,0.5\r\n", "14 fields"),
+            ("Config/resource_def.csv", b"h\r\n1,1,r,gone.png,x,y,0,0,1,1,0,10,1.5,0.5,0\r\n", "icon 'gone.png'"),
+            ("Config/resource_def.csv", b"h\r\n2,1,r,res.png,x,y,0,0,1,1,0,10,1.5,0.5,0\r\n", "resource 1 is not in"),
+            ("Config/puzzle_def.csv", rows(PieceTablesTest.piece(1, 100, "a.png", c13="1"),
+                                           PieceTablesTest.piece(2, 101, "a.png", c13="1")), "piece 2 of group 101"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall") + ",1", man), "25 fields"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c10="cx"), man), "column 10 ('cx')"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c21="much"), man), "column 21 ('much')"),
+            ("Config/entities.csv", rows(self.entity(1, 4, "hall"), man), "type 4"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c14="1;5;1"), man), "whole groups of 2"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c15="7;1"), man), "whole groups of 3"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c14="9;5"), man), "cost resource 9"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c9="8"), man), "names entity 8"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c10="8"), man), "requires entity 8"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c23="1;7"), man), "colours '1;7'"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "gone"), man), "frame 'gone.png'"),
+            ("Config/entities.csv", rows(self.entity(1, 2, "hall"), man), "frame 'hall_small.png'"),
+            ("Config/entities.csv", rows(self.entity(1, 2, "hall_base", c18="1"), man), "frame 'hall_base_skirt.png'"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "man", c17="2"), man), "Buildings_xml/man.xml is missing"),
+            ("Config/entities.csv", rows(self.entity(1, 1, "hall", c3="f"), man), "'f_desc'"),
+            ("Buildings_xml/hall.xml", b'<object><items/></object>', "with a \"name\""),
+            ("Buildings_xml/hall.xml", b'<object name="hall"><items><item image="a.sam" isAnim="1" scaleX="1" '
+                                       b'scaleY="1" puzzleGroupId="-1"/></items></object>', "Animations/a.sam"),
+        ]
+        for name, data, text in cases:
+            files = self.good()
+            files[name] = data
+            self.assertIn(text, " | ".join(self.faults_of(files)), text)
+
+
+class KingdomTablesTest(unittest.TestCase):
+    """Lands, land spots, dialogs, castles and word blacklists."""
+
+    FRAMES = {"keep.png", "pic.png", "w.png", "w_small.png", "b.png"}
+
+    @staticmethod
+    def spot(sid, village, key, **columns):
+        fields = [str(sid), str(village), str(key), "0", "-1", "", "-1", "-1", "-1", "0", "0", "0", "s", "", "0"]
+        for column, value in columns.items():
+            fields[int(column[1:])] = value
+        return ",".join(fields)
+
+    @staticmethod
+    def castle(cid, graphic, **columns):
+        fields = [str(cid), "1", "c", graphic, "1", "1", "1", "100", "-1", "-1", "-1", "0", "60", "0", "-1", "1", "0",
+                  "-1", "-1", "0", "-1", "0", "-1"]
+        for column, value in columns.items():
+            fields[int(column[1:])] = value
+        return ",".join(fields)
+
+    @staticmethod
+    def rows(*lines):
+        return ("h\r\n" + "\r\n".join(lines) + "\r\n").encode()
+
+    def good(self):
+        keys = ["s", "c", "c_desc", "d", "e", "e_desc"]
+        strings = "header\n" + "\n".join("\t".join([k] + ["t"] * 20) for k in keys)
+        spots = [self.spot(1, 1, 1, c4="2"), self.spot(2, 2, 2, c4="1;3", c7="2", c8="1")]
+        spots += [self.spot(i, v, 10 + i, c8="2") for i, v in ((3, 3), (4, 4), (5, 5), (6, 7))]
+        return {
+            "Config/stringdb.csv": strings.encode(),
+            "Config/entities.csv": self.rows(EntityTablesTest.entity(2116, 2, "w"), EntityTablesTest.entity(3, 1, "b")),
+            "Config/land.csv": b"h\r\n1,land_01,-1,3;1.5;2\r\n",
+            "Atlases/land_01.plist": b"",
+            "Config/land_slots.csv": self.rows(*spots),
+            "Config/dialogs.csv": self.rows("7,2116,1,d,,,1,0", "7,2116,4,d,pic.png,0.5,0,1"),
+            "Config/castle.csv": self.rows(self.castle(1, "keep_xml", c15="2", c22="1;7;0.5;2;-1;9"),
+                                           self.castle(7, "keep", c18="-1;3;1.5;2", c20="5;2;-1")),
+            "Buildings_xml/keep_xml.xml": b'<object name="keep"/>',
+            "Config/blacklist_ENG.csv": b"word,note\r\nBad Word,x\r\n",
+        }
+
+    def faults_of(self, files, dialogs=None):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
+            for name, data in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+                with open(os.path.join(root, name), "wb") as f:
+                    f.write(data)
+            if dialogs:
+                with open(os.path.join(required, "dialogs.txt"), "w") as f:
+                    f.write(dialogs)
+            found = []
+            tables.check_all(root, required, lambda path, msg: found.append(f"{path}: {msg}"), set(self.FRAMES))
+            return found
+
+    def test_good_tables_pass(self):
+        self.assertEqual(self.faults_of(self.good(), "# ids\n7\n"), [])
+
+    def test_missing_required_dialog(self):
+        self.assertIn("required dialog 8 is missing", " | ".join(self.faults_of(self.good(), "7 8\n")))
+
+    def test_each_fault_is_named(self):
+        good = self.good()
+        spots = good["Config/land_slots.csv"].decode().split("\r\n")[1:-1]
+
+        def with_spot(index, line):
+            changed = list(spots)
+            changed[index] = line
+            return self.rows(*changed)
+
+        cases = [
+            ("Config/land.csv", b"h\r\n1,land_01,3;1.5\r\n", "whole triples"),
+            ("Config/land.csv", b"h\r\n1,land_02,-1\r\n", "Atlases/land_02.plist"),
+            ("Config/land.csv", b"h\r\n2,land_01,-1\r\n", "land 1, the one"),
+            ("Config/land_slots.csv", with_spot(0, self.spot(1, 1, 1, c4="2") + ","), "16 fields, not 15"),
+            ("Config/land_slots.csv", with_spot(0, self.spot(1, 1, 1, c4="")), "column 4 ('')"),
+            ("Config/land_slots.csv", with_spot(0, self.spot(1, 1, 1, c4="2", c7="4;;6")), "column 7 ('4;;6')"),
+            ("Config/land_slots.csv", with_spot(0, self.spot(1, 1, 1, c4="2", c9="")), "column 9 ('')"),
+            ("Config/land_slots.csv", with_spot(0, self.spot(1, 1, 1, c4="2", c12="nokey")), "name key 'nokey'"),
+            ("Config/land_slots.csv", with_spot(0, self.spot(1, 1, 1, c4="9")), "linked spot 9"),
+            ("Config/land_slots.csv", with_spot(2, self.spot(3, 3, 13, c8="9")), "parent spot 9"),
+            ("Config/land_slots.csv", with_spot(5, self.spot(6, 8, 16, c8="2")), "village 7 has no spot"),
+            ("Config/land_slots.csv", with_spot(1, self.spot(2, 2, 22, c4="1;3", c7="2", c8="1")), "the key 2"),
+            ("Config/land_slots.csv", with_spot(1, self.spot(2, 2, 2, c4="1;3", c8="1")), "caravan 2"),
+            ("Config/dialogs.csv", self.rows("7,2116,1,d,,,1"), "7 fields, not 8"),
+            ("Config/dialogs.csv", self.rows("7,,1,d,,,1,0"), "column 1 ('')"),
+            ("Config/dialogs.csv", self.rows("7,3,1,d,,,1,0"), "speaker 3 is not a worker"),
+            ("Config/dialogs.csv", self.rows("7,2116,5,d,,,1,0"), "slot 5"),
+            ("Config/dialogs.csv", self.rows("7,2116,1,zz,,,1,0"), "text key 'zz'"),
+            ("Config/dialogs.csv", self.rows("7,2116,1,d,gone.png,1,1,0"), "picture 'gone.png'"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c9="")), "empty field"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c16="yes")), "column 16 ('yes')"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c9="cx")), "column 9 ('cx')"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c1="2")), "land 2 is not"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c18="1;2")), "column 18 ('1;2')"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c20="1;2;3")), "column 20 ('1;2;3')"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c22="1;2;3")), "column 22 ('1;2;3')"),
+            ("Config/castle.csv", self.rows(self.castle(1, "gone")), "frame 'gone.png'"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c15="2")), "Buildings_xml/keep.xml is missing"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c2="x")), "'x_desc'"),
+            ("Config/blacklist_ENG.csv", b"word\r\n", "holds no word"),
+            ("Config/blacklist_ENG.csv", b"word\r\n ,x\r\n", "the word is empty"),
+        ]
+        for name, data, text in cases:
+            files = self.good()
+            files[name] = data
+            self.assertIn(text, " | ".join(self.faults_of(files, "7\n")), text)
+
+
+class EndlessPresetTablesTest(unittest.TestCase):
+    """The endless presets of finished villages."""
+
+    @staticmethod
+    def preset(pid, village, first, tier=1, dialog="-1"):
+        fields = ["1"] * tables.ENDLESS_PRESET_COLUMNS
+        fields[0], fields[1], fields[5] = str(pid), str(village), "7;7"
+        fields[25], fields[26], fields[27], fields[28] = first, str(tier), "t", dialog
+        return ",".join(fields)
+
+    def faults_of(self, *rows):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "Config"))
+            with open(os.path.join(root, "Config", "finished_villages.csv"), "wb") as f:
+                f.write(("h\r\n" + "\r\n".join(rows) + "\r\n").encode())
+            with open(os.path.join(root, "Config", "dialogs.csv"), "wb") as f:
+                f.write(b"h\r\n7,2116,1,d,,,1,0\r\n")
+            found = []
+            tables.check_endless_presets(root, {1, 2}, lambda path, msg: found.append(msg))
+            return found
+
+    def test_rows_and_first_presets(self):
+        good = [self.preset(11, 1, "1", dialog="7"), self.preset(12, 1, "0", tier=2), self.preset(21, 2, "1")]
+        self.assertEqual(self.faults_of(*good), [])
+        cases = [
+            ([self.preset(11, 1, "0"), self.preset(12, 1, "0"), self.preset(21, 2, "1")],
+             "village 1 has endless presets but none with the first-preset flag"),
+            ([self.preset(11, 3, "1")], "village '3' does not exist"),
+            ([self.preset(11, 1, "1", tier=0)], "tier '0' is not above 0"),
+            ([self.preset(11, 1, "1", dialog="8")], "dialog '8' does not exist"),
+        ]
+        for rows, text in cases:
+            self.assertIn(text, " | ".join(self.faults_of(*rows)), text)
+
+
+class RewardAndShopTablesTest(unittest.TestCase):
+    """Levels, rewards, chests, collections, lights, offers and the shop tables."""
+
+    FRAMES = {"background_01.png", "background_02.png", "background_shadow.png", "gui_coins.png", "i1.png", "i2.png",
+              "offer.png"}
+
+    def good(self):
+        keys = ["title", "coll", "offer", "news_updatepopup_h1", "news_updatepopup_t1"]
+        strings = "header\n" + "\n".join("\t".join([k] + ["t"] * 20) for k in keys)
+        offer = "31,offer,1,3,1;2;500,0.99,0,offer.png,-1,0,0,0,0,5,1;2,none,none"
+        return {
+            "Config/stringdb.csv": strings.encode(),
+            "Config/levels.csv": b"h\r\n1,a,0,0,-1\r\n2,b,100,5,1\r\n",
+            "Config/kingdom_levels.csv": b"h\r\n1,0,background_01.png;background_02.png;background_shadow.png,title,x\r\n",
+            "Config/daily_rewards.csv": b"h\r\n1,1,-1,1,100,gui_coins\r\n",
+            "Config/ad_reward.csv": b"h\r\n1,2,3,1\r\n",
+            "Config/chests.csv": b"h\r\n1,1,1,100,6\r\n",
+            "Config/treasures.csv": b"h\r\n1,1,1,1,1,50,2.5\r\n",
+            "Config/collections.csv": b"h\r\n1,1,1,1,coll,i1.png;i2.png,1;2,4,0,10,1,1;2\r\n",
+            "Config/lights.csv": b"h\r\n5,255,0,0,1\r\n",
+            "Config/inapps.csv": ("h\r\n" + offer + "\r\n" + offer.replace("31,", "33,", 1)
+                                  + "\r\n" + offer.replace("31,offer,1,3", "50,offer,1,12", 1)
+                                  + "\r\n" + offer.replace("31,offer,1,3", "51,offer,1,11", 1) + "\r\n").encode(),
+            "Config/promos.csv": b"h\r\n-1,1,31;33,-1\r\n",
+            "Config/boosters.csv": b"h\r\n75,1;2,2,20,1,1;2\r\n",
+            "Config/trade_port.csv": b"h\r\n1,2;1;20,1;1;300,3600,1,10\r\n",
+            "Config/updatepopup.csv": b"h\r\n1,1,news\r\n2,2,old\r\n",
+            "Config/credits.csv": b"h\r\nart,The team\r\n",
+        }
+
+    def faults_of(self, files):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
+            for name, data in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+                with open(os.path.join(root, name), "wb") as f:
+                    f.write(data)
+            found = []
+            tables.check_all(root, required, lambda path, msg: found.append(f"{path}: {msg}"), set(self.FRAMES))
+            return found
+
+    def test_good_tables_pass(self):
+        self.assertEqual(self.faults_of(self.good()), [])
+
+    def test_each_fault_is_named(self):
+        cases = [
+            ("Config/levels.csv", b"h\r\n1,a,0,0,-1\r\n3,b,100,5,1\r\n", "level 3 where level 2 is due"),
+            ("Config/levels.csv", b"h\r\n1,a,0,0\r\n", "has 4 fields, not 5"),
+            ("Config/levels.csv", b"h\r\n1,a,x,0,1\r\n", "column 2 ('x')"),
+            ("Config/kingdom_levels.csv", b"h\r\n1,0,background_01.png;background_02.png,title,x\r\n",
+             "lack 'background_shadow.png'"),
+            ("Config/kingdom_levels.csv", b"h\r\n,1,0,background_01.png,title,x\r\n", "empty field"),
+            ("Config/kingdom_levels.csv",
+             b"h\r\n1,0,background_01.png;background_02.png;background_shadow.png;deco.png,nope,x\r\n", "frame 'deco.png'"),
+            ("Config/kingdom_levels.csv",
+             b"h\r\n1,0,background_01.png;background_02.png;background_shadow.png,nope,x\r\n", "text key 'nope'"),
+            ("Config/daily_rewards.csv", b"h\r\n1,1,-1,1,100,gui_coins.png\r\n", "frame 'gui_coins.png.png'"),
+            ("Config/ad_reward.csv", b"h\r\n2,2,3,1\r\n", "no reward 1"),
+            ("Config/ad_reward.csv", b"h\r\n1,2,3,heavy\r\n", "column 3 ('heavy')"),
+            ("Config/chests.csv", b"h\r\n1,1,4,100,6\r\n", "board mode 4"),
+            ("Config/treasures.csv", b"h\r\n1,1,1,6,1,50,2.5\r\n", "reward type 6"),
+            ("Config/collections.csv", b"h\r\n1,1,1,1,coll,i1.png;i2.png,1,4,0,10,1,1\r\n", "2 items but 1 drawing orders"),
+            ("Config/collections.csv", b"h\r\n1,1,1,1,coll,i1.png;i3.png,1;2,4,0,10,1,1\r\n", "frame 'i3.png'"),
+            ("Config/lights.csv", b"h\r\n5,256,0,0,1\r\n", "not 0..255"),
+            ("Config/inapps.csv", b"h\r\n31,offer,1,3,1;2,0.99,0,offer.png,-1,0,0,0,0,5,1,none,none\r\n",
+             "contents '1;2'"),
+            ("Config/inapps.csv", b"h\r\n31,offer,1,3,-1,0.99,0,offer.png,-1,0,0,0,0,5,1;x,none,none\r\n",
+             "column 14 ('1;x')"),
+            ("Config/inapps.csv", b"h\r\n31,offer,1,3,-1,0.99,0,offer.png,-1,0,0,0,0,5,1,none,none\r\n", "no offer 33"),
+            ("Config/promos.csv", b"h\r\n-1,1,31;34,-1\r\n", "offer 34 is not"),
+            ("Config/boosters.csv", b"h\r\n75,1;2;3,2,20,1,1;2\r\n", "not pairs"),
+            ("Config/boosters.csv", b"h\r\n76,1;2,2,20,1,1;2\r\n", "no booster 75"),
+            ("Config/trade_port.csv", b"h\r\n1,2;1,1;1;300,3600,1,10\r\n", "'2;1' is not kind;id;amount"),
+            ("Config/updatepopup.csv", b"h\r\n1,1,News\r\n", "'News_updatepopup_h1'"),
+            ("Config/credits.csv", b"h\r\nart\r\n", "has 1 fields, not 2"),
+        ]
+        for name, data, text in cases:
+            files = self.good()
+            files[name] = data
+            found = " | ".join(self.faults_of(files))
+            self.assertIn(text, found, name)
+
+
+
+class GoalTablesTest(unittest.TestCase):
+    """Royal quests, challenges, achievements and caravans."""
+
+    FRAMES = set(tables.CHALLENGE_ICON_FRAMES) | {"achiev_trophy_01.png", "achiev_trophy_06.png"}
+
+    @staticmethod
+    def row(fields, **columns):
+        fields = list(fields)
+        for column, value in columns.items():
+            fields[int(column[1:])] = value
+        return ",".join(fields)
+
+    @classmethod
+    def quest(cls, qid, quest_set, **columns):
+        fields = [str(qid), str(quest_set), "1", "2", "5", "1", "1", "7;8"] + ["0"] * 15
+        return cls.row(fields, **columns)
+
+    @classmethod
+    def challenge(cls, cid, category, tier, **columns):
+        fields = [str(cid), str(category), str(tier), "0", "ch", "-1", "10", "50", "0", "10", "-1", "0", "0", "1;2",
+                  "0", "1"]
+        return cls.row(fields, **columns)
+
+    @classmethod
+    def achievement(cls, aid, tier=1, **columns):
+        fields = [str(aid), "a_name", "a_desc", str(tier), "1000", "0", "4", "5;0;0", "kv.a", "0", "0", "0", "0", "0",
+                  "0"]
+        return cls.row(fields, **columns)
+
+    @classmethod
+    def caravan(cls, cid, tier, **columns):
+        fields = [str(cid), "1", "1", "7;8"] + ["0"] * 16 + [str(tier), "1", "x", "caravan_text", "0"]
+        return cls.row(fields, **columns)
+
+    @staticmethod
+    def rows(*lines):
+        return ("h\r\n" + "\r\n".join(lines) + "\r\n").encode()
+
+    def good(self):
+        keys = ["ch", "a_name", "a_desc"]
+        strings = "header\n" + "\n".join("\t".join([k] + ["t"] * 20) for k in keys)
+        return {
+            "Config/stringdb.csv": strings.encode(),
+            "Config/social_quests.csv": self.rows(self.quest(101, 1), self.quest(102, 2, c5="2", c7="-1")),
+            # story, royal (category 4, tier = quest set) and caravan (category 3) challenges
+            "Config/challenges.csv": self.rows(self.challenge(1, 1, 1), self.challenge(2, 4, 2),
+                                               self.challenge(3, 3, 5, c3="25")),
+            "Config/achievements_def.csv": self.rows(self.achievement(1), self.achievement(2, 6, c4="1064")),
+            "Config/caravan.csv": self.rows(self.caravan(2, 5)),
+        }
+
+    def faults_of(self, files, frames=None):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
+            for name, data in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+                with open(os.path.join(root, name), "wb") as f:
+                    f.write(data)
+            found = []
+            tables.check_all(root, required, lambda path, msg: found.append(f"{path}: {msg}"),
+                             set(self.FRAMES if frames is None else frames))
+            return found
+
+    def test_good_tables_pass(self):
+        self.assertEqual(self.faults_of(self.good()), [])
+
+    def test_each_fault_is_named(self):
+        quests, challenges = "Config/social_quests.csv", "Config/challenges.csv"
+        achievements, caravans = "Config/achievements_def.csv", "Config/caravan.csv"
+        story, royal, caravan_challenge = self.challenge(1, 1, 1), self.challenge(2, 4, 2), self.challenge(3, 3, 5)
+        cases = [
+            (quests, self.rows(self.quest(101, 1) + ",0", self.quest(102, 2)), "row 1 has 24 fields, not 23"),
+            (quests, self.rows(self.quest(101, 1), self.quest(102, 2)[:-2]), "row 2 has 22 fields, not 23"),
+            (quests, self.rows(self.quest(101, 1, c4="ten"), self.quest(102, 2)), "column 4 ('ten')"),
+            (quests, self.rows(self.quest(101, 1, c21="1.5"), self.quest(102, 2)), "column 21 ('1.5')"),
+            (quests, self.rows(self.quest(101, 1, c7="7;x"), self.quest(102, 2)), "column 7 ('7;x')"),
+            (quests, self.rows(self.quest(101, 1, c7="7;8;9"), self.quest(102, 2)), "'7;8;9' holds more than two"),
+            (quests, self.rows(self.quest(101, 1), self.quest(102, 1)), "row 2: quest set 1 is used by an earlier"),
+            (challenges, self.rows(story + ",0", royal, caravan_challenge), "row 1 has 17 fields, not 16"),
+            (challenges, self.rows(story, royal, "3,3,5,5,ch,-1"), "row 3 has 6 fields, not 16"),
+            (challenges, self.rows(self.challenge(1, 1, 1, c15="yes"), royal, caravan_challenge), "column 15 ('yes')"),
+            (challenges, self.rows(self.challenge(1, 1, 1, c13="1;x"), royal, caravan_challenge), "column 13 ('1;x')"),
+            (challenges, self.rows(story, self.challenge(1, 4, 2), caravan_challenge), "challenge id 1 repeats"),
+            (challenges, self.rows(self.challenge(1, 1, 1, c3="21"), royal, caravan_challenge), "type 21 is refused"),
+            (challenges, self.rows(self.challenge(1, 1, 1, c4="zz"), royal, caravan_challenge), "text key 'zz'"),
+            (challenges, self.rows(story, self.challenge(2, 4, 9), caravan_challenge), "royal challenge tier 9 is no"),
+            (achievements, self.rows(self.achievement(1, c7="5;0")), "'5;0' is not a triple of three numbers"),
+            (achievements, self.rows(self.achievement(1, c7="5;0;0;1")), "'5;0;0;1' is not a triple"),
+            (achievements, self.rows(self.achievement(1, c7="5;x;0")), "'5;x;0' is not a triple"),
+            (achievements, self.rows(self.achievement(1, 7)), "trophy tier 7 is not 1 to 6"),
+            (achievements, self.rows(self.achievement(1, 0)), "trophy tier 0 is not 1 to 6"),
+            (achievements, self.rows(self.achievement(1, 2)), "frame 'achiev_trophy_02.png'"),
+            (achievements, self.rows(self.achievement(1, c4="1065")), "group 1065 is no counter key"),
+            (achievements, self.rows(self.achievement(1, c4="999")), "group 999 is no counter key"),
+            (achievements, self.rows(self.achievement(1, c1="nokey")), "text key 'nokey'"),
+            (achievements, self.rows(self.achievement(1, c2="nodesc")), "text key 'nodesc'"),
+            (achievements, self.rows(self.achievement(1, c14="off")), "column 14 ('off')"),
+            (achievements, self.rows(self.achievement(1)[:-2]), "has 14 fields, not 15"),
+            (caravans, self.rows(self.caravan(2, 6)), "challenge tier 6 has no caravan challenges"),
+            (caravans, self.rows(self.caravan(2, 1)), "challenge tier 1 has no caravan challenges"),  # a story tier
+            (caravans, self.rows(self.caravan(2, 5, c9="x")), "column 9 ('x')"),
+            (caravans, self.rows(self.caravan(2, 5, c3="7;y")), "column 3 ('7;y')"),
+            (caravans, self.rows(self.caravan(2, 5)[:-2]), "has 24 fields, not 25"),
+            (caravans, self.rows(self.caravan(2, 5, c23="")), "empty field"),
+        ]
+        for name, data, text in cases:
+            with self.subTest(text):
+                files = self.good()
+                files[name] = data
+                self.assertIn(text, " | ".join(self.faults_of(files)))
+
+    def test_challenge_icon_frames_must_exist(self):
+        for missing in ("menu_ico_market_01.png", "sea_puzzle_pirate_01.png", "exp_bar_star.png"):
+            found = " | ".join(self.faults_of(self.good(), self.FRAMES - {missing}))
+            self.assertIn(f"challenge icon: frame '{missing}' is not in any sheet", found, missing)
+
+    def test_caravans_without_any_challenges_table(self):
+        files = self.good()
+        del files["Config/challenges.csv"]
+        self.assertIn("challenge tier 5 has no caravan challenges", " | ".join(self.faults_of(files)))
+
+
+if __name__ == "__main__":
+    unittest.main()
