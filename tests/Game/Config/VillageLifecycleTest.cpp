@@ -22,7 +22,6 @@
 
 #include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"
-#include "support/BareSave.h"
 #include "support/TempDir.h"
 
 #include <rapidjson/document.h>
@@ -99,7 +98,6 @@ protected:
     void SetUp() override
     {
         PuzzleTableTest::SetUp();
-        mSave = std::make_unique<testsupport::BareSave>(mBundle.path());
         Profile::Create();
         profile = Profile::GetInstance();
         std::vector<std::string> entities = {"101,0,1,a,g,0,5", "102,0,1,b,g,0,5", "103,0,1,c,g,0,5",
@@ -140,16 +138,8 @@ protected:
         VillageDefinition::sServices = VillageServices();
         unregisterFromAllEvents(&listener);
         PuzzleTableTest::TearDown();
-        mSave.reset();
     }
 
-    // The save stage counts as done.
-    static CloudSaveManager* saveManager()
-    {
-        return CloudSaveManager::GetInstance();
-    }
-
-    std::unique_ptr<testsupport::BareSave> mSave;
     Config* config = nullptr;
     Profile* profile = nullptr;
     std::vector<std::string> names;
@@ -451,7 +441,6 @@ TEST_F(VillageLifecycleTest, SaveEntryLayout)
     v12->meVillageState = 1;
     v12->SetResources({{5, 3}});
     VillageDefinition::sServices.writeChallenges = [] { return std::string(R"({"StoryChallenges":[1]})"); };
-    saveManager();
     EXPECT_EQ(v12->Save(), SaveLoadOperationStatus::Success);
     EXPECT_TRUE(v12->mbSaved);
     std::string text = CloudSaveManager::GetInstance()->readSave("VillageDefs/villageDefSave12.mrw");
@@ -504,7 +493,6 @@ TEST_F(VillageLifecycleTest, SaveAndLoadRoundTrip)
     std::string challenges;
     VillageDefinition::sServices.writeChallenges = [] { return std::string(R"({"CompletedChallenges":{"a":1}})"); };
     VillageDefinition::sServices.readChallenges = [&challenges](const std::string& text) { challenges = text; };
-    saveManager();
     ASSERT_EQ(v1->Save(), SaveLoadOperationStatus::Success);
 
     // A fresh configuration, as at the next start.
@@ -520,7 +508,6 @@ TEST_F(VillageLifecycleTest, SaveAndLoadRoundTrip)
     built->AddEffect({13, 101.0f}, 1.0f);
     built->mvUnlockedEntities = {102};
     config->GetPuzzleGroup(2)->SetActivePuzzle(9);
-    saveManager();
     calls.clear();
     EXPECT_EQ(loaded->Load(), SaveLoadOperationStatus::Success);
     EXPECT_TRUE(config->GetEntityDefinition(103)->mbUnlocked);
@@ -566,7 +553,7 @@ TEST_F(VillageLifecycleTest, SaveAndLoadRoundTrip)
 TEST_F(VillageLifecycleTest, LoadOfMissingDamagedAndOddEntries)
 {
     VillageDefinition* v1 = config->GetVillageDefinition(1);
-    CloudSaveManager* saves = saveManager();
+    CloudSaveManager* saves = CloudSaveManager::GetInstance();
     VillageValues values;
     values.miId = 30;
     values.mvStartActions = {{5, 1.0f, 2.0f}};
