@@ -45,7 +45,7 @@ struct ProfileBenchStage
             profile->BuildingsBuiltByPlayerCountersPerVillage[id] = id;
         }
         for (int i = 0; i < 200; ++i)
-            profile->NewlyUnlockedObjects.insert({i % 5, i});
+            profile->NewlyUnlockedObjects[i % 5].insert(i);
     }
     ~ProfileBenchStage()
     {

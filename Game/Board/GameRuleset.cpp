@@ -4,13 +4,19 @@
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
+#include "Config/ResourceDefinition.h"
 #include "Config/TreasureDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventKinds.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
 #include "core/Macros.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +33,33 @@ void showFormatted(const char* format, int value, const char* title)
     engine::showMessageBox(text, title);
 }
 
+// Table values beyond an int would make the conversion undefined.
+bool fitsInt(float value)
+{
+    return std::isfinite(value) && value > -2147483648.0f && value < 2147483648.0f;
+}
+
+int clampToInt(float value)
+{
+    if (value >= 2147483648.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// value + delta without overflow, never below `floor`.
+int addClamped(int value, int delta, int floor)
+{
+    const long long sum = static_cast<long long>(value) + delta;
+    return static_cast<int>(std::max<long long>(floor, std::min<long long>(INT_MAX, sum)));
+}
+
+// int(float(value) + delta), never below `floor`.
+void addAsFloat(std::int32_t& value, float delta, int floor)
+{
+    value = std::max(floor, clampToInt(static_cast<float>(value) + delta));
+}
 
 void copyTable(const std::vector<PieceSetEntry>& entries, PuzzleInfoTable& table)
 {
@@ -204,6 +237,42 @@ int GameRuleset::GetNextPirateId() const
     return (std::rand() % 2) != 0 ? 28 : 23;
 }
 
+int GameRuleset::GetMineEntryRuneCost() const
+{
+    return mpMineParams != nullptr ? mpMineParams->miEntryRuneCost : 0;
+}
+
+int GameRuleset::GetFarmContinuePrice() const
+{
+    return mpFarmParams != nullptr ? mpFarmParams->miContinuePrice : 0;
+}
+
+int GameRuleset::GetMineContinuePrice() const
+{
+    return mpMineParams != nullptr ? mpMineParams->miContinuePrice : 0;
+}
+
+int GameRuleset::GetSeaContinuePrice() const
+{
+    return mpSeaParams != nullptr ? mpSeaParams->miContinuePrice : 0;
+}
+
+int GameRuleset::GetSeaCargoCapacity() const
+{
+    if (mpSeaParams == nullptr)
+        return 0;
+    const Config* config = Config::GetInstance();
+    int perSlot = 0;
+    for (const auto& entry : config->GetPuzzleDefinitions())
+    {
+        const ResourceDefinition* resource = config->GetResourceDefinition(entry.second->miResourceId);
+        if (resource != nullptr && resource->miCategory == 1 && resource->miCategoryValue > perSlot)
+            perSlot = resource->miCategoryValue;
+    }
+    // An unset slot count (-1) must not give the cargo bar a negative maximum.
+    return perSlot * std::max(0, mpSeaParams->miFarmCargoSlots);
+}
+
 PuzzleInfoTable* GameRuleset::TableOfPuzzle(int puzzleId, bool* noMode)
 {
     *noMode = false;
@@ -246,14 +315,17 @@ bool GameRuleset::ChangePuzzleRecords(PuzzleInfoTable* table, int puzzleId, cons
 
 bool GameRuleset::RunAction(int actionId, float a, float b)
 {
-    static const std::set<int> handled = {1,  2,  3,  4,  5,  7,  9,  10, 11, 12, 14, 15, 16, 17,
-                                          18, 22, 23, 24, 25, 36, 40, 47, 48, 64, 71, 72, 79, 80};
+    static const std::set<int> handled = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 14, 15, 16, 17, 18, 22,
+                                          23, 24, 25, 26, 27, 28, 36, 40, 41, 42, 43, 47, 48, 49, 50, 53, 54, 55,
+                                          56, 57, 63, 64, 71, 72, 79, 80};
     if (handled.count(actionId) == 0)
         return false;
-    // int() of a non-finite float is undefined: such table data is refused outright.
-    if (!std::isfinite(a) || !std::isfinite(b))
+    // int() of a non-finite float, or of one beyond an int, is undefined: such table data is
+    // refused outright.
+    if (!fitsInt(a) || !fitsInt(b))
     {
-        showFormatted("GameRuleset::RunAction: action %i has a parameter that is not a finite number", actionId, kOops);
+        showFormatted("GameRuleset::RunAction: action %i has a parameter that is not a finite number an int can hold",
+                      actionId, kOops);
         return actionId != 36;
     }
     const int ia = static_cast<int>(a);
@@ -293,10 +365,6 @@ bool GameRuleset::RunAction(int actionId, float a, float b)
     case 16: engine::showMessageBox("Don't use kMRWEventReplacePuzzles in buildings", kOops); return true;
     case 17: engine::showMessageBox("Don't use kMRWEventChangeNextPuzzleNumber in buildings", kOops); return true;
     case 18: engine::showMessageBox("Don't use kMRWEventChangeNextResourceNumber in buildings", kOops); return true;
-    case 22:
-        if (mpMineParams != nullptr)
-            mpMineParams->SetTierFlag(ia - 1, b != 0.0f);
-        return true;
     case 23:
         ChangePuzzleRecords(&mMinePuzzleInfos, ia, "kMRWEventChangeProbMine_2", true,
                             [b](PuzzleInfo& info) { info.mfWeights[1] += b; });
@@ -324,14 +392,7 @@ bool GameRuleset::RunAction(int actionId, float a, float b)
     case 64: mbActiveGasAllowed = a == 1.0f; return true;
     case 71:
         ChangePuzzleRecords(nullptr, ia, "kMRWEventChangePuzzleCoinsValue", false,
-                            [ib](PuzzleInfo& info) { info.miCoinsValue = std::max(0, info.miCoinsValue + ib); });
-        return true;
-    case 72:
-        if (mpMineParams != nullptr && ia >= 1 && ia <= 4)
-        {
-            std::int32_t& moves = mpMineParams->maiTierValues[static_cast<std::size_t>(ia - 1)];
-            moves = std::max(0, moves + ib);
-        }
+                            [ib](PuzzleInfo& info) { info.miCoinsValue = addClamped(info.miCoinsValue, ib, 0); });
         return true;
     case 79:
         for (const auto& value : mTreasureValues)
@@ -345,6 +406,100 @@ bool GameRuleset::RunAction(int actionId, float a, float b)
     case 7: ChangeMinGroup(ia, ib); return true;
     case 10: AddConnectionGroup(ia, ib); return true;
     case 48: CollectGroupForFree(ia, ib); return true;
+    default: return RunParameterAction(actionId, a, b);
+    }
+}
+
+bool GameRuleset::RunParameterAction(int actionId, float a, float b)
+{
+    const int ia = static_cast<int>(a);
+    const int ib = static_cast<int>(b);
+    FarmParameters* farm = mpFarmParams;
+    MineParameters* mine = mpMineParams;
+    SeaParameters* sea = mpSeaParams;
+    // Without the record the action is handled and changes nothing.
+    switch (actionId)
+    {
+    case 6:
+        if (mine != nullptr)
+            addAsFloat(mine->miFirstTierMoves, a, 0);
+        return true;
+    case 8:
+        if (farm != nullptr && ia >= 1 && ia <= 4)
+        {
+            addAsFloat(farm->maiSeasonLengths[static_cast<std::size_t>(ia - 1)], b, 0);
+            sendEvent(new MRWEventYearLengthChanged("MRWEventType::kMRWEventBuildingBoughtResources",
+                                                    kMRWEventBuildingBoughtResources183,
+                                                    new MRWEventData<int>(farm->GetYearLength())));
+        }
+        return true;
+    case 22:
+        if (mine != nullptr)
+            mine->SetTierFlag(ia - 1, b != 0.0f);
+        return true;
+    case 26:
+        if (farm != nullptr)
+            farm->mbContinueAllowed = a != 0.0f;
+        return true;
+    case 27:
+        if (mine != nullptr)
+            mine->mbContinueAllowed = a != 0.0f;
+        return true;
+    case 28:
+        if (sea != nullptr)
+            sea->mbContinueAllowed = a != 0.0f;
+        return true;
+    case 41:
+        if (sea != nullptr)
+            addAsFloat(sea->miMaxChainLength, a, 0);
+        return true;
+    case 42:
+        if (sea != nullptr)
+            addAsFloat(sea->miMineCargoSlots, a, 0);
+        return true;
+    case 43:
+        if (sea != nullptr)
+            addAsFloat(sea->miFarmCargoSlots, a, 0);
+        return true;
+    case 49:
+        if (sea != nullptr)
+            sea->SetShipLevel(ia);
+        return true;
+    case 50:
+        if (mine != nullptr)
+            mine->mbAvailable = a != 0.0f;
+        return true;
+    case 53:
+        if (sea != nullptr)
+            addAsFloat(sea->miContinuePrice, a, 0);
+        return true;
+    case 54:
+        if (mine != nullptr)
+            addAsFloat(mine->miContinuePrice, a, 0);
+        return true;
+    case 55:
+        if (farm != nullptr)
+            addAsFloat(farm->miContinuePrice, a, 0);
+        return true;
+    case 56:
+        if (mine != nullptr)
+            addAsFloat(mine->miEntryRuneCost, a, 0);
+        return true;
+    case 57:
+        if (sea != nullptr)
+            sea->mbAvailable = a != 0.0f;
+        return true;
+    case 63:
+        if (farm != nullptr)
+            farm->miMinChainLength = addClamped(farm->miMinChainLength, ia, 1);
+        return true;
+    case 72:
+        if (mine != nullptr && ia >= 1 && ia <= 4)
+        {
+            std::int32_t& moves = mine->maiTierMoves[static_cast<std::size_t>(ia - 1)];
+            moves = addClamped(moves, ib, 0);
+        }
+        return true;
     default: return false;
     }
 }
@@ -383,7 +538,7 @@ void GameRuleset::ChangeMinGroup(int groupId, int delta)
     for (const auto& info : *table)
         if (info->miGroupId == groupId)
         {
-            info->miMinGroup += delta;
+            info->miMinGroup = addClamped(info->miMinGroup, delta, INT_MIN);
             if (info->miMinGroup < 1)
             {
                 engine::showMessageBox("You are trying to decrease the MinGroup below 1! Setting it to 1...", kTitle);

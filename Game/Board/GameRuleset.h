@@ -77,7 +77,17 @@ public:
 
     int GetNextPirateId() const;
 
-    // False when the action is not the ruleset's to handle.
+    // 0 without the record.
+    int GetMineEntryRuneCost() const;
+    int GetFarmContinuePrice() const;
+    int GetMineContinuePrice() const;
+    int GetSeaContinuePrice() const;
+    // The largest cargo per slot of a farm resource that some piece yields, times the sea
+    // record's farm cargo slots.
+    int GetSeaCargoCapacity() const;
+
+    // False when the action is not the ruleset's to handle. No action takes a minimum chain
+    // below 1 or a count below 0.
     bool RunAction(int actionId, float a, float b);
 
     const PuzzleInfoTable& GetFarmPuzzleInfos() const { return mFarmPuzzleInfos; }
@@ -129,6 +139,7 @@ private:
     void CollectGroupForFree(int groupId, int value);
     PuzzleInfoTable* TableOfPuzzle(int puzzleId, bool* noMode);
     // Every record of `puzzleId` in its board's table; false with the box when there is none.
+    bool RunParameterAction(int actionId, float a, float b);
     template <typename Change>
     bool ChangePuzzleRecords(PuzzleInfoTable* table, int puzzleId, const char* actionName, bool firstOnly, Change change);
 };

@@ -41,15 +41,15 @@ void Config::LoadCaravanDefinitions()
         {
             auto farm = std::make_unique<FarmParameters>();
             farm->miPieceSetId = pieceSetId;
-            farm->miValue1 = 0;
+            farm->miMinChainLength = 0;
             const std::vector<std::string> grid =
                 table.HasField(3) ? SplitTokens(table.GetText(3), ";", false) : std::vector<std::string>{};
             farm->miColumns = grid.size() > 0 ? LenientInt(grid[0]) : -1;
             farm->miRows = grid.size() > 1 ? LenientInt(grid[1]) : -1;
-            farm->miValue2 = numberOr(table, 4);
-            farm->miValue3 = numberOr(table, 5);
-            farm->miValue4 = numberOr(table, 6);
-            farm->miValue5 = numberOr(table, 7);
+            farm->maiSeasonLengths[0] = numberOr(table, 4);
+            farm->maiSeasonLengths[1] = numberOr(table, 5);
+            farm->maiSeasonLengths[2] = numberOr(table, 6);
+            farm->maiSeasonLengths[3] = numberOr(table, 7);
             rules.mpFarmParams = farm.get();
             rules.LoadPuzzleSets(pieceSetId, 0, 0);
             caravan->mpFarmParameters = std::move(farm);
@@ -59,11 +59,11 @@ void Config::LoadCaravanDefinitions()
         {
             auto mine = std::make_unique<MineParameters>();
             mine->miPieceSetId = pieceSetId;
-            mine->miValue1 = mine->miValue2 = mine->miValue3 = numberOr(table, 9);
+            mine->miFirstTierMoves = mine->miMovesLimit = mine->miFirstTier = numberOr(table, 9);
             for (std::size_t tier = 0; tier < 4; ++tier)
-                mine->maiTierValues[tier] = numberOr(table, 10 + tier);
-            mine->miZero1 = mine->miValue1;
-            mine->miZero2 = 0;
+                mine->maiTierMoves[tier] = numberOr(table, 10 + tier);
+            mine->miMaxMineMoves = mine->miFirstTierMoves;
+            mine->miContinuePrice = 0;
             for (int tier = 0; tier < 4; ++tier)
                 mine->SetTierFlag(tier, true);
             rules.mpMineParams = mine.get();
@@ -75,11 +75,11 @@ void Config::LoadCaravanDefinitions()
         {
             auto sea = std::make_unique<SeaParameters>();
             sea->miPieceSetId = pieceSetId;
-            sea->miValue1 = numberOr(table, 15);
-            sea->miValue2 = numberOr(table, 16);
-            sea->miValue3 = sea->miValue3Copy = numberOr(table, 17);
-            sea->miMinus1 = sea->miValue1;
-            sea->miMinus2 = sea->miValue2;
+            sea->miFarmCargoSlots = numberOr(table, 15);
+            sea->miMineCargoSlots = numberOr(table, 16);
+            sea->miMaxChainLength = sea->miConfiguredMaxChainLength = numberOr(table, 17);
+            sea->miDefaultShipMoves = sea->miFarmCargoSlots;
+            sea->miDefaultIslandMoves = sea->miMineCargoSlots;
             sea->SetShipLevel(numberOr(table, 21));
             rules.mpSeaParams = sea.get();
             rules.LoadPuzzleSets(0, 0, pieceSetId);
@@ -90,9 +90,12 @@ void Config::LoadCaravanDefinitions()
             break;
         }
         rules.ResetGroupEntriesFromConfig();
-        rules.mbExperienceEnabled = true;
+        rules.mbAllNextPuzzlesUnlocked = true;
+        rules.mbExperienceEnabled = false;
+        rules.mbAllEntitiesAvailable = true;
+        rules.mbResourcesToVillage = false;
         rules.mbResearchEnabled = true;
-        rules.mbSeaShipMovesRule = caravan->miBoardMode != 3;
+        rules.mbSeaShipMovesRule = false;
         rules.mbCaravan = true;
         const int id = caravan->miId;
         mmCaravans.emplace(id, std::move(caravan));

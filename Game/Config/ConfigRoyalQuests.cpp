@@ -73,13 +73,13 @@ void Config::LoadRoyalQuestDefinitions()
         {
             auto farm = std::make_unique<FarmParameters>();
             farm->miPieceSetId = pieceSetId;
-            farm->miValue1 = 0;
+            farm->miMinChainLength = 0;
             farm->miRows = gridRows;
             farm->miColumns = gridColumns;
-            farm->miValue2 = values[8];
-            farm->miValue3 = values[9];
-            farm->miValue4 = values[10];
-            farm->miValue5 = values[11];
+            farm->maiSeasonLengths[0] = values[8];
+            farm->maiSeasonLengths[1] = values[9];
+            farm->maiSeasonLengths[2] = values[10];
+            farm->maiSeasonLengths[3] = values[11];
             rules.mpFarmParams = farm.get();
             rules.LoadPuzzleSets(pieceSetId, 0, 0);
             quest->mpFarmParameters = std::move(farm);
@@ -89,13 +89,13 @@ void Config::LoadRoyalQuestDefinitions()
         {
             auto mine = std::make_unique<MineParameters>();
             mine->miPieceSetId = pieceSetId;
-            mine->miValue1 = values[12];
-            mine->miValue2 = 0;
-            mine->miValue3 = 0;
+            mine->miFirstTierMoves = values[12];
+            mine->miMovesLimit = 0;
+            mine->miFirstTier = 0;
             for (std::size_t tier = 0; tier < 4; ++tier)
-                mine->maiTierValues[tier] = values[13 + tier];
-            mine->miZero1 = values[12];
-            mine->miZero2 = 0;
+                mine->maiTierMoves[tier] = values[13 + tier];
+            mine->miMaxMineMoves = values[12];
+            mine->miContinuePrice = 0;
             for (int tier = 0; tier < 4; ++tier)
                 mine->SetTierFlag(tier, true);
             rules.mpMineParams = mine.get();
@@ -107,12 +107,12 @@ void Config::LoadRoyalQuestDefinitions()
         {
             auto sea = std::make_unique<SeaParameters>();
             sea->miPieceSetId = pieceSetId;
-            sea->miValue1 = values[17];
-            sea->miValue2 = values[18];
-            sea->miValue3 = sea->miValue3Copy = values[19];
+            sea->miFarmCargoSlots = values[17];
+            sea->miMineCargoSlots = values[18];
+            sea->miMaxChainLength = sea->miConfiguredMaxChainLength = values[19];
             sea->SetShipLevel(values[20]);
-            sea->miMinus1 = values[17];
-            sea->miMinus2 = values[18];
+            sea->miDefaultShipMoves = values[17];
+            sea->miDefaultIslandMoves = values[18];
             rules.mpSeaParams = sea.get();
             rules.LoadPuzzleSets(0, 0, pieceSetId);
             quest->mpSeaParameters = std::move(sea);
@@ -122,10 +122,12 @@ void Config::LoadRoyalQuestDefinitions()
             break;
         }
         rules.ResetGroupEntriesFromConfig();
-        rules.mbExperienceEnabled = true;
-        rules.mbResearchEnabled = true;
-        // The sea board keeps this one off.
-        rules.mbSeaShipMovesRule = quest->miBoardMode != 3;
+        rules.mbAllNextPuzzlesUnlocked = true;
+        rules.mbExperienceEnabled = false;
+        rules.mbAllEntitiesAvailable = true;
+        rules.mbResourcesToVillage = false;
+        rules.mbResearchEnabled = false;
+        rules.mbSeaShipMovesRule = false;
         rules.mbCaravan = false;
 
         RoyalQuestDefinition* built = quest.get();

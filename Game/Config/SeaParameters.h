@@ -13,16 +13,21 @@ struct SeaParameters
 
     std::int32_t miPieceSetId = -1;
     std::int32_t miEntryRuneCost = 0;
-    bool mbFlag1 = false;
-    bool mbFlag2 = false;
-    std::int32_t miValue1 = -1;
-    std::int32_t miValue2 = -1;
-    std::int32_t miMinus1 = -1;
-    std::int32_t miMinus2 = -1;
-    std::int32_t miZero1 = 0;
-    std::int32_t miZero2 = 0;
-    std::int32_t miValue3 = -1;
-    std::int32_t miValue3Copy = -1;
+    // The village shows the harbour.
+    bool mbAvailable = false;
+    bool mbContinueAllowed = false;
+    std::int32_t miFarmCargoSlots = -1;
+    std::int32_t miMineCargoSlots = -1;
+    std::int32_t miDefaultShipMoves = -1;
+    std::int32_t miDefaultIslandMoves = -1;
+    // Of the voyage being prepared.
+    std::int32_t miShipMoves = 0;
+    std::int32_t miIslandMoves = 0;
+    std::int32_t miMaxChainLength = -1;
+    // As the tables gave it.
+    std::int32_t miConfiguredMaxChainLength = -1;
     std::int32_t miShipLevel = 0;
     std::string msShipImage;
+    // Runes; the tables give none, actions raise it.
+    std::int32_t miContinuePrice = 0;
 };

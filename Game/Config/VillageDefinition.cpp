@@ -22,6 +22,7 @@
 #include "Progress/Profile.h"
 #include "UI/TopBar.h"
 #include "Progress/CloudSaveManager.h"
+#include "Village/ActionConductor.h"
 #include "Village/TradePort.h"
 
 #include "core/Macros.h"
@@ -970,6 +971,8 @@ void VillageDefinition::runConductorAction(int actionId, float first, float seco
 {
     if (sServices.runAction)
         sServices.runAction(actionId, this, first, second);
+    else if (ActionConductor* conductor = ActionConductor::GetInstance())
+        conductor->RunAction(actionId, this, first, second);
 }
 
 void VillageDefinition::RunStartActions()
@@ -1031,7 +1034,7 @@ void VillageDefinition::ReportAchievementCounters()
         setCounter(1017, entry.second, entry.first);
     }
     const FarmParameters* farm = mpRuleset->mpFarmParams;
-    const int farmSum = farm != nullptr ? farm->miValue2 + farm->miValue3 + farm->miValue4 + farm->miValue5 : 0;
+    const int farmSum = farm != nullptr ? farm->GetYearLength() : 0;
     setCounter(1033, farmSum, kAnyParameter);
     if (sServices.evaluateAchievements)
         sServices.evaluateAchievements();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +24,17 @@ public:
     // Recorded until the challenges exist.
     void SkipChallengesOfUnlockedPuzzles();
     int miSkipUnlockedPuzzlesCount = 0;
+    // Recorded until the challenges exist.
+    void OnPuzzleUnlocked(int puzzleId) { mvUnlockedPuzzles.push_back(puzzleId); }
+    std::vector<int> mvUnlockedPuzzles;
+    // The shown list of a category in a village, or null. Until the challenges exist the lists
+    // are whatever mmShownLists holds under (category, village).
+    const std::vector<ChallengeDefinition*>* GetChallengeList(int category, int village) const
+    {
+        const auto found = mmShownLists.find({category, village});
+        return found == mmShownLists.end() ? nullptr : &found->second;
+    }
+    std::map<std::pair<int, int>, std::vector<ChallengeDefinition*>> mmShownLists;
 
     // False for null, type 21 or an id held already; the caller deletes a refused definition.
     bool AddChallengeDefinition(ChallengeDefinition* definition);

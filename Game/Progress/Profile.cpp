@@ -25,6 +25,7 @@
 #include "Progress/ChallengeManager.h"
 #include "Progress/CloudSaveManager.h"
 #include "Progress/DailyRewardsManager.h"
+#include "Progress/ResearchUnlockListener.h"
 #include "UI/KVScene.h"
 #include "UI/TopBar.h"
 
@@ -256,10 +257,12 @@ Profile::Profile()
 {
     InitAlmanacTabs();
     mpDailyRewardsManager = new DailyRewardsManager();
+    mpResearchUnlockListener = new ResearchUnlockListener();
 }
 
 Profile::~Profile()
 {
+    delete mpResearchUnlockListener;
     delete mpDailyRewardsManager;
 }
 
@@ -469,23 +472,25 @@ std::string Profile::BuildSaveText() const
     writeInts(writer, "UsedVillagesNamesIds", UsedVillagesNamesIds);
     writeKey(writer, "NewlyUnlockedObjects");
     writer.StartArray();
-    for (const auto& object : NewlyUnlockedObjects)
-    {
-        writer.StartObject();
-        writeInt(writer, "ObjectType", object.first);
-        writeInt(writer, "ObjectID", object.second);
-        writer.EndObject();
-    }
+    for (const auto& kind : NewlyUnlockedObjects)
+        for (int id : kind.second)
+        {
+            writer.StartObject();
+            writeInt(writer, "ObjectType", kind.first);
+            writeInt(writer, "ObjectID", id);
+            writer.EndObject();
+        }
     writer.EndArray();
     writeKey(writer, "NewlyUnlockedChallenges");
     writer.StartArray();
-    for (const auto& challenge : NewlyUnlockedChallenges)
-    {
-        writer.StartObject();
-        writeInt(writer, "ChallengeVillage", challenge.first);
-        writeInt(writer, "ChallengeID", challenge.second);
-        writer.EndObject();
-    }
+    for (const auto& village : NewlyUnlockedChallenges)
+        for (int id : village.second)
+        {
+            writer.StartObject();
+            writeInt(writer, "ChallengeVillage", village.first);
+            writeInt(writer, "ChallengeID", id);
+            writer.EndObject();
+        }
     writer.EndArray();
     writeInt(writer, "ConstructionsInAllVillagesCount", ConstructionsInAllVillagesCount);
     writeInt(writer, "ConstructionsInAllLandsCount", ConstructionsInAllLandsCount);
@@ -719,9 +724,9 @@ void Profile::Load(const rapidjson::Value& document)
     readFirstWinsMap(p, "PuzzleResearchProgress", "ID", "Progress", PuzzleResearchProgress);
     readIntSet(p, "UsedVillagesNamesIds", UsedVillagesNamesIds);
     forEachPair(p, "NewlyUnlockedObjects", "ObjectType", "ObjectID",
-                [this](int kind, int id) { AddNewlyUnlocked(kind, id, false); });
+                [this](int kind, int id) { AddNewlyUnlocked(kind, id, false, -1); });
     forEachPair(p, "NewlyUnlockedChallenges", "ChallengeVillage", "ChallengeID",
-                [this](int village, int id) { AddNewlyUnlockedChallenge(village, id, false); });
+                [this](int village, int id) { AddNewlyUnlocked(2, id, false, village); });
     readInt(p, "ConstructionsInAllVillagesCount", ConstructionsInAllVillagesCount);
     readInt(p, "ConstructionsInAllLandsCount", ConstructionsInAllLandsCount);
     readInt(p, "ResourcesCountInCurrentVillage", ResourcesCountInCurrentVillage);
@@ -876,12 +881,6 @@ void Profile::SetCurrentLand(int landId)
     mpCurrentLand = Config::GetInstance() != nullptr ? Config::GetInstance()->GetLandDefinition(landId) : nullptr;
 }
 
-void Profile::AddWorkers(int workerId, int count)
-{
-    recordStep("AddWorkers");
-    Workers[workerId] += count;
-}
-
 void Profile::InitEnabledVillageItems()
 {
     recordStep("InitEnabledVillageItems");
@@ -889,10 +888,6 @@ void Profile::InitEnabledVillageItems()
     std::sort(mvEnabledVillageItems.begin(), mvEnabledVillageItems.end());
 }
 
-void Profile::ProcessUnlockedObjectsAfterLoad() { recordStep("ProcessUnlockedObjectsAfterLoad"); }
-void Profile::ReapplyCollectionRewards() { recordStep("ReapplyCollectionRewards"); }
-void Profile::RefreshUnlockedCrests() { recordStep("RefreshUnlockedCrests"); }
-void Profile::RefreshAlmanacTabs() { recordStep("RefreshAlmanacTabs"); }
 void Profile::ReportStartedVillages() { recordStep("ReportStartedVillages"); }
 void Profile::ReapplyNonConsumables() { recordStep("ReapplyNonConsumables"); }
 void Profile::UpdateDailyBundle(bool) { recordStep("UpdateDailyBundle"); }
@@ -1070,23 +1065,6 @@ void Profile::AddVillageToHistory(int villageId)
         VillagesHistory.push_back(villageId);
 }
 
-void Profile::AddNewlyUnlocked(int kind, int id, bool notify)
-{
-    if (NewlyUnlockedObjects.insert({kind, id}).second)
-        ++mmAlmanacMarks[kind];
-}
-
-void Profile::AddNewlyUnlockedChallenge(int villageId, int challengeId, bool notify)
-{
-    if (NewlyUnlockedChallenges.insert({villageId, challengeId}).second)
-        ++mmAlmanacChallengeMarks[villageId];
-}
-
-void Profile::AddLongChainCount(int puzzleId, int count)
-{
-    LongChainsCounters[puzzleId] += count;
-}
-
 void Profile::SetKingdomResource(int resourceId, int quantity)
 {
     KingdomResources[resourceId] = quantity;
@@ -1106,18 +1084,6 @@ void Profile::AddOneTimeChallengeToSkip(int challengeId)
         OneTimeChallengesToBeSkippedIDs.push_back(challengeId);
 }
 
-bool Profile::IsCollectionComplete(int collectionId) const
-{
-    const auto found = FoundCollectionItems.find(collectionId);
-    if (found == FoundCollectionItems.end())
-        return false;
-    const Config* config = Config::GetInstance();
-    const CollectionDefinition* collection = config != nullptr ? config->GetCollectionDefinition(collectionId) : nullptr;
-    const std::size_t items = collection != nullptr ? std::min<std::size_t>(collection->GetItems().size(), 5) : 5;
-    return std::all_of(found->second.begin(), found->second.begin() + static_cast<std::ptrdiff_t>(items),
-                       [](bool item) { return item; });
-}
-
 int Profile::GetPuzzleResearchedFor(const PuzzleDefinition* puzzle) const
 {
     return puzzle == nullptr ? 0 : GetPuzzleResearched(puzzle->miID);
@@ -1127,42 +1093,6 @@ int Profile::GetPuzzleResearched(int puzzleId) const
 {
     const auto found = ResearchedPuzzles.find(puzzleId);
     return found == ResearchedPuzzles.end() ? 0 : found->second;
-}
-
-void Profile::InitAlmanacTabs()
-{
-    UnlockedAlmanacTabs.clear();
-    for (std::int32_t tab = 0; tab <= 9; ++tab)
-        UnlockedAlmanacTabs[tab] = {tab == 2 || tab == 5, false, false, false};
-}
-
-void Profile::SetAlmanacTabStates(std::int32_t tab, bool first, bool second)
-{
-    auto found = UnlockedAlmanacTabs.find(tab);
-    if (found != UnlockedAlmanacTabs.end())
-    {
-        found->second[0] = first;
-        found->second[1] = second;
-    }
-    postEvent("RefreshBottomMenuBar", kMRWEventRefreshBottomMenuBar);
-}
-
-void Profile::SetAlmanacTabState(std::int32_t tab, std::int32_t member, bool value, bool notify)
-{
-    auto found = UnlockedAlmanacTabs.find(tab);
-    if (found == UnlockedAlmanacTabs.end() || member < 0 || member > 3)
-        return;
-    found->second[static_cast<std::size_t>(member)] = value;
-    if (notify)
-        postEvent("RefreshBottomMenuBar", kMRWEventRefreshBottomMenuBar);
-}
-
-bool Profile::GetAlmanacTabFlag(std::int32_t tab, std::int32_t member) const
-{
-    auto found = UnlockedAlmanacTabs.find(tab);
-    if (found == UnlockedAlmanacTabs.end() || member < 0 || member > 3)
-        return false;
-    return found->second[static_cast<std::size_t>(member)];
 }
 
 // ---- Experience and levels ----
@@ -1425,14 +1355,9 @@ void Profile::GrantReward(const RewardRecord* record)
         break;
     }
     case 4: AddInfluence(record->miAmount, false); break;
-    case 5: GrantToolFromBonus(record->miId, record->miAmount, record->miForce); break;
+    case 5: GrantToolFromBonus(record->miId, record->miAmount, record->miForce != 0); break;
     default: break;
     }
-}
-
-void Profile::GrantToolFromBonus(int toolId, int amount, int force)
-{
-    recordStep("GrantToolFromBonus");
 }
 
 bool Profile::CanShowLeaderboardsIcon() const
@@ -1466,24 +1391,6 @@ void Profile::ChangeFreeWorkerCount(int amount)
 {
     FreeWorkers += amount;
     ENGINE_ASSERT(FreeWorkers >= 0);
-}
-
-void Profile::AddTools(int toolId, int amount)
-{
-    int& count = ToolMap[toolId];
-    count = std::max(0, count + amount);
-}
-
-int Profile::GetToolCount(int toolId) const
-{
-    const auto found = ToolMap.find(toolId);
-    return found == ToolMap.end() ? 0 : found->second;
-}
-
-int Profile::GetWorkerCount(int workerId) const
-{
-    const auto found = Workers.find(workerId);
-    return found == Workers.end() ? 0 : found->second;
 }
 
 bool Profile::CheckActiveVillageState() const

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CastleEntityDefinition;
+class CollectionDefinition;
 class DailyRewardsManager;
 class EntityDefinition;
 class InAppDefinition;
@@ -97,13 +98,13 @@ public:
     int GetVillageStatus(int villageId) const;
     void SetVillageStatus(int villageId, int status);
     void AddVillageToHistory(int villageId);
-    void AddNewlyUnlocked(int kind, int id, bool notify);
-    void AddNewlyUnlockedChallenge(int villageId, int challengeId, bool notify);
+    // Kind 2 keeps its ids per village (-1: `CurrentVillage`); other kinds ignore the village.
+    void AddNewlyUnlocked(int kind, int id, bool notify, int village);
     void AddLongChainCount(int puzzleId, int count);
     void SetKingdomResource(int resourceId, int quantity);
     void AddQueuedImportantChallenge(int challengeId);
     void AddOneTimeChallengeToSkip(int challengeId);
-    // Whether all items of the collection were found; the collections' own rules come later.
+    // Whether all five items of the collection were found.
     bool IsCollectionComplete(int collectionId) const;
 
     std::set<int> GetUsedVillageNameIds() const { return UsedVillagesNamesIds; }
@@ -143,7 +144,7 @@ public:
     bool SpendCurrency(int type, int amount);
     void IncreaseCurrencyBy(int type, int amount);
     void GrantReward(const RewardRecord* record);
-    void GrantToolFromBonus(int toolId, int amount, int force);
+    void GrantToolFromBonus(int toolId, int amount, bool force);
     bool CanShowLeaderboardsIcon() const;
     bool CanUseFriendFeatures() const;
     void SpeedUpDailyReward();
@@ -166,7 +167,7 @@ public:
     void AddToResourceTotal(int amount) { ResourcesCountInCurrentVillage += amount; }
     int GetResourceTotal() const { return ResourcesCountInCurrentVillage; }
     // False when the tool was unlocked already.
-    bool UnlockTool(int toolId) { return Tools.insert(toolId).second; }
+    bool UnlockTool(int toolId);
     bool IsToolUnlocked(int toolId) const { return Tools.count(toolId) > 0; }
     // 0 without a base entry; the extra entry may lower it, never below 0.
     int GetEntityAvailability(int entityId) const
@@ -186,6 +187,74 @@ public:
     bool CheckActiveVillageState() const;
     // The balance of the currency the entity is priced in.
     int GetCurrencyAmountFor(const EntityDefinition* entity) const;
+
+    // Workers and tools. A worker's effects live in the shared definitions, so they are applied
+    // again on every start; a negative count lowers the number and leaves the effects applied.
+    // False for an effect type that workers do not have.
+    bool ApplyWorkerEffect(int type, float first, float second);
+    int GetTotalWorkerCount() const;
+    int GetPortalWorkerBonus() const;
+    bool IsToolUnlockedFast(int toolId) const { return IsToolUnlocked(toolId); }
+    void SetToolCount(int toolId, int value) { ToolMap[toolId] = value; }
+    void SetToolMap(const std::map<int, int>& tools) { ToolMap = tools; }
+    int GetTotalToolCount() const;
+
+    // Unlocks, research, collections, crests and long chains.
+    // True when the piece was new; it must have a definition.
+    bool UnlockPuzzle(int puzzleId, bool alsoUnlockResource);
+    // True when the resource was new; -1 is never one.
+    bool UnlockResource(int resourceId, bool alsoUnlockPuzzle);
+    void MakeResourceVisible(int resourceId) { VisibleResources.insert(resourceId); }
+    bool IsResourceVisible(int resourceId) const { return VisibleResources.count(resourceId) > 0; }
+    bool CompleteUnlockPuzzleChallenge(int challengeId);
+    bool IsUnlockPuzzleChallengeCompleted(int challengeId) const { return CompletedUnlockPuzzleChallenges.count(challengeId) > 0; }
+    int CountUnlockedPuzzlesOfKind4() const;
+    int CountUnlockedPuzzlesOfKinds1to3() const;
+    void SetPuzzleResearched(int puzzleId, int state) { ResearchedPuzzles[puzzleId] = state; }
+    void SetPuzzleResearchedFor(const PuzzleDefinition* puzzle, int state);
+    // -1 without an entry.
+    int GetPuzzleResearchProgress(const PuzzleDefinition* puzzle) const;
+    void SetPuzzleResearchProgress(int puzzleId, int value) { PuzzleResearchProgress[puzzleId] = value; }
+    void SetPuzzleResearchProgressFor(const PuzzleDefinition* puzzle, int value);
+    // Completes the research (and saves) once the progress reaches the piece's research value.
+    void AddPuzzleResearchProgress(const PuzzleDefinition* puzzle, int amount);
+    void UnlockCollection(int collectionId);
+    // `itemIndex` is 0 to 4; finding the last item announces the completed collection.
+    void SetCollectionItemFound(int collectionId, int itemIndex, bool found);
+    bool IsCollectionItemFound(int collectionId, int itemIndex) const;
+    int CountFoundItems(int collectionId) const;
+    // A random item not found yet; -1 when all are.
+    int GetRandomMissingItem(int collectionId) const;
+    void FindRandomCollectionItem();
+    // A random unlocked, incomplete collection of the chest number and board mode that the
+    // current village offers; null when there is none.
+    CollectionDefinition* GetRandomTreasureCollection(int chestNumber, int boardMode) const;
+    bool IsCollectionRewardTaken(int collectionId) const;
+    void SetCollectionRewardTaken(int collectionId, bool value);
+    void UnlockCrest(int crestId) { UnlockedCrests.insert(crestId); }
+    int GetLongChainCount(int puzzleId) const;
+    bool IsLongChainGoalReached(int puzzleId) const;
+    // True when a counter was removed.
+    bool RemoveLongChainCounter(int puzzleId);
+    // Whether the running scene is a board scene; unset: the director's running scene is asked.
+    static std::function<bool()>& BoardSceneRunningHook();
+
+    // Almanac tabs and new-item marks. Kind 2 counts its marks per village (-1: `CurrentVillage`);
+    // kinds 5 and 10 never carry marks.
+    void SetAlmanacTabMembers(std::int32_t tab, const std::vector<std::int32_t>& members, bool value, bool notify);
+    bool IsAnyAlmanacTabFlagSet(std::int32_t member) const;
+    void RemoveNewlyUnlocked(int kind, int id, bool notify, int village);
+    bool IsNewlyUnlocked(int kind, int id, int village) const;
+    void RemoveNewlyUnlockedChallengesOfVillage(int village);
+    void IncreaseAlmanacMark(int kind, int amount, int village);
+    // A decrease by more than the count leaves 0.
+    void DecreaseAlmanacMark(int kind, int amount, int village);
+    void SetAlmanacMark(int kind, int count, int village);
+    int GetAlmanacMark(int kind, int village) const;
+    int GetAlmanacMarksSum(const std::vector<int>& kinds, int village) const;
+    int GetAlmanacMarksTotal(int village) const;
+    // The kinds the almanac button shows marks of, in the order it asks for them.
+    std::vector<int> GetAlmanacKindsWithMarks() const;
 
     // Whether the active village lets the player earn experience; its ruleset answers once
     // the boards exist. Unset: allowed.
@@ -262,8 +331,8 @@ public:
     std::map<int, int> ResearchedPuzzles;
     std::map<int, int> PuzzleResearchProgress;
     std::set<int> UsedVillagesNamesIds;
-    std::set<std::pair<int, int>> NewlyUnlockedObjects;    // (kind, id)
-    std::set<std::pair<int, int>> NewlyUnlockedChallenges; // (village, challenge)
+    std::map<int, std::set<int>> NewlyUnlockedObjects;    // kind -> ids
+    std::map<int, std::set<int>> NewlyUnlockedChallenges; // village -> challenge ids
     int ConstructionsInAllVillagesCount = 0;
     int ConstructionsInAllLandsCount = 0;
     int ResourcesCountInCurrentVillage = 0;

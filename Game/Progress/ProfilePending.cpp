@@ -2,6 +2,6 @@
 #include "Progress/Profile.h"
 
 void Profile::SpeedUpDailyReward() {}
-void Profile::CollectRandomCollectionItem() {}
+void Profile::CollectRandomCollectionItem() { FindRandomCollectionItem(); }
 void Profile::SetResourceGatheringBoost(bool) {}
 void Profile::UnlockAllCrests() {}

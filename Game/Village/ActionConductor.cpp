@@ -19,3 +19,8 @@ void ActionConductor::Destroy()
     delete spInstance;
     spInstance = nullptr;
 }
+
+void ActionConductor::RunAction(int actionId, VillageDefinition* village, float first, float second)
+{
+    mvRecordedActions.push_back({actionId, village, first, second});
+}

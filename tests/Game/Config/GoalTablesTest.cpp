@@ -161,7 +161,7 @@ TEST_F(GoalTablesTest, RoyalQuestsRulesSetsAndChallenges)
     EXPECT_EQ(mine->mpRuleset->mpMineParams, mine->mpMineParameters.get());
     const std::array<std::int32_t, 4> flags = {{1, 0, 1, 0}};
     EXPECT_EQ(mine->mpMineParameters->maiTierFlags, flags);
-    EXPECT_EQ(mine->mpMineParameters->miZero1, 4);
+    EXPECT_EQ(mine->mpMineParameters->miMaxMineMoves, 4);
     EXPECT_FALSE(mine->mpRuleset->mbCaravan);
 
     const RoyalQuestDefinition* farm = config->GetRoyalQuestDefinition(11);
@@ -169,16 +169,16 @@ TEST_F(GoalTablesTest, RoyalQuestsRulesSetsAndChallenges)
     ASSERT_NE(farm->mpFarmParameters, nullptr);
     EXPECT_EQ(farm->mpFarmParameters->miColumns, 8);
     EXPECT_EQ(farm->mpFarmParameters->miRows, 9);
-    EXPECT_EQ(farm->mpFarmParameters->miValue2, 2);
-    EXPECT_EQ(farm->mpFarmParameters->miValue5, 5);
+    EXPECT_EQ(farm->mpFarmParameters->maiSeasonLengths[0], 2);
+    EXPECT_EQ(farm->mpFarmParameters->maiSeasonLengths[3], 5);
     EXPECT_TRUE(farm->mbWithheld);
 
     const RoyalQuestDefinition* sea = config->GetRoyalQuestDefinition(12);
     ASSERT_NE(sea, nullptr);
     ASSERT_NE(sea->mpSeaParameters, nullptr);
-    EXPECT_EQ(sea->mpSeaParameters->miValue3Copy, 3);
+    EXPECT_EQ(sea->mpSeaParameters->miConfiguredMaxChainLength, 3);
     EXPECT_EQ(sea->mpSeaParameters->miShipLevel, 4);
-    EXPECT_EQ(sea->mpSeaParameters->miMinus2, 2);
+    EXPECT_EQ(sea->mpSeaParameters->miDefaultIslandMoves, 2);
 
     const RoyalQuestDefinition* odd = config->GetRoyalQuestDefinition(13);
     ASSERT_NE(odd, nullptr);
@@ -234,7 +234,7 @@ TEST_F(GoalTablesTest, CaravanRowsAndTheirBoards)
     ASSERT_NE(farm->mpFarmParameters, nullptr);
     EXPECT_EQ(farm->mpFarmParameters->miColumns, 0); // the empty first item is kept
     EXPECT_EQ(farm->mpFarmParameters->miRows, 7);
-    EXPECT_EQ(farm->mpFarmParameters->miValue5, 5);
+    EXPECT_EQ(farm->mpFarmParameters->maiSeasonLengths[3], 5);
     EXPECT_EQ(farm->miChallengeTier, 0);
     EXPECT_EQ(farm->msText, "first");
     EXPECT_EQ(farm->miColumn24Value, -1);
@@ -245,11 +245,11 @@ TEST_F(GoalTablesTest, CaravanRowsAndTheirBoards)
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(mine->mpMineParameters, nullptr);
     const MineParameters& m = *mine->mpMineParameters;
-    EXPECT_EQ(m.miValue1, 6);
-    EXPECT_EQ(m.miValue2, 6);
-    EXPECT_EQ(m.miValue3, 6);
-    EXPECT_EQ(m.miZero1, 6);
-    EXPECT_EQ(m.miZero2, 0);
+    EXPECT_EQ(m.miFirstTierMoves, 6);
+    EXPECT_EQ(m.miMovesLimit, 6);
+    EXPECT_EQ(m.miFirstTier, 6);
+    EXPECT_EQ(m.miMaxMineMoves, 6);
+    EXPECT_EQ(m.miContinuePrice, 0);
     const std::array<std::int32_t, 4> flags = {{1, 0, 1, 0}};
     EXPECT_EQ(m.maiTierFlags, flags);
     EXPECT_EQ(mine->miColumn19Value, 19);
@@ -260,9 +260,9 @@ TEST_F(GoalTablesTest, CaravanRowsAndTheirBoards)
     const CaravanDefinition* sea = config->GetCaravanDefinition(3);
     ASSERT_NE(sea, nullptr);
     ASSERT_NE(sea->mpSeaParameters, nullptr); // the repeated farm row is dropped
-    EXPECT_EQ(sea->mpSeaParameters->miMinus1, 15);
-    EXPECT_EQ(sea->mpSeaParameters->miMinus2, 16);
-    EXPECT_EQ(sea->mpSeaParameters->miValue3, 17);
+    EXPECT_EQ(sea->mpSeaParameters->miDefaultShipMoves, 15);
+    EXPECT_EQ(sea->mpSeaParameters->miDefaultIslandMoves, 16);
+    EXPECT_EQ(sea->mpSeaParameters->miMaxChainLength, 17);
     EXPECT_EQ(sea->mpSeaParameters->miShipLevel, 21);
     EXPECT_EQ(sea->msText, "third");
     EXPECT_EQ(sea->miColumn24Value, 24);

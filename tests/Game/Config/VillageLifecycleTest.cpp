@@ -19,6 +19,7 @@
 #include "Progress/AchievementManager.h"
 #include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
+#include "Village/ActionConductor.h"
 
 #include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"
@@ -47,7 +48,7 @@ std::string csv(const std::string& header, const std::vector<std::string>& rows)
     return text;
 }
 
-// A finished-village row: 30 fields, farm values 2-5 = 1, 2, 3, 4, mine tier values 5, 0, 5, 5.
+// A finished-village row: 30 fields, season lengths 1, 2, 3, 4, mine tier moves 5, 0, 5, 5.
 std::string presetRow(int id, int village, bool first, int tier, int dialog)
 {
     std::vector<std::string> f(30, "1");
@@ -306,10 +307,10 @@ TEST_F(VillageLifecycleTest, ScriptedActions)
     EXPECT_TRUE(v1->RunActionByIDWithParameters(52, 101, -1.5f));
     EXPECT_EQ(v1->GetEntityOverride(101)->miPriority, config->GetEntityDefinition(101)->miPriority - 1);
 
-    // Mine tiers count from 1; tier 2 has value 0: it never opens, closing works.
+    // Mine tiers count from 1; tier 2 has no moves: it never opens, closing works.
     MineParameters* mine = rules->mpMineParams;
     ASSERT_NE(mine, nullptr);
-    mine->maiTierValues = {{5, 0, 5, 5}};
+    mine->maiTierMoves = {{5, 0, 5, 5}};
     EXPECT_TRUE(v1->RunActionByIDWithParameters(22, 2, 1));
     EXPECT_TRUE(v1->RunActionByIDWithParameters(22, 3.5f, 1));
     EXPECT_EQ(mine->maiTierFlags, (std::array<std::int32_t, 4>{{1, 0, 1, 0}}));
@@ -407,7 +408,7 @@ TEST_F(VillageLifecycleTest, RunsAndCounters)
     v1->SetCollectibleQuantity(8, 2);
     FarmParameters* farm = v1->GetGameRuleset()->mpFarmParams;
     ASSERT_NE(farm, nullptr);
-    farm->miValue2 = 1, farm->miValue3 = 2, farm->miValue4 = 3, farm->miValue5 = 4;
+    farm->maiSeasonLengths = {{1, 2, 3, 4}};
     v1->ReportAchievementCounters();
     EXPECT_EQ(counters, std::vector<std::string>({"1004=4@-2147483648", "1003=6@-2147483648", "reset 1017 2",
                                                    "1017=2@8", "1033=10@-2147483648", "evaluate"}));
@@ -433,6 +434,17 @@ TEST_F(VillageLifecycleTest, RunsAndCounters)
     calls.clear();
     fresh.RunStartActions();
     EXPECT_EQ(calls, std::vector<std::string>({"run 5 1 -2", "run 7 0 3"}));
+    // Without a runner of their own they go to the action conductor.
+    VillageDefinition::sServices.runAction = nullptr;
+    ActionConductor::Create();
+    fresh.RunStartActions();
+    const auto& recorded = ActionConductor::GetInstance()->mvRecordedActions;
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0].miActionId, 5);
+    EXPECT_EQ(recorded[0].mpVillage, &fresh);
+    EXPECT_EQ(recorded[0].mfFirst, 1.5f);
+    EXPECT_EQ(recorded[1].mfSecond, 3.0f);
+    ActionConductor::Destroy();
 }
 
 TEST_F(VillageLifecycleTest, SaveEntryLayout)

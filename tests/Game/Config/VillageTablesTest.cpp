@@ -97,20 +97,20 @@ TEST_F(PuzzleTableTest, VillageRowsAndTheirDefaults)
     EXPECT_FLOAT_EQ(full->GetStartActions()[1].mfSecond, 0.0f);
     EXPECT_TRUE(full->GetLandActions().empty());
     EXPECT_EQ(full->GetPlaylist(), (std::vector<int>{3, 3}));
-    EXPECT_EQ(full->GetSeaParameters()->miValue3, 12);
-    EXPECT_EQ(full->GetSeaParameters()->miValue3Copy, 12);
+    EXPECT_EQ(full->GetSeaParameters()->miMaxChainLength, 12);
+    EXPECT_EQ(full->GetSeaParameters()->miConfiguredMaxChainLength, 12);
 
     // The fixed values the table does not fill.
-    EXPECT_EQ(full->GetFarmParameters()->miLast, 1);
+    EXPECT_EQ(full->GetFarmParameters()->miMovesMultiplier, 1);
     EXPECT_EQ(full->GetMineParameters()->maiTierFlags, (std::array<int, 4>{{1, 0, 0, 0}}));
-    EXPECT_EQ(full->GetMineParameters()->miZero1, 0);
+    EXPECT_EQ(full->GetMineParameters()->miMaxMineMoves, 0);
     const SeaParameters* sea = full->GetSeaParameters();
     EXPECT_EQ(sea->miShipLevel, 1);
-    EXPECT_EQ(sea->miMinus1, -1);
-    EXPECT_EQ(sea->miMinus2, -1);
-    EXPECT_EQ(sea->miZero1, 0);
-    EXPECT_EQ(sea->miZero2, 0);
-    EXPECT_FALSE(sea->mbFlag1 || sea->mbFlag2);
+    EXPECT_EQ(sea->miDefaultShipMoves, -1);
+    EXPECT_EQ(sea->miDefaultIslandMoves, -1);
+    EXPECT_EQ(sea->miShipMoves, 0);
+    EXPECT_EQ(sea->miIslandMoves, 0);
+    EXPECT_FALSE(sea->mbAvailable || sea->mbContinueAllowed);
 
     EXPECT_EQ(config->GetVillageDefinition(4)->GetName(), "first");
     EXPECT_TRUE(config->GetVillageDefinition(5)->GetInitiallyUnlocked().empty());
@@ -132,9 +132,9 @@ TEST_F(PuzzleTableTest, EndlessPresetsAndEntityLimits)
     EXPECT_EQ(preset->miVillageId, 1);
     EXPECT_EQ(preset->mFarm.miRows, 7);
     EXPECT_EQ(preset->mFarm.miColumns, -1);
-    EXPECT_EQ(preset->mMine.maiTierValues, (std::array<int, 4>{{9, 8, 0, 0}}));
+    EXPECT_EQ(preset->mMine.maiTierMoves, (std::array<int, 4>{{9, 8, 0, 0}}));
     EXPECT_EQ(preset->mMine.maiTierFlags, (std::array<int, 4>{{1, 0, 0, 0}}));
-    EXPECT_EQ(preset->mSea.miValue3Copy, 13);
+    EXPECT_EQ(preset->mSea.miConfiguredMaxChainLength, 13);
     EXPECT_EQ(preset->mSea.miEntryRuneCost, 14);
     EXPECT_TRUE(preset->mTierInfo.mbFirstPreset);
     EXPECT_EQ(preset->mTierInfo.miTier, 2);

@@ -192,12 +192,11 @@ TEST_F(ProfileTest, GoldRunesAndInfluence)
 
 TEST_F(ProfileTest, RewardsByKind)
 {
+    loadConfig();
     Profile::Create();
     Profile* profile = Profile::GetInstance();
     VillageDefinition village(1);
     profile->mpActiveVillage = &village;
-    std::vector<std::string> steps;
-    Profile::StepRecorder() = [&](const char* step) { steps.emplace_back(step); };
     const RewardRecord rewards[] = {{0, 0, 40, 0}, {1, 0, 3, 0}, {2, 0, 2, 0}, {3, 0, 5, 0}, {4, 0, 9, 0}, {5, 30, 1, 1}, {9, 0, 1, 0}};
     for (const RewardRecord& reward : rewards)
         profile->GrantReward(&reward);
@@ -206,5 +205,5 @@ TEST_F(ProfileTest, RewardsByKind)
     EXPECT_EQ(profile->Gold, 3);
     EXPECT_EQ(profile->Runes, 2);
     EXPECT_EQ(profile->Influence, 9u);
-    EXPECT_EQ(steps, (std::vector<std::string>{"GrantToolFromBonus"}));
+    EXPECT_EQ(profile->GetToolCount(30), 1); // forced past the village's availability
 }

@@ -156,8 +156,8 @@ TEST_F(ProfileTest, EveryKeyAwayFromItsDefaultReadsBackEqual)
     p->ResearchedPuzzles = {{5, 2}};
     p->PuzzleResearchProgress = {{5, 70}};
     p->UsedVillagesNamesIds = {3};
-    p->NewlyUnlockedObjects = {{0, 5}};
-    p->NewlyUnlockedChallenges = {{2, 12}};
+    p->NewlyUnlockedObjects = {{0, {5}}};
+    p->NewlyUnlockedChallenges = {{2, {12}}};
     p->ConstructionsInAllVillagesCount = 9;
     p->ConstructionsInAllLandsCount = 1;
     p->ResourcesCountInCurrentVillage = 77;
@@ -356,7 +356,9 @@ TEST_F(ProfileTest, PostLoadRunsItsStepsInOrderAndRepairsTheProfile)
     EXPECT_EQ(profile->CoatRightColor, (std::array<int, 3>{10, 20, 30}));
     EXPECT_EQ(profile->ExpCurrent, 25u);
     EXPECT_EQ(profile->ExpTotal, 115u);
-    EXPECT_EQ(profile->Workers, (std::map<int, int>{{4, 2}, {8, 1}}));
+    // Neither worker has a definition here: both are reported and dropped.
+    EXPECT_TRUE(profile->Workers.empty());
+    EXPECT_TRUE(boxShown("Invalid worker ID in Profile::AddWorkers", "Oops!"));
     EXPECT_TRUE(profile->mmPendingWorkers.empty());
     EXPECT_TRUE(profile->HasAppliedFixVersion1_4_0_1);
 }

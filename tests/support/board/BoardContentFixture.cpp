@@ -60,6 +60,8 @@ std::map<std::string, std::string> BoardContent::Tables()
         pieceRow(kImmovable, kImmovable, "farm_stone.png"),
         pieceRow(kLava, kLava, "mine_lava.png"),
         pieceRow(kWild, kWild, "wild.png"),
+        pieceRow(kShip, kShip, "sea_ship.png"),
+        pieceRow(kPresent, kPresent, "present.png"),
     };
     const std::string setHeader = "set,piece,note,w1,w2,w3,w4";
 

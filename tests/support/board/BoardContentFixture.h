@@ -22,7 +22,8 @@ namespace testsupport {
 //   mine (mode 2)  pieces 16 and 17 (group 120, 16 named), morpher 254, lava 264   set 2
 //   sea  (mode 3)  pieces 23 (group 130), 28 (group 131), pirate 251            set 3
 //
-// Every special piece is the only member of the group of its own id. Village 1 owns the three
+// The ship 38 and the present 245 are in no set (boards add them themselves). Every special
+// piece is the only member of the group of its own id. Village 1 owns the three
 // parameter records (values below) and a village ruleset with the three sets loaded. Chest 1
 // serves (chest number 1, farm); treasures 1 and 2 are its rewards. Tools 1003, 1018 and 1039
 // differ in priority; building 4 and worker 2100 are there for availability counts.
@@ -43,6 +44,8 @@ struct BoardContent
     static constexpr int kImmovable = 263;
     static constexpr int kLava = 264;
     static constexpr int kWild = 269;
+    static constexpr int kShip = 38;
+    static constexpr int kPresent = 245;
     // Groups.
     static constexpr int kWheatGroup = 100;
     static constexpr int kCarrotGroup = 101;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Foundation/IMRWEventData.h"
+
+#include <utility>
+#include <vector>
+
+class Puzzle;
+
+// The pieces a board collected at once. The pieces are borrowed from the board.
+class PuzzlesCollectedData : public IMRWEventData
+{
+public:
+    PuzzlesCollectedData(std::vector<Puzzle*> puzzles, bool byChain, bool secondFlag)
+        : mvPuzzles(std::move(puzzles)), mbByChain(byChain), mbSecondFlag(secondFlag)
+    {
+    }
+
+    const std::vector<Puzzle*> mvPuzzles;
+    // True for a chain the player drew.
+    const bool mbByChain;
+    // Only the sea board sets it; the challenge managers skip such events.
+    const bool mbSecondFlag;
+};
