@@ -34,6 +34,21 @@ public:
     // Null when the key has no entries.
     const std::vector<CastleEntry>* FindGroupedEntries(std::int32_t key) const;
 
+    // What the land save and the profile read of the neutral columns: the decoration spot type
+    // (column 13), the castle-part value (column 19, 1 or more), the kingdom-building flag
+    // (column 17), the completed villages required (column 14, -1 none), the experience bonus
+    // (column 21), the per-village actions (column 22, keyed by village id).
+    std::int32_t GetSpotType() const { return miValue1; }
+    bool IsCastlePart() const { return miValue2 >= 1; }
+    bool IsKingdomBuilding() const { return miValue3 != 0; }
+    std::int32_t GetRequiredCompletedVillages() const { return miSecondId; }
+    double GetExperienceBonus() const { return mdValue; }
+    std::int32_t GetOrder() const { return miPriority; }
+    const std::vector<std::int32_t>& GetFollowUps() const { return mvUnlockedEntities; }
+    const std::vector<std::int32_t>& GetPredecessors() const { return mvBuildOn; }
+    const std::vector<CastleEntry>& GetScriptedActions() const { return mvEntries; }
+    const std::vector<CastleEntry>* GetVillageActions(std::int32_t villageId) const { return FindGroupedEntries(villageId); }
+
     std::int32_t miValue1 = 0;
     std::int32_t miLandId = -1;
     std::int32_t miBonusValue = 0;

@@ -752,7 +752,7 @@ void Profile::Load(const rapidjson::Value& document)
         for (rapidjson::SizeType i = 0; i < offers->Size() && i < 4; ++i)
             if ((*offers)[i].IsBool())
                 InAppOneTimeOffers[i] = (*offers)[i].GetBool();
-    forEachInt(p, "QueuedImportantChallengesIDs", [this](int id) { AddQueuedImportantChallenge(id); });
+    forEachInt(p, "QueuedImportantChallengesIDs", [this](int id) { QueueImportantChallenge(id); });
     forEachInt(p, "OneTimeChallengesToBeSkippedIDs", [this](int id) { AddOneTimeChallengeToSkip(id); });
     readInt(p, "DailyIAPIndex", DailyIAPIndex);
     readInt(p, "DailyIAPDay", DailyIAPDay);
@@ -781,7 +781,8 @@ void Profile::Load(const rapidjson::Value& document)
     readInt(p, "IsSettlementBuiltInSecondVillage", IsSettlementBuiltInSecondVillage);
     readIntList(p, "PreviousActiveFarmPuzzles", PreviousActiveFarmPuzzles);
     readIntSet(p, "SeenUpdatePopups", SeenUpdatePopups);
-    readIntSet(p, "KingdomBuildingsHistory", KingdomBuildingsHistory);
+    readIntList(p, "KingdomBuildingsHistory", KingdomBuildingsHistory);
+    std::sort(KingdomBuildingsHistory.begin(), KingdomBuildingsHistory.end());
     readStringList(p, "FriendList", FriendList);
     readStringList(p, "SeenFriendsList", SeenFriendsList);
     readIntSet(p, "UnlockedCrests", UnlockedCrests);
@@ -857,30 +858,6 @@ void Profile::ProcessAfterLoad()
     }
 }
 
-void Profile::EnsureDefaultVillages()
-{
-    recordStep("EnsureDefaultVillages");
-    for (int id : {1, 2, 3, 4, 5, 7})
-    {
-        mvDefaultVillages.push_back(id);
-        Villages.emplace(id, 0);
-    }
-}
-
-void Profile::SetCurrentVillage(int villageId)
-{
-    recordStep("SetCurrentVillage");
-    CurrentVillage = villageId;
-    const Config* config = Config::GetInstance();
-    mpActiveVillage = config != nullptr ? config->GetVillageDefinition(villageId) : nullptr;
-}
-
-void Profile::SetCurrentLand(int landId)
-{
-    CurrentLand = landId;
-    mpCurrentLand = Config::GetInstance() != nullptr ? Config::GetInstance()->GetLandDefinition(landId) : nullptr;
-}
-
 void Profile::InitEnabledVillageItems()
 {
     recordStep("InitEnabledVillageItems");
@@ -888,16 +865,9 @@ void Profile::InitEnabledVillageItems()
     std::sort(mvEnabledVillageItems.begin(), mvEnabledVillageItems.end());
 }
 
-void Profile::ReportStartedVillages() { recordStep("ReportStartedVillages"); }
 void Profile::ReapplyNonConsumables() { recordStep("ReapplyNonConsumables"); }
 void Profile::UpdateDailyBundle(bool) { recordStep("UpdateDailyBundle"); }
 void Profile::UpdateRateGameAndVersion() { recordStep("UpdateRateGameAndVersion"); }
-void Profile::RebuildEntityAvailability() { recordStep("RebuildEntityAvailability"); }
-void Profile::RefreshKingdomBuildingsHistory() { recordStep("RefreshKingdomBuildingsHistory"); }
-void Profile::ApplyKingdomBuildingEffects() { recordStep("ApplyKingdomBuildingEffects"); }
-void Profile::UpdateNextKingdomBuilding() { recordStep("UpdateNextKingdomBuilding"); }
-void Profile::ApplyVersionFix1_4_0() { recordStep("ApplyVersionFix1_4_0"); }
-void Profile::ApplyVersionFix1_5_0() { recordStep("ApplyVersionFix1_5_0"); }
 void Profile::ApplyLevelPromotions() { recordStep("ApplyLevelPromotions"); }
 void Profile::ReadSavedVillageFlags() { recordStep("ReadSavedVillageFlags"); }
 
@@ -909,9 +879,9 @@ void Profile::ApplyVersionFixes()
     if (IsPortalBuiltInAnyVillage == -1 || IsSettlementBuiltInSecondVillage == -1 || !HasAppliedFixVersion1_3_0)
         ReadSavedVillageFlags();
     if (!HasAppliedFixVersion1_4_0)
-        ApplyVersionFix1_4_0();
+        ApplyFixFor1_4_0();
     if (!HasAppliedFixVersion1_5_0)
-        ApplyVersionFix1_5_0();
+        ApplyFixFor1_5_0();
     if (!HasAppliedFixVersion1_4_0_1 && mpDailyRewardsManager != nullptr)
     {
         mpDailyRewardsManager->MarkOwnedAlternativesTaken();
@@ -1040,49 +1010,6 @@ void Profile::UpdateAchievementCounters()
 }
 
 // ---- Members read from the entry ----
-
-int Profile::GetVillageStatus(int villageId) const
-{
-    const auto found = Villages.find(villageId);
-    return found == Villages.end() ? 0 : found->second;
-}
-
-void Profile::SetVillageStatus(int villageId, int status)
-{
-    Villages[villageId] = status;
-    if (status == 1)
-        LastActiveVillageID = villageId;
-    miCompletedVillagesCount = static_cast<int>(
-        std::count_if(Villages.begin(), Villages.end(), [](const auto& village) { return village.second >= 3; }));
-}
-
-void Profile::AddVillageToHistory(int villageId)
-{
-    const auto found = std::find(VillagesHistory.begin(), VillagesHistory.end(), villageId);
-    if (found != VillagesHistory.end())
-        VillagesHistory.erase(found + 1, VillagesHistory.end());
-    else
-        VillagesHistory.push_back(villageId);
-}
-
-void Profile::SetKingdomResource(int resourceId, int quantity)
-{
-    KingdomResources[resourceId] = quantity;
-}
-
-void Profile::AddQueuedImportantChallenge(int challengeId)
-{
-    if (std::find(QueuedImportantChallengesIDs.begin(), QueuedImportantChallengesIDs.end(), challengeId) ==
-        QueuedImportantChallengesIDs.end())
-        QueuedImportantChallengesIDs.push_back(challengeId);
-}
-
-void Profile::AddOneTimeChallengeToSkip(int challengeId)
-{
-    if (std::find(OneTimeChallengesToBeSkippedIDs.begin(), OneTimeChallengesToBeSkippedIDs.end(), challengeId) ==
-        OneTimeChallengesToBeSkippedIDs.end())
-        OneTimeChallengesToBeSkippedIDs.push_back(challengeId);
-}
 
 int Profile::GetPuzzleResearchedFor(const PuzzleDefinition* puzzle) const
 {
@@ -1391,11 +1318,6 @@ void Profile::ChangeFreeWorkerCount(int amount)
 {
     FreeWorkers += amount;
     ENGINE_ASSERT(FreeWorkers >= 0);
-}
-
-bool Profile::CheckActiveVillageState() const
-{
-    return mpActiveVillage == nullptr || mpActiveVillage->GetId() != 1 || mpActiveVillage->GetEntityCount(3) != 0;
 }
 
 int Profile::GetCurrencyAmountFor(const EntityDefinition* entity) const

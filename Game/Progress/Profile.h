@@ -16,6 +16,7 @@
 #include <vector>
 
 class CastleEntityDefinition;
+class ChallengeDefinition;
 class CollectionDefinition;
 class DailyRewardsManager;
 class EntityDefinition;
@@ -71,7 +72,7 @@ public:
     // Post-load steps that the later groups of members fill in; each is called in its place.
     void EnsureDefaultVillages();
     void SetCurrentVillage(int villageId);
-    void SetCurrentLand(int landId);
+    void SetCurrentLand(LandDefinition* land);
     void AddWorkers(int workerId, int count);
     void InitEnabledVillageItems();
     void ProcessUnlockedObjectsAfterLoad();
@@ -86,8 +87,8 @@ public:
     void RefreshKingdomBuildingsHistory();
     void ApplyKingdomBuildingEffects();
     void UpdateNextKingdomBuilding();
-    void ApplyVersionFix1_4_0();
-    void ApplyVersionFix1_5_0();
+    void ApplyFixFor1_4_0();
+    void ApplyFixFor1_5_0();
     void ApplyLevelPromotions();
     // The buildings and locked flags kept in the saved village entries.
     void ReadSavedVillageFlags();
@@ -102,7 +103,7 @@ public:
     void AddNewlyUnlocked(int kind, int id, bool notify, int village);
     void AddLongChainCount(int puzzleId, int count);
     void SetKingdomResource(int resourceId, int quantity);
-    void AddQueuedImportantChallenge(int challengeId);
+    void QueueImportantChallenge(int challengeId);
     void AddOneTimeChallengeToSkip(int challengeId);
     // Whether all five items of the collection were found.
     bool IsCollectionComplete(int collectionId) const;
@@ -169,24 +170,63 @@ public:
     // False when the tool was unlocked already.
     bool UnlockTool(int toolId);
     bool IsToolUnlocked(int toolId) const { return Tools.count(toolId) > 0; }
-    // 0 without a base entry; the extra entry may lower it, never below 0.
-    int GetEntityAvailability(int entityId) const
-    {
-        const auto base = mmEntityBaseAvailability.find(entityId);
-        if (base == mmEntityBaseAvailability.end())
-            return 0;
-        const auto extra = mmEntityExtraAvailability.find(entityId);
-        return extra == mmEntityExtraAvailability.end() ? base->second : std::max(0, base->second + extra->second);
-    }
     // Never below 0.
     void AddTools(int toolId, int amount);
     int GetToolCount(int toolId) const;
     bool HasWorker(int workerId) const { return Workers.count(workerId) > 0; }
     int GetWorkerCount(int workerId) const;
-    // False only in village 1 before its entity 3 is built.
-    bool CheckActiveVillageState() const;
     // The balance of the currency the entity is priced in.
     int GetCurrencyAmountFor(const EntityDefinition* entity) const;
+
+    // Villages, the kingdom's name and buildings, entity availability and queued challenges.
+    void SetActiveCaravan(int caravanId) { ActiveCaravan = caravanId; }
+    // The level value of the last active village's definition; 0 without one.
+    int GetLastActiveVillageLevel() const;
+    int CountActiveVillages() const;
+    int CountStartedVillages() const;
+    std::vector<int> GetStartedVillages() const;
+    // The newest village of the history with the status; -1 when none.
+    int GetLastVillageWithStatus(int status) const;
+    std::string GetVillageName(int villageId) const;
+    // An empty name removes the village's name.
+    void SetVillageName(int villageId, const std::string& name);
+    std::string GetKingdomName() const;
+    std::string GetDefaultKingdomName() const;
+    void CountBuildingBuilt(int villageId, int buildingId);
+    // 0 without a base entry; the extra entry may lower it, never below 0.
+    int GetEntityAvailability(int entityId) const;
+    void RaiseEntityBaseAvailability(int entityId, int value);
+    void AddEntityExtraAvailability(int entityId, int amount);
+    void AddExtraAvailabilityToAll(int amount);
+    // False only while an active village of type 1 lacks entity 3 (the second check: 68).
+    bool CheckActiveVillageState() const;
+    bool CheckActiveVillageSecondState() const;
+    // The first queued challenge of the village that the challenge manager knows; null when none.
+    ChallengeDefinition* TakeQueuedImportantChallenge(const VillageDefinition* village);
+    bool IsOneTimeChallengeSkipped(int challengeId) const;
+    // Receives the started villages after loading, so their in-app offers can be made available;
+    // unset: nobody listens yet.
+    static std::function<void(const std::vector<int>&)>& StartedVillagesHook();
+
+    // The kingdom's resources and buildings. Resource 32 without an entry is the influence.
+    int GetKingdomResourceQuantity(int resourceId) const;
+    void ChangeKingdomResourceQuantity(int resourceId, int change, bool notify);
+    void AddKingdomResourceQuantity(int resourceId, int amount);
+    void PayKingdomBuilding(const CastleEntityDefinition* castle);
+    void AddKingdomBuilding(int castleEntityId);
+    // What the next kingdom building still needs of the resource; never below 0.
+    int GetResourceShortfall(int resourceId) const;
+    bool CanAffordNextKingdomBuilding() const;
+    // Runs the village's actions of every kingdom building placed.
+    void ApplyKingdomBuildingsToVillage(int villageId);
+
+    // Crests.
+    bool IsCrestUnlocked(int crestId) const { return UnlockedCrests.count(crestId) > 0; }
+    // Ascending ids; unlocked ids without a definition are left out.
+    std::vector<const CrestDefinition*> GetUnlockedCrestDefinitions() const;
+    bool AreAllVillagesAtLeastStatus3() const;
+    // Up to three locked crests of kind 1, drawn at random, once every village is completed.
+    std::vector<const CrestDefinition*> GetCrestOffers() const;
 
     // Workers and tools. A worker's effects live in the shared definitions, so they are applied
     // again on every start; a negative count lowers the number and leaves the effects applied.
@@ -365,7 +405,7 @@ public:
     int IsSettlementBuiltInSecondVillage = -1;
     std::vector<int> PreviousActiveFarmPuzzles;
     std::set<int> SeenUpdatePopups;
-    std::set<int> KingdomBuildingsHistory;
+    std::vector<int> KingdomBuildingsHistory; // kept ascending
     std::vector<std::string> FriendList;
     std::vector<std::string> SeenFriendsList;
     std::set<int> UnlockedCrests;

@@ -4,4 +4,3 @@
 void Profile::SpeedUpDailyReward() {}
 void Profile::CollectRandomCollectionItem() { FindRandomCollectionItem(); }
 void Profile::SetResourceGatheringBoost(bool) {}
-void Profile::UnlockAllCrests() {}

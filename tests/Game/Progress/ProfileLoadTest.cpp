@@ -346,8 +346,8 @@ TEST_F(ProfileTest, PostLoadRunsItsStepsInOrderAndRepairsTheProfile)
         "ProcessUnlockedObjectsAfterLoad", "ReapplyCollectionRewards", "RefreshUnlockedCrests", "LoadCurrentVillage",
         "RefreshAlmanacTabs", "ReportStartedVillages", "ReapplyNonConsumables", "UpdateDailyBundle",
         "UpdateRateGameAndVersion", "RebuildEntityAvailability", "RefreshKingdomBuildingsHistory",
-        "ApplyVersionFixes", "ReadSavedVillageFlags", "ApplyVersionFix1_4_0", "ApplyVersionFix1_5_0",
-        "ApplyKingdomBuildingEffects", "UpdateNextKingdomBuilding"};
+        "ApplyVersionFixes", "ReadSavedVillageFlags", "ApplyFixFor1_4_0", "ApplyFixFor1_5_0",
+        "UpdateNextKingdomBuilding", "ApplyKingdomBuildingEffects", "UpdateNextKingdomBuilding"};
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(ChallengeManager::GetInstance()->miSkipUnlockedPuzzlesCount, 1);
     EXPECT_EQ(profile->Villages, (std::map<int, int>{{1, 0}, {2, 3}, {3, 0}, {4, 0}, {5, 0}, {7, 0}, {9, 1}}));

@@ -527,11 +527,6 @@ void Profile::SetResourceGatheringBoost(bool enabled)
     recordProfile("SetResourceGatheringBoost", {enabled ? 1 : 0});
 }
 
-void Profile::UnlockAllCrests()
-{
-    recordProfile("UnlockAllCrests");
-}
-
 // Banners
 
 ChallengeNotification::ChallengeNotification(std::int32_t kind, ChallengeDefinition* challenge, std::int32_t mode)
