@@ -930,8 +930,11 @@ bool VillageDefinition::RunActionByIDWithParameters(int actionId, float first, f
         if (a != -1)
         {
             Profile* profile = Profile::GetInstance();
-            const bool unlocked = sServices.unlockPuzzle ? sServices.unlockPuzzle(a, true)
-                                                         : (profile != nullptr && profile->UnlockedPuzzles.insert(a).second);
+            // The profile only unlocks pieces that have a definition; table data may name others.
+            const bool unlocked = sServices.unlockPuzzle
+                                      ? sServices.unlockPuzzle(a, true)
+                                      : (profile != nullptr && config != nullptr && config->GetPuzzleDefinition(a) != nullptr &&
+                                         profile->UnlockPuzzle(a, true));
             if (unlocked)
                 msPuzzlesUnlockedByAction.insert(a);
         }

@@ -72,7 +72,7 @@ class VillageDefinition;
 
 // What the village asks of the profile, the challenge and achievement managers, the action
 // conductor and the trade port's action handler. Their owners install these; an empty one does
-// nothing (the preset list falls back to the table, puzzle unlocking to the profile's set, the
+// nothing (the preset list falls back to the table, puzzle unlocking to the profile, the
 // counters and their evaluation to the achievement manager, scripted actions to the action
 // conductor).
 struct VillageServices

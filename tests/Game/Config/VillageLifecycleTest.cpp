@@ -327,10 +327,16 @@ TEST_F(VillageLifecycleTest, ScriptedActions)
     EXPECT_EQ(config->GetResourceDefinition(99)->miMaxTradePrice, 40);
     EXPECT_EQ(config->GetResourceDefinition(99)->miColumn7Value, 6);
 
-    v1->RunActionByIDWithParameters(36, -1, 0);
-    v1->RunActionByIDWithParameters(36, 77, 0);
-    EXPECT_EQ(v1->msPuzzlesUnlockedByAction, std::set<int>({77}));
-    EXPECT_TRUE(profile->IsPuzzleUnlocked(77));
+    // 36: -1 does nothing, a piece without definition is never unlocked, a second unlock adds nothing.
+    EXPECT_TRUE(v1->RunActionByIDWithParameters(36, -1, 0));
+    EXPECT_TRUE(v1->RunActionByIDWithParameters(36, 77, 0));
+    EXPECT_TRUE(v1->RunActionByIDWithParameters(36, 9.8f, 0));
+    EXPECT_EQ(v1->msPuzzlesUnlockedByAction, std::set<int>({9}));
+    EXPECT_TRUE(profile->IsPuzzleUnlocked(9));
+    EXPECT_FALSE(profile->IsPuzzleUnlocked(77));
+    v1->ForgetUnlockedPuzzle(9);
+    EXPECT_TRUE(v1->RunActionByIDWithParameters(36, 9, 0));
+    EXPECT_TRUE(v1->msPuzzlesUnlockedByAction.empty());
 
     v1->RunActionByIDWithParameters(51, 99, 1);
     EXPECT_EQ(v1->GetResourceQuantity(99), 1);
