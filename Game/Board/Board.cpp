@@ -381,11 +381,6 @@ std::vector<Puzzle*> Board::CreatePuzzles(int count, int forcedPuzzleId, bool re
     return mpPuzzleFactory->CreatePuzzles(count, forcedPuzzleId, resultOfLongChain);
 }
 
-void Board::ChangeState(BoardState state)
-{
-    meState = state;
-}
-
 void Board::RegisterEvents()
 {
     for (MRWEventType type : {kMRWEventPopupDestroyed, kMRWEventPuzzleSelected236, kMRWEventResearchStatusChanged,

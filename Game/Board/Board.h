@@ -12,10 +12,13 @@
 #include <vector>
 
 namespace engine {
+class Event;
 class EventListenerTouchOneByOne;
 class Node;
+class Touch;
 }
 
+class AwaitingAction;
 class BoardSave;
 class BoardScene;
 class ChalkLine;
@@ -79,9 +82,8 @@ public:
     virtual engine::Vec2 ProcessBackgroundPuzzle(Puzzle*) { return engine::Vec2::ZERO; }
     virtual void PrepareBackgroundPuzzleForRemoval(Puzzle*) {}
 
-    // Stand-ins until the state machine exists: the state is only stored.
     virtual void ChangeState(BoardState state);
-    virtual void TakeSnapshot() {}
+    virtual void TakeSnapshot();
 
     void SetTouchEnabled(bool enabled);
     engine::Vec2 GetCellPosition(int column, int row) const;
@@ -153,6 +155,75 @@ public:
     std::map<int, int> mmSpawnedThisMove;
     int miPrevNextPuzzleGroup = -1;
 
+    // --- State machine ---
+    static constexpr int kTagDelayedState = 121;
+    static constexpr int kTagHintTimer = 131;
+    void ChangeStateDelayed(BoardState state, float seconds);
+    void ResumeFromPause();
+    // The end-of-move decision.
+    void ContinueAfterMove();
+    void ContinueToolAction();
+    void FinishToolAction();
+    void EndBoard();
+    void PlayAutoplayChain();
+    // Seams until filling and collection are built: a legal move, the candidate chains, the
+    // collection of the current chain (which only records it here).
+    virtual bool HasLegalMove() { return true; }
+    virtual std::vector<std::vector<Puzzle*>> FindCandidateChains() { return {}; }
+    virtual void Collect();
+    virtual bool HasPuzzlesLeftToCollect() const;
+    virtual void UpdateGasColorizing(bool) {}
+    virtual void TrySeaTutorials() {}
+    // Asks the tutorial manager to play `type` unless it was played.
+    void TryTutorial(int type);
+    // The debug menu's board section and the tutorial manager, until their issues connect them.
+    static void SetDebugMenuRefresh(std::function<void()> refresh);
+    static void SetTutorialHooks(std::function<int()> currentTutorial, std::function<void(int)> tryTutorial);
+
+    AwaitingAction* mpAwaitingAction = nullptr; // owned
+    std::vector<Puzzle*> mvSavedTurnObstacles;
+    std::vector<std::vector<Puzzle*>> mvCollectedChains;
+    // 2 the weakest devices: no lights.
+    int miDeviceClass = 3;
+    // --- End of state machine ---
+
+    // --- Chains ---
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+    bool StartChain(engine::Touch* touch, engine::Event* event);
+    bool ExtendChain(const engine::Vec2& location);
+    void EndChain();
+    Puzzle* GetPuzzleAtTouch(const engine::Vec2& location) const;
+    Puzzle* FindPuzzleUnderPoint(const engine::Vec2& location) const;
+    std::set<int> GetConnectablePuzzleIds(int puzzleId) const;
+    std::set<int> GetAllLegalPuzzlesForChain(const std::vector<Puzzle*>& chain) const;
+    std::vector<Puzzle*> GetLegalNeighboursOfChainEnd(const std::vector<Puzzle*>& chain) const;
+    std::vector<Puzzle*> GetLegalNeighbours(Puzzle* piece) const;
+    std::vector<Puzzle*> GetSameKindNeighbours(Puzzle* piece) const;
+    int GetRequiredChainLength(const std::vector<Puzzle*>& chain) const;
+    bool IsMapChainComplete() const;
+    void HighlightConnectable(Puzzle* from);
+    void UpdateHighlights();
+    void SelectToolTarget(Puzzle* piece);
+    // Null undoes the swaps.
+    void SwapBackgroundPuzzles(Puzzle* piece);
+    void RestartHintTimer();
+    void StopHintTimer();
+    void ShowRestTooltip();
+    void UpdateHintBubble();
+    virtual bool ShouldShowHint(bool) { return !mvPuzzleChain.empty(); }
+    virtual int GetNextLevelChainLength() const { return 0; }
+    virtual int GetNextLevelChainLengthFor(int) const { return 0; }
+    // The sea board's test of a chain's first piece; a seam until the sea board is built.
+    virtual bool PassesSeaTest(Puzzle*) const { return true; }
+    bool mbShipLocked = false;
+    // The background and border show the overlay shader while a chain or a tool is made.
+    bool mbOverlayLook = false;
+    bool mbGasChain = false;
+    // --- End of chains ---
+
 protected:
     Board() = default;
 
@@ -162,4 +233,10 @@ private:
     void BuildSeaBackground();
     void RefreshTopBarForChestReward();
     void TearDown();
+    void RunStandInObstacleStep(BoardState state);
+    void TryTutorials();
+    void RecalculateLightsAfterStep();
+    Puzzle* BackgroundOf(Puzzle* piece) const;
+    void SetChainLook(bool overlay);
+    int GetChainPuzzleIdForHint() const;
 };

@@ -17,6 +17,7 @@ public:
 
     void AddRuntimePuzzle(std::int32_t puzzleId) { msRuntimePuzzles.insert(puzzleId); }
     void AddRuntimeGroup(std::int32_t groupId) { msRuntimeGroups.insert(groupId); }
+    void RemoveRuntimePuzzle(std::int32_t puzzleId) { msRuntimePuzzles.erase(puzzleId); }
     void ClearRuntime();
 
     // Whether a piece of `puzzleId` in group `groupId` may join the chain.

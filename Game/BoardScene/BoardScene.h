@@ -9,7 +9,10 @@
 
 #include "math/Vec2.h"
 
+#include "BoardScene/NextCollectibleBubble.h"
+
 #include <cstdint>
+#include <memory>
 
 class Board;
 class TimeFlowBar;
@@ -55,10 +58,39 @@ public:
     // The world position of the resource's inventory slot; zero while the panel has none.
     virtual engine::Vec2 GetResourceSlotWorldPosition(std::int32_t /*resourceId*/) { return engine::Vec2::ZERO; }
 
+    // The hint bubble; null while none shows.
+    NextCollectibleBubble* GetBubble() const { return mpBubble.get(); }
+    void ShowBubble(NextCollectibleBubble* bubble, const engine::Vec2& point)
+    {
+        mpBubble.reset(bubble);
+        if (bubble != nullptr)
+            bubble->mPosition = point;
+    }
+    void MoveBubble(const engine::Vec2& point)
+    {
+        if (mpBubble)
+            mpBubble->mPosition = point;
+    }
+    void HideBubble() { mpBubble.reset(); }
+
+    // -1 when no challenge is played.
+    int miChallengeIndex = -1;
+    // Stand in until the sea board's island exists: the scene's answer is set.
+    bool mbIslandMovesLeft = false;
+    bool HasIslandMovesLeft() const { return mbIslandMovesLeft; }
+    // Stand in until the end popup and tool panel are built: they count the calls.
+    void ShowBoardFinishedPopup() { ++miFinishedPopups; }
+    void OnToolUsed() { ++miToolsUsed; }
+    int miFinishedPopups = 0;
+    int miToolsUsed = 0;
+    // Where the tool's target was touched, in world space.
+    engine::Vec2 mToolTouchLocation;
+
 protected:
     BoardScene();
     ~BoardScene() override;
 
 private:
     TimeFlowBar* mpTimeFlowBar = nullptr; // not owned
+    std::unique_ptr<NextCollectibleBubble> mpBubble;
 };

@@ -31,7 +31,15 @@ public:
     }
     void Clear() { mvPoints.clear(); }
 
+    void SetStarLength(int length) { miStarLength = length; }
+
     Board* mpBoard;
+    bool mbStarsEnabled = false;
+    bool mbMapChain = false;
+    int miRequiredLength = -1;
+    int miStarCount = 0;
+    // One star per this many pieces; -1 none.
+    int miStarLength = -1;
     std::vector<engine::Vec2> mvPoints;
 
 private:

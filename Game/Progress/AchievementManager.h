@@ -50,6 +50,10 @@ public:
     void RecheckAll();
     void Save();
 
+    // Recorded until the counters exist: key, sub-type, also-best flag.
+    void ResetCounters(int key, int subType, bool alsoBest) { mvCounterResets.emplace_back(key, subType, alsoBest); }
+    std::vector<std::tuple<int, int, bool>> mvCounterResets;
+
     std::vector<std::tuple<int, long long, int>> mvScoreUpdates; // key, value, sub-type
     int miRecheckCount = 0;
     int miSaveCount = 0;

@@ -43,8 +43,12 @@ public:
     ChallengeDefinition* GetChallengeDefinition(std::int32_t id) const;
     // The accepted definitions of one category (column 1), in table order.
     std::vector<ChallengeDefinition*> GetChallengesOfManager(std::int32_t managerType) const;
-    // Null until the royal quests are built.
-    RoyalQuestDefinition* GetActiveRoyalQuestDefinition() const { return nullptr; }
+    // Null while no royal quest runs; set directly until the royal quests are built.
+    RoyalQuestDefinition* GetActiveRoyalQuestDefinition() const { return mpActiveRoyalQuest; }
+    RoyalQuestDefinition* mpActiveRoyalQuest = nullptr;
+    // Counted until the royal quests are built.
+    void SaveRoyalQuests() { ++miRoyalQuestSaves; }
+    int miRoyalQuestSaves = 0;
 
 private:
     ChallengeManager() = default;

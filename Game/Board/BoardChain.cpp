@@ -1,0 +1,853 @@
+#include "Board/Board.h"
+
+#include "Board/AwaitingAction.h"
+#include "Board/GameRuleset.h"
+#include "Board/Puzzle.h"
+#include "Board/PuzzleConnectionRules.h"
+#include "BoardScene/BoardScene.h"
+#include "BoardScene/ChalkLine.h"
+#include "BoardScene/NextCollectibleBubble.h"
+#include "BoardScene/TimeFlowBar.h"
+#include "Config/ChestDefinition.h"
+#include "Config/Config.h"
+#include "Config/PuzzleDefinition.h"
+#include "Config/PuzzleGroup.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventKinds.h"
+#include "Foundation/MRWEventManager.h"
+#include "Progress/Profile.h"
+
+#include "actions/CallFunc.h"
+#include "actions/DelayTime.h"
+#include "actions/Sequence.h"
+#include "core/Log.h"
+#include "core/Touch.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+
+namespace {
+
+constexpr BoardState kWaitingForInputForTool = 3;
+
+void PostChained(Puzzle* piece, bool added, bool moreThanOne)
+{
+    sendEvent(new MRWEventPuzzleChained("Puzzle chained", kMRWEventPuzzleChained,
+                                        new MRWEventData<std::tuple<Puzzle*, bool, bool>>({piece, added, moreThanOne})));
+}
+
+bool IsMorpher(const Puzzle* piece)
+{
+    return piece->GetPuzzleId() >= 254 && piece->GetPuzzleId() <= 262;
+}
+
+void InsertGroupMembers(std::set<int>& ids, int groupId)
+{
+    const Config* config = Config::GetInstance();
+    if (const PuzzleGroup* group = config != nullptr ? config->GetPuzzleGroup(groupId) : nullptr)
+        ids.insert(group->msPuzzlesInThisGroup.begin(), group->msPuzzlesInThisGroup.end());
+}
+
+std::set<int> Intersect(const std::set<int>& a, const std::set<int>& b)
+{
+    std::set<int> out;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::inserter(out, out.begin()));
+    return out;
+}
+
+void PlaySound(int soundId)
+{
+    if (AudioManager* audio = AudioManager::GetInstance())
+        audio->PlaySound(soundId, false, 0.0f, 1.0f);
+}
+
+} // namespace
+
+// Touches.
+
+bool Board::onTouchBegan(engine::Touch* touch, engine::Event* event)
+{
+    mvPuzzleChain.clear();
+    if ((mpBoardScene != nullptr && !mpBoardScene->IsBoardInputEnabled()) || !mbInputEnabled)
+        return false;
+    const engine::Vec2 location = convertToNodeSpace(touch->getLocation());
+    Puzzle* piece = FindPuzzleUnderPoint(location);
+    if (piece == nullptr)
+        return false;
+    mbGasChain = false;
+    mbMapChain = false;
+    mbMorpherChain = false;
+    if (meState == kWaitingForInputForTool)
+    {
+        if (piece->GetSelectionState() == Puzzle::kStateToolTarget)
+        {
+            if (mpBoardScene != nullptr)
+                mpBoardScene->mToolTouchLocation = touch->getLocation();
+            SelectToolTarget(piece);
+        }
+        return false;
+    }
+    mbTouchClaimed = StartChain(touch, event);
+    return mbTouchClaimed;
+}
+
+void Board::onTouchMoved(engine::Touch* touch, engine::Event*)
+{
+    mLastTouchLocation = convertToNodeSpace(touch->getLocation());
+    ExtendChain(mLastTouchLocation);
+}
+
+void Board::onTouchEnded(engine::Touch*, engine::Event*)
+{
+    EndChain();
+    sendEvent(new MRWEventResetOneMoveChallenges("ResetOneMoveChallenges", kMRWEventResetOneMoveChallenges));
+    mbGasChain = false;
+    mbMapChain = false;
+    if (Profile* profile = Profile::GetInstance())
+        profile->ReportDistanceToLeaderboards();
+}
+
+void Board::onTouchCancelled(engine::Touch*, engine::Event*)
+{
+    EndChain();
+    sendEvent(new MRWEventResetOneMoveChallenges("ResetOneMoveChallenges", kMRWEventResetOneMoveChallenges));
+    if (Profile* profile = Profile::GetInstance())
+        profile->ReportDistanceToLeaderboards();
+}
+
+void Board::SelectToolTarget(Puzzle* piece)
+{
+    if (piece == nullptr || meState != kWaitingForInputForTool || piece->GetSelectionState() != Puzzle::kStateToolTarget)
+        return;
+    sendEvent(new MRWEventPuzzleSelectedForTool("Puzzle Selected", kMRWEventPuzzleSelected,
+                                                new MRWEventData<Puzzle*>(piece)));
+    if (mpAwaitingAction != nullptr)
+        mpAwaitingAction->SelectPuzzle(this, piece);
+    mvToolTargets.push_back(piece);
+    --miToolTargetsLeft;
+    ContinueToolAction();
+}
+
+bool Board::StartChain(engine::Touch* touch, engine::Event*)
+{
+    if (mpChalkLine != nullptr)
+        mpChalkLine->mbStarsEnabled = AllowsNextLevelPuzzles();
+    mmFreeMovesDone.clear();
+    mLastTouchLocation = convertToNodeSpace(touch->getLocation());
+    RestartHintTimer();
+    const bool extended = ExtendChain(mLastTouchLocation);
+    if (extended)
+        SetChainLook(true);
+    return extended;
+}
+
+void Board::SetChainLook(bool overlay)
+{
+    mbOverlayLook = overlay;
+}
+
+// Hit tests.
+
+Puzzle* Board::GetPuzzleAtTouch(const engine::Vec2& location) const
+{
+    const float offsetX = meBoardMode == 1 ? static_cast<float>(kAreaCells - GetColumnsCount()) * 50.0f : 0.0f;
+    const float offsetY = meBoardMode == 1 ? static_cast<float>(kAreaCells - GetRowsCount()) * 50.0f : 0.0f;
+    const float x = location.x - offsetX;
+    const float y = location.y - offsetY;
+    if (x < 0.0f || y < 0.0f)
+        return nullptr;
+    const int column = static_cast<int>(x / kCellSize);
+    const int row = static_cast<int>(y / kCellSize);
+    if (column >= GetColumnsCount() || row >= GetRowsCount())
+        return nullptr;
+    Puzzle* piece = GetPuzzle(column, row);
+    if (piece == nullptr)
+        return nullptr;
+    const float centreX = piece->getPositionX() - offsetX;
+    const float centreY = piece->getPositionY() + piece->getContentSize().height / 2.0f - offsetY;
+    const float radius = piece->GetTouchRadius();
+    if (std::fabs(x - centreX) > radius || std::fabs(y - centreY) > radius)
+        return nullptr;
+    return piece;
+}
+
+Puzzle* Board::FindPuzzleUnderPoint(const engine::Vec2& location) const
+{
+    Puzzle* found = nullptr;
+    for (int column = 0; column < GetColumnsCount(); ++column)
+    {
+        for (int row = 0; row < GetRowsCount(); ++row)
+        {
+            Puzzle* piece = GetPuzzle(column, row);
+            if (piece != nullptr && piece->ContainsTouchPoint(location))
+            {
+                found = piece;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+Puzzle* Board::BackgroundOf(Puzzle* piece) const
+{
+    return piece != nullptr ? piece->mpLinkedPuzzle : nullptr;
+}
+
+// Building the chain.
+
+bool Board::ExtendChain(const engine::Vec2& location)
+{
+    Puzzle* piece = GetPuzzleAtTouch(location);
+    if (mpBoardScene != nullptr && mpBoardScene->GetBubble() != nullptr)
+        mpBoardScene->MoveBubble(convertToWorldSpace(location));
+    if (piece == nullptr)
+        return false;
+
+    if (piece->GetSelectionState() == Puzzle::kStateInChain)
+    {
+        const std::size_t n = mvPuzzleChain.size();
+        bool removed = false;
+        if (n >= 2)
+        {
+            // The last piece, or the last two, leave the chain.
+            auto dropLast = [this]() {
+                Puzzle* last = mvPuzzleChain.back();
+                last->SetSelectionState(Puzzle::kStateFree);
+                PostChained(last, false, mvPuzzleChain.size() > 1);
+                mvPuzzleChain.pop_back();
+                mvPuzzleChain.back()->SetSelectionState(Puzzle::kStateChainEnd);
+                if (mpChalkLine != nullptr)
+                    mpChalkLine->RemoveLastPoint();
+            };
+            auto restoreSwappedFirst = [this]() {
+                mvPuzzleChain.front()->SetSelectionState(Puzzle::kStateChainEnd);
+                mvPuzzleChain.front() = mpSwappedFirstPuzzle;
+                mpSwappedFirstPuzzle = nullptr;
+            };
+            int count = 0;
+            if (piece == mvPuzzleChain[n - 2] || piece == mpSwappedFirstPuzzle)
+            {
+                if (n == 2 && mpSwappedFirstPuzzle != nullptr)
+                    restoreSwappedFirst();
+                count = 1;
+            }
+            else if (n >= 3 && piece == mvPuzzleChain[n - 3])
+            {
+                if (n == 3 && mpSwappedFirstPuzzle != nullptr)
+                    restoreSwappedFirst();
+                count = 2;
+            }
+            for (int i = 0; i < count; ++i)
+                dropLast();
+            removed = count > 0;
+            if (removed)
+            {
+                if (mvPuzzleChain.size() == 1)
+                {
+                    Puzzle* only = mvPuzzleChain.front();
+                    Puzzle* background = BackgroundOf(only);
+                    Puzzle* inCell = GetPuzzle(only->miColumn, only->miRow);
+                    if (only->GetPuzzleId() != 263 && background != nullptr && only->GetDefinition()->mpConnectionRules)
+                        only->GetDefinition()->mpConnectionRules->AddRuntimePuzzle(background->GetPuzzleId());
+                    else if (inCell != nullptr && inCell->GetPuzzleId() == 263 && BackgroundOf(inCell) != nullptr &&
+                             only->GetDefinition()->mpConnectionRules)
+                        only->GetDefinition()->mpConnectionRules->AddRuntimePuzzle(263);
+                    if (only->GetPuzzleId() != 263)
+                        SwapBackgroundPuzzles(nullptr);
+                }
+                HighlightConnectable(mvPuzzleChain.front());
+                if (mpBoardScene != nullptr && mpBoardScene->GetBubble() != nullptr &&
+                    mpBoardScene->GetBubble()->miKind == 1)
+                    mpBoardScene->HideBubble();
+                RestartHintTimer();
+                const std::size_t left = mvPuzzleChain.size();
+                if (left >= 2)
+                    mvPuzzleChain[left - 2]->SetSelectionState(Puzzle::kStateInChain);
+                if (left >= 3)
+                    mvPuzzleChain[left - 3]->SetSelectionState(Puzzle::kStateInChain);
+                if (mbMorpherChain)
+                    mbMorpherChain = std::any_of(mvPuzzleChain.begin(), mvPuzzleChain.end(), IsMorpher);
+                if (mpChalkLine != nullptr)
+                {
+                    mpChalkLine->miRequiredLength = GetRequiredChainLength(mvPuzzleChain);
+                    mpChalkLine->SetStarLength(GetNextLevelChainLength());
+                }
+            }
+        }
+        UpdateHintBubble();
+        if (mvPuzzleChain.size() == 1 && mvPuzzleChain.front()->GetCategory() == 2 && !mbChainBlockedByFirstPiece)
+            mbChainBlockedByFirstPiece = true;
+        UpdateHighlights();
+        return true;
+    }
+    if (piece->GetSelectionState() != Puzzle::kStateFree)
+        return true;
+
+    if (mvPuzzleChain.empty())
+    {
+        mbShowChainLengthHint = false;
+        if (meBoardMode == 1 && mpBorder != nullptr)
+            mpBorder->setLocalZOrder(55);
+        else if (meBoardMode == 2 && mpBackground != nullptr)
+            mpBackground->setLocalZOrder(110);
+        else if (meBoardMode == 3 && mpBorder != nullptr)
+            mpBorder->setLocalZOrder(0);
+        Puzzle* background = BackgroundOf(piece);
+        if (piece->GetPuzzleId() != 263 && background != nullptr && piece->GetDefinition()->mpConnectionRules)
+            piece->GetDefinition()->mpConnectionRules->AddRuntimePuzzle(background->GetPuzzleId());
+        SwapBackgroundPuzzles(piece);
+        Puzzle* first = GetPuzzle(piece->miColumn, piece->miRow);
+        if (first == nullptr)
+            first = piece;
+        mvPuzzleChain.push_back(first);
+        first->SetSelectionState(Puzzle::kStateChainEnd);
+        HighlightConnectable(first);
+        PostChained(first, true, false);
+        const PuzzleDefinition* kind = piece->GetDefinition();
+        mbGasChain = piece->GetPuzzleId() == 36;
+        mbMapChain = kind != nullptr && kind->IsMap();
+        mbMorpherChain = IsMorpher(piece);
+        if (mpChalkLine != nullptr)
+        {
+            mpChalkLine->mbMapChain = mbMapChain;
+            mpChalkLine->AddPoint(piece->GetTopCentre(), true);
+            mpChalkLine->SetStarLength(GetNextLevelChainLength());
+            mpChalkLine->miStarCount = 0;
+            mpChalkLine->miRequiredLength = GetRequiredChainLength(mvPuzzleChain);
+        }
+        const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
+        if (meBoardMode == 3 && bar != nullptr && bar->GetSecondMovesLeft() < 1 && piece->GetPuzzleId() != 38)
+            UpdateHintBubble();
+    }
+    else
+    {
+        Puzzle* first = mvPuzzleChain.front();
+        Puzzle* background = BackgroundOf(first);
+        if (first->GetPuzzleId() != 263 && background != nullptr)
+        {
+            if (mvPuzzleChain.size() == 1 && piece->GetPuzzleId() == background->GetPuzzleId())
+            {
+                mpSwappedFirstPuzzle = first;
+                first->SetSelectionState(Puzzle::kStateInChain);
+                mvPuzzleChain.front() = background;
+                background->SetSelectionState(Puzzle::kStateInChain);
+            }
+            if (first->GetDefinition()->mpConnectionRules)
+                first->GetDefinition()->mpConnectionRules->RemoveRuntimePuzzle(background->GetPuzzleId());
+        }
+        SwapBackgroundPuzzles(piece);
+        Puzzle* last = mvPuzzleChain.back();
+        if (std::abs(piece->miRow - last->miRow) > 1 || std::abs(piece->miColumn - last->miColumn) > 1)
+        {
+            RestartHintTimer();
+            return false;
+        }
+        if (!mbGasChain)
+            mbGasChain = piece->GetPuzzleId() == 36;
+        if (!mbMorpherChain)
+            mbMorpherChain = IsMorpher(piece);
+        const std::size_t n = mvPuzzleChain.size();
+        if (n >= 2)
+            mvPuzzleChain[n - 2]->SetSelectionState(Puzzle::kStateInChainFar);
+        last->SetSelectionState(Puzzle::kStateInChain);
+        piece->SetSelectionState(Puzzle::kStateChainEnd);
+        mvPuzzleChain.push_back(piece);
+        HighlightConnectable(piece);
+        PostChained(piece, true, true);
+        if (mpChalkLine != nullptr)
+        {
+            mpChalkLine->miRequiredLength = GetRequiredChainLength(mvPuzzleChain);
+            mpChalkLine->AddPoint(piece->GetTopCentre(), false);
+            mpChalkLine->SetStarLength(GetNextLevelChainLength());
+        }
+        if (mpBoardScene != nullptr && mpBoardScene->GetBubble() != nullptr && mpBoardScene->GetBubble()->miKind == 1)
+            mpBoardScene->HideBubble();
+        RestartHintTimer();
+        mbChainBlockedByFirstPiece = false;
+    }
+    UpdateHintBubble();
+    return true;
+}
+
+void Board::EndChain()
+{
+    mbTouchClaimed = false;
+    if (!mbFinalCollection)
+        SetChainLook(false);
+    const int raised = GetRowsCount() * GetColumnsCount() + 60;
+    if (meBoardMode == 1 && mpBorder != nullptr)
+        mpBorder->setLocalZOrder(raised);
+    else if (meBoardMode == 2 && mpBackground != nullptr)
+        mpBackground->setLocalZOrder(raised);
+    else if (meBoardMode == 3 && mpBorder != nullptr)
+        mpBorder->setLocalZOrder(0);
+    SwapBackgroundPuzzles(nullptr);
+    if (mpSwappedFirstPuzzle != nullptr)
+    {
+        mpSwappedFirstPuzzle->SetSelectionState(Puzzle::kStateFree);
+        mpSwappedFirstPuzzle = nullptr;
+    }
+    if (!mvPuzzleChain.empty())
+    {
+        PuzzleDefinition* kind = mvPuzzleChain.front()->GetDefinition();
+        if (kind != nullptr && kind->mpConnectionRules)
+            kind->mpConnectionRules->ClearRuntime();
+        Collect();
+        HighlightConnectable(nullptr);
+        if (mpChalkLine != nullptr)
+            mpChalkLine->Clear();
+    }
+    mbChainBlockedByFirstPiece = false;
+    StopHintTimer();
+    if (mpBoardScene != nullptr)
+        mpBoardScene->HideBubble();
+}
+
+void Board::SwapBackgroundPuzzles(Puzzle* piece)
+{
+    if (piece != nullptr)
+    {
+        if (!mvBackgroundSwaps.empty() || piece->GetPuzzleId() != 263)
+            return;
+        for (int column = 0; column < GetColumnsCount(); ++column)
+            for (int row = 0; row < GetRowsCount(); ++row)
+            {
+                Puzzle* front = GetPuzzle(column, row);
+                Puzzle* hidden = BackgroundOf(front);
+                if (front == nullptr || front->GetPuzzleId() == 263 || hidden == nullptr)
+                    continue;
+                hidden->mpLinkedPuzzle = front;
+                front->mpLinkedPuzzle = nullptr;
+                hidden->miColumn = column;
+                hidden->miRow = row;
+                mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = hidden;
+                mvBackgroundSwaps.push_back(front);
+            }
+        return;
+    }
+    for (Puzzle* front : mvBackgroundSwaps)
+    {
+        Puzzle*& cell = mGrid[static_cast<std::size_t>(front->miColumn)][static_cast<std::size_t>(front->miRow)];
+        Puzzle* hidden = cell;
+        hidden->SetSelectionState(Puzzle::kStateFree);
+        hidden->mpLinkedPuzzle = nullptr;
+        front->mpLinkedPuzzle = hidden;
+        cell = front;
+    }
+    mvBackgroundSwaps.clear();
+}
+
+// Highlights.
+
+void Board::HighlightConnectable(Puzzle* from)
+{
+    auto finalRule = [](Puzzle* piece) {
+        const PuzzleDefinition* kind = piece->GetDefinition();
+        const int category = kind != nullptr ? kind->miClass : 0;
+        const bool free = kind != nullptr && (kind->miID == 38 || (kind->miBoardValue == -1 &&
+                                                                   (category == 6 || category == 7 || category == 10)));
+        piece->SetSelectionState(free ? Puzzle::kStateFree : Puzzle::kStateDimmed);
+    };
+    const bool mapChain = mbMapPresent && !mvPuzzleChain.empty() && mvPuzzleChain.front()->GetDefinition() != nullptr &&
+                          mvPuzzleChain.front()->GetDefinition()->IsMap();
+    for (int column = 0; column < GetColumnsCount(); ++column)
+        for (int row = 0; row < GetRowsCount(); ++row)
+        {
+            Puzzle* piece = GetPuzzle(column, row);
+            if (piece == nullptr)
+                continue;
+            if (from == nullptr)
+            {
+                if (mbFinalCollection)
+                    finalRule(piece);
+                else if (std::find(mvPuzzleChain.begin(), mvPuzzleChain.end(), piece) == mvPuzzleChain.end())
+                    piece->SetSelectionState(Puzzle::kStateFree);
+                continue;
+            }
+            if (piece == from || piece->GetSelectionState() != Puzzle::kStateFree)
+                continue;
+            if (mbFinalCollection)
+            {
+                finalRule(piece);
+                continue;
+            }
+            bool dimmed;
+            if (meBoardMode == 3 && mbShipLocked && piece->GetPuzzleId() == 38)
+                dimmed = true;
+            else if (mapChain)
+            {
+                const PuzzleDefinition* kind = piece->GetDefinition();
+                const bool inGroup = mpMapTreasure != nullptr && kind != nullptr && kind->miGroupId == mpMapTreasure->miPieceGroupId;
+                dimmed = !inGroup && !(kind != nullptr && kind->IsChest());
+            }
+            else
+                dimmed = !from->CanConnectWith(piece);
+            piece->SetSelectionState(dimmed ? Puzzle::kStateDimmed : Puzzle::kStateFree);
+        }
+}
+
+void Board::UpdateHighlights()
+{
+    std::set<int> ids;
+    std::set<int> groups;
+    std::set<int> seen;
+    bool firstKind = true;
+    for (const Puzzle* piece : mvPuzzleChain)
+    {
+        if (!seen.insert(piece->GetPuzzleId()).second)
+            continue;
+        const std::set<int> kindIds = piece->GetConnectionPuzzles();
+        const std::set<int> kindGroups = piece->GetConnectionGroups();
+        ids = firstKind ? kindIds : Intersect(ids, kindIds);
+        groups = firstKind ? kindGroups : Intersect(groups, kindGroups);
+        firstKind = false;
+    }
+    ids.insert(seen.begin(), seen.end());
+    if (mbMapChain && !mvPuzzleChain.empty())
+    {
+        const PuzzleDefinition* first = mvPuzzleChain.front()->GetDefinition();
+        if (first != nullptr && first->IsMap())
+            ids.insert(first->GetAssociatedChestID());
+        if (mpMapTreasure != nullptr)
+            groups.insert(mpMapTreasure->miPieceGroupId);
+    }
+    for (int column = 0; column < GetColumnsCount(); ++column)
+        for (int row = 0; row < GetRowsCount(); ++row)
+        {
+            Puzzle* piece = GetPuzzle(column, row);
+            if (piece == nullptr)
+                continue;
+            const int state = piece->GetSelectionState();
+            if (meBoardMode == 3 && mbShipLocked && piece->GetPuzzleId() == 38)
+                piece->SetSelectionState(Puzzle::kStateDimmed);
+            else if (state == Puzzle::kStateInChain || state == Puzzle::kStateChainEnd || state == Puzzle::kStateInChainFar)
+                continue;
+            else
+            {
+                const PuzzleDefinition* kind = piece->GetDefinition();
+                const bool allowed = ids.count(piece->GetPuzzleId()) > 0 || (kind != nullptr && groups.count(kind->miGroupId) > 0);
+                piece->SetSelectionState(allowed ? Puzzle::kStateFree : Puzzle::kStateDimmed);
+            }
+        }
+}
+
+// Queries.
+
+std::set<int> Board::GetConnectablePuzzleIds(int puzzleId) const
+{
+    std::set<int> ids{puzzleId};
+    const Config* config = Config::GetInstance();
+    const PuzzleDefinition* kind = config != nullptr ? config->GetPuzzleDefinition(puzzleId) : nullptr;
+    if (kind == nullptr)
+        return ids;
+    if (kind->IsMap())
+    {
+        ids.insert(kind->GetAssociatedChestID());
+        if (mpMapTreasure != nullptr)
+            InsertGroupMembers(ids, mpMapTreasure->miPieceGroupId);
+    }
+    if (kind->IsChest())
+        ids.insert(kind->GetAssociatedMapID());
+    InsertGroupMembers(ids, kind->miGroupId);
+    if (kind->mpConnectionRules)
+    {
+        const auto& puzzles = kind->mpConnectionRules->GetConnectablePuzzles();
+        ids.insert(puzzles.begin(), puzzles.end());
+        for (int group : kind->mpConnectionRules->GetConnectableGroups())
+            InsertGroupMembers(ids, group);
+    }
+    return ids;
+}
+
+std::set<int> Board::GetAllLegalPuzzlesForChain(const std::vector<Puzzle*>& chain) const
+{
+    std::set<int> legal;
+    if (chain.empty())
+        return legal;
+    std::set<int> seen;
+    for (const Puzzle* piece : chain)
+    {
+        if (!seen.insert(piece->GetPuzzleId()).second)
+            continue;
+        const std::set<int> ids = GetConnectablePuzzleIds(piece->GetPuzzleId());
+        legal = seen.size() == 1 ? ids : Intersect(legal, ids);
+    }
+    const PuzzleDefinition* first = chain.front()->GetDefinition();
+    if (first != nullptr && first->IsMap())
+        legal.insert(first->GetAssociatedChestID());
+    else if (first != nullptr && first->IsChest())
+        legal.insert(first->GetAssociatedMapID());
+    return legal;
+}
+
+std::vector<Puzzle*> Board::GetLegalNeighboursOfChainEnd(const std::vector<Puzzle*>& chain) const
+{
+    std::vector<Puzzle*> out;
+    if (chain.empty())
+        return out;
+    const std::set<int> legal = GetAllLegalPuzzlesForChain(chain);
+    const Puzzle* end = chain.back();
+    for (int column = std::max(0, end->miColumn - 1); column <= std::min(GetColumnsCount() - 1, end->miColumn + 1); ++column)
+        for (int row = std::max(0, end->miRow - 1); row <= std::min(GetRowsCount() - 1, end->miRow + 1); ++row)
+        {
+            Puzzle* piece = GetPuzzle(column, row);
+            if (piece != nullptr && legal.count(piece->GetPuzzleId()) > 0 &&
+                std::find(chain.begin(), chain.end(), piece) == chain.end())
+                out.push_back(piece);
+        }
+    return out;
+}
+
+std::vector<Puzzle*> Board::GetLegalNeighbours(Puzzle* piece) const
+{
+    std::vector<Puzzle*> out;
+    const std::set<int> legal = GetConnectablePuzzleIds(piece->GetPuzzleId());
+    for (int column = piece->miColumn - 1; column <= piece->miColumn + 1; ++column)
+        for (int row = piece->miRow - 1; row <= piece->miRow + 1; ++row)
+        {
+            Puzzle* other = row < GetRowsCount() ? GetPuzzle(column, row) : nullptr;
+            if (other != nullptr && other != piece && legal.count(other->GetPuzzleId()) > 0)
+                out.push_back(other);
+        }
+    return out;
+}
+
+std::vector<Puzzle*> Board::GetSameKindNeighbours(Puzzle* piece) const
+{
+    std::vector<Puzzle*> out;
+    for (int column = piece->miColumn - 1; column <= piece->miColumn + 1; ++column)
+        for (int row = piece->miRow - 1; row <= piece->miRow + 1; ++row)
+        {
+            Puzzle* other = row < GetRowsCount() ? GetPuzzle(column, row) : nullptr;
+            if (other != nullptr && other != piece && other->GetPuzzleId() == piece->GetPuzzleId())
+                out.push_back(other);
+        }
+    return out;
+}
+
+int Board::GetRequiredChainLength(const std::vector<Puzzle*>& chain) const
+{
+    if (chain.empty())
+        return -1;
+    const PuzzleDefinition* first = chain.front()->GetDefinition();
+    if (first != nullptr && first->IsMap())
+        return 0;
+    if (mbMorpherChain)
+    {
+        for (const Puzzle* piece : chain)
+        {
+            if (!IsMorpher(piece))
+                continue;
+            for (const Puzzle* morpher : mvMorphers)
+                if (morpher == piece)
+                    return piece->miObstacleCounter + 1;
+        }
+    }
+    bool gasConnector = false;
+    for (const Puzzle* piece : chain)
+    {
+        const PuzzleDefinition* kind = piece->GetDefinition();
+        if (kind != nullptr && kind->mpConnectionRules &&
+            (kind->mpConnectionRules->GetConnectablePuzzles().count(36) > 0 ||
+             kind->mpConnectionRules->GetConnectableGroups().count(290) > 0))
+        {
+            gasConnector = true;
+            break;
+        }
+    }
+    int longest = -1;
+    for (const Puzzle* piece : chain)
+    {
+        if (piece->GetPuzzleId() == 36 && piece->IsObstacleActive() && !gasConnector &&
+            (mpGameRuleset == nullptr || !mpGameRuleset->IsActiveGasAllowed()))
+            return 1000;
+        if (const PuzzleDefinition* kind = piece->GetDefinition())
+            longest = std::max(longest, kind->GetResearchDependentValue2());
+    }
+    return longest;
+}
+
+bool Board::IsMapChainComplete() const
+{
+    if (mvPuzzleChain.empty())
+        return false;
+    const PuzzleDefinition* first = mvPuzzleChain.front()->GetDefinition();
+    const PuzzleDefinition* last = mvPuzzleChain.back()->GetDefinition();
+    const int length = mpMapTreasure != nullptr ? mpMapTreasure->miChainThreshold : 0;
+    return first != nullptr && first->IsMap() && last != nullptr && last->IsChest() &&
+           static_cast<int>(mvPuzzleChain.size()) >= length + 2;
+}
+
+// Hint timer and bubble.
+
+void Board::RestartHintTimer()
+{
+    if (mpBoardScene != nullptr && mpBoardScene->GetBubble() != nullptr && mpBoardScene->GetBubble()->miKind == 1)
+        return;
+    stopActionByTag(kTagHintTimer);
+    engine::Action* timer = engine::Sequence::create(engine::DelayTime::create(1.0f),
+                                                     engine::CallFunc::create([this]() { ShowRestTooltip(); }), nullptr);
+    timer->setTag(kTagHintTimer);
+    runAction(timer);
+}
+
+void Board::StopHintTimer()
+{
+    stopActionByTag(kTagHintTimer);
+}
+
+void Board::ShowRestTooltip()
+{
+    if (mpBoardScene == nullptr || mvPuzzleChain.empty())
+        return;
+    auto* bubble = new NextCollectibleBubble(1);
+    bubble->miPuzzleId = mvPuzzleChain.front()->GetPuzzleId();
+    mpBoardScene->ShowBubble(bubble, convertToWorldSpace(mLastTouchLocation));
+}
+
+void Board::UpdateHintBubble()
+{
+    if (mpBoardScene == nullptr)
+        return;
+    const engine::Vec2 point = convertToWorldSpace(mLastTouchLocation);
+    if (!ShouldShowHint(true))
+    {
+        mpBoardScene->HideBubble();
+        return;
+    }
+    NextCollectibleBubble* shown = mpBoardScene->GetBubble();
+    const int shownKind = shown != nullptr ? shown->miKind : -1;
+    auto show = [&](NextCollectibleBubble* bubble) {
+        mpBoardScene->HideBubble();
+        mpBoardScene->ShowBubble(bubble, point);
+        return bubble;
+    };
+    Puzzle* first = mvPuzzleChain.front();
+    const PuzzleDefinition* firstKind = first->GetDefinition();
+    const int length = static_cast<int>(mvPuzzleChain.size());
+
+    if (meBoardMode == 3 && first->GetPuzzleId() != 38 && !(firstKind != nullptr && firstKind->IsChest()) &&
+        !PassesSeaTest(first))
+    {
+        show(new NextCollectibleBubble(7));
+        return;
+    }
+    if (mbMorpherChain)
+    {
+        engine::log("Morpher chain");
+        const Puzzle* morpher = nullptr;
+        for (const Puzzle* piece : mvPuzzleChain)
+            if (IsMorpher(piece))
+            {
+                morpher = piece;
+                break;
+            }
+        if (morpher == nullptr)
+        {
+            engine::showMessageBox("Something went wrong - there is no morpher puzzle and this is a morpher chain!",
+                                   "Hola, hola");
+            return;
+        }
+        if (std::find(mvMorphers.begin(), mvMorphers.end(), morpher) == mvMorphers.end())
+        {
+            engine::showMessageBox("Something went wrong - there is no morpher defintition and this is a morpher chain!",
+                                   "Hola, hola");
+            return;
+        }
+        const int count = morpher->miObstacleCounter;
+        const int kind = length > count ? 6 : 5;
+        if (shownKind == 5 && kind == 6)
+            PlaySound(92);
+        NextCollectibleBubble* bubble = shownKind == kind ? shown : show(new NextCollectibleBubble(kind));
+        bubble->miMorpherId = morpher->GetPuzzleId();
+        bubble->miCount = std::max(0, count - length + 1);
+        mpBoardScene->MoveBubble(point);
+        return;
+    }
+
+    const bool mapStart = firstKind != nullptr && (firstKind->IsMap() || firstKind->IsChest());
+    const Puzzle* pirate = nullptr;
+    for (const Puzzle* obstacle : mvTurnObstacles)
+        if (obstacle->GetPuzzleId() >= 251 && obstacle->GetPuzzleId() <= 253)
+        {
+            pirate = obstacle;
+            break;
+        }
+    if (!mapStart || pirate != nullptr)
+    {
+        if (mbShowChainLengthHint)
+        {
+            NextCollectibleBubble* bubble = show(new NextCollectibleBubble(8));
+            bubble->miPuzzleId = first->GetPuzzleId();
+            return;
+        }
+        const int puzzleId = pirate != nullptr ? pirate->GetPuzzleId() : GetChainPuzzleIdForHint();
+        const int per = GetNextLevelChainLengthFor(puzzleId);
+        const int count = per != 0 ? length / per : 0;
+        const int kind = meBoardMode == 3 ? 4 : 0;
+        if (shownKind == 2 || shownKind == 6)
+            return;
+        NextCollectibleBubble* bubble = shown;
+        if (shownKind != 0 && shownKind != 4)
+            bubble = show(new NextCollectibleBubble(kind));
+        bubble->miPuzzleId = puzzleId;
+        bubble->miCount = count;
+        mpBoardScene->MoveBubble(point);
+        return;
+    }
+    if (length == 1)
+    {
+        NextCollectibleBubble* bubble = show(new NextCollectibleBubble(3));
+        bubble->mpTreasure = mpMapTreasure;
+        return;
+    }
+    NextCollectibleBubble* bubble = shown;
+    if (shownKind == -1 || shownKind == 1 || shownKind == 3)
+        bubble = show(new NextCollectibleBubble(2));
+    bubble->mpTreasure = mpMapTreasure;
+    const int needed = mpMapTreasure != nullptr ? mpMapTreasure->miChainThreshold : 0;
+    const bool wasComplete = bubble->mbComplete;
+    if (IsMapChainComplete())
+    {
+        if ((meBoardMode != 3 || length == needed + 1))
+            PlaySound(120);
+        bubble->mbComplete = true;
+        bubble->mbChestReached = false;
+    }
+    else
+    {
+        bubble->mbComplete = false;
+        const bool hasChest = std::any_of(mvPuzzleChain.begin(), mvPuzzleChain.end(), [](const Puzzle* piece) {
+            return piece->GetDefinition() != nullptr && piece->GetDefinition()->IsChest();
+        });
+        if (hasChest)
+        {
+            const PuzzleDefinition* last = mvPuzzleChain.back()->GetDefinition();
+            if ((last != nullptr && last->IsChest()) || wasComplete)
+                PlaySound(121);
+            bubble->mbChestReached = true;
+        }
+        else
+        {
+            bubble->mbChestReached = false;
+            bubble->miCount = std::max(0, needed + 1 - length);
+        }
+    }
+    mpBoardScene->MoveBubble(point);
+}
+
+int Board::GetChainPuzzleIdForHint() const
+{
+    if (mvPuzzleChain.empty())
+        return 0;
+    const int id = mvPuzzleChain.front()->GetPuzzleId();
+    for (const Puzzle* piece : mvPuzzleChain)
+        if (piece->GetPuzzleId() != id)
+            return 0;
+    return id;
+}

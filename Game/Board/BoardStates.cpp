@@ -1,0 +1,656 @@
+#include "Board/Board.h"
+
+#include "Board/AwaitingAction.h"
+#include "Board/BoardSave.h"
+#include "Board/GameRuleset.h"
+#include "Board/Puzzle.h"
+#include "Board/PuzzleFactory.h"
+#include "BoardScene/BoardScene.h"
+#include "BoardScene/TimeFlowBar.h"
+#include "Config/ChestDefinition.h"
+#include "Config/CollectionDefinition.h"
+#include "Config/EntityDefinition.h"
+#include "Config/PuzzleDefinition.h"
+#include "Config/TreasureDefinition.h"
+#include "Config/VillageDefinition.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventKinds.h"
+#include "Foundation/MRWEventManager.h"
+#include "Progress/AchievementManager.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/CloudSaveManager.h"
+#include "Progress/Profile.h"
+#include "Tutorial/RunWhenNotificationsFinish.h"
+#include "Tutorial/TutorialManager.h"
+
+#include "actions/CallFunc.h"
+#include "actions/DelayTime.h"
+#include "actions/Sequence.h"
+#include "core/Log.h"
+#include "platform/MessageBox.h"
+
+#include <set>
+
+namespace {
+
+enum : BoardState
+{
+    kStarted = 0,
+    kWaitingForInput = 1,
+    kUsingTool = 2,
+    kWaitingForInputForTool = 3,
+    kToolActionRuns = 4,
+    kOpeningChest = 5,
+    kOpeningPresent = 6,
+    kSpawningNewPuzzles = 7,
+    kDiscoveringNewPuzzles = 8,
+    kUpdatingMorphers = 9,
+    kDestroyers = 10,
+    kChangers = 11,
+    kImmovables = 12,
+    kCleanupObstacles = 13,
+    kShuffle = 14,
+    kGasExploding = 15,
+    kGasColorizing = 16,
+    kNoMoreMoves = 17,
+    kCleanupAfterMove = 18,
+    kFinished = 19,
+    kFinalCollection = 20,
+};
+
+const char* StateName(BoardState state)
+{
+    static const char* const kNames[] = {
+        "BOARD_STATE_STARTED",
+        "BOARD_STATE_WAITING_FOR_INPUT",
+        "BOARD_STATE_USING_TOOL",
+        "BOARD_STATE_WAITING_FOR_INPUT_FOR_TOOL",
+        nullptr,
+        "BOARD_STATE_OPENING_CHEST",
+        "BOARD_STATE_OPENING_PRESENT",
+        "BOARD_STATE_SPAWNING_NEW_PUZZLES",
+        "BOARD_STATE_DISCOVERING_NEW_PUZZLES",
+        "BOARD_STATE_UPDATING_MORPHERS",
+        "BOARD_STATE_UPDATING_OBSTACLES_DESTROYERS",
+        "BOARD_STATE_UPDATING_OBSTACLES_CHANGERS",
+        "BOARD_STATE_UPDATING_OBSTACLES_IMMOVABLES",
+        "BOARD_STATE_CLEANUP_OBSTACLES",
+        "BOARD_STATE_SHUFFLE_BOARD_IF_NEEDED",
+        "BOARD_STATE_UPDATING_OBSTACLES_GAS_EXPLODING",
+        "BOARD_STATE_UPDATING_OBSTACLES_GAS_COLORIZING",
+        "BOARD_STATE_NO_MORE_MOVES",
+        "BOARD_STATE_CLEANUP_AFTER_MOVE",
+        "BOARD_STATE_FINISHED",
+        nullptr,
+    };
+    return state >= 0 && state <= kFinalCollection ? kNames[state] : nullptr;
+}
+
+std::function<void()> gDebugMenuRefresh;
+std::function<int()> gCurrentTutorial;
+std::function<void(int)> gTryTutorial;
+
+void PostDiscovery(Board* board)
+{
+    PuzzleDefinition* first = *board->msDiscoveredPuzzles.begin();
+    board->msDiscoveredPuzzles.erase(board->msDiscoveredPuzzles.begin());
+    sendEvent(new MRWEventShowPuzzleDiscoveryPopup("show puzzle discovery popup", kMRWEventShowPuzzleDiscoveryPopup,
+                                                   new MRWEventData<PuzzleDefinition*>(first)));
+}
+
+bool IsOnBoard(const Board& board, int puzzleId)
+{
+    return board.GetPuzzleCounts().count(puzzleId) > 0;
+}
+
+// Whether a path of id-2 pieces, each next to the one before, reaches `length` pieces.
+bool HasPathOfLength(const Board& board, Puzzle* from, int length, std::set<Puzzle*>& visited)
+{
+    visited.insert(from);
+    if (static_cast<int>(visited.size()) >= length)
+        return true;
+    for (int dc = -1; dc <= 1; ++dc)
+        for (int dr = -1; dr <= 1; ++dr)
+        {
+            Puzzle* next = board.GetPuzzle(from->miColumn + dc, from->miRow + dr);
+            if (next != nullptr && next->GetPuzzleId() == from->GetPuzzleId() && visited.count(next) == 0 &&
+                HasPathOfLength(board, next, length, visited))
+                return true;
+        }
+    visited.erase(from);
+    return false;
+}
+
+} // namespace
+
+void Board::SetDebugMenuRefresh(std::function<void()> refresh)
+{
+    gDebugMenuRefresh = std::move(refresh);
+}
+
+void Board::SetTutorialHooks(std::function<int()> currentTutorial, std::function<void(int)> tryTutorial)
+{
+    gCurrentTutorial = std::move(currentTutorial);
+    gTryTutorial = std::move(tryTutorial);
+}
+
+void Board::ChangeState(BoardState state)
+{
+    if (mbPaused)
+    {
+        mePendingState = state;
+        mbStateChangePending = true;
+        return;
+    }
+
+    const BoardState old = meState;
+    meState = state;
+    if (const char* name = StateName(state))
+        engine::log("Changing board state to %s", name);
+
+    switch (state)
+    {
+    case kStarted:
+        SetTouchEnabled(false);
+        if (!msDiscoveredPuzzles.empty())
+            PostDiscovery(this);
+        else if (!HasLegalMove())
+            ChangeState(kNoMoreMoves);
+        else if (mbRestoredFromSave)
+            ContinueAfterMove();
+        else
+            ChangeState(kImmovables);
+        break;
+    case kWaitingForInput:
+    {
+        if (mbSnapshotsEnabled && !mbSnapshotsSuspended)
+            TakeSnapshot();
+        if (mOnWaitingForInput)
+            mOnWaitingForInput();
+        engine::log("  removing puzzles");
+        for (auto it = mvPuzzlesToRemove.begin(); it != mvPuzzlesToRemove.end();)
+        {
+            if ((*it)->IsReadyForRemoval())
+            {
+                (*it)->Remove();
+                (*it)->release();
+                it = mvPuzzlesToRemove.erase(it);
+            }
+            else
+                ++it;
+        }
+        if (mpBoardScene == nullptr || !mpBoardScene->HasOpenPopups())
+            SetTouchEnabled(true);
+        sendEvent(new MRWEventRefreshToolsUsability("MRWEventType::kMRWEventRefreshToolsUsability",
+                                                    kMRWEventRefreshToolsUsability));
+        if (AchievementManager* achievements = AchievementManager::GetInstance())
+            achievements->ResetCounters(1018, -2147483647 - 1, false);
+        if (mbAutoplay)
+            PlayAutoplayChain();
+        TryTutorials();
+        mmSpawnedThisMove.clear();
+        break;
+    }
+    case kUsingTool:
+        SetTouchEnabled(false);
+        break;
+    case kWaitingForInputForTool:
+        SetTouchEnabled(true);
+        ContinueToolAction();
+        break;
+    case kToolActionRuns:
+    {
+        SetTouchEnabled(false);
+        if (mpBoardScene != nullptr)
+            mpBoardScene->HideToolPanel();
+        const float leadIn = mpAwaitingAction != nullptr ? mpAwaitingAction->GetLeadInTime() : 0.0f;
+        if (leadIn > 0.0f)
+            runAction(engine::Sequence::create(engine::DelayTime::create(leadIn),
+                                               engine::CallFunc::create([this]() { FinishToolAction(); }), nullptr));
+        else
+            FinishToolAction();
+        sendEvent(new MRWEventResetOneMoveChallenges("ResetOneMoveChallenges", kMRWEventResetOneMoveChallenges));
+        break;
+    }
+    case kOpeningChest:
+    case kOpeningPresent:
+        SetTouchEnabled(false);
+        break;
+    case kSpawningNewPuzzles:
+    {
+        const float seconds = FillBoard();
+        SetTouchEnabled(false);
+        // The popup's closing continues the move.
+        if (old == kOpeningChest || old == kOpeningPresent)
+            meState = old;
+        else
+            ChangeStateDelayed(kDiscoveringNewPuzzles, seconds + 0.1f);
+        break;
+    }
+    case kDiscoveringNewPuzzles:
+        SetTouchEnabled(false);
+        RunWhenNotificationsFinish([this]() {
+            if (msDiscoveredPuzzles.empty())
+            {
+                ChangeState(kImmovables);
+                return;
+            }
+            mbClearPreviousMove = true;
+            PostDiscovery(this);
+        });
+        break;
+    case kUpdatingMorphers:
+    case kDestroyers:
+    case kChangers:
+    case kImmovables:
+    case kCleanupObstacles:
+    case kShuffle:
+    case kGasExploding:
+        SetTouchEnabled(false);
+        RunStandInObstacleStep(state);
+        if (state != kUpdatingMorphers)
+            RecalculateLightsAfterStep();
+        break;
+    case kGasColorizing:
+        SetTouchEnabled(false);
+        UpdateGasColorizing(true);
+        RunStandInObstacleStep(state);
+        RecalculateLightsAfterStep();
+        break;
+    case kNoMoreMoves:
+        if (HasLegalMove())
+            ChangeState(kCleanupAfterMove);
+        else
+            OnBoardBlocked();
+        break;
+    case kCleanupAfterMove:
+        for (const auto& column : mGrid)
+            for (Puzzle* piece : column)
+                if (piece != nullptr)
+                    piece->mbWasActivatedThisTurn = false;
+        sendEvent(new MRWEventBoardCleanedAfterMove("MRWEventType::kMRWEventBoardCleanedAfterMove",
+                                                    kMRWEventBoardCleanedAfterMove));
+        ContinueAfterMove();
+        break;
+    case kFinished:
+        SetTouchEnabled(false);
+        TakeSnapshot();
+        EndBoard();
+        break;
+    case kFinalCollection:
+    {
+        sendEvent(new MRWEventRefreshToolsUsability("MRWEventType::kMRWEventRefreshToolsUsability",
+                                                    kMRWEventRefreshToolsUsability));
+        mvSavedTurnObstacles = mvTurnObstacles;
+        AudioManager* audio = AudioManager::GetInstance();
+        while (!mvTurnObstacles.empty())
+        {
+            Puzzle* leaving = mvTurnObstacles.front();
+            mvTurnObstacles.erase(mvTurnObstacles.begin());
+            const PuzzleDefinition* kind = leaving->GetDefinition();
+            const int sound = kind != nullptr ? kind->GetLoopingSoundId() : 0;
+            if (sound == 0)
+                continue;
+            bool lastOfKind = true;
+            for (const Puzzle* other : mvTurnObstacles)
+                lastOfKind = lastOfKind && other->GetPuzzleId() != leaving->GetPuzzleId();
+            if (lastOfKind && audio != nullptr)
+                audio->StopSound(sound);
+        }
+        mbFinalCollection = true;
+        SetTouchEnabled(true);
+        HighlightConnectable(nullptr);
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (gDebugMenuRefresh)
+        gDebugMenuRefresh();
+}
+
+void Board::ChangeStateDelayed(BoardState state, float seconds)
+{
+    stopActionByTag(kTagDelayedState);
+    engine::Action* delayed = engine::Sequence::create(engine::DelayTime::create(seconds),
+                                                       engine::CallFunc::create([this, state]() { ChangeState(state); }),
+                                                       nullptr);
+    delayed->setTag(kTagDelayedState);
+    runAction(delayed);
+    SetTouchEnabled(false);
+}
+
+void Board::ResumeFromPause()
+{
+    if (mePendingState == -1)
+    {
+        engine::showMessageBox("No previous paused state to resume to!", "Board hola");
+        return;
+    }
+    mbPaused = false;
+    mbStateChangePending = false;
+    const BoardState pending = mePendingState;
+    mePendingState = -1;
+    ChangeState(pending);
+}
+
+// Hands over to the successor as the obstacle steps will, until they are built.
+void Board::RunStandInObstacleStep(BoardState state)
+{
+    switch (state)
+    {
+    case kUpdatingMorphers:
+        ChangeStateDelayed(kDestroyers, 0.1f);
+        break;
+    case kDestroyers:
+        ChangeStateDelayed(kChangers, 0.1f);
+        break;
+    case kChangers:
+        ChangeStateDelayed(kCleanupObstacles, 0.1f);
+        break;
+    case kImmovables:
+        ChangeStateDelayed(kUpdatingMorphers, 0.1f);
+        break;
+    case kCleanupObstacles:
+        ChangeStateDelayed(kGasExploding, 0.6f);
+        break;
+    case kGasExploding:
+        ChangeStateDelayed(kGasColorizing, 0.6f);
+        break;
+    case kGasColorizing:
+        ChangeStateDelayed(kShuffle, 0.1f);
+        break;
+    case kShuffle:
+        ChangeStateDelayed(kNoMoreMoves, 0.6f);
+        break;
+    default:
+        break;
+    }
+}
+
+void Board::RecalculateLightsAfterStep()
+{
+    if (miDeviceClass != 2)
+        sendEvent(new MRWEventRecalculateLights("Recalculate Lights", kMRWEventRecalculateLights));
+}
+
+void Board::ContinueAfterMove()
+{
+    const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
+    if (!mbChallengeClaimed && bar != nullptr && bar->miMovesUsed < bar->miMovesLimit)
+        ChangeState(kWaitingForInput);
+    else if (mpBoardScene != nullptr && mpBoardScene->HasIslandMovesLeft())
+        ChangeState(kWaitingForInput);
+    else
+        ChangeState(kFinished);
+}
+
+void Board::ContinueToolAction()
+{
+    if (mpAwaitingAction == nullptr)
+    {
+        ChangeState(kWaitingForInput);
+        return;
+    }
+    if (miToolTargetsLeft == 0)
+    {
+        ChangeState(kToolActionRuns);
+        return;
+    }
+    mbOverlayLook = true;
+    for (const auto& column : mGrid)
+        for (Puzzle* piece : column)
+            if (piece != nullptr)
+                piece->SetSelectionState(mpAwaitingAction->AcceptsTarget(this, piece, mvToolTargets)
+                                             ? Puzzle::kStateToolTarget
+                                             : Puzzle::kStateDimmed);
+}
+
+void Board::FinishToolAction()
+{
+    if (mpAwaitingAction == nullptr)
+        return;
+    SetTouchEnabled(false);
+    const float duration = mpAwaitingAction->Run(this, mvToolTargets);
+    delete mpAwaitingAction;
+    mpAwaitingAction = nullptr;
+    mbOverlayLook = false;
+    mvToolTargets.clear();
+    for (const auto& column : mGrid)
+        for (Puzzle* piece : column)
+            if (piece != nullptr && piece->GetSelectionState() == Puzzle::kStateToolTarget)
+                piece->SetSelectionState(Puzzle::kStateFree);
+    if (mpBoardScene != nullptr)
+        mpBoardScene->OnToolUsed();
+    // The scene's tool handling ends the suspension it began.
+    mbSnapshotsSuspended = false;
+    ChangeStateDelayed(kDiscoveringNewPuzzles, duration + 0.01f);
+}
+
+void Board::EndBoard()
+{
+    if (HasPuzzlesLeftToCollect())
+    {
+        ChangeState(kFinalCollection);
+        return;
+    }
+    if (!mvSavedTurnObstacles.empty() && mvTurnObstacles.empty())
+    {
+        mvTurnObstacles.swap(mvSavedTurnObstacles);
+        mvSavedTurnObstacles.clear();
+    }
+    if (mpBoardScene != nullptr)
+        mpBoardScene->ShowBoardFinishedPopup();
+}
+
+bool Board::HasPuzzlesLeftToCollect() const
+{
+    for (const auto& column : mGrid)
+        for (int row = 0; row < GetRowsCount() && row < static_cast<int>(column.size()); ++row)
+        {
+            const Puzzle* piece = column[static_cast<std::size_t>(row)];
+            const PuzzleDefinition* kind = piece != nullptr ? piece->GetDefinition() : nullptr;
+            if (kind == nullptr)
+                continue;
+            const int category = kind->miClass;
+            if (kind->miID == 38 || (kind->miBoardValue == -1 && (category == 6 || category == 7 || category == 10)))
+                return true;
+        }
+    return false;
+}
+
+void Board::Collect()
+{
+    mvCollectedChains.push_back(mvPuzzleChain);
+    mvPuzzleChain.clear();
+}
+
+void Board::PlayAutoplayChain()
+{
+    const std::vector<std::vector<Puzzle*>> candidates = FindCandidateChains();
+    const std::vector<Puzzle*>* best = nullptr;
+    for (const auto& chain : candidates)
+    {
+        if (chain.empty())
+            continue;
+        const PuzzleDefinition* first = chain.front()->GetDefinition();
+        bool hasChest = false;
+        for (const Puzzle* piece : chain)
+            hasChest = hasChest || (piece->GetDefinition() != nullptr && piece->GetDefinition()->IsChest());
+        if ((first != nullptr && first->IsMap()) || (chain.front()->GetPuzzleId() == 38 && hasChest))
+        {
+            best = &chain;
+            break;
+        }
+        if (best == nullptr || chain.size() > best->size())
+            best = &chain;
+    }
+    if (best == nullptr)
+        return;
+    mvPuzzleChain = *best;
+    EndChain();
+}
+
+void Board::TryTutorial(int type)
+{
+    if (gTryTutorial)
+    {
+        gTryTutorial(type);
+        return;
+    }
+    TutorialManager* tutorials = TutorialManager::GetInstance();
+    if (tutorials != nullptr && mpBoardScene != nullptr && !tutorials->WasTutorialPlayed(type))
+        tutorials->TryToPlayTutorial(mpBoardScene, type);
+}
+
+void Board::TryTutorials()
+{
+    int current = -1;
+    if (gCurrentTutorial)
+        current = gCurrentTutorial();
+    else if (TutorialManager* tutorials = TutorialManager::GetInstance())
+        current = tutorials->GetCurrentTutorial();
+
+    const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
+    const Profile* profile = Profile::GetInstance();
+    if (current == -1)
+    {
+        const bool tool14 = mpGameRuleset != nullptr && mpGameRuleset->GetEntityAvailabilityCountById(1018) > 0 &&
+                            IsOnBoard(*this, 3) && profile != nullptr && profile->GetToolCount(1018) > 0;
+        const bool played14 = TutorialManager::GetInstance() != nullptr &&
+                              TutorialManager::GetInstance()->WasTutorialPlayed(14);
+        if (bar != nullptr && bar->GetMovesLeft() == 1 && tool14 && !played14)
+            TryTutorial(14);
+        else if (mpGameRuleset != nullptr && mpGameRuleset->AreNextPuzzlesUnlocked(meBoardMode))
+        {
+            bool path = false;
+            for (const auto& column : mGrid)
+                for (Puzzle* piece : column)
+                {
+                    if (path || piece == nullptr || piece->GetPuzzleId() != 2 || piece->miRow >= GetRowsCount())
+                        continue;
+                    std::set<Puzzle*> visited;
+                    const int length = piece->GetDefinition()->GetResearchDependentValue1();
+                    path = HasPathOfLength(*this, piece, length, visited);
+                }
+            if (path)
+                TryTutorial(13);
+        }
+        if (bar != nullptr && bar->miSecondMovesUsed == 1)
+            TryTutorial(24);
+    }
+    if (mpBoardScene != nullptr && mpBoardScene->miChallengeIndex != -1)
+        TryTutorial(27);
+    if (mpGameRuleset != nullptr && !mpGameRuleset->GetAvailableTools().empty() && profile != nullptr &&
+        profile->GetTotalToolCount() == 0 && mpGameRuleset->GetOwner() != nullptr &&
+        mpGameRuleset->GetOwner()->GetId() == 2)
+        TryTutorial(28);
+    TryTutorial(30);
+    if (IsOnBoard(*this, 20))
+        TryTutorial(43);
+    if (meBoardMode == 3)
+        TrySeaTutorials();
+    for (int id : {251, 252, 253})
+        if (IsOnBoard(*this, id))
+            TryTutorial(52 + id - 251);
+    if (IsOnBoard(*this, 251) && mpGameRuleset != nullptr && mpGameRuleset->GetOwner() != nullptr &&
+        mpGameRuleset->GetOwner()->GetId() == 5)
+        TryTutorial(47);
+}
+
+void Board::TakeSnapshot()
+{
+    std::swap(mpCurrentMoveSave, mpPreviousMoveSave);
+    if (mpPreviousMoveSave != nullptr)
+        mpPreviousMoveSave->mbPreviousMove = true;
+    if (mpCurrentMoveSave == nullptr)
+        return;
+    mpCurrentMoveSave->mbPreviousMove = false;
+
+    BoardSave::State state;
+    const int rows = GetRowsCount();
+    for (int column = 0; column < GetColumnsCount(); ++column)
+        for (int row = 0; row < rows; ++row)
+        {
+            const Puzzle* piece = GetPuzzle(column, row);
+            if (piece == nullptr)
+                continue;
+            BoardSave::Cell cell;
+            cell.miPuzzleId = piece->GetPuzzleId();
+            const bool bits[8] = {piece->mbObstacleActive,      piece->mbObstacleGroup,   piece->mbPoisoned,
+                                  piece->mbAlreadyTicked,       piece->mbAlreadyFired,    piece->mbWasActivatedThisTurn,
+                                  piece->mbResultOfLongChain,   piece->mbLastPuzzle};
+            for (int bit = 0; bit < 8; ++bit)
+                if (bits[bit])
+                    cell.miFlags = static_cast<std::uint8_t>(cell.miFlags | (1u << bit));
+            cell.miObstacleCounter = piece->miObstacleCounter;
+            cell.miPower = piece->miPower;
+            state.mmCells[column * rows + row] = cell;
+        }
+    for (const auto& present : mmPuzzlesToUnlock)
+        if (present.second != nullptr)
+            state.mvPresents.emplace_back(present.second->GetPuzzleId(), present.second->miColumn, present.second->miRow);
+    for (const Puzzle* piece : mvBackgroundPuzzles)
+        state.mvBackgroundPuzzles.emplace_back(piece->GetPuzzleId(), piece->miColumn, piece->miRow);
+    for (const Puzzle* piece : mvPuzzleChain)
+        state.mvChain.emplace_back(piece->miColumn, piece->miRow, piece->GetPuzzleId());
+    state.mmFreeMovesDone = mmFreeMovesDone;
+    state.mmPuzzlesFreeMoves = mmPuzzlesFreeMoves;
+    state.mmPuzzleCooldownMap = mmPuzzleCooldownMap;
+    Profile* profile = Profile::GetInstance();
+    if (profile != nullptr)
+    {
+        state.miGold = profile->Gold;
+        state.miRunes = profile->Runes;
+    }
+    state.mbHasMorphers = mbHasMorphers;
+    state.mbBonusIslandSpawned = mbBonusIslandSpawned;
+    state.mbBonusIslandJustSpawned = mbBonusIslandJustSpawned;
+    if (const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr)
+    {
+        state.miMovesUsed = bar->miMovesUsed;
+        state.miMovesLimit = bar->miMovesLimit;
+        state.miSecondMovesUsed = bar->miSecondMovesUsed;
+        state.miSecondMovesLimit = bar->miSecondMovesLimit;
+    }
+    state.miMapId = mpMapTreasure != nullptr ? mpMapTreasure->miId : -1;
+    state.miChestId = mpChestTreasure != nullptr ? mpChestTreasure->miId : -1;
+    state.miCollectionId = mpChestCollection != nullptr ? mpChestCollection->miId : -1;
+    state.mbMapPresent = mbMapPresent;
+    state.mbChestPresent = mbChestPresent;
+    if (mpPuzzleFactory != nullptr)
+    {
+        state.miSpawningMode = mpPuzzleFactory->miSpawningMode;
+        state.miTargetSpawning = mpPuzzleFactory->miTargetSpawning;
+        const Puzzle* front = mpPuzzleFactory->mdSpawnedPuzzles.empty() ? nullptr : mpPuzzleFactory->mdSpawnedPuzzles.front();
+        if (front != nullptr && front->GetDefinition() != nullptr && front->GetDefinition()->IsChest())
+            state.miQueuedChestId = front->GetPuzzleId();
+    }
+    state.miPrevNextPuzzleGroup = miPrevNextPuzzleGroup;
+    mpCurrentMoveSave->SetState(state);
+
+    StoreShipInSave();
+
+    if (mbClearPreviousMove)
+    {
+        if (mpPreviousMoveSave != nullptr)
+            mpPreviousMoveSave->mbCleared = true;
+        mbClearPreviousMove = false;
+    }
+
+    CloudSaveManager* saves = CloudSaveManager::GetInstance();
+    if (saves != nullptr)
+        saves->startSaveTransaction();
+    if (mpPreviousMoveSave != nullptr)
+        mpPreviousMoveSave->SaveToArchive();
+    mpCurrentMoveSave->SaveToArchive();
+    if (profile != nullptr)
+        profile->Save();
+    ChallengeManager* challenges = ChallengeManager::GetInstance();
+    if (challenges != nullptr && challenges->GetActiveRoyalQuestDefinition() != nullptr)
+        challenges->SaveRoyalQuests();
+    if (saves != nullptr)
+        saves->finishSaveTransaction();
+}
