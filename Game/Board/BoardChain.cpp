@@ -170,7 +170,8 @@ Puzzle* Board::GetPuzzleAtTouch(const engine::Vec2& location) const
     const float centreX = piece->getPositionX() - offsetX;
     const float centreY = piece->getPositionY() + piece->getContentSize().height / 2.0f - offsetY;
     const float radius = piece->GetTouchRadius();
-    if (std::fabs(x - centreX) > radius || std::fabs(y - centreY) > radius)
+    // A dimmed piece's radius of 0 must not catch a touch right on its centre.
+    if (radius <= 0.0f || std::fabs(x - centreX) > radius || std::fabs(y - centreY) > radius)
         return nullptr;
     return piece;
 }

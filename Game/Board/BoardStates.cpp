@@ -173,8 +173,8 @@ void Board::ChangeState(BoardState state)
         {
             if ((*it)->IsReadyForRemoval())
             {
+                // Remove gives up the board's reference.
                 (*it)->Remove();
-                (*it)->release();
                 it = mvPuzzlesToRemove.erase(it);
             }
             else

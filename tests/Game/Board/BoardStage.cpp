@@ -44,6 +44,9 @@ Puzzle* TestBoard::put(int column, int row, int puzzleId)
     Puzzle* piece = Puzzle::create(Config::GetInstance()->GetPuzzleDefinition(puzzleId));
     piece->miColumn = column;
     piece->miRow = row;
+    // Placed as the filling places pieces: standing on the cell's bottom centre.
+    piece->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    piece->setPosition(GetCellPosition(column, row));
     piece->retain();
     if (Puzzle* old = cells[static_cast<std::size_t>(row)])
         old->release();

@@ -30,20 +30,37 @@ public:
     int GetColumnsCount() const override { return miColumns; }
     void ActualCollection(std::vector<Puzzle*>&, int, bool) override {}
     void SpawnNewPuzzle(Puzzle*, float) override {}
-    float FillBoard() override { return 0.0f; }
-    void OnBoardBlocked() override {}
+    float FillBoard() override
+    {
+        ++fills;
+        return fillSeconds;
+    }
+    void OnBoardBlocked() override { ++blocked; }
+    bool HasLegalMove() override { return legalMove; }
+    std::vector<std::vector<Puzzle*>> FindCandidateChains() override { return candidates; }
     void ChangeState(BoardState state) override
     {
         states.push_back(state);
         Board::ChangeState(state);
     }
-    void TakeSnapshot() override { ++snapshots; }
+    void TakeSnapshot() override
+    {
+        ++snapshots;
+        if (realSnapshots)
+            Board::TakeSnapshot();
+    }
 
     // A new piece of the kind in the cell, held by the cell.
     Puzzle* put(int column, int row, int puzzleId);
 
     std::vector<BoardState> states;
     int snapshots = 0;
+    bool realSnapshots = false;
+    bool legalMove = true;
+    std::vector<std::vector<Puzzle*>> candidates;
+    float fillSeconds = 0.0f;
+    int fills = 0;
+    int blocked = 0;
 
 private:
     int miColumns;
