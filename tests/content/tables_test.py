@@ -182,6 +182,8 @@ class PieceTablesTest(unittest.TestCase):
             (pieces(self.piece(1, 100, "a.png", c43="1;2;300"), chest), "tint '1;2;300'"),
             (pieces(self.piece(1, 100, "a.png", c23="7"), chest), "discovery target 7"),
             (pieces(self.piece(1, 100, "a.png"), self.piece(86, 86, "m.png"), chest), "chest 104"),
+            (pieces(self.piece(1, 100, "a.png"), self.piece(103, 100, "c.png", c42="1")),
+             "piece 103: a map or chest shares group 100 with pieces 1"),
             (pieces(self.piece(1, 100, "a.png", c36="1"), chest), "frame 'a_1.png'"),
             (pieces(self.piece(1, 100, "b.png"), chest), "frame 'b_small.png'"),
             (pieces(self.piece(1, 101, "a.png", c1="1"), chest), "frame 'puzzle_group_101.png'"),

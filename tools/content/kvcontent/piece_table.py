@@ -13,7 +13,7 @@ from .errors import ContentError
 
 PATH = "Config/puzzle_def.csv"
 FIELDS = 46
-CLASS, BOARD_MODE, ANIMATION_MODE, DIRECTIONAL = 3, 37, 40, 45
+GROUP, CLASS, BOARD_MODE, ANIMATION_MODE, DIRECTIONAL = 2, 3, 37, 40, 45
 HEADER_NAMES = {BOARD_MODE: "boardmode", ANIMATION_MODE: "animmode", DIRECTIONAL: "directional"}
 
 
@@ -53,6 +53,8 @@ def fill(text, pieces):
         if piece is None:
             raise ContentError(PATH, f"row {number}: piece {pid} is not in the demo world (kvcontent/world.py)")
         seen.add(pid)
+        if fields[GROUP].strip() != str(piece.group):
+            raise ContentError(PATH, f"row {number}: piece {pid} is in group {fields[GROUP]}, the demo world says {piece.group}")
         if piece.cls is not None:
             fields[CLASS] = str(piece.cls)
         fields[BOARD_MODE] = str(piece.mode)

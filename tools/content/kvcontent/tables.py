@@ -240,6 +240,11 @@ def check_puzzle_def(root, required, text_keys, frames, fault):
         if target not in ("-1", "0") and target not in pieces:
             fault(path, f"{where}: discovery target {target} is not a piece")
         pid = int(piece)
+        # A piece set row brings its piece's whole group onto the board.
+        if 85 <= pid <= 120 or pid in (248, 266):
+            mates = sorted(int(p) for p, f in pieces.items() if f[2] == fields[2] and p != piece)
+            if mates:
+                fault(path, f"{where}: a map or chest shares group {fields[2]} with pieces {', '.join(map(str, mates))}")
         if 85 <= pid <= 102 and str(pid + 18) not in pieces:
             fault(path, f"{where}: the map's chest {pid + 18} is not a piece")
         if frames is not None:
