@@ -1,7 +1,8 @@
 """The demo world: the ids the code relies on plus what the demo adds, with their pictures.
 
 The tables (Config/) are written elsewhere from Resources/README.md; the names here are the
-frame, animation and sound names those tables must use.
+frame, animation and sound names those tables must use. The pieces table's board mode,
+animation mode, direction flag and fixed classes are filled from here (piece_table.py).
 """
 
 from dataclasses import dataclass, field
