@@ -311,6 +311,12 @@ public:
     void MarkBundleUsed(int offerId, bool refresh);
     // Opens the pages of the free offers; unset: the application opens them.
     static std::function<bool(const std::string&)>& OpenURLHook();
+    // Those pages, settings of the build.
+    static const char* const kSocialAppUrl;
+    static const char* const kSocialPageUrl;
+    static const char* const kMicroblogPageUrl;
+    static const char* const kRatePageUrl;
+    static const char* const kOtherGamePageUrl;
 
     // Shop offer lists, computed on every call. Offers belong to the configuration.
     // Applies the level promotions' availability overrides to the offers it walks.

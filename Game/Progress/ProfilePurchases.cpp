@@ -34,6 +34,12 @@ using profile_detail::post;
 #error "The pages of the free offers are settings of the build"
 #endif
 
+const char* const Profile::kSocialAppUrl = KV2_SOCIAL_APP_URL;
+const char* const Profile::kSocialPageUrl = KV2_SOCIAL_PAGE_URL;
+const char* const Profile::kMicroblogPageUrl = KV2_MICROBLOG_PAGE_URL;
+const char* const Profile::kRatePageUrl = KV2_RATE_PAGE_URL;
+const char* const Profile::kOtherGamePageUrl = KV2_OTHER_GAME_PAGE_URL;
+
 namespace {
 
 using Events = std::vector<std::unique_ptr<MRWEvent>>;
@@ -280,13 +286,13 @@ void Profile::HandleInAppTransaction(bool success, bool restored, bool replayed,
                 if (offer->GetMode() == 5)
                 {
                     InAppOneTimeOffers[0] = true;
-                    if (!openURL(KV2_SOCIAL_APP_URL))
-                        openURL(KV2_SOCIAL_PAGE_URL);
+                    if (!openURL(Profile::kSocialAppUrl))
+                        openURL(Profile::kSocialPageUrl);
                 }
                 else
                 {
                     InAppOneTimeOffers[1] = true;
-                    openURL(KV2_MICROBLOG_PAGE_URL);
+                    openURL(Profile::kMicroblogPageUrl);
                 }
             }
             grantFirst();
@@ -304,7 +310,7 @@ void Profile::HandleInAppTransaction(bool success, bool restored, bool replayed,
             {
                 const bool rating = offer->GetMode() == 7;
                 InAppOneTimeOffers[rating ? 2 : 3] = true;
-                openURL(rating ? KV2_RATE_PAGE_URL : KV2_OTHER_GAME_PAGE_URL);
+                openURL(rating ? Profile::kRatePageUrl : Profile::kOtherGamePageUrl);
                 collectTab(*events, 3);
             }
             break;
