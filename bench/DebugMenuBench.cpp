@@ -22,6 +22,12 @@
 namespace {
 
 // A 7 x 9 board, full but for one cell, with a chest and a queue of 20.
+// A piece that carries only its id, as the debug text reads nothing else.
+struct BarePiece : Puzzle
+{
+    explicit BarePiece(int id) : Puzzle(nullptr) { miPuzzleId = id; }
+};
+
 struct BoardBench
 {
     Board board;
@@ -38,13 +44,13 @@ struct BoardBench
             {
                 if (column == 3 && row == 4)
                     continue;
-                pieces.push_back(std::make_unique<Puzzle>(100 + (column * 9 + row) % 37));
+                pieces.push_back(std::make_unique<BarePiece>(100 + (column * 9 + row) % 37));
                 board.mvPuzzles[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = pieces.back().get();
             }
         }
         for (int i = 0; i < 20; ++i)
         {
-            pieces.push_back(std::make_unique<Puzzle>(200 + i));
+            pieces.push_back(std::make_unique<BarePiece>(200 + i));
             factory.mdSpawnedPuzzles.push_back(pieces.back().get());
         }
         factory.miSpawningMode = 2;

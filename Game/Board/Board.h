@@ -5,6 +5,7 @@
 
 struct ChestDefinition;
 struct CollectionDefinition;
+class GameRuleset;
 class Puzzle;
 class PuzzleFactory;
 class TreasureDefinition;
@@ -22,6 +23,8 @@ public:
     TreasureDefinition* mpTreasureDefinition = nullptr;
     CollectionDefinition* mpCollectionDefinition = nullptr;
     PuzzleFactory* mpPuzzleFactory = nullptr;
+    // The rules the board is played under; not owned.
+    GameRuleset* mpGameRuleset = nullptr;
 
     virtual std::int32_t GetColumnsCount() const { return static_cast<std::int32_t>(mvPuzzles.size()); }
     virtual std::int32_t GetRowsCount() const

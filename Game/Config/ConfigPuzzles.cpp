@@ -151,7 +151,7 @@ void Config::ParseSinglePuzzleDefinition(const ConfigTableReader& table)
 {
     auto puzzle = std::make_unique<PuzzleDefinition>();
     PuzzleDefinition& p = *puzzle;
-    const std::size_t count = std::min<std::size_t>(table.GetFieldCount(), 45);
+    const std::size_t count = std::min<std::size_t>(table.GetFieldCount(), 46);
     for (std::size_t column = 0; column < count; ++column)
     {
         switch (column)
@@ -209,11 +209,15 @@ void Config::ParseSinglePuzzleDefinition(const ConfigTableReader& table)
         case 37: p.miColumn37Value = table.GetStrictInt(column); break;
         case 38: p.miAlternativeNextGroupId = table.GetStrictInt(column); break;
         case 39: p.miUnlockKind = table.GetStrictInt(column); break;
-        case 40: p.mbAnimated = table.GetStrictInt(column) != 0; break;
+        case 40:
+            p.miAnimationMode = table.GetStrictInt(column);
+            p.mbAnimated = p.miAnimationMode != 0;
+            break;
         case 41: p.miVillageId = table.GetStrictInt(column); break;
         case 42: p.mbHasObjectDescription = table.GetStrictInt(column) > 0; break;
         case 43: readTint(table, column, p); break;
         case 44: p.miPerKindBoardValue = table.GetStrictInt(column); break;
+        case 45: p.mbDirectionalImages = table.GetStrictInt(column) != 0; break;
         default: break;
         }
     }

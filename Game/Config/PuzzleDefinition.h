@@ -60,6 +60,8 @@ public:
     bool AllowsActionParameter(int parameter) const { return !(miID == 253 && parameter == 14); }
     bool IsSameFamily(const PuzzleDefinition* other) const;
 
+    // 1 farm, 2 mine, 3 sea; column 37 carries it.
+    int GetBoardMode() const { return miColumn37Value; }
     int GetResearchValue() const { return miResearchValue; }
     int GetBonusType() const { return miBonusType; }
     int GetBonusValue() const { return miBonusValue; }
@@ -155,6 +157,9 @@ public:
     std::int32_t miAlternativeNextGroupId = 0;                // 38
     bool mbAlternativeImage = false;                          // 6
     bool mbAnimated = false;                                  // 40
+    // 0 picture, 1 looping animation, 2 held animation with a periodic extra.
+    std::int32_t miAnimationMode = 0;                         // 40
+    bool mbDirectionalImages = false;                         // 45
     bool mbHasObjectDescription = false;                      // 42
     bool mbHiddenUntilUnlocked = false;                       // 25
     bool mbHasParticles = false;                              // 8

@@ -106,6 +106,8 @@ public:
 
     static void SetHooks(BottomMenuBarHooks hooks);
     static const BottomMenuBarHooks& GetHooks();
+    // The bar of the running scene, null when there is none.
+    static BottomMenuBar* GetCurrent() { return spCurrentBar; }
     // The scene hook that makes the bar; for KVScene::SetHooks.
     static engine::Node* CreateForScene(KVScene* scene, VillageDefinition* village, LandDefinition* land, int mode);
 

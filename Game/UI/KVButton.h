@@ -63,11 +63,13 @@ public:
     KVScaleBar* GetNormalBackground() const { return mpNormalBackground; }
     KVScaleBar* GetPressedBackground() const { return mpPressedBackground; }
 
-private:
+protected:
     KVButton() = default;
 
     bool initWithContent(int style, engine::Node* normalContent, engine::Node* pressedContent,
                          const Callback& callback, float width);
+
+private:
     bool CreateBackgrounds(int style, float width);
     void LayOutContainers();
     void ApplyTextEffect();

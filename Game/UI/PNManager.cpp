@@ -6,6 +6,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Tutorial/DisplayDialogNotifData.h"
+#include "UI/AchievementDoneNotification.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/ChallengeNotificationData.h"
 #include "UI/DialogNotification.h"
@@ -13,10 +14,14 @@
 #include "UI/IntData.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
+#include "UI/ResearchCompleteNotification.h"
+#include "UI/RoyalQuestFinishedNotification.h"
 #include "UI/SocialNotification.h"
 #include "UI/SocialNotificationData.h"
 #include "UI/StringData.h"
+#include "UI/TaxesNotification.h"
 #include "UI/WorkerBoughtNotifData.h"
+#include "UI/WorkerBoughtNotification.h"
 
 #include "core/Director.h"
 #include "core/Log.h"
@@ -125,6 +130,44 @@ bool isForcedDialog(const PNManager::Entry& entry)
 void post(const char* name, std::int32_t type)
 {
     sendEvent(new MRWEvent(name, type, nullptr));
+}
+
+Notification* buildWorkerBanner(const WorkerBoughtNotifData& data)
+{
+    WorkerBoughtNotification* banner = nullptr;
+    switch (data.miKind)
+    {
+    case 0:
+        banner = WorkerBoughtNotification::createWithResourceBonus(data.miWorkerId, data.miFirstParameter,
+                                                                   data.miSecondParameter, data.miThirdParameter);
+        break;
+    case 1:
+        banner = WorkerBoughtNotification::createWithPieceBonus(data.miWorkerId, data.miFirstParameter,
+                                                                data.miSecondParameter, data.miThirdParameter);
+        break;
+    default: banner = WorkerBoughtNotification::createHired(data.miWorkerId); break;
+    }
+    if (banner != nullptr)
+        banner->SetCallback(data.mCallback);
+    return banner;
+}
+
+Notification* buildHeraldBanner(const PNManager::Entry& entry)
+{
+    if (entry.type == PNManager::kNotificationRoyalQuestFinished)
+    {
+        const auto* quest = dynamic_cast<const StringData*>(entry.data);
+        return quest == nullptr ? nullptr : RoyalQuestFinishedNotification::create(quest->msText);
+    }
+    const auto* value = dynamic_cast<const IntData*>(entry.data);
+    if (value == nullptr)
+        return nullptr;
+    switch (entry.type)
+    {
+    case PNManager::kNotificationResearchComplete: return ResearchCompleteNotification::create(value->miValue);
+    case PNManager::kNotificationAllTaxes: return TaxesNotification::create(entry.type);
+    default: return TaxesNotification::create(entry.type, value->miValue);
+    }
 }
 
 // The scene base asks the queue through its hooks; they follow the instance.
@@ -281,7 +324,6 @@ Notification* PNManager::BuildBanner(const Entry& entry)
     KVScene& scene = *mpScene;
     const bool inVillage = scene.GetSceneType() == 2;
     const auto& build = hooks().buildBanner;
-    const auto built = [&]() { return build ? build(entry.type, entry.data) : nullptr; };
 
     switch (entry.type)
     {
@@ -290,7 +332,7 @@ Notification* PNManager::BuildBanner(const Entry& entry)
         const auto* worker = dynamic_cast<const WorkerBoughtNotifData*>(entry.data);
         if (worker == nullptr || worker->miKind < 0 || worker->miKind > 2)
             return nullptr;
-        Notification* banner = built();
+        Notification* banner = build ? build(entry.type, entry.data) : buildWorkerBanner(*worker);
         if (banner != nullptr)
             banner->SetTouchEnabled(true);
         return banner;
@@ -307,7 +349,7 @@ Notification* PNManager::BuildBanner(const Entry& entry)
             return nullptr;
         if (entry.type != kNotificationResearchComplete && entry.type != kNotificationRoyalQuestFinished && !inVillage)
             return nullptr;
-        Notification* banner = built();
+        Notification* banner = build ? build(entry.type, entry.data) : buildHeraldBanner(entry);
         if (banner != nullptr)
         {
             banner->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
@@ -452,7 +494,8 @@ void PNManager::ShowNextAchievementNotification()
         return;
     AchievementDefinition* achievement = sdAchievementQueue.front();
     sdAchievementQueue.pop_front();
-    Notification* banner = hooks().buildAchievementBanner ? hooks().buildAchievementBanner(achievement) : nullptr;
+    Notification* banner = hooks().buildAchievementBanner ? hooks().buildAchievementBanner(achievement)
+                                                          : AchievementDoneNotification::create(achievement);
     if (banner == nullptr)
         return;
     const engine::Size window = engine::Director::getInstance()->getWinSize();

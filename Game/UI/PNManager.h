@@ -39,8 +39,8 @@ struct PNManagerHooks
     // The current left tab of an open almanac popup.
     std::function<std::int32_t(engine::Node* almanacPopup)> getAlmanacLeftTab;
 
-    // Banner builders by type; each returns an autoreleased banner or null. The payload stays
-    // the queue's. Types the queue builds itself (1003, 1004, 1007) use these when set.
+    // Banner builders in place of the banner classes (tests use them); each returns an
+    // autoreleased banner or null. The payload stays the queue's.
     std::function<Notification*(NotificationType type, PopupData* data)> buildBanner;
     std::function<Notification*(AchievementDefinition* achievement)> buildAchievementBanner;
 };

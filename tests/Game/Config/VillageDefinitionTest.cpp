@@ -5,7 +5,7 @@
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
-#include "Config/ResourceCountChangedData.h"
+#include "Progress/ResourceCountChangedData.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEvent.h"

@@ -49,6 +49,12 @@ std::vector<std::string> callNames(const std::vector<support::HookCall>& calls)
     return names;
 }
 
+// A piece that carries only its id, as the debug text reads nothing else.
+struct BarePiece : Puzzle
+{
+    explicit BarePiece(int id) : Puzzle(nullptr) { miPuzzleId = id; }
+};
+
 // A board whose cells hold pieces of the given ids, rows given top first; 0 is an empty cell.
 struct BoardFixture
 {
@@ -63,7 +69,7 @@ struct BoardFixture
     }
     Puzzle* piece(int id)
     {
-        pieces.push_back(std::make_unique<Puzzle>(id));
+        pieces.push_back(std::make_unique<BarePiece>(id));
         return pieces.back().get();
     }
     void put(int column, int row, int id) { board.mvPuzzles[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = piece(id); }

@@ -6,7 +6,12 @@
 #include "Foundation/Settings.h"
 #include "Progress/CloudSaveManager.h"
 
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventTouch.h"
+#include "core/Touch.h"
 #include "platform/FileUtilsApple.h"
+#include "renderer/Renderer.h"
 #include "platform/MessageBox.h"
 #include "support/RunningScene.h"
 
@@ -132,6 +137,8 @@ void SceneStage::TearDown()
 
 FakeScene* SceneStage::runFakeScene(int sceneType)
 {
+    // Test frames visit without drawing: drop their commands before the scene's first real frame.
+    engine::Director::getInstance()->getRenderer()->clean();
     FakeScene* scene = FakeScene::create(sceneType);
     EXPECT_NE(scene, nullptr);
     support::runScene(scene);
@@ -164,4 +171,19 @@ void SceneStage::runFor(float seconds)
     const int frames = static_cast<int>(std::lround(seconds / frame));
     for (int i = 0; i < frames; ++i)
         support::stepFrame(frame);
+}
+
+void SceneStage::tapAt(const engine::Vec2& world)
+{
+    const float height = engine::Director::getInstance()->getWinSize().height;
+    engine::Touch* point = new engine::Touch();
+    point->setTouchInfo(0, world.x, height - world.y);
+    for (auto code : {engine::EventTouch::EventCode::BEGAN, engine::EventTouch::EventCode::ENDED})
+    {
+        engine::EventTouch event;
+        event.setEventCode(code);
+        event.setTouches({point});
+        engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    }
+    point->release();
 }

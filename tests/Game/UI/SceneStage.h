@@ -113,6 +113,8 @@ protected:
     // Frames of the scheduler: the first only starts new actions' clocks.
     static void tick(float seconds);
     static void runFor(float seconds);
+    // A tap (began, then ended) at a point of the world, y up.
+    static void tapAt(const engine::Vec2& world);
 
     testsupport::TempDir _documents;
     std::vector<FakePopup*> made;

@@ -25,22 +25,6 @@
 
 namespace {
 
-// A tap at a point of the world (GL coordinates, y up).
-void tapAt(const engine::Vec2& world)
-{
-    const float height = engine::Director::getInstance()->getWinSize().height;
-    engine::Touch* point = new engine::Touch();
-    point->setTouchInfo(0, world.x, height - world.y);
-    for (auto code : {engine::EventTouch::EventCode::BEGAN, engine::EventTouch::EventCode::ENDED})
-    {
-        engine::EventTouch event;
-        event.setEventCode(code);
-        event.setTouches({point});
-        engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-    }
-    point->release();
-}
-
 class SocialNotificationTest : public SceneStage
 {
 protected:
