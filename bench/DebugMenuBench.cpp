@@ -9,6 +9,7 @@
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"
 #include "Debug/DebugMenu.h"
+#include "Foundation/MRWEventManager.h"
 
 #include "core/Director.h"
 #include "support/RunningScene.h"
@@ -21,23 +22,53 @@
 
 namespace {
 
-// A 7 x 9 board, full but for one cell, with a chest and a queue of 20.
 // A piece that carries only its id, as the debug text reads nothing else.
 struct BarePiece : Puzzle
 {
     explicit BarePiece(int id) : Puzzle(nullptr) { miPuzzleId = id; }
 };
 
+// A board of any size that plays nothing.
+class GridBoard : public Board
+{
+public:
+    int GetRowsCount() const override { return 9; }
+    int GetColumnsCount() const override { return 7; }
+    void ActualCollection(std::vector<Puzzle*>&, int, bool) override {}
+    void SpawnNewPuzzle(Puzzle*, float) override {}
+    float FillBoard() override { return 0.0f; }
+    void OnBoardBlocked() override {}
+};
+
+// The factory listens on the hub: one for the bench when none runs.
+struct Hub
+{
+    bool mbOwned = MRWEventManager::GetInstance() == nullptr;
+    Hub()
+    {
+        if (mbOwned)
+            MRWEventManager::Create();
+    }
+    ~Hub()
+    {
+        if (mbOwned)
+            MRWEventManager::Destroy();
+    }
+};
+
+// A 7 x 9 board, full but for one cell, with a chest and a queue of 20. The bench owns the
+// pieces and the factory, so the board and the factory forget them first.
 struct BoardBench
 {
-    Board board;
+    Hub hub;
+    GridBoard board;
     PuzzleFactory factory;
     ChestDefinition chest{14};
     std::vector<std::unique_ptr<Puzzle>> pieces;
 
     BoardBench()
     {
-        board.mvPuzzles.assign(7, std::vector<Puzzle*>(9));
+        board.mGrid.assign(7, std::vector<Puzzle*>(18));
         for (int column = 0; column < 7; ++column)
         {
             for (int row = 0; row < 9; ++row)
@@ -45,7 +76,7 @@ struct BoardBench
                 if (column == 3 && row == 4)
                     continue;
                 pieces.push_back(std::make_unique<BarePiece>(100 + (column * 9 + row) % 37));
-                board.mvPuzzles[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = pieces.back().get();
+                board.mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = pieces.back().get();
             }
         }
         for (int i = 0; i < 20; ++i)
@@ -55,8 +86,14 @@ struct BoardBench
         }
         factory.miSpawningMode = 2;
         factory.miTargetSpawning = 36;
-        board.mpChestDefinition = &chest;
+        board.mpMapTreasure = &chest;
         board.mpPuzzleFactory = &factory;
+    }
+    ~BoardBench()
+    {
+        board.mGrid.clear();
+        board.mpPuzzleFactory = nullptr;
+        factory.mdSpawnedPuzzles.clear();
     }
 };
 

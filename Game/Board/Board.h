@@ -1,42 +1,165 @@
 #pragma once
 
+#include "Foundation/MRWEventListener.h"
+
+#include "math/Vec2.h"
+#include "scene/Layer.h"
+
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
+namespace engine {
+class EventListenerTouchOneByOne;
+class Node;
+}
+
+class BoardSave;
+class BoardScene;
+class ChalkLine;
 struct ChestDefinition;
-struct CollectionDefinition;
+class CollectionDefinition;
 class GameRuleset;
+class KVPopup;
 class Puzzle;
+class PuzzleDefinition;
 class PuzzleFactory;
 class TreasureDefinition;
 
-// A puzzle board. Only what others read is declared so far: the grid, the treasure records of
-// the board and its piece factory; the board logic fills in the rest.
-class Board
+using BoardState = int;
+
+// The base of the farm, mine and sea boards: the grid of pieces, its geometry, the set-up of a
+// new board, the events it follows and its tear-down. Exactly one board exists at a time.
+class Board : public engine::Layer, public MRWEventListener
 {
 public:
-    virtual ~Board() = default;
+    static constexpr float kCellSize = 100.0f;
+    static constexpr int kAreaCells = 6;
+    static constexpr int kSeaBorderTag = 1253;
 
-    // Cells [column][row], row 0 at the bottom; a cell may be empty.
-    std::vector<std::vector<Puzzle*>> mvPuzzles;
-    ChestDefinition* mpChestDefinition = nullptr;
-    TreasureDefinition* mpTreasureDefinition = nullptr;
-    CollectionDefinition* mpCollectionDefinition = nullptr;
-    PuzzleFactory* mpPuzzleFactory = nullptr;
-    // The rules the board is played under; not owned.
-    GameRuleset* mpGameRuleset = nullptr;
+    // Null for a mode other than 1 farm, 2 mine, 3 sea, and for a board whose set-up fails.
+    static Board* Create(BoardScene* scene, int boardMode, GameRuleset* ruleset);
+    // Null while no board exists.
+    static Board* GetCurrentBoard();
 
-    virtual std::int32_t GetColumnsCount() const { return static_cast<std::int32_t>(mvPuzzles.size()); }
-    virtual std::int32_t GetRowsCount() const
-    {
-        return mvPuzzles.empty() ? 0 : static_cast<std::int32_t>(mvPuzzles.front().size());
-    }
-    // Null for an empty cell or one outside the grid.
-    Puzzle* GetPuzzle(std::int32_t column, std::int32_t row) const
-    {
-        if (column < 0 || row < 0 || column >= GetColumnsCount() || row >= GetRowsCount())
-            return nullptr;
-        return mvPuzzles[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
-    }
+    // Which kind a closed discovery popup showed; the popups connect it. Unset: none.
+    using DiscoveryPopupReader = std::function<PuzzleDefinition*(const KVPopup* popup)>;
+    static void SetDiscoveryPopupReader(DiscoveryPopupReader reader);
+
+    ~Board() override;
+
+    bool HandleEvent(const MRWEvent& event) override;
+    void RegisterEvents() override;
+
+    virtual void ForceSpawnChest();
+    virtual int GetRowsCount() const { return kAreaCells; }
+    virtual int GetColumnsCount() const { return kAreaCells; }
+    virtual void ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bool byChain) = 0;
+    // Piece id -> pieces of it on the board.
+    virtual std::map<int, int> GetPuzzleCounts() const;
+    virtual std::vector<int> GetPuzzleIdsOnBoard() const;
+    virtual std::vector<Puzzle*> GetBackgroundPuzzlesOfId(int puzzleId) const;
+    virtual bool HasBackgroundPuzzleOfId(int puzzleId) const;
+    virtual bool Init(BoardScene* scene, int boardMode, GameRuleset* ruleset);
+    virtual void OnPuzzleSelected(Puzzle* piece);
+    virtual void SpawnNewPuzzle(Puzzle* piece, float seconds) = 0;
+    virtual void StoreShipInSave() {}
+    virtual void RestoreShipFromSave() {}
+    virtual void MoveShipBack() {}
+    // Answers the seconds the refill takes.
+    virtual float FillBoard() = 0;
+    virtual void OnBoardBlocked() = 0;
+    virtual bool AllowsNextLevelPuzzles() const { return true; }
+    // Column -> number of pieces.
+    virtual std::vector<Puzzle*> CreatePuzzlesForColumns(const std::map<int, int>& counts, int forcedPuzzleId,
+                                                         bool resultOfLongChain);
+    virtual std::vector<Puzzle*> CreatePuzzles(int count, int forcedPuzzleId, bool resultOfLongChain);
+    virtual engine::Vec2 ProcessBackgroundPuzzle(Puzzle*) { return engine::Vec2::ZERO; }
+    virtual void PrepareBackgroundPuzzleForRemoval(Puzzle*) {}
+
+    // Stand-ins until the state machine exists: the state is only stored.
+    virtual void ChangeState(BoardState state);
+    virtual void TakeSnapshot() {}
+
+    void SetTouchEnabled(bool enabled);
+    engine::Vec2 GetCellPosition(int column, int row) const;
     PuzzleFactory* GetPuzzleFactory() const { return mpPuzzleFactory; }
+    // Null for an empty cell or one outside the board.
+    Puzzle* GetPuzzle(int column, int row) const;
+
+    engine::EventListenerTouchOneByOne* mpTouchListener = nullptr; // the dispatcher's
+    BoardScene* mpBoardScene = nullptr;
+    GameRuleset* mpGameRuleset = nullptr;
+    int meBoardMode = 0;
+    BoardState meState = -1;
+    BoardState mePendingState = -1;
+    // Columns of 2 x rows cells; the upper half gives falling pieces room. One reference each.
+    std::vector<std::vector<Puzzle*>> mGrid;
+    std::vector<Puzzle*> mvPuzzleChain;
+    bool mbInputEnabled = false;
+    bool mbAutoplay = false;
+    bool mbChainBlockedByFirstPiece = false;
+    bool mbChallengeClaimed = false;
+    engine::Vec2 mLastTouchLocation;
+    engine::Node* mpBackground = nullptr;
+    engine::Node* mpBorder = nullptr;
+    ChalkLine* mpChalkLine = nullptr;
+    PuzzleFactory* mpPuzzleFactory = nullptr; // owned
+    std::set<PuzzleDefinition*> msDiscoveredPuzzles;
+    bool mbShuffling = false;
+    std::vector<Puzzle*> mvTurnObstacles;
+    std::vector<Puzzle*> mvMorphers;
+    std::vector<Puzzle*> mvBackgroundPuzzles;
+    bool mbShowChainLengthHint = false;
+    std::map<int, Puzzle*> mmPuzzlesToUnlock;
+    bool mbMapChain = false;
+    bool mbMapPresent = false;
+    bool mbChestPresent = false;
+    PuzzleDefinition* mpMapPuzzleDefinition = nullptr;
+    PuzzleDefinition* mpChestPuzzleDefinition = nullptr;
+    Puzzle* mpMapPuzzle = nullptr;
+    Puzzle* mpChestPuzzle = nullptr;
+    ChestDefinition* mpMapTreasure = nullptr;
+    TreasureDefinition* mpChestTreasure = nullptr;
+    CollectionDefinition* mpChestCollection = nullptr;
+    BoardSave* mpCurrentMoveSave = nullptr;  // owned
+    BoardSave* mpPreviousMoveSave = nullptr; // owned
+    bool mbRestoredFromSave = false;
+    bool mbSnapshotsEnabled = true;
+    bool mbSnapshotsSuspended = false;
+    bool mbClearPreviousMove = false;
+    std::function<void()> mOnWaitingForInput;
+    std::map<int, int> mmPuzzlesFreeMoves;
+    std::map<int, int> mmFreeMovesDone;
+    int miToolTargetsLeft = 0;
+    std::vector<Puzzle*> mvToolTargets;
+    // Removal animations running; each piece holds one reference of the board.
+    std::vector<Puzzle*> mvPuzzlesToRemove;
+    bool mbMorpherChain = false;
+    bool mbHasMorphers = false;
+    bool mbBonusIslandSpawned = false;
+    bool mbBonusIslandJustSpawned = false;
+    bool mbPaused = false;
+    bool mbStateChangePending = false;
+    bool mbFinalCollection = false;
+    engine::Node* mpOverlay = nullptr;
+    bool mbCleanedUp = false;
+    bool mbTouchClaimed = false;
+    Puzzle* mpSwappedFirstPuzzle = nullptr;
+    std::vector<Puzzle*> mvBackgroundSwaps;
+    std::map<int, int> mmPuzzleCooldownMap;
+    std::map<int, int> mmSpawnedThisMove;
+    int miPrevNextPuzzleGroup = -1;
+
+protected:
+    Board() = default;
+
+private:
+    void BuildFarmBackground();
+    void BuildMineBackground();
+    void BuildSeaBackground();
+    void RefreshTopBarForChestReward();
+    void TearDown();
 };

@@ -129,6 +129,8 @@ public:
     std::int32_t miForcedNextPirateId = 0;
     // Set on the boards of caravans.
     bool mbCaravan = false;
+    // Set when a village's endless preset lends its parameter records.
+    bool mbPresetApplied = false;
 
 private:
     PuzzleInfoTable* TableOfGroup(const PuzzleGroup* group);

@@ -1,21 +1,73 @@
 #pragma once
 
+#include "Foundation/MRWEventListener.h"
+
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <random>
+#include <vector>
 
+class Board;
+class GameRuleset;
 class Puzzle;
+class PuzzleDefinition;
 
-// The piece generator of a board. Only the state that others read is declared so far; the
-// board's piece generation fills in the rest.
-class PuzzleFactory
+// Makes a board's new pieces: draws them by the current season's or tier's weights within the
+// per-kind limits, pairs every treasure map with its chest, and queues them until the board takes
+// them column by column. It holds one reference on every queued piece.
+class PuzzleFactory : public MRWEventListener
 {
 public:
+    PuzzleFactory();
+    ~PuzzleFactory() override;
+    PuzzleFactory(const PuzzleFactory&) = delete;
+    PuzzleFactory& operator=(const PuzzleFactory&) = delete;
+
+    bool HandleEvent(const MRWEvent& event) override;
+    void RegisterEvents() override;
+
+    void Init(int boardMode, GameRuleset* ruleset);
+    void SetBoard(Board* board) { mpBoard = board; }
+
+    void NormalizeProbabilities();
+    std::vector<Puzzle*> CreatePuzzles(int count, int forcedPuzzleId, bool resultOfLongChain);
+    // Column -> number of pieces.
+    std::vector<Puzzle*> CreatePuzzlesForColumns(const std::map<int, int>& counts, int forcedPuzzleId, bool resultOfLongChain);
+    // An id outside the table gives a weighted random piece; null when none was made.
+    Puzzle* CreatePuzzle(int column, int puzzleId, bool resultOfLongChain);
+    // The reference passes to the caller.
+    Puzzle* PopSpawnedPuzzle(int column);
+    void SetSpawningMode(int mode, int targetPuzzleId);
+    void SetMapEnabled(bool enabled, bool normalize);
+    bool ConvertPooledPuzzle(int puzzleId);
+    Puzzle* AddPuzzleToPool(int puzzleId, bool resultOfLongChain);
+    int CountPooledOfKind(const PuzzleDefinition* definition) const;
+    void ShufflePool();
+    bool HasActivePuzzleOfGroup(int groupId) const;
+
+    // The generator the queue shuffles draw from: one for the whole process, never reseeded.
+    static std::mt19937& GetShuffleGenerator();
+
+    // 1 farm, 2 mine, 3 sea.
+    std::int32_t miBoardMode = 0;
     // Treasure maps may be drawn.
     bool mbMapEnabled = true;
     // 0 weighted random, 1 the target for one batch, 2 the target until changed.
     std::int32_t miSpawningMode = 0;
     // 0 when unset.
     std::int32_t miTargetSpawning = 0;
+    std::map<int, PuzzleDefinition*> mmPuzzleDefinitions;
     // Made and not yet taken by the board, oldest first.
     std::deque<Puzzle*> mdSpawnedPuzzles;
+    Board* mpBoard = nullptr;
+
+private:
+    // Appends a new piece of the kind to the queue and to `made`.
+    Puzzle* MakePuzzle(PuzzleDefinition* definition, bool resultOfLongChain, std::vector<Puzzle*>* made);
+    // Answers whether the call makes one piece fewer.
+    bool RunMapStep(const PuzzleDefinition* map);
+    PuzzleDefinition* DrawPuzzle(std::map<int, float>& weights);
+    bool IsWithinLimit(const PuzzleDefinition* definition) const;
+    int CountOnBoard(int puzzleId) const;
 };

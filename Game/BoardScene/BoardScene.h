@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class Board;
+class TimeFlowBar;
 class Puzzle;
 
 // The scene that hosts a board.
@@ -28,6 +29,19 @@ public:
     Board* GetBoard();
     void ToggleAutoplay();
 
+    // Chains start only while this is on; on at construction.
+    bool IsBoardInputEnabled() const { return mbBoardInputEnabled; }
+    void SetBoardInputEnabled(bool enabled) { mbBoardInputEnabled = enabled; }
+    // Stand in until the tool panel is built: they count the calls.
+    void RefreshToolPanel() { ++miToolPanelRefreshes; }
+    void HideToolPanel() { ++miToolPanelHides; }
+    // Null while the scene has no time bar.
+    TimeFlowBar* GetTimeFlowBar() const { return mpTimeFlowBar; }
+    void SetTimeFlowBar(TimeFlowBar* bar) { mpTimeFlowBar = bar; }
+
+    bool mbBoardInputEnabled = true;
+    int miToolPanelRefreshes = 0;
+    int miToolPanelHides = 0;
     // Counts collected pieces and credits what they give; the scene's collection fills it in.
     virtual void CreditCollectedPuzzle(std::int32_t /*puzzleId*/, std::int32_t /*count*/,
                                        const engine::Vec2& /*worldPoint*/, float /*seconds*/)
@@ -44,4 +58,7 @@ public:
 protected:
     BoardScene();
     ~BoardScene() override;
+
+private:
+    TimeFlowBar* mpTimeFlowBar = nullptr; // not owned
 };

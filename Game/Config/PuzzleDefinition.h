@@ -60,6 +60,15 @@ public:
     bool AllowsActionParameter(int parameter) const { return !(miID == 253 && parameter == 14); }
     bool IsSameFamily(const PuzzleDefinition* other) const;
 
+    // The sound that loops while pieces of the kind are on the board; 0 for none.
+    int GetLoopingSoundId() const
+    {
+        if (miID == 246)
+            return 93;
+        if (IsPuzzleIdIn254To262())
+            return 108;
+        return miID == 263 ? 106 : 0;
+    }
     // 1 farm, 2 mine, 3 sea; column 37 carries it.
     int GetBoardMode() const { return miColumn37Value; }
     int GetResearchValue() const { return miResearchValue; }

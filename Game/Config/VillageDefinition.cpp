@@ -6,22 +6,40 @@
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
+#include "Config/BoosterDefinition.h"
+#include "Config/DialogDefinition.h"
+#include "Config/EndlessPresetDefinition.h"
 #include "Progress/ResourceCountChangedData.h"
 #include "Config/ResourceDefinition.h"
+#include "Foundation/ActionIntBoolData.h"
+#include "Foundation/ActionIntIntData.h"
+#include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Kingdom/DisplayDialogData.h"
+#include "Progress/AchievementManager.h"
 #include "Progress/Profile.h"
 #include "UI/TopBar.h"
+#include "Progress/CloudSaveManager.h"
+#include "Village/ActionConductor.h"
 #include "Village/TradePort.h"
 
 #include "core/Macros.h"
 #include "platform/MessageBox.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <cstdio>
 
 std::function<bool(const EntityDefinition*)> VillageDefinition::sVillageSceneVeto;
+VillageServices VillageDefinition::sServices;
 
 namespace {
 
@@ -72,27 +90,6 @@ VillageDefinition::~VillageDefinition()
 {
     for (BonusDropInfo* drop : mvBonusDrops)
         delete drop;
-}
-
-// The village's save entry is written by its own table; until then nothing is stored.
-void VillageDefinition::SetVillageState(std::int32_t state)
-{
-    if (state == meVillageState)
-        return;
-    const bool fourthBackToFinished = meVillageState == 4 && state == 3 && GetId() == 4;
-    if (meVillageState >= 3 && state < meVillageState && !fourthBackToFinished)
-        return;
-    meVillageState = state;
-}
-
-SaveLoadOperationStatus VillageDefinition::Save()
-{
-    return SaveLoadOperationStatus::Failure;
-}
-
-SaveLoadOperationStatus VillageDefinition::Load()
-{
-    return SaveLoadOperationStatus::FileNotFound;
 }
 
 void VillageDefinition::AttachBoardParameters(std::unique_ptr<FarmParameters> farm, std::unique_ptr<MineParameters> mine,
@@ -671,4 +668,760 @@ void VillageDefinition::ReactivateActivePuzzles()
 void VillageDefinition::ActivatePuzzleGroups()
 {
     mpRuleset->ActivatePuzzleGroups();
+}
+
+// ---- Life cycle: states, endless presets, the tools booster and scripted actions ----
+
+namespace {
+
+void post(const char* name, int type, IMRWEventData* data = nullptr)
+{
+    if (MRWEventManager::GetInstance() == nullptr)
+    {
+        delete data;
+        return;
+    }
+    sendEvent(new MRWEvent(name, type, data));
+}
+
+void messageBox(const char* title, const char* format, int value)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, value);
+    engine::showMessageBox(text, title);
+}
+
+} // namespace
+
+void VillageDefinition::SetVillageState(int state)
+{
+    if (state == meVillageState)
+        return;
+    if ((meVillageState == 3 || meVillageState == 4) && state < meVillageState &&
+        !(miId == 4 && meVillageState == 4 && state == 3))
+        return;
+    meVillageState = state;
+    if (Profile* profile = Profile::GetInstance())
+        profile->SetVillageStatus(miId, state);
+    switch (state)
+    {
+    case 0:
+        break;
+    case 1:
+        mpRuleset->mbExperienceEnabled = true;
+        break;
+    case 2:
+        post("DisableChallengesOnVillageDone", kMRWEventDisableChallengesOnVillageDone);
+        break;
+    case 3:
+        mpRuleset->mbExperienceEnabled = true;
+        if (sServices.finishVillage)
+            sServices.finishVillage(this);
+        break;
+    case 4:
+        mpRuleset->miKind = 2;
+        mpRuleset->mbExperienceEnabled = true;
+        PickEndlessPreset(-1);
+        break;
+    default:
+        messageBox("Hola, hola!", "Unknown village state - %i!", state);
+        break;
+    }
+}
+
+void VillageDefinition::PickEndlessPreset(int tier)
+{
+    Config* config = Config::GetInstance();
+    std::vector<EndlessPresetDefinition*> candidates;
+    if (sServices.endlessPresetsOf)
+        candidates = sServices.endlessPresetsOf(miId);
+    else if (config != nullptr)
+        candidates = config->GetEndlessPresetsOfVillage(miId);
+    if (candidates.empty())
+    {
+        messageBox("Oooops", "No endless presets for village ID - %i", miId);
+        return;
+    }
+    const EndlessPresetDefinition* pick = nullptr;
+    if (tier != -1)
+    {
+        for (const EndlessPresetDefinition* preset : candidates)
+            if (preset->mTierInfo.miTier == tier)
+            {
+                pick = preset;
+                break;
+            }
+    }
+    else if (!mbFirstTimeEndless)
+    {
+        std::vector<EndlessPresetDefinition*> open;
+        for (EndlessPresetDefinition* preset : candidates)
+            if (preset->mTierInfo.miTier >= 1 &&
+                std::find(mvUsedEndlessPresets.begin(), mvUsedEndlessPresets.end(), preset->miId) ==
+                    mvUsedEndlessPresets.end())
+                open.push_back(preset);
+        if (open.empty())
+        {
+            mvUsedEndlessPresets.clear();
+            open = config != nullptr ? config->GetEndlessPresetsOfVillage(miId) : candidates;
+        }
+        if (!open.empty())
+            pick = open[static_cast<std::size_t>(std::rand()) % open.size()];
+    }
+    else
+    {
+        mbFirstTimeEndless = false;
+        for (const EndlessPresetDefinition* preset : candidates)
+            if (preset->mTierInfo.mbFirstPreset)
+            {
+                pick = preset;
+                break;
+            }
+    }
+    if (pick == nullptr)
+    {
+        messageBox("Oooops", "Couldn't pick an endless preset for current village - %i", miId);
+        return;
+    }
+    mbRulesPrepared = false;
+    installPreset(*pick);
+    mvUsedEndlessPresets.push_back(pick->miId);
+    const EndlessTierInfo& info = mpEndlessPreset->mTierInfo;
+    if (DialogDefinition* dialog = config != nullptr ? config->GetDialogDefinition(info.miDialogId) : nullptr)
+        post("MRWEventDisplayDialog", kMRWEventDisplayingDialogNotification,
+             new DisplayDialogData(dialog, -1, nullptr, nullptr));
+    post("MRWEventEnableEndlessChallengeTier", kMRWEventEnableEndlessChallengeTier,
+         new ActionIntIntData(miId, info.miTier));
+    post("MRWeventRefreshStoryChallenges ", kMRWEventRefreshStoryChallenges);
+}
+
+void VillageDefinition::installPreset(const EndlessPresetDefinition& preset)
+{
+    mpEndlessPreset = std::make_unique<EndlessPresetDefinition>(preset);
+    mpRuleset->mpFarmParams = &mpEndlessPreset->mFarm;
+    mpRuleset->mpMineParams = &mpEndlessPreset->mMine;
+    mpRuleset->mpSeaParams = &mpEndlessPreset->mSea;
+    mpRuleset->mbPresetApplied = true;
+}
+
+void VillageDefinition::RollToolsBooster()
+{
+    Config* config = Config::GetInstance();
+    Profile* profile = Profile::GetInstance();
+    int picked = -1;
+    if (config != nullptr && profile != nullptr)
+    {
+        std::vector<int> villages;
+        for (const auto& entry : config->GetVillageDefinitions())
+            if (profile->GetVillageStatus(entry.first) != 0)
+                villages.push_back(entry.first);
+        std::sort(villages.begin(), villages.end());
+        float sum = 0.0f;
+        for (const BoosterDefinition* booster : config->GetBoostersOfVillages(villages))
+        {
+            if (booster->miId == miRolledToolsBoosterId)
+                continue;
+            const float weight = booster->mfWeight;
+            sum += weight;
+            const double draw = std::rand() / (static_cast<double>(RAND_MAX) + 1.0);
+            if (weight > 0.0f && sum > 0.0f && draw <= weight / sum)
+                picked = booster->miId;
+        }
+    }
+    miRolledToolsBoosterId = picked;
+}
+
+void VillageDefinition::SetRolledToolsBooster(int boosterId)
+{
+    Config* config = Config::GetInstance();
+    if (config == nullptr)
+        return;
+    for (const BoosterDefinition* booster : config->GetBoostersOfVillage(miId))
+        if (booster->miId == boosterId)
+        {
+            miRolledToolsBoosterId = boosterId;
+            return;
+        }
+}
+
+BoosterDefinition* VillageDefinition::GetRolledToolsBooster() const
+{
+    Config* config = Config::GetInstance();
+    return config != nullptr ? config->GetBoosterDefinition(miRolledToolsBoosterId) : nullptr;
+}
+
+EntityOverride* VillageDefinition::overrideFor(int entityId)
+{
+    if (EntityOverride* existing = GetEntityOverride(entityId))
+        return existing;
+    Config* config = Config::GetInstance();
+    EntityDefinition* entity = config != nullptr ? config->GetEntityDefinition(entityId) : nullptr;
+    if (entity == nullptr)
+        return nullptr;
+    auto& slot = mmEntityOverrides[entityId];
+    slot = std::make_unique<EntityOverride>(*entity);
+    return slot.get();
+}
+
+bool VillageDefinition::RunActionByIDWithParameters(int actionId, float first, float second)
+{
+    // 9, 14 to 18 and 22 are the ruleset's: it always takes them, so the village has no copy.
+    if (mpRuleset->RunAction(actionId, first, second))
+        return true;
+    const bool portHandles = sServices.tradePortAction ? sServices.tradePortAction(actionId, first, second)
+                                                       : (mpTradePort && mpTradePort->RunAction(actionId, first, second));
+    if (portHandles)
+        return true;
+    // The land's actions.
+    if (actionId == 67 || actionId == 68)
+        return false;
+    // Truncating a float outside the int range is undefined: such table data is refused.
+    auto fitsInt = [](float value) {
+        return std::isfinite(value) && value > -2147483648.0f && value < 2147483648.0f;
+    };
+    if (!fitsInt(first) || !fitsInt(second))
+    {
+        messageBox("Oops", "VillageDefinition::RunActionByIDWithParameters: action %i has a parameter out of range",
+                   actionId);
+        return false;
+    }
+
+    const int a = static_cast<int>(first);
+    const int b = static_cast<int>(second);
+    const bool bSet = b != 0;
+    Config* config = Config::GetInstance();
+    switch (actionId)
+    {
+    case 13:
+        if (EntityOverride* entityOverride = overrideFor(a))
+            entityOverride->miUnlockLevel += b;
+        return true;
+    case 19:
+        SetVillageState(2);
+        return true;
+    case 29:
+        mbFeatureFlags[3] = true;
+        return true;
+    case 30:
+    case 31:
+        if (ResourceDefinition* resource = HasResourceEntry(a))
+        {
+            if (actionId == 30)
+                resource->miMaxTradePrice = b;
+            else
+                resource->miColumn7Value = b;
+        }
+        return true;
+    case 32:
+        mbFeatureFlags[0] = a != 0;
+        return true;
+    case 33:
+        mbFeatureFlags[1] = a != 0;
+        return true;
+    case 66:
+        mbFeatureFlags[2] = a != 0;
+        return true;
+    case 35:
+        if (meVillageState != 3 && meVillageState != 4)
+            post("MRWEventChangeChallangeTier", kMRWEventChangeChallangeTier,
+                 new MRWEventData<std::pair<float, float>>({static_cast<float>(a), static_cast<float>(b)}));
+        return true;
+    case 36:
+        if (a != -1)
+        {
+            Profile* profile = Profile::GetInstance();
+            // The profile only unlocks pieces that have a definition; table data may name others.
+            const bool unlocked = sServices.unlockPuzzle
+                                      ? sServices.unlockPuzzle(a, true)
+                                      : (profile != nullptr && config != nullptr && config->GetPuzzleDefinition(a) != nullptr &&
+                                         profile->UnlockPuzzle(a, true));
+            if (unlocked)
+                msPuzzlesUnlockedByAction.insert(a);
+        }
+        return true;
+    case 51:
+        ChangeResourceQuantity(a, bSet ? 1 : 0, true);
+        return true;
+    case 52:
+        if (EntityOverride* entityOverride = overrideFor(a))
+        {
+            entityOverride->miPriority += b;
+            post("MRWEventEntityPriorityChanged Mine", kMRWEventEntityPriorityChangedMine, new MRWEventData<int>(a));
+        }
+        return true;
+    case 76:
+        post("kMRWEventSwitchVillagePath", kMRWEventSwitchVillagePath, new ActionIntBoolData(a, bSet));
+        return true;
+    case 77:
+        post("kMRWEventSwitchVillageStream", kMRWEventSwitchVillageStream, new ActionIntBoolData(a, bSet));
+        return true;
+    case 78:
+        post("kMRWEventSwitchVillageTrail", kMRWEventSwitchVillageTrail, new ActionIntBoolData(a, bSet));
+        return true;
+    case 81:
+        if (BoosterDefinition* booster = config != nullptr ? config->GetBoosterDefinition(a) : nullptr)
+            booster->mfWeight = static_cast<float>(b);
+        return true;
+    default:
+        messageBox("Oops",
+                   "Unsupported action call in: VillageDefinition::RunActionByIDWithParameters ( action id = %i)",
+                   actionId);
+        return false;
+    }
+}
+
+void VillageDefinition::runConductorAction(int actionId, float first, float second)
+{
+    if (sServices.runAction)
+        sServices.runAction(actionId, this, first, second);
+    else if (ActionConductor* conductor = ActionConductor::GetInstance())
+        conductor->RunAction(actionId, this, first, second);
+}
+
+void VillageDefinition::RunStartActions()
+{
+    for (const VillageAction& action : mvStartActions)
+        runConductorAction(action.miId, action.mfFirst, action.mfSecond);
+}
+
+void VillageDefinition::RunBuildingsHistoryActions()
+{
+    Config* config = Config::GetInstance();
+    for (int entityId : mvBuildingsHistory)
+    {
+        const EntityDefinition* entity = config != nullptr ? config->GetEntityDefinition(entityId) : nullptr;
+        if (entity == nullptr)
+            continue;
+        for (const EntityEffect& effect : entity->mvEffects)
+            runConductorAction(effect.miKind, effect.mfParameter1, effect.mfParameter2);
+    }
+    if (sServices.villageHook)
+        sServices.villageHook(miId);
+    mbRulesPrepared = true;
+}
+
+void VillageDefinition::RunUnlockedPuzzleActions()
+{
+    Config* config = Config::GetInstance();
+    Profile* profile = Profile::GetInstance();
+    if (config == nullptr || profile == nullptr)
+        return;
+    const std::set<int> unlocked = profile->UnlockedPuzzles;
+    for (int puzzleId : unlocked)
+    {
+        if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(puzzleId))
+            for (const PuzzleUnlockAction& action : puzzle->mvUnlockActions)
+                runConductorAction(action.miActionId, action.mfParameter1, action.mfParameter2);
+        post("DisableUnlockPuzzleChallenge", kMRWEventDisableUnlockPuzzleChallenge, new MRWEventData<int>(puzzleId));
+    }
+}
+
+void VillageDefinition::ReportAchievementCounters()
+{
+    AchievementManager* achievements = AchievementManager::GetInstance();
+    auto setCounter = [achievements](int key, int value, int parameter) {
+        if (sServices.setAchievementCounter)
+            sServices.setAchievementCounter(key, value, parameter);
+        else if (achievements != nullptr)
+            achievements->SetAchievementsToGivenScore(key, value, parameter);
+    };
+    auto completed = [](int type) {
+        return sServices.completedChallengeCount ? sServices.completedChallengeCount(type) : 0;
+    };
+    setCounter(1004, completed(1), kAnyParameter);
+    setCounter(1003, completed(0), kAnyParameter);
+    for (const auto& entry : mmCollectibles)
+    {
+        if (sServices.resetAchievementCounters)
+            sServices.resetAchievementCounters(1017, entry.second, true);
+        setCounter(1017, entry.second, entry.first);
+    }
+    const FarmParameters* farm = mpRuleset->mpFarmParams;
+    const int farmSum = farm != nullptr ? farm->GetYearLength() : 0;
+    setCounter(1033, farmSum, kAnyParameter);
+    if (sServices.evaluateAchievements)
+        sServices.evaluateAchievements();
+    else if (achievements != nullptr)
+        achievements->RecheckAll();
+}
+
+void VillageDefinition::RefreshChallengeLists()
+{
+    if (!sServices.requestChallengeList)
+        return;
+    sServices.requestChallengeList(1);
+    sServices.requestChallengeList(0);
+}
+
+void VillageDefinition::OnLoaded()
+{
+    SeedPieceEntries();
+    ReportAchievementCounters();
+    RefreshChallengeLists();
+    UnlockDecorationsByInfluence(false);
+    if (sServices.villageHook)
+        sServices.villageHook(miId);
+}
+
+// ---- The village's save entry ----
+
+namespace {
+
+using Json = rapidjson::Value;
+
+bool readInt(const Json& object, const char* key, int& out)
+{
+    const auto member = object.FindMember(key);
+    if (member == object.MemberEnd() || !member->value.IsInt())
+        return false;
+    out = member->value.GetInt();
+    return true;
+}
+
+bool readBool(const Json& object, const char* key, bool& out)
+{
+    const auto member = object.FindMember(key);
+    if (member == object.MemberEnd() || !member->value.IsBool())
+        return false;
+    out = member->value.GetBool();
+    return true;
+}
+
+bool readNumber(const Json& object, const char* key, double& out)
+{
+    const auto member = object.FindMember(key);
+    if (member == object.MemberEnd() || !member->value.IsNumber())
+        return false;
+    out = member->value.GetDouble();
+    return true;
+}
+
+// A number whose truncation an int can hold; others count as mistyped.
+bool readTruncatedInt(const Json& object, const char* key, int& out)
+{
+    double value = 0.0;
+    if (!readNumber(object, key, value) || !(value > -2147483649.0 && value < 2147483648.0))
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+const Json* readArray(const Json& object, const char* key)
+{
+    const auto member = object.FindMember(key);
+    return member == object.MemberEnd() || !member->value.IsArray() ? nullptr : &member->value;
+}
+
+} // namespace
+
+std::string VillageDefinition::SaveEntryName(int villageId)
+{
+    return "VillageDefs/villageDefSave" + std::to_string(villageId) + ".mrw";
+}
+
+SaveLoadOperationStatus VillageDefinition::Save()
+{
+    Config* config = Config::GetInstance();
+    rapidjson::Document document(rapidjson::kObjectType);
+    auto& alloc = document.GetAllocator();
+    Json root(rapidjson::kObjectType);
+    auto intArray = [&alloc](const std::vector<int>& values) {
+        Json array(rapidjson::kArrayType);
+        for (int value : values)
+            array.PushBack(value, alloc);
+        return array;
+    };
+
+    root.AddMember("ID", miId, alloc);
+    root.AddMember("ActivePuzzles", intArray(mvActivePuzzles), alloc);
+    Json resources(rapidjson::kArrayType);
+    for (const auto& entry : mmResources)
+    {
+        Json item(rapidjson::kObjectType);
+        item.AddMember("ResID", entry.first, alloc);
+        item.AddMember("Quantity", entry.second, alloc);
+        if (const ResourceDefinition* definition = config != nullptr ? config->GetResourceDefinition(entry.first) : nullptr)
+        {
+            item.AddMember("miCurrentSellValue", definition->miCurrentTradePrice, alloc);
+            item.AddMember("mfRealCurrentSellValue", static_cast<double>(definition->mfCurrentTradePrice), alloc);
+        }
+        resources.PushBack(item, alloc);
+    }
+    root.AddMember("Resources", resources, alloc);
+    root.AddMember("VillageRenamed", mbOwnName, alloc);
+    root.AddMember("MineVisits", miMineVisits, alloc);
+    root.AddMember("FarmVisits", miFarmVisits, alloc);
+    root.AddMember("SeaVisits", miSeaVisits, alloc);
+    root.AddMember("IAPBought", mbInAppBought, alloc);
+    root.AddMember("ShipLevel", mpRuleset->mpSeaParams != nullptr ? mpRuleset->mpSeaParams->miShipLevel : 0, alloc);
+    Json collectibles(rapidjson::kArrayType);
+    for (const auto& entry : mmCollectibles)
+    {
+        Json item(rapidjson::kObjectType);
+        item.AddMember("ColID", entry.first, alloc);
+        item.AddMember("Quantity", entry.second, alloc);
+        collectibles.PushBack(item, alloc);
+    }
+    root.AddMember("Collectibles", collectibles, alloc);
+    Json entities(rapidjson::kArrayType);
+    for (const auto& entry : mmEntities)
+    {
+        const EntityDefinition* definition = config != nullptr ? config->GetEntityDefinition(entry.first) : nullptr;
+        if (definition == nullptr || definition->GetEntityType() != EntityType::ENTITY_BUILDING)
+            continue;
+        Json item(rapidjson::kObjectType);
+        item.AddMember("EntID", entry.first, alloc);
+        item.AddMember("Quantity", entry.second, alloc);
+        entities.PushBack(item, alloc);
+    }
+    root.AddMember("Entities", entities, alloc);
+    std::vector<int> markedAsNew;
+    for (int entityId : mvUnlockedEntities)
+    {
+        const EntityDefinition* definition = config != nullptr ? config->GetEntityDefinition(entityId) : nullptr;
+        if (definition != nullptr && definition->mbUnlocked)
+            markedAsNew.push_back(entityId);
+    }
+    root.AddMember("EntitiesMarkedAsNew", intArray(markedAsNew), alloc);
+    root.AddMember("meVillageState", meVillageState, alloc);
+    Json drops(rapidjson::kArrayType);
+    for (const BonusDropInfo* drop : mvBonusDrops)
+    {
+        Json item(rapidjson::kObjectType);
+        item.AddMember("DropType", drop->miDropType, alloc);
+        item.AddMember("Count", drop->miCount, alloc);
+        item.AddMember("PosX", static_cast<double>(drop->mfX), alloc);
+        item.AddMember("PosY", static_cast<double>(drop->mfY), alloc);
+        item.AddMember("AdditionalParameter", drop->miParameter, alloc);
+        drops.PushBack(item, alloc);
+    }
+    root.AddMember("BonusDrops", drops, alloc);
+    Json queued(rapidjson::kArrayType);
+    for (const QueuedBonusDrop& drop : mvQueuedBonusDrops)
+    {
+        Json item(rapidjson::kObjectType);
+        item.AddMember("Entity", drop.mpEntity != nullptr ? drop.mpEntity->miId : -1, alloc);
+        item.AddMember("PositionX", static_cast<double>(drop.mfX), alloc);
+        item.AddMember("PositionY", static_cast<double>(drop.mfY), alloc);
+        item.AddMember("FromTimeManager", drop.mbFromTimeManager, alloc);
+        queued.PushBack(item, alloc);
+    }
+    root.AddMember("QueuedBonusDrops", queued, alloc);
+    root.AddMember("BuildingsHistory", intArray(mvBuildingsHistory), alloc);
+    if (sServices.writeChallenges)
+    {
+        rapidjson::Document challenges;
+        challenges.Parse<rapidjson::kParseIterativeFlag>(sServices.writeChallenges().c_str());
+        if (!challenges.HasParseError() && challenges.IsObject())
+            for (auto& member : challenges.GetObject())
+                root.AddMember(Json(member.name, alloc), Json(member.value, alloc), alloc);
+    }
+    root.AddMember("CurrentEndlessPresetID", mpEndlessPreset ? mpEndlessPreset->miId : -1, alloc);
+    root.AddMember("UsedEndlessPresetIDs", intArray(mvUsedEndlessPresets), alloc);
+    root.AddMember("FirstTimeEndless", mbFirstTimeEndless, alloc);
+    root.AddMember("RolledToolsBoosterID", miRolledToolsBoosterId, alloc);
+    document.AddMember("VillageDefinition", root, alloc);
+
+    mbSaved = true;
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 4);
+    document.Accept(writer);
+    CloudSaveManager::GetInstance()->writeSave(SaveEntryName(miId), buffer.GetString(), -1, false);
+    return SaveLoadOperationStatus::Success;
+}
+
+SaveLoadOperationStatus VillageDefinition::Load()
+{
+    Config* config = Config::GetInstance();
+    const std::string text = CloudSaveManager::GetInstance()->readSave(SaveEntryName(miId));
+    if (text.empty())
+    {
+        post("activate given challenge manager", kMRWEventActivateGivenChallengeManager, new MRWEventData<int>(0));
+        if (sServices.setChallengeVillage)
+            sServices.setChallengeVillage(this);
+        if (config != nullptr)
+            config->ResetBoosterWeights();
+        RunStartActions();
+        UnlockDecorationsByInfluence(true);
+        RollToolsBooster();
+        return SaveLoadOperationStatus::FileNotFound;
+    }
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(text.c_str());
+    if (document.HasParseError())
+    {
+        engine::showMessageBox("Error while loading save - JSON Parse Error\nCorrupted file?", "Oops!");
+        return SaveLoadOperationStatus::Failure;
+    }
+    static const Json kEmpty(rapidjson::kObjectType);
+    const Json* rootPointer = &kEmpty;
+    if (document.IsObject())
+    {
+        const auto member = document.FindMember("VillageDefinition");
+        if (member != document.MemberEnd() && member->value.IsObject())
+            rootPointer = &member->value;
+    }
+    const Json& root = *rootPointer;
+
+    int state = 0;
+    if (readInt(root, "meVillageState", state))
+    {
+        meVillageState = state;
+        if (Profile* profile = Profile::GetInstance())
+            profile->SetVillageStatus(miId, state);
+        if (state <= 2)
+        {
+            mpRuleset->miKind = 1;
+            mpRuleset->mbExperienceEnabled = true;
+        }
+        else if (state <= 4)
+        {
+            mpRuleset->miKind = 2;
+            mpRuleset->mbExperienceEnabled = true;
+        }
+        else
+            engine::showMessageBox("Village is neither active nor finished!", "Los blendos");
+    }
+    if (sServices.setChallengeVillage)
+        sServices.setChallengeVillage(this);
+    int presetId = -1;
+    if (readInt(root, "CurrentEndlessPresetID", presetId) && presetId > 0 && config != nullptr)
+    {
+        const EndlessPresetDefinition* preset = config->GetEndlessPresetDefinition(presetId);
+        if (preset != nullptr && preset->mTierInfo.miTier > 0)
+        {
+            installPreset(*preset);
+            mpRuleset->LoadPuzzleSets(mpEndlessPreset->mFarm.miPieceSetId, mpEndlessPreset->mMine.miPieceSetId,
+                                      mpEndlessPreset->mSea.miPieceSetId);
+            mpRuleset->ResetGroupEntriesFromConfig();
+        }
+    }
+    if (const Json* used = readArray(root, "UsedEndlessPresetIDs"))
+        for (const Json& item : used->GetArray())
+            if (item.IsInt())
+                mvUsedEndlessPresets.push_back(item.GetInt());
+    readBool(root, "FirstTimeEndless", mbFirstTimeEndless);
+    if (sServices.readChallenges)
+    {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        root.Accept(writer);
+        sServices.readChallenges(buffer.GetString());
+    }
+    if (config != nullptr)
+        config->ResetBoosterWeights();
+    RunStartActions();
+    // Items without an integer id and quantity can only come from a damaged entry: skipped.
+    if (const Json* entities = readArray(root, "Entities"))
+        for (const Json& item : entities->GetArray())
+        {
+            int id = 0, quantity = 0;
+            if (item.IsObject() && readInt(item, "EntID", id) && readInt(item, "Quantity", quantity))
+                AddEntityCount(id, quantity);
+        }
+    if (const Json* marked = readArray(root, "EntitiesMarkedAsNew"))
+        for (const Json& item : marked->GetArray())
+            if (item.IsInt() && config != nullptr)
+                if (EntityDefinition* definition = config->GetEntityDefinition(item.GetInt()))
+                    definition->mbUnlocked = true;
+    int shipLevel = 0;
+    if (readInt(root, "ShipLevel", shipLevel) && mpRuleset->mpSeaParams != nullptr)
+        mpRuleset->mpSeaParams->SetShipLevel(shipLevel);
+    readBool(root, "VillageRenamed", mbOwnName);
+    readInt(root, "MineVisits", miMineVisits);
+    readInt(root, "FarmVisits", miFarmVisits);
+    readInt(root, "SeaVisits", miSeaVisits);
+    readBool(root, "IAPBought", mbInAppBought);
+    readInt(root, "RolledToolsBoosterID", miRolledToolsBoosterId);
+    if (miRolledToolsBoosterId == -1 || GetRolledToolsBooster() == nullptr)
+        RollToolsBooster();
+    if (const Json* resources = readArray(root, "Resources"))
+        for (const Json& item : resources->GetArray())
+        {
+            int id = 0, quantity = 0;
+            if (!item.IsObject() || !readInt(item, "ResID", id) || !readInt(item, "Quantity", quantity))
+                continue;
+            SetResourceQuantity(id, quantity, false, false);
+            if (ResourceDefinition* definition = config != nullptr ? config->GetResourceDefinition(id) : nullptr)
+            {
+                readInt(item, "miCurrentSellValue", definition->miCurrentTradePrice);
+                double price = 0.0;
+                if (readNumber(item, "mfRealCurrentSellValue", price))
+                    definition->mfCurrentTradePrice = static_cast<float>(price);
+            }
+        }
+    if (const Json* collectibles = readArray(root, "Collectibles"))
+        for (const Json& item : collectibles->GetArray())
+        {
+            int id = 0, quantity = 0;
+            if (item.IsObject() && readInt(item, "ColID", id) && readInt(item, "Quantity", quantity))
+                SetCollectibleQuantity(id, quantity);
+        }
+    if (const Json* drops = readArray(root, "BonusDrops"))
+        for (const Json& item : drops->GetArray())
+        {
+            int type = 0, count = 0, parameter = 0;
+            double x = 0, y = 0;
+            if (!item.IsObject() || !readTruncatedInt(item, "DropType", type) || !readTruncatedInt(item, "Count", count) ||
+                !readTruncatedInt(item, "AdditionalParameter", parameter) || !readNumber(item, "PosX", x) ||
+                !readNumber(item, "PosY", y))
+                continue;
+            auto* drop = new BonusDropInfo;
+            drop->miDropType = type;
+            drop->miCount = count;
+            drop->miParameter = parameter;
+            drop->mfX = static_cast<float>(x);
+            drop->mfY = static_cast<float>(y);
+            AddBonusDrop(drop);
+        }
+    mvQueuedBonusDrops.clear();
+    if (const Json* queued = readArray(root, "QueuedBonusDrops"))
+        for (const Json& item : queued->GetArray())
+        {
+            int entityId = 0;
+            double x = 0, y = 0;
+            bool fromTimeManager = false;
+            if (!item.IsObject() || !readInt(item, "Entity", entityId) || !readNumber(item, "PositionX", x) ||
+                !readNumber(item, "PositionY", y) || !readBool(item, "FromTimeManager", fromTimeManager))
+                continue;
+            const EntityDefinition* entity = config != nullptr ? config->GetEntityDefinition(entityId) : nullptr;
+            if (entity != nullptr)
+                mvQueuedBonusDrops.push_back({entity, static_cast<float>(x), static_cast<float>(y), fromTimeManager});
+        }
+    mpRuleset->ActivatePuzzleGroups();
+    mvActivePuzzles.clear();
+    if (const Json* active = readArray(root, "ActivePuzzles"))
+        for (const Json& item : active->GetArray())
+        {
+            if (!item.IsInt())
+                continue;
+            mvActivePuzzles.push_back(item.GetInt());
+            if (PuzzleGroup* group = config != nullptr ? config->GetPuzzleGroupOfPuzzle(item.GetInt()) : nullptr)
+                group->SetActivePuzzle(item.GetInt());
+        }
+    if (const Json* history = readArray(root, "BuildingsHistory"))
+    {
+        for (const Json& item : history->GetArray())
+        {
+            if (!item.IsInt())
+                continue;
+            AddToBuildingsHistory(item.GetInt());
+            EntityDefinition* entity = config != nullptr ? config->GetEntityDefinition(item.GetInt()) : nullptr;
+            if (entity == nullptr)
+                continue;
+            for (const EntityEffect& effect : entity->mvEffects)
+                if (effect.miKind >= 76 && effect.miKind <= 78)
+                    mvBuildingBonuses.push_back({effect.miKind, effect.mfParameter1, effect.mfParameter2});
+            for (const EntityEffect& effect : entity->mvEffects)
+                runConductorAction(effect.miKind, effect.mfParameter1, effect.mfParameter2);
+            UnlockDependentEntities(entity, false);
+        }
+    }
+    if (mpEndlessPreset)
+        mbRulesPrepared = true;
+    RunUnlockedPuzzleActions();
+    mbSaved = true;
+    OnLoaded();
+    return SaveLoadOperationStatus::Success;
 }

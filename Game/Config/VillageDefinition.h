@@ -16,7 +16,9 @@
 #include <vector>
 
 class EntityDefinition;
+class BoosterDefinition;
 class GameRuleset;
+struct EndlessPresetDefinition;
 class ResourceDefinition;
 class TradePort;
 
@@ -55,6 +57,41 @@ struct QueuedBonusDrop
     float mfX = 0.0f;
     float mfY = 0.0f;
     bool mbFromTimeManager = false;
+};
+
+// An effect of a built entity that the village scene applies to the village's paths, streams
+// and trails (kinds 76, 77 and 78).
+struct BuildingBonus
+{
+    std::int32_t miKind = 0;
+    float mfFirst = 0.0f;
+    float mfSecond = 0.0f;
+};
+
+class VillageDefinition;
+
+// What the village asks of the profile, the challenge and achievement managers, the action
+// conductor and the trade port's action handler. Their owners install these; an empty one does
+// nothing (the preset list falls back to the table, puzzle unlocking to the profile, the
+// counters and their evaluation to the achievement manager, scripted actions to the action
+// conductor).
+struct VillageServices
+{
+    std::function<void(VillageDefinition*)> finishVillage;
+    std::function<void(int villageId)> villageHook;
+    std::function<std::vector<EndlessPresetDefinition*>(int villageId)> endlessPresetsOf;
+    std::function<bool(int puzzleId, bool)> unlockPuzzle;
+    std::function<void(int actionId, VillageDefinition*, float, float)> runAction;
+    std::function<bool(int actionId, float, float)> tradePortAction;
+    std::function<void(VillageDefinition*)> setChallengeVillage;
+    // A JSON object whose members go after "BuildingsHistory"; reading gets the whole object.
+    std::function<std::string()> writeChallenges;
+    std::function<void(const std::string& objectText)> readChallenges;
+    std::function<int(int type)> completedChallengeCount;
+    std::function<void(int type)> requestChallengeList;
+    std::function<void(int key, int value, int parameter)> setAchievementCounter;
+    std::function<void(int key, int count, bool)> resetAchievementCounters;
+    std::function<void()> evaluateAchievements;
 };
 
 // One village of the kingdom: its design values together with what the player holds and has
@@ -146,6 +183,7 @@ public:
     EntityOverride* GetEntityOverride(int entityId) const;
     void AddToBuildingsHistory(int entityId) { mvBuildingsHistory.push_back(entityId); }
     const std::vector<std::int32_t>& GetBuildingsHistory() const { return mvBuildingsHistory; }
+    const std::vector<BuildingBonus>& GetBuildingBonuses() const { return mvBuildingBonuses; }
 
     // Bonus drops: the village owns the records once added.
     const std::vector<BonusDropInfo*>& GetBonusDrops() const { return mvBonusDrops; }
@@ -165,6 +203,24 @@ public:
     const std::vector<int>& GetActivePuzzles() const { return mvActivePuzzles; }
     void ForgetUnlockedPuzzle(int puzzleId) { msPuzzlesUnlockedByAction.erase(puzzleId); }
 
+    // Life cycle.
+    static constexpr int kAnyParameter = -2147483648;
+    static VillageServices sServices;
+    void SetVillageState(int state);
+    void PickEndlessPreset(int tier);
+    const EndlessPresetDefinition* GetCurrentEndlessPreset() const { return mpEndlessPreset.get(); }
+    void RollToolsBooster();
+    void SetRolledToolsBooster(int boosterId);
+    BoosterDefinition* GetRolledToolsBooster() const;
+    bool RunActionByIDWithParameters(int actionId, float first, float second);
+    void RunStartActions();
+    void RunBuildingsHistoryActions();
+    void RunUnlockedPuzzleActions();
+    void ReportAchievementCounters();
+    void RefreshChallengeLists();
+    void OnLoaded();
+    static std::string SaveEntryName(int villageId);
+
     // Whether the running village scene forbids buying the entity now; the scene installs it.
     static std::function<bool(const EntityDefinition*)> sVillageSceneVeto;
 
@@ -176,12 +232,8 @@ public:
     bool mbInAppBought = false;
     // A VillageState: 0 not opened, 1 active, 2 story done, 3 finished, 4 endless.
     std::int32_t meVillageState = 0;
-    // The same state changes nothing; a village in state 3 or 4 refuses a lower one, but for the
-    // fourth village going from 4 back to 3.
-    void SetVillageState(std::int32_t state);
     bool mbFirstTimeEndless = true;
     std::vector<std::int32_t> mvUsedEndlessPresets;
-    std::map<int, bool> mmUnlockNextPieces;
     std::set<int> msPuzzlesUnlockedByAction;
     std::vector<QueuedBonusDrop> mvQueuedBonusDrops;
     std::map<int, std::unique_ptr<EntityOverride>> mmEntityOverrides;
@@ -192,6 +244,9 @@ private:
     // 1, or for a worker its count plus 1; resource 31 is always paid once.
     int costMultiplier(int resourceId, const EntityDefinition* entity) const;
     void postNewEntityUnlocked() const;
+    void installPreset(const EndlessPresetDefinition& preset);
+    EntityOverride* overrideFor(int entityId);
+    void runConductorAction(int actionId, float first, float second);
 
     std::int32_t miId;
     std::int32_t miLandId;
@@ -216,6 +271,7 @@ private:
     std::vector<VillageAction> mvStartActions;
     std::vector<VillageAction> mvLandActions;
     std::vector<std::int32_t> mvBuildingsHistory;
+    std::vector<BuildingBonus> mvBuildingBonuses;
     std::vector<std::int32_t> mvPlaylist;
     int miFarmVisits = 0;
     int miMineVisits = 0;
@@ -226,4 +282,5 @@ private:
     std::unique_ptr<MineParameters> mpMine;
     std::unique_ptr<SeaParameters> mpSea;
     std::unique_ptr<TradePort> mpTradePort;
+    std::unique_ptr<EndlessPresetDefinition> mpEndlessPreset;
 };

@@ -107,9 +107,9 @@ std::string DebugMenu::BuildBoardDebugText(const Board& board)
     std::string text;
     text.reserve(512);
     text += "DEBUG INFO\n";
-    appendDefinitionLine(text, "chestDefinition: ", board.mpChestDefinition);
-    appendDefinitionLine(text, "tresureDefinition: ", board.mpTreasureDefinition);
-    appendDefinitionLine(text, "collectionDefinition: ", board.mpCollectionDefinition);
+    appendDefinitionLine(text, "chestDefinition: ", board.mpMapTreasure);
+    appendDefinitionLine(text, "tresureDefinition: ", board.mpChestTreasure);
+    appendDefinitionLine(text, "collectionDefinition: ", board.mpChestCollection);
     const std::int32_t columns = board.GetColumnsCount();
     for (std::int32_t row = board.GetRowsCount() - 1; row >= 0; --row)
     {

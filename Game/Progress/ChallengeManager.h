@@ -8,6 +8,7 @@
 #include <vector>
 
 class ChallengeDefinition;
+class RoyalQuestDefinition;
 
 // The challenges, royal quests and caravans. Stands in with its start-up steps only.
 // Its coming and going is recorded in the lifecycle log.
@@ -42,6 +43,8 @@ public:
     ChallengeDefinition* GetChallengeDefinition(std::int32_t id) const;
     // The accepted definitions of one category (column 1), in table order.
     std::vector<ChallengeDefinition*> GetChallengesOfManager(std::int32_t managerType) const;
+    // Null until the royal quests are built.
+    RoyalQuestDefinition* GetActiveRoyalQuestDefinition() const { return nullptr; }
 
 private:
     ChallengeManager() = default;

@@ -409,6 +409,41 @@ class KingdomTablesTest(unittest.TestCase):
             self.assertIn(text, " | ".join(self.faults_of(files, "7\n")), text)
 
 
+class EndlessPresetTablesTest(unittest.TestCase):
+    """The endless presets of finished villages."""
+
+    @staticmethod
+    def preset(pid, village, first, tier=1, dialog="-1"):
+        fields = ["1"] * tables.ENDLESS_PRESET_COLUMNS
+        fields[0], fields[1], fields[5] = str(pid), str(village), "7;7"
+        fields[25], fields[26], fields[27], fields[28] = first, str(tier), "t", dialog
+        return ",".join(fields)
+
+    def faults_of(self, *rows):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "Config"))
+            with open(os.path.join(root, "Config", "finished_villages.csv"), "wb") as f:
+                f.write(("h\r\n" + "\r\n".join(rows) + "\r\n").encode())
+            with open(os.path.join(root, "Config", "dialogs.csv"), "wb") as f:
+                f.write(b"h\r\n7,2116,1,d,,,1,0\r\n")
+            found = []
+            tables.check_endless_presets(root, {1, 2}, lambda path, msg: found.append(msg))
+            return found
+
+    def test_rows_and_first_presets(self):
+        good = [self.preset(11, 1, "1", dialog="7"), self.preset(12, 1, "0", tier=2), self.preset(21, 2, "1")]
+        self.assertEqual(self.faults_of(*good), [])
+        cases = [
+            ([self.preset(11, 1, "0"), self.preset(12, 1, "0"), self.preset(21, 2, "1")],
+             "village 1 has endless presets but none with the first-preset flag"),
+            ([self.preset(11, 3, "1")], "village '3' does not exist"),
+            ([self.preset(11, 1, "1", tier=0)], "tier '0' is not above 0"),
+            ([self.preset(11, 1, "1", dialog="8")], "dialog '8' does not exist"),
+        ]
+        for rows, text in cases:
+            self.assertIn(text, " | ".join(self.faults_of(*rows)), text)
+
+
 class RewardAndShopTablesTest(unittest.TestCase):
     """Levels, rewards, chests, collections, lights, offers and the shop tables."""
 

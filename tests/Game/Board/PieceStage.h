@@ -24,11 +24,16 @@ class GLProgram;
 class Node;
 }
 
-// A board node that is a board, as the real boards are.
-class StageBoard : public engine::Layer, public Board
+// A board node with the base behaviour only.
+class StageBoard : public Board
 {
 public:
     static StageBoard* create();
+
+    void ActualCollection(std::vector<Puzzle*>&, int, bool) override {}
+    void SpawnNewPuzzle(Puzzle*, float) override {}
+    float FillBoard() override { return 0.0f; }
+    void OnBoardBlocked() override {}
 };
 
 // The board scene's credits, recorded; resource slots answer the positions a test gives.

@@ -49,6 +49,23 @@ std::vector<std::string> callNames(const std::vector<support::HookCall>& calls)
     return names;
 }
 
+// A board of any size that plays nothing.
+class GridBoard : public Board
+{
+public:
+    GridBoard(int columns, int rows) : miColumns(columns), miRows(rows) {}
+    int GetRowsCount() const override { return miRows; }
+    int GetColumnsCount() const override { return miColumns; }
+    void ActualCollection(std::vector<Puzzle*>&, int, bool) override {}
+    void SpawnNewPuzzle(Puzzle*, float) override {}
+    float FillBoard() override { return 0.0f; }
+    void OnBoardBlocked() override {}
+
+private:
+    int miColumns;
+    int miRows;
+};
+
 // A piece that carries only its id, as the debug text reads nothing else.
 struct BarePiece : Puzzle
 {
@@ -56,23 +73,30 @@ struct BarePiece : Puzzle
 };
 
 // A board whose cells hold pieces of the given ids, rows given top first; 0 is an empty cell.
+// The fixture owns the pieces and the factory, so the board and the factory forget them first.
 struct BoardFixture
 {
-    Board board;
+    GridBoard board;
     PuzzleFactory factory;
     std::vector<std::unique_ptr<Puzzle>> pieces;
 
-    BoardFixture(int columns, int rows)
+    BoardFixture(int columns, int rows) : board(columns, rows)
     {
-        board.mvPuzzles.assign(static_cast<std::size_t>(columns), std::vector<Puzzle*>(static_cast<std::size_t>(rows)));
+        board.mGrid.assign(static_cast<std::size_t>(columns), std::vector<Puzzle*>(static_cast<std::size_t>(2 * rows)));
         board.mpPuzzleFactory = &factory;
+    }
+    ~BoardFixture()
+    {
+        board.mGrid.clear();
+        board.mpPuzzleFactory = nullptr;
+        factory.mdSpawnedPuzzles.clear();
     }
     Puzzle* piece(int id)
     {
         pieces.push_back(std::make_unique<BarePiece>(id));
         return pieces.back().get();
     }
-    void put(int column, int row, int id) { board.mvPuzzles[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = piece(id); }
+    void put(int column, int row, int id) { board.mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = piece(id); }
 };
 
 } // namespace
@@ -276,9 +300,9 @@ TEST_F(DebugMenuTest, BoardTextPrintsIdsTopRowFirstAndTheQueueFrontFirst)
     ChestDefinition chest{12};
     TreasureDefinition treasure{345};
     CollectionDefinition collection(6, 1, 1, 0, "collection", {}, {}, 1, 2, 0.0f, false, {});
-    fixture.board.mpChestDefinition = &chest;
-    fixture.board.mpTreasureDefinition = &treasure;
-    fixture.board.mpCollectionDefinition = &collection;
+    fixture.board.mpMapTreasure = &chest;
+    fixture.board.mpChestTreasure = &treasure;
+    fixture.board.mpChestCollection = &collection;
     fixture.put(0, 8, 101); // top left
     fixture.put(6, 8, 7);   // top right
     fixture.put(3, 0, 250); // bottom middle

@@ -1162,14 +1162,23 @@ def check_villages(root, text_keys, fault):
 def check_endless_presets(root, villages, fault):
     path = "Config/finished_villages.csv"
     dialogs = first_column_ids(root, "Config/dialogs.csv")
+    # The first endless pick of a village takes its row with the first-preset flag; without one
+    # the village cannot go endless.
+    first_flags = {}
     for number, fields in village_rows(root, path, ENDLESS_PRESET_COLUMNS, fault):
         where = f"row {number}"
         if not INTEGER.match(fields[1]) or int(fields[1]) not in villages:
             fault(path, f"{where}: village '{fields[1]}' does not exist")
+        else:
+            village = int(fields[1])
+            first = INTEGER.match(fields[25]) is not None and int(fields[25]) != 0
+            first_flags[village] = first_flags.get(village, False) or first
         if not INTEGER.match(fields[26]) or int(fields[26]) <= 0:
             fault(path, f"{where}: tier '{fields[26]}' is not above 0")
         if fields[28] != "-1" and (not INTEGER.match(fields[28]) or int(fields[28]) not in dialogs):
             fault(path, f"{where}: dialog '{fields[28]}' does not exist")
+    for village in sorted(v for v, first in first_flags.items() if not first):
+        fault(path, f"village {village} has endless presets but none with the first-preset flag")
 
 
 def check_village_entity_limits(root, villages, fault):

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Board/Board.h"
+
+// The board of mode 2. Stands in until the mine's own rules are built: it moves and collects
+// nothing yet.
+class MineBoard : public Board
+{
+public:
+    void ActualCollection(std::vector<Puzzle*>&, int, bool) override {}
+    void SpawnNewPuzzle(Puzzle*, float) override {}
+    float FillBoard() override { return 0.0f; }
+    void OnBoardBlocked() override {}
+};

@@ -1,0 +1,144 @@
+#include "BoardStage.h"
+
+#include "Board/GameRuleset.h"
+#include "Config/Config.h"
+#include "Config/PuzzleDefinition.h"
+#include "Config/VillageDefinition.h"
+
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Director.h"
+#include "core/Log.h"
+#include "platform/ENEAGLView.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramStateCache.h"
+#include "renderer/GLStateCache.h"
+#include "scene/SpriteFrameCache.h"
+#include "support/DirectorView.h"
+
+#include "support/SamWriter.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+TestBoard* TestBoard::create(BoardScene* scene, int boardMode, GameRuleset* ruleset, int columns, int rows)
+{
+    auto* board = new TestBoard(columns, rows);
+    if (!board->Init(scene, boardMode, ruleset))
+    {
+        delete board;
+        return nullptr;
+    }
+    board->autorelease();
+    return board;
+}
+
+Puzzle* TestBoard::put(int column, int row, int puzzleId)
+{
+    if (mGrid.size() < static_cast<std::size_t>(GetColumnsCount()))
+        mGrid.resize(static_cast<std::size_t>(GetColumnsCount()));
+    auto& cells = mGrid[static_cast<std::size_t>(column)];
+    if (cells.size() < static_cast<std::size_t>(2 * GetRowsCount()))
+        cells.resize(static_cast<std::size_t>(2 * GetRowsCount()), nullptr);
+    Puzzle* piece = Puzzle::create(Config::GetInstance()->GetPuzzleDefinition(puzzleId));
+    piece->miColumn = column;
+    piece->miRow = row;
+    piece->retain();
+    if (Puzzle* old = cells[static_cast<std::size_t>(row)])
+        old->release();
+    cells[static_cast<std::size_t>(row)] = piece;
+    return piece;
+}
+
+namespace {
+
+// The pack's row of `from`, as the row of `to`.
+std::string copyRow(const std::string& table, int from, int to)
+{
+    const std::string key = "\r\n" + std::to_string(from) + ",";
+    const std::size_t start = table.find(key) + 2;
+    const std::size_t end = table.find("\r\n", start);
+    std::string row = table.substr(start, end - start);
+    const std::string id = std::to_string(from);
+    for (std::size_t at = row.find(id); at != std::string::npos; at = row.find(id, at + 1))
+    {
+        // Only whole fields: the id and the group of its own id.
+        const bool starts = at == 0 || row[at - 1] == ',';
+        const bool ends = at + id.size() == row.size() || row[at + id.size()] == ',';
+        if (starts && ends)
+            row.replace(at, id.size(), std::to_string(to));
+    }
+    return row;
+}
+
+} // namespace
+
+void BoardContentStage::SetUp()
+{
+    logged().clear();
+    engine::setLogSink([](const char* text) { logged().emplace_back(text); });
+    testsupport::BoardContent::Options options;
+    std::string pieces = testsupport::BoardContent::Tables()["Config/puzzle_def.csv"];
+    pieces += copyRow(pieces, 251, 253) + "\r\n";
+    options.files["Config/puzzle_def.csv"] = pieces;
+    // Pieces need their counter animation; the pack's error picture stands in for every picture.
+    testsupport::SamWriter counter;
+    counter.bounds(0, 0, 60, 50).image("part.png", 8, 8);
+    for (const char* label : {"1", "2", "3", "1_down", "2_down", "3_down"})
+        counter.frame().label(label);
+    options.files["Animations/counter.sam"] = counter.bytes();
+    std::ifstream error(KV2_SOURCE_DIR "/Resources/error_texture.png", std::ios::binary);
+    options.files["error_texture.png"] = std::string(std::istreambuf_iterator<char>(error), {});
+    mContent = std::make_unique<testsupport::BoardContent>(options);
+    engine::GL::invalidateStateCache();
+    mView = support::openDirectorView(kViewSize, kViewSize);
+    ASSERT_NE(mView, nullptr);
+}
+
+void BoardContentStage::TearDown()
+{
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    engine::SpriteFrameCache::destroyInstance();
+    engine::GLProgramStateCache::destroyInstance();
+    engine::GLProgramCache::destroyInstance();
+    if (engine::Director* director = engine::Director::getInstance())
+        director->purgeDirector();
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    engine::GL::invalidateStateCache();
+    if (mView != nullptr)
+        mView->release();
+    mView = nullptr;
+    mContent.reset();
+    engine::setLogSink(nullptr);
+}
+
+PuzzleDefinition* BoardContentStage::def(int puzzleId)
+{
+    return Config::GetInstance()->GetPuzzleDefinition(puzzleId);
+}
+
+GameRuleset* BoardContentStage::ruleset() const
+{
+    return mContent->village()->GetGameRuleset();
+}
+
+GameRuleset* BoardContentStage::prepareRuleset() const
+{
+    GameRuleset* rules = ruleset();
+    rules->ActivatePuzzleGroups();
+    rules->ApplyToConfig();
+    return rules;
+}
+
+std::vector<std::string>& BoardContentStage::logged()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+bool BoardContentStage::hasLogged(const std::string& line)
+{
+    const auto& lines = logged();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(line) != std::string::npos; });
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Board/Board.h"
+#include "Board/Puzzle.h"
+
+#include "support/board/BoardContentFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class ENEAGLView;
+}
+
+class GameRuleset;
+class PuzzleDefinition;
+
+// A board with the base behaviour only, of any grid size, that records its state changes and
+// snapshots.
+class TestBoard : public Board
+{
+public:
+    TestBoard(int columns = 6, int rows = 6) : miColumns(columns), miRows(rows) {}
+    static TestBoard* create(BoardScene* scene, int boardMode, GameRuleset* ruleset, int columns = 6, int rows = 6);
+
+    int GetRowsCount() const override { return miRows; }
+    int GetColumnsCount() const override { return miColumns; }
+    void ActualCollection(std::vector<Puzzle*>&, int, bool) override {}
+    void SpawnNewPuzzle(Puzzle*, float) override {}
+    float FillBoard() override { return 0.0f; }
+    void OnBoardBlocked() override {}
+    void ChangeState(BoardState state) override
+    {
+        states.push_back(state);
+        Board::ChangeState(state);
+    }
+    void TakeSnapshot() override { ++snapshots; }
+
+    // A new piece of the kind in the cell, held by the cell.
+    Puzzle* put(int column, int row, int puzzleId);
+
+    std::vector<BoardState> states;
+    int snapshots = 0;
+
+private:
+    int miColumns;
+    int miRows;
+};
+
+// The board content pack with the pirate boss (253) too, under a director with a real offscreen
+// view.
+class BoardContentStage : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static PuzzleDefinition* def(int puzzleId);
+    GameRuleset* ruleset() const;
+    // The village's ruleset with its groups' active kinds set and its weights written out.
+    GameRuleset* prepareRuleset() const;
+    // The engine log lines since SetUp.
+    static std::vector<std::string>& logged();
+    static bool hasLogged(const std::string& line);
+
+    static constexpr int kViewSize = 128;
+
+    std::unique_ptr<testsupport::BoardContent> mContent;
+    engine::ENEAGLView* mView = nullptr; // retained
+};
