@@ -45,6 +45,9 @@ struct LightingBench
         board->retain();
         const int litKinds[] = {6, 7, 8, 9, 12, 13, 16, 17};
         const int lightKinds[] = {10, 14, 15, 18, 19, 264};
+        // The pack does not mark its mine kinds with board mode 2 yet.
+        for (int id : litKinds)
+            Config::GetInstance()->GetPuzzleDefinition(id)->miColumn37Value = 2;
         grid.assign(kCells, std::vector<Puzzle*>(kCells, nullptr));
         int lit = 0;
         for (int column = 0; column < kCells; ++column)

@@ -322,13 +322,14 @@ TEST_F(ClassFourLighting, AListKeepsEachLightOnceAndNoMoreThanTen)
 
 TEST_F(ClassFourLighting, NeighbourLightsComeFromTheColumnsBesideWithinOneHundredFiftyPointsUp)
 {
-    // A 4 x 4 grid of 100-point cells; lights where the letters are.
-    std::vector<std::vector<Puzzle*>> cells(4, std::vector<Puzzle*>(4, nullptr));
+    // The board's own grid of 100-point cells, each piece holding the reference the board gives back.
+    mpBoard->mGrid.assign(6, std::vector<Puzzle*>(12, nullptr));
     auto put = [&](int id, int column, int row) {
         Puzzle* piece = OnBoard(id, Vec2(50.0f + 100.0f * static_cast<float>(column), 100.0f * static_cast<float>(row)));
         piece->miColumn = column;
         piece->miRow = row;
-        cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = piece;
+        piece->retain();
+        mpBoard->mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = piece;
         return piece;
     };
     Puzzle* lit = put(kIron, 1, 1);
@@ -340,9 +341,7 @@ TEST_F(ClassFourLighting, NeighbourLightsComeFromTheColumnsBesideWithinOneHundre
     Puzzle* other = put(kSilver, 0, 1);     // no light: gives nothing
     put(kLava, 3, 3);
 
-    MineLighting lighting(4, 4, [&](int column, int row) {
-        return cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
-    });
+    const MineLighting lighting(*mpBoard);
     MineLight stale;
     lit->AddLight(&stale);
     lighting.RecalculateLights();
