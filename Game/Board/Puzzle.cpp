@@ -46,8 +46,8 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
-#include "scene/SpriteFrameCache.h"
 #include "renderer/TexturedQuad.h"
+#include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 #include "textures/Texture2D.h"
 #include "textures/TextureCache.h"
@@ -518,7 +518,7 @@ void Puzzle::update(float dt)
     Sprite::update(dt);
     if (mpLight == nullptr)
         return;
-    Vec2 position = getParent() != nullptr ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
+    const Vec2 position = getParent() != nullptr ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
     mpLight->mPosition = position;
     if (miPuzzleId == kMethaneId)
     {
