@@ -206,7 +206,8 @@ class MusicLoops(unittest.TestCase):
                 self.assertGreaterEqual(lengths[0], 10.0)
 
 
-SHADER_STAGES = ["overlay.vert", "overlay.frag", "overlay_puzzle.vert", "overlay_puzzle.frag"]
+SHADER_STAGES = ["overlay.vert", "overlay.frag", "overlay_puzzle.vert", "overlay_puzzle.frag",
+                 "mine.vert", "minesinglelight.frag", "minemultiplelights.frag"]
 
 
 def write_pack(root):
@@ -299,6 +300,14 @@ class Checker(unittest.TestCase):
                     f.write(data)
             return change
 
+        def replace_in(root, path, old, new):
+            full = os.path.join(root, path)
+            with open(full, encoding="ascii") as f:
+                text = f.read()
+            assert old in text, old
+            with open(full, "w", encoding="ascii") as f:
+                f.write(text.replace(old, new))
+
         def reencode(path, options):
             def change(root):
                 full = os.path.join(root, path)
@@ -352,6 +361,10 @@ class Checker(unittest.TestCase):
                                                                                   b"uniform vec4 u_overlayColor;\nvoid main()"
                                                                                   b" { gl_FragColor = texture2D(EN_Texture0, vec2(0)); }"),
              "declares the engine's built-in uniform"),
+            ("mine light uniform missing", lambda r: replace_in(r, "minemultiplelights.frag", "uniform vec4 u_lightInfo_9;", ""),
+             "minemultiplelights.frag: does not declare 'uniform vec4 u_lightInfo_9'"),
+            ("mine frame uniform of another type", lambda r: replace_in(r, "mine.vert", "uniform int u_Rotated;", "uniform float u_Rotated;"),
+             "mine.vert: does not declare 'uniform int u_Rotated'"),
             # Commented out does not count.
             ("standard attribute missing", write_file("overlay.vert", b"// attribute vec4 a_color;\nattribute vec4 a_position;\n"
                                                                       b"attribute vec2 a_texCoord;\nvoid main() { gl_Position = a_position; }"),

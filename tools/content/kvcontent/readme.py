@@ -38,8 +38,9 @@ world does not know.
 | `Sfx/<name>.aac`, `Music/<name>.aac` | AAC sound effects and music tracks in an MP4 (M4A) container, whose edit list records the encoder's delay and padding: the engine's decoder leaves both out, so effects start at once and loops join without a gap; music tracks are whole bars long and loop |
 | `error_texture.png` | shown where a frame or picture is missing |
 | `maker_logo.png` | the maker's logo on the splash screen |
-| `<piece image>_n.png` | normal maps of the mine pieces, loaded as plain textures |
+| `<piece image>_n.png` | normal maps of the mine pieces, loaded as plain textures (rgb = normal × 0.5 + 0.5, y up) |
 | `overlay.vert`, `overlay.frag`, `overlay_puzzle.vert`, `overlay_puzzle.frag` | GLSL ES 1.00 stages of the overlay programs, written by hand: the engine's standard attributes, texture unit 0, and the `vec4 u_overlayColor` the texture is mixed toward (its fourth component says how far) |
+| `mine.vert`, `minesinglelight.frag`, `minemultiplelights.frag` | GLSL ES 1.00 stages of the lit mine pieces, written by hand: the frame's `u_contentSize`, `u_sOffset`, `u_tOffset`, `u_Rotated`; the `u_normalMap`; one light (`vec3 u_lightPosInLocalSpace`, `vec4 u_lightInfo`) or ten (the same names with `_0` to `_9`), in the piece's 100 × 100 space with y down; `u_overlayColor` as above |
 
 Sheets: `gui` (every interface frame: popups, slices, buttons, icons, bars; kept in full colour
 so that slices join exactly), `Animations_Shine`, `Animations_Village`, `buildings`, `workers`
