@@ -9,9 +9,12 @@
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/AudioManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventListener.h"
 #include "Foundation/MRWEventManager.h"
+#include "Foundation/platform/MRWAudioPlayerIOS.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
@@ -25,7 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -448,6 +454,20 @@ TEST_F(BoardStatesTest, FinishedLeadsToTheFinalCollectionOrTheEndPopup)
     Puzzle* stone = Puzzle::create(def(Content::kImmovable));
     mBoard->mvTurnObstacles = {morpherA, stone, morpherB};
     mBoard->put(0, 0, Content::kShip);
+    // The morphers' and the immovable's looping sounds, on a real sound engine.
+    std::ifstream tone(std::string(KV2_SOURCE_DIR) + "/Resources/Sfx/collect_farm.aac", std::ios::binary);
+    std::stringstream bytes;
+    bytes << tone.rdbuf();
+    ASSERT_FALSE(bytes.str().empty());
+    mContent->bundle().write("Sfx/tone.aac", bytes.str());
+    AudioManager::Create();
+    AudioManager* audio = AudioManager::GetInstance();
+    for (int sound : {108, 106})
+    {
+        audio->AddSound(sound, "tone", 100.0f);
+        audio->PlaySound(sound, true, 0.0f, 1.0f);
+        ASSERT_TRUE(audio->IsSoundPlaying(sound));
+    }
 
     mBoard->states.clear();
     mBoard->ChangeState(19);
@@ -455,6 +475,11 @@ TEST_F(BoardStatesTest, FinishedLeadsToTheFinalCollectionOrTheEndPopup)
     EXPECT_EQ(mBoard->snapshots, 1);
     EXPECT_TRUE(mBoard->mvTurnObstacles.empty());
     EXPECT_EQ(mBoard->mvSavedTurnObstacles, (std::vector<Puzzle*>{morpherA, stone, morpherB}));
+    EXPECT_FALSE(audio->IsSoundPlaying(108));
+    EXPECT_FALSE(audio->IsSoundPlaying(106));
+    AudioManager::Destroy();
+    MRWSimpleAudioEngine::end();
+    MRWAudioPlayerIOS::PurgeSharedManager();
     EXPECT_TRUE(mBoard->mbFinalCollection);
     EXPECT_NE(mBoard->mpTouchListener, nullptr);
     EXPECT_EQ(mBoard->GetPuzzle(0, 0)->GetSelectionState(), Puzzle::kStateFree) << "the ship may be taken";
