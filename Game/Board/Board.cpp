@@ -1,5 +1,6 @@
 #include "Board/Board.h"
 
+#include "Board/AwaitingAction.h"
 #include "Board/BoardSave.h"
 #include "Board/FarmBoard.h"
 #include "Board/GameRuleset.h"
@@ -535,6 +536,8 @@ void Board::TearDown()
 
     delete mpPuzzleFactory;
     mpPuzzleFactory = nullptr;
+    delete mpAwaitingAction;
+    mpAwaitingAction = nullptr;
     delete mpCurrentMoveSave;
     mpCurrentMoveSave = nullptr;
     delete mpPreviousMoveSave;

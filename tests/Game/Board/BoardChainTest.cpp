@@ -102,6 +102,14 @@ protected:
                 mBoard->put(column, row, column == 5 ? Content::kCarrot : Content::kWheat);
     }
 
+    void TearDown() override
+    {
+        // A pending hint timer holds the board past the director's purge.
+        for (TestBoard* board : mBoards)
+            board->stopAllActions();
+        BoardContentStage::TearDown();
+    }
+
     TestBoard* makeBoard(int columns, int rows)
     {
         TestBoard* board = TestBoard::create(mScene, 1, ruleset(), columns, rows);
@@ -110,6 +118,7 @@ protected:
         board->mbInputEnabled = true;
         board->mpChalkLine = ChalkLine::create(board);
         board->addChild(board->mpChalkLine);
+        mBoards.push_back(board);
         return board;
     }
     void advance(float seconds)
@@ -148,6 +157,7 @@ protected:
     ChainScene* mScene = nullptr;
     TimeFlowBar mBar;
     TestBoard* mBoard = nullptr;
+    std::vector<TestBoard*> mBoards;
 };
 
 TEST_F(BoardChainTest, TouchBeganClaimsOnlyWithBothSwitchesOnAndFindsTheLastColumnsLowestMatch)

@@ -119,6 +119,8 @@ protected:
     }
     void TearDown() override
     {
+        // A pending action holds the board past the director's purge.
+        mBoard->stopAllActions();
         Board::SetDebugMenuRefresh(nullptr);
         Board::SetTutorialHooks(nullptr, nullptr);
         BoardContentStage::TearDown();

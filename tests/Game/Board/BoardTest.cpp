@@ -526,6 +526,8 @@ TEST_F(BoardTest, ClosedPopupsMoveTheBoardOnByState)
         // Only the state the popup leads to: its step may go on by itself.
         const std::vector<BoardState> first(made->states.begin(), made->states.begin() + std::min<std::size_t>(made->states.size(), 1));
         EXPECT_EQ(first, c.entered);
+        // The steps' delayed changes would hold the board past the test.
+        made->stopAllActions();
     }
     EXPECT_FALSE(made->GetPuzzle(0, 0)->mbCoveredByBushes);
     EXPECT_TRUE(made->GetPuzzle(0, 0)->mbUncovered);
