@@ -161,7 +161,6 @@ public:
         std::function<void(const BoardSave&)> restoreTimeBar;       // moves, maxima, multiplier, calendar
         std::function<void(const BoardSave&)> restoreSceneCounters; // spent on tools, extensions, experience, collected
         std::function<void(const BoardSave&)> restoreVillageStock;  // the village's collectibles and resources
-        std::function<void(int offerId)> grantInApp;                // a bought offer granted again, silently
         std::function<void(int mask, bool extraEffect)> refreshTopBar;
         std::function<void(bool shown, int puzzleId)> showSpawnIndicator;
         // Posts "Puzzles Moves Restored" (93) with the restored free moves, mode, moves, island moves.

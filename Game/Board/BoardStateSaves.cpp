@@ -8,6 +8,7 @@
 #include "Config/BaseEntity.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
+#include "Config/InAppDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Progress/ChallengeManager.h"
@@ -273,16 +274,18 @@ void Board::StartAfterRestore()
 void Board::GrantInApps(std::vector<std::int32_t>& offers, bool empty)
 {
     const Config* config = Config::GetInstance();
-    const auto& grant = GetStateSaveHooks().grantInApp;
+    Profile* profile = Profile::GetInstance();
     for (const std::int32_t offerId : offers)
     {
-        if (config == nullptr || config->GetInAppDefinition(offerId) == nullptr)
+        InAppDefinition* offer = config != nullptr ? config->GetInAppDefinition(offerId) : nullptr;
+        if (offer == nullptr)
         {
             engine::log("Board::GrantInApps: unknown offer %d skipped", offerId);
             continue;
         }
-        if (grant)
-            grant(offerId);
+        // Replayed: no message, no event, so the board does not record it a second time.
+        if (profile != nullptr)
+            profile->HandleInAppTransaction(true, false, true, offer, "");
     }
     if (empty)
         offers.clear();

@@ -120,7 +120,6 @@ protected:
         mScene = Scene::create();
         prepareRuleset();
         Board::StateSaveHooks& hooks = Board::GetStateSaveHooks();
-        hooks.grantInApp = [this](int offerId) { granted.push_back(offerId); };
         hooks.refreshTopBar = [this](int mask, bool extra) { topBar.push_back({mask, extra ? 1 : 0}); };
         hooks.showSpawnIndicator = [this](bool shown, int type) { indicator.push_back({shown ? 1 : 0, type}); };
         hooks.restoreTimeBar = [this](const BoardSave& save) { timeBarMoves.push_back(save.miMoves); };
@@ -163,7 +162,6 @@ protected:
     }
 
     Scene* mScene = nullptr;
-    std::vector<int> granted;
     std::vector<std::pair<int, int>> topBar;
     std::vector<std::pair<int, int>> indicator;
     std::vector<int> timeBarMoves;
@@ -241,7 +239,7 @@ TEST_F(BoardStateSavesTest, AResumedBoardComesBackFromItsEntry)
     EXPECT_EQ(made->mmPuzzleCooldownMap, (std::map<int, int>{{85, 3}}));
     EXPECT_EQ(made->miPrevNextPuzzleGroup, 101);
     EXPECT_EQ(timeBarMoves, std::vector<int>{9});
-    EXPECT_TRUE(granted.empty()) << "an unknown offer is skipped";
+    EXPECT_TRUE(hasLogged("Board::GrantInApps: unknown offer 424242 skipped"));
     EXPECT_EQ(topBar, (std::vector<std::pair<int, int>>{{97, 0}}));
     EXPECT_EQ(indicator, (std::vector<std::pair<int, int>>{{1, kCarrot}}));
     EXPECT_EQ(made->GetPuzzleFactory()->miSpawningMode, 1);
@@ -332,7 +330,10 @@ TEST_F(BoardStateSavesTest, UndoTakesThePreviousMoveBackOnce)
     EXPECT_EQ(made->states, std::vector<BoardState>{1});
     EXPECT_EQ(made->previousClearedOnWait, std::vector<bool>{false}) << "waits before the previous one is cleared";
     EXPECT_FALSE(made->CanStepBack());
-    EXPECT_TRUE(granted.empty()) << "offers unknown to the configuration are skipped";
+    EXPECT_TRUE(made->mpPreviousMoveSave->mvInAppDefinitions.empty() && made->mpCurrentMoveSave->mvInAppDefinitions.empty())
+        << "both offer lists granted and emptied";
+    EXPECT_TRUE(hasLogged("Board::GrantInApps: unknown offer 555 skipped"));
+    EXPECT_TRUE(hasLogged("Board::GrantInApps: unknown offer 556 skipped"));
 
     made->StepBack();
     EXPECT_EQ(made->states.size(), 1u) << "a second undo does nothing";
