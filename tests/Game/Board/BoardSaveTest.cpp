@@ -3,6 +3,7 @@
 #include "Progress/CloudSaveManager.h"
 
 #include "support/BareSave.h"
+#include "platform/FileUtilsApple.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,34 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A save container of its own over a bundle with the archive's passphrase.
+class OwnSave
+{
+public:
+    OwnSave()
+    {
+        engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
+        mPreviousBundle = files->getBundlePath();
+        files->setBundlePath(mBundle.path());
+        mSave = std::make_unique<testsupport::BareSave>(mBundle.path());
+    }
+    ~OwnSave()
+    {
+        mSave.reset();
+        engine::FileUtilsApple::getInstance()->setBundlePath(mPreviousBundle);
+    }
+
+private:
+    testsupport::TempDir mBundle;
+    std::string mPreviousBundle;
+    std::unique_ptr<testsupport::BareSave> mSave;
+};
 
 // jq's compact answer for `filter` over `text`, without the closing newline.
 std::string jq(const std::string& text, const std::string& filter)
@@ -125,7 +150,7 @@ protected:
         return text;
     }
 
-    testsupport::BareSave mSave;
+    OwnSave mSave;
 };
 
 } // namespace
@@ -374,7 +399,7 @@ TEST_F(BoardSaveTest, SetStateStartsWithoutOffersAndKeepsTheShipAndArchive)
 TEST(BoardSaveWithoutDumpingTest, AnEntryTheContainerDoesNotKeepIsAFailure)
 {
     // Before the save stage the container holds entries in memory only and says so.
-    testsupport::BareSave save;
+    OwnSave save;
     BoardSave snapshot = fullSnapshot();
     EXPECT_EQ(snapshot.Save(), SaveLoadOperationStatus::Failure);
     EXPECT_EQ(snapshot.SaveKeptBoard(1, 1), SaveLoadOperationStatus::Failure);
