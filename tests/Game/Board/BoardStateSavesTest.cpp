@@ -251,6 +251,17 @@ TEST_F(BoardStateSavesTest, AResumedBoardComesBackFromItsEntry)
     EXPECT_EQ(made->snapshots, 0);
     made->ChangeState(1);
     EXPECT_EQ(made->snapshots, 1);
+
+    BoardSave withChest = snapshotOf(kWheat);
+    withChest.mTreasure.isChestPresent = true;
+    withChest.mbBonusIslandSpawned = true;
+    withChest.mbBonusIslandJustSpawned = true;
+    withChest.meSpawningMode = 2;
+    made->RestoreFromStateSave(&withChest);
+    EXPECT_FALSE(made->GetPuzzleFactory()->mbMapEnabled);
+    EXPECT_TRUE(made->mbBonusIslandJustSpawned);
+    EXPECT_FALSE(made->mbBonusIslandSpawned) << "just spawned: not yet counted as spawned";
+    EXPECT_EQ(indicator.back(), (std::pair<int, int>{0, 0})) << "only mode 1 shows it";
 }
 
 TEST_F(BoardStateSavesTest, AKeptBoardGrowsIntoThisYearsKinds)
