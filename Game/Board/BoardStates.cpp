@@ -567,71 +567,72 @@ void Board::TakeSnapshot()
         mpPreviousMoveSave->mbPreviousMove = true;
     if (mpCurrentMoveSave == nullptr)
         return;
-    mpCurrentMoveSave->mbPreviousMove = false;
 
-    BoardSave::State state;
+    BoardSave gathered(false, mpCurrentMoveSave->mbUseCache);
     const int rows = GetRowsCount();
+    // Column by column: cell number column x rows + row.
     for (int column = 0; column < GetColumnsCount(); ++column)
         for (int row = 0; row < rows; ++row)
         {
-            const Puzzle* piece = GetPuzzle(column, row);
-            if (piece == nullptr)
-                continue;
-            BoardSave::Cell cell;
-            cell.miPuzzleId = piece->GetPuzzleId();
-            const bool bits[8] = {piece->mbObstacleActive,      piece->mbObstacleGroup,   piece->mbPoisoned,
-                                  piece->mbAlreadyTicked,       piece->mbAlreadyFired,    piece->mbWasActivatedThisTurn,
-                                  piece->mbResultOfLongChain,   piece->mbLastPuzzle};
-            for (int bit = 0; bit < 8; ++bit)
-                if (bits[bit])
-                    cell.miFlags = static_cast<std::uint8_t>(cell.miFlags | (1u << bit));
-            cell.miObstacleCounter = piece->miObstacleCounter;
-            cell.miPower = piece->miPower;
-            state.mmCells[column * rows + row] = cell;
+            PuzzleSave cell;
+            if (const Puzzle* piece = GetPuzzle(column, row))
+            {
+                cell.puzzleId = piece->GetPuzzleId();
+                cell.isObstacleActive = piece->mbObstacleActive;
+                cell.isObstacleGroup = piece->mbObstacleGroup;
+                cell.isPoisoned = piece->mbPoisoned;
+                cell.isAlreadyTicked = piece->mbAlreadyTicked;
+                cell.isAlreadyFired = piece->mbAlreadyFired;
+                cell.wasActivatedThisTurn = piece->mbWasActivatedThisTurn;
+                cell.isResultOfLongChain = piece->mbResultOfLongChain;
+                cell.isLastPuzzle = piece->mbLastPuzzle;
+                cell.obstacleCounter = piece->miObstacleCounter;
+                cell.power = piece->miPower;
+            }
+            gathered.mvPuzzles.push_back(cell);
         }
     for (const auto& present : mmPuzzlesToUnlock)
         if (present.second != nullptr)
-            state.mvPresents.emplace_back(present.second->GetPuzzleId(), present.second->miColumn, present.second->miRow);
+            gathered.mvPresents.push_back({present.second->GetPuzzleId(), present.second->miColumn, present.second->miRow});
     for (const Puzzle* piece : mvBackgroundPuzzles)
-        state.mvBackgroundPuzzles.emplace_back(piece->GetPuzzleId(), piece->miColumn, piece->miRow);
-    for (const Puzzle* piece : mvPuzzleChain)
-        state.mvChain.emplace_back(piece->miColumn, piece->miRow, piece->GetPuzzleId());
-    state.mmFreeMovesDone = mmFreeMovesDone;
-    state.mmPuzzlesFreeMoves = mmPuzzlesFreeMoves;
-    state.mmPuzzleCooldownMap = mmPuzzleCooldownMap;
+        gathered.mvBackgroundPuzzles.push_back({piece->GetPuzzleId(), piece->miColumn, piece->miRow});
+    gathered.mmFreeMovesDone = mmFreeMovesDone;
+    gathered.mmPuzzlesFreeMoves = mmPuzzlesFreeMoves;
+    gathered.mmMorphers = mmMorphers;
+    gathered.mmPuzzleCooldownMap = mmPuzzleCooldownMap;
     Profile* profile = Profile::GetInstance();
     if (profile != nullptr)
     {
-        state.miGold = profile->Gold;
-        state.miRunes = profile->Runes;
+        gathered.miGold = profile->Gold;
+        gathered.miRunes = profile->Runes;
     }
-    state.mbHasMorphers = mbHasMorphers;
-    state.mbBonusIslandSpawned = mbBonusIslandSpawned;
-    state.mbBonusIslandJustSpawned = mbBonusIslandJustSpawned;
+    gathered.mbMorphersPresent = mbHasMorphers;
+    gathered.mbBonusIslandSpawned = mbBonusIslandSpawned;
+    gathered.mbBonusIslandJustSpawned = mbBonusIslandJustSpawned;
     if (const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr)
     {
-        state.miMovesUsed = bar->miMovesUsed;
-        state.miMovesLimit = bar->miMovesLimit;
-        state.miSecondMovesUsed = bar->miSecondMovesUsed;
-        state.miSecondMovesLimit = bar->miSecondMovesLimit;
+        gathered.miMoves = bar->miMovesUsed;
+        gathered.miMaxMoves = bar->miMovesLimit;
+        gathered.miIslandMoves = bar->miSecondMovesUsed;
+        gathered.miMaxIslandMoves = bar->miSecondMovesLimit;
     }
-    state.miMapId = mpMapTreasure != nullptr ? mpMapTreasure->miId : -1;
-    state.miChestId = mpChestTreasure != nullptr ? mpChestTreasure->miId : -1;
-    state.miCollectionId = mpChestCollection != nullptr ? mpChestCollection->miId : -1;
-    state.mbMapPresent = mbMapPresent;
-    state.mbChestPresent = mbChestPresent;
+    gathered.mTreasure.chestDefinitionId = mpMapTreasure != nullptr ? mpMapTreasure->miId : -1;
+    gathered.mTreasure.treasureDefinitionId = mpChestTreasure != nullptr ? mpChestTreasure->miId : -1;
+    gathered.mTreasure.collectionDefinitionId = mpChestCollection != nullptr ? mpChestCollection->miId : -1;
+    gathered.mTreasure.isMapPresent = mbMapPresent;
+    gathered.mTreasure.isChestPresent = mbChestPresent;
     if (mpPuzzleFactory != nullptr)
     {
-        state.miSpawningMode = mpPuzzleFactory->miSpawningMode;
-        state.miTargetSpawning = mpPuzzleFactory->miTargetSpawning;
+        gathered.meSpawningMode = mpPuzzleFactory->miSpawningMode;
+        gathered.meSpawningType = mpPuzzleFactory->miTargetSpawning;
         const Puzzle* front = mpPuzzleFactory->mdSpawnedPuzzles.empty() ? nullptr : mpPuzzleFactory->mdSpawnedPuzzles.front();
         if (front != nullptr && front->GetDefinition() != nullptr && front->GetDefinition()->IsChest())
-            state.miQueuedChestId = front->GetPuzzleId();
+            gathered.meQueuedChest = front->GetPuzzleId();
     }
-    state.miPrevNextPuzzleGroup = miPrevNextPuzzleGroup;
-    mpCurrentMoveSave->SetState(state);
+    gathered.miPrevNextPuzzleGroup = miPrevNextPuzzleGroup;
+    mpCurrentMoveSave->SetState(gathered, false);
 
-    StoreShipInSave();
+    SaveShip(mpCurrentMoveSave);
 
     if (mbClearPreviousMove)
     {
@@ -641,16 +642,14 @@ void Board::TakeSnapshot()
     }
 
     CloudSaveManager* saves = CloudSaveManager::GetInstance();
-    if (saves != nullptr)
-        saves->startSaveTransaction();
+    saves->startSaveTransaction();
     if (mpPreviousMoveSave != nullptr)
-        mpPreviousMoveSave->SaveToArchive();
-    mpCurrentMoveSave->SaveToArchive();
+        mpPreviousMoveSave->Save();
+    mpCurrentMoveSave->Save();
     if (profile != nullptr)
         profile->Save();
     ChallengeManager* challenges = ChallengeManager::GetInstance();
     if (challenges != nullptr && challenges->GetActiveRoyalQuestDefinition() != nullptr)
         challenges->SaveRoyalQuests();
-    if (saves != nullptr)
-        saves->finishSaveTransaction();
+    saves->finishSaveTransaction();
 }

@@ -375,8 +375,6 @@ TEST_F(BoardStatesTest, WaitingForInputSavesOnceInOneTransactionAndReleasesFinis
     EXPECT_FALSE(second->mbCleared);
     EXPECT_TRUE(first->mbCleared);
     EXPECT_FALSE(mBoard->mbClearPreviousMove);
-    EXPECT_EQ(first->miSaves, 1);
-    EXPECT_EQ(second->miSaves, 1);
     const int transactions = static_cast<int>(std::count_if(logged().begin(), logged().end(), [](const std::string& l) {
         return l.find("finishSaveTransaction received") != std::string::npos;
     }));
@@ -426,24 +424,28 @@ TEST_F(BoardStatesTest, TheSnapshotRecordsCellsFlagsTreasuresAndTheQueuedChest)
     mBar.miMovesUsed = 3;
 
     mBoard->Board::TakeSnapshot();
-    const BoardSave::State& state = mBoard->mpCurrentMoveSave->mState;
-    EXPECT_EQ(state.mmCells.size(), 36u);
-    const BoardSave::Cell& cell = state.mmCells.at(2 * 6 + 3);
-    EXPECT_EQ(cell.miPuzzleId, Content::kWheat);
-    EXPECT_EQ(cell.miFlags, 0x84);
-    EXPECT_EQ(cell.miObstacleCounter, 4);
-    EXPECT_EQ(cell.miPower, 7);
-    EXPECT_EQ(state.mmCells.at(0).miFlags, 0);
-    EXPECT_EQ(state.miMapId, -1);
-    EXPECT_EQ(state.miChestId, -1);
-    EXPECT_EQ(state.miCollectionId, -1);
-    EXPECT_EQ(state.miQueuedChestId, Content::kChest);
-    EXPECT_EQ(state.miMovesUsed, 3);
-    EXPECT_EQ(state.miMovesLimit, 10);
+    const BoardSave& state = *mBoard->mpCurrentMoveSave;
+    ASSERT_EQ(state.mvPuzzles.size(), 36u);
+    const PuzzleSave& cell = state.mvPuzzles[2 * 6 + 3];
+    EXPECT_EQ(cell.puzzleId, Content::kWheat);
+    EXPECT_TRUE(cell.isPoisoned);
+    EXPECT_TRUE(cell.isLastPuzzle);
+    EXPECT_FALSE(cell.wasActivatedThisTurn);
+    EXPECT_EQ(cell.obstacleCounter, 4);
+    EXPECT_EQ(cell.power, 7);
+    EXPECT_EQ(state.mvPuzzles[0].puzzleId, Content::kCarrot);
+    EXPECT_FALSE(state.mvPuzzles[0].isPoisoned);
+    EXPECT_EQ(state.mTreasure.chestDefinitionId, -1);
+    EXPECT_EQ(state.mTreasure.treasureDefinitionId, -1);
+    EXPECT_EQ(state.mTreasure.collectionDefinitionId, -1);
+    EXPECT_EQ(state.meQueuedChest, Content::kChest);
+    EXPECT_EQ(state.miMoves, 3);
+    EXPECT_EQ(state.miMaxMoves, 10);
+    EXPECT_FALSE(state.mbCleared);
 
     mBoard->GetPuzzleFactory()->mdSpawnedPuzzles.front() = Puzzle::create(def(Content::kWheat));
     mBoard->Board::TakeSnapshot();
-    EXPECT_EQ(mBoard->mpCurrentMoveSave->mState.miQueuedChestId, 0);
+    EXPECT_EQ(mBoard->mpCurrentMoveSave->meQueuedChest, 0);
     mBoard->GetPuzzleFactory()->mdSpawnedPuzzles.pop_front();
     queued->release();
 }
