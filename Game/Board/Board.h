@@ -83,6 +83,32 @@ public:
     virtual void ChangeState(BoardState state);
     virtual void TakeSnapshot() {}
 
+    // Grid queries: column by column, within a column row by row, empty cells skipped.
+    virtual std::map<int, int> CountPuzzlesById() const;
+    virtual std::vector<int> GetPuzzleIds() const;
+    // Directions 0-7: (column, row) offsets (-1, +1), (0, +1), (+1, +1), (+1, 0), (+1, -1),
+    // (0, -1), (-1, -1), (-1, 0). Null outside the grid or for an empty cell.
+    Puzzle* GetNeighbour(const Puzzle* piece, int direction) const;
+    // 0 same cell, 10 same row or column, 15 diagonal, whatever the distance.
+    static int GetNeighbourScore(const Puzzle* a, const Puzzle* b);
+    virtual void HighlightFinalCollectionPuzzles();
+    virtual bool HasFinalCollectionPuzzles() const;
+    static bool IsFinalCollectionPuzzle(const Puzzle* piece);
+    // Spawn limits the piece factory asks for.
+    int CountObstaclesOf251To253() const;
+    bool IsMapPresent() const { return mbMapPresent; }
+    int CountPuzzlesOfId(int puzzleId) const;
+    bool IsPuzzleOnCooldown(int puzzleId) const;
+    void TintNextGroupPuzzles(int puzzleId);
+    int GetChestType() const;
+    bool HasPendingDiscoveries() const { return !msDiscoveredPuzzles.empty(); }
+    void ResumeFromPause();
+    // Run on a sea board each time it waits for input, before the spawn counts are emptied.
+    void ShowSpecialPuzzleTip();
+    static MRWEvent* MakePuzzlesFreeMoveDoneEvent(const std::map<int, int>& freeMoves, int boardMode, int value);
+    static MRWEvent* MakePuzzlesMovesRestoredEvent(const std::map<int, int>& freeMoves, int boardMode, int moves,
+                                                   int islandMoves);
+
     void SetTouchEnabled(bool enabled);
     engine::Vec2 GetCellPosition(int column, int row) const;
     PuzzleFactory* GetPuzzleFactory() const { return mpPuzzleFactory; }
