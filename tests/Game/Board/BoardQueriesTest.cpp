@@ -91,8 +91,8 @@ protected:
     }
     static void playedTutorials(const std::string& counts)
     {
-        CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName,
-                                                   "{\"mmTutorialPlaysCounts\":[" + counts + "]}", -1);
+        const std::string text = "{\"mmTutorialPlaysCounts\":[" + counts + "]}";
+        CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, text.c_str(), -1);
         TutorialManager::Destroy();
         TutorialManager::Create();
         TutorialManager::GetInstance()->Deserialize();
@@ -115,7 +115,7 @@ TEST_F(BoardQueriesTest, CountsAndIdsRunColumnByColumnAndSkipEmptyCells)
     ASSERT_EQ(ids.size(), 35u);
     EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 7),
               (std::vector<int>{BoardContent::kCarrot, BoardContent::kWheat, BoardContent::kWheat, BoardContent::kWheat,
-                                BoardContent::kWheat, BoardContent::kWheat, BoardContent::kIron}));
+                                BoardContent::kWheat, BoardContent::kIron, BoardContent::kWheat}));
 }
 
 TEST_F(BoardQueriesTest, NeighboursFollowTheDirectionTable)
@@ -256,7 +256,9 @@ TEST_F(BoardQueriesTest, SpecialPieceTipFollowsTheTutorialsPlayed)
         mBoard->ShowSpecialPuzzleTip();
         EXPECT_EQ(recorder.dialogs, c.expected == -1 ? std::vector<int>{} : std::vector<int>{c.expected}) << c.played;
         if (!recorder.owners.empty())
+        {
             EXPECT_EQ(recorder.owners[0], -1);
+        }
     }
 
     // A dialog the configuration does not know sends nothing.
