@@ -179,6 +179,23 @@ public:
     std::map<int, int> mmSpawnedThisMove;
     int miPrevNextPuzzleGroup = -1;
 
+    // --- Changers ---
+    static constexpr int kTagObstacleMove = 500;
+    static constexpr int kTagDelayedStateChange = 121;
+    // The step of state 11; requests state 13 when every changer has acted.
+    void UpdateObstacles_Changers();
+    void SwapWhirlWithPuzzle(Puzzle* whirl, Puzzle* piece, float duration);
+    void OnObstacleMoved(engine::Node* node);
+    std::vector<Puzzle*> GetTargetCandidatesOfCategory(int category, int preferredFlag, int avoidedFlag) const;
+    Puzzle* PickRandomTargetOfCategory(int category, int preferredFlag, int avoidedFlag);
+    Puzzle* PickRandomDistantPuzzle(const Puzzle* changer);
+    std::vector<Puzzle*> GetNeighboursOfCategory(const Puzzle* piece, int category) const;
+    std::set<Puzzle*> GetNeighbourSet(const Puzzle* piece, bool skipTurnObstacles, bool skipClaimed) const;
+    // The board-obstacles issue explodes these; until then the queue is only emptied.
+    std::vector<int> mvGasGroupsToExplode;
+    Puzzle* mpShipHitByWhirl = nullptr;
+    // --- End of changers ---
+
 protected:
     Board() = default;
 
@@ -188,4 +205,10 @@ private:
     void BuildSeaBackground();
     void RefreshTopBarForChestReward();
     void TearDown();
+    // Changers.
+    void RequestStateAfter(BoardState state, float seconds);
+    bool JumpOnto(Puzzle* changer, Puzzle* target, int leftBehindId, bool toCellPosition, float& maxDelay);
+    Puzzle* PickBestNeighbour(Puzzle* changer, int category, int fallbackCategory);
+    void MoveWhirl(Puzzle* whirl, float& maxDelay);
+    void ReplaceDyingObstacles();
 };
