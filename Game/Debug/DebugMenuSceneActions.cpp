@@ -192,12 +192,12 @@ void DebugMenu::collectRandomCollectionItem()
 
 void DebugMenu::enableGatheringBoost()
 {
-    Profile::GetInstance()->SetResourceGatheringBoost(true);
+    Profile::GetInstance()->SetResourceMultiplierEnabled(true);
 }
 
 void DebugMenu::disableGatheringBoost()
 {
-    Profile::GetInstance()->SetResourceGatheringBoost(false);
+    Profile::GetInstance()->SetResourceMultiplierEnabled(false);
 }
 
 void DebugMenu::unlockAllCrests()

@@ -858,17 +858,6 @@ void Profile::ProcessAfterLoad()
     }
 }
 
-void Profile::InitEnabledVillageItems()
-{
-    recordStep("InitEnabledVillageItems");
-    mvEnabledVillageItems.clear();
-    std::sort(mvEnabledVillageItems.begin(), mvEnabledVillageItems.end());
-}
-
-void Profile::ReapplyNonConsumables() { recordStep("ReapplyNonConsumables"); }
-void Profile::UpdateDailyBundle(bool) { recordStep("UpdateDailyBundle"); }
-void Profile::UpdateRateGameAndVersion() { recordStep("UpdateRateGameAndVersion"); }
-void Profile::ApplyLevelPromotions() { recordStep("ApplyLevelPromotions"); }
 void Profile::ReadSavedVillageFlags() { recordStep("ReadSavedVillageFlags"); }
 
 void Profile::ApplyVersionFixes()

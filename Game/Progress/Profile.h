@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Foundation/ISerializable.h"
+#include "Progress/VillageItemRecord.h"
 
 #include <rapidjson/document.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -22,6 +24,7 @@ class DailyRewardsManager;
 class EntityDefinition;
 class InAppDefinition;
 class LandDefinition;
+class MRWEvent;
 class PuzzleDefinition;
 class ResearchUnlockListener;
 class VillageDefinition;
@@ -151,7 +154,7 @@ public:
     void SpeedUpDailyReward();
     void CollectRandomCollectionItem();
     // Resources counted per collected board piece: times 10 when set, else 1.
-    void SetResourceGatheringBoost(bool enabled);
+    void SetResourceMultiplierEnabled(bool on);
     void UnlockAllCrests();
     void ReportExperienceToLeaderboards();
     void ReportDistanceToLeaderboards();
@@ -295,6 +298,66 @@ public:
     int GetAlmanacMarksTotal(int village) const;
     // The kinds the almanac button shows marks of, in the order it asks for them.
     std::vector<int> GetAlmanacKindsWithMarks() const;
+
+    // In-app purchases. The store's results, restores, rune purchases and a board's replay after
+    // an undo all come here; `message` is the store's error text and is not shown.
+    void HandleInAppTransaction(bool success, bool restored, bool replayed, InAppDefinition* offer,
+                                const std::string& message);
+    // The events the effects produce; none is sent.
+    std::vector<std::unique_ptr<MRWEvent>> ApplyBundleContents(const InAppDefinition* offer);
+    // Also marks the mode-3 offers with the same contents.
+    void MarkNonConsumablePurchased(int offerId);
+    bool IsNonConsumablePurchased(int offerId) const { return PurchasedNonConsumableIAPs.count(offerId) > 0; }
+    void MarkBundleUsed(int offerId, bool refresh);
+    // Opens the pages of the free offers; unset: the application opens them.
+    static std::function<bool(const std::string&)>& OpenURLHook();
+    // Those pages, settings of the build.
+    static const char* const kSocialAppUrl;
+    static const char* const kSocialPageUrl;
+    static const char* const kMicroblogPageUrl;
+    static const char* const kRatePageUrl;
+    static const char* const kOtherGamePageUrl;
+
+    // Shop offer lists, computed on every call. Offers belong to the configuration.
+    // Applies the level promotions' availability overrides to the offers it walks.
+    std::vector<InAppDefinition*> GetCurrentOffers() const;
+    std::vector<InAppDefinition*> GetStoreProducts() const;
+    // Forgets the seen marks of offers that are no longer special.
+    std::vector<InAppDefinition*> GetSpecialOffers();
+    // Non-empty only once per change of the special offers.
+    std::vector<InAppDefinition*> GetUnseenSpecialOffers();
+    bool HasSpecialOfferToShow();
+    bool ShouldShowSpecialOffer(int offerId) const;
+    void MarkSpecialOfferSeen(int offerId);
+    std::vector<InAppDefinition*> GetPrivateOffers() const;
+    std::vector<InAppDefinition*> GetUnseenPrivateOffers() const;
+    InAppDefinition* FindBundleWithEffect(int effect) const;
+    void SetCurrentBundleIndeces(std::vector<int> ids);
+    // False when either list is empty.
+    static bool AreBundleListsEqual(const std::vector<int>& first, const std::vector<int>& second);
+    // Larger order first; false when either is missing.
+    static bool CompareOffersByOrder(const InAppDefinition* first, const InAppDefinition* second);
+    // Restarts the daily bundle rotation; the bought bundles stay bought unless `forgetUsed`.
+    void ResetBundleIndeces(bool forgetUsed);
+
+    // Small services.
+    // True for a new best score of the board.
+    bool SetBoardHighscore(int boardId, int score);
+    void SetVillageItemEnabled(int itemId, bool on);
+    std::vector<VillageItemRecord> GetEnabledVillageItems(int villageId) const;
+    // "@$" and a digit n, first occurrence only, become village n's name.
+    std::string ReplaceVillageNamePlaceholder(const std::string& text) const;
+    void CountRewardAdWatched();
+    // The rating popup calls it with false each time it opens.
+    void RecordRateGamePromptShown(bool flag);
+    void MarkUpdatePopupSeen(int popupId);
+    bool IsUpdatePopupSeen(int popupId) const { return SeenUpdatePopups.count(popupId) > 0; }
+    void AddSeenFriends(const std::vector<std::string>& friends);
+    bool AreDailyRewardsUnlocked() const;
+    bool IsDailyAlternativeRewardTaken(int rewardId) const;
+    // The village item records of a village (-1: of every village), in the configuration's order;
+    // unset: there are none.
+    static std::function<std::vector<VillageItemRecord>(int villageId)>& VillageItemsHook();
 
     // Whether the active village lets the player earn experience; its ruleset answers once
     // the boards exist. Unset: allowed.

@@ -841,6 +841,15 @@ bool KVScene::ClosePopupOfType(KVPopupType type)
     return true;
 }
 
+bool KVScene::HidePopupOfType(KVPopupType type)
+{
+    KVPopup* popup = GetPopupOfType(type);
+    if (popup == nullptr)
+        return false;
+    popup->HidePopup(true, kClosingDuration);
+    return true;
+}
+
 bool KVScene::ClosePopup(KVPopup* popup)
 {
     if (popup == nullptr)

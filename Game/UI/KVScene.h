@@ -66,6 +66,8 @@ public:
     bool HandleEvent(const MRWEvent& event) override;
     // True when a popup of the type was open (it is now closing).
     virtual bool ClosePopupOfType(KVPopupType type);
+    // Hides the first open popup of the type, without the closing side effects; true when one was open.
+    bool HidePopupOfType(KVPopupType type);
     void RegisterEvents() override;
 
     virtual bool AreNotificationsAllowed();

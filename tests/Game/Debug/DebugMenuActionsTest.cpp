@@ -268,7 +268,7 @@ TEST_F(DebugMenuTest, ProfileItemsWorkInAnySceneAndRunesRefreshTheTopBarAnimated
         tapPageItem(1, label);
     const std::vector<support::HookCall>& calls = support::profileCalls();
     EXPECT_EQ(callNames(calls), (std::vector<std::string>{"SpeedUpDailyReward", "CollectRandomCollectionItem",
-                                                          "SetResourceGatheringBoost", "SetResourceGatheringBoost"}));
+                                                          "SetResourceMultiplierEnabled", "SetResourceMultiplierEnabled"}));
     ASSERT_NE(Config::GetInstance(), nullptr);
     EXPECT_EQ(Profile::GetInstance()->UnlockedCrests.size(), Config::GetInstance()->GetCrestDefinitions().size());
     EXPECT_EQ(calls[2].args, std::vector<std::int32_t>{1});

@@ -19,7 +19,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes `stem`.png (8 x 8, drawn with imagemagick) and `stem`.plist naming `frames`, each the
+    // Writes `stem`.png (8 x 8) and `stem`.plist naming `frames`, each the
     // whole image, under the bundle.
     void writeSheet(const std::string& stem, const std::vector<std::string>& frames) const;
 

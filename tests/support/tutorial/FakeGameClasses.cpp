@@ -522,8 +522,8 @@ void Profile::CollectRandomCollectionItem()
     recordProfile("CollectRandomCollectionItem");
 }
 
-void Profile::SetResourceGatheringBoost(bool enabled)
+void Profile::SetResourceMultiplierEnabled(bool enabled)
 {
-    recordProfile("SetResourceGatheringBoost", {enabled ? 1 : 0});
+    recordProfile("SetResourceMultiplierEnabled", {enabled ? 1 : 0});
 }
 
