@@ -3,6 +3,7 @@
 #include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
+#include "Board/SeaBoard.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
@@ -315,6 +316,130 @@ TEST_F(BoardChangersTest, FiredKind80JumpsFarAndWhirlsNeedTheSea)
               "It's hard to follow a ship, when there is no ship! Wrong board mate!");
     EXPECT_EQ(engine::getShownMessageBoxes()[0].title, "Hola, hola");
     EXPECT_EQ(mBoard->GetPuzzle(5, 5), whirl);
+}
+
+class WhirlTest : public BoardChangersTest
+{
+protected:
+    void SetUp() override
+    {
+        BoardChangersTest::SetUp();
+        mSea = static_cast<SeaBoard*>(Board::Create(mScene, 3, ruleset()));
+        ASSERT_NE(mSea, nullptr);
+        mScene->addChild(mSea);
+    }
+    void seaFill(int shipColumn, int shipRow)
+    {
+        mSea->mGrid.assign(6, std::vector<Puzzle*>(12, nullptr));
+        mShip = mSea->CreateShip(shipColumn, shipRow);
+        for (int column = 0; column < 6; ++column)
+            for (int row = 0; row < 6; ++row)
+                if (mSea->GetPuzzle(column, row) == nullptr)
+                    seaPlace(column, row, BoardContent::kSeaLine23);
+    }
+    Puzzle* seaPlace(int column, int row, int puzzleId)
+    {
+        Puzzle*& cell = mSea->mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+        if (cell != nullptr)
+        {
+            cell->removeFromParent();
+            cell->release();
+        }
+        cell = Puzzle::create(def(puzzleId));
+        cell->retain();
+        cell->miColumn = column;
+        cell->miRow = row;
+        cell->setPosition(mSea->GetCellPosition(column, row));
+        mSea->addChild(cell, 1);
+        return cell;
+    }
+    Puzzle* whirl(int column, int row)
+    {
+        Puzzle* piece = seaPlace(column, row, 247);
+        piece->SetObstacleActive(true);
+        piece->SetObstacleCounter(1);
+        mSea->mvTurnObstacles.push_back(piece);
+        return piece;
+    }
+
+    SeaBoard* mSea = nullptr;
+    Ship* mShip = nullptr;
+};
+
+TEST_F(WhirlTest, AWhirlThatReachesTheShipVanishesAndLeavesSea28)
+{
+    seaFill(3, 3);
+    Puzzle* w = whirl(2, 2);
+    w->retain();
+    const int shipZ = mShip->getLocalZOrder();
+    ActivationRecorder activations;
+    mSea->UpdateObstacles_Changers();
+    EXPECT_TRUE(hasLogged("Whirl old position: x - 2, y - 2. Whirl new position: x - 3, y - 3."));
+    EXPECT_EQ(mSea->GetPuzzle(2, 2)->GetPuzzleId(), 28);
+    EXPECT_EQ(mSea->GetPuzzle(2, 2)->getLocalZOrder(), shipZ);
+    EXPECT_EQ(mShip->getLocalZOrder(), shipZ + 1);
+    EXPECT_EQ(w->getLocalZOrder(), shipZ);
+    EXPECT_EQ(mSea->mpShipHitByWhirl, mShip);
+    EXPECT_TRUE(mSea->mvTurnObstacles.empty());
+    EXPECT_EQ(activations.ids, (std::vector<int>{247}));
+    EXPECT_NE(w->getActionByTag(Board::kTagObstacleMove), nullptr);
+    runFor(0.55f);
+    EXPECT_EQ(w->getParent(), nullptr);
+    w->release();
+}
+
+TEST_F(WhirlTest, ABlockedWhirlStepsAlongTheAxisNearerTheShip)
+{
+    struct Case
+    {
+        int shipColumn, shipRow;
+        float draw;
+        int toColumn, toRow;
+    };
+    // Ship (2, 1): (1, 0) is nearer than (0, 1). Ship (2, 2): a tie, the draw decides.
+    for (const Case& c : {Case{2, 1, 0.0f, 1, 0}, Case{2, 2, 0.0f, 1, 0}, Case{2, 2, 0.75f, 0, 1}})
+    {
+        SCOPED_TRACE(c.draw);
+        mSea->mvTurnObstacles.clear();
+        seaFill(c.shipColumn, c.shipRow);
+        Puzzle* w = whirl(0, 0);
+        seaPlace(1, 1, 247); // blocks the diagonal step, acts not itself
+        Puzzle* aside = mSea->GetPuzzle(c.toColumn, c.toRow);
+        ScriptedRand rand({ScriptedRand::valueFor(c.draw)});
+        mSea->UpdateObstacles_Changers();
+        EXPECT_EQ(mSea->GetPuzzle(c.toColumn, c.toRow), w);
+        EXPECT_EQ(mSea->GetPuzzle(0, 0), aside);
+        EXPECT_EQ(aside->miColumn, 0);
+        EXPECT_TRUE(aside->mbClaimed);
+    }
+}
+
+TEST_F(WhirlTest, SwappingLeavesTwoSwirlingCopiesAboveTheCells)
+{
+    seaFill(5, 0);
+    Puzzle* w = whirl(3, 0);
+    Puzzle* target = mSea->GetPuzzle(4, 0);
+    const std::size_t children = mSea->getChildrenCount();
+    mSea->UpdateObstacles_Changers();
+    EXPECT_EQ(mSea->GetPuzzle(4, 0), w);
+    EXPECT_EQ(mSea->GetPuzzle(3, 0), target);
+    EXPECT_EQ(w->getPosition(), mSea->GetCellPosition(4, 0));
+    ASSERT_EQ(mSea->getChildrenCount(), children + 2);
+    int copies = 0;
+    for (engine::Node* child : mSea->getChildren())
+    {
+        auto* piece = dynamic_cast<Puzzle*>(child);
+        if (piece == nullptr || piece == w || piece == target || mSea->GetPuzzle(piece->miColumn, piece->miRow) == piece)
+            continue;
+        ++copies;
+        EXPECT_TRUE(piece->mbClaimed);
+        EXPECT_NE(piece->getActionByTag(Board::kTagObstacleMove), nullptr);
+        EXPECT_EQ(piece->getLocalZOrder(), 2);
+    }
+    EXPECT_EQ(copies, 2);
+    runFor(1.1f);
+    EXPECT_EQ(mSea->getChildrenCount(), children);
+    EXPECT_FLOAT_EQ(w->GetContainer()->getScale(), 1.0f);
 }
 
 } // namespace
