@@ -196,6 +196,20 @@ public:
     Puzzle* mpShipHitByWhirl = nullptr;
     // --- End of changers ---
 
+    // --- Steps after a move ---
+    // State 8: one discovery popup per call; the popup's closing enters state 8 again.
+    void UpdateDiscoveries();
+    void CleanupObstacles();
+    void ShuffleBoardIfNeeded();
+    void CleanupAfterMove();
+    void FinishBoard();
+    // The board core's shuffle around `centre`, leaving the cells out (index column x columns
+    // + row); a later issue builds it.
+    virtual void ShufflePuzzles(const engine::Vec2& centre, const std::set<int>& skippedCells);
+    std::vector<Puzzle*> mvObstaclesBackup;
+    bool mbShipLocked = false;
+    // --- End of steps after a move ---
+
 protected:
     Board() = default;
 
