@@ -46,10 +46,14 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
+#include "renderer/TexturedQuad.h"
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
+#include "textures/Texture2D.h"
+#include "textures/TextureCache.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -73,6 +77,8 @@ constexpr int kRubbleId = 37;
 constexpr int kLavaId = 264;
 constexpr int kWildId = 269;
 constexpr int kImmovableId = 263;
+constexpr int kRuneCategory = 7;
+constexpr float kHalfPi = 1.57079632679f;
 
 // r = rand() x 2^-31 in single precision.
 float randomUnit()
@@ -145,6 +151,54 @@ MRWParticle* oneShotParticle(const std::string& file)
     return particle;
 }
 
+// The lit programs take one light per piece on class 3 and this many on class 4.
+constexpr std::size_t kMaxLights = 10;
+
+// "u_lightPosInLocalSpace_0" ... of the multiple-light program, made once.
+struct LightUniformNames
+{
+    LightUniformNames()
+    {
+        char name[64];
+        for (std::size_t i = 0; i < kMaxLights; ++i)
+        {
+            std::snprintf(name, sizeof(name), "%s_%i", "u_lightPosInLocalSpace", static_cast<int>(i));
+            positions[i] = name;
+            std::snprintf(name, sizeof(name), "%s_%i", "u_lightInfo", static_cast<int>(i));
+            infos[i] = name;
+        }
+    }
+
+    std::array<std::string, kMaxLights> positions;
+    std::array<std::string, kMaxLights> infos;
+};
+
+// "a.png" gives "a_n.png"; null without a '.' or without the file.
+engine::Texture2D* loadNormalMap(const std::string& image)
+{
+    const std::size_t dot = image.find('.');
+    if (dot == std::string::npos)
+        return nullptr;
+    const std::string name = image.substr(0, dot) + "_n" + image.substr(dot);
+    return engine::Director::getInstance()->getTextureCache()->addImage(name);
+}
+
+engine::Mat4 worldToParent(const Node& node)
+{
+    return node.getParent() != nullptr ? node.getParent()->getWorldToNodeTransform() : engine::Mat4::IDENTITY;
+}
+
+// The light in the piece's 100 x 100 texture space, centred on the piece's position `q`: y down,
+// the light 100 above the picture.
+void writeLightUniforms(engine::GLProgramState* state, const MineLight& light, const engine::Mat4& toParent,
+                        const Vec2& q, const std::string& position, const std::string& info)
+{
+    engine::Vec3 p;
+    toParent.transformVector(light.mPosition.x, light.mPosition.y, 0.0f, 1.0f, &p);
+    state->setUniformVec3(position, p.x - q.x + 50.0f, q.y - p.y + 50.0f, 100.0f);
+    state->setUniformVec4(info, light.mColour[0], light.mColour[1], light.mColour[2], light.GetIntensity());
+}
+
 // Advances a freshly started action by `seconds`: its first step only starts the clock.
 void advance(engine::Action* action, float seconds)
 {
@@ -156,8 +210,12 @@ void advance(engine::Action* action, float seconds)
 
 Puzzle::Puzzle(PuzzleDefinition* kind) : mpDefinition(kind), miPuzzleId(kind != nullptr ? kind->miID : 0)
 {
-    // The uniform writers of the lit shaders arrive with the mine lighting.
-    mvLights.reserve(10);
+    mvLights.reserve(kMaxLights);
+    const int lights = deviceClass();
+    if (lights == 3)
+        mUpdateLightUniforms = [this]() { UpdateSingleLightUniforms(); };
+    else if (lights == 4)
+        mUpdateLightUniforms = [this]() { UpdateMultipleLightUniforms(); };
 }
 
 Puzzle::~Puzzle()
@@ -454,10 +512,36 @@ void Puzzle::draw(engine::Renderer*, const engine::Mat4&, bool)
         mUpdateLightUniforms();
 }
 
-// The mine lighting moves and pulses the piece's own light here.
+// Scheduled only while the piece gives light: the light follows the piece and pulses by kind.
 void Puzzle::update(float dt)
 {
     Sprite::update(dt);
+    if (mpLight == nullptr)
+        return;
+    const Vec2 position = getParent() != nullptr ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
+    mpLight->mPosition = position;
+    if (miPuzzleId == kMethaneId)
+    {
+        // Breathes with the visual, between about 0.45 and 1.2.
+        const float scale = mpVisual != nullptr ? mpVisual->getScale() : 1.0f;
+        mpLight->SetIntensity(std::min(std::pow(scale, 10.0f) + 0.2f, 1.2f));
+    }
+    else if (isMorpher(miPuzzleId))
+    {
+        const auto* animation = dynamic_cast<SamAnimNode*>(mpVisual);
+        if (animation == nullptr)
+            return;
+        // Rises over 30 frames, falls over the next 30.
+        const int frame = animation->GetCurrentFrame();
+        const float c = std::cos((static_cast<float>(frame % 30) + 1.0f) / 30.0f * kHalfPi);
+        const float rise = 1.2f * (1.0f - c);
+        mpLight->SetIntensity((frame / 30) % 2 == 0 ? rise + 0.3f : 1.5f - rise);
+    }
+    else if (miCategory == kRuneCategory || miPuzzleId == kLavaId)
+    {
+        mpLight->mPosition = position + Vec2(20.0f * std::sin(2.0f * mfLightTime), 20.0f * std::sin(mfLightTime));
+    }
+    mfLightTime += dt;
 }
 
 // Flip, selection and looks.
@@ -1128,9 +1212,107 @@ void Puzzle::ClearLights()
     mvLights.clear();
 }
 
-void Puzzle::RefreshLight() {}
+void Puzzle::RefreshLight()
+{
+    if (mpLight != nullptr)
+    {
+        // The pieces it shines on drop it before it goes.
+        sendEvent(new MRWEventLightDestroyed("light destroyed", kMRWEventLightDestroyed,
+                                             new MRWEventData<MineLight*>(mpLight.get())));
+        mpLight.reset();
+        unscheduleUpdate();
+    }
+    // The weakest devices have no lights, whatever the table says.
+    if (deviceClass() == 2)
+        return;
+    const Config* config = Config::GetInstance();
+    const LightDefinition* definition = config != nullptr ? config->GetLightDefinition(miPuzzleId) : nullptr;
+    if (definition == nullptr || (miPuzzleId == kMethaneId && !mbObstacleActive))
+        return;
+    mpLight = std::make_unique<MineLight>();
+    const engine::Color4F& colour = definition->mColor;
+    mpLight->mColour = {{colour.r, colour.g, colour.b, colour.a}};
+    mpLight->SetIntensity(1.0f);
+    scheduleUpdate();
+}
 
-void Puzzle::UpdateShaders() {}
+void Puzzle::UpdateShaders()
+{
+    if (mpLightProgramState != nullptr)
+    {
+        mpLightProgramState->release();
+        mpLightProgramState = nullptr;
+    }
+    const int lights = deviceClass();
+    if (lights < 3 || meBoardMode != 2 || mpLight != nullptr)
+        return;
+    // An animated visual draws with its own program: a lit state on nobody would only keep the
+    // looks from reaching it.
+    auto* sprite = dynamic_cast<Sprite*>(mpVisual);
+    if (sprite == nullptr || mpDefinition == nullptr)
+        return;
+    engine::Texture2D* normalMap = loadNormalMap(mpDefinition->GetImageName());
+    if (normalMap == nullptr)
+        return;
+    const char* fragment = lights == 3 ? "minesinglelight.frag" : lights == 4 ? "minemultiplelights.frag" : nullptr;
+    if (fragment == nullptr)
+    {
+        engine::showMessageBox("Trying to add a shader in a non-supported performance mode", "Error");
+        return;
+    }
+
+    auto* program = new engine::GLProgram();
+    // A program that does not link would draw nothing: the piece stays unlit instead.
+    if (!program->initWithFilenames("mine.vert", fragment) || !program->link())
+    {
+        engine::log("Puzzle::UpdateShaders cannot build mine.vert with %s", fragment);
+        program->release();
+        return;
+    }
+    program->updateUniforms();
+    engine::GLProgramState* state = engine::GLProgramState::create(program);
+    if (state == nullptr)
+        ENGINE_ASSERT(false);
+    state->retain();
+    mpLightProgramState = state;
+    program->release();
+
+    const engine::TexturedQuad& quad = sprite->getQuad();
+    state->setUniformTexture("u_normalMap", normalMap);
+    state->setUniformVec2("u_contentSize", Vec2(sprite->getContentSize().width, sprite->getContentSize().height));
+    state->setUniformFloat("u_sOffset", quad.bl.texCoord.u);
+    state->setUniformFloat("u_tOffset", quad.tl.texCoord.v);
+    Node* lit = isShapeKind(miPuzzleId) ? mpVisual->getChildByTag(kTagShapeInner) : mpVisual;
+    if (lit != nullptr)
+        lit->setGLProgramState(state);
+    state->setUniformInt("u_Rotated", sprite->isTextureRectRotated() ? 1 : 0);
+}
+
+void Puzzle::UpdateSingleLightUniforms()
+{
+    if (mvLights.size() != 1)
+    {
+        // Class 3 draws one light or none: two at once leave the piece dark.
+        mpLightProgramState->setUniformVec4("u_lightInfo", 0.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    writeLightUniforms(mpLightProgramState, *mvLights.front(), worldToParent(*this), getPosition(),
+                       "u_lightPosInLocalSpace", "u_lightInfo");
+}
+
+void Puzzle::UpdateMultipleLightUniforms()
+{
+    static const LightUniformNames names;
+    const engine::Mat4 toParent = worldToParent(*this);
+    for (std::size_t i = 0; i < kMaxLights; ++i)
+    {
+        if (i < mvLights.size())
+            writeLightUniforms(mpLightProgramState, *mvLights[i], toParent, getPosition(), names.positions[i],
+                               names.infos[i]);
+        else
+            mpLightProgramState->setUniformVec4(names.infos[i], 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+}
 
 // Removal.
 

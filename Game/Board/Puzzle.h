@@ -161,6 +161,9 @@ public:
     void ClearLights();
     void RefreshLight();
     void UpdateShaders();
+    // The per-frame writers of the lit program state, one per device class with lights.
+    void UpdateSingleLightUniforms();
+    void UpdateMultipleLightUniforms();
 
     // Loads "Animations/<name>.sam" of the image as the visual; a picture when it is missing.
     void LoadAnimatedVisual(const std::string& image);

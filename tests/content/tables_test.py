@@ -114,14 +114,16 @@ class TableChecks(unittest.TestCase):
 class PieceTablesTest(unittest.TestCase):
     """The pieces table, its descriptions, the piece sets and the minerals."""
 
+    SHIP = "sea_puzzle_ship_01"
     FRAMES = {"a.png", "a_small.png", "a_2.png", "a_2_small.png", "puzzle_group_100.png", "m.png", "m_small.png",
-              "c.png", "c_small.png", "layer.png", "chest_02_open.png"}
+              "c.png", "c_small.png", "layer.png", "chest_02_open.png", SHIP + ".png", SHIP + "_small.png"}
+    FRAMES |= {f"sea_puzzle_ship_01_0{d}.png" for d in range(1, 9)}
 
     @staticmethod
     def piece(pid, group, image, **columns):
         fields = [str(pid), "0", str(group), "1", "k", image, "0", "2", "-1", "-1", "3", "-1", "0", "-1", "1", "1",
                   "0", "0", "0", "0", "0", "-1", "0", "-1", "0", "0", "0", "1", "0", "0", "-1", "0", "-1", "-1", "-1",
-                  "k_d1", "0", "0", "0", "-1", "0", "-1", "0", "-1", "0"]
+                  "k_d1", "0", "0", "0", "-1", "0", "-1", "0", "-1", "0", "0"]
         for column, value in columns.items():
             fields[int(column[1:])] = value
         return ",".join(fields)
@@ -132,15 +134,17 @@ class PieceTablesTest(unittest.TestCase):
         return {
             "Config/stringdb.csv": strings.encode(),
             "Config/puzzle_def.csv": ("h\r\n" + "\r\n".join([
-                self.piece(1, 100, "a.png", c1="1", c6="1"),
-                self.piece(85, 85, "m.png"),
+                self.piece(1, 100, "a.png", c1="1", c6="1", c37="1"),
+                self.piece(85, 85, "m.png", c37="3"),
                 self.piece(103, 103, "c.png", c42="1", c43="1;2;3", c23="1", c21="2"),
+                self.piece(38, 38, self.SHIP + ".png", c37="3", c40="1", c45="1"),
             ]) + "\r\n").encode(),
             "Puzzles_xml/c.xml": b'<object name="c"><items><item image="layer.png" scaleX="1" scaleY="1" '
                                  b'puzzleGroupId="-1" r="0" g="255" b="0" a="255"/></items></object>',
             "Config/minerals.csv": b"h\r\n1,1,1,0,11,0\r\n",
             "Config/farm.csv": b"h\r\n1,1,x,1,1,1,1\r\n",
             "Config/sea.csv": b"h\r\n1,85,x,0.5\r\n",
+            **{f"Animations/{self.SHIP}_0{d}.sam": b"" for d in range(1, 9)},
         }
 
     def faults_of(self, files):
@@ -163,13 +167,23 @@ class PieceTablesTest(unittest.TestCase):
             return ("h\r\n" + "\r\n".join(rows) + "\r\n").encode()
         chest = self.piece(103, 103, "c.png", c42="1")
         cases = [
-            (pieces(self.piece(1, 100, "a.png") + ",extra", chest), "46 fields"),
+            (pieces(self.piece(1, 100, "a.png") + ",extra", chest), "47 fields"),
+            (pieces(self.piece(1, 100, "a.png", c37="4"), chest), "column 37 ('4') is not 0..3"),
+            (pieces(self.piece(1, 100, "a.png", c40="3"), chest), "column 40 ('3') is not 0..2"),
+            (pieces(self.piece(1, 100, "a.png", c45="2"), chest), "column 45 ('2') is not 0..1"),
+            (pieces(self.piece(1, 100, "a.png", c45="yes"), chest), "column 45 ('yes') is not a strict number"),
+            (pieces(self.piece(38, 38, self.SHIP + ".png", c40="1"), chest), "the ship needs the directional-images flag"),
+            # Directional: the eight turns, not the plain animation, whatever the animation mode.
+            (pieces(self.piece(1, 100, "a.png", c45="1"), chest), "direction frame 'a_08.png'"),
+            (pieces(self.piece(1, 100, "a.png", c45="1"), chest), "direction animation Animations/a_01.sam is missing"),
             (pieces(self.piece(1, 100, "a.png", c14="many"), chest), "column 14 ('many')"),
             (pieces(self.piece(1, 100, "a.png", c9="100;x"), chest), "column 9 ('100;x')"),
             (pieces(self.piece(1, 100, "a.png", c43="1;2"), chest), "tint '1;2'"),
             (pieces(self.piece(1, 100, "a.png", c43="1;2;300"), chest), "tint '1;2;300'"),
             (pieces(self.piece(1, 100, "a.png", c23="7"), chest), "discovery target 7"),
             (pieces(self.piece(1, 100, "a.png"), self.piece(86, 86, "m.png"), chest), "chest 104"),
+            (pieces(self.piece(1, 100, "a.png"), self.piece(103, 100, "c.png", c42="1")),
+             "piece 103: a map or chest shares group 100 with pieces 1"),
             (pieces(self.piece(1, 100, "a.png", c36="1"), chest), "frame 'a_1.png'"),
             (pieces(self.piece(1, 100, "b.png"), chest), "frame 'b_small.png'"),
             (pieces(self.piece(1, 101, "a.png", c1="1"), chest), "frame 'puzzle_group_101.png'"),
@@ -204,11 +218,20 @@ class PieceTablesTest(unittest.TestCase):
             ("Config/farm.csv", b"h\r\n1,1,x,1,lots\r\n", "column 4 ('lots')"),
             ("Config/farm.csv", b"h\r\n1,9,x,1\r\n", "piece 9 is not"),
             ("Config/sea.csv", b"h\r\n1,ship,x,1\r\n", "piece id 'ship'"),
+            ("Config/sea.csv", b"h\r\n1,1,x,1\r\n", "piece 1 is of board mode 1, not 3 or 0"),
+            ("Config/farm.csv", b"h\r\n1,85,x,1,1,1,1\r\n", "piece 85 is of board mode 3, not 1 or 0"),
+            ("Config/farm.csv", b"h\r\n1,103,x,1,1,1,1\r\n", None),  # board mode 0 lies on every board
+            ("Config/caravan.csv", b"h\r\n" + b",".join([b"1"] * 21 + [b"2"]), "ship level 2 (of Config/caravan.csv): "
+             "direction animation Animations/sea_puzzle_ship_02_01.sam is missing"),
         ]
         for name, data, text in cases:
             files = self.good()
             files[name] = data
-            self.assertIn(text, " | ".join(self.faults_of(files)), text)
+            found = [f for f in self.faults_of(files) if name in f]
+            if text is None:
+                self.assertEqual(found, [], name)
+            else:
+                self.assertIn(text, " | ".join(found), text)
 
 
 class EntityTablesTest(unittest.TestCase):
@@ -336,8 +359,10 @@ class KingdomTablesTest(unittest.TestCase):
             "Atlases/land_01.plist": b"",
             "Config/land_slots.csv": self.rows(*spots),
             "Config/dialogs.csv": self.rows("7,2116,1,d,,,1,0", "7,2116,4,d,pic.png,0.5,0,1"),
-            "Config/castle.csv": self.rows(self.castle(1, "keep_xml", c15="2", c22="1;7;0.5;2;-1;9"),
-                                           self.castle(7, "keep", c18="-1;3;1.5;2", c20="5;2;-1")),
+            "Config/castle.csv": self.rows(self.castle(1, "keep_xml", c15="2", c22="1;7;0.5;2;-1;9", c13="1", c19="1",
+                                                       c10="7"),
+                                           self.castle(7, "keep", c18="-1;3;1.5;2", c20="5;2;-1", c8="1", c13="1",
+                                                       c19="2", c17="1")),
             "Buildings_xml/keep_xml.xml": b'<object name="keep"/>',
             "Config/blacklist_ENG.csv": b"word,note\r\nBad Word,x\r\n",
         }
@@ -400,6 +425,14 @@ class KingdomTablesTest(unittest.TestCase):
             ("Config/castle.csv", self.rows(self.castle(1, "gone")), "frame 'gone.png'"),
             ("Config/castle.csv", self.rows(self.castle(1, "keep", c15="2")), "Buildings_xml/keep.xml is missing"),
             ("Config/castle.csv", self.rows(self.castle(1, "keep", c2="x")), "'x_desc'"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c13="1")), "the castle itself must be a castle part"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c13="2", c19="1")), "stands on spot type 1, not 2"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c13="1", c19="1"), self.castle(7, "keep", c19="1")),
+             "castle 7: a castle part (column 19) on spot type 0"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c13="1", c19="1", c10="7;9")), "follow-up 9 is not"),
+            ("Config/castle.csv", self.rows(self.castle(1, "keep", c13="1", c19="1", c8="3")), "predecessor 3 is not"),
+            ("Land/land_01.json", b'{"decors": [{"decorSpotId": 4, "decorSpotType": 2}]}',
+             "castle 1: a castle part on spot type 1, which the map of land 1 lacks"),
             ("Config/blacklist_ENG.csv", b"word\r\n", "holds no word"),
             ("Config/blacklist_ENG.csv", b"word\r\n ,x\r\n", "the word is empty"),
         ]

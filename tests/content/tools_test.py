@@ -25,7 +25,7 @@ if _MISSING:
 
 from PIL import Image  # noqa: E402
 
-from kvcontent import art, sam, sounds, tables  # noqa: E402
+from kvcontent import art, piece_table, sam, sounds, tables, world  # noqa: E402
 from kvcontent.errors import ContentError  # noqa: E402
 from kvcontent.sheet import FrameRegistry, Sheet  # noqa: E402
 
@@ -206,7 +206,8 @@ class MusicLoops(unittest.TestCase):
                 self.assertGreaterEqual(lengths[0], 10.0)
 
 
-SHADER_STAGES = ["overlay.vert", "overlay.frag", "overlay_puzzle.vert", "overlay_puzzle.frag"]
+SHADER_STAGES = ["overlay.vert", "overlay.frag", "overlay_puzzle.vert", "overlay_puzzle.frag",
+                 "mine.vert", "minesinglelight.frag", "minemultiplelights.frag"]
 
 
 def write_pack(root):
@@ -299,6 +300,14 @@ class Checker(unittest.TestCase):
                     f.write(data)
             return change
 
+        def replace_in(root, path, old, new):
+            full = os.path.join(root, path)
+            with open(full, encoding="ascii") as f:
+                text = f.read()
+            assert old in text, old
+            with open(full, "w", encoding="ascii") as f:
+                f.write(text.replace(old, new))
+
         def reencode(path, options):
             def change(root):
                 full = os.path.join(root, path)
@@ -352,6 +361,10 @@ class Checker(unittest.TestCase):
                                                                                   b"uniform vec4 u_overlayColor;\nvoid main()"
                                                                                   b" { gl_FragColor = texture2D(EN_Texture0, vec2(0)); }"),
              "declares the engine's built-in uniform"),
+            ("mine light uniform missing", lambda r: replace_in(r, "minemultiplelights.frag", "uniform vec4 u_lightInfo_9;", ""),
+             "minemultiplelights.frag: does not declare 'uniform vec4 u_lightInfo_9'"),
+            ("mine frame uniform of another type", lambda r: replace_in(r, "mine.vert", "uniform int u_Rotated;", "uniform float u_Rotated;"),
+             "mine.vert: does not declare 'uniform int u_Rotated'"),
             # Commented out does not count.
             ("standard attribute missing", write_file("overlay.vert", b"// attribute vec4 a_color;\nattribute vec4 a_position;\n"
                                                                       b"attribute vec2 a_texCoord;\nvoid main() { gl_Position = a_position; }"),
@@ -365,6 +378,49 @@ class Checker(unittest.TestCase):
                 code, err = self.broken(change)
                 self.assertEqual(code, 1, err)
                 self.assertIn(text, err)
+
+
+class PieceTableFill(unittest.TestCase):
+    """The generator fills the world's columns of the pieces table and leaves the rest alone."""
+
+    PIECES = {1: world.Piece(1, "a", "", (0, 0, 0), world.FARM, 100),
+              25: world.Piece(25, "coin", "", (0, 0, 0), world.SEA, 125, cls=world.COIN),
+              38: world.Piece(38, "ship", "", (0, 0, 0), world.SEA, 38, anim_mode=world.LOOPING, directional=True)}
+
+    @staticmethod
+    def row(pid, group, extra=()):
+        fields = [str(pid), "0", str(group), "3"] + ["9"] * 41 + list(extra)
+        return ",".join(fields)
+
+    def table(self, *rows):
+        return "h," + ",".join(f"c{i}" for i in range(1, 45)) + "\r\n" + "\r\n".join(rows) + "\r\n"
+
+    def test_columns_follow_the_world(self):
+        text = self.table(self.row(1, 100), self.row(25, 125), self.row(38, 38, ["7"]))
+        filled = piece_table.fill(text, self.PIECES)
+        self.assertEqual(piece_table.fill(filled, self.PIECES), filled)
+        lines = filled.split("\r\n")
+        self.assertEqual(lines[-1], "")
+        header, *rows = [line.split(",") for line in lines[:-1]]
+        self.assertEqual((header[37], header[40], header[45]), ("boardmode", "animmode", "directional"))
+        # class, board mode, animation mode, directions; every other column as written
+        self.assertEqual([(r[3], r[37], r[40], r[45]) for r in rows],
+                         [("3", "1", "0", "0"), ("6", "3", "0", "0"), ("3", "3", "1", "1")])
+        self.assertTrue(all(r[36] == r[38] == "9" and len(r) == 46 for r in rows))
+
+    def test_rows_the_world_does_not_know_are_refused(self):
+        cases = [
+            (self.table(self.row(1, 100), self.row(25, 125), self.row(38, 38), self.row(7, 107)), "piece 7 is not in the demo world"),
+            (self.table(self.row(1, 100), self.row(38, 38)), "pieces 25 have no row"),
+            (self.table(self.row(1, 101), self.row(25, 125), self.row(38, 38)), "group 101, the demo world says 100"),
+            (self.table(self.row(1, 100, ["0", "0"]), self.row(25, 125), self.row(38, 38)), "47 fields"),
+        ]
+        for text, message in cases:
+            with self.subTest(message):
+                with self.assertRaises(ContentError) as cm:
+                    piece_table.fill(text, self.PIECES)
+                self.assertEqual(cm.exception.path, "Config/puzzle_def.csv")
+                self.assertIn(message, str(cm.exception))
 
 
 if __name__ == "__main__":

@@ -179,6 +179,8 @@ void PieceStage::SetUp()
     // The pack's error picture stands in for every missing frame.
     std::ifstream error(KV2_SOURCE_DIR "/Resources/error_texture.png", std::ios::binary);
     options.files["error_texture.png"] = std::string(std::istreambuf_iterator<char>(error), {});
+    for (const auto& file : mExtraFiles)
+        options.files[file.first] = file.second;
     mContent = std::make_unique<BoardContent>(options);
     // The pack's ship, with its direction pictures.
     ASSERT_NE(Kind(kShip), nullptr);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,8 @@ protected:
     static std::vector<std::string>& Logged();
     engine::GLProgram* Program(const char* key) const;
 
+    // Files a derived stage adds to the pack (over the stage's own), set before SetUp runs.
+    std::map<std::string, std::string> mExtraFiles;
     std::unique_ptr<testsupport::BoardContent> mContent;
     engine::ENEAGLView* mpView = nullptr; // retained
     RecordingBoardScene* mpScene = nullptr;

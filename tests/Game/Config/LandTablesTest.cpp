@@ -230,6 +230,28 @@ TEST(DemoKingdomTablesTest, LoadCleanlyWithTheRecordsTheGameNames)
         EXPECT_EQ(config->GetCastleEntityDefinition(castle)->miLandId, 1);
     }
     EXPECT_NE(config->GetBuildingObjectDescription("castle_01"), nullptr);
+    // The castle and its upgrade are castle parts on the castle's spot; once the castle
+    // stands, the upgrade is the one kingdom building it leads to.
+    const CastleEntityDefinition* castle = config->GetCastleEntityDefinition(1);
+    const CastleEntityDefinition* upgrade = config->GetCastleEntityDefinition(7);
+    for (const CastleEntityDefinition* part : {castle, upgrade})
+    {
+        EXPECT_TRUE(part->IsCastlePart()) << part->GetId();
+        EXPECT_EQ(part->GetSpotType(), 1) << part->GetId();
+    }
+    EXPECT_FALSE(castle->IsKingdomBuilding());
+    EXPECT_TRUE(upgrade->IsKingdomBuilding());
+    EXPECT_EQ(upgrade->GetPredecessors(), (std::vector<std::int32_t>{1}));
+    std::vector<std::int32_t> offered;
+    for (int next : castle->GetFollowUps())
+        if (const CastleEntityDefinition* followUp = config->GetCastleEntityDefinition(next))
+        {
+            if (followUp->IsKingdomBuilding())
+                offered.push_back(next);
+            EXPECT_FALSE(followUp->IsCastlePart() && followUp->GetSpotType() != 1) << next;
+        }
+    EXPECT_EQ(offered, (std::vector<std::int32_t>{7}));
+    EXPECT_NE(upgrade->GetVillageActions(1), nullptr);
     for (int dialog : {2, 47, 163, 164, 245, 2012})
         EXPECT_NE(config->GetDialogDefinition(dialog), nullptr) << dialog;
 

@@ -2,6 +2,7 @@
 
 #include "Board/PuzzleConnectionRules.h"
 #include "Config/Config.h"
+#include "Config/PieceSetEntry.h"
 #include "Config/PuzzleDefinition.h"
 
 #include "platform/FileUtilsApple.h"
@@ -176,6 +177,28 @@ TEST(DemoPackPiecesTest, TheShippedTablesLoadCleanly)
         EXPECT_FALSE(config->CopyMinePieceSet(set).empty()) << set;
         EXPECT_FALSE(config->CopySeaPieceSet(set).empty()) << set;
     }
+    // Every kind a board spawns belongs to that board, or to all of them.
+    for (int set : {1, 2, 3, 4, 5, 7})
+    {
+        const std::pair<int, std::vector<PieceSetEntry>> boards[] = {
+            {1, config->CopyFarmPieceSet(set)}, {2, config->CopyMinePieceSet(set)}, {3, config->CopySeaPieceSet(set)}};
+        for (const auto& board : boards)
+            for (const PieceSetEntry& entry : board.second)
+            {
+                const int mode = config->GetPuzzleDefinition(entry.miPuzzleId)->GetBoardMode();
+                EXPECT_TRUE(mode == 0 || mode == board.first) << "piece " << entry.miPuzzleId << " in set " << set;
+            }
+    }
+    const PuzzleDefinition* ship = config->GetPuzzleDefinition(38);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_TRUE(ship->mbDirectionalImages);
+    EXPECT_EQ(ship->GetBoardMode(), 3);
+    EXPECT_EQ(config->GetPuzzleDefinition(35)->miAnimationMode, 2);
+    EXPECT_EQ(config->GetPuzzleDefinition(254)->miAnimationMode, 1);
+    EXPECT_FALSE(config->GetPuzzleDefinition(1)->mbAnimated);
+    // Coins and runes each have a kind that flies to their counter.
+    EXPECT_FALSE(config->GetPuzzleDefinitionsOfClass(6).empty());
+    EXPECT_FALSE(config->GetPuzzleDefinitionsOfClass(7).empty());
     bool firstMineral = false;
     for (int tier = 1; tier <= 4; ++tier)
         for (const MineralDefinition* mineral : config->GetMineralDefinitionsOf(tier))

@@ -7,7 +7,7 @@ from . import catalog
 from .sheet import FrameRegistry, Sheet
 
 PART_DIRS = {"sheets": ["Atlases"], "animations": ["Animations"], "particles": ["Particles"],
-             "sounds": ["Sfx", "Music"]}
+             "sounds": ["Sfx", "Music"], "tables": []}
 
 
 def build_sheets():
@@ -57,5 +57,8 @@ def generate(out, parts, clean=True):
     if "sounds" in parts:
         from . import sounds
         sounds.write(out)
+    if "tables" in parts:
+        from . import piece_table
+        piece_table.write(out)
     from . import readme
     readme.write(out)

@@ -23,7 +23,10 @@ draws frames of an animation the way the game does. The lists in `tools/content/
 name what the code asks for; the checker fails when any of it is missing.
 
 The tables under `Config/`, the layouts (`Villages/`, `Land/`), the object descriptions and
-the texts are written by hand with the configuration; the generator never touches them.
+the texts are written by hand with the configuration. The one exception: in `Config/puzzle_def.csv`
+the generator fills the columns that follow the world below (3 class where the world fixes one,
+37 board mode, 40 animation mode, 45 directional pictures), and refuses a row whose piece the
+world does not know.
 
 ## Layout
 
@@ -35,8 +38,9 @@ the texts are written by hand with the configuration; the generator never touche
 | `Sfx/<name>.aac`, `Music/<name>.aac` | AAC sound effects and music tracks in an MP4 (M4A) container, whose edit list records the encoder's delay and padding: the engine's decoder leaves both out, so effects start at once and loops join without a gap; music tracks are whole bars long and loop |
 | `error_texture.png` | shown where a frame or picture is missing |
 | `maker_logo.png` | the maker's logo on the splash screen |
-| `<piece image>_n.png` | normal maps of the mine pieces, loaded as plain textures |
+| `<piece image>_n.png` | normal maps of the mine pieces, loaded as plain textures (rgb = normal × 0.5 + 0.5, y up) |
 | `overlay.vert`, `overlay.frag`, `overlay_puzzle.vert`, `overlay_puzzle.frag` | GLSL ES 1.00 stages of the overlay programs, written by hand: the engine's standard attributes, texture unit 0, and the `vec4 u_overlayColor` the texture is mixed toward (its fourth component says how far) |
+| `mine.vert`, `minesinglelight.frag`, `minemultiplelights.frag` | GLSL ES 1.00 stages of the lit mine pieces, written by hand: the frame's `u_contentSize`, `u_sOffset`, `u_tOffset`, `u_Rotated`; the `u_normalMap`; one light (`vec3 u_lightPosInLocalSpace`, `vec4 u_lightInfo`) or ten (the same names with `_0` to `_9`), in the piece's 100 × 100 space with y down; `u_overlayColor` as above |
 
 Sheets: `gui` (every interface frame: popups, slices, buttons, icons, bars; kept in full colour
 so that slices join exactly), `Animations_Shine`, `Animations_Village`, `buildings`, `workers`
@@ -63,17 +67,25 @@ def table(head, rows):
 def text():
     parts = [INTRO, "\n## The world\n\nIds the code relies on, plus what the demo adds. Frame names are given "
              "without their variants: every piece has `<image>_small.png`; the flags say which other variants exist.\n"]
-    parts.append("\n### Pieces (puzzle_def)\n\n")
+    parts.append("\n### Pieces (puzzle_def)\n\nBoard is column 37; an animation mode (column 40) of 1 loops section "
+                 "01, 2 holds 02 and plays 03 every 10 to 20 s. Class 6 pieces fly to the coins, class 7 to the runes. "
+                 "Rows without pictures of their own reuse the named image.\n\n")
     rows = []
-    for p in sorted(world.PIECES, key=lambda p: p.id):
+    for p in sorted(world.PIECES + world.TABLE_ONLY_PIECES, key=lambda p: p.id):
         flags = []
         if p.alt:
             flags.append("`_2.png`, `_2_small.png`")
         if p.seasonal:
             flags.append("`_1.png`..`_4.png` (seasons)")
-        if p.animated:
+        if p.directional:
+            flags.append("directions `_01`..`_08` (pictures and animations, see the ship)")
+        elif p.animated:
             morph = " explode off" if 254 <= p.id <= 262 else ""
             flags.append(f"`Animations/{p.base}.sam` (01 02 03 04 move{morph})")
+        if p.animated:
+            flags.append(f"animation mode {p.anim_mode}")
+        if p.cls in (world.COIN, world.RUNE):
+            flags.append("class 6, coin" if p.cls == world.COIN else "class 7, rune")
         if p.normal_map:
             flags.append("`_n.png` normal map")
         rows.append((p.id, f"`{p.base}.png`", MODES[p.mode], p.group, ", ".join(flags)))

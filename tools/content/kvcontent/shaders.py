@@ -2,7 +2,8 @@
 
 The engine compiles every stage after a precision line and the declarations of its "EN_"
 uniforms, and binds the standard attributes by name; the overlay programs' users set the vec4
-uniform "u_overlayColor". Each check takes the pack's root and a `fault(path, message)` callback.
+uniform "u_overlayColor", and the lit mine pieces also the frame and light uniforms below. Each
+check takes the pack's root and a `fault(path, message)` callback.
 """
 
 import os
@@ -11,6 +12,14 @@ import re
 VERTEX_ATTRIBUTES = [("vec4", "a_position"), ("vec2", "a_texCoord"), ("vec4", "a_color")]
 OVERLAY_UNIFORM = re.compile(r"\buniform\s+(?:(?:lowp|mediump|highp)\s+)?vec4\s+u_overlayColor\s*;")
 BUILTIN_DECLARATION = re.compile(r"\buniform\s+\w+(?:\s+\w+)?\s+EN_\w+")
+
+# What the mine pieces write into their lit program, by stage.
+MINE_UNIFORMS = {
+    "mine.vert": [("vec2", "u_contentSize"), ("float", "u_sOffset"), ("float", "u_tOffset"), ("int", "u_Rotated")],
+    "minesinglelight.frag": [("sampler2D", "u_normalMap"), ("vec3", "u_lightPosInLocalSpace"), ("vec4", "u_lightInfo")],
+    "minemultiplelights.frag": [("sampler2D", "u_normalMap")]
+    + [(kind, f"{name}_{i}") for i in range(10) for kind, name in (("vec3", "u_lightPosInLocalSpace"), ("vec4", "u_lightInfo"))],
+}
 
 
 def required_shaders(required):
@@ -58,6 +67,12 @@ def check_overlay_fragment(path, text, fault):
         fault(path, "never writes gl_FragColor")
 
 
+def check_mine_uniforms(path, text, fault):
+    for kind, name in MINE_UNIFORMS.get(os.path.basename(path), []):
+        if not re.search(rf"\buniform\s+(?:(?:lowp|mediump|highp)\s+)?{kind}\s+{name}\s*;", text):
+            fault(path, f"does not declare 'uniform {kind} {name}'")
+
+
 def check_no_builtin_redeclaration(path, text, fault):
     # The engine declares them in front of every stage; a second declaration does not compile.
     match = BUILTIN_DECLARATION.search(text)
@@ -79,4 +94,5 @@ def check_all(root, required, fault):
             check_vertex_attributes(path, text, fault)
         elif path.endswith(".frag"):
             check_overlay_fragment(path, text, fault)
+        check_mine_uniforms(path, text, fault)
         check_no_builtin_redeclaration(path, text, fault)

@@ -4,6 +4,7 @@ Each check takes the pack's root and a `fault(path, message)` callback and repor
 finds; `check_all` runs them in the configuration's load order.
 """
 
+import json
 import os
 import re
 import xml.etree.ElementTree as ElementTree
@@ -132,9 +133,13 @@ def check_var_data(root, fault):
         fault(path, "column 32 (obstacle step values) is empty")
 
 
-PUZZLE_FIELDS = 45
-PUZZLE_STRICT = [6, 14, 21, 23, 24] + list(range(36, 45))
+PUZZLE_FIELDS = 46
+PUZZLE_STRICT = [6, 14, 21, 23, 24] + list(range(36, 46))
 PUZZLE_STRICT_LISTS = [9, 32, 33, 43]
+# Columns with a closed set of values: board mode (0 every board), animation mode, direction flag.
+PUZZLE_RANGES = {37: range(0, 4), 40: range(0, 3), 45: range(0, 2)}
+SHIP_PIECE = "38"
+DIRECTIONS = range(1, 9)
 
 
 def known_sound_ids(root, required):
@@ -176,6 +181,19 @@ def puzzle_frames(fields):
     return names
 
 
+def direction_files(base):
+    """The pictures and animations a directional kind turns through, by direction 1..8."""
+    return [(f"{base}_0{d}.png", f"Animations/{base}_0{d}.sam") for d in DIRECTIONS]
+
+
+def check_directions(root, where, base, frames, fault, path):
+    for frame, animation in direction_files(base):
+        if frames is not None and frame not in frames:
+            fault(path, f"{where}: direction frame '{frame}' is not in any sheet")
+        if not os.path.exists(os.path.join(root, animation)):
+            fault(path, f"{where}: direction animation {animation} is missing")
+
+
 def check_puzzle_def(root, required, text_keys, frames, fault):
     """Returns {piece id: fields} of the rows that could be read."""
     path = "Config/puzzle_def.csv"
@@ -195,6 +213,15 @@ def check_puzzle_def(root, required, text_keys, frames, fault):
             fault(path, f"row {number} column {column} ('{fields[column]}') is not a strict number")
         if bad or not STRICT_NUMBER.match(fields[0]):
             continue
+        ranged = False
+        for column, allowed in PUZZLE_RANGES.items():
+            if not INTEGER.match(fields[column].strip()) or int(fields[column]) not in allowed:
+                fault(path, f"row {number} column {column} ('{fields[column]}') is not {allowed.start}..{allowed.stop - 1}")
+                ranged = True
+            else:
+                fields[column] = str(int(fields[column]))
+        if ranged:
+            continue
         piece = fields[0].strip()
         if piece in pieces:
             fault(path, f"row {number}: piece {piece} repeats")
@@ -213,15 +240,24 @@ def check_puzzle_def(root, required, text_keys, frames, fault):
         if target not in ("-1", "0") and target not in pieces:
             fault(path, f"{where}: discovery target {target} is not a piece")
         pid = int(piece)
+        # A piece set row brings its piece's whole group onto the board.
+        if 85 <= pid <= 120 or pid in (248, 266):
+            mates = sorted(int(p) for p, f in pieces.items() if f[2] == fields[2] and p != piece)
+            if mates:
+                fault(path, f"{where}: a map or chest shares group {fields[2]} with pieces {', '.join(map(str, mates))}")
         if 85 <= pid <= 102 and str(pid + 18) not in pieces:
             fault(path, f"{where}: the map's chest {pid + 18} is not a piece")
         if frames is not None:
             for name in puzzle_frames(fields):
                 if name not in frames:
                     fault(path, f"{where}: frame '{name}' is not in any sheet")
-        if fields[40].strip() not in ("0", "") and not os.path.exists(
-                os.path.join(root, "Animations", image_base(fields[5]) + ".sam")):
+        # A directional kind shows its direction animations whatever its animation mode.
+        if fields[45] == "1":
+            check_directions(root, where, image_base(fields[5]), frames, fault, path)
+        elif fields[40] != "0" and not os.path.exists(os.path.join(root, "Animations", image_base(fields[5]) + ".sam")):
             fault(path, f"{where}: animated, but Animations/{image_base(fields[5])}.sam is missing")
+        if piece == SHIP_PIECE and fields[45] != "1":
+            fault(path, f"{where}: the ship needs the directional-images flag (column 45)")
         if fields[8].strip() != "-1":
             for particle in re.split(r";+", fields[8]):
                 if not os.path.exists(os.path.join(root, "Particles", particle)):
@@ -454,8 +490,8 @@ def check_entities(root, text_keys, frames, resources, colors, fault):
 
 
 def check_piece_sets(root, pieces, fault):
-    for name, strict_piece, strict_weights, weights in (("farm", False, True, 4), ("mine", True, False, 4),
-                                                        ("sea", True, False, 1)):
+    for name, strict_piece, strict_weights, weights, mode in (("farm", False, True, 4, "1"), ("mine", True, False, 4, "2"),
+                                                              ("sea", True, False, 1, "3")):
         path = f"Config/{name}.csv"
         data = read_bytes(root, path)
         if data is None:
@@ -471,8 +507,11 @@ def check_piece_sets(root, pieces, fault):
             for column in range(3, min(len(fields), 3 + weights)):
                 if strict_weights and not STRICT_NUMBER.match(fields[column]):
                     fault(path, f"row {number} column {column} ('{fields[column]}') is not a number")
-            if fields[1].strip() not in pieces:
+            piece = pieces.get(fields[1].strip())
+            if piece is None:
                 fault(path, f"row {number}: piece {fields[1]} is not in Config/puzzle_def.csv")
+            elif piece[37] not in ("0", mode):
+                fault(path, f"row {number}: piece {fields[1]} is of board mode {piece[37]}, not {mode} or 0")
 
 
 def check_minerals(root, pieces, fault):
@@ -722,12 +761,34 @@ def whole_castle_groups(elements, size):
     return True
 
 
+def land_decor_spot_types(root):
+    """{land id: spot types of its map's decoration spots}, for the lands whose map is in the pack."""
+    data = read_bytes(root, "Config/land.csv")
+    types = {}
+    for row in table_rows(data)[1:] if data else []:
+        fields = merged_fields(row)
+        if len(fields) < 2:
+            continue
+        full = os.path.join(root, "Land", fields[1] + ".json")
+        if not os.path.exists(full):
+            continue
+        try:
+            with open(full, encoding="utf-8") as f:
+                decors = json.load(f).get("decors", [])
+            types[fields[0].strip()] = {d.get("decorSpotType") for d in decors if isinstance(d, dict)}
+        except (ValueError, AttributeError):
+            types[fields[0].strip()] = set()  # the land map's own check names the fault
+    return types
+
+
 def check_castles(root, lands, text_keys, frames, fault):
     path = "Config/castle.csv"
     data = read_bytes(root, path)
     if data is None:
         return
     castles = set()
+    links = []
+    spot_types = land_decor_spot_types(root)
     for number, row in enumerate(table_rows(data)[1:], start=1):
         if "" in row.split(","):
             fault(path, f"row {number} has an empty field, which shifts the columns after it")
@@ -763,6 +824,21 @@ def check_castles(root, lands, text_keys, frames, fault):
         for wanted in (key, key + "_desc"):
             if wanted not in text_keys:
                 fault(path, f"{where}: text key '{wanted}' is not in Config/stringdb.csv")
+        spot_type = int(float(fields[13]))
+        if int(float(fields[19])) >= 1:
+            if spot_type < 1:
+                fault(path, f"{where}: a castle part (column 19) on spot type {spot_type}, which no spot has")
+            elif fields[1] in spot_types and spot_type not in spot_types[fields[1]]:
+                fault(path, f"{where}: a castle part on spot type {spot_type}, which the map of land {fields[1]} lacks")
+        elif fields[0] == "1":
+            fault(path, f"{where}: the castle itself must be a castle part (column 19 of 1 or more)")
+        if fields[0] == "1" and spot_type != 1:
+            fault(path, f"{where}: the castle itself stands on spot type 1, not {spot_type}")
+        for column, what in ((8, "predecessor"), (10, "follow-up")):
+            links += [(where, what, i) for i in re.split(r";+", fields[column]) if i.strip() != "-1"]
+    for where, what, other in links:
+        if other not in castles:
+            fault(path, f"{where}: {what} {other} is not a castle")
 
 
 BLACKLIST_SUFFIXES = ["ENG", "DE", "ES", "FR", "IT", "JP", "KO", "RU", "TU", "PL"]
@@ -813,6 +889,8 @@ def check_all(root, required, fault, frames=None):
     caravan_tiers = check_challenges(root, keys, frames, quest_sets, fault)
     check_achievements(root, keys, frames, fault)
     check_caravans(root, caravan_tiers, fault)
+    if SHIP_PIECE in pieces:
+        check_ship_levels(root, frames, fault)
     check_blacklists(root, fault)
     tools = tool_ids(root)
     check_levels(root, fault)
@@ -1268,6 +1346,25 @@ def check_achievements(root, text_keys, frames, fault):
             fault(path, f"{where}: group {fields[4]} is no counter key")
         check_text_key(path, where, fields[1], text_keys, fault)
         check_text_key(path, where, fields[2], text_keys, fault)
+
+
+def ship_image_base(level):
+    return f"sea_puzzle_ship_0{level}" if level < 10 else f"sea_puzzle_ship_{level}"
+
+
+def check_ship_levels(root, frames, fault):
+    """Every ship level a sea board may sail has its eight direction pictures and animations;
+    villages always sail level 1."""
+    levels = {1: "villages"}
+    for path, column in (("Config/social_quests.csv", 20), ("Config/caravan.csv", 21)):
+        data = read_bytes(root, path)
+        for row in table_rows(data)[1:] if data else []:
+            fields = merged_fields(row)
+            if len(fields) > column and INTEGER.match(fields[column]):
+                levels.setdefault(int(fields[column]), path)
+    for level, source in sorted(levels.items()):
+        check_directions(root, f"ship level {level} (of {source})", ship_image_base(level), frames, fault,
+                         "Animations")
 
 
 def check_caravans(root, caravan_tiers, fault):

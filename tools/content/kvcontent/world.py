@@ -1,12 +1,17 @@
 """The demo world: the ids the code relies on plus what the demo adds, with their pictures.
 
 The tables (Config/) are written elsewhere from Resources/README.md; the names here are the
-frame, animation and sound names those tables must use.
+frame, animation and sound names those tables must use. The pieces table's board mode,
+animation mode, direction flag and fixed classes are filled from here (piece_table.py).
 """
 
 from dataclasses import dataclass, field
 
 FARM, MINE, SEA = 1, 2, 3
+# Piece classes the board treats apart: coins fly to the coins icon, runes to the runes icon.
+COIN, RUNE = 6, 7
+# Animation modes: 0 picture, 1 looping "01", 2 still "02" with an extra "03" now and then.
+LOOPING, HELD = 1, 2
 
 
 @dataclass
@@ -15,12 +20,18 @@ class Piece:
     base: str          # image base: frame "<base>.png", animation "Animations/<base>.sam"
     glyph: str
     tile: tuple
-    mode: int
+    mode: int          # board mode, 0 for pieces of every board
     group: int
     alt: bool = False          # "<base>_2.png" (and its small picture)
     seasonal: bool = False     # "<base>_1.png" .. "<base>_4.png"
-    animated: bool = False     # "Animations/<base>.sam"
+    anim_mode: int = 0         # non-zero: "Animations/<base>.sam"
     normal_map: bool = False   # mine pieces: "<base>_n.png" beside the sheets
+    cls: int = None            # class the world fixes (coins, runes); None keeps the table's
+    directional: bool = False  # "<base>_01.png".."_08.png" and their animations
+
+    @property
+    def animated(self):
+        return self.anim_mode != 0
 
 
 P = Piece
@@ -41,7 +52,7 @@ PIECES = [
     P(30, "piece_hen", "🐔", (240, 220, 200), FARM, 128),
     P(33, "piece_pumpkin", "🎃", (245, 160, 70), FARM, 133),
     P(34, "piece_mole", "🦫", (180, 140, 110), FARM, 134),
-    P(35, "piece_rabbit", "🐇", (220, 220, 230), FARM, 135, animated=True),
+    P(35, "piece_rabbit", "🐇", (220, 220, 230), FARM, 135, anim_mode=HELD),
     P(121, "piece_rose", "🌹", (240, 150, 160), FARM, 121),
     P(159, "piece_clover", "🍀", (140, 210, 120), FARM, 159),
     P(246, "piece_goat", "🐐", (220, 215, 200), FARM, 246),
@@ -70,10 +81,11 @@ PIECES = [
     P(79, "piece_bomb", "💣", (90, 90, 100), MINE, 79),
     P(80, "piece_drill", "🔧", (170, 175, 185), MINE, 80),
     P(81, "piece_digger", "🐀", (170, 150, 140), MINE, 81),
-    P(254, "piece_morph_red", "🔴", (240, 120, 110), MINE, 254, animated=True),
-    P(255, "piece_morph_blue", "🔵", (120, 160, 240), MINE, 255, animated=True),
-    P(256, "piece_morph_green", "🟢", (130, 210, 130), MINE, 256, animated=True),
+    P(254, "piece_morph_red", "🔴", (240, 120, 110), MINE, 254, anim_mode=LOOPING),
+    P(255, "piece_morph_blue", "🔵", (120, 160, 240), MINE, 255, anim_mode=LOOPING),
+    P(256, "piece_morph_green", "🟢", (130, 210, 130), MINE, 256, anim_mode=LOOPING),
     P(264, "piece_lava", "🌋", (240, 110, 60), MINE, 264),
+    P(26, "piece_rune", "🔮", (180, 150, 230), MINE, 126, normal_map=True, cls=RUNE),
     # Sea: base pieces, whirl, pirates.
     P(40, "piece_fish", "🐟", (130, 190, 240), SEA, 140),
     P(41, "piece_shell", "🐚", (245, 210, 200), SEA, 141),
@@ -84,16 +96,25 @@ PIECES = [
     P(251, "piece_pirate_01", "🏴‍☠️", (90, 90, 100), SEA, 251),
     P(252, "piece_pirate_02", "☠️", (110, 100, 110), SEA, 252),
     P(253, "piece_pirate_boss", "🦜", (200, 80, 70), SEA, 253),
+    P(25, "piece_coin", "🪙", (250, 215, 90), SEA, 125, cls=COIN),
     # Every board: present, treasure maps and their chests (map id + 18 = chest id).
     P(245, "piece_present", "🎁", (240, 120, 150), 0, 245),
     P(85, "piece_map_farm", "🗺️", (235, 215, 170), FARM, 85),
     P(86, "piece_map_mine", "🗺️", (200, 190, 170), MINE, 86),
     P(87, "piece_map_sea", "🗺️", (190, 215, 235), SEA, 87),
-    P(103, "piece_chest_farm", "🧰", (200, 160, 100), FARM, 103),
-    P(104, "piece_chest_mine", "🧰", (170, 150, 130), MINE, 104),
+    P(103, "piece_chest_farm", "🧰", (200, 160, 100), FARM, 203),
+    P(104, "piece_chest_mine", "🧰", (170, 150, 130), MINE, 204),
     P(105, "piece_chest_sea", "🧰", (150, 180, 200), SEA, 105),
     P(248, "piece_map_royal", "📜", (240, 220, 160), 0, 248),
     P(266, "piece_chest_royal", "👑", (250, 210, 90), 0, 266),
+]
+
+# Rows of the pieces table that show pictures drawn for others: the ship (whose pictures
+# come with its levels below), the tutorial's second sea map and its chest.
+TABLE_ONLY_PIECES = [
+    P(38, "sea_puzzle_ship_01", "⛵", (150, 200, 230), SEA, 38, anim_mode=LOOPING, directional=True),
+    P(88, "piece_map_sea", "🗺️", (190, 215, 235), SEA, 88),
+    P(106, "piece_chest_sea", "🧰", (150, 180, 200), SEA, 106),
 ]
 
 # Ship levels of the sea board: base "sea_puzzle_ship_0<n>", 8 direction pictures and files.
