@@ -73,20 +73,23 @@ protected:
         prepareRuleset();
         mScene = ChangerScene::create();
         support::runScene(mScene);
-        mBoard = TestBoard::create(mScene, 1, ruleset());
-        ASSERT_NE(mBoard, nullptr);
-        mScene->addChild(mBoard);
         // Wheat stands for plants, carrots for the category of kind 34.
         def(kWheat)->miClass = 3;
         def(kCarrot)->miClass = 4;
+        if (!wantsFarmBoard())
+            return;
+        mBoard = TestBoard::create(mScene, 1, ruleset());
+        ASSERT_NE(mBoard, nullptr);
+        mScene->addChild(mBoard);
         fill(kWheat);
     }
+    virtual bool wantsFarmBoard() const { return true; }
 
     void fill(int puzzleId)
     {
         for (int column = 0; column < 6; ++column)
             for (int row = 0; row < 6; ++row)
-                mBoard->put(column, row, puzzleId)->setPosition(mBoard->GetCellPosition(column, row));
+                place(column, row, puzzleId);
     }
     // A piece on the grid and in the board's own child list.
     Puzzle* place(int column, int row, int puzzleId)
@@ -272,6 +275,7 @@ TEST_F(BoardChangersTest, AFlag16TargetPoisonsAndThePlantCheckWarns)
     mBoard->UpdateObstacles_Changers();
     EXPECT_TRUE(jumper->mbPoisoned);
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+    runFor(0.7f); // the jump's actions end before the board does
 }
 
 TEST_F(BoardChangersTest, ConverterTurnsOneWheatNeighbourAndClaimsItself)
@@ -316,6 +320,7 @@ TEST_F(BoardChangersTest, FiredKind80JumpsFarAndWhirlsNeedTheSea)
               "It's hard to follow a ship, when there is no ship! Wrong board mate!");
     EXPECT_EQ(engine::getShownMessageBoxes()[0].title, "Hola, hola");
     EXPECT_EQ(mBoard->GetPuzzle(5, 5), whirl);
+    runFor(0.7f);
 }
 
 class WhirlTest : public BoardChangersTest
@@ -328,8 +333,20 @@ protected:
         ASSERT_NE(mSea, nullptr);
         mScene->addChild(mSea);
     }
+    bool wantsFarmBoard() const override { return false; }
     void seaFill(int shipColumn, int shipRow)
     {
+        for (auto& cells : mSea->mGrid)
+            for (Puzzle*& cell : cells)
+                if (cell != nullptr)
+                {
+                    cell->removeFromParent();
+                    cell->release();
+                    cell = nullptr;
+                }
+        if (mSea->mpShip != nullptr)
+            mSea->mpShip->release();
+        mSea->mpShip = nullptr;
         mSea->mGrid.assign(6, std::vector<Puzzle*>(12, nullptr));
         mShip = mSea->CreateShip(shipColumn, shipRow);
         for (int column = 0; column < 6; ++column)
