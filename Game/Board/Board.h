@@ -199,6 +199,7 @@ public:
     // --- Steps after a move ---
     // State 8: one discovery popup per call; the popup's closing enters state 8 again.
     void UpdateDiscoveries();
+    void UpdateObstacles_Immovables();
     void CleanupObstacles();
     void ShuffleBoardIfNeeded();
     void CleanupAfterMove();

@@ -5,20 +5,29 @@
 #include "Board/PuzzlesCollectedData.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/PuzzleDefinition.h"
+#include "Foundation/AudioManager.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+
+#include "actions/CallFunc.h"
+#include "actions/DelayTime.h"
+#include "actions/Sequence.h"
 
 #include <algorithm>
 #include <set>
 
 namespace {
 
+constexpr BoardState kStateMorphers = 9;
 constexpr BoardState kStateImmovables = 12;
 constexpr BoardState kStateGasExploding = 15;
 constexpr BoardState kStateNoMoreMoves = 17;
 constexpr BoardState kStateFinalCollection = 20;
+
+constexpr int kImmovableId = 263;
+constexpr int kKeepsImmovableDownFlag = 32;
 
 } // namespace
 
@@ -34,6 +43,66 @@ void Board::UpdateDiscoveries()
     msDiscoveredPuzzles.erase(msDiscoveredPuzzles.begin());
     sendEvent(new MRWEventShowPuzzleDiscoveryPopup("Show puzzle discovery popup", kMRWEventShowPuzzleDiscoveryPopup,
                                                    new MRWEventData<PuzzleDefinition*>(discovered)));
+}
+
+void Board::UpdateObstacles_Immovables()
+{
+    if (mvTurnObstacles.empty())
+    {
+        ChangeState(kStateMorphers);
+        return;
+    }
+    std::vector<std::pair<Puzzle*, Puzzle*>> rising; // (immovable, the piece on top)
+    for (Puzzle* obstacle : mvTurnObstacles)
+    {
+        if (obstacle == nullptr || obstacle->GetPuzzleId() != kImmovableId || obstacle->mbAlreadyTicked)
+            continue;
+        if (!obstacle->UpdateObstacleTurn())
+            continue;
+        Puzzle* top = GetPuzzle(obstacle->miColumn, obstacle->miRow);
+        if (top == nullptr || top == obstacle || top->mpLinkedPuzzle != obstacle)
+            continue;
+        if (top->GetDefinition() != nullptr && top->GetDefinition()->HasFlag(kKeepsImmovableDownFlag))
+            continue;
+        rising.emplace_back(obstacle, top);
+    }
+    for (const auto& pair : rising)
+    {
+        Puzzle* immovable = pair.first;
+        Puzzle* top = pair.second;
+        if (top->GetPuzzleId() == kImmovableId)
+        {
+            PrepareBackgroundPuzzleForRemoval(top);
+            top->RemoveFromBoard(0.0f, 0.2f, Puzzle::kRemoveShrink, false, true, true, 0);
+            continue;
+        }
+        top->mpLinkedPuzzle = nullptr;
+        Puzzle*& cell = mGrid[static_cast<std::size_t>(top->miColumn)][static_cast<std::size_t>(top->miRow)];
+        // The cell's reference stays with the running removal.
+        cell = nullptr;
+        mvPuzzlesToRemove.push_back(top);
+        top->RemoveFromBoard(0.0f, 0.2f, Puzzle::kRemoveShrink, false, true, true, kImmovableId);
+        immovable->retain(); // kept for the grid across the wait
+        runAction(engine::Sequence::create(engine::DelayTime::create(0.25f), engine::CallFunc::create([this, immovable]() {
+            mvTurnObstacles.erase(std::remove(mvTurnObstacles.begin(), mvTurnObstacles.end(), immovable),
+                                  mvTurnObstacles.end());
+            mvBackgroundPuzzles.erase(std::remove(mvBackgroundPuzzles.begin(), mvBackgroundPuzzles.end(), immovable),
+                                      mvBackgroundPuzzles.end());
+            immovable->mpLinkedPuzzle = nullptr;
+            Puzzle*& target = mGrid[static_cast<std::size_t>(immovable->miColumn)][static_cast<std::size_t>(immovable->miRow)];
+            if (target != nullptr)
+                target->release();
+            target = immovable;
+        })));
+    }
+    if (rising.empty())
+    {
+        ChangeState(kStateMorphers);
+        return;
+    }
+    if (AudioManager* audio = AudioManager::GetInstance())
+        audio->PlaySound(157, false, 0.0f, 1.0f);
+    RequestStateAfter(kStateMorphers, 0.35f);
 }
 
 void Board::CleanupObstacles()

@@ -211,4 +211,45 @@ TEST_F(BoardStepsTest, FinishingCollectsWhatIsLeftOrRestoresTheObstaclesFirst)
     EXPECT_TRUE(mBoard->mvObstaclesBackup.empty());
 }
 
+TEST_F(BoardStepsTest, AnImmovableRisesUnlessItsTopPieceHoldsItDown)
+{
+    mBoard->UpdateObstacles_Immovables();
+    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9}));
+
+    for (bool heldDown : {true, false})
+    {
+        SCOPED_TRACE(heldDown);
+        mBoard->states.clear();
+        def(BoardContent::kWheat)->miPropertyMask = heldDown ? 32 : 0;
+        Puzzle* top = place(1, 1, BoardContent::kWheat);
+        Puzzle* immovable = Puzzle::create(def(BoardContent::kImmovable));
+        immovable->miColumn = 1;
+        immovable->miRow = 1;
+        mBoard->addChild(immovable);
+        immovable->SetObstacleActive(true);
+        immovable->SetObstacleCounter(1);
+        top->mpLinkedPuzzle = immovable;
+        mBoard->mvTurnObstacles = {immovable};
+        mBoard->mvBackgroundPuzzles = {immovable};
+        mBoard->UpdateObstacles_Immovables();
+        if (heldDown)
+        {
+            EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9}));
+            EXPECT_EQ(mBoard->GetPuzzle(1, 1), top);
+            top->mpLinkedPuzzle = nullptr;
+            immovable->removeFromParent();
+            continue;
+        }
+        EXPECT_EQ(mBoard->GetPuzzle(1, 1), nullptr);
+        EXPECT_EQ(top->mpLinkedPuzzle, nullptr);
+        runFor(0.27f);
+        EXPECT_EQ(mBoard->GetPuzzle(1, 1), immovable);
+        EXPECT_TRUE(mBoard->mvTurnObstacles.empty());
+        EXPECT_TRUE(mBoard->mvBackgroundPuzzles.empty());
+        EXPECT_TRUE(mBoard->states.empty());
+        runFor(0.1f);
+        EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9}));
+    }
+}
+
 } // namespace
