@@ -8,10 +8,14 @@
 #include "UI/PNManager.h"
 
 #include "support/BareSave.h"
+#include "support/TempDir.h"
+
+#include "platform/FileUtilsApple.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -24,7 +28,11 @@ protected:
         _bar = BottomMenuBar::GetHooks();
         _queue = PNManager::GetHooks();
         _herold = HeroldNotification::GetHooks();
-        _save = std::make_unique<testsupport::BareSave>();
+        // The save is written for real, so it needs a bundle with the archive's passphrase.
+        engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
+        _previousBundle = files->getBundlePath();
+        files->setBundlePath(_bundle.path());
+        _save = std::make_unique<testsupport::BareSave>(_bundle.path());
         Profile::Create();
         Profile::GetInstance()->InitAlmanacTabs();
         GameServicesWiring::Connect();
@@ -33,6 +41,7 @@ protected:
     {
         Profile::Destroy();
         _save.reset();
+        engine::FileUtilsApple::getInstance()->setBundlePath(_previousBundle);
         BottomMenuBar::SetHooks(_bar);
         PNManager::SetHooks(_queue);
         HeroldNotification::SetHooks(_herold);
@@ -43,6 +52,8 @@ protected:
     static Profile& profile() { return *Profile::GetInstance(); }
 
 private:
+    testsupport::TempDir _bundle;
+    std::string _previousBundle;
     std::unique_ptr<testsupport::BareSave> _save;
     BottomMenuBarHooks _bar;
     PNManagerHooks _queue;
