@@ -1,5 +1,6 @@
 #include "Board/BoardSave.h"
 #include "Progress/CloudSaveManager.h"
+#include "support/ReadySave.h"
 
 #include "platform/FileUtilsApple.h"
 
@@ -20,13 +21,7 @@ struct BoardSaveBench
         documents = (std::filesystem::temp_directory_path() / "kv2bench-boardsave").string();
         std::filesystem::remove_all(documents);
         engine::FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
-        engine::FileUtilsApple::getInstance()->setWritablePath(documents);
-        CloudSaveManager::DestroyInstance();
-        CloudSaveHooks hooks;
-        hooks.isSaveInitialized = [] { return true; };
-        hooks.isStaticConfigInitialized = [] { return true; };
-        hooks.getSelectedSaveStorage = [] { return 1; };
-        CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
+        testsupport::useReadySave(documents);
         CloudSaveManager::GetInstance()->enableSaveDumping();
     }
     ~BoardSaveBench()
