@@ -254,10 +254,10 @@ bool Board::ExtendChain(const engine::Vec2& location)
                     Puzzle* background = BackgroundOf(only);
                     Puzzle* inCell = GetPuzzle(only->miColumn, only->miRow);
                     if (only->GetPuzzleId() != 263 && background != nullptr && only->GetDefinition()->mpConnectionRules)
-                        only->GetDefinition()->mpConnectionRules->AddRuntimePuzzle(background->GetPuzzleId());
+                        only->GetDefinition()->mpConnectionRules->AddTemporaryId(background->GetPuzzleId());
                     else if (inCell != nullptr && inCell->GetPuzzleId() == 263 && BackgroundOf(inCell) != nullptr &&
                              only->GetDefinition()->mpConnectionRules)
-                        only->GetDefinition()->mpConnectionRules->AddRuntimePuzzle(263);
+                        only->GetDefinition()->mpConnectionRules->AddTemporaryId(263);
                     if (only->GetPuzzleId() != 263)
                         SwapBackgroundPuzzles(nullptr);
                 }
@@ -300,7 +300,7 @@ bool Board::ExtendChain(const engine::Vec2& location)
             mpBorder->setLocalZOrder(0);
         Puzzle* background = BackgroundOf(piece);
         if (piece->GetPuzzleId() != 263 && background != nullptr && piece->GetDefinition()->mpConnectionRules)
-            piece->GetDefinition()->mpConnectionRules->AddRuntimePuzzle(background->GetPuzzleId());
+            piece->GetDefinition()->mpConnectionRules->AddTemporaryId(background->GetPuzzleId());
         SwapBackgroundPuzzles(piece);
         Puzzle* first = GetPuzzle(piece->miColumn, piece->miRow);
         if (first == nullptr)
@@ -339,7 +339,7 @@ bool Board::ExtendChain(const engine::Vec2& location)
                 background->SetSelectionState(Puzzle::kStateInChain);
             }
             if (first->GetDefinition()->mpConnectionRules)
-                first->GetDefinition()->mpConnectionRules->RemoveRuntimePuzzle(background->GetPuzzleId());
+                first->GetDefinition()->mpConnectionRules->RemoveTemporaryId(background->GetPuzzleId());
         }
         SwapBackgroundPuzzles(piece);
         Puzzle* last = mvPuzzleChain.back();
@@ -397,7 +397,7 @@ void Board::EndChain()
     {
         PuzzleDefinition* kind = mvPuzzleChain.front()->GetDefinition();
         if (kind != nullptr && kind->mpConnectionRules)
-            kind->mpConnectionRules->ClearRuntime();
+            kind->mpConnectionRules->ClearTemporary();
         Collect();
         HighlightConnectable(nullptr);
         if (mpChalkLine != nullptr)

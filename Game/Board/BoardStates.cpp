@@ -322,20 +322,6 @@ void Board::ChangeStateDelayed(BoardState state, float seconds)
     SetTouchEnabled(false);
 }
 
-void Board::ResumeFromPause()
-{
-    if (mePendingState == -1)
-    {
-        engine::showMessageBox("No previous paused state to resume to!", "Board hola");
-        return;
-    }
-    mbPaused = false;
-    mbStateChangePending = false;
-    const BoardState pending = mePendingState;
-    mePendingState = -1;
-    ChangeState(pending);
-}
-
 // Hands over to the successor as the obstacle steps will, until they are built.
 void Board::RunStandInObstacleStep(BoardState state)
 {

@@ -55,6 +55,8 @@ public:
         sendEvent(new MRWEventPuzzleDestroyed("Puzzle destroyed", kMRWEventPuzzleDestroyed,
                                               new MRWEventData<Puzzle*>(piece)));
     }
+    // The end-of-board popup; the popups issue opens it.
+    virtual void ShowBoardFinishedPopup() { ++miFinishedPopups; }
     // The world position of the resource's inventory slot; zero while the panel has none.
     virtual engine::Vec2 GetResourceSlotWorldPosition(std::int32_t /*resourceId*/) { return engine::Vec2::ZERO; }
 
@@ -79,7 +81,6 @@ public:
     bool mbIslandMovesLeft = false;
     bool HasIslandMovesLeft() const { return mbIslandMovesLeft; }
     // Stand in until the end popup and tool panel are built: they count the calls.
-    void ShowBoardFinishedPopup() { ++miFinishedPopups; }
     void OnToolUsed() { ++miToolsUsed; }
     int miFinishedPopups = 0;
     int miToolsUsed = 0;

@@ -310,7 +310,7 @@ TEST_F(BoardChainTest, HighlightsFollowTheFinalCollectionMapsAndTheChainKinds)
     EXPECT_EQ(at(1, 1)->GetSelectionState(), Puzzle::kStateFree);
 
     // After back-tracking: what every kind of the chain allows.
-    def(Content::kWheat)->mpConnectionRules->AddConnectablePuzzle(Content::kCarrot);
+    def(Content::kWheat)->mpConnectionRules->AddConnectableId(Content::kCarrot);
     mBoard->mbMapPresent = false;
     mBoard->put(0, 0, Content::kWheat);
     drag({{4, 0}, {5, 0}, {5, 1}});
@@ -318,7 +318,7 @@ TEST_F(BoardChainTest, HighlightsFollowTheFinalCollectionMapsAndTheChainKinds)
     EXPECT_EQ(mBoard->mvPuzzleChain.size(), 2u);
     EXPECT_EQ(at(5, 1)->GetSelectionState(), Puzzle::kStateFree) << "carrot: in the chain's ids";
     EXPECT_EQ(at(0, 0)->GetSelectionState(), Puzzle::kStateFree);
-    def(Content::kWheat)->mpConnectionRules->ClearConfigured();
+    def(Content::kWheat)->mpConnectionRules->ClearConnectable();
 }
 
 TEST_F(BoardChainTest, ConnectableIdsRequiredLengthsAndTheCompleteMapChain)
@@ -360,10 +360,10 @@ TEST_F(BoardChainTest, ConnectableIdsRequiredLengthsAndTheCompleteMapChain)
         mBoard->mbMorpherChain = c.morpherChain;
         EXPECT_EQ(mBoard->GetRequiredChainLength(c.chain), c.expected);
     }
-    def(Content::kWheat)->mpConnectionRules->AddConnectablePuzzle(36);
+    def(Content::kWheat)->mpConnectionRules->AddConnectableId(36);
     EXPECT_EQ(mBoard->GetRequiredChainLength({at(2, 2), gas}), std::max(wheatLength, def(Content::kCarrot)->GetResearchDependentValue2()))
         << "a kind that joins gas lets the chain be collected";
-    def(Content::kWheat)->mpConnectionRules->ClearConfigured();
+    def(Content::kWheat)->mpConnectionRules->ClearConnectable();
 
     mBoard->mvPuzzleChain = {map, at(0, 1), chest};
     EXPECT_FALSE(mBoard->IsMapChainComplete()) << "3 pieces, 4 needed";
@@ -420,8 +420,8 @@ TEST_F(BoardChainTest, TheHintBubbleFollowsTheChain)
     mBoard->put(0, 0, Content::kMap);
     mBoard->put(0, 4, Content::kChest);
     // Wheat and the morpher join each other.
-    def(Content::kWheat)->mpConnectionRules->AddConnectablePuzzle(Content::kMorpher);
-    def(Content::kMorpher)->mpConnectionRules->AddConnectablePuzzle(Content::kWheat);
+    def(Content::kWheat)->mpConnectionRules->AddConnectableId(Content::kMorpher);
+    def(Content::kMorpher)->mpConnectionRules->AddConnectableId(Content::kWheat);
     const struct
     {
         const char* name;
@@ -476,8 +476,8 @@ TEST_F(BoardChainTest, TheHintBubbleFollowsTheChain)
     EXPECT_EQ(engine::getShownMessageBoxes()[0].message,
               "Something went wrong - there is no morpher puzzle and this is a morpher chain!");
     mBoard->mvPuzzleChain.clear();
-    def(Content::kWheat)->mpConnectionRules->ClearConfigured();
-    def(Content::kMorpher)->mpConnectionRules->ClearConfigured();
+    def(Content::kWheat)->mpConnectionRules->ClearConnectable();
+    def(Content::kMorpher)->mpConnectionRules->ClearConnectable();
 }
 
 TEST_F(BoardChainTest, AStillFingerBringsTheRestTooltipAndLiftingStopsIt)
@@ -503,13 +503,13 @@ TEST_F(BoardChainTest, AStillFingerBringsTheRestTooltipAndLiftingStopsIt)
 
 TEST_F(BoardChainTest, EndChainRestoresTheBoardAndHandsTheChainToTheCollection)
 {
-    def(Content::kWheat)->mpConnectionRules->AddRuntimePuzzle(Content::kCarrot);
+    def(Content::kWheat)->mpConnectionRules->AddTemporaryId(Content::kCarrot);
     drag({{0, 0}, {0, 1}, {0, 2}});
     EXPECT_EQ(mBoard->mpChalkLine->mvPoints.size(), 3u);
     mBoard->EndChain();
     EXPECT_FALSE(mBoard->mbOverlayLook);
     EXPECT_EQ(mBoard->mpBorder->getLocalZOrder(), 6 * 6 + 60);
-    EXPECT_TRUE(def(Content::kWheat)->mpConnectionRules->GetRuntimePuzzles().empty());
+    EXPECT_TRUE(def(Content::kWheat)->mpConnectionRules->GetTemporaryIds().empty());
     ASSERT_EQ(mBoard->mvCollectedChains.size(), 1u);
     EXPECT_EQ(mBoard->mvCollectedChains[0], (std::vector<Puzzle*>{at(0, 0), at(0, 1), at(0, 2)}));
     EXPECT_TRUE(mBoard->mvPuzzleChain.empty());
