@@ -2,6 +2,7 @@
 #include "Config/LandDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Progress/CloudSaveManager.h"
+#include "support/ReadySave.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
 
@@ -45,13 +46,7 @@ struct KingdomBenchStage
 
         engine::FileUtils::destroyInstance();
         engine::FileUtilsApple::getInstance()->setBundlePath(bundle.string());
-        engine::FileUtilsApple::getInstance()->setWritablePath((root / "documents").string());
-        CloudSaveManager::DestroyInstance();
-        CloudSaveHooks hooks;
-        hooks.isSaveInitialized = [] { return true; };
-        hooks.isStaticConfigInitialized = [] { return true; };
-        hooks.getSelectedSaveStorage = [] { return 1; };
-        CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
+        testsupport::useReadySave((root / "documents").string());
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();

@@ -1,4 +1,5 @@
 #include "Progress/CloudSaveManager.h"
+#include "support/ReadySave.h"
 #include "Progress/Profile.h"
 
 #include "platform/FileUtilsApple.h"
@@ -21,13 +22,7 @@ struct ProfileBenchStage
         documents = (std::filesystem::temp_directory_path() / "kv2bench-profile").string();
         std::filesystem::remove_all(documents);
         engine::FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
-        engine::FileUtilsApple::getInstance()->setWritablePath(documents);
-        CloudSaveManager::DestroyInstance();
-        CloudSaveHooks hooks;
-        hooks.isSaveInitialized = [] { return true; };
-        hooks.isStaticConfigInitialized = [] { return true; };
-        hooks.getSelectedSaveStorage = [] { return 1; };
-        CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
+        testsupport::useReadySave(documents);
         Profile::Create();
         Profile* profile = Profile::GetInstance();
         for (int id = 1; id <= 300; ++id)

@@ -7,6 +7,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/CloudSaveManager.h"
+#include "support/ReadySave.h"
 #include "Progress/Profile.h"
 
 #include "platform/FileUtilsApple.h"
@@ -44,13 +45,7 @@ struct InventoryBenchStage
         documents = (std::filesystem::temp_directory_path() / "kv2bench-inventory").string();
         std::filesystem::remove_all(documents);
         engine::FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
-        engine::FileUtilsApple::getInstance()->setWritablePath(documents);
-        CloudSaveManager::DestroyInstance();
-        CloudSaveHooks hooks;
-        hooks.isSaveInitialized = [] { return true; };
-        hooks.isStaticConfigInitialized = [] { return true; };
-        hooks.getSelectedSaveStorage = [] { return 1; };
-        CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
+        testsupport::useReadySave(documents);
         MRWEventManager::Create();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();

@@ -1,5 +1,6 @@
 #include "Config/Config.h"
 #include "Progress/CloudSaveManager.h"
+#include "support/ReadySave.h"
 #include "Progress/Profile.h"
 
 #include "platform/FileUtilsApple.h"
@@ -43,13 +44,7 @@ struct OffersBenchStage
         writeFile(root / "bundle/Config/puzzle_def.csv", "id,kind,group\r\n");
         writeFile(root / "bundle/savekey.bin", "bench-key-0123456789");
         engine::FileUtilsApple::getInstance()->setBundlePath((root / "bundle").string());
-        engine::FileUtilsApple::getInstance()->setWritablePath((root / "documents").string());
-        CloudSaveManager::DestroyInstance();
-        CloudSaveHooks hooks;
-        hooks.isSaveInitialized = [] { return true; };
-        hooks.isStaticConfigInitialized = [] { return true; };
-        hooks.getSelectedSaveStorage = [] { return 1; };
-        CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
+        testsupport::useReadySave((root / "documents").string());
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();

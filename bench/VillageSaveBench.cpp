@@ -2,6 +2,7 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/MRWEventManager.h"
 #include "Progress/CloudSaveManager.h"
+#include "support/ReadySave.h"
 #include "Progress/Profile.h"
 
 #include "platform/FileUtilsApple.h"
@@ -26,13 +27,7 @@ Config* setUp()
     engine::FileUtils::destroyInstance();
     engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
     files->setBundlePath(KV2_RESOURCES_DIR);
-    files->setWritablePath(documents);
-    CloudSaveManager::DestroyInstance();
-    CloudSaveHooks hooks;
-    hooks.isSaveInitialized = [] { return true; };
-    hooks.isStaticConfigInitialized = [] { return true; };
-    hooks.getSelectedSaveStorage = [] { return 1; };
-    CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
+    testsupport::useReadySave(documents);
     MRWEventManager::Create();
     Profile::Create();
     Config::Create();

@@ -184,8 +184,8 @@ bool Board::Init(BoardScene* scene, int boardMode, GameRuleset* ruleset)
     const bool royalQuest = challenges != nullptr && challenges->GetActiveRoyalQuestDefinition() != nullptr;
     mpPreviousMoveSave = new BoardSave(true, royalQuest);
     mpCurrentMoveSave = new BoardSave(false, royalQuest);
-    mpPreviousMoveSave->LoadFromArchive();
-    mpCurrentMoveSave->LoadFromArchive();
+    mpPreviousMoveSave->Load();
+    mpCurrentMoveSave->Load();
     return true;
 }
 
@@ -471,13 +471,13 @@ bool Board::HandleEvent(const MRWEvent& event)
         const int bonus = definition->GetBonusValue();
         if (definition->GetBonusType() == 1)
         {
-            mpPreviousMoveSave->miMovesUsed -= bonus;
-            mpPreviousMoveSave->miMovesLimit += bonus;
+            mpPreviousMoveSave->miGold -= bonus;
+            mpPreviousMoveSave->miCoinsSpentOnTools += bonus;
         }
         else if (definition->GetBonusType() == 2)
         {
-            mpPreviousMoveSave->miSecondMovesUsed -= bonus;
-            mpPreviousMoveSave->miSecondMovesLimit += bonus;
+            mpPreviousMoveSave->miRunes -= bonus;
+            mpPreviousMoveSave->miRunesSpentOnTools += bonus;
         }
         break;
     }
@@ -493,7 +493,7 @@ bool Board::HandleEvent(const MRWEvent& event)
         if (const int* inAppId = Payload<int>(event); inAppId != nullptr && mpCurrentMoveSave != nullptr)
         {
             mpCurrentMoveSave->AddInAppDefinition(*inAppId);
-            mpCurrentMoveSave->SaveToArchive();
+            mpCurrentMoveSave->Save();
         }
         break;
     default:

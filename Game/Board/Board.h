@@ -17,6 +17,7 @@ class Node;
 }
 
 class BoardSave;
+struct PuzzleSave;
 class BoardScene;
 class ChalkLine;
 struct ChestDefinition;
@@ -153,10 +154,57 @@ public:
     std::map<int, int> mmSpawnedThisMove;
     int miPrevNextPuzzleGroup = -1;
 
+    // Snapshots: resume, the kept board of the next year, undo. What the board scene, its time
+    // bar, the top bar and the profile's purchases take from a snapshot is connected here.
+    struct StateSaveHooks
+    {
+        std::function<void(const BoardSave&)> restoreTimeBar;       // moves, maxima, multiplier, calendar
+        std::function<void(const BoardSave&)> restoreSceneCounters; // spent on tools, extensions, experience, collected
+        std::function<void(const BoardSave&)> restoreVillageStock;  // the village's collectibles and resources
+        std::function<void(int mask, bool extraEffect)> refreshTopBar;
+        std::function<void(bool shown, int puzzleId)> showSpawnIndicator;
+        // Posts "Puzzles Moves Restored" (93) with the restored free moves, mode, moves, island moves.
+        std::function<void(const std::map<int, int>&, int, int, int)> postMovesRestored;
+    };
+    static StateSaveHooks& GetStateSaveHooks();
+    virtual void RestoreFromStateSave(BoardSave* save);
+    // Refuses a snapshot of another grid size or with a kind the configuration lacks.
+    bool HasValidStateSave(BoardSave* save) const;
+    void RestoreForNextYear();
+    bool HasKeptBoard() const;
+    void KeepBoardForNextYear();
+    void DiscardKeptBoard();
+    void ClearStateSaves();
+    bool CanStepBack() const;
+    void StepBack();
+    void SetSpawningMode(int mode, int type, bool showIndicator);
+    void SetTreasureDefinitions(int chestId, int treasureId, int collectionId);
+    virtual void SaveShip(BoardSave*) {}
+    virtual void RestoreShip(BoardSave*) {}
+    virtual void UndoShip(BoardSave*) {}
+    virtual void AddBackgroundPuzzle(Puzzle* piece);
+    bool IsRoyalQuestActive() const;
+    int GetVillageId() const;
+    std::map<int, Puzzle*> mmPresents;
+    std::map<int, int> mmMorphers;
+    std::map<int, int> mmRestoredFreeMoves;
+    bool mbUndoToolBought = false;
+    // Rebuilds the gas groups after a restore; unset: none.
+    std::function<void()> mFindGasGroups;
+
 protected:
     Board() = default;
 
 private:
+    // One cell of a snapshot onto the grid; a null `reuse` makes a new piece.
+    void RestoreCell(const PuzzleSave& cell, int index, Puzzle* reuse, bool showNormal, bool withGroupFlag,
+                     int typeOverride);
+    void ResetGrid();
+    void RestoreBackgroundPuzzles(const BoardSave& save, bool registered);
+    void RebuildPresentsAndMorphers(const BoardSave& presents, const BoardSave& morphers);
+    void ApplyFactoryState(const BoardSave& save, bool withSpawningMode);
+    void StartAfterRestore();
+    void GrantInApps(std::vector<std::int32_t>& offers, bool empty);
     void BuildFarmBackground();
     void BuildMineBackground();
     void BuildSeaBackground();

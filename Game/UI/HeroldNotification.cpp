@@ -1,6 +1,7 @@
 #include "UI/HeroldNotification.h"
 
 #include "Config/Config.h"
+#include "Foundation/LocalisationManager.h"
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/SoundPlayHook.h"
 
@@ -10,6 +11,7 @@
 #include "actions/Sequence.h"
 #include "core/Touch.h"
 #include "data/FileUtils.h"
+#include "text/Label.h"
 
 #include <utility>
 
@@ -24,6 +26,24 @@ HeroldNotificationHooks& hooks()
 } // namespace
 
 const engine::Color3B HeroldNotification::kTextColor(91, 60, 12);
+
+engine::Label* HeroldNotification::CreateMessageLabel(const std::string& text, std::int32_t width)
+{
+    const LocalisationManager* strings = LocalisationManager::GetInstance();
+    engine::Label* label = strings == nullptr ? nullptr : strings->CreateLabel(text, 2, engine::TextHAlignment::CENTER, width);
+    if (label != nullptr)
+    {
+        label->setColor(kTextColor);
+        label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    }
+    return label;
+}
+
+std::string HeroldNotification::Localised(const std::string& key)
+{
+    const LocalisationManager* strings = LocalisationManager::GetInstance();
+    return strings == nullptr ? key : strings->GetString(key);
+}
 
 void HeroldNotification::SetHooks(HeroldNotificationHooks value)
 {

@@ -8,6 +8,7 @@
 #include <string>
 
 namespace engine {
+class Label;
 class Scene;
 }
 
@@ -66,6 +67,10 @@ protected:
     virtual engine::Node* CreateContent() = 0;
     // Whether the touch ends inside the banner's box, in its parent's space.
     bool IsTouchInside(engine::Touch* touch) const;
+    // A centred message line in the herald's colour; null without strings.
+    static engine::Label* CreateMessageLabel(const std::string& text, std::int32_t width);
+    // The key's text, or the key itself without strings.
+    static std::string Localised(const std::string& key);
 
     bool mbInteractive = false;
     SamAnim::SamAnimNode* mpHerald = nullptr; // child

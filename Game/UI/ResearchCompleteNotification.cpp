@@ -22,24 +22,6 @@ namespace {
 constexpr std::int32_t kMineEntryPopupType = 5;
 constexpr std::int32_t kSeaEntryPopupType = 8;
 
-engine::Label* heraldLabel(const std::string& text)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    engine::Label* label = strings == nullptr ? nullptr : strings->CreateLabel(text, 2, engine::TextHAlignment::CENTER, 203);
-    if (label != nullptr)
-    {
-        label->setColor(HeroldNotification::kTextColor);
-        label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    }
-    return label;
-}
-
-std::string localised(const std::string& key)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    return strings == nullptr ? key : strings->GetString(key);
-}
-
 } // namespace
 
 ResearchCompleteNotification* ResearchCompleteNotification::create(std::int32_t puzzleId)
@@ -62,8 +44,8 @@ engine::Node* ResearchCompleteNotification::CreateContent()
     const PuzzleDefinition* puzzle = config == nullptr ? nullptr : config->GetPuzzleDefinition(miPuzzleId);
     if (puzzle == nullptr)
         return node;
-    engine::Label* header = heraldLabel(localised("puzzle_info_researched"));
-    engine::Label* name = heraldLabel(localised(puzzle->msNameKey));
+    engine::Label* header = CreateMessageLabel(Localised("puzzle_info_researched"), 203);
+    engine::Label* name = CreateMessageLabel(Localised(puzzle->msNameKey), 203);
     engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(puzzle->GetImageName());
     if (picture == nullptr)
         picture = engine::Sprite::create();

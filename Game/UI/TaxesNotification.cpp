@@ -9,28 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-
-engine::Label* heraldLabel(const std::string& text)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    engine::Label* label = strings == nullptr ? nullptr : strings->CreateLabel(text, 2, engine::TextHAlignment::CENTER, 235);
-    if (label != nullptr)
-    {
-        label->setColor(HeroldNotification::kTextColor);
-        label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    }
-    return label;
-}
-
-std::string localised(const std::string& key)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    return strings == nullptr ? key : strings->GetString(key);
-}
-
-} // namespace
-
 TaxesNotification* TaxesNotification::create(NotificationType type)
 {
     return create(type, -1);
@@ -54,7 +32,7 @@ engine::Node* TaxesNotification::CreateContent()
     node->setCascadeOpacityEnabled(true);
     if (meType == 1012 || meType == 1006)
     {
-        engine::Label* label = heraldLabel(localised(meType == 1012 ? "herold_taxes_all" : "herold_runes"));
+        engine::Label* label = CreateMessageLabel(Localised(meType == 1012 ? "herold_taxes_all" : "herold_runes"), 235);
         if (label == nullptr)
             return node;
         const engine::Size size = label->getContentSize();
@@ -65,8 +43,8 @@ engine::Node* TaxesNotification::CreateContent()
     else if (meType == 1005 || meType == 1008)
     {
         const HeroldNotificationHooks& hooks = GetHooks();
-        engine::Label* upper = heraldLabel(hooks.getVillageName ? hooks.getVillageName(miValue) : std::string());
-        engine::Label* lower = heraldLabel(localised(meType == 1005 ? "herold_taxes" : "herold_help"));
+        engine::Label* upper = CreateMessageLabel(hooks.getVillageName ? hooks.getVillageName(miValue) : std::string(), 235);
+        engine::Label* lower = CreateMessageLabel(Localised(meType == 1005 ? "herold_taxes" : "herold_help"), 235);
         if (upper == nullptr || lower == nullptr)
             return node;
         const engine::Size a = upper->getContentSize();

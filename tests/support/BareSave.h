@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Progress/CloudSaveManager.h"
+#include "support/ReadySave.h"
 
 #include "platform/FileUtilsApple.h"
 #include "support/TempDir.h"
@@ -22,13 +23,7 @@ public:
             std::ofstream(bundleDir + "/savekey.bin", std::ios::binary) << "test-key-0123456789!";
         engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
         mPreviousWritablePath = files->getWritablePath();
-        files->setWritablePath(mDocuments.path());
-        CloudSaveManager::DestroyInstance();
-        CloudSaveHooks hooks;
-        hooks.isSaveInitialized = [] { return true; };
-        hooks.isStaticConfigInitialized = [] { return true; };
-        hooks.getSelectedSaveStorage = [] { return 1; };
-        CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
+        useReadySave(mDocuments.path());
     }
     ~BareSave()
     {

@@ -311,9 +311,8 @@ TEST_F(BoardTest, SetUpWiresTheFactorySnapshotsAndInput)
     ASSERT_TRUE(made->mpPreviousMoveSave != nullptr && made->mpCurrentMoveSave != nullptr);
     EXPECT_TRUE(made->mpPreviousMoveSave->mbPreviousMove);
     EXPECT_FALSE(made->mpCurrentMoveSave->mbPreviousMove);
-    EXPECT_FALSE(made->mpCurrentMoveSave->mbRoyalQuest);
-    EXPECT_EQ(made->mpPreviousMoveSave->miLoads, 1);
-    EXPECT_EQ(made->mpCurrentMoveSave->miLoads, 1);
+    EXPECT_FALSE(made->mpCurrentMoveSave->mbUseCache);
+    EXPECT_TRUE(made->mpPreviousMoveSave->mbCleared && made->mpCurrentMoveSave->mbCleared) << "nothing stored yet";
     EXPECT_EQ(made->mpCurrentMoveSave->GetEntryName(), "Board/currBoard.mrw");
 
     ASSERT_NE(made->mpTouchListener, nullptr);
@@ -533,10 +532,10 @@ TEST_F(BoardTest, MoveBonusesInAppsResearchAndSelectionReachTheBoard)
 {
     TestBoard* made = board(1);
     BoardSave* previous = made->mpPreviousMoveSave;
-    previous->miMovesUsed = 5;
-    previous->miMovesLimit = 10;
-    previous->miSecondMovesUsed = 4;
-    previous->miSecondMovesLimit = 8;
+    previous->miGold = 5;
+    previous->miCoinsSpentOnTools = 10;
+    previous->miRunes = 4;
+    previous->miRunesSpentOnTools = 8;
     def(kWheat)->miBonusType = 1;
     def(kWheat)->miBonusValue = 3;
     def(kCarrot)->miBonusType = 2;
@@ -544,15 +543,16 @@ TEST_F(BoardTest, MoveBonusesInAppsResearchAndSelectionReachTheBoard)
     // Through the hub: the board is registered for each of its events.
     Recorder after({kMRWEventPuzzleSelected146, kMRWEventInAppBought, kMRWEventResearchStatusChanged, kMRWEventPuzzleSelected236});
     sendEvent(new MRWEvent("bonus", kMRWEventPuzzleSelected146, new MRWEventData<int>(kWheat)));
-    EXPECT_EQ((std::vector<int>{previous->miMovesUsed, previous->miMovesLimit}), (std::vector<int>{2, 13}));
+    EXPECT_EQ((std::vector<int>{previous->miGold, previous->miCoinsSpentOnTools}), (std::vector<int>{2, 13}));
     sendEvent(new MRWEvent("bonus", kMRWEventPuzzleSelected146, new MRWEventData<int>(kCarrot)));
-    EXPECT_EQ((std::vector<int>{previous->miSecondMovesUsed, previous->miSecondMovesLimit}), (std::vector<int>{2, 10}));
+    EXPECT_EQ((std::vector<int>{previous->miRunes, previous->miRunesSpentOnTools}), (std::vector<int>{2, 10}));
     sendEvent(new MRWEvent("bonus", kMRWEventPuzzleSelected146, new MRWEventData<int>(9999)));
-    EXPECT_EQ(previous->miMovesLimit, 13) << "no definition, no bonus";
+    EXPECT_EQ(previous->miCoinsSpentOnTools, 13) << "no definition, no bonus";
 
     sendEvent(new MRWEvent("bought", kMRWEventInAppBought, new MRWEventData<int>(7)));
     EXPECT_EQ(made->mpCurrentMoveSave->mvInAppDefinitions, std::vector<int>{7});
-    EXPECT_EQ(made->mpCurrentMoveSave->miSaves, 1);
+    BoardSave stored(false, false);
+    EXPECT_EQ(stored.Load(), SaveLoadOperationStatus::Success) << "saved at once";
 
     sendEvent(new MRWEvent("research", kMRWEventResearchStatusChanged));
     EXPECT_TRUE(made->mbClearPreviousMove);

@@ -13,6 +13,7 @@
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/CloudSaveManager.h"
+#include "support/ReadySave.h"
 #include "Progress/Profile.h"
 #include "UI/TopBar.h"
 
@@ -47,14 +48,8 @@ protected:
         engine::FileUtils::destroyInstance();
         engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
         files->setBundlePath(mBundle.path());
-        files->setWritablePath(mDocuments.path());
         mBundle.write("savekey.bin", "test-key-0123456789!");
-        CloudSaveManager::DestroyInstance();
-        CloudSaveHooks hooks;
-        hooks.isSaveInitialized = [] { return true; };
-        hooks.isStaticConfigInitialized = [] { return true; };
-        hooks.getSelectedSaveStorage = [] { return 1; };
-        CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
+        testsupport::useReadySave(mDocuments.path());
         CloudSaveManager::GetInstance()->enableSaveDumping();
         engine::clearShownMessageBoxes();
         GameCenterManager::ReportedScores().clear();

@@ -8,6 +8,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/CloudSaveManager.h"
+#include "support/ReadySave.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/DialogNotification.h"
@@ -77,13 +78,7 @@ void TutorialTest::SetUp()
     engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
     files->setBundlePath(_bundle.path());
     _bundle.write("savekey.bin", "test-key-0123456789!"); // the save archives' passphrase
-    files->setWritablePath(_documents.path());
-    CloudSaveManager::DestroyInstance();
-    CloudSaveHooks hooks;
-    hooks.isSaveInitialized = [] { return true; };
-    hooks.isStaticConfigInitialized = [] { return true; };
-    hooks.getSelectedSaveStorage = [] { return 1; };
-    CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
+    testsupport::useReadySave(_documents.path());
     CloudSaveManager::GetInstance()->enableSaveDumping();
 
     engine::Director::createInstance();

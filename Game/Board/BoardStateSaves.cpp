@@ -1,0 +1,512 @@
+#include "Board/Board.h"
+
+#include "Board/BoardSave.h"
+#include "Board/GameRuleset.h"
+#include "Board/Puzzle.h"
+#include "Board/PuzzleFactory.h"
+#include "BoardScene/BoardScene.h"
+#include "Config/BaseEntity.h"
+#include "Config/Config.h"
+#include "Config/EntityDefinition.h"
+#include "Config/InAppDefinition.h"
+#include "Config/PuzzleDefinition.h"
+#include "Config/VillageDefinition.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/CloudSaveManager.h"
+#include "Progress/Profile.h"
+
+#include "core/Log.h"
+#include "core/Macros.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kShipId = 38;
+constexpr int kUndoToolId = 1039;
+constexpr int kTopBarCurrencies = 97;
+
+bool IsMorpherId(int puzzleId)
+{
+    return puzzleId >= 254 && puzzleId <= 262;
+}
+
+} // namespace
+
+Board::StateSaveHooks& Board::GetStateSaveHooks()
+{
+    static StateSaveHooks hooks;
+    return hooks;
+}
+
+bool Board::IsRoyalQuestActive() const
+{
+    const ChallengeManager* challenges = ChallengeManager::GetInstance();
+    return challenges != nullptr && challenges->GetActiveRoyalQuestDefinition() != nullptr;
+}
+
+int Board::GetVillageId() const
+{
+    VillageDefinition* village = mpBoardScene != nullptr ? mpBoardScene->GetVillageDefinition() : nullptr;
+    return village != nullptr ? village->GetId() : BoardSave::kNoVillageId;
+}
+
+bool Board::HasValidStateSave(BoardSave* save) const
+{
+    const BoardSave* snapshot = save != nullptr ? save : mpCurrentMoveSave;
+    if (snapshot == nullptr || snapshot->mbCleared)
+        return false;
+    if (snapshot->mvPuzzles.size() != static_cast<std::size_t>(GetColumnsCount() * GetRowsCount()))
+        return false;
+    const Config* config = Config::GetInstance();
+    for (const PuzzleSave& cell : snapshot->mvPuzzles)
+    {
+        if (cell.puzzleId != kShipId && (config == nullptr || config->GetPuzzleDefinition(cell.puzzleId) == nullptr))
+            return false;
+    }
+    for (const BackgroundPuzzleSave& piece : snapshot->mvBackgroundPuzzles)
+    {
+        if (config == nullptr || config->GetPuzzleDefinition(piece.puzzleID) == nullptr)
+            return false;
+    }
+    return true;
+}
+
+bool Board::HasKeptBoard() const
+{
+    return BoardSave::DoesKeptBoardExist(meBoardMode, GetVillageId(), IsRoyalQuestActive());
+}
+
+void Board::KeepBoardForNextYear()
+{
+    if (mpCurrentMoveSave != nullptr)
+        mpCurrentMoveSave->SaveKeptBoard(meBoardMode, GetVillageId());
+}
+
+void Board::DiscardKeptBoard()
+{
+    BoardSave::RemoveKeptBoard(meBoardMode, GetVillageId(), IsRoyalQuestActive());
+}
+
+void Board::ClearStateSaves()
+{
+    CloudSaveManager* container = CloudSaveManager::GetInstance();
+    container->startSaveTransaction();
+    for (BoardSave* snapshot : {mpCurrentMoveSave, mpPreviousMoveSave})
+    {
+        if (snapshot == nullptr)
+            continue;
+        snapshot->mbCleared = true;
+        snapshot->Save();
+    }
+    container->finishSaveTransaction();
+}
+
+bool Board::CanStepBack() const
+{
+    return mpPreviousMoveSave != nullptr && !mpPreviousMoveSave->mbCleared;
+}
+
+void Board::SetSpawningMode(int mode, int type, bool showIndicator)
+{
+    if (mpPuzzleFactory != nullptr)
+        mpPuzzleFactory->SetSpawningMode(mode, type);
+    if (const auto& show = GetStateSaveHooks().showSpawnIndicator)
+        show(mode == 1 && showIndicator, type);
+    ChangeState(1);
+}
+
+void Board::SetTreasureDefinitions(int chestId, int treasureId, int collectionId)
+{
+    const Config* config = Config::GetInstance();
+    mpMapTreasure = config != nullptr ? config->GetChestDefinition(chestId) : nullptr;
+    mpChestTreasure = config != nullptr ? config->GetTreasureDefinition(treasureId) : nullptr;
+    mpChestCollection = config != nullptr ? config->GetCollectionDefinition(collectionId) : nullptr;
+}
+
+void Board::AddBackgroundPuzzle(Puzzle* piece)
+{
+    piece->setPosition(GetCellPosition(piece->miColumn, piece->miRow));
+    addChild(piece, -1);
+}
+
+void Board::RestoreCell(const PuzzleSave& cell, int index, Puzzle* reuse, bool showNormal, bool withGroupFlag,
+                        int typeOverride)
+{
+    const int rows = GetRowsCount();
+    const int column = index / rows;
+    const int row = index % rows;
+    if (cell.puzzleId == kShipId || column >= GetColumnsCount())
+        return;
+    const int typeId = typeOverride != 0 ? typeOverride : cell.puzzleId;
+    Puzzle* piece = reuse;
+    if (piece == nullptr)
+    {
+        piece = Puzzle::create(Config::GetInstance()->GetPuzzleDefinition(typeId));
+        if (piece == nullptr)
+            return;
+        piece->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+        piece->setPosition(GetCellPosition(column, row));
+        piece->miColumn = column;
+        piece->miRow = row;
+        addChild(piece);
+        piece->retain();
+        mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = piece;
+    }
+    piece->ChangeType(typeId);
+    piece->SetObstacleActive(cell.isObstacleActive);
+    if (withGroupFlag)
+        piece->mbObstacleGroup = cell.isObstacleGroup;
+    piece->mbPoisoned = cell.isPoisoned;
+    piece->mbAlreadyTicked = cell.isAlreadyTicked;
+    piece->mbAlreadyFired = cell.isAlreadyFired;
+    piece->mbWasActivatedThisTurn = cell.wasActivatedThisTurn;
+    piece->mbResultOfLongChain = cell.isResultOfLongChain;
+    piece->mbLastPuzzle = cell.isLastPuzzle;
+    piece->SetObstacleCounter(cell.obstacleCounter);
+    piece->SetPower(cell.power);
+    if (showNormal)
+        piece->SetNormalLook();
+
+    PuzzleDefinition* definition = piece->GetDefinition();
+    if (definition != nullptr && definition->IsChest())
+    {
+        mpChestPuzzle = piece;
+        mpChestPuzzleDefinition = definition;
+    }
+    else if (definition != nullptr && definition->IsMap())
+    {
+        mpMapPuzzle = piece;
+        mpMapPuzzleDefinition = definition;
+    }
+    if (definition != nullptr && definition->IsTurnObstacle())
+        mvTurnObstacles.push_back(piece);
+    if (IsMorpherId(piece->GetPuzzleId()))
+    {
+        mvMorphers.push_back(piece);
+        mbHasMorphers = true;
+    }
+}
+
+void Board::ResetGrid()
+{
+    for (auto& column : mGrid)
+    {
+        for (Puzzle*& piece : column)
+        {
+            if (piece == nullptr)
+                continue;
+            piece->removeFromParent();
+            piece->release();
+            piece = nullptr;
+        }
+    }
+    mGrid.assign(static_cast<std::size_t>(GetColumnsCount()),
+                 std::vector<Puzzle*>(static_cast<std::size_t>(2 * GetRowsCount()), nullptr));
+    mvTurnObstacles.clear();
+    mvMorphers.clear();
+    mpMapPuzzle = nullptr;
+    mpChestPuzzle = nullptr;
+    mpMapPuzzleDefinition = nullptr;
+    mpChestPuzzleDefinition = nullptr;
+}
+
+void Board::RestoreBackgroundPuzzles(const BoardSave& save, bool registered)
+{
+    const Config* config = Config::GetInstance();
+    for (const BackgroundPuzzleSave& record : save.mvBackgroundPuzzles)
+    {
+        Puzzle* piece = Puzzle::create(config->GetPuzzleDefinition(record.puzzleID));
+        if (piece == nullptr)
+            continue;
+        piece->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+        piece->miColumn = record.column;
+        piece->miRow = record.row;
+        AddBackgroundPuzzle(piece);
+        if (registered)
+            mvBackgroundPuzzles.push_back(piece);
+    }
+}
+
+void Board::RebuildPresentsAndMorphers(const BoardSave& presents, const BoardSave& morphers)
+{
+    if (mFindGasGroups)
+        mFindGasGroups();
+    mmPresents.clear();
+    for (const PresentSave& present : presents.mvPresents)
+        mmPresents[present.puzzleId] = GetPuzzle(present.column, present.row);
+    SetTreasureDefinitions(presents.mTreasure.chestDefinitionId, presents.mTreasure.treasureDefinitionId,
+                           presents.mTreasure.collectionDefinitionId);
+    mbMapPresent = presents.mTreasure.isMapPresent;
+    mbChestPresent = presents.mTreasure.isChestPresent;
+    mmMorphers = morphers.mmMorphers;
+    mbHasMorphers = presents.mbMorphersPresent;
+    mbBonusIslandJustSpawned = presents.mbBonusIslandJustSpawned;
+    mbBonusIslandSpawned = presents.mbBonusIslandJustSpawned ? false : presents.mbBonusIslandSpawned;
+}
+
+void Board::ApplyFactoryState(const BoardSave& save, bool withSpawningMode)
+{
+    if (mpPuzzleFactory == nullptr)
+        return;
+    for (Puzzle* queued : mpPuzzleFactory->mdSpawnedPuzzles)
+        queued->release();
+    mpPuzzleFactory->mdSpawnedPuzzles.clear();
+    if (withSpawningMode)
+        mpPuzzleFactory->SetSpawningMode(save.meSpawningMode, save.meSpawningType);
+    if (save.meQueuedChest != 0)
+        mpPuzzleFactory->AddPuzzleToPool(save.meQueuedChest, false);
+    mpPuzzleFactory->SetMapEnabled(!mbMapPresent && !mbChestPresent, false);
+    mpPuzzleFactory->NormalizeProbabilities();
+}
+
+void Board::StartAfterRestore()
+{
+    mbRestoredFromSave = true;
+    mbSnapshotsEnabled = false;
+    // Only this call's own state is touched after the reset below.
+    mOnWaitingForInput = [board = this] {
+        board->mbSnapshotsEnabled = true;
+        board->mOnWaitingForInput = nullptr;
+    };
+}
+
+void Board::GrantInApps(std::vector<std::int32_t>& offers, bool empty)
+{
+    const Config* config = Config::GetInstance();
+    Profile* profile = Profile::GetInstance();
+    for (const std::int32_t offerId : offers)
+    {
+        InAppDefinition* offer = config != nullptr ? config->GetInAppDefinition(offerId) : nullptr;
+        if (offer == nullptr)
+        {
+            engine::log("Board::GrantInApps: unknown offer %d skipped", offerId);
+            continue;
+        }
+        // Replayed: no message, no event, so the board does not record it a second time.
+        if (profile != nullptr)
+            profile->HandleInAppTransaction(true, false, true, offer, "");
+    }
+    if (empty)
+        offers.clear();
+}
+
+void Board::RestoreFromStateSave(BoardSave* save)
+{
+    BoardSave* snapshot = save != nullptr ? save : mpCurrentMoveSave;
+    if (snapshot == nullptr || snapshot->mbCleared)
+        return;
+    if (!HasValidStateSave(snapshot))
+    {
+        engine::log("Board::RestoreFromStateSave: the snapshot does not fit this board");
+        return;
+    }
+    ResetGrid();
+    const StateSaveHooks& hooks = GetStateSaveHooks();
+    if (hooks.restoreTimeBar)
+        hooks.restoreTimeBar(*snapshot);
+    RestoreShip(snapshot);
+
+    for (std::size_t i = 0; i < snapshot->mvPuzzles.size(); ++i)
+        RestoreCell(snapshot->mvPuzzles[i], static_cast<int>(i), nullptr, true, false, 0);
+    RestoreBackgroundPuzzles(*snapshot, true);
+    if (mFindGasGroups)
+        mFindGasGroups();
+    mmPresents.clear();
+    for (const PresentSave& present : snapshot->mvPresents)
+        mmPresents[present.puzzleId] = GetPuzzle(present.column, present.row);
+
+    if (Profile* profile = Profile::GetInstance())
+    {
+        profile->SetGold(snapshot->miGold);
+        profile->SetRunes(snapshot->miRunes);
+        profile->SetToolMap(snapshot->mmToolsQuantities);
+    }
+    if (hooks.restoreSceneCounters)
+        hooks.restoreSceneCounters(*snapshot);
+    if (hooks.restoreVillageStock)
+        hooks.restoreVillageStock(*snapshot);
+    GrantInApps(snapshot->mvInAppDefinitions, false);
+
+    mmFreeMovesDone = snapshot->mmFreeMovesDone;
+    mmPuzzlesFreeMoves = snapshot->mmPuzzlesFreeMoves;
+    SetTreasureDefinitions(snapshot->mTreasure.chestDefinitionId, snapshot->mTreasure.treasureDefinitionId,
+                           snapshot->mTreasure.collectionDefinitionId);
+    mbMapPresent = snapshot->mTreasure.isMapPresent;
+    mbChestPresent = snapshot->mTreasure.isChestPresent;
+    if (mpCurrentMoveSave != nullptr)
+        mmMorphers = mpCurrentMoveSave->mmMorphers;
+    mbHasMorphers = snapshot->mbMorphersPresent;
+    mbBonusIslandJustSpawned = snapshot->mbBonusIslandJustSpawned;
+    mbBonusIslandSpawned = snapshot->mbBonusIslandJustSpawned ? false : snapshot->mbBonusIslandSpawned;
+
+    if (hooks.refreshTopBar)
+        hooks.refreshTopBar(kTopBarCurrencies, false);
+    if (hooks.showSpawnIndicator)
+        hooks.showSpawnIndicator(snapshot->meSpawningMode == 1, snapshot->meSpawningType);
+    ApplyFactoryState(*snapshot, true);
+    mmPuzzleCooldownMap = snapshot->mmPuzzleCooldownMap;
+    miPrevNextPuzzleGroup = snapshot->miPrevNextPuzzleGroup;
+    StartAfterRestore();
+}
+
+void Board::RestoreForNextYear()
+{
+    if (mpCurrentMoveSave == nullptr)
+        return;
+    mpCurrentMoveSave->LoadKeptBoard(meBoardMode, GetVillageId());
+    if (mpCurrentMoveSave->mbCleared)
+        return;
+    if (!HasValidStateSave(mpCurrentMoveSave))
+    {
+        engine::log("Board::RestoreForNextYear: the kept board does not fit this board");
+        mpCurrentMoveSave->mbCleared = true;
+        return;
+    }
+    BoardSave& kept = *mpCurrentMoveSave;
+    ResetGrid();
+    RestoreShip(&kept);
+
+    // This year's kind of each group, the lowest id first.
+    std::map<int, int> activeKindOfGroup;
+    if (mpGameRuleset != nullptr)
+    {
+        for (const auto& [puzzleId, definition] : mpGameRuleset->GetPuzzleDefinitionsForMode(meBoardMode))
+        {
+            if (definition != nullptr && puzzleId != 0)
+                activeKindOfGroup.emplace(definition->miGroupId, puzzleId);
+        }
+    }
+    const Config* config = Config::GetInstance();
+    for (std::size_t i = 0; i < kept.mvPuzzles.size(); ++i)
+    {
+        const PuzzleSave& cell = kept.mvPuzzles[i];
+        int typeOverride = 0;
+        if (const PuzzleDefinition* stored = config->GetPuzzleDefinition(cell.puzzleId))
+        {
+            const auto active = activeKindOfGroup.find(stored->miGroupId);
+            if (active != activeKindOfGroup.end())
+                typeOverride = active->second;
+        }
+        RestoreCell(cell, static_cast<int>(i), nullptr, true, true, typeOverride);
+    }
+
+    mvBackgroundPuzzles.clear();
+    // Registered like the other restores, so the first snapshot of the year keeps them.
+    RestoreBackgroundPuzzles(kept, true);
+    RebuildPresentsAndMorphers(kept, kept);
+    ApplyFactoryState(kept, false);
+
+    TakeSnapshot();
+    if (mpPreviousMoveSave != nullptr)
+        mpPreviousMoveSave->mbCleared = true;
+    StartAfterRestore();
+}
+
+void Board::StepBack()
+{
+    if (!CanStepBack() || mpCurrentMoveSave == nullptr)
+        return;
+    BoardSave& previous = *mpPreviousMoveSave;
+    if (!HasValidStateSave(&previous))
+    {
+        engine::log("Board::StepBack: the previous snapshot does not fit this board");
+        return;
+    }
+
+    int coinCost = 0;
+    int runeCost = 0;
+    const Config* config = Config::GetInstance();
+    if (mbUndoToolBought)
+    {
+        const EntityDefinition* undo = config != nullptr ? config->GetToolDefinition(kUndoToolId) : nullptr;
+        ENGINE_ASSERT(undo != nullptr && "Couldn't acquire undo tool EntityDefinition");
+        const int cost = static_cast<int>(std::ceil(static_cast<float>(undo->GetPrice()) * config->mfToolRefundRatio));
+        if (undo->miPriceCurrency == 1)
+            coinCost = cost;
+        else if (undo->miPriceCurrency == 2)
+            runeCost = cost;
+    }
+
+    UndoShip(&previous);
+    mvTurnObstacles.clear();
+    if (mbHasMorphers)
+    {
+        mbHasMorphers = false;
+        for (const PuzzleSave& cell : previous.mvPuzzles)
+            mbHasMorphers = mbHasMorphers || IsMorpherId(cell.puzzleId);
+    }
+    mvMorphers.clear();
+    mpMapPuzzle = nullptr;
+    mpChestPuzzle = nullptr;
+    mpMapPuzzleDefinition = nullptr;
+    mpChestPuzzleDefinition = nullptr;
+    for (std::size_t i = 0; i < previous.mvPuzzles.size(); ++i)
+    {
+        const int index = static_cast<int>(i);
+        Puzzle* piece = GetPuzzle(index / GetRowsCount(), index % GetRowsCount());
+        if (piece != nullptr)
+            RestoreCell(previous.mvPuzzles[i], index, piece, false, true, 0);
+    }
+    miPrevNextPuzzleGroup = previous.miPrevNextPuzzleGroup;
+    if (mFindGasGroups)
+        mFindGasGroups();
+    mmPresents.clear();
+    for (const PresentSave& present : previous.mvPresents)
+        mmPresents[present.puzzleId] = GetPuzzle(present.column, present.row);
+
+    for (auto it = mvBackgroundPuzzles.rbegin(); it != mvBackgroundPuzzles.rend(); ++it)
+        (*it)->removeFromParent();
+    mvBackgroundPuzzles.clear();
+    RestoreBackgroundPuzzles(previous, true);
+
+    const StateSaveHooks& hooks = GetStateSaveHooks();
+    if (Profile* profile = Profile::GetInstance())
+    {
+        profile->SetGold(previous.miGold - coinCost);
+        profile->SetRunes(previous.miRunes - runeCost);
+        profile->SetToolMap(previous.mmToolsQuantities);
+        for (const auto& [puzzleId, progress] : previous.mmResearchProgress)
+            profile->SetPuzzleResearchProgress(puzzleId, progress);
+        const auto undoCount = mpCurrentMoveSave->mmToolsQuantities.find(kUndoToolId);
+        if (undoCount != mpCurrentMoveSave->mmToolsQuantities.end())
+            profile->SetToolCount(kUndoToolId, undoCount->second);
+    }
+    if (hooks.restoreVillageStock)
+        hooks.restoreVillageStock(previous);
+
+    const std::map<int, int> freeMovesBefore = mmPuzzlesFreeMoves;
+    mmFreeMovesDone = previous.mmFreeMovesDone;
+    mmPuzzlesFreeMoves = previous.mmPuzzlesFreeMoves;
+    mmRestoredFreeMoves.clear();
+    for (const auto& [puzzleId, moves] : mmPuzzlesFreeMoves)
+    {
+        const auto before = freeMovesBefore.find(puzzleId);
+        if (before != freeMovesBefore.end() && before->second != moves)
+            mmRestoredFreeMoves.emplace(puzzleId, moves);
+    }
+
+    SetTreasureDefinitions(previous.mTreasure.chestDefinitionId, previous.mTreasure.treasureDefinitionId,
+                           previous.mTreasure.collectionDefinitionId);
+    mbMapPresent = previous.mTreasure.isMapPresent;
+    mbChestPresent = previous.mTreasure.isChestPresent;
+    mmMorphers = mpCurrentMoveSave->mmMorphers;
+    mbHasMorphers = previous.mbMorphersPresent;
+    mbBonusIslandJustSpawned = previous.mbBonusIslandJustSpawned;
+    mbBonusIslandSpawned = previous.mbBonusIslandJustSpawned ? false : previous.mbBonusIslandSpawned;
+    ApplyFactoryState(previous, true);
+
+    GrantInApps(previous.mvInAppDefinitions, true);
+    GrantInApps(mpCurrentMoveSave->mvInAppDefinitions, true);
+
+    if (hooks.refreshTopBar)
+        hooks.refreshTopBar(kTopBarCurrencies, true);
+    if (hooks.showSpawnIndicator)
+        hooks.showSpawnIndicator(previous.meSpawningMode == 1, previous.meSpawningType);
+    if (hooks.postMovesRestored)
+        hooks.postMovesRestored(mmRestoredFreeMoves, meBoardMode, previous.miMoves, previous.miIslandMoves);
+
+    ChangeState(1);
+    // Only now: the snapshot taken on entering the wait must not see it cleared.
+    mpPreviousMoveSave->mbCleared = true;
+}
