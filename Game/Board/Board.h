@@ -84,6 +84,32 @@ public:
     virtual void ChangeState(BoardState state);
     virtual void TakeSnapshot() {}
 
+    // Grid queries: column by column, within a column row by row, empty cells skipped.
+    virtual std::map<int, int> CountPuzzlesById() const;
+    virtual std::vector<int> GetPuzzleIds() const;
+    // Directions 0-7: (column, row) offsets (-1, +1), (0, +1), (+1, +1), (+1, 0), (+1, -1),
+    // (0, -1), (-1, -1), (-1, 0). Null outside the grid or for an empty cell.
+    Puzzle* GetNeighbour(const Puzzle* piece, int direction) const;
+    // 0 same cell, 10 same row or column, 15 diagonal, whatever the distance.
+    static int GetNeighbourScore(const Puzzle* a, const Puzzle* b);
+    virtual void HighlightFinalCollectionPuzzles();
+    virtual bool HasFinalCollectionPuzzles() const;
+    static bool IsFinalCollectionPuzzle(const Puzzle* piece);
+    // Spawn limits the piece factory asks for.
+    int CountObstaclesOf251To253() const;
+    bool IsMapPresent() const { return mbMapPresent; }
+    int CountPuzzlesOfId(int puzzleId) const;
+    bool IsPuzzleOnCooldown(int puzzleId) const;
+    void TintNextGroupPuzzles(int puzzleId);
+    int GetChestType() const;
+    bool HasPendingDiscoveries() const { return !msDiscoveredPuzzles.empty(); }
+    void ResumeFromPause();
+    // Run on a sea board each time it waits for input, before the spawn counts are emptied.
+    void ShowSpecialPuzzleTip();
+    static MRWEvent* MakePuzzlesFreeMoveDoneEvent(const std::map<int, int>& freeMoves, int boardMode, int value);
+    static MRWEvent* MakePuzzlesMovesRestoredEvent(const std::map<int, int>& freeMoves, int boardMode, int moves,
+                                                   int islandMoves);
+
     void SetTouchEnabled(bool enabled);
     engine::Vec2 GetCellPosition(int column, int row) const;
     PuzzleFactory* GetPuzzleFactory() const { return mpPuzzleFactory; }
@@ -154,6 +180,38 @@ public:
     std::map<int, int> mmSpawnedThisMove;
     int miPrevNextPuzzleGroup = -1;
 
+    // --- Changers ---
+    static constexpr int kTagObstacleMove = 500;
+    static constexpr int kTagDelayedStateChange = 121;
+    // The step of state 11; requests state 13 when every changer has acted.
+    void UpdateObstacles_Changers();
+    void SwapWhirlWithPuzzle(Puzzle* whirl, Puzzle* piece, float duration);
+    void OnObstacleMoved(engine::Node* node);
+    std::vector<Puzzle*> GetTargetCandidatesOfCategory(int category, int preferredFlag, int avoidedFlag) const;
+    Puzzle* PickRandomTargetOfCategory(int category, int preferredFlag, int avoidedFlag);
+    Puzzle* PickRandomDistantPuzzle(const Puzzle* changer);
+    std::vector<Puzzle*> GetNeighboursOfCategory(const Puzzle* piece, int category) const;
+    std::set<Puzzle*> GetNeighbourSet(const Puzzle* piece, bool skipTurnObstacles, bool skipClaimed) const;
+    // The board-obstacles issue explodes these; until then the queue is only emptied.
+    std::vector<int> mvGasGroupsToExplode;
+    Puzzle* mpShipHitByWhirl = nullptr;
+    // --- End of changers ---
+
+    // --- Steps after a move ---
+    // State 8: one discovery popup per call; the popup's closing enters state 8 again.
+    void UpdateDiscoveries();
+    void UpdateObstacles_Immovables();
+    void CleanupObstacles();
+    void ShuffleBoardIfNeeded();
+    void CleanupAfterMove();
+    void FinishBoard();
+    // The board core's shuffle around `centre`, leaving the cells out (index column x columns
+    // + row); a later issue builds it.
+    virtual void ShufflePuzzles(const engine::Vec2& centre, const std::set<int>& skippedCells);
+    std::vector<Puzzle*> mvObstaclesBackup;
+    bool mbShipLocked = false;
+    // --- End of steps after a move ---
+
     // Snapshots: resume, the kept board of the next year, undo. What the board scene, its time
     // bar, the top bar and the profile's purchases take from a snapshot is connected here.
     struct StateSaveHooks
@@ -210,4 +268,10 @@ private:
     void BuildSeaBackground();
     void RefreshTopBarForChestReward();
     void TearDown();
+    // Changers.
+    void RequestStateAfter(BoardState state, float seconds);
+    bool JumpOnto(Puzzle* changer, Puzzle* target, int leftBehindId, bool toCellPosition, float& maxDelay);
+    Puzzle* PickBestNeighbour(Puzzle* changer, int category, int fallbackCategory);
+    void MoveWhirl(Puzzle* whirl, float& maxDelay);
+    void ReplaceDyingObstacles();
 };

@@ -125,6 +125,8 @@ public:
     bool mbResourcesToVillage = true;
     bool mbResearchEnabled = false;
     bool mbSeaShipMovesRule = false;
+    // Changers take only pieces the profile has unlocked.
+    bool mbChangerTargetsUnlockedOnly = false;
     std::int32_t miKind;
     std::int32_t miForcedNextPirateId = 0;
     // Set on the boards of caravans.

@@ -735,7 +735,7 @@ std::set<int> Puzzle::GetConnectionPuzzles() const
     if (mpDefinition == nullptr || mpDefinition->mpConnectionRules == nullptr)
         return ids;
     ids = mpDefinition->mpConnectionRules->GetConnectablePuzzles();
-    const auto& runtime = mpDefinition->mpConnectionRules->GetRuntimePuzzles();
+    const auto& runtime = mpDefinition->mpConnectionRules->GetTemporaryIds();
     ids.insert(runtime.begin(), runtime.end());
     return ids;
 }
@@ -746,7 +746,7 @@ std::set<int> Puzzle::GetConnectionGroups() const
     if (mpDefinition == nullptr || mpDefinition->mpConnectionRules == nullptr)
         return ids;
     ids = mpDefinition->mpConnectionRules->GetConnectableGroups();
-    const auto& runtime = mpDefinition->mpConnectionRules->GetRuntimeGroups();
+    const auto& runtime = mpDefinition->mpConnectionRules->GetTemporaryGroups();
     ids.insert(runtime.begin(), runtime.end());
     return ids;
 }
@@ -759,8 +759,7 @@ bool Puzzle::CanConnectWith(const Puzzle* other) const
         return true;
     if (mpDefinition == nullptr || mpDefinition->mpConnectionRules == nullptr)
         return false;
-    const int group = other->mpDefinition != nullptr ? other->mpDefinition->miGroupId : 0;
-    return mpDefinition->mpConnectionRules->CanJoin(other->miPuzzleId, group);
+    return mpDefinition->mpConnectionRules->CanConnectTo(other->miPuzzleId);
 }
 
 std::string Puzzle::ImageNameOf(PuzzleDefinition* kind) const

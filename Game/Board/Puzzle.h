@@ -201,6 +201,12 @@ public:
     bool mbWasActivatedThisTurn = true;
     bool mbResultOfLongChain = false;
     bool mbPoisoned = false;
+    // Taken or moved by an obstacle step this move; the clean-up after the move clears it.
+    bool mbClaimed = false;
+    // The changers step replaces the piece with one of `miDiesIntoPuzzleId` at its end.
+    bool mbDiesInto = false;
+    PUZZLE_ID miDiesIntoPuzzleId = 0;
+    bool mbExcludedFromTargets = false;
     bool mbMorphPending = false;
     bool mbFalling = false;
     bool mbMorpherTriggered = false;

@@ -1,29 +1,39 @@
 #include "Board/PuzzleConnectionRules.h"
 
-void PuzzleConnectionRules::MergeConnectablePuzzles(const std::set<std::int32_t>& puzzleIds)
+#include "Config/Config.h"
+#include "Config/PuzzleDefinition.h"
+
+void PuzzleConnectionRules::AddConnectableIds(const std::set<std::int32_t>& puzzleIds)
 {
-    msConnectablePuzzles.insert(puzzleIds.begin(), puzzleIds.end());
+    msConnectableIds.insert(puzzleIds.begin(), puzzleIds.end());
 }
 
-void PuzzleConnectionRules::MergeConnectableGroups(const std::set<std::int32_t>& groupIds)
+void PuzzleConnectionRules::AddConnectableGroups(const std::set<std::int32_t>& groupIds)
 {
     msConnectableGroups.insert(groupIds.begin(), groupIds.end());
 }
 
-void PuzzleConnectionRules::ClearConfigured()
+void PuzzleConnectionRules::ClearConnectable()
 {
-    msConnectablePuzzles.clear();
+    msConnectableIds.clear();
     msConnectableGroups.clear();
 }
 
-void PuzzleConnectionRules::ClearRuntime()
+void PuzzleConnectionRules::ClearTemporary()
 {
-    msRuntimePuzzles.clear();
-    msRuntimeGroups.clear();
+    msTemporaryIds.clear();
+    msTemporaryGroups.clear();
 }
 
-bool PuzzleConnectionRules::CanJoin(std::int32_t puzzleId, std::int32_t groupId) const
+bool PuzzleConnectionRules::CanConnectTo(std::int32_t puzzleId) const
 {
-    return msConnectablePuzzles.count(puzzleId) > 0 || msRuntimePuzzles.count(puzzleId) > 0
-           || msConnectableGroups.count(groupId) > 0 || msRuntimeGroups.count(groupId) > 0;
+    if (msConnectableIds.count(puzzleId) > 0)
+        return true;
+    const Config* config = Config::GetInstance();
+    const PuzzleDefinition* other = config != nullptr ? config->GetPuzzleDefinition(puzzleId) : nullptr;
+    if (other != nullptr && msConnectableGroups.count(other->miGroupId) > 0)
+        return true;
+    if (msTemporaryIds.count(puzzleId) > 0)
+        return true;
+    return other != nullptr && msTemporaryGroups.count(other->miGroupId) > 0;
 }

@@ -3,33 +3,35 @@
 #include <cstdint>
 #include <set>
 
-// Which pieces may join a chain started by a piece of one kind. The configured sets come from
-// the design tables and the board's rule set; the run-time sets are filled by the board while
-// it plays.
+// Which pieces may join a chain started by a piece of one kind. The connectable sets come from
+// the design tables and the board's rule set; the temporary sets are filled by the chain
+// building while a chain is drawn and emptied when the finger is lifted.
 class PuzzleConnectionRules
 {
 public:
-    void AddConnectablePuzzle(std::int32_t puzzleId) { msConnectablePuzzles.insert(puzzleId); }
+    void AddConnectableId(std::int32_t puzzleId) { msConnectableIds.insert(puzzleId); }
+    void AddConnectableIds(const std::set<std::int32_t>& puzzleIds);
     void AddConnectableGroup(std::int32_t groupId) { msConnectableGroups.insert(groupId); }
-    void MergeConnectablePuzzles(const std::set<std::int32_t>& puzzleIds);
-    void MergeConnectableGroups(const std::set<std::int32_t>& groupIds);
-    void ClearConfigured();
+    void AddConnectableGroups(const std::set<std::int32_t>& groupIds);
+    void ClearConnectable();
 
-    void AddRuntimePuzzle(std::int32_t puzzleId) { msRuntimePuzzles.insert(puzzleId); }
-    void AddRuntimeGroup(std::int32_t groupId) { msRuntimeGroups.insert(groupId); }
-    void ClearRuntime();
+    void AddTemporaryId(std::int32_t puzzleId) { msTemporaryIds.insert(puzzleId); }
+    // Whether the id was there.
+    bool RemoveTemporaryId(std::int32_t puzzleId) { return msTemporaryIds.erase(puzzleId) > 0; }
+    void ClearTemporary();
 
-    // Whether a piece of `puzzleId` in group `groupId` may join the chain.
-    bool CanJoin(std::int32_t puzzleId, std::int32_t groupId) const;
+    // Follows this kind's rules only; the group of `puzzleId` comes from the configuration, so a
+    // kind unknown to it never connects through a group.
+    bool CanConnectTo(std::int32_t puzzleId) const;
 
-    const std::set<std::int32_t>& GetConnectablePuzzles() const { return msConnectablePuzzles; }
+    const std::set<std::int32_t>& GetConnectablePuzzles() const { return msConnectableIds; }
     const std::set<std::int32_t>& GetConnectableGroups() const { return msConnectableGroups; }
-    const std::set<std::int32_t>& GetRuntimePuzzles() const { return msRuntimePuzzles; }
-    const std::set<std::int32_t>& GetRuntimeGroups() const { return msRuntimeGroups; }
+    const std::set<std::int32_t>& GetTemporaryIds() const { return msTemporaryIds; }
+    const std::set<std::int32_t>& GetTemporaryGroups() const { return msTemporaryGroups; }
 
 private:
-    std::set<std::int32_t> msConnectablePuzzles;
+    std::set<std::int32_t> msConnectableIds;
     std::set<std::int32_t> msConnectableGroups;
-    std::set<std::int32_t> msRuntimePuzzles;
-    std::set<std::int32_t> msRuntimeGroups;
+    std::set<std::int32_t> msTemporaryIds;
+    std::set<std::int32_t> msTemporaryGroups;
 };

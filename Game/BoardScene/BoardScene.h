@@ -52,6 +52,8 @@ public:
         sendEvent(new MRWEventPuzzleDestroyed("Puzzle destroyed", kMRWEventPuzzleDestroyed,
                                               new MRWEventData<Puzzle*>(piece)));
     }
+    // The end-of-board popup; the popups issue opens it.
+    virtual void ShowBoardFinishedPopup() {}
     // The world position of the resource's inventory slot; zero while the panel has none.
     virtual engine::Vec2 GetResourceSlotWorldPosition(std::int32_t /*resourceId*/) { return engine::Vec2::ZERO; }
 

@@ -285,7 +285,7 @@ void PuzzleDefinition::SetID(int id)
 
 void PuzzleDefinition::AddConnectablePuzzle(int puzzleId)
 {
-    mpConnectionRules->AddConnectablePuzzle(puzzleId);
+    mpConnectionRules->AddConnectableId(puzzleId);
 }
 
 void PuzzleDefinition::AddConnectableGroup(int groupId)
@@ -295,17 +295,17 @@ void PuzzleDefinition::AddConnectableGroup(int groupId)
 
 void PuzzleDefinition::CopyConnectablePuzzles(const std::set<std::int32_t>& puzzleIds)
 {
-    mpConnectionRules->MergeConnectablePuzzles(puzzleIds);
+    mpConnectionRules->AddConnectableIds(puzzleIds);
 }
 
 void PuzzleDefinition::CopyConnectableGroups(const std::set<std::int32_t>& groupIds)
 {
-    mpConnectionRules->MergeConnectableGroups(groupIds);
+    mpConnectionRules->AddConnectableGroups(groupIds);
 }
 
 void PuzzleDefinition::ClearConnectionRules()
 {
-    mpConnectionRules->ClearConfigured();
+    mpConnectionRules->ClearConnectable();
 }
 
 void PuzzleDefinition::SetDiscoveryChance(float chance)

@@ -4,6 +4,7 @@
 #include "RootViewController.h"
 
 #include "Foundation/AppDelegate.h"
+#include "Foundation/GameServicesWiring.h"
 
 #include "core/Director.h"
 #include "core/Log.h"
@@ -80,6 +81,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
 {
     _appDelegate.reset();
     _appDelegate = std::make_unique<AppDelegate>();
+    GameServicesWiring::Connect();
 
     engine::Director::createInstance();
     engine::Director* director = engine::Director::getInstance();

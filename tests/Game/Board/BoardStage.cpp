@@ -81,6 +81,8 @@ void BoardContentStage::SetUp()
     testsupport::BoardContent::Options options;
     std::string pieces = testsupport::BoardContent::Tables()["Config/puzzle_def.csv"];
     pieces += copyRow(pieces, 251, 253) + "\r\n";
+    for (const auto& copy : extraPieceCopies())
+        pieces += copyRow(pieces, copy.first, copy.second) + "\r\n";
     options.files["Config/puzzle_def.csv"] = pieces;
     // Pieces need their counter animation; the pack's error picture stands in for every picture.
     testsupport::SamWriter counter;

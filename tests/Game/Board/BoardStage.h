@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -57,6 +58,9 @@ class BoardContentStage : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Pieces rows copied under new ids before the pack loads: (from, to).
+    virtual std::vector<std::pair<int, int>> extraPieceCopies() const { return {}; }
 
     static PuzzleDefinition* def(int puzzleId);
     GameRuleset* ruleset() const;

@@ -119,13 +119,13 @@ TEST_F(PuzzleTableTest, ResetClearsWeightsAndConfiguredConnectionsOnly)
     PuzzleDefinition* p12 = config->GetPuzzleDefinition(12);
     p12->mafSeasonSpawnWeights = {1, 2, 3, 4};
     p12->mfCurrentSpawnWeight = 2;
-    p12->mpConnectionRules->AddRuntimePuzzle(77);
+    p12->mpConnectionRules->AddTemporaryId(77);
     config->ResetPuzzleSpawnWeights();
     EXPECT_EQ(p12->mafSeasonSpawnWeights, (Weights{0, 0, 0, 0}));
     EXPECT_FLOAT_EQ(p12->mfCurrentSpawnWeight, 0);
     EXPECT_TRUE(p12->mpConnectionRules->GetConnectablePuzzles().empty());
     EXPECT_TRUE(p12->mpConnectionRules->GetConnectableGroups().empty());
-    EXPECT_EQ(p12->mpConnectionRules->GetRuntimePuzzles(), (std::set<std::int32_t>{77}));
+    EXPECT_EQ(p12->mpConnectionRules->GetTemporaryIds(), (std::set<std::int32_t>{77}));
     EXPECT_FLOAT_EQ(config->GetPuzzleDefinition(11)->mfChancePerMove, 0.5f);
 }
 

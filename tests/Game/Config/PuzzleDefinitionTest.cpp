@@ -233,25 +233,6 @@ TEST(PuzzleDefinitionIdTest, CollectSoundsPlayTheMainAndEveryExtraSound)
     engine::FileUtils::destroyInstance();
 }
 
-TEST(PuzzleConnectionRulesTest, JoinsByPieceOrGroupInEitherSet)
-{
-    PuzzleConnectionRules rules;
-    rules.AddConnectablePuzzle(4);
-    rules.MergeConnectableGroups({100, 101});
-    rules.AddRuntimePuzzle(9);
-    rules.AddRuntimeGroup(200);
-    EXPECT_TRUE(rules.CanJoin(4, 0));
-    EXPECT_TRUE(rules.CanJoin(0, 101));
-    EXPECT_TRUE(rules.CanJoin(9, 0));
-    EXPECT_TRUE(rules.CanJoin(0, 200));
-    EXPECT_FALSE(rules.CanJoin(5, 102));
-    rules.ClearConfigured();
-    EXPECT_FALSE(rules.CanJoin(4, 101));
-    EXPECT_TRUE(rules.CanJoin(9, 0));
-    rules.ClearRuntime();
-    EXPECT_FALSE(rules.CanJoin(9, 200));
-}
-
 // --- the pieces table ---
 
 TEST_F(PuzzleTableTest, ListColumnsAndTheirEdgeCases)

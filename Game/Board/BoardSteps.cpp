@@ -1,0 +1,213 @@
+#include "Board/Board.h"
+
+#include "Board/Puzzle.h"
+#include "Board/PuzzleFactory.h"
+#include "Board/PuzzlesCollectedData.h"
+#include "BoardScene/BoardScene.h"
+#include "Config/PuzzleDefinition.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventKinds.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+
+#include "actions/CallFunc.h"
+#include "actions/DelayTime.h"
+#include "actions/Sequence.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr BoardState kStateMorphers = 9;
+constexpr BoardState kStateImmovables = 12;
+constexpr BoardState kStateGasExploding = 15;
+constexpr BoardState kStateNoMoreMoves = 17;
+constexpr BoardState kStateFinalCollection = 20;
+
+constexpr int kImmovableId = 263;
+constexpr int kKeepsImmovableDownFlag = 32;
+
+} // namespace
+
+void Board::UpdateDiscoveries()
+{
+    if (msDiscoveredPuzzles.empty())
+    {
+        ChangeState(kStateImmovables);
+        return;
+    }
+    mbClearPreviousMove = true;
+    PuzzleDefinition* discovered = *msDiscoveredPuzzles.begin();
+    msDiscoveredPuzzles.erase(msDiscoveredPuzzles.begin());
+    sendEvent(new MRWEventShowPuzzleDiscoveryPopup("Show puzzle discovery popup", kMRWEventShowPuzzleDiscoveryPopup,
+                                                   new MRWEventData<PuzzleDefinition*>(discovered)));
+}
+
+void Board::UpdateObstacles_Immovables()
+{
+    if (mvTurnObstacles.empty())
+    {
+        ChangeState(kStateMorphers);
+        return;
+    }
+    std::vector<std::pair<Puzzle*, Puzzle*>> rising; // (immovable, the piece on top)
+    for (Puzzle* obstacle : mvTurnObstacles)
+    {
+        if (obstacle == nullptr || obstacle->GetPuzzleId() != kImmovableId || obstacle->mbAlreadyTicked)
+            continue;
+        if (!obstacle->UpdateObstacleTurn())
+            continue;
+        Puzzle* top = GetPuzzle(obstacle->miColumn, obstacle->miRow);
+        if (top == nullptr || top == obstacle || top->mpLinkedPuzzle != obstacle)
+            continue;
+        if (top->GetDefinition() != nullptr && top->GetDefinition()->HasFlag(kKeepsImmovableDownFlag))
+            continue;
+        rising.emplace_back(obstacle, top);
+    }
+    for (const auto& pair : rising)
+    {
+        Puzzle* immovable = pair.first;
+        Puzzle* top = pair.second;
+        if (top->GetPuzzleId() == kImmovableId)
+        {
+            PrepareBackgroundPuzzleForRemoval(top);
+            top->RemoveFromBoard(0.0f, 0.2f, Puzzle::kRemoveShrink, false, true, true, 0);
+            continue;
+        }
+        top->mpLinkedPuzzle = nullptr;
+        Puzzle*& cell = mGrid[static_cast<std::size_t>(top->miColumn)][static_cast<std::size_t>(top->miRow)];
+        // The cell's reference stays with the running removal.
+        cell = nullptr;
+        mvPuzzlesToRemove.push_back(top);
+        top->RemoveFromBoard(0.0f, 0.2f, Puzzle::kRemoveShrink, false, true, true, kImmovableId);
+        immovable->retain(); // kept for the grid across the wait
+        runAction(engine::Sequence::create(engine::DelayTime::create(0.25f), engine::CallFunc::create([this, immovable]() {
+            mvTurnObstacles.erase(std::remove(mvTurnObstacles.begin(), mvTurnObstacles.end(), immovable),
+                                  mvTurnObstacles.end());
+            mvBackgroundPuzzles.erase(std::remove(mvBackgroundPuzzles.begin(), mvBackgroundPuzzles.end(), immovable),
+                                      mvBackgroundPuzzles.end());
+            immovable->mpLinkedPuzzle = nullptr;
+            Puzzle*& target = mGrid[static_cast<std::size_t>(immovable->miColumn)][static_cast<std::size_t>(immovable->miRow)];
+            if (target != nullptr)
+                target->release();
+            target = immovable;
+        })));
+    }
+    if (rising.empty())
+    {
+        ChangeState(kStateMorphers);
+        return;
+    }
+    if (AudioManager* audio = AudioManager::GetInstance())
+        audio->PlaySound(157, false, 0.0f, 1.0f);
+    RequestStateAfter(kStateMorphers, 0.35f);
+}
+
+void Board::CleanupObstacles()
+{
+    std::vector<Puzzle*> poisoned;
+    bool dying = false;
+    for (Puzzle* obstacle : mvTurnObstacles)
+    {
+        if (obstacle == nullptr)
+            continue;
+        if (obstacle->mbPoisoned)
+            poisoned.push_back(obstacle);
+        else if (obstacle->mbDiesInto)
+            dying = true;
+    }
+    if (!poisoned.empty())
+    {
+        sendEvent(new MRWEventPuzzlesCollected("Puzzles collected", kMRWEventPuzzlesCollected,
+                                               new PuzzlesCollectedData(poisoned, false, false)));
+        const int waiting = mpPuzzleFactory != nullptr ? static_cast<int>(mpPuzzleFactory->mdSpawnedPuzzles.size()) : 0;
+        const int missing = static_cast<int>(poisoned.size()) - waiting;
+        if (missing > 0)
+            CreatePuzzles(missing, 0, false);
+        for (Puzzle* piece : poisoned)
+        {
+            mvTurnObstacles.erase(std::remove(mvTurnObstacles.begin(), mvTurnObstacles.end(), piece), mvTurnObstacles.end());
+            if (piece->miColumn >= 0 && piece->miColumn < static_cast<int>(mGrid.size()))
+            {
+                auto& cells = mGrid[static_cast<std::size_t>(piece->miColumn)];
+                if (piece->miRow >= 0 && static_cast<std::size_t>(piece->miRow) < cells.size() &&
+                    cells[static_cast<std::size_t>(piece->miRow)] == piece)
+                {
+                    // The cell's reference stays with the running removal.
+                    cells[static_cast<std::size_t>(piece->miRow)] = nullptr;
+                    mvPuzzlesToRemove.push_back(piece);
+                }
+            }
+            piece->RemoveFromBoard(0.0f, 0.2f, Puzzle::kRemoveShrink, false, false, true, 0);
+        }
+        FillBoard();
+    }
+    ReplaceDyingObstacles();
+    if (!poisoned.empty() || dying)
+        RequestStateAfter(kStateGasExploding, 0.6f);
+    else
+        ChangeState(kStateGasExploding);
+}
+
+void Board::ShufflePuzzles(const engine::Vec2&, const std::set<int>&) {}
+
+void Board::ShuffleBoardIfNeeded()
+{
+    if (mpShipHitByWhirl == nullptr)
+    {
+        ChangeState(kStateNoMoreMoves);
+        return;
+    }
+    Puzzle* ship = mpShipHitByWhirl;
+    const engine::Vec2 centre = GetCellPosition(ship->miColumn, ship->miRow) + engine::Vec2(0.0f, kCellSize / 2.0f);
+    ShufflePuzzles(centre, {ship->miColumn * GetColumnsCount() + ship->miRow});
+    mpShipHitByWhirl = nullptr;
+    RequestStateAfter(kStateNoMoreMoves, 0.6f);
+}
+
+void Board::CleanupAfterMove()
+{
+    for (Puzzle* obstacle : mvTurnObstacles)
+    {
+        if (obstacle == nullptr)
+            continue;
+        obstacle->mbAlreadyTicked = false;
+        obstacle->mbAlreadyFired = false;
+        obstacle->mbObstacleGroup = false;
+        obstacle->mbWasActivatedThisTurn = false;
+    }
+    mvGasGroupsToExplode.clear();
+    for (int column = 0; column < GetColumnsCount(); ++column)
+    {
+        for (int row = 0; row < GetRowsCount(); ++row)
+        {
+            Puzzle* piece = GetPuzzle(column, row);
+            if (piece == nullptr)
+                continue;
+            piece->mbExcludedFromTargets = false;
+            piece->mbClaimed = false;
+            if (mbFinalCollection)
+                piece->SetSelectionState(IsFinalCollectionPuzzle(piece) ? Puzzle::kStateFree : Puzzle::kStateDimmed);
+            else if (!(meBoardMode == 3 && piece->GetPuzzleId() == 38 && !mbShipLocked))
+                piece->SetSelectionState(Puzzle::kStateFree);
+        }
+    }
+}
+
+void Board::FinishBoard()
+{
+    if (HasFinalCollectionPuzzles())
+    {
+        ChangeState(kStateFinalCollection);
+        return;
+    }
+    if (!mvObstaclesBackup.empty() && mvTurnObstacles.empty())
+    {
+        mvTurnObstacles = mvObstaclesBackup;
+        mvObstaclesBackup.clear();
+    }
+    if (mpBoardScene != nullptr)
+        mpBoardScene->ShowBoardFinishedPopup();
+}

@@ -1,0 +1,255 @@
+#include "BoardStage.h"
+
+#include "Board/Puzzle.h"
+#include "Board/PuzzleFactory.h"
+#include "Board/PuzzlesCollectedData.h"
+#include "BoardScene/BoardScene.h"
+#include "Config/PuzzleDefinition.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventListener.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+
+#include "support/RunningScene.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+using testsupport::BoardContent;
+
+class StepScene : public BoardScene
+{
+public:
+    static StepScene* create()
+    {
+        auto* scene = new StepScene();
+        scene->init();
+        scene->autorelease();
+        return scene;
+    }
+    void ShowBoardFinishedPopup() override
+    {
+        ++finishedPopups;
+        obstaclesAtPopup = board != nullptr ? board->mvTurnObstacles.size() : 0;
+    }
+    Board* board = nullptr;
+    int finishedPopups = 0;
+    std::size_t obstaclesAtPopup = 0;
+};
+
+class StepBoard : public TestBoard
+{
+public:
+    void ShufflePuzzles(const engine::Vec2& centre, const std::set<int>& skipped) override
+    {
+        shuffleCentres.push_back(centre);
+        shuffleSkips.push_back(skipped);
+    }
+    std::vector<engine::Vec2> shuffleCentres;
+    std::vector<std::set<int>> shuffleSkips;
+};
+
+class Recorder : public MRWEventListener
+{
+public:
+    explicit Recorder(int type) : miType(type) { RegisterEvents(); }
+    ~Recorder() override { unregisterFromAllEvents(this); }
+    void RegisterEvents() override { registerForEvent(this, miType); }
+    bool HandleEvent(const MRWEvent& event) override
+    {
+        if (const auto* kind = dynamic_cast<const MRWEventData<PuzzleDefinition*>*>(event.GetData()))
+            kinds.push_back(kind->GetValue()->miID);
+        if (const auto* collected = dynamic_cast<const PuzzlesCollectedData*>(event.GetData()))
+        {
+            collectedCounts.push_back(collected->mvPuzzles.size());
+            flags.push_back(collected->mbByChain || collected->mbSecondFlag);
+        }
+        ++count;
+        return false;
+    }
+    int miType;
+    int count = 0;
+    std::vector<int> kinds;
+    std::vector<std::size_t> collectedCounts;
+    std::vector<bool> flags;
+};
+
+class BoardStepsTest : public BoardContentStage
+{
+protected:
+    void SetUp() override
+    {
+        BoardContentStage::SetUp();
+        prepareRuleset();
+        mScene = StepScene::create();
+        support::runScene(mScene);
+        mBoard = new StepBoard();
+        ASSERT_TRUE(mBoard->Init(mScene, 1, ruleset()));
+        mBoard->autorelease();
+        mScene->addChild(mBoard);
+        mScene->board = mBoard;
+        for (int column = 0; column < 6; ++column)
+            for (int row = 0; row < 6; ++row)
+                place(column, row, BoardContent::kWheat);
+    }
+    Puzzle* place(int column, int row, int puzzleId)
+    {
+        if (Puzzle* old = mBoard->GetPuzzle(column, row))
+            old->removeFromParent();
+        Puzzle* piece = mBoard->put(column, row, puzzleId);
+        piece->setPosition(mBoard->GetCellPosition(column, row));
+        mBoard->addChild(piece);
+        return piece;
+    }
+    void runFor(float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f)
+            support::stepFrame(1.0f / 60.0f);
+    }
+
+    StepScene* mScene = nullptr;
+    StepBoard* mBoard = nullptr;
+};
+
+TEST_F(BoardStepsTest, EachDiscoveryPostsOnePopupThenTheImmovablesFollow)
+{
+    mBoard->msDiscoveredPuzzles = {def(BoardContent::kCarrot), def(BoardContent::kIron)};
+    Recorder popups(kMRWEventShowPuzzleDiscoveryPopup);
+    mBoard->UpdateDiscoveries();
+    EXPECT_TRUE(mBoard->mbClearPreviousMove);
+    EXPECT_EQ(popups.kinds.size(), 1u);
+    EXPECT_TRUE(mBoard->states.empty());
+    mBoard->UpdateDiscoveries();
+    EXPECT_EQ(popups.kinds.size(), 2u);
+    EXPECT_EQ(std::set<int>(popups.kinds.begin(), popups.kinds.end()),
+              (std::set<int>{BoardContent::kCarrot, BoardContent::kIron}));
+    EXPECT_TRUE(mBoard->states.empty());
+    EXPECT_FALSE(mBoard->HasPendingDiscoveries());
+    mBoard->UpdateDiscoveries();
+    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{12}));
+}
+
+TEST_F(BoardStepsTest, CleanupRemovesPoisonedObstaclesAsGathered)
+{
+    mBoard->CleanupObstacles();
+    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{15}));
+    mBoard->states.clear();
+
+    Puzzle* poisoned = place(2, 2, BoardContent::kPirate);
+    poisoned->mbPoisoned = true;
+    mBoard->mvTurnObstacles = {poisoned, mBoard->GetPuzzle(3, 3)};
+    Recorder collected(kMRWEventPuzzlesCollected);
+    const std::size_t queued = mBoard->GetPuzzleFactory()->mdSpawnedPuzzles.size();
+    mBoard->CleanupObstacles();
+    EXPECT_EQ(collected.collectedCounts, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(collected.flags, (std::vector<bool>{false}));
+    EXPECT_EQ(mBoard->GetPuzzle(2, 2), nullptr);
+    EXPECT_EQ(mBoard->mvTurnObstacles.size(), 1u);
+    EXPECT_GE(mBoard->GetPuzzleFactory()->mdSpawnedPuzzles.size(), std::max<std::size_t>(queued, 1));
+    EXPECT_TRUE(mBoard->states.empty());
+    runFor(0.65f);
+    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{15}));
+}
+
+TEST_F(BoardStepsTest, ShuffleOnlyAroundAShipHitByAWhirl)
+{
+    mBoard->ShuffleBoardIfNeeded();
+    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{17}));
+    EXPECT_TRUE(mBoard->shuffleCentres.empty());
+    mBoard->states.clear();
+
+    mBoard->mpShipHitByWhirl = mBoard->GetPuzzle(2, 4);
+    mBoard->ShuffleBoardIfNeeded();
+    ASSERT_EQ(mBoard->shuffleCentres.size(), 1u);
+    EXPECT_EQ(mBoard->shuffleCentres[0], mBoard->GetCellPosition(2, 4) + engine::Vec2(0.0f, 50.0f));
+    EXPECT_EQ(mBoard->shuffleSkips[0], (std::set<int>{2 * 6 + 4}));
+    EXPECT_EQ(mBoard->mpShipHitByWhirl, nullptr);
+    EXPECT_TRUE(mBoard->states.empty());
+    runFor(0.65f);
+    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{17}));
+}
+
+TEST_F(BoardStepsTest, CleanupAfterMoveClearsTheMoveAndSetsTheLook)
+{
+    Puzzle* obstacle = place(0, 0, BoardContent::kPirate);
+    obstacle->mbAlreadyTicked = obstacle->mbAlreadyFired = obstacle->mbObstacleGroup = true;
+    mBoard->mvTurnObstacles = {obstacle};
+    Puzzle* claimed = mBoard->GetPuzzle(1, 1);
+    claimed->mbClaimed = claimed->mbExcludedFromTargets = true;
+    claimed->SetSelectionState(Puzzle::kStateDimmed);
+    mBoard->CleanupAfterMove();
+    EXPECT_FALSE(obstacle->mbAlreadyTicked || obstacle->mbAlreadyFired || obstacle->mbObstacleGroup ||
+                 obstacle->mbWasActivatedThisTurn);
+    EXPECT_FALSE(claimed->mbClaimed || claimed->mbExcludedFromTargets);
+    EXPECT_EQ(claimed->GetSelectionState(), Puzzle::kStateFree);
+
+    // During the final collection only the pieces it takes keep the normal look.
+    Puzzle* ship = place(2, 2, BoardContent::kShip);
+    mBoard->mbFinalCollection = true;
+    mBoard->CleanupAfterMove();
+    EXPECT_EQ(claimed->GetSelectionState(), Puzzle::kStateDimmed);
+    EXPECT_EQ(ship->GetSelectionState(), Puzzle::kStateFree);
+}
+
+TEST_F(BoardStepsTest, FinishingCollectsWhatIsLeftOrRestoresTheObstaclesFirst)
+{
+    place(2, 2, BoardContent::kShip);
+    mBoard->FinishBoard();
+    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{20}));
+    EXPECT_EQ(mScene->finishedPopups, 0);
+
+    place(2, 2, BoardContent::kWheat);
+    mBoard->mvObstaclesBackup = {mBoard->GetPuzzle(0, 0), mBoard->GetPuzzle(0, 1)};
+    mBoard->FinishBoard();
+    EXPECT_EQ(mScene->finishedPopups, 1);
+    EXPECT_EQ(mScene->obstaclesAtPopup, 2u);
+    EXPECT_TRUE(mBoard->mvObstaclesBackup.empty());
+}
+
+TEST_F(BoardStepsTest, AnImmovableRisesUnlessItsTopPieceHoldsItDown)
+{
+    mBoard->UpdateObstacles_Immovables();
+    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9}));
+
+    for (bool heldDown : {true, false})
+    {
+        SCOPED_TRACE(heldDown);
+        mBoard->states.clear();
+        def(BoardContent::kWheat)->miPropertyMask = heldDown ? 32 : 0;
+        Puzzle* top = place(1, 1, BoardContent::kWheat);
+        Puzzle* immovable = Puzzle::create(def(BoardContent::kImmovable));
+        immovable->miColumn = 1;
+        immovable->miRow = 1;
+        mBoard->addChild(immovable);
+        immovable->SetObstacleActive(true);
+        immovable->SetObstacleCounter(1);
+        top->mpLinkedPuzzle = immovable;
+        mBoard->mvTurnObstacles = {immovable};
+        mBoard->mvBackgroundPuzzles = {immovable};
+        mBoard->UpdateObstacles_Immovables();
+        if (heldDown)
+        {
+            EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9}));
+            EXPECT_EQ(mBoard->GetPuzzle(1, 1), top);
+            top->mpLinkedPuzzle = nullptr;
+            immovable->removeFromParent();
+            continue;
+        }
+        EXPECT_EQ(mBoard->GetPuzzle(1, 1), nullptr);
+        EXPECT_EQ(top->mpLinkedPuzzle, nullptr);
+        runFor(0.27f);
+        EXPECT_EQ(mBoard->GetPuzzle(1, 1), immovable);
+        EXPECT_TRUE(mBoard->mvTurnObstacles.empty());
+        EXPECT_TRUE(mBoard->mvBackgroundPuzzles.empty());
+        EXPECT_TRUE(mBoard->states.empty());
+        runFor(0.1f);
+        EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9}));
+    }
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "Foundation/GameServicesWiring.h"
+
+#include "Progress/Profile.h"
+#include "UI/BottomMenuBar.h"
+#include "UI/ChallengeNotification.h"
+#include "UI/HeroldNotification.h"
+#include "UI/KVScene.h"
+#include "UI/PNManager.h"
+
+#include "support/BareSave.h"
+#include "support/TempDir.h"
+
+#include "platform/FileUtilsApple.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// Calls the hooks the way their classes do and reads the answers back from the profile.
+class GameServicesWiringTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        _bar = BottomMenuBar::GetHooks();
+        _queue = PNManager::GetHooks();
+        _herold = HeroldNotification::GetHooks();
+        // The save is written for real, so it needs a bundle with the archive's passphrase.
+        engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
+        _previousBundle = files->getBundlePath();
+        files->setBundlePath(_bundle.path());
+        _save = std::make_unique<testsupport::BareSave>(_bundle.path());
+        Profile::Create();
+        Profile::GetInstance()->InitAlmanacTabs();
+        GameServicesWiring::Connect();
+    }
+    void TearDown() override
+    {
+        Profile::Destroy();
+        _save.reset();
+        engine::FileUtilsApple::getInstance()->setBundlePath(_previousBundle);
+        BottomMenuBar::SetHooks(_bar);
+        PNManager::SetHooks(_queue);
+        HeroldNotification::SetHooks(_herold);
+        ChallengeNotification::SetHooks({});
+        KVScene::ClearPopupCreators();
+    }
+
+    static Profile& profile() { return *Profile::GetInstance(); }
+
+private:
+    testsupport::TempDir _bundle;
+    std::string _previousBundle;
+    std::unique_ptr<testsupport::BareSave> _save;
+    BottomMenuBarHooks _bar;
+    PNManagerHooks _queue;
+    HeroldNotificationHooks _herold;
+};
+
+TEST_F(GameServicesWiringTest, BottomBarTabStatesAreTheProfiles)
+{
+    const BottomMenuBarHooks& bar = BottomMenuBar::GetHooks();
+    ASSERT_TRUE(bar.setAlmanacTabState && bar.almanacTabFlag && bar.anyAlmanacTabFlag);
+
+    bar.setAlmanacTabState(0, 3, 1);
+    EXPECT_TRUE(profile().GetAlmanacTabFlag(0, 3));
+    EXPECT_TRUE(bar.almanacTabFlag(0, 3));
+    EXPECT_TRUE(bar.anyAlmanacTabFlag(3));
+
+    bar.setAlmanacTabState(0, 3, 0);
+    EXPECT_FALSE(profile().GetAlmanacTabFlag(0, 3));
+    EXPECT_FALSE(bar.anyAlmanacTabFlag(3));
+
+    profile().SetAlmanacTabState(2, 2, true, false);
+    EXPECT_TRUE(bar.almanacTabFlag(2, 2));
+}
+
+TEST_F(GameServicesWiringTest, BannerQueueMarkIsSavedWithTheProfile)
+{
+    const PNManagerHooks& queue = PNManager::GetHooks();
+    ASSERT_TRUE(queue.setAlmanacTabState && queue.saveProfile);
+
+    queue.setAlmanacTabState(2, 2, true);
+    queue.saveProfile();
+    EXPECT_TRUE(profile().GetAlmanacTabFlag(2, 2));
+
+    // Read back by a profile loaded afresh from the save.
+    Profile::Destroy();
+    Profile::Create();
+    EXPECT_TRUE(profile().GetAlmanacTabFlag(2, 2));
+}
+
+TEST_F(GameServicesWiringTest, HeraldBannersNameTheVillageAsThePlayerDid)
+{
+    profile().SetVillageName(4, "Ashford");
+    const HeroldNotificationHooks& herold = HeroldNotification::GetHooks();
+    ASSERT_TRUE(herold.getVillageName);
+    EXPECT_EQ("Ashford", herold.getVillageName(4));
+    EXPECT_EQ("", herold.getVillageName(5));
+}
+
+} // namespace
