@@ -143,14 +143,16 @@ void TextureCache::loadImageThreadMain()
             _requestQueue->pop_front();
         }
 
-        bool alreadyLoaded = isCachedForLoader(request->fullPath);
-        if (!alreadyLoaded)
+        bool alreadyLoaded = false;
         {
+            // The cache is read last: an image leaves the queue only after its texture is cached.
             std::lock_guard<std::mutex> lock(_loadedImageMutex);
-            alreadyLoaded = std::any_of(_loadedImageQueue->begin(), _loadedImageQueue->end(),
+            alreadyLoaded = request->fullPath == _uploadingPath ||
+                            std::any_of(_loadedImageQueue->begin(), _loadedImageQueue->end(),
                                         [&request](const std::unique_ptr<LoadedImageInfo>& info) {
                                             return info->request->fullPath == request->fullPath;
-                                        });
+                                        }) ||
+                            isCachedForLoader(request->fullPath);
         }
 
         Image* image = nullptr;
@@ -188,6 +190,7 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
             return;
         info = std::move(_loadedImageQueue->front());
         _loadedImageQueue->pop_front();
+        _uploadingPath = info->request->fullPath;
     }
 
     const std::string& key = info->request->fullPath;
@@ -218,6 +221,10 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
     {
         const auto cached = _textures.find(key);
         texture = cached != _textures.end() ? cached->second : nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(_loadedImageMutex);
+        _uploadingPath.clear();
     }
 
     if (info->request->callback)

@@ -78,6 +78,7 @@ private:
     std::unique_ptr<std::deque<std::unique_ptr<LoadedImageInfo>>> _loadedImageQueue;
     std::mutex _requestMutex;
     std::mutex _loadedImageMutex;
+    std::string _uploadingPath; // popped from the loaded queue, not cached yet; under _loadedImageMutex
     std::condition_variable _sleepCondition;
     bool _needQuit = false;
     std::int32_t _asyncRefCount = 0;

@@ -64,12 +64,15 @@ TEST_F(SaveCrashTest, KilledWriterAlwaysLeavesTheLastOrThePreviousCompletedSave)
             runWriter(fds[1]);
         }
         ::close(fds[1]);
+        // Slow builds may need the whole delay to start the writer: let each round dump once first.
+        int reported = 0;
+        if (::read(fds[0], &reported, sizeof reported) == static_cast<ssize_t>(sizeof reported))
+            lastCompleted = reported;
         ::usleep(static_cast<useconds_t>(std::rand() % 30000));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
-        int reported = 0;
         while (::read(fds[0], &reported, sizeof reported) == static_cast<ssize_t>(sizeof reported))
             lastCompleted = reported;
         ::close(fds[0]);
@@ -92,6 +95,5 @@ TEST_F(SaveCrashTest, KilledWriterAlwaysLeavesTheLastOrThePreviousCompletedSave)
         ASSERT_EQ(manager->readSave("blob"), loaded > 0 ? blobOf(loaded) : "");
         lastCompleted = loaded;
     }
-    // How many dumps fit between the kills depends on the disk and the load; a few suffice.
-    EXPECT_GT(lastCompleted, 10) << "the writer hardly ever got to dump";
+    EXPECT_GE(lastCompleted, 200) << "a round ended without a dump";
 }
