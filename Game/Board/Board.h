@@ -185,19 +185,18 @@ public:
     // --- State machine ---
     static constexpr int kTagDelayedState = 121;
     static constexpr int kTagHintTimer = 131;
+    // Replaces a pending delayed change; no delay changes at once.
     void ChangeStateDelayed(BoardState state, float seconds);
     // The end-of-move decision.
     void ContinueAfterMove();
     void ContinueToolAction();
     void FinishToolAction();
-    void EndBoard();
     void PlayAutoplayChain();
     // Seams until filling and collection are built: a legal move, the candidate chains, the
     // collection of the current chain (which only records it here).
     virtual bool HasLegalMove() { return true; }
     virtual std::vector<std::vector<Puzzle*>> FindCandidateChains() { return {}; }
     virtual void Collect();
-    virtual bool HasPuzzlesLeftToCollect() const;
     virtual void UpdateGasColorizing(bool) {}
     virtual void TrySeaTutorials() {}
     // Asks the tutorial manager to play `type` unless it was played.
@@ -207,7 +206,6 @@ public:
     static void SetTutorialHooks(std::function<int()> currentTutorial, std::function<void(int)> tryTutorial);
 
     AwaitingAction* mpAwaitingAction = nullptr; // owned
-    std::vector<Puzzle*> mvSavedTurnObstacles;
     std::vector<std::vector<Puzzle*>> mvCollectedChains;
     // 2 the weakest devices: no lights.
     int miDeviceClass = 3;
@@ -251,7 +249,6 @@ public:
 
     // --- Changers ---
     static constexpr int kTagObstacleMove = 500;
-    static constexpr int kTagDelayedStateChange = 121;
     // The step of state 11; requests state 13 when every changer has acted.
     void UpdateObstacles_Changers();
     void SwapWhirlWithPuzzle(Puzzle* whirl, Puzzle* piece, float duration);
@@ -345,7 +342,6 @@ private:
     int GetChainPuzzleIdForHint() const;
 
     // Changers.
-    void RequestStateAfter(BoardState state, float seconds);
     bool JumpOnto(Puzzle* changer, Puzzle* target, int leftBehindId, bool toCellPosition, float& maxDelay);
     Puzzle* PickBestNeighbour(Puzzle* changer, int category, int fallbackCategory);
     void MoveWhirl(Puzzle* whirl, float& maxDelay);

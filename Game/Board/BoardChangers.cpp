@@ -185,20 +185,6 @@ void Board::OnObstacleMoved(engine::Node* node)
     piece->StartIdleAnimation();
 }
 
-void Board::RequestStateAfter(BoardState state, float seconds)
-{
-    if (seconds <= 0.0f)
-    {
-        ChangeState(state);
-        return;
-    }
-    stopActionByTag(kTagDelayedStateChange);
-    auto* request = engine::Sequence::create(engine::DelayTime::create(seconds),
-                                             engine::CallFunc::create([this, state]() { ChangeState(state); }));
-    request->setTag(kTagDelayedStateChange);
-    runAction(request);
-}
-
 bool Board::JumpOnto(Puzzle* changer, Puzzle* target, int leftBehindId, bool toCellPosition, float& maxDelay)
 {
     PuzzleDefinition* leftKind = definitionOf(leftBehindId);
@@ -354,7 +340,7 @@ void Board::UpdateObstacles_Changers()
             audio->PlaySound(sound, false, 0.0f, 1.0f);
     }
     ReplaceDyingObstacles();
-    RequestStateAfter(13, maxDelay > 0.0f ? maxDelay + 0.1f : 0.0f);
+    ChangeStateDelayed(13, maxDelay > 0.0f ? maxDelay + 0.1f : 0.0f);
 }
 
 void Board::ReplaceDyingObstacles()

@@ -230,27 +230,35 @@ void Board::ChangeState(BoardState state)
     }
     case kDiscoveringNewPuzzles:
         SetTouchEnabled(false);
-        RunWhenNotificationsFinish([this]() {
-            if (msDiscoveredPuzzles.empty())
-            {
-                ChangeState(kImmovables);
-                return;
-            }
-            mbClearPreviousMove = true;
-            PostDiscovery(this);
-        });
+        RunWhenNotificationsFinish([this]() { UpdateDiscoveries(); });
         break;
     case kUpdatingMorphers:
     case kDestroyers:
-    case kChangers:
-    case kImmovables:
-    case kCleanupObstacles:
-    case kShuffle:
     case kGasExploding:
         SetTouchEnabled(false);
         RunStandInObstacleStep(state);
         if (state != kUpdatingMorphers)
             RecalculateLightsAfterStep();
+        break;
+    case kChangers:
+        SetTouchEnabled(false);
+        UpdateObstacles_Changers();
+        RecalculateLightsAfterStep();
+        break;
+    case kImmovables:
+        SetTouchEnabled(false);
+        UpdateObstacles_Immovables();
+        RecalculateLightsAfterStep();
+        break;
+    case kCleanupObstacles:
+        SetTouchEnabled(false);
+        CleanupObstacles();
+        RecalculateLightsAfterStep();
+        break;
+    case kShuffle:
+        SetTouchEnabled(false);
+        ShuffleBoardIfNeeded();
+        RecalculateLightsAfterStep();
         break;
     case kGasColorizing:
         SetTouchEnabled(false);
@@ -265,10 +273,7 @@ void Board::ChangeState(BoardState state)
             OnBoardBlocked();
         break;
     case kCleanupAfterMove:
-        for (const auto& column : mGrid)
-            for (Puzzle* piece : column)
-                if (piece != nullptr)
-                    piece->mbWasActivatedThisTurn = false;
+        CleanupAfterMove();
         sendEvent(new MRWEventBoardCleanedAfterMove("MRWEventType::kMRWEventBoardCleanedAfterMove",
                                                     kMRWEventBoardCleanedAfterMove));
         ContinueAfterMove();
@@ -276,13 +281,13 @@ void Board::ChangeState(BoardState state)
     case kFinished:
         SetTouchEnabled(false);
         TakeSnapshot();
-        EndBoard();
+        FinishBoard();
         break;
     case kFinalCollection:
     {
         sendEvent(new MRWEventRefreshToolsUsability("MRWEventType::kMRWEventRefreshToolsUsability",
                                                     kMRWEventRefreshToolsUsability));
-        mvSavedTurnObstacles = mvTurnObstacles;
+        mvObstaclesBackup = mvTurnObstacles;
         AudioManager* audio = AudioManager::GetInstance();
         while (!mvTurnObstacles.empty())
         {
@@ -314,6 +319,11 @@ void Board::ChangeState(BoardState state)
 void Board::ChangeStateDelayed(BoardState state, float seconds)
 {
     stopActionByTag(kTagDelayedState);
+    if (seconds <= 0.0f)
+    {
+        ChangeState(state);
+        return;
+    }
     engine::Action* delayed = engine::Sequence::create(engine::DelayTime::create(seconds),
                                                        engine::CallFunc::create([this, state]() { ChangeState(state); }),
                                                        nullptr);
@@ -322,7 +332,7 @@ void Board::ChangeStateDelayed(BoardState state, float seconds)
     SetTouchEnabled(false);
 }
 
-// Hands over to the successor as the obstacle steps will, until they are built.
+// Hands over to the successor as the steps not yet built will.
 void Board::RunStandInObstacleStep(BoardState state)
 {
     switch (state)
@@ -333,23 +343,11 @@ void Board::RunStandInObstacleStep(BoardState state)
     case kDestroyers:
         ChangeStateDelayed(kChangers, 0.1f);
         break;
-    case kChangers:
-        ChangeStateDelayed(kCleanupObstacles, 0.1f);
-        break;
-    case kImmovables:
-        ChangeStateDelayed(kUpdatingMorphers, 0.1f);
-        break;
-    case kCleanupObstacles:
-        ChangeStateDelayed(kGasExploding, 0.6f);
-        break;
     case kGasExploding:
         ChangeStateDelayed(kGasColorizing, 0.6f);
         break;
     case kGasColorizing:
         ChangeStateDelayed(kShuffle, 0.1f);
-        break;
-    case kShuffle:
-        ChangeStateDelayed(kNoMoreMoves, 0.6f);
         break;
     default:
         break;
@@ -413,38 +411,6 @@ void Board::FinishToolAction()
     // The scene's tool handling ends the suspension it began.
     mbSnapshotsSuspended = false;
     ChangeStateDelayed(kDiscoveringNewPuzzles, duration + 0.01f);
-}
-
-void Board::EndBoard()
-{
-    if (HasPuzzlesLeftToCollect())
-    {
-        ChangeState(kFinalCollection);
-        return;
-    }
-    if (!mvSavedTurnObstacles.empty() && mvTurnObstacles.empty())
-    {
-        mvTurnObstacles.swap(mvSavedTurnObstacles);
-        mvSavedTurnObstacles.clear();
-    }
-    if (mpBoardScene != nullptr)
-        mpBoardScene->ShowBoardFinishedPopup();
-}
-
-bool Board::HasPuzzlesLeftToCollect() const
-{
-    for (const auto& column : mGrid)
-        for (int row = 0; row < GetRowsCount() && row < static_cast<int>(column.size()); ++row)
-        {
-            const Puzzle* piece = column[static_cast<std::size_t>(row)];
-            const PuzzleDefinition* kind = piece != nullptr ? piece->GetDefinition() : nullptr;
-            if (kind == nullptr)
-                continue;
-            const int category = kind->miClass;
-            if (kind->miID == 38 || (kind->miBoardValue == -1 && (category == 6 || category == 7 || category == 10)))
-                return true;
-        }
-    return false;
 }
 
 void Board::Collect()

@@ -102,7 +102,7 @@ void Board::UpdateObstacles_Immovables()
     }
     if (AudioManager* audio = AudioManager::GetInstance())
         audio->PlaySound(157, false, 0.0f, 1.0f);
-    RequestStateAfter(kStateMorphers, 0.35f);
+    ChangeStateDelayed(kStateMorphers, 0.35f);
 }
 
 void Board::CleanupObstacles()
@@ -146,7 +146,7 @@ void Board::CleanupObstacles()
     }
     ReplaceDyingObstacles();
     if (!poisoned.empty() || dying)
-        RequestStateAfter(kStateGasExploding, 0.6f);
+        ChangeStateDelayed(kStateGasExploding, 0.6f);
     else
         ChangeState(kStateGasExploding);
 }
@@ -164,7 +164,7 @@ void Board::ShuffleBoardIfNeeded()
     const engine::Vec2 centre = GetCellPosition(ship->miColumn, ship->miRow) + engine::Vec2(0.0f, kCellSize / 2.0f);
     ShufflePuzzles(centre, {ship->miColumn * GetColumnsCount() + ship->miRow});
     mpShipHitByWhirl = nullptr;
-    RequestStateAfter(kStateNoMoreMoves, 0.6f);
+    ChangeStateDelayed(kStateNoMoreMoves, 0.6f);
 }
 
 void Board::CleanupAfterMove()

@@ -287,7 +287,7 @@ TEST_F(BoardStatesTest, StartedShowsADiscoveryOrDecidesByTheLegalMove)
         bool restored;
         bool legal;
         std::vector<BoardState> entered;
-    } cases[] = {{true, true, {0, 1}}, {false, true, {0, 12}}, {true, false, {0, 17}}, {false, false, {0, 17}}};
+    } cases[] = {{true, true, {0, 1}}, {false, true, {0, 12, 9}}, {true, false, {0, 17}}, {false, false, {0, 17}}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.restored) + std::to_string(c.legal));
@@ -309,9 +309,13 @@ TEST_F(BoardStatesTest, LightsAreRecalculatedAfterTheObstacleStepsButNotOnTheWea
             SCOPED_TRACE(std::to_string(deviceClass) + " " + std::to_string(state));
             mBoard->miDeviceClass = deviceClass;
             EventLog events({kMRWEventRecalculateLights});
+            mBoard->states.clear();
             mBoard->ChangeState(state);
             mBoard->stopAllActions();
-            EXPECT_EQ(events.count(kMRWEventRecalculateLights), deviceClass != 2 && state != 9 ? 1 : 0);
+            // A step that has nothing to do enters its successor at once, which posts its own.
+            const auto stepsPosting = std::count_if(mBoard->states.begin(), mBoard->states.end(),
+                                                    [](BoardState s) { return s >= 10 && s <= 16; });
+            EXPECT_EQ(events.count(kMRWEventRecalculateLights), deviceClass != 2 ? stepsPosting : 0);
         }
 }
 
@@ -478,7 +482,7 @@ TEST_F(BoardStatesTest, FinishedLeadsToTheFinalCollectionOrTheEndPopup)
     EXPECT_EQ(mBoard->states, (std::vector<BoardState>{19, 20}));
     EXPECT_EQ(mBoard->snapshots, 1);
     EXPECT_TRUE(mBoard->mvTurnObstacles.empty());
-    EXPECT_EQ(mBoard->mvSavedTurnObstacles, (std::vector<Puzzle*>{morpherA, stone, morpherB}));
+    EXPECT_EQ(mBoard->mvObstaclesBackup, (std::vector<Puzzle*>{morpherA, stone, morpherB}));
     EXPECT_FALSE(audio->IsSoundPlaying(108));
     EXPECT_FALSE(audio->IsSoundPlaying(106));
     AudioManager::Destroy();
@@ -496,7 +500,7 @@ TEST_F(BoardStatesTest, FinishedLeadsToTheFinalCollectionOrTheEndPopup)
     mBoard->ChangeState(19);
     EXPECT_EQ(mBoard->states, std::vector<BoardState>{19});
     EXPECT_EQ(mBoard->mvTurnObstacles, (std::vector<Puzzle*>{morpherA, stone, morpherB}));
-    EXPECT_TRUE(mBoard->mvSavedTurnObstacles.empty());
+    EXPECT_TRUE(mBoard->mvObstaclesBackup.empty());
     EXPECT_EQ(mScene->miFinishedPopups, 1);
 }
 
