@@ -1,4 +1,4 @@
-#include "SceneStage.h"
+#include "ChallengeBannerStage.h"
 
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
@@ -19,21 +19,12 @@
 
 // A real challenge banner, with the start-up wiring in place of test hooks, settles its
 // challenge in the profile.
-class ChallengeBannerWiringTest : public SceneStage
+class ChallengeBannerWiringTest : public ChallengeBannerStage
 {
 protected:
     void SetUp() override
     {
-        SceneStage::SetUp();
-        engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-        for (const char* sheet : {"Atlases/gui.plist", "Atlases/workers.plist", "Atlases/puzzles.plist"})
-            frames->addSpriteFramesWithFile(sheet);
-        _save = std::make_unique<testsupport::BareSave>();
-        Profile::Create();
-        Profile::GetInstance()->InitAlmanacTabs();
-        Config::Create();
-        Config::GetInstance()->LoadStaticConfigs();
-        Config::GetInstance()->LoadDynamicConfigs();
+        ChallengeBannerStage::SetUp();
         _bar = BottomMenuBar::GetHooks();
         _queue = PNManager::GetHooks();
         _herold = HeroldNotification::GetHooks();
@@ -47,14 +38,9 @@ protected:
         PNManager::SetHooks(_queue);
         HeroldNotification::SetHooks(_herold);
         KVScene::ClearPopupCreators();
-        SceneStage::TearDown();
-        DestroyParticleTemplateCache();
-        Config::Destroy();
-        Profile::Destroy();
-        _save.reset();
+        ChallengeBannerStage::TearDown();
     }
 
-    std::unique_ptr<testsupport::BareSave> _save;
     BottomMenuBarHooks _bar;
     PNManagerHooks _queue;
     HeroldNotificationHooks _herold;

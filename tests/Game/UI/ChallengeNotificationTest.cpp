@@ -1,4 +1,4 @@
-#include "SceneStage.h"
+#include "ChallengeBannerStage.h"
 
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
@@ -31,21 +31,12 @@
 
 using engine::Vec2;
 
-class ChallengeNotificationTest : public SceneStage
+class ChallengeNotificationTest : public ChallengeBannerStage
 {
 protected:
     void SetUp() override
     {
-        SceneStage::SetUp();
-        engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-        for (const char* sheet : {"Atlases/gui.plist", "Atlases/workers.plist", "Atlases/puzzles.plist"})
-            frames->addSpriteFramesWithFile(sheet);
-        _save = std::make_unique<testsupport::BareSave>();
-        Profile::Create();
-        Profile::GetInstance()->InitAlmanacTabs();
-        Config::Create();
-        Config::GetInstance()->LoadStaticConfigs();
-        Config::GetInstance()->LoadDynamicConfigs();
+        ChallengeBannerStage::SetUp();
         ChallengeNotification::ResetSoundIndex();
         SoundPlayHook::Set([this](int id, bool, float, float) { sounds.push_back(id); });
 
@@ -90,11 +81,7 @@ protected:
         ChallengeNotification::SetHooks({});
         KVRewardButton::SetHooks({});
         SoundPlayHook::Set(nullptr);
-        SceneStage::TearDown();
-        DestroyParticleTemplateCache();
-        Config::Destroy();
-        Profile::Destroy();
-        _save.reset();
+        ChallengeBannerStage::TearDown();
     }
 
     // Placed as the queue places it, just below the screen, and shown.
@@ -128,7 +115,6 @@ protected:
     }
     static std::string text(const std::string& key) { return LocalisationManager::GetInstance()->GetString(key); }
 
-    std::unique_ptr<testsupport::BareSave> _save;
     ChallengeDefinition challenge{42};
     FakeScene* scene = nullptr;
     MRWEventListenerFunctional* listener = nullptr;
