@@ -352,6 +352,22 @@ TEST_F(BoardStatesTest, TheMoveEndsTheBoardWhenNoMovesAreLeft)
     EXPECT_EQ(mScene->miFinishedPopups, 2);
 }
 
+TEST_F(BoardStatesTest, TheCleanupAfterAMoveClearsTheMarksBeforeTheNextWait)
+{
+    fill(Content::kWheat);
+    Puzzle* stone = mBoard->put(2, 2, Content::kImmovable);
+    stone->mbAlreadyTicked = stone->mbAlreadyFired = stone->mbWasActivatedThisTurn = true;
+    mBoard->mvTurnObstacles = {stone};
+    Puzzle* claimed = mBoard->GetPuzzle(1, 1);
+    claimed->mbClaimed = claimed->mbExcludedFromTargets = true;
+    claimed->SetSelectionState(Puzzle::kStateDimmed);
+    mBoard->ChangeState(18);
+    EXPECT_FALSE(stone->mbAlreadyTicked || stone->mbAlreadyFired || stone->mbWasActivatedThisTurn);
+    EXPECT_FALSE(claimed->mbClaimed || claimed->mbExcludedFromTargets);
+    EXPECT_EQ(claimed->GetSelectionState(), Puzzle::kStateFree);
+    EXPECT_EQ(mBoard->meState, 1);
+}
+
 TEST_F(BoardStatesTest, WaitingForInputSavesOnceInOneTransactionAndReleasesFinishedRemovals)
 {
     ChallengeManager::Create();
