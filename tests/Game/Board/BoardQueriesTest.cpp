@@ -72,6 +72,8 @@ protected:
     }
     void TearDown() override
     {
+        // A pending action holds the board past the director's purge.
+        mBoard->stopAllActions();
         TutorialManager::Destroy();
         BoardContentStage::TearDown();
     }
