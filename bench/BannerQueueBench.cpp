@@ -16,7 +16,7 @@
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
 #include "support/DirectorView.h"
-#include "BenchScene.h"
+#include "support/BareScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,7 +106,7 @@ void BM_ShowAndHideTheTop(benchmark::State& state)
         state.SkipWithError("no view");
         return;
     }
-    BenchScene* scene = BenchScene::create();
+    testsupport::BareScene* scene = testsupport::BareScene::create();
     scene->retain();
     scene->SetNotificationsAllowed(true);
     PNManager* queue = PNManager::GetInstance();

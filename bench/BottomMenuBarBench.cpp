@@ -14,7 +14,7 @@
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
 #include "support/DirectorView.h"
-#include "BenchScene.h"
+#include "support/BareScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +50,7 @@ void BM_UpdateStatesThenPulsate(benchmark::State& state)
     BottomMenuBar::SetHooks(hooks);
 
     VillageDefinition village(1);
-    BenchScene* scene = BenchScene::create();
+    testsupport::BareScene* scene = testsupport::BareScene::create();
     scene->retain();
     BottomMenuBar* bar = BottomMenuBar::create(scene, &village, nullptr, 1);
     bar->retain();

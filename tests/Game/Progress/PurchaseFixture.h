@@ -15,6 +15,7 @@
 #include "core/Director.h"
 #include "core/Log.h"
 #include "platform/ENEAGLView.h"
+#include "support/BareScene.h"
 #include "support/DirectorView.h"
 #include "support/RunningScene.h"
 
@@ -22,28 +23,8 @@
 #include <string>
 #include <vector>
 
-// A scene that only has to exist: the profile runs its delivery on it and asks it for popups.
-class PurchaseScene : public KVScene
-{
-public:
-    static PurchaseScene* create()
-    {
-        auto* scene = new PurchaseScene();
-        if (!scene->init())
-        {
-            delete scene;
-            return nullptr;
-        }
-        scene->autorelease();
-        return scene;
-    }
-    VillageDefinition* GetVillageDefinition() override { return nullptr; }
-    void SetInteractive(bool) override {}
-    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
-
-private:
-    PurchaseScene() : KVScene(2) {}
-};
+// The profile runs its delivery on this scene and asks it for popups.
+using PurchaseScene = testsupport::BareScene;
 
 // A popup that records its input switches.
 class PurchasePopup : public KVPopup

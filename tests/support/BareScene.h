@@ -2,13 +2,15 @@
 
 #include "UI/KVScene.h"
 
-// A bare game scene for benchmarks: no village and no input handling.
-class BenchScene : public KVScene
+namespace testsupport {
+
+// A bare game scene that only has to exist: no village and no input handling.
+class BareScene : public KVScene
 {
 public:
-    static BenchScene* create()
+    static BareScene* create()
     {
-        auto* scene = new BenchScene();
+        auto* scene = new BareScene();
         if (!scene->init())
         {
             delete scene;
@@ -22,5 +24,7 @@ public:
     void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
 
 private:
-    BenchScene() : KVScene(2) {}
+    BareScene() : KVScene(2) {}
 };
+
+} // namespace testsupport
