@@ -36,6 +36,14 @@ using BoardState = int;
 
 // The base of the farm, mine and sea boards: the grid of pieces, its geometry, the set-up of a
 // new board, the events it follows and its tear-down. Exactly one board exists at a time.
+// What a morpher piece becomes: when its time runs out, and when a chain collected it.
+struct MorpherDefinition
+{
+    int miId = 0;
+    int miTimeOutPuzzleId = 0;
+    int miCollectedPuzzleId = 0;
+};
+
 class Board : public engine::Layer, public MRWEventListener
 {
 public:
@@ -267,6 +275,8 @@ public:
     // State 8: one discovery popup per call; the popup's closing enters state 8 again.
     void UpdateDiscoveries();
     void UpdateObstacles_Immovables();
+    void UpdateMorphers();
+    void RemoveFromMorphers(Puzzle* piece);
     void CleanupObstacles();
     void ShuffleBoardIfNeeded();
     void CleanupAfterMove();
@@ -310,7 +320,11 @@ public:
     bool IsRoyalQuestActive() const;
     int GetVillageId() const;
     std::map<int, Puzzle*> mmPresents;
-    std::map<int, int> mmMorphers;
+    // Morpher piece id to its definition.
+    std::map<int, MorpherDefinition> mmMorphers;
+    // Looks up a morpher definition by id when a snapshot is restored; unset or false: the
+    // morpher stays as it is.
+    std::function<bool(int id, MorpherDefinition& out)> mGetMorpherDefinition;
     std::map<int, int> mmRestoredFreeMoves;
     bool mbUndoToolBought = false;
     // Rebuilds the gas groups after a restore; unset: none.
@@ -325,6 +339,7 @@ private:
                      int typeOverride);
     void ResetGrid();
     void RestoreBackgroundPuzzles(const BoardSave& save, bool registered);
+    void RestoreMorphers(const std::map<int, int>& saved);
     void RebuildPresentsAndMorphers(const BoardSave& presents, const BoardSave& morphers);
     void ApplyFactoryState(const BoardSave& save, bool withSpawningMode);
     void StartAfterRestore();

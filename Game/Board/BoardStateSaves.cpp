@@ -228,6 +228,18 @@ void Board::RestoreBackgroundPuzzles(const BoardSave& save, bool registered)
     }
 }
 
+void Board::RestoreMorphers(const std::map<int, int>& saved)
+{
+    std::map<int, MorpherDefinition> restored;
+    for (const auto& entry : saved)
+    {
+        MorpherDefinition definition;
+        if (mGetMorpherDefinition && mGetMorpherDefinition(entry.second, definition))
+            restored[entry.first] = definition;
+    }
+    mmMorphers = std::move(restored);
+}
+
 void Board::RebuildPresentsAndMorphers(const BoardSave& presents, const BoardSave& morphers)
 {
     if (mFindGasGroups)
@@ -239,7 +251,7 @@ void Board::RebuildPresentsAndMorphers(const BoardSave& presents, const BoardSav
                            presents.mTreasure.collectionDefinitionId);
     mbMapPresent = presents.mTreasure.isMapPresent;
     mbChestPresent = presents.mTreasure.isChestPresent;
-    mmMorphers = morphers.mmMorphers;
+    RestoreMorphers(morphers.mmMorphers);
     mbHasMorphers = presents.mbMorphersPresent;
     mbBonusIslandJustSpawned = presents.mbBonusIslandJustSpawned;
     mbBonusIslandSpawned = presents.mbBonusIslandJustSpawned ? false : presents.mbBonusIslandSpawned;
@@ -335,7 +347,7 @@ void Board::RestoreFromStateSave(BoardSave* save)
     mbMapPresent = snapshot->mTreasure.isMapPresent;
     mbChestPresent = snapshot->mTreasure.isChestPresent;
     if (mpCurrentMoveSave != nullptr)
-        mmMorphers = mpCurrentMoveSave->mmMorphers;
+        RestoreMorphers(mpCurrentMoveSave->mmMorphers);
     mbHasMorphers = snapshot->mbMorphersPresent;
     mbBonusIslandJustSpawned = snapshot->mbBonusIslandJustSpawned;
     mbBonusIslandSpawned = snapshot->mbBonusIslandJustSpawned ? false : snapshot->mbBonusIslandSpawned;
@@ -490,7 +502,7 @@ void Board::StepBack()
                            previous.mTreasure.collectionDefinitionId);
     mbMapPresent = previous.mTreasure.isMapPresent;
     mbChestPresent = previous.mTreasure.isChestPresent;
-    mmMorphers = mpCurrentMoveSave->mmMorphers;
+    RestoreMorphers(mpCurrentMoveSave->mmMorphers);
     mbHasMorphers = previous.mbMorphersPresent;
     mbBonusIslandJustSpawned = previous.mbBonusIslandJustSpawned;
     mbBonusIslandSpawned = previous.mbBonusIslandJustSpawned ? false : previous.mbBonusIslandSpawned;

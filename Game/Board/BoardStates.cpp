@@ -233,12 +233,14 @@ void Board::ChangeState(BoardState state)
         RunWhenNotificationsFinish([this]() { UpdateDiscoveries(); });
         break;
     case kUpdatingMorphers:
+        SetTouchEnabled(false);
+        UpdateMorphers();
+        break;
     case kDestroyers:
     case kGasExploding:
         SetTouchEnabled(false);
         RunStandInObstacleStep(state);
-        if (state != kUpdatingMorphers)
-            RecalculateLightsAfterStep();
+        RecalculateLightsAfterStep();
         break;
     case kChangers:
         SetTouchEnabled(false);
@@ -337,9 +339,6 @@ void Board::RunStandInObstacleStep(BoardState state)
 {
     switch (state)
     {
-    case kUpdatingMorphers:
-        ChangeStateDelayed(kDestroyers, 0.1f);
-        break;
     case kDestroyers:
         ChangeStateDelayed(kChangers, 0.1f);
         break;
@@ -550,7 +549,8 @@ void Board::TakeSnapshot()
         gathered.mvBackgroundPuzzles.push_back({piece->GetPuzzleId(), piece->miColumn, piece->miRow});
     gathered.mmFreeMovesDone = mmFreeMovesDone;
     gathered.mmPuzzlesFreeMoves = mmPuzzlesFreeMoves;
-    gathered.mmMorphers = mmMorphers;
+    for (const auto& morpher : mmMorphers)
+        gathered.mmMorphers[morpher.first] = morpher.second.miId;
     gathered.mmPuzzleCooldownMap = mmPuzzleCooldownMap;
     Profile* profile = Profile::GetInstance();
     if (profile != nullptr)

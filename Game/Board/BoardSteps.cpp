@@ -21,6 +21,7 @@
 namespace {
 
 constexpr BoardState kStateMorphers = 9;
+constexpr BoardState kStateDestroyers = 10;
 constexpr BoardState kStateImmovables = 12;
 constexpr BoardState kStateGasExploding = 15;
 constexpr BoardState kStateNoMoreMoves = 17;
@@ -28,6 +29,7 @@ constexpr BoardState kStateFinalCollection = 20;
 
 constexpr int kImmovableId = 263;
 constexpr int kKeepsImmovableDownFlag = 32;
+constexpr int kMorpherLoopSound = 108;
 
 } // namespace
 
@@ -103,6 +105,68 @@ void Board::UpdateObstacles_Immovables()
     if (AudioManager* audio = AudioManager::GetInstance())
         audio->PlaySound(157, false, 0.0f, 1.0f);
     ChangeStateDelayed(kStateMorphers, 0.35f);
+}
+
+void Board::UpdateMorphers()
+{
+    if (mvMorphers.empty())
+    {
+        ChangeState(kStateDestroyers);
+        return;
+    }
+    float longest = 0.0f;
+    std::vector<Puzzle*> changed;
+    for (auto it = mvMorphers.rbegin(); it != mvMorphers.rend(); ++it)
+    {
+        Puzzle* morpher = *it;
+        if (morpher == nullptr)
+            continue;
+        const auto record = mmMorphers.find(morpher->GetPuzzleId());
+        if (record == mmMorphers.end())
+            continue;
+        float seconds = 0.0f;
+        if (morpher->mbMorpherTriggered)
+        {
+            morpher->mbMorpherTriggered = false;
+            morpher->SetSelectionState(0);
+            seconds = morpher->ChangeMorpherIntoPuzzle(true, record->second.miCollectedPuzzleId);
+        }
+        else if (morpher->UpdateObstacleTurn())
+        {
+            seconds = morpher->ChangeMorpherIntoPuzzle(false, record->second.miTimeOutPuzzleId);
+        }
+        else
+        {
+            continue;
+        }
+        // The morphs run side by side, so the slowest one sets the wait.
+        longest = std::max(longest, seconds);
+        changed.push_back(morpher);
+    }
+    for (Puzzle* morpher : changed)
+        RemoveFromMorphers(morpher);
+    if (longest <= 0.0f)
+    {
+        ChangeState(kStateDestroyers);
+        return;
+    }
+    const float wait = longest + 0.1f;
+    runAction(engine::Sequence::create(engine::DelayTime::create(wait), engine::CallFunc::create([this]() {
+        sendEvent(new MRWEventRefreshToolsUsability("MRWEventType::kMRWEventRefreshToolsUsability",
+                                                    kMRWEventRefreshToolsUsability));
+    })));
+    ChangeStateDelayed(kStateDestroyers, wait);
+}
+
+void Board::RemoveFromMorphers(Puzzle* piece)
+{
+    const auto it = std::find(mvMorphers.begin(), mvMorphers.end(), piece);
+    if (it == mvMorphers.end())
+        return;
+    mvMorphers.erase(it);
+    if (mvMorphers.empty())
+        if (AudioManager* audio = AudioManager::GetInstance())
+            audio->StopSound(kMorpherLoopSound);
 }
 
 void Board::CleanupObstacles()
