@@ -1,5 +1,6 @@
 #include "BoardStage.h"
 
+#include "Board/BoardSave.h"
 #include "Board/Puzzle.h"
 #include "BoardScene/BoardScene.h"
 #include "Foundation/AudioManager.h"
@@ -173,6 +174,37 @@ TEST_F(BoardMorphersTest, TheLoopingSoundStopsWithTheLastMorpher)
     AudioManager::Destroy();
     MRWSimpleAudioEngine::end();
     MRWAudioPlayerIOS::PurgeSharedManager();
+}
+
+TEST_F(BoardMorphersTest, ARestoredBoardLooksItsMorpherDefinitionsUp)
+{
+    BoardSave gathered(false, false);
+    gathered.mvPuzzles.resize(36);
+    for (PuzzleSave& cell : gathered.mvPuzzles)
+        cell.puzzleId = BoardContent::kWheat;
+    gathered.mvPuzzles[0].puzzleId = BoardContent::kMorpher;
+    gathered.mmMorphers = {{BoardContent::kMorpher, 7}, {BoardContent::kCarrot, 8}};
+    BoardSave snapshot(false, false);
+    snapshot.SetState(gathered, false);
+    *mBoard->mpCurrentMoveSave = snapshot;
+
+    // Unknown definitions are dropped, so their morphers are left as they are.
+    mBoard->mGetMorpherDefinition = [](int id, MorpherDefinition& out) {
+        if (id != 7)
+            return false;
+        out = {7, BoardContent::kIron, BoardContent::kCarrot};
+        return true;
+    };
+    mBoard->RestoreFromStateSave(&snapshot);
+    ASSERT_EQ(mBoard->mmMorphers.size(), 1u);
+    const MorpherDefinition& record = mBoard->mmMorphers.at(BoardContent::kMorpher);
+    EXPECT_EQ(record.miId, 7);
+    EXPECT_EQ(record.miTimeOutPuzzleId, BoardContent::kIron);
+    EXPECT_EQ(record.miCollectedPuzzleId, BoardContent::kCarrot);
+
+    mBoard->mGetMorpherDefinition = nullptr;
+    mBoard->RestoreFromStateSave(&snapshot);
+    EXPECT_TRUE(mBoard->mmMorphers.empty());
 }
 
 } // namespace
