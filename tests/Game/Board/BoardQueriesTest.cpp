@@ -210,7 +210,8 @@ TEST_F(BoardQueriesTest, ResumeFromPauseNeedsAPendingState)
     mBoard->mbPaused = mBoard->mbStateChangePending = true;
     mBoard->mePendingState = 9;
     mBoard->ResumeFromPause();
-    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9}));
+    // No morphers: state 9 passes on at once.
+    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9, 10}));
     EXPECT_FALSE(mBoard->mbPaused);
     EXPECT_FALSE(mBoard->mbStateChangePending);
     EXPECT_EQ(mBoard->mePendingState, -1);

@@ -227,7 +227,8 @@ TEST_F(BoardStatesTest, APausedBoardRecordsTheLastChangeAndResumesIntoIt)
     EXPECT_EQ(mDebugRefreshes, refreshes) << "a deferred change refreshes nothing";
 
     mBoard->ResumeFromPause();
-    EXPECT_EQ(mBoard->meState, 9);
+    // Resumed into 9, which passes on at once without morphers.
+    EXPECT_EQ(mBoard->meState, 10);
     EXPECT_EQ(mBoard->mePendingState, -1);
     EXPECT_FALSE(mBoard->mbPaused);
     EXPECT_FALSE(mBoard->mbStateChangePending);
@@ -236,7 +237,7 @@ TEST_F(BoardStatesTest, APausedBoardRecordsTheLastChangeAndResumesIntoIt)
     ASSERT_EQ(engine::getShownMessageBoxes().size(), 1u);
     EXPECT_EQ(engine::getShownMessageBoxes()[0].message, "No previous paused state to resume to!");
     EXPECT_EQ(engine::getShownMessageBoxes()[0].title, "Board hola");
-    EXPECT_EQ(mBoard->meState, 9);
+    EXPECT_EQ(mBoard->meState, 10);
 }
 
 TEST_F(BoardStatesTest, ASecondDelayedChangeReplacesTheFirst)
@@ -287,7 +288,7 @@ TEST_F(BoardStatesTest, StartedShowsADiscoveryOrDecidesByTheLegalMove)
         bool restored;
         bool legal;
         std::vector<BoardState> entered;
-    } cases[] = {{true, true, {0, 1}}, {false, true, {0, 12, 9}}, {true, false, {0, 17}}, {false, false, {0, 17}}};
+    } cases[] = {{true, true, {0, 1}}, {false, true, {0, 12, 9, 10}}, {true, false, {0, 17}}, {false, false, {0, 17}}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.restored) + std::to_string(c.legal));

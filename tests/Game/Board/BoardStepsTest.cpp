@@ -218,7 +218,7 @@ TEST_F(BoardStepsTest, FinishingCollectsWhatIsLeftOrRestoresTheObstaclesFirst)
 TEST_F(BoardStepsTest, AnImmovableRisesUnlessItsTopPieceHoldsItDown)
 {
     mBoard->UpdateObstacles_Immovables();
-    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9}));
+    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9, 10}));
 
     for (bool heldDown : {true, false})
     {
@@ -238,7 +238,7 @@ TEST_F(BoardStepsTest, AnImmovableRisesUnlessItsTopPieceHoldsItDown)
         mBoard->UpdateObstacles_Immovables();
         if (heldDown)
         {
-            EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9}));
+            EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9, 10}));
             EXPECT_EQ(mBoard->GetPuzzle(1, 1), top);
             top->mpLinkedPuzzle = nullptr;
             immovable->removeFromParent();
@@ -252,7 +252,7 @@ TEST_F(BoardStepsTest, AnImmovableRisesUnlessItsTopPieceHoldsItDown)
         EXPECT_TRUE(mBoard->mvBackgroundPuzzles.empty());
         EXPECT_TRUE(mBoard->states.empty());
         runFor(0.1f);
-        EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9}));
+        EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9, 10}));
     }
 }
 
