@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class Board;
 class TimeFlowBar;
@@ -86,6 +87,9 @@ public:
     int miToolsUsed = 0;
     // Where the tool's target was touched, in world space.
     engine::Vec2 mToolTouchLocation;
+    // The frame name, without ".png", of the icon of the tool being applied.
+    const std::string& GetCurrentToolIconName() const { return msCurrentToolIconName; }
+    std::string msCurrentToolIconName;
 
 protected:
     BoardScene();
