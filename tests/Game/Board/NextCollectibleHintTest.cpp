@@ -269,3 +269,21 @@ TEST_F(NextCollectibleHintTest, TheDelayedBubbleOpensOnlyWhenDueAndNoneShows)
     EXPECT_EQ(bubble->miPuzzleId, Content::kWheat);
     EXPECT_EQ(bubble->mPosition, engine::Vec2(120.0f, 230.0f));
 }
+
+TEST_F(NextCollectibleHintTest, AFullChainCanStartWhereEnoughConnectablePiecesTouch)
+{
+    // Wheat needs 3: a pair of wheat walled in by carrots cannot make it, three in a bent line can.
+    for (int column = 0; column < 6; ++column)
+        for (int row = 0; row < 6; ++row)
+            mBoard->put(column, row, Content::kCarrot);
+    setThreshold(Content::kCarrot, 40);
+    Puzzle* pair = mBoard->put(0, 0, Content::kWheat);
+    mBoard->put(1, 1, Content::kWheat);
+    EXPECT_FALSE(mBoard->Board::CanBuildChainFrom(pair, nullptr));
+    Puzzle* bent = mBoard->put(4, 4, Content::kWheat);
+    mBoard->put(5, 5, Content::kWheat);
+    mBoard->put(5, 4, Content::kWheat);
+    EXPECT_TRUE(mBoard->Board::CanBuildChainFrom(bent, nullptr));
+    EXPECT_FALSE(mBoard->Board::CanBuildChainFrom(mBoard->GetPuzzle(2, 2), nullptr)) << "too few carrots for 40";
+    EXPECT_FALSE(mBoard->Board::CanBuildChainFrom(nullptr, nullptr));
+}
