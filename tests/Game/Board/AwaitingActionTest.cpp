@@ -21,6 +21,7 @@
 #include "core/EventDispatcher.h"
 #include "core/EventTouch.h"
 #include "core/Touch.h"
+#include "support/DirectorView.h"
 #include "support/RunningScene.h"
 #include "support/TestSheet.h"
 
@@ -504,4 +505,20 @@ TEST_F(AwaitingActionTest, FireWithTooFewPicksStops)
     EXPECT_DEATH(around1->Fire(mBoard, &none), "Fire.*!selectedPuzzles->empty\\(\\)");
     EXPECT_DEATH(triangle3->Fire(mBoard, &one),
                  "Fire.*\\(int\\)selectedPuzzles->size\\(\\) == GetRequiredSelectionCount\\(\\)");
+}
+
+TEST_F(AwaitingActionTest, ThePickedPieceShowsTheToolIconAtHalfSize)
+{
+    const EntityEffect switcher = toolAction(60);
+    mBoard->SetAwaitingAction(&switcher);
+    // The piece of (0, 1) stands at (50, 100); its icon, 24 points wide, is drawn 12 wide there.
+    tap(0, 1);
+    ASSERT_NE(mBoard->mpToolIconLayer, nullptr);
+    support::drawIntoView(mView, mBoard->mpToolIconLayer);
+    const testsupport::Pixel white{255, 255, 255, 255};
+    EXPECT_EQ(support::viewPixel(mView, 50, 100), white);
+    EXPECT_EQ(support::viewPixel(mView, 45, 95), white);
+    EXPECT_NE(support::viewPixel(mView, 59, 100), white) << "drawn at full size";
+    EXPECT_NE(support::viewPixel(mView, 50, 109), white);
+    mBoard->CancelToolAction();
 }
