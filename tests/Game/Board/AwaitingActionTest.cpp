@@ -119,6 +119,14 @@ EntityEffect toolAction(int id, float parameter = 0.0f)
     return action;
 }
 
+// Deleted through the base, as the board does.
+template <typename Kind>
+bool makes(const EntityEffect& record)
+{
+    std::unique_ptr<AwaitingAction> action(AwaitingAction::Create(&record));
+    return dynamic_cast<Kind*>(action.get()) != nullptr;
+}
+
 } // namespace
 
 class AwaitingActionTest : public BoardContentStage
@@ -219,10 +227,10 @@ TEST_F(AwaitingActionTest, CreateMakesTheClassOfEachPickingActionAndNothingElse)
         EXPECT_EQ(action->GetRequiredSelectionCount(), c.count);
         EXPECT_FLOAT_EQ(action->GetFireDelay(), c.delay);
     }
-    EXPECT_NE(dynamic_cast<CollectPuzzlesFromGroupAwaitingAction*>(std::unique_ptr<AwaitingAction>(AwaitingAction::Create(&group)).get()), nullptr);
-    EXPECT_NE(dynamic_cast<SwitchPuzzlesAwaitingAction*>(std::unique_ptr<AwaitingAction>(AwaitingAction::Create(&switcher)).get()), nullptr);
-    EXPECT_NE(dynamic_cast<CollectPuzzlesFromGroupIn3x3AwaitingAction*>(std::unique_ptr<AwaitingAction>(AwaitingAction::Create(&around)).get()), nullptr);
-    EXPECT_NE(dynamic_cast<CollectPuzzlesInTriangleAwaitingAction*>(std::unique_ptr<AwaitingAction>(AwaitingAction::Create(&triangle)).get()), nullptr);
+    EXPECT_TRUE(makes<CollectPuzzlesFromGroupAwaitingAction>(group));
+    EXPECT_TRUE(makes<SwitchPuzzlesAwaitingAction>(switcher));
+    EXPECT_TRUE(makes<CollectPuzzlesFromGroupIn3x3AwaitingAction>(around));
+    EXPECT_TRUE(makes<CollectPuzzlesInTriangleAwaitingAction>(triangle));
 
     EXPECT_EQ(AwaitingAction::Create(nullptr), nullptr);
     for (int id : {0, 14, 43, 45, 59, 63})
