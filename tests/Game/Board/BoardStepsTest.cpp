@@ -50,8 +50,15 @@ public:
         shuffleCentres.push_back(centre);
         shuffleSkips.push_back(skipped);
     }
+    void SpawnNewPuzzle(Puzzle* piece, float seconds) override
+    {
+        spawned.emplace_back(piece, seconds);
+        spawnedVisible.push_back(piece->isVisible());
+    }
     std::vector<engine::Vec2> shuffleCentres;
     std::vector<std::set<int>> shuffleSkips;
+    std::vector<std::pair<Puzzle*, float>> spawned;
+    std::vector<bool> spawnedVisible;
 };
 
 class Recorder : public MRWEventListener
@@ -152,6 +159,7 @@ TEST_F(BoardStepsTest, CleanupRemovesPoisonedObstaclesAsGathered)
     EXPECT_EQ(mBoard->GetPuzzle(2, 2), nullptr);
     EXPECT_EQ(mBoard->mvTurnObstacles.size(), 1u);
     EXPECT_GE(mBoard->GetPuzzleFactory()->mdSpawnedPuzzles.size(), std::max<std::size_t>(queued, 1));
+    EXPECT_EQ(mBoard->fills, 1);
     EXPECT_TRUE(mBoard->states.empty());
     runFor(0.65f);
     EXPECT_EQ(mBoard->states, (std::vector<BoardState>{15}));
@@ -254,6 +262,37 @@ TEST_F(BoardStepsTest, AnImmovableRisesUnlessItsTopPieceHoldsItDown)
         runFor(0.1f);
         EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9, 10}));
     }
+}
+
+TEST_F(BoardStepsTest, CleanupReplacesDyingObstaclesAfterTheirRemovalStarts)
+{
+    // Marked to die by an earlier step of this move; the cleanup has its own pass for them.
+    Puzzle* dying = place(4, 4, BoardContent::kPirate);
+    dying->retain();
+    dying->mbDiesInto = true;
+    dying->miDiesIntoPuzzleId = BoardContent::kCarrot;
+    Puzzle* unnamed = place(1, 4, BoardContent::kPirate);
+    unnamed->mbDiesInto = true; // no kind to become: it stays
+    mBoard->mvTurnObstacles = {dying, unnamed};
+    mBoard->CleanupObstacles();
+
+    Puzzle* replacement = mBoard->GetPuzzle(4, 4);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_NE(replacement, dying);
+    EXPECT_EQ(replacement->GetPuzzleId(), BoardContent::kCarrot);
+    EXPECT_EQ(replacement->getPosition(), mBoard->GetCellPosition(4, 4));
+    ASSERT_EQ(mBoard->spawned.size(), 1u);
+    EXPECT_EQ(mBoard->spawned[0].first, replacement);
+    EXPECT_FLOAT_EQ(mBoard->spawned[0].second, 0.09f);
+    EXPECT_FALSE(mBoard->spawnedVisible[0]) << "hidden until it appears";
+    EXPECT_EQ(mBoard->mvTurnObstacles, (std::vector<Puzzle*>{unnamed}));
+    EXPECT_EQ(mBoard->GetPuzzle(1, 4), unnamed);
+    EXPECT_EQ(mBoard->fills, 0);
+    // Either list waits for the removals.
+    EXPECT_TRUE(mBoard->states.empty());
+    runFor(0.65f);
+    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{15}));
+    dying->release();
 }
 
 } // namespace
