@@ -340,7 +340,7 @@ private:
     void RestoreCell(const PuzzleSave& cell, int index, Puzzle* reuse, bool showNormal, bool withGroupFlag,
                      int typeOverride);
     void ResetGrid();
-    void RestoreBackgroundPuzzles(const BoardSave& save, bool registered);
+    void RestoreBackgroundPuzzles(const BoardSave& save, bool registered, bool updateObstacleState);
     void RestoreMorphers(const std::map<int, int>& saved);
     void RebuildPresentsAndMorphers(const BoardSave& presents, const BoardSave& morphers);
     void ApplyFactoryState(const BoardSave& save, bool withSpawningMode);
