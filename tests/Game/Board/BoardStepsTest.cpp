@@ -10,6 +10,8 @@
 #include "Foundation/MRWEventListener.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "UI/PNManager.h"
+#include "UI/PopupData.h"
 
 #include "support/RunningScene.h"
 
@@ -50,6 +52,11 @@ public:
         shuffleCentres.push_back(centre);
         shuffleSkips.push_back(skipped);
     }
+    void ChangeState(BoardState state) override
+    {
+        frames.push_back(frame);
+        TestBoard::ChangeState(state);
+    }
     void SpawnNewPuzzle(Puzzle* piece, float seconds) override
     {
         spawned.emplace_back(piece, seconds);
@@ -59,6 +66,9 @@ public:
     std::vector<std::set<int>> shuffleSkips;
     std::vector<std::pair<Puzzle*, float>> spawned;
     std::vector<bool> spawnedVisible;
+    // The frame each state was entered in.
+    int frame = 0;
+    std::vector<int> frames;
 };
 
 class Recorder : public MRWEventListener
@@ -206,6 +216,18 @@ TEST_F(BoardStepsTest, CleanupAfterMoveClearsTheMoveAndSetsTheLook)
     mBoard->CleanupAfterMove();
     EXPECT_EQ(claimed->GetSelectionState(), Puzzle::kStateDimmed);
     EXPECT_EQ(ship->GetSelectionState(), Puzzle::kStateFree);
+
+    // On the sea the ship keeps its look while it may sail; a locked one is reset.
+    mBoard->mbFinalCollection = false;
+    mBoard->meBoardMode = 3;
+    for (bool locked : {false, true})
+    {
+        mBoard->mbShipLocked = locked;
+        ship->SetSelectionState(Puzzle::kStateDimmed);
+        mBoard->CleanupAfterMove();
+        EXPECT_EQ(ship->GetSelectionState(), locked ? Puzzle::kStateFree : Puzzle::kStateDimmed) << locked;
+    }
+    mBoard->meBoardMode = 1;
 }
 
 TEST_F(BoardStepsTest, FinishingCollectsWhatIsLeftOrRestoresTheObstaclesFirst)
@@ -293,6 +315,29 @@ TEST_F(BoardStepsTest, CleanupReplacesDyingObstaclesAfterTheirRemovalStarts)
     runFor(0.65f);
     EXPECT_EQ(mBoard->states, (std::vector<BoardState>{15}));
     dying->release();
+}
+
+TEST_F(BoardStepsTest, WithoutObstaclesTheStepsFollowAtOnceWhenNoBannerShows)
+{
+    PNManager::Create();
+    PNManager::GetInstance()->AddNotification(PNManager::kNotificationHelp, new PopupData());
+    mBoard->states.clear();
+    mBoard->frames.clear();
+    mBoard->ChangeState(8);
+    EXPECT_EQ(mBoard->states, std::vector<BoardState>{8}) << "a banner is waiting";
+
+    PNManager::GetInstance()->RemoveNotifications(PNManager::kNotificationHelp, 0);
+    sendEvent(new MRWEvent("hidden", kMRWEventNotificationHidden));
+    for (; mBoard->frame < 120 && mBoard->meState != 1 && mBoard->meState != 19; ++mBoard->frame)
+        support::stepFrame(1.0f / 60.0f);
+    const std::vector<BoardState> expected = {8, 12, 9, 10, 11, 13, 15, 16, 14, 17, 18};
+    ASSERT_GE(mBoard->states.size(), expected.size());
+    EXPECT_EQ(std::vector<BoardState>(mBoard->states.begin(), mBoard->states.begin() + expected.size()), expected);
+    // These steps add no wait: each one's successor starts in the same frame.
+    // (State 8 itself waited for the banner before its step ran.)
+    for (std::size_t i : {1u, 2u, 4u, 5u, 8u, 9u})
+        EXPECT_EQ(mBoard->frames[i + 1], mBoard->frames[i]) << "after state " << mBoard->states[i];
+    PNManager::Destroy();
 }
 
 } // namespace
