@@ -13,6 +13,9 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/platform/MRWAudioPlayerIOS.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
 
 #include "platform/MessageBox.h"
 #include "support/RunningScene.h"
@@ -20,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -323,6 +328,41 @@ TEST_F(BoardChangersTest, FiredKind80JumpsFarAndWhirlsNeedTheSea)
     EXPECT_EQ(engine::getShownMessageBoxes()[0].title, "Hola, hola");
     EXPECT_EQ(mBoard->GetPuzzle(5, 5), whirl);
     runFor(0.7f);
+}
+
+TEST_F(BoardChangersTest, AMovedChangerPlaysTheSoundOfItsKind)
+{
+    std::ifstream click(KV2_SOURCE_DIR "/Resources/Sfx/ui_click.aac", std::ios::binary);
+    mContent->bundle().write("Sfx/ui_click.aac", std::string(std::istreambuf_iterator<char>(click), {}));
+    AudioManager::Create();
+    AudioManager* audio = AudioManager::GetInstance();
+    const std::set<int> sounds = {61, 62, 95, 116};
+    for (int id : sounds)
+        audio->AddSound(id, "ui_click", 90.0f);
+    def(BoardContent::kIron)->miClass = 10; // what a 250 eats
+    const struct
+    {
+        int kind;
+        int target;
+        int sound; // 0: none
+    } cases[] = {{34, kCarrot, 62}, {35, kWheat, 61}, {246, kWheat, 95}, {250, BoardContent::kIron, 116}, {249, kWheat, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        audio->StopAllSounds();
+        fill(BoardContent::kSilver);
+        mBoard->mvTurnObstacles.clear();
+        place(2, 3, c.target);
+        changer(2, 2, c.kind);
+        ScriptedRand rand({0, 0});
+        mBoard->UpdateObstacles_Changers();
+        for (int id : sounds)
+            EXPECT_EQ(audio->IsSoundPlaying(id), id == c.sound) << id;
+        mBoard->stopAllActions();
+    }
+    AudioManager::Destroy();
+    MRWSimpleAudioEngine::end();
+    MRWAudioPlayerIOS::PurgeSharedManager();
 }
 
 class WhirlTest : public BoardChangersTest
