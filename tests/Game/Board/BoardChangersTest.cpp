@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -363,6 +364,23 @@ TEST_F(BoardChangersTest, AMovedChangerPlaysTheSoundOfItsKind)
     AudioManager::Destroy();
     MRWSimpleAudioEngine::end();
     MRWAudioPlayerIOS::PurgeSharedManager();
+}
+
+TEST_F(BoardChangersTest, APieceWithoutADefinitionIsSkippedBySearches)
+{
+    def(BoardContent::kIron)->miClass = 11;
+    fill(BoardContent::kIron);
+    Puzzle* centre = place(2, 2, 249);
+    Puzzle* bare = mBoard->GetPuzzle(3, 3);
+    PuzzleDefinition* kind = bare->mpDefinition;
+    bare->mpDefinition = nullptr;
+    const auto holds = [bare](const auto& pieces) { return std::find(pieces.begin(), pieces.end(), bare) != pieces.end(); };
+    EXPECT_FALSE(holds(mBoard->GetTargetCandidatesOfCategory(11, 0, 0)));
+    EXPECT_FALSE(holds(mBoard->GetNeighboursOfCategory(centre, 11)));
+    EXPECT_FALSE(holds(mBoard->GetNeighbourSet(centre, true, true)));
+    for (int i = 0; i < 40; ++i)
+        EXPECT_NE(mBoard->PickRandomDistantPuzzle(mBoard->GetPuzzle(0, 0)), bare);
+    bare->mpDefinition = kind;
 }
 
 class WhirlTest : public BoardChangersTest
