@@ -23,6 +23,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -394,7 +395,12 @@ TEST_F(BoardStateSavesTest, KeepDiscardClearAndForcedSpawn)
     made->DiscardKeptBoard();
     EXPECT_FALSE(made->HasKeptBoard());
 
+    logged().clear();
     made->ClearStateSaves();
+    const auto transactions = std::count_if(logged().begin(), logged().end(), [](const std::string& line) {
+        return line.find("finishSaveTransaction received") != std::string::npos;
+    });
+    EXPECT_EQ(transactions, 1) << "both entries in one transaction";
     EXPECT_EQ(minifiedEntry("Board/currBoard.mrw"), R"({"mbCleared":true})");
     EXPECT_EQ(minifiedEntry("Board/prevBoard.mrw"), R"({"mbCleared":true})");
 

@@ -10,6 +10,9 @@
 #include "Foundation/MRWEventListener.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/platform/MRWAudioPlayerIOS.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "UI/PNManager.h"
 #include "UI/PopupData.h"
 
@@ -17,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -338,6 +343,37 @@ TEST_F(BoardStepsTest, WithoutObstaclesTheStepsFollowAtOnceWhenNoBannerShows)
     for (std::size_t i : {1u, 2u, 4u, 5u, 8u, 9u})
         EXPECT_EQ(mBoard->frames[i + 1], mBoard->frames[i]) << "after state " << mBoard->states[i];
     PNManager::Destroy();
+}
+
+TEST_F(BoardStepsTest, ARisingImmovablePlaysItsSound)
+{
+    std::ifstream click(KV2_SOURCE_DIR "/Resources/Sfx/ui_click.aac", std::ios::binary);
+    mContent->bundle().write("Sfx/ui_click.aac", std::string(std::istreambuf_iterator<char>(click), {}));
+    AudioManager::Create();
+    AudioManager* audio = AudioManager::GetInstance();
+    audio->AddSound(157, "ui_click", 90.0f);
+    for (bool heldDown : {true, false})
+    {
+        SCOPED_TRACE(heldDown);
+        audio->StopAllSounds();
+        def(BoardContent::kWheat)->miPropertyMask = heldDown ? 32 : 0;
+        Puzzle* top = place(1, 1, BoardContent::kWheat);
+        Puzzle* immovable = Puzzle::create(def(BoardContent::kImmovable));
+        immovable->miColumn = immovable->miRow = 1;
+        mBoard->addChild(immovable);
+        immovable->SetObstacleActive(true);
+        immovable->SetObstacleCounter(1);
+        top->mpLinkedPuzzle = immovable;
+        mBoard->mvTurnObstacles = {immovable};
+        mBoard->UpdateObstacles_Immovables();
+        EXPECT_EQ(audio->IsSoundPlaying(157), !heldDown);
+        runFor(0.4f);
+        top->mpLinkedPuzzle = nullptr;
+    }
+    mBoard->stopAllActions();
+    AudioManager::Destroy();
+    MRWSimpleAudioEngine::end();
+    MRWAudioPlayerIOS::PurgeSharedManager();
 }
 
 } // namespace
