@@ -129,8 +129,9 @@ bool Board::Collect()
     {
         for (const auto& done : mmFreeMovesDone)
         {
+            // -1 stays -1: free for good.
             int& left = mmPuzzlesFreeMoves[done.first];
-            left = left - 1 < 1 ? -1 : left - 1;
+            left = left < 1 ? -1 : left - 1;
         }
         sendEvent(MakePuzzlesFreeMoveDoneEvent(mmFreeMovesDone, meBoardMode, 0));
         if (mvPuzzleChain.front()->GetPuzzleId() != kShipId)
