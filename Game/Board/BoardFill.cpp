@@ -227,7 +227,7 @@ void Board::ReplacePuzzlesOfGroup(int family, int sourceList)
             const PuzzleDefinition* kind = piece != nullptr ? piece->GetDefinition() : nullptr;
             if (kind == nullptr || kind->miClass != family)
                 continue;
-            const int category = piece->GetCategory();
+            const int category = kind->miClass;
             for (const PuzzleDefinition* replacement : list)
                 if (replacement->miClass == category)
                     piece->ChangeType(replacement->miID);

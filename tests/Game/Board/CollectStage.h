@@ -49,7 +49,7 @@ public:
     void SpawnNewPuzzle(Puzzle* piece, float seconds) override
     {
         // The falling piece's reference goes to its cell above the board.
-        mGrid[static_cast<std::size_t>(piece->miColumn)][static_cast<std::size_t>(piece->miRow)] = piece;
+        cellsOf(piece->miColumn)[static_cast<std::size_t>(piece->miRow)] = piece;
         spawned.push_back(piece);
         spawnSeconds = seconds;
     }
@@ -69,9 +69,7 @@ public:
     // A new piece of the kind in the cell, held by the cell and shown on the board.
     Puzzle* put(int column, int row, int puzzleId)
     {
-        auto& cells = mGrid[static_cast<std::size_t>(column)];
-        if (cells.size() < static_cast<std::size_t>(2 * GetRowsCount()))
-            cells.resize(static_cast<std::size_t>(2 * GetRowsCount()), nullptr);
+        auto& cells = cellsOf(column);
         Puzzle* piece = Puzzle::create(Config::GetInstance()->GetPuzzleDefinition(puzzleId));
         piece->miColumn = column;
         piece->miRow = row;
@@ -81,6 +79,14 @@ public:
             old->release();
         cells[static_cast<std::size_t>(row)] = piece;
         return piece;
+    }
+    // The column's cells, all 2 x rows of them.
+    std::vector<Puzzle*>& cellsOf(int column)
+    {
+        auto& cells = mGrid[static_cast<std::size_t>(column)];
+        if (cells.size() < static_cast<std::size_t>(2 * GetRowsCount()))
+            cells.resize(static_cast<std::size_t>(2 * GetRowsCount()), nullptr);
+        return cells;
     }
     void fill(int puzzleId)
     {
