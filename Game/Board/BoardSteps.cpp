@@ -215,6 +215,12 @@ void Board::CleanupObstacles()
         ChangeState(kStateGasExploding);
 }
 
+void Board::CreatePuzzlesFromSet(const std::set<int>& puzzleIds, int count, bool resultOfLongChain)
+{
+    if (mpPuzzleFactory != nullptr)
+        mpPuzzleFactory->CreatePuzzlesFromSet(puzzleIds, count, resultOfLongChain);
+}
+
 void Board::ShuffleBoardIfNeeded()
 {
     if (mpShipHitByWhirl == nullptr)
