@@ -217,6 +217,9 @@ TEST_F(BoardLegalMovesTest, ShuffleKeepsTheKeptCellsAndMovesEveryOtherPieceOnce)
     mBoard->ShufflePuzzles(gather, {3 * 6 + 4});
     EXPECT_EQ(mBoard->GetPuzzle(3, 4), ship);
     EXPECT_EQ(ship->getNumberOfRunningActions(), 0u);
+    // Running actions would hold the pieces past the board.
+    for (Puzzle* piece : before)
+        piece->stopAllActions();
 }
 
 } // namespace
