@@ -231,6 +231,28 @@ TEST_F(BoardCollectTest, ChestRewardsCreditTheProfileByType)
     KVPopupFactory::ClearCreateFunctions();
 }
 
+TEST_F(BoardCollectTest, AMapChainReachingTheChestOpensItOffTheSea)
+{
+    ChestDefinition treasure;
+    treasure.miChainThreshold = 1;
+    for (int mode : {1, 2, 3})
+    {
+        CollectBoard* board = makeBoard(mode);
+        board->mpMapTreasure = &treasure;
+        board->put(0, 0, BoardContent::kMap);
+        board->put(0, 1, BoardContent::kWheat);
+        board->put(0, 2, BoardContent::kChest);
+        board->mvPuzzleChain = {board->GetPuzzle(0, 0), board->GetPuzzle(0, 1), board->GetPuzzle(0, 2)};
+        board->mbMapChain = true;
+        board->mbMapPresent = board->mbChestPresent = true;
+        ASSERT_TRUE(board->Collect()) << mode;
+        EXPECT_EQ(board->states, mode == 3 ? std::vector<BoardState>{} : std::vector<BoardState>{5}) << mode;
+        EXPECT_EQ(board->mbMapPresent, mode == 3) << mode;
+        EXPECT_EQ(board->collections.back().movesUsed, 1);
+        EXPECT_TRUE(board->collections.back().byChain);
+    }
+}
+
 TEST_F(BoardCollectTest, AChainWithAPresentOpensItsUnlock)
 {
     EventRecorder events({kMRWEventPresentOpened});
