@@ -274,7 +274,7 @@ void Board::ChangeState(BoardState state)
         if (HasLegalMove())
             ChangeState(kCleanupAfterMove);
         else
-            OnBoardBlocked();
+            BoardBlocked();
         break;
     case kCleanupAfterMove:
         CleanupAfterMove();
@@ -370,12 +370,6 @@ void Board::ContinueAfterMove()
         ChangeState(kWaitingForInput);
     else
         ChangeState(kFinished);
-}
-
-void Board::Collect()
-{
-    mvCollectedChains.push_back(mvPuzzleChain);
-    mvPuzzleChain.clear();
 }
 
 void Board::PlayAutoplayChain()

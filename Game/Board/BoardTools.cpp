@@ -223,13 +223,14 @@ float Board::CollectPuzzlesInsideTriangle(Puzzle* p0, Puzzle* p1, Puzzle* p2)
     return 0.5f;
 }
 
-float Board::SwitchPuzzles(Puzzle*, Puzzle*)
+float Board::SwitchPuzzles(Puzzle* a, Puzzle* b)
 {
-    return 0.61f;
+    return SwapPuzzles(a, b);
 }
 
-float Board::CollectGroup(int)
+float Board::CollectGroup(int groupId)
 {
+    CollectPuzzlesOfGroup(groupId);
     return 0.5f;
 }
 

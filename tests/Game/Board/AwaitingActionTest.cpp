@@ -325,6 +325,8 @@ TEST_F(AwaitingActionTest, SwitchPicksTwoKindsThenFiresAfterItsDelayAndContinues
 
     mBoard->states.clear();
     const int hides = mScene->miToolPanelHides;
+    Puzzle* wheat = at(1, 1);
+    Puzzle* carrot = at(2, 2);
     tap(2, 2);
     EXPECT_EQ(mBoard->states, std::vector<BoardState>{4});
     EXPECT_EQ(mBoard->mpToolTouchListener, nullptr);
@@ -337,7 +339,9 @@ TEST_F(AwaitingActionTest, SwitchPicksTwoKindsThenFiresAfterItsDelayAndContinues
     EXPECT_TRUE(mBoard->switched.empty());
     runFor(0.02f);
     ASSERT_EQ(mBoard->switched.size(), 1u);
-    EXPECT_EQ(mBoard->switched[0], std::make_pair(at(1, 1), at(2, 2)));
+    EXPECT_EQ(mBoard->switched[0], std::make_pair(wheat, carrot));
+    EXPECT_EQ(at(1, 1), carrot);
+    EXPECT_EQ(at(2, 2), wheat);
     EXPECT_EQ(mBoard->mpAwaitingAction, nullptr);
     EXPECT_EQ(mBoard->mpToolIconLayer->getChildrenCount(), 0u);
     EXPECT_FALSE(mBoard->mbOverlayLook);
@@ -385,10 +389,18 @@ TEST_F(AwaitingActionTest, GroupCollectionRefusesMapsChestsTheShipAndTheBoss)
     for (int id : {Content::kWheat, Content::kCarrot, Content::kPirate, Content::kMorpher})
         EXPECT_TRUE(action->IsValidTarget(mBoard, place(0, 0, id))) << id;
 
+    // Every carrot of the grid, and the carrot under a wheat.
     place(0, 0, Content::kCarrot);
+    place(5, 5, Content::kCarrot);
+    Puzzle* under = Puzzle::create(def(Content::kCarrot));
+    mBoard->addChild(under);
+    at(3, 3)->mpLinkedPuzzle = under;
     mBoard->SetAwaitingAction(&group);
-    tap(0, 0);
+    tap(5, 5);
     EXPECT_EQ(mBoard->groups, std::vector<int>{Content::kCarrotGroup});
+    ASSERT_EQ(mBoard->collected.size(), 1u);
+    EXPECT_EQ(mBoard->collected[0], (std::vector<Puzzle*>{at(0, 0), under, at(5, 5)}));
+    EXPECT_EQ(mBoard->collectArguments[0], std::make_pair(0, false));
     mBoard->states.clear();
     runFor(0.55f);
     ASSERT_FALSE(mBoard->states.empty());
