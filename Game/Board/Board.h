@@ -224,20 +224,20 @@ public:
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
-    bool StartChain(engine::Touch* touch, engine::Event* event);
+    virtual bool StartChain(engine::Touch* touch, engine::Event* event);
     bool ExtendChain(const engine::Vec2& location);
     void EndChain();
     Puzzle* GetPuzzleAtTouch(const engine::Vec2& location) const;
     Puzzle* FindPuzzleUnderPoint(const engine::Vec2& location) const;
-    std::set<int> GetConnectablePuzzleIds(int puzzleId) const;
-    std::set<int> GetAllLegalPuzzlesForChain(const std::vector<Puzzle*>& chain) const;
+    virtual std::set<int> GetConnectablePuzzleIds(int puzzleId) const;
+    virtual std::set<int> GetAllLegalPuzzlesForChain(const std::vector<Puzzle*>& chain) const;
     std::vector<Puzzle*> GetLegalNeighboursOfChainEnd(const std::vector<Puzzle*>& chain) const;
     std::vector<Puzzle*> GetLegalNeighbours(Puzzle* piece) const;
     std::vector<Puzzle*> GetSameKindNeighbours(Puzzle* piece) const;
-    int GetRequiredChainLength(const std::vector<Puzzle*>& chain) const;
+    virtual int GetRequiredChainLength(const std::vector<Puzzle*>& chain) const;
     bool IsMapChainComplete() const;
-    void HighlightConnectable(Puzzle* from);
-    void UpdateHighlights();
+    virtual void HighlightConnectable(Puzzle* from);
+    virtual void UpdateHighlights();
     void SelectToolTarget(Puzzle* piece);
     // Null undoes the swaps.
     void SwapBackgroundPuzzles(Puzzle* piece);
