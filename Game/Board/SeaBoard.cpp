@@ -23,6 +23,7 @@
 #include "Foundation/MRWParticle.h"
 #include "Foundation/PlaySoundAction.h"
 #include "Foundation/SamAnimNode.h"
+#include "Foundation/SoundPlayHook.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/KVPopup.h"
@@ -67,8 +68,7 @@ public:
 
 void PlaySound(int soundId)
 {
-    if (AudioManager* audio = AudioManager::GetInstance())
-        audio->PlaySound(soundId, false, 0.0f, 1.0f);
+    SoundPlayHook::PlaySound(soundId, false, 0.0f, 1.0f);
 }
 
 bool IsBase(const PuzzleDefinition* kind)
@@ -395,8 +395,9 @@ void SeaBoard::StartFillBoard()
         if (ship == nullptr)
             break;
         miPuzzleBeneath = beneath->GetPuzzleId();
-        ship->setLocalZOrder(beneath->getLocalZOrder());
+        // The normal look sets a z of its own; the ship keeps the one of the piece it covers.
         ship->SetNormalLook();
+        ship->setLocalZOrder(beneath->getLocalZOrder());
         ship->retain();
         if (mpShip != nullptr)
             mpShip->release();
@@ -1307,12 +1308,20 @@ void SeaBoard::CollectMaps()
     mvPuzzleChain.clear();
     for (const auto& column : mGrid)
         for (int row = 0; row < GetRowsCount() && static_cast<std::size_t>(row) < column.size(); ++row)
-            if (IsMap(column[static_cast<std::size_t>(row)]))
+        {
+            Puzzle* piece = column[static_cast<std::size_t>(row)];
+            if (IsMap(piece) && piece != mpMapBecomingBase)
             {
-                mvPuzzleChain.push_back(column[static_cast<std::size_t>(row)]);
+                mvPuzzleChain.push_back(piece);
                 break;
             }
+        }
+    if (mvPuzzleChain.empty())
+        return;
     ActualCollection(mvPuzzleChain, 0, false);
+    // The map has left the board: a later map must be allowed to come.
+    mbMapPresent = false;
+    mpMapPuzzle = nullptr;
 }
 
 void SeaBoard::SpawnBonusIsland()
@@ -1327,12 +1336,15 @@ void SeaBoard::SpawnBonusIsland()
     Puzzle* map = nullptr;
     for (int column = 0; column < GetColumnsCount(); ++column)
         for (int row = 0; row < GetRowsCount(); ++row)
+            if (Puzzle* piece = GetPuzzle(column, row); map == nullptr && IsMap(piece))
+                map = piece;
+    for (int column = 0; column < GetColumnsCount(); ++column)
+        for (int row = 0; row < GetRowsCount(); ++row)
         {
             Puzzle* piece = GetPuzzle(column, row);
-            if (piece == nullptr || piece == mpShip)
+            // The map turns into a base piece below; the island goes elsewhere.
+            if (piece == nullptr || piece == mpShip || piece == map)
                 continue;
-            if (IsMap(piece) && map == nullptr)
-                map = piece;
             all.push_back(piece);
             if (GradeOf(piece->GetDefinition()) != 1)
                 continue;
@@ -1357,7 +1369,10 @@ void SeaBoard::SpawnBonusIsland()
         mpMapPuzzle = nullptr;
     }
     SetTreasureDefinitionsForLevel(0);
+    // The map turns into a base piece; it is not collected as a map.
+    mpMapBecomingBase = map;
     SpawnChestOn(0, target);
+    mpMapBecomingBase = nullptr;
 }
 
 void SeaBoard::SpawnChestOn(int level, Puzzle* piece)
@@ -1449,8 +1464,7 @@ void SeaBoard::OnPirateHit(Puzzle* pirate, const engine::Vec2& centre)
             EntityDefinition* entity = config != nullptr ? config->GetEntityDefinition(entityId) : nullptr;
             if (entity == nullptr || village == nullptr)
                 continue;
-            const std::vector<int>& active = village->GetActivePuzzles();
-            if (std::find(active.begin(), active.end(), entityId) == active.end())
+            if (!village->IsPuzzleActive(entityId))
                 continue;
             entity->mbUnlocked = true;
             if (profile != nullptr)

@@ -113,4 +113,5 @@ private:
     void PostShipMovement(const char* text);
 
     bool mbCollectedThisTouch = false;
+    Puzzle* mpMapBecomingBase = nullptr;
 };

@@ -78,6 +78,8 @@ protected:
 
     // Pieces rows copied under new ids before the pack loads: (from, to).
     virtual std::vector<std::pair<int, int>> extraPieceCopies() const { return {}; }
+    // Last say on the pack's files before it loads.
+    virtual void adjustOptions(testsupport::BoardContent::Options&) const {}
 
     static PuzzleDefinition* def(int puzzleId);
     GameRuleset* ruleset() const;
