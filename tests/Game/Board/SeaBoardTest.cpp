@@ -420,6 +420,13 @@ TEST_F(SeaBoardTest, AnEmptyChainFillsEveryEmptyCellColumnByColumn)
     runFor(0.06f);
     EXPECT_TRUE(at(1, 2)->isVisible());
     EXPECT_TRUE(mSea->GetPuzzleFactory()->mdSpawnedPuzzles.empty());
+
+    // A cell the collection queued nothing for is filled all the same.
+    at(3, 3)->removeFromParent();
+    at(3, 3)->release();
+    mSea->mGrid[3][3] = nullptr;
+    mSea->FillBoard();
+    EXPECT_NE(at(3, 3), nullptr);
 }
 
 class SeaRefillTest : public SeaBoardTest
@@ -538,6 +545,35 @@ TEST_F(SeaBoardTest, RemovalSetsCooldownsAndKeepsTheTreasureFlags)
     mSea->RemovePuzzle(plain, false, false, true, 0, 0.2f, 0.0f);
     EXPECT_EQ(mSea->mmPuzzleCooldownMap.count(k23), 1u);
     EXPECT_EQ(mSea->mvPuzzlesToRemove.size(), 2u);
+}
+
+TEST_F(SeaBoardTest, RemovalAnimationByKind)
+{
+    fill(0, 0);
+    const struct
+    {
+        const char* name;
+        int id;
+        bool forced;
+        bool flattens;
+        bool shrinks;
+    } cases[] = {
+        {"forced", k23, true, true, false},
+        {"chest", kChest2, false, true, false},
+        {"map", kMap2, false, true, false},
+        {"turn obstacle", BoardContent::kImmovable, false, false, true},
+        {"plain piece flies", k23, false, false, false},
+    };
+    int column = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Puzzle* piece = put(++column, 3, c.id);
+        mSea->RemovePuzzle(piece, false, c.forced, false, 0, 0.2f, 0.0f);
+        runFor(0.1f);
+        EXPECT_EQ(piece->getScaleY() < 0.9f, c.flattens || c.shrinks);
+        EXPECT_EQ(piece->getScaleX() < 0.9f, c.shrinks);
+    }
 }
 
 TEST_F(SeaBoardTest, TheShipsSnapshotRestoresAndUndoes)
