@@ -149,14 +149,13 @@ protected:
         // The pirate's row is a plain piece in a group of its own id.
         return {{251, k24}, {251, k29}, {251, kCoin}, {251, kRune}, {103, kChest2}, {85, kMap2}, {251, kPirate2}};
     }
-    void adjustOptions(testsupport::BoardContent::Options& options) const override
+    std::map<std::string, std::string> extraFiles() const override
     {
         auto tables = testsupport::BoardContent::Tables();
         // Sea chests of level 2 and 0: their pieces are of group 130, the chest comes third.
-        std::string chests = tables["Config/chests.csv"];
-        options.files["Config/chests.csv"] = chests + "2,2,3,130,2\r\n3,0,3,130,2\r\n";
-        std::string entities = tables["Config/entities.csv"];
-        options.files["Config/entities.csv"] = entities + "2116,3,2,sailor,sailor,0,0,0,10\r\n2121,3,2,gunner,gunner,0,0,0,10\r\n";
+        return {{"Config/chests.csv", tables["Config/chests.csv"] + "2,2,3,130,2\r\n3,0,3,130,2\r\n"},
+                {"Config/entities.csv", tables["Config/entities.csv"] +
+                                            "2116,3,2,sailor,sailor,0,0,0,10\r\n2121,3,2,gunner,gunner,0,0,0,10\r\n"}};
     }
 
     void SetUp() override
