@@ -47,6 +47,7 @@
 #include <cstdlib>
 #include <deque>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -219,6 +220,13 @@ int BaseBehindShip(const PuzzleDefinition* kind)
     if (kind != nullptr && kind->IsInLineOfPuzzle23())
         return kSeaLine28;
     return std::rand() % 2 == 1 ? kSeaLine28 : kSeaLine23;
+}
+
+// One reference held for as long as the pointer lives.
+std::shared_ptr<Puzzle> Retained(Puzzle* piece)
+{
+    piece->retain();
+    return std::shared_ptr<Puzzle>(piece, [](Puzzle* held) { held->release(); });
 }
 
 float RandUnit()
@@ -623,7 +631,8 @@ float SeaBoard::RunVoyage(const std::vector<Puzzle*>& chain)
         if (pirate != nullptr && static_cast<int>(k) == pirateIndex)
         {
             actions->pushBack(engine::DelayTime::create(0.2f));
-            actions->pushBack(engine::CallFunc::create([this, pirate, ship]() { ShootThePirate(pirate, ship); }));
+            const std::shared_ptr<Puzzle> target = Retained(pirate);
+            actions->pushBack(engine::CallFunc::create([this, target, ship]() { ShootThePirate(target.get(), ship); }));
             actions->pushBack(engine::DelayTime::create(0.5f));
             duration += 0.7f;
         }
@@ -1418,11 +1427,11 @@ void SeaBoard::ShootThePirate(Puzzle* pirate, Ship* ship)
             mpBoardScene->addChild(fire, 111);
         fire->PlaySectionOnceAndRemove("01");
     }
-    pirate->retain();
+    // The hit keeps the pirate alive; should the shot never land, its reference still goes.
+    const std::shared_ptr<Puzzle> target = Retained(pirate);
     runAction(engine::Sequence::create(engine::DelayTime::create(0.1f), PlaySoundAction::create(170),
-                                       engine::DelayTime::create(0.1f), engine::CallFunc::create([this, pirate, pirateCentre]() {
-                                           OnPirateHit(pirate, pirateCentre);
-                                           pirate->release();
+                                       engine::DelayTime::create(0.1f), engine::CallFunc::create([this, target, pirateCentre]() {
+                                           OnPirateHit(target.get(), pirateCentre);
                                        })));
 }
 
