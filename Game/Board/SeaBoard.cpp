@@ -698,7 +698,12 @@ void SeaBoard::RestoreShip(BoardSave* save)
     }
     ship->retain();
     if (mpShip != nullptr)
+    {
+        // The old ship goes unless a cell still holds it.
+        if (GetPuzzle(mpShip->miColumn, mpShip->miRow) != mpShip)
+            mpShip->removeFromParent();
         mpShip->release();
+    }
     mpShip = ship;
     PutIntoCell(ship, saved.column, saved.row);
     miPuzzleBeneath = saved.puzzleBeneath;
