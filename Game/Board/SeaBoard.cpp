@@ -1410,10 +1410,15 @@ bool SeaBoard::CanOpenChest() const
            std::any_of(mvPuzzleChain.begin(), mvPuzzleChain.end(), IsChest);
 }
 
-int SeaBoard::GetPuzzlesForNextLevelCount() const
+int SeaBoard::GetNextLevelChainLength() const
 {
     if (!mvPuzzleChain.empty() && IsMap(mvPuzzleChain.front()))
         return mpMapTreasure != nullptr ? mpMapTreasure->miChainThreshold + 1 : 0;
+    return Board::GetNextLevelChainLength();
+}
+
+int SeaBoard::GetPuzzlesForNextLevelCount() const
+{
     return GetNextLevelChainLength();
 }
 

@@ -47,6 +47,8 @@ public:
     void HighlightConnectable(Puzzle* piece) override;
     void UpdateHighlights() override;
     bool AllowsNextLevelPuzzles() const override;
+    // Where the chalk line shows the next piece: for a map chain, after the chest position.
+    int GetNextLevelChainLength() const override;
     bool PassesSeaTest(Puzzle* piece) const override { return HasIslandMoveFor(piece); }
 
     // The first fill of a new board: places the ship on a shuffled plain cell of the filled grid.
