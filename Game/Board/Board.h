@@ -238,7 +238,7 @@ public:
     std::vector<Puzzle*> GetLegalNeighbours(Puzzle* piece) const;
     std::vector<Puzzle*> GetSameKindNeighbours(Puzzle* piece) const;
     virtual int GetRequiredChainLength(const std::vector<Puzzle*>& chain) const;
-    bool IsMapChainComplete() const;
+    virtual bool IsMapChainComplete() const;
     virtual void HighlightConnectable(Puzzle* from);
     virtual void UpdateHighlights();
     void SelectToolTarget(Puzzle* piece);
@@ -269,8 +269,8 @@ public:
     PuzzleDefinition* GetNextLevelDefinition(PuzzleDefinition* kind) const;
     // The removal animation of `RemovePuzzle`; a chest or map leaving clears its present flag.
     int ChooseRemoveAnimation(Puzzle* p, bool skipCredit);
-    void RemovePuzzle(Puzzle* p, float duration, float delay, bool flag, bool skipCredit, bool withParticles,
-                      PUZZLE_ID particleKind);
+    virtual void RemovePuzzle(Puzzle* p, float duration, float delay, bool flag, bool skipCredit, bool withParticles,
+                              PUZZLE_ID particleKind);
     void PlayCollectSounds(Puzzle* piece);
     void CollectAllOrdinaryPuzzles();
     void CollectPuzzlesOfGroup(int group);
@@ -280,10 +280,10 @@ public:
     // Chests, maps, presents and removals without credit: 0 shrink, 3 flatten on the sea.
     int meSpecialRemoveAnimation = 0;
 
-    void StartFillBoard();
+    virtual void StartFillBoard();
     void PlacePuzzle(Puzzle* p, int column, int row);
     void SpawnPuzzlesAtTopOfColumn(int count, int column);
-    void ForceSpawnMap(int level);
+    virtual void ForceSpawnMap(int level);
     void MapSpawned(Puzzle* p, PuzzleDefinition* definition);
     void ChestSpawned(Puzzle* p, PuzzleDefinition* definition);
     void SetMapChestTreasureDefinitions(int level);

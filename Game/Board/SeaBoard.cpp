@@ -236,7 +236,10 @@ float RandUnit()
 
 } // namespace
 
-SeaBoard::SeaBoard() = default;
+SeaBoard::SeaBoard()
+{
+    meSpecialRemoveAnimation = Puzzle::kRemoveFlatten;
+}
 
 SeaBoard::~SeaBoard()
 {
@@ -289,25 +292,16 @@ void SeaBoard::PutIntoCell(Puzzle* piece, int column, int row)
     auto& cells = mGrid[static_cast<std::size_t>(column)];
     if (cells.size() < static_cast<std::size_t>(2 * GetRowsCount()))
         cells.resize(static_cast<std::size_t>(2 * GetRowsCount()), nullptr);
-    piece->miColumn = column;
-    piece->miRow = row;
     piece->meBoardMode = meBoardMode;
-    piece->setPosition(GetCellPosition(column, row));
     if (piece->getParent() == nullptr)
         addChild(piece, piece->getLocalZOrder());
+    PlacePuzzle(piece, column, row);
     Puzzle*& cell = cells[static_cast<std::size_t>(row)];
     if (cell != piece)
     {
         // The cell's old piece has given up its reference already.
         piece->retain();
         cell = piece;
-    }
-    if (PuzzleDefinition* kind = piece->GetDefinition())
-    {
-        if (kind->IsMap())
-            MarkMapPlaced(piece, kind);
-        else if (kind->IsChest())
-            MarkChestPlaced(piece, kind);
     }
 }
 
@@ -359,39 +353,15 @@ void SeaBoard::Splash(const engine::Vec2& boardPoint)
     mpBoardScene->addChild(splash, 111);
 }
 
-void SeaBoard::MarkMapPlaced(Puzzle* piece, PuzzleDefinition* map)
-{
-    mbMapPresent = true;
-    mpMapPuzzle = piece;
-    mpMapPuzzleDefinition = map;
-    SetTreasureDefinitionsForLevel(map->GetChestNumber());
-}
-
-void SeaBoard::MarkChestPlaced(Puzzle* piece, PuzzleDefinition* chest)
-{
-    mbChestPresent = true;
-    mpChestPuzzle = piece;
-    mpChestPuzzleDefinition = chest;
-}
-
-void SeaBoard::SetTreasureDefinitionsForLevel(int level)
-{
-    const Config* config = Config::GetInstance();
-    if (config == nullptr)
-        return;
-    const std::set<ChestDefinition*> chests = config->GetChestDefinitionsOf(level, meBoardMode);
-    ENGINE_ASSERT(!chests.empty() && "There is no ChestDefinition available.");
-    // The set is ordered by address; the lowest id keeps runs repeatable.
-    ChestDefinition* chosen = nullptr;
-    for (ChestDefinition* chest : chests)
-        if (chosen == nullptr || chest->miId < chosen->miId)
-            chosen = chest;
-    mpMapTreasure = chosen;
-}
-
 // First fill, landing, removal.
 
 void SeaBoard::StartFillBoard()
+{
+    Board::StartFillBoard();
+    PlaceShip();
+}
+
+void SeaBoard::PlaceShip()
 {
     const int rows = GetRowsCount();
     for (int k : ShuffledCells(GetColumnsCount() * rows))
@@ -459,13 +429,13 @@ void SeaBoard::SpawnNewPuzzle(Puzzle* piece, float delay, bool splash)
     piece->runAction(action);
 }
 
-void SeaBoard::RemovePuzzle(Puzzle* piece, bool byTool, bool forceSpecial, bool withParticles, int effectKind,
-                            float duration, float delay)
+void SeaBoard::RemovePuzzle(Puzzle* piece, float duration, float delay, bool flag, bool skipCredit, bool withParticles,
+                            PUZZLE_ID effectKind)
 {
     if (piece == nullptr)
         return;
-    // No table gives a cooldown value yet; the entries are kept as the spawn limits read them.
-    const int cooldown = 0;
+    const PuzzleDefinition* kind = piece->GetDefinition();
+    const int cooldown = kind != nullptr ? kind->miCooldown : 0;
     if (IsPirate(piece))
     {
         for (int id = 251; id <= 253; ++id)
@@ -478,13 +448,12 @@ void SeaBoard::RemovePuzzle(Puzzle* piece, bool byTool, bool forceSpecial, bool 
     if (GetPuzzle(piece->miColumn, piece->miRow) == piece)
         EmptyCell(piece->miColumn, piece->miRow);
 
-    const PuzzleDefinition* kind = piece->GetDefinition();
     Puzzle::RemoveAnimation animation = Puzzle::kRemoveFly;
-    if (forceSpecial || IsChest(piece) || IsMap(piece))
-        animation = static_cast<Puzzle::RemoveAnimation>(miSpecialRemoveAnimation);
+    if (skipCredit || IsChest(piece) || IsMap(piece))
+        animation = static_cast<Puzzle::RemoveAnimation>(meSpecialRemoveAnimation);
     else if (kind != nullptr && kind->IsTurnObstacle())
         animation = Puzzle::kRemoveShrink;
-    piece->RemoveFromBoard(delay, duration, animation, byTool, forceSpecial, withParticles, effectKind);
+    piece->RemoveFromBoard(delay, duration, animation, flag, skipCredit, withParticles, effectKind);
     // The cell's reference goes with the piece until the board next waits for input.
     mvPuzzlesToRemove.push_back(piece);
 }
@@ -645,6 +614,7 @@ float SeaBoard::RunVoyage(const std::vector<Puzzle*>& chain)
                 if (mpChalkLine != nullptr)
                     mpChalkLine->setVisible(false);
                 ChangeState(kOpeningChest);
+                ChestOpened();
                 if (mOpenChest)
                     mOpenChest();
             }));
@@ -1172,7 +1142,7 @@ void SeaBoard::ActualCollection(std::vector<Puzzle*>& chain, int moves, bool byP
             Puzzle* piece = chain[j];
             if (sounded.insert(piece->GetPuzzleId()).second && piece->GetDefinition() != nullptr)
                 piece->GetDefinition()->PlayCollectSounds();
-            RemovePuzzle(piece, false, false, true, 0, 0.0f, 0.0f);
+            RemovePuzzle(piece, 0.0f, 0.0f, false, false, true, 0);
         }
         const Config* config = Config::GetInstance();
         CreatePuzzles(1, BaseBehindShip(config != nullptr ? config->GetPuzzleDefinition(miPuzzleBeneath) : nullptr), false);
@@ -1197,9 +1167,9 @@ void SeaBoard::ActualCollection(std::vector<Puzzle*>& chain, int moves, bool byP
         {
             const float delay = 0.045f * static_cast<float>(i);
             if (mbRefillWithBasePuzzles)
-                RemovePuzzle(chain[i], true, true, true, 0, 0.2f, delay);
+                RemovePuzzle(chain[i], 0.2f, delay, true, true, true, 0);
             else
-                RemovePuzzle(chain[i], moves == 0, moves > 0, true, 0, 0.2f, delay);
+                RemovePuzzle(chain[i], 0.2f, delay, moves == 0, moves > 0, true, 0);
         }
         const int waiting = static_cast<int>(mpPuzzleFactory->mdSpawnedPuzzles.size());
         if (mapChain)
@@ -1291,7 +1261,7 @@ void SeaBoard::ForceSpawnMap(int level)
     PuzzleDefinition* map = FirstOfGroup(level + 3000);
     ENGINE_ASSERT(map != nullptr && "a map of the level");
     target->ChangeTypeWithAnimation(map->miID, 0.0f, [this]() { ChangeState(kWaitingForInput); });
-    MarkMapPlaced(target, map);
+    MapSpawned(target, map);
 }
 
 void SeaBoard::ForceSpawnChest(int level)
@@ -1313,7 +1283,7 @@ void SeaBoard::ForceSpawnChest(int level)
     PuzzleDefinition* chest = FirstOfGroup(level + 3100);
     ENGINE_ASSERT(chest != nullptr && "a chest of the level");
     target->ChangeTypeWithAnimation(chest->miID, 0.0f, nullptr);
-    MarkChestPlaced(target, chest);
+    ChestSpawned(target, chest);
     CollectMaps();
 }
 
@@ -1382,7 +1352,7 @@ void SeaBoard::SpawnBonusIsland()
         map->ChangeTypeWithAnimation(RandUnit() > 0.5f ? kSeaLine23 : kSeaLine28, 0.0f, nullptr);
         mpMapPuzzle = nullptr;
     }
-    SetTreasureDefinitionsForLevel(0);
+    SetMapChestTreasureDefinitions(0);
     // The map turns into a base piece; it is not collected as a map.
     mpMapBecomingBase = map;
     SpawnChestOn(0, target);
@@ -1394,7 +1364,7 @@ void SeaBoard::SpawnChestOn(int level, Puzzle* piece)
     PuzzleDefinition* chest = FirstOfGroup(level + 1000 * meBoardMode + 100);
     ENGINE_ASSERT(chest != nullptr && "a chest of the level");
     piece->ChangeTypeWithAnimation(chest->miID, 0.0f, nullptr);
-    MarkChestPlaced(piece, chest);
+    ChestSpawned(piece, chest);
     CollectMaps();
 }
 
@@ -1498,7 +1468,7 @@ void SeaBoard::OnPirateHit(Puzzle* pirate, const engine::Vec2& centre)
             mOnWaitingForInput = nullptr;
         };
     }
-    RemovePuzzle(pirate, false, true, true, 0, 0.2f, 0.0f);
+    RemovePuzzle(pirate, 0.2f, 0.0f, false, true, true, 0);
     ReplaceDefeatedPirate(pirate);
 }
 

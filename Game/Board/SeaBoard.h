@@ -51,12 +51,14 @@ public:
     int GetNextLevelChainLength() const override;
     bool PassesSeaTest(Puzzle* piece) const override { return HasIslandMoveFor(piece); }
 
-    // The first fill of a new board: places the ship on a shuffled plain cell of the filled grid.
-    void StartFillBoard();
+    // The first fill of a new board, then the ship on a shuffled plain cell.
+    void StartFillBoard() override;
+    void PlaceShip();
     virtual void SpawnNewPuzzle(Puzzle* piece, float delay, bool splash);
-    // Flags as the board's removal takes them; the second forces the special animation.
-    void RemovePuzzle(Puzzle* piece, bool byTool, bool forceSpecial, bool withParticles, int effectKind,
-                      float duration, float delay);
+    // `skipCredit` also forces the special animation.
+    void RemovePuzzle(Puzzle* piece, float duration, float delay, bool flag, bool skipCredit, bool withParticles,
+                      PUZZLE_ID effectKind) override;
+    bool IsMapChainComplete() const override { return IsMapChainLongEnough(); }
 
     // Voyages.
     bool IsWithinShipRange(const Puzzle* piece) const;
@@ -68,7 +70,7 @@ public:
     int GetShipRange() const;
 
     // Treasures, the bonus island, pirates.
-    void ForceSpawnMap(int level);
+    void ForceSpawnMap(int level) override;
     void ForceSpawnChest(int level);
     using Board::ForceSpawnChest;
     void SpawnBonusIsland();
@@ -91,8 +93,6 @@ public:
     std::vector<engine::Vec2> mvShipPath;
     std::vector<int> mvShipDirections;
     bool mbRefillWithBasePuzzles = false;
-    // The animation of maps, chests and forced removals.
-    int miSpecialRemoveAnimation = 3;
 
 private:
     Ship* MakeShip() const;
@@ -102,9 +102,6 @@ private:
     // The factory's oldest waiting piece; one is made when none waits.
     Puzzle* TakeWaitingPuzzle();
     void Splash(const engine::Vec2& boardPoint);
-    void MarkMapPlaced(Puzzle* piece, PuzzleDefinition* map);
-    void MarkChestPlaced(Puzzle* piece, PuzzleDefinition* chest);
-    void SetTreasureDefinitionsForLevel(int level);
     void CollectMaps();
     float RunVoyage(const std::vector<Puzzle*>& chain);
     void OnPirateHit(Puzzle* pirate, const engine::Vec2& centre);

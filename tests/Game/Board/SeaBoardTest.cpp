@@ -337,7 +337,7 @@ TEST_F(SeaBoardTest, TheShipTakesTheFirstShuffledPieceThatIsNoTreasureOrPirate)
     beneath->retain();
     {
         ScriptedRand zeros(std::vector<int>(35, 0));
-        mSea->StartFillBoard();
+        mSea->PlaceShip();
     }
     ASSERT_NE(mSea->mpShip, nullptr);
     EXPECT_EQ(at(0, 4), mSea->mpShip);
@@ -351,10 +351,26 @@ TEST_F(SeaBoardTest, TheShipTakesTheFirstShuffledPieceThatIsNoTreasureOrPirate)
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
 }
 
+TEST_F(SeaBoardTest, ANewBoardFillsAndPlacesItsShip)
+{
+    mSea->StartFillBoard();
+    ASSERT_NE(mSea->mpShip, nullptr);
+    int ships = 0;
+    for (int column = 0; column < 6; ++column)
+        for (int row = 0; row < 6; ++row)
+        {
+            ASSERT_NE(at(column, row), nullptr);
+            ships += at(column, row) == mSea->mpShip ? 1 : 0;
+        }
+    EXPECT_EQ(ships, 1);
+    EXPECT_NE(mSea->miPuzzleBeneath, 0);
+    EXPECT_NE(mSea->miPuzzleBeneath, kShip);
+}
+
 TEST_F(SeaBoardTest, ABoardOfPiratesHasNoPlaceForTheShip)
 {
     fill(-1, -1, kPirate);
-    mSea->StartFillBoard();
+    mSea->PlaceShip();
     EXPECT_EQ(mSea->mpShip, nullptr);
     ASSERT_EQ(engine::getShownMessageBoxes().size(), 1u);
     EXPECT_EQ(engine::getShownMessageBoxes()[0].message, "Somehow didnt find a puzzle where we can put the ship...");
@@ -532,7 +548,7 @@ TEST_F(SeaBoardTest, RemovalSetsCooldownsAndKeepsTheTreasureFlags)
     Puzzle* enemy = pirate(3, 3, kPirate2);
     mSea->mbMapPresent = true;
     mSea->mbChestPresent = true;
-    mSea->RemovePuzzle(enemy, false, true, true, 0, 0.2f, 0.0f);
+    mSea->RemovePuzzle(enemy, 0.2f, 0.0f, false, true, true, 0);
     EXPECT_EQ(at(3, 3), nullptr);
     EXPECT_TRUE(mSea->mvTurnObstacles.empty());
     for (int id : {kPirate, kPirate2, kBoss})
@@ -541,7 +557,7 @@ TEST_F(SeaBoardTest, RemovalSetsCooldownsAndKeepsTheTreasureFlags)
     EXPECT_TRUE(mSea->mbChestPresent);
     EXPECT_EQ(mSea->mvPuzzlesToRemove, (std::vector<Puzzle*>{enemy}));
     Puzzle* plain = at(1, 1);
-    mSea->RemovePuzzle(plain, false, false, true, 0, 0.2f, 0.0f);
+    mSea->RemovePuzzle(plain, 0.2f, 0.0f, false, false, true, 0);
     EXPECT_EQ(mSea->mmPuzzleCooldownMap.count(k23), 1u);
     EXPECT_EQ(mSea->mvPuzzlesToRemove.size(), 2u);
 }
@@ -568,7 +584,7 @@ TEST_F(SeaBoardTest, RemovalAnimationByKind)
     {
         SCOPED_TRACE(c.name);
         Puzzle* piece = put(++column, 3, c.id);
-        mSea->RemovePuzzle(piece, false, c.forced, false, 0, 0.2f, 0.0f);
+        mSea->RemovePuzzle(piece, 0.2f, 0.0f, false, c.forced, false, 0);
         runFor(0.1f);
         EXPECT_EQ(piece->getScaleY() < 0.9f, c.flattens || c.shrinks);
         EXPECT_EQ(piece->getScaleX() < 0.9f, c.shrinks);
