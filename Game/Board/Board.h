@@ -263,20 +263,20 @@ public:
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
-    bool StartChain(engine::Touch* touch, engine::Event* event);
+    virtual bool StartChain(engine::Touch* touch, engine::Event* event);
     bool ExtendChain(const engine::Vec2& location);
     void EndChain();
     Puzzle* GetPuzzleAtTouch(const engine::Vec2& location) const;
     Puzzle* FindPuzzleUnderPoint(const engine::Vec2& location) const;
-    std::set<int> GetConnectablePuzzleIds(int puzzleId) const;
-    std::set<int> GetAllLegalPuzzlesForChain(const std::vector<Puzzle*>& chain) const;
+    virtual std::set<int> GetConnectablePuzzleIds(int puzzleId) const;
+    virtual std::set<int> GetAllLegalPuzzlesForChain(const std::vector<Puzzle*>& chain) const;
     std::vector<Puzzle*> GetLegalNeighboursOfChainEnd(const std::vector<Puzzle*>& chain) const;
     std::vector<Puzzle*> GetLegalNeighbours(Puzzle* piece) const;
     std::vector<Puzzle*> GetSameKindNeighbours(Puzzle* piece) const;
-    int GetRequiredChainLength(const std::vector<Puzzle*>& chain) const;
-    bool IsMapChainComplete() const;
-    void HighlightConnectable(Puzzle* from);
-    void UpdateHighlights();
+    virtual int GetRequiredChainLength(const std::vector<Puzzle*>& chain) const;
+    virtual bool IsMapChainComplete() const;
+    virtual void HighlightConnectable(Puzzle* from);
+    virtual void UpdateHighlights();
     void SelectToolTarget(Puzzle* piece);
     // Null undoes the swaps.
     void SwapBackgroundPuzzles(Puzzle* piece);
@@ -303,8 +303,8 @@ public:
     PuzzleDefinition* GetNextLevelDefinition(PuzzleDefinition* kind) const;
     // The removal animation of `RemovePuzzle`; a chest or map leaving clears its present flag.
     int ChooseRemoveAnimation(Puzzle* p, bool skipCredit);
-    void RemovePuzzle(Puzzle* p, float duration, float delay, bool flag, bool skipCredit, bool withParticles,
-                      PUZZLE_ID particleKind);
+    virtual void RemovePuzzle(Puzzle* p, float duration, float delay, bool flag, bool skipCredit, bool withParticles,
+                              PUZZLE_ID particleKind);
     void PlayCollectSounds(Puzzle* piece);
     void CollectAllOrdinaryPuzzles();
     void CollectPuzzlesOfGroup(int group);
@@ -314,10 +314,10 @@ public:
     // Chests, maps, presents and removals without credit: 0 shrink, 3 flatten on the sea.
     int meSpecialRemoveAnimation = 0;
 
-    void StartFillBoard();
+    virtual void StartFillBoard();
     void PlacePuzzle(Puzzle* p, int column, int row);
     void SpawnPuzzlesAtTopOfColumn(int count, int column);
-    void ForceSpawnMap(int level);
+    virtual void ForceSpawnMap(int level);
     void MapSpawned(Puzzle* p, PuzzleDefinition* definition);
     void ChestSpawned(Puzzle* p, PuzzleDefinition* definition);
     void SetMapChestTreasureDefinitions(int level);

@@ -588,3 +588,10 @@ void GameRuleset::CollectGroupForFree(int groupId, int value)
     if (!found)
         showFormatted("Incorrect group id: %i for kMRWEventCollectGroupForFree", groupId, kOops);
 }
+
+int GameRuleset::GetBaseSeaPuzzleId() const
+{
+    if (miBaseSeaPuzzleId != 0)
+        return miBaseSeaPuzzleId;
+    return std::rand() % 2 == 1 ? 28 : 23;
+}

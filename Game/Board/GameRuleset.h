@@ -53,6 +53,11 @@ public:
     VillageDefinition* GetOwner() const { return mpVillage; }
     std::int32_t GetKind() const { return miKind; }
 
+    // The sea's bonus island may come once its island moves run out.
+    bool IsBonusIslandEnabled() const { return mbBonusIslandEnabled; }
+    // The fixed base sea piece when set, else 28 for an odd rand() and 23 for an even one.
+    int GetBaseSeaPuzzleId() const;
+
     void SetAllNextPuzzlesUnlocked(bool unlocked) { mbAllNextPuzzlesUnlocked = unlocked; }
     bool AreNextPuzzlesUnlocked(int boardMode) const;
 
@@ -108,6 +113,9 @@ public:
     bool HasSeaShipMovesRule() const { return mbSeaShipMovesRule; }
 
     bool mbAllNextPuzzlesUnlocked = false;
+    bool mbBonusIslandEnabled = false;
+    // 0: none fixed.
+    int miBaseSeaPuzzleId = 0;
     std::map<int, bool> mNextPuzzlesUnlockedByMode;
     PuzzleInfoTable mFarmPuzzleInfos;
     PuzzleInfoTable mMinePuzzleInfos;

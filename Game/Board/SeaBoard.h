@@ -1,61 +1,116 @@
 #pragma once
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
 #include "Board/Ship.h"
-#include "Config/Config.h"
-#include "Config/PuzzleDefinition.h"
-#include "Config/SeaParameters.h"
 
-#include <cstddef>
+#include "math/Vec2.h"
 
-// The board of mode 3. Stands in until the sea's own rules are built: it only creates and
-// places its ship.
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+
+// The board of mode 3. Nothing falls on the sea: every cell a collection empties is refilled
+// in place, and the ship sails along the chains that start at it.
 class SeaBoard : public Board
 {
 public:
     static constexpr int kShipId = 38;
+    static constexpr int kSeaCoinId = 33;
+    static constexpr int kSeaRuneId = 121;
+    static constexpr int kTagLanding = 118;
 
-    ~SeaBoard() override
-    {
-        if (mpShip != nullptr)
-            mpShip->release();
-    }
+    SeaBoard();
+    ~SeaBoard() override;
 
-    void ActualCollection(std::vector<Puzzle*>&, int, bool) override {}
-    void SpawnNewPuzzle(Puzzle*, float) override {}
-    float FillBoard() override { return 0.0f; }
-    void OnBoardBlocked() override {}
+    // Board virtuals.
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    bool HandleEvent(const MRWEvent& event) override;
+    void RegisterEvents() override;
+    bool StartChain(engine::Touch* touch, engine::Event* event) override;
+    std::set<int> GetConnectablePuzzleIds(int puzzleId) const override;
+    std::set<int> GetAllLegalPuzzlesForChain(const std::vector<Puzzle*>& chain) const override;
+    void ActualCollection(std::vector<Puzzle*>& chain, int moves, bool byPlayer) override;
+    std::map<int, int> CountPuzzlesById() const override;
+    std::vector<int> GetPuzzleIds() const override;
+    // The splash stays off, whatever the caller asks.
+    void SpawnNewPuzzle(Puzzle* piece, float delay) override;
+    void SaveShip(BoardSave* save) override;
+    void RestoreShip(BoardSave* save) override;
+    void UndoShip(BoardSave* save) override;
+    float FillBoard() override;
+    void OnBoardBlocked() override;
+    void HighlightFinalCollectionPuzzles() override;
+    bool HasFinalCollectionPuzzles() const override;
+    int GetRequiredChainLength(const std::vector<Puzzle*>& chain) const override;
+    void HighlightConnectable(Puzzle* piece) override;
+    void UpdateHighlights() override;
+    bool AllowsNextLevelPuzzles() const override;
+    // Where the chalk line shows the next piece: for a map chain, after the chest position.
+    int GetNextLevelChainLength() const override;
+    bool PassesSeaTest(Puzzle* piece) const override { return HasIslandMoveFor(piece); }
+
+    // The first fill of a new board, then the ship on a shuffled plain cell.
+    void StartFillBoard() override;
+    void PlaceShip();
+    virtual void SpawnNewPuzzle(Puzzle* piece, float delay, bool splash);
+    // `skipCredit` also forces the special animation.
+    void RemovePuzzle(Puzzle* piece, float duration, float delay, bool flag, bool skipCredit, bool withParticles,
+                      PUZZLE_ID effectKind) override;
+    bool IsMapChainComplete() const override { return IsMapChainLongEnough(); }
+
+    // Voyages.
+    bool IsWithinShipRange(const Puzzle* piece) const;
+    bool CanShipChainContinueWith(const Puzzle* last, const Puzzle* candidate) const;
+    bool HasIslandMoveFor(const Puzzle* piece) const;
+    bool HasMoveLeft() const;
+    bool CanChainStartMove() const;
+    void SetShipLocked(bool locked);
+    int GetShipRange() const;
+
+    // Treasures, the bonus island, pirates.
+    void ForceSpawnMap(int level) override;
+    void ForceSpawnChest(int level);
+    using Board::ForceSpawnChest;
+    void SpawnBonusIsland();
+    void SpawnChestOn(int level, Puzzle* piece);
+    bool IsMapChainLongEnough() const;
+    bool CanOpenChest() const;
+    int GetPuzzlesForNextLevelCount() const;
+    void ShootThePirate(Puzzle* pirate, Ship* ship);
 
     // Null when the ship's kind has no definition or its picture cannot be made.
-    Ship* CreateShip(int column, int row)
-    {
-        const Config* config = Config::GetInstance();
-        PuzzleDefinition* kind = config != nullptr ? config->GetPuzzleDefinition(kShipId) : nullptr;
-        if (kind == nullptr)
-            return nullptr;
-        const SeaParameters* sea = mpGameRuleset != nullptr ? mpGameRuleset->GetSeaParams() : nullptr;
-        // Until the sea names its ship pictures, the kind's own picture stands for them.
-        const std::string image = sea != nullptr && !sea->msShipImage.empty() ? sea->msShipImage : kind->GetImageName();
-        Ship* ship = Ship::create(kind, image);
-        if (ship == nullptr || column < 0 || column >= static_cast<int>(mGrid.size()) || row < 0 || row >= GetRowsCount())
-            return nullptr;
-        auto& cells = mGrid[static_cast<std::size_t>(column)];
-        if (cells.size() < static_cast<std::size_t>(2 * GetRowsCount()))
-            cells.resize(static_cast<std::size_t>(2 * GetRowsCount()), nullptr);
-        ENGINE_ASSERT(cells[static_cast<std::size_t>(row)] == nullptr && "the ship's cell is free");
-        ship->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-        ship->setPosition(GetCellPosition(column, row));
-        ship->miColumn = column;
-        ship->miRow = row;
-        ship->retain();
-        mpShip = ship;
-        addChild(ship);
-        // The cell holds a reference of its own, as every cell does.
-        ship->retain();
-        cells[static_cast<std::size_t>(row)] = ship;
-        return ship;
-    }
+    Ship* CreateShip(int column, int row);
+    Puzzle* GetFirstPirate() const;
+
+    // What opens the chest popup when a voyage reaches a chest; the board's chest handling
+    // connects it.
+    std::function<void()> mOpenChest;
 
     Ship* mpShip = nullptr; // retained
+    int miPuzzleBeneath = 0;
+    std::vector<engine::Vec2> mvShipPath;
+    std::vector<int> mvShipDirections;
+    bool mbRefillWithBasePuzzles = false;
+
+private:
+    Ship* MakeShip() const;
+    void PutIntoCell(Puzzle* piece, int column, int row);
+    void EmptyCell(int column, int row);
+    void DropFromTurnObstacles(Puzzle* piece);
+    // The factory's oldest waiting piece; one is made when none waits.
+    Puzzle* TakeWaitingPuzzle();
+    void Splash(const engine::Vec2& boardPoint);
+    void CollectMaps();
+    float RunVoyage(const std::vector<Puzzle*>& chain);
+    void OnPirateHit(Puzzle* pirate, const engine::Vec2& centre);
+    void ReplaceDefeatedPirate(Puzzle* pirate);
+    // The distinct kinds of a voyage in order, and the highest grade among them.
+    void VoyageKinds(const std::vector<Puzzle*>& chain, std::vector<const Puzzle*>& kinds,
+                     const PuzzleDefinition*& top) const;
+    void PostShipMovement(const char* text);
+
+    bool mbCollectedThisTouch = false;
+    Puzzle* mpMapBecomingBase = nullptr;
 };

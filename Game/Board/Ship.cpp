@@ -1,5 +1,7 @@
 #include "Board/Ship.h"
 
+#include "Board/DirectionalImageSet.h"
+
 #include "actions/Sequence.h"
 
 Ship* Ship::create(PuzzleDefinition* kind, const std::string& imageName)
@@ -44,4 +46,11 @@ void Ship::RunQueuedActions()
         return;
     runAction(engine::Sequence::create(mvQueuedActions));
     mvQueuedActions.clear();
+}
+
+void Ship::SetDirection(int direction)
+{
+    miDirection = direction;
+    if (DirectionalImageSet* images = GetDirectionImages())
+        images->SetDirection(direction);
 }

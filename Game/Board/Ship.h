@@ -22,6 +22,11 @@ public:
 
     // Runs the queue as one sequence, then empties it.
     void RunQueuedActions();
+    // One of the eight headings; the picture follows when the kind has one per heading.
+    void SetDirection(int direction);
+    int GetDirection() const { return miDirection; }
+
+    int miDirection = 0;
 
     engine::Vector<engine::FiniteTimeAction*> mvQueuedActions;
 

@@ -78,6 +78,13 @@ public:
     // The world position of the resource's inventory slot; zero while the panel has none.
     virtual engine::Vec2 GetResourceSlotWorldPosition(std::int32_t /*resourceId*/) { return engine::Vec2::ZERO; }
 
+    // Stand in until the board HUD is built: experience flying from a board point, in the
+    // scene's space, and its credit.
+    virtual void DropExperience(int amount, const engine::Vec2& /*scenePoint*/) { miExperienceDropped += amount; }
+    virtual void GainedExperienceOnBoard(int amount) { miExperienceGained += amount; }
+    int miExperienceDropped = 0;
+    int miExperienceGained = 0;
+
     // The hint bubble; null while none shows.
     NextCollectibleBubble* GetBubble() const { return mpBubble.get(); }
     void ShowBubble(NextCollectibleBubble* bubble, const engine::Vec2& point)

@@ -3,6 +3,7 @@
 #include "math/Vec2.h"
 #include "scene/Node.h"
 
+#include <string>
 #include <vector>
 
 class Board;
@@ -29,7 +30,21 @@ public:
         if (!mvPoints.empty())
             mvPoints.pop_back();
     }
+    void RemoveFirstPoint()
+    {
+        if (!mvPoints.empty())
+            mvPoints.erase(mvPoints.begin());
+    }
     void Clear() { mvPoints.clear(); }
+    // 0 a plain chain, 2 a voyage.
+    void SetStyle(int style) { miStyle = style; }
+    // The picture shown where the chain earns its upgrade; at most `maxIcons` of them, 0 any number.
+    void SetUpgradeIcon(const std::string& image, float scale, int maxIcons = 0)
+    {
+        msUpgradeIcon = image;
+        mfUpgradeIconScale = scale;
+        miMaxUpgradeIcons = maxIcons;
+    }
 
     void SetStarLength(int length) { miStarLength = length; }
     // A star on every miStarLength-th point, in the line's space.
@@ -49,6 +64,10 @@ public:
     // One star per this many pieces; -1 none.
     int miStarLength = -1;
     std::vector<engine::Vec2> mvPoints;
+    int miStyle = 0;
+    std::string msUpgradeIcon;
+    float mfUpgradeIconScale = 1.0f;
+    int miMaxUpgradeIcons = 0;
 
 private:
     explicit ChalkLine(Board* board) : mpBoard(board) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "Config/BonusDropInfo.h"
 #include "Config/EntityOverride.h"
 #include "Config/FarmParameters.h"
@@ -201,6 +203,10 @@ public:
     void ReactivateActivePuzzles();
     void ActivatePuzzleGroups();
     const std::vector<int>& GetActivePuzzles() const { return mvActivePuzzles; }
+    bool IsPuzzleActive(int id) const
+    {
+        return std::find(mvActivePuzzles.begin(), mvActivePuzzles.end(), id) != mvActivePuzzles.end();
+    }
     void ForgetUnlockedPuzzle(int puzzleId) { msPuzzlesUnlockedByAction.erase(puzzleId); }
 
     // Life cycle.

@@ -1,0 +1,162 @@
+// The sea board's work at every touch move of a voyage of 5 on a full 6 x 6 sea (the lights and
+// the legal next kinds), and the refill in place after a chain of 7.
+
+#include "Board/Board.h"
+#include "Board/GameRuleset.h"
+#include "Board/Puzzle.h"
+#include "Board/PuzzleFactory.h"
+#include "Board/SeaBoard.h"
+#include "Config/Config.h"
+#include "Config/PuzzleDefinition.h"
+#include "Config/SeaParameters.h"
+#include "Config/VillageDefinition.h"
+
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Director.h"
+#include "core/Log.h"
+#include "platform/ENEAGLView.h"
+#include "support/DirectorView.h"
+#include "support/SamWriter.h"
+#include "support/board/BoardContentFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::BoardContent;
+
+Puzzle* NewPiece(SeaBoard& board, int column, int row, int puzzleId)
+{
+    Puzzle* piece = Puzzle::create(Config::GetInstance()->GetPuzzleDefinition(puzzleId));
+    piece->retain();
+    piece->miColumn = column;
+    piece->miRow = row;
+    piece->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    piece->setPosition(board.GetCellPosition(column, row));
+    board.addChild(piece, 1);
+    board.mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = piece;
+    return piece;
+}
+
+// Runs `body` on a 6 x 6 sea of 23s and 28s with the ship in the corner, under a real view.
+template <typename Body>
+void OnSea(benchmark::State& state, Body body)
+{
+    engine::ENEAGLView* view = support::openDirectorView(64, 64);
+    if (view == nullptr)
+    {
+        state.SkipWithError("no GL view");
+        return;
+    }
+    engine::setLogSink([](const char*) {});
+    {
+        BoardContent::Options options;
+        testsupport::SamWriter counter;
+        counter.bounds(0, 0, 60, 50).image("part.png", 8, 8);
+        for (const char* label : {"1", "2", "3", "1_down", "2_down", "3_down"})
+            counter.frame().label(label);
+        options.files["Animations/counter.sam"] = counter.bytes();
+        std::ifstream error(KV2_RESOURCES_DIR "/error_texture.png", std::ios::binary);
+        options.files["error_texture.png"] = std::string(std::istreambuf_iterator<char>(error), {});
+        BoardContent content(options);
+        GameRuleset* rules = content.village()->GetGameRuleset();
+        rules->ActivatePuzzleGroups();
+        rules->ApplyToConfig();
+        rules->GetSeaParams()->miMaxChainLength = 8;
+        PuzzleDefinition* ship = Config::GetInstance()->GetPuzzleDefinition(BoardContent::kShip);
+        ship->AddConnectableGroup(BoardContent::kSeaGroup23);
+        Board* made = Board::Create(nullptr, 3, rules);
+        auto* board = dynamic_cast<SeaBoard*>(made);
+        if (board == nullptr)
+        {
+            state.SkipWithError("no sea board");
+            return;
+        }
+        board->retain();
+        board->mGrid.assign(6, std::vector<Puzzle*>(12, nullptr));
+        board->CreateShip(0, 0);
+        for (int column = 0; column < 6; ++column)
+            for (int row = 0; row < 6; ++row)
+                if (column != 0 || row != 0)
+                    NewPiece(*board, column, row, (column + row) % 3 == 0 ? BoardContent::kSeaLine28 : BoardContent::kSeaLine23);
+        body(*board);
+        board->stopAllActions();
+        board->removeFromParent();
+        board->release();
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    engine::setLogSink(nullptr);
+    engine::Director::getInstance()->purgeDirector();
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    view->release();
+}
+
+// The ship and four 23s along the bottom row and up the fifth column.
+void StartVoyageOfFive(SeaBoard& board)
+{
+    board.mvPuzzleChain = {board.mpShip, board.GetPuzzle(1, 0), board.GetPuzzle(2, 0), board.GetPuzzle(2, 1),
+                           board.GetPuzzle(3, 2)};
+    for (Puzzle* piece : board.mvPuzzleChain)
+        piece->SetSelectionState(Puzzle::kStateInChain);
+}
+
+void BM_VoyageOfFiveUpdateHighlights(benchmark::State& state)
+{
+    OnSea(state, [&state](SeaBoard& board) {
+        StartVoyageOfFive(board);
+        for (auto _ : state)
+            board.UpdateHighlights();
+        state.counters["pieces"] = 36;
+    });
+}
+BENCHMARK(BM_VoyageOfFiveUpdateHighlights)->Unit(benchmark::kMicrosecond);
+
+void BM_VoyageOfFiveLegalPuzzles(benchmark::State& state)
+{
+    OnSea(state, [&state](SeaBoard& board) {
+        StartVoyageOfFive(board);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(board.GetAllLegalPuzzlesForChain(board.mvPuzzleChain));
+    });
+}
+BENCHMARK(BM_VoyageOfFiveLegalPuzzles)->Unit(benchmark::kMicrosecond);
+
+void BM_FillBoardAfterSevenPieces(benchmark::State& state)
+{
+    OnSea(state, [&state](SeaBoard& board) {
+        const std::vector<std::pair<int, int>> cells = {{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {5, 4}, {5, 3}};
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            std::vector<Puzzle*> chain;
+            for (const auto& cell : cells)
+            {
+                Puzzle*& slot = board.mGrid[static_cast<std::size_t>(cell.first)][static_cast<std::size_t>(cell.second)];
+                slot->stopAllActions();
+                slot->removeFromParent();
+                chain.push_back(slot);
+                slot = nullptr;
+            }
+            board.mvPuzzleChain = chain;
+            board.GetPuzzleFactory()->CreatePuzzles(7, BoardContent::kSeaLine23, false);
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(board.FillBoard());
+            state.PauseTiming();
+            for (Puzzle* piece : chain)
+                piece->release();
+            board.mvPuzzleChain.clear();
+            engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+            state.ResumeTiming();
+        }
+    });
+}
+// The factory logs every batch it makes; a fixed count keeps the log short.
+BENCHMARK(BM_FillBoardAfterSevenPieces)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+} // namespace
