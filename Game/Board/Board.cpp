@@ -135,6 +135,7 @@ bool Board::Init(BoardScene* scene, int boardMode, GameRuleset* ruleset)
         return false;
     mpBoardScene = scene;
     meBoardMode = boardMode;
+    mFindGasGroups = [this]() { FindGasGroups(); };
     mpGameRuleset = ruleset;
     if (mpGameRuleset != nullptr)
         mpGameRuleset->ApplyToConfig();

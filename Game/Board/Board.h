@@ -205,7 +205,8 @@ public:
     virtual bool HasLegalMove() { return true; }
     virtual std::vector<std::vector<Puzzle*>> FindCandidateChains() { return {}; }
     virtual void Collect();
-    virtual void UpdateGasColorizing(bool) {}
+    // State 16: colours the gas groups; with `goOn` requests state 14.
+    virtual void UpdateGasColorizing(bool goOn);
     virtual void TrySeaTutorials() {}
     // Asks the tutorial manager to play `type` unless it was played.
     void TryTutorial(int type);
@@ -266,10 +267,37 @@ public:
     Puzzle* PickRandomDistantPuzzle(const Puzzle* changer);
     std::vector<Puzzle*> GetNeighboursOfCategory(const Puzzle* piece, int category) const;
     std::set<Puzzle*> GetNeighbourSet(const Puzzle* piece, bool skipTurnObstacles, bool skipClaimed) const;
-    // The board-obstacles issue explodes these; until then the queue is only emptied.
-    std::vector<int> mvGasGroupsToExplode;
+    // Gas groups that explode at the end of the changers step.
+    std::vector<std::vector<Puzzle*>> mvGasGroupsToExplode;
     Puzzle* mpShipHitByWhirl = nullptr;
     // --- End of changers ---
+
+    // --- Board obstacles ---
+    static constexpr int kTagDiggerRemoval = 501;
+    // Gas groups: touching gas pieces, diagonals included, column by column, row by row.
+    void ClearGasGroups();
+    void FindGasGroups();
+    void CollectGasGroup(Puzzle* piece, std::vector<Puzzle*>& group);
+    // Empty for a piece that is not gas or already in a group.
+    std::vector<Puzzle*> GetGasGroupOf(Puzzle* piece);
+    bool ExplodeGasGroup(const std::vector<Puzzle*>& group);
+    bool ExplodeReadyGasGroups();
+    // State 15.
+    void UpdateObstacles_GasExploding();
+    // State 10.
+    void UpdateObstacles_Destroyers();
+    Puzzle* CreateDiggerHole(int column, int row);
+    // From the pirate's piece to the ship, or to the nearest reachable piece when there is no way.
+    std::vector<Puzzle*> FindPathToShip(Puzzle* pirate, Puzzle* ship);
+    static int GetDirectionBetween(const engine::Vec2& from, const engine::Vec2& to);
+    void ShootThePlayer(Puzzle* pirate, Puzzle* ship);
+    Puzzle* GetFirstPirate() const;
+    // The ship of a sea board; null on other boards.
+    Puzzle* FindShip() const;
+    std::vector<std::vector<Puzzle*>> mvGasGroups;
+    // The hole pictures of the diggers' step, drawn until the refill closes them.
+    std::vector<engine::Node*> mvDiggerHoles;
+    // --- End of board obstacles ---
 
     // --- Steps after a move ---
     // State 8: one discovery popup per call; the popup's closing enters state 8 again.
@@ -349,7 +377,6 @@ private:
     void BuildSeaBackground();
     void RefreshTopBarForChestReward();
     void TearDown();
-    void RunStandInObstacleStep(BoardState state);
     void TryTutorials();
     void RecalculateLightsAfterStep();
     Puzzle* BackgroundOf(Puzzle* piece) const;
@@ -361,4 +388,19 @@ private:
     Puzzle* PickBestNeighbour(Puzzle* changer, int category, int fallbackCategory);
     void MoveWhirl(Puzzle* whirl, float& maxDelay);
     void ReplaceDyingObstacles();
+
+    // Board obstacles.
+    void MovePirate(Puzzle* pirate, float& maxDelay, std::set<int>& sounds);
+    void FlowLava(Puzzle* lava, float& maxDelay);
+    void BurnTreasures();
+    void FlareLavaGlow(Puzzle* lava);
+    void DigInto(Puzzle* digger, Puzzle* target, std::vector<Puzzle*>& removals, float& maxDelay, std::set<int>& sounds);
+    void RemoveDugPuzzles(const std::vector<Puzzle*>& removals, const std::vector<engine::Node*>& holes);
+    // Erases the piece from the obstacle, morpher and background lists.
+    void LeaveObstacleLists(Puzzle* piece);
+    // The board's own removal of a grid piece, not counted as gathered, with its kind's particles.
+    void RemoveByBoard(Puzzle* piece, float duration);
+    // A new retained piece of the kind in the cell, stored in the grid; null without the kind.
+    Puzzle* CreateCellPuzzle(int puzzleId, int column, int row, int zOrder);
+    bool IsSlowestDevice() const;
 };

@@ -91,6 +91,8 @@ protected:
         mBoard = new StepBoard();
         ASSERT_TRUE(mBoard->Init(mScene, 1, ruleset()));
         mBoard->autorelease();
+        // Each step's own request is what these cases check; the obstacle steps would follow.
+        mBoard->held = {10, 15};
         mScene->addChild(mBoard);
         mScene->board = mBoard;
         for (int column = 0; column < 6; ++column)

@@ -1,0 +1,289 @@
+#include "Board/Board.h"
+
+#include "Board/Puzzle.h"
+#include "Board/PuzzleFactory.h"
+#include "Config/Config.h"
+#include "Config/PuzzleDefinition.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/MRWEventKinds.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Foundation/Settings.h"
+
+#include "actions/CallFunc.h"
+#include "actions/CallFuncN.h"
+#include "actions/DelayTime.h"
+#include "actions/MoveBy.h"
+#include "actions/MoveTo.h"
+#include "actions/RemoveSelf.h"
+#include "actions/Sequence.h"
+#include "core/Vector.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kMoleId = 81;
+constexpr int kGasId = 36;
+constexpr int kEmptyId = 11;
+constexpr int kLavaId = 264;
+
+void playSound(int sound)
+{
+    if (AudioManager* audio = AudioManager::GetInstance())
+        audio->PlaySound(sound, false, 0.0f, 1.0f);
+}
+
+// Morphers stand two above their row.
+int zOrderBonus(const Puzzle* piece)
+{
+    return piece->GetPuzzleId() >= 254 && piece->GetPuzzleId() <= 262 ? 2 : 0;
+}
+
+} // namespace
+
+bool Board::IsSlowestDevice() const
+{
+    const Settings* settings = Settings::GetInstance();
+    return (settings != nullptr ? settings->miModelClass : miDeviceClass) == 2;
+}
+
+Puzzle* Board::CreateCellPuzzle(int puzzleId, int column, int row, int zOrder)
+{
+    const Config* config = Config::GetInstance();
+    PuzzleDefinition* kind = config != nullptr ? config->GetPuzzleDefinition(puzzleId) : nullptr;
+    Puzzle* piece = kind != nullptr ? Puzzle::create(kind) : nullptr;
+    if (piece == nullptr || column < 0 || column >= static_cast<int>(mGrid.size()) || row < 0)
+        return nullptr;
+    piece->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    piece->retain(); // the grid's
+    piece->miColumn = column;
+    piece->miRow = row;
+    piece->meBoardMode = meBoardMode;
+    piece->setPosition(GetCellPosition(column, row));
+    addChild(piece, zOrder);
+    auto& cells = mGrid[static_cast<std::size_t>(column)];
+    if (cells.size() <= static_cast<std::size_t>(row))
+        cells.resize(static_cast<std::size_t>(row) + 1, nullptr);
+    cells[static_cast<std::size_t>(row)] = piece;
+    return piece;
+}
+
+void Board::RemoveByBoard(Puzzle* piece, float duration)
+{
+    LeaveObstacleLists(piece);
+    if (piece == mpMapPuzzle)
+        mbMapPresent = false;
+    if (piece == mpChestPuzzle)
+        mbChestPresent = false;
+    Puzzle* cell = GetPuzzle(piece->miColumn, piece->miRow);
+    if (cell == piece)
+        mGrid[static_cast<std::size_t>(piece->miColumn)][static_cast<std::size_t>(piece->miRow)] = nullptr;
+    // The cell's reference stays with the running removal.
+    mvPuzzlesToRemove.push_back(piece);
+    piece->RemoveFromBoard(0.0f, duration, Puzzle::kRemoveShrink, false, true, true, 0);
+}
+
+Puzzle* Board::CreateDiggerHole(int column, int row)
+{
+    Puzzle* piece = CreateCellPuzzle(kEmptyId, column, row, -5);
+    if (piece == nullptr)
+        return nullptr;
+    piece->mbClaimed = true;
+    if (piece->GetVisual() != nullptr)
+        piece->GetVisual()->setVisible(false);
+
+    const Config* config = Config::GetInstance();
+    Puzzle* hole = Puzzle::create(config->GetPuzzleDefinition(kEmptyId));
+    if (hole == nullptr)
+        return piece;
+    hole->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    hole->mbClaimed = true;
+    hole->AddMineShadow(kMoleId);
+    if (hole->GetVisual() != nullptr)
+        hole->GetVisual()->setVisible(false);
+    hole->setPosition(piece->getPosition());
+    addChild(hole, -4);
+    mvDiggerHoles.push_back(hole);
+    return piece;
+}
+
+void Board::UpdateObstacles_Destroyers()
+{
+    ClearGasGroups();
+    std::vector<Puzzle*> removals; // each holds the reference its cell had
+    mvDiggerHoles.clear();
+    std::set<int> sounds;
+    float maxDelay = 0.0f;
+
+    const std::vector<Puzzle*> obstacles = mvTurnObstacles;
+    for (Puzzle* digger : obstacles)
+    {
+        const PuzzleDefinition* kind = digger != nullptr ? digger->GetDefinition() : nullptr;
+        if (kind == nullptr || !kind->IsDestroyer() || digger->mbAlreadyTicked)
+            continue;
+        if (digger->UpdateObstacleTurn() && digger->GetPuzzleId() == kMoleId && !digger->mbClaimed)
+        {
+            Puzzle* target = GetNeighbour(digger, 7);
+            if (target == nullptr)
+            {
+                std::vector<Puzzle*> candidates;
+                const int last = GetColumnsCount() - 1;
+                for (int row = 0; row < GetRowsCount(); ++row)
+                {
+                    Puzzle* piece = GetPuzzle(last, row);
+                    if (piece != nullptr && !piece->mbClaimed && piece->GetPuzzleId() != kMoleId)
+                        candidates.push_back(piece);
+                }
+                if (!candidates.empty())
+                    target = candidates[static_cast<std::size_t>(std::rand()) % candidates.size()];
+            }
+            else if (target->mbClaimed)
+            {
+                target = nullptr;
+            }
+            if (target != nullptr)
+                DigInto(digger, target, removals, maxDelay, sounds);
+        }
+        digger->mbAlreadyTicked = true;
+    }
+
+    for (int sound : sounds)
+        playSound(sound);
+    if (removals.empty())
+    {
+        ChangeState(11);
+        return;
+    }
+    const std::vector<engine::Node*> holes = mvDiggerHoles;
+    mvDiggerHoles.clear();
+    for (engine::Node* hole : holes)
+        hole->retain(); // until the refill has closed the holes
+    auto* removal = engine::Sequence::create(
+        engine::DelayTime::create(maxDelay + 0.1f),
+        engine::CallFunc::create([this, removals, holes]() { RemoveDugPuzzles(removals, holes); }));
+    removal->setTag(kTagDiggerRemoval);
+    runAction(removal);
+}
+
+void Board::DigInto(Puzzle* digger, Puzzle* target, std::vector<Puzzle*>& removals, float& maxDelay,
+                    std::set<int>& sounds)
+{
+    const PuzzleDefinition* targetKind = target->GetDefinition();
+    if (targetKind == nullptr || target->GetPuzzleId() == kMoleId)
+        return;
+    target->mbClaimed = true;
+    const int fromColumn = digger->miColumn;
+    const int fromRow = digger->miRow;
+    // The digger's own cell reference leaves with it: the hole takes the cell.
+    if (Puzzle* cellPiece = CreateDiggerHole(fromColumn, fromRow))
+        removals.push_back(cellPiece);
+
+    const engine::Vec2 destination = target->getPosition();
+    const float width = GetCellPosition(1, 0).x - GetCellPosition(0, 0).x;
+    const bool wraps = fromColumn - target->miColumn != 1;
+    auto moveActions = [&]() {
+        engine::Vector<engine::FiniteTimeAction*> steps;
+        if (!wraps)
+        {
+            steps.pushBack(engine::MoveTo::create(0.5f, destination));
+            return steps;
+        }
+        steps.pushBack(engine::MoveBy::create(0.5f, engine::Vec2(-width, 0.0f)));
+        const engine::Vec2 entry = destination + engine::Vec2(width, 0.0f);
+        steps.pushBack(engine::CallFuncN::create([entry](engine::Node* node) { node->setPosition(entry); }));
+        steps.pushBack(engine::CallFuncN::create([](engine::Node* node) { static_cast<Puzzle*>(node)->PlayMoveAnimation(); }));
+        steps.pushBack(engine::MoveTo::create(0.5f, destination));
+        return steps;
+    };
+    const float duration = wraps ? 1.0f : 0.5f;
+
+    if (target->GetPuzzleId() == kLavaId)
+    {
+        // Dies in the lava; the lava stays.
+        digger->setLocalZOrder(65);
+        digger->mbClaimed = true;
+        digger->runAction(engine::Sequence::create(moveActions()));
+        digger->miColumn = -1;
+        digger->miRow = -1;
+        removals.push_back(digger);
+        maxDelay = std::max(maxDelay, duration);
+        return;
+    }
+
+    const bool gas = target->GetPuzzleId() == kGasId;
+    if (gas)
+    {
+        removals.push_back(digger);
+    }
+    else if (targetKind->IsMap() || targetKind->IsChest())
+    {
+        Puzzle* other = targetKind->IsMap() ? (mbChestPresent ? mpChestPuzzle : nullptr)
+                                            : (mbMapPresent ? mpMapPuzzle : nullptr);
+        if (other != nullptr && other != target && !other->mbClaimed)
+        {
+            other->mbClaimed = true;
+            removals.push_back(other);
+        }
+        mbMapPresent = false;
+        mbChestPresent = false;
+        sendEvent(new MRWEventMapDestroyed("Map destroyed", kMRWEventMapDestroyed));
+    }
+
+    digger->setLocalZOrder(66 + zOrderBonus(target));
+    mGrid[static_cast<std::size_t>(target->miColumn)][static_cast<std::size_t>(target->miRow)] = digger;
+    digger->miColumn = target->miColumn;
+    digger->miRow = target->miRow;
+    digger->mbClaimed = true;
+    digger->RemoveMineEarth(true);
+    digger->PlayMoveAnimation();
+
+    engine::Vector<engine::FiniteTimeAction*> steps = moveActions();
+    steps.pushBack(engine::CallFuncN::create([this](engine::Node* node) { OnObstacleMoved(node); }));
+    steps.pushBack(engine::CallFuncN::create([](engine::Node* node) { static_cast<Puzzle*>(node)->AddMineEarth(); }));
+    steps.pushBack(engine::CallFunc::create([gas]() {
+        if (gas)
+        {
+            playSound(160);
+            playSound(161);
+        }
+        playSound(181);
+    }));
+    digger->runAction(engine::Sequence::create(steps));
+
+    target->miColumn = -1;
+    target->miRow = -1;
+    removals.push_back(target);
+    sounds.insert(158);
+    maxDelay = std::max(maxDelay, duration);
+}
+
+void Board::RemoveDugPuzzles(const std::vector<Puzzle*>& removals, const std::vector<engine::Node*>& holes)
+{
+    int counted = 0;
+    for (Puzzle* piece : removals)
+    {
+        if (piece->miColumn < 0 || piece->miRow < 0)
+        {
+            LeaveObstacleLists(piece);
+            piece->runAction(engine::RemoveSelf::create(true));
+            piece->release(); // the reference its cell had
+            continue;
+        }
+        RemoveByBoard(piece, 0.2f);
+        ++counted;
+    }
+    const int waiting = mpPuzzleFactory != nullptr ? static_cast<int>(mpPuzzleFactory->mdSpawnedPuzzles.size()) : 0;
+    if (counted - waiting > 0)
+        CreatePuzzles(counted - waiting, 0, false);
+    const float refill = FillBoard();
+    runAction(engine::Sequence::create(engine::DelayTime::create(refill), engine::CallFunc::create([this, holes]() {
+                                           for (engine::Node* hole : holes)
+                                           {
+                                               hole->removeFromParent();
+                                               hole->release();
+                                           }
+                                       })));
+    ChangeStateDelayed(11, refill + 0.1f);
+}
