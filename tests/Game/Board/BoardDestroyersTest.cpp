@@ -191,3 +191,19 @@ TEST_F(BoardDestroyersTest, OtherDestroyersOnlyCountDownAndNoDigPassesOnAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BoardDestroyersTest, ADigSoundsWithTheStep)
+{
+    listenToSounds({158, 160, 161, 181});
+    obstacle(3, 1, kMole);
+    obstacle(2, 1, kGas);
+    mBoard->UpdateObstacles_Destroyers();
+    EXPECT_TRUE(playing(158));
+    // The gas sounds and the landing wait for the end of the move.
+    EXPECT_FALSE(playing(160) || playing(161) || playing(181));
+    runFor(1.2f);
+}
+
+} // namespace

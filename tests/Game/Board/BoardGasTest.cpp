@@ -152,3 +152,16 @@ TEST_F(BoardGasTest, TheBlastTurnsThePiecesByTheirDrawAndSparesLava)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BoardGasTest, TheBlastSounds)
+{
+    listenToSounds({11});
+    std::vector<Puzzle*> group = {gas(0, 0), gas(0, 1), gas(0, 2)};
+    mBoard->ExplodeGasGroup(group);
+    EXPECT_TRUE(playing(11));
+    runFor(0.1f);
+}
+
+} // namespace

@@ -209,3 +209,15 @@ TEST_F(BoardLavaTest, TheWeakestDevicesGetNoParticlesFlareOrLights)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BoardLavaTest, LavaSounds)
+{
+    listenToSounds({140});
+    obstacle(2, 2, kLava);
+    mBoard->UpdateObstacles_Changers();
+    EXPECT_TRUE(playing(140));
+}
+
+} // namespace

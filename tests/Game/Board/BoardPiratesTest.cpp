@@ -284,3 +284,26 @@ TEST_F(BoardPiratesTest, PiratesNeedASeaBoard)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BoardPiratesTest, OnePirateSoundJoinsTheStepAndTheShotSounds)
+{
+    listenToSounds({169, 170, 171, 172});
+    draw({"..PS..", "......"});
+    setGold(100, 30);
+    Config::GetInstance()->mvObstacleStepValues = {171, 172};
+    {
+        ScriptedRand rand({1});
+        mBoard->UpdateObstacles_Changers();
+    }
+    EXPECT_TRUE(playing(172));
+    EXPECT_FALSE(playing(171));
+    EXPECT_FALSE(playing(169));
+    runFor(1.0f / 60.0f);
+    EXPECT_TRUE(playing(169)) << "the shot";
+    EXPECT_FALSE(playing(170)) << "0.1 s later";
+    runFor(0.6f);
+}
+
+} // namespace

@@ -1,9 +1,12 @@
 #include "ObstacleStage.h"
 
 #include "Board/Puzzle.h"
+#include "Foundation/AudioManager.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
+#include "Foundation/platform/MRWAudioPlayerIOS.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
 
 #include "support/RunningScene.h"
 
@@ -82,7 +85,30 @@ void ObstacleStage::TearDown()
         for (engine::Node* child : mBoard->getChildren())
             child->stopAllActions();
     }
+    if (mbOwnsAudio)
+    {
+        AudioManager::Destroy();
+        MRWSimpleAudioEngine::end();
+        MRWAudioPlayerIOS::PurgeSharedManager();
+    }
     BoardContentStage::TearDown();
+}
+
+void ObstacleStage::listenToSounds(const std::set<int>& ids)
+{
+    copyResource("Sfx/village_ambient_loop.aac"); // long enough to outlast the frames
+    if (AudioManager::GetInstance() == nullptr)
+    {
+        AudioManager::Create();
+        mbOwnsAudio = true;
+    }
+    for (int id : ids)
+        AudioManager::GetInstance()->AddSound(id, "village_ambient_loop", 100.0f);
+}
+
+bool ObstacleStage::playing(int sound) const
+{
+    return AudioManager::GetInstance() != nullptr && AudioManager::GetInstance()->IsSoundPlaying(sound);
 }
 
 void ObstacleStage::makeBoard(int mode, int columns, int rows, int fillId)

@@ -52,9 +52,13 @@ protected:
     // Copies a file of the game's resources into the test bundle.
     void copyResource(const std::string& path);
     void setDeviceClass(int deviceClass);
+    // A real sound engine on which each of the ids plays a short tone.
+    void listenToSounds(const std::set<int>& ids);
+    bool playing(int sound) const;
     // The board's children of that z order.
     std::vector<engine::Node*> childrenAtZ(int z) const;
 
     BoardScene* mScene = nullptr;
     TestBoard* mBoard = nullptr;
+    bool mbOwnsAudio = false;
 };
