@@ -228,6 +228,9 @@ void Board::DigInto(Puzzle* digger, Puzzle* target, std::vector<Puzzle*>& remova
         }
         mbMapPresent = false;
         mbChestPresent = false;
+        // Both leave the board with the removal.
+        mpMapPuzzle = nullptr;
+        mpChestPuzzle = nullptr;
         sendEvent(new MRWEventMapDestroyed("Map destroyed", kMRWEventMapDestroyed));
     }
 

@@ -145,6 +145,9 @@ bool Board::ExplodeGasGroup(const std::vector<Puzzle*>& group)
                 blast.insert(mpChestPuzzle);
             mbMapPresent = false;
             mbChestPresent = false;
+            // The blasted treasures are no longer maps or chests.
+            mpMapPuzzle = nullptr;
+            mpChestPuzzle = nullptr;
         }
     }
 
@@ -152,6 +155,12 @@ bool Board::ExplodeGasGroup(const std::vector<Puzzle*>& group)
     {
         if (piece->GetPuzzleId() == kLavaId)
             continue;
+        // A group piece that lava has just taken is leaving the board: it changes into nothing.
+        if (GetPuzzle(piece->miColumn, piece->miRow) != piece)
+        {
+            LeaveObstacleLists(piece);
+            continue;
+        }
         const float r = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
         int kind = kGasId;
         if (r < 0.1f)

@@ -292,6 +292,7 @@ void Board::ChangeState(BoardState state)
     {
         sendEvent(new MRWEventRefreshToolsUsability("MRWEventType::kMRWEventRefreshToolsUsability",
                                                     kMRWEventRefreshToolsUsability));
+        ClearGasGroups();
         mvObstaclesBackup = mvTurnObstacles;
         AudioManager* audio = AudioManager::GetInstance();
         while (!mvTurnObstacles.empty())

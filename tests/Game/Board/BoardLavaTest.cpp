@@ -221,3 +221,31 @@ TEST_F(BoardLavaTest, LavaSounds)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BoardLavaTest, ThePieceBelowLeavesEveryListItWasOn)
+{
+    for (const int kind : {kGas, BoardContent::kMorpher})
+    {
+        SCOPED_TRACE(kind);
+        makeBoard(2, 6, 6, kIron);
+        Puzzle* lava = obstacle(2, 2, kLava);
+        Puzzle* below = obstacle(2, 1, kind);
+        mBoard->mvMorphers = {below};
+        mBoard->mvBackgroundPuzzles = {below};
+        below->retain();
+        // Were the taken gas to draw new gas, it would stay listed after leaving the board.
+        support::ScriptedRand rand(support::ScriptedRand::valuesFor(std::vector<float>(20, 0.05f)));
+        mBoard->UpdateObstacles_Changers();
+        EXPECT_EQ(mBoard->GetPuzzle(2, 1), lava);
+        EXPECT_FALSE(listed(below));
+        EXPECT_TRUE(mBoard->mvMorphers.empty());
+        EXPECT_TRUE(mBoard->mvBackgroundPuzzles.empty());
+        runFor(0.6f);
+        EXPECT_EQ(below->getParent(), nullptr);
+        below->release();
+    }
+}
+
+} // namespace
