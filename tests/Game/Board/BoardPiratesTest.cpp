@@ -5,6 +5,7 @@
 #include "Board/Ship.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
+#include "Foundation/LifecycleLog.h"
 #include "Foundation/SamAnimNode.h"
 #include "Progress/Profile.h"
 
@@ -243,8 +244,10 @@ TEST_F(BoardPiratesTest, AShotTakesAtMostThePlayersGold)
     {
         SCOPED_TRACE(c.gold);
         setGold(c.gold, c.shot);
+        LifecycleLog::Clear();
         mBoard->ShootThePlayer(mPirate, mShip);
         EXPECT_EQ(Profile::GetInstance()->Gold, c.left);
+        EXPECT_EQ(LifecycleLog::Lines(), std::vector<std::string>{"TopBar::Refresh 1 1"});
     }
     std::vector<engine::Node*> fire;
     for (engine::Node* node : childrenAtZ(100))
