@@ -2,6 +2,7 @@
 
 #include "Foundation/MRWEventListener.h"
 
+#include "core/Vector.h"
 #include "math/Vec2.h"
 #include "scene/Layer.h"
 
@@ -296,7 +297,7 @@ public:
     Puzzle* FindShip() const;
     std::vector<std::vector<Puzzle*>> mvGasGroups;
     // The hole pictures of the diggers' step, drawn until the refill closes them.
-    std::vector<engine::Node*> mvDiggerHoles;
+    engine::Vector<engine::Node*> mvDiggerHoles;
     // --- End of board obstacles ---
 
     // --- Steps after a move ---
@@ -395,7 +396,7 @@ private:
     void BurnTreasures();
     void FlareLavaGlow(Puzzle* lava);
     void DigInto(Puzzle* digger, Puzzle* target, std::vector<Puzzle*>& removals, float& maxDelay, std::set<int>& sounds);
-    void RemoveDugPuzzles(const std::vector<Puzzle*>& removals, const std::vector<engine::Node*>& holes);
+    void RemoveDugPuzzles(const std::vector<Puzzle*>& removals);
     // Erases the piece from the obstacle, morpher and background lists.
     void LeaveObstacleLists(Puzzle* piece);
     // The board's own removal of a grid piece, not counted as gathered, with its kind's particles.

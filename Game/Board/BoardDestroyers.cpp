@@ -105,14 +105,17 @@ Puzzle* Board::CreateDiggerHole(int column, int row)
         hole->GetVisual()->setVisible(false);
     hole->setPosition(piece->getPosition());
     addChild(hole, -4);
-    mvDiggerHoles.push_back(hole);
+    mvDiggerHoles.pushBack(hole);
     return piece;
 }
 
 void Board::UpdateObstacles_Destroyers()
 {
     ClearGasGroups();
-    std::vector<Puzzle*> removals; // each holds the reference its cell had
+    // Pieces still on the board: in the grid, or with column and row -1 to leave it silently.
+    std::vector<Puzzle*> removals;
+    for (engine::Node* hole : mvDiggerHoles)
+        hole->removeFromParent();
     mvDiggerHoles.clear();
     std::set<int> sounds;
     float maxDelay = 0.0f;
@@ -156,13 +159,8 @@ void Board::UpdateObstacles_Destroyers()
         ChangeState(11);
         return;
     }
-    const std::vector<engine::Node*> holes = mvDiggerHoles;
-    mvDiggerHoles.clear();
-    for (engine::Node* hole : holes)
-        hole->retain(); // until the refill has closed the holes
-    auto* removal = engine::Sequence::create(
-        engine::DelayTime::create(maxDelay + 0.1f),
-        engine::CallFunc::create([this, removals, holes]() { RemoveDugPuzzles(removals, holes); }));
+    auto* removal = engine::Sequence::create(engine::DelayTime::create(maxDelay + 0.1f),
+                                             engine::CallFunc::create([this, removals]() { RemoveDugPuzzles(removals); }));
     removal->setTag(kTagDiggerRemoval);
     runAction(removal);
 }
@@ -207,6 +205,7 @@ void Board::DigInto(Puzzle* digger, Puzzle* target, std::vector<Puzzle*>& remova
         digger->runAction(engine::Sequence::create(moveActions()));
         digger->miColumn = -1;
         digger->miRow = -1;
+        digger->autorelease(); // its cell's reference: the board keeps it until the removal
         removals.push_back(digger);
         maxDelay = std::max(maxDelay, duration);
         return;
@@ -257,12 +256,13 @@ void Board::DigInto(Puzzle* digger, Puzzle* target, std::vector<Puzzle*>& remova
 
     target->miColumn = -1;
     target->miRow = -1;
+    target->autorelease(); // its cell's reference: the board keeps it until the removal
     removals.push_back(target);
     sounds.insert(158);
     maxDelay = std::max(maxDelay, duration);
 }
 
-void Board::RemoveDugPuzzles(const std::vector<Puzzle*>& removals, const std::vector<engine::Node*>& holes)
+void Board::RemoveDugPuzzles(const std::vector<Puzzle*>& removals)
 {
     int counted = 0;
     for (Puzzle* piece : removals)
@@ -271,7 +271,6 @@ void Board::RemoveDugPuzzles(const std::vector<Puzzle*>& removals, const std::ve
         {
             LeaveObstacleLists(piece);
             piece->runAction(engine::RemoveSelf::create(true));
-            piece->release(); // the reference its cell had
             continue;
         }
         RemoveByBoard(piece, 0.2f);
@@ -281,12 +280,10 @@ void Board::RemoveDugPuzzles(const std::vector<Puzzle*>& removals, const std::ve
     if (counted - waiting > 0)
         CreatePuzzles(counted - waiting, 0, false);
     const float refill = FillBoard();
-    runAction(engine::Sequence::create(engine::DelayTime::create(refill), engine::CallFunc::create([this, holes]() {
-                                           for (engine::Node* hole : holes)
-                                           {
+    runAction(engine::Sequence::create(engine::DelayTime::create(refill), engine::CallFunc::create([this]() {
+                                           for (engine::Node* hole : mvDiggerHoles)
                                                hole->removeFromParent();
-                                               hole->release();
-                                           }
+                                           mvDiggerHoles.clear();
                                        })));
     ChangeStateDelayed(11, refill + 0.1f);
 }
