@@ -328,6 +328,7 @@ TEST_F(BoardStepsTest, WithoutObstaclesTheStepsFollowAtOnceWhenNoBannerShows)
 {
     PNManager::Create();
     PNManager::GetInstance()->AddNotification(PNManager::kNotificationHelp, new PopupData());
+    mBoard->held.clear();
     mBoard->states.clear();
     mBoard->frames.clear();
     mBoard->ChangeState(8);
