@@ -137,6 +137,7 @@ bool Board::Init(BoardScene* scene, int boardMode, GameRuleset* ruleset)
     meBoardMode = boardMode;
     mFindGasGroups = [this]() { FindGasGroups(); };
     mpGameRuleset = ruleset;
+    meSpecialRemoveAnimation = boardMode == 3 ? Puzzle::kRemoveFlatten : Puzzle::kRemoveShrink;
     if (mpGameRuleset != nullptr)
         mpGameRuleset->ApplyToConfig();
 

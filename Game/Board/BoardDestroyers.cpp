@@ -58,31 +58,14 @@ Puzzle* Board::CreateCellPuzzle(int puzzleId, int column, int row, int zOrder)
         return nullptr;
     piece->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     piece->retain(); // the grid's
-    piece->miColumn = column;
-    piece->miRow = row;
     piece->meBoardMode = meBoardMode;
-    piece->setPosition(GetCellPosition(column, row));
-    addChild(piece, zOrder);
+    PlacePuzzle(piece, column, row);
+    piece->setLocalZOrder(zOrder);
     auto& cells = mGrid[static_cast<std::size_t>(column)];
     if (cells.size() <= static_cast<std::size_t>(row))
         cells.resize(static_cast<std::size_t>(row) + 1, nullptr);
     cells[static_cast<std::size_t>(row)] = piece;
     return piece;
-}
-
-void Board::RemoveByBoard(Puzzle* piece, float duration)
-{
-    LeaveObstacleLists(piece);
-    if (piece == mpMapPuzzle)
-        mbMapPresent = false;
-    if (piece == mpChestPuzzle)
-        mbChestPresent = false;
-    Puzzle* cell = GetPuzzle(piece->miColumn, piece->miRow);
-    if (cell == piece)
-        mGrid[static_cast<std::size_t>(piece->miColumn)][static_cast<std::size_t>(piece->miRow)] = nullptr;
-    // The cell's reference stays with the running removal.
-    mvPuzzlesToRemove.push_back(piece);
-    piece->RemoveFromBoard(0.0f, duration, Puzzle::kRemoveShrink, false, true, true, 0);
 }
 
 Puzzle* Board::CreateDiggerHole(int column, int row)
@@ -159,10 +142,8 @@ void Board::UpdateObstacles_Destroyers()
         ChangeState(11);
         return;
     }
-    auto* removal = engine::Sequence::create(engine::DelayTime::create(maxDelay + 0.1f),
-                                             engine::CallFunc::create([this, removals]() { RemoveDugPuzzles(removals); }));
-    removal->setTag(kTagDiggerRemoval);
-    runAction(removal);
+    runAction(engine::Sequence::create(engine::DelayTime::create(maxDelay + 0.1f),
+                                       engine::CallFunc::create([this, removals]() { RemoveDugPuzzles(removals); })));
 }
 
 void Board::DigInto(Puzzle* digger, Puzzle* target, std::vector<Puzzle*>& removals, float& maxDelay,
@@ -273,7 +254,8 @@ void Board::RemoveDugPuzzles(const std::vector<Puzzle*>& removals)
             piece->runAction(engine::RemoveSelf::create(true));
             continue;
         }
-        RemoveByBoard(piece, 0.2f);
+        // By the board, not gathered, with the particles of the piece's own kind.
+        RemovePuzzle(piece, 0.2f, 0.0f, false, true, true, 0);
         ++counted;
     }
     const int waiting = mpPuzzleFactory != nullptr ? static_cast<int>(mpPuzzleFactory->mdSpawnedPuzzles.size()) : 0;

@@ -189,13 +189,8 @@ void Board::MovePirate(Puzzle* pirate, float& maxDelay, std::set<int>& sounds)
             fill = mpPuzzleFactory->PopSpawnedPuzzle(previousColumn);
         if (fill != nullptr)
         {
-            fill->miColumn = previousColumn;
-            fill->miRow = previousRow;
-            fill->setPosition(previousPosition);
-            if (fill->getParent() == nullptr)
-                addChild(fill, previousZ);
-            else
-                fill->setLocalZOrder(previousZ);
+            PlacePuzzle(fill, previousColumn, previousRow);
+            fill->setLocalZOrder(previousZ);
             fill->mbClaimed = true;
             fill->setVisible(false);
             // The factory's reference passes to the cell.
