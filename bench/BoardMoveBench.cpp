@@ -1,4 +1,4 @@
-// One move of a board through every state with the stand-in obstacle steps, and a chain drawn
+// One move of a board without obstacles through every state, and a chain drawn
 // across a full 6 x 6 farm, re-highlighting the 36 pieces at every step.
 
 #include "Board/Board.h"

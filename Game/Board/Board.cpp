@@ -135,6 +135,7 @@ bool Board::Init(BoardScene* scene, int boardMode, GameRuleset* ruleset)
         return false;
     mpBoardScene = scene;
     meBoardMode = boardMode;
+    mFindGasGroups = [this]() { FindGasGroups(); };
     mpGameRuleset = ruleset;
     meSpecialRemoveAnimation = boardMode == 3 ? Puzzle::kRemoveFlatten : Puzzle::kRemoveShrink;
     if (mpGameRuleset != nullptr)

@@ -2,6 +2,7 @@
 
 #include "Foundation/MRWEventListener.h"
 
+#include "core/Vector.h"
 #include "math/Vec2.h"
 #include "scene/Layer.h"
 
@@ -211,7 +212,8 @@ public:
     virtual std::vector<std::vector<Puzzle*>> FindCandidateChains();
     // Collects the current chain; false when it is cancelled.
     virtual bool Collect();
-    virtual void UpdateGasColorizing(bool) {}
+    // State 16: colours the gas groups; with `goOn` requests state 14.
+    virtual void UpdateGasColorizing(bool goOn);
     virtual void TrySeaTutorials() {}
     // Asks the tutorial manager to play `type` unless it was played.
     void TryTutorial(int type);
@@ -352,10 +354,36 @@ public:
     Puzzle* PickRandomDistantPuzzle(const Puzzle* changer);
     std::vector<Puzzle*> GetNeighboursOfCategory(const Puzzle* piece, int category) const;
     std::set<Puzzle*> GetNeighbourSet(const Puzzle* piece, bool skipTurnObstacles, bool skipClaimed) const;
-    // The board-obstacles issue explodes these; until then the queue is only emptied.
-    std::vector<int> mvGasGroupsToExplode;
+    // Gas groups that explode at the end of the changers step.
+    std::vector<std::vector<Puzzle*>> mvGasGroupsToExplode;
     Puzzle* mpShipHitByWhirl = nullptr;
     // --- End of changers ---
+
+    // --- Board obstacles ---
+    // Gas groups: touching gas pieces, diagonals included, column by column, row by row.
+    void ClearGasGroups();
+    void FindGasGroups();
+    void CollectGasGroup(Puzzle* piece, std::vector<Puzzle*>& group);
+    // Empty for a piece that is not gas or already in a group.
+    std::vector<Puzzle*> GetGasGroupOf(Puzzle* piece);
+    bool ExplodeGasGroup(const std::vector<Puzzle*>& group);
+    bool ExplodeReadyGasGroups();
+    // State 15.
+    void UpdateObstacles_GasExploding();
+    // State 10.
+    void UpdateObstacles_Destroyers();
+    Puzzle* CreateDiggerHole(int column, int row);
+    // From the pirate's piece to the ship, or to the nearest reachable piece when there is no way.
+    std::vector<Puzzle*> FindPathToShip(Puzzle* pirate, Puzzle* ship);
+    static int GetDirectionBetween(const engine::Vec2& from, const engine::Vec2& to);
+    void ShootThePlayer(Puzzle* pirate, Puzzle* ship);
+    Puzzle* GetFirstPirate() const;
+    // The ship of a sea board; null on other boards.
+    Puzzle* FindShip() const;
+    std::vector<std::vector<Puzzle*>> mvGasGroups;
+    // The hole pictures of the diggers' step, drawn until the refill closes them.
+    engine::Vector<engine::Node*> mvDiggerHoles;
+    // --- End of board obstacles ---
 
     // --- Steps after a move ---
     // State 8: one discovery popup per call; the popup's closing enters state 8 again.
@@ -436,7 +464,6 @@ private:
     void BuildSeaBackground();
     void RefreshTopBarForChestReward();
     void TearDown();
-    void RunStandInObstacleStep(BoardState state);
     void TryTutorials();
     void RecalculateLightsAfterStep();
     Puzzle* BackgroundOf(Puzzle* piece) const;
@@ -447,4 +474,17 @@ private:
     Puzzle* PickBestNeighbour(Puzzle* changer, int category, int fallbackCategory);
     void MoveWhirl(Puzzle* whirl, float& maxDelay);
     void ReplaceDyingObstacles();
+
+    // Board obstacles.
+    void MovePirate(Puzzle* pirate, float& maxDelay, std::set<int>& sounds);
+    void FlowLava(Puzzle* lava, float& maxDelay);
+    void BurnTreasures();
+    void FlareLavaGlow(Puzzle* lava);
+    void DigInto(Puzzle* digger, Puzzle* target, std::vector<Puzzle*>& removals, float& maxDelay, std::set<int>& sounds);
+    void RemoveDugPuzzles(const std::vector<Puzzle*>& removals);
+    // Erases the piece from the obstacle, morpher and background lists.
+    void LeaveObstacleLists(Puzzle* piece);
+    // A new retained piece of the kind in the cell, stored in the grid; null without the kind.
+    Puzzle* CreateCellPuzzle(int puzzleId, int column, int row, int zOrder);
+    bool IsSlowestDevice() const;
 };

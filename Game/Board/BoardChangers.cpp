@@ -325,15 +325,25 @@ void Board::UpdateObstacles_Changers()
             case kWhirlId:
                 MoveWhirl(changer, maxDelay);
                 break;
+            case 251:
+            case 252:
+            case 253:
+                MovePirate(changer, maxDelay, sounds);
+                break;
+            case 264:
+                FlowLava(changer, maxDelay);
+                break;
             default:
-                // Pirates and lava act with the board-obstacles steps.
                 break;
             }
         }
         changer->mbAlreadyTicked = true;
     }
 
+    const std::vector<std::vector<Puzzle*>> groups = std::move(mvGasGroupsToExplode);
     mvGasGroupsToExplode.clear();
+    for (const std::vector<Puzzle*>& group : groups)
+        ExplodeGasGroup(group);
     if (AudioManager* audio = AudioManager::GetInstance())
     {
         for (int sound : sounds)

@@ -239,9 +239,13 @@ void Board::ChangeState(BoardState state)
         UpdateMorphers();
         break;
     case kDestroyers:
+        SetTouchEnabled(false);
+        UpdateObstacles_Destroyers();
+        RecalculateLightsAfterStep();
+        break;
     case kGasExploding:
         SetTouchEnabled(false);
-        RunStandInObstacleStep(state);
+        UpdateObstacles_GasExploding();
         RecalculateLightsAfterStep();
         break;
     case kChangers:
@@ -267,7 +271,6 @@ void Board::ChangeState(BoardState state)
     case kGasColorizing:
         SetTouchEnabled(false);
         UpdateGasColorizing(true);
-        RunStandInObstacleStep(state);
         RecalculateLightsAfterStep();
         break;
     case kNoMoreMoves:
@@ -291,6 +294,7 @@ void Board::ChangeState(BoardState state)
     {
         sendEvent(new MRWEventRefreshToolsUsability("MRWEventType::kMRWEventRefreshToolsUsability",
                                                     kMRWEventRefreshToolsUsability));
+        ClearGasGroups();
         mvObstaclesBackup = mvTurnObstacles;
         AudioManager* audio = AudioManager::GetInstance();
         while (!mvTurnObstacles.empty())
@@ -334,25 +338,6 @@ void Board::ChangeStateDelayed(BoardState state, float seconds)
     delayed->setTag(kTagDelayedState);
     runAction(delayed);
     SetTouchEnabled(false);
-}
-
-// Hands over to the successor as the steps not yet built will.
-void Board::RunStandInObstacleStep(BoardState state)
-{
-    switch (state)
-    {
-    case kDestroyers:
-        ChangeStateDelayed(kChangers, 0.1f);
-        break;
-    case kGasExploding:
-        ChangeStateDelayed(kGasColorizing, 0.6f);
-        break;
-    case kGasColorizing:
-        ChangeStateDelayed(kShuffle, 0.1f);
-        break;
-    default:
-        break;
-    }
 }
 
 void Board::RecalculateLightsAfterStep()

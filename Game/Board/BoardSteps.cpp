@@ -247,6 +247,7 @@ void Board::CleanupAfterMove()
         obstacle->mbWasActivatedThisTurn = false;
     }
     mvGasGroupsToExplode.clear();
+    mvGasGroups.clear();
     for (int column = 0; column < GetColumnsCount(); ++column)
     {
         for (int row = 0; row < GetRowsCount(); ++row)

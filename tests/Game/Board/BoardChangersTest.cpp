@@ -86,6 +86,7 @@ protected:
             return;
         mBoard = TestBoard::create(mScene, 1, ruleset());
         ASSERT_NE(mBoard, nullptr);
+        mBoard->held = {13};
         mScene->addChild(mBoard);
         fill(kWheat);
     }

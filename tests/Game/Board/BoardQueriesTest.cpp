@@ -209,9 +209,10 @@ TEST_F(BoardQueriesTest, ResumeFromPauseNeedsAPendingState)
 
     mBoard->mbPaused = mBoard->mbStateChangePending = true;
     mBoard->mePendingState = 9;
+    mBoard->held = {11};
     mBoard->ResumeFromPause();
-    // No morphers: state 9 passes on at once.
-    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9, 10}));
+    // No morphers nor diggers: states 9 and 10 pass on at once.
+    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9, 10, 11}));
     EXPECT_FALSE(mBoard->mbPaused);
     EXPECT_FALSE(mBoard->mbStateChangePending);
     EXPECT_EQ(mBoard->mePendingState, -1);

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,7 +51,8 @@ public:
     void ChangeState(BoardState state) override
     {
         states.push_back(state);
-        Board::ChangeState(state);
+        if (held.count(state) == 0)
+            Board::ChangeState(state);
     }
     void TakeSnapshot() override
     {
@@ -63,6 +65,8 @@ public:
     Puzzle* put(int column, int row, int puzzleId);
 
     std::vector<BoardState> states;
+    // Recorded but not entered: the steps after them would otherwise follow at once.
+    std::set<BoardState> held;
     int snapshots = 0;
     bool realSnapshots = false;
     bool legalMove = true;

@@ -226,8 +226,9 @@ TEST_F(BoardStatesTest, APausedBoardRecordsTheLastChangeAndResumesIntoIt)
     EXPECT_EQ(mBoard->fills, 0);
     EXPECT_EQ(mDebugRefreshes, refreshes) << "a deferred change refreshes nothing";
 
+    mBoard->held = {11};
     mBoard->ResumeFromPause();
-    // Resumed into 9, which passes on at once without morphers.
+    // Resumed into 9, which passes on at once without morphers, as 10 does without diggers.
     EXPECT_EQ(mBoard->meState, 10);
     EXPECT_EQ(mBoard->mePendingState, -1);
     EXPECT_FALSE(mBoard->mbPaused);
@@ -288,7 +289,8 @@ TEST_F(BoardStatesTest, StartedShowsADiscoveryOrDecidesByTheLegalMove)
         bool restored;
         bool legal;
         std::vector<BoardState> entered;
-    } cases[] = {{true, true, {0, 1}}, {false, true, {0, 12, 9, 10}}, {true, false, {0, 17}}, {false, false, {0, 17}}};
+    } cases[] = {{true, true, {0, 1}}, {false, true, {0, 12, 9, 10, 11}}, {true, false, {0, 17}}, {false, false, {0, 17}}};
+    mBoard->held = {11};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.restored) + std::to_string(c.legal));

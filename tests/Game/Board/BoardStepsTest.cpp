@@ -113,6 +113,8 @@ protected:
         mBoard = new StepBoard();
         ASSERT_TRUE(mBoard->Init(mScene, 1, ruleset()));
         mBoard->autorelease();
+        // Each step's own request is what these cases check; the obstacle steps would follow.
+        mBoard->held = {10, 15};
         mScene->addChild(mBoard);
         mScene->board = mBoard;
         for (int column = 0; column < 6; ++column)
@@ -326,6 +328,7 @@ TEST_F(BoardStepsTest, WithoutObstaclesTheStepsFollowAtOnceWhenNoBannerShows)
 {
     PNManager::Create();
     PNManager::GetInstance()->AddNotification(PNManager::kNotificationHelp, new PopupData());
+    mBoard->held.clear();
     mBoard->states.clear();
     mBoard->frames.clear();
     mBoard->ChangeState(8);
