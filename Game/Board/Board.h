@@ -88,7 +88,8 @@ public:
     virtual std::vector<Puzzle*> CreatePuzzlesForColumns(const std::map<int, int>& counts, int forcedPuzzleId,
                                                          bool resultOfLongChain);
     virtual std::vector<Puzzle*> CreatePuzzles(int count, int forcedPuzzleId, bool resultOfLongChain);
-    virtual engine::Vec2 ProcessBackgroundPuzzle(Puzzle*) { return engine::Vec2::ZERO; }
+    // Answers the seconds until the background piece lies under the front one.
+    virtual float ProcessBackgroundPuzzle(Puzzle*, Puzzle*, float) { return 0.0f; }
     virtual void PrepareBackgroundPuzzleForRemoval(Puzzle*) {}
 
     virtual void ChangeState(BoardState state);
