@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -354,10 +355,14 @@ float FarmBoard::ProcessBackgroundPuzzle(Puzzle* background, Puzzle* front, floa
     }
 
     front->mpLinkedPuzzle = background;
-    // Both stay alive until the delayed placement has run.
-    background->retain();
-    front->retain();
-    runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create([this, background, front] {
+    // Both stay alive until the delayed placement has run or has been dropped.
+    auto keep = [](Puzzle* piece) {
+        piece->retain();
+        return std::shared_ptr<Puzzle>(piece, [](Puzzle* held) { held->release(); });
+    };
+    runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create([this, held = keep(background), kept = keep(front)] {
+        Puzzle* background = held.get();
+        Puzzle* front = kept.get();
         background->setLocalZOrder(front->getLocalZOrder());
         front->setLocalZOrder(background->getLocalZOrder() + 1);
         background->SetBaseScale(0.5f, 0.0f);
@@ -386,8 +391,6 @@ float FarmBoard::ProcessBackgroundPuzzle(Puzzle* background, Puzzle* front, floa
                                          engine::ScaleTo::create(0.08f, 0.74f * 1.08f), engine::ScaleTo::create(0.08f, 0.74f))),
                                      kTagBackgroundWiggle));
         }
-        background->release();
-        front->release();
     })));
     return 0.23f;
 }
