@@ -43,16 +43,17 @@ constexpr int kTutorialMorpherKind = 11;
 constexpr float kSpawnLightSeconds = 0.6f;
 constexpr int kOres[] = {16, 18, 17, 14, 15, 19};
 
-double UnitDraw()
+// rand() x 2^-31 in single precision, as every draw of the boards.
+float UnitDraw()
 {
-    return static_cast<double>(std::rand()) / 2147483648.0;
+    return static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
 }
 
 // Index ⌊r × (n − 1) + 0.5⌋ of a list of n.
 std::size_t RoundedPick(std::size_t count)
 {
-    const double r = UnitDraw();
-    const auto index = static_cast<std::size_t>(std::floor(r * static_cast<double>(count - 1) + 0.5));
+    const float r = UnitDraw();
+    const auto index = static_cast<std::size_t>(std::floor(r * static_cast<float>(count - 1) + 0.5f));
     return std::min(index, count - 1);
 }
 
@@ -278,7 +279,7 @@ bool MineBoard::ShouldAddMorpher()
     const int tier = bar->GetCurrentTier();
     const int time = ConvertTimeToTierTime(bar->GetMovesUsed(), tier);
     if (!mbMorpherTierChosen && time == 0)
-        mbMorpherTierChosen = tier == lastTier || UnitDraw() <= 0.3;
+        mbMorpherTierChosen = tier == lastTier || UnitDraw() <= 0.3f;
     if (!mbMorpherTierChosen || mbHasMorphers)
         return false;
     const int length = GetTierMoves(tier, lastTier);
@@ -287,7 +288,7 @@ bool MineBoard::ShouldAddMorpher()
         return false;
     if (time + 1 == length)
         return true;
-    return UnitDraw() <= static_cast<double>(time + 1) / static_cast<double>(length);
+    return UnitDraw() <= static_cast<float>(time + 1) / static_cast<float>(length);
 }
 
 std::vector<const MineralDefinition*> MineBoard::FilterMorphersByRuleset(const std::vector<const MineralDefinition*>& records) const
@@ -332,7 +333,7 @@ void MineBoard::FinishFirstFill()
 {
     const Config* config = Config::GetInstance();
     const float chance = config != nullptr ? config->GetMineStartChance() : 0.0f;
-    mbMorpherRolled = chance != 0.0f && UnitDraw() <= static_cast<double>(chance);
+    mbMorpherRolled = chance != 0.0f && UnitDraw() <= chance;
     if (ShouldAddMorpher())
     {
         if (const MineralDefinition* record = ChooseMorpherRecord())
@@ -367,7 +368,7 @@ void MineBoard::GlitterRandomOre()
     for (int id : kOres)
         if (profile != nullptr && profile->IsPuzzleUnlocked(id))
             ores.push_back(id);
-    if (ores.size() == 1 && UnitDraw() > 0.5)
+    if (ores.size() == 1 && UnitDraw() > 0.5f)
         return;
     if (ores.empty())
         return;

@@ -95,6 +95,8 @@ void BoardContentStage::SetUp()
     options.files["Animations/counter.sam"] = counter.bytes();
     std::ifstream error(KV2_SOURCE_DIR "/Resources/error_texture.png", std::ios::binary);
     options.files["error_texture.png"] = std::string(std::istreambuf_iterator<char>(error), {});
+    for (const auto& file : extraFiles())
+        options.files[file.first] = file.second;
     mContent = std::make_unique<testsupport::BoardContent>(options);
     engine::GL::invalidateStateCache();
     mView = support::openDirectorView(kViewSize, kViewSize);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -78,6 +79,8 @@ protected:
 
     // Pieces rows copied under new ids before the pack loads: (from, to).
     virtual std::vector<std::pair<int, int>> extraPieceCopies() const { return {}; }
+    // Further files of the pack, path -> contents, written before it loads.
+    virtual std::map<std::string, std::string> extraFiles() const { return {}; }
 
     static PuzzleDefinition* def(int puzzleId);
     GameRuleset* ruleset() const;
