@@ -38,6 +38,7 @@ namespace {
 constexpr int kWildId = 269;
 constexpr int kCollectsWholeKindFlag = 0x80;
 constexpr int kNoBackgroundWiggleFlag = 0x20;
+constexpr BoardState kStateWaitingForInput = 1;
 constexpr BoardState kStateSpawningNewPuzzles = 7;
 
 void ShowBackgroundIdError(int puzzleId)
@@ -75,6 +76,29 @@ FarmBoard::~FarmBoard()
     for (Puzzle* piece : mvPendingBackgroundPuzzles)
         piece->release();
     mvPendingBackgroundPuzzles.clear();
+}
+
+void FarmBoard::ReplacePuzzlesOfGroup(int family, int targetFamily)
+{
+    const Config* config = Config::GetInstance();
+    const std::vector<PuzzleDefinition*> targets =
+        config != nullptr ? config->GetPuzzleDefinitionsOfClass(targetFamily) : std::vector<PuzzleDefinition*>();
+    for (int column = 0; column < GetColumnsCount(); ++column)
+        for (int row = 0; row < GetRowsCount(); ++row)
+        {
+            Puzzle* piece = GetPuzzle(column, row);
+            if (piece == nullptr || piece->GetDefinition() == nullptr || piece->GetDefinition()->miClass != family)
+                continue;
+            for (const PuzzleDefinition* target : targets)
+            {
+                // Each match compares against the kind the piece has by then.
+                if (piece->GetDefinition() == nullptr || piece->GetDefinition()->miTier != target->miTier)
+                    continue;
+                if (const PuzzleDefinition* active = config->GetActivePuzzleOfGroup(target->miGroupId))
+                    piece->ChangeType(active->miID);
+            }
+        }
+    ChangeState(kStateWaitingForInput);
 }
 
 int FarmBoard::GetRowsCount() const

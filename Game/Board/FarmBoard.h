@@ -18,6 +18,8 @@ public:
 
     ~FarmBoard() override;
 
+    // Turns the pieces of one family into the active kinds of the same level of another.
+    void ReplacePuzzlesOfGroup(int family, int targetFamily);
     int GetRowsCount() const override;
     int GetColumnsCount() const override;
     void ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bool byChain) override;

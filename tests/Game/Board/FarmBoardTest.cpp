@@ -464,3 +464,23 @@ TEST_F(FarmBoardTest, BushKindsAndWrongIdsAndTheResearchListener)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FarmBoardTest, AFamilyTurnsIntoTheActiveKindsOfTheSameLevel)
+{
+    def(kWheat)->miClass = 3;
+    def(kWheat)->miTier = 2;
+    def(BoardContent::kWheat2)->miClass = 3;
+    def(BoardContent::kWheat2)->miTier = 4;
+    def(kCarrot)->miClass = 5;
+    def(kCarrot)->miTier = 2;
+    Puzzle* other = place(1, 1, BoardContent::kWheat2);
+    mBoard->ReplacePuzzlesOfGroup(3, 5);
+    EXPECT_EQ(mBoard->GetPuzzle(0, 0)->GetPuzzleId(), kCarrot);
+    EXPECT_EQ(mBoard->GetPuzzle(5, 4)->GetPuzzleId(), kCarrot);
+    EXPECT_EQ(other->GetPuzzleId(), BoardContent::kWheat2);
+    EXPECT_EQ(mBoard->meState, 1);
+}
+
+} // namespace
