@@ -17,6 +17,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/Settings.h"
 #include "Progress/Profile.h"
+#include "UI/ParticleTemplateCache.h"
 
 #include "actions/ActionManager.h"
 #include "core/Director.h"
@@ -29,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -89,15 +92,38 @@ protected:
         shine.frame().add(1, 0).label("01");
         for (int frame = 1; frame < 30; ++frame)
             shine.frame();
-        return {{"Config/lights.csv", "piece,red,green,blue,high_end_only\r\n264,255,102,51,0\r\n"},
+        std::map<std::string, std::string> files;
+        for (const char* lava : {"Particles/lava_01_particle.plist", "Particles/lava_02_particle.plist",
+                                 "Particles/lava_03_particle.plist"})
+            files[lava] = readFile(std::string(KV2_SOURCE_DIR "/Resources/") + lava);
+        files.insert({{"Config/lights.csv", "piece,red,green,blue,high_end_only\r\n264,255,102,51,0\r\n"},
                 {"Config/minerals.csv", "id,tier,piece,v3,v4,v5\r\n1,1,254,16,0,17\r\n2,1,254,17,11,16\r\n"
                                         "3,1,255,16,0,17\r\n4,2,254,16,0,17\r\n"},
-                {"Animations/iron_shine.sam", shine.bytes()}};
+                {"Animations/iron_shine.sam", shine.bytes()}});
+        return files;
+    }
+    static std::string readFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static bool lavaCached()
+    {
+        const ParticleTemplateCache* cache = GetParticleTemplateCache();
+        for (const char* lava : {"Particles/lava_01_particle.plist", "Particles/lava_02_particle.plist",
+                                 "Particles/lava_03_particle.plist"})
+        {
+            const auto found = cache->find(static_cast<std::int32_t>(GetParticleNameHash(lava)));
+            if (found == cache->end() || found->second.empty())
+                return false;
+        }
+        return true;
     }
     virtual int deviceClass() const { return 3; }
 
     void SetUp() override
     {
+        DestroyParticleTemplateCache();
         BoardContentStage::SetUp();
         Settings::Create();
         Settings::GetInstance()->miModelClass = deviceClass();
@@ -121,6 +147,7 @@ protected:
         mScene = nullptr;
         BoardContentStage::TearDown();
         Settings::Destroy();
+        DestroyParticleTemplateCache();
     }
 
     void fill(int puzzleId)
@@ -361,6 +388,7 @@ TEST_F(MineBoardTest, OresGlitterInADiagonalWave)
 TEST_F(MineBoardTest, NormalMapsAreLoadedForMineKindsAndDroppedWithTheBoard)
 {
     EXPECT_EQ(mBoard->mvNormalMapTextures, (std::vector<std::string>{"mine_iron_n.png"}));
+    EXPECT_TRUE(lavaCached());
     engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
     EXPECT_NE(cache->getTextureForKey("mine_iron_n.png"), nullptr);
     mBoard->removeFromParent();
@@ -452,6 +480,7 @@ protected:
 TEST_F(WeakestMineBoardTest, NoLightEventIsRegisteredAndTheBoardHandlesThem)
 {
     EXPECT_EQ(mBoard->miDeviceClass, 2);
+    EXPECT_FALSE(lavaCached());
     for (int type : {kMRWEventRecalculateLights, kMRWEventUpdateLights, kMRWEventLightDestroyed})
     {
         EXPECT_TRUE(registerForEvent(mBoard, type)) << type;
