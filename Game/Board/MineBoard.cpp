@@ -400,6 +400,8 @@ void MineBoard::SpawnNewPuzzle(Puzzle* piece, float seconds)
     if (row <= 0)
         return;
     std::vector<Puzzle*>& cells = mGrid[static_cast<std::size_t>(column)];
+    // Room above the board for the pieces still coming in.
+    cells.resize(std::max(cells.size(), static_cast<std::size_t>(std::max(2 * GetRowsCount(), row + 1))), nullptr);
     int drop = 0;
     while (row - drop - 1 >= 0 && cells[static_cast<std::size_t>(row - drop - 1)] == nullptr)
         ++drop;
