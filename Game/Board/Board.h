@@ -285,6 +285,8 @@ public:
     // The board core's shuffle around `centre`, leaving the cells out (index column x columns
     // + row); a later issue builds it.
     virtual void ShufflePuzzles(const engine::Vec2& centre, const std::set<int>& skippedCells);
+    // The factory's next pieces drawn among these kinds only.
+    virtual void CreatePuzzlesFromSet(const std::set<int>& puzzleIds, int count, bool resultOfLongChain);
     std::vector<Puzzle*> mvObstaclesBackup;
     bool mbShipLocked = false;
     // --- End of steps after a move ---
@@ -339,7 +341,7 @@ private:
     void RestoreCell(const PuzzleSave& cell, int index, Puzzle* reuse, bool showNormal, bool withGroupFlag,
                      int typeOverride);
     void ResetGrid();
-    void RestoreBackgroundPuzzles(const BoardSave& save, bool registered);
+    void RestoreBackgroundPuzzles(const BoardSave& save, bool registered, bool updateObstacleState);
     void RestoreMorphers(const std::map<int, int>& saved);
     void RebuildPresentsAndMorphers(const BoardSave& presents, const BoardSave& morphers);
     void ApplyFactoryState(const BoardSave& save, bool withSpawningMode);

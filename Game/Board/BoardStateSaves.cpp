@@ -11,6 +11,7 @@
 #include "Config/InAppDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/AudioManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
@@ -29,6 +30,25 @@ constexpr int kTopBarCurrencies = 97;
 bool IsMorpherId(int puzzleId)
 {
     return puzzleId >= 254 && puzzleId <= 262;
+}
+
+// A restored obstacle or morpher brings its kind's loop back, once for all pieces of the kind.
+void StartLoopingSound(const PuzzleDefinition* definition)
+{
+    const int sound = definition != nullptr ? definition->GetLoopingSoundId() : 0;
+    AudioManager* audio = AudioManager::GetInstance();
+    if (sound != 0 && audio != nullptr && !audio->IsSoundPlaying(sound))
+        audio->PlaySound(sound, true, 0.0f, 1.0f);
+}
+
+// The pieces of the wild next-level kind take the colour of the group's active piece.
+void ApplyNextPuzzleGroup(Board& board)
+{
+    if (board.miPrevNextPuzzleGroup == -1)
+        return;
+    const Config* config = Config::GetInstance();
+    if (const PuzzleDefinition* active = config != nullptr ? config->GetActivePuzzleOfGroup(board.miPrevNextPuzzleGroup) : nullptr)
+        board.TintNextGroupPuzzles(active->miID);
 }
 
 } // namespace
@@ -180,11 +200,15 @@ void Board::RestoreCell(const PuzzleSave& cell, int index, Puzzle* reuse, bool s
         mpMapPuzzleDefinition = definition;
     }
     if (definition != nullptr && definition->IsTurnObstacle())
+    {
         mvTurnObstacles.push_back(piece);
+        StartLoopingSound(definition);
+    }
     if (IsMorpherId(piece->GetPuzzleId()))
     {
         mvMorphers.push_back(piece);
         mbHasMorphers = true;
+        StartLoopingSound(definition);
     }
 }
 
@@ -211,7 +235,7 @@ void Board::ResetGrid()
     mpChestPuzzleDefinition = nullptr;
 }
 
-void Board::RestoreBackgroundPuzzles(const BoardSave& save, bool registered)
+void Board::RestoreBackgroundPuzzles(const BoardSave& save, bool registered, bool updateObstacleState)
 {
     const Config* config = Config::GetInstance();
     for (const BackgroundPuzzleSave& record : save.mvBackgroundPuzzles)
@@ -222,6 +246,8 @@ void Board::RestoreBackgroundPuzzles(const BoardSave& save, bool registered)
         piece->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
         piece->miColumn = record.column;
         piece->miRow = record.row;
+        if (updateObstacleState)
+            piece->ResetObstacleState();
         AddBackgroundPuzzle(piece);
         if (registered)
             mvBackgroundPuzzles.push_back(piece);
@@ -321,7 +347,7 @@ void Board::RestoreFromStateSave(BoardSave* save)
 
     for (std::size_t i = 0; i < snapshot->mvPuzzles.size(); ++i)
         RestoreCell(snapshot->mvPuzzles[i], static_cast<int>(i), nullptr, true, false, 0);
-    RestoreBackgroundPuzzles(*snapshot, true);
+    RestoreBackgroundPuzzles(*snapshot, true, true);
     if (mFindGasGroups)
         mFindGasGroups();
     mmPresents.clear();
@@ -359,6 +385,7 @@ void Board::RestoreFromStateSave(BoardSave* save)
     ApplyFactoryState(*snapshot, true);
     mmPuzzleCooldownMap = snapshot->mmPuzzleCooldownMap;
     miPrevNextPuzzleGroup = snapshot->miPrevNextPuzzleGroup;
+    ApplyNextPuzzleGroup(*this);
     StartAfterRestore();
 }
 
@@ -403,9 +430,10 @@ void Board::RestoreForNextYear()
         RestoreCell(cell, static_cast<int>(i), nullptr, true, true, typeOverride);
     }
 
+    ApplyNextPuzzleGroup(*this);
     mvBackgroundPuzzles.clear();
     // Registered like the other restores, so the first snapshot of the year keeps them.
-    RestoreBackgroundPuzzles(kept, true);
+    RestoreBackgroundPuzzles(kept, true, false);
     RebuildPresentsAndMorphers(kept, kept);
     ApplyFactoryState(kept, false);
 
@@ -461,6 +489,7 @@ void Board::StepBack()
             RestoreCell(previous.mvPuzzles[i], index, piece, false, true, 0);
     }
     miPrevNextPuzzleGroup = previous.miPrevNextPuzzleGroup;
+    ApplyNextPuzzleGroup(*this);
     if (mFindGasGroups)
         mFindGasGroups();
     mmPresents.clear();
@@ -470,7 +499,7 @@ void Board::StepBack()
     for (auto it = mvBackgroundPuzzles.rbegin(); it != mvBackgroundPuzzles.rend(); ++it)
         (*it)->removeFromParent();
     mvBackgroundPuzzles.clear();
-    RestoreBackgroundPuzzles(previous, true);
+    RestoreBackgroundPuzzles(previous, true, true);
 
     const StateSaveHooks& hooks = GetStateSaveHooks();
     if (Profile* profile = Profile::GetInstance())

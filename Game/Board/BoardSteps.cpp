@@ -217,6 +217,12 @@ void Board::CleanupObstacles()
 
 void Board::ShufflePuzzles(const engine::Vec2&, const std::set<int>&) {}
 
+void Board::CreatePuzzlesFromSet(const std::set<int>& puzzleIds, int count, bool resultOfLongChain)
+{
+    if (mpPuzzleFactory != nullptr)
+        mpPuzzleFactory->CreatePuzzlesFromSet(puzzleIds, count, resultOfLongChain);
+}
+
 void Board::ShuffleBoardIfNeeded()
 {
     if (mpShipHitByWhirl == nullptr)

@@ -367,7 +367,8 @@ void Puzzle::SetVisualImage(const std::string& frameName)
         shapeSprite->addChild(inner, 0, kTagShapeInner);
     };
 
-    if (auto* sprite = dynamic_cast<Sprite*>(mpVisual))
+    // A layered picture is built anew: its layers are the sprite's children.
+    if (auto* sprite = dynamic_cast<Sprite*>(mpVisual); sprite != nullptr && !isLayeredKind(mpDefinition))
     {
         sprite->removeAllChildrenWithCleanup(true);
         if (!shape)

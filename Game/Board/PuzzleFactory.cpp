@@ -210,7 +210,48 @@ std::vector<Puzzle*> PuzzleFactory::CreatePuzzles(int count, int forcedPuzzleId,
     return made;
 }
 
-PuzzleDefinition* PuzzleFactory::DrawPuzzle(std::map<int, float>& weights)
+std::vector<Puzzle*> PuzzleFactory::CreatePuzzlesFromSet(std::set<int> puzzleIds, int count, bool resultOfLongChain)
+{
+    std::vector<Puzzle*> made;
+    std::map<int, float> weights;
+    float total = 0.0f;
+    for (const int id : puzzleIds)
+    {
+        const auto entry = mmPuzzleDefinitions.find(id);
+        if (entry == mmPuzzleDefinitions.end() || entry->second == nullptr)
+            continue;
+        // A disabled map stays out even when the others are drawn alike.
+        if (entry->second->IsMap() && !mbMapEnabled)
+            continue;
+        weights[id] = std::max(entry->second->mfCurrentSpawnWeight, 0.0f);
+        total += weights[id];
+    }
+    if (weights.empty())
+    {
+        engine::log("PuzzleFactory::CreatePuzzlesFromSet no kind of the set may be made");
+        return made;
+    }
+    for (auto& entry : weights)
+        entry.second = total > 0.0f ? entry.second / total : 1.0f / static_cast<float>(weights.size());
+
+    for (int i = 0; i < count; ++i)
+    {
+        PuzzleDefinition* definition = DrawPuzzle(weights, true);
+        if (definition == nullptr)
+        {
+            engine::log("PuzzleFactory::CreatePuzzlesFromSet every kind of the set is at its limit");
+            break;
+        }
+        MakePuzzle(definition, resultOfLongChain, &made);
+        if (definition->IsMap() && mbMapEnabled && RunMapStep(definition))
+            --count;
+    }
+    if (!mdSpawnedPuzzles.empty())
+        mdSpawnedPuzzles.back()->mbLastPuzzle = true;
+    return made;
+}
+
+PuzzleDefinition* PuzzleFactory::DrawPuzzle(std::map<int, float>& weights, bool mayFail)
 {
     const Config* config = Config::GetInstance();
     for (;;)
@@ -237,6 +278,8 @@ PuzzleDefinition* PuzzleFactory::DrawPuzzle(std::map<int, float>& weights)
         }
         if (chosen == nullptr)
             chosen = lastDrawable;
+        if (chosen == nullptr && mayFail)
+            return nullptr;
         ENGINE_ASSERT(chosen != nullptr && "Didn't acquire PuzzleDefinition");
 
         if (IsWithinLimit(chosen))

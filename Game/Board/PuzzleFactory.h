@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <random>
+#include <set>
 #include <vector>
 
 class Board;
@@ -34,6 +35,10 @@ public:
     std::vector<Puzzle*> CreatePuzzles(int count, int forcedPuzzleId, bool resultOfLongChain);
     // Column -> number of pieces.
     std::vector<Puzzle*> CreatePuzzlesForColumns(const std::map<int, int>& counts, int forcedPuzzleId, bool resultOfLongChain);
+    // Draws only among the kinds of the set that the table holds, by their current weights (all
+    // alike when those are 0), within the same limits; makes fewer pieces once none of them may
+    // be drawn. The spawning mode is left alone.
+    std::vector<Puzzle*> CreatePuzzlesFromSet(std::set<int> puzzleIds, int count, bool resultOfLongChain);
     // An id outside the table gives a weighted random piece; null when none was made.
     Puzzle* CreatePuzzle(int column, int puzzleId, bool resultOfLongChain);
     // The reference passes to the caller.
@@ -67,7 +72,8 @@ private:
     Puzzle* MakePuzzle(PuzzleDefinition* definition, bool resultOfLongChain, std::vector<Puzzle*>* made);
     // Answers whether the call makes one piece fewer.
     bool RunMapStep(const PuzzleDefinition* map);
-    PuzzleDefinition* DrawPuzzle(std::map<int, float>& weights);
+    // Null only with `mayFail`, when every kind of `weights` was ruled out.
+    PuzzleDefinition* DrawPuzzle(std::map<int, float>& weights, bool mayFail = false);
     bool IsWithinLimit(const PuzzleDefinition* definition) const;
     int CountOnBoard(int puzzleId) const;
 };

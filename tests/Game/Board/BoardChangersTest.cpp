@@ -13,6 +13,9 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/platform/MRWAudioPlayerIOS.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
 
 #include "platform/MessageBox.h"
 #include "support/RunningScene.h"
@@ -20,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -323,6 +329,58 @@ TEST_F(BoardChangersTest, FiredKind80JumpsFarAndWhirlsNeedTheSea)
     EXPECT_EQ(engine::getShownMessageBoxes()[0].title, "Hola, hola");
     EXPECT_EQ(mBoard->GetPuzzle(5, 5), whirl);
     runFor(0.7f);
+}
+
+TEST_F(BoardChangersTest, AMovedChangerPlaysTheSoundOfItsKind)
+{
+    std::ifstream click(KV2_SOURCE_DIR "/Resources/Sfx/ui_click.aac", std::ios::binary);
+    mContent->bundle().write("Sfx/ui_click.aac", std::string(std::istreambuf_iterator<char>(click), {}));
+    AudioManager::Create();
+    AudioManager* audio = AudioManager::GetInstance();
+    const std::set<int> sounds = {61, 62, 95, 116};
+    for (int id : sounds)
+        audio->AddSound(id, "ui_click", 90.0f);
+    def(BoardContent::kIron)->miClass = 10; // what a 250 eats
+    const struct
+    {
+        int kind;
+        int target;
+        int sound; // 0: none
+    } cases[] = {{34, kCarrot, 62}, {35, kWheat, 61}, {246, kWheat, 95}, {250, BoardContent::kIron, 116}, {249, kWheat, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        audio->StopAllSounds();
+        fill(BoardContent::kSilver);
+        mBoard->mvTurnObstacles.clear();
+        place(2, 3, c.target);
+        changer(2, 2, c.kind);
+        ScriptedRand rand({0, 0});
+        mBoard->UpdateObstacles_Changers();
+        for (int id : sounds)
+            EXPECT_EQ(audio->IsSoundPlaying(id), id == c.sound) << id;
+        mBoard->stopAllActions();
+    }
+    AudioManager::Destroy();
+    MRWSimpleAudioEngine::end();
+    MRWAudioPlayerIOS::PurgeSharedManager();
+}
+
+TEST_F(BoardChangersTest, APieceWithoutADefinitionIsSkippedBySearches)
+{
+    def(BoardContent::kIron)->miClass = 11;
+    fill(BoardContent::kIron);
+    Puzzle* centre = place(2, 2, 249);
+    Puzzle* bare = mBoard->GetPuzzle(3, 3);
+    PuzzleDefinition* kind = bare->mpDefinition;
+    bare->mpDefinition = nullptr;
+    const auto holds = [bare](const auto& pieces) { return std::find(pieces.begin(), pieces.end(), bare) != pieces.end(); };
+    EXPECT_FALSE(holds(mBoard->GetTargetCandidatesOfCategory(11, 0, 0)));
+    EXPECT_FALSE(holds(mBoard->GetNeighboursOfCategory(centre, 11)));
+    EXPECT_FALSE(holds(mBoard->GetNeighbourSet(centre, true, true)));
+    for (int i = 0; i < 40; ++i)
+        EXPECT_NE(mBoard->PickRandomDistantPuzzle(mBoard->GetPuzzle(0, 0)), bare);
+    bare->mpDefinition = kind;
 }
 
 class WhirlTest : public BoardChangersTest

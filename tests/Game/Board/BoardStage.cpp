@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
+#include <vector>
 
 TestBoard* TestBoard::create(BoardScene* scene, int boardMode, GameRuleset* ruleset, int columns, int rows)
 {
@@ -75,6 +78,31 @@ std::string copyRow(const std::string& table, int from, int to)
     return row;
 }
 
+// The table with the fields of the row of `id` replaced.
+std::string withColumns(const std::string& table, int id, const std::map<int, std::string>& columns)
+{
+    const std::size_t start = table.find("\r\n" + std::to_string(id) + ",") + 2;
+    const std::size_t end = table.find("\r\n", start);
+    std::vector<std::string> fields;
+    std::size_t from = start;
+    for (std::size_t comma = table.find(',', from); comma != std::string::npos && comma < end; comma = table.find(',', from))
+    {
+        fields.push_back(table.substr(from, comma - from));
+        from = comma + 1;
+    }
+    fields.push_back(table.substr(from, end - from));
+    for (const auto& column : columns)
+    {
+        if (fields.size() <= static_cast<std::size_t>(column.first))
+            fields.resize(static_cast<std::size_t>(column.first) + 1);
+        fields[static_cast<std::size_t>(column.first)] = column.second;
+    }
+    std::string row;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        row += (i == 0 ? "" : ",") + fields[i];
+    return table.substr(0, start) + row + table.substr(end);
+}
+
 } // namespace
 
 void BoardContentStage::SetUp()
@@ -86,6 +114,8 @@ void BoardContentStage::SetUp()
     pieces += copyRow(pieces, 251, 253) + "\r\n";
     for (const auto& copy : extraPieceCopies())
         pieces += copyRow(pieces, copy.first, copy.second) + "\r\n";
+    for (const auto& [id, columns] : pieceColumns())
+        pieces = withColumns(pieces, id, columns);
     options.files["Config/puzzle_def.csv"] = pieces;
     // Pieces need their counter animation; the pack's error picture stands in for every picture.
     testsupport::SamWriter counter;

@@ -79,7 +79,9 @@ protected:
 
     // Pieces rows copied under new ids before the pack loads: (from, to).
     virtual std::vector<std::pair<int, int>> extraPieceCopies() const { return {}; }
-    // Further files of the pack, path -> contents, written before it loads.
+    // Piece rows changed before the pack loads: piece id -> (column -> text).
+    virtual std::map<int, std::map<int, std::string>> pieceColumns() const { return {}; }
+    // Further pack files (path -> contents), written after the pack's own.
     virtual std::map<std::string, std::string> extraFiles() const { return {}; }
 
     static PuzzleDefinition* def(int puzzleId);

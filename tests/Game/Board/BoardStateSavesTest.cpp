@@ -7,6 +7,13 @@
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/platform/MRWAudioPlayerIOS.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
 
@@ -16,7 +23,10 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +40,7 @@ constexpr int kIron = testsupport::BoardContent::kIron;
 constexpr int kMorpher = testsupport::BoardContent::kMorpher;
 constexpr int kShip = testsupport::BoardContent::kShip;
 constexpr int kUndoTool = testsupport::BoardContent::kUndoTool;
+constexpr int kImmovable = testsupport::BoardContent::kImmovable;
 
 class Scene : public BoardScene
 {
@@ -109,6 +120,11 @@ BoardSave snapshotOf(int puzzleId, int cells = 36)
 class BoardStateSavesTest : public BoardContentStage
 {
 protected:
+    // Offer 31 pays 50 coins at once.
+    std::map<std::string, std::string> extraFiles() const override
+    {
+        return {{"Config/inapps.csv", "h\r\n31,offer_coins,1,1,1;1;50,1.99,0,p,-1,0,0,0,0,1,100\r\n"}};
+    }
     void SetUp() override
     {
         BoardContentStage::SetUp();
@@ -379,7 +395,12 @@ TEST_F(BoardStateSavesTest, KeepDiscardClearAndForcedSpawn)
     made->DiscardKeptBoard();
     EXPECT_FALSE(made->HasKeptBoard());
 
+    logged().clear();
     made->ClearStateSaves();
+    const auto transactions = std::count_if(logged().begin(), logged().end(), [](const std::string& line) {
+        return line.find("finishSaveTransaction received") != std::string::npos;
+    });
+    EXPECT_EQ(transactions, 1) << "both entries in one transaction";
     EXPECT_EQ(minifiedEntry("Board/currBoard.mrw"), R"({"mbCleared":true})");
     EXPECT_EQ(minifiedEntry("Board/prevBoard.mrw"), R"({"mbCleared":true})");
 
@@ -390,4 +411,110 @@ TEST_F(BoardStateSavesTest, KeepDiscardClearAndForcedSpawn)
     EXPECT_EQ(indicator, (std::vector<std::pair<int, int>>{{1, kCarrot}, {0, kCarrot}, {0, kWheat}}));
     EXPECT_EQ(made->states, (std::vector<BoardState>{1, 1, 1}));
     EXPECT_EQ(made->GetPuzzleFactory()->miSpawningMode, 2);
+}
+
+TEST_F(BoardStateSavesTest, EveryRestoreBringsTheLoopsBackAndRebuildsTheGasGroups)
+{
+    std::ifstream tone(std::string(KV2_SOURCE_DIR) + "/Resources/Sfx/collect_farm.aac", std::ios::binary);
+    std::stringstream bytes;
+    bytes << tone.rdbuf();
+    ASSERT_FALSE(bytes.str().empty());
+    mContent->bundle().write("Sfx/tone.aac", bytes.str());
+    AudioManager::Create();
+    AudioManager* audio = AudioManager::GetInstance();
+    audio->AddSound(106, "tone", 100.0f);
+    audio->AddSound(108, "tone", 100.0f);
+
+    SnapshotBoard* made = board();
+    int gasSearches = 0;
+    made->mFindGasGroups = [&gasSearches] { ++gasSearches; };
+    BoardSave stored = snapshotOf(kWheat);
+    stored.mvPuzzles[4].puzzleId = kImmovable;
+    stored.mvPuzzles[5].puzzleId = kImmovable;
+    stored.mvPuzzles[9].puzzleId = kMorpher;
+    made->RestoreFromStateSave(&stored);
+    EXPECT_EQ(made->mvTurnObstacles.size(), 2u);
+    EXPECT_EQ(made->mvMorphers.size(), 1u);
+    EXPECT_TRUE(audio->IsSoundPlaying(106)) << "the immovables' loop";
+    EXPECT_TRUE(audio->IsSoundPlaying(108)) << "the morphers' loop";
+    EXPECT_EQ(gasSearches, 1);
+
+    // The undo registers the pieces it keeps in place again, and so does the new year.
+    audio->StopAllSounds();
+    *made->mpPreviousMoveSave = stored;
+    made->mpPreviousMoveSave->mbUseCache = false;
+    made->StepBack();
+    EXPECT_EQ(made->mvTurnObstacles.size(), 2u);
+    EXPECT_TRUE(audio->IsSoundPlaying(106));
+    EXPECT_EQ(gasSearches, 2);
+
+    audio->StopAllSounds();
+    ASSERT_EQ(stored.SaveKeptBoard(1, made->GetVillageId()), SaveLoadOperationStatus::Success);
+    made->RestoreForNextYear();
+    EXPECT_TRUE(audio->IsSoundPlaying(108));
+    EXPECT_EQ(gasSearches, 3);
+
+    AudioManager::Destroy();
+    MRWSimpleAudioEngine::end();
+    MRWAudioPlayerIOS::PurgeSharedManager();
+}
+
+TEST_F(BoardStateSavesTest, AResumeGrantsOnlyTheOffersBoughtSinceTheLastSnapshotAndSilently)
+{
+    const auto bought = [] { sendEvent(new MRWEvent("bought", kMRWEventInAppBought, new MRWEventData<int>(31))); };
+    Config::GetInstance()->RebuildActiveInApps({100});
+    Profile* profile = Profile::GetInstance();
+    {
+        SnapshotBoard* first = board();
+        for (int column = 0; column < 6; ++column)
+            for (int row = 0; row < 6; ++row)
+                first->put(column, row, kWheat);
+        first->TakeSnapshot(); // the move before
+        bought();              // bought during move 1
+        ASSERT_EQ(first->mpCurrentMoveSave->mvInAppDefinitions, std::vector<std::int32_t>{31});
+        first->TakeSnapshot(); // move 2: its balances hold the purchase already
+        EXPECT_TRUE(first->mpCurrentMoveSave->mvInAppDefinitions.empty());
+        first->removeFromParent();
+    }
+    profile->SetGold(0);
+    SnapshotBoard* resumed = board();
+    resumed->RestoreFromStateSave(nullptr);
+    EXPECT_EQ(profile->GetCurrencyAmount(1), 0) << "not granted a second time";
+
+    // Bought after the last snapshot: the resume grants it once, quietly, so the board does not
+    // record it again.
+    bought();
+    profile->SetGold(0);
+    SnapshotBoard* again = board();
+    again->RestoreFromStateSave(nullptr);
+    EXPECT_EQ(profile->GetCurrencyAmount(1), 50);
+    EXPECT_EQ(again->mpCurrentMoveSave->mvInAppDefinitions, std::vector<std::int32_t>{31});
+}
+
+// The configuration without the undo tool.
+class UndoWithoutToolTest : public BoardStateSavesTest
+{
+protected:
+    std::map<std::string, std::string> extraFiles() const override
+    {
+        std::map<std::string, std::string> files = BoardStateSavesTest::extraFiles();
+        std::string entities = testsupport::BoardContent::Tables()["Config/entities.csv"];
+        const std::size_t row = entities.find("1039,");
+        entities.erase(row, entities.find("\r\n", row) + 2 - row);
+        files["Config/entities.csv"] = entities;
+        return files;
+    }
+};
+
+TEST_F(UndoWithoutToolTest, ABoughtUndoWithoutItsToolStops)
+{
+    ASSERT_EQ(Config::GetInstance()->GetToolDefinition(kUndoTool), nullptr);
+    SnapshotBoard* made = board();
+    for (int column = 0; column < 6; ++column)
+        for (int row = 0; row < 6; ++row)
+            made->put(column, row, kCarrot);
+    *made->mpPreviousMoveSave = snapshotOf(kWheat);
+    made->mpPreviousMoveSave->mbUseCache = false;
+    made->mbUndoToolBought = true;
+    EXPECT_DEATH(made->StepBack(), "Couldn't acquire undo tool EntityDefinition");
 }

@@ -10,11 +10,18 @@
 #include "Foundation/MRWEventListener.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/platform/MRWAudioPlayerIOS.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
+#include "UI/PNManager.h"
+#include "UI/PopupData.h"
 
 #include "support/RunningScene.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -50,8 +57,23 @@ public:
         shuffleCentres.push_back(centre);
         shuffleSkips.push_back(skipped);
     }
+    void ChangeState(BoardState state) override
+    {
+        frames.push_back(frame);
+        TestBoard::ChangeState(state);
+    }
+    void SpawnNewPuzzle(Puzzle* piece, float seconds) override
+    {
+        spawned.emplace_back(piece, seconds);
+        spawnedVisible.push_back(piece->isVisible());
+    }
     std::vector<engine::Vec2> shuffleCentres;
     std::vector<std::set<int>> shuffleSkips;
+    std::vector<std::pair<Puzzle*, float>> spawned;
+    std::vector<bool> spawnedVisible;
+    // The frame each state was entered in.
+    int frame = 0;
+    std::vector<int> frames;
 };
 
 class Recorder : public MRWEventListener
@@ -152,6 +174,7 @@ TEST_F(BoardStepsTest, CleanupRemovesPoisonedObstaclesAsGathered)
     EXPECT_EQ(mBoard->GetPuzzle(2, 2), nullptr);
     EXPECT_EQ(mBoard->mvTurnObstacles.size(), 1u);
     EXPECT_GE(mBoard->GetPuzzleFactory()->mdSpawnedPuzzles.size(), std::max<std::size_t>(queued, 1));
+    EXPECT_EQ(mBoard->fills, 1);
     EXPECT_TRUE(mBoard->states.empty());
     runFor(0.65f);
     EXPECT_EQ(mBoard->states, (std::vector<BoardState>{15}));
@@ -198,6 +221,18 @@ TEST_F(BoardStepsTest, CleanupAfterMoveClearsTheMoveAndSetsTheLook)
     mBoard->CleanupAfterMove();
     EXPECT_EQ(claimed->GetSelectionState(), Puzzle::kStateDimmed);
     EXPECT_EQ(ship->GetSelectionState(), Puzzle::kStateFree);
+
+    // On the sea the ship keeps its look while it may sail; a locked one is reset.
+    mBoard->mbFinalCollection = false;
+    mBoard->meBoardMode = 3;
+    for (bool locked : {false, true})
+    {
+        mBoard->mbShipLocked = locked;
+        ship->SetSelectionState(Puzzle::kStateDimmed);
+        mBoard->CleanupAfterMove();
+        EXPECT_EQ(ship->GetSelectionState(), locked ? Puzzle::kStateFree : Puzzle::kStateDimmed) << locked;
+    }
+    mBoard->meBoardMode = 1;
 }
 
 TEST_F(BoardStepsTest, FinishingCollectsWhatIsLeftOrRestoresTheObstaclesFirst)
@@ -254,6 +289,91 @@ TEST_F(BoardStepsTest, AnImmovableRisesUnlessItsTopPieceHoldsItDown)
         runFor(0.1f);
         EXPECT_EQ(mBoard->states, (std::vector<BoardState>{9, 10}));
     }
+}
+
+TEST_F(BoardStepsTest, CleanupReplacesDyingObstaclesAfterTheirRemovalStarts)
+{
+    // Marked to die by an earlier step of this move; the cleanup has its own pass for them.
+    Puzzle* dying = place(4, 4, BoardContent::kPirate);
+    dying->retain();
+    dying->mbDiesInto = true;
+    dying->miDiesIntoPuzzleId = BoardContent::kCarrot;
+    Puzzle* unnamed = place(1, 4, BoardContent::kPirate);
+    unnamed->mbDiesInto = true; // no kind to become: it stays
+    mBoard->mvTurnObstacles = {dying, unnamed};
+    mBoard->CleanupObstacles();
+
+    Puzzle* replacement = mBoard->GetPuzzle(4, 4);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_NE(replacement, dying);
+    EXPECT_EQ(replacement->GetPuzzleId(), BoardContent::kCarrot);
+    EXPECT_EQ(replacement->getPosition(), mBoard->GetCellPosition(4, 4));
+    ASSERT_EQ(mBoard->spawned.size(), 1u);
+    EXPECT_EQ(mBoard->spawned[0].first, replacement);
+    EXPECT_FLOAT_EQ(mBoard->spawned[0].second, 0.09f);
+    EXPECT_FALSE(mBoard->spawnedVisible[0]) << "hidden until it appears";
+    EXPECT_EQ(mBoard->mvTurnObstacles, (std::vector<Puzzle*>{unnamed}));
+    EXPECT_EQ(mBoard->GetPuzzle(1, 4), unnamed);
+    EXPECT_EQ(mBoard->fills, 0);
+    // Either list waits for the removals.
+    EXPECT_TRUE(mBoard->states.empty());
+    runFor(0.65f);
+    EXPECT_EQ(mBoard->states, (std::vector<BoardState>{15}));
+    dying->release();
+}
+
+TEST_F(BoardStepsTest, WithoutObstaclesTheStepsFollowAtOnceWhenNoBannerShows)
+{
+    PNManager::Create();
+    PNManager::GetInstance()->AddNotification(PNManager::kNotificationHelp, new PopupData());
+    mBoard->states.clear();
+    mBoard->frames.clear();
+    mBoard->ChangeState(8);
+    EXPECT_EQ(mBoard->states, std::vector<BoardState>{8}) << "a banner is waiting";
+
+    PNManager::GetInstance()->RemoveNotifications(PNManager::kNotificationHelp, 0);
+    sendEvent(new MRWEvent("hidden", kMRWEventNotificationHidden));
+    for (; mBoard->frame < 120 && mBoard->meState != 1 && mBoard->meState != 19; ++mBoard->frame)
+        support::stepFrame(1.0f / 60.0f);
+    const std::vector<BoardState> expected = {8, 12, 9, 10, 11, 13, 15, 16, 14, 17, 18};
+    ASSERT_GE(mBoard->states.size(), expected.size());
+    EXPECT_EQ(std::vector<BoardState>(mBoard->states.begin(), mBoard->states.begin() + expected.size()), expected);
+    // These steps add no wait: each one's successor starts in the same frame.
+    // (State 8 itself waited for the banner before its step ran.)
+    for (std::size_t i : {1u, 2u, 4u, 5u, 8u, 9u})
+        EXPECT_EQ(mBoard->frames[i + 1], mBoard->frames[i]) << "after state " << mBoard->states[i];
+    PNManager::Destroy();
+}
+
+TEST_F(BoardStepsTest, ARisingImmovablePlaysItsSound)
+{
+    std::ifstream click(KV2_SOURCE_DIR "/Resources/Sfx/ui_click.aac", std::ios::binary);
+    mContent->bundle().write("Sfx/ui_click.aac", std::string(std::istreambuf_iterator<char>(click), {}));
+    AudioManager::Create();
+    AudioManager* audio = AudioManager::GetInstance();
+    audio->AddSound(157, "ui_click", 90.0f);
+    for (bool heldDown : {true, false})
+    {
+        SCOPED_TRACE(heldDown);
+        audio->StopAllSounds();
+        def(BoardContent::kWheat)->miPropertyMask = heldDown ? 32 : 0;
+        Puzzle* top = place(1, 1, BoardContent::kWheat);
+        Puzzle* immovable = Puzzle::create(def(BoardContent::kImmovable));
+        immovable->miColumn = immovable->miRow = 1;
+        mBoard->addChild(immovable);
+        immovable->SetObstacleActive(true);
+        immovable->SetObstacleCounter(1);
+        top->mpLinkedPuzzle = immovable;
+        mBoard->mvTurnObstacles = {immovable};
+        mBoard->UpdateObstacles_Immovables();
+        EXPECT_EQ(audio->IsSoundPlaying(157), !heldDown);
+        runFor(0.4f);
+        top->mpLinkedPuzzle = nullptr;
+    }
+    mBoard->stopAllActions();
+    AudioManager::Destroy();
+    MRWSimpleAudioEngine::end();
+    MRWAudioPlayerIOS::PurgeSharedManager();
 }
 
 } // namespace

@@ -385,4 +385,54 @@ TEST_F(PuzzleFactoryTest, SeasonChangeReweightsAndMapLossClearsTheChests)
     EXPECT_EQ(def(kMap)->mfCurrentSpawnWeight, 0.0f);
 }
 
+TEST_F(PuzzleFactoryTest, ASetOfKindsDrawsOnlyAmongThoseTheTableHolds)
+{
+    PuzzleFactory factory;
+    useTable(factory, {{kWheat, 0.2f}, {kCarrot, 0.3f}, {kMorpher, 0.5f}});
+    factory.SetSpawningMode(1, kMorpher);
+    // Wheat and carrot weigh 0.4 and 0.6 among themselves; the unknown id is left out.
+    {
+        ScriptedRand script(ScriptedRand::valuesFor({0.39f, 0.41f}));
+        const std::vector<Puzzle*> made = factory.CreatePuzzlesFromSet({kWheat, kCarrot, 9999}, 2, true);
+        EXPECT_EQ(idsOf(made), (Ids{kWheat, kCarrot}));
+        EXPECT_EQ(script.left(), 0u);
+        ASSERT_EQ(made.size(), 2u);
+        EXPECT_TRUE(made[0]->mbResultOfLongChain && made[1]->mbResultOfLongChain);
+        EXPECT_TRUE(made[1]->mbLastPuzzle);
+    }
+    EXPECT_EQ(factory.miSpawningMode, 1) << "the tool's batch is still to come";
+    EXPECT_EQ(idsOf(factory.mdSpawnedPuzzles), (Ids{kWheat, kCarrot}));
+
+    // Kinds that weigh nothing this season are drawn alike.
+    useTable(factory, {{kWheat, 0.0f}, {kCarrot, 0.0f}, {kMorpher, 1.0f}});
+    {
+        ScriptedRand script(ScriptedRand::valuesFor({0.49f, 0.51f}));
+        EXPECT_EQ(idsOf(factory.CreatePuzzlesFromSet({kWheat, kCarrot}, 2, false)), (Ids{kWheat, kCarrot}));
+    }
+    // Nothing of the set in the table: no draw, no piece.
+    {
+        ScriptedRand script({0});
+        EXPECT_TRUE(factory.CreatePuzzlesFromSet({kChest, 9999}, 3, false).empty());
+        EXPECT_EQ(script.left(), 1u);
+    }
+}
+
+TEST_F(PuzzleFactoryTest, ASetOfKindsKeepsTheLimitsAndStopsWhenAllAreRuledOut)
+{
+    TestBoard board(2, 2);
+    board.meBoardMode = 3;
+    PuzzleFactory factory;
+    factory.miBoardMode = 3;
+    factory.SetBoard(&board);
+    board.mvTurnObstacles.push_back(board.put(0, 0, kPirate));
+    useTable(factory, {{kPirate, 0.5f}, {kCarrot, 0.5f}});
+    {
+        ScriptedRand script(ScriptedRand::valuesFor({0.25f, 0.25f}));
+        EXPECT_EQ(idsOf(factory.CreatePuzzlesFromSet({kPirate, kCarrot}, 2, false)), (Ids{kCarrot, kCarrot}));
+    }
+    // Only the pirate: it may not come, so the call makes nothing rather than stopping the game.
+    ScriptedRand script(ScriptedRand::valuesFor({0.25f}));
+    EXPECT_TRUE(factory.CreatePuzzlesFromSet({kPirate}, 2, false).empty());
+}
+
 } // namespace

@@ -1,0 +1,223 @@
+// The steps after a move on a board without obstacles (6 x 6 and 9 x 9), the changers step with
+// 20 changers on 9 x 9, and the eight-neighbour query the changers and tools share.
+
+#include "Board/Board.h"
+#include "Board/GameRuleset.h"
+#include "Board/Puzzle.h"
+#include "Config/Config.h"
+#include "Config/PuzzleDefinition.h"
+#include "Config/VillageDefinition.h"
+
+#include "actions/ActionManager.h"
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Director.h"
+#include "core/Log.h"
+#include "platform/ENEAGLView.h"
+#include "support/DirectorView.h"
+#include "support/SamWriter.h"
+#include "support/board/BoardContentFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWheat = testsupport::BoardContent::kWheat;
+constexpr int kSpreader = 246;
+
+class Field : public Board
+{
+public:
+    explicit Field(int size) : miSize(size) {}
+    int GetRowsCount() const override { return miSize; }
+    int GetColumnsCount() const override { return miSize; }
+    void ActualCollection(std::vector<Puzzle*>&, int, bool) override {}
+    void SpawnNewPuzzle(Puzzle*, float) override {}
+    float FillBoard() override { return 0.0f; }
+    void OnBoardBlocked() override {}
+    // The figure is of the steps, not of the snapshot the end of the board takes.
+    void TakeSnapshot() override {}
+
+    Puzzle* Put(int column, int row, int puzzleId)
+    {
+        Puzzle*& cell = mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+        if (cell != nullptr)
+        {
+            cell->removeFromParent();
+            cell->release();
+        }
+        cell = Puzzle::create(Config::GetInstance()->GetPuzzleDefinition(puzzleId));
+        if (cell == nullptr)
+            return nullptr;
+        cell->retain();
+        cell->miColumn = column;
+        cell->miRow = row;
+        cell->meBoardMode = 1;
+        cell->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+        cell->setPosition(GetCellPosition(column, row));
+        addChild(cell);
+        return cell;
+    }
+    bool Fill(int puzzleId)
+    {
+        for (int column = 0; column < miSize; ++column)
+            for (int row = 0; row < miSize; ++row)
+                if (Put(column, row, puzzleId) == nullptr)
+                    return false;
+        return true;
+    }
+    void Clear()
+    {
+        engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
+        for (engine::Node* child : getChildren())
+            actions->removeAllActionsFromTarget(child);
+        stopAllActions();
+        for (auto& column : mGrid)
+            for (Puzzle*& piece : column)
+                if (piece != nullptr)
+                {
+                    piece->release();
+                    piece = nullptr;
+                }
+        removeAllChildren();
+        mvTurnObstacles.clear();
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+private:
+    int miSize;
+};
+
+// The pack's row of `from`, as the row of `to` (whole fields only).
+std::string copyRow(const std::string& table, int from, int to)
+{
+    const std::string key = "\r\n" + std::to_string(from) + ",";
+    const std::size_t start = table.find(key) + 2;
+    std::string row = table.substr(start, table.find("\r\n", start) - start);
+    const std::string id = std::to_string(from);
+    for (std::size_t at = row.find(id); at != std::string::npos; at = row.find(id, at + 1))
+    {
+        const bool starts = at == 0 || row[at - 1] == ',';
+        const bool ends = at + id.size() == row.size() || row[at + id.size()] == ',';
+        if (starts && ends)
+            row.replace(at, id.size(), std::to_string(to));
+    }
+    return row;
+}
+
+// Runs `body` on a size x size farm field of wheat under a real view.
+template <typename Body>
+void OnField(benchmark::State& state, int size, Body body)
+{
+    engine::ENEAGLView* view = support::openDirectorView(64, 64);
+    if (view == nullptr)
+    {
+        state.SkipWithError("no GL view");
+        return;
+    }
+    {
+        testsupport::BoardContent::Options options;
+        std::string pieces = testsupport::BoardContent::Tables()["Config/puzzle_def.csv"];
+        pieces += copyRow(pieces, 251, kSpreader) + "\r\n";
+        options.files["Config/puzzle_def.csv"] = pieces;
+        testsupport::SamWriter counter;
+        counter.bounds(0, 0, 60, 50).image("part.png", 8, 8);
+        for (const char* label : {"1", "2", "3", "1_down", "2_down", "3_down"})
+            counter.frame().label(label);
+        options.files["Animations/counter.sam"] = counter.bytes();
+        std::ifstream error(KV2_RESOURCES_DIR "/error_texture.png", std::ios::binary);
+        options.files["error_texture.png"] = std::string(std::istreambuf_iterator<char>(error), {});
+        testsupport::BoardContent content(options);
+        GameRuleset* rules = content.village()->GetGameRuleset();
+        rules->ActivatePuzzleGroups();
+        rules->ApplyToConfig();
+        // Wheat stands for the plants the spreaders take.
+        Config::GetInstance()->GetPuzzleDefinition(kWheat)->miClass = 3;
+        engine::setLogSink([](const char*) {});
+        {
+            Field field(size);
+            field.meBoardMode = 1;
+            field.mpGameRuleset = rules;
+            field.mGrid.assign(static_cast<std::size_t>(size),
+                               std::vector<Puzzle*>(static_cast<std::size_t>(2 * size), nullptr));
+            if (field.Fill(kWheat))
+                body(field);
+            else
+                state.SkipWithError("no piece");
+            field.Clear();
+        }
+        engine::setLogSink(nullptr);
+    }
+    engine::Director::getInstance()->purgeDirector();
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    view->release();
+}
+
+void BM_StepsAfterAMoveWithoutObstacles(benchmark::State& state)
+{
+    const int size = static_cast<int>(state.range(0));
+    OnField(state, size, [&state](Field& field) {
+        engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
+        for (auto _ : state)
+        {
+            // Discoveries, obstacles, gas, shuffle, the move's cleanup; without a scene the
+            // end-of-move decision finishes the board.
+            field.ChangeState(8);
+            while (field.meState != 19)
+            {
+                field.resume();
+                actions->update(0.1f);
+            }
+        }
+        state.counters["cells"] = static_cast<double>(field.GetColumnsCount() * field.GetRowsCount());
+    });
+}
+BENCHMARK(BM_StepsAfterAMoveWithoutObstacles)->Arg(6)->Arg(9)->Unit(benchmark::kMicrosecond);
+
+void BM_ChangersStepWith20Spreaders(benchmark::State& state)
+{
+    OnField(state, 9, [&state](Field& field) {
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            field.Clear();
+            field.Fill(kWheat);
+            // Every fourth cell, so that each finds plants about it.
+            for (int i = 0; i < 20; ++i)
+            {
+                Puzzle* spreader = field.Put((i * 4) / 9, (i * 4) % 9, kSpreader);
+                spreader->SetObstacleActive(true);
+                spreader->SetObstacleCounter(1);
+                field.mvTurnObstacles.push_back(spreader);
+            }
+            std::srand(7);
+            state.ResumeTiming();
+            field.UpdateObstacles_Changers();
+        }
+        state.counters["changers"] = 20;
+    });
+}
+BENCHMARK(BM_ChangersStepWith20Spreaders)->Unit(benchmark::kMicrosecond);
+
+void BM_GetNeighbourSet(benchmark::State& state)
+{
+    OnField(state, 9, [&state](Field& field) {
+        const Puzzle* centre = field.GetPuzzle(4, 4);
+        const Puzzle* corner = field.GetPuzzle(0, 0);
+        for (auto _ : state)
+        {
+            benchmark::DoNotOptimize(field.GetNeighbourSet(centre, true, true));
+            benchmark::DoNotOptimize(field.GetNeighbourSet(corner, false, false));
+        }
+        state.counters["calls per iteration"] = 2;
+    });
+}
+BENCHMARK(BM_GetNeighbourSet);
+
+} // namespace
