@@ -323,6 +323,9 @@ TEST_F(MineBoardTest, ACollectedMorpherStaysAndANewOneComesInACollectedColumn)
     CollectionLog log;
     tiers({1}, {5}, 1, 4);
     ruleset()->GetMineParams()->miFirstTierMoves = 5;
+    // Only the forced draw makes a morpher.
+    def(kMorpher)->mafSeasonSpawnWeights = {0.0f, 0.0f, 0.0f, 0.0f};
+    mBoard->GetPuzzleFactory()->NormalizeProbabilities();
     Puzzle* morpher = place(4, 0, kMorpher);
     mBoard->mmMorphers[kMorpher] = {1, kIron, kSilver};
     mBoard->mbMorpherRolled = true;
