@@ -33,6 +33,12 @@ public:
     void SpawnNewPuzzle(Puzzle*, float) override {}
     float FillBoard() override { return 0.0f; }
     void OnBoardBlocked() override {}
+    bool Collect() override
+    {
+        mvCollectedChains.push_back(mvPuzzleChain);
+        mvPuzzleChain.clear();
+        return true;
+    }
 };
 
 // Runs `body` on a 6 x 6 farm of wheat under a real view.

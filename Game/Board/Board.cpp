@@ -136,6 +136,7 @@ bool Board::Init(BoardScene* scene, int boardMode, GameRuleset* ruleset)
     mpBoardScene = scene;
     meBoardMode = boardMode;
     mpGameRuleset = ruleset;
+    meSpecialRemoveAnimation = boardMode == 3 ? Puzzle::kRemoveFlatten : Puzzle::kRemoveShrink;
     if (mpGameRuleset != nullptr)
         mpGameRuleset->ApplyToConfig();
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -33,6 +34,7 @@ class PuzzleFactory;
 class TreasureDefinition;
 
 using BoardState = int;
+using PUZZLE_ID = std::int32_t;
 
 // The base of the farm, mine and sea boards: the grid of pieces, its geometry, the set-up of a
 // new board, the events it follows and its tear-down. Exactly one board exists at a time.
@@ -201,11 +203,12 @@ public:
     void ContinueToolAction();
     void FinishToolAction();
     void PlayAutoplayChain();
-    // Seams until filling and collection are built: a legal move, the candidate chains, the
-    // collection of the current chain (which only records it here).
-    virtual bool HasLegalMove() { return true; }
-    virtual std::vector<std::vector<Puzzle*>> FindCandidateChains() { return {}; }
-    virtual void Collect();
+    // Whether some chain can be collected; the sea board answers its end of moves too.
+    virtual bool HasLegalMove();
+    // The chains the autoplay may play, each accepted chain once.
+    virtual std::vector<std::vector<Puzzle*>> FindCandidateChains();
+    // Collects the current chain; false when it is cancelled.
+    virtual bool Collect();
     virtual void UpdateGasColorizing(bool) {}
     virtual void TrySeaTutorials() {}
     // Asks the tutorial manager to play `type` unless it was played.
@@ -247,14 +250,63 @@ public:
     void ShowRestTooltip();
     void UpdateHintBubble();
     virtual bool ShouldShowHint(bool) { return !mvPuzzleChain.empty(); }
-    virtual int GetNextLevelChainLength() const { return 0; }
-    virtual int GetNextLevelChainLengthFor(int) const { return 0; }
+    // -1 when the chain makes no next-level pieces.
+    virtual int GetNextLevelChainLength() const;
+    virtual int GetNextLevelChainLengthFor(int puzzleId) const;
     // The sea board's test of a chain's first piece; a seam until the sea board is built.
     virtual bool PassesSeaTest(Puzzle*) const { return true; }
     // The background and border show the overlay shader while a chain or a tool is made.
     bool mbOverlayLook = false;
     bool mbGasChain = false;
     // --- End of chains ---
+
+    // --- Collection, filling, treasures, legal moves ---
+    static constexpr int kTagSwap = 501;
+    void ChestOpened();
+    void PresentOpened(PUZZLE_ID unlockedId);
+    // The chain reaches the chest of the map on the board.
+    virtual bool ShouldOpenChest() const { return mbMapChain && mbMapPresent; }
+    // Null when no next level exists for the kind on this board.
+    PuzzleDefinition* GetNextLevelDefinition(PuzzleDefinition* kind) const;
+    // The removal animation of `RemovePuzzle`; a chest or map leaving clears its present flag.
+    int ChooseRemoveAnimation(Puzzle* p, bool skipCredit);
+    void RemovePuzzle(Puzzle* p, float duration, float delay, bool flag, bool skipCredit, bool withParticles,
+                      PUZZLE_ID particleKind);
+    void PlayCollectSounds(Puzzle* piece);
+    void CollectAllOrdinaryPuzzles();
+    void CollectPuzzlesOfGroup(int group);
+    // Null centre: a random occupied cell.
+    void CollectPuzzlesAround(Puzzle* centre, int radius);
+    void ForceOpenChest();
+    // Chests, maps, presents and removals without credit: 0 shrink, 3 flatten on the sea.
+    int meSpecialRemoveAnimation = 0;
+
+    void StartFillBoard();
+    void PlacePuzzle(Puzzle* p, int column, int row);
+    void SpawnPuzzlesAtTopOfColumn(int count, int column);
+    void ForceSpawnMap(int level);
+    void MapSpawned(Puzzle* p, PuzzleDefinition* definition);
+    void ChestSpawned(Puzzle* p, PuzzleDefinition* definition);
+    void SetMapChestTreasureDefinitions(int level);
+
+    // `seaBoard` is the board itself on the sea, else null.
+    bool HasLegalChainFrom(Puzzle* p, Board* seaBoard);
+    bool IsMapChainCompleteFor(const std::vector<Puzzle*>& chain) const;
+    void BoardBlocked();
+    // Kept cells as (column, row).
+    void Shuffle(const engine::Vec2& gatherPoint, const std::vector<std::pair<int, int>>& keptCells);
+    // Answers the seconds the swap takes.
+    float SwapPuzzles(Puzzle* a, Puzzle* b);
+    void ChangePuzzlesOfId(PUZZLE_ID fromId, PUZZLE_ID toId);
+    void ReplacePuzzlesOfGroup(int family, int sourceList);
+
+    std::vector<Puzzle*> GetPuzzlesOfId(PUZZLE_ID puzzleId) const;
+    bool HasPuzzleOfId(PUZZLE_ID puzzleId) const;
+    bool HasPuzzleOfFamily(int family) const;
+    std::vector<Puzzle*> GetPuzzlesOfGroup(int group, bool withBackground) const;
+    static int GetCellDistance(const Puzzle* a, const Puzzle* b);
+    bool HasSameKindPathOfLength(PUZZLE_ID puzzleId) const;
+    // --- End of collection, filling, treasures, legal moves ---
 
     // --- Changers ---
     static constexpr int kTagObstacleMove = 500;
@@ -282,8 +334,7 @@ public:
     void ShuffleBoardIfNeeded();
     void CleanupAfterMove();
     void FinishBoard();
-    // The board core's shuffle around `centre`, leaving the cells out (index column x columns
-    // + row); a later issue builds it.
+    // `Shuffle` around `centre`, leaving the cells out (index column x columns + row).
     virtual void ShufflePuzzles(const engine::Vec2& centre, const std::set<int>& skippedCells);
     // The factory's next pieces drawn among these kinds only.
     virtual void CreatePuzzlesFromSet(const std::set<int>& puzzleIds, int count, bool resultOfLongChain);

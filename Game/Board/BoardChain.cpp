@@ -789,7 +789,7 @@ void Board::UpdateHintBubble()
         }
         const int puzzleId = pirate != nullptr ? pirate->GetPuzzleId() : GetChainPuzzleIdForHint();
         const int per = GetNextLevelChainLengthFor(puzzleId);
-        const int count = per != 0 ? length / per : 0;
+        const int count = per > 0 ? length / per : 0;
         const int kind = meBoardMode == 3 ? 4 : 0;
         if (shownKind == 2 || shownKind == 6)
             return;

@@ -272,7 +272,7 @@ void Board::ChangeState(BoardState state)
         if (HasLegalMove())
             ChangeState(kCleanupAfterMove);
         else
-            OnBoardBlocked();
+            BoardBlocked();
         break;
     case kCleanupAfterMove:
         CleanupAfterMove();
@@ -410,12 +410,6 @@ void Board::FinishToolAction()
     // The scene's tool handling ends the suspension it began.
     mbSnapshotsSuspended = false;
     ChangeStateDelayed(kDiscoveringNewPuzzles, duration + 0.01f);
-}
-
-void Board::Collect()
-{
-    mvCollectedChains.push_back(mvPuzzleChain);
-    mvPuzzleChain.clear();
 }
 
 void Board::PlayAutoplayChain()

@@ -215,8 +215,6 @@ void Board::CleanupObstacles()
         ChangeState(kStateGasExploding);
 }
 
-void Board::ShufflePuzzles(const engine::Vec2&, const std::set<int>&) {}
-
 void Board::CreatePuzzlesFromSet(const std::set<int>& puzzleIds, int count, bool resultOfLongChain)
 {
     if (mpPuzzleFactory != nullptr)

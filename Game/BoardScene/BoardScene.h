@@ -2,6 +2,7 @@
 
 #include "UI/KVScene.h"
 
+#include "Foundation/ActionIntIntData.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
@@ -10,9 +11,12 @@
 #include "math/Vec2.h"
 
 #include "BoardScene/NextCollectibleBubble.h"
+#include "Progress/Profile.h"
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Board;
 class TimeFlowBar;
@@ -55,6 +59,19 @@ public:
         sendEvent(new MRWEventPuzzleDestroyed("Puzzle destroyed", kMRWEventPuzzleDestroyed,
                                               new MRWEventData<Puzzle*>(piece)));
     }
+    // Credits the profile, adds to the board's total and posts 178 (amount, board kind).
+    virtual void AddExperienceOnBoard(int amount)
+    {
+        if (Profile* profile = Profile::GetInstance())
+            profile->AddExperience(static_cast<unsigned>(amount > 0 ? amount : 0));
+        miExperienceOnBoard += amount;
+        sendEvent(new MRWEventGainedExperienceOnBoard("Gained experience on board", kMRWEventGainedExperienceOnBoard,
+                                                      new ActionIntIntData(amount, GetBoardKind())));
+    }
+    // Stand in until the board HUD flies experience stars: it records them (world points).
+    virtual void ShowExperienceDrop(int amount, const engine::Vec2& point) { mvExperienceDrops.emplace_back(amount, point); }
+    int miExperienceOnBoard = 0;
+    std::vector<std::pair<int, engine::Vec2>> mvExperienceDrops;
     // The end-of-board popup; the popups issue opens it.
     virtual void ShowBoardFinishedPopup() { ++miFinishedPopups; }
     // The world position of the resource's inventory slot; zero while the panel has none.

@@ -32,6 +32,14 @@ public:
     void Clear() { mvPoints.clear(); }
 
     void SetStarLength(int length) { miStarLength = length; }
+    // A star on every miStarLength-th point, in the line's space.
+    std::vector<engine::Vec2> GetStarPositions() const
+    {
+        std::vector<engine::Vec2> stars;
+        for (std::size_t i = miStarLength; miStarLength > 0 && i <= mvPoints.size(); i += static_cast<std::size_t>(miStarLength))
+            stars.push_back(mvPoints[i - 1]);
+        return stars;
+    }
 
     Board* mpBoard;
     bool mbStarsEnabled = false;

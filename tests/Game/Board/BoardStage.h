@@ -40,6 +40,13 @@ public:
     void OnBoardBlocked() override { ++blocked; }
     bool HasLegalMove() override { return legalMove; }
     std::vector<std::vector<Puzzle*>> FindCandidateChains() override { return candidates; }
+    // Records the chain handed to the collection.
+    bool Collect() override
+    {
+        mvCollectedChains.push_back(mvPuzzleChain);
+        mvPuzzleChain.clear();
+        return true;
+    }
     void ChangeState(BoardState state) override
     {
         states.push_back(state);

@@ -297,6 +297,8 @@ TEST_F(BoardStatesTest, StartedShowsADiscoveryOrDecidesByTheLegalMove)
         mBoard->states.clear();
         mBoard->ChangeState(0);
         EXPECT_EQ(mBoard->states, c.entered);
+        // The blocked-board sequence reaches the board's own handling 1 s later.
+        advance(1.05f);
         mBoard->stopAllActions();
     }
     EXPECT_EQ(mBoard->blocked, 2) << "no legal move: the blocked-board sequence";
