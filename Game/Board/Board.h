@@ -281,9 +281,9 @@ public:
     // Chests, maps, presents and removals without credit: 0 shrink, 3 flatten on the sea.
     int meSpecialRemoveAnimation = 0;
 
-    void StartFillBoard();
+    virtual void StartFillBoard();
     void PlacePuzzle(Puzzle* p, int column, int row);
-    void SpawnPuzzlesAtTopOfColumn(int count, int column);
+    virtual void SpawnPuzzlesAtTopOfColumn(int count, int column);
     void ForceSpawnMap(int level);
     void MapSpawned(Puzzle* p, PuzzleDefinition* definition);
     void ChestSpawned(Puzzle* p, PuzzleDefinition* definition);
@@ -298,7 +298,7 @@ public:
     // Answers the seconds the swap takes.
     float SwapPuzzles(Puzzle* a, Puzzle* b);
     void ChangePuzzlesOfId(PUZZLE_ID fromId, PUZZLE_ID toId);
-    void ReplacePuzzlesOfGroup(int family, int sourceList);
+    virtual void ReplacePuzzlesOfGroup(int family, int sourceList);
 
     std::vector<Puzzle*> GetPuzzlesOfId(PUZZLE_ID puzzleId) const;
     bool HasPuzzleOfId(PUZZLE_ID puzzleId) const;

@@ -1,6 +1,5 @@
 #include "Board/FarmBoard.h"
 
-#include "Board/BoardFillSeams.h"
 
 #include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
@@ -76,6 +75,12 @@ FarmBoard::~FarmBoard()
     for (Puzzle* piece : mvPendingBackgroundPuzzles)
         piece->release();
     mvPendingBackgroundPuzzles.clear();
+}
+
+void FarmBoard::StartFillBoard()
+{
+    Board::StartFillBoard();
+    PlacePendingBackgroundPuzzles(0.0f);
 }
 
 void FarmBoard::ReplacePuzzlesOfGroup(int family, int targetFamily)
@@ -231,7 +236,7 @@ void FarmBoard::SpawnNewPuzzle(Puzzle* piece, float seconds)
         background->runAction(makeFall());
 
     if (row == GetRowsCount() - 1)
-        BoardFillSeams::SpawnPuzzlesAtTopOfColumn(*this, drop, column);
+        SpawnPuzzlesAtTopOfColumn(drop, column);
 }
 
 float FarmBoard::FillBoard()
@@ -247,7 +252,7 @@ float FarmBoard::FillBoard()
             Puzzle* piece = GetPuzzle(column, row);
             if (row == rows - 1 && piece == nullptr)
             {
-                BoardFillSeams::SpawnPuzzlesAtTopOfColumn(*this, empty + 1, column);
+                SpawnPuzzlesAtTopOfColumn(empty + 1, column);
                 spawned = true;
             }
             else if (piece != nullptr)
@@ -268,7 +273,7 @@ float FarmBoard::FillBoard()
 
 void FarmBoard::OnBoardBlocked()
 {
-    BoardFillSeams::CollectAllOrdinaryPuzzles(*this);
+    CollectAllOrdinaryPuzzles();
 }
 
 std::vector<Puzzle*> FarmBoard::CreatePuzzlesForColumns(const std::map<int, int>& counts, int forcedPuzzleId,
@@ -402,7 +407,7 @@ float FarmBoard::ProcessBackgroundPuzzle(Puzzle* background, Puzzle* front, floa
         }
         else
         {
-            BoardFillSeams::PlacePuzzle(*this, background, front->miColumn, front->miRow);
+            PlacePuzzle(background, front->miColumn, front->miRow);
         }
         const PuzzleDefinition* kind = front->GetDefinition();
         if (kind == nullptr || !kind->HasFlag(kNoBackgroundWiggleFlag))
@@ -489,16 +494,16 @@ void FarmBoard::ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bo
             piece->mpLinkedPuzzle = nullptr;
             background->miColumn = -1;
             background->miRow = -1;
-            BoardFillSeams::RemovePuzzle(*this, background, 0.0f, true);
+            RemovePuzzle(background, 0.2f, 0.0f, false, true, true, 0);
         }
         else if (piece->GetPuzzleId() == kImmovableId && IsBackgroundOfItsCell(piece))
         {
             PrepareBackgroundPuzzleForRemoval(piece);
             piece->mbFreedFromBackground = true;
         }
-        if (soundsPlayed.insert(piece->GetPuzzleId()).second && piece->GetDefinition() != nullptr)
-            piece->GetDefinition()->PlayCollectSounds();
-        BoardFillSeams::RemovePuzzle(*this, piece, 0.0f, false);
+        if (soundsPlayed.insert(piece->GetPuzzleId()).second)
+            PlayCollectSounds(piece);
+        RemovePuzzle(piece, 0.2f, 0.0f, false, false, true, 0);
     }
 
     int made = 0;

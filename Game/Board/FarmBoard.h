@@ -19,7 +19,9 @@ public:
     ~FarmBoard() override;
 
     // Turns the pieces of one family into the active kinds of the same level of another.
-    void ReplacePuzzlesOfGroup(int family, int targetFamily);
+    void ReplacePuzzlesOfGroup(int family, int targetFamily) override;
+    // The first fill, then the immovables drawn for it go under its pieces.
+    void StartFillBoard() override;
     int GetRowsCount() const override;
     int GetColumnsCount() const override;
     void ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bool byChain) override;

@@ -1,6 +1,5 @@
 #include "Board/MineBoard.h"
 
-#include "Board/BoardFillSeams.h"
 #include "Board/GameRuleset.h"
 #include "Board/MineLighting.h"
 #include "Board/Puzzle.h"
@@ -13,6 +12,7 @@
 #include "Config/MineParameters.h"
 #include "Config/MineralDefinition.h"
 #include "Config/PuzzleDefinition.h"
+#include "Foundation/AudioManager.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
@@ -352,7 +352,7 @@ void MineBoard::FinishFirstFill()
                 Puzzle* piece = targets[RoundedPick(targets.size())];
                 piece->ChangeType(record->miPuzzleId);
                 piece->ResetObstacleState();
-                BoardFillSeams::RecordMorpher(*this, piece);
+                RecordMorpher(piece);
                 mmMorphers.emplace(record->miPuzzleId, ToMorpherDefinition(*record));
             }
         }
@@ -381,6 +381,29 @@ void MineBoard::GlitterRandomOre()
             if (piece != nullptr && piece->GetPuzzleId() == id)
                 piece->Glitter(static_cast<float>(column) * 0.3f + static_cast<float>(rows - row) * 0.3f);
         }
+}
+
+void MineBoard::StartFillBoard()
+{
+    Board::StartFillBoard();
+    FinishFirstFill();
+}
+
+void MineBoard::RecordMorpher(Puzzle* piece)
+{
+    mbHasMorphers = true;
+    if (std::find(mvMorphers.begin(), mvMorphers.end(), piece) == mvMorphers.end())
+        mvMorphers.push_back(piece);
+    AudioManager* audio = AudioManager::GetInstance();
+    const int sound = piece->GetDefinition() != nullptr ? piece->GetDefinition()->GetLoopingSoundId() : 0;
+    if (audio != nullptr && sound != 0 && !audio->IsSoundPlaying(sound))
+        audio->PlaySound(sound, true, 0.0f, 1.0f);
+}
+
+void MineBoard::SpawnPuzzlesAtTopOfColumn(int count, int column)
+{
+    Board::SpawnPuzzlesAtTopOfColumn(count, column);
+    AfterSpawnAtTopOfColumn();
 }
 
 void MineBoard::AfterSpawnAtTopOfColumn()
@@ -424,8 +447,7 @@ void MineBoard::SpawnNewPuzzle(Puzzle* piece, float seconds)
 
     if (row == GetRowsCount() - 1)
     {
-        BoardFillSeams::SpawnPuzzlesAtTopOfColumn(*this, drop, column);
-        AfterSpawnAtTopOfColumn();
+        SpawnPuzzlesAtTopOfColumn(drop, column);
     }
 }
 
@@ -442,8 +464,7 @@ float MineBoard::FillBoard()
             Puzzle* piece = GetPuzzle(column, row);
             if (row == rows - 1 && piece == nullptr)
             {
-                BoardFillSeams::SpawnPuzzlesAtTopOfColumn(*this, empty + 1, column);
-                AfterSpawnAtTopOfColumn();
+                SpawnPuzzlesAtTopOfColumn(empty + 1, column);
                 spawned = true;
             }
             else if (piece != nullptr)
@@ -461,7 +482,7 @@ float MineBoard::FillBoard()
 
 void MineBoard::OnBoardBlocked()
 {
-    BoardFillSeams::CollectAllOrdinaryPuzzles(*this);
+    CollectAllOrdinaryPuzzles();
 }
 
 void MineBoard::ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bool byChain)
@@ -488,11 +509,11 @@ void MineBoard::ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bo
     std::set<int> soundsPlayed;
     for (Puzzle* piece : pieces)
     {
-        if (soundsPlayed.insert(piece->GetPuzzleId()).second && piece->GetDefinition() != nullptr)
-            piece->GetDefinition()->PlayCollectSounds();
+        if (soundsPlayed.insert(piece->GetPuzzleId()).second)
+            PlayCollectSounds(piece);
         if (!IsMorpher(piece))
         {
-            BoardFillSeams::RemovePuzzle(*this, piece, 0.0f, false);
+            RemovePuzzle(piece, 0.2f, 0.0f, false, false, true, 0);
         }
         else if (mmMorphers.count(piece->GetPuzzleId()) > 0)
         {

@@ -31,10 +31,13 @@ public:
     void UpdateGasColorizing(bool flag) override;
     float ProcessBackgroundPuzzle(Puzzle*, Puzzle*, float) override { return 0.0f; }
 
+    // The base board's first fill, then the morpher and the lights.
+    void StartFillBoard() override;
+    // The base board's spawn, then the lights kept up while the new pieces fall.
+    void SpawnPuzzlesAtTopOfColumn(int count, int column) override;
     // The steps of the first fill after the base board's own.
     void FinishFirstFill();
-    // The base board's spawn at the top of a column, then the lights kept up while the new
-    // pieces fall.
+    // Every frame for the 0.6 s the spawned pieces take to fall.
     void AfterSpawnAtTopOfColumn();
 
     // Moves into the current tier; the tier's first move is 0.
@@ -59,6 +62,8 @@ public:
 
 private:
     TimeFlowBar* GetTimeBar() const;
+    // Joins the board's morphers; the morphers' looping sound starts.
+    void RecordMorpher(Puzzle* piece);
     void OnGlitterTick(float dt);
     void OnRecalculateTick(float dt);
     // Every frame from now until StopRecalculatingEveryFrame.

@@ -388,7 +388,7 @@ TEST_F(FarmBoardTest, CollectionCreditsRemovesBackgroundsAndRefills)
     Puzzle* wheat = mBoard->GetPuzzle(1, 0);
     Puzzle* lying = under(wheat);
     std::vector<Puzzle*> chain{chainCarrot, wheat};
-    mBoard->mmPuzzleCooldownMap = {{kWheat, 2}, {kCarrot, 0}};
+    mBoard->mmPuzzleCooldownMap = {{BoardContent::kWheat2, 2}, {BoardContent::kMap, 0}};
     mBoard->ActualCollection(chain, 1, true);
 
     EXPECT_EQ(log.collected, (std::vector<Puzzle*>{chainCarrot, wheat, otherCarrot}));
@@ -400,7 +400,8 @@ TEST_F(FarmBoardTest, CollectionCreditsRemovesBackgroundsAndRefills)
     EXPECT_EQ(log.moves[0].mode, 1);
     EXPECT_FALSE(log.moves[0].second);
     EXPECT_EQ(mBoard->miMovesMade, 1);
-    EXPECT_EQ(mBoard->mmPuzzleCooldownMap, (std::map<int, int>{{kWheat, 1}, {kCarrot, 0}}));
+    EXPECT_EQ(mBoard->mmPuzzleCooldownMap[BoardContent::kWheat2], 1);
+    EXPECT_EQ(mBoard->mmPuzzleCooldownMap[BoardContent::kMap], 0);
     // The background piece left with its front piece, as a special removal.
     EXPECT_EQ(lying->miColumn, -1);
     EXPECT_EQ(wheat->mpLinkedPuzzle, nullptr);
