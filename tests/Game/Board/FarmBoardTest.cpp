@@ -492,3 +492,31 @@ TEST_F(FarmBoardTest, AFamilyTurnsIntoTheActiveKindsOfTheSameLevel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FarmBoardTest, TheFirstFillPutsItsImmovablesUnderItsPieces)
+{
+    // No map either: its chest would take the place of a queued piece.
+    for (int id : {kImmovable, BoardContent::kMap})
+        def(id)->mafSeasonSpawnWeights = {0.0f, 0.0f, 0.0f, 0.0f};
+    mBoard->GetPuzzleFactory()->NormalizeProbabilities();
+    queue(kImmovable);
+    queue(kImmovable);
+    mBoard->StartFillBoard();
+    EXPECT_TRUE(mBoard->mvPendingBackgroundPuzzles.empty());
+    EXPECT_EQ(emptyCells(), 0);
+    int fronts = 0;
+    for (int column = 0; column < columns(); ++column)
+        for (int row = 0; row < rows(); ++row)
+        {
+            const Puzzle* piece = mBoard->GetPuzzle(column, row);
+            EXPECT_NE(piece->GetPuzzleId(), kImmovable);
+            fronts += piece->mpLinkedPuzzle != nullptr ? 1 : 0;
+        }
+    EXPECT_EQ(fronts, 2);
+    runFor(0.05f);
+    EXPECT_EQ(mBoard->GetBackgroundPuzzlesOfId(kImmovable).size(), 2u);
+}
+
+} // namespace

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -472,6 +473,30 @@ TEST_F(MineBoardTest, LightEventsKeepTheListsUpToDate)
     // Registered, so a second registration is refused.
     for (int type : {kMRWEventRecalculateLights, kMRWEventUpdateLights, kMRWEventLightDestroyed})
         EXPECT_FALSE(registerForEvent(mBoard, type)) << type;
+}
+
+TEST_F(MineBoardTest, TheFirstFillLightsTheBoard)
+{
+    Config::GetInstance()->mfMineStartChance = 0.0f;
+    def(kMorpher)->mafSeasonSpawnWeights = {0.0f, 0.0f, 0.0f, 0.0f};
+    def(kLava)->mafSeasonSpawnWeights = {1.0f, 1.0f, 1.0f, 1.0f};
+    Config::GetInstance()->miVarData18 = 36; // the lava limit
+    mBoard->GetPuzzleFactory()->NormalizeProbabilities();
+    std::srand(7);
+    mBoard->StartFillBoard();
+    int lights = 0;
+    int lit = 0;
+    for (int column = 0; column < 6; ++column)
+        for (int row = 0; row < 6; ++row)
+        {
+            const Puzzle* piece = mBoard->GetPuzzle(column, row);
+            ASSERT_NE(piece, nullptr);
+            lights += piece->mpLight != nullptr ? 1 : 0;
+            lit += piece->mpLight == nullptr && !piece->mvLights.empty() ? 1 : 0;
+        }
+    ASSERT_GT(lights, 0);
+    EXPECT_GT(lit, 0);
+    EXPECT_FALSE(mBoard->mbMorpherRolled);
 }
 
 class WeakestMineBoardTest : public MineBoardTest
