@@ -373,7 +373,6 @@ public:
     virtual void AddBackgroundPuzzle(Puzzle* piece);
     bool IsRoyalQuestActive() const;
     int GetVillageId() const;
-    std::map<int, Puzzle*> mmPresents;
     // Morpher piece id to its definition.
     std::map<int, MorpherDefinition> mmMorphers;
     // Looks up a morpher definition by id when a snapshot is restored; unset or false: the
@@ -394,6 +393,7 @@ private:
     void ResetGrid();
     void RestoreBackgroundPuzzles(const BoardSave& save, bool registered, bool updateObstacleState);
     void RestoreMorphers(const std::map<int, int>& saved);
+    void RebuildPresents(const BoardSave& save);
     void RebuildPresentsAndMorphers(const BoardSave& presents, const BoardSave& morphers);
     void ApplyFactoryState(const BoardSave& save, bool withSpawningMode);
     void StartAfterRestore();

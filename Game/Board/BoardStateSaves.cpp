@@ -266,13 +266,20 @@ void Board::RestoreMorphers(const std::map<int, int>& saved)
     mmMorphers = std::move(restored);
 }
 
+void Board::RebuildPresents(const BoardSave& save)
+{
+    // Keyed by the kind each present unlocks, as the collection reads them.
+    mmPuzzlesToUnlock.clear();
+    for (const PresentSave& present : save.mvPresents)
+        if (Puzzle* piece = GetPuzzle(present.column, present.row))
+            mmPuzzlesToUnlock[present.puzzleId] = piece;
+}
+
 void Board::RebuildPresentsAndMorphers(const BoardSave& presents, const BoardSave& morphers)
 {
     if (mFindGasGroups)
         mFindGasGroups();
-    mmPresents.clear();
-    for (const PresentSave& present : presents.mvPresents)
-        mmPresents[present.puzzleId] = GetPuzzle(present.column, present.row);
+    RebuildPresents(presents);
     SetTreasureDefinitions(presents.mTreasure.chestDefinitionId, presents.mTreasure.treasureDefinitionId,
                            presents.mTreasure.collectionDefinitionId);
     mbMapPresent = presents.mTreasure.isMapPresent;
@@ -350,9 +357,7 @@ void Board::RestoreFromStateSave(BoardSave* save)
     RestoreBackgroundPuzzles(*snapshot, true, true);
     if (mFindGasGroups)
         mFindGasGroups();
-    mmPresents.clear();
-    for (const PresentSave& present : snapshot->mvPresents)
-        mmPresents[present.puzzleId] = GetPuzzle(present.column, present.row);
+    RebuildPresents(*snapshot);
 
     if (Profile* profile = Profile::GetInstance())
     {
@@ -492,9 +497,7 @@ void Board::StepBack()
     ApplyNextPuzzleGroup(*this);
     if (mFindGasGroups)
         mFindGasGroups();
-    mmPresents.clear();
-    for (const PresentSave& present : previous.mvPresents)
-        mmPresents[present.puzzleId] = GetPuzzle(present.column, present.row);
+    RebuildPresents(previous);
 
     for (auto it = mvBackgroundPuzzles.rbegin(); it != mvBackgroundPuzzles.rend(); ++it)
         (*it)->removeFromParent();

@@ -538,7 +538,7 @@ void Board::TakeSnapshot()
         }
     for (const auto& present : mmPuzzlesToUnlock)
         if (present.second != nullptr)
-            gathered.mvPresents.push_back({present.second->GetPuzzleId(), present.second->miColumn, present.second->miRow});
+            gathered.mvPresents.push_back({present.first, present.second->miColumn, present.second->miRow});
     for (const Puzzle* piece : mvBackgroundPuzzles)
         gathered.mvBackgroundPuzzles.push_back({piece->GetPuzzleId(), piece->miColumn, piece->miRow});
     gathered.mmFreeMovesDone = mmFreeMovesDone;

@@ -276,6 +276,26 @@ TEST_F(BoardStateSavesTest, AResumedBoardComesBackFromItsEntry)
     EXPECT_EQ(indicator.back(), (std::pair<int, int>{0, 0})) << "only mode 1 shows it";
 }
 
+TEST_F(BoardStateSavesTest, APresentComesBackUnderTheKindItUnlocks)
+{
+    constexpr int kPresent = testsupport::BoardContent::kPresent;
+    SnapshotBoard* made = board();
+    for (int column = 0; column < 6; ++column)
+        for (int row = 0; row < 6; ++row)
+            made->put(column, row, kWheat);
+    made->mmPuzzlesToUnlock[kCarrot] = made->put(3, 1, kPresent);
+    made->Board::TakeSnapshot();
+    ASSERT_EQ(made->mpCurrentMoveSave->mvPresents.size(), 1u);
+    EXPECT_EQ(made->mpCurrentMoveSave->mvPresents[0].puzzleId, kCarrot);
+
+    BoardSave stored = *made->mpCurrentMoveSave;
+    made->mmPuzzlesToUnlock.clear();
+    made->RestoreFromStateSave(&stored);
+    ASSERT_EQ(made->mmPuzzlesToUnlock.count(kCarrot), 1u) << "opening it after a resume finds its target";
+    EXPECT_EQ(made->mmPuzzlesToUnlock.at(kCarrot), made->GetPuzzle(3, 1));
+    EXPECT_EQ(idAt(made, 3, 1), kPresent);
+}
+
 TEST_F(BoardStateSavesTest, AKeptBoardGrowsIntoThisYearsKinds)
 {
     const int active = Config::GetInstance()->GetActivePuzzleOfGroup(100)->miID;
