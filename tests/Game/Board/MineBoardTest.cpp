@@ -389,6 +389,19 @@ TEST_F(MineBoardTest, OresGlitterInADiagonalWave)
     EXPECT_FALSE(last->isVisible());
 }
 
+TEST_F(MineBoardTest, TheGlitterComesEveryFourSeconds)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->UnlockedPuzzles.clear();
+    profile->UnlockPuzzle(kIron, true);
+    support::stepFrame(0.0f);
+    runFor(3.9f);
+    EXPECT_EQ(glittering(), 0);
+    ScriptedRand rand(ScriptedRand::valuesFor({0.1f, 0.0f}));
+    runFor(0.2f);
+    EXPECT_EQ(glittering(), 36);
+}
+
 TEST_F(MineBoardTest, NormalMapsAreLoadedForMineKindsAndDroppedWithTheBoard)
 {
     EXPECT_EQ(mBoard->mvNormalMapTextures, (std::vector<std::string>{"mine_iron_n.png"}));
