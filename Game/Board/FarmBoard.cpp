@@ -339,7 +339,7 @@ float FarmBoard::PlacePendingBackgroundPuzzles(float delay)
                 candidates.push_back(piece);
         }
     std::mt19937& generator = PuzzleFactory::GetShuffleGenerator();
-    for (std::size_t i = 0; i + 1 < candidates.size(); ++i)
+    for (std::size_t i = 0; i < candidates.size(); ++i)
     {
         std::uniform_int_distribution<std::size_t> pick(i, candidates.size() - 1);
         std::swap(candidates[i], candidates[pick(generator)]);
