@@ -4,18 +4,41 @@
 
 class Board;
 class Puzzle;
+struct EntityEffect;
 
-// A tool in progress: it gathers its targets on the board, then acts on them.
+// A tool that waits for the player to pick its pieces on the board, then acts on them.
 class AwaitingAction
 {
 public:
+    // Null for a null record or an action id that picks no pieces.
+    static AwaitingAction* Create(const EntityEffect* toolAction);
+    // `IsSelectableWith`, then `IsValidTarget` only when that holds.
+    static bool IsTargetAllowed(const AwaitingAction* action, Board* board, Puzzle* piece,
+                                const std::vector<Puzzle*>& selectedPuzzles);
+
+    // The board deletes every kind through this base.
     virtual ~AwaitingAction() = default;
 
-    // Seconds to wait before Run.
-    virtual float GetLeadInTime() const = 0;
-    // Performs the tool and answers its duration in seconds.
-    virtual float Run(Board* board, const std::vector<Puzzle*>& targets) = 0;
-    virtual void SelectPuzzle(Board* board, Puzzle* piece) = 0;
-    // Whether the piece may be the next target, given those chosen so far.
-    virtual bool AcceptsTarget(Board* board, Puzzle* piece, const std::vector<Puzzle*>& chosen) const = 0;
+    virtual int GetRequiredSelectionCount() const = 0;
+    // Acts on the picks and answers the seconds its animation takes.
+    virtual float Fire(Board* board, std::vector<Puzzle*>* selectedPuzzles) = 0;
+    virtual void OnPuzzleSelected(Board* board, Puzzle* piece) = 0;
+    // Seconds between the last pick and `Fire`.
+    virtual float GetFireDelay() const = 0;
+    // May the piece be picked next, given the picks so far.
+    virtual bool IsSelectableWith(Puzzle* piece, const std::vector<Puzzle*>& selectedPuzzles) const = 0;
+    // May the piece be picked at all.
+    virtual bool IsValidTarget(Board* board, Puzzle* piece) const = 0;
+
+    const EntityEffect* GetToolAction() const { return mpToolAction; }
+
+protected:
+    explicit AwaitingAction(const EntityEffect* toolAction) : mpToolAction(toolAction) {}
+    // The action's first parameter.
+    float GetParameter() const;
+    // The icon of the scene's current tool at the piece, and the pick sound.
+    static void ShowToolIcon(Board* board, Puzzle* piece);
+
+private:
+    const EntityEffect* mpToolAction; // the tool definition's
 };

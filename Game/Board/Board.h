@@ -16,6 +16,7 @@ namespace engine {
 class Event;
 class EventListenerTouchOneByOne;
 class Node;
+class Sprite;
 class Touch;
 }
 
@@ -25,6 +26,7 @@ struct PuzzleSave;
 class BoardScene;
 class ChalkLine;
 struct ChestDefinition;
+struct EntityEffect;
 class CollectionDefinition;
 class GameRuleset;
 class KVPopup;
@@ -173,8 +175,9 @@ public:
     std::function<void()> mOnWaitingForInput;
     std::map<int, int> mmPuzzlesFreeMoves;
     std::map<int, int> mmFreeMovesDone;
-    int miToolTargetsLeft = 0;
-    std::vector<Puzzle*> mvToolTargets;
+    // The picks still missing for the waiting tool, and those made, in pick order.
+    int miSelectionsLeft = 0;
+    std::vector<Puzzle*> mvSelectedPuzzles;
     // Removal animations running; each piece holds one reference of the board.
     std::vector<Puzzle*> mvPuzzlesToRemove;
     bool mbMorpherChain = false;
@@ -223,6 +226,39 @@ public:
     int miDeviceClass = 3;
     // --- End of state machine ---
 
+    // --- Tools and the next-collectible hint ---
+    // Waits for the picks of a tool action that needs them; any other action changes nothing.
+    void SetAwaitingAction(const EntityEffect* toolAction);
+    // Highlights 1 the pieces the waiting action may take next and dims the others (4).
+    void PreparePuzzlesForCurrentToolAction();
+    void SetAllPuzzlesHighlight(int state);
+    // The player withdrew the tool: the board waits for input again.
+    void CancelToolAction();
+    void ShowToolIconAtPuzzle(Puzzle* piece, engine::Sprite* icon);
+    // Both answer the seconds their collection takes.
+    float CollectGroupPuzzlesIn3x3(Puzzle* piece, int groupId);
+    float CollectPuzzlesInsideTriangle(Puzzle* p0, Puzzle* p1, Puzzle* p2);
+    // The swap and the group collection as the tools fire them; both answer their seconds.
+    virtual float SwitchPuzzles(Puzzle* a, Puzzle* b);
+    virtual float CollectGroup(int groupId);
+    // The handlers of the tool touch listener, which lives only while a tool waits for picks.
+    bool onToolTouchBegan(engine::Touch* touch, engine::Event* event);
+    void AddToolTouchListener();
+    void RemoveToolTouchListener();
+    engine::EventListenerTouchOneByOne* mpToolTouchListener = nullptr; // the dispatcher's
+    engine::Node* mpToolIconLayer = nullptr;                           // a child
+
+    // The piece kind a chain stands for: its map or chest first piece, or the kind all its
+    // pieces share; 0 when empty or mixed.
+    int GetChainCollectibleId(const std::vector<Puzzle*>& chain) const;
+    // Mode 0 while the chain changes under the finger, 1 when the delayed bubble opens.
+    bool ShouldShowNextCollectibleBubble(int mode);
+    void ShowNextCollectibleBubble();
+    // Whether a chain of full length can start at the piece; the sea board passes itself.
+    virtual bool CanBuildChainFrom(Puzzle* piece, Board* seaBoard);
+    bool mbShortChainHintShown = false;
+    // --- End of tools and the next-collectible hint ---
+
     // --- Chains ---
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
@@ -247,9 +283,7 @@ public:
     void SwapBackgroundPuzzles(Puzzle* piece);
     void RestartHintTimer();
     void StopHintTimer();
-    void ShowRestTooltip();
     void UpdateHintBubble();
-    virtual bool ShouldShowHint(bool) { return !mvPuzzleChain.empty(); }
     // -1 when the chain makes no next-level pieces.
     virtual int GetNextLevelChainLength() const;
     virtual int GetNextLevelChainLengthFor(int puzzleId) const;
@@ -408,7 +442,6 @@ private:
     void RecalculateLightsAfterStep();
     Puzzle* BackgroundOf(Puzzle* piece) const;
     void SetChainLook(bool overlay);
-    int GetChainPuzzleIdForHint() const;
 
     // Changers.
     bool JumpOnto(Puzzle* changer, Puzzle* target, int leftBehindId, bool toCellPosition, float& maxDelay);

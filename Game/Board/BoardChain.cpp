@@ -1,6 +1,5 @@
 #include "Board/Board.h"
 
-#include "Board/AwaitingAction.h"
 #include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleConnectionRules.h"
@@ -81,16 +80,9 @@ bool Board::onTouchBegan(engine::Touch* touch, engine::Event* event)
     mbGasChain = false;
     mbMapChain = false;
     mbMorpherChain = false;
+    // The tool touch listener takes the picks.
     if (meState == kWaitingForInputForTool)
-    {
-        if (piece->GetSelectionState() == Puzzle::kStateToolTarget)
-        {
-            if (mpBoardScene != nullptr)
-                mpBoardScene->mToolTouchLocation = touch->getLocation();
-            SelectToolTarget(piece);
-        }
         return false;
-    }
     mbTouchClaimed = StartChain(touch, event);
     return mbTouchClaimed;
 }
@@ -117,19 +109,6 @@ void Board::onTouchCancelled(engine::Touch*, engine::Event*)
     sendEvent(new MRWEventResetOneMoveChallenges("ResetOneMoveChallenges", kMRWEventResetOneMoveChallenges));
     if (Profile* profile = Profile::GetInstance())
         profile->ReportDistanceToLeaderboards();
-}
-
-void Board::SelectToolTarget(Puzzle* piece)
-{
-    if (piece == nullptr || meState != kWaitingForInputForTool || piece->GetSelectionState() != Puzzle::kStateToolTarget)
-        return;
-    sendEvent(new MRWEventPuzzleSelectedForTool("Puzzle Selected", kMRWEventPuzzleSelected,
-                                                new MRWEventData<Puzzle*>(piece)));
-    if (mpAwaitingAction != nullptr)
-        mpAwaitingAction->SelectPuzzle(this, piece);
-    mvToolTargets.push_back(piece);
-    --miToolTargetsLeft;
-    ContinueToolAction();
 }
 
 bool Board::StartChain(engine::Touch* touch, engine::Event*)
@@ -692,7 +671,7 @@ void Board::RestartHintTimer()
         return;
     stopActionByTag(kTagHintTimer);
     engine::Action* timer = engine::Sequence::create(engine::DelayTime::create(1.0f),
-                                                     engine::CallFunc::create([this]() { ShowRestTooltip(); }), nullptr);
+                                                     engine::CallFunc::create([this]() { ShowNextCollectibleBubble(); }), nullptr);
     timer->setTag(kTagHintTimer);
     runAction(timer);
 }
@@ -702,21 +681,12 @@ void Board::StopHintTimer()
     stopActionByTag(kTagHintTimer);
 }
 
-void Board::ShowRestTooltip()
-{
-    if (mpBoardScene == nullptr || mvPuzzleChain.empty())
-        return;
-    auto* bubble = new NextCollectibleBubble(1);
-    bubble->miPuzzleId = mvPuzzleChain.front()->GetPuzzleId();
-    mpBoardScene->ShowBubble(bubble, convertToWorldSpace(mLastTouchLocation));
-}
-
 void Board::UpdateHintBubble()
 {
     if (mpBoardScene == nullptr)
         return;
     const engine::Vec2 point = convertToWorldSpace(mLastTouchLocation);
-    if (!ShouldShowHint(true))
+    if (!ShouldShowNextCollectibleBubble(0))
     {
         mpBoardScene->HideBubble();
         return;
@@ -787,7 +757,7 @@ void Board::UpdateHintBubble()
             bubble->miPuzzleId = first->GetPuzzleId();
             return;
         }
-        const int puzzleId = pirate != nullptr ? pirate->GetPuzzleId() : GetChainPuzzleIdForHint();
+        const int puzzleId = pirate != nullptr ? pirate->GetPuzzleId() : GetChainCollectibleId(mvPuzzleChain);
         const int per = GetNextLevelChainLengthFor(puzzleId);
         const int count = per > 0 ? length / per : 0;
         const int kind = meBoardMode == 3 ? 4 : 0;
@@ -840,15 +810,4 @@ void Board::UpdateHintBubble()
         }
     }
     mpBoardScene->MoveBubble(point);
-}
-
-int Board::GetChainPuzzleIdForHint() const
-{
-    if (mvPuzzleChain.empty())
-        return 0;
-    const int id = mvPuzzleChain.front()->GetPuzzleId();
-    for (const Puzzle* piece : mvPuzzleChain)
-        if (piece->GetPuzzleId() != id)
-            return 0;
-    return id;
 }

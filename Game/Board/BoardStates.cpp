@@ -197,16 +197,18 @@ void Board::ChangeState(BoardState state)
         break;
     case kWaitingForInputForTool:
         SetTouchEnabled(true);
+        AddToolTouchListener();
         ContinueToolAction();
         break;
     case kToolActionRuns:
     {
         SetTouchEnabled(false);
+        RemoveToolTouchListener();
         if (mpBoardScene != nullptr)
             mpBoardScene->HideToolPanel();
-        const float leadIn = mpAwaitingAction != nullptr ? mpAwaitingAction->GetLeadInTime() : 0.0f;
-        if (leadIn > 0.0f)
-            runAction(engine::Sequence::create(engine::DelayTime::create(leadIn),
+        const float delay = mpAwaitingAction != nullptr ? mpAwaitingAction->GetFireDelay() : 0.0f;
+        if (delay > 0.0f)
+            runAction(engine::Sequence::create(engine::DelayTime::create(delay),
                                                engine::CallFunc::create([this]() { FinishToolAction(); }), nullptr));
         else
             FinishToolAction();
@@ -368,48 +370,6 @@ void Board::ContinueAfterMove()
         ChangeState(kWaitingForInput);
     else
         ChangeState(kFinished);
-}
-
-void Board::ContinueToolAction()
-{
-    if (mpAwaitingAction == nullptr)
-    {
-        ChangeState(kWaitingForInput);
-        return;
-    }
-    if (miToolTargetsLeft == 0)
-    {
-        ChangeState(kToolActionRuns);
-        return;
-    }
-    mbOverlayLook = true;
-    for (const auto& column : mGrid)
-        for (Puzzle* piece : column)
-            if (piece != nullptr)
-                piece->SetSelectionState(mpAwaitingAction->AcceptsTarget(this, piece, mvToolTargets)
-                                             ? Puzzle::kStateToolTarget
-                                             : Puzzle::kStateDimmed);
-}
-
-void Board::FinishToolAction()
-{
-    if (mpAwaitingAction == nullptr)
-        return;
-    SetTouchEnabled(false);
-    const float duration = mpAwaitingAction->Run(this, mvToolTargets);
-    delete mpAwaitingAction;
-    mpAwaitingAction = nullptr;
-    mbOverlayLook = false;
-    mvToolTargets.clear();
-    for (const auto& column : mGrid)
-        for (Puzzle* piece : column)
-            if (piece != nullptr && piece->GetSelectionState() == Puzzle::kStateToolTarget)
-                piece->SetSelectionState(Puzzle::kStateFree);
-    if (mpBoardScene != nullptr)
-        mpBoardScene->OnToolUsed();
-    // The scene's tool handling ends the suspension it began.
-    mbSnapshotsSuspended = false;
-    ChangeStateDelayed(kDiscoveringNewPuzzles, duration + 0.01f);
 }
 
 void Board::PlayAutoplayChain()

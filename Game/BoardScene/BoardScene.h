@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,9 @@ public:
     int miToolsUsed = 0;
     // Where the tool's target was touched, in world space.
     engine::Vec2 mToolTouchLocation;
+    // The frame name, without ".png", of the icon of the tool being applied.
+    const std::string& GetCurrentToolIconName() const { return msCurrentToolIconName; }
+    std::string msCurrentToolIconName;
 
 protected:
     BoardScene();

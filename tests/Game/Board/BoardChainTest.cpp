@@ -1,6 +1,6 @@
 #include "BoardStage.h"
 
-#include "Board/AwaitingAction.h"
+#include "Config/EntityDefinition.h"
 #include "Board/GameRuleset.h"
 #include "Board/PuzzleConnectionRules.h"
 #include "BoardScene/BoardScene.h"
@@ -65,16 +65,6 @@ public:
     }
     std::vector<Chained> chained;
     std::vector<int> others;
-};
-
-class TargetTool : public AwaitingAction
-{
-public:
-    float GetLeadInTime() const override { return 0.0f; }
-    float Run(Board*, const std::vector<Puzzle*>&) override { return 0.0f; }
-    void SelectPuzzle(Board*, Puzzle* piece) override { selected.push_back(piece); }
-    bool AcceptsTarget(Board*, Puzzle*, const std::vector<Puzzle*>&) const override { return true; }
-    std::vector<Puzzle*> selected;
 };
 
 engine::Vec2 centre(int column, int row)
@@ -184,19 +174,18 @@ TEST_F(BoardChainTest, TouchBeganClaimsOnlyWithBothSwitchesOnAndFindsTheLastColu
     EXPECT_EQ(mBoard->FindPuzzleUnderPoint(engine::Vec2(-500.0f, -500.0f)), nullptr);
 }
 
-TEST_F(BoardChainTest, WhileATargetIsWantedATouchPicksItWithoutClaiming)
+TEST_F(BoardChainTest, WhileAToolWaitsATouchStartsNoChain)
 {
-    auto* tool = new TargetTool();
-    mBoard->mpAwaitingAction = tool;
-    mBoard->miToolTargetsLeft = 2;
-    mBoard->ChangeState(3);
+    EntityEffect switchTool;
+    switchTool.miKind = 60;
+    mBoard->SetAwaitingAction(&switchTool);
     ChainLog log;
+    // The tool's own listener takes the picks; the chain listener leaves the touch alone.
     EXPECT_FALSE(mBoard->onTouchBegan(touchAt(centre(2, 2)), nullptr));
-    EXPECT_EQ(tool->selected, std::vector<Puzzle*>{at(2, 2)});
-    EXPECT_EQ(mBoard->mvToolTargets, std::vector<Puzzle*>{at(2, 2)});
-    EXPECT_EQ(mBoard->miToolTargetsLeft, 1);
-    EXPECT_EQ(std::count(log.others.begin(), log.others.end(), kMRWEventPuzzleSelected), 1);
+    EXPECT_TRUE(mBoard->mvSelectedPuzzles.empty());
     EXPECT_TRUE(mBoard->mvPuzzleChain.empty());
+    EXPECT_TRUE(log.others.empty());
+    mBoard->CancelToolAction();
 }
 
 TEST_F(BoardChainTest, PiecesJoinByDiagonalStepsAndTheEventCountsTheChain)
@@ -422,6 +411,9 @@ TEST_F(BoardChainTest, TheHintBubbleFollowsTheChain)
     // Wheat and the morpher join each other.
     def(Content::kWheat)->mpConnectionRules->AddConnectableId(Content::kMorpher);
     def(Content::kMorpher)->mpConnectionRules->AddConnectableId(Content::kWheat);
+    // A plain wheat chain names what it leads to.
+    ruleset()->SetAllNextPuzzlesUnlocked(true);
+    def(Content::kWheat)->miNextGroupId = Content::kCarrotGroup;
     const struct
     {
         const char* name;
@@ -482,15 +474,17 @@ TEST_F(BoardChainTest, TheHintBubbleFollowsTheChain)
 
 TEST_F(BoardChainTest, AStillFingerBringsTheRestTooltipAndLiftingStopsIt)
 {
+    ruleset()->SetAllNextPuzzlesUnlocked(true);
+    def(Content::kWheat)->miNextGroupId = Content::kCarrotGroup;
+    // One piece shows nothing while it is touched, and the bubble a second later.
     mBoard->onTouchBegan(touchAt(centre(2, 2)), nullptr);
-    mBoard->onTouchMoved(touchAt(centre(2, 3)), nullptr);
     advance(0.9f);
-    ASSERT_NE(bubble(), nullptr);
-    EXPECT_EQ(bubble()->miKind, 0);
+    EXPECT_EQ(bubble(), nullptr);
     advance(0.15f);
     ASSERT_NE(bubble(), nullptr);
     EXPECT_EQ(bubble()->miKind, 1);
-    EXPECT_EQ(bubble()->mPosition, centre(2, 3));
+    EXPECT_EQ(bubble()->miPuzzleId, Content::kWheat);
+    EXPECT_EQ(bubble()->mPosition, centre(2, 2));
 
     mBoard->EndChain();
     mBoard->onTouchBegan(touchAt(centre(3, 3)), nullptr);

@@ -75,18 +75,18 @@ private:
 class FakeTool : public AwaitingAction
 {
 public:
-    float GetLeadInTime() const override { return leadIn; }
-    float Run(Board*, const std::vector<Puzzle*>& targets) override
+    FakeTool() : AwaitingAction(nullptr) {}
+    int GetRequiredSelectionCount() const override { return 1; }
+    float GetFireDelay() const override { return leadIn; }
+    float Fire(Board*, std::vector<Puzzle*>* targets) override
     {
-        ranOn = targets;
+        ranOn = *targets;
         ++*runs;
         return duration;
     }
-    void SelectPuzzle(Board*, Puzzle* piece) override { selected.push_back(piece); }
-    bool AcceptsTarget(Board*, Puzzle* piece, const std::vector<Puzzle*>&) const override
-    {
-        return piece->GetPuzzleId() == Content::kWheat;
-    }
+    void OnPuzzleSelected(Board*, Puzzle* piece) override { selected.push_back(piece); }
+    bool IsSelectableWith(Puzzle*, const std::vector<Puzzle*>&) const override { return true; }
+    bool IsValidTarget(Board*, Puzzle* piece) const override { return piece->GetPuzzleId() == Content::kWheat; }
     float leadIn = 0.0f;
     float duration = 0.0f;
     int* runs = nullptr;
@@ -533,7 +533,7 @@ TEST_F(BoardStatesTest, AToolMarksItsTargetsThenRunsAfterItsLeadIn)
     tool->leadIn = 0.5f;
     tool->duration = 0.2f;
     mBoard->mpAwaitingAction = tool;
-    mBoard->miToolTargetsLeft = 1;
+    mBoard->miSelectionsLeft = 1;
     mBoard->ChangeState(3);
     EXPECT_EQ(wheat->GetSelectionState(), Puzzle::kStateToolTarget);
     EXPECT_EQ(mBoard->GetPuzzle(0, 0)->GetSelectionState(), Puzzle::kStateDimmed);
