@@ -109,6 +109,26 @@ void recalculateLights(benchmark::State& state)
 }
 BENCHMARK(recalculateLights);
 
+// The window after a spawn on the mine: the upkeep runs every frame for 0.6 s, 36 frames at 60 per
+// second, while the new pieces fall and the lights move with them.
+void recalculateLightsAfterSpawn(benchmark::State& state)
+{
+    LightingBench& shared = bench();
+    if (shared.lights.size() != 6)
+    {
+        state.SkipWithError("the demo pack's light kinds did not give six lights");
+        return;
+    }
+    const MineLighting lighting = shared.Lighting();
+    constexpr int kFrames = 36;
+    for (auto _ : state)
+        for (int frame = 0; frame < kFrames; ++frame)
+            lighting.RecalculateLights();
+    state.SetItemsProcessed(state.iterations() * kFrames);
+    state.SetLabel("36 frames of 36 cells, 6 lights");
+}
+BENCHMARK(recalculateLightsAfterSpawn);
+
 // What the draw of one frame writes into the lit programs: 36 lit pieces with six lights each,
 // all ten indices of the class-4 program.
 void perFrameUniforms(benchmark::State& state)

@@ -93,7 +93,8 @@ public:
     virtual std::vector<Puzzle*> CreatePuzzlesForColumns(const std::map<int, int>& counts, int forcedPuzzleId,
                                                          bool resultOfLongChain);
     virtual std::vector<Puzzle*> CreatePuzzles(int count, int forcedPuzzleId, bool resultOfLongChain);
-    virtual engine::Vec2 ProcessBackgroundPuzzle(Puzzle*) { return engine::Vec2::ZERO; }
+    // Answers the seconds until the background piece lies under the front one.
+    virtual float ProcessBackgroundPuzzle(Puzzle*, Puzzle*, float) { return 0.0f; }
     virtual void PrepareBackgroundPuzzleForRemoval(Puzzle*) {}
 
     virtual void ChangeState(BoardState state);
@@ -318,7 +319,7 @@ public:
 
     virtual void StartFillBoard();
     void PlacePuzzle(Puzzle* p, int column, int row);
-    void SpawnPuzzlesAtTopOfColumn(int count, int column);
+    virtual void SpawnPuzzlesAtTopOfColumn(int count, int column);
     virtual void ForceSpawnMap(int level);
     void MapSpawned(Puzzle* p, PuzzleDefinition* definition);
     void ChestSpawned(Puzzle* p, PuzzleDefinition* definition);
@@ -333,7 +334,7 @@ public:
     // Answers the seconds the swap takes.
     float SwapPuzzles(Puzzle* a, Puzzle* b);
     void ChangePuzzlesOfId(PUZZLE_ID fromId, PUZZLE_ID toId);
-    void ReplacePuzzlesOfGroup(int family, int sourceList);
+    virtual void ReplacePuzzlesOfGroup(int family, int sourceList);
 
     std::vector<Puzzle*> GetPuzzlesOfId(PUZZLE_ID puzzleId) const;
     bool HasPuzzleOfId(PUZZLE_ID puzzleId) const;

@@ -1,31 +1,56 @@
 #pragma once
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
-#include "Config/FarmParameters.h"
 
+#include <map>
 #include <vector>
 
-// The board of mode 1. Stands in until the farm's own rules are built: its grid size comes from
-// the ruleset, and it moves and collects nothing yet.
+// The board of the farm fields (mode 1): its grid size comes from the ruleset's farm record,
+// pieces fall straight down into gaps, and immovable pieces (263) lie under ordinary pieces
+// instead of standing in a cell by themselves.
 class FarmBoard : public Board
 {
 public:
-    int GetRowsCount() const override
-    {
-        const FarmParameters* params = mpGameRuleset != nullptr ? mpGameRuleset->GetFarmParams() : nullptr;
-        return params != nullptr ? params->miRows : kAreaCells;
-    }
-    int GetColumnsCount() const override
-    {
-        const FarmParameters* params = mpGameRuleset != nullptr ? mpGameRuleset->GetFarmParams() : nullptr;
-        return params != nullptr ? params->miColumns : kAreaCells;
-    }
-    void ActualCollection(std::vector<Puzzle*>&, int, bool) override {}
-    void SpawnNewPuzzle(Puzzle*, float) override {}
-    float FillBoard() override { return 0.0f; }
-    void OnBoardBlocked() override {}
+    static constexpr int kImmovableId = 263;
+    static constexpr int kTagFall = 118;
+    static constexpr int kTagBackgroundWiggle = 111;
+    static constexpr float kFallSeconds = 0.45f;
 
-    // Immovable pieces made for the background and not yet placed.
+    ~FarmBoard() override;
+
+    // Turns the pieces of one family into the active kinds of the same level of another.
+    void ReplacePuzzlesOfGroup(int family, int targetFamily) override;
+    // The first fill, then the immovables drawn for it go under its pieces.
+    void StartFillBoard() override;
+    int GetRowsCount() const override;
+    int GetColumnsCount() const override;
+    void ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bool byChain) override;
+    std::vector<Puzzle*> GetBackgroundPuzzlesOfId(int puzzleId) const override;
+    bool HasBackgroundPuzzleOfId(int puzzleId) const override;
+    void OnPuzzleSelected(Puzzle* piece) override;
+    void SpawnNewPuzzle(Puzzle* piece, float seconds) override;
+    float FillBoard() override;
+    void OnBoardBlocked() override;
+    std::vector<Puzzle*> CreatePuzzlesForColumns(const std::map<int, int>& counts, int forcedPuzzleId,
+                                                 bool resultOfLongChain) override;
+    std::vector<Puzzle*> CreatePuzzles(int count, int forcedPuzzleId, bool resultOfLongChain) override;
+    float ProcessBackgroundPuzzle(Puzzle* background, Puzzle* front, float delay) override;
+    void PrepareBackgroundPuzzleForRemoval(Puzzle* background) override;
+
+    // Cells holding an immovable piece, in front or behind, plus the pending ones.
+    unsigned GetImmovablePuzzlesCount() const;
+    void MovePooledImmovablesToPending();
+    // Answers the seconds the placement takes.
+    float PlacePendingBackgroundPuzzles(float delay);
+
+    // Immovable pieces taken out of the factory's queue, waiting to go under a piece of the grid;
+    // each holds the reference the queue held.
     std::vector<Puzzle*> mvPendingBackgroundPuzzles;
+    int miMovesMade = 0;
+
+private:
+    // Whether `background` lies under the piece of its cell.
+    bool IsBackgroundOfItsCell(const Puzzle* background) const;
+    // Set by SpawnNewPuzzle when a piece moved, for the refill's answer.
+    bool mbPieceMoved = false;
 };

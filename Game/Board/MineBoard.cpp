@@ -1,0 +1,560 @@
+#include "Board/MineBoard.h"
+
+#include "Board/GameRuleset.h"
+#include "Board/MineLighting.h"
+#include "Board/Puzzle.h"
+#include "Board/PuzzleFactory.h"
+#include "Board/PuzzlesCollectedData.h"
+#include "Board/PuzzlesMoveDoneData.h"
+#include "BoardScene/BoardScene.h"
+#include "BoardScene/TimeFlowBar.h"
+#include "Config/Config.h"
+#include "Config/MineParameters.h"
+#include "Config/MineralDefinition.h"
+#include "Config/PuzzleDefinition.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventKinds.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Foundation/Settings.h"
+#include "Progress/Profile.h"
+#include "UI/ParticleTemplateCache.h"
+
+#include "actions/CallFunc.h"
+#include "actions/DelayTime.h"
+#include "actions/EaseSineInOut.h"
+#include "actions/MoveTo.h"
+#include "actions/Sequence.h"
+#include "core/Director.h"
+#include "core/Macros.h"
+#include "textures/TextureCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr BoardState kStateSpawningNewPuzzles = 7;
+constexpr int kTutorialMorpherKind = 11;
+constexpr float kSpawnLightSeconds = 0.6f;
+constexpr int kOres[] = {16, 18, 17, 14, 15, 19};
+
+// rand() x 2^-31 in single precision, as every draw of the boards.
+float UnitDraw()
+{
+    return static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
+}
+
+// Index ⌊r × (n − 1) + 0.5⌋ of a list of n.
+std::size_t RoundedPick(std::size_t count)
+{
+    const float r = UnitDraw();
+    const auto index = static_cast<std::size_t>(std::floor(r * static_cast<float>(count - 1) + 0.5f));
+    return std::min(index, count - 1);
+}
+
+bool IsMorpher(const Puzzle* piece)
+{
+    return piece->GetPuzzleId() >= 254 && piece->GetPuzzleId() <= 262;
+}
+
+// Without settings the weakest class, as the pieces take it.
+int DeviceClassFromSettings()
+{
+    const Settings* settings = Settings::GetInstance();
+    return settings != nullptr ? settings->miModelClass : 2;
+}
+
+template <typename T>
+const T* Payload(const MRWEvent& event)
+{
+    const auto* data = dynamic_cast<const MRWEventData<T>*>(event.GetData());
+    return data != nullptr ? &data->GetValue() : nullptr;
+}
+
+} // namespace
+
+MineBoard::MineBoard()
+{
+    miDeviceClass = DeviceClassFromSettings();
+    schedule(static_cast<engine::ScheduleSelector>(&MineBoard::OnGlitterTick), kGlitterInterval);
+}
+
+MineBoard::~MineBoard()
+{
+    unschedule(static_cast<engine::ScheduleSelector>(&MineBoard::OnGlitterTick));
+    unschedule(static_cast<engine::ScheduleSelector>(&MineBoard::OnRecalculateTick));
+    if (engine::Director* director = engine::Director::getInstance())
+        if (engine::TextureCache* cache = director->getTextureCache())
+            for (const std::string& name : mvNormalMapTextures)
+                cache->removeTextureForKey(name);
+    mvNormalMapTextures.clear();
+}
+
+bool MineBoard::Init(BoardScene* scene, int boardMode, GameRuleset* ruleset)
+{
+    if (!Board::Init(scene, boardMode, ruleset))
+        return false;
+    mGetMorpherDefinition = [](int id, MorpherDefinition& out) {
+        const Config* config = Config::GetInstance();
+        const MineralDefinition* record = config != nullptr ? config->FindMineralDefinition(id) : nullptr;
+        if (record == nullptr)
+            return false;
+        out = ToMorpherDefinition(*record);
+        return true;
+    };
+    if (ruleset != nullptr)
+    {
+        engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+        for (const auto& entry : ruleset->GetPuzzleDefinitionsForMode(2))
+        {
+            const PuzzleDefinition* kind = entry.second;
+            if (kind == nullptr || kind->GetBoardMode() != 2)
+                continue;
+            const std::string image = kind->GetImageName();
+            const std::size_t dot = image.find('.');
+            if (dot == std::string::npos)
+                continue;
+            const std::string name = image.substr(0, dot) + "_n" + image.substr(dot);
+            if (std::find(mvNormalMapTextures.begin(), mvNormalMapTextures.end(), name) != mvNormalMapTextures.end())
+                continue;
+            if (cache->addImage(name) != nullptr)
+                mvNormalMapTextures.push_back(name);
+        }
+    }
+    if (HasLights())
+        for (const char* particle : {"Particles/lava_01_particle.plist", "Particles/lava_02_particle.plist",
+                                     "Particles/lava_03_particle.plist"})
+            CreateCachedParticle(GetParticleTemplateCache(), particle);
+    return true;
+}
+
+MorpherDefinition MineBoard::ToMorpherDefinition(const MineralDefinition& record)
+{
+    MorpherDefinition definition;
+    definition.miId = record.miId;
+    definition.miTimeOutPuzzleId = record.miColumn3Value;
+    definition.miCollectedPuzzleId = record.miColumn5Value;
+    return definition;
+}
+
+void MineBoard::RegisterEvents()
+{
+    if (HasLights())
+        for (MRWEventType type : {kMRWEventRecalculateLights, kMRWEventUpdateLights, kMRWEventLightDestroyed})
+            registerForEvent(this, type);
+    Board::RegisterEvents();
+}
+
+bool MineBoard::HandleEvent(const MRWEvent& event)
+{
+    if (HasLights())
+    {
+        switch (event.GetType())
+        {
+        case kMRWEventRecalculateLights:
+            RecalculateLights();
+            return true;
+        case kMRWEventUpdateLights:
+        {
+            const float* duration = Payload<float>(event);
+            const float seconds = duration != nullptr ? *duration : 0.0f;
+            RecalculateEveryFrame();
+            runAction(engine::Sequence::create(engine::DelayTime::create(seconds + 0.1f), engine::CallFunc::create([this] {
+                StopRecalculatingEveryFrame();
+                RecalculateLights();
+            })));
+            return true;
+        }
+        case kMRWEventLightDestroyed:
+            if (const auto* light = Payload<MineLight*>(event))
+                for (const auto& column : mGrid)
+                    for (Puzzle* piece : column)
+                        if (piece != nullptr)
+                            piece->RemoveLight(*light);
+            return false;
+        default:
+            break;
+        }
+    }
+    return Board::HandleEvent(event);
+}
+
+void MineBoard::RecalculateEveryFrame()
+{
+    schedule(static_cast<engine::ScheduleSelector>(&MineBoard::OnRecalculateTick));
+}
+
+void MineBoard::StopRecalculatingEveryFrame()
+{
+    unschedule(static_cast<engine::ScheduleSelector>(&MineBoard::OnRecalculateTick));
+}
+
+void MineBoard::OnRecalculateTick(float)
+{
+    RecalculateLights();
+}
+
+void MineBoard::OnGlitterTick(float)
+{
+    GlitterRandomOre();
+}
+
+void MineBoard::RecalculateLights() const
+{
+    MineLighting(*this).RecalculateLights();
+}
+
+void MineBoard::CollectNeighbourLights(Puzzle* piece) const
+{
+    MineLighting(*this).CollectNeighbourLights(piece);
+}
+
+void MineBoard::RestoreFromStateSave(BoardSave* save)
+{
+    Board::RestoreFromStateSave(save);
+    if (HasLights())
+        RecalculateLights();
+}
+
+void MineBoard::UpdateGasColorizing(bool flag)
+{
+    Board::UpdateGasColorizing(flag);
+    if (HasLights())
+        RecalculateLights();
+}
+
+TimeFlowBar* MineBoard::GetTimeBar() const
+{
+    return mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
+}
+
+int MineBoard::GetTierIndex(int tier) const
+{
+    const TimeFlowBar* bar = GetTimeBar();
+    if (bar == nullptr)
+        return 0;
+    const std::vector<int>& ids = bar->GetTierIds();
+    const auto found = std::find(ids.begin(), ids.end(), tier);
+    return found != ids.end() ? static_cast<int>(found - ids.begin()) : 0;
+}
+
+int MineBoard::ConvertTimeToTierTime(int time, int tier) const
+{
+    const int currentTime = time;
+    const int currentTier = tier;
+    ENGINE_ASSERT(currentTime >= 0 && currentTier >= 1);
+    const TimeFlowBar* bar = GetTimeBar();
+    if (bar == nullptr)
+        return currentTime;
+    const std::vector<int>& lengths = bar->GetTierLengths();
+    const int before = std::min(GetTierIndex(currentTier), static_cast<int>(lengths.size()));
+    int result = currentTime;
+    for (int i = 0; i < before; ++i)
+        result -= lengths[static_cast<std::size_t>(i)];
+    return result;
+}
+
+int MineBoard::GetTierMoves(int tier, int lastTier) const
+{
+    const MineParameters* params = mpGameRuleset != nullptr ? mpGameRuleset->GetMineParams() : nullptr;
+    if (params == nullptr)
+        return 0;
+    if (lastTier == 1)
+        return params->miFirstTierMoves;
+    const int index = GetTierIndex(tier);
+    return index < static_cast<int>(params->maiTierMoves.size()) ? params->maiTierMoves[static_cast<std::size_t>(index)] : 0;
+}
+
+bool MineBoard::ShouldAddMorpher()
+{
+    const TimeFlowBar* bar = GetTimeBar();
+    if (!mbMorpherRolled || bar == nullptr || bar->GetTierIds().empty())
+        return false;
+    const int lastTier = bar->GetTierIds().back();
+    const int tier = bar->GetCurrentTier();
+    const int time = ConvertTimeToTierTime(bar->GetMovesUsed(), tier);
+    if (!mbMorpherTierChosen && time == 0)
+        mbMorpherTierChosen = tier == lastTier || UnitDraw() <= 0.3f;
+    if (!mbMorpherTierChosen || mbHasMorphers)
+        return false;
+    const int length = GetTierMoves(tier, lastTier);
+    // A tier without moves never gets its morpher.
+    if (length <= 0)
+        return false;
+    if (time + 1 == length)
+        return true;
+    return UnitDraw() <= static_cast<float>(time + 1) / static_cast<float>(length);
+}
+
+std::vector<const MineralDefinition*> MineBoard::FilterMorphersByRuleset(const std::vector<const MineralDefinition*>& records) const
+{
+    std::vector<const MineralDefinition*> kept;
+    if (mpGameRuleset == nullptr)
+        return kept;
+    const std::map<int, PuzzleDefinition*> kinds = mpGameRuleset->GetPuzzleDefinitionsForMode(2);
+    for (const MineralDefinition* record : records)
+        if (record != nullptr && kinds.count(record->miPuzzleId) > 0)
+            kept.push_back(record);
+    return kept;
+}
+
+const MineralDefinition* MineBoard::ChooseMorpherRecord()
+{
+    const TimeFlowBar* bar = GetTimeBar();
+    const Config* config = Config::GetInstance();
+    if (bar == nullptr || config == nullptr)
+        return nullptr;
+    std::vector<const MineralDefinition*> records = config->GetMineralDefinitionsOf(bar->GetCurrentTier());
+    // The table keeps no order of its own: the record ids give one.
+    std::sort(records.begin(), records.end(),
+              [](const MineralDefinition* a, const MineralDefinition* b) { return a->miId < b->miId; });
+    records = FilterMorphersByRuleset(records);
+    if (records.empty())
+        return nullptr;
+    Profile* profile = Profile::GetInstance();
+    if (profile != nullptr && profile->ShouldSpawnTutorialMorpher)
+    {
+        profile->ShouldSpawnTutorialMorpher = false;
+        const auto tutorial = std::find_if(records.begin(), records.end(), [](const MineralDefinition* record) {
+            return record->miColumn4Value == kTutorialMorpherKind;
+        });
+        if (tutorial != records.end())
+            return *tutorial;
+    }
+    return records[RoundedPick(records.size())];
+}
+
+void MineBoard::FinishFirstFill()
+{
+    const Config* config = Config::GetInstance();
+    const float chance = config != nullptr ? config->GetMineStartChance() : 0.0f;
+    mbMorpherRolled = chance != 0.0f && UnitDraw() <= chance;
+    if (ShouldAddMorpher())
+    {
+        if (const MineralDefinition* record = ChooseMorpherRecord())
+        {
+            std::vector<Puzzle*> targets;
+            for (int column = 0; column < GetColumnsCount(); ++column)
+                for (int row = 0; row < GetRowsCount(); ++row)
+                {
+                    Puzzle* piece = GetPuzzle(column, row);
+                    const PuzzleDefinition* kind = piece != nullptr ? piece->GetDefinition() : nullptr;
+                    if (kind != nullptr && !kind->IsChest() && !kind->IsMap())
+                        targets.push_back(piece);
+                }
+            if (!targets.empty())
+            {
+                Puzzle* piece = targets[RoundedPick(targets.size())];
+                piece->ChangeType(record->miPuzzleId);
+                piece->ResetObstacleState();
+                RecordMorpher(piece);
+                mmMorphers.emplace(record->miPuzzleId, ToMorpherDefinition(*record));
+            }
+        }
+    }
+    if (HasLights())
+        RecalculateLights();
+}
+
+void MineBoard::GlitterRandomOre()
+{
+    const Profile* profile = Profile::GetInstance();
+    std::vector<int> ores;
+    for (int id : kOres)
+        if (profile != nullptr && profile->IsPuzzleUnlocked(id))
+            ores.push_back(id);
+    if (ores.size() == 1 && UnitDraw() > 0.5f)
+        return;
+    if (ores.empty())
+        return;
+    const int id = ores[static_cast<std::size_t>(std::rand()) % ores.size()];
+    const int rows = GetRowsCount();
+    for (int column = 0; column < GetColumnsCount(); ++column)
+        for (int row = 0; row < rows; ++row)
+        {
+            Puzzle* piece = GetPuzzle(column, row);
+            if (piece != nullptr && piece->GetPuzzleId() == id)
+                piece->Glitter(static_cast<float>(column) * 0.3f + static_cast<float>(rows - row) * 0.3f);
+        }
+}
+
+void MineBoard::StartFillBoard()
+{
+    Board::StartFillBoard();
+    FinishFirstFill();
+}
+
+void MineBoard::RecordMorpher(Puzzle* piece)
+{
+    mbHasMorphers = true;
+    if (std::find(mvMorphers.begin(), mvMorphers.end(), piece) == mvMorphers.end())
+        mvMorphers.push_back(piece);
+    AudioManager* audio = AudioManager::GetInstance();
+    const int sound = piece->GetDefinition() != nullptr ? piece->GetDefinition()->GetLoopingSoundId() : 0;
+    if (audio != nullptr && sound != 0 && !audio->IsSoundPlaying(sound))
+        audio->PlaySound(sound, true, 0.0f, 1.0f);
+}
+
+void MineBoard::SpawnPuzzlesAtTopOfColumn(int count, int column)
+{
+    Board::SpawnPuzzlesAtTopOfColumn(count, column);
+    AfterSpawnAtTopOfColumn();
+}
+
+void MineBoard::AfterSpawnAtTopOfColumn()
+{
+    if (!HasLights())
+        return;
+    RecalculateEveryFrame();
+    runAction(engine::Sequence::create(engine::DelayTime::create(kSpawnLightSeconds),
+                                       engine::CallFunc::create([this] { StopRecalculatingEveryFrame(); })));
+}
+
+void MineBoard::SpawnNewPuzzle(Puzzle* piece, float seconds)
+{
+    ENGINE_ASSERT(piece != nullptr);
+    const int column = piece->miColumn;
+    const int row = piece->miRow;
+    if (row <= 0)
+        return;
+    std::vector<Puzzle*>& cells = mGrid[static_cast<std::size_t>(column)];
+    // Room above the board for the pieces still coming in.
+    cells.resize(std::max(cells.size(), static_cast<std::size_t>(std::max(2 * GetRowsCount(), row + 1))), nullptr);
+    int drop = 0;
+    while (row - drop - 1 >= 0 && cells[static_cast<std::size_t>(row - drop - 1)] == nullptr)
+        ++drop;
+    if (drop == 0)
+        return;
+
+    if (static_cast<std::size_t>(row) < cells.size() && cells[static_cast<std::size_t>(row)] == piece)
+        cells[static_cast<std::size_t>(row)] = nullptr;
+    const int target = row - drop;
+    cells[static_cast<std::size_t>(target)] = piece;
+    piece->miRow = target;
+    piece->HideWhileAboveScreenTop();
+    mbPieceMoved = true;
+
+    const engine::Vec2 to(piece->getPosition().x, GetCellPosition(column, target).y);
+    ENGINE_ASSERT(to.y >= 0.0f);
+    engine::Action* fall = engine::EaseSineInOut::create(engine::MoveTo::create(seconds, to));
+    fall->setTag(kTagFall);
+    piece->runAction(fall);
+
+    if (row == GetRowsCount() - 1)
+    {
+        SpawnPuzzlesAtTopOfColumn(drop, column);
+    }
+}
+
+float MineBoard::FillBoard()
+{
+    mbPieceMoved = false;
+    bool spawned = false;
+    const int rows = GetRowsCount();
+    for (int column = 0; column < GetColumnsCount(); ++column)
+    {
+        int empty = 0;
+        for (int row = 0; row < rows; ++row)
+        {
+            Puzzle* piece = GetPuzzle(column, row);
+            if (row == rows - 1 && piece == nullptr)
+            {
+                SpawnPuzzlesAtTopOfColumn(empty + 1, column);
+                spawned = true;
+            }
+            else if (piece != nullptr)
+            {
+                SpawnNewPuzzle(piece, kFallSeconds);
+            }
+            else
+            {
+                ++empty;
+            }
+        }
+    }
+    return mbPieceMoved || spawned ? kFallSeconds : 0.0f;
+}
+
+void MineBoard::OnBoardBlocked()
+{
+    CollectAllOrdinaryPuzzles();
+}
+
+void MineBoard::ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bool byChain)
+{
+    if (pieces.empty())
+        return;
+    miMovesMade += movesUsed;
+    sendEvent(new MRWEventPuzzlesCollected("Puzzles Collected", kMRWEventPuzzlesCollected,
+                                           new PuzzlesCollectedData(pieces, byChain, false)));
+    if (movesUsed > 0)
+        sendEvent(new MRWEventPuzzlesMoveDone("Puzzles Move Done", kMRWEventPuzzlesMoveDone,
+                                              new PuzzlesMoveDoneData(movesUsed, false, meBoardMode, false)));
+    for (auto& cooldown : mmPuzzleCooldownMap)
+        if (cooldown.second > 0)
+            --cooldown.second;
+
+    // Columns as the pieces stood before they left.
+    std::vector<int> columns;
+    columns.reserve(pieces.size());
+    for (const Puzzle* piece : pieces)
+        columns.push_back(piece->miColumn);
+
+    Puzzle* collectedMorpher = nullptr;
+    std::set<int> soundsPlayed;
+    for (Puzzle* piece : pieces)
+    {
+        if (soundsPlayed.insert(piece->GetPuzzleId()).second)
+            PlayCollectSounds(piece);
+        if (!IsMorpher(piece))
+        {
+            RemovePuzzle(piece, 0.2f, 0.0f, false, false, true, 0);
+        }
+        else if (mmMorphers.count(piece->GetPuzzleId()) > 0)
+        {
+            // It stays: the morpher step changes it.
+            piece->mbMorpherTriggered = true;
+            collectedMorpher = piece;
+        }
+    }
+
+    std::map<int, int> perColumn;
+    int turning = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+    {
+        if (pieces[i] == collectedMorpher)
+            continue;
+        if (pieces[i]->mbTurningIntoNewPiece)
+            ++turning;
+        else
+            ++perColumn[columns[i]];
+    }
+
+    if (ShouldAddMorpher())
+    {
+        const MineralDefinition* record = ChooseMorpherRecord();
+        std::vector<int> freed;
+        for (const auto& entry : perColumn)
+            if (entry.second != 0)
+                freed.push_back(entry.first);
+        if (record != nullptr && !freed.empty())
+        {
+            const int column = freed[RoundedPick(freed.size())];
+            if (Puzzle* made = mpPuzzleFactory->CreatePuzzle(column, record->miPuzzleId, false))
+                mmMorphers.emplace(made->GetPuzzleId(), ToMorpherDefinition(*record));
+        }
+    }
+
+    int missing = turning - static_cast<int>(mpPuzzleFactory->mdSpawnedPuzzles.size());
+    for (const auto& entry : perColumn)
+        missing += entry.second;
+    if (missing > 0)
+        CreatePuzzles(missing, 0, false);
+    mpPuzzleFactory->ShufflePool();
+    ChangeState(kStateSpawningNewPuzzles);
+}
