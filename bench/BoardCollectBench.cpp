@@ -1,28 +1,18 @@
 // The legal-move search on a full 6 x 6 board of one kind and on the worst blocked board (every
 // chain one piece short), and the shuffle of 36 pieces.
 
+#include "BoardBenchStage.h"
+
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
-#include "Config/VillageDefinition.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
 #include "core/Log.h"
-#include "platform/ENEAGLView.h"
-#include "support/DirectorView.h"
-#include "support/SamWriter.h"
-#include "support/board/BoardContentFixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <string>
 #include <vector>
 
 namespace {
@@ -42,62 +32,16 @@ public:
 template <typename Body>
 void OnFarm(benchmark::State& state, const std::function<int(int, int)>& kindOf, Body body)
 {
-    engine::ENEAGLView* view = support::openDirectorView(64, 64);
-    if (view == nullptr)
-    {
-        state.SkipWithError("no GL view");
+    BoardBenchStage stage(state);
+    if (!stage.isValid())
         return;
-    }
-    {
-        testsupport::BoardContent::Options options;
-        testsupport::SamWriter counter;
-        counter.bounds(0, 0, 60, 50).image("part.png", 8, 8);
-        for (const char* label : {"1", "2", "3", "1_down", "2_down", "3_down"})
-            counter.frame().label(label);
-        options.files["Animations/counter.sam"] = counter.bytes();
-        std::ifstream error(KV2_RESOURCES_DIR "/error_texture.png", std::ios::binary);
-        options.files["error_texture.png"] = std::string(std::istreambuf_iterator<char>(error), {});
-        testsupport::BoardContent content(options);
-        GameRuleset* rules = content.village()->GetGameRuleset();
-        rules->ActivatePuzzleGroups();
-        rules->ApplyToConfig();
-        engine::setLogSink([](const char*) {});
-        FarmGrid board;
-        board.meBoardMode = 1;
-        board.mpGameRuleset = rules;
-        board.mGrid.assign(6, std::vector<Puzzle*>(12, nullptr));
-        for (int column = 0; column < 6; ++column)
-            for (int row = 0; row < 6; ++row)
-            {
-                Puzzle* piece = Puzzle::create(Config::GetInstance()->GetPuzzleDefinition(kindOf(column, row)));
-                if (piece == nullptr)
-                {
-                    state.SkipWithError("no piece");
-                    return;
-                }
-                piece->retain();
-                piece->miColumn = column;
-                piece->miRow = row;
-                piece->setPosition(board.GetCellPosition(column, row));
-                board.addChild(piece);
-                board.mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = piece;
-            }
+    engine::setLogSink([](const char*) {});
+    FarmGrid board;
+    if (stage.Fill(state, board, 1, 6, 6, kindOf, true))
         body(board);
-        board.stopAllActions();
-        for (auto& column : board.mGrid)
-            for (Puzzle*& piece : column)
-                if (piece != nullptr)
-                {
-                    piece->stopAllActions();
-                    piece->release();
-                }
-        board.mGrid.clear();
-        board.removeAllChildren();
-        engine::setLogSink(nullptr);
-    }
-    engine::Director::getInstance()->purgeDirector();
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    view->release();
+    BoardBenchStage::Clear(board);
+    board.removeAllChildren();
+    engine::setLogSink(nullptr);
 }
 
 void BM_HasLegalMoveOneKindLength5(benchmark::State& state)

@@ -1,27 +1,18 @@
 // The gas groups of a 9 x 9 mine full of gas, and a pirate's path search on a 9 x 9 sea where
 // reefs wall the ship in, so that the search visits every other cell and finds no way.
 
+#include "BoardBenchStage.h"
+
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
-#include "Config/VillageDefinition.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
 #include "core/Log.h"
-#include "platform/ENEAGLView.h"
-#include "support/DirectorView.h"
-#include "support/SamWriter.h"
-#include "support/board/BoardContentFixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,57 +46,22 @@ std::string withGasKind(std::string pieces)
 void OnBoard(benchmark::State& state, int mode, const std::function<int(int, int)>& kindAt,
              const std::function<void(Grid&)>& body)
 {
-    engine::ENEAGLView* view = support::openDirectorView(64, 64);
-    if (view == nullptr)
-    {
-        state.SkipWithError("no GL view");
+    testsupport::BoardContent::Options options;
+    options.files["Config/puzzle_def.csv"] = withGasKind(testsupport::BoardContent::Tables()["Config/puzzle_def.csv"]);
+    BoardBenchStage stage(state, options);
+    if (!stage.isValid())
         return;
-    }
+    Grid board;
+    if (stage.Fill(state, board, mode, kSize, kSize, kindAt))
     {
-        testsupport::BoardContent::Options options;
-        options.files["Config/puzzle_def.csv"] = withGasKind(testsupport::BoardContent::Tables()["Config/puzzle_def.csv"]);
-        testsupport::SamWriter counter;
-        counter.bounds(0, 0, 60, 50).image("part.png", 8, 8);
-        for (const char* label : {"1", "2", "3", "1_down", "2_down", "3_down"})
-            counter.frame().label(label);
-        options.files["Animations/counter.sam"] = counter.bytes();
-        std::ifstream error(KV2_RESOURCES_DIR "/error_texture.png", std::ios::binary);
-        options.files["error_texture.png"] = std::string(std::istreambuf_iterator<char>(error), {});
-        testsupport::BoardContent content(options);
-        GameRuleset* rules = content.village()->GetGameRuleset();
-        rules->ActivatePuzzleGroups();
-        rules->ApplyToConfig();
-        Grid board;
-        board.meBoardMode = mode;
-        board.mpGameRuleset = rules;
-        board.mGrid.assign(kSize, std::vector<Puzzle*>(2 * kSize, nullptr));
-        for (int column = 0; column < kSize; ++column)
-            for (int row = 0; row < kSize; ++row)
-            {
-                Puzzle* piece = Puzzle::create(Config::GetInstance()->GetPuzzleDefinition(kindAt(column, row)));
-                if (piece == nullptr)
-                {
-                    state.SkipWithError("no piece");
-                    return;
-                }
-                piece->retain();
-                piece->miColumn = column;
-                piece->miRow = row;
-                board.mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = piece;
-                if (piece->GetPuzzleId() == kGas)
+        for (const auto& column : board.mGrid)
+            for (Puzzle* piece : column)
+                if (piece != nullptr && piece->GetPuzzleId() == kGas)
                     board.mvTurnObstacles.push_back(piece);
-            }
         body(board);
-        engine::setLogSink(nullptr);
-        for (auto& column : board.mGrid)
-            for (Puzzle*& piece : column)
-                if (piece != nullptr)
-                    piece->release();
-        board.mGrid.clear();
     }
-    engine::Director::getInstance()->purgeDirector();
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    view->release();
+    engine::setLogSink(nullptr);
+    BoardBenchStage::Clear(board);
 }
 
 void BM_FindGasGroupsOnAFullBoard(benchmark::State& state)

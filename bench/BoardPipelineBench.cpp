@@ -1,28 +1,22 @@
 // The steps after a move on a board without obstacles (6 x 6 and 9 x 9), the changers step with
 // 20 changers on 9 x 9, and the eight-neighbour query the changers and tools share.
 
+#include "BoardBenchStage.h"
+
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
-#include "Config/VillageDefinition.h"
 
 #include "actions/ActionManager.h"
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
 #include "core/Director.h"
 #include "core/Log.h"
-#include "platform/ENEAGLView.h"
-#include "support/DirectorView.h"
-#include "support/SamWriter.h"
-#include "support/board/BoardContentFixture.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,15 +46,9 @@ public:
             cell->removeFromParent();
             cell->release();
         }
-        cell = Puzzle::create(Config::GetInstance()->GetPuzzleDefinition(puzzleId));
-        if (cell == nullptr)
+        if (BoardBenchStage::Place(*this, column, row, puzzleId) == nullptr)
             return nullptr;
-        cell->retain();
-        cell->miColumn = column;
-        cell->miRow = row;
         cell->meBoardMode = 1;
-        cell->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-        cell->setPosition(GetCellPosition(column, row));
         addChild(cell);
         return cell;
     }
@@ -115,48 +103,29 @@ std::string copyRow(const std::string& table, int from, int to)
 template <typename Body>
 void OnField(benchmark::State& state, int size, Body body)
 {
-    engine::ENEAGLView* view = support::openDirectorView(64, 64);
-    if (view == nullptr)
-    {
-        state.SkipWithError("no GL view");
+    testsupport::BoardContent::Options options;
+    std::string pieces = testsupport::BoardContent::Tables()["Config/puzzle_def.csv"];
+    pieces += copyRow(pieces, 251, kSpreader) + "\r\n";
+    options.files["Config/puzzle_def.csv"] = pieces;
+    BoardBenchStage stage(state, options);
+    if (!stage.isValid())
         return;
-    }
+    // Wheat stands for the plants the spreaders take.
+    Config::GetInstance()->GetPuzzleDefinition(kWheat)->miClass = 3;
+    engine::setLogSink([](const char*) {});
     {
-        testsupport::BoardContent::Options options;
-        std::string pieces = testsupport::BoardContent::Tables()["Config/puzzle_def.csv"];
-        pieces += copyRow(pieces, 251, kSpreader) + "\r\n";
-        options.files["Config/puzzle_def.csv"] = pieces;
-        testsupport::SamWriter counter;
-        counter.bounds(0, 0, 60, 50).image("part.png", 8, 8);
-        for (const char* label : {"1", "2", "3", "1_down", "2_down", "3_down"})
-            counter.frame().label(label);
-        options.files["Animations/counter.sam"] = counter.bytes();
-        std::ifstream error(KV2_RESOURCES_DIR "/error_texture.png", std::ios::binary);
-        options.files["error_texture.png"] = std::string(std::istreambuf_iterator<char>(error), {});
-        testsupport::BoardContent content(options);
-        GameRuleset* rules = content.village()->GetGameRuleset();
-        rules->ActivatePuzzleGroups();
-        rules->ApplyToConfig();
-        // Wheat stands for the plants the spreaders take.
-        Config::GetInstance()->GetPuzzleDefinition(kWheat)->miClass = 3;
-        engine::setLogSink([](const char*) {});
-        {
-            Field field(size);
-            field.meBoardMode = 1;
-            field.mpGameRuleset = rules;
-            field.mGrid.assign(static_cast<std::size_t>(size),
-                               std::vector<Puzzle*>(static_cast<std::size_t>(2 * size), nullptr));
-            if (field.Fill(kWheat))
-                body(field);
-            else
-                state.SkipWithError("no piece");
-            field.Clear();
-        }
-        engine::setLogSink(nullptr);
+        Field field(size);
+        field.meBoardMode = 1;
+        field.mpGameRuleset = stage.rules();
+        field.mGrid.assign(static_cast<std::size_t>(size),
+                           std::vector<Puzzle*>(static_cast<std::size_t>(2 * size), nullptr));
+        if (field.Fill(kWheat))
+            body(field);
+        else
+            state.SkipWithError("no piece");
+        field.Clear();
     }
-    engine::Director::getInstance()->purgeDirector();
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    view->release();
+    engine::setLogSink(nullptr);
 }
 
 void BM_StepsAfterAMoveWithoutObstacles(benchmark::State& state)

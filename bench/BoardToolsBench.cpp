@@ -1,28 +1,15 @@
 // The tools' target highlighting on a full 9 x 9 board, as after each pick, and the collection of
 // the largest triangle that fits on it.
 
+#include "BoardBenchStage.h"
+
 #include "Board/AwaitingAction.h"
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
-#include "Config/Config.h"
 #include "Config/EntityDefinition.h"
-#include "Config/VillageDefinition.h"
-
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
-#include "core/Log.h"
-#include "platform/ENEAGLView.h"
-#include "support/DirectorView.h"
-#include "support/SamWriter.h"
-#include "support/board/BoardContentFixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
 namespace {
@@ -45,61 +32,19 @@ public:
 template <typename Body>
 void OnBigBoard(benchmark::State& state, Body body)
 {
-    engine::ENEAGLView* view = support::openDirectorView(64, 64);
-    if (view == nullptr)
-    {
-        state.SkipWithError("no GL view");
+    BoardBenchStage stage(state);
+    if (!stage.isValid())
         return;
-    }
-    {
-        testsupport::BoardContent::Options options;
-        testsupport::SamWriter counter;
-        counter.bounds(0, 0, 60, 50).image("part.png", 8, 8);
-        for (const char* label : {"1", "2", "3", "1_down", "2_down", "3_down"})
-            counter.frame().label(label);
-        options.files["Animations/counter.sam"] = counter.bytes();
-        std::ifstream error(KV2_RESOURCES_DIR "/error_texture.png", std::ios::binary);
-        options.files["error_texture.png"] = std::string(std::istreambuf_iterator<char>(error), {});
-        testsupport::BoardContent content(options);
-        GameRuleset* rules = content.village()->GetGameRuleset();
-        rules->ActivatePuzzleGroups();
-        rules->ApplyToConfig();
-        BigGrid board;
-        board.meBoardMode = 1;
-        board.mpGameRuleset = rules;
-        board.mGrid.assign(kSide, std::vector<Puzzle*>(2 * kSide, nullptr));
-        for (int column = 0; column < kSide; ++column)
-            for (int row = 0; row < kSide; ++row)
-            {
-                const int kind = (column + row) % 3 == 0 ? testsupport::BoardContent::kCarrot
-                                                         : testsupport::BoardContent::kWheat;
-                Puzzle* piece = Puzzle::create(Config::GetInstance()->GetPuzzleDefinition(kind));
-                if (piece == nullptr)
-                {
-                    state.SkipWithError("no piece");
-                    return;
-                }
-                piece->retain();
-                piece->miColumn = column;
-                piece->miRow = row;
-                piece->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-                piece->setPosition(board.GetCellPosition(column, row));
-                board.mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = piece;
-            }
+    BigGrid board;
+    const auto kindAt = [](int column, int row) {
+        return (column + row) % 3 == 0 ? testsupport::BoardContent::kCarrot : testsupport::BoardContent::kWheat;
+    };
+    if (stage.Fill(state, board, 1, kSide, kSide, kindAt))
         body(board);
-        delete board.mpAwaitingAction;
-        board.mpAwaitingAction = nullptr;
-        board.mvSelectedPuzzles.clear();
-        board.stopAllActions();
-        for (auto& column : board.mGrid)
-            for (Puzzle*& piece : column)
-                if (piece != nullptr)
-                    piece->release();
-        board.mGrid.clear();
-    }
-    engine::Director::getInstance()->purgeDirector();
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    view->release();
+    delete board.mpAwaitingAction;
+    board.mpAwaitingAction = nullptr;
+    board.mvSelectedPuzzles.clear();
+    BoardBenchStage::Clear(board);
 }
 
 // Argument: the tool action id (61 the 3x3 group, 62 the triangle with two picks made).

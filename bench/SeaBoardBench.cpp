@@ -1,6 +1,8 @@
 // The sea board's work at every touch move of a voyage of 5 on a full 6 x 6 sea (the lights and
 // the legal next kinds), and the refill in place after a chain of 7.
 
+#include "BoardBenchStage.h"
+
 #include "Board/Board.h"
 #include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
@@ -9,22 +11,13 @@
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/SeaParameters.h"
-#include "Config/VillageDefinition.h"
 
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
 #include "core/Log.h"
-#include "platform/ENEAGLView.h"
-#include "support/DirectorView.h"
-#include "support/SamWriter.h"
-#include "support/board/BoardContentFixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
 namespace {
@@ -33,14 +26,8 @@ using testsupport::BoardContent;
 
 Puzzle* NewPiece(SeaBoard& board, int column, int row, int puzzleId)
 {
-    Puzzle* piece = Puzzle::create(Config::GetInstance()->GetPuzzleDefinition(puzzleId));
-    piece->retain();
-    piece->miColumn = column;
-    piece->miRow = row;
-    piece->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-    piece->setPosition(board.GetCellPosition(column, row));
+    Puzzle* piece = BoardBenchStage::Place(board, column, row, puzzleId);
     board.addChild(piece, 1);
-    board.mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = piece;
     return piece;
 }
 
@@ -48,53 +35,38 @@ Puzzle* NewPiece(SeaBoard& board, int column, int row, int puzzleId)
 template <typename Body>
 void OnSea(benchmark::State& state, Body body)
 {
-    engine::ENEAGLView* view = support::openDirectorView(64, 64);
-    if (view == nullptr)
-    {
-        state.SkipWithError("no GL view");
-        return;
-    }
     engine::setLogSink([](const char*) {});
     {
-        BoardContent::Options options;
-        testsupport::SamWriter counter;
-        counter.bounds(0, 0, 60, 50).image("part.png", 8, 8);
-        for (const char* label : {"1", "2", "3", "1_down", "2_down", "3_down"})
-            counter.frame().label(label);
-        options.files["Animations/counter.sam"] = counter.bytes();
-        std::ifstream error(KV2_RESOURCES_DIR "/error_texture.png", std::ios::binary);
-        options.files["error_texture.png"] = std::string(std::istreambuf_iterator<char>(error), {});
-        BoardContent content(options);
-        GameRuleset* rules = content.village()->GetGameRuleset();
-        rules->ActivatePuzzleGroups();
-        rules->ApplyToConfig();
-        rules->GetSeaParams()->miMaxChainLength = 8;
-        PuzzleDefinition* ship = Config::GetInstance()->GetPuzzleDefinition(BoardContent::kShip);
-        ship->AddConnectableGroup(BoardContent::kSeaGroup23);
-        Board* made = Board::Create(nullptr, 3, rules);
-        auto* board = dynamic_cast<SeaBoard*>(made);
-        if (board == nullptr)
+        BoardBenchStage stage(state);
+        if (stage.isValid())
         {
-            state.SkipWithError("no sea board");
-            return;
+            GameRuleset* rules = stage.rules();
+            rules->GetSeaParams()->miMaxChainLength = 8;
+            PuzzleDefinition* ship = Config::GetInstance()->GetPuzzleDefinition(BoardContent::kShip);
+            ship->AddConnectableGroup(BoardContent::kSeaGroup23);
+            Board* made = Board::Create(nullptr, 3, rules);
+            auto* board = dynamic_cast<SeaBoard*>(made);
+            if (board != nullptr)
+            {
+                board->retain();
+                board->mGrid.assign(6, std::vector<Puzzle*>(12, nullptr));
+                board->CreateShip(0, 0);
+                for (int column = 0; column < 6; ++column)
+                    for (int row = 0; row < 6; ++row)
+                        if (column != 0 || row != 0)
+                            NewPiece(*board, column, row,
+                                     (column + row) % 3 == 0 ? BoardContent::kSeaLine28 : BoardContent::kSeaLine23);
+                body(*board);
+                board->stopAllActions();
+                board->removeFromParent();
+                board->release();
+                engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+            }
+            else
+                state.SkipWithError("no sea board");
         }
-        board->retain();
-        board->mGrid.assign(6, std::vector<Puzzle*>(12, nullptr));
-        board->CreateShip(0, 0);
-        for (int column = 0; column < 6; ++column)
-            for (int row = 0; row < 6; ++row)
-                if (column != 0 || row != 0)
-                    NewPiece(*board, column, row, (column + row) % 3 == 0 ? BoardContent::kSeaLine28 : BoardContent::kSeaLine23);
-        body(*board);
-        board->stopAllActions();
-        board->removeFromParent();
-        board->release();
-        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     }
     engine::setLogSink(nullptr);
-    engine::Director::getInstance()->purgeDirector();
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    view->release();
 }
 
 // The ship and four 23s along the bottom row and up the fifth column.
