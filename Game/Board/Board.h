@@ -448,6 +448,20 @@ public:
 protected:
     Board() = default;
 
+    // Moves `piece` down its column onto the lowest of the empty cells right under it (a piece
+    // from the factory's queue takes its cell then); answers the rows it fell, 0 when it stays.
+    int DropIntoGap(Puzzle* piece);
+    // The pieces of every column fall into the gaps under them (SpawnNewPuzzle, `seconds` each)
+    // and new ones come in at the top of a column whose top cell is empty; answers `seconds`,
+    // or 0 when nothing moved.
+    float FallIntoGaps(float seconds);
+    // Set by SpawnNewPuzzle when a piece moved, for FallIntoGaps' answer.
+    bool mbPieceMoved = false;
+    // A collection's events, then the cooldowns count one move down.
+    void AnnounceCollection(std::vector<Puzzle*>& pieces, int movesUsed, bool byChain);
+    // `missing` more pieces (when above 0) join the shuffled pool, and the pool's pieces spawn.
+    void RefillPoolAndSpawn(int missing);
+
 private:
     // One cell of a snapshot onto the grid; a null `reuse` makes a new piece.
     void RestoreCell(const PuzzleSave& cell, int index, Puzzle* reuse, bool showNormal, bool withGroupFlag,

@@ -3,6 +3,8 @@
 #include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
+#include "Board/PuzzlesCollectedData.h"
+#include "Board/PuzzlesMoveDoneData.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/ChalkLine.h"
 #include "Config/CollectionDefinition.h"
@@ -34,6 +36,7 @@ namespace {
 
 constexpr BoardState kStateOpeningChest = 5;
 constexpr BoardState kStateOpeningPresent = 6;
+constexpr BoardState kStateSpawningNewPuzzles = 7;
 constexpr int kShipId = 38;
 constexpr int kPresentId = 245;
 constexpr int kImmovableId = 263;
@@ -407,6 +410,26 @@ void Board::PlayCollectSounds(Puzzle* piece)
 {
     if (piece != nullptr && piece->GetDefinition() != nullptr)
         piece->GetDefinition()->PlayCollectSounds();
+}
+
+void Board::AnnounceCollection(std::vector<Puzzle*>& pieces, int movesUsed, bool byChain)
+{
+    sendEvent(new MRWEventPuzzlesCollected("Puzzles Collected", kMRWEventPuzzlesCollected,
+                                           new PuzzlesCollectedData(pieces, byChain, false)));
+    if (movesUsed > 0)
+        sendEvent(new MRWEventPuzzlesMoveDone("Puzzles Move Done", kMRWEventPuzzlesMoveDone,
+                                              new PuzzlesMoveDoneData(movesUsed, false, meBoardMode, false)));
+    for (auto& cooldown : mmPuzzleCooldownMap)
+        if (cooldown.second > 0)
+            --cooldown.second;
+}
+
+void Board::RefillPoolAndSpawn(int missing)
+{
+    if (missing > 0)
+        CreatePuzzles(missing, 0, false);
+    mpPuzzleFactory->ShufflePool();
+    ChangeState(kStateSpawningNewPuzzles);
 }
 
 void Board::CollectAllOrdinaryPuzzles()

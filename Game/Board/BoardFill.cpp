@@ -147,6 +147,59 @@ void Board::PlacePuzzle(Puzzle* p, int column, int row)
     }
 }
 
+int Board::DropIntoGap(Puzzle* piece)
+{
+    const int column = piece->miColumn;
+    const int row = piece->miRow;
+    if (row <= 0)
+        return 0;
+    std::vector<Puzzle*>& cells = mGrid[static_cast<std::size_t>(column)];
+    // Room above the board for the pieces still coming in.
+    cells.resize(std::max(cells.size(), static_cast<std::size_t>(std::max(2 * GetRowsCount(), row + 1))), nullptr);
+    int drop = 0;
+    while (row - drop - 1 >= 0 && cells[static_cast<std::size_t>(row - drop - 1)] == nullptr)
+        ++drop;
+    if (drop == 0)
+        return 0;
+
+    // A piece taken from the queue is not in a cell yet: it brings its own reference.
+    if (static_cast<std::size_t>(row) < cells.size() && cells[static_cast<std::size_t>(row)] == piece)
+        cells[static_cast<std::size_t>(row)] = nullptr;
+    const int target = row - drop;
+    cells[static_cast<std::size_t>(target)] = piece;
+    piece->miRow = target;
+    return drop;
+}
+
+float Board::FallIntoGaps(float seconds)
+{
+    mbPieceMoved = false;
+    bool spawned = false;
+    const int rows = GetRowsCount();
+    for (int column = 0; column < GetColumnsCount(); ++column)
+    {
+        int empty = 0;
+        for (int row = 0; row < rows; ++row)
+        {
+            Puzzle* piece = GetPuzzle(column, row);
+            if (row == rows - 1 && piece == nullptr)
+            {
+                SpawnPuzzlesAtTopOfColumn(empty + 1, column);
+                spawned = true;
+            }
+            else if (piece != nullptr)
+            {
+                SpawnNewPuzzle(piece, seconds);
+            }
+            else
+            {
+                ++empty;
+            }
+        }
+    }
+    return mbPieceMoved || spawned ? seconds : 0.0f;
+}
+
 void Board::SpawnPuzzlesAtTopOfColumn(int count, int column)
 {
     const std::size_t have = mpPuzzleFactory->mdSpawnedPuzzles.size();

@@ -4,8 +4,6 @@
 #include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
-#include "Board/PuzzlesCollectedData.h"
-#include "Board/PuzzlesMoveDoneData.h"
 #include "Config/Config.h"
 #include "Config/FarmParameters.h"
 #include "Config/PuzzleDefinition.h"
@@ -38,7 +36,6 @@ constexpr int kWildId = 269;
 constexpr int kCollectsWholeKindFlag = 0x80;
 constexpr int kNoBackgroundWiggleFlag = 0x20;
 constexpr BoardState kStateWaitingForInput = 1;
-constexpr BoardState kStateSpawningNewPuzzles = 7;
 
 void ShowBackgroundIdError(int puzzleId)
 {
@@ -181,29 +178,13 @@ void FarmBoard::SpawnNewPuzzle(Puzzle* piece, float seconds)
     ENGINE_ASSERT(piece != nullptr);
     const int column = piece->miColumn;
     const int row = piece->miRow;
-    if (row <= 0)
-    {
-        piece->mbFalling = false;
-        return;
-    }
-    std::vector<Puzzle*>& cells = mGrid[static_cast<std::size_t>(column)];
-    // Room above the board for the pieces still coming in.
-    cells.resize(std::max(cells.size(), static_cast<std::size_t>(std::max(2 * GetRowsCount(), row + 1))), nullptr);
-    int drop = 0;
-    while (row - drop - 1 >= 0 && cells[static_cast<std::size_t>(row - drop - 1)] == nullptr)
-        ++drop;
+    const int drop = DropIntoGap(piece);
     if (drop == 0)
     {
         piece->mbFalling = false;
         return;
     }
-
-    // A piece taken from the queue is not in a cell yet: it brings its own reference.
-    if (static_cast<std::size_t>(row) < cells.size() && cells[static_cast<std::size_t>(row)] == piece)
-        cells[static_cast<std::size_t>(row)] = nullptr;
-    const int target = row - drop;
-    cells[static_cast<std::size_t>(target)] = piece;
-    piece->miRow = target;
+    const int target = piece->miRow;
     piece->mbFalling = true;
     Puzzle* background = piece->mpLinkedPuzzle;
     if (background != nullptr)
@@ -241,31 +222,7 @@ void FarmBoard::SpawnNewPuzzle(Puzzle* piece, float seconds)
 
 float FarmBoard::FillBoard()
 {
-    mbPieceMoved = false;
-    bool spawned = false;
-    const int rows = GetRowsCount();
-    for (int column = 0; column < GetColumnsCount(); ++column)
-    {
-        int empty = 0;
-        for (int row = 0; row < rows; ++row)
-        {
-            Puzzle* piece = GetPuzzle(column, row);
-            if (row == rows - 1 && piece == nullptr)
-            {
-                SpawnPuzzlesAtTopOfColumn(empty + 1, column);
-                spawned = true;
-            }
-            else if (piece != nullptr)
-            {
-                SpawnNewPuzzle(piece, kFallSeconds);
-            }
-            else
-            {
-                ++empty;
-            }
-        }
-    }
-    float seconds = mbPieceMoved || spawned ? kFallSeconds : 0.0f;
+    float seconds = FallIntoGaps(kFallSeconds);
     if (!mvPendingBackgroundPuzzles.empty())
         seconds += PlacePendingBackgroundPuzzles(seconds);
     return seconds;
@@ -475,15 +432,8 @@ void FarmBoard::ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bo
             TintNextGroupPuzzles((*morphing)->GetPuzzleId());
     }
 
-    sendEvent(new MRWEventPuzzlesCollected("Puzzles Collected", kMRWEventPuzzlesCollected,
-                                           new PuzzlesCollectedData(pieces, byChain, false)));
     miMovesMade += movesUsed;
-    if (movesUsed > 0)
-        sendEvent(new MRWEventPuzzlesMoveDone("Puzzles Move Done", kMRWEventPuzzlesMoveDone,
-                                              new PuzzlesMoveDoneData(movesUsed, false, meBoardMode, false)));
-    for (auto& cooldown : mmPuzzleCooldownMap)
-        if (cooldown.second > 0)
-            --cooldown.second;
+    AnnounceCollection(pieces, movesUsed, byChain);
 
     std::set<int> soundsPlayed;
     for (Puzzle* piece : pieces)
@@ -510,9 +460,5 @@ void FarmBoard::ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bo
     for (const Puzzle* piece : pieces)
         if (piece->mbTurningIntoNewPiece || !piece->mbFreedFromBackground)
             ++made;
-    const int missing = made - static_cast<int>(mpPuzzleFactory->mdSpawnedPuzzles.size());
-    if (missing > 0)
-        CreatePuzzles(missing, 0, false);
-    mpPuzzleFactory->ShufflePool();
-    ChangeState(kStateSpawningNewPuzzles);
+    RefillPoolAndSpawn(made - static_cast<int>(mpPuzzleFactory->mdSpawnedPuzzles.size()));
 }

@@ -51,6 +51,4 @@ public:
 private:
     // Whether `background` lies under the piece of its cell.
     bool IsBackgroundOfItsCell(const Puzzle* background) const;
-    // Set by SpawnNewPuzzle when a piece moved, for the refill's answer.
-    bool mbPieceMoved = false;
 };

@@ -4,8 +4,6 @@
 #include "Board/MineLighting.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
-#include "Board/PuzzlesCollectedData.h"
-#include "Board/PuzzlesMoveDoneData.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"
@@ -38,7 +36,6 @@
 
 namespace {
 
-constexpr BoardState kStateSpawningNewPuzzles = 7;
 constexpr int kTutorialMorpherKind = 11;
 constexpr float kSpawnLightSeconds = 0.6f;
 constexpr int kOres[] = {16, 18, 17, 14, 15, 19};
@@ -420,22 +417,10 @@ void MineBoard::SpawnNewPuzzle(Puzzle* piece, float seconds)
     ENGINE_ASSERT(piece != nullptr);
     const int column = piece->miColumn;
     const int row = piece->miRow;
-    if (row <= 0)
-        return;
-    std::vector<Puzzle*>& cells = mGrid[static_cast<std::size_t>(column)];
-    // Room above the board for the pieces still coming in.
-    cells.resize(std::max(cells.size(), static_cast<std::size_t>(std::max(2 * GetRowsCount(), row + 1))), nullptr);
-    int drop = 0;
-    while (row - drop - 1 >= 0 && cells[static_cast<std::size_t>(row - drop - 1)] == nullptr)
-        ++drop;
+    const int drop = DropIntoGap(piece);
     if (drop == 0)
         return;
-
-    if (static_cast<std::size_t>(row) < cells.size() && cells[static_cast<std::size_t>(row)] == piece)
-        cells[static_cast<std::size_t>(row)] = nullptr;
-    const int target = row - drop;
-    cells[static_cast<std::size_t>(target)] = piece;
-    piece->miRow = target;
+    const int target = piece->miRow;
     piece->HideWhileAboveScreenTop();
     mbPieceMoved = true;
 
@@ -453,31 +438,7 @@ void MineBoard::SpawnNewPuzzle(Puzzle* piece, float seconds)
 
 float MineBoard::FillBoard()
 {
-    mbPieceMoved = false;
-    bool spawned = false;
-    const int rows = GetRowsCount();
-    for (int column = 0; column < GetColumnsCount(); ++column)
-    {
-        int empty = 0;
-        for (int row = 0; row < rows; ++row)
-        {
-            Puzzle* piece = GetPuzzle(column, row);
-            if (row == rows - 1 && piece == nullptr)
-            {
-                SpawnPuzzlesAtTopOfColumn(empty + 1, column);
-                spawned = true;
-            }
-            else if (piece != nullptr)
-            {
-                SpawnNewPuzzle(piece, kFallSeconds);
-            }
-            else
-            {
-                ++empty;
-            }
-        }
-    }
-    return mbPieceMoved || spawned ? kFallSeconds : 0.0f;
+    return FallIntoGaps(kFallSeconds);
 }
 
 void MineBoard::OnBoardBlocked()
@@ -490,14 +451,7 @@ void MineBoard::ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bo
     if (pieces.empty())
         return;
     miMovesMade += movesUsed;
-    sendEvent(new MRWEventPuzzlesCollected("Puzzles Collected", kMRWEventPuzzlesCollected,
-                                           new PuzzlesCollectedData(pieces, byChain, false)));
-    if (movesUsed > 0)
-        sendEvent(new MRWEventPuzzlesMoveDone("Puzzles Move Done", kMRWEventPuzzlesMoveDone,
-                                              new PuzzlesMoveDoneData(movesUsed, false, meBoardMode, false)));
-    for (auto& cooldown : mmPuzzleCooldownMap)
-        if (cooldown.second > 0)
-            --cooldown.second;
+    AnnounceCollection(pieces, movesUsed, byChain);
 
     // Columns as the pieces stood before they left.
     std::vector<int> columns;
@@ -553,8 +507,5 @@ void MineBoard::ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bo
     int missing = turning - static_cast<int>(mpPuzzleFactory->mdSpawnedPuzzles.size());
     for (const auto& entry : perColumn)
         missing += entry.second;
-    if (missing > 0)
-        CreatePuzzles(missing, 0, false);
-    mpPuzzleFactory->ShufflePool();
-    ChangeState(kStateSpawningNewPuzzles);
+    RefillPoolAndSpawn(missing);
 }

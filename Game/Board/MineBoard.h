@@ -70,5 +70,4 @@ private:
     void RecalculateEveryFrame();
     void StopRecalculatingEveryFrame();
     bool HasLights() const { return miDeviceClass != 2; }
-    bool mbPieceMoved = false;
 };
