@@ -23,9 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
-#include <fstream>
 #include <tuple>
-#include <sstream>
 
 namespace {
 
@@ -518,16 +516,8 @@ TEST_F(BoardCollectTest, RemovePuzzleKeepsTheListsAndChoosesTheAnimation)
 
 TEST_F(BoardCollectTest, TheLastTurnObstacleOrMorpherOfAKindStopsItsLoopingSound)
 {
-    std::ifstream tone(std::string(KV2_SOURCE_DIR) + "/Resources/Sfx/collect_farm.aac", std::ios::binary);
-    std::stringstream bytes;
-    bytes << tone.rdbuf();
-    mContent->bundle().write("Sfx/tone.aac", bytes.str());
-    AudioManager::Create();
-    AudioManager* audio = AudioManager::GetInstance();
-    audio->AddSound(106, "tone", 100.0f);
-    audio->AddSound(108, "tone", 100.0f);
-    audio->PlaySound(106, true, 0.0f, 1.0f);
-    audio->PlaySound(108, true, 0.0f, 1.0f);
+    AudioManager* audio = startTone({106, 108}, true);
+    ASSERT_NE(audio, nullptr);
 
     Puzzle* first = mBoard->put(0, 0, BoardContent::kImmovable);
     Puzzle* second = mBoard->put(0, 1, BoardContent::kImmovable);

@@ -19,8 +19,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -48,15 +46,9 @@ protected:
     }
     AudioManager* audio(std::initializer_list<int> sounds)
     {
-        std::ifstream tone(std::string(KV2_SOURCE_DIR) + "/Resources/Sfx/collect_farm.aac", std::ios::binary);
-        std::stringstream bytes;
-        bytes << tone.rdbuf();
-        mContent->bundle().write("Sfx/tone.aac", bytes.str());
-        AudioManager::Create();
-        mbAudio = true;
-        for (int sound : sounds)
-            AudioManager::GetInstance()->AddSound(sound, "tone", 100.0f);
-        return AudioManager::GetInstance();
+        AudioManager* made = startTone(sounds, false);
+        mbAudio = made != nullptr;
+        return made;
     }
     // A free-standing piece of the kind, as the factory hands it out (the reference is the caller's).
     Puzzle* made(int puzzleId)

@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,16 +147,8 @@ TEST_F(BoardMorphersTest, NothingChangedGoesOnAtOnce)
 
 TEST_F(BoardMorphersTest, TheLoopingSoundStopsWithTheLastMorpher)
 {
-    std::ifstream tone(std::string(KV2_SOURCE_DIR) + "/Resources/Sfx/collect_farm.aac", std::ios::binary);
-    std::stringstream bytes;
-    bytes << tone.rdbuf();
-    ASSERT_FALSE(bytes.str().empty());
-    mContent->bundle().write("Sfx/tone.aac", bytes.str());
-    AudioManager::Create();
-    AudioManager* audio = AudioManager::GetInstance();
-    audio->AddSound(108, "tone", 100.0f);
-    audio->PlaySound(108, true, 0.0f, 1.0f);
-    ASSERT_TRUE(audio->IsSoundPlaying(108));
+    AudioManager* audio = startTone({108}, true);
+    ASSERT_NE(audio, nullptr);
 
     Puzzle* first = morpher(0, 3);
     Puzzle* second = morpher(1, 3);

@@ -4,6 +4,7 @@
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/AudioManager.h"
 
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
@@ -17,6 +18,7 @@
 #include "support/DirectorView.h"
 
 #include "support/SamWriter.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <fstream>
@@ -166,6 +168,32 @@ GameRuleset* BoardContentStage::prepareRuleset() const
     rules->ActivatePuzzleGroups();
     rules->ApplyToConfig();
     return rules;
+}
+
+AudioManager* BoardContentStage::startTone(std::initializer_list<int> sounds, bool looping)
+{
+    const std::string tone = testsupport::readFile(std::string(KV2_SOURCE_DIR) + "/Resources/Sfx/collect_farm.aac");
+    if (tone.empty())
+    {
+        ADD_FAILURE() << "no tone to play";
+        return nullptr;
+    }
+    mContent->bundle().write("Sfx/tone.aac", tone);
+    AudioManager::Create();
+    AudioManager* audio = AudioManager::GetInstance();
+    for (int sound : sounds)
+    {
+        audio->AddSound(sound, "tone", 100.0f);
+        if (!looping)
+            continue;
+        audio->PlaySound(sound, true, 0.0f, 1.0f);
+        if (!audio->IsSoundPlaying(sound))
+        {
+            ADD_FAILURE() << "sound " << sound << " does not loop";
+            return nullptr;
+        }
+    }
+    return audio;
 }
 
 std::vector<std::string>& BoardContentStage::logged()

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,6 +19,7 @@ namespace engine {
 class ENEAGLView;
 }
 
+class AudioManager;
 class GameRuleset;
 class PuzzleDefinition;
 
@@ -99,6 +101,10 @@ protected:
     GameRuleset* ruleset() const;
     // The village's ruleset with its groups' active kinds set and its weights written out.
     GameRuleset* prepareRuleset() const;
+    // The sound engine made, with the pack's tone written as "Sfx/tone.aac" and added under each
+    // of `sounds`, each looping from now on when `looping`; null, with a failure, when the tone
+    // is missing or a loop does not start. The test ends the engine.
+    AudioManager* startTone(std::initializer_list<int> sounds, bool looping);
     // The engine log lines since SetUp.
     static std::vector<std::string>& logged();
     static bool hasLogged(const std::string& line);

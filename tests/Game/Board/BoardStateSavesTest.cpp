@@ -24,9 +24,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -435,15 +433,8 @@ TEST_F(BoardStateSavesTest, KeepDiscardClearAndForcedSpawn)
 
 TEST_F(BoardStateSavesTest, EveryRestoreBringsTheLoopsBackAndRebuildsTheGasGroups)
 {
-    std::ifstream tone(std::string(KV2_SOURCE_DIR) + "/Resources/Sfx/collect_farm.aac", std::ios::binary);
-    std::stringstream bytes;
-    bytes << tone.rdbuf();
-    ASSERT_FALSE(bytes.str().empty());
-    mContent->bundle().write("Sfx/tone.aac", bytes.str());
-    AudioManager::Create();
-    AudioManager* audio = AudioManager::GetInstance();
-    audio->AddSound(106, "tone", 100.0f);
-    audio->AddSound(108, "tone", 100.0f);
+    AudioManager* audio = startTone({106, 108}, false);
+    ASSERT_NE(audio, nullptr);
 
     SnapshotBoard* made = board();
     int gasSearches = 0;

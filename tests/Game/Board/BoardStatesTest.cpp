@@ -28,10 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -484,19 +482,8 @@ TEST_F(BoardStatesTest, FinishedLeadsToTheFinalCollectionOrTheEndPopup)
     mBoard->mvTurnObstacles = {morpherA, stone, morpherB};
     mBoard->put(0, 0, Content::kShip);
     // The morphers' and the immovable's looping sounds, on a real sound engine.
-    std::ifstream tone(std::string(KV2_SOURCE_DIR) + "/Resources/Sfx/collect_farm.aac", std::ios::binary);
-    std::stringstream bytes;
-    bytes << tone.rdbuf();
-    ASSERT_FALSE(bytes.str().empty());
-    mContent->bundle().write("Sfx/tone.aac", bytes.str());
-    AudioManager::Create();
-    AudioManager* audio = AudioManager::GetInstance();
-    for (int sound : {108, 106})
-    {
-        audio->AddSound(sound, "tone", 100.0f);
-        audio->PlaySound(sound, true, 0.0f, 1.0f);
-        ASSERT_TRUE(audio->IsSoundPlaying(sound));
-    }
+    AudioManager* audio = startTone({108, 106}, true);
+    ASSERT_NE(audio, nullptr);
 
     mBoard->states.clear();
     mBoard->ChangeState(19);

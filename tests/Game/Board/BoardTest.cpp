@@ -42,8 +42,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -584,16 +582,8 @@ TEST_F(BoardTest, ForcedChestNeedsABoardOfItsOwn)
 TEST_F(BoardTest, TearDownPostsTheYearEventsStopsLoopsAndReleasesEveryPiece)
 {
     // A looping sound for the morpher kind.
-    std::ifstream tone(std::string(KV2_SOURCE_DIR) + "/Resources/Sfx/collect_farm.aac", std::ios::binary);
-    std::stringstream bytes;
-    bytes << tone.rdbuf();
-    ASSERT_FALSE(bytes.str().empty());
-    mContent->bundle().write("Sfx/tone.aac", bytes.str());
-    AudioManager::Create();
-    AudioManager* audio = AudioManager::GetInstance();
-    audio->AddSound(108, "tone", 100.0f);
-    audio->PlaySound(108, true, 0.0f, 1.0f);
-    ASSERT_TRUE(audio->IsSoundPlaying(108));
+    AudioManager* audio = startTone({108}, true);
+    ASSERT_NE(audio, nullptr);
 
     Recorder recorder({kMRWEventValidateEndYearChallenges, kMRWEventResetOneYearChallenges});
     Puzzle* flying = nullptr;

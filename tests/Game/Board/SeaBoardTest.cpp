@@ -40,10 +40,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -301,16 +299,8 @@ protected:
 
 TEST_F(SeaBoardTest, DestructionStopsTheVoyageSoundAndValidatesTheYearsChallenges)
 {
-    std::ifstream tone(std::string(KV2_SOURCE_DIR) + "/Resources/Sfx/collect_farm.aac", std::ios::binary);
-    std::stringstream bytes;
-    bytes << tone.rdbuf();
-    ASSERT_FALSE(bytes.str().empty());
-    mContent->bundle().write("Sfx/tone.aac", bytes.str());
-    AudioManager::Create();
-    AudioManager* audio = AudioManager::GetInstance();
-    audio->AddSound(23, "tone", 100.0f);
-    audio->PlaySound(23, true, 0.0f, 1.0f);
-    ASSERT_TRUE(audio->IsSoundPlaying(23));
+    AudioManager* audio = startTone({23}, true);
+    ASSERT_NE(audio, nullptr);
     EventRecorder events({kMRWEventValidateEndYearChallenges, kMRWEventShipMovementFailed});
 
     mSea->removeFromParent();
