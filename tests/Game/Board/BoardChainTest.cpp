@@ -33,18 +33,6 @@ namespace {
 using Content = testsupport::BoardContent;
 using Chained = std::tuple<Puzzle*, bool, bool>;
 
-class ChainScene : public BoardScene
-{
-public:
-    static ChainScene* create()
-    {
-        auto* scene = new ChainScene();
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
-};
-
 // Records the payloads of "Puzzle chained" and the types of the other events.
 class ChainLog : public MRWEventListener
 {
@@ -81,7 +69,7 @@ protected:
     {
         BoardContentStage::SetUp();
         engine::clearShownMessageBoxes();
-        mScene = ChainScene::create();
+        mScene = BareBoardScene::create();
         mScene->SetTimeFlowBar(&mBar);
         mBar.miMovesLimit = 10;
         prepareRuleset();
@@ -144,7 +132,7 @@ protected:
     }
     const NextCollectibleBubble* bubble() const { return mScene->GetBubble(); }
 
-    ChainScene* mScene = nullptr;
+    BareBoardScene* mScene = nullptr;
     TimeFlowBar mBar;
     TestBoard* mBoard = nullptr;
     std::vector<TestBoard*> mBoards;

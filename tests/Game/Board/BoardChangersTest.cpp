@@ -38,18 +38,6 @@ using testsupport::BoardContent;
 constexpr int kWheat = BoardContent::kWheat;
 constexpr int kCarrot = BoardContent::kCarrot;
 
-class ChangerScene : public BoardScene
-{
-public:
-    static ChangerScene* create()
-    {
-        auto* scene = new ChangerScene();
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
-};
-
 class ActivationRecorder : public MRWEventListener
 {
 public:
@@ -77,7 +65,7 @@ protected:
         BoardContentStage::SetUp();
         engine::clearShownMessageBoxes();
         prepareRuleset();
-        mScene = ChangerScene::create();
+        mScene = BareBoardScene::create();
         support::runScene(mScene);
         // Wheat stands for plants, carrots for the category of kind 34.
         def(kWheat)->miClass = 3;
@@ -125,7 +113,7 @@ protected:
     // The step's own request; the steps after it may follow at once.
     BoardState firstState() const { return mBoard->states.empty() ? -1 : mBoard->states.front(); }
 
-    ChangerScene* mScene = nullptr;
+    BareBoardScene* mScene = nullptr;
     TestBoard* mBoard = nullptr;
 };
 

@@ -22,18 +22,6 @@ namespace {
 
 using testsupport::BoardContent;
 
-class MorpherScene : public BoardScene
-{
-public:
-    static MorpherScene* create()
-    {
-        auto* scene = new MorpherScene();
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
-};
-
 class RefreshRecorder : public MRWEventListener
 {
 public:
@@ -55,7 +43,7 @@ protected:
     {
         BoardContentStage::SetUp();
         prepareRuleset();
-        mScene = MorpherScene::create();
+        mScene = BareBoardScene::create();
         support::runScene(mScene);
         mBoard = new TestBoard();
         ASSERT_TRUE(mBoard->Init(mScene, 1, ruleset()));
@@ -87,7 +75,7 @@ protected:
             support::stepFrame(1.0f / 60.0f);
     }
 
-    MorpherScene* mScene = nullptr;
+    BareBoardScene* mScene = nullptr;
     TestBoard* mBoard = nullptr;
 };
 

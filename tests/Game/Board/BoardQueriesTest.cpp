@@ -30,18 +30,6 @@ namespace {
 
 using testsupport::BoardContent;
 
-class QueryScene : public BoardScene
-{
-public:
-    static QueryScene* create()
-    {
-        auto* scene = new QueryScene();
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
-};
-
 class DialogRecorder : public MRWEventListener
 {
 public:
@@ -67,7 +55,7 @@ protected:
         BoardContentStage::SetUp();
         engine::clearShownMessageBoxes();
         prepareRuleset();
-        mBoard = TestBoard::create(QueryScene::create(), 1, ruleset());
+        mBoard = TestBoard::create(BareBoardScene::create(), 1, ruleset());
         ASSERT_NE(mBoard, nullptr);
     }
     void TearDown() override

@@ -2,6 +2,14 @@
 
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
+#include "Board/PuzzlesCollectedData.h"
+#include "Board/PuzzlesMoveDoneData.h"
+#include "BoardScene/BoardScene.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventListener.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 
 #include "support/board/BoardContentFixture.h"
 
@@ -80,6 +88,58 @@ public:
 private:
     int miColumns;
     int miRows;
+};
+
+// A board scene with nothing of its own, for a board to run in.
+class BareBoardScene : public BoardScene
+{
+public:
+    static BareBoardScene* create()
+    {
+        auto* scene = new BareBoardScene();
+        scene->init();
+        scene->autorelease();
+        return scene;
+    }
+};
+
+// What a board posts while it collects, payloads copied out.
+class CollectionLog : public MRWEventListener
+{
+public:
+    CollectionLog() { RegisterEvents(); }
+    ~CollectionLog() override { unregisterFromAllEvents(this); }
+    void RegisterEvents() override
+    {
+        for (int type : {kMRWEventPuzzlesCollected, kMRWEventPuzzlesMoveDone, kMRWEventSetResearchListenerActive})
+            registerForEvent(this, type);
+    }
+    bool HandleEvent(const MRWEvent& event) override
+    {
+        if (const auto* collected = dynamic_cast<const PuzzlesCollectedData*>(event.GetData()))
+        {
+            this->collected = collected->mvPuzzles;
+            byChain = collected->mbByChain;
+            secondFlag = collected->mbSecondFlag;
+        }
+        if (const auto* move = dynamic_cast<const PuzzlesMoveDoneData*>(event.GetData()))
+            moves.push_back({move->miMovesUsed, move->mbFirstFlag, move->miBoardMode, move->mbSecondFlag});
+        if (const auto* active = dynamic_cast<const MRWEventData<bool>*>(event.GetData()))
+            research.push_back(active->GetValue());
+        return false;
+    }
+    struct Move
+    {
+        int used;
+        bool first;
+        int mode;
+        bool second;
+    };
+    std::vector<Puzzle*> collected;
+    bool byChain = false;
+    bool secondFlag = true;
+    std::vector<Move> moves;
+    std::vector<bool> research;
 };
 
 // The board content pack with the pirate boss (253) too, under a director with a real offscreen

@@ -40,18 +40,6 @@ constexpr int kShip = testsupport::BoardContent::kShip;
 constexpr int kUndoTool = testsupport::BoardContent::kUndoTool;
 constexpr int kImmovable = testsupport::BoardContent::kImmovable;
 
-class Scene : public BoardScene
-{
-public:
-    static Scene* create()
-    {
-        auto* scene = new Scene();
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
-};
-
 // Waits for input as the state machine does and takes its snapshot of the grid, so that the
 // restores can be followed through the entries they leave.
 class SnapshotBoard : public TestBoard
@@ -127,7 +115,7 @@ protected:
     {
         BoardContentStage::SetUp();
         CloudSaveManager::GetInstance()->enableSaveDumping();
-        mScene = Scene::create();
+        mScene = BareBoardScene::create();
         prepareRuleset();
         Board::StateSaveHooks& hooks = Board::GetStateSaveHooks();
         hooks.refreshTopBar = [this](int mask, bool extra) { topBar.push_back({mask, extra ? 1 : 0}); };
@@ -171,7 +159,7 @@ protected:
         return piece != nullptr ? piece->GetPuzzleId() : -1;
     }
 
-    Scene* mScene = nullptr;
+    BareBoardScene* mScene = nullptr;
     std::vector<std::pair<int, int>> topBar;
     std::vector<std::pair<int, int>> indicator;
     std::vector<int> timeBarMoves;

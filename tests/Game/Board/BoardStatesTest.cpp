@@ -37,18 +37,6 @@ namespace {
 
 using Content = testsupport::BoardContent;
 
-class StatesScene : public BoardScene
-{
-public:
-    static StatesScene* create()
-    {
-        auto* scene = new StatesScene();
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
-};
-
 class EventLog : public MRWEventListener
 {
 public:
@@ -101,7 +89,7 @@ protected:
     {
         BoardContentStage::SetUp();
         engine::clearShownMessageBoxes();
-        mScene = StatesScene::create();
+        mScene = BareBoardScene::create();
         mScene->SetTimeFlowBar(&mBar);
         mBar.miMovesLimit = 10;
         prepareRuleset();
@@ -155,7 +143,7 @@ protected:
                 mBoard->put(column, row, puzzleId);
     }
 
-    StatesScene* mScene = nullptr;
+    BareBoardScene* mScene = nullptr;
     TimeFlowBar mBar;
     TestBoard* mBoard = nullptr;
     int mDebugRefreshes = 0;

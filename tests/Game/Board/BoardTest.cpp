@@ -53,18 +53,6 @@ constexpr int kWheat = 1;
 constexpr int kCarrot = 2;
 constexpr int kMorpher = 254;
 
-class TestScene : public BoardScene
-{
-public:
-    static TestScene* create()
-    {
-        auto* scene = new TestScene();
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
-};
-
 class TestPopup : public KVPopup
 {
 public:
@@ -188,7 +176,7 @@ protected:
         loadBoardFrames();
         engine::clearShownMessageBoxes();
         LifecycleLog::Clear();
-        mScene = TestScene::create();
+        mScene = BareBoardScene::create();
         prepareRuleset();
     }
     void TearDown() override
@@ -212,7 +200,7 @@ protected:
         return lines;
     }
 
-    TestScene* mScene = nullptr;
+    BareBoardScene* mScene = nullptr;
 };
 
 TEST_F(BoardTest, CreateMakesTheBoardOfTheModeAndMakesItCurrent)

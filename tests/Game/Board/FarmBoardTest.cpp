@@ -35,57 +35,6 @@ constexpr int kWheat = BoardContent::kWheat;
 constexpr int kCarrot = BoardContent::kCarrot;
 constexpr int kImmovable = BoardContent::kImmovable;
 
-class FarmScene : public BoardScene
-{
-public:
-    static FarmScene* create()
-    {
-        auto* scene = new FarmScene();
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
-};
-
-// What the farm posts while it collects, payloads copied out.
-class CollectionLog : public MRWEventListener
-{
-public:
-    CollectionLog() { RegisterEvents(); }
-    ~CollectionLog() override { unregisterFromAllEvents(this); }
-    void RegisterEvents() override
-    {
-        for (int type : {kMRWEventPuzzlesCollected, kMRWEventPuzzlesMoveDone, kMRWEventSetResearchListenerActive})
-            registerForEvent(this, type);
-    }
-    bool HandleEvent(const MRWEvent& event) override
-    {
-        if (const auto* collected = dynamic_cast<const PuzzlesCollectedData*>(event.GetData()))
-        {
-            this->collected = collected->mvPuzzles;
-            byChain = collected->mbByChain;
-            secondFlag = collected->mbSecondFlag;
-        }
-        if (const auto* move = dynamic_cast<const PuzzlesMoveDoneData*>(event.GetData()))
-            moves.push_back({move->miMovesUsed, move->mbFirstFlag, move->miBoardMode, move->mbSecondFlag});
-        if (const auto* active = dynamic_cast<const MRWEventData<bool>*>(event.GetData()))
-            research.push_back(active->GetValue());
-        return false;
-    }
-    struct Move
-    {
-        int used;
-        bool first;
-        int mode;
-        bool second;
-    };
-    std::vector<Puzzle*> collected;
-    bool byChain = false;
-    bool secondFlag = true;
-    std::vector<Move> moves;
-    std::vector<bool> research;
-};
-
 class FarmBoardTest : public BoardContentStage
 {
 protected:
@@ -94,7 +43,7 @@ protected:
         BoardContentStage::SetUp();
         engine::clearShownMessageBoxes();
         prepareRuleset();
-        mScene = FarmScene::create();
+        mScene = BareBoardScene::create();
         support::runScene(mScene);
         mBoard = dynamic_cast<FarmBoard*>(Board::Create(mScene, 1, ruleset()));
         ASSERT_NE(mBoard, nullptr);
@@ -183,7 +132,7 @@ protected:
         return empty;
     }
 
-    FarmScene* mScene = nullptr;
+    BareBoardScene* mScene = nullptr;
     FarmBoard* mBoard = nullptr;
 };
 

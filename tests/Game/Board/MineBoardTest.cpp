@@ -47,40 +47,6 @@ constexpr int kSilver = BoardContent::kSilver;
 constexpr int kMorpher = BoardContent::kMorpher;
 constexpr int kLava = BoardContent::kLava;
 
-class MineScene : public BoardScene
-{
-public:
-    static MineScene* create()
-    {
-        auto* scene = new MineScene();
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
-};
-
-class CollectionLog : public MRWEventListener
-{
-public:
-    CollectionLog() { RegisterEvents(); }
-    ~CollectionLog() override { unregisterFromAllEvents(this); }
-    void RegisterEvents() override
-    {
-        registerForEvent(this, kMRWEventPuzzlesCollected);
-        registerForEvent(this, kMRWEventPuzzlesMoveDone);
-    }
-    bool HandleEvent(const MRWEvent& event) override
-    {
-        if (const auto* data = dynamic_cast<const PuzzlesCollectedData*>(event.GetData()))
-            collected = data->mvPuzzles;
-        if (const auto* data = dynamic_cast<const PuzzlesMoveDoneData*>(event.GetData()))
-            modes.push_back(data->miBoardMode);
-        return false;
-    }
-    std::vector<Puzzle*> collected;
-    std::vector<int> modes;
-};
-
 // The mine with lava giving light, three morpher records of tier 1 (the second the tutorial's,
 // the third of a kind the mine's set lacks) and the shine of iron.
 class MineBoardTest : public BoardContentStage
@@ -133,7 +99,7 @@ protected:
             def(id)->miColumn37Value = 2;
         ASSERT_TRUE(testsupport::writePngFile(mContent->bundle().file("mine_iron_n.png"), 8, 8,
                                               testsupport::solidPixels(8, 8, 128, 128, 255)));
-        mScene = MineScene::create();
+        mScene = BareBoardScene::create();
         mScene->SetTimeFlowBar(&mBar);
         support::runScene(mScene);
         mBoard = dynamic_cast<MineBoard*>(Board::Create(mScene, 2, ruleset()));
@@ -203,7 +169,7 @@ protected:
     }
 
     TimeFlowBar mBar;
-    MineScene* mScene = nullptr;
+    BareBoardScene* mScene = nullptr;
     MineBoard* mBoard = nullptr;
 };
 
@@ -339,7 +305,8 @@ TEST_F(MineBoardTest, ACollectedMorpherStaysAndANewOneComesInACollectedColumn)
         mBoard->ActualCollection(chain, 1, true);
     }
     EXPECT_EQ(log.collected, chain);
-    EXPECT_EQ(log.modes, (std::vector<int>{2}));
+    ASSERT_EQ(log.moves.size(), 1u);
+    EXPECT_EQ(log.moves[0].mode, 2);
     EXPECT_EQ(mBoard->GetPuzzle(4, 0), morpher);
     EXPECT_TRUE(morpher->mbMorpherTriggered);
     // Two pieces fell into column 2 and one of them is the new morpher.
