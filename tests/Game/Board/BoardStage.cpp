@@ -157,6 +157,26 @@ PuzzleDefinition* BoardContentStage::def(int puzzleId)
     return Config::GetInstance()->GetPuzzleDefinition(puzzleId);
 }
 
+Puzzle* BoardContentStage::placeInCell(Board& board, int column, int row, int puzzleId)
+{
+    auto& cells = board.mGrid[static_cast<std::size_t>(column)];
+    cells.resize(std::max(cells.size(), static_cast<std::size_t>(2 * board.GetRowsCount())), nullptr);
+    if (Puzzle* old = cells[static_cast<std::size_t>(row)])
+    {
+        old->removeFromParent();
+        old->release();
+    }
+    Puzzle* piece = Puzzle::create(def(puzzleId));
+    piece->retain();
+    piece->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    piece->miColumn = column;
+    piece->miRow = row;
+    piece->setPosition(board.GetCellPosition(column, row));
+    board.addChild(piece);
+    cells[static_cast<std::size_t>(row)] = piece;
+    return piece;
+}
+
 GameRuleset* BoardContentStage::ruleset() const
 {
     return mContent->village()->GetGameRuleset();

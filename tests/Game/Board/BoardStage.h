@@ -158,6 +158,9 @@ protected:
     virtual std::map<std::string, std::string> extraFiles() const { return {}; }
 
     static PuzzleDefinition* def(int puzzleId);
+    // A new piece of the kind in the cell of `board`, held by the cell and a child of the board,
+    // as the first fill leaves it; the cell's piece before goes.
+    static Puzzle* placeInCell(Board& board, int column, int row, int puzzleId);
     GameRuleset* ruleset() const;
     // The village's ruleset with its groups' active kinds set and its weights written out.
     GameRuleset* prepareRuleset() const;

@@ -66,21 +66,7 @@ protected:
                 place(column, row, puzzleId);
     }
     // A piece in the cell, held by the cell, as the first fill leaves it.
-    Puzzle* place(int column, int row, int puzzleId)
-    {
-        auto& cells = mBoard->mGrid[static_cast<std::size_t>(column)];
-        cells.resize(static_cast<std::size_t>(2 * rows()), nullptr);
-        clear(column, row);
-        Puzzle* piece = Puzzle::create(def(puzzleId));
-        piece->retain();
-        piece->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-        piece->miColumn = column;
-        piece->miRow = row;
-        piece->setPosition(mBoard->GetCellPosition(column, row));
-        mBoard->addChild(piece);
-        cells[static_cast<std::size_t>(row)] = piece;
-        return piece;
-    }
+    Puzzle* place(int column, int row, int puzzleId) { return placeInCell(*mBoard, column, row, puzzleId); }
     void clear(int column, int row)
     {
         Puzzle*& cell = mBoard->mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];

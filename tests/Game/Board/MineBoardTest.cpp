@@ -123,25 +123,7 @@ protected:
             for (int row = 0; row < 6; ++row)
                 place(column, row, puzzleId);
     }
-    Puzzle* place(int column, int row, int puzzleId)
-    {
-        auto& cells = mBoard->mGrid[static_cast<std::size_t>(column)];
-        cells.resize(12, nullptr);
-        if (Puzzle* old = cells[static_cast<std::size_t>(row)])
-        {
-            old->removeFromParent();
-            old->release();
-        }
-        Puzzle* piece = Puzzle::create(def(puzzleId));
-        piece->retain();
-        piece->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-        piece->miColumn = column;
-        piece->miRow = row;
-        piece->setPosition(mBoard->GetCellPosition(column, row));
-        mBoard->addChild(piece);
-        cells[static_cast<std::size_t>(row)] = piece;
-        return piece;
-    }
+    Puzzle* place(int column, int row, int puzzleId) { return placeInCell(*mBoard, column, row, puzzleId); }
     void tiers(std::vector<int> ids, std::vector<int> lengths, int current, int movesUsed)
     {
         mBar.mvTierIds = std::move(ids);
