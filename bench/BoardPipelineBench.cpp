@@ -82,30 +82,13 @@ private:
     int miSize;
 };
 
-// The pack's row of `from`, as the row of `to` (whole fields only).
-std::string copyRow(const std::string& table, int from, int to)
-{
-    const std::string key = "\r\n" + std::to_string(from) + ",";
-    const std::size_t start = table.find(key) + 2;
-    std::string row = table.substr(start, table.find("\r\n", start) - start);
-    const std::string id = std::to_string(from);
-    for (std::size_t at = row.find(id); at != std::string::npos; at = row.find(id, at + 1))
-    {
-        const bool starts = at == 0 || row[at - 1] == ',';
-        const bool ends = at + id.size() == row.size() || row[at + id.size()] == ',';
-        if (starts && ends)
-            row.replace(at, id.size(), std::to_string(to));
-    }
-    return row;
-}
-
 // Runs `body` on a size x size farm field of wheat under a real view.
 template <typename Body>
 void OnField(benchmark::State& state, int size, Body body)
 {
     testsupport::BoardContent::Options options;
     std::string pieces = testsupport::BoardContent::Tables()["Config/puzzle_def.csv"];
-    pieces += copyRow(pieces, 251, kSpreader) + "\r\n";
+    pieces += testsupport::BoardContent::CopyPieceRow(pieces, 251, kSpreader) + "\r\n";
     options.files["Config/puzzle_def.csv"] = pieces;
     BoardBenchStage stage(state, options);
     if (!stage.isValid())

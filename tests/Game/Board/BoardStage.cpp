@@ -61,25 +61,6 @@ Puzzle* TestBoard::put(int column, int row, int puzzleId)
 
 namespace {
 
-// The pack's row of `from`, as the row of `to`.
-std::string copyRow(const std::string& table, int from, int to)
-{
-    const std::string key = "\r\n" + std::to_string(from) + ",";
-    const std::size_t start = table.find(key) + 2;
-    const std::size_t end = table.find("\r\n", start);
-    std::string row = table.substr(start, end - start);
-    const std::string id = std::to_string(from);
-    for (std::size_t at = row.find(id); at != std::string::npos; at = row.find(id, at + 1))
-    {
-        // Only whole fields: the id and the group of its own id.
-        const bool starts = at == 0 || row[at - 1] == ',';
-        const bool ends = at + id.size() == row.size() || row[at + id.size()] == ',';
-        if (starts && ends)
-            row.replace(at, id.size(), std::to_string(to));
-    }
-    return row;
-}
-
 // The table with the fields of the row of `id` replaced.
 std::string withColumns(const std::string& table, int id, const std::map<int, std::string>& columns)
 {
@@ -113,9 +94,9 @@ void BoardContentStage::SetUp()
     engine::setLogSink([](const char* text) { logged().emplace_back(text); });
     testsupport::BoardContent::Options options;
     std::string pieces = testsupport::BoardContent::Tables()["Config/puzzle_def.csv"];
-    pieces += copyRow(pieces, 251, 253) + "\r\n";
+    pieces += testsupport::BoardContent::CopyPieceRow(pieces, 251, 253) + "\r\n";
     for (const auto& copy : extraPieceCopies())
-        pieces += copyRow(pieces, copy.first, copy.second) + "\r\n";
+        pieces += testsupport::BoardContent::CopyPieceRow(pieces, copy.first, copy.second) + "\r\n";
     for (const auto& [id, columns] : pieceColumns())
         pieces = withColumns(pieces, id, columns);
     options.files["Config/puzzle_def.csv"] = pieces;

@@ -41,6 +41,22 @@ std::string table(const std::string& header, const std::vector<std::string>& row
 
 } // namespace
 
+std::string BoardContent::CopyPieceRow(const std::string& table, int from, int to)
+{
+    const std::string key = "\r\n" + std::to_string(from) + ",";
+    const std::size_t start = table.find(key) + 2;
+    std::string row = table.substr(start, table.find("\r\n", start) - start);
+    const std::string id = std::to_string(from);
+    for (std::size_t at = row.find(id); at != std::string::npos; at = row.find(id, at + 1))
+    {
+        const bool starts = at == 0 || row[at - 1] == ',';
+        const bool ends = at + id.size() == row.size() || row[at + id.size()] == ',';
+        if (starts && ends)
+            row.replace(at, id.size(), std::to_string(to));
+    }
+    return row;
+}
+
 std::map<std::string, std::string> BoardContent::Tables()
 {
     // Columns: 10 minimum chain, 13 resource, 16 gold, 18 collect-for-free, 19 jump probability,

@@ -92,6 +92,9 @@ struct BoardContent
 
     // The pack's tables, path -> contents ("Config/..."), before any option is applied.
     static std::map<std::string, std::string> Tables();
+    // The row of piece `from` of a pieces table, as the row of piece `to`: the id and the group of
+    // its own id change, whole fields only.
+    static std::string CopyPieceRow(const std::string& table, int from, int to);
 
     Config* config() const;
     VillageDefinition* village() const;
