@@ -287,3 +287,21 @@ TEST_F(NextCollectibleHintTest, AFullChainCanStartWhereEnoughConnectablePiecesTo
     EXPECT_FALSE(mBoard->Board::CanBuildChainFrom(mBoard->GetPuzzle(2, 2), nullptr)) << "too few carrots for 40";
     EXPECT_FALSE(mBoard->Board::CanBuildChainFrom(nullptr, nullptr));
 }
+
+TEST_F(NextCollectibleHintTest, EnoughConnectablePiecesAroundAreNoChainUnlessTheyFormAPath)
+{
+    // A wheat of threshold 4 with three wheat around it that do not touch one another: four
+    // connectable pieces, yet no chain from it is longer than two.
+    for (int column = 0; column < 6; ++column)
+        for (int row = 0; row < 6; ++row)
+            mBoard->put(column, row, Content::kCarrot);
+    setThreshold(Content::kCarrot, 40);
+    setThreshold(Content::kWheat, 4);
+    Puzzle* hub = mBoard->put(2, 2, Content::kWheat);
+    for (const auto& cell : {std::pair{1, 1}, std::pair{3, 1}, std::pair{2, 3}})
+        mBoard->put(cell.first, cell.second, Content::kWheat);
+    EXPECT_FALSE(mBoard->Board::CanBuildChainFrom(hub, nullptr));
+    // One more between two leaves makes the path hub, leaf, it, leaf.
+    mBoard->put(2, 1, Content::kWheat);
+    EXPECT_TRUE(mBoard->Board::CanBuildChainFrom(hub, nullptr));
+}
