@@ -86,7 +86,7 @@ bool Board::Collect()
         complete = static_cast<int>(mvPuzzleChain.size()) >= GetRequiredChainLength(mvPuzzleChain);
 
     const bool hintRanOut = getActionByTag(kTagHintTimer) == nullptr;
-    const bool bubbleShown = mpBoardScene != nullptr && mpBoardScene->GetBubble() != nullptr;
+    const bool bubbleShown = mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr;
     const bool singleRefused = mvPuzzleChain.size() == 1 && (hintRanOut || bubbleShown);
     if (!complete || mbChainBlockedByFirstPiece || singleRefused)
     {

@@ -104,11 +104,11 @@ void Board::ShowNextCollectibleBubble()
         return;
     if (mpBoardScene == nullptr)
         return;
-    const NextCollectibleBubble* shown = mpBoardScene->GetBubble();
+    const NextCollectibleBubble* shown = mpBoardScene->GetNextCollectibleBubble();
     if (shown != nullptr && shown->IsVisible())
         return;
     if (NextCollectibleBubble* bubble = NextCollectibleBubble::Create(mpBoardScene, id, 1))
-        mpBoardScene->ShowBubble(bubble, position);
+        mpBoardScene->ShowNextCollectibleBubble(bubble, position);
 }
 
 bool Board::CanBuildChainFrom(Puzzle* piece, Board* seaBoard)

@@ -774,7 +774,7 @@ void SeaBoard::onTouchEnded(engine::Touch* touch, engine::Event* event)
         Board::onTouchEnded(touch, event);
     StopHintTimer();
     if (mpBoardScene != nullptr)
-        mpBoardScene->HideBubble();
+        mpBoardScene->RemoveNextCollectibleBubble();
     sendEvent(new MRWEventSeaBoardTouchEnded("SeaBoard touch ended", kMRWEventSeaBoardTouchEnded));
 }
 

@@ -252,17 +252,17 @@ TEST_F(NextCollectibleHintTest, TheDelayedBubbleOpensOnlyWhenDueAndNoneShows)
     chain({{0, 0}, {0, 1}});
     ruleset()->SetAllNextPuzzlesUnlocked(false);
     mBoard->ShowNextCollectibleBubble();
-    EXPECT_EQ(mScene->GetBubble(), nullptr) << "not due";
+    EXPECT_EQ(mScene->GetNextCollectibleBubble(), nullptr) << "not due";
 
     ruleset()->SetAllNextPuzzlesUnlocked(true);
     auto* shown = new NextCollectibleBubble(0);
-    mScene->ShowBubble(shown, engine::Vec2::ZERO);
+    mScene->ShowNextCollectibleBubble(shown, engine::Vec2::ZERO);
     mBoard->ShowNextCollectibleBubble();
-    EXPECT_EQ(mScene->GetBubble(), shown) << "one still visible";
+    EXPECT_EQ(mScene->GetNextCollectibleBubble(), shown) << "one still visible";
 
     shown->SetVisible(false);
     mBoard->ShowNextCollectibleBubble();
-    const NextCollectibleBubble* bubble = mScene->GetBubble();
+    const NextCollectibleBubble* bubble = mScene->GetNextCollectibleBubble();
     ASSERT_NE(bubble, nullptr);
     EXPECT_NE(bubble, shown);
     EXPECT_EQ(bubble->miKind, 1);
