@@ -112,6 +112,9 @@ void ObstacleStage::listenToSounds(const std::set<int>& ids)
     copyResource("Sfx/village_ambient_loop.aac"); // long enough to outlast the frames
     if (AudioManager::GetInstance() == nullptr)
     {
+        // A sound engine an earlier test left behind may have opened no device.
+        MRWSimpleAudioEngine::end();
+        MRWAudioPlayerIOS::PurgeSharedManager();
         engine::SESoundEngine::setDeviceOpener(openLoopback);
         AudioManager::Create();
         mbOwnsAudio = true;
