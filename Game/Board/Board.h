@@ -305,7 +305,9 @@ public:
     // Null when no next level exists for the kind on this board.
     PuzzleDefinition* GetNextLevelDefinition(PuzzleDefinition* kind) const;
     // The removal animation of `RemovePuzzle`; a chest or map leaving clears its present flag.
-    int ChooseRemoveAnimation(Puzzle* p, bool skipCredit);
+    virtual int ChooseRemoveAnimation(Puzzle* p, bool skipCredit);
+    // Stops the kind's looping sound when the last of its kind goes.
+    void RemoveFromTurnObstacles(Puzzle* p);
     virtual void RemovePuzzle(Puzzle* p, float duration, float delay, bool flag, bool skipCredit, bool withParticles,
                               PUZZLE_ID particleKind);
     void PlayCollectSounds(Puzzle* piece);
@@ -380,7 +382,7 @@ public:
     void ShootThePlayer(Puzzle* pirate, Puzzle* ship);
     Puzzle* GetFirstPirate() const;
     // The ship of a sea board; null on other boards.
-    Puzzle* FindShip() const;
+    virtual Puzzle* FindShip() const;
     std::vector<std::vector<Puzzle*>> mvGasGroups;
     // The hole pictures of the diggers' step, drawn until the refill closes them.
     engine::Vector<engine::Node*> mvDiggerHoles;

@@ -183,8 +183,8 @@ Puzzle* Board::BackgroundOf(Puzzle* piece) const
 bool Board::ExtendChain(const engine::Vec2& location)
 {
     Puzzle* piece = GetPuzzleAtTouch(location);
-    if (mpBoardScene != nullptr && mpBoardScene->GetBubble() != nullptr)
-        mpBoardScene->MoveBubble(convertToWorldSpace(location));
+    if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr)
+        mpBoardScene->MoveNextCollectibleBubble(convertToWorldSpace(location));
     if (piece == nullptr)
         return false;
 
@@ -241,9 +241,9 @@ bool Board::ExtendChain(const engine::Vec2& location)
                         SwapBackgroundPuzzles(nullptr);
                 }
                 HighlightConnectable(mvPuzzleChain.front());
-                if (mpBoardScene != nullptr && mpBoardScene->GetBubble() != nullptr &&
-                    mpBoardScene->GetBubble()->miKind == 1)
-                    mpBoardScene->HideBubble();
+                if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr &&
+                    mpBoardScene->GetNextCollectibleBubble()->miKind == 1)
+                    mpBoardScene->RemoveNextCollectibleBubble();
                 RestartHintTimer();
                 const std::size_t left = mvPuzzleChain.size();
                 if (left >= 2)
@@ -345,8 +345,8 @@ bool Board::ExtendChain(const engine::Vec2& location)
             mpChalkLine->AddPoint(piece->GetTopCentre(), false);
             mpChalkLine->SetStarLength(GetNextLevelChainLength());
         }
-        if (mpBoardScene != nullptr && mpBoardScene->GetBubble() != nullptr && mpBoardScene->GetBubble()->miKind == 1)
-            mpBoardScene->HideBubble();
+        if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr && mpBoardScene->GetNextCollectibleBubble()->miKind == 1)
+            mpBoardScene->RemoveNextCollectibleBubble();
         RestartHintTimer();
         mbChainBlockedByFirstPiece = false;
     }
@@ -385,7 +385,7 @@ void Board::EndChain()
     mbChainBlockedByFirstPiece = false;
     StopHintTimer();
     if (mpBoardScene != nullptr)
-        mpBoardScene->HideBubble();
+        mpBoardScene->RemoveNextCollectibleBubble();
 }
 
 void Board::SwapBackgroundPuzzles(Puzzle* piece)
@@ -667,7 +667,7 @@ bool Board::IsMapChainComplete() const
 
 void Board::RestartHintTimer()
 {
-    if (mpBoardScene != nullptr && mpBoardScene->GetBubble() != nullptr && mpBoardScene->GetBubble()->miKind == 1)
+    if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr && mpBoardScene->GetNextCollectibleBubble()->miKind == 1)
         return;
     stopActionByTag(kTagHintTimer);
     engine::Action* timer = engine::Sequence::create(engine::DelayTime::create(1.0f),
@@ -688,14 +688,14 @@ void Board::UpdateHintBubble()
     const engine::Vec2 point = convertToWorldSpace(mLastTouchLocation);
     if (!ShouldShowNextCollectibleBubble(0))
     {
-        mpBoardScene->HideBubble();
+        mpBoardScene->RemoveNextCollectibleBubble();
         return;
     }
-    NextCollectibleBubble* shown = mpBoardScene->GetBubble();
+    NextCollectibleBubble* shown = mpBoardScene->GetNextCollectibleBubble();
     const int shownKind = shown != nullptr ? shown->miKind : -1;
     auto show = [&](NextCollectibleBubble* bubble) {
-        mpBoardScene->HideBubble();
-        mpBoardScene->ShowBubble(bubble, point);
+        mpBoardScene->RemoveNextCollectibleBubble();
+        mpBoardScene->ShowNextCollectibleBubble(bubble, point);
         return bubble;
     };
     Puzzle* first = mvPuzzleChain.front();
@@ -737,7 +737,7 @@ void Board::UpdateHintBubble()
         NextCollectibleBubble* bubble = shownKind == kind ? shown : show(new NextCollectibleBubble(kind));
         bubble->miMorpherId = morpher->GetPuzzleId();
         bubble->miCount = std::max(0, count - length + 1);
-        mpBoardScene->MoveBubble(point);
+        mpBoardScene->MoveNextCollectibleBubble(point);
         return;
     }
 
@@ -768,7 +768,7 @@ void Board::UpdateHintBubble()
             bubble = show(new NextCollectibleBubble(kind));
         bubble->miPuzzleId = puzzleId;
         bubble->miCount = count;
-        mpBoardScene->MoveBubble(point);
+        mpBoardScene->MoveNextCollectibleBubble(point);
         return;
     }
     if (length == 1)
@@ -809,5 +809,5 @@ void Board::UpdateHintBubble()
             bubble->miCount = std::max(0, needed + 1 - length);
         }
     }
-    mpBoardScene->MoveBubble(point);
+    mpBoardScene->MoveNextCollectibleBubble(point);
 }

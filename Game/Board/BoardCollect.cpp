@@ -89,7 +89,7 @@ bool Board::Collect()
         complete = static_cast<int>(mvPuzzleChain.size()) >= GetRequiredChainLength(mvPuzzleChain);
 
     const bool hintRanOut = getActionByTag(kTagHintTimer) == nullptr;
-    const bool bubbleShown = mpBoardScene != nullptr && mpBoardScene->GetBubble() != nullptr;
+    const bool bubbleShown = mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr;
     const bool singleRefused = mvPuzzleChain.size() == 1 && (hintRanOut || bubbleShown);
     if (!complete || mbChainBlockedByFirstPiece || singleRefused)
     {
@@ -356,6 +356,21 @@ int Board::ChooseRemoveAnimation(Puzzle* p, bool skipCredit)
     return meSpecialRemoveAnimation;
 }
 
+void Board::RemoveFromTurnObstacles(Puzzle* p)
+{
+    const auto turn = std::find(mvTurnObstacles.begin(), mvTurnObstacles.end(), p);
+    if (turn == mvTurnObstacles.end())
+        return;
+    mvTurnObstacles.erase(turn);
+    const int id = p->GetPuzzleId();
+    const int sound = p->GetDefinition() != nullptr ? p->GetDefinition()->GetLoopingSoundId() : 0;
+    const bool kindLeft = std::any_of(mvTurnObstacles.begin(), mvTurnObstacles.end(),
+                                      [id](const Puzzle* other) { return other->GetPuzzleId() == id; });
+    AudioManager* audio = AudioManager::GetInstance();
+    if (sound != 0 && !kindLeft && audio != nullptr)
+        audio->StopSound(sound);
+}
+
 void Board::RemovePuzzle(Puzzle* p, float duration, float delay, bool flag, bool skipCredit, bool withParticles,
                          PUZZLE_ID particleKind)
 {
@@ -365,17 +380,7 @@ void Board::RemovePuzzle(Puzzle* p, float duration, float delay, bool flag, bool
     const int id = p->GetPuzzleId();
     mmPuzzleCooldownMap[id] = kind != nullptr ? kind->miCooldown : 0;
 
-    AudioManager* audio = AudioManager::GetInstance();
-    const int sound = kind != nullptr ? kind->GetLoopingSoundId() : 0;
-    const auto turn = std::find(mvTurnObstacles.begin(), mvTurnObstacles.end(), p);
-    if (turn != mvTurnObstacles.end())
-    {
-        mvTurnObstacles.erase(turn);
-        const bool kindLeft = std::any_of(mvTurnObstacles.begin(), mvTurnObstacles.end(),
-                                          [id](const Puzzle* other) { return other->GetPuzzleId() == id; });
-        if (sound != 0 && !kindLeft && audio != nullptr)
-            audio->StopSound(sound);
-    }
+    RemoveFromTurnObstacles(p);
     if (std::find(mvMorphers.begin(), mvMorphers.end(), p) != mvMorphers.end())
     {
         if (p->GetCounter() != nullptr)

@@ -104,32 +104,14 @@ void Board::ShowNextCollectibleBubble()
         return;
     if (mpBoardScene == nullptr)
         return;
-    const NextCollectibleBubble* shown = mpBoardScene->GetBubble();
+    const NextCollectibleBubble* shown = mpBoardScene->GetNextCollectibleBubble();
     if (shown != nullptr && shown->IsVisible())
         return;
     if (NextCollectibleBubble* bubble = NextCollectibleBubble::Create(mpBoardScene, id, 1))
-        mpBoardScene->ShowBubble(bubble, position);
+        mpBoardScene->ShowNextCollectibleBubble(bubble, position);
 }
 
-bool Board::CanBuildChainFrom(Puzzle* piece, Board*)
+bool Board::CanBuildChainFrom(Puzzle* piece, Board* seaBoard)
 {
-    // Stands in for the board core's search: enough connectable pieces reachable from the piece,
-    // one cell at a time, for a chain of its required length.
-    if (piece == nullptr)
-        return false;
-    const int needed = GetRequiredChainLength({piece});
-    std::set<Puzzle*> reached{piece};
-    std::vector<Puzzle*> open{piece};
-    while (!open.empty() && static_cast<int>(reached.size()) < needed)
-    {
-        Puzzle* current = open.back();
-        open.pop_back();
-        for (int direction = 0; direction < 8; ++direction)
-        {
-            Puzzle* next = GetNeighbour(current, direction);
-            if (next != nullptr && piece->CanConnectWith(next) && reached.insert(next).second)
-                open.push_back(next);
-        }
-    }
-    return static_cast<int>(reached.size()) >= needed;
+    return HasLegalChainFrom(piece, seaBoard);
 }

@@ -134,30 +134,6 @@ PuzzleDefinition* NextLevelOf(const PuzzleDefinition* kind)
                                                                              : nullptr;
 }
 
-// The pieces of one chain that make one next-level piece; -1 when the kind has no next level.
-int NextLevelCountOf(int puzzleId)
-{
-    const Config* config = Config::GetInstance();
-    const PuzzleDefinition* kind = config != nullptr ? config->GetPuzzleDefinition(puzzleId) : nullptr;
-    if (NextLevelOf(kind) == nullptr)
-        return -1;
-    const int count = kind->GetResearchDependentValue1();
-    return count >= 1 ? count : -1;
-}
-
-int ChainCollectibleId(const std::vector<Puzzle*>& chain)
-{
-    if (chain.empty() || chain.front() == nullptr)
-        return 0;
-    if (IsMap(chain.front()) || IsChest(chain.front()))
-        return chain.front()->GetPuzzleId();
-    const int id = chain.front()->GetPuzzleId();
-    for (const Puzzle* piece : chain)
-        if (piece == nullptr || piece->GetPuzzleId() != id)
-            return 0;
-    return id;
-}
-
 void InsertChestIds(std::set<int>& ids, bool with266)
 {
     for (int id = 103; id <= 120; ++id)
@@ -314,23 +290,6 @@ void SeaBoard::EmptyCell(int column, int row)
         cells[static_cast<std::size_t>(row)] = nullptr;
 }
 
-void SeaBoard::DropFromTurnObstacles(Puzzle* piece)
-{
-    const auto found = std::find(mvTurnObstacles.begin(), mvTurnObstacles.end(), piece);
-    if (found == mvTurnObstacles.end())
-        return;
-    mvTurnObstacles.erase(found);
-    const PuzzleDefinition* kind = piece->GetDefinition();
-    const int sound = kind != nullptr ? kind->GetLoopingSoundId() : 0;
-    if (sound == 0)
-        return;
-    const bool lastOfKind = std::none_of(mvTurnObstacles.begin(), mvTurnObstacles.end(),
-                                         [piece](const Puzzle* other) { return other->GetPuzzleId() == piece->GetPuzzleId(); });
-    AudioManager* audio = AudioManager::GetInstance();
-    if (lastOfKind && audio != nullptr)
-        audio->StopSound(sound);
-}
-
 Puzzle* SeaBoard::TakeWaitingPuzzle()
 {
     // The collection queues one piece per emptied cell; should it fall short, the cell still fills.
@@ -382,7 +341,7 @@ void SeaBoard::PlaceShip()
         mpShip = ship;
         EmptyCell(beneath->miColumn, beneath->miRow);
         PutIntoCell(ship, beneath->miColumn, beneath->miRow);
-        DropFromTurnObstacles(beneath);
+        RemoveFromTurnObstacles(beneath);
         RemoveFromMorphers(beneath);
         mvBackgroundPuzzles.erase(std::remove(mvBackgroundPuzzles.begin(), mvBackgroundPuzzles.end(), beneath),
                                   mvBackgroundPuzzles.end());
@@ -434,28 +393,23 @@ void SeaBoard::RemovePuzzle(Puzzle* piece, float duration, float delay, bool fla
 {
     if (piece == nullptr)
         return;
-    const PuzzleDefinition* kind = piece->GetDefinition();
-    const int cooldown = kind != nullptr ? kind->miCooldown : 0;
+    // One pirate leaving holds back all three kinds.
     if (IsPirate(piece))
     {
+        const int cooldown = piece->GetDefinition()->miCooldown;
         for (int id = 251; id <= 253; ++id)
             mmPuzzleCooldownMap[id] = cooldown;
     }
-    else
-        mmPuzzleCooldownMap[piece->GetPuzzleId()] = cooldown;
+    Board::RemovePuzzle(piece, duration, delay, flag, skipCredit, withParticles, effectKind);
+}
 
-    DropFromTurnObstacles(piece);
-    if (GetPuzzle(piece->miColumn, piece->miRow) == piece)
-        EmptyCell(piece->miColumn, piece->miRow);
-
-    Puzzle::RemoveAnimation animation = Puzzle::kRemoveFly;
+int SeaBoard::ChooseRemoveAnimation(Puzzle* piece, bool skipCredit)
+{
+    // The treasure flags stay: the sea's chest and map handling clears them itself.
+    const PuzzleDefinition* kind = piece->GetDefinition();
     if (skipCredit || IsChest(piece) || IsMap(piece))
-        animation = static_cast<Puzzle::RemoveAnimation>(meSpecialRemoveAnimation);
-    else if (kind != nullptr && kind->IsTurnObstacle())
-        animation = Puzzle::kRemoveShrink;
-    piece->RemoveFromBoard(delay, duration, animation, flag, skipCredit, withParticles, effectKind);
-    // The cell's reference goes with the piece until the board next waits for input.
-    mvPuzzlesToRemove.push_back(piece);
+        return meSpecialRemoveAnimation;
+    return kind != nullptr && kind->IsTurnObstacle() ? Puzzle::kRemoveShrink : Puzzle::kRemoveFly;
 }
 
 // Refill.
@@ -482,7 +436,7 @@ float SeaBoard::FillBoard()
         result = RunVoyage(chain);
     else
     {
-        const int perNextLevel = NextLevelCountOf(ChainCollectibleId(chain));
+        const int perNextLevel = GetNextLevelChainLengthFor(GetChainCollectibleId(chain));
         const bool upgrades = AllowsNextLevelPuzzles();
         // Next-level pieces never stand in for plain ones: without upgrades they are let go.
         std::deque<Puzzle*> nextLevel;
@@ -755,14 +709,6 @@ bool SeaBoard::AllowsNextLevelPuzzles() const
     return GetFirstPirate() == nullptr;
 }
 
-Puzzle* SeaBoard::GetFirstPirate() const
-{
-    for (Puzzle* piece : mvTurnObstacles)
-        if (IsPirate(piece))
-            return piece;
-    return nullptr;
-}
-
 // Chains.
 
 bool SeaBoard::StartChain(engine::Touch* touch, engine::Event* event)
@@ -828,7 +774,7 @@ void SeaBoard::onTouchEnded(engine::Touch* touch, engine::Event* event)
         Board::onTouchEnded(touch, event);
     StopHintTimer();
     if (mpBoardScene != nullptr)
-        mpBoardScene->HideBubble();
+        mpBoardScene->RemoveNextCollectibleBubble();
     sendEvent(new MRWEventSeaBoardTouchEnded("SeaBoard touch ended", kMRWEventSeaBoardTouchEnded));
 }
 
@@ -1126,15 +1072,7 @@ void SeaBoard::ActualCollection(std::vector<Puzzle*>& chain, int moves, bool byP
             const engine::Vec2 from = chain[i]->getPosition();
             const engine::Vec2 to = chain[i + 1]->getPosition();
             mvShipPath.push_back(to);
-            // Headings as the pirates' chase counts them, y growing upwards.
-            int heading = 0;
-            if (to.x > from.x)
-                heading = to.y > from.y ? 2 : (to.y < from.y ? 4 : 3);
-            else if (to.x < from.x)
-                heading = to.y > from.y ? 0 : (to.y < from.y ? 6 : 7);
-            else
-                heading = to.y > from.y ? 1 : (to.y < from.y ? 5 : 0);
-            mvShipDirections.push_back(heading);
+            mvShipDirections.push_back(GetDirectionBetween(from, to));
         }
         std::set<int> sounded;
         for (std::size_t j = 1; j < n; ++j)

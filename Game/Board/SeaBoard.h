@@ -58,6 +58,7 @@ public:
     // `skipCredit` also forces the special animation.
     void RemovePuzzle(Puzzle* piece, float duration, float delay, bool flag, bool skipCredit, bool withParticles,
                       PUZZLE_ID effectKind) override;
+    int ChooseRemoveAnimation(Puzzle* piece, bool skipCredit) override;
     bool IsMapChainComplete() const override { return IsMapChainLongEnough(); }
 
     // Voyages.
@@ -82,7 +83,7 @@ public:
 
     // Null when the ship's kind has no definition or its picture cannot be made.
     Ship* CreateShip(int column, int row);
-    Puzzle* GetFirstPirate() const;
+    Puzzle* FindShip() const override { return mpShip; }
 
     // What opens the chest popup when a voyage reaches a chest; the board's chest handling
     // connects it.
@@ -98,7 +99,6 @@ private:
     Ship* MakeShip() const;
     void PutIntoCell(Puzzle* piece, int column, int row);
     void EmptyCell(int column, int row);
-    void DropFromTurnObstacles(Puzzle* piece);
     // The factory's oldest waiting piece; one is made when none waits.
     Puzzle* TakeWaitingPuzzle();
     void Splash(const engine::Vec2& boardPoint);

@@ -86,19 +86,19 @@ public:
     int miExperienceGained = 0;
 
     // The hint bubble; null while none shows.
-    NextCollectibleBubble* GetBubble() const { return mpBubble.get(); }
-    void ShowBubble(NextCollectibleBubble* bubble, const engine::Vec2& point)
+    NextCollectibleBubble* GetNextCollectibleBubble() const { return mpBubble.get(); }
+    void ShowNextCollectibleBubble(NextCollectibleBubble* bubble, const engine::Vec2& point)
     {
         mpBubble.reset(bubble);
         if (bubble != nullptr)
             bubble->mPosition = point;
     }
-    void MoveBubble(const engine::Vec2& point)
+    void MoveNextCollectibleBubble(const engine::Vec2& point)
     {
         if (mpBubble)
             mpBubble->mPosition = point;
     }
-    void HideBubble() { mpBubble.reset(); }
+    void RemoveNextCollectibleBubble() { mpBubble.reset(); }
 
     // -1 when no challenge is played.
     int miChallengeIndex = -1;

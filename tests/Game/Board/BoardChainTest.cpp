@@ -130,7 +130,7 @@ protected:
         for (const auto& cell : cells)
             mBoard->ExtendChain(centre(cell.first, cell.second));
     }
-    const NextCollectibleBubble* bubble() const { return mScene->GetBubble(); }
+    const NextCollectibleBubble* bubble() const { return mScene->GetNextCollectibleBubble(); }
 
     BareBoardScene* mScene = nullptr;
     TimeFlowBar mBar;

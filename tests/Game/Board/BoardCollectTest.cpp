@@ -99,7 +99,7 @@ TEST_F(BoardCollectTest, IncompleteChainsAreCancelledAndTheStateStays)
         mBoard->StopHintTimer();
         if (c.hintRunning)
             mBoard->RestartHintTimer();
-        mScene->ShowBubble(c.bubble ? new NextCollectibleBubble(0) : nullptr, engine::Vec2::ZERO);
+        mScene->ShowNextCollectibleBubble(c.bubble ? new NextCollectibleBubble(0) : nullptr, engine::Vec2::ZERO);
         chain(c.cells);
         EXPECT_EQ(mBoard->Collect(), c.collected);
         EXPECT_EQ(mBoard->collections.size(), c.collected ? 1u : 0u);

@@ -204,6 +204,8 @@ TEST_F(BoardDestroyersTest, ADigSoundsWithTheStep)
     // The gas sounds and the landing wait for the end of the move.
     EXPECT_FALSE(playing(160) || playing(161) || playing(181));
     runFor(1.2f);
+    EXPECT_TRUE(playing(160) && playing(161)) << "the gas it dug";
+    EXPECT_TRUE(playing(181)) << "the landing";
 }
 
 } // namespace

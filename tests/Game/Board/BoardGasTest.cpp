@@ -1,6 +1,7 @@
 #include "ObstacleStage.h"
 
 #include "Board/Puzzle.h"
+#include "Foundation/AudioManager.h"
 #include "Foundation/MRWEventType.h"
 
 #include "support/ScriptedRand.h"
@@ -161,7 +162,12 @@ TEST_F(BoardGasTest, TheBlastSounds)
     std::vector<Puzzle*> group = {gas(0, 0), gas(0, 1), gas(0, 2)};
     mBoard->ExplodeGasGroup(group);
     EXPECT_TRUE(playing(11));
-    runFor(0.1f);
+    // The blast sounds twice: with the first one stopped, the second comes 0.05 s on.
+    AudioManager::GetInstance()->StopSound(11);
+    runFor(2.0f / 60.0f);
+    EXPECT_FALSE(playing(11));
+    runFor(2.0f / 60.0f);
+    EXPECT_TRUE(playing(11)) << "the second blast";
 }
 
 } // namespace

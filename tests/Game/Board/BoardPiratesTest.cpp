@@ -306,7 +306,9 @@ TEST_F(BoardPiratesTest, OnePirateSoundJoinsTheStepAndTheShotSounds)
     runFor(1.0f / 60.0f);
     EXPECT_TRUE(playing(169)) << "the shot";
     EXPECT_FALSE(playing(170)) << "0.1 s later";
-    runFor(0.6f);
+    runFor(0.1f);
+    EXPECT_TRUE(playing(170)) << "the hit";
+    runFor(0.5f);
 }
 
 } // namespace

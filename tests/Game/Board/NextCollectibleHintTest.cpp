@@ -252,17 +252,17 @@ TEST_F(NextCollectibleHintTest, TheDelayedBubbleOpensOnlyWhenDueAndNoneShows)
     chain({{0, 0}, {0, 1}});
     ruleset()->SetAllNextPuzzlesUnlocked(false);
     mBoard->ShowNextCollectibleBubble();
-    EXPECT_EQ(mScene->GetBubble(), nullptr) << "not due";
+    EXPECT_EQ(mScene->GetNextCollectibleBubble(), nullptr) << "not due";
 
     ruleset()->SetAllNextPuzzlesUnlocked(true);
     auto* shown = new NextCollectibleBubble(0);
-    mScene->ShowBubble(shown, engine::Vec2::ZERO);
+    mScene->ShowNextCollectibleBubble(shown, engine::Vec2::ZERO);
     mBoard->ShowNextCollectibleBubble();
-    EXPECT_EQ(mScene->GetBubble(), shown) << "one still visible";
+    EXPECT_EQ(mScene->GetNextCollectibleBubble(), shown) << "one still visible";
 
     shown->SetVisible(false);
     mBoard->ShowNextCollectibleBubble();
-    const NextCollectibleBubble* bubble = mScene->GetBubble();
+    const NextCollectibleBubble* bubble = mScene->GetNextCollectibleBubble();
     ASSERT_NE(bubble, nullptr);
     EXPECT_NE(bubble, shown);
     EXPECT_EQ(bubble->miKind, 1);
@@ -286,4 +286,22 @@ TEST_F(NextCollectibleHintTest, AFullChainCanStartWhereEnoughConnectablePiecesTo
     EXPECT_TRUE(mBoard->Board::CanBuildChainFrom(bent, nullptr));
     EXPECT_FALSE(mBoard->Board::CanBuildChainFrom(mBoard->GetPuzzle(2, 2), nullptr)) << "too few carrots for 40";
     EXPECT_FALSE(mBoard->Board::CanBuildChainFrom(nullptr, nullptr));
+}
+
+TEST_F(NextCollectibleHintTest, EnoughConnectablePiecesAroundAreNoChainUnlessTheyFormAPath)
+{
+    // A wheat of threshold 4 with three wheat around it that do not touch one another: four
+    // connectable pieces, yet no chain from it is longer than two.
+    for (int column = 0; column < 6; ++column)
+        for (int row = 0; row < 6; ++row)
+            mBoard->put(column, row, Content::kCarrot);
+    setThreshold(Content::kCarrot, 40);
+    setThreshold(Content::kWheat, 4);
+    Puzzle* hub = mBoard->put(2, 2, Content::kWheat);
+    for (const auto& cell : {std::pair{1, 1}, std::pair{3, 1}, std::pair{2, 3}})
+        mBoard->put(cell.first, cell.second, Content::kWheat);
+    EXPECT_FALSE(mBoard->Board::CanBuildChainFrom(hub, nullptr));
+    // One more between two leaves makes the path hub, leaf, it, leaf.
+    mBoard->put(2, 1, Content::kWheat);
+    EXPECT_TRUE(mBoard->Board::CanBuildChainFrom(hub, nullptr));
 }

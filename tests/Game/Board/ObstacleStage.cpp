@@ -10,6 +10,10 @@
 
 #include "support/RunningScene.h"
 
+#include "audio/SESoundEngine.h"
+
+#include <AL/alext.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -26,6 +30,14 @@ public:
         return scene;
     }
 };
+
+// The machine may have no sound card: the effects then never load, and a sound of unknown length
+// counts as ended on the next frame. A loopback device loads and mixes them all the same.
+ALCdevice* openLoopback()
+{
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    return open != nullptr ? open(nullptr) : nullptr;
+}
 
 } // namespace
 
@@ -90,6 +102,7 @@ void ObstacleStage::TearDown()
         AudioManager::Destroy();
         MRWSimpleAudioEngine::end();
         MRWAudioPlayerIOS::PurgeSharedManager();
+        engine::SESoundEngine::setDeviceOpener(nullptr);
     }
     BoardContentStage::TearDown();
 }
@@ -99,6 +112,10 @@ void ObstacleStage::listenToSounds(const std::set<int>& ids)
     copyResource("Sfx/village_ambient_loop.aac"); // long enough to outlast the frames
     if (AudioManager::GetInstance() == nullptr)
     {
+        // A sound engine an earlier test left behind may have opened no device.
+        MRWSimpleAudioEngine::end();
+        MRWAudioPlayerIOS::PurgeSharedManager();
+        engine::SESoundEngine::setDeviceOpener(openLoopback);
         AudioManager::Create();
         mbOwnsAudio = true;
     }

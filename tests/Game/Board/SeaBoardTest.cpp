@@ -195,6 +195,8 @@ protected:
         auto line = [&](int base, int next) {
             def(base)->miTier = 1;
             def(base)->miNextGroupId = next;
+            // The fixture's sea table names no next groups: the board then takes the alternative.
+            def(base)->miAlternativeNextGroupId = next;
             def(base)->miNextPieceCount = def(base)->miNextPieceCountPreResearch = 3;
             def(next)->miTier = 2;
             config->GetPuzzleGroup(next)->miActivePuzzleId = next;
@@ -334,6 +336,7 @@ TEST_F(SeaBoardTest, TheShipTakesTheFirstShuffledPieceThatIsNoTreasureOrPirate)
     EXPECT_EQ(mSea->mpShip->GetPuzzleId(), kShip);
     EXPECT_EQ(mSea->mpShip->getLocalZOrder(), 7);
     EXPECT_EQ(mSea->miPuzzleBeneath, k28);
+    EXPECT_EQ(mSea->FindShip(), mSea->mpShip) << "the pirates chase the sea's own ship";
     EXPECT_EQ(beneath->getParent(), nullptr) << "the piece beneath leaves the board";
     support::drainAutoreleasePool();
     EXPECT_EQ(beneath->getReferenceCount(), 1u) << "only the test still holds it";
