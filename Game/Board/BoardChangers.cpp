@@ -3,6 +3,7 @@
 #include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
+#include "Board/PuzzleIds.h"
 #include "Board/SeaBoard.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
@@ -33,8 +34,6 @@
 
 namespace {
 
-constexpr int kShipId = 38;
-constexpr int kWhirlId = 247;
 constexpr int kGasId = 36;
 constexpr int kTargetPoisonsFlag = 16;
 
@@ -322,7 +321,7 @@ void Board::UpdateObstacles_Changers()
                 changer->mbClaimed = true;
                 break;
             }
-            case kWhirlId:
+            case PuzzleIds::kWhirl:
                 MoveWhirl(changer, maxDelay);
                 break;
             case 251:
@@ -410,7 +409,7 @@ void Board::MoveWhirl(Puzzle* whirl, float& maxDelay)
     if (target == nullptr || target->mbClaimed)
         return;
 
-    if (target->GetPuzzleId() == kShipId)
+    if (target->GetPuzzleId() == PuzzleIds::kShip)
     {
         whirl->mbClaimed = true;
         target->mbClaimed = true;
@@ -442,12 +441,12 @@ void Board::MoveWhirl(Puzzle* whirl, float& maxDelay)
                                                        static_cast<Puzzle*>(node)->SetNormalLook();
                                                    })));
         maxDelay = std::max(maxDelay, 0.5f);
-        postActivated(kWhirlId);
+        postActivated(PuzzleIds::kWhirl);
         mpShipHitByWhirl = target;
         return;
     }
 
-    if (target->GetPuzzleId() == kWhirlId)
+    if (target->GetPuzzleId() == PuzzleIds::kWhirl)
     {
         struct Step
         {
@@ -467,7 +466,7 @@ void Board::MoveWhirl(Puzzle* whirl, float& maxDelay)
             if (mine > other)
                 continue;
             Puzzle* piece = GetPuzzle(steps[i].column, steps[i].row);
-            if (piece != nullptr && piece != whirl && !piece->mbClaimed && piece->GetPuzzleId() != kWhirlId)
+            if (piece != nullptr && piece != whirl && !piece->mbClaimed && piece->GetPuzzleId() != PuzzleIds::kWhirl)
                 candidates.push_back(piece);
         }
         if (candidates.empty())

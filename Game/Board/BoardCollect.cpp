@@ -3,6 +3,7 @@
 #include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
+#include "Board/PuzzleIds.h"
 #include "Board/PuzzlesCollectedData.h"
 #include "Board/PuzzlesMoveDoneData.h"
 #include "BoardScene/BoardScene.h"
@@ -37,10 +38,6 @@ namespace {
 constexpr BoardState kStateOpeningChest = 5;
 constexpr BoardState kStateOpeningPresent = 6;
 constexpr BoardState kStateSpawningNewPuzzles = 7;
-constexpr int kShipId = 38;
-constexpr int kPresentId = 245;
-constexpr int kImmovableId = 263;
-constexpr int kNextGroupWildId = 269;
 constexpr int kChestOpenedPopup = 19;
 
 bool IsMorpherPiece(const Puzzle* piece)
@@ -105,7 +102,7 @@ bool Board::Collect()
     }
 
     const auto present = std::find_if(mvPuzzleChain.begin(), mvPuzzleChain.end(),
-                                      [](const Puzzle* piece) { return piece->GetPuzzleId() == kPresentId; });
+                                      [](const Puzzle* piece) { return piece->GetPuzzleId() == PuzzleIds::kPresent; });
     if (present != mvPuzzleChain.end())
     {
         int unlocked = 0;
@@ -137,7 +134,7 @@ bool Board::Collect()
             left = left < 1 ? -1 : left - 1;
         }
         sendEvent(MakePuzzlesFreeMoveDoneEvent(mmFreeMovesDone, meBoardMode, 0));
-        if (mvPuzzleChain.front()->GetPuzzleId() != kShipId)
+        if (mvPuzzleChain.front()->GetPuzzleId() != PuzzleIds::kShip)
             for (auto& cooldown : mmPuzzleCooldownMap)
                 if (cooldown.second > 0)
                     --cooldown.second;
@@ -187,13 +184,13 @@ bool Board::Collect()
             int start = 0;
             if (unlockable && reached && count > 0 && mmPuzzlesToUnlock.count(target) == 0)
             {
-                mmPuzzlesToUnlock[target] = queueFor(mvPuzzleChain[static_cast<std::size_t>(order[0])], kPresentId);
+                mmPuzzlesToUnlock[target] = queueFor(mvPuzzleChain[static_cast<std::size_t>(order[0])], PuzzleIds::kPresent);
                 start = 1;
             }
             for (int j = start; j < count; ++j)
             {
                 queueFor(mvPuzzleChain[static_cast<std::size_t>(order[static_cast<std::size_t>(j)])], next->miID);
-                if (chainId != kNextGroupWildId)
+                if (chainId != PuzzleIds::kNextGroupWild)
                     miPrevNextPuzzleGroup = kind->miGroupId;
             }
 
@@ -220,7 +217,7 @@ PuzzleDefinition* Board::GetNextLevelDefinition(PuzzleDefinition* kind) const
         return nullptr;
     int group = kind->miNextGroupId;
     int second = kind->miAlternativeNextGroupId;
-    if (kind->miID == kNextGroupWildId && miPrevNextPuzzleGroup != -1)
+    if (kind->miID == PuzzleIds::kNextGroupWild && miPrevNextPuzzleGroup != -1)
     {
         const PuzzleDefinition* active = config->GetActivePuzzleOfGroup(miPrevNextPuzzleGroup);
         group = active != nullptr ? active->miNextGroupId : -1;
@@ -347,7 +344,7 @@ int Board::ChooseRemoveAnimation(Puzzle* p, bool skipCredit)
     const PuzzleDefinition* kind = p->GetDefinition();
     const bool chest = kind != nullptr && kind->IsChest();
     const bool map = kind != nullptr && kind->IsMap();
-    if (!skipCredit && !chest && !map && p->GetPuzzleId() != kPresentId)
+    if (!skipCredit && !chest && !map && p->GetPuzzleId() != PuzzleIds::kPresent)
         return kind != nullptr && kind->IsTurnObstacle() ? Puzzle::kRemoveShrink : Puzzle::kRemoveFly;
     if (chest)
         mbChestPresent = false;
@@ -445,7 +442,7 @@ void Board::CollectAllOrdinaryPuzzles()
         {
             Puzzle* piece = GetPuzzle(column, row);
             const PuzzleDefinition* kind = piece != nullptr ? piece->GetDefinition() : nullptr;
-            if (kind == nullptr || kind->IsMap() || kind->IsChest() || piece->GetPuzzleId() == kShipId ||
+            if (kind == nullptr || kind->IsMap() || kind->IsChest() || piece->GetPuzzleId() == PuzzleIds::kShip ||
                 IsMorpherPiece(piece))
                 continue;
             pieces.push_back(piece);
@@ -466,7 +463,7 @@ void Board::CollectPuzzlesOfGroup(int group)
             if (kind != nullptr && kind->miGroupId == group)
                 pieces.push_back(piece);
             Puzzle* background = piece->mpLinkedPuzzle;
-            if (piece->GetPuzzleId() != kImmovableId && background != nullptr &&
+            if (piece->GetPuzzleId() != PuzzleIds::kImmovable && background != nullptr &&
                 background->GetDefinition() != nullptr && background->GetDefinition()->miGroupId == group &&
                 std::find(pieces.begin(), pieces.end(), background) == pieces.end())
                 pieces.push_back(background);

@@ -2,6 +2,7 @@
 
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
+#include "Board/PuzzleIds.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/AudioManager.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr int kMoleId = 81;
 constexpr int kGasId = 36;
 constexpr int kEmptyId = 11;
-constexpr int kLavaId = 264;
 
 void playSound(int sound)
 {
@@ -178,7 +178,7 @@ void Board::DigInto(Puzzle* digger, Puzzle* target, std::vector<Puzzle*>& remova
     };
     const float duration = wraps ? 1.0f : 0.5f;
 
-    if (target->GetPuzzleId() == kLavaId)
+    if (target->GetPuzzleId() == PuzzleIds::kLava)
     {
         // Dies in the lava; the lava stays.
         digger->setLocalZOrder(65);

@@ -3,6 +3,7 @@
 #include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
+#include "Board/PuzzleIds.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/AudioManager.h"
@@ -26,9 +27,6 @@ namespace {
 
 constexpr BoardState kStateWaitingForInput = 1;
 constexpr BoardState kStateDiscoveringNewPuzzles = 8;
-constexpr int kPresentId = 245;
-constexpr int kImmovableId = 263;
-constexpr int kNextGroupWildId = 269;
 
 int TurnObstacleKey(const Puzzle* piece)
 {
@@ -126,7 +124,7 @@ void Board::PlacePuzzle(Puzzle* p, int column, int row)
             mvMorphers.push_back(p);
         StartLoopingSound(kind);
     }
-    if (id == kImmovableId)
+    if (id == PuzzleIds::kImmovable)
     {
         const Puzzle* inCell = GetPuzzle(column, row);
         if (inCell != nullptr && inCell != p && inCell->mpLinkedPuzzle == p &&
@@ -134,12 +132,12 @@ void Board::PlacePuzzle(Puzzle* p, int column, int row)
             mvBackgroundPuzzles.push_back(p);
     }
 
-    if (id == kPresentId)
+    if (id == PuzzleIds::kPresent)
         PlaySound(110);
     else if (p->mbResultOfLongChain && kind != nullptr && kind->IsInLineOfPuzzle23())
         PlaySound(29);
 
-    if (id == kNextGroupWildId && miPrevNextPuzzleGroup != -1)
+    if (id == PuzzleIds::kNextGroupWild && miPrevNextPuzzleGroup != -1)
     {
         const Config* config = Config::GetInstance();
         if (const PuzzleDefinition* active = config != nullptr ? config->GetActivePuzzleOfGroup(miPrevNextPuzzleGroup) : nullptr)

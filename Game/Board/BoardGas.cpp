@@ -1,6 +1,7 @@
 #include "Board/Board.h"
 
 #include "Board/Puzzle.h"
+#include "Board/PuzzleIds.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/MRWEventData.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int kGasId = 36;
 constexpr int kEmptyId = 11;
 constexpr int kRubbleId = 37;
-constexpr int kLavaId = 264;
 constexpr int kGasSound = 11;
 constexpr std::size_t kGroupSize = 3;
 
@@ -153,7 +153,7 @@ bool Board::ExplodeGasGroup(const std::vector<Puzzle*>& group)
 
     for (Puzzle* piece : blast)
     {
-        if (piece->GetPuzzleId() == kLavaId)
+        if (piece->GetPuzzleId() == PuzzleIds::kLava)
             continue;
         // A group piece that lava has just taken is leaving the board: it changes into nothing.
         if (GetPuzzle(piece->miColumn, piece->miRow) != piece)

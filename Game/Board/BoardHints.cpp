@@ -2,6 +2,7 @@
 
 #include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
+#include "Board/PuzzleIds.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/NextCollectibleBubble.h"
 #include "Config/PuzzleDefinition.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr int kGasId = 36;
-constexpr int kShipId = 38;
 
 bool ContainsPuzzleOfGroup(int groupId, const std::map<int, PuzzleDefinition*>& puzzles)
 {
@@ -48,7 +48,7 @@ bool Board::ShouldShowNextCollectibleBubble(int mode)
         return false;
     Puzzle* first = mvPuzzleChain.front();
     const PuzzleDefinition* firstKind = first->GetDefinition();
-    if ((meBoardMode == 3 && !PassesSeaTest(first) && first->GetPuzzleId() != kShipId) || mbMapChain ||
+    if ((meBoardMode == 3 && !PassesSeaTest(first) && first->GetPuzzleId() != PuzzleIds::kShip) || mbMapChain ||
         (firstKind != nullptr && firstKind->IsChest()))
         return true;
 

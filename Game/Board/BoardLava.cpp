@@ -1,6 +1,7 @@
 #include "Board/Board.h"
 
 #include "Board/Puzzle.h"
+#include "Board/PuzzleIds.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/MRWEventData.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr int kGasId = 36;
 constexpr int kEmptyId = 11;
 constexpr int kRubbleId = 37;
-constexpr int kLavaId = 264;
 constexpr int kTagGlowFlare = 502;
 constexpr float kFlareSize = 200.0f;
 const char* const kScorchedPicture = "mine_puzzle_dirt_lava.png";
@@ -87,7 +87,7 @@ void Board::FlowLava(Puzzle* lava, float& maxDelay)
         if (side == nullptr || side->GetDefinition() == nullptr)
             continue;
         const int id = side->GetPuzzleId();
-        if (id == kEmptyId || id == kRubbleId || id == kLavaId)
+        if (id == kEmptyId || id == kRubbleId || id == PuzzleIds::kLava)
             continue;
         if (id == kGasId)
         {
@@ -138,7 +138,7 @@ void Board::FlowLava(Puzzle* lava, float& maxDelay)
         maxDelay = std::max(maxDelay, 0.5f);
         fadeCover(scorched);
     }
-    else if (below != nullptr && below->GetPuzzleId() != kLavaId)
+    else if (below != nullptr && below->GetPuzzleId() != PuzzleIds::kLava)
     {
         below->mbClaimed = true;
         maxDelay = std::max(maxDelay, 0.5f);

@@ -1,6 +1,7 @@
 #include "Board/Board.h"
 
 #include "Board/Puzzle.h"
+#include "Board/PuzzleIds.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/ChestDefinition.h"
@@ -26,8 +27,6 @@
 #include <set>
 
 namespace {
-
-constexpr int kShipId = 38;
 
 bool StartsWithMap(const std::vector<Puzzle*>& chain)
 {
@@ -187,7 +186,7 @@ std::vector<std::vector<Puzzle*>> Board::FindCandidateChains()
                 const bool map = StartsWithMap(chain);
                 const PuzzleDefinition* last = chain.back()->GetDefinition();
                 if ((map && IsMapChainCompleteFor(chain)) ||
-                    (chain.front()->GetPuzzleId() == kShipId && last != nullptr && last->IsChest()))
+                    (chain.front()->GetPuzzleId() == PuzzleIds::kShip && last != nullptr && last->IsChest()))
                 {
                     accepted = chain;
                     break;

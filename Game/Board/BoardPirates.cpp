@@ -4,6 +4,7 @@
 #include "Board/Puzzle.h"
 #include "Board/PuzzleConnectionRules.h"
 #include "Board/PuzzleFactory.h"
+#include "Board/PuzzleIds.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/AudioManager.h"
@@ -31,12 +32,9 @@
 
 namespace {
 
-constexpr int kShipId = 38;
-constexpr int kBossId = 253;
-
 bool isPirate(const Puzzle* piece)
 {
-    return piece != nullptr && piece->GetPuzzleId() >= 251 && piece->GetPuzzleId() <= kBossId;
+    return piece != nullptr && piece->GetPuzzleId() >= 251 && piece->GetPuzzleId() <= PuzzleIds::kPirateBoss;
 }
 
 int manhattanEstimate(const Puzzle* from, const Puzzle* to)
@@ -73,7 +71,7 @@ Puzzle* Board::FindShip() const
         return nullptr;
     for (int column = 0; column < GetColumnsCount(); ++column)
         for (int row = 0; row < GetRowsCount(); ++row)
-            if (Puzzle* piece = GetPuzzle(column, row); piece != nullptr && piece->GetPuzzleId() == kShipId)
+            if (Puzzle* piece = GetPuzzle(column, row); piece != nullptr && piece->GetPuzzleId() == PuzzleIds::kShip)
                 return piece;
     return nullptr;
 }
@@ -153,7 +151,7 @@ void Board::MovePirate(Puzzle* pirate, float& maxDelay, std::set<int>& sounds)
     const Config* config = Config::GetInstance();
     std::vector<Puzzle*> path = FindPathToShip(pirate, ship);
     path.erase(path.begin());
-    const int steps = std::max(0, pirate->GetPuzzleId() == kBossId ? (config != nullptr ? config->miPirateBossMoves : 0)
+    const int steps = std::max(0, pirate->GetPuzzleId() == PuzzleIds::kPirateBoss ? (config != nullptr ? config->miPirateBossMoves : 0)
                                                                      : pirate->miPower);
     bool mayFire = false;
     if (!path.empty() && path.back() == ship)

@@ -2,6 +2,7 @@
 
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFreeMoveDoneData.h"
+#include "Board/PuzzleIds.h"
 #include "Board/PuzzleMovesRestoredData.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kDirectionOffsets[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}};
-constexpr int kNextGroupWildId = 269;
 
 bool wasPlayed(int tutorial)
 {
@@ -161,7 +161,7 @@ void Board::TintNextGroupPuzzles(int puzzleId)
         for (int row = 0; row < GetRowsCount(); ++row)
         {
             Puzzle* piece = GetPuzzle(column, row);
-            if (piece != nullptr && piece->GetPuzzleId() == kNextGroupWildId)
+            if (piece != nullptr && piece->GetPuzzleId() == PuzzleIds::kNextGroupWild)
                 piece->SetTint(packed);
         }
     }

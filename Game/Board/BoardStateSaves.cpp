@@ -4,6 +4,7 @@
 #include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
+#include "Board/PuzzleIds.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/BaseEntity.h"
 #include "Config/Config.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int kShipId = 38;
 constexpr int kUndoToolId = 1039;
 constexpr int kTopBarCurrencies = 97;
 
@@ -81,7 +81,7 @@ bool Board::HasValidStateSave(BoardSave* save) const
     const Config* config = Config::GetInstance();
     for (const PuzzleSave& cell : snapshot->mvPuzzles)
     {
-        if (cell.puzzleId != kShipId && (config == nullptr || config->GetPuzzleDefinition(cell.puzzleId) == nullptr))
+        if (cell.puzzleId != PuzzleIds::kShip && (config == nullptr || config->GetPuzzleDefinition(cell.puzzleId) == nullptr))
             return false;
     }
     for (const BackgroundPuzzleSave& piece : snapshot->mvBackgroundPuzzles)
@@ -156,7 +156,7 @@ void Board::RestoreCell(const PuzzleSave& cell, int index, Puzzle* reuse, bool s
     const int rows = GetRowsCount();
     const int column = index / rows;
     const int row = index % rows;
-    if (cell.puzzleId == kShipId || column >= GetColumnsCount())
+    if (cell.puzzleId == PuzzleIds::kShip || column >= GetColumnsCount())
         return;
     const int typeId = typeOverride != 0 ? typeOverride : cell.puzzleId;
     Puzzle* piece = reuse;

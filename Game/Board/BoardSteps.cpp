@@ -2,6 +2,7 @@
 
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
+#include "Board/PuzzleIds.h"
 #include "Board/PuzzlesCollectedData.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/PuzzleDefinition.h"
@@ -27,7 +28,6 @@ constexpr BoardState kStateGasExploding = 15;
 constexpr BoardState kStateNoMoreMoves = 17;
 constexpr BoardState kStateFinalCollection = 20;
 
-constexpr int kImmovableId = 263;
 constexpr int kKeepsImmovableDownFlag = 32;
 constexpr int kMorpherLoopSound = 108;
 
@@ -57,7 +57,7 @@ void Board::UpdateObstacles_Immovables()
     std::vector<std::pair<Puzzle*, Puzzle*>> rising; // (immovable, the piece on top)
     for (Puzzle* obstacle : mvTurnObstacles)
     {
-        if (obstacle == nullptr || obstacle->GetPuzzleId() != kImmovableId || obstacle->mbAlreadyTicked)
+        if (obstacle == nullptr || obstacle->GetPuzzleId() != PuzzleIds::kImmovable || obstacle->mbAlreadyTicked)
             continue;
         if (!obstacle->UpdateObstacleTurn())
             continue;
@@ -72,7 +72,7 @@ void Board::UpdateObstacles_Immovables()
     {
         Puzzle* immovable = pair.first;
         Puzzle* top = pair.second;
-        if (top->GetPuzzleId() == kImmovableId)
+        if (top->GetPuzzleId() == PuzzleIds::kImmovable)
         {
             PrepareBackgroundPuzzleForRemoval(top);
             top->RemoveFromBoard(0.0f, 0.2f, Puzzle::kRemoveShrink, false, true, true, 0);
@@ -83,7 +83,7 @@ void Board::UpdateObstacles_Immovables()
         // The cell's reference stays with the running removal.
         cell = nullptr;
         mvPuzzlesToRemove.push_back(top);
-        top->RemoveFromBoard(0.0f, 0.2f, Puzzle::kRemoveShrink, false, true, true, kImmovableId);
+        top->RemoveFromBoard(0.0f, 0.2f, Puzzle::kRemoveShrink, false, true, true, PuzzleIds::kImmovable);
         immovable->retain(); // kept for the grid across the wait
         runAction(engine::Sequence::create(engine::DelayTime::create(0.25f), engine::CallFunc::create([this, immovable]() {
             mvTurnObstacles.erase(std::remove(mvTurnObstacles.begin(), mvTurnObstacles.end(), immovable),

@@ -1,9 +1,9 @@
 #include "Board/FarmBoard.h"
 
-
 #include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
+#include "Board/PuzzleIds.h"
 #include "Config/Config.h"
 #include "Config/FarmParameters.h"
 #include "Config/PuzzleDefinition.h"
@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int kWildId = 269;
 constexpr int kCollectsWholeKindFlag = 0x80;
 constexpr int kNoBackgroundWiggleFlag = 0x20;
 constexpr BoardState kStateWaitingForInput = 1;
@@ -426,7 +425,7 @@ void FarmBoard::ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bo
                         pieces.push_back(piece);
                 }
         const auto morphing = std::find_if(pieces.begin(), pieces.end(), [](const Puzzle* piece) {
-            return piece->mbMorphPending && piece->GetPuzzleId() != kWildId;
+            return piece->mbMorphPending && piece->GetPuzzleId() != PuzzleIds::kNextGroupWild;
         });
         if (morphing != pieces.end())
             TintNextGroupPuzzles((*morphing)->GetPuzzleId());

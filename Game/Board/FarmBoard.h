@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Board/Board.h"
+#include "Board/PuzzleIds.h"
 
 #include <map>
 #include <vector>
@@ -11,7 +12,7 @@
 class FarmBoard : public Board
 {
 public:
-    static constexpr int kImmovableId = 263;
+    static constexpr int kImmovableId = PuzzleIds::kImmovable;
     static constexpr int kTagFall = 118;
     static constexpr int kTagBackgroundWiggle = 111;
     static constexpr float kFallSeconds = 0.45f;

@@ -4,6 +4,7 @@
 #include "Board/DirectionalImageSet.h"
 #include "Board/GameRuleset.h"
 #include "Board/PuzzleConnectionRules.h"
+#include "Board/PuzzleIds.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"
@@ -74,9 +75,6 @@ const char* const kOverlayProgram = "OverlayPuzzleShader";
 constexpr int kTopZ = INT_MAX;
 constexpr int kMethaneId = 36;
 constexpr int kRubbleId = 37;
-constexpr int kLavaId = 264;
-constexpr int kWildId = 269;
-constexpr int kImmovableId = 263;
 constexpr int kRuneCategory = 7;
 constexpr float kHalfPi = 1.57079632679f;
 
@@ -500,7 +498,7 @@ void Puzzle::ApplyKindColour()
         sprite->setColor(engine::Color3B(0, 0, 0));
         sprite->setOpacity(40);
     }
-    else if (id != kWildId)
+    else if (id != PuzzleIds::kNextGroupWild)
     {
         sprite->setColor(engine::Color3B(255, 255, 255));
         sprite->setOpacity(255);
@@ -538,7 +536,7 @@ void Puzzle::update(float dt)
         const float rise = 1.2f * (1.0f - c);
         mpLight->SetIntensity((frame / 30) % 2 == 0 ? rise + 0.3f : 1.5f - rise);
     }
-    else if (miCategory == kRuneCategory || miPuzzleId == kLavaId)
+    else if (miCategory == kRuneCategory || miPuzzleId == PuzzleIds::kLava)
     {
         mpLight->mPosition = position + Vec2(20.0f * std::sin(2.0f * mfLightTime), 20.0f * std::sin(mfLightTime));
     }
@@ -652,12 +650,12 @@ void Puzzle::ApplyLook(bool normal)
     if (linked == nullptr)
         return;
     // Only the pair of an immovable piece and the piece stacked with it moves together.
-    if (linked->miPuzzleId == kImmovableId && miPuzzleId != kImmovableId)
+    if (linked->miPuzzleId == PuzzleIds::kImmovable && miPuzzleId != PuzzleIds::kImmovable)
     {
         linked->ApplyOwnLook(normal);
         linked->setLocalZOrder(getLocalZOrder() - 1);
     }
-    else if (miPuzzleId == kImmovableId && linked->miPuzzleId != kImmovableId)
+    else if (miPuzzleId == PuzzleIds::kImmovable && linked->miPuzzleId != PuzzleIds::kImmovable)
     {
         linked->ApplyOwnLook(normal);
         linked->setLocalZOrder(getLocalZOrder() + 1);
@@ -935,12 +933,12 @@ void Puzzle::ResetObstacleState()
         break;
     case 81:
     case 247:
-    case kLavaId:
+    case PuzzleIds::kLava:
         counter = 1;
         break;
     case 249:
     case 250:
-    case kImmovableId:
+    case PuzzleIds::kImmovable:
         if (mbObstacleActive)
             return;
         counter = 0;
@@ -1098,7 +1096,7 @@ void Puzzle::AddMineParticles()
     {
         particle = oneShotParticle("Particles/mine_rune_01_particle.plist");
     }
-    else if (miPuzzleId == kLavaId)
+    else if (miPuzzleId == PuzzleIds::kLava)
     {
         particle = oneShotParticle("Particles/lava_02_particle.plist");
         if (particle != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Board/Board.h"
+#include "Board/PuzzleIds.h"
 #include "Board/Ship.h"
 
 #include "math/Vec2.h"
@@ -16,7 +17,7 @@
 class SeaBoard : public Board
 {
 public:
-    static constexpr int kShipId = 38;
+    static constexpr int kShipId = PuzzleIds::kShip;
     static constexpr int kSeaCoinId = 33;
     static constexpr int kSeaRuneId = 121;
     static constexpr int kTagLanding = 118;
