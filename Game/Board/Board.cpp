@@ -329,28 +329,6 @@ Puzzle* Board::GetPuzzle(int column, int row) const
     return static_cast<std::size_t>(row) < cells.size() ? cells[static_cast<std::size_t>(row)] : nullptr;
 }
 
-std::map<int, int> Board::GetPuzzleCounts() const
-{
-    std::map<int, int> counts;
-    for (int column = 0; column < static_cast<int>(mGrid.size()); ++column)
-    {
-        for (int row = 0; row < GetRowsCount(); ++row)
-        {
-            if (const Puzzle* piece = GetPuzzle(column, row))
-                ++counts[piece->GetPuzzleId()];
-        }
-    }
-    return counts;
-}
-
-std::vector<int> Board::GetPuzzleIdsOnBoard() const
-{
-    std::vector<int> ids;
-    for (const auto& entry : GetPuzzleCounts())
-        ids.push_back(entry.first);
-    return ids;
-}
-
 std::vector<Puzzle*> Board::GetBackgroundPuzzlesOfId(int) const
 {
     return {};

@@ -74,17 +74,11 @@ public:
     virtual int GetRowsCount() const { return kAreaCells; }
     virtual int GetColumnsCount() const { return kAreaCells; }
     virtual void ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bool byChain) = 0;
-    // Piece id -> pieces of it on the board.
-    virtual std::map<int, int> GetPuzzleCounts() const;
-    virtual std::vector<int> GetPuzzleIdsOnBoard() const;
     virtual std::vector<Puzzle*> GetBackgroundPuzzlesOfId(int puzzleId) const;
     virtual bool HasBackgroundPuzzleOfId(int puzzleId) const;
     virtual bool Init(BoardScene* scene, int boardMode, GameRuleset* ruleset);
     virtual void OnPuzzleSelected(Puzzle* piece);
     virtual void SpawnNewPuzzle(Puzzle* piece, float seconds) = 0;
-    virtual void StoreShipInSave() {}
-    virtual void RestoreShipFromSave() {}
-    virtual void MoveShipBack() {}
     // Answers the seconds the refill takes.
     virtual float FillBoard() = 0;
     virtual void OnBoardBlocked() = 0;

@@ -101,7 +101,7 @@ void PostDiscovery(Board* board)
 
 bool IsOnBoard(const Board& board, int puzzleId)
 {
-    return board.GetPuzzleCounts().count(puzzleId) > 0;
+    return board.CountPuzzlesById().count(puzzleId) > 0;
 }
 
 // Whether a path of id-2 pieces, each next to the one before, reaches `length` pieces.

@@ -202,8 +202,7 @@ float Board::CollectPuzzlesInsideTriangle(Puzzle* p0, Puzzle* p1, Puzzle* p2)
         for (int i = 0; i < 3; ++i)
             for (int j = i + 1; j < 3; ++j)
             {
-                const int span = std::max(std::abs(picks[i]->miColumn - picks[j]->miColumn),
-                                          std::abs(picks[i]->miRow - picks[j]->miRow));
+                const int span = GetCellDistance(picks[i], picks[j]);
                 if (span > longest)
                 {
                     longest = span;

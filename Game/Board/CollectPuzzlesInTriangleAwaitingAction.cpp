@@ -34,7 +34,7 @@ bool CollectPuzzlesInTriangleAwaitingAction::IsSelectableWith(Puzzle* piece,
 {
     const float distance = GetParameter();
     return std::none_of(selectedPuzzles.begin(), selectedPuzzles.end(), [&](const Puzzle* picked) {
-        const int cells = std::max(std::abs(picked->miColumn - piece->miColumn), std::abs(picked->miRow - piece->miRow));
+        const int cells = Board::GetCellDistance(picked, piece);
         return picked == piece || static_cast<float>(cells) > distance;
     });
 }

@@ -304,7 +304,7 @@ int PuzzleFactory::CountOnBoard(int puzzleId) const
 {
     if (mpBoard == nullptr)
         return 0;
-    const auto counts = mpBoard->GetPuzzleCounts();
+    const auto counts = mpBoard->CountPuzzlesById();
     const auto found = counts.find(puzzleId);
     return found != counts.end() ? found->second : 0;
 }

@@ -97,11 +97,6 @@ int GradeOf(const PuzzleDefinition* kind)
     return kind != nullptr ? kind->miTier : 0;
 }
 
-int Chebyshev(const Puzzle* a, const Puzzle* b)
-{
-    return std::max(std::abs(a->miColumn - b->miColumn), std::abs(a->miRow - b->miRow));
-}
-
 // The standard random shuffle, driven by rand() so that a seeded run repeats.
 void ShuffleWithRand(std::vector<int>& cells)
 {
@@ -790,7 +785,7 @@ bool SeaBoard::IsWithinShipRange(const Puzzle* piece) const
 {
     if (mvPuzzleChain.empty())
         return true;
-    const int reach = Chebyshev(mvPuzzleChain.back(), piece) + static_cast<int>(mvPuzzleChain.size()) - 1;
+    const int reach = GetCellDistance(mvPuzzleChain.back(), piece) + static_cast<int>(mvPuzzleChain.size()) - 1;
     return reach <= GetShipRange();
 }
 
@@ -1271,7 +1266,7 @@ void SeaBoard::SpawnBonusIsland()
             if (GradeOf(piece->GetDefinition()) != 1)
                 continue;
             near.push_back(piece);
-            if (mpShip == nullptr || Chebyshev(piece, mpShip) > 3)
+            if (mpShip == nullptr || GetCellDistance(piece, mpShip) > 3)
                 far.push_back(piece);
         }
     const std::vector<Puzzle*>& list = !far.empty() ? far : (!near.empty() ? near : all);
