@@ -87,15 +87,7 @@ protected:
                 place(column, row, puzzleId);
     }
     // A piece on the grid and in the board's own child list.
-    Puzzle* place(int column, int row, int puzzleId)
-    {
-        if (Puzzle* old = mBoard->GetPuzzle(column, row))
-            old->removeFromParent();
-        Puzzle* piece = mBoard->put(column, row, puzzleId);
-        piece->setPosition(mBoard->GetCellPosition(column, row));
-        mBoard->addChild(piece);
-        return piece;
-    }
+    Puzzle* place(int column, int row, int puzzleId) { return placeInCell(*mBoard, column, row, puzzleId); }
     // A changer that fires at this step.
     Puzzle* changer(int column, int row, int puzzleId)
     {
@@ -104,11 +96,6 @@ protected:
         piece->SetObstacleCounter(1);
         mBoard->mvTurnObstacles.push_back(piece);
         return piece;
-    }
-    void runFor(float seconds)
-    {
-        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f)
-            support::stepFrame(1.0f / 60.0f);
     }
     // The step's own request; the steps after it may follow at once.
     BoardState firstState() const { return mBoard->states.empty() ? -1 : mBoard->states.front(); }

@@ -53,26 +53,13 @@ protected:
             for (int row = 0; row < 6; ++row)
                 place(column, row, BoardContent::kWheat);
     }
-    Puzzle* place(int column, int row, int puzzleId)
-    {
-        if (Puzzle* old = mBoard->GetPuzzle(column, row))
-            old->removeFromParent();
-        Puzzle* piece = mBoard->put(column, row, puzzleId);
-        piece->setPosition(mBoard->GetCellPosition(column, row));
-        mBoard->addChild(piece);
-        return piece;
-    }
+    Puzzle* place(int column, int row, int puzzleId) { return placeInCell(*mBoard, column, row, puzzleId); }
     Puzzle* morpher(int column, int counter)
     {
         Puzzle* piece = place(column, 0, BoardContent::kMorpher);
         piece->SetObstacleActive(true);
         piece->SetObstacleCounter(counter);
         return piece;
-    }
-    void runFor(float seconds)
-    {
-        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f)
-            support::stepFrame(1.0f / 60.0f);
     }
 
     BareBoardScene* mScene = nullptr;

@@ -17,6 +17,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/DirectorView.h"
 
+#include "support/RunningScene.h"
 #include "support/SamWriter.h"
 #include "support/TempDir.h"
 
@@ -156,6 +157,12 @@ Puzzle* BoardContentStage::placeInCell(Board& board, int column, int row, int pu
     board.addChild(piece);
     cells[static_cast<std::size_t>(row)] = piece;
     return piece;
+}
+
+void BoardContentStage::runFor(float seconds)
+{
+    for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f)
+        support::stepFrame(1.0f / 60.0f);
 }
 
 GameRuleset* BoardContentStage::ruleset() const

@@ -161,6 +161,8 @@ protected:
     // A new piece of the kind in the cell of `board`, held by the cell and a child of the board,
     // as the first fill leaves it; the cell's piece before goes.
     static Puzzle* placeInCell(Board& board, int column, int row, int puzzleId);
+    // Steps the director at 60 frames a second until `seconds` have passed.
+    static void runFor(float seconds);
     GameRuleset* ruleset() const;
     // The village's ruleset with its groups' active kinds set and its weights written out.
     GameRuleset* prepareRuleset() const;

@@ -121,20 +121,7 @@ protected:
             for (int row = 0; row < 6; ++row)
                 place(column, row, BoardContent::kWheat);
     }
-    Puzzle* place(int column, int row, int puzzleId)
-    {
-        if (Puzzle* old = mBoard->GetPuzzle(column, row))
-            old->removeFromParent();
-        Puzzle* piece = mBoard->put(column, row, puzzleId);
-        piece->setPosition(mBoard->GetCellPosition(column, row));
-        mBoard->addChild(piece);
-        return piece;
-    }
-    void runFor(float seconds)
-    {
-        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f)
-            support::stepFrame(1.0f / 60.0f);
-    }
+    Puzzle* place(int column, int row, int puzzleId) { return placeInCell(*mBoard, column, row, puzzleId); }
 
     StepScene* mScene = nullptr;
     StepBoard* mBoard = nullptr;
