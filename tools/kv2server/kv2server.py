@@ -25,6 +25,8 @@ import http.server
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCHEMA = os.path.join(HERE, "schema.sql")
 MAX_BODY = 4 * 1024 * 1024
+# Scripts may carry large answers for the clients' size limits.
+MAX_CONTROL_BODY = 64 * 1024 * 1024
 MAX_PARTICIPANTS = 5
 SOCIAL_KEYS = (("FacebookID", "facebook_id"), ("GameCenterID", "game_center_id"),
                ("GoogleGamesID", "google_games_id"))
@@ -362,12 +364,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(data)
 
-    def read_body(self):
+    def read_body(self, limit):
         try:
             length = int(self.headers.get("Content-Length") or 0)
         except ValueError:
             length = -1
-        if length < 0 or length > MAX_BODY:
+        if length < 0 or length > limit:
             raise Refused(413)
         return self.rfile.read(length) if length else b""
 
@@ -375,7 +377,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         split = urllib.parse.urlsplit(self.path)
         path = split.path
         try:
-            body = self.read_body()
+            body = self.read_body(MAX_CONTROL_BODY if path.startswith("/control/") else MAX_BODY)
         except Refused as refused:
             self.close_connection = True
             self.answer(refused.status, {"code": refused.status})
