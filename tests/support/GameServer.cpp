@@ -71,7 +71,7 @@ const GameServerCertificates& GameServerCertificates::get()
     return certificates;
 }
 
-GameServer::GameServer(bool otherAuthority)
+GameServer::GameServer(bool otherAuthority, const std::string& database)
 {
     const GameServerCertificates& certificates = GameServerCertificates::get();
     if (!certificates.ok)
@@ -89,7 +89,7 @@ GameServer::GameServer(bool otherAuthority)
         ::dup2(fromChild[1], 1);
         ::close(fromChild[0]);
         ::execlp("python3", "python3", script.c_str(), "--cert", certificate.c_str(), "--key", key.c_str(),
-                 "--control", "--watch-pid", parent.c_str(), nullptr);
+                 "--control", "--db", database.c_str(), "--watch-pid", parent.c_str(), nullptr);
         ::_exit(127);
     }
     ::close(fromChild[1]);
@@ -113,6 +113,16 @@ void GameServer::stop()
     if (_pid > 0)
     {
         ::kill(_pid, SIGTERM);
+        ::waitpid(_pid, nullptr, 0);
+        _pid = -1;
+    }
+}
+
+void GameServer::kill()
+{
+    if (_pid > 0)
+    {
+        ::kill(_pid, SIGKILL);
         ::waitpid(_pid, nullptr, 0);
         _pid = -1;
     }

@@ -42,13 +42,16 @@ struct LoggedRequest
 class GameServer
 {
 public:
-    explicit GameServer(bool otherAuthority = false);
+    // With the other authority's certificate when asked; state in `database` (a file, or memory).
+    explicit GameServer(bool otherAuthority = false, const std::string& database = ":memory:");
     ~GameServer();
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 
     bool isRunning() const { return _port > 0; }
     void stop();
+    // At once, as a crash would end it.
+    void kill();
     // "https://127.0.0.1:PORT".
     std::string baseUrl() const;
     // KV2_SERVER_URL and KV2_CA_FILE name this server and the test authority.
