@@ -12,6 +12,15 @@ namespace ServerJson {
 
 using Allocator = rapidjson::Document::AllocatorType;
 
+// Of one value already found.
+void ReadTextValue(const rapidjson::Value& value, std::string& target);
+void ReadIntValue(const rapidjson::Value& value, std::int32_t& target);
+void ReadBoolValue(const rapidjson::Value& value, bool& target);
+// A value that is not an array empties the list.
+void ReadTextListValue(const rapidjson::Value& value, std::vector<std::string>& target);
+void ReadIntListValue(const rapidjson::Value& value, std::vector<std::int32_t>& target);
+
+// Of the member `key` of an object.
 void ReadText(const rapidjson::Value& object, const char* key, std::string& target);
 // Only integers that fit in 32 bits.
 void ReadInt(const rapidjson::Value& object, const char* key, std::int32_t& target);

@@ -3,6 +3,7 @@
 #include "Online/ServerKingdomBadgeData.h"
 #include "Online/ServerKingdomCollectionData.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,4 +47,13 @@ public:
     std::vector<std::int32_t> Achievements;
     std::vector<ServerKingdomCollectionData> Collections;
     std::vector<ServerKingdomBadgeData> Badges;
+
+private:
+    static constexpr std::size_t kFieldCount = 20;
+    static constexpr std::size_t kFirstTextFieldAfterCounts = 14; // KingdomName
+    static constexpr std::size_t kFirstListField = 15;
+
+    // The field of a member name, kFieldCount for none.
+    static std::size_t FindField(const rapidjson::Value& name, std::size_t expected);
+    void ReadField(std::size_t field, const rapidjson::Value& value);
 };

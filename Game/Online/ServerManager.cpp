@@ -155,7 +155,7 @@ void ServerManager::HandleResponse(const std::string& url, std::int64_t httpCode
     --miCurrentRequests;
     ENGINE_ASSERT(miCurrentRequests >= 0);
 
-    const ServerResponseData answer(std::string(data.begin(), data.end()));
+    const ServerResponseData answer(std::string(data.begin(), data.end())); // parsed in place
     if (httpCode > 499 || answer.code == -1)
     {
         engine::log("ServerManager::sendHttpRequest '%s' request returned with HttpCode: %ld.", url.c_str(),

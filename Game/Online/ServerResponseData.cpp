@@ -1,24 +1,34 @@
 #include "Online/ServerResponseData.h"
 
+#include <cstring>
+
 namespace {
 
-// Whether the text nests arrays and objects no deeper than `limit`; strings are skipped.
+// Whether the text nests arrays and objects no deeper than `limit`; texts are skipped whole.
 bool nestsWithin(const std::string& text, int limit)
 {
+    const char* p = text.data();
+    const char* const end = p + text.size();
     int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i)
+    while (p < end)
     {
-        const char c = text[i];
-        if (inString)
+        const char c = *p;
+        if (c == '"')
         {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
+            // To the closing quote: one preceded by an even number of backslashes.
+            for (;;)
+            {
+                const char* quote = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1)));
+                if (quote == nullptr)
+                    return true; // unterminated: the parser refuses it
+                const char* back = quote;
+                while (back > p + 1 && back[-1] == '\\')
+                    --back;
+                p = quote;
+                if ((quote - back) % 2 == 0)
+                    break;
+            }
         }
-        else if (c == '"')
-            inString = true;
         else if (c == '{' || c == '[')
         {
             if (++depth > limit)
@@ -26,6 +36,7 @@ bool nestsWithin(const std::string& text, int limit)
         }
         else if (c == '}' || c == ']')
             --depth;
+        ++p;
     }
     return true;
 }
@@ -62,13 +73,14 @@ std::unique_ptr<std::vector<Record>> readList(const rapidjson::Value& object, co
 
 } // namespace
 
-ServerResponseData::ServerResponseData(const std::string& body)
+ServerResponseData::ServerResponseData(std::string body)
 {
-    // Iterative parsing and a nesting limit: a hostile answer costs neither stack nor much time.
+    // The nesting limit keeps the parser's recursion shallow whatever the answer holds.
     if (body.size() > kMaxBodyBytes || !nestsWithin(body, kMaxNesting))
         return;
+    // Parsed in place: the texts need no copies of their own.
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
+    document.ParseInsitu(body.data());
     if (document.HasParseError() || !document.IsObject())
         return;
     Read(document);

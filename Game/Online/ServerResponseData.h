@@ -20,7 +20,8 @@ public:
     static constexpr std::size_t kMaxBodyBytes = 2 * 1024 * 1024;
     static constexpr int kMaxNesting = 64;
 
-    explicit ServerResponseData(const std::string& body);
+    // Parsed in place: hand the body over with std::move where it is not needed afterwards.
+    explicit ServerResponseData(std::string body);
     ServerResponseData(const ServerResponseData&) = delete;
     ServerResponseData& operator=(const ServerResponseData&) = delete;
 
