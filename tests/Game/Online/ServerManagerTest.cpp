@@ -341,8 +341,10 @@ TEST_F(ServerManagerTest, FailedAnswersGiveNull)
         {"JSON array", R"([{"status": 200, "body": "[{\"code\": 200}]"}])", false},
         {"no integer code", R"([{"status": 200, "body": "{\"code\": \"200\"}"}])", false},
         {"connection closed", R"([{"action": "close"}])", false},
+        {"no answer", R"([{"action": "silent"}])", false},
     };
     ServerManager* server = manager();
+    engine::network::HttpClient::getInstance()->setTimeoutForRead(2);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);

@@ -148,6 +148,15 @@ TEST_F(ServerRecordsTest, ReadersKeepDefaultsForWrongTypes)
     ASSERT_EQ(kingdom.Badges.size(), 1u);
     EXPECT_EQ(kingdom.Badges[0].Progress, 9);
 
+    // Members in any order; of a repeated key the first counts.
+    const auto shuffled = read<ServerKingdomData>(R"({"Badges": [{}], "KingdomName": "K", "Level": 3, "UserID": "a",)"
+                                                  R"( "Level": 9, "Name": "N"})");
+    EXPECT_EQ(shuffled.Level, 3);
+    EXPECT_EQ(shuffled.UserID, "a");
+    EXPECT_EQ(shuffled.Name, "N");
+    EXPECT_EQ(shuffled.KingdomName, "K");
+    EXPECT_EQ(shuffled.Badges.size(), 1u);
+
     // A participant's kingdom record is replaced whole, by defaults when it is not an object.
     const auto p = read<ServerQuestParticipantData>(R"({"UserID": "x", "QuestProgress": 4, "KingdomData": 3})");
     EXPECT_EQ(p.QuestProgress, 4);
