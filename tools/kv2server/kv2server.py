@@ -4,10 +4,23 @@
     kv2server.py --cert CERT --key KEY [--port 0] [--db :memory:|FILE] [--control]
                  [--continent EU] [--country-code DE] [--geo-status success] [--watch-pid PID]
 
-Prints "listening on https://127.0.0.1:PORT" as its first line. State lives in SQLite, one
-transaction per request, so a server killed mid-request keeps everything it had committed.
-With --control, paths under /control/ script the next answers of a route and return the
-request log (see Control below). Standard library only.
+Prints "listening on https://127.0.0.1:PORT" as its first line (port 0 picks a free one). State
+lives in SQLite (schema.sql beside this file), one transaction per request, so a server killed
+mid-request keeps everything it had committed. --watch-pid stops the server once that process
+is gone. Standard library only.
+
+Every /v1/ request needs the "kv2version" and "kv2platform" headers (else 400 {"code": 400});
+errors answer {"code": STATUS} with that HTTP status. GET /json/?fields=... answers the
+geolocation record {"status", "continent", "countryCode"} from the options.
+
+Control, with --control only (paths under /control/, never logged themselves):
+    POST /control/script  {"method": "GET" (optional), "path": "/v1/ping", "answers": [ANSWER, ...]}
+        queues the next answers of the route; ANSWER is {"status": 503, "body": "raw text",
+        "contentType": "...", "delay": SECONDS, "action": "answer" | "silent" | "close"}:
+        "silent" never answers (the connection is held until the client gives up), "close"
+        closes the connection without an answer.
+    GET /control/log      {"requests": [{"method", "path", "headers": [raw lines], "body"}]}
+    POST /control/reset   forgets the log and the queued answers.
 """
 import argparse
 import json
