@@ -47,13 +47,20 @@ std::string percentEncodeSegment(const std::string& text)
     return encoded;
 }
 
-// {"Friends": [{"UserID": id}, ...]}, in list order.
+// {"Friends": [{"UserID": id}, ...]}, in list order; an empty id is sent as it is.
 std::string friendsBody(const std::vector<std::string>& userIds)
 {
-    ServerFriendsData friends;
+    rapidjson::Document document(rapidjson::kObjectType);
+    auto& allocator = document.GetAllocator();
+    rapidjson::Value friends(rapidjson::kArrayType);
     for (const std::string& id : userIds)
-        friends.Friends.emplace_back(id, "", "", "", "", "", false);
-    return stringifySerializable(friends);
+    {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        ServerJson::AddText(entry, "UserID", id, allocator);
+        friends.PushBack(entry, allocator);
+    }
+    document.AddMember("Friends", friends, allocator);
+    return JsonToString(document, nullptr, true);
 }
 
 const Config* config()
