@@ -2,6 +2,7 @@
 
 #include "Online/ServerQuestParticipantData.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
