@@ -14,9 +14,7 @@ public:
     // Only the participants whose user id is the key.
     void AddParticipantProgress(std::int32_t amount)
     {
-        for (ServerQuestData::Participant& participant : mQuest.Participants)
-            if (participant.UserID == msKey)
-                participant.QuestProgress += amount;
+        mQuest.AddParticipantProgress(msKey, amount);
     }
 
     std::string msKey;

@@ -1,6 +1,80 @@
 #include "Online/ServerManager.h"
 
+#include "Config/Config.h"
+#include "Foundation/DeviceInfo.h"
 #include "Foundation/LifecycleLog.h"
+#include "Online/JSONHelper.h"
+#include "Online/ServerFriendsData.h"
+#include "Online/ServerKingdomData.h"
+#include "Online/ServerPresentData.h"
+#include "Online/ServerQuestProgressData.h"
+#include "Online/ServerResponseData.h"
+#include "Online/ServerSettings.h"
+#include "Online/ServerUserData.h"
+#include "core/Log.h"
+#include "core/Macros.h"
+#include "network/HttpClient.h"
+#include "network/HttpRequest.h"
+#include "network/HttpResponse.h"
+
+#include <utility>
+
+namespace {
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// One path segment, whatever the text holds: the server's ids never change the path.
+std::string percentEncodeSegment(const std::string& text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : text)
+    {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved)
+            encoded += static_cast<char>(c);
+        else
+        {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+// {"Friends": [{"UserID": id}, ...]}, in list order; an empty id is sent as it is.
+std::string friendsBody(const std::vector<std::string>& userIds)
+{
+    rapidjson::Document document(rapidjson::kObjectType);
+    auto& allocator = document.GetAllocator();
+    rapidjson::Value friends(rapidjson::kArrayType);
+    for (const std::string& id : userIds)
+    {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        ServerJson::AddText(entry, "UserID", id, allocator);
+        friends.PushBack(entry, allocator);
+    }
+    document.AddMember("Friends", friends, allocator);
+    return JsonToString(document, nullptr, true);
+}
+
+const Config* config()
+{
+    return Config::GetInstance();
+}
+
+// The switches are on unless the configuration says otherwise.
+bool serverEnabled()
+{
+    return config() == nullptr || config()->mbServerEnabled;
+}
+
+} // namespace
 
 ServerManager* ServerManager::spInstance = nullptr;
 
@@ -21,9 +95,217 @@ void ServerManager::destroyInstance()
     spInstance = nullptr;
 }
 
+ServerManager::ServerManager() : mpAlive(std::make_shared<char>(0))
+{
+    mvHeaders.push_back("kv2version:" + DeviceInfo::GetAppVersion());
+    mvHeaders.push_back("kv2platform:iOS");
+
+    const ServerSettings settings = ServerSettings::Load();
+    msBaseUrl = settings.msBaseUrl;
+    msCaFile = settings.msCaFile;
+    mbBaseUrlUsable = startsWith(msBaseUrl, "https://") && msBaseUrl.size() > 8;
+    if (!mbBaseUrlUsable)
+        engine::log("ServerManager refuses the server address '%s': only https:// addresses are used",
+                    msBaseUrl.c_str());
+}
+
+ServerManager::~ServerManager()
+{
+    mpAlive.reset();
+    engine::network::HttpClient::destroyInstance();
+}
+
 void ServerManager::onSocialFrameworkStatusChanged(std::function<void()> callback)
 {
     LifecycleLog::Record("ServerManager::onSocialFrameworkStatusChanged");
     if (callback)
         callback();
+}
+
+void ServerManager::sendHttpRequest(const std::string& url, const std::string& body, int type,
+                                    ResponseCallback callback)
+{
+    if (!serverEnabled())
+        return;
+    if (!mbBaseUrlUsable || (!mbEnabled && callback))
+    {
+        // A request nobody waits for still goes out while the client is disabled.
+        if (callback)
+            callback(nullptr);
+        return;
+    }
+
+    ++miCurrentRequests;
+    auto* request = new engine::network::HttpRequest();
+    request->setUrl(url);
+    request->setRequestType(static_cast<engine::network::HttpRequest::Type>(type));
+    request->setRequestData(body.data(), body.size());
+    request->setHeaders(mvHeaders);
+    std::weak_ptr<char> alive = mpAlive;
+    request->setResponseCallback([this, alive, url, callback = std::move(callback)](
+                                     engine::network::HttpClient*, engine::network::HttpResponse* response) {
+        if (alive.expired())
+            return;
+        HandleResponse(url, response->getResponseCode(), response->getResponseData(), callback);
+    });
+
+    engine::network::HttpClient* client = engine::network::HttpClient::getInstance();
+    client->setTimeoutForConnect(kConnectTimeoutSeconds);
+    client->setSSLVerification(msCaFile);
+    client->send(request);
+    request->release();
+}
+
+void ServerManager::HandleResponse(const std::string& url, std::int64_t httpCode, const std::vector<char>& data,
+                                   const ResponseCallback& callback)
+{
+    --miCurrentRequests;
+    ENGINE_ASSERT(miCurrentRequests >= 0);
+
+    const ServerResponseData answer(std::string(data.begin(), data.end())); // parsed in place
+    if (httpCode > 499 || answer.code == -1)
+    {
+        engine::log("ServerManager::sendHttpRequest '%s' request returned with HttpCode: %ld.", url.c_str(),
+                    static_cast<long>(httpCode));
+        if (callback)
+            callback(nullptr);
+        return;
+    }
+    if (callback)
+        callback(&answer);
+}
+
+bool ServerManager::QuestsEnabled() const
+{
+    return config() == nullptr || (config()->mbRoyalQuestsEnabled && config()->mbServerEnabled);
+}
+
+void ServerManager::queryCreateUserOrGetExisting(const std::string& facebookId, const std::string& gameCenterId,
+                                                 const std::string& playGamesId, const std::string& name,
+                                                 const std::string& token, ResponseCallback callback)
+{
+    const ServerUserData user("", facebookId, gameCenterId, playGamesId, name, token, true);
+    sendHttpRequest(msBaseUrl + "/v1/user", stringifySerializable("UserData", user), kPost, std::move(callback));
+}
+
+void ServerManager::queryUpdateUserData(const std::string& userId, const std::string& facebookId,
+                                        const std::string& gameCenterId, const std::string& playGamesId,
+                                        const std::string& name, const std::string& token, ResponseCallback callback)
+{
+    const ServerUserData user(userId, facebookId, gameCenterId, playGamesId, name, token, true);
+    sendHttpRequest(msBaseUrl + "/v1/user", stringifySerializable("UserData", user), kPost, std::move(callback));
+}
+
+void ServerManager::queryUpdateKingdomData(const ServerKingdomData& kingdom, ResponseCallback callback)
+{
+    sendHttpRequest(msBaseUrl + "/v1/kingdom", stringifySerializable("KingdomData", kingdom), kPost,
+                    std::move(callback));
+}
+
+void ServerManager::queryGetFriendsKingdomData(const std::vector<std::string>& userIds, ResponseCallback callback)
+{
+    sendHttpRequest(msBaseUrl + "/v1/users/friends/getkingdomdata", friendsBody(userIds), kPost, std::move(callback));
+}
+
+void ServerManager::querySendPresent(const std::string& senderUserId, const std::string& targetUserId,
+                                     bool ambassadorReply, ResponseCallback callback)
+{
+    if (senderUserId.empty() || targetUserId.empty())
+    {
+        if (callback)
+            callback(nullptr);
+        return;
+    }
+    const ServerPresentData present(senderUserId, targetUserId, ambassadorReply);
+    sendHttpRequest(msBaseUrl + "/v1/user/sendpresent", stringifySerializable("Present", present), kPost,
+                    std::move(callback));
+}
+
+void ServerManager::queryGetPresents(const std::string& userId, ResponseCallback callback)
+{
+    const ServerUserData user(userId, "", "", "", "", "", true);
+    sendHttpRequest(msBaseUrl + "/v1/user/getpresents", stringifySerializable("UserData", user), kPost,
+                    std::move(callback));
+}
+
+void ServerManager::queryReceivePresent(const std::string& presentId, ResponseCallback callback)
+{
+    sendHttpRequest(msBaseUrl + "/v1/user/present/" + percentEncodeSegment(presentId), "", kDelete,
+                    std::move(callback));
+}
+
+void ServerManager::queryGetFriendsIds(const std::vector<std::string>& facebookIds,
+                                       const std::vector<std::string>& gameCenterIds,
+                                       const std::vector<std::string>& playGamesIds, ResponseCallback callback)
+{
+    ServerFriendsData friends;
+    for (const std::string& id : facebookIds)
+        friends.Friends.emplace_back("", id, "", "", "", "", false);
+    for (const std::string& id : gameCenterIds)
+        friends.Friends.emplace_back("", "", id, "", "", "", false);
+    for (const std::string& id : playGamesIds)
+        friends.Friends.emplace_back("", "", "", id, "", "", false);
+    sendHttpRequest(msBaseUrl + "/v1/user/getfrienddata", stringifySerializable(friends), kPost, std::move(callback));
+}
+
+void ServerManager::queryGetQuestsStartedByPlayer(const std::string& userId, ResponseCallback callback)
+{
+    if (!QuestsEnabled())
+        return;
+    const ServerUserData user(userId, "", "", "", "", "", true);
+    sendHttpRequest(msBaseUrl + "/v1/quest/started-by-player", stringifySerializable(user), kPost,
+                    std::move(callback));
+}
+
+void ServerManager::queryGetQuestsStartedByFriends(const std::vector<std::string>& userIds, ResponseCallback callback)
+{
+    if (!QuestsEnabled())
+        return;
+    sendHttpRequest(msBaseUrl + "/v1/quest/started-by-friends", friendsBody(userIds), kPost, std::move(callback));
+}
+
+void ServerManager::SendQuestProgress(const char* path, const std::string& userId, const std::string& questId,
+                                      std::int32_t progress, std::int32_t questDefinitionId, ResponseCallback callback)
+{
+    if (!QuestsEnabled())
+        return;
+    const ServerQuestProgressData body(userId, questId, progress, questDefinitionId);
+    sendHttpRequest(msBaseUrl + path, stringifySerializable(body), kPost, std::move(callback));
+}
+
+void ServerManager::queryStartQuest(const std::string& userId, std::int32_t questDefinitionId, ResponseCallback callback)
+{
+    SendQuestProgress("/v1/quest/start", userId, "", -1, questDefinitionId, std::move(callback));
+}
+
+void ServerManager::queryUpdateQuestProgress(const std::string& userId, const std::string& questId,
+                                             std::int32_t progress, ResponseCallback callback)
+{
+    SendQuestProgress("/v1/quest/update-progress", userId, questId, progress, -1, std::move(callback));
+}
+
+void ServerManager::queryAbandonQuest(const std::string& userId, const std::string& questId, ResponseCallback callback)
+{
+    SendQuestProgress("/v1/quest/abandon", userId, questId, -1, -1, std::move(callback));
+}
+
+void ServerManager::queryJoinQuest(const std::string& userId, const std::string& questId, ResponseCallback callback)
+{
+    SendQuestProgress("/v1/quest/join", userId, questId, -1, -1, std::move(callback));
+}
+
+void ServerManager::queryFinishQuest(const std::string& userId, const std::string& questId, ResponseCallback callback)
+{
+    SendQuestProgress("/v1/quest/finish", userId, questId, -1, -1, std::move(callback));
+}
+
+void ServerManager::queryCollectQuestReward(const std::string& userId, const std::string& questId,
+                                            ResponseCallback callback)
+{
+    SendQuestProgress("/v1/quest/collect-reward", userId, questId, -1, -1, std::move(callback));
+}
+
+void ServerManager::queryPing(ResponseCallback callback)
+{
+    sendHttpRequest(msBaseUrl + "/v1/ping", "", kGet, std::move(callback));
 }

@@ -1,22 +1,101 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
-// The game-server client. Stands in with its lifetime and the status notice only; its coming
-// and going is recorded in the lifecycle log.
+class ServerKingdomData;
+class ServerResponseData;
+
+// The game's only client of its HTTPS JSON server. Each query becomes one request through the
+// engine's HTTP client; its callback gets the parsed answer on the main thread, or null when the
+// request failed. Its coming and going is recorded in the lifecycle log.
 class ServerManager
 {
 public:
-    // Made on first use.
+    // Null for a failed request; otherwise valid only during the call.
+    using ResponseCallback = std::function<void(const ServerResponseData*)>;
+
+    // Request types of the engine's requests.
+    static constexpr int kGet = 0;
+    static constexpr int kPost = 1;
+    static constexpr int kDelete = 3;
+    static constexpr int kConnectTimeoutSeconds = 15;
+
+    // Made on first use, with the server's address from the settings.
     static ServerManager* getInstance();
+    // Also ends the engine's HTTP client: requests in flight are dropped without callbacks.
     // Recorded even when there is none.
     static void destroyInstance();
+
+    ServerManager(const ServerManager&) = delete;
+    ServerManager& operator=(const ServerManager&) = delete;
 
     // The social or notification registration changed; `callback` may be empty.
     void onSocialFrameworkStatusChanged(std::function<void()> callback);
 
+    // `type` is one of kGet, kPost, kDelete. Dropped without a callback while the server switch
+    // is off; fails at once while the client is disabled or the address was refused.
+    void sendHttpRequest(const std::string& url, const std::string& body, int type, ResponseCallback callback);
+
+    void queryCreateUserOrGetExisting(const std::string& facebookId, const std::string& gameCenterId,
+                                      const std::string& playGamesId, const std::string& name,
+                                      const std::string& token, ResponseCallback callback);
+    void queryUpdateUserData(const std::string& userId, const std::string& facebookId,
+                             const std::string& gameCenterId, const std::string& playGamesId,
+                             const std::string& name, const std::string& token, ResponseCallback callback);
+    void queryUpdateKingdomData(const ServerKingdomData& kingdom, ResponseCallback callback);
+    void queryGetFriendsKingdomData(const std::vector<std::string>& userIds, ResponseCallback callback);
+    // Both ids must be set, or the callback gets null at once.
+    void querySendPresent(const std::string& senderUserId, const std::string& targetUserId, bool ambassadorReply,
+                          ResponseCallback callback);
+    void queryGetPresents(const std::string& userId, ResponseCallback callback);
+    void queryReceivePresent(const std::string& presentId, ResponseCallback callback);
+    void queryGetFriendsIds(const std::vector<std::string>& facebookIds, const std::vector<std::string>& gameCenterIds,
+                            const std::vector<std::string>& playGamesIds, ResponseCallback callback);
+    // The quest queries are dropped without a callback while royal quests are switched off.
+    void queryGetQuestsStartedByPlayer(const std::string& userId, ResponseCallback callback);
+    void queryGetQuestsStartedByFriends(const std::vector<std::string>& userIds, ResponseCallback callback);
+    void queryStartQuest(const std::string& userId, std::int32_t questDefinitionId, ResponseCallback callback);
+    void queryUpdateQuestProgress(const std::string& userId, const std::string& questId, std::int32_t progress,
+                                  ResponseCallback callback);
+    void queryAbandonQuest(const std::string& userId, const std::string& questId, ResponseCallback callback);
+    void queryJoinQuest(const std::string& userId, const std::string& questId, ResponseCallback callback);
+    void queryFinishQuest(const std::string& userId, const std::string& questId, ResponseCallback callback);
+    void queryCollectQuestReward(const std::string& userId, const std::string& questId, ResponseCallback callback);
+    void queryPing(ResponseCallback callback);
+
+    const std::string& getBaseUrl() const { return msBaseUrl; }
+
+    bool mbPendingStatusChange = false;
+    std::function<void()> mPendingStatusCallback;
+    // Requests are sent only while set; the debug menu flips it.
+    bool mbEnabled = true;
+    bool mbAuthenticated = false;
+    bool mbAuthenticating = false;
+    // Handed to the HTTP client and not answered yet.
+    std::int32_t miCurrentRequests = 0;
+    // Sent with every request.
+    std::vector<std::string> mvHeaders;
+
 private:
-    ServerManager() = default;
+    ServerManager();
+    ~ServerManager();
+
+    bool QuestsEnabled() const;
+    void SendQuestProgress(const char* path, const std::string& userId, const std::string& questId,
+                           std::int32_t progress, std::int32_t questDefinitionId, ResponseCallback callback);
+    void HandleResponse(const std::string& url, std::int64_t httpCode, const std::vector<char>& data,
+                        const ResponseCallback& callback);
 
     static ServerManager* spInstance;
+
+    std::string msBaseUrl;
+    std::string msCaFile;
+    // False for an address that is not https://: every query then fails.
+    bool mbBaseUrlUsable = false;
+    // Answers check it, so none reaches a destroyed manager.
+    std::shared_ptr<char> mpAlive;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <memory>
 #include <unordered_map>
@@ -49,6 +50,9 @@ public:
     // Counted until the royal quests are built.
     void SaveRoyalQuests() { ++miRoyalQuestSaves; }
     int miRoyalQuestSaves = 0;
+    // The player's server id in royal-quest work; set directly until the royal quests are built.
+    std::string GetRoyalQuestsUserID() const { return msRoyalQuestsUserID; }
+    std::string msRoyalQuestsUserID;
 
 private:
     ChallengeManager() = default;

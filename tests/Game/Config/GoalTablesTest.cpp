@@ -396,7 +396,7 @@ TEST(AchievementDefinitionTest, TrophyFiles)
 TEST(RoyalQuestServerEntryTest, ProgressGoesOnlyToTheKeysParticipants)
 {
     ServerQuestData quest;
-    quest.Participants = {{"me", 1}, {"friend", 2}, {"me", 3}};
+    quest.Participants = {{"me", false, 1, false, false}, {"friend", false, 2, false, false}, {"me", false, 3, false, false}};
     RoyalQuestServerEntry entry("me", quest);
     entry.AddParticipantProgress(10);
     EXPECT_EQ(entry.mQuest.Participants[0].QuestProgress, 11);

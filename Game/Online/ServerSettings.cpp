@@ -1,0 +1,41 @@
+#include "Online/ServerSettings.h"
+
+#include "data/FileUtils.h"
+
+#include <cstdlib>
+
+namespace {
+
+const char* const kSettingsFile = "ServerSettings.plist";
+
+std::string setting(const engine::VariantMap& bundle, const char* key, const char* environment, bool* fromBundle)
+{
+    *fromBundle = false;
+    if (const char* value = std::getenv(environment); value != nullptr && *value != '\0')
+        return value;
+    const auto found = bundle.find(key);
+    if (found == bundle.end())
+        return std::string();
+    *fromBundle = true;
+    return found->second.asString();
+}
+
+} // namespace
+
+ServerSettings ServerSettings::Load()
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    engine::VariantMap bundle;
+    if (files->isFileExist(kSettingsFile))
+        bundle = files->getVariantMapFromFile(kSettingsFile);
+    ServerSettings settings;
+    bool fromBundle = false;
+    settings.msBaseUrl = setting(bundle, "ServerURL", "KV2_SERVER_URL", &fromBundle);
+    while (!settings.msBaseUrl.empty() && settings.msBaseUrl.back() == '/')
+        settings.msBaseUrl.pop_back();
+    settings.msCaFile = setting(bundle, "CAFile", "KV2_CA_FILE", &fromBundle);
+    // The bundle names its own files relative to itself.
+    if (fromBundle && !settings.msCaFile.empty() && settings.msCaFile.front() != '/')
+        settings.msCaFile = files->fullPathForFilename(settings.msCaFile);
+    return settings;
+}

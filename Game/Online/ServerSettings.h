@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// Where the game server is and which certificates vouch for it: "ServerSettings.plist" of the
+// bundle (keys "ServerURL" and "CAFile"), overridden by KV2_SERVER_URL and KV2_CA_FILE.
+class ServerSettings
+{
+public:
+    static ServerSettings Load();
+
+    // Without a trailing slash.
+    std::string msBaseUrl;
+    // A PEM file of trusted certificates; empty for the system's.
+    std::string msCaFile;
+};

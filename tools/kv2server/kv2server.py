@@ -1,0 +1,545 @@
+#!/usr/bin/env python3
+"""The local game server: the /v1/ protocol and the geolocation answer, over HTTPS on 127.0.0.1.
+
+    kv2server.py --cert CERT --key KEY [--port 0] [--db :memory:|FILE] [--control]
+                 [--continent EU] [--country-code DE] [--geo-status success] [--watch-pid PID]
+
+Prints "listening on https://127.0.0.1:PORT" as its first line (port 0 picks a free one). State
+lives in SQLite (schema.sql beside this file), one transaction per request, so a server killed
+mid-request keeps everything it had committed. --watch-pid stops the server once that process
+is gone. Standard library only.
+
+Every /v1/ request needs the "kv2version" and "kv2platform" headers (else 400 {"code": 400});
+errors answer {"code": STATUS} with that HTTP status. GET /json/?fields=... answers the
+geolocation record {"status", "continent", "countryCode"} from the options.
+
+Control, with --control only (paths under /control/, never logged themselves):
+    POST /control/script  {"method": "GET" (optional), "path": "/v1/ping", "answers": [ANSWER, ...]}
+        queues the next answers of the route; ANSWER is {"status": 503, "body": "raw text",
+        "contentType": "...", "delay": SECONDS, "action": "answer" | "silent" | "close"}:
+        "silent" never answers (the connection is held until the client gives up), "close"
+        closes the connection without an answer.
+    GET /control/log      {"requests": [{"method", "path", "headers": [raw lines], "body"}]}
+    POST /control/reset   forgets the log and the queued answers.
+"""
+import argparse
+import json
+import os
+import secrets
+import socket
+import sqlite3
+import ssl
+import sys
+import threading
+import time
+import urllib.parse
+import http.server
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCHEMA = os.path.join(HERE, "schema.sql")
+MAX_BODY = 4 * 1024 * 1024
+# Scripts may carry large answers for the clients' size limits.
+MAX_CONTROL_BODY = 64 * 1024 * 1024
+MAX_PARTICIPANTS = 5
+SOCIAL_KEYS = (("FacebookID", "facebook_id"), ("GameCenterID", "game_center_id"),
+               ("GoogleGamesID", "google_games_id"))
+
+
+class Refused(Exception):
+    """Ends a request with an error answer {"code": status}."""
+
+    def __init__(self, status):
+        super().__init__(status)
+        self.status = status
+
+
+def text(record, key):
+    value = record.get(key) if isinstance(record, dict) else None
+    return value if isinstance(value, str) else ""
+
+
+def integer(record, key, default=-1):
+    value = record.get(key) if isinstance(record, dict) else None
+    return value if isinstance(value, int) and not isinstance(value, bool) else default
+
+
+def member(body, key):
+    value = body.get(key)
+    if not isinstance(value, dict):
+        raise Refused(400)
+    return value
+
+
+def friend_ids(body):
+    friends = body.get("Friends")
+    if not isinstance(friends, list):
+        raise Refused(400)
+    return [text(friend, "UserID") for friend in friends if text(friend, "UserID")]
+
+
+class Store:
+    """The protocol's rules over one SQLite connection, one request at a time."""
+
+    def __init__(self, path):
+        self.lock = threading.Lock()
+        self.db = sqlite3.connect(path, check_same_thread=False, isolation_level=None)
+        self.db.row_factory = sqlite3.Row
+        with open(SCHEMA, encoding="utf-8") as schema:
+            self.db.executescript(schema.read())
+
+    def run(self, operation, *args):
+        # One transaction per request: committed whole or not at all.
+        with self.lock:
+            self.db.execute("BEGIN IMMEDIATE")
+            try:
+                result = operation(self.db, *args)
+            except BaseException:
+                self.db.execute("ROLLBACK")
+                raise
+            self.db.execute("COMMIT")
+            return result
+
+    @staticmethod
+    def user_record(row):
+        return {"UserID": row["user_id"], "FacebookID": row["facebook_id"],
+                "GameCenterID": row["game_center_id"], "GoogleGamesID": row["google_games_id"],
+                "Name": row["name"]}
+
+    @staticmethod
+    def find_user(db, record):
+        for key, column in SOCIAL_KEYS:
+            value = text(record, key)
+            if value:
+                row = db.execute("SELECT * FROM users WHERE %s = ?" % column, (value,)).fetchone()
+                if row is not None:
+                    return row
+        return None
+
+    @staticmethod
+    def write_user(db, user_id, record):
+        device = record.get("Device")
+        token = text(device, "Token")
+        db.execute("UPDATE users SET name = CASE WHEN ? = '' THEN name ELSE ? END, "
+                   "token = CASE WHEN ? = '' THEN token ELSE ? END, "
+                   "app_version = CASE WHEN ? = '' THEN app_version ELSE ? END WHERE user_id = ?",
+                   (text(record, "Name"), text(record, "Name"), token, token,
+                    text(record, "AppVersion"), text(record, "AppVersion"), user_id))
+        for key, column in SOCIAL_KEYS:
+            value = text(record, key)
+            if value:
+                db.execute("UPDATE users SET %s = ? WHERE user_id = ?" % column, (value, user_id))
+        return Store.user_record(db.execute("SELECT * FROM users WHERE user_id = ?", (user_id,)).fetchone())
+
+    def user(self, db, body):
+        record = member(body, "UserData")
+        user_id = text(record, "UserID")
+        if user_id:
+            if db.execute("SELECT 1 FROM users WHERE user_id = ?", (user_id,)).fetchone() is None:
+                raise Refused(404)
+        else:
+            row = self.find_user(db, record)
+            if row is not None:
+                user_id = row["user_id"]
+            else:
+                if not any(text(record, key) for key, _ in SOCIAL_KEYS):
+                    raise Refused(400)
+                user_id = secrets.token_hex(12)
+                db.execute("INSERT INTO users (user_id) VALUES (?)", (user_id,))
+        return {"code": 200, "UserData": self.write_user(db, user_id, record)}
+
+    def kingdom(self, db, body):
+        record = member(body, "KingdomData")
+        user_id = text(record, "UserID")
+        if db.execute("SELECT 1 FROM users WHERE user_id = ?", (user_id,)).fetchone() is None:
+            raise Refused(404)
+        db.execute("INSERT OR REPLACE INTO kingdoms (user_id, record) VALUES (?, ?)",
+                   (user_id, json.dumps(record)))
+        return {"code": 200}
+
+    @staticmethod
+    def kingdom_of(db, user_id):
+        row = db.execute("SELECT record FROM kingdoms WHERE user_id = ?", (user_id,)).fetchone()
+        return json.loads(row["record"]) if row is not None else None
+
+    def friends_kingdoms(self, db, body):
+        records = [self.kingdom_of(db, user_id) for user_id in friend_ids(body)]
+        return {"code": 200, "LeaderboardData": [r for r in records if r is not None]}
+
+    def send_present(self, db, body):
+        record = member(body, "Present")
+        sender, target = text(record, "SenderUserID"), text(record, "TargetUserID")
+        if not sender or not target:
+            raise Refused(400)
+        present_id = secrets.token_hex(8)
+        reply = record.get("AmbassadorReply") is True
+        db.execute("INSERT INTO presents VALUES (?, ?, ?, ?, ?)",
+                   (present_id, sender, target, int(reply), int(time.time())))
+        return {"code": 200, "Present": {"PresentID": present_id, "SenderUserID": sender,
+                                          "TargetUserID": target, "AmbassadorReply": reply}}
+
+    def get_presents(self, db, body):
+        user_id = text(member(body, "UserData"), "UserID")
+        rows = db.execute("SELECT * FROM presents WHERE target_user_id = ? ORDER BY sent_at, rowid",
+                          (user_id,)).fetchall()
+        return {"code": 200, "Presents": [
+            {"PresentID": r["present_id"], "SenderUserID": r["sender_user_id"],
+             "TargetUserID": r["target_user_id"], "AmbassadorReply": bool(r["ambassador_reply"])}
+            for r in rows]}
+
+    def receive_present(self, db, present_id):
+        if db.execute("DELETE FROM presents WHERE present_id = ?", (present_id,)).rowcount == 0:
+            raise Refused(404)
+        return {"code": 200}
+
+    def friend_data(self, db, body):
+        friends = body.get("Friends")
+        if not isinstance(friends, list):
+            raise Refused(400)
+        found, seen = [], set()
+        for friend in friends:
+            row = self.find_user(db, friend)
+            if row is not None and row["user_id"] not in seen:
+                seen.add(row["user_id"])
+                found.append(self.user_record(row))
+        return {"code": 200, "Friends": found} if found else {"code": 201}
+
+    def quest_record(self, db, row):
+        participants = []
+        for p in db.execute("SELECT * FROM participants WHERE quest_id = ? ORDER BY position",
+                            (row["quest_id"],)):
+            participants.append({
+                "UserID": p["user_id"], "IsOwner": bool(p["is_owner"]),
+                "QuestProgress": p["quest_progress"], "ProgressUpdated": bool(p["progress_updated"]),
+                "RewardCollected": bool(p["reward_collected"]),
+                "KingdomData": self.kingdom_of(db, p["user_id"]) or {"UserID": p["user_id"]}})
+        return {"QuestID": row["quest_id"], "QuestDefinitionID": row["quest_definition_id"],
+                "QuestState": row["quest_state"], "Participants": participants}
+
+    def latest_quest_of(self, db, user_id):
+        return db.execute("SELECT * FROM quests WHERE owner_user_id = ? ORDER BY started_at DESC, rowid DESC",
+                          (user_id,)).fetchone()
+
+    def quests_by_player(self, db, body):
+        row = self.latest_quest_of(db, text(body, "UserID"))
+        return {"code": 200, "QuestData": self.quest_record(db, row) if row is not None else None}
+
+    def quests_by_friends(self, db, body):
+        quests = []
+        for user_id in friend_ids(body):
+            row = self.latest_quest_of(db, user_id)
+            if row is not None:
+                quests.append(self.quest_record(db, row))
+        return {"code": 200, "QuestsData": quests}
+
+    def start_quest(self, db, body):
+        user_id, definition = text(body, "UserID"), integer(body, "QuestDefinitionID")
+        if not user_id or definition < 0:
+            raise Refused(400)
+        quest_id = secrets.token_hex(8)
+        db.execute("INSERT INTO quests VALUES (?, ?, 1, ?, ?)", (quest_id, definition, user_id, int(time.time())))
+        db.execute("INSERT INTO participants (quest_id, user_id, position, is_owner) VALUES (?, ?, 0, 1)",
+                   (quest_id, user_id))
+        return {"code": 200, "QuestID": quest_id}
+
+    @staticmethod
+    def quest_and_participant(db, body):
+        quest = db.execute("SELECT * FROM quests WHERE quest_id = ?", (text(body, "QuestID"),)).fetchone()
+        if quest is None:
+            raise Refused(404)
+        participant = db.execute("SELECT * FROM participants WHERE quest_id = ? AND user_id = ?",
+                                 (quest["quest_id"], text(body, "UserID"))).fetchone()
+        return quest, participant
+
+    def join_quest(self, db, body):
+        quest, participant = self.quest_and_participant(db, body)
+        count = db.execute("SELECT COUNT(*) FROM participants WHERE quest_id = ?", (quest["quest_id"],)).fetchone()[0]
+        if not text(body, "UserID") or participant is not None or quest["quest_state"] != 1 \
+                or count >= MAX_PARTICIPANTS:
+            raise Refused(409)
+        db.execute("INSERT INTO participants (quest_id, user_id, position) VALUES (?, ?, ?)",
+                   (quest["quest_id"], text(body, "UserID"), count))
+        return {"code": 200}
+
+    def change_participant(self, db, body, assignment, values, running_only):
+        quest, participant = self.quest_and_participant(db, body)
+        if participant is None:
+            raise Refused(404)
+        if running_only and quest["quest_state"] != 1:
+            raise Refused(409)
+        db.execute("UPDATE participants SET %s WHERE quest_id = ? AND user_id = ?" % assignment,
+                   values + (quest["quest_id"], participant["user_id"]))
+        return {"code": 200}
+
+    def update_progress(self, db, body):
+        progress = integer(body, "QuestProgress")
+        if progress < 0:
+            raise Refused(400)
+        return self.change_participant(db, body, "quest_progress = ?, progress_updated = 1", (progress,), True)
+
+    def collect_reward(self, db, body):
+        return self.change_participant(db, body, "reward_collected = 1", (), False)
+
+    def set_state(self, db, body, state):
+        quest, participant = self.quest_and_participant(db, body)
+        if participant is None:
+            raise Refused(404)
+        db.execute("UPDATE quests SET quest_state = ? WHERE quest_id = ?", (state, quest["quest_id"]))
+        return {"code": 200}
+
+
+POST_ROUTES = {
+    "/v1/user": Store.user,
+    "/v1/kingdom": Store.kingdom,
+    "/v1/users/friends/getkingdomdata": Store.friends_kingdoms,
+    "/v1/user/sendpresent": Store.send_present,
+    "/v1/user/getpresents": Store.get_presents,
+    "/v1/user/getfrienddata": Store.friend_data,
+    "/v1/quest/started-by-player": Store.quests_by_player,
+    "/v1/quest/started-by-friends": Store.quests_by_friends,
+    "/v1/quest/start": Store.start_quest,
+    "/v1/quest/update-progress": Store.update_progress,
+    "/v1/quest/abandon": lambda store, db, body: store.set_state(db, body, 3),
+    "/v1/quest/join": Store.join_quest,
+    "/v1/quest/finish": lambda store, db, body: store.set_state(db, body, 2),
+    "/v1/quest/collect-reward": Store.collect_reward,
+}
+PRESENT_PREFIX = "/v1/user/present/"
+
+
+class Control:
+    """Scripted answers per route and the log of every request outside /control/."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.scripts = {}
+        self.log = []
+
+    def record(self, method, path, headers, body):
+        with self.lock:
+            self.log.append({"method": method, "path": path, "headers": headers,
+                             "body": body.decode("utf-8", "replace")})
+
+    def next_answer(self, method, path):
+        with self.lock:
+            for key in ((method, path), ("", path)):
+                answers = self.scripts.get(key)
+                if answers:
+                    return answers.pop(0)
+        return None
+
+
+class LineRecorder:
+    """Reads through to the socket file and keeps the header lines exactly as they came."""
+
+    def __init__(self, stream):
+        self.stream = stream
+        self.lines = []
+
+    def readline(self, *args):
+        line = self.stream.readline(*args)
+        self.lines.append(line)
+        return line
+
+    def __getattr__(self, name):
+        return getattr(self.stream, name)
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "kv2server"
+    raw_headers = ()
+
+    def log_message(self, *args):
+        pass
+
+    def setup(self):
+        # The handshake runs here, on the request's own thread, so a stalled client holds up
+        # no one else.
+        self.request.settimeout(30)
+        self.request.do_handshake()
+        super().setup()
+
+    def parse_request(self):
+        real, recorder = self.rfile, LineRecorder(self.rfile)
+        self.rfile = recorder
+        try:
+            return super().parse_request()
+        finally:
+            self.rfile = real
+            self.raw_headers = [line.decode("latin-1").rstrip("\r\n") for line in recorder.lines
+                                if line not in (b"\r\n", b"\n", b"")]
+
+    def answer(self, status, payload, content_type="application/json"):
+        data = payload if isinstance(payload, bytes) else json.dumps(payload).encode("utf-8")
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def read_body(self, limit):
+        try:
+            length = int(self.headers.get("Content-Length") or 0)
+        except ValueError:
+            length = -1
+        if length < 0 or length > limit:
+            raise Refused(413)
+        return self.rfile.read(length) if length else b""
+
+    def route(self):
+        split = urllib.parse.urlsplit(self.path)
+        path = split.path
+        try:
+            body = self.read_body(MAX_CONTROL_BODY if path.startswith("/control/") else MAX_BODY)
+        except Refused as refused:
+            self.close_connection = True
+            self.answer(refused.status, {"code": refused.status})
+            return
+        settings = self.server.settings
+        if path.startswith("/control/"):
+            if settings.control is None:
+                self.answer(404, {"code": 404})
+            else:
+                self.control(path, body)
+            return
+        if settings.control is not None:
+            settings.control.record(self.command, self.path, list(self.raw_headers), body)
+            scripted = settings.control.next_answer(self.command, path)
+            if scripted is not None:
+                self.play(scripted)
+                return
+        if path == "/json/" or path == "/json":
+            self.answer(200, {"status": settings.geo_status, "continent": settings.continent,
+                              "countryCode": settings.country_code})
+        elif path.startswith("/v1/"):
+            status, payload = self.protocol(path, body)
+            self.answer(status, payload)
+        else:
+            self.answer(404, {"code": 404})
+
+    def protocol(self, path, body):
+        names = {name.lower() for name in self.headers.keys()}
+        if "kv2version" not in names or "kv2platform" not in names:
+            return 400, {"code": 400}
+        store = self.server.settings.store
+        try:
+            if self.command == "GET" and path == "/v1/ping":
+                return 200, {"code": 200, "timestamp": int(time.time())}
+            if self.command == "DELETE" and path.startswith(PRESENT_PREFIX):
+                present_id = urllib.parse.unquote(path[len(PRESENT_PREFIX):])
+                return 200, store.run(store.receive_present, present_id)
+            operation = POST_ROUTES.get(path) if self.command == "POST" else None
+            if operation is None:
+                return 404, {"code": 404}
+            try:
+                request = json.loads(body.decode("utf-8"))
+            except (UnicodeDecodeError, ValueError, RecursionError):
+                raise Refused(400)
+            if not isinstance(request, dict):
+                raise Refused(400)
+            return 200, store.run(lambda db, b: operation(store, db, b), request)
+        except Refused as refused:
+            return refused.status, {"code": refused.status}
+
+    def play(self, scripted):
+        time.sleep(min(float(scripted.get("delay", 0) or 0), 60.0))
+        action = scripted.get("action", "answer")
+        if action == "silent":
+            # No answer: hold the connection until the client gives up or the server stops.
+            self.close_connection = True
+            self.connection.settimeout(60)
+            try:
+                while self.connection.recv(1024):
+                    pass
+            except OSError:
+                pass
+            return
+        if action == "close":
+            self.close_connection = True
+            try:
+                self.connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            return
+        raw = scripted.get("body", "")
+        self.answer(int(scripted.get("status", 200)), raw.encode("utf-8"),
+                    scripted.get("contentType", "application/json"))
+
+    def control(self, path, body):
+        control = self.server.settings.control
+        if path == "/control/log":
+            with control.lock:
+                log = list(control.log)
+            self.answer(200, {"requests": log})
+        elif path == "/control/reset":
+            with control.lock:
+                control.log.clear()
+                control.scripts.clear()
+            self.answer(200, {"code": 200})
+        elif path == "/control/script":
+            try:
+                script = json.loads(body.decode("utf-8"))
+                key = (str(script.get("method", "")), str(script["path"]))
+                answers = [dict(a) for a in script["answers"]]
+            except (ValueError, KeyError, TypeError, AttributeError, UnicodeDecodeError):
+                self.answer(400, {"code": 400})
+                return
+            with control.lock:
+                control.scripts.setdefault(key, []).extend(answers)
+            self.answer(200, {"code": 200})
+        else:
+            self.answer(404, {"code": 404})
+
+    do_GET = do_POST = do_PUT = do_DELETE = route
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass  # a client that went away mid-answer is no news
+
+
+def watch(pid):
+    while True:
+        time.sleep(0.5)
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            os._exit(0)
+        except PermissionError:
+            pass
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="The local game server.")
+    parser.add_argument("--cert", required=True)
+    parser.add_argument("--key", required=True)
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--db", default=":memory:")
+    parser.add_argument("--control", action="store_true")
+    parser.add_argument("--continent", default="EU")
+    parser.add_argument("--country-code", default="DE")
+    parser.add_argument("--geo-status", default="success")
+    parser.add_argument("--watch-pid", type=int, default=0, help="stop when this process ends")
+    settings = parser.parse_args(argv)
+
+    settings.store = Store(settings.db)
+    settings.control = Control() if settings.control else None
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(settings.cert, settings.key)
+    server = Server(("127.0.0.1", settings.port), Handler)
+    server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
+    server.settings = settings
+    print("listening on https://127.0.0.1:%d" % server.server_address[1], flush=True)
+    if settings.watch_pid > 0:
+        threading.Thread(target=watch, args=(settings.watch_pid,), daemon=True).start()
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

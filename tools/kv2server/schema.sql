@@ -1,0 +1,49 @@
+-- The local game server's state: one database, written in one transaction per request.
+CREATE TABLE IF NOT EXISTS users (
+    user_id         TEXT PRIMARY KEY,
+    facebook_id     TEXT NOT NULL DEFAULT '',
+    game_center_id  TEXT NOT NULL DEFAULT '',
+    google_games_id TEXT NOT NULL DEFAULT '',
+    name            TEXT NOT NULL DEFAULT '',
+    token           TEXT NOT NULL DEFAULT '',
+    app_version     TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX IF NOT EXISTS users_facebook ON users (facebook_id);
+CREATE INDEX IF NOT EXISTS users_game_center ON users (game_center_id);
+CREATE INDEX IF NOT EXISTS users_google_games ON users (google_games_id);
+
+-- The last kingdom record each user sent, as the JSON text it came in.
+CREATE TABLE IF NOT EXISTS kingdoms (
+    user_id TEXT PRIMARY KEY REFERENCES users (user_id),
+    record  TEXT NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS presents (
+    present_id       TEXT PRIMARY KEY,
+    sender_user_id   TEXT NOT NULL,
+    target_user_id   TEXT NOT NULL,
+    ambassador_reply INTEGER NOT NULL DEFAULT 0,
+    sent_at          INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS presents_target ON presents (target_user_id);
+
+-- State 1 running, 2 ended, 3 abandoned.
+CREATE TABLE IF NOT EXISTS quests (
+    quest_id            TEXT PRIMARY KEY,
+    quest_definition_id INTEGER NOT NULL,
+    quest_state         INTEGER NOT NULL DEFAULT 1,
+    owner_user_id       TEXT NOT NULL,
+    started_at          INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS quests_owner ON quests (owner_user_id);
+
+CREATE TABLE IF NOT EXISTS participants (
+    quest_id         TEXT NOT NULL REFERENCES quests (quest_id),
+    user_id          TEXT NOT NULL,
+    position         INTEGER NOT NULL,
+    is_owner         INTEGER NOT NULL DEFAULT 0,
+    quest_progress   INTEGER NOT NULL DEFAULT 0,
+    progress_updated INTEGER NOT NULL DEFAULT 0,
+    reward_collected INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (quest_id, user_id)
+);
