@@ -120,8 +120,6 @@ void connectBanners()
     };
     banner.saveProgress = [] {
         CloudSaveManager* saves = CloudSaveManager::GetInstance();
-        if (saves == nullptr)
-            return;
         saves->startSaveTransaction();
         if (Profile* profile = Profile::GetInstance())
             profile->Save();

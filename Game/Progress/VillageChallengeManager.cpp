@@ -338,8 +338,6 @@ void VillageChallengeManager::Reroll()
     if (MRWEventManager::GetInstance() != nullptr)
         sendEvent(new MRWEvent("MRWeventRefreshGenericChallenges", kMRWEventRefreshGenericChallenges));
     CloudSaveManager* saves = CloudSaveManager::GetInstance();
-    if (saves == nullptr)
-        return;
     saves->startSaveTransaction();
     if (Profile* profile = Profile::GetInstance())
         profile->Save();
@@ -588,6 +586,6 @@ int VillageChallengeManager::GetCompletedCount(int category) const
 
 void VillageChallengeManager::SaveVillage()
 {
-    if (mpVillage != nullptr && CloudSaveManager::GetInstance() != nullptr)
+    if (mpVillage != nullptr)
         mpVillage->Save();
 }
