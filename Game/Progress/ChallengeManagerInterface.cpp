@@ -58,10 +58,15 @@ bool ChallengeManagerInterface::HandleEvent(const MRWEvent& event)
 {
     if (event.GetType() == kMRWEventActivateGivenChallengeManager)
     {
-        const auto* data = dynamic_cast<const MRWEventData<int>*>(event.GetData());
-        if (data == nullptr)
+        // Senders give the type as a plain int or as the enum.
+        int type = 0;
+        if (const auto* number = dynamic_cast<const MRWEventData<int>*>(event.GetData()))
+            type = number->GetValue();
+        else if (const auto* typed = dynamic_cast<const MRWEventData<ChallengeManagerType>*>(event.GetData()))
+            type = typed->GetValue();
+        else
             return false;
-        if (data->GetValue() != GetManagerType())
+        if (type != GetManagerType())
             mbIsActive = false;
         else if (!mbIsActive)
         {

@@ -105,7 +105,8 @@ TEST_F(ChallengeManagerTest, ActivationRunsOnceAndOnlyTheListedTypesPassWhileIna
     EXPECT_EQ(caravan.miActivations, 0);
 
     activate(1);
-    activate(1);
+    send(kMRWEventActivateGivenChallengeManager, new MRWEventData<ChallengeManagerType>(kChallengeManagerTypeCaravan));
+    send(kMRWEventActivateGivenChallengeManager);
     EXPECT_EQ(caravan.miActivations, 1);
     EXPECT_TRUE(challenges->GetCaravanManager()->IsActive());
     EXPECT_FALSE(village->IsActive());
