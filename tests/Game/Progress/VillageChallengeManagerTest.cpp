@@ -399,3 +399,24 @@ TEST_F(VillageChallengesTest, MisfiledAndDamagedSavedElements)
     rapidjson::Document empty(rapidjson::kObjectType);
     EXPECT_EQ(bare.Deserialize(empty), SaveLoadOperationStatus::Failure);
 }
+
+TEST_F(VillageChallengesTest, AVillageWithItsStoryDoneTakesNoNewGenericChallenges)
+{
+    v1->meVillageState = 2;
+    tier(3, true);
+    EXPECT_EQ(ids(village->GetStoryList()), (std::vector<int>{302, 301})) << "story challenges still come";
+    EXPECT_EQ(village->GetPoolCount(), 0);
+    EXPECT_EQ(village->GetChallengeCount(0), 0);
+
+    // Switched off, the lists count as empty and nothing is counted.
+    v1->meVillageState = 1;
+    tier(6, true);
+    send(kMRWEventActivateChallanges, new MRWEventData<bool>(false));
+    EXPECT_EQ(challenges->GetChallengeCount(1, 1), 0);
+    collect({{1, 0}});
+    EXPECT_EQ(challenge(605)->miProgress, 0);
+    send(kMRWEventActivateChallanges, new MRWEventData<bool>(true));
+    EXPECT_EQ(challenges->GetChallengeCount(1, 1), 8);
+    collect({{1, 0}});
+    EXPECT_EQ(challenge(605)->miProgress, 1);
+}
