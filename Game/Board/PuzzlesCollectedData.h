@@ -16,7 +16,8 @@ public:
     {
     }
 
-    const std::vector<Puzzle*> mvPuzzles;
+    // The challenge managers append the linked pieces in place, for every later listener.
+    mutable std::vector<Puzzle*> mvPuzzles;
     // True for a chain the player drew.
     const bool mbByChain;
     // Only the sea board sets it; the challenge managers skip such events.

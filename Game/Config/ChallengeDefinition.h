@@ -39,13 +39,14 @@ public:
     std::int32_t miTargetAmount = -1;
     std::int32_t miRuntimeValue1 = -1;
     std::int32_t miProgress = 0;
-    std::int32_t miRuntimeValue2 = 0;
+    // Generic challenges: raised each time a reroll takes the challenge off.
+    std::int32_t miPriority = 0;
     // Offering order within a tier for the endless manager.
     std::int32_t miColumn14Value = 0;
     std::int32_t miColumn12Value = 0;
-    bool mbRuntimeFlag1 = false;
-    bool mbRuntimeFlag2 = false;
-    bool mbRuntimeFlag3 = false;
+    bool mbShown = false;
+    bool mbEnabled = false;
+    bool mbCompleted = false;
     bool mbFlag = false;
     // (kind, amount), amounts of 1 or more only.
     std::vector<std::pair<std::int32_t, std::int32_t>> mvRewards;

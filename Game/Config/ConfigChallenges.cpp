@@ -40,7 +40,7 @@ void Config::LoadChallengeDefinitions()
         if (count > 13) c.SetParameterList(table.GetText(13));
         if (count > 14) c.miColumn14Value = table.GetLenientInt(14);
         if (count > 15) c.mbFlag = table.GetStrictInt(15) != 0;
-        if (manager != nullptr && manager->AddChallengeDefinition(challenge.get()))
+        if (manager != nullptr && manager->AddChallenge(challenge.get()))
             challenge.release();
     }
 }

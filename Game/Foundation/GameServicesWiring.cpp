@@ -1,5 +1,6 @@
 #include "Foundation/GameServicesWiring.h"
 
+#include "Foundation/ChallengeWiring.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
@@ -65,6 +66,7 @@ void GameServicesWiring::Connect()
             profile->RemoveNewlyUnlocked(kind, id, flag != 0, village);
     };
     ChallengeNotification::SetHooks(std::move(challenge));
+    ChallengeWiring::Connect();
 
     // Scenes open popups by type only through the factory's table.
     KVPopupFactory::RegisterCreators();

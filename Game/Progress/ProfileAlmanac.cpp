@@ -313,7 +313,7 @@ void Profile::ProcessUnlockedObjectsAfterLoad()
         std::set<int>& ids = village->second;
         for (auto id = ids.begin(); id != ids.end();)
         {
-            if (challenges->GetChallengeDefinition(*id) == nullptr)
+            if (challenges->FindChallengeById(*id) == nullptr)
             {
                 id = ids.erase(id);
                 continue;

@@ -361,7 +361,7 @@ ChallengeDefinition* Profile::TakeQueuedImportantChallenge(const VillageDefiniti
         return nullptr;
     for (auto id = QueuedImportantChallengesIDs.begin(); id != QueuedImportantChallengesIDs.end(); ++id)
     {
-        ChallengeDefinition* challenge = challenges->GetChallengeDefinition(*id);
+        ChallengeDefinition* challenge = challenges->FindChallengeById(*id);
         if (challenge == nullptr || !challenge->HasParameter(village->GetId()))
             continue;
         QueuedImportantChallengesIDs.erase(id);

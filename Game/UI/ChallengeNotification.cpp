@@ -89,6 +89,11 @@ void ChallengeNotification::SetHooks(ChallengeNotificationHooks value)
     hooks() = std::move(value);
 }
 
+const ChallengeNotificationHooks& ChallengeNotification::GetHooks()
+{
+    return hooks();
+}
+
 void ChallengeNotification::ResetSoundIndex()
 {
     siNextChallengeSoundIndex = 0;

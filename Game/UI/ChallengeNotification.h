@@ -46,6 +46,7 @@ public:
     // Autoreleased; null without a challenge record.
     static ChallengeNotification* create(std::int32_t kind, ChallengeDefinition* challenge, std::int32_t mode);
     static void SetHooks(ChallengeNotificationHooks hooks);
+    static const ChallengeNotificationHooks& GetHooks();
     // The entrance sounds go round all challenge banners.
     static void ResetSoundIndex();
 

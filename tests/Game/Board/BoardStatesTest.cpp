@@ -17,6 +17,7 @@
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
+#include "Progress/RoyalQuestsManager.h"
 #include "Progress/Profile.h"
 
 #include "actions/ActionManager.h"
@@ -390,7 +391,7 @@ TEST_F(BoardStatesTest, WaitingForInputSavesOnceInOneTransactionAndReleasesFinis
         return l.find("finishSaveTransaction received") != std::string::npos;
     }));
     EXPECT_EQ(transactions, 1);
-    EXPECT_EQ(ChallengeManager::GetInstance()->miRoyalQuestSaves, 0);
+    EXPECT_EQ(ChallengeManager::GetInstance()->GetRoyalQuestsManager()->GetSaveRequestCount(), 0);
 
     EXPECT_EQ(mBoard->mvPuzzlesToRemove, std::vector<Puzzle*>{flying});
     EXPECT_EQ(events.count(kMRWEventRefreshToolsUsability), 1);
@@ -400,11 +401,12 @@ TEST_F(BoardStatesTest, WaitingForInputSavesOnceInOneTransactionAndReleasesFinis
     EXPECT_EQ(std::get<1>(resets[0]), -2147483647 - 1);
 
     // With a royal quest, and once more without clearing: the new previous snapshot keeps its undo.
-    ChallengeManager::GetInstance()->mpActiveRoyalQuest = reinterpret_cast<RoyalQuestDefinition*>(1);
+    ChallengeManager::GetInstance()->GetRoyalQuestsManager()->mpFirstOpenQuestDefinition =
+        reinterpret_cast<RoyalQuestDefinition*>(1);
     mBoard->ChangeState(1);
-    EXPECT_EQ(ChallengeManager::GetInstance()->miRoyalQuestSaves, 1);
+    EXPECT_EQ(ChallengeManager::GetInstance()->GetRoyalQuestsManager()->GetSaveRequestCount(), 1);
     EXPECT_FALSE(second->mbCleared);
-    ChallengeManager::GetInstance()->mpActiveRoyalQuest = nullptr;
+    ChallengeManager::GetInstance()->GetRoyalQuestsManager()->mpFirstOpenQuestDefinition = nullptr;
 
     mBoard->mbSnapshotsSuspended = true;
     mBoard->ChangeState(1);

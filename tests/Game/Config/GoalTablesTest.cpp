@@ -14,6 +14,7 @@
 #include "Progress/AchievementDefinition.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
+#include "Progress/VillageChallengeManager.h"
 
 #include "platform/MessageBox.h"
 
@@ -88,7 +89,7 @@ TEST_F(GoalTablesTest, ChallengeRowsColumnsRewardsAndRefusals)
                       "2,1,1,3,again,5,1"})}});
     ChallengeManager* manager = ChallengeManager::GetInstance();
 
-    const ChallengeDefinition* shortRow = manager->GetChallengeDefinition(1);
+    const ChallengeDefinition* shortRow = manager->FindChallengeById(1);
     ASSERT_NE(shortRow, nullptr);
     EXPECT_EQ(shortRow->miManagerType, 2);
     EXPECT_EQ(shortRow->miTier, 4);
@@ -102,7 +103,7 @@ TEST_F(GoalTablesTest, ChallengeRowsColumnsRewardsAndRefusals)
     EXPECT_EQ(shortRow->miColumn14Value, 0);
     EXPECT_FALSE(shortRow->mbFlag);
 
-    const ChallengeDefinition* full = manager->GetChallengeDefinition(2);
+    const ChallengeDefinition* full = manager->FindChallengeById(2);
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->msText, "t"); // the repeated id kept the first
     const std::vector<std::pair<int, int>> rewards = {{1, 50}, {0, 10}, {4, 2}};
@@ -114,10 +115,10 @@ TEST_F(GoalTablesTest, ChallengeRowsColumnsRewardsAndRefusals)
     EXPECT_EQ(full->miColumn14Value, 9);
     EXPECT_TRUE(full->mbFlag);
 
-    EXPECT_EQ(manager->GetChallengeDefinition(3), nullptr); // type 21
+    EXPECT_EQ(manager->FindChallengeById(3), nullptr); // type 21
     EXPECT_TRUE(shown("Challenge has non-unique ID: 2! Cannot add it to challenge manager", "Error"));
-    EXPECT_TRUE(manager->GetChallengesOfManager(1).empty());
-    EXPECT_FALSE(manager->AddChallengeDefinition(nullptr));
+    EXPECT_EQ(manager->GetVillageManager()->GetChallengeById(2), full) << "the repeat never reached a manager";
+    EXPECT_FALSE(manager->AddChallenge(nullptr));
 }
 
 TEST(ChallengeDefinitionTest, ProgressAndAnyTargetTypes)
@@ -200,7 +201,7 @@ TEST_F(GoalTablesTest, RoyalQuestsRulesSetsAndChallenges)
     EXPECT_EQ(config->GetRoyalQuestsOfGroup(7).size(), 4u);
 
     ChallengeManager* challenges = ChallengeManager::GetInstance();
-    EXPECT_EQ(mine->mpChallenge, challenges->GetChallengeDefinition(2)); // the later replaces
+    EXPECT_EQ(mine->mpChallenge, challenges->FindChallengeById(2)); // the later replaces
     EXPECT_TRUE(shown("Challenge tier for Royal Challenge Definition 2 is not unique! (design error)", "Config error"));
     EXPECT_TRUE(shown("Challenge 3 is declared as Royal but no appropriate RoyalQuestDefinition exists", "Config error"));
 }

@@ -9,6 +9,7 @@
 #include "Online/ServerResponseData.h"
 #include "Online/ServerUserData.h"
 #include "Progress/ChallengeManager.h"
+#include "Progress/RoyalQuestsManager.h"
 
 #include "data/FileUtils.h"
 #include "platform/FileUtilsApple.h"
@@ -330,8 +331,11 @@ TEST_F(ServerRecordsTest, ParticipantsGroupByProgress)
 
 TEST_F(ServerRecordsTest, MergeOfTwoVersions)
 {
+    Config::Create();
+    Config::GetInstance()->mbRoyalQuestsEnabled = true;
+    Config::GetInstance()->mbServerEnabled = true;
     ChallengeManager::Create();
-    ChallengeManager::GetInstance()->msRoyalQuestsUserID = "me";
+    ChallengeManager::GetInstance()->GetRoyalQuestsManager()->SetUserID("me");
     struct Case
     {
         const char* name;

@@ -1,6 +1,7 @@
 #include "InventoryFixture.h"
 
 #include "Config/ChallengeDefinition.h"
+#include "Progress/VillageChallengeManager.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST_F(AlmanacTest, RemovingTheLastIdDropsTheSetAndItsMark)
 
 TEST_F(AlmanacTest, ChallengeIdsAreKeptPerVillage)
 {
-    enterVillage(1);
+    VillageDefinition* village = enterVillage(1);
     profile->AddNewlyUnlocked(2, 500, true, -1);
     profile->AddNewlyUnlocked(2, 501, true, 2);
 
@@ -60,9 +61,17 @@ TEST_F(AlmanacTest, ChallengeIdsAreKeptPerVillage)
     EXPECT_EQ(profile->GetAlmanacMark(2, -1), 1);
     EXPECT_EQ(profile->GetAlmanacMark(2, 2), 1);
 
-    ChallengeDefinition first(500);
-    ChallengeDefinition second(502);
-    ChallengeManager::GetInstance()->mmShownLists = {{{1, 1}, {&first}}, {{0, 1}, {&second}}};
+    // Story challenge 500 of village 1 is shown.
+    auto* story = new ChallengeDefinition(500);
+    story->miManagerType = 1;
+    story->miTier = 1;
+    story->miType = 3;
+    story->mvParameters = {1};
+    ChallengeManager& challenges = *ChallengeManager::GetInstance();
+    ASSERT_TRUE(challenges.AddChallenge(story));
+    challenges.SetCurrentVillage(village);
+    challenges.GetVillageManager()->ChangeTier(1, true);
+    ASSERT_EQ(challenges.GetChallengeCount(1, 1), 1);
     profile->RemoveNewlyUnlockedChallengesOfVillage(1);
     EXPECT_EQ(profile->NewlyUnlockedChallenges.count(1), 0u);
     EXPECT_EQ(profile->GetAlmanacMark(2, 1), 0);
@@ -160,7 +169,7 @@ TEST_F(AlmanacTest, StateFlagsThatTheUserSeesAreAnnounced)
 
 TEST_F(AlmanacTest, AfterLoadingVanishedIdsAreDroppedAndTheRestCounted)
 {
-    ChallengeManager::GetInstance()->AddChallengeDefinition(new ChallengeDefinition(500));
+    ChallengeManager::GetInstance()->AddChallenge(new ChallengeDefinition(500));
     profile->NewlyUnlockedObjects = {{0, {1, 99}}, {4, {40, 98}}, {7, {5}}};
     profile->NewlyUnlockedChallenges = {{1, {500, 501}}, {2, {502}}};
 

@@ -1,5 +1,6 @@
 #include "InventoryFixture.h"
 
+#include "Config/ChallengeDefinition.h"
 #include "core/Log.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,16 @@ protected:
         InventoryTest::TearDown();
     }
 
+    // An endless challenge whose reward is the piece.
+    static void addChallengeRewardingPuzzle(int id, int puzzleId)
+    {
+        auto* challenge = new ChallengeDefinition(id);
+        challenge->miManagerType = 2;
+        challenge->miType = 2;
+        challenge->mvRewards = {{3, puzzleId}};
+        ASSERT_TRUE(ChallengeManager::GetInstance()->AddChallenge(challenge));
+    }
+
     void complete(int collectionId)
     {
         for (int item = 0; item < 5; ++item)
@@ -54,6 +65,7 @@ protected:
 
 TEST_F(DiscoveriesTest, ReunlockingAPieceStillUnlocksItsResourceButAnnouncesNothing)
 {
+    addChallengeRewardingPuzzle(70, 1);
     profile->UnlockedPuzzles.insert(1);
 
     EXPECT_FALSE(profile->UnlockPuzzle(1, true));
@@ -61,13 +73,14 @@ TEST_F(DiscoveriesTest, ReunlockingAPieceStillUnlocksItsResourceButAnnouncesNoth
     EXPECT_TRUE(profile->IsResourceUnlocked(7));
     EXPECT_TRUE(profile->IsResourceVisible(7));
     EXPECT_TRUE(mPosted.empty());
-    EXPECT_TRUE(ChallengeManager::GetInstance()->mvUnlockedPuzzles.empty());
+    EXPECT_FALSE(profile->IsOneTimeChallengeSkipped(70)) << "the challenge manager heard nothing";
 }
 
 TEST_F(DiscoveriesTest, ANewPieceRunsItsActionsAndStartsFreeResearch)
 {
     VillageDefinition* village = enterVillage();
     puzzle(12)->mvUnlockActions = {{5, 1.0f, 2.0f}, {6, 3.0f, 4.0f}};
+    addChallengeRewardingPuzzle(71, 12);
 
     EXPECT_TRUE(profile->UnlockPuzzle(12, false));
 
@@ -77,8 +90,9 @@ TEST_F(DiscoveriesTest, ANewPieceRunsItsActionsAndStartsFreeResearch)
     EXPECT_EQ(actions[0].mpVillage, village);
     EXPECT_EQ(actions[0].mfSecond, 2.0f);
     EXPECT_EQ(actions[1].miActionId, 6);
-    EXPECT_EQ(ChallengeManager::GetInstance()->mvUnlockedPuzzles, (std::vector<int>{12}));
-    EXPECT_EQ(mPosted, (std::vector<PostedEvent>{{146, {12}}, {239, {12}}}));
+    EXPECT_TRUE(profile->IsOneTimeChallengeSkipped(71)) << "the challenge manager heard of piece 12";
+    // The challenges' validation first settles the challenges tab's reward mark (169, 237).
+    EXPECT_EQ(mPosted, (std::vector<PostedEvent>{{169, {2, 2}}, {237, {}}, {146, {12}}, {239, {12}}}));
     EXPECT_EQ(profile->GetPuzzleResearched(12), 1);
     EXPECT_EQ(profile->GetPuzzleResearchProgress(puzzle(12)), 0);
     EXPECT_EQ(profile->UnlockedCrests.count(3), 0u); // its crest waits for the research

@@ -1,5 +1,6 @@
 #include "ProfileFixture.h"
 
+#include "Config/ChallengeDefinition.h"
 #include "Config/InAppDefinition.h"
 #include "Progress/DailyRewardsManager.h"
 
@@ -336,6 +337,12 @@ TEST_F(ProfileTest, PostLoadRunsItsStepsInOrderAndRepairsTheProfile)
                                   "\"VillageStatus\": 1}], \"Level\": 2, \"ExpCurrent\": 10, \"ExpPool\": 0,"
                                   "\"ExpTotal\": 100, \"Workers\": [{\"WorkerID\": 8, \"Count\": 1}, "
                                   "{\"WorkerID\": 4, \"Count\": 2}]");
+    auto* rewarding = new ChallengeDefinition(80);
+    rewarding->miManagerType = 2;
+    rewarding->miType = 2;
+    rewarding->mvRewards = {{3, 7}};
+    ASSERT_TRUE(ChallengeManager::GetInstance()->AddChallenge(rewarding));
+    profile->UnlockedPuzzles.insert(7);
     std::vector<std::string> steps;
     Profile::StepRecorder() = [&](const char* step) { steps.emplace_back(step); };
     profile->ProcessAfterLoad();
@@ -349,7 +356,7 @@ TEST_F(ProfileTest, PostLoadRunsItsStepsInOrderAndRepairsTheProfile)
         "ApplyVersionFixes", "ReadSavedVillageFlags", "ApplyFixFor1_4_0", "ApplyFixFor1_5_0",
         "UpdateNextKingdomBuilding", "ApplyKingdomBuildingEffects", "UpdateNextKingdomBuilding"};
     EXPECT_EQ(steps, expected);
-    EXPECT_EQ(ChallengeManager::GetInstance()->miSkipUnlockedPuzzlesCount, 1);
+    EXPECT_TRUE(profile->IsOneTimeChallengeSkipped(80)) << "the challenge rewarding unlocked piece 7 is skipped";
     EXPECT_EQ(profile->Villages, (std::map<int, int>{{1, 0}, {2, 3}, {3, 0}, {4, 0}, {5, 0}, {7, 0}, {9, 1}}));
     EXPECT_EQ(profile->mvDefaultVillages, (std::vector<int>{1, 2, 3, 4, 5, 7}));
     EXPECT_EQ(profile->CoatLeftColor, (std::array<int, 3>{10, 20, 30}));

@@ -218,7 +218,7 @@ TEST_F(ProfileVillagesTest, QueuedChallengesAreTakenForTheirVillage)
         definition->miManagerType = 0;
         definition->miType = 1;
         definition->SetParameterList(challenge.second);
-        ASSERT_TRUE(ChallengeManager::GetInstance()->AddChallengeDefinition(definition));
+        ASSERT_TRUE(ChallengeManager::GetInstance()->AddChallenge(definition));
     }
     Profile::Create();
     Profile* profile = Profile::GetInstance();
