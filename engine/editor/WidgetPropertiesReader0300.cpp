@@ -111,7 +111,7 @@ void WidgetPropertiesReader0300::applyCustomStep(const std::string& className, W
     rapidjson::Document customOptions;
     const char* text = EditorJsonAccess::getInstance()->getStringValue(options, "customProperty");
     if (text != nullptr)
-        customOptions.Parse(text);
+        customOptions.Parse<rapidjson::kParseIterativeFlag>(text);
     if (text == nullptr || customOptions.HasParseError())
         customOptions.SetNull();
     applyCustomProperties(className, widget, customOptions);
