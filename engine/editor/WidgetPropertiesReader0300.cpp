@@ -97,10 +97,14 @@ Widget* WidgetPropertiesReader0300::createWidgetFromTree(const rapidjson::Value&
     }
 
     const int childCount = json->getArrayCount(node, "children");
-    for (int i = 0; i < childCount; ++i)
+    if (childCount > 0 && enterChildren())
     {
-        if (Widget* child = createWidgetFromTree(json->getSubValue(node, "children", i)))
-            attachChild(widget, child);
+        for (int i = 0; i < childCount; ++i)
+        {
+            if (Widget* child = createWidgetFromTree(json->getSubValue(node, "children", i)))
+                attachChild(widget, child);
+        }
+        leaveChildren();
     }
     return widget;
 }
