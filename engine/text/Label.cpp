@@ -319,6 +319,8 @@ void Label::updateFont()
 
 void Label::setString(const std::string& text)
 {
+    if (text == _stringUTF8)
+        return;
     // A damaged string table or layout must still give text that every renderer can take.
     std::string wellFormed = replaceInvalidUTF8(text);
     if (wellFormed == _stringUTF8)
@@ -521,7 +523,8 @@ void Label::updateContent()
     if (_fontAtlas != nullptr)
         computeHorizontalKernings(_currentUTF16String);
 
-    if (_textSprite != nullptr)
+    // A system-font label draws its new text into the sprite's texture it already has.
+    if (_textSprite != nullptr && _fontAtlas != nullptr)
     {
         Node::removeChild(_textSprite, true);
         _textSprite = nullptr;
@@ -567,6 +570,23 @@ void Label::updateContent()
 void Label::createSpriteWithFontDefinition()
 {
     _currentLabelType = LabelType::STRING_TEXTURE;
+    if (_textSprite != nullptr)
+    {
+        Texture2D* drawn = _textSprite->getTexture();
+        // Only a texture no one else draws can be drawn over.
+        if (drawn != nullptr && drawn->getReferenceCount() == 1 &&
+            drawn->updateWithString(_stringUTF8.c_str(), _fontDefinition))
+        {
+            const Size drawnSize = drawn->getContentSize();
+            _textSprite->setTextureRect(Rect(0.0f, 0.0f, drawnSize.width, drawnSize.height));
+            const float scale = _systemFontRenderScale;
+            const Size spriteSize = _textSprite->getContentSize();
+            setContentSize(Size(spriteSize.width / scale, spriteSize.height / scale));
+            return;
+        }
+        Node::removeChild(_textSprite, true);
+        _textSprite = nullptr;
+    }
     auto* texture = new Texture2D();
     if (!texture->initWithString(_stringUTF8.c_str(), _fontDefinition))
     {

@@ -302,6 +302,30 @@ TEST_F(LabelTest, SystemFontLabelWithoutATextSpriteDrawsNothing)
     EXPECT_TRUE(inkOf(framePixels(), SIZE).empty());
 }
 
+TEST_F(LabelTest, SystemFontTextChangesRedrawIntoTheSameTexture)
+{
+    Label* system = Label::createWithSystemFont("ab", "Helvetica", 20);
+    drawFrame(system);
+    ASSERT_NE(system->getTextSprite(), nullptr);
+    Texture2D* first = system->getTextSprite()->getTexture();
+    const int contentUpdates = system->getContentUpdateCount();
+
+    system->setString("ab");
+    drawFrame(system);
+    EXPECT_EQ(system->getContentUpdateCount(), contentUpdates) << "the same text is not drawn again";
+
+    system->setString("ba");
+    drawFrame(system);
+    EXPECT_EQ(system->getTextSprite()->getTexture(), first);
+    EXPECT_FALSE(inkOf(framePixels(), SIZE).empty());
+
+    system->setString("a much longer text");
+    drawFrame(system);
+    ASSERT_NE(system->getTextSprite(), nullptr);
+    EXPECT_GT(system->getContentSize().width, system->getTextSprite()->getTexture()->getContentSize().width / 2);
+    EXPECT_FLOAT_EQ(system->getContentSize().width, system->getTextSprite()->getTexture()->getContentSize().width);
+}
+
 TEST_F(LabelTest, SystemFontTextAreaFromAFileIsHeldToAFewScreens)
 {
     Label* system = Label::createWithSystemFont("a", "Helvetica", 20);
