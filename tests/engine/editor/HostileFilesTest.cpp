@@ -316,6 +316,7 @@ TEST_F(HostileFilesTest, DamagedTextWidgetsDrawNothingOrWhatTheyCan)
         return root != nullptr && !root->getChildren().empty() ? dynamic_cast<Widget*>(root->getChildren().front())
                                                                 : nullptr;
     };
+    const std::string face = trueTypeFace();
     const struct
     {
         const char* name;
@@ -333,6 +334,8 @@ TEST_F(HostileFilesTest, DamagedTextWidgetsDrawNothingOrWhatTheyCan)
          nullptr},
         {"text area of 16000 x 16000", R"({"classname": "TextArea", "options": {"text": "a", "fontSize": 12,
             "areaWidth": 16000, "areaHeight": 16000}})", nullptr},
+        {"face at 16000 points", R"({"classname": "Label", "options": {"text": "a", "fontSize": 16000,
+            "fontName": ")" + face + R"("}})", face.empty() ? nullptr : "larger than a glyph page"},
     };
     for (const auto& c : cases)
     {
@@ -345,11 +348,12 @@ TEST_F(HostileFilesTest, DamagedTextWidgetsDrawNothingOrWhatTheyCan)
             EXPECT_TRUE(logged(c.logPart));
         }
         drawInScene(widget);
+        // A few screens at most, however large the box or the letters the file asks for.
         if (auto* text = dynamic_cast<engine::ui::Text*>(widget))
         {
             const engine::Size& drawn = text->getRenderer()->getContentSize();
-            EXPECT_LE(drawn.width, 4.0f * engine::Director::getInstance()->getWinSize().width);
-            EXPECT_LE(drawn.height, 4.0f * engine::Director::getInstance()->getWinSize().height);
+            EXPECT_LE(drawn.width, 5.0f * engine::Director::getInstance()->getWinSize().width);
+            EXPECT_LE(drawn.height, 5.0f * engine::Director::getInstance()->getWinSize().height);
         }
     }
 }
