@@ -38,7 +38,10 @@ void DisplayManager::initDisplayList(BoneData* boneData)
         slot->setDisplayData(displayData);
         // A child armature is a whole tree of its own: it is built when its slot is first shown.
         if (displayData->displayType != DISPLAY_ARMATURE)
+        {
             BoneDisplayFactory::createDisplay(_bone, slot);
+            slot->setDisplayMade();
+        }
         _decoDisplayList.pushBack(slot);
     }
 }
@@ -69,9 +72,11 @@ void DisplayManager::setCurrentDecorativeDisplay(DecorativeDisplay* display)
     _currentDecoDisplay = display;
     if (display != nullptr && display->getColliderDetector() != nullptr)
         display->getColliderDetector()->setActive(true);
-    if (display != nullptr && display->getDisplay() == nullptr &&
-        display->getDisplayData()->displayType == DISPLAY_ARMATURE)
+    if (display != nullptr && !display->isDisplayMade())
+    {
         BoneDisplayFactory::createDisplay(_bone, display);
+        display->setDisplayMade();
+    }
 
     engine::Node* node = display != nullptr ? display->getDisplay() : nullptr;
     if (_displayRenderNode != nullptr)

@@ -154,6 +154,13 @@ TEST_F(HostileFilesTest, ArmaturesThatWouldShowThemselvesLeaveTheDisplayEmpty)
         EXPECT_LE(armatureCount(armature, &deepest), 2);
         EXPECT_TRUE(logged("would show itself")) << name;
         drawInScene(armature);
+
+        // A display refused once is not tried, nor logged, again.
+        Bone* bone = armature->getBone("b");
+        s_log.clear();
+        bone->changeDisplayWithIndex(-1, true);
+        bone->changeDisplayWithIndex(0, true);
+        EXPECT_TRUE(s_log.empty()) << s_log.front();
     }
 }
 
