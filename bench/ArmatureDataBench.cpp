@@ -1,4 +1,9 @@
+#include "editor/AnimationData.h"
+#include "editor/Armature.h"
+#include "editor/ArmatureData.h"
 #include "editor/ArmatureDataManager.h"
+#include "editor/BoneData.h"
+#include "editor/MovementData.h"
 #include "editor/DataReaderHelper.h"
 
 #include <benchmark/benchmark.h>
@@ -99,5 +104,57 @@ void loadXmlArmature(benchmark::State& state)
         state.SkipWithError("the XML armature did not load");
 }
 BENCHMARK(loadXmlArmature)->Unit(benchmark::kMillisecond);
+
+// As many bones as the argument, each under the one before, in one movement: each bone's frames
+// are read against its parent's, which the reader finds by name.
+void loadXmlArmatureOfManyBones(benchmark::State& state)
+{
+    const auto bones = static_cast<int>(state.range(0));
+    std::string text = R"(<skeleton version="2.0"><armatures><armature name="benchXmlBones">)";
+    for (int bone = 0; bone < bones; ++bone)
+        text += R"(<b name="b)" + std::to_string(bone) + R"(" parent=")" +
+                (bone ? "b" + std::to_string(bone - 1) : std::string()) + R"("/>)";
+    text += R"(</armature></armatures><animations><animation name="benchXmlBones"><mov name="m" dr="2">)";
+    for (int bone = 0; bone < bones; ++bone)
+        text += R"(<b name="b)" + std::to_string(bone) + R"("><f engine_x="1" dr="2"/></b>)";
+    text += "</mov></animation></animations></skeleton>";
+    loadArmatureFile(state, "bones.xml", text);
+    state.SetComplexityN(bones);
+}
+BENCHMARK(loadXmlArmatureOfManyBones)->Arg(2000)->Arg(8000)->Arg(32000)->Complexity()->Unit(benchmark::kMillisecond);
+
+// The bone-tree check of an armature whose bones form one chain as long as the argument (refused
+// for its depth once the chain is walked).
+void checkTheBoneTreeOfAChain(benchmark::State& state)
+{
+    const auto bones = static_cast<int>(state.range(0));
+    auto* armature = new editor::ArmatureData();
+    armature->name = "benchChain";
+    for (int bone = 0; bone < bones; ++bone)
+    {
+        auto* data = new editor::BoneData();
+        data->name = "b" + std::to_string(bone);
+        data->parentName = bone != 0 ? "b" + std::to_string(bone - 1) : std::string();
+        armature->addBoneData(data);
+        data->release();
+    }
+    auto* animation = new editor::AnimationData();
+    animation->name = "benchChain";
+    auto* movement = new editor::MovementData();
+    movement->name = "m";
+    animation->addMovement(movement);
+    movement->release();
+    editor::ArmatureDataManager* registry = editor::ArmatureDataManager::getInstance();
+    registry->addArmatureData("benchChain", armature);
+    registry->addAnimationData("benchChain", animation);
+    armature->release();
+    animation->release();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(editor::Armature::create("benchChain"));
+    registry->removeArmatureData("benchChain");
+    registry->removeAnimationData("benchChain");
+    state.SetComplexityN(bones);
+}
+BENCHMARK(checkTheBoneTreeOfAChain)->Arg(2000)->Arg(20000)->Complexity()->Unit(benchmark::kMillisecond);
 
 } // namespace

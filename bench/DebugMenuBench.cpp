@@ -11,6 +11,7 @@
 #include "Debug/DebugMenu.h"
 #include "Foundation/MRWEventManager.h"
 
+#include "core/Configuration.h"
 #include "core/Director.h"
 #include "support/RunningScene.h"
 #include "support/tutorial/TutorialHarness.h"
@@ -117,6 +118,8 @@ void BM_RefreshBoardDebugInfo(benchmark::State& state)
         state.SkipWithError("no GL context");
         return;
     }
+    // Without the GPU's limits every texture would be refused and the label never drawn.
+    engine::Configuration::getInstance()->gatherGPUInfo();
     engine::Director::createInstance();
     Config::Create();
     {

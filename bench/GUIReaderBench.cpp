@@ -9,6 +9,7 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
+#include "scene/Scene.h"
 #include "support/DirectorView.h"
 #include "support/TempDir.h"
 #include "ui/Widget.h"
@@ -114,6 +115,43 @@ void BM_ReadLayoutOf300Widgets(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadLayoutOf300Widgets)->Unit(benchmark::kMillisecond);
+
+// A chain of widgets as deep as the argument, read and entered into a running scene: the reader
+// keeps the first levels, and the entering updates each widget once.
+void BM_ReadAndEnterADeepLayout(benchmark::State& state)
+{
+    Stage stage;
+    if (!stage.isValid())
+    {
+        state.SkipWithError("no view");
+        return;
+    }
+    const auto depth = static_cast<int>(state.range(0));
+    std::string tree;
+    for (int level = 0; level < depth; ++level)
+        tree += R"({"classname": "Panel", "options": {"sizeType": 1, "sizePercentX": 0.9, "width": 40, "height": 20},
+            "children": [)";
+    tree += R"({"classname": "Panel", "options": {}})";
+    for (int level = 0; level < depth; ++level)
+        tree += "]}";
+    testsupport::TempDir dir;
+    const std::string path = dir.write("deep_layout.json", R"({"version": "1.0.0.0", "widgetTree": )" + tree + "}");
+    Scene* scene = Scene::create();
+    scene->retain();
+    Director::getInstance()->runWithScene(scene);
+    scene->onEnter();
+    for (auto _ : state)
+    {
+        ui::Widget* root = editor::GUIReader::getInstance()->createWidgetFromFile(path.c_str());
+        scene->addChild(root);
+        root->removeFromParent();
+        Stage::drain();
+    }
+    scene->onExit();
+    scene->release();
+    state.counters["bytes"] = static_cast<double>(tree.size());
+}
+BENCHMARK(BM_ReadAndEnterADeepLayout)->Arg(64)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadActionsOf50NodesOf100Frames(benchmark::State& state)
 {

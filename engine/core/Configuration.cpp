@@ -2,6 +2,7 @@
 
 #include "renderer/OpenGL.h"
 
+#include <algorithm>
 #include <cstring>
 
 // GL_MAX_SAMPLES is an ES 3 name; ES 2 headers only carry the extension's.
@@ -79,6 +80,39 @@ void Configuration::gatherGPUInfo()
     _supportsDiscardFramebuffer =
         gatherExtension("gl.supports_discard_framebuffer", "GL_EXT_discard_framebuffer");
     _supportsShareableVAO = gatherExtension("gl.supports_vertex_array_object", "vertex_array_object");
+    updateMaxDecodedImageBytes();
+}
+
+void Configuration::setMaxDecodedImageBytes(std::int64_t bytes)
+{
+    _chosenMaxDecodedImageBytes = bytes > 0 ? bytes : 0;
+    updateMaxDecodedImageBytes();
+}
+
+void Configuration::setScreenPixels(int width, int height)
+{
+    _screenPixels = width > 0 && height > 0 ? std::int64_t(width) * height : 0;
+    updateMaxDecodedImageBytes();
+}
+
+void Configuration::updateMaxDecodedImageBytes()
+{
+    constexpr std::int64_t BYTES_PER_PIXEL = 4;
+    constexpr std::int64_t SCREENS = 4;
+    // A small window must still take the content's own sheets (2048 x 2048 today).
+    constexpr std::int64_t LEAST_SCREENS_PIXELS = std::int64_t(4096) * 4096;
+    std::int64_t limit = _chosenMaxDecodedImageBytes;
+    if (limit == 0)
+    {
+        const std::int64_t screens =
+            _screenPixels > 0 ? std::max(_screenPixels * SCREENS, LEAST_SCREENS_PIXELS) * BYTES_PER_PIXEL : 0;
+        const std::int64_t texture = std::int64_t(_maxTextureSize) * _maxTextureSize * BYTES_PER_PIXEL;
+        if (screens > 0 && texture > 0)
+            limit = std::min(screens, texture);
+        else
+            limit = std::max(screens, texture);
+    }
+    _maxDecodedImageBytes.store(limit);
 }
 
 bool Configuration::gatherExtension(const char* key, const char* extension)

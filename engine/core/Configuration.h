@@ -3,6 +3,8 @@
 #include "core/Ref.h"
 #include "data/Variant.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -40,10 +42,21 @@ public:
     bool supportsDiscardFramebuffer() const { return _supportsDiscardFramebuffer; }
     bool supportsVertexArrayObjects() const { return _supportsShareableVAO; }
 
+    // The most bytes an image may take once decoded, as RGBA pixels; the image decoder refuses
+    // larger ones. By default four screens of pixels (never fewer than 4096 x 4096) or the largest
+    // texture, whichever is smaller;
+    // zero while neither is known (the decoder's own side limit still holds). Read from any thread.
+    std::int64_t getMaxDecodedImageBytes() const { return _maxDecodedImageBytes.load(); }
+    // Set at start-up in place of the default; zero or less brings the default back.
+    void setMaxDecodedImageBytes(std::int64_t bytes);
+    // The screen the default is measured against, in pixels; the director gives it its view's.
+    void setScreenPixels(int width, int height);
+
 private:
     Configuration() = default;
 
     bool gatherExtension(const char* key, const char* extension);
+    void updateMaxDecodedImageBytes();
 
     int _maxTextureSize = 0;
     bool _supportsPVRTC = false;
@@ -57,6 +70,9 @@ private:
     int _maxSamplesAllowed = 0;
     int _maxTextureUnits = 0;
     const char* _glExtensions = nullptr; // GL's own string, not copied
+    std::int64_t _screenPixels = 0;
+    std::int64_t _chosenMaxDecodedImageBytes = 0; // set at start-up; 0 for the default
+    std::atomic<std::int64_t> _maxDecodedImageBytes{0};
     VariantMap _valueDict;
 };
 

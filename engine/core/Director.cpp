@@ -379,6 +379,8 @@ void Director::setOpenGLView(GLView* view)
     _glView = view;
 
     _windowSize = _glView->getDesignResolutionSize();
+    const Size frame = _glView->getFrameSize();
+    Configuration::getInstance()->setScreenPixels(static_cast<int>(frame.width), static_cast<int>(frame.height));
 
     createStatsLabel();
     setGLDefaults();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace editor {
@@ -142,13 +143,32 @@ void Armature::useEmptyData()
 
 bool Armature::hasSoundBoneTree(const ArmatureData& data) const
 {
-    // Bones are built parents first; a missing parent or a cycle would never end.
+    // Bones are built parents first; a missing parent or a cycle would never end. One pass: each
+    // bone's depth is known once its chain has been walked, so no bone is walked twice.
+    std::unordered_map<const BoneData*, std::size_t> depths; // 0 while on the chain being walked
+    std::vector<const BoneData*> chain;
     for (auto& entry : data.boneDataDic)
     {
-        const BoneData* boneData = entry.second;
+        chain.clear();
         std::size_t depth = 0;
-        while (!boneData->parentName.empty())
+        for (const BoneData* boneData = entry.second;;)
         {
+            const auto known = depths.find(boneData);
+            if (known != depths.end())
+            {
+                if (known->second == 0)
+                {
+                    engine::log("Armature::init: bone '%s' of '%s' is its own ancestor",
+                                boneData->name.c_str(), getName().c_str());
+                    return false;
+                }
+                depth = known->second;
+                break;
+            }
+            depths.emplace(boneData, 0);
+            chain.push_back(boneData);
+            if (boneData->parentName.empty())
+                break;
             const BoneData* parent = data.getBoneData(boneData->parentName);
             if (parent == nullptr)
             {
@@ -156,15 +176,54 @@ bool Armature::hasSoundBoneTree(const ArmatureData& data) const
                             boneData->name.c_str(), getName().c_str(), boneData->parentName.c_str());
                 return false;
             }
-            if (++depth > data.boneDataDic.size())
-            {
-                engine::log("Armature::init: bone '%s' of '%s' is its own ancestor",
-                            entry.first.c_str(), getName().c_str());
-                return false;
-            }
             boneData = parent;
         }
+        for (auto bone = chain.rbegin(); bone != chain.rend(); ++bone)
+            depths[*bone] = ++depth;
+        if (depth > MAX_BONE_DEPTH)
+        {
+            engine::log("Armature::init: bone '%s' of '%s' lies deeper than %zu bones",
+                        entry.first.c_str(), getName().c_str(), MAX_BONE_DEPTH);
+            return false;
+        }
     }
+    return true;
+}
+
+bool Armature::admitChildArmature(const std::string& name)
+{
+    Armature* outermost = this;
+    int depth = 1;
+    for (Armature* shower = this; shower != nullptr;)
+    {
+        if (shower->getName() == name)
+        {
+            engine::log("Armature: '%s' would show itself through '%s'; the display is left empty",
+                        name.c_str(), getName().c_str());
+            return false;
+        }
+        outermost = shower;
+        Bone* parentBone = shower->getParentBone();
+        shower = parentBone != nullptr ? parentBone->getArmature() : nullptr;
+        if (shower != nullptr)
+            ++depth;
+    }
+    if (depth >= MAX_NESTING_DEPTH)
+    {
+        engine::log("Armature: '%s' in '%s' nests armatures deeper than %d; the display is left empty",
+                    name.c_str(), getName().c_str(), MAX_NESTING_DEPTH);
+        return false;
+    }
+    const ArmatureData* data = ArmatureDataManager::getInstance()->getArmatureData(name);
+    const std::size_t bones = data != nullptr ? data->boneDataDic.size() : 0;
+    if (bones > MAX_NESTED_BONES - outermost->_nestedBones)
+    {
+        engine::log("Armature: '%s' in '%s' would pass %zu bones of child armatures; the display is "
+                    "left empty",
+                    name.c_str(), outermost->getName().c_str(), MAX_NESTED_BONES);
+        return false;
+    }
+    outermost->_nestedBones += bones;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "scene/BlendProtocol.h"
 #include "scene/Node.h"
 
+#include <cstddef>
 #include <string>
 
 namespace editor {
@@ -48,7 +49,7 @@ public:
 
     // The empty name makes "new_armature" with empty data. False when the armature or animation
     // data of a name is missing, the animation has no movement, or a bone's parent is no bone data
-    // of the armature or is its own ancestor.
+    // of the armature, is its own ancestor or lies MAX_BONE_DEPTH bones above it.
     virtual bool init(const std::string& name);
     virtual bool init(const std::string& name, Bone* parentBone);
     // Under the parent of that name when the armature holds one; else a top bone.
@@ -79,6 +80,16 @@ public:
     virtual void setBatchNode(engine::Node* batchNode) { _batchNode = batchNode; }
     virtual engine::Node* getBatchNode() const { return _batchNode; }
 
+    // Whether one of this armature's bones may show the armature of that name: not when it
+    // would show itself or an armature it is shown by, nest deeper than MAX_NESTING_DEPTH, or
+    // bring the bones of the child armatures under the outermost one past MAX_NESTED_BONES.
+    // Each refusal is logged; an admitted armature's bones count against the budget.
+    bool admitChildArmature(const std::string& name);
+    static constexpr int MAX_NESTING_DEPTH = 5;
+    static constexpr std::size_t MAX_NESTED_BONES = 4096;
+    // Bones update and build through their parents: an armature with a deeper chain is refused.
+    static constexpr std::size_t MAX_BONE_DEPTH = 512;
+
     const engine::Map<std::string, Bone*>& getBoneMap() const { return _boneMap; }
     const engine::Vector<Bone*>& getTopBones() const { return _topBones; }
 
@@ -102,6 +113,7 @@ private:
     engine::BlendFunc _blendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
     engine::Vec2 _offsetPoint;
     engine::Vec2 _realAnchorPointInPoints;
+    std::size_t _nestedBones = 0; // of the child armatures admitted under this outermost one
     ArmatureAnimation* _animation = nullptr; // owned
 };
 

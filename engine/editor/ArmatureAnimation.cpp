@@ -1,3 +1,4 @@
+#include "editor/FrameCount.h"
 #include "editor/ArmatureAnimation.h"
 
 #include "core/Log.h"
@@ -74,13 +75,14 @@ void ArmatureAnimation::play(const std::string& name, int durationTo, int loop)
     }
 
     _movementData = movement;
-    _rawDuration = movement->duration;
+    _rawDuration = holdFrameCount(movement->duration);
     _movementID = name;
     _processScale = _speedScale * movement->scale;
 
     if (durationTo == -1)
         durationTo = movement->durationTo;
-    const int durationTween = movement->durationTween == 0 ? _rawDuration : movement->durationTween;
+    const int durationTween =
+        movement->durationTween == 0 ? _rawDuration : holdFrameCount(movement->durationTween);
     const int easing = movement->tweenEasing;
     if (loop < 0)
         loop = movement->loop ? 1 : 0;
@@ -107,7 +109,7 @@ void ArmatureAnimation::play(const std::string& name, int durationTo, int loop)
         if (boneMovement != nullptr && !boneMovement->frameList.empty())
         {
             _tweenList.pushBack(tween);
-            boneMovement->duration = static_cast<float>(movement->duration);
+            boneMovement->duration = static_cast<float>(_rawDuration);
             tween->play(boneMovement, durationTo, durationTween, loop, easing);
             tween->setProcessScale(_processScale);
             if (Armature* child = bone->getChildArmature())

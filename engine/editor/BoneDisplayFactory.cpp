@@ -68,7 +68,11 @@ void createSpriteDisplay(Bone* bone, DecorativeDisplay* display)
 
 void createArmatureDisplay(Bone* bone, DecorativeDisplay* display)
 {
-    display->setDisplay(Armature::create(display->getDisplayData()->displayName, bone));
+    const std::string& name = display->getDisplayData()->displayName;
+    Armature* owner = bone->getArmature();
+    if (owner != nullptr && !owner->admitChildArmature(name))
+        return;
+    display->setDisplay(Armature::create(name, bone));
 }
 
 void createParticleDisplay(Bone* bone, DecorativeDisplay* display)

@@ -57,7 +57,7 @@ bool ComAttribute::serialize(void* json)
 bool ComAttribute::parse(const std::string& jsonFile)
 {
     const std::string text = engine::FileUtils::getInstance()->getStringFromFile(jsonFile);
-    _doc.Parse(text.c_str());
+    _doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     return !_doc.HasParseError();
 }
 

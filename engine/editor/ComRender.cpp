@@ -43,7 +43,7 @@ engine::Node* readArmature(const std::string& file, const rapidjson::Value& obje
 {
     const EditorJsonAccess* access = EditorJsonAccess::getInstance();
     rapidjson::Document document;
-    document.Parse(engine::FileUtils::getInstance()->getStringFromFile(file).c_str());
+    document.Parse<rapidjson::kParseIterativeFlag>(engine::FileUtils::getInstance()->getStringFromFile(file).c_str());
     if (document.HasParseError())
     {
         engine::log("read json file[%s] error!\n", file.c_str());

@@ -8,6 +8,7 @@
 #include "editor/ArmatureTransformMath.h"
 #include "editor/ContourData.h"
 #include "editor/EditorJsonAccess.h"
+#include "editor/FrameCount.h"
 #include "editor/FrameData.h"
 #include "editor/MovementBoneData.h"
 #include "editor/MovementData.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 using tinyxml2::XMLElement;
 
@@ -145,7 +147,7 @@ void addClosingFrame(MovementBoneData* bone)
         return;
     auto* frame = new FrameData();
     frame->copy(bone->frameList.back());
-    frame->frameID = static_cast<int>(bone->duration);
+    frame->frameID = holdFrameCount(bone->duration);
     bone->addFrameData(frame);
     frame->release();
 }
@@ -338,13 +340,20 @@ MovementData* DataReaderHelper::readMovement(const XMLElement* movementXml, Arma
 {
     auto* movement = new MovementData();
     copyAttribute(movementXml, "name", &movement->name);
-    movement->duration = intAttribute(movementXml, "dr", movement->duration);
-    movement->durationTo = intAttribute(movementXml, "to", movement->durationTo);
-    movement->durationTween = intAttribute(movementXml, "drTW", movement->durationTween);
+    movement->duration = holdFrameCount(intAttribute(movementXml, "dr", movement->duration));
+    movement->durationTo = holdFrameCount(intAttribute(movementXml, "to", movement->durationTo));
+    movement->durationTween = holdFrameCount(intAttribute(movementXml, "drTW", movement->durationTween));
     int loop = 0;
     if (movementXml->QueryIntAttribute("lp", &loop) == tinyxml2::XML_SUCCESS)
         movement->loop = loop != 0;
     readXmlTweenEasing(movementXml, &movement->tweenEasing);
+
+    // Each bone's frames are read against its parent's: the first bone element of each name.
+    std::unordered_map<std::string, const XMLElement*> boneElements;
+    for (const XMLElement* candidate = movementXml->FirstChildElement("b"); candidate != nullptr;
+         candidate = candidate->NextSiblingElement("b"))
+        if (const char* candidateName = candidate->Attribute("name"))
+            boneElements.emplace(candidateName, candidate);
 
     const XMLElement* boneXml = movementXml->FirstChildElement("b");
     while (boneXml != nullptr)
@@ -362,16 +371,9 @@ MovementData* DataReaderHelper::readMovement(const XMLElement* movementXml, Arma
         const XMLElement* parentXml = nullptr;
         if (boneData != nullptr && !boneData->parentName.empty())
         {
-            for (const XMLElement* candidate = movementXml->FirstChildElement("b");
-                 candidate != nullptr; candidate = candidate->NextSiblingElement("b"))
-            {
-                const char* candidateName = candidate->Attribute("name");
-                if (candidateName != nullptr && boneData->parentName == candidateName)
-                {
-                    parentXml = candidate;
-                    break;
-                }
-            }
+            const auto parent = boneElements.find(boneData->parentName);
+            if (parent != boneElements.end())
+                parentXml = parent->second;
         }
 
         MovementBoneData* movementBone = readMovementBone(boneXml, parentXml, boneData, state);
@@ -412,12 +414,13 @@ MovementBoneData* DataReaderHelper::readMovementBone(const XMLElement* boneXml,
         {
             for (;;)
             {
-                const int parentDuration = intAttribute(parentFrames[parentIndex], "dr", 1);
+                const int parentDuration =
+                    holdFrameCount(intAttribute(parentFrames[parentIndex], "dr", 1));
                 if (total >= parentStart && total < parentStart + parentDuration)
                     break;
                 if (parentIndex + 1 == parentFrames.size())
                     break;
-                parentStart += parentDuration;
+                parentStart = holdFrameCount(static_cast<double>(parentStart) + parentDuration);
                 ++parentIndex;
             }
             parentFrameXml = parentFrames[parentIndex];
@@ -425,7 +428,7 @@ MovementBoneData* DataReaderHelper::readMovementBone(const XMLElement* boneXml,
 
         FrameData* frame = readFrame(frameXml, parentFrameXml, boneData, state);
         frame->frameID = total;
-        total += frame->duration;
+        total = holdFrameCount(static_cast<double>(total) + frame->duration);
         movementBone->duration = static_cast<float>(total);
         movementBone->addFrameData(frame);
         frame->release();
@@ -450,7 +453,7 @@ FrameData* DataReaderHelper::readFrame(const XMLElement* frameXml,
     readXmlPositionAndSkews(frameXml, *state, frame);
     frame->scaleX = floatAttribute(frameXml, "cX", frame->scaleX);
     frame->scaleY = floatAttribute(frameXml, "cY", frame->scaleY);
-    frame->duration = intAttribute(frameXml, "dr", frame->duration);
+    frame->duration = holdFrameCount(intAttribute(frameXml, "dr", frame->duration));
     frame->displayIndex = intAttribute(frameXml, "dI", frame->displayIndex);
     frame->zOrder = intAttribute(frameXml, "z", frame->zOrder);
     frame->extraTurns = floatAttribute(frameXml, "twR", frame->extraTurns);
@@ -513,7 +516,7 @@ ContourData* DataReaderHelper::readContour(const XMLElement* contourXml, FileRea
 void DataReaderHelper::readJsonText(const std::string& text, FileReadState* state)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError())
         return;
 
@@ -666,9 +669,9 @@ MovementData* DataReaderHelper::readMovement(const rapidjson::Value& movementJso
 {
     auto* movement = new MovementData();
     movement->loop = json().getBoolValue(movementJson, "lp", true);
-    movement->durationTween = json().getIntValue(movementJson, "drTW", 0);
-    movement->durationTo = json().getIntValue(movementJson, "to", 0);
-    movement->duration = json().getIntValue(movementJson, "dr", 0);
+    movement->durationTween = holdFrameCount(json().getIntValue(movementJson, "drTW", 0));
+    movement->durationTo = holdFrameCount(json().getIntValue(movementJson, "to", 0));
+    movement->duration = holdFrameCount(json().getIntValue(movementJson, "dr", 0));
     movement->scale = json().getFloatValue(movementJson, "sc", 1.0f);
     movement->tweenEasing = json().getIntValue(movementJson, "twE", 0);
     copyString(movementJson, "name", &movement->name);
@@ -699,8 +702,9 @@ MovementBoneData* DataReaderHelper::readMovementBone(const rapidjson::Value& bon
         FrameData* frame = readFrame(json().getSubValue(boneJson, "frame_data", i), state);
         if (carriesDurations)
         {
-            frame->frameID = static_cast<int>(movementBone->duration);
-            movementBone->duration += frame->duration;
+            frame->frameID = holdFrameCount(movementBone->duration);
+            movementBone->duration =
+                static_cast<float>(holdFrameCount(static_cast<double>(frame->frameID) + frame->duration));
         }
         movementBone->addFrameData(frame);
         frame->release();
@@ -726,9 +730,9 @@ FrameData* DataReaderHelper::readFrame(const rapidjson::Value& frameJson, FileRe
     copyString(frameJson, "evt", &frame->strEvent);
 
     if (state->jsonVersion < JSON_VERSION_FRAME_INDEXES)
-        frame->duration = json().getIntValue(frameJson, "dr", 1);
+        frame->duration = holdFrameCount(json().getIntValue(frameJson, "dr", 1));
     else
-        frame->frameID = json().getIntValue(frameJson, "fi", 0);
+        frame->frameID = holdFrameCount(json().getIntValue(frameJson, "fi", 0));
 
     const int paramCount = json().getArrayCount(frameJson, "twEP", 0);
     if (paramCount > 0)

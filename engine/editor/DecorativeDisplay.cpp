@@ -42,6 +42,7 @@ DecorativeDisplay::~DecorativeDisplay()
 void DecorativeDisplay::setDisplay(engine::Node* display)
 {
     replaceRetained(_display, display);
+    _displayMade = true;
 }
 
 void DecorativeDisplay::setDisplayData(DisplayData* data)

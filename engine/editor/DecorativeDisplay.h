@@ -28,11 +28,16 @@ public:
     virtual DisplayData* getDisplayData() const { return _displayData; }
     virtual void setColliderDetector(ColliderDetector* detector);
     virtual ColliderDetector* getColliderDetector() const { return _colliderDetector; }
+    // Whether the display was set or made from the data already (a child armature is made when
+    // first shown); a display that could not be made is not tried again.
+    bool isDisplayMade() const { return _displayMade; }
+    void setDisplayMade() { _displayMade = true; }
 
 private:
     engine::Node* _display = nullptr;              // retained
     DisplayData* _displayData = nullptr;           // retained
     ColliderDetector* _colliderDetector = nullptr; // retained
+    bool _displayMade = false;
 };
 
 } // namespace editor

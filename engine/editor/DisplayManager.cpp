@@ -36,7 +36,12 @@ void DisplayManager::initDisplayList(BoneData* boneData)
     {
         DecorativeDisplay* slot = DecorativeDisplay::create();
         slot->setDisplayData(displayData);
-        BoneDisplayFactory::createDisplay(_bone, slot);
+        // A child armature is a whole tree of its own: it is built when its slot is first shown.
+        if (displayData->displayType != DISPLAY_ARMATURE)
+        {
+            BoneDisplayFactory::createDisplay(_bone, slot);
+            slot->setDisplayMade();
+        }
         _decoDisplayList.pushBack(slot);
     }
 }
@@ -67,6 +72,11 @@ void DisplayManager::setCurrentDecorativeDisplay(DecorativeDisplay* display)
     _currentDecoDisplay = display;
     if (display != nullptr && display->getColliderDetector() != nullptr)
         display->getColliderDetector()->setActive(true);
+    if (display != nullptr && !display->isDisplayMade())
+    {
+        BoneDisplayFactory::createDisplay(_bone, display);
+        display->setDisplayMade();
+    }
 
     engine::Node* node = display != nullptr ? display->getDisplay() : nullptr;
     if (_displayRenderNode != nullptr)

@@ -1,5 +1,7 @@
 #include "editor/EditorJsonAccess.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cstring>
 
 namespace editor {
@@ -68,7 +70,8 @@ namespace {
 bool numberAsFloat(const rapidjson::Value& value, float& out)
 {
     if (value.IsDouble())
-        out = static_cast<float>(value.GetDouble());
+        out = static_cast<float>(std::max(-static_cast<double>(FLT_MAX),
+                                          std::min(static_cast<double>(FLT_MAX), value.GetDouble())));
     else if (value.IsInt())
         out = static_cast<float>(value.GetInt());
     else if (value.IsUint())

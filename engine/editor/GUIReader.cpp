@@ -119,7 +119,7 @@ engine::ui::Widget* GUIReader::createWidgetFromFile(const char* fileName)
 
     rapidjson::Document document;
     const std::string text = files->getStringFromFile(fullPath);
-    document.Parse(text.c_str());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError())
         document.SetNull();
 

@@ -1,5 +1,7 @@
 #include "editor/ProcessBase.h"
 
+#include "editor/FrameCount.h"
+
 #include <cmath>
 
 namespace editor {
@@ -55,7 +57,7 @@ void ProcessBase::update(float dt)
 
 int ProcessBase::getCurrentFrameIndex()
 {
-    _curFrameIndex = static_cast<int>(static_cast<float>(_rawDuration - 1) * _currentPercent);
+    _curFrameIndex = holdFrameCount((static_cast<double>(_rawDuration) - 1.0) * _currentPercent);
     return _curFrameIndex;
 }
 

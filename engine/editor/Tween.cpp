@@ -5,6 +5,7 @@
 #include "editor/ArmatureAnimation.h"
 #include "editor/Bone.h"
 #include "editor/DisplayManager.h"
+#include "editor/FrameCount.h"
 #include "editor/FrameData.h"
 #include "editor/MovementBoneData.h"
 
@@ -40,7 +41,7 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int duratio
 
     const bool sameMovement = movementBoneData == _movementBoneData;
     setMovementBoneData(movementBoneData);
-    _rawDuration = static_cast<int>(movementBoneData->duration);
+    _rawDuration = holdFrameCount(movementBoneData->duration);
 
     FrameData* nextKeyFrame = movementBoneData->getFrameData(0);
     _tweenData->displayIndex = nextKeyFrame->displayIndex;
@@ -58,7 +59,7 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int duratio
         // A single key frame is blended towards too; the span left by an earlier movement would
         // otherwise drive the blend-in.
         if (movementBoneData->frameList.size() > 1)
-            _durationTween = static_cast<int>(movementBoneData->scale * static_cast<float>(durationTween));
+            _durationTween = holdFrameCount(static_cast<double>(movementBoneData->scale) * durationTween);
         if (loop != 0 && movementBoneData->delay != 0.0f)
             setSpan(_tweenData, interpolateTo(locateFrame(1.0f - movementBoneData->delay), _between),
                     true);
@@ -75,7 +76,7 @@ void Tween::goToFrameAndPlay(int frameIndex)
     _totalDuration = _betweenDuration = _fromIndex = _toIndex = 0;
     _isPlaying = true;
     _isPaused = _isComplete = false;
-    const int lastFrame = _rawDuration - 1;
+    const int lastFrame = holdFrameCount(static_cast<double>(_rawDuration) - 1.0);
     _currentPercent = lastFrame > 0 ? static_cast<float>(_curFrameIndex) / static_cast<float>(lastFrame)
                                     : 0.0f;
     _currentFrame = static_cast<float>(_nextFrameIndex) * _currentPercent;
@@ -176,11 +177,11 @@ float Tween::locateFrame(float percent)
     if (percent > 1.0f && _movementBoneData->delay != 0.0f)
         percent = std::fmod(percent, 1.0f);
 
-    const float playedTime = static_cast<float>(_rawDuration - 1) * percent;
+    const float playedTime = static_cast<float>(static_cast<double>(_rawDuration) - 1.0) * percent;
     const auto& frames = _movementBoneData->frameList;
 
     if (playedTime < static_cast<float>(_totalDuration) ||
-        playedTime >= static_cast<float>(_totalDuration + _betweenDuration))
+        playedTime >= static_cast<float>(static_cast<double>(_totalDuration) + _betweenDuration))
     {
         const int count = static_cast<int>(frames.size());
         FrameData* first = frames.at(0);
@@ -228,7 +229,7 @@ float Tween::locateFrame(float percent)
                 break;
         }
 
-        _betweenDuration = to->frameID - from->frameID;
+        _betweenDuration = holdFrameCount(static_cast<double>(to->frameID) - from->frameID);
         _frameTweenEasing = from->tweenEasing;
         setSpan(from, to, false);
     }
@@ -240,7 +241,13 @@ float Tween::locateFrame(float percent)
 
     const int kind = _frameTweenEasing != 0 ? _frameTweenEasing : _tweenEasing;
     if (kind != 0 && kind != NO_TWEEN_EASING && !_passLastFrame)
-        progress = engine::easeByKind(progress, kind, _from->easingParams.get());
+    {
+        // A custom curve needs its four control points; with fewer it stays linear.
+        const float* params = _from->easingParams.get();
+        if (kind == CUSTOM_EASING && _from->easingParamCount < CUSTOM_EASING_PARAM_COUNT)
+            params = nullptr;
+        progress = engine::easeByKind(progress, kind, params);
+    }
     return progress;
 }
 

@@ -16,6 +16,9 @@ class Tween : public ProcessBase
 public:
     // The key frame easing kind that holds the frame.
     static constexpr int NO_TWEEN_EASING = 10000;
+    // The easing kind of a curve given by the frame's own control points, and their count.
+    static constexpr int CUSTOM_EASING = -1;
+    static constexpr int CUSTOM_EASING_PARAM_COUNT = 8;
 
     Tween() = default;
     ~Tween() override;

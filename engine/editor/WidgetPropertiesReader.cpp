@@ -1,6 +1,7 @@
 #include "editor/WidgetPropertiesReader.h"
 
 #include "core/Director.h"
+#include "core/Log.h"
 #include "editor/ActionManagerEx.h"
 #include "editor/EditorJsonAccess.h"
 #include "editor/GUIReader.h"
@@ -20,6 +21,20 @@ bool isZeroSize(const engine::Size& size)
 }
 
 } // namespace
+
+bool WidgetPropertiesReader::enterChildren()
+{
+    if (_treeDepth >= MAX_TREE_DEPTH)
+    {
+        if (!_depthLogged)
+            engine::log("WidgetPropertiesReader: widgets of '%s' nest deeper than %d; the deeper ones are dropped",
+                        _filePath.c_str(), MAX_TREE_DEPTH);
+        _depthLogged = true;
+        return false;
+    }
+    ++_treeDepth;
+    return true;
+}
 
 engine::ui::Widget* WidgetPropertiesReader::createWidgetFromDocument(const rapidjson::Value& document,
                                                                       const std::string& filePath,

@@ -35,10 +35,22 @@ public:
     virtual void applyCustomProperties(const std::string& className, engine::ui::Widget* widget,
                                        const rapidjson::Value& customOptions) = 0;
 
+    // Widgets nest no deeper than this in a file: scene-graph walks recurse through them.
+    static constexpr int MAX_TREE_DEPTH = 64;
+
 protected:
     WidgetPropertiesReader() = default;
 
+    // Around the reading of a widget's children: false, logged once per file, when they would
+    // lie deeper than MAX_TREE_DEPTH, and the subtree is dropped.
+    bool enterChildren();
+    void leaveChildren() { --_treeDepth; }
+
     std::string _filePath;
+
+private:
+    int _treeDepth = 1;
+    bool _depthLogged = false;
 };
 
 } // namespace editor

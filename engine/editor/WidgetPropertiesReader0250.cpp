@@ -100,10 +100,14 @@ Widget* WidgetPropertiesReader0250::createWidgetFromTree(const rapidjson::Value&
     (this->*oldClass->apply)(widget, json->getSubValue(node, "options"));
 
     const int childCount = json->getArrayCount(node, "children");
-    for (int i = 0; i < childCount; ++i)
+    if (childCount > 0 && enterChildren())
     {
-        if (Widget* child = createWidgetFromTree(json->getSubValue(node, "children", i)))
-            widget->addChild(child);
+        for (int i = 0; i < childCount; ++i)
+        {
+            if (Widget* child = createWidgetFromTree(json->getSubValue(node, "children", i)))
+                widget->addChild(child);
+        }
+        leaveChildren();
     }
     return widget;
 }

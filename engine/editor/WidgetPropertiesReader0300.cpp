@@ -97,10 +97,14 @@ Widget* WidgetPropertiesReader0300::createWidgetFromTree(const rapidjson::Value&
     }
 
     const int childCount = json->getArrayCount(node, "children");
-    for (int i = 0; i < childCount; ++i)
+    if (childCount > 0 && enterChildren())
     {
-        if (Widget* child = createWidgetFromTree(json->getSubValue(node, "children", i)))
-            attachChild(widget, child);
+        for (int i = 0; i < childCount; ++i)
+        {
+            if (Widget* child = createWidgetFromTree(json->getSubValue(node, "children", i)))
+                attachChild(widget, child);
+        }
+        leaveChildren();
     }
     return widget;
 }
@@ -111,7 +115,7 @@ void WidgetPropertiesReader0300::applyCustomStep(const std::string& className, W
     rapidjson::Document customOptions;
     const char* text = EditorJsonAccess::getInstance()->getStringValue(options, "customProperty");
     if (text != nullptr)
-        customOptions.Parse(text);
+        customOptions.Parse<rapidjson::kParseIterativeFlag>(text);
     if (text == nullptr || customOptions.HasParseError())
         customOptions.SetNull();
     applyCustomProperties(className, widget, customOptions);

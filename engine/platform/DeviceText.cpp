@@ -158,22 +158,106 @@ struct Line
     long width26_6 = 0;
 };
 
+struct Canvas
+{
+    unsigned char* pixels;
+    int width;
+    int height;
+
+    // Source-over of a premultiplied colour scaled by each coverage byte.
+    void blend(const FT_Bitmap& bitmap, int left, int top, const Color3B& color)
+    {
+        const long pitch = std::abs(bitmap.pitch);
+        for (unsigned row = 0; row < bitmap.rows; ++row)
+        {
+            const int y = top + static_cast<int>(row);
+            if (y < 0 || y >= height)
+                continue;
+            for (unsigned column = 0; column < bitmap.width; ++column)
+            {
+                const int x = left + static_cast<int>(column);
+                if (x < 0 || x >= width)
+                    continue;
+                const unsigned coverage = bitmap.buffer[row * pitch + column];
+                if (coverage == 0)
+                    continue;
+                unsigned char* pixel = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+                const unsigned inverse = 255 - coverage;
+                pixel[0] = static_cast<unsigned char>((color.r * coverage + pixel[0] * inverse) / 255);
+                pixel[1] = static_cast<unsigned char>((color.g * coverage + pixel[1] * inverse) / 255);
+                pixel[2] = static_cast<unsigned char>((color.b * coverage + pixel[2] * inverse) / 255);
+                pixel[3] = static_cast<unsigned char>((255 * coverage + pixel[3] * inverse) / 255);
+            }
+        }
+    }
+};
+
+// Each character's advance and coverage as FreeType hints and renders it, kept for one text: a
+// character measured or drawn again is taken from its copy.
+class GlyphCoverage
+{
+public:
+    explicit GlyphCoverage(FT_Face face) : _face(face) {}
+
+    long advance(char32_t character) { return glyph(character).advance; }
+
+    void draw(char32_t character, int penX, int baseline, Canvas& canvas, const Color3B& color)
+    {
+        const Glyph& glyph = this->glyph(character);
+        if (glyph.loaded && glyph.bitmap.buffer != nullptr)
+            canvas.blend(glyph.bitmap, penX + glyph.left, baseline - glyph.top, color);
+    }
+
+private:
+    struct Glyph
+    {
+        bool loaded = false;
+        long advance = 0;
+        FT_Bitmap bitmap{};
+        int left = 0;
+        int top = 0;
+        std::vector<unsigned char> coverage;
+    };
+
+    const Glyph& glyph(char32_t character)
+    {
+        auto found = _glyphs.find(character);
+        if (found == _glyphs.end())
+        {
+            Glyph glyph;
+            if (FT_Load_Char(_face, character, FT_LOAD_RENDER) == 0)
+            {
+                const FT_GlyphSlot slot = _face->glyph;
+                glyph.loaded = true;
+                glyph.advance = slot->advance.x;
+                glyph.bitmap = slot->bitmap;
+                glyph.left = slot->bitmap_left;
+                glyph.top = slot->bitmap_top;
+                const std::size_t bytes = static_cast<std::size_t>(std::abs(slot->bitmap.pitch)) * slot->bitmap.rows;
+                if (slot->bitmap.buffer != nullptr)
+                    glyph.coverage.assign(slot->bitmap.buffer, slot->bitmap.buffer + bytes);
+                glyph.bitmap.buffer = glyph.coverage.empty() ? nullptr : glyph.coverage.data();
+                if (glyph.bitmap.buffer == nullptr)
+                    glyph.bitmap.rows = glyph.bitmap.width = 0;
+            }
+            found = _glyphs.emplace(character, std::move(glyph)).first;
+            // The copy moved with the entry: its bitmap points into the new place.
+            Glyph& stored = found->second;
+            stored.bitmap.buffer = stored.coverage.empty() ? nullptr : stored.coverage.data();
+        }
+        return found->second;
+    }
+
+    FT_Face _face;
+    std::unordered_map<char32_t, Glyph> _glyphs;
+};
+
 class TextLayout
 {
 public:
-    explicit TextLayout(FT_Face face) : _face(face) {}
+    explicit TextLayout(GlyphCoverage& glyphs) : _glyphs(glyphs) {}
 
-    long advance(char32_t character)
-    {
-        auto found = _advances.find(character);
-        if (found != _advances.end())
-            return found->second;
-        long value = 0;
-        if (FT_Load_Char(_face, character, FT_LOAD_DEFAULT) == 0)
-            value = _face->glyph->advance.x;
-        _advances[character] = value;
-        return value;
-    }
+    long advance(char32_t character) { return _glyphs.advance(character); }
 
     // Breaks at "\n", then wraps words (or, for a word wider than the line, characters) at
     // `maxWidth` pixels; 0 never wraps.
@@ -248,43 +332,9 @@ private:
         }
     }
 
-    FT_Face _face;
-    std::unordered_map<char32_t, long> _advances;
+    GlyphCoverage& _glyphs;
 };
 
-struct Canvas
-{
-    std::vector<unsigned char>& pixels;
-    int width;
-    int height;
-
-    // Source-over of a premultiplied colour scaled by each coverage byte.
-    void blend(const FT_Bitmap& bitmap, int left, int top, const Color3B& color)
-    {
-        const long pitch = std::abs(bitmap.pitch);
-        for (unsigned row = 0; row < bitmap.rows; ++row)
-        {
-            const int y = top + static_cast<int>(row);
-            if (y < 0 || y >= height)
-                continue;
-            for (unsigned column = 0; column < bitmap.width; ++column)
-            {
-                const int x = left + static_cast<int>(column);
-                if (x < 0 || x >= width)
-                    continue;
-                const unsigned coverage = bitmap.buffer[row * pitch + column];
-                if (coverage == 0)
-                    continue;
-                unsigned char* pixel = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
-                const unsigned inverse = 255 - coverage;
-                pixel[0] = static_cast<unsigned char>((color.r * coverage + pixel[0] * inverse) / 255);
-                pixel[1] = static_cast<unsigned char>((color.g * coverage + pixel[1] * inverse) / 255);
-                pixel[2] = static_cast<unsigned char>((color.b * coverage + pixel[2] * inverse) / 255);
-                pixel[3] = static_cast<unsigned char>((255 * coverage + pixel[3] * inverse) / 255);
-            }
-        }
-    }
-};
 
 void drawStroke(FT_Face face, FT_Stroker stroker, char32_t character, int penX, int baseline, Canvas& canvas,
                 const Color3B& color)
@@ -356,7 +406,8 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
     }
     const auto constraintWidth = static_cast<long>(std::max(0.0f, textDefinition.dimensions.width));
     const auto constraintHeight = static_cast<long>(std::max(0.0f, textDefinition.dimensions.height));
-    TextLayout layout(rawFace);
+    GlyphCoverage coverage(rawFace);
+    TextLayout layout(coverage);
     const std::vector<Line> lines = layout.breakLines(toCodePoints(units), constraintWidth);
 
     const long lineHeight = (rawFace->size->metrics.height + 63) >> 6;
@@ -392,8 +443,14 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
     }
     const int horizontal = alignment & 0x0F;
 
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(bitmapWidth * bitmapHeight * 4), 0);
-    Canvas canvas{pixels, static_cast<int>(bitmapWidth), static_cast<int>(bitmapHeight)};
+    // Drawn straight into the buffer handed back.
+    const auto byteCount = static_cast<std::size_t>(bitmapWidth * bitmapHeight * 4);
+    auto* bytes = static_cast<unsigned char*>(std::calloc(byteCount, 1));
+    if (bytes == nullptr)
+        return Data();
+    Data data;
+    data.fastSet(bytes, static_cast<std::int64_t>(byteCount));
+    Canvas canvas{bytes, static_cast<int>(bitmapWidth), static_cast<int>(bitmapHeight)};
 
     StrokerPtr stroker;
     if (stroke && textDefinition.stroke.strokeSize > 0.0f)
@@ -427,21 +484,14 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
                 if (pass == 0)
                     drawStroke(rawFace, stroker.get(), character, x, baseline, canvas,
                                textDefinition.stroke.strokeColor);
-                else if (FT_Load_Char(rawFace, character, FT_LOAD_RENDER) == 0)
-                    canvas.blend(rawFace->glyph->bitmap, x + rawFace->glyph->bitmap_left,
-                                 baseline - rawFace->glyph->bitmap_top, textDefinition.fontFillColor);
+                else
+                    coverage.draw(character, x, baseline, canvas, textDefinition.fontFillColor);
                 pen26_6 += layout.advance(character);
             }
             top += lineHeight;
         }
     }
 
-    auto* bytes = static_cast<unsigned char*>(std::malloc(pixels.size()));
-    if (bytes == nullptr)
-        return Data();
-    std::copy(pixels.begin(), pixels.end(), bytes);
-    Data data;
-    data.fastSet(bytes, static_cast<std::int64_t>(pixels.size()));
     width = static_cast<int>(bitmapWidth);
     height = static_cast<int>(bitmapHeight);
     hasPremultipliedAlpha = true;

@@ -1,6 +1,7 @@
 #include "text/FontFreeType.h"
 
 #include "core/Director.h"
+#include "core/Log.h"
 #include "data/Data.h"
 #include "data/FileUtils.h"
 #include "text/DistanceField.h"
@@ -129,6 +130,15 @@ FontFreeType::~FontFreeType()
 
 bool FontFreeType::createFontObject(const std::string& fontName, int fontSize)
 {
+    // A glyph taller than an atlas page only advances, but is still rendered first, at any size a
+    // file asks for: sizes of several pages are refused.
+    constexpr float kLargestSize = 4.0f * FontAtlas::CacheTextureWidth;
+    if (static_cast<float>(fontSize) * contentScaleFactor() > kLargestSize)
+    {
+        log("FontFreeType: '%s' at size %d is larger than a glyph page takes many times; refused", fontName.c_str(),
+            fontSize);
+        return false;
+    }
     _fontName = fontName;
     FontDataEntry& entry = fontDataCache()[fontName];
     ++entry.referenceCount;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -30,6 +31,20 @@ float contentScaleFactor()
 {
     const Director* director = Director::getInstance();
     return director != nullptr ? director->getContentScaleFactor() : 1.0f;
+}
+
+// A system-font text box is one bitmap: a box from a file is held to a few screens, so that a
+// damaged layout cannot ask for gigabytes. Without a screen, a large one stands in.
+constexpr float kTextAreaScreens = 4.0f;
+constexpr float kUnknownScreenSide = 2048.0f;
+
+Size textAreaLimit()
+{
+    const Director* director = Director::getInstance();
+    Size screen = director != nullptr ? director->getWinSize() : Size::ZERO;
+    if (!(screen.width > 0.0f) || !(screen.height > 0.0f))
+        screen = Size(kUnknownScreenSide, kUnknownScreenSide);
+    return Size(screen.width * kTextAreaScreens, screen.height * kTextAreaScreens);
 }
 
 Color4F toColor4F(const Color4B& color)
@@ -306,7 +321,11 @@ void Label::setString(const std::string& text)
 {
     if (text == _stringUTF8)
         return;
-    _stringUTF8 = text;
+    // A damaged string table or layout must still give text that every renderer can take.
+    std::string wellFormed = replaceInvalidUTF8(text);
+    if (wellFormed == _stringUTF8)
+        return;
+    _stringUTF8 = std::move(wellFormed);
     _contentDirty = true;
     std::u16string utf16;
     if (UTF8ToUTF16(_stringUTF8, utf16))
@@ -504,7 +523,8 @@ void Label::updateContent()
     if (_fontAtlas != nullptr)
         computeHorizontalKernings(_currentUTF16String);
 
-    if (_textSprite != nullptr)
+    // A system-font label draws its new text into the sprite's texture it already has.
+    if (_textSprite != nullptr && _fontAtlas != nullptr)
     {
         Node::removeChild(_textSprite, true);
         _textSprite = nullptr;
@@ -522,12 +542,16 @@ void Label::updateContent()
         if (!_fontDefinitionGiven)
         {
             const float scale = _systemFontRenderScale;
+            const Size limit = textAreaLimit();
             _fontDefinition.fontName = _systemFont;
-            _fontDefinition.fontSize = static_cast<int>(_systemFontSize * scale);
+            // The size of one letter is held to the box's limit too.
+            _fontDefinition.fontSize =
+                static_cast<int>(std::max(0.0f, std::min(_systemFontSize, limit.height)) * scale);
             _fontDefinition.alignment = _hAlignment;
             _fontDefinition.vertAlignment = _vAlignment;
             const unsigned width = _labelWidth != 0 ? _labelWidth : _maxLineWidth;
-            _fontDefinition.dimensions = Size(scale * static_cast<float>(width), scale * static_cast<float>(_labelHeight));
+            _fontDefinition.dimensions = Size(scale * std::min(static_cast<float>(width), limit.width),
+                                              scale * std::min(static_cast<float>(_labelHeight), limit.height));
             _fontDefinition.fontFillColor = Color3B(_textColor.r, _textColor.g, _textColor.b);
             _fontDefinition.shadow.shadowEnabled = false;
             const bool stroke = _currLabelEffect == LabelEffect::OUTLINE && _outlineSize >= 1;
@@ -546,6 +570,23 @@ void Label::updateContent()
 void Label::createSpriteWithFontDefinition()
 {
     _currentLabelType = LabelType::STRING_TEXTURE;
+    if (_textSprite != nullptr)
+    {
+        Texture2D* drawn = _textSprite->getTexture();
+        // Only a texture no one else draws can be drawn over.
+        if (drawn != nullptr && drawn->getReferenceCount() == 1 &&
+            drawn->updateWithString(_stringUTF8.c_str(), _fontDefinition))
+        {
+            const Size drawnSize = drawn->getContentSize();
+            _textSprite->setTextureRect(Rect(0.0f, 0.0f, drawnSize.width, drawnSize.height));
+            const float scale = _systemFontRenderScale;
+            const Size spriteSize = _textSprite->getContentSize();
+            setContentSize(Size(spriteSize.width / scale, spriteSize.height / scale));
+            return;
+        }
+        Node::removeChild(_textSprite, true);
+        _textSprite = nullptr;
+    }
     auto* texture = new Texture2D();
     if (!texture->initWithString(_stringUTF8.c_str(), _fontDefinition))
     {
@@ -747,9 +788,10 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, bool parentTr
         _shadowDirty = false;
     }
     pushVisitTransform(parentTransform, dirty);
+    // A system-font label whose text could not be rendered has nothing to draw.
     if (_textSprite != nullptr)
         drawTextSprite(renderer, dirty);
-    else
+    else if (_fontAtlas != nullptr)
         draw(renderer, _modelViewTransform, dirty);
     popVisitTransform();
     setOrderOfArrival(0);
@@ -796,7 +838,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, bool transformUpdate
 
 void Label::onDraw()
 {
-    if (_batchNodes.size() == 1 && _textureAtlas->getTotalQuads() == 0)
+    if (_textureAtlas == nullptr || (_batchNodes.size() == 1 && _textureAtlas->getTotalQuads() == 0))
         return;
     GLProgram* program = getGLProgram();
     if (program == nullptr)

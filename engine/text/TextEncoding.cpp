@@ -2,6 +2,7 @@
 
 #include "text/ConvertUTF.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -108,6 +109,65 @@ bool convertUTF8toWide(int unitWidth, const std::string& utf8, char*& output,
     if (!ok)
         errorPosition = reinterpret_cast<const char*>(source);
     return ok;
+}
+
+std::string replaceInvalidUTF8(const std::string& utf8)
+{
+    static const char REPLACEMENT[] = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(utf8.size());
+    const std::size_t size = utf8.size();
+    std::size_t i = 0;
+    while (i < size)
+    {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80)
+        {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        // The length of the sequence and the range its second byte must lie in.
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        }
+        std::size_t next = i + 1;
+        bool wellFormed = length != 0;
+        for (std::size_t k = 1; wellFormed && k < length; ++k, ++next)
+        {
+            const auto byte = next < size ? static_cast<unsigned char>(utf8[next]) : 0;
+            const unsigned char min = k == 1 ? low : 0x80;
+            const unsigned char max = k == 1 ? high : 0xBF;
+            wellFormed = next < size && byte >= min && byte <= max;
+        }
+        if (!wellFormed)
+        {
+            // The bytes that matched stay consumed; the offending one starts afresh.
+            out += REPLACEMENT;
+            i = length == 0 ? i + 1 : std::max(i + 1, next - 1);
+            continue;
+        }
+        out.append(utf8, i, length);
+        i = next;
+    }
+    return out;
 }
 
 bool isUnicodeSpace(char16_t unit)

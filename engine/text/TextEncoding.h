@@ -17,6 +17,10 @@ bool UTF16ToUTF8(const std::u16string& utf16, std::string& out);
 // do nothing and succeed. `output` must have room for utf8.size() units of that width; it is
 // advanced past what was written. On failure `errorPosition` points at the sequence where
 // the conversion stopped.
+// The text with each ill-formed sequence (its longest start that could still have been a
+// character, or else one byte) replaced by U+FFFD; well-formed text comes back as it was.
+std::string replaceInvalidUTF8(const std::string& utf8);
+
 bool convertUTF8toWide(int unitWidth, const std::string& utf8, char*& output,
                        const char*& errorPosition);
 

@@ -50,9 +50,22 @@ bool isPowerOfTwo(std::uint32_t value)
     return value != 0 && (value & (value - 1)) == 0;
 }
 
-bool sidesAcceptable(std::uint64_t width, std::uint64_t height)
+// Within the decoder's own side limit and within the configured size once decoded as RGBA; an
+// image refused for its size is logged with its file.
+bool sidesAcceptable(std::uint64_t width, std::uint64_t height, const char* file)
 {
-    return width > 0 && height > 0 && width <= kMaxDecodedSide && height <= kMaxDecodedSide;
+    if (!(width > 0 && height > 0 && width <= kMaxDecodedSide && height <= kMaxDecodedSide))
+        return false;
+    const std::int64_t limit = Configuration::getInstance()->getMaxDecodedImageBytes();
+    const auto bytes = static_cast<std::int64_t>(width * height * 4);
+    if (limit > 0 && bytes > limit)
+    {
+        log("Image: '%s' of %llu x %llu pixels would take %lld bytes decoded, more than the %lld allowed",
+            file != nullptr && file[0] != '\0' ? file : "(data)", static_cast<unsigned long long>(width),
+            static_cast<unsigned long long>(height), static_cast<long long>(bytes), static_cast<long long>(limit));
+        return false;
+    }
+    return true;
 }
 
 int bitsPerPixel(PixelFormat format)
@@ -154,6 +167,8 @@ bool decodePng(const unsigned char* data, std::int64_t dataLength, PngResult* re
     result->length = rowBytes * result->height;
     if (result->length <= 0 || result->length > dataLength * kMaxDeflateRatio)
         png_error(png, "image larger than its data can hold");
+    if (!sidesAcceptable(result->width, result->height, result->fileName))
+        png_error(png, "image larger than allowed");
 
     result->pixels = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(result->length)));
     result->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * result->height));
@@ -195,6 +210,7 @@ void jpegEmitMessage(j_common_ptr info, int level)
 
 struct JpegResult
 {
+    const char* fileName = nullptr;
     unsigned char* pixels = nullptr;
     std::int64_t length = 0;
     std::uint32_t width = 0;
@@ -220,7 +236,7 @@ bool decodeJpeg(const unsigned char* data, std::int64_t dataLength, JpegResult* 
     jpeg_read_header(info, TRUE);
     if (info->jpeg_color_space != JCS_GRAYSCALE)
         info->out_color_space = JCS_RGB;
-    if (!sidesAcceptable(info->image_width, info->image_height))
+    if (!sidesAcceptable(info->image_width, info->image_height, result->fileName))
     {
         jpeg_destroy_decompress(info);
         return false;
@@ -638,6 +654,7 @@ bool Image::initWithJpgData(const unsigned char* data, std::int64_t dataLength)
     jpeg_decompress_struct info{};
     JpegError error{};
     JpegResult result;
+    result.fileName = _filePath.c_str();
     if (!decodeJpeg(data, dataLength, &result, &info, &error))
         return false;
     _renderFormat = result.components == 1 ? PixelFormat::I8 : PixelFormat::RGB888;
@@ -661,7 +678,7 @@ bool Image::initWithTiffData(const unsigned char* data, std::int64_t dataLength)
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     bool decoded = false;
-    if (sidesAcceptable(width, height))
+    if (sidesAcceptable(width, height, _filePath.c_str()))
     {
         const std::int64_t length = std::int64_t(width) * height * 4;
         auto* pixels = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(length)));
@@ -693,7 +710,8 @@ bool Image::initWithWebpData(const unsigned char* data, std::int64_t dataLength)
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(data, static_cast<std::size_t>(dataLength), &features) != VP8_STATUS_OK)
         return false;
-    if (!sidesAcceptable(static_cast<std::uint32_t>(features.width), static_cast<std::uint32_t>(features.height)))
+    if (!sidesAcceptable(static_cast<std::uint32_t>(features.width), static_cast<std::uint32_t>(features.height),
+                         _filePath.c_str()))
         return false;
 
     const int stride = features.width * 4;
@@ -780,7 +798,7 @@ bool Image::initWithPVRv2Data(const unsigned char* data, std::int64_t dataLength
     if (format == PixelFormat::BGRA8888 && !configuration->supportsBGRA8888())
         return false;
     // The levels must lie inside the file, whatever the header claims.
-    if (!sidesAcceptable(width, height) || levelsLength > dataLength - kPVRHeaderSize)
+    if (!sidesAcceptable(width, height, _filePath.c_str()) || levelsLength > dataLength - kPVRHeaderSize)
         return false;
 
     _dataLen = dataLength - kPVRHeaderSize;
@@ -817,7 +835,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, std::int64_t dataLength
     const std::uint32_t width = readLE32(data + 28);
     const std::uint32_t mipmapCount = readLE32(data + 44);
     const std::int64_t metadataLength = readLE32(data + 48);
-    if (!sidesAcceptable(width, height) || metadataLength > dataLength - kPVRHeaderSize)
+    if (!sidesAcceptable(width, height, _filePath.c_str()) || metadataLength > dataLength - kPVRHeaderSize)
         return false;
     if ((readLE32(data + 4) & 2) != 0)
         _hasPremultipliedAlpha = true;
@@ -841,7 +859,7 @@ bool Image::initWithETCData(const unsigned char* data, std::int64_t dataLength)
 {
     const std::uint32_t width = getPKMWidth(data);
     const std::uint32_t height = getPKMHeight(data);
-    if (!sidesAcceptable(width, height))
+    if (!sidesAcceptable(width, height, _filePath.c_str()))
         return false;
     if (getETC1EncodedDataSize(width, height) > dataLength - kPKMHeaderSize)
         return false;
@@ -873,7 +891,7 @@ bool Image::initWithS3TCData(const unsigned char* data, std::int64_t dataLength)
     const bool dxt3 = std::memcmp(fourCC, "DXT3", 4) == 0;
     const bool dxt5 = std::memcmp(fourCC, "DXT5", 4) == 0;
     const int blockBytes = dxt1 ? 8 : 16;
-    if (!sidesAcceptable(width, height))
+    if (!sidesAcceptable(width, height, _filePath.c_str()))
     {
         log("Image: a DDS image of %u x %u pixels is refused", width, height);
         return false;
@@ -951,7 +969,7 @@ bool Image::initWithATITCData(const unsigned char* data, std::int64_t dataLength
     const std::int64_t keyValueLength = readLE32(data + 60);
     if (keyValueLength > dataLength - kKTXHeaderSize - 4)
         return false;
-    if (!sidesAcceptable(width, height))
+    if (!sidesAcceptable(width, height, _filePath.c_str()))
     {
         log("Image: a KTX image of %u x %u pixels is refused", width, height);
         return false;
@@ -1042,7 +1060,7 @@ bool Image::initWithTGAData(const unsigned char* data, std::int64_t dataLength)
         format = PixelFormat::I8;
     if (format == PixelFormat::NONE || width == 0 || height == 0)
         return false;
-    if (!sidesAcceptable(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)))
+    if (!sidesAcceptable(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), _filePath.c_str()))
     {
         log("Image: a TGA image of %d x %d pixels is refused", width, height);
         return false;

@@ -11,6 +11,7 @@
 namespace engine {
 
 struct FontDefinition;
+class Data;
 class GLProgram;
 class Image;
 
@@ -83,6 +84,10 @@ public:
     // factor), in the default pixel format with premultiplied alpha. False for an empty text,
     // an unknown vertical alignment or nothing drawn.
     bool initWithString(const char* text, const FontDefinition& textDefinition);
+    // The same, drawn into this texture's own storage when the new text takes as many pixels;
+    // a texture of another size is made afresh. False, with the texture as it was, when nothing
+    // was drawn.
+    bool updateWithString(const char* text, const FontDefinition& textDefinition);
 
     // Replaces a rectangle of level 0 with pixels in the texture's own format. False without a
     // GL texture.
@@ -127,6 +132,7 @@ public:
 
 private:
     void setTexParameters(bool antiAlias);
+    bool initWithTextPixels(const Data& pixels, int width, int height, bool premultiplied);
 
     PixelFormat _pixelFormat = PixelFormat::NONE;
     int _pixelsWide = 0;

@@ -5,12 +5,19 @@
 #include "text/FontDefinition.h"
 #include "textures/Image.h"
 
+#include <cstdlib>
+
 namespace engine {
 
-bool Texture2D::initWithString(const char* text, const FontDefinition& textDefinition)
+namespace {
+
+// The text's premultiplied RGBA pixels; null for an empty text, an unknown vertical alignment or
+// nothing drawn.
+Data renderText(const char* text, const FontDefinition& textDefinition, int& width, int& height,
+                bool& premultiplied)
 {
     if (text == nullptr || text[0] == '\0')
-        return false;
+        return Data();
 
     int alignment = 0;
     switch (textDefinition.vertAlignment)
@@ -25,7 +32,7 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& textDefin
         alignment = kTextAlignBottom;
         break;
     default:
-        return false;
+        return Data();
     }
     if (textDefinition.alignment == TextHAlignment::LEFT)
         alignment |= kTextAlignLeft;
@@ -41,14 +48,24 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& textDefin
     scaled.dimensions = Size(textDefinition.dimensions.width * scale, textDefinition.dimensions.height * scale);
     scaled.stroke.strokeSize = textDefinition.stroke.strokeSize * scale;
     scaled.shadow.shadowEnabled = false;
+    return getTextureDataForText(text, scaled, alignment, width, height, premultiplied);
+}
 
+} // namespace
+
+bool Texture2D::initWithString(const char* text, const FontDefinition& textDefinition)
+{
     int width = 0;
     int height = 0;
     bool premultiplied = false;
-    const Data pixels = getTextureDataForText(text, scaled, alignment, width, height, premultiplied);
+    const Data pixels = renderText(text, textDefinition, width, height, premultiplied);
     if (pixels.isNull())
         return false;
+    return initWithTextPixels(pixels, width, height, premultiplied);
+}
 
+bool Texture2D::initWithTextPixels(const Data& pixels, int width, int height, bool premultiplied)
+{
     // Through an image, so the texture keeps the premultiplied state of the pixels and blends
     // them as such.
     auto* image = new Image();
@@ -56,6 +73,27 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& textDefin
                       initWithImage(image);
     image->release();
     return made;
+}
+
+bool Texture2D::updateWithString(const char* text, const FontDefinition& textDefinition)
+{
+    int width = 0;
+    int height = 0;
+    bool premultiplied = false;
+    const Data pixels = renderText(text, textDefinition, width, height, premultiplied);
+    if (pixels.isNull())
+        return false;
+    if (_name == 0 || width != _pixelsWide || height != _pixelsHigh || premultiplied != _hasPremultipliedAlpha)
+        return initWithTextPixels(pixels, width, height, premultiplied);
+
+    unsigned char* converted = nullptr;
+    std::int64_t convertedLength = 0;
+    const PixelFormat format = convertDataToFormat(pixels.getBytes(), pixels.getSize(), PixelFormat::RGBA8888,
+                                                   _pixelFormat, &converted, &convertedLength);
+    const bool updated = format == _pixelFormat && updateWithData(converted, 0, 0, width, height);
+    if (converted != pixels.getBytes())
+        std::free(converted);
+    return updated || initWithTextPixels(pixels, width, height, premultiplied);
 }
 
 } // namespace engine

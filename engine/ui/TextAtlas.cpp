@@ -1,5 +1,6 @@
 #include "ui/TextAtlas.h"
 
+#include "core/Log.h"
 #include "editor/ObjectFactory.h"
 #include "text/Label.h"
 #include "ui/WidgetImage.h"
@@ -58,7 +59,17 @@ void TextAtlas::setProperty(const std::string& text, const std::string& charMapF
     _itemHeight = itemHeight;
     _startCharMap = startCharMap;
     const int firstCode = startCharMap.empty() ? 0 : static_cast<unsigned char>(startCharMap[0]);
-    _labelAtlasRenderer->setCharMap(charMapFile, itemWidth, itemHeight, firstCode);
+    // Without a map of whole cells there is nothing to draw the characters from.
+    const bool cells = itemWidth > 0 && itemHeight > 0;
+    if (!cells || !_labelAtlasRenderer->setCharMap(charMapFile, itemWidth, itemHeight, firstCode))
+    {
+        engine::log("TextAtlas: character map '%s' with cells of %d x %d refused", charMapFile.c_str(),
+                    itemWidth, itemHeight);
+        _labelAtlasRenderer->setString("");
+        updateSizeFromRenderer(_labelAtlasRenderer->getContentSize());
+        _labelAtlasRendererAdaptDirty = true;
+        return;
+    }
     _labelAtlasRenderer->setString(text);
     updateSizeFromRenderer(_labelAtlasRenderer->getContentSize());
     _labelAtlasRendererAdaptDirty = true;

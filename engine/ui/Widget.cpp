@@ -65,7 +65,11 @@ std::string Widget::getDescription() const
 
 void Widget::onEnter()
 {
+    // Each child widget updates itself as it enters, after this one: passing the update down
+    // here as well would update every subtree once for each of its ancestors.
+    _enteringScene = true;
     updateSizeAndPosition();
+    _enteringScene = false;
     ProtectedNode::onEnter();
 }
 
@@ -349,6 +353,8 @@ void Widget::setIgnoreSize(bool ignore)
 void Widget::onSizeChanged()
 {
     setContentSize(_size);
+    if (_enteringScene)
+        return;
     for (Node* child : _children)
     {
         if (auto* widget = dynamic_cast<Widget*>(child))

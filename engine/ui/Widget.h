@@ -226,6 +226,7 @@ protected:
     Size _size;
     Size _customSize;
     bool _ignoreSize = false;
+    bool _enteringScene = false; // while onEnter updates this widget alone
     SizeType _sizeType = SizeType::ABSOLUTE;
     Vec2 _sizePercent;
     PositionType _positionType = PositionType::ABSOLUTE;

@@ -28,7 +28,9 @@
 #include "core/EventListenerTouchOneByOne.h"
 #include "platform/FileUtilsApple.h"
 #include "scene/MenuItemFont.h"
+#include "scene/Sprite.h"
 #include "text/Label.h"
+#include "textures/Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -351,6 +353,31 @@ TEST_F(DebugMenuTest, BoardItemShowsTheTextOnlyOnAVisibleMenuOverABoardScene)
     tapPageItem(2, "Toggle board autoplay");
     EXPECT_TRUE(_log.has("DebugMenu::autoplayBoard"));
     EXPECT_EQ(support::sceneState(board).count("ToggleAutoplay"), 1);
+}
+
+TEST_F(DebugMenuTest, TheBoardTextIsDrawnAgainOnlyWhenItChangesAndIntoTheSameTexture)
+{
+    BoardFixture fixture(6, 6);
+    fixture.put(2, 3, 44);
+    DebugMenu* debug = menu();
+    BoardScene* board = support::createBoardScene(village(1), 1);
+    support::sceneState(board).board = &fixture.board;
+    attach(board);
+    auto* label = static_cast<engine::Label*>(debug->GetItemById(DebugMenu::kBoardDebugInfoItemId)->getLabel());
+    debug->refreshBoardDebugInfo();
+    ASSERT_NE(label->getTextSprite(), nullptr);
+    const engine::Texture2D* texture = label->getTextSprite()->getTexture();
+    const int updates = label->getContentUpdateCount();
+
+    // A state change that leaves the board as it was: nothing is drawn.
+    debug->refreshBoardDebugInfo();
+    EXPECT_EQ(label->getContentUpdateCount(), updates);
+
+    fixture.put(2, 3, 45);
+    debug->refreshBoardDebugInfo();
+    EXPECT_EQ(label->getContentUpdateCount(), updates + 1);
+    EXPECT_EQ(label->getString(), DebugMenu::BuildBoardDebugText(fixture.board));
+    EXPECT_EQ(label->getTextSprite()->getTexture(), texture);
 }
 
 TEST_F(DebugMenuTest, SpendingInfluenceLogsTheSumAndStopsAtZero)

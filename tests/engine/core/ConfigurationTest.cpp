@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 using engine::Configuration;
@@ -116,3 +118,35 @@ TEST_F(ConfigurationTest, DestroyingForgetsTheGPUInformation)
 }
 
 } // namespace
+
+TEST_F(ConfigurationTest, TheDecodedImageLimitFollowsTheScreenAndTheGPUUnlessOneIsChosen)
+{
+    Configuration* configuration = Configuration::getInstance();
+    EXPECT_EQ(configuration->getMaxDecodedImageBytes(), 0) << "nothing known: the decoders' own limits hold";
+
+    testsupport::GLContext context;
+    ASSERT_TRUE(context.isValid()) << context.error();
+    configuration->gatherGPUInfo();
+    const std::int64_t side = configuration->getMaxTextureSize();
+    EXPECT_EQ(configuration->getMaxDecodedImageBytes(), side * side * 4);
+
+    // Four screens of RGBA pixels, but never fewer than a 4096 x 4096 sheet, nor more than the GPU.
+    const struct
+    {
+        int width, height;
+        std::int64_t bytes;
+    } screens[] = {
+        {2048, 2048, std::min<std::int64_t>(std::int64_t(2048) * 2048 * 4 * 4, side * side * 4)},
+        {320, 240, std::min<std::int64_t>(std::int64_t(4096) * 4096 * 4, side * side * 4)},
+    };
+    for (const auto& screen : screens)
+    {
+        configuration->setScreenPixels(screen.width, screen.height);
+        EXPECT_EQ(configuration->getMaxDecodedImageBytes(), screen.bytes) << screen.width;
+    }
+
+    configuration->setMaxDecodedImageBytes(1000);
+    EXPECT_EQ(configuration->getMaxDecodedImageBytes(), 1000);
+    configuration->setMaxDecodedImageBytes(-5);
+    EXPECT_EQ(configuration->getMaxDecodedImageBytes(), screens[1].bytes);
+}

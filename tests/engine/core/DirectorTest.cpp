@@ -445,6 +445,19 @@ TEST_F(DirectorTest, OrthographicProjectionMapsTheViewsCornersAndIsAnnounced)
     EXPECT_NEAR(point.y, 36.0f, 0.1f);
 }
 
+TEST_F(DirectorTest, TheViewsScreenBoundsTheImagesTheDecoderTakes)
+{
+    engine::Configuration* configuration = engine::Configuration::getInstance();
+    configuration->setScreenPixels(0, 0);
+    engine::ENEAGLView* eaglView = engine::ENEAGLView::viewWithFrame(engine::Rect(0, 0, 64, 48),
+                                                                     engine::kEAGLColorFormatRGBA8, 0x88F0);
+    ASSERT_NE(eaglView, nullptr);
+    _director->setOpenGLView(engine::GLView::createWithEAGLView(eaglView));
+    const std::int64_t side = configuration->getMaxTextureSize();
+    ASSERT_GT(side, 4096) << "the screen's bound is the smaller one only on a GPU of large textures";
+    EXPECT_EQ(configuration->getMaxDecodedImageBytes(), std::int64_t(4096) * 4096 * 4);
+}
+
 TEST_F(DirectorTest, ThreeDimensionalConvertToGLIsTheExactInverseOfTheProjection)
 {
     engine::ENEAGLView* eaglView = engine::ENEAGLView::viewWithFrame(engine::Rect(0, 0, 480, 320),

@@ -2,6 +2,7 @@
 
 #include "TextFixture.h"
 #include "core/AutoreleasePool.h"
+#include "core/Director.h"
 #include "core/AutoreleasePoolManager.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureAtlas.h"
@@ -272,21 +273,69 @@ TEST_F(LabelTest, TightBoundsTrimTheLineBoxToTheGlyphs)
     EXPECT_EQ(tight->getContentSize().width, loose->getContentSize().width);
 }
 
-TEST_F(LabelTest, IllFormedTextKeepsTheLastGoodOneAndDrawsSafely)
+TEST_F(LabelTest, IllFormedTextIsReplacedAndDrawsSafely)
 {
     Label* label = Label::create();
     ASSERT_TRUE(label->setTTFConfig(TTFConfig(dejaVu(), 20)));
     label->setString("ok");
     label->setString("a\xC3\x28");
-    EXPECT_EQ(label->getString(), "a\xC3\x28");
-    EXPECT_EQ(label->getStringLength(), 2);
+    EXPECT_EQ(label->getString(), "a\xEF\xBF\xBD(");
+    EXPECT_EQ(label->getStringLength(), 3);
     label->setPosition(SIZE / 2.0f, SIZE / 2.0f);
     drawFrame(label);
     EXPECT_FALSE(inkOf(framePixels(), SIZE).empty());
 
-    Label* system = Label::createWithSystemFont("\xFF\xFE", "Helvetica", 20);
+    // A button title from a damaged layout: the first frame must draw, with or without a face.
+    Label* system = Label::createWithSystemFont("a\x9c", "Helvetica", 20);
+    EXPECT_EQ(system->getString(), "a\xEF\xBF\xBD");
+    system->setPosition(SIZE / 2.0f, SIZE / 2.0f);
+    drawFrame(system);
+}
+
+TEST_F(LabelTest, SystemFontLabelWithoutATextSpriteDrawsNothing)
+{
+    // No face can render a size of zero: the label is left without its text sprite.
+    Label* system = Label::createWithSystemFont("text", "Helvetica", 0);
+    system->setPosition(SIZE / 2.0f, SIZE / 2.0f);
     drawFrame(system);
     EXPECT_EQ(system->getTextSprite(), nullptr);
+    EXPECT_TRUE(inkOf(framePixels(), SIZE).empty());
+}
+
+TEST_F(LabelTest, SystemFontTextChangesRedrawIntoTheSameTexture)
+{
+    Label* system = Label::createWithSystemFont("ab", "Helvetica", 20);
+    drawFrame(system);
+    ASSERT_NE(system->getTextSprite(), nullptr);
+    Texture2D* first = system->getTextSprite()->getTexture();
+    const int contentUpdates = system->getContentUpdateCount();
+
+    system->setString("ab");
+    drawFrame(system);
+    EXPECT_EQ(system->getContentUpdateCount(), contentUpdates) << "the same text is not drawn again";
+
+    system->setString("ba");
+    drawFrame(system);
+    EXPECT_EQ(system->getTextSprite()->getTexture(), first);
+    EXPECT_FALSE(inkOf(framePixels(), SIZE).empty());
+
+    system->setString("a much longer text");
+    drawFrame(system);
+    ASSERT_NE(system->getTextSprite(), nullptr);
+    EXPECT_GT(system->getContentSize().width, system->getTextSprite()->getTexture()->getContentSize().width / 2);
+    EXPECT_FLOAT_EQ(system->getContentSize().width, system->getTextSprite()->getTexture()->getContentSize().width);
+}
+
+TEST_F(LabelTest, SystemFontTextAreaFromAFileIsHeldToAFewScreens)
+{
+    Label* system = Label::createWithSystemFont("a", "Helvetica", 20);
+    system->setDimensions(16000, 16000);
+    drawFrame(system);
+    ASSERT_NE(system->getTextSprite(), nullptr);
+    const Size screen = Director::getInstance()->getWinSize();
+    EXPECT_LE(system->getContentSize().width, screen.width * 4.0f);
+    EXPECT_LE(system->getContentSize().height, screen.height * 4.0f);
+    EXPECT_GT(system->getContentSize().width, screen.width);
 }
 
 TEST_F(LabelTest, DistanceFieldAndCharacterMapLabelsDraw)

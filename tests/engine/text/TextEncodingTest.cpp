@@ -136,3 +136,31 @@ TEST(TextEncoding, TrimAndLastNotChar)
     EXPECT_EQ(getIndexOfLastNotChar16({u' ', u' '}, u' '), -1);
     EXPECT_EQ(getIndexOfLastNotChar16({}, u' '), -1);
 }
+
+TEST(TextEncoding, ReplaceInvalidUTF8MarksEachIllFormedSequenceOnce)
+{
+    const std::string mark = "\xEF\xBF\xBD";
+    const struct
+    {
+        const char* name;
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"well formed", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"lone continuation", "a\x9c", "a" + mark},
+        {"overlong lead", "\xC0\xAF", mark + mark},
+        {"cut off at the end", "a\xE2\x82", "a" + mark},
+        {"cut off by ASCII", "\xE2\x82(", mark + "("},
+        {"surrogate", "\xED\xA0\x80", mark + mark + mark},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", mark + mark + mark + mark},
+        {"bad byte", "\xFF\xFE", mark + mark},
+        {"embedded zero kept", std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string replaced = engine::replaceInvalidUTF8(c.in);
+        EXPECT_EQ(replaced, c.out) << c.name;
+        std::u16string utf16;
+        EXPECT_TRUE(engine::UTF8ToUTF16(replaced, utf16)) << c.name;
+    }
+}

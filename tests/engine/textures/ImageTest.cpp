@@ -1,5 +1,7 @@
 #include "textures/Image.h"
 
+#include "core/Configuration.h"
+#include "core/Log.h"
 #include "data/FileUtils.h"
 #include "platform/FileUtilsApple.h"
 #include "support/TempDir.h"
@@ -16,6 +18,7 @@
 #include <array>
 #include <csetjmp>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -286,22 +289,25 @@ TEST(Image, CorruptFilesNeverReadOutOfBounds)
     }
 }
 
+static Bytes pngChunk(const char* type, const Bytes& payload)
+{
+    Bytes out(4, 0);
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<unsigned char>(payload.size() >> (24 - 8 * i));
+    out.insert(out.end(), type, type + 4);
+    append(out, payload);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    crc = crc32(crc, payload.data(), static_cast<uInt>(payload.size()));
+    append(out, {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                 static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)});
+    return out;
+}
+
 TEST(Image, PngWithHugeDimensionsIsRefusedBeforeAllocating)
 {
     // A well-formed 16000 x 16000 RGBA file whose one IDAT chunk holds a few bytes: far more
     // pixels than the data could ever inflate to.
-    auto chunk = [](const char* type, const Bytes& payload) {
-        Bytes out(4, 0);
-        for (int i = 0; i < 4; ++i)
-            out[i] = static_cast<unsigned char>(payload.size() >> (24 - 8 * i));
-        out.insert(out.end(), type, type + 4);
-        append(out, payload);
-        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-        crc = crc32(crc, payload.data(), static_cast<uInt>(payload.size()));
-        append(out, {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
-                     static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)});
-        return out;
-    };
+    const auto chunk = pngChunk;
     const Bytes row(16, 0);
     uLongf packedLength = compressBound(row.size());
     Bytes packed(packedLength);
@@ -320,6 +326,52 @@ TEST(Image, PngWithHugeDimensionsIsRefusedBeforeAllocating)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the decoder keeps the reason, it does not print it";
     EXPECT_FALSE(ok);
     EXPECT_EQ(image->getDecodeError(), "PNG data: image larger than its data can hold");
+}
+
+static std::vector<std::string> s_logLines;
+
+TEST(Image, DecodedSizeBeyondTheConfiguredLimitIsRefusedWithTheFileNamed)
+{
+    Configuration* configuration = Configuration::getInstance();
+    configuration->setScreenPixels(1024, 768);
+    const std::int64_t byDefault = configuration->getMaxDecodedImageBytes();
+    EXPECT_GE(byDefault, std::int64_t(1024) * 768 * 4 * 4);
+    EXPECT_LT(byDefault, std::int64_t(16384) * 16384 * 4);
+
+    // 16384 x 16384 RGBA in a file of a little over a megabyte: as much as deflate could pack.
+    Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    append(file, pngChunk("IHDR", {0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, 6, 0, 0, 0}));
+    append(file, pngChunk("prVt", Bytes(1100000, 0)));
+    append(file, pngChunk("IDAT", {}));
+    append(file, pngChunk("IEND", {}));
+    testsupport::TempDir dir;
+    const std::string path = dir.path() + "/huge.png";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                static_cast<std::streamsize>(file.size()));
+
+    s_logLines.clear();
+    setLogSink([](const char* text) { s_logLines.emplace_back(text); });
+    ImagePtr huge = makeImage();
+    EXPECT_FALSE(huge->initWithImageFile(path));
+    EXPECT_EQ(huge->getDecodeError(), path + ": image larger than allowed");
+
+    // A limit chosen at start-up holds for every format, and zero brings the default back.
+    configuration->setMaxDecodedImageBytes(2 * 2 * 4);
+    for (const char* name : {"grey.jpg", "alpha.webp"})
+    {
+        ImagePtr small = makeImage();
+        EXPECT_FALSE(small->initWithImageFile(fixture(name))) << name;
+    }
+    configuration->setMaxDecodedImageBytes(0);
+    EXPECT_EQ(configuration->getMaxDecodedImageBytes(), byDefault);
+    ImagePtr small = makeImage();
+    EXPECT_TRUE(small->initWithImageFile(fixture("grey.jpg")));
+    setLogSink(nullptr);
+    configuration->setScreenPixels(0, 0);
+
+    ASSERT_EQ(s_logLines.size(), 3u);
+    EXPECT_NE(s_logLines[0].find(path), std::string::npos) << s_logLines[0];
+    EXPECT_NE(s_logLines[1].find("grey.jpg"), std::string::npos) << s_logLines[1];
 }
 
 TEST(Image, HugeDimensionsInASmallFileFail)

@@ -196,6 +196,51 @@ TEST_F(WidgetTest, VisitRefreshesTheRenderersAndDrawsTheProtectedChildren)
     EXPECT_EQ(widget->getChildren().size(), 1u); // the renderer is no ordinary child
 }
 
+// Counts its size updates.
+class CountingWidget : public SizedWidget
+{
+public:
+    static CountingWidget* create()
+    {
+        CountingWidget* widget = initAndAutorelease(new CountingWidget());
+        widget->setIgnoreSize(false);
+        return widget;
+    }
+    int sizeChanges = 0;
+
+protected:
+    void onSizeChanged() override { ++sizeChanges, SizedWidget::onSizeChanged(); }
+};
+
+TEST_F(WidgetTest, ADeepTreeEnteringTheSceneUpdatesEachWidgetOnce)
+{
+    // Each level takes half its parent's width: the sizes show every level was updated after
+    // its parent, the counts that no level was updated once for each of its ancestors.
+    SizedWidget* root = SizedWidget::create(1 << 20, 100);
+    std::vector<CountingWidget*> chain;
+    Widget* parent = root;
+    for (int level = 0; level < 40; ++level)
+    {
+        CountingWidget* child = CountingWidget::create();
+        child->setSizeType(Widget::SizeType::PERCENT);
+        child->setSizePercent(Vec2(0.5f, 1.0f));
+        parent->addChild(child);
+        chain.push_back(child);
+        parent = child;
+    }
+    for (CountingWidget* widget : chain)
+        widget->sizeChanges = 0;
+
+    _scene->addChild(root);
+    float width = 1 << 20;
+    for (std::size_t level = 0; level < chain.size(); ++level)
+    {
+        width /= 2.0f;
+        EXPECT_FLOAT_EQ(chain[level]->getSize().width, width) << level;
+        EXPECT_EQ(chain[level]->sizeChanges, 1) << level;
+    }
+}
+
 // Logs the calls that copying properties makes on it.
 class LoggingWidget : public Widget
 {
