@@ -289,7 +289,11 @@ bool TopBar::BuildCurrency(const CurrencyParts& parts, const char* iconName, flo
     bar->addChild(label);
     bar->addChild(icon);
     menu->setPosition(Vec2(0, 0));
-    plus->setPosition(Vec2(size.width - 2, 16));
+    // On the icon's lower right corner: the amount fills the bar up to the icon, and the icon
+    // stays readable.
+    const Size iconHalf = icon->getContentSize() / 2;
+    const float plusHalf = plus->getContentSize().width / 2;
+    plus->setPosition(Vec2(size.width + iconHalf.width - plusHalf / 2, size.height / 2 - iconHalf.height));
     menu->addChild(plus);
     bar->addChild(menu);
     group->addChild(bar);

@@ -1,0 +1,90 @@
+#pragma once
+
+// The gallery draws every screen of the game from the real content pack at the sizes players
+// use, checks each frame for legibility and writes it to build/gallery/ (index.html shows them
+// side by side).
+//
+// Adding a screen: in the file of its group (or a new *Screens.cpp here, which the build picks
+// up), write
+//
+//     GALLERY_SCREEN("bars", "top bar, village")
+//     {
+//         screen.scene->CreateTopBar(1, screen.village());
+//     }
+//
+// The body builds the screen on a fresh running scene (`screen.scene`, a KVScene of the kind
+// `screen.sceneType`, set before the body runs with GALLERY_SCREEN_OF). It may add nodes, open
+// popups, set hooks (cleared after the screen) and ask for frames to pass (`screen.settle`)
+// before the picture is taken. A screen that still fails a check names it and the reason in
+// `screen.waive("contrast", "why")`, which keeps the finding in the report but lets the run pass.
+
+#include "Config/VillageDefinition.h"
+#include "UI/KVScene.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gallery {
+
+// A scene that asks nothing of the game: a stand-in for the screens that are not scenes.
+class GalleryScene : public KVScene
+{
+public:
+    static GalleryScene* create(int sceneType);
+
+    VillageDefinition* GetVillageDefinition() override { return nullptr; }
+    void SetInteractive(bool) override {}
+    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
+
+private:
+    explicit GalleryScene(int sceneType) : KVScene(sceneType) {}
+};
+
+// What a screen's body works with.
+struct Screen
+{
+    GalleryScene* scene = nullptr;
+    float width = 0;
+    float height = 0;
+    float settle = 0.5f; // seconds of frames before the picture
+    std::map<std::string, std::string> waived; // check -> reason
+    std::vector<std::function<void()>> cleanUps; // run after the picture, last first
+
+    void waive(const std::string& check, const std::string& reason) { waived[check] = reason; }
+    // A village of the demo pack, alive for the screen.
+    VillageDefinition* village();
+
+    VillageDefinition mVillage{2};
+};
+
+struct Registration
+{
+    std::string group;
+    std::string name;
+    int sceneType;
+    std::function<void(Screen&)> build;
+};
+
+std::vector<Registration>& registrations();
+
+struct Registrar
+{
+    Registrar(const char* group, const char* name, int sceneType, void (*build)(Screen&))
+    {
+        registrations().push_back({group, name, sceneType, build});
+    }
+};
+
+} // namespace gallery
+
+#define GALLERY_CONCAT_(a, b) a##b
+#define GALLERY_CONCAT(a, b) GALLERY_CONCAT_(a, b)
+// A screen on a scene of the given kind (2, a village, by default).
+#define GALLERY_SCREEN_OF(group, name, sceneType)                                                             \
+    static void GALLERY_CONCAT(galleryScreen_, __LINE__)(gallery::Screen & screen);                            \
+    static const gallery::Registrar GALLERY_CONCAT(galleryRegistrar_, __LINE__)(                               \
+        group, name, sceneType, &GALLERY_CONCAT(galleryScreen_, __LINE__));                                    \
+    static void GALLERY_CONCAT(galleryScreen_, __LINE__)([[maybe_unused]] gallery::Screen & screen)
+#define GALLERY_SCREEN(group, name) GALLERY_SCREEN_OF(group, name, 2)
