@@ -201,7 +201,8 @@ def frames():
                    ("_unused_info_bot_l", "_unused_info_bot_m", "_unused_info_bot_r")], 32, 16, [40, 24, 40], PARCHMENT, WOOD))
     f.update(bar(["info_bg_07.png", "info_bg_08.png", "info_bg_09.png"], 32, 16, 48, (250, 240, 215), (200, 170, 120), flat=True))
     # Button styles: end cap and middle of a pill.
-    colours = {"01": LEAF, "02": SKY, "03": (240, 150, 50), "04": (215, 70, 60), "05": (150, 100, 200), "06": GOLD,
+    # Style 2 carries white amounts: a deep blue keeps them readable.
+    colours = {"01": LEAF, "02": (45, 110, 175), "03": (240, 150, 50), "04": (215, 70, 60), "05": (150, 100, 200), "06": GOLD,
                "07": (90, 170, 160), "09": (160, 160, 160), "10": (60, 170, 170), "11": (160, 110, 70), "12": (230, 120, 170),
                "13": (235, 200, 90), "14": (60, 90, 170)}
     for n, col in colours.items():

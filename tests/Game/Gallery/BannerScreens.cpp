@@ -1,0 +1,81 @@
+#include "Gallery.h"
+
+#include "Config/ChallengeDefinition.h"
+#include "Progress/AchievementDefinition.h"
+#include "UI/AchievementDoneNotification.h"
+#include "UI/ChallengeNotification.h"
+#include "UI/Notification.h"
+
+#include <memory>
+
+namespace {
+
+// Banners are shown where the banner queue shows them: plaques from the top edge, challenges from
+// the bottom edge, centred.
+void showFromTop(gallery::Screen& screen, Notification* banner)
+{
+    banner->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    banner->setPosition(screen.width / 2, screen.height);
+    screen.scene->addChild(banner, Notification::kZOrder);
+    banner->Show(screen.scene);
+}
+
+void showFromBottom(gallery::Screen& screen, Notification* banner)
+{
+    banner->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    banner->setPosition(screen.width / 2, 0.0f);
+    screen.scene->addChild(banner, Notification::kZOrder);
+    banner->Show(screen.scene);
+}
+
+ChallengeDefinition* demoChallenge(gallery::Screen& screen)
+{
+    auto challenge = std::make_shared<ChallengeDefinition>(42);
+    challenge->miType = 0;
+    challenge->miTargetAmount = 10;
+    challenge->miProgress = 3;
+    challenge->miManagerType = 1;
+    challenge->msText = "challenge_type_0";
+    challenge->mvRewards = {{1, 20}};
+    ChallengeNotificationHooks hooks;
+    hooks.getChallengeProgress = [](const ChallengeDefinition*) { return 3; };
+    hooks.getCompletedChallengeCount = [](std::int32_t, std::int32_t) { return 7; };
+    ChallengeNotification::SetHooks(hooks);
+    screen.cleanUps.push_back([challenge] { ChallengeNotification::SetHooks({}); });
+    return challenge.get();
+}
+
+} // namespace
+
+GALLERY_SCREEN("banners", "challenge banner, new challenge")
+{
+    showFromBottom(screen, ChallengeNotification::create(1, demoChallenge(screen), 0));
+    screen.settle = 1.0f;
+}
+
+GALLERY_SCREEN("banners", "challenge banner, challenge done")
+{
+    showFromBottom(screen, ChallengeNotification::create(3, demoChallenge(screen), 0));
+    screen.settle = 1.0f;
+}
+
+GALLERY_SCREEN("banners", "achievement plaque")
+{
+    static AchievementDefinition achievement;
+    achievement.miId = 7;
+    achievement.msNameKey = "achiev_finished";
+    achievement.miTrophyTier = 2;
+    showFromTop(screen, AchievementDoneNotification::create(&achievement));
+    screen.settle = 1.0f;
+}
+
+GALLERY_SCREEN("banners", "badge plaque")
+{
+    static AchievementDefinition badge;
+    badge.miId = 8;
+    badge.mbBadge = true;
+    badge.msNameKey = "badge_finished";
+    badge.miValue = 250;
+    showFromTop(screen, AchievementDoneNotification::create(&badge));
+    screen.settle = 1.0f;
+}
