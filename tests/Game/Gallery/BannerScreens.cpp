@@ -1,10 +1,15 @@
 #include "Gallery.h"
 
 #include "Config/ChallengeDefinition.h"
+#include "Config/Config.h"
+#include "Config/DialogDefinition.h"
 #include "Progress/AchievementDefinition.h"
 #include "UI/AchievementDoneNotification.h"
 #include "UI/ChallengeNotification.h"
+#include "UI/DialogNotification.h"
 #include "UI/Notification.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -78,4 +83,20 @@ GALLERY_SCREEN("banners", "badge plaque")
     badge.miValue = 250;
     showFromTop(screen, AchievementDoneNotification::create(&badge));
     screen.settle = 1.0f;
+}
+
+GALLERY_SCREEN("banners", "dialog banner")
+{
+    // The first dialog of the pack, as the tutorial shows it after the first level-up.
+    DialogDefinition* dialog = Config::GetInstance()->GetDialogDefinition(2);
+    DialogNotification* banner = dialog == nullptr ? nullptr : DialogNotification::create(dialog, 0, nullptr);
+    if (banner == nullptr)
+    {
+        ADD_FAILURE() << "dialog 2 of the pack makes no banner";
+        return;
+    }
+    screen.scene->addChild(banner, Notification::kZOrder);
+    banner->Show(screen.scene);
+    screen.settle = 1.0f;
+    screen.waive("contrast", "the dialog's text floats over the scene until the speech bubble is built");
 }

@@ -102,6 +102,7 @@ struct Seen
     std::string path;
     Box box;
     const Box* panel; // the nearest enclosing panel, or null
+    const Box* strip; // the nearest enclosing strip, or null
 };
 
 struct Walk
@@ -113,8 +114,15 @@ struct Walk
     std::vector<std::unique_ptr<Box>> panels;
     const engine::Texture2D* errorTexture = nullptr;
     std::function<bool(const engine::Node*)> isPanel;
+    std::function<bool(const engine::Node*)> isStrip;
 
-    void visit(engine::Node* node, const std::string& path, const Box* panel)
+    const Box* boxOf(engine::Node* node)
+    {
+        panels.push_back(std::make_unique<Box>(worldBox(node)));
+        return panels.back().get();
+    }
+
+    void visit(engine::Node* node, const std::string& path, const Box* panel, const Box* strip)
     {
         if (!node->isVisible() || node->getDisplayedOpacity() == 0)
             return;
@@ -127,14 +135,14 @@ struct Walk
         if (auto* label = dynamic_cast<engine::Label*>(node))
         {
             if (!label->getString().empty())
-                labels.push_back({node, path, worldBox(node), panel});
+                labels.push_back({node, path, worldBox(node), panel, strip});
             return; // its letters are its own
         }
-        if (isPanel && isPanel(node) && node->getContentSize().width > 0 && node->getContentSize().height > 0)
-        {
-            panels.push_back(std::make_unique<Box>(worldBox(node)));
-            panel = panels.back().get();
-        }
+        const bool sized = node->getContentSize().width > 0 && node->getContentSize().height > 0;
+        if (isPanel && sized && isPanel(node))
+            panel = strip = boxOf(node);
+        else if (isStrip && sized && isStrip(node))
+            strip = boxOf(node);
         std::vector<engine::Node*> children(node->getChildren().begin(), node->getChildren().end());
         if (auto* prot = dynamic_cast<engine::ProtectedNode*>(node))
             children.insert(children.end(), prot->getProtectedChildren().begin(), prot->getProtectedChildren().end());
@@ -145,11 +153,11 @@ struct Walk
             const std::string childPath = path + "/" + segment(child, i);
             if (isButton(child) && child->isVisible() && child->getDisplayedOpacity() > 0)
             {
-                Seen seen{child, childPath, worldBox(child), panel};
+                Seen seen{child, childPath, worldBox(child), panel, nullptr};
                 buttons.push_back(seen);
                 siblingButtons.push_back(seen);
             }
-            visit(child, childPath, panel);
+            visit(child, childPath, panel, strip);
         }
         if (siblingButtons.size() > 1)
             buttonSiblings.push_back(std::move(siblingButtons));
@@ -202,9 +210,10 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
 {
     Walk walk;
     walk.isPanel = rules.isPanel;
+    walk.isStrip = rules.isStrip;
     if (engine::Director* director = engine::Director::getInstance())
         walk.errorTexture = director->getTextureCache()->addImage("error_texture.png");
-    walk.visit(root, segment(root, 0), nullptr);
+    walk.visit(root, segment(root, 0), nullptr, nullptr);
 
     std::vector<Finding> findings;
     for (const auto& [path, box] : walk.placeholders)
@@ -219,6 +228,8 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
                 findings.push_back({"cut", seen.path, figureOf(seen.box) + " passes the screen's edge"});
             else if (seen.panel != nullptr && !inside(seen.box, *seen.panel, rules.edgeTolerance))
                 findings.push_back({"cut", seen.path, figureOf(seen.box) + " passes its panel's " + figureOf(*seen.panel)});
+            else if (seen.strip != nullptr && !inside(seen.box, *seen.strip, rules.edgeTolerance))
+                findings.push_back({"cut", seen.path, figureOf(seen.box) + " passes its strip's " + figureOf(*seen.strip)});
         }
     };
     cutChecks(walk.labels);

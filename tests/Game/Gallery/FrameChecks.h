@@ -44,6 +44,9 @@ struct CheckRules
     double maximumOverlap = 0.25; // of the smaller button's area
     // The nodes whose bounds hold their labels and buttons (a popup, a banner); none when unset.
     std::function<bool(const engine::Node*)> isPanel;
+    // The nodes whose bounds hold their labels only (a bar or a slice, whose buttons may hang
+    // over its edge by design).
+    std::function<bool(const engine::Node*)> isStrip;
 };
 
 // Runs every check on the tree under `root`, as drawn at the frame's size. `draw` draws the tree

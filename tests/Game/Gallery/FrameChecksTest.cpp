@@ -53,12 +53,15 @@ protected:
         engine::FileUtils::destroyInstance();
     }
 
-    std::vector<gallery::Finding> check()
+    std::vector<gallery::Finding> check(const gallery::CheckRules& rules = {})
     {
-        return gallery::checkFrame(_root, [this] {
-            support::drawIntoView(_view, _root);
-            return gallery::Frame{_view->getWidth(), _view->getHeight(), _view->readFramePixels()};
-        });
+        return gallery::checkFrame(
+            _root,
+            [this] {
+                support::drawIntoView(_view, _root);
+                return gallery::Frame{_view->getWidth(), _view->getHeight(), _view->readFramePixels()};
+            },
+            rules);
     }
     // A bar of one colour with a number on it in the bar's label colour.
     engine::Label* barWithNumber(const engine::Color4B& bar)
@@ -103,6 +106,33 @@ TEST_F(FrameChecksTest, LabelsAndButtonsPastTheScreensEdgeAreCut)
     const std::vector<gallery::Finding> findings = check();
     ASSERT_EQ(checks(findings), std::vector<std::string>{"cut"});
     EXPECT_NE(findings[0].figure.find("screen's edge"), std::string::npos);
+}
+
+TEST_F(FrameChecksTest, ALabelPastItsStripIsCutButAButtonMayHangOverIt)
+{
+    engine::LayerColor* strip = engine::LayerColor::create(engine::Color4B(242, 226, 190, 255), 60, 40);
+    strip->setName("strip");
+    strip->setPosition(20, 30);
+    _root->addChild(strip);
+    engine::Sprite* normal = engine::Sprite::create();
+    normal->setTextureRect(engine::Rect(0, 0, 20, 20));
+    auto* item = engine::MenuItemSprite::create(normal, nullptr, static_cast<engine::Node*>(nullptr));
+    item->setPosition(60, 0); // half over the strip's right edge
+    strip->addChild(item);
+    engine::Label* label = engine::Label::createWithSystemFont("12", "DejaVu Serif", 20);
+    label->setTextColor(engine::Color4B(122, 84, 56, 255));
+    label->setAnchorPoint(engine::Vec2(0, 0.5f));
+    label->setPosition(5, 20);
+    strip->addChild(label);
+
+    gallery::CheckRules rules;
+    rules.isStrip = [](const engine::Node* node) { return node->getName() == "strip"; };
+    EXPECT_TRUE(check(rules).empty());
+
+    label->setString("123456789");
+    const std::vector<gallery::Finding> findings = check(rules);
+    ASSERT_EQ(checks(findings), std::vector<std::string>{"cut"});
+    EXPECT_NE(findings[0].figure.find("its strip's"), std::string::npos) << findings[0].figure;
 }
 
 TEST_F(FrameChecksTest, SiblingButtonsMayTouchButNotCoverAQuarterOfEachOther)

@@ -28,11 +28,13 @@
 
 namespace gallery {
 
-// A scene that asks nothing of the game: a stand-in for the screens that are not scenes.
+// A scene that asks nothing of the game: a stand-in for the screens that are not scenes. Its
+// backdrop is the village's grass, so that what floats over a scene is judged on a scene.
 class GalleryScene : public KVScene
 {
 public:
     static GalleryScene* create(int sceneType);
+    bool init() override;
 
     VillageDefinition* GetVillageDefinition() override { return nullptr; }
     void SetInteractive(bool) override {}

@@ -8,6 +8,8 @@
 #include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/KVPopup.h"
+#include "UI/KVScale9Node.h"
+#include "UI/KVScaleBar.h"
 #include "UI/Notification.h"
 #include "UI/ParticleTemplateCache.h"
 #include "support/BareSave.h"
@@ -26,6 +28,7 @@
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
+#include "scene/LayerColor.h"
 #include "scene/Scene.h"
 #include "scene/SpriteFrameCache.h"
 
@@ -56,6 +59,17 @@ GalleryScene* GalleryScene::create(int sceneType)
     }
     scene->autorelease();
     return scene;
+}
+
+bool GalleryScene::init()
+{
+    if (!KVScene::init())
+        return false;
+    engine::LayerColor* grass = engine::LayerColor::create(engine::Color4B(104, 150, 72, 255));
+    if (grass == nullptr)
+        return false;
+    addChild(grass, -1000);
+    return true;
 }
 
 VillageDefinition* Screen::village()
@@ -193,6 +207,12 @@ bool isPanel(const engine::Node* node)
     return dynamic_cast<const KVPopup*>(node) != nullptr || dynamic_cast<const Notification*>(node) != nullptr;
 }
 
+// The bars and slices texts sit on.
+bool isStrip(const engine::Node* node)
+{
+    return dynamic_cast<const KVScaleBar*>(node) != nullptr || dynamic_cast<const KVScale9Node*>(node) != nullptr;
+}
+
 struct Size
 {
     int width;
@@ -292,6 +312,7 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
     ASSERT_FALSE(registrations().empty());
     CheckRules rules;
     rules.isPanel = isPanel;
+    rules.isStrip = isStrip;
     std::vector<Shot> shots;
     for (const Registration& entry : registrations())
     {
