@@ -12,8 +12,9 @@
 //         screen.scene->CreateTopBar(1, screen.village());
 //     }
 //
-// The body builds the screen on a fresh running scene (`screen.scene`, a KVScene of the kind
-// `screen.sceneType`, set before the body runs with GALLERY_SCREEN_OF). It may add nodes, open
+// The body builds the screen on a fresh running scene (`screen.scene`, a KVScene of the kind given
+// with GALLERY_SCREEN_OF, 2 by default), or runs a scene of the game in its place with
+// `screen.show(MainMenuScene::create(1))`, which is then the one drawn. It may add nodes, open
 // popups, set hooks (cleared after the screen) and ask for frames to pass (`screen.settle`)
 // before the picture is taken. A screen that still fails a check names it and the reason in
 // `screen.waive("contrast", "why")`, which keeps the finding in the report but lets the run pass.
@@ -55,10 +56,14 @@ struct Screen
     std::vector<std::function<void()>> cleanUps; // run after the picture, last first
 
     void waive(const std::string& check, const std::string& reason) { waived[check] = reason; }
+    // Runs `scene` (entered, its transition done) as the screen drawn instead of `scene`.
+    void show(engine::Scene* shown);
+    engine::Scene* drawn() const { return mpShown != nullptr ? mpShown : scene; }
     // A village of the demo pack, alive for the screen.
     VillageDefinition* village();
 
     VillageDefinition mVillage{2};
+    engine::Scene* mpShown = nullptr;
 };
 
 struct Registration

@@ -72,6 +72,17 @@ bool GalleryScene::init()
     return true;
 }
 
+void Screen::show(engine::Scene* shown)
+{
+    if (shown == nullptr)
+    {
+        ADD_FAILURE() << "the screen's scene was not made";
+        return;
+    }
+    mpShown = shown;
+    support::runScene(shown);
+}
+
 VillageDefinition* Screen::village()
 {
     return &mVillage;
@@ -332,9 +343,15 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
         Shot shot{entry.group + ": " + entry.name, fileNameOf(entry.group + " " + entry.name, GetParam().width,
                                                               GetParam().height),
                   GetParam().width, GetParam().height, {}};
-        const Frame picture = drawn(screen.scene);
+        engine::Scene* root = screen.drawn();
+        if (engine::Director::getInstance()->getRunningScene() != root)
+        {
+            ADD_FAILURE() << shot.name << ": its scene is no longer running";
+            continue;
+        }
+        const Frame picture = drawn(root);
         writePicture(directory + "/" + shot.file, picture);
-        for (const Finding& finding : checkFrame(screen.scene, [&] { return drawn(screen.scene); }, rules))
+        for (const Finding& finding : checkFrame(root, [&] { return drawn(root); }, rules))
         {
             const auto waived = screen.waived.find(finding.check);
             if (waived != screen.waived.end())
