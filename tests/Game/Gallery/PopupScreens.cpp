@@ -2,6 +2,7 @@
 
 #include "Config/Config.h"
 #include "Config/ResourceDefinition.h"
+#include "Progress/Profile.h"
 #include "UI/GUIHelper.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScale9Node.h"
@@ -62,6 +63,8 @@ GALLERY_SCREEN("popups", "resource tiles")
     {
         if (index == 5)
             break;
+        if (index != 4) // the last one not yet discovered
+            Profile::GetInstance()->UnlockedResources.insert(id);
         engine::MenuItemSprite* button =
             CreateResourceTileButton(resource, index == 3 ? 0 : 12 * (index + 1), nullptr, tile, index == 1, false, false, false);
         button->setPosition(engine::Vec2(80 + 120 * index, size.height / 2));
