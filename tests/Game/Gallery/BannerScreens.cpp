@@ -8,6 +8,10 @@
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"
 #include "UI/Notification.h"
+#include "UI/ResearchCompleteNotification.h"
+#include "UI/RoyalQuestFinishedNotification.h"
+#include "UI/TaxesNotification.h"
+#include "UI/WorkerBoughtNotification.h"
 
 #include <gtest/gtest.h>
 
@@ -99,4 +103,60 @@ GALLERY_SCREEN("banners", "dialog banner")
     banner->Show(screen.scene);
     screen.settle = 1.0f;
     screen.waive("contrast", "the dialog's text floats over the scene until the speech bubble is built");
+}
+
+namespace {
+
+// Heralds stand at the screen's lower left, as the banner queue places them, and are shown
+// once through their entrance.
+void showHerald(gallery::Screen& screen, Notification* banner)
+{
+    if (banner == nullptr)
+    {
+        ADD_FAILURE() << "the herald was not made";
+        return;
+    }
+    banner->setAnchorPoint(engine::Vec2::ZERO);
+    banner->setPosition(0.0f, 0.0f);
+    screen.scene->addChild(banner, Notification::kZOrder);
+    banner->Show(screen.scene);
+    screen.settle = 1.2f;
+}
+
+// Worker banners place themselves.
+void showWorker(gallery::Screen& screen, Notification* banner)
+{
+    if (banner == nullptr)
+    {
+        ADD_FAILURE() << "the worker banner was not made";
+        return;
+    }
+    screen.scene->addChild(banner, Notification::kZOrder);
+    banner->Show(screen.scene);
+    screen.settle = 1.2f;
+}
+
+constexpr int kFarmer = 2001; // a worker and a piece group of the demo pack
+
+} // namespace
+
+GALLERY_SCREEN("banners", "herald, taxes")
+{
+    showHerald(screen, TaxesNotification::create(1012));
+}
+
+GALLERY_SCREEN("banners", "herald, research complete")
+{
+    showHerald(screen, ResearchCompleteNotification::create(1));
+}
+
+GALLERY_SCREEN("banners", "herald, royal quest finished")
+{
+    showHerald(screen, RoyalQuestFinishedNotification::create("q1"));
+}
+
+GALLERY_SCREEN("banners", "worker hired")
+{
+    showWorker(screen, WorkerBoughtNotification::createHired(kFarmer));
+    screen.waive("contrast", "the worker's words float over the scene until the speech bubble is built");
 }

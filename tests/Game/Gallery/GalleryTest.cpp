@@ -98,7 +98,8 @@ namespace {
 
 const char* const kSheets[] = {"Atlases/gui.plist",      "Atlases/resources.plist", "Atlases/workers.plist",
                                "Atlases/puzzles.plist",  "Atlases/tools.plist",     "Atlases/coatOfArms.plist",
-                               "Atlases/buildings.plist"};
+                               "Atlases/buildings.plist", "Atlases/Animations_Village.plist", "Atlases/Animations_Shine.plist",
+                               "Atlases/Animations_Puzzles.plist"};
 
 // One picture of the run, for the index.
 struct Shot
