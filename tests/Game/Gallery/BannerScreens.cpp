@@ -56,15 +56,10 @@ ChallengeDefinition* demoChallenge(gallery::Screen& screen)
 
 } // namespace
 
-GALLERY_SCREEN("banners", "challenge banner, new challenge")
+// Only the completed-challenge kind shows itself; the others hide at once.
+GALLERY_SCREEN("banners", "challenge completed")
 {
     showFromBottom(screen, ChallengeNotification::create(1, demoChallenge(screen), 0));
-    screen.settle = 1.0f;
-}
-
-GALLERY_SCREEN("banners", "challenge banner, challenge done")
-{
-    showFromBottom(screen, ChallengeNotification::create(3, demoChallenge(screen), 0));
     screen.settle = 1.0f;
 }
 

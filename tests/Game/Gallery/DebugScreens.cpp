@@ -2,20 +2,23 @@
 
 #include "Debug/DebugMenu.h"
 
-#include "scene/Menu.h"
+#include <gtest/gtest.h>
 
 namespace {
 
 // The menu expanded on one of its pages, over the scene it was attached to.
 void showDebugPage(gallery::Screen& screen, int page)
 {
+    screen.cleanUps.push_back([] { DebugMenu::Destroy(); });
     DebugMenu* menu = DebugMenu::GetInstance();
     menu->AttachToScene(screen.scene);
     if (page >= static_cast<int>(menu->GetPages().size()))
+    {
+        ADD_FAILURE() << "the debug menu has no page " << page + 1;
         return;
+    }
     menu->showPage(page);
     menu->toggleMenu(nullptr);
-    screen.cleanUps.push_back([] { DebugMenu::Destroy(); });
 }
 
 } // namespace

@@ -258,9 +258,7 @@ protected:
         for (const char* sheet : kSheets)
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
         LocalisationManager::Create();
-        _save = std::make_unique<testsupport::BareSave>();
-        Profile::Create();
-        Profile::GetInstance()->InitAlmanacTabs();
+        freshPlayer();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();
@@ -291,6 +289,17 @@ protected:
         Settings::Destroy();
         MRWEventManager::Destroy();
         CloudSaveManager::DestroyInstance();
+    }
+
+    // Each screen starts with a new player: what one screen unlocks is not seen by the next.
+    void freshPlayer()
+    {
+        if (Profile::GetInstance() != nullptr)
+            Profile::Destroy();
+        _save.reset();
+        _save = std::make_unique<testsupport::BareSave>();
+        Profile::Create();
+        Profile::GetInstance()->InitAlmanacTabs();
     }
 
     Frame drawn(engine::Node* node)
@@ -329,6 +338,7 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
     for (const Registration& entry : registrations())
     {
         SCOPED_TRACE(entry.group + ": " + entry.name);
+        freshPlayer();
         Screen screen;
         screen.width = static_cast<float>(GetParam().width);
         screen.height = static_cast<float>(GetParam().height);
