@@ -631,6 +631,8 @@ bool KVScene::TryToAddPopup(KVPopupType type, PopupData* payload, bool queueIfRe
     }
     if (!IsPayloadUsable(type, payload))
         engine::log("KVScene::TryToAddPopup type %d refused: its payload is missing or of another kind", type);
+    else if (queueIfRefused && isNeverAdmitted(type))
+        engine::log("KVScene::TryToAddPopup type %d refused: no scene ever admits it", type);
     delete payload;
     return false;
 }
