@@ -1,8 +1,11 @@
 #pragma once
 
 // The gallery draws every screen of the game from the real content pack at the sizes players
-// use, checks each frame for legibility and writes it to build/gallery/ (index.html shows them
-// side by side).
+// use (1024 x 768 and 1136 x 640), checks each frame and writes it to build/gallery/, where
+// index.html shows the sizes side by side with what the checks found. The checks: every visible
+// label reads at 3 : 1 or more against what lies behind it; no label or button passes the screen's
+// edge or its popup's or banner's bounds, and no label its bar's or slice's; no two sibling
+// buttons cover more than a quarter of the smaller one; no missing-frame placeholder is drawn.
 //
 // Adding a screen: in the file of its group (or a new *Screens.cpp here, which the build picks
 // up), write
@@ -14,10 +17,12 @@
 //
 // The body builds the screen on a fresh running scene (`screen.scene`, a KVScene of the kind given
 // with GALLERY_SCREEN_OF, 2 by default), or runs a scene of the game in its place with
-// `screen.show(MainMenuScene::create(1))`, which is then the one drawn. It may add nodes, open
-// popups, set hooks (cleared after the screen) and ask for frames to pass (`screen.settle`)
-// before the picture is taken. A screen that still fails a check names it and the reason in
-// `screen.waive("contrast", "why")`, which keeps the finding in the report but lets the run pass.
+// `screen.show(MainMenuScene::create(1))`, which is then the one drawn. Each screen starts with a
+// new player and the demo configuration. It may add nodes, open popups, set hooks (and clear
+// them again in `screen.cleanUps`, run after the picture) and ask for frames to pass
+// (`screen.settle`) before the picture is taken. A screen that still fails a check names it and
+// the reason in `screen.waive("contrast", "why")`, which keeps the finding in the index but lets
+// the run pass.
 
 #include "Config/VillageDefinition.h"
 #include "UI/KVScene.h"
