@@ -181,7 +181,7 @@ std::vector<Shot> readList(const std::string& path)
 
 // Every picture of the lists found, a row per screen with its sizes side by side, each with what
 // its checks found.
-void writeIndex(const std::string& directory, const std::vector<std::string>& lists)
+void writeIndex(const std::string& directory, const std::vector<std::string>& lists, const std::string& writer)
 {
     std::vector<std::string> order;
     std::map<std::string, std::vector<Shot>> byName;
@@ -192,7 +192,9 @@ void writeIndex(const std::string& directory, const std::vector<std::string>& li
                 order.push_back(shot.name);
             byName[shot.name].push_back(shot);
         }
-    std::ofstream out(directory + "/index.html.part");
+    // The runs of each size may write at once: each its own part, then one rename.
+    const std::string part = directory + "/index.html." + writer + ".part";
+    std::ofstream out(part);
     out << "<!doctype html>\n<meta charset=\"utf-8\">\n<title>Screens</title>\n"
            "<style>body{font-family:sans-serif;background:#333;color:#eee} figure{display:inline-block;"
            "vertical-align:top;margin:8px} img{max-width:560px;border:1px solid #777} .f{color:#f88;"
@@ -211,7 +213,7 @@ void writeIndex(const std::string& directory, const std::vector<std::string>& li
         out << "</section>\n";
     }
     out.close();
-    std::rename((directory + "/index.html.part").c_str(), (directory + "/index.html").c_str());
+    std::rename(part.c_str(), (directory + "/index.html").c_str());
 }
 
 bool isPanel(const engine::Node* node)
@@ -383,7 +385,7 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
     std::vector<std::string> lists;
     for (const Size& size : kSizes)
         lists.push_back(listName(size));
-    writeIndex(directory, lists);
+    writeIndex(directory, lists, listName(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GalleryTest, ::testing::ValuesIn(kSizes),
