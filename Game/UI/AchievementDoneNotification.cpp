@@ -27,7 +27,8 @@ using engine::Vec2;
 namespace {
 
 const engine::Color3B kTextColor(92, 61, 13);
-const engine::Color3B kValueColor(150, 165, 21);
+// A deep green: the light green of the other screens reads at under 3 : 1 on the plaque.
+const engine::Color3B kValueColor(105, 120, 12);
 
 AchievementDoneNotificationHooks& hooks()
 {
@@ -98,12 +99,18 @@ bool AchievementDoneNotification::init()
     addChild(background, -5);
     setContentSize(background->getContentSize());
 
-    picture->setPosition(pictureWidth * 0.5f + 36.0f, 48.0f);
+    // Both lines stacked in the middle of the plaque, so that neither passes its edges (nor the
+    // screen's top, where the plaque hangs).
+    const float height = background->getContentSize().height;
+    const float textHeight = text->getContentSize().height;
+    const float titleHeight = title->getContentSize().height;
+    const float bottom = std::max(0.0f, (height - textHeight - titleHeight) / 2);
+    picture->setPosition(pictureWidth * 0.5f + 36.0f, height / 2);
     const float textX = picture->getPositionX() + pictureWidth * 0.5f + 14.0f;
     text->setAnchorPoint(Vec2(0.0f, 0.0f));
-    text->setPosition(textX, 48.0f);
+    text->setPosition(textX, bottom + titleHeight);
     title->setAnchorPoint(Vec2(0.0f, 0.0f));
-    title->setPosition(textX, 15.0f);
+    title->setPosition(textX, bottom);
     background->addChild(picture, 1);
     background->addChild(title, 1);
     background->addChild(text, 1);

@@ -46,7 +46,8 @@ constexpr std::int32_t kCaravanManager = 3;
 constexpr std::int32_t kRoyalQuestManager = 4;
 constexpr std::int32_t kStoryManager = 1;
 constexpr std::int32_t kUnlockPuzzleGoal = 4;
-const engine::Color3B kGreen(150, 165, 21);
+// A deep green: the light green of the other screens reads at under 3 : 1 on the cloud.
+const engine::Color3B kGreen(105, 120, 12);
 const engine::Color3B kInfoText(97, 62, 34);
 
 std::int32_t siNextChallengeSoundIndex = 0;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -82,6 +83,16 @@ std::array<std::int32_t, 3> achievementReward(const AchievementDefinition* achie
     return {achievement->maiTriple[0], achievement->maiTriple[1], achievement->maiTriple[2]};
 }
 
+// Table amounts times bonuses can pass what an int holds; a converted double beyond it is undefined.
+std::int32_t toIntRange(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double low = std::numeric_limits<std::int32_t>::min();
+    constexpr double high = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(value, low, high));
+}
+
 } // namespace
 
 void KVRewardButton::SetHooks(KVRewardButtonHooks value)
@@ -109,7 +120,7 @@ std::int32_t KVRewardButton::ScaledAmount(std::int32_t amount, float multiplier)
 {
     if (multiplier == 1.0f)
         return amount;
-    return static_cast<std::int32_t>(std::ceil(static_cast<double>(amount) * multiplier));
+    return toIntRange(std::ceil(static_cast<double>(amount) * multiplier));
 }
 
 KVRewardButton* KVRewardButton::create(int style, std::vector<RewardInfo*> rewards, const Callback& callback,
@@ -152,7 +163,7 @@ KVRewardButton* KVRewardButton::createWithRewardList(int style,
     {
         std::int32_t value = amount;
         if (type == kButtonRewardExperience && profile != nullptr)
-            value += static_cast<std::int32_t>(std::ceil(amount * profile->GetExperienceBonus(true)));
+            value = toIntRange(amount + std::ceil(static_cast<double>(amount) * profile->GetExperienceBonus(true)));
         rewards.push_back(new RewardInfo{type, -1, value, 0});
     }
     return create(style, std::move(rewards), callback, darkText, false, width, multiplier);

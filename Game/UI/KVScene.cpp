@@ -519,6 +519,11 @@ bool KVScene::IsClearBelow() const
                        [](const KVPopup* popup) { return popup->GetPopupType() == 2; });
 }
 
+bool KVScene::isNeverAdmitted(KVPopupType type)
+{
+    return type == 44;
+}
+
 bool KVScene::IsPayloadUsable(KVPopupType type, PopupData* payload) const
 {
     switch (type)
@@ -594,7 +599,7 @@ bool KVScene::IsAdmittedByType(KVPopupType type, PopupData* payload) const
         return topType != 38;
     case 40: case 41:
         return clear && !hasQueuedBanners();
-    case 44:
+    case 44: // see isNeverAdmitted
         return false;
     case 48:
         return clear && !isBannerShowing();
@@ -618,13 +623,16 @@ bool KVScene::TryToAddPopup(KVPopupType type, PopupData* payload, bool queueIfRe
     if (IsPayloadQueued(payload))
         return false;
     // A request that can never open would block every request queued behind it.
-    if (queueIfRefused && type >= kFirstPopupType && type <= kLastPopupType && IsPayloadUsable(type, payload))
+    if (queueIfRefused && type >= kFirstPopupType && type <= kLastPopupType && IsPayloadUsable(type, payload) &&
+        !isNeverAdmitted(type))
     {
         mdQueuedPopups.push_back({type, payload});
         return false;
     }
     if (!IsPayloadUsable(type, payload))
         engine::log("KVScene::TryToAddPopup type %d refused: its payload is missing or of another kind", type);
+    else if (queueIfRefused && isNeverAdmitted(type))
+        engine::log("KVScene::TryToAddPopup type %d refused: no scene ever admits it", type);
     delete payload;
     return false;
 }

@@ -165,6 +165,8 @@ private:
     };
 
     bool IsPayloadUsable(KVPopupType type, PopupData* payload) const;
+    // Types no rule ever admits: queued, they would stay at the front for good.
+    static bool isNeverAdmitted(KVPopupType type);
     bool IsAdmittedByType(KVPopupType type, PopupData* payload) const;
     bool CreateAdmittedPopup(KVPopupType type, PopupData* payload);
     bool IsPayloadQueued(const PopupData* payload) const;

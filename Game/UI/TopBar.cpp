@@ -61,6 +61,8 @@ namespace {
 constexpr int kLevelLabelTag = 1113;
 constexpr int kTopZOrder = 2147483647;
 const Color4B kBrown(122, 84, 56, 255);
+// Where a currency bar's amount may start: inside the bar's rounded end.
+constexpr float kAmountLeftInset = 10.0f;
 const Color4B kShadow(0, 0, 0, 102);
 
 TopBarHooks& hooks()
@@ -289,7 +291,11 @@ bool TopBar::BuildCurrency(const CurrencyParts& parts, const char* iconName, flo
     bar->addChild(label);
     bar->addChild(icon);
     menu->setPosition(Vec2(0, 0));
-    plus->setPosition(Vec2(size.width - 2, 16));
+    // On the icon's lower right corner: the amount fills the bar up to the icon, and the icon
+    // stays readable.
+    const Size iconHalf = icon->getContentSize() / 2;
+    const float plusHalf = plus->getContentSize().width / 2;
+    plus->setPosition(Vec2(size.width + iconHalf.width - plusHalf / 2, size.height / 2 - iconHalf.height));
     menu->addChild(plus);
     bar->addChild(menu);
     group->addChild(bar);
@@ -580,7 +586,12 @@ void TopBar::RefreshCurrencyGroup(const CurrencyParts& parts, std::int32_t amoun
     Node* group = *parts.group;
     char text[16];
     std::snprintf(text, sizeof text, "%i", amount);
-    (*parts.label)->setString(text);
+    Label* label = *parts.label;
+    label->setString(text);
+    // Large amounts shrink to stay on the bar rather than run under the group to its left.
+    const float room = label->getPositionX() - kAmountLeftInset;
+    const float width = label->getContentSize().width;
+    label->setScale(width > room && width > 0 ? room / width : 1.0f);
     if (followInApps)
         showButton(*parts.plus, inAppsUnlocked());
     if (animated)

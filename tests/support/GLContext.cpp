@@ -36,6 +36,17 @@ const bool driverPinned = [] {
 
 } // namespace
 
+// No library a test program loads is ever unloaded. SDL unloads what it opened (the EGL loader,
+// D-Bus) when its last view goes, and a driver may drop a library it probed; when such a
+// library held thread-local data, the leak sanitizer's tracer still reads that data at exit
+// from the main thread's record, in memory that is gone, and dies of it after every test passed.
+// Kept loaded, the memory stays. Calls from every library reach this one: the program's own
+// definition comes first in the lookup.
+extern "C" int dlclose(void*)
+{
+    return 0;
+}
+
 // Read by the leak sanitizer in sanitizer builds; ignored elsewhere.
 extern "C" const char* __lsan_default_suppressions()
 {

@@ -144,9 +144,12 @@ TEST_F(AchievementDoneNotificationTest, BadgeShowsItsValueAfterItsName)
     EXPECT_EQ(texts[2]->getString(), "250");
     EXPECT_FLOAT_EQ(texts[2]->getPositionX(), texts[1]->getPositionX() + texts[1]->getContentSize().width + 10.0f);
     EXPECT_FLOAT_EQ(texts[2]->getPositionY(), texts[1]->getPositionY());
-    EXPECT_FLOAT_EQ(texts[0]->getPositionY(), 15.0f);
-    EXPECT_FLOAT_EQ(texts[1]->getPositionY(), 48.0f);
-    EXPECT_EQ(texts[2]->getColor(), engine::Color3B(150, 165, 21));
+    // The title under the name, both inside the plaque's height.
+    const float height = banner->getContentSize().height;
+    EXPECT_GE(texts[0]->getPositionY(), 0.0f);
+    EXPECT_FLOAT_EQ(texts[1]->getPositionY(), texts[0]->getPositionY() + texts[0]->getContentSize().height);
+    EXPECT_LE(texts[1]->getPositionY() + texts[1]->getContentSize().height, height);
+    EXPECT_EQ(texts[2]->getColor(), engine::Color3B(105, 120, 12));
     EXPECT_EQ(labels(AchievementDoneNotification::create(&achievement)).size(), 2u);
 }
 

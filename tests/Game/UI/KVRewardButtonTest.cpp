@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -398,6 +399,24 @@ TEST_F(KVRewardButtonTest, TheScaledAmountIsShownFlownAndGranted)
     ASSERT_EQ(granted.size(), 1u);
     EXPECT_EQ(granted[0].amount, 13);
     EXPECT_EQ(floating, (std::vector<std::pair<int, int>>{{13, 0}}));
+}
+
+TEST(KVRewardButtonAmountTest, ScaledAmountsAreHeldToTheIntRange)
+{
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t bottom = std::numeric_limits<std::int32_t>::min();
+    const struct
+    {
+        std::int32_t amount;
+        float multiplier;
+        std::int32_t expected;
+    } cases[] = {
+        {25, 0.5f, 13},         {top, 1.0f, top},       {top, 2.0f, top},
+        {2000000000, 1.5f, top}, {-2000000000, 1.5f, bottom}, {5, std::numeric_limits<float>::infinity(), top},
+        {5, std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KVRewardButton::ScaledAmount(c.amount, c.multiplier), c.expected) << c.amount << " x " << c.multiplier;
 }
 
 TEST_F(KVRewardButtonTest, TwoRewardsOfOneTypeAreBothGranted)

@@ -334,6 +334,27 @@ TEST_F(KVScenePopupQueueTest, RequestsThatCanNeverOpenAreDroppedNotQueued)
     EXPECT_EQ(gPayloadsDeleted, 2);
 }
 
+TEST_F(KVScenePopupQueueTest, ATypeNoRuleAdmitsIsDroppedSoTheRequestsBehindItOpen)
+{
+    FakeScene* scene = runFakeScene();
+    addFakeRow(30);
+    addFakeRow(13);
+    addFakeRow(44);
+    ASSERT_TRUE(scene->TryToAddPopup(30, nullptr, false));
+
+    EXPECT_FALSE(scene->TryToAddPopup(44, new Counted<IntData>(1), true));
+    EXPECT_FALSE(scene->IsPopupQueued(44));
+    EXPECT_EQ(gPayloadsDeleted, 1);
+    EXPECT_FALSE(scene->TryToAddPopup(13, new Counted<IntData>(2), true));
+
+    scene->ClosePopupOfType(30);
+    settle();
+    EXPECT_FALSE(scene->HasQueuedPopups());
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[1]->GetPopupType(), 13);
+    EXPECT_TRUE(scene->IsPopupOpen(made[1]));
+}
+
 TEST_F(KVScenePopupQueueTest, TheOverlayMovesDownToTheNextUserAndHidesWithTheLast)
 {
     FakeScene* scene = runFakeScene();

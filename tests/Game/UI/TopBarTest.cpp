@@ -32,6 +32,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -746,4 +747,33 @@ TEST_F(TopBarTest, TimedBonusSwapsTheFillOnlyInAVillage)
     EXPECT_EQ(bar->mpX2Label, nullptr);
     EXPECT_NE(bar->mpBonusLabel, nullptr);
     TopBar::SetHooks({});
+}
+
+TEST_F(TopBarTest, CurrencyPlusButtonsLeaveTheirIconsAndLargeAmountsStayOnTheirBars)
+{
+    player().GoldUnlocked = player().RunesUnlocked = player().InfluenceUnlocked = true;
+    player().Gold = 123456789;
+    TopBar* bar = makeBar(1, &_village);
+    bar->RefreshAll(false);
+    support::stepFrame(); // places the nodes for their new sizes
+    const auto worldBox = [](engine::Node* node) {
+        const engine::Vec2 low = node->convertToWorldSpace(engine::Vec2::ZERO);
+        const engine::Vec2 high = node->convertToWorldSpace(engine::Vec2(node->getContentSize().width, node->getContentSize().height));
+        return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    };
+    const std::pair<engine::Sprite*, engine::MenuItemSprite*> groups[] = {
+        {bar->mpCoinsIcon, bar->mpCoinsPlus}, {bar->mpRunesIcon, bar->mpRunesPlus},
+        {bar->mpInfluenceIcon, bar->mpInfluencePlus}};
+    for (const auto& [icon, plus] : groups)
+    {
+        const engine::Rect a = worldBox(icon);
+        const engine::Rect b = worldBox(plus);
+        const float overlapWidth = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+        const float overlapHeight = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+        const float covered = std::max(0.0f, overlapWidth) * std::max(0.0f, overlapHeight);
+        EXPECT_LE(covered, 0.25f * a.size.width * a.size.height);
+    }
+    ASSERT_EQ(bar->mpCoinsLabel->getString(), "123456789");
+    const engine::Rect amount = worldBox(bar->mpCoinsLabel);
+    EXPECT_GE(amount.getMinX(), worldBox(bar->mpCoinsBar).getMinX());
 }

@@ -96,7 +96,8 @@ def curtain_01():
 
 def herold():
     def st(x, trumpet=0.0):
-        return {1: Obj("anim_herold.png", x, 130), 2: Obj("anim_trumpet.png", x + 60, 70 - 8 * trumpet, rot=-20 * trumpet)}
+        return {1: Obj("anim_herold.png", x, 130), 2: Obj("anim_trumpet.png", x + 60, 70 - 8 * trumpet, rot=-20 * trumpet),
+                3: Obj("anim_herold_scroll.png", x, 180)}
     return anim("herold.sam", 240, 240,
                 sec("01", 20, lambda t, i: st(lerp(-140, 120, t), t)),
                 sec("02", 16, lambda t, i: st(lerp(120, 380, t))))

@@ -171,6 +171,8 @@ def village_anim_frames():
     f["anim_scope_man.png"] = art.figure(96, 128, (60, 100, 150))
     f["anim_herold.png"] = art.figure(160, 220, (180, 40, 50))
     f["anim_trumpet.png"] = art.icon(64, 64, "📯")
+    # The herald holds his message up on this, where the banner puts the text.
+    f["anim_herold_scroll.png"] = art.panel(236, 112, ui.PARCHMENT, "")
     f["anim_curtain.png"] = art.background(256, 512, (170, 40, 50), (120, 20, 30), opaque=False)
     f["anim_intro_scroll.png"] = art.panel(400, 140, ui.PARCHMENT, "")
     f["anim_hourglass.png"] = art.icon(96, 96, "⏳")

@@ -1,5 +1,7 @@
 """The interface frames: panels, slice families, bars, buttons and icons of the screens."""
 
+import math
+
 from PIL import Image
 
 from . import art
@@ -176,8 +178,8 @@ def frames():
                           (["tile_border_03.png", "tile_border_04.png"], (240, 200, 80)),
                           (["tile_border_31.png", "tile_border_32.png"], (150, 150, 150))):
         f.update(frame_only(names, 20, 16, border))
-    f["tile_border_01.png"] = border_square(105, 105, (240, 200, 70), 7)
-    f["tile_border_02.png"] = border_square(105, 105, (120, 200, 90), 7)
+    # The selection border is laid out as a nine-slice frame of any size.
+    f.update(frame_only(["tile_border_01.png", "tile_border_02.png"], 12, 16, (240, 200, 70)))
     # Six-piece panels: the book, the castle popup and the bonus tooltip.
     f.update(six(["gui_book_01.png", "gui_book_05.png", "gui_book_06.png", "gui_book_02.png", "gui_book_12.png", "gui_book_09.png"],
                  56, 32, (245, 232, 200), (120, 60, 40), top=(170, 70, 50)))
@@ -199,7 +201,8 @@ def frames():
                    ("_unused_info_bot_l", "_unused_info_bot_m", "_unused_info_bot_r")], 32, 16, [40, 24, 40], PARCHMENT, WOOD))
     f.update(bar(["info_bg_07.png", "info_bg_08.png", "info_bg_09.png"], 32, 16, 48, (250, 240, 215), (200, 170, 120), flat=True))
     # Button styles: end cap and middle of a pill.
-    colours = {"01": LEAF, "02": SKY, "03": (240, 150, 50), "04": (215, 70, 60), "05": (150, 100, 200), "06": GOLD,
+    # Style 2 carries white amounts: a deep blue keeps them readable.
+    colours = {"01": LEAF, "02": (45, 110, 175), "03": (240, 150, 50), "04": (215, 70, 60), "05": (150, 100, 200), "06": GOLD,
                "07": (90, 170, 160), "09": (160, 160, 160), "10": (60, 170, 170), "11": (160, 110, 70), "12": (230, 120, 170),
                "13": (235, 200, 90), "14": (60, 90, 170)}
     for n, col in colours.items():
@@ -208,7 +211,8 @@ def frames():
     for a, b, col in (("01", "02", (60, 45, 35)), ("03", "04", (40, 60, 90)), ("05", "06", (50, 110, 60)),
                       ("07", "08", (40, 80, 120)), ("09", "10", (90, 60, 30)), ("11", "12", (110, 40, 60))):
         f.update(bar([f"counter_bg_{a}.png", f"counter_bg_{b}.png"], 18, 8, 36, col, shade(col, 0.5)))
-    f.update(bar(["topbar_01.png", "topbar_02.png"], 24, 16, 48, (110, 75, 45), (60, 40, 25)))
+    # Light enough for the bar's brown numbers to read on it.
+    f.update(bar(["topbar_01.png", "topbar_02.png"], 24, 16, 48, (242, 226, 190), WOOD))
     f.update(bar(["tile_counter_01.png", "tile_counter_02.png"], 12, 8, 24, (70, 50, 35), (40, 30, 20)))
     f.update(bar(["achiev_bg_01.png", "achiev_bg_02.png"], 32, 16, 72, (245, 230, 195), (170, 130, 80), flat=True))
     f.update(bar(["separating_line_01.png", "separating_line_02.png"], 12, 16, 6, (170, 130, 80), (120, 85, 50)))
@@ -366,10 +370,24 @@ ICONS = {
 }
 
 
+def level_star(w, h):
+    """The level badge: a deep star, so that the white level number reads on it."""
+    c = Canvas(w, h)
+    points = []
+    for i in range(10):
+        radius = (w / 2 - 1) if i % 2 == 0 else w * 0.24
+        angle = -math.pi / 2 + i * math.pi / 5
+        points.append((w / 2 + radius * math.cos(angle), h * 0.53 + radius * math.sin(angle)))
+    c.poly(points, rgb((200, 105, 20)), outline=rgb((120, 60, 15)))
+    return c.done()
+
+
 def icon_frame(name):
     glyph, fill, w, h = ICONS[name]
     if name in ("kingdom_name_309x103.png", "main_menu_01_309x103.png"):
         return ribbon(w, h, (60, 90, 170) if name.startswith("kingdom") else (200, 50, 50))
+    if name == "exp_bar_star.png":
+        return level_star(w, h)
     if name == "sea_border_shadow_02.png":
         c = Canvas(w, h)
         c.rrect(0, 0, w, h, 8, (0, 0, 40, 90))

@@ -1,0 +1,157 @@
+#include "Gallery.h"
+
+#include "Config/ChallengeDefinition.h"
+#include "Config/Config.h"
+#include "Config/DialogDefinition.h"
+#include "Progress/AchievementDefinition.h"
+#include "UI/AchievementDoneNotification.h"
+#include "UI/ChallengeNotification.h"
+#include "UI/DialogNotification.h"
+#include "UI/Notification.h"
+#include "UI/ResearchCompleteNotification.h"
+#include "UI/RoyalQuestFinishedNotification.h"
+#include "UI/TaxesNotification.h"
+#include "UI/WorkerBoughtNotification.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Banners are shown where the banner queue shows them: plaques from the top edge, challenges from
+// the bottom edge, centred.
+void showFromTop(gallery::Screen& screen, Notification* banner)
+{
+    banner->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    banner->setPosition(screen.width / 2, screen.height);
+    screen.scene->addChild(banner, Notification::kZOrder);
+    banner->Show(screen.scene);
+}
+
+void showFromBottom(gallery::Screen& screen, Notification* banner)
+{
+    banner->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    banner->setPosition(screen.width / 2, 0.0f);
+    screen.scene->addChild(banner, Notification::kZOrder);
+    banner->Show(screen.scene);
+}
+
+ChallengeDefinition* demoChallenge(gallery::Screen& screen)
+{
+    auto challenge = std::make_shared<ChallengeDefinition>(42);
+    challenge->miType = 0;
+    challenge->miTargetAmount = 10;
+    challenge->miProgress = 3;
+    challenge->miManagerType = 1;
+    challenge->msText = "challenge_type_0";
+    challenge->mvRewards = {{1, 20}};
+    ChallengeNotificationHooks hooks;
+    hooks.getChallengeProgress = [](const ChallengeDefinition*) { return 3; };
+    hooks.getCompletedChallengeCount = [](std::int32_t, std::int32_t) { return 7; };
+    ChallengeNotification::SetHooks(hooks);
+    screen.cleanUps.push_back([challenge] { ChallengeNotification::SetHooks({}); });
+    return challenge.get();
+}
+
+} // namespace
+
+// Only the completed-challenge kind shows itself; the others hide at once.
+GALLERY_SCREEN("banners", "challenge completed")
+{
+    showFromBottom(screen, ChallengeNotification::create(1, demoChallenge(screen), 0));
+    screen.settle = 1.0f;
+}
+
+GALLERY_SCREEN("banners", "achievement plaque")
+{
+    static AchievementDefinition achievement;
+    achievement.miId = 7;
+    achievement.msNameKey = "achiev_finished";
+    achievement.miTrophyTier = 2;
+    showFromTop(screen, AchievementDoneNotification::create(&achievement));
+    screen.settle = 1.0f;
+}
+
+GALLERY_SCREEN("banners", "badge plaque")
+{
+    static AchievementDefinition badge;
+    badge.miId = 8;
+    badge.mbBadge = true;
+    badge.msNameKey = "badge_finished";
+    badge.miValue = 250;
+    showFromTop(screen, AchievementDoneNotification::create(&badge));
+    screen.settle = 1.0f;
+}
+
+GALLERY_SCREEN("banners", "dialog banner")
+{
+    // The first dialog of the pack, as the tutorial shows it after the first level-up.
+    DialogDefinition* dialog = Config::GetInstance()->GetDialogDefinition(2);
+    DialogNotification* banner = dialog == nullptr ? nullptr : DialogNotification::create(dialog, 0, nullptr);
+    if (banner == nullptr)
+    {
+        ADD_FAILURE() << "dialog 2 of the pack makes no banner";
+        return;
+    }
+    screen.scene->addChild(banner, Notification::kZOrder);
+    banner->Show(screen.scene);
+    screen.settle = 1.0f;
+    screen.waive("contrast", "the dialog's text floats over the scene until the speech bubble is built");
+}
+
+namespace {
+
+// Heralds stand at the screen's lower left, as the banner queue places them, and are shown
+// once through their entrance.
+void showHerald(gallery::Screen& screen, Notification* banner)
+{
+    if (banner == nullptr)
+    {
+        ADD_FAILURE() << "the herald was not made";
+        return;
+    }
+    banner->setAnchorPoint(engine::Vec2::ZERO);
+    banner->setPosition(0.0f, 0.0f);
+    screen.scene->addChild(banner, Notification::kZOrder);
+    banner->Show(screen.scene);
+    screen.settle = 1.2f;
+}
+
+// Worker banners place themselves.
+void showWorker(gallery::Screen& screen, Notification* banner)
+{
+    if (banner == nullptr)
+    {
+        ADD_FAILURE() << "the worker banner was not made";
+        return;
+    }
+    screen.scene->addChild(banner, Notification::kZOrder);
+    banner->Show(screen.scene);
+    screen.settle = 1.2f;
+}
+
+constexpr int kFarmer = 2001; // a worker and a piece group of the demo pack
+
+} // namespace
+
+GALLERY_SCREEN("banners", "herald, taxes")
+{
+    showHerald(screen, TaxesNotification::create(1012));
+}
+
+GALLERY_SCREEN("banners", "herald, research complete")
+{
+    showHerald(screen, ResearchCompleteNotification::create(1));
+}
+
+GALLERY_SCREEN("banners", "herald, royal quest finished")
+{
+    showHerald(screen, RoyalQuestFinishedNotification::create("q1"));
+}
+
+GALLERY_SCREEN("banners", "worker hired")
+{
+    showWorker(screen, WorkerBoughtNotification::createHired(kFarmer));
+    screen.waive("contrast", "the worker's words float over the scene until the speech bubble is built");
+}

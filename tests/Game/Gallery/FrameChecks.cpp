@@ -1,0 +1,288 @@
+#include "FrameChecks.h"
+
+#include "core/Director.h"
+#include "scene/MenuItem.h"
+#include "scene/ProtectedNode.h"
+#include "scene/Sprite.h"
+#include "text/Label.h"
+#include "textures/Texture2D.h"
+#include "textures/TextureCache.h"
+#include "ui/Widget.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace gallery {
+
+namespace {
+
+struct Box
+{
+    float left = 0, bottom = 0, right = 0, top = 0;
+    float width() const { return right - left; }
+    float height() const { return top - bottom; }
+    float area() const { return std::max(0.0f, width()) * std::max(0.0f, height()); }
+};
+
+double channelLuminance(double value)
+{
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const Rgb& colour)
+{
+    return 0.2126 * channelLuminance(colour.r) + 0.7152 * channelLuminance(colour.g) +
+           0.0722 * channelLuminance(colour.b);
+}
+
+std::string className(const engine::Node* node)
+{
+    const char* mangled = typeid(*node).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && plain ? plain.get() : mangled;
+    const std::size_t colons = name.rfind("::");
+    return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+std::string segment(const engine::Node* node, std::size_t index)
+{
+    std::string text = className(node);
+    if (!node->getName().empty())
+        text += " '" + node->getName() + "'";
+    else if (node->getTag() != -1)
+        text += " #" + std::to_string(node->getTag());
+    if (const auto* label = dynamic_cast<const engine::Label*>(node))
+        text += " \"" + label->getString() + "\"";
+    return text + "[" + std::to_string(index) + "]";
+}
+
+Box worldBox(const engine::Node* node)
+{
+    const engine::Size& size = node->getContentSize();
+    const engine::Vec2 corners[] = {node->convertToWorldSpace(engine::Vec2(0, 0)),
+                                    node->convertToWorldSpace(engine::Vec2(size.width, 0)),
+                                    node->convertToWorldSpace(engine::Vec2(0, size.height)),
+                                    node->convertToWorldSpace(engine::Vec2(size.width, size.height))};
+    Box box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const engine::Vec2& corner : corners)
+    {
+        box.left = std::min(box.left, corner.x);
+        box.right = std::max(box.right, corner.x);
+        box.bottom = std::min(box.bottom, corner.y);
+        box.top = std::max(box.top, corner.y);
+    }
+    return box;
+}
+
+std::string figureOf(const Box& box)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "box (%.0f, %.0f)-(%.0f, %.0f)", box.left, box.bottom, box.right, box.top);
+    return text;
+}
+
+bool isButton(const engine::Node* node)
+{
+    return dynamic_cast<const engine::MenuItem*>(node) != nullptr ||
+           dynamic_cast<const engine::ui::Widget*>(node) != nullptr;
+}
+
+// A visible node with what the checks need of it.
+struct Seen
+{
+    engine::Node* node;
+    std::string path;
+    Box box;
+    const Box* panel; // the nearest enclosing panel, or null
+    const Box* strip; // the nearest enclosing strip, or null
+};
+
+struct Walk
+{
+    std::vector<Seen> labels;
+    std::vector<Seen> buttons;
+    std::vector<std::vector<Seen>> buttonSiblings;
+    std::vector<std::pair<std::string, Box>> placeholders;
+    std::vector<std::unique_ptr<Box>> panels;
+    const engine::Texture2D* errorTexture = nullptr;
+    std::function<bool(const engine::Node*)> isPanel;
+    std::function<bool(const engine::Node*)> isStrip;
+
+    const Box* boxOf(engine::Node* node)
+    {
+        panels.push_back(std::make_unique<Box>(worldBox(node)));
+        return panels.back().get();
+    }
+
+    void visit(engine::Node* node, const std::string& path, const Box* panel, const Box* strip)
+    {
+        if (!node->isVisible() || node->getDisplayedOpacity() == 0)
+            return;
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(node))
+            if (errorTexture != nullptr && sprite->getTexture() == errorTexture)
+            {
+                placeholders.emplace_back(path, worldBox(node));
+                return;
+            }
+        if (auto* label = dynamic_cast<engine::Label*>(node))
+        {
+            if (!label->getString().empty())
+                labels.push_back({node, path, worldBox(node), panel, strip});
+            return; // its letters are its own
+        }
+        const bool sized = node->getContentSize().width > 0 && node->getContentSize().height > 0;
+        if (isPanel && sized && isPanel(node))
+            panel = strip = boxOf(node);
+        else if (isStrip && sized && isStrip(node))
+            strip = boxOf(node);
+        std::vector<engine::Node*> children(node->getChildren().begin(), node->getChildren().end());
+        if (auto* prot = dynamic_cast<engine::ProtectedNode*>(node))
+            children.insert(children.end(), prot->getProtectedChildren().begin(), prot->getProtectedChildren().end());
+        std::vector<Seen> siblingButtons;
+        for (std::size_t i = 0; i < children.size(); ++i)
+        {
+            engine::Node* child = children[i];
+            const std::string childPath = path + "/" + segment(child, i);
+            if (isButton(child) && child->isVisible() && child->getDisplayedOpacity() > 0)
+            {
+                Seen seen{child, childPath, worldBox(child), panel, nullptr};
+                buttons.push_back(seen);
+                siblingButtons.push_back(seen);
+            }
+            visit(child, childPath, panel, strip);
+        }
+        if (siblingButtons.size() > 1)
+            buttonSiblings.push_back(std::move(siblingButtons));
+    }
+};
+
+bool inside(const Box& inner, const Box& outer, float tolerance)
+{
+    return inner.left >= outer.left - tolerance && inner.bottom >= outer.bottom - tolerance &&
+           inner.right <= outer.right + tolerance && inner.top <= outer.top + tolerance;
+}
+
+} // namespace
+
+double contrastRatio(const Rgb& a, const Rgb& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Rgb medianInBox(const Frame& frame, float left, float bottom, float right, float top)
+{
+    const int x0 = std::max(0, static_cast<int>(std::floor(left)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(bottom)));
+    const int x1 = std::min(frame.width, static_cast<int>(std::ceil(right)));
+    const int y1 = std::min(frame.height, static_cast<int>(std::ceil(top)));
+    std::vector<std::uint8_t> channels[3];
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const std::size_t at = (static_cast<std::size_t>(y) * frame.width + x) * 4;
+            for (int c = 0; c < 3; ++c)
+                channels[c].push_back(frame.pixels[at + c]);
+        }
+    Rgb median;
+    double* out[3] = {&median.r, &median.g, &median.b};
+    for (int c = 0; c < 3; ++c)
+    {
+        if (channels[c].empty())
+            continue;
+        auto middle = channels[c].begin() + static_cast<long>(channels[c].size() / 2);
+        std::nth_element(channels[c].begin(), middle, channels[c].end());
+        *out[c] = *middle;
+    }
+    return median;
+}
+
+std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>& draw, const CheckRules& rules)
+{
+    Walk walk;
+    walk.isPanel = rules.isPanel;
+    walk.isStrip = rules.isStrip;
+    if (engine::Director* director = engine::Director::getInstance())
+        walk.errorTexture = director->getTextureCache()->addImage("error_texture.png");
+    walk.visit(root, segment(root, 0), nullptr, nullptr);
+
+    std::vector<Finding> findings;
+    for (const auto& [path, box] : walk.placeholders)
+        findings.push_back({"missing frame", path, "placeholder drawn at " + figureOf(box)});
+
+    const engine::Size screen = engine::Director::getInstance()->getWinSize();
+    const Box screenBox{0, 0, screen.width, screen.height};
+    auto cutChecks = [&](const std::vector<Seen>& nodes) {
+        for (const Seen& seen : nodes)
+        {
+            if (!inside(seen.box, screenBox, rules.edgeTolerance))
+                findings.push_back({"cut", seen.path, figureOf(seen.box) + " passes the screen's edge"});
+            else if (seen.panel != nullptr && !inside(seen.box, *seen.panel, rules.edgeTolerance))
+                findings.push_back({"cut", seen.path, figureOf(seen.box) + " passes its panel's " + figureOf(*seen.panel)});
+            else if (seen.strip != nullptr && !inside(seen.box, *seen.strip, rules.edgeTolerance))
+                findings.push_back({"cut", seen.path, figureOf(seen.box) + " passes its strip's " + figureOf(*seen.strip)});
+        }
+    };
+    cutChecks(walk.labels);
+    cutChecks(walk.buttons);
+
+    for (const std::vector<Seen>& siblings : walk.buttonSiblings)
+        for (std::size_t i = 0; i < siblings.size(); ++i)
+            for (std::size_t j = i + 1; j < siblings.size(); ++j)
+            {
+                const Box& a = siblings[i].box;
+                const Box& b = siblings[j].box;
+                const Box overlap{std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
+                                  std::min(a.top, b.top)};
+                const float smaller = std::min(a.area(), b.area());
+                if (smaller > 0 && overlap.width() > 0 && overlap.height() > 0 &&
+                    overlap.area() > rules.maximumOverlap * smaller)
+                {
+                    char figure[64];
+                    std::snprintf(figure, sizeof figure, "%.0f%% of the smaller one", 100.0 * overlap.area() / smaller);
+                    findings.push_back({"overlap", siblings[i].path + " and " + siblings[j].path, figure});
+                }
+            }
+
+    if (!walk.labels.empty())
+    {
+        for (const Seen& seen : walk.labels)
+            seen.node->setVisible(false);
+        const Frame backdrop = draw();
+        for (const Seen& seen : walk.labels)
+            seen.node->setVisible(true);
+        for (const Seen& seen : walk.labels)
+        {
+            auto* label = static_cast<engine::Label*>(seen.node);
+            const engine::Color4B& text = label->getTextColor();
+            const engine::Color3B& tint = label->getDisplayedColor();
+            const Rgb colour{text.r * tint.r / 255.0, text.g * tint.g / 255.0, text.b * tint.b / 255.0};
+            const Rgb behind = medianInBox(backdrop, seen.box.left, seen.box.bottom, seen.box.right, seen.box.top);
+            const double ratio = contrastRatio(colour, behind);
+            if (ratio < rules.minimumContrast)
+            {
+                char figure[160];
+                std::snprintf(figure, sizeof figure, "contrast %.2f : 1, text (%.0f, %.0f, %.0f) on (%.0f, %.0f, %.0f)",
+                              ratio, colour.r, colour.g, colour.b, behind.r, behind.g, behind.b);
+                findings.push_back({"contrast", seen.path, figure});
+            }
+        }
+    }
+    return findings;
+}
+
+std::string describe(const Finding& finding)
+{
+    return finding.check + ": " + finding.path + ": " + finding.figure;
+}
+
+} // namespace gallery

@@ -1,0 +1,173 @@
+#include "FrameChecks.h"
+
+#include "support/DirectorView.h"
+#include "support/GLContext.h"
+
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Director.h"
+#include "platform/ENEAGLView.h"
+#include "platform/FileUtilsApple.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramStateCache.h"
+#include "renderer/GLStateCache.h"
+#include "scene/LayerColor.h"
+#include "scene/MenuItemSprite.h"
+#include "scene/Node.h"
+#include "scene/Sprite.h"
+#include "text/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A small real view; each check's fixture is drawn into it.
+class FrameChecksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine::FileUtils::destroyInstance();
+        engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+        engine::GL::invalidateStateCache();
+        _view = support::openDirectorView(200, 100);
+        ASSERT_NE(_view, nullptr);
+        _root = engine::Node::create();
+        _root->retain();
+    }
+    void TearDown() override
+    {
+        _root->release();
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        engine::GLProgramStateCache::destroyInstance();
+        engine::GLProgramCache::destroyInstance();
+        if (engine::Director* director = engine::Director::getInstance())
+            director->purgeDirector();
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        engine::GL::invalidateStateCache();
+        if (_view != nullptr)
+            _view->release();
+        engine::FileUtils::destroyInstance();
+    }
+
+    std::vector<gallery::Finding> check(const gallery::CheckRules& rules = {})
+    {
+        return gallery::checkFrame(
+            _root,
+            [this] {
+                support::drawIntoView(_view, _root);
+                return gallery::Frame{_view->getWidth(), _view->getHeight(), _view->readFramePixels()};
+            },
+            rules);
+    }
+    // A bar of one colour with a number on it in the bar's label colour.
+    engine::Label* barWithNumber(const engine::Color4B& bar)
+    {
+        engine::LayerColor* background = engine::LayerColor::create(bar, 200, 100);
+        _root->addChild(background);
+        engine::Label* label = engine::Label::createWithSystemFont("12345", "DejaVu Serif", 24);
+        label->setTextColor(engine::Color4B(122, 84, 56, 255));
+        label->setPosition(100, 50);
+        _root->addChild(label);
+        return label;
+    }
+    static std::vector<std::string> checks(const std::vector<gallery::Finding>& findings)
+    {
+        std::vector<std::string> names;
+        for (const gallery::Finding& finding : findings)
+            names.push_back(finding.check);
+        return names;
+    }
+
+    engine::ENEAGLView* _view = nullptr;
+    engine::Node* _root = nullptr;
+};
+
+TEST_F(FrameChecksTest, ContrastFailsOnTheOldDarkBarArtAndPassesOnTheLightOne)
+{
+    barWithNumber(engine::Color4B(110, 75, 45, 255));
+    const std::vector<gallery::Finding> dark = check();
+    ASSERT_EQ(checks(dark), std::vector<std::string>{"contrast"});
+    EXPECT_NE(dark[0].figure.find("1.16 : 1"), std::string::npos) << dark[0].figure;
+    EXPECT_NE(dark[0].path.find("\"12345\""), std::string::npos) << dark[0].path;
+
+    _root->removeAllChildren();
+    barWithNumber(engine::Color4B(242, 226, 190, 255));
+    EXPECT_TRUE(check().empty());
+}
+
+TEST_F(FrameChecksTest, LabelsAndButtonsPastTheScreensEdgeAreCut)
+{
+    engine::Label* label = barWithNumber(engine::Color4B(242, 226, 190, 255));
+    label->setPosition(195, 50);
+    const std::vector<gallery::Finding> findings = check();
+    ASSERT_EQ(checks(findings), std::vector<std::string>{"cut"});
+    EXPECT_NE(findings[0].figure.find("screen's edge"), std::string::npos);
+}
+
+TEST_F(FrameChecksTest, ALabelPastItsStripIsCutButAButtonMayHangOverIt)
+{
+    engine::LayerColor* strip = engine::LayerColor::create(engine::Color4B(242, 226, 190, 255), 60, 40);
+    strip->setName("strip");
+    strip->setPosition(20, 30);
+    _root->addChild(strip);
+    engine::Sprite* normal = engine::Sprite::create();
+    normal->setTextureRect(engine::Rect(0, 0, 20, 20));
+    auto* item = engine::MenuItemSprite::create(normal, nullptr, static_cast<engine::Node*>(nullptr));
+    item->setPosition(60, 0); // half over the strip's right edge
+    strip->addChild(item);
+    engine::Label* label = engine::Label::createWithSystemFont("12", "DejaVu Serif", 20);
+    label->setTextColor(engine::Color4B(122, 84, 56, 255));
+    label->setAnchorPoint(engine::Vec2(0, 0.5f));
+    label->setPosition(5, 20);
+    strip->addChild(label);
+
+    gallery::CheckRules rules;
+    rules.isStrip = [](const engine::Node* node) { return node->getName() == "strip"; };
+    EXPECT_TRUE(check(rules).empty());
+
+    label->setString("123456789");
+    const std::vector<gallery::Finding> findings = check(rules);
+    ASSERT_EQ(checks(findings), std::vector<std::string>{"cut"});
+    EXPECT_NE(findings[0].figure.find("its strip's"), std::string::npos) << findings[0].figure;
+}
+
+TEST_F(FrameChecksTest, SiblingButtonsMayTouchButNotCoverAQuarterOfEachOther)
+{
+    const auto button = [this](float x, float width) {
+        engine::Sprite* normal = engine::Sprite::create();
+        normal->setTextureRect(engine::Rect(0, 0, width, 20));
+        auto* item = engine::MenuItemSprite::create(normal, nullptr, static_cast<engine::Node*>(nullptr));
+        item->setAnchorPoint(engine::Vec2::ZERO);
+        item->setPosition(x, 10);
+        _root->addChild(item);
+    };
+    button(10, 40);
+    button(45, 40); // 5 of 40 wide: an eighth
+    EXPECT_TRUE(check().empty());
+    button(100, 40);
+    button(120, 20); // wholly on the third
+    const std::vector<gallery::Finding> findings = check();
+    ASSERT_EQ(checks(findings), std::vector<std::string>{"overlap"});
+    EXPECT_NE(findings[0].figure.find("100%"), std::string::npos) << findings[0].figure;
+}
+
+TEST_F(FrameChecksTest, AMissingFrameIsFoundByItsPlaceholder)
+{
+    _root->addChild(engine::Sprite::createWithSpriteFrameName("no_such_frame.png"));
+    const std::vector<std::string> found = checks(check());
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0], "missing frame");
+}
+
+TEST(ContrastRatioTest, FollowsRelativeLuminance)
+{
+    EXPECT_NEAR(gallery::contrastRatio({0, 0, 0}, {255, 255, 255}), 21.0, 0.01);
+    EXPECT_NEAR(gallery::contrastRatio({128, 128, 128}, {128, 128, 128}), 1.0, 1e-9);
+    EXPECT_NEAR(gallery::contrastRatio({122, 84, 56}, {110, 75, 45}), 1.16, 0.01);
+}
+
+} // namespace
