@@ -332,8 +332,9 @@ bool Board::ExtendChain(const engine::Vec2& location)
         if (!mbMorpherChain)
             mbMorpherChain = IsMorpher(piece);
         const std::size_t n = mvPuzzleChain.size();
-        if (n >= 2)
-            mvPuzzleChain[n - 2]->SetSelectionState(Puzzle::kStateInChainFar);
+        // Third from the end once `piece` joins, so touching it still takes the last two back.
+        if (n >= 3)
+            mvPuzzleChain[n - 3]->SetSelectionState(Puzzle::kStateInChainFar);
         last->SetSelectionState(Puzzle::kStateInChain);
         piece->SetSelectionState(Puzzle::kStateChainEnd);
         mvPuzzleChain.push_back(piece);
@@ -426,12 +427,10 @@ void Board::SwapBackgroundPuzzles(Puzzle* piece)
 
 void Board::HighlightConnectable(Puzzle* from)
 {
+    // The same test as the count that keeps the final collection going, or the board could dim
+    // every piece it waits for.
     auto finalRule = [](Puzzle* piece) {
-        const PuzzleDefinition* kind = piece->GetDefinition();
-        const int category = kind != nullptr ? kind->miClass : 0;
-        const bool free = kind != nullptr && (kind->miID == 38 || (kind->miBoardValue == -1 &&
-                                                                   (category == 6 || category == 7 || category == 10)));
-        piece->SetSelectionState(free ? Puzzle::kStateFree : Puzzle::kStateDimmed);
+        piece->SetSelectionState(IsFinalCollectionPuzzle(piece) ? Puzzle::kStateFree : Puzzle::kStateDimmed);
     };
     const bool mapChain = mbMapPresent && !mvPuzzleChain.empty() && mvPuzzleChain.front()->GetDefinition() != nullptr &&
                           mvPuzzleChain.front()->GetDefinition()->IsMap();

@@ -79,9 +79,23 @@ bool Board::HasValidStateSave(BoardSave* save) const
     if (snapshot->mvPuzzles.size() != static_cast<std::size_t>(GetColumnsCount() * GetRowsCount()))
         return false;
     const Config* config = Config::GetInstance();
+    int ships = 0;
     for (const PuzzleSave& cell : snapshot->mvPuzzles)
     {
-        if (cell.puzzleId != PuzzleIds::kShip && (config == nullptr || config->GetPuzzleDefinition(cell.puzzleId) == nullptr))
+        if (cell.puzzleId == PuzzleIds::kShip)
+            ++ships;
+        else if (config == nullptr || config->GetPuzzleDefinition(cell.puzzleId) == nullptr)
+            return false;
+    }
+    // The ship is restored into the cell its record names: that cell must lie on the grid and be
+    // the ship's own, or the restore writes outside the grid or leaves a cell without a piece.
+    if (meBoardMode == 3)
+    {
+        const ShipSave& ship = snapshot->mShip;
+        if (ship.column < 0 || ship.column >= GetColumnsCount() || ship.row < 0 || ship.row >= GetRowsCount())
+            return false;
+        const auto index = static_cast<std::size_t>(ship.column * GetRowsCount() + ship.row);
+        if (ships != 1 || snapshot->mvPuzzles[index].puzzleId != PuzzleIds::kShip)
             return false;
     }
     for (const BackgroundPuzzleSave& piece : snapshot->mvBackgroundPuzzles)

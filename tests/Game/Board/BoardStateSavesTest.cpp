@@ -40,11 +40,12 @@ constexpr int kShip = testsupport::BoardContent::kShip;
 constexpr int kUndoTool = testsupport::BoardContent::kUndoTool;
 constexpr int kImmovable = testsupport::BoardContent::kImmovable;
 
-// Waits for input as the state machine does and takes its snapshot of the grid, so that the
+// Waits for input as the state machine does and takes the board's own snapshot, so that the
 // restores can be followed through the entries they leave.
 class SnapshotBoard : public TestBoard
 {
 public:
+    SnapshotBoard() { realSnapshots = true; }
     static SnapshotBoard* create(BoardScene* scene, GameRuleset* ruleset)
     {
         auto* board = new SnapshotBoard();
@@ -62,28 +63,6 @@ public:
         if (state == 1)
             previousClearedOnWait.push_back(mpPreviousMoveSave->mbCleared);
         TestBoard::ChangeState(state);
-    }
-    void TakeSnapshot() override
-    {
-        ++snapshots;
-        std::swap(mpCurrentMoveSave, mpPreviousMoveSave);
-        mpPreviousMoveSave->mbPreviousMove = true;
-        BoardSave gathered(false, false);
-        for (int column = 0; column < GetColumnsCount(); ++column)
-        {
-            for (int row = 0; row < GetRowsCount(); ++row)
-            {
-                PuzzleSave cell;
-                if (const Puzzle* piece = GetPuzzle(column, row))
-                    cell.puzzleId = piece->GetPuzzleId();
-                gathered.mvPuzzles.push_back(cell);
-            }
-        }
-        for (const Puzzle* piece : mvBackgroundPuzzles)
-            gathered.mvBackgroundPuzzles.push_back({piece->GetPuzzleId(), piece->miColumn, piece->miRow});
-        mpCurrentMoveSave->SetState(gathered, false);
-        mpPreviousMoveSave->Save();
-        mpCurrentMoveSave->Save();
     }
     std::vector<bool> previousClearedOnWait;
 };
