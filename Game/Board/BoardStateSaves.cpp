@@ -241,6 +241,9 @@ void Board::ResetGrid()
     }
     mGrid.assign(static_cast<std::size_t>(GetColumnsCount()),
                  std::vector<Puzzle*>(static_cast<std::size_t>(2 * GetRowsCount()), nullptr));
+    for (Puzzle* background : mvBackgroundPuzzles)
+        background->removeFromParent();
+    mvBackgroundPuzzles.clear();
     mvTurnObstacles.clear();
     mvMorphers.clear();
     mpMapPuzzle = nullptr;
@@ -263,8 +266,14 @@ void Board::RestoreBackgroundPuzzles(const BoardSave& save, bool registered, boo
         if (updateObstacleState)
             piece->ResetObstacleState();
         AddBackgroundPuzzle(piece);
-        if (registered)
-            mvBackgroundPuzzles.push_back(piece);
+        if (!registered)
+            continue;
+        mvBackgroundPuzzles.push_back(piece);
+        // Linked to the piece above and listed by its kind, as the placement leaves a stone.
+        Puzzle* front = GetPuzzle(record.column, record.row);
+        if (front != nullptr && front != piece && front->mpLinkedPuzzle == nullptr)
+            front->mpLinkedPuzzle = piece;
+        ListByKind(piece, piece->GetDefinition());
     }
 }
 
@@ -513,6 +522,11 @@ void Board::StepBack()
         mFindGasGroups();
     RebuildPresents(previous);
 
+    // No piece may point at a stone that leaves the board here.
+    for (auto& column : mGrid)
+        for (Puzzle* piece : column)
+            if (piece != nullptr)
+                piece->mpLinkedPuzzle = nullptr;
     for (auto it = mvBackgroundPuzzles.rbegin(); it != mvBackgroundPuzzles.rend(); ++it)
         (*it)->removeFromParent();
     mvBackgroundPuzzles.clear();
