@@ -384,6 +384,10 @@ void Board::EndChain()
             mpChalkLine->Clear();
     }
     mbChainBlockedByFirstPiece = false;
+    // The chain's markers end with it: the legal-move search reads the morpher marker, and a
+    // stale one would make every chain on the board look too short.
+    mbMorpherChain = false;
+    mbMapChain = false;
     StopHintTimer();
     if (mpBoardScene != nullptr)
         mpBoardScene->RemoveNextCollectibleBubble();
@@ -616,17 +620,13 @@ int Board::GetRequiredChainLength(const std::vector<Puzzle*>& chain) const
     const PuzzleDefinition* first = chain.front()->GetDefinition();
     if (first != nullptr && first->IsMap())
         return 0;
-    if (mbMorpherChain)
-    {
-        for (const Puzzle* piece : chain)
-        {
-            if (!IsMorpher(piece))
-                continue;
-            for (const Puzzle* morpher : mvMorphers)
-                if (morpher == piece)
-                    return piece->miObstacleCounter + 1;
-        }
-    }
+    // From the chain itself, not the chain marker: the legal-move search asks about chains that
+    // are not being drawn, and must ask for the length the collection will ask for.
+    // The collection takes a morpher chain by its first morpher's count, and only with the
+    // morpher's record.
+    const auto morpher = std::find_if(chain.begin(), chain.end(), IsMorpher);
+    if (morpher != chain.end())
+        return mmMorphers.count((*morpher)->GetPuzzleId()) > 0 ? (*morpher)->miObstacleCounter + 1 : 1000;
     bool gasConnector = false;
     for (const Puzzle* piece : chain)
     {

@@ -244,6 +244,8 @@ float Board::SwapPuzzles(Puzzle* a, Puzzle* b)
     std::swap(cellA, cellB);
     std::swap(a->miColumn, b->miColumn);
     std::swap(a->miRow, b->miRow);
+    // The stones stay in their cells: each lies under the piece that comes onto it.
+    std::swap(a->mpLinkedPuzzle, b->mpLinkedPuzzle);
     a->stopActionByTag(kTagObstacleMove);
     b->stopActionByTag(kTagObstacleMove);
     a->setLocalZOrder(65);

@@ -326,6 +326,7 @@ TEST_F(BoardChainTest, ConnectableIdsRequiredLengthsAndTheCompleteMapChain)
     Puzzle* morpher = mBoard->put(4, 4, Content::kMorpher);
     morpher->miObstacleCounter = 4;
     mBoard->mvMorphers = {morpher};
+    mBoard->mmMorphers[Content::kMorpher] = MorpherDefinition{Content::kMorpher, Content::kWheat, Content::kWheat};
     Puzzle* gas = mBoard->put(3, 3, Content::kCarrot);
     gas->miPuzzleId = 36;
     gas->mbObstacleActive = true;
@@ -340,6 +341,8 @@ TEST_F(BoardChainTest, ConnectableIdsRequiredLengthsAndTheCompleteMapChain)
         {"empty", {}, false, -1},
         {"map", {map, at(0, 1)}, false, 0},
         {"morpher", {at(4, 3), morpher}, true, 5},
+        // The legal-move search asks without the marker of a chain being drawn.
+        {"morpher, not being drawn", {at(4, 3), morpher}, false, 5},
         {"active gas", {at(2, 2), gas}, false, 1000},
         {"plain", {at(1, 1), at(1, 2)}, false, wheatLength},
     };
@@ -349,6 +352,8 @@ TEST_F(BoardChainTest, ConnectableIdsRequiredLengthsAndTheCompleteMapChain)
         mBoard->mbMorpherChain = c.morpherChain;
         EXPECT_EQ(mBoard->GetRequiredChainLength(c.chain), c.expected);
     }
+    mBoard->mmMorphers.clear();
+    EXPECT_EQ(mBoard->GetRequiredChainLength({at(4, 3), morpher}), 1000) << "no record: the collection refuses it";
     def(Content::kWheat)->mpConnectionRules->AddConnectableId(36);
     EXPECT_EQ(mBoard->GetRequiredChainLength({at(2, 2), gas}), std::max(wheatLength, def(Content::kCarrot)->GetResearchDependentValue2()))
         << "a kind that joins gas lets the chain be collected";

@@ -126,7 +126,9 @@ class BoardSoakTest : public ::testing::TestWithParam<SoakCase>
 protected:
     void SetUp() override
     {
-        engine::setLogSink([](const char*) {});
+        // KV2_SOAK_LOG keeps the engine's lines, for a replay.
+        if (std::getenv("KV2_SOAK_LOG") == nullptr)
+            engine::setLogSink([](const char*) {});
         engine::FileUtils::destroyInstance();
         engine::FileUtilsApple::getInstance()->setBundlePath(std::string(KV2_SOURCE_DIR) + "/Resources");
         engine::clearShownMessageBoxes();
@@ -368,8 +370,12 @@ protected:
             }
         std::set<const Puzzle*> under;
         for (const Puzzle* piece : grid)
-            if (piece->mpLinkedPuzzle != nullptr)
-                under.insert(piece->mpLinkedPuzzle);
+            if (const Puzzle* stone = piece->mpLinkedPuzzle)
+            {
+                under.insert(stone);
+                EXPECT_EQ(std::make_pair(stone->miColumn, stone->miRow), std::make_pair(piece->miColumn, piece->miRow))
+                    << "a stone away from its piece, " << where();
+            }
         for (const Puzzle* piece : mBoard->mvBackgroundPuzzles)
             EXPECT_TRUE(under.count(piece) > 0) << "a background piece under no piece, " << where();
         for (const Puzzle* piece : under)
