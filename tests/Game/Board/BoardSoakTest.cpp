@@ -219,6 +219,21 @@ protected:
         return out.str();
     }
 
+    std::string describeBoard() const
+    {
+        std::ostringstream out;
+        out << (mBoard->mbPaused ? "paused, " : "") << "queue " << mBoard->GetPuzzleFactory()->mdSpawnedPuzzles.size()
+            << ", kinds";
+        for (const auto& kind : mBoard->CountPuzzlesById())
+            out << " " << kind.first << "x" << kind.second;
+        int empty = 0;
+        for (int column = 0; column < columns(); ++column)
+            for (int row = 0; row < rows(); ++row)
+                empty += mBoard->GetPuzzle(column, row) == nullptr ? 1 : 0;
+        out << ", empty cells " << empty;
+        return out.str();
+    }
+
     int rows() const { return mBoard->GetRowsCount(); }
     int columns() const { return mBoard->GetColumnsCount(); }
 
@@ -478,7 +493,7 @@ TEST_P(BoardSoakTest, RandomMovesKeepTheBoardWhole)
 
         const bool played = mMove % kToolEvery == kToolEvery - 1 ? useTool() || playChain() : playChain();
         ASSERT_TRUE(played) << "no candidate chain collects (" << describeCandidates() << "), " << where();
-        ASSERT_TRUE(settle()) << "the board froze in state " << mBoard->meState << ", " << where();
+        ASSERT_TRUE(settle()) << "the board froze in state " << mBoard->meState << " (" << describeBoard() << "), " << where();
 
         if (undo && mBoard->CanStepBack())
         {
