@@ -172,6 +172,40 @@ TEST_F(BoardStateSavesTest, OnlyASnapshotThatFitsTheBoardIsValid)
     EXPECT_FALSE(made->mbRestoredFromSave);
 }
 
+TEST_F(BoardStateSavesTest, ASeaSnapshotNeedsItsShipRecordOnTheShipsCell)
+{
+    TestBoard* sea = TestBoard::create(mScene, 3, ruleset());
+    ASSERT_NE(sea, nullptr);
+    // The ship in column 2, row 3 (cell 2 x 6 + 3).
+    auto withShipAt = [](int column, int row, std::vector<int> shipCells) {
+        BoardSave snapshot = snapshotOf(kWheat);
+        for (int cell : shipCells)
+            snapshot.mvPuzzles[static_cast<std::size_t>(cell)].puzzleId = kShip;
+        snapshot.mShip.column = column;
+        snapshot.mShip.row = row;
+        return snapshot;
+    };
+    const struct
+    {
+        const char* name;
+        BoardSave snapshot;
+        bool valid;
+    } cases[] = {
+        {"on its cell", withShipAt(2, 3, {15}), true},
+        {"outside the grid", withShipAt(6, 3, {15}), false},
+        {"below the grid", withShipAt(2, -1, {15}), false},
+        {"on another cell", withShipAt(1, 1, {15}), false},
+        {"no ship cell", withShipAt(2, 3, {}), false},
+        {"two ship cells", withShipAt(2, 3, {15, 16}), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BoardSave snapshot = c.snapshot;
+        EXPECT_EQ(sea->HasValidStateSave(&snapshot), c.valid);
+    }
+}
+
 TEST_F(BoardStateSavesTest, AResumedBoardComesBackFromItsEntry)
 {
     Profile::GetInstance()->SetGold(1);
