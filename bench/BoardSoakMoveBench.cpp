@@ -17,7 +17,6 @@
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventTouch.h"
-#include "core/Log.h"
 #include "core/Touch.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
@@ -82,7 +81,6 @@ bool Settle(Board& board)
 
 void BM_SoakMoveOnA9x9MineWithObstacles(benchmark::State& state)
 {
-    engine::setLogSink([](const char*) {});
     engine::FileUtils::destroyInstance();
     engine::FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
     MRWEventManager::Create();
@@ -155,7 +153,6 @@ void BM_SoakMoveOnA9x9MineWithObstacles(benchmark::State& state)
     save.reset();
     MRWEventManager::Destroy();
     engine::FileUtils::destroyInstance();
-    engine::setLogSink(nullptr);
 }
 BENCHMARK(BM_SoakMoveOnA9x9MineWithObstacles)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 

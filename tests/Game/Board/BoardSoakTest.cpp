@@ -126,9 +126,6 @@ class BoardSoakTest : public ::testing::TestWithParam<SoakCase>
 protected:
     void SetUp() override
     {
-        // KV2_SOAK_LOG keeps the engine's lines, for a replay.
-        if (std::getenv("KV2_SOAK_LOG") == nullptr)
-            engine::setLogSink([](const char*) {});
         engine::FileUtils::destroyInstance();
         engine::FileUtilsApple::getInstance()->setBundlePath(std::string(KV2_SOURCE_DIR) + "/Resources");
         engine::clearShownMessageBoxes();
@@ -193,7 +190,6 @@ protected:
         mSave.reset();
         MRWEventManager::Destroy();
         engine::FileUtils::destroyInstance();
-        engine::setLogSink(nullptr);
     }
 
     std::string where() const
