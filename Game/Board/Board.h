@@ -302,8 +302,13 @@ public:
     virtual int ChooseRemoveAnimation(Puzzle* p, bool skipCredit);
     // Stops the kind's looping sound when the last of its kind goes.
     void RemoveFromTurnObstacles(Puzzle* p);
+    // Every piece that leaves the board goes through here (or through `ForgetPuzzle` when it
+    // leaves by an animation of its own), so no list or pointer outlives it.
     virtual void RemovePuzzle(Puzzle* p, float duration, float delay, bool flag, bool skipCredit, bool withParticles,
                               PUZZLE_ID particleKind);
+    // Takes the piece off every list and pointer: obstacles, morphers, background pieces, the map
+    // and chest flags and pointers; its kind's cooldown starts.
+    void ForgetPuzzle(Puzzle* p);
     void PlayCollectSounds(Puzzle* piece);
     void CollectAllOrdinaryPuzzles();
     void CollectPuzzlesOfGroup(int group);
@@ -314,7 +319,13 @@ public:
     int meSpecialRemoveAnimation = 0;
 
     virtual void StartFillBoard();
+    // Every piece that arrives on the grid comes through here, which lists it by its kind.
     void PlacePuzzle(Puzzle* p, int column, int row);
+    // Joins the obstacle and morpher lists of the kind, once each.
+    void ListByKind(Puzzle* p, const PuzzleDefinition* kind);
+    // A piece that stays but becomes `newPuzzleId` (now or after its animation) leaves the lists of
+    // its old kind and joins those of the new one.
+    void RelistPuzzle(Puzzle* p, int newPuzzleId);
     virtual void SpawnPuzzlesAtTopOfColumn(int count, int column);
     virtual void ForceSpawnMap(int level);
     void MapSpawned(Puzzle* p, PuzzleDefinition* definition);
@@ -404,6 +415,10 @@ public:
     // bar, the top bar and the profile's purchases take from a snapshot is connected here.
     struct StateSaveHooks
     {
+        // What the snapshot takes from them; each fills only its own fields.
+        std::function<void(BoardSave&)> gatherTimeBar;       // multiplier, season lengths, indices, current season
+        std::function<void(BoardSave&)> gatherSceneCounters; // spent on tools, extensions, experience, collected
+        std::function<void(BoardSave&)> gatherVillageStock;  // the village's collectibles and resources
         std::function<void(const BoardSave&)> restoreTimeBar;       // moves, maxima, multiplier, calendar
         std::function<void(const BoardSave&)> restoreSceneCounters; // spent on tools, extensions, experience, collected
         std::function<void(const BoardSave&)> restoreVillageStock;  // the village's collectibles and resources

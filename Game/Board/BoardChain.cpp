@@ -332,8 +332,9 @@ bool Board::ExtendChain(const engine::Vec2& location)
         if (!mbMorpherChain)
             mbMorpherChain = IsMorpher(piece);
         const std::size_t n = mvPuzzleChain.size();
-        if (n >= 2)
-            mvPuzzleChain[n - 2]->SetSelectionState(Puzzle::kStateInChainFar);
+        // Third from the end once `piece` joins, so touching it still takes the last two back.
+        if (n >= 3)
+            mvPuzzleChain[n - 3]->SetSelectionState(Puzzle::kStateInChainFar);
         last->SetSelectionState(Puzzle::kStateInChain);
         piece->SetSelectionState(Puzzle::kStateChainEnd);
         mvPuzzleChain.push_back(piece);
@@ -383,6 +384,10 @@ void Board::EndChain()
             mpChalkLine->Clear();
     }
     mbChainBlockedByFirstPiece = false;
+    // The chain's markers end with it: the legal-move search reads the morpher marker, and a
+    // stale one would make every chain on the board look too short.
+    mbMorpherChain = false;
+    mbMapChain = false;
     StopHintTimer();
     if (mpBoardScene != nullptr)
         mpBoardScene->RemoveNextCollectibleBubble();
@@ -426,12 +431,10 @@ void Board::SwapBackgroundPuzzles(Puzzle* piece)
 
 void Board::HighlightConnectable(Puzzle* from)
 {
+    // The same test as the count that keeps the final collection going, or the board could dim
+    // every piece it waits for.
     auto finalRule = [](Puzzle* piece) {
-        const PuzzleDefinition* kind = piece->GetDefinition();
-        const int category = kind != nullptr ? kind->miClass : 0;
-        const bool free = kind != nullptr && (kind->miID == 38 || (kind->miBoardValue == -1 &&
-                                                                   (category == 6 || category == 7 || category == 10)));
-        piece->SetSelectionState(free ? Puzzle::kStateFree : Puzzle::kStateDimmed);
+        piece->SetSelectionState(IsFinalCollectionPuzzle(piece) ? Puzzle::kStateFree : Puzzle::kStateDimmed);
     };
     const bool mapChain = mbMapPresent && !mvPuzzleChain.empty() && mvPuzzleChain.front()->GetDefinition() != nullptr &&
                           mvPuzzleChain.front()->GetDefinition()->IsMap();
@@ -617,17 +620,13 @@ int Board::GetRequiredChainLength(const std::vector<Puzzle*>& chain) const
     const PuzzleDefinition* first = chain.front()->GetDefinition();
     if (first != nullptr && first->IsMap())
         return 0;
-    if (mbMorpherChain)
-    {
-        for (const Puzzle* piece : chain)
-        {
-            if (!IsMorpher(piece))
-                continue;
-            for (const Puzzle* morpher : mvMorphers)
-                if (morpher == piece)
-                    return piece->miObstacleCounter + 1;
-        }
-    }
+    // From the chain itself, not the chain marker: the legal-move search asks about chains that
+    // are not being drawn, and must ask for the length the collection will ask for.
+    // The collection takes a morpher chain by its first morpher's count, and only with the
+    // morpher's record.
+    const auto morpher = std::find_if(chain.begin(), chain.end(), IsMorpher);
+    if (morpher != chain.end())
+        return mmMorphers.count((*morpher)->GetPuzzleId()) > 0 ? (*morpher)->miObstacleCounter + 1 : 1000;
     bool gasConnector = false;
     for (const Puzzle* piece : chain)
     {

@@ -36,6 +36,8 @@ namespace {
 
 constexpr int kGasId = 36;
 constexpr int kTargetPoisonsFlag = 16;
+// The longest delay of a blast's change of kinds.
+constexpr float kGasBlastLanding = 0.2f;
 
 // floor(r * (n - 1) + 0.5) with r = rand() / 2^31; n must be above 0.
 std::size_t pickIndex(std::size_t count)
@@ -198,19 +200,34 @@ bool Board::JumpOnto(Puzzle* changer, Puzzle* target, int leftBehindId, bool toC
     Puzzle* left = Puzzle::create(leftKind);
     left->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     left->retain(); // the grid's
-    left->miColumn = fromColumn;
-    left->miRow = fromRow;
     left->meBoardMode = meBoardMode;
-    left->setPosition(GetCellPosition(fromColumn, fromRow));
     addChild(left, target->getLocalZOrder());
+    // Through the placement, so a left-behind obstacle acts and is counted like any other.
+    PlacePuzzle(left, fromColumn, fromRow);
 
     // The changer's grid reference moves with it; the target's goes once it has left the board.
     mGrid[static_cast<std::size_t>(fromColumn)][static_cast<std::size_t>(fromRow)] = left;
+    // The stone under the changer stays in its cell, under the piece left there.
+    if (Puzzle* background = changer->mpLinkedPuzzle)
+    {
+        changer->mpLinkedPuzzle = nullptr;
+        PrepareBackgroundPuzzleForRemoval(background);
+        ProcessBackgroundPuzzle(background, left, 0.0f);
+    }
+    Puzzle* targetBackground = target->mpLinkedPuzzle;
+    target->mpLinkedPuzzle = nullptr;
+    ForgetPuzzle(target);
     mGrid[static_cast<std::size_t>(toColumn)][static_cast<std::size_t>(toRow)] = changer;
     target->autorelease();
     changer->setLocalZOrder(65);
     changer->miColumn = toColumn;
     changer->miRow = toRow;
+    // The eaten target's stone now lies under the changer.
+    if (targetBackground != nullptr)
+    {
+        PrepareBackgroundPuzzleForRemoval(targetBackground);
+        ProcessBackgroundPuzzle(targetBackground, changer, 0.0f);
+    }
 
     const engine::Vec2 destination = toCellPosition ? GetCellPosition(toColumn, toRow) : target->getPosition();
     auto* move = engine::Sequence::create(engine::MoveTo::create(0.5f, destination),
@@ -316,6 +333,7 @@ void Board::UpdateObstacles_Changers()
                 {
                     Puzzle* chosen = plain[pickIndex(plain.size())];
                     chosen->ChangeType(265);
+                    RelistPuzzle(chosen, 265);
                     chosen->mbClaimed = true;
                 }
                 changer->mbClaimed = true;
@@ -342,7 +360,10 @@ void Board::UpdateObstacles_Changers()
     const std::vector<std::vector<Puzzle*>> groups = std::move(mvGasGroupsToExplode);
     mvGasGroupsToExplode.clear();
     for (const std::vector<Puzzle*>& group : groups)
-        ExplodeGasGroup(group);
+        // The blast changes its pieces a moment later: the board must not wait for input (and
+        // take its snapshot) before they have changed.
+        if (ExplodeGasGroup(group))
+            maxDelay = std::max(maxDelay, kGasBlastLanding);
     if (AudioManager* audio = AudioManager::GetInstance())
     {
         for (int sound : sounds)
@@ -368,24 +389,16 @@ void Board::ReplaceDyingObstacles()
         }
         const int column = obstacle->miColumn;
         const int row = obstacle->miRow;
-        mvTurnObstacles.erase(std::remove(mvTurnObstacles.begin(), mvTurnObstacles.end(), obstacle), mvTurnObstacles.end());
-        Puzzle*& cell = mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
-        if (cell == obstacle)
+        RemovePuzzle(obstacle, 0.2f, 0.0f, false, true, true, 0);
+        if (replacement == nullptr || GetPuzzle(column, row) != nullptr)
         {
-            // The cell's reference stays with the running removal.
-            cell = nullptr;
-            mvPuzzlesToRemove.push_back(obstacle);
-        }
-        obstacle->RemoveFromBoard(0.0f, 0.2f, Puzzle::kRemoveShrink, false, true, true, 0);
-        if (replacement == nullptr)
+            if (replacement != nullptr)
+                replacement->release();
             continue;
-        replacement->miColumn = column;
-        replacement->miRow = row;
+        }
         replacement->setVisible(false);
-        replacement->setPosition(GetCellPosition(column, row));
-        if (replacement->getParent() == nullptr)
-            addChild(replacement);
-        cell = replacement; // the factory's reference
+        PlacePuzzle(replacement, column, row);
+        mGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = replacement; // the factory's reference
         SpawnNewPuzzle(replacement, 0.09f);
     }
 }

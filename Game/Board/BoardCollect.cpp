@@ -368,14 +368,10 @@ void Board::RemoveFromTurnObstacles(Puzzle* p)
         audio->StopSound(sound);
 }
 
-void Board::RemovePuzzle(Puzzle* p, float duration, float delay, bool flag, bool skipCredit, bool withParticles,
-                         PUZZLE_ID particleKind)
+void Board::ForgetPuzzle(Puzzle* p)
 {
-    if (p == nullptr)
-        return;
     const PuzzleDefinition* kind = p->GetDefinition();
-    const int id = p->GetPuzzleId();
-    mmPuzzleCooldownMap[id] = kind != nullptr ? kind->miCooldown : 0;
+    mmPuzzleCooldownMap[p->GetPuzzleId()] = kind != nullptr ? kind->miCooldown : 0;
 
     RemoveFromTurnObstacles(p);
     if (std::find(mvMorphers.begin(), mvMorphers.end(), p) != mvMorphers.end())
@@ -387,6 +383,35 @@ void Board::RemovePuzzle(Puzzle* p, float duration, float delay, bool flag, bool
     }
     mvBackgroundPuzzles.erase(std::remove(mvBackgroundPuzzles.begin(), mvBackgroundPuzzles.end(), p),
                               mvBackgroundPuzzles.end());
+    // The pirates' step and the treasure steps compare these; they must not outlive the piece.
+    // The sea board keeps its treasure flags itself: its chest opens after the ship passed it.
+    const bool ownFlags = meBoardMode != 3;
+    if (p == mpMapPuzzle || (kind != nullptr && kind->IsMap()))
+    {
+        if (ownFlags)
+            mbMapPresent = false;
+        if (p == mpMapPuzzle)
+            mpMapPuzzle = nullptr;
+    }
+    if (p == mpChestPuzzle || (kind != nullptr && kind->IsChest()))
+    {
+        if (ownFlags)
+            mbChestPresent = false;
+        if (p == mpChestPuzzle)
+            mpChestPuzzle = nullptr;
+    }
+    if (p == mpShipHitByWhirl)
+        mpShipHitByWhirl = nullptr;
+    for (auto it = mmPuzzlesToUnlock.begin(); it != mmPuzzlesToUnlock.end();)
+        it = it->second == p ? mmPuzzlesToUnlock.erase(it) : std::next(it);
+}
+
+void Board::RemovePuzzle(Puzzle* p, float duration, float delay, bool flag, bool skipCredit, bool withParticles,
+                         PUZZLE_ID particleKind)
+{
+    if (p == nullptr)
+        return;
+    ForgetPuzzle(p);
 
     bool heldByCell = false;
     if (p->miColumn >= 0 && p->miColumn < static_cast<int>(mGrid.size()))

@@ -250,7 +250,7 @@ void Board::RemoveDugPuzzles(const std::vector<Puzzle*>& removals)
     {
         if (piece->miColumn < 0 || piece->miRow < 0)
         {
-            LeaveObstacleLists(piece);
+            ForgetPuzzle(piece);
             piece->runAction(engine::RemoveSelf::create(true));
             continue;
         }

@@ -86,6 +86,33 @@ void Board::StartFillBoard()
         }
 }
 
+void Board::ListByKind(Puzzle* p, const PuzzleDefinition* kind)
+{
+    if (kind != nullptr && kind->IsTurnObstacle())
+    {
+        if (std::find(mvTurnObstacles.begin(), mvTurnObstacles.end(), p) == mvTurnObstacles.end())
+            mvTurnObstacles.push_back(p);
+        std::stable_sort(mvTurnObstacles.begin(), mvTurnObstacles.end(),
+                         [](const Puzzle* a, const Puzzle* b) { return TurnObstacleKey(a) < TurnObstacleKey(b); });
+        StartLoopingSound(kind);
+    }
+    if (kind != nullptr && kind->IsPuzzleIdIn254To262())
+    {
+        mbHasMorphers = true;
+        if (std::find(mvMorphers.begin(), mvMorphers.end(), p) == mvMorphers.end())
+            mvMorphers.push_back(p);
+        StartLoopingSound(kind);
+    }
+}
+
+void Board::RelistPuzzle(Puzzle* p, int newPuzzleId)
+{
+    const Config* config = Config::GetInstance();
+    RemoveFromTurnObstacles(p);
+    RemoveFromMorphers(p);
+    ListByKind(p, config != nullptr ? config->GetPuzzleDefinition(newPuzzleId) : nullptr);
+}
+
 void Board::PlacePuzzle(Puzzle* p, int column, int row)
 {
     PuzzleDefinition* kind = p->GetDefinition();
@@ -109,21 +136,7 @@ void Board::PlacePuzzle(Puzzle* p, int column, int row)
     if (p->getParent() == nullptr)
         addChild(p);
 
-    if (kind != nullptr && kind->IsTurnObstacle())
-    {
-        if (std::find(mvTurnObstacles.begin(), mvTurnObstacles.end(), p) == mvTurnObstacles.end())
-            mvTurnObstacles.push_back(p);
-        std::stable_sort(mvTurnObstacles.begin(), mvTurnObstacles.end(),
-                         [](const Puzzle* a, const Puzzle* b) { return TurnObstacleKey(a) < TurnObstacleKey(b); });
-        StartLoopingSound(kind);
-    }
-    if (kind != nullptr && kind->IsPuzzleIdIn254To262())
-    {
-        mbHasMorphers = true;
-        if (std::find(mvMorphers.begin(), mvMorphers.end(), p) == mvMorphers.end())
-            mvMorphers.push_back(p);
-        StartLoopingSound(kind);
-    }
+    ListByKind(p, kind);
     if (id == PuzzleIds::kImmovable)
     {
         const Puzzle* inCell = GetPuzzle(column, row);
@@ -231,6 +244,8 @@ float Board::SwapPuzzles(Puzzle* a, Puzzle* b)
     std::swap(cellA, cellB);
     std::swap(a->miColumn, b->miColumn);
     std::swap(a->miRow, b->miRow);
+    // The stones stay in their cells: each lies under the piece that comes onto it.
+    std::swap(a->mpLinkedPuzzle, b->mpLinkedPuzzle);
     a->stopActionByTag(kTagObstacleMove);
     b->stopActionByTag(kTagObstacleMove);
     a->setLocalZOrder(65);

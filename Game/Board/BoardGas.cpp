@@ -2,6 +2,7 @@
 
 #include "Board/Puzzle.h"
 #include "Board/PuzzleIds.h"
+#include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/MRWEventData.h"
@@ -158,16 +159,16 @@ bool Board::ExplodeGasGroup(const std::vector<Puzzle*>& group)
         // A group piece that lava has just taken is leaving the board: it changes into nothing.
         if (GetPuzzle(piece->miColumn, piece->miRow) != piece)
         {
-            LeaveObstacleLists(piece);
+            ForgetPuzzle(piece);
             continue;
         }
         const float r = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
         int kind = kGasId;
         if (r < 0.1f)
         {
-            // A gas piece of the blast is already an obstacle: listed once only.
-            if (std::find(mvTurnObstacles.begin(), mvTurnObstacles.end(), piece) == mvTurnObstacles.end())
-                mvTurnObstacles.push_back(piece);
+            // A blasted morpher or changer turning into gas leaves its old kind's lists.
+            LeaveObstacleLists(piece);
+            ListByKind(piece, Config::GetInstance()->GetPuzzleDefinition(kGasId));
         }
         else
         {

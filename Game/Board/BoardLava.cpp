@@ -98,9 +98,13 @@ void Board::FlowLava(Puzzle* lava, float& maxDelay)
         if (isTreasure(side))
             BurnTreasures();
         else
+        {
+            // Rubble is no obstacle: the burnt piece leaves the lists of its old kind now.
+            RelistPuzzle(side, kRubbleId);
             side->runAction(engine::CallFuncN::create([](engine::Node* node) {
                 static_cast<Puzzle*>(node)->ChangeTypeWithExplosionAnimation(kRubbleId, 0.0f);
             }));
+        }
         if (slowest)
             continue;
         for (const char* file : {"Particles/lava_01_particle.plist", "Particles/lava_03_particle.plist"})
@@ -147,7 +151,7 @@ void Board::FlowLava(Puzzle* lava, float& maxDelay)
         else if (isTreasure(below))
             BurnTreasures();
         // Taken like the pieces a pirate passes: off every list it was on.
-        LeaveObstacleLists(below);
+        ForgetPuzzle(below);
         Puzzle* scorched = CreateCellPuzzle(kEmptyId, column, row, below->getLocalZOrder());
         if (scorched != nullptr)
             scorched->SetVisualImage(kScorchedPicture);

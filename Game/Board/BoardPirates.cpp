@@ -208,20 +208,15 @@ void Board::MovePirate(Puzzle* pirate, float& maxDelay, std::set<int>& sounds)
         actions.pushBack(engine::MoveTo::create(0.5f, stepPosition));
         delay += 0.5f;
 
-        step->runAction(engine::Sequence::create(
-            engine::DelayTime::create(delay),
-            engine::CallFuncN::create([this](engine::Node* node) { LeaveObstacleLists(static_cast<Puzzle*>(node)); }),
-            engine::RemoveSelf::create(true)));
-        if (step == mpChestPuzzle || (step->GetDefinition() != nullptr && step->GetDefinition()->IsChest()))
-        {
+        // A treasure a pirate sails over is lost, on the sea too.
+        const PuzzleDefinition* stepKind = step->GetDefinition();
+        if (step == mpChestPuzzle || (stepKind != nullptr && stepKind->IsChest()))
             mbChestPresent = false;
-            mpChestPuzzle = nullptr;
-        }
-        else if (step == mpMapPuzzle || (step->GetDefinition() != nullptr && step->GetDefinition()->IsMap()))
-        {
+        else if (step == mpMapPuzzle || (stepKind != nullptr && stepKind->IsMap()))
             mbMapPresent = false;
-            mpMapPuzzle = nullptr;
-        }
+        // Off every list now: the rest of this step must not act on a piece that has left the grid.
+        ForgetPuzzle(step);
+        step->runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::RemoveSelf::create(true)));
         if (i + 1 == path.size() && GetNeighbourSet(step, true, false).count(ship) > 0)
             mayFire = true;
 

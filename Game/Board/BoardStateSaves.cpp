@@ -79,9 +79,23 @@ bool Board::HasValidStateSave(BoardSave* save) const
     if (snapshot->mvPuzzles.size() != static_cast<std::size_t>(GetColumnsCount() * GetRowsCount()))
         return false;
     const Config* config = Config::GetInstance();
+    int ships = 0;
     for (const PuzzleSave& cell : snapshot->mvPuzzles)
     {
-        if (cell.puzzleId != PuzzleIds::kShip && (config == nullptr || config->GetPuzzleDefinition(cell.puzzleId) == nullptr))
+        if (cell.puzzleId == PuzzleIds::kShip)
+            ++ships;
+        else if (config == nullptr || config->GetPuzzleDefinition(cell.puzzleId) == nullptr)
+            return false;
+    }
+    // The ship is restored into the cell its record names: that cell must lie on the grid and be
+    // the ship's own, or the restore writes outside the grid or leaves a cell without a piece.
+    if (meBoardMode == 3)
+    {
+        const ShipSave& ship = snapshot->mShip;
+        if (ship.column < 0 || ship.column >= GetColumnsCount() || ship.row < 0 || ship.row >= GetRowsCount())
+            return false;
+        const auto index = static_cast<std::size_t>(ship.column * GetRowsCount() + ship.row);
+        if (ships != 1 || snapshot->mvPuzzles[index].puzzleId != PuzzleIds::kShip)
             return false;
     }
     for (const BackgroundPuzzleSave& piece : snapshot->mvBackgroundPuzzles)
@@ -227,6 +241,9 @@ void Board::ResetGrid()
     }
     mGrid.assign(static_cast<std::size_t>(GetColumnsCount()),
                  std::vector<Puzzle*>(static_cast<std::size_t>(2 * GetRowsCount()), nullptr));
+    for (Puzzle* background : mvBackgroundPuzzles)
+        background->removeFromParent();
+    mvBackgroundPuzzles.clear();
     mvTurnObstacles.clear();
     mvMorphers.clear();
     mpMapPuzzle = nullptr;
@@ -249,8 +266,14 @@ void Board::RestoreBackgroundPuzzles(const BoardSave& save, bool registered, boo
         if (updateObstacleState)
             piece->ResetObstacleState();
         AddBackgroundPuzzle(piece);
-        if (registered)
-            mvBackgroundPuzzles.push_back(piece);
+        if (!registered)
+            continue;
+        mvBackgroundPuzzles.push_back(piece);
+        // Linked to the piece above and listed by its kind, as the placement leaves a stone.
+        Puzzle* front = GetPuzzle(record.column, record.row);
+        if (front != nullptr && front != piece && front->mpLinkedPuzzle == nullptr)
+            front->mpLinkedPuzzle = piece;
+        ListByKind(piece, piece->GetDefinition());
     }
 }
 
@@ -499,6 +522,11 @@ void Board::StepBack()
         mFindGasGroups();
     RebuildPresents(previous);
 
+    // No piece may point at a stone that leaves the board here.
+    for (auto& column : mGrid)
+        for (Puzzle* piece : column)
+            if (piece != nullptr)
+                piece->mpLinkedPuzzle = nullptr;
     for (auto it = mvBackgroundPuzzles.rbegin(); it != mvBackgroundPuzzles.rend(); ++it)
         (*it)->removeFromParent();
     mvBackgroundPuzzles.clear();

@@ -10,6 +10,7 @@
 #include "Config/ChestDefinition.h"
 #include "Config/CollectionDefinition.h"
 #include "Config/EntityDefinition.h"
+#include "Config/MineParameters.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/TreasureDefinition.h"
 #include "Config/VillageDefinition.h"
@@ -102,24 +103,6 @@ void PostDiscovery(Board* board)
 bool IsOnBoard(const Board& board, int puzzleId)
 {
     return board.CountPuzzlesById().count(puzzleId) > 0;
-}
-
-// Whether a path of id-2 pieces, each next to the one before, reaches `length` pieces.
-bool HasPathOfLength(const Board& board, Puzzle* from, int length, std::set<Puzzle*>& visited)
-{
-    visited.insert(from);
-    if (static_cast<int>(visited.size()) >= length)
-        return true;
-    for (int dc = -1; dc <= 1; ++dc)
-        for (int dr = -1; dr <= 1; ++dr)
-        {
-            Puzzle* next = board.GetPuzzle(from->miColumn + dc, from->miRow + dr);
-            if (next != nullptr && next->GetPuzzleId() == from->GetPuzzleId() && visited.count(next) == 0 &&
-                HasPathOfLength(board, next, length, visited))
-                return true;
-        }
-    visited.erase(from);
-    return false;
 }
 
 } // namespace
@@ -415,17 +398,8 @@ void Board::TryTutorials()
             TryTutorial(14);
         else if (mpGameRuleset != nullptr && mpGameRuleset->AreNextPuzzlesUnlocked(meBoardMode))
         {
-            bool path = false;
-            for (const auto& column : mGrid)
-                for (Puzzle* piece : column)
-                {
-                    if (path || piece == nullptr || piece->GetPuzzleId() != 2 || piece->miRow >= GetRowsCount())
-                        continue;
-                    std::set<Puzzle*> visited;
-                    const int length = piece->GetDefinition()->GetResearchDependentValue1();
-                    path = HasPathOfLength(*this, piece, length, visited);
-                }
-            if (path)
+            // The bounded search: an unbounded walk over a board of one kind does not end.
+            if (HasSameKindPathOfLength(2))
                 TryTutorial(13);
         }
         if (bar != nullptr && bar->miSecondMovesUsed == 1)
@@ -496,7 +470,16 @@ void Board::TakeSnapshot()
     {
         gathered.miGold = profile->Gold;
         gathered.miRunes = profile->Runes;
+        // Without these a resume or an undo would hand the player an empty tool map.
+        gathered.mmToolsQuantities = profile->ToolMap;
+        gathered.mmResearchProgress = profile->PuzzleResearchProgress;
     }
+    if (mpGameRuleset != nullptr && mpGameRuleset->GetMineParams() != nullptr)
+        gathered.miMaxMineMoves = mpGameRuleset->GetMineParams()->miMaxMineMoves;
+    const StateSaveHooks& hooks = GetStateSaveHooks();
+    for (const auto* gather : {&hooks.gatherTimeBar, &hooks.gatherSceneCounters, &hooks.gatherVillageStock})
+        if (*gather)
+            (*gather)(gathered);
     gathered.mbMorphersPresent = mbHasMorphers;
     gathered.mbBonusIslandSpawned = mbBonusIslandSpawned;
     gathered.mbBonusIslandJustSpawned = mbBonusIslandJustSpawned;

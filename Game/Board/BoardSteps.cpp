@@ -72,28 +72,19 @@ void Board::UpdateObstacles_Immovables()
     {
         Puzzle* immovable = pair.first;
         Puzzle* top = pair.second;
-        if (top->GetPuzzleId() == PuzzleIds::kImmovable)
-        {
-            PrepareBackgroundPuzzleForRemoval(top);
-            top->RemoveFromBoard(0.0f, 0.2f, Puzzle::kRemoveShrink, false, true, true, 0);
-            continue;
-        }
+        // A stone on top goes like any other top piece: the stone beneath takes the cell, which
+        // would otherwise keep a piece that is being removed.
         top->mpLinkedPuzzle = nullptr;
-        Puzzle*& cell = mGrid[static_cast<std::size_t>(top->miColumn)][static_cast<std::size_t>(top->miRow)];
-        // The cell's reference stays with the running removal.
-        cell = nullptr;
-        mvPuzzlesToRemove.push_back(top);
-        top->RemoveFromBoard(0.0f, 0.2f, Puzzle::kRemoveShrink, false, true, true, PuzzleIds::kImmovable);
+        RemovePuzzle(top, 0.2f, 0.0f, false, true, true, top->GetPuzzleId() == PuzzleIds::kImmovable ? 0 : PuzzleIds::kImmovable);
         immovable->retain(); // kept for the grid across the wait
         runAction(engine::Sequence::create(engine::DelayTime::create(0.25f), engine::CallFunc::create([this, immovable]() {
-            mvTurnObstacles.erase(std::remove(mvTurnObstacles.begin(), mvTurnObstacles.end(), immovable),
-                                  mvTurnObstacles.end());
+            RemoveFromTurnObstacles(immovable);
             mvBackgroundPuzzles.erase(std::remove(mvBackgroundPuzzles.begin(), mvBackgroundPuzzles.end(), immovable),
                                       mvBackgroundPuzzles.end());
             immovable->mpLinkedPuzzle = nullptr;
             Puzzle*& target = mGrid[static_cast<std::size_t>(immovable->miColumn)][static_cast<std::size_t>(immovable->miRow)];
             if (target != nullptr)
-                target->release();
+                RemovePuzzle(target, 0.0f, 0.0f, false, true, false, 0);
             target = immovable;
         })));
     }
@@ -191,21 +182,7 @@ void Board::CleanupObstacles()
         if (missing > 0)
             CreatePuzzles(missing, 0, false);
         for (Puzzle* piece : poisoned)
-        {
-            mvTurnObstacles.erase(std::remove(mvTurnObstacles.begin(), mvTurnObstacles.end(), piece), mvTurnObstacles.end());
-            if (piece->miColumn >= 0 && piece->miColumn < static_cast<int>(mGrid.size()))
-            {
-                auto& cells = mGrid[static_cast<std::size_t>(piece->miColumn)];
-                if (piece->miRow >= 0 && static_cast<std::size_t>(piece->miRow) < cells.size() &&
-                    cells[static_cast<std::size_t>(piece->miRow)] == piece)
-                {
-                    // The cell's reference stays with the running removal.
-                    cells[static_cast<std::size_t>(piece->miRow)] = nullptr;
-                    mvPuzzlesToRemove.push_back(piece);
-                }
-            }
-            piece->RemoveFromBoard(0.0f, 0.2f, Puzzle::kRemoveShrink, false, false, true, 0);
-        }
+            RemovePuzzle(piece, 0.2f, 0.0f, false, false, true, 0);
         FillBoard();
     }
     ReplaceDyingObstacles();

@@ -384,6 +384,7 @@ void MineBoard::StartFillBoard()
 {
     Board::StartFillBoard();
     FinishFirstFill();
+    GiveMorpherRecords();
 }
 
 void MineBoard::RecordMorpher(Puzzle* piece)
@@ -438,12 +439,53 @@ void MineBoard::SpawnNewPuzzle(Puzzle* piece, float seconds)
 
 float MineBoard::FillBoard()
 {
-    return FallIntoGaps(kFallSeconds);
+    const float seconds = FallIntoGaps(kFallSeconds);
+    GiveMorpherRecords();
+    return seconds;
+}
+
+void MineBoard::GiveMorpherRecords()
+{
+    const Config* config = Config::GetInstance();
+    if (config == nullptr)
+        return;
+    for (const Puzzle* morpher : mvMorphers)
+    {
+        const int id = morpher->GetPuzzleId();
+        if (mmMorphers.count(id) > 0)
+            continue;
+        // The first mineral of the kind, by tier and then by id.
+        for (int tier = 1; tier <= 4 && mmMorphers.count(id) == 0; ++tier)
+        {
+            std::vector<const MineralDefinition*> records = config->GetMineralDefinitionsOf(tier);
+            std::sort(records.begin(), records.end(),
+                      [](const MineralDefinition* a, const MineralDefinition* b) { return a->miId < b->miId; });
+            for (const MineralDefinition* record : records)
+                if (record != nullptr && record->miPuzzleId == id)
+                {
+                    mmMorphers.emplace(id, ToMorpherDefinition(*record));
+                    break;
+                }
+        }
+    }
 }
 
 void MineBoard::OnBoardBlocked()
 {
-    CollectAllOrdinaryPuzzles();
+    // The morphers go with the ordinary pieces (they change at the morpher step, as a chain's
+    // morpher does): the collections add morphers, and a board they fill would block for good.
+    std::vector<Puzzle*> pieces;
+    for (int column = 0; column < GetColumnsCount(); ++column)
+        for (int row = 0; row < GetRowsCount(); ++row)
+        {
+            Puzzle* piece = GetPuzzle(column, row);
+            const PuzzleDefinition* kind = piece != nullptr ? piece->GetDefinition() : nullptr;
+            if (kind == nullptr || kind->IsMap() || kind->IsChest() || piece->GetPuzzleId() == 38 ||
+                (IsMorpher(piece) && mmMorphers.count(piece->GetPuzzleId()) == 0))
+                continue;
+            pieces.push_back(piece);
+        }
+    ActualCollection(pieces, 0, false);
 }
 
 void MineBoard::ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bool byChain)
@@ -459,7 +501,8 @@ void MineBoard::ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bo
     for (const Puzzle* piece : pieces)
         columns.push_back(piece->miColumn);
 
-    Puzzle* collectedMorpher = nullptr;
+    // Triggered morphers stay in their cells: no piece comes for them.
+    std::set<const Puzzle*> staying;
     std::set<int> soundsPlayed;
     for (Puzzle* piece : pieces)
     {
@@ -469,11 +512,12 @@ void MineBoard::ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bo
         {
             RemovePuzzle(piece, 0.2f, 0.0f, false, false, true, 0);
         }
-        else if (mmMorphers.count(piece->GetPuzzleId()) > 0)
+        else
         {
-            // It stays: the morpher step changes it.
-            piece->mbMorpherTriggered = true;
-            collectedMorpher = piece;
+            // It stays: the morpher step changes it when it has its record.
+            staying.insert(piece);
+            if (mmMorphers.count(piece->GetPuzzleId()) > 0)
+                piece->mbMorpherTriggered = true;
         }
     }
 
@@ -481,7 +525,7 @@ void MineBoard::ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bo
     int turning = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i)
     {
-        if (pieces[i] == collectedMorpher)
+        if (staying.count(pieces[i]) > 0)
             continue;
         if (pieces[i]->mbTurningIntoNewPiece)
             ++turning;

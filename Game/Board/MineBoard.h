@@ -64,6 +64,9 @@ private:
     TimeFlowBar* GetTimeBar() const;
     // Joins the board's morphers; the morphers' looping sound starts.
     void RecordMorpher(Puzzle* piece);
+    // A morpher the factory brought takes its record from the minerals table, or it would never
+    // change and the morphers would fill the board.
+    void GiveMorpherRecords();
     void OnGlitterTick(float dt);
     void OnRecalculateTick(float dt);
     // Every frame from now until StopRecalculatingEveryFrame.

@@ -994,8 +994,9 @@ int SeaBoard::GetRequiredChainLength(const std::vector<Puzzle*>& chain) const
         return 0;
     if (mpShip != nullptr && chain.front() == mpShip)
     {
+        // A voyage takes the ship at least one cell: the ship alone is no chain.
         const PuzzleDefinition* ship = mpShip->GetDefinition();
-        return ship != nullptr ? ship->GetResearchDependentValue2() : -1;
+        return std::max(2, ship != nullptr ? ship->GetResearchDependentValue2() : 2);
     }
     int longest = -1;
     for (const Puzzle* piece : chain)

@@ -184,7 +184,7 @@ TEST_F(BoardChainTest, PiecesJoinByDiagonalStepsAndTheEventCountsTheChain)
     drag({{2, 1}, {3, 2}});
     const std::vector<Puzzle*> chain = {at(0, 0), at(1, 1), at(2, 1), at(3, 2)};
     EXPECT_EQ(mBoard->mvPuzzleChain, chain);
-    EXPECT_EQ(states(chain), (std::vector<int>{5, 5, 2, 3}));
+    EXPECT_EQ(states(chain), (std::vector<int>{5, 2, 2, 3}));
     ASSERT_EQ(log.chained.size(), 4u);
     EXPECT_EQ(log.chained[0], Chained(at(0, 0), true, false));
     EXPECT_EQ(log.chained[1], Chained(at(1, 1), true, true));
@@ -196,6 +196,11 @@ TEST_F(BoardChainTest, PiecesJoinByDiagonalStepsAndTheEventCountsTheChain)
     EXPECT_EQ(at(5, 2)->GetTouchRadius(), 0.0f);
     EXPECT_FALSE(mBoard->ExtendChain(centre(5, 2)));
     EXPECT_EQ(mBoard->mvPuzzleChain.size(), 4u);
+
+    // Back onto the third piece from the end: the last two leave.
+    EXPECT_TRUE(mBoard->ExtendChain(centre(1, 1)));
+    EXPECT_EQ(mBoard->mvPuzzleChain, (std::vector<Puzzle*>{at(0, 0), at(1, 1)}));
+    EXPECT_EQ(states({at(0, 0), at(1, 1), at(2, 1)}), (std::vector<int>{2, 3, 0}));
 }
 
 TEST_F(BoardChainTest, BackTrackingRemovesTheLastOneOrTwoPieces)
@@ -254,17 +259,24 @@ TEST_F(BoardChainTest, GridHitTestKeepsToTheGridAndTheFarmMargin)
 
 TEST_F(BoardChainTest, HighlightsFollowTheFinalCollectionMapsAndTheChainKinds)
 {
-    // Final collection: only the ship and free kinds of categories 6, 7 and 10.
-    mBoard->put(1, 0, Content::kShip);
+    // Final collection: only the ship and free kinds of tiers 6, 7 and 10, the same pieces the
+    // board counts while it waits for them.
     Puzzle* freeKind = mBoard->put(2, 0, Content::kCarrot);
     def(Content::kCarrot)->miBoardValue = -1;
     def(Content::kCarrot)->miClass = 7;
     mBoard->mbFinalCollection = true;
     mBoard->HighlightConnectable(at(0, 0));
+    EXPECT_EQ(freeKind->GetSelectionState(), Puzzle::kStateDimmed) << "the class does not count";
+    EXPECT_FALSE(mBoard->HasFinalCollectionPuzzles());
+    def(Content::kCarrot)->miClass = 1;
+    def(Content::kCarrot)->miTier = 7;
+    mBoard->put(1, 0, Content::kShip);
+    mBoard->HighlightConnectable(nullptr);
     EXPECT_EQ(at(1, 0)->GetSelectionState(), Puzzle::kStateFree);
     EXPECT_EQ(freeKind->GetSelectionState(), Puzzle::kStateFree);
     EXPECT_EQ(at(0, 1)->GetSelectionState(), Puzzle::kStateDimmed);
-    def(Content::kCarrot)->miClass = 1;
+    EXPECT_TRUE(mBoard->HasFinalCollectionPuzzles());
+    def(Content::kCarrot)->miTier = 1;
     mBoard->HighlightConnectable(nullptr);
     EXPECT_EQ(at(5, 5)->GetSelectionState(), Puzzle::kStateDimmed);
     mBoard->mbFinalCollection = false;
@@ -314,6 +326,7 @@ TEST_F(BoardChainTest, ConnectableIdsRequiredLengthsAndTheCompleteMapChain)
     Puzzle* morpher = mBoard->put(4, 4, Content::kMorpher);
     morpher->miObstacleCounter = 4;
     mBoard->mvMorphers = {morpher};
+    mBoard->mmMorphers[Content::kMorpher] = MorpherDefinition{Content::kMorpher, Content::kWheat, Content::kWheat};
     Puzzle* gas = mBoard->put(3, 3, Content::kCarrot);
     gas->miPuzzleId = 36;
     gas->mbObstacleActive = true;
@@ -328,6 +341,8 @@ TEST_F(BoardChainTest, ConnectableIdsRequiredLengthsAndTheCompleteMapChain)
         {"empty", {}, false, -1},
         {"map", {map, at(0, 1)}, false, 0},
         {"morpher", {at(4, 3), morpher}, true, 5},
+        // The legal-move search asks without the marker of a chain being drawn.
+        {"morpher, not being drawn", {at(4, 3), morpher}, false, 5},
         {"active gas", {at(2, 2), gas}, false, 1000},
         {"plain", {at(1, 1), at(1, 2)}, false, wheatLength},
     };
@@ -337,6 +352,8 @@ TEST_F(BoardChainTest, ConnectableIdsRequiredLengthsAndTheCompleteMapChain)
         mBoard->mbMorpherChain = c.morpherChain;
         EXPECT_EQ(mBoard->GetRequiredChainLength(c.chain), c.expected);
     }
+    mBoard->mmMorphers.clear();
+    EXPECT_EQ(mBoard->GetRequiredChainLength({at(4, 3), morpher}), 1000) << "no record: the collection refuses it";
     def(Content::kWheat)->mpConnectionRules->AddConnectableId(36);
     EXPECT_EQ(mBoard->GetRequiredChainLength({at(2, 2), gas}), std::max(wheatLength, def(Content::kCarrot)->GetResearchDependentValue2()))
         << "a kind that joins gas lets the chain be collected";

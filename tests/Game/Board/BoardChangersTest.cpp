@@ -207,6 +207,11 @@ TEST_F(BoardChangersTest, JumpersTakeATargetAndLeaveTheirPieceBehind)
         EXPECT_EQ(mBoard->GetPuzzle(4, 4), jumper);
         EXPECT_EQ(jumper->miColumn, 4);
         EXPECT_EQ(mBoard->GetPuzzle(1, 1)->GetPuzzleId(), c.leftBehind);
+        // The piece left behind is listed like any placed piece: a goat's young acts and counts.
+        const bool obstacleLeft = def(c.leftBehind)->IsTurnObstacle();
+        EXPECT_EQ(std::count(mBoard->mvTurnObstacles.begin(), mBoard->mvTurnObstacles.end(), mBoard->GetPuzzle(1, 1)),
+                  obstacleLeft ? 1 : 0);
+        EXPECT_EQ(mBoard->CountPuzzlesOfId(c.kind), obstacleLeft ? 2 : 1);
         EXPECT_EQ(jumper->getLocalZOrder(), 65);
         EXPECT_EQ(activations.ids, (std::vector<int>{c.kind}));
         EXPECT_TRUE(mBoard->states.empty());
@@ -272,6 +277,8 @@ TEST_F(BoardChangersTest, ConverterTurnsOneWheatNeighbourAndClaimsItself)
     ScriptedRand rand({ScriptedRand::valueFor(0.5f)});
     mBoard->UpdateObstacles_Changers();
     EXPECT_EQ(ordered[4]->GetPuzzleId(), 265);
+    EXPECT_EQ(std::count(mBoard->mvTurnObstacles.begin(), mBoard->mvTurnObstacles.end(), ordered[4]), 1)
+        << "the converted piece acts from now on";
     EXPECT_TRUE(ordered[4]->mbClaimed);
     EXPECT_TRUE(converter->mbClaimed);
     EXPECT_TRUE(activations.ids.empty());

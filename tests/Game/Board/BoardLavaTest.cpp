@@ -174,6 +174,23 @@ TEST_F(BoardLavaTest, AGasSideSetsItsGroupOff)
     EXPECT_EQ(mBoard->GetPuzzle(2, 1), lava);
 }
 
+TEST_F(BoardLavaTest, TheBlastOfAStandingLavaLandsBeforeTheStepsGoOn)
+{
+    // The lava stands on lava: only the blast at its side moves anything.
+    obstacle(2, 2, kLava);
+    place(2, 1, kLava);
+    place(1, 2, kEmpty);
+    std::vector<Puzzle*> gas = {obstacle(3, 2, kGas), obstacle(4, 2, kGas), obstacle(4, 3, kGas)};
+    support::ScriptedRand rand(support::ScriptedRand::valuesFor(std::vector<float>(20, 0.3f)));
+    mBoard->UpdateObstacles_Changers();
+    EXPECT_TRUE(mBoard->states.empty()) << "the next step waits for the blast";
+    for (float waited = 0.0f; mBoard->states.empty() && waited < 1.0f; waited += 1.0f / 60.0f)
+        runFor(1.0f / 60.0f);
+    ASSERT_EQ(mBoard->states, std::vector<BoardState>{13});
+    for (Puzzle* piece : gas)
+        EXPECT_EQ(piece->GetPuzzleId(), kEmpty) << "changed before the board goes on to its snapshot";
+}
+
 TEST_F(BoardLavaTest, ABurntTreasureTakesEveryMapAndChest)
 {
     obstacle(2, 2, kLava);

@@ -40,11 +40,12 @@ constexpr int kShip = testsupport::BoardContent::kShip;
 constexpr int kUndoTool = testsupport::BoardContent::kUndoTool;
 constexpr int kImmovable = testsupport::BoardContent::kImmovable;
 
-// Waits for input as the state machine does and takes its snapshot of the grid, so that the
+// Waits for input as the state machine does and takes the board's own snapshot, so that the
 // restores can be followed through the entries they leave.
 class SnapshotBoard : public TestBoard
 {
 public:
+    SnapshotBoard() { realSnapshots = true; }
     static SnapshotBoard* create(BoardScene* scene, GameRuleset* ruleset)
     {
         auto* board = new SnapshotBoard();
@@ -62,28 +63,6 @@ public:
         if (state == 1)
             previousClearedOnWait.push_back(mpPreviousMoveSave->mbCleared);
         TestBoard::ChangeState(state);
-    }
-    void TakeSnapshot() override
-    {
-        ++snapshots;
-        std::swap(mpCurrentMoveSave, mpPreviousMoveSave);
-        mpPreviousMoveSave->mbPreviousMove = true;
-        BoardSave gathered(false, false);
-        for (int column = 0; column < GetColumnsCount(); ++column)
-        {
-            for (int row = 0; row < GetRowsCount(); ++row)
-            {
-                PuzzleSave cell;
-                if (const Puzzle* piece = GetPuzzle(column, row))
-                    cell.puzzleId = piece->GetPuzzleId();
-                gathered.mvPuzzles.push_back(cell);
-            }
-        }
-        for (const Puzzle* piece : mvBackgroundPuzzles)
-            gathered.mvBackgroundPuzzles.push_back({piece->GetPuzzleId(), piece->miColumn, piece->miRow});
-        mpCurrentMoveSave->SetState(gathered, false);
-        mpPreviousMoveSave->Save();
-        mpCurrentMoveSave->Save();
     }
     std::vector<bool> previousClearedOnWait;
 };
@@ -191,6 +170,40 @@ TEST_F(BoardStateSavesTest, OnlyASnapshotThatFitsTheBoardIsValid)
     made->RestoreFromStateSave(&unknownKind);
     EXPECT_TRUE(made->mGrid.empty() || made->GetPuzzle(0, 0) == nullptr) << "no half-filled grid";
     EXPECT_FALSE(made->mbRestoredFromSave);
+}
+
+TEST_F(BoardStateSavesTest, ASeaSnapshotNeedsItsShipRecordOnTheShipsCell)
+{
+    TestBoard* sea = TestBoard::create(mScene, 3, ruleset());
+    ASSERT_NE(sea, nullptr);
+    // The ship in column 2, row 3 (cell 2 x 6 + 3).
+    auto withShipAt = [](int column, int row, std::vector<int> shipCells) {
+        BoardSave snapshot = snapshotOf(kWheat);
+        for (int cell : shipCells)
+            snapshot.mvPuzzles[static_cast<std::size_t>(cell)].puzzleId = kShip;
+        snapshot.mShip.column = column;
+        snapshot.mShip.row = row;
+        return snapshot;
+    };
+    const struct
+    {
+        const char* name;
+        BoardSave snapshot;
+        bool valid;
+    } cases[] = {
+        {"on its cell", withShipAt(2, 3, {15}), true},
+        {"outside the grid", withShipAt(6, 3, {15}), false},
+        {"below the grid", withShipAt(2, -1, {15}), false},
+        {"on another cell", withShipAt(1, 1, {15}), false},
+        {"no ship cell", withShipAt(2, 3, {}), false},
+        {"two ship cells", withShipAt(2, 3, {15, 16}), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BoardSave snapshot = c.snapshot;
+        EXPECT_EQ(sea->HasValidStateSave(&snapshot), c.valid);
+    }
 }
 
 TEST_F(BoardStateSavesTest, AResumedBoardComesBackFromItsEntry)

@@ -435,9 +435,21 @@ TEST_F(BoardStatesTest, TheSnapshotRecordsCellsFlagsTreasuresAndTheQueuedChest)
     mBoard->GetPuzzleFactory()->mdSpawnedPuzzles.push_front(queued);
     queued->retain();
     mBar.miMovesUsed = 3;
+    Profile::GetInstance()->SetToolMap({{1003, 2}, {1039, 1}});
+    Profile::GetInstance()->SetPuzzleResearchProgress(Content::kCarrot, 6);
+    Board::GetStateSaveHooks().gatherTimeBar = [](BoardSave& save) { save.miMovesMultiplier = 3; };
+    Board::GetStateSaveHooks().gatherSceneCounters = [](BoardSave& save) { save.miCoinsSpentOnTools = 11; };
+    Board::GetStateSaveHooks().gatherVillageStock = [](BoardSave& save) { save.mmResourcesQuantities = {{1, 4}}; };
 
     mBoard->Board::TakeSnapshot();
+    Board::GetStateSaveHooks() = {};
     const BoardSave& state = *mBoard->mpCurrentMoveSave;
+    // What resume and undo give back to the player.
+    EXPECT_EQ(state.mmToolsQuantities, (std::map<int, int>{{1003, 2}, {1039, 1}}));
+    EXPECT_EQ(state.mmResearchProgress.at(Content::kCarrot), 6);
+    EXPECT_EQ(state.miMovesMultiplier, 3);
+    EXPECT_EQ(state.miCoinsSpentOnTools, 11);
+    EXPECT_EQ(state.mmResourcesQuantities, (std::map<int, int>{{1, 4}}));
     ASSERT_EQ(state.mvPuzzles.size(), 36u);
     const PuzzleSave& cell = state.mvPuzzles[2 * 6 + 3];
     EXPECT_EQ(cell.puzzleId, Content::kWheat);
@@ -594,6 +606,20 @@ TEST_F(BoardStatesTest, TutorialTriggersAtEachWait)
         mBoard->ChangeState(1);
         EXPECT_EQ(mTried, std::vector<int>{c.expected});
     }
+
+    // A board of pieces 2 answers at once, with a path or without one.
+    ruleset()->SetAllNextPuzzlesUnlocked(true);
+    fill(Content::kCarrot);
+    for (const auto& [length, expected] : {std::make_pair(37, std::vector<int>{}), std::make_pair(30, std::vector<int>{13})})
+    {
+        SCOPED_TRACE(length);
+        def(Content::kCarrot)->miNextPieceCount = length;
+        def(Content::kCarrot)->miNextPieceCountPreResearch = length;
+        mTried.clear();
+        mBoard->ChangeState(1);
+        EXPECT_EQ(mTried, expected);
+    }
+    ruleset()->SetAllNextPuzzlesUnlocked(false);
 
     // 30 always, and each only once; 13, 14 and 24 only while no tutorial runs.
     mPlayed.clear();

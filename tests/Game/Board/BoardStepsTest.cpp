@@ -280,6 +280,38 @@ TEST_F(BoardStepsTest, AnImmovableRisesUnlessItsTopPieceHoldsItDown)
     }
 }
 
+TEST_F(BoardStepsTest, AStoneRisingUnderAnObstacleOrTheMapTakesItOffEveryList)
+{
+    auto stoneUnder = [this](Puzzle* top) {
+        Puzzle* stone = Puzzle::create(def(BoardContent::kImmovable));
+        stone->miColumn = top->miColumn;
+        stone->miRow = top->miRow;
+        mBoard->addChild(stone);
+        stone->SetObstacleActive(true);
+        stone->SetObstacleCounter(1);
+        top->mpLinkedPuzzle = stone;
+        return stone;
+    };
+    Puzzle* map = place(2, 2, BoardContent::kMap);
+    Puzzle* pirate = place(3, 3, BoardContent::kPirate);
+    Puzzle* underMap = stoneUnder(map);
+    Puzzle* underPirate = stoneUnder(pirate);
+    mBoard->mbMapPresent = true;
+    mBoard->mpMapPuzzle = map;
+    mBoard->mvTurnObstacles = {underMap, underPirate, pirate};
+    mBoard->mvBackgroundPuzzles = {underMap, underPirate};
+
+    mBoard->UpdateObstacles_Immovables();
+    EXPECT_EQ(mBoard->mvTurnObstacles, (std::vector<Puzzle*>{underMap, underPirate})) << "the pirate is gone";
+    EXPECT_FALSE(mBoard->mbMapPresent);
+    EXPECT_EQ(mBoard->mpMapPuzzle, nullptr);
+    runFor(0.27f);
+    EXPECT_EQ(mBoard->GetPuzzle(2, 2), underMap);
+    EXPECT_EQ(mBoard->GetPuzzle(3, 3), underPirate);
+    EXPECT_TRUE(mBoard->mvTurnObstacles.empty());
+    EXPECT_TRUE(mBoard->mvBackgroundPuzzles.empty());
+}
+
 TEST_F(BoardStepsTest, CleanupReplacesDyingObstaclesAfterTheirRemovalStarts)
 {
     // Marked to die by an earlier step of this move; the cleanup has its own pass for them.

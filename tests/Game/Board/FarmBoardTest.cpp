@@ -182,6 +182,18 @@ TEST_F(FarmBoardTest, APieceFallsIntoTheGapThenBouncesAndItsBackgroundFollows)
     }
 }
 
+TEST_F(FarmBoardTest, ASwapLeavesTheStonesInTheirCells)
+{
+    Puzzle* onStone = mBoard->GetPuzzle(1, 1);
+    Puzzle* other = place(3, 2, kCarrot);
+    Puzzle* stone = under(onStone);
+    mBoard->SwapPuzzles(onStone, other);
+    EXPECT_EQ(mBoard->GetPuzzle(1, 1), other);
+    EXPECT_EQ(other->mpLinkedPuzzle, stone) << "the piece that comes onto the stone lies on it";
+    EXPECT_EQ(onStone->mpLinkedPuzzle, nullptr);
+    EXPECT_EQ(std::make_pair(stone->miColumn, stone->miRow), std::make_pair(1, 1));
+}
+
 TEST_F(FarmBoardTest, TheRefillBringsNewPiecesFromTheTopAndAnswersItsTime)
 {
     EXPECT_EQ(mBoard->FillBoard(), 0.0f);
