@@ -10,6 +10,8 @@
 
 namespace {
 
+// The season strip, drawn across the whole bar.
+const char kBackgroundFrame[] = "farm_timebar_01.png";
 const char kCalendarFrame[] = "gui_calendar_02.png";
 
 } // namespace
@@ -28,7 +30,7 @@ FarmTimeFlowBar* FarmTimeFlowBar::create(float width)
 
 bool FarmTimeFlowBar::init(float width)
 {
-    if (!initWithWidth(width, "timebar_background.png"))
+    if (!initWithWidth(width, kBackgroundFrame))
         return false;
     if (engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(kCalendarFrame) == nullptr)
         return true;

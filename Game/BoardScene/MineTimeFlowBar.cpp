@@ -3,10 +3,17 @@
 #include "Board/GameRuleset.h"
 #include "Config/MineParameters.h"
 
+namespace {
+
+// Drawn across the whole bar.
+const char kBackgroundFrame[] = "mine_timebar_border_01.png";
+
+} // namespace
+
 MineTimeFlowBar* MineTimeFlowBar::create(float width)
 {
     auto* bar = new MineTimeFlowBar();
-    if (!bar->initWithWidth(width, "timebar_background.png"))
+    if (!bar->initWithWidth(width, kBackgroundFrame))
     {
         delete bar;
         return nullptr;

@@ -3,10 +3,17 @@
 #include "Board/GameRuleset.h"
 #include "Config/SeaParameters.h"
 
+namespace {
+
+// Drawn across the whole bar.
+const char kBackgroundFrame[] = "harbor_bar_05.png";
+
+} // namespace
+
 SeaTimeFlowBar* SeaTimeFlowBar::create(float width)
 {
     auto* bar = new SeaTimeFlowBar();
-    if (!bar->initWithWidth(width, "timebar_background.png"))
+    if (!bar->initWithWidth(width, kBackgroundFrame))
     {
         delete bar;
         return nullptr;

@@ -4,6 +4,7 @@
 #include "BoardScene/BoardSceneWiring.h"
 
 #include "Board/Board.h"
+#include "Board/Puzzle.h"
 #include "Board/BoardSave.h"
 #include "Board/GameRuleset.h"
 #include "Config/Config.h"
@@ -31,7 +32,10 @@
 #include "platform/MessageBox.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteBatchNode.h"
+#include "support/DirectorView.h"
+#include "support/PngFile.h"
 #include "support/RunningScene.h"
+#include "platform/ENEAGLView.h"
 #include "text/Label.h"
 
 #include <algorithm>
@@ -670,6 +674,56 @@ TEST_F(BoardSceneDeathTest, FinishingABoardOfNoVillageAndNoKnownKindStops)
     BoardScene* scene = BoardScene::createWithRuleset(2, -1, rulesetOfKind(1));
     ASSERT_NE(scene, nullptr);
     EXPECT_DEATH(scene->Finish(false, false), "false && \"Oh what to do, what to do\\?\"");
+}
+
+} // namespace
+
+namespace {
+
+// The view's last frame as a picture, rows top first.
+void writeView(const engine::ENEAGLView* view, const std::string& path)
+{
+    const std::vector<std::uint8_t> bottomUp = view->readFramePixels();
+    const int width = view->getWidth();
+    const int height = view->getHeight();
+    std::vector<std::uint8_t> rows(bottomUp.size());
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(height - 1 - y)),
+                    stride, rows.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(y)));
+    testsupport::writePngFile(path, width, height, rows);
+}
+
+bool isLit(const testsupport::Pixel& pixel)
+{
+    return pixel.r + pixel.g + pixel.b > 60;
+}
+
+TEST_F(BoardSceneTest, TheScreenShowsThePanelTheBarAndTheBoard)
+{
+    for (int mode : {1, 3})
+    {
+        SCOPED_TRACE(mode);
+        BoardScene* scene = villageBoard(mode);
+        enter(scene);
+        runFor(1.5f);
+        support::drawIntoView(mView, scene);
+        writeView(mView, "board-scene-" + std::to_string(mode) + ".png");
+
+        const TimeFlowBar* bar = scene->GetTimeFlowBar();
+        const int barMiddle = static_cast<int>(kHeight - bar->getContentSize().height / 2);
+        EXPECT_TRUE(isLit(support::viewPixel(mView, 150, 300))) << "the side panel's background";
+        EXPECT_TRUE(isLit(support::viewPixel(mView, 745, barMiddle))) << "the bar";
+        EXPECT_TRUE(isLit(support::viewPixel(mView, 1130, barMiddle))) << "the bar or its cover at the right edge";
+        // A piece in the middle of the grid, as drawn.
+        const Puzzle* piece = scene->GetBoard()->GetPuzzle(2, 2);
+        ASSERT_NE(piece, nullptr);
+        const engine::Vec2 centre = piece->convertToWorldSpace(
+            engine::Vec2(piece->getContentSize().width / 2, piece->getContentSize().height / 2));
+        EXPECT_TRUE(isLit(support::viewPixel(mView, static_cast<int>(centre.x), static_cast<int>(centre.y))))
+            << "the board";
+        leave();
+    }
 }
 
 } // namespace
