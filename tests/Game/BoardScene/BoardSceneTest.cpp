@@ -7,6 +7,7 @@
 #include "Board/Puzzle.h"
 #include "Board/BoardSave.h"
 #include "Board/GameRuleset.h"
+#include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
@@ -40,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 namespace {
@@ -665,6 +667,40 @@ TEST_F(BoardSceneTest, StartUpWiringJoinsTheBoardAndTheTopBarToTheScene)
     EXPECT_EQ(log.count(kMRWEventPuzzleBoardExited), 1);
     ASSERT_NE(sceneAfterTransition(), nullptr);
     EXPECT_EQ(log.count(kMRWEventEnterPuzzleBoard233), 0) << "the back button leaves early";
+}
+
+TEST_F(BoardSceneTest, ClaimingTheFirstTwoVillageChallengesAsksForTheirTutorialOnce)
+{
+    ChallengeManager* challenges = ChallengeManager::GetInstance();
+    std::map<int, ChallengeDefinition*> made;
+    for (int id : {3, 4, 5})
+    {
+        auto* challenge = new ChallengeDefinition(id);
+        challenge->miState = 4;
+        ASSERT_TRUE(challenges->AddChallengeDefinition(challenge));
+        made[id] = challenge;
+    }
+    villageBoard(2);
+    const auto asked = [] {
+        const std::vector<int>& queue = TutorialManager::GetInstance()->GetQueue();
+        return std::count(queue.begin(), queue.end(), 25);
+    };
+    const auto claim = [](int id) {
+        sendEvent(new MRWEvent("claimed", kMRWEventVillageChallengeClaimed, new MRWEventData<int>(id)));
+    };
+    claim(5);
+    claim(7);
+    EXPECT_EQ(asked(), 0) << "another challenge";
+    made[4]->miState = 2;
+    claim(3);
+    EXPECT_EQ(asked(), 0) << "the other one is not claimed yet";
+    made[4]->miState = 4;
+    village()->AddBoardVisit(1, 1);
+    claim(4);
+    EXPECT_EQ(asked(), 0) << "the farm was played";
+    village()->AddBoardVisit(1, -1);
+    claim(4);
+    EXPECT_EQ(asked(), 1);
 }
 
 using BoardSceneDeathTest = BoardSceneTest;
