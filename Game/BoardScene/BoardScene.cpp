@@ -760,6 +760,11 @@ void BoardScene::OnEndPopupHidden(KVPopup* popup)
 
 void BoardScene::Finish(bool keepBoard, bool leftEarly)
 {
+    // A second way out while the first fades (the back key during the end popup's hiding)
+    // would save and leave twice.
+    if (mbFinishing)
+        return;
+    mbFinishing = true;
     CloudSaveManager::GetInstance()->startSceneTransitionTransaction();
     post(new MRWEventPuzzleBoardExited("MRWEvent Puzzle Board Exited", kMRWEventPuzzleBoardExited));
     if (mpBoard != nullptr)

@@ -95,7 +95,7 @@ public:
     int GetSceneMusicId() override;
 
     // Saves or drops the board and leaves through a fade. `leftEarly` keeps the village from
-    // hearing that the board was played out.
+    // hearing that the board was played out. Only the first call acts.
     void Finish(bool keepBoard, bool leftEarly);
 
     // 1 farm, 2 mine, 3 sea.
@@ -228,5 +228,6 @@ private:
     engine::Vec2 mToolNotificationShownPosition;
     bool mbCalendarFlying = false;
     bool mbTimeCallbackAdded = false;
+    bool mbFinishing = false;
     std::unique_ptr<NextCollectibleBubble> mpBubble;
 };

@@ -149,6 +149,13 @@ void BoardSceneStage::enter(BoardScene* scene)
     show(scene);
 }
 
+BoardScene* BoardSceneStage::entered(BoardScene* scene)
+{
+    if (scene != nullptr)
+        enter(scene);
+    return scene;
+}
+
 void BoardSceneStage::show(engine::Scene* scene)
 {
     engine::Director* director = engine::Director::getInstance();
@@ -183,7 +190,7 @@ void BoardSceneStage::runFrames(std::initializer_list<float> deltas)
 void BoardSceneStage::leave()
 {
     engine::Director* director = engine::Director::getInstance();
-    if (director == nullptr || director->getRunningScene() == nullptr || mDriver == nullptr)
+    if (director == nullptr || mDriver == nullptr)
         return;
     show(engine::Scene::create());
     support::drainAutoreleasePool();

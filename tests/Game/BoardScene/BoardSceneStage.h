@@ -67,13 +67,16 @@ protected:
     BoardScene* villageBoard(int mode, int entryMode = 2);
     // Drives frames until the scene runs with its enter transition finished.
     void enter(BoardScene* scene);
+    // The scene, entered. A scene that never runs leaves its bottom bar behind, so every test
+    // runs the scenes it makes.
+    BoardScene* entered(BoardScene* scene);
     // Frames of 1/60 s for `seconds`, after one to settle the clock.
     void runFor(float seconds);
     // One frame to settle the clock, then one frame of each length.
     void runFrames(std::initializer_list<float> deltas);
     // Replaces the running scene and drives frames until it runs.
     void show(engine::Scene* scene);
-    // Replaces the running scene at once, dropping the board scene.
+    // Runs an empty scene, dropping the board scene; the director has run a frame after it.
     void leave();
     VillageDefinition* village() const { return mContent->village(); }
     // Popups of the type open with whatever payload; their payloads are kept here.

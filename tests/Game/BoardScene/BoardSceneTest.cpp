@@ -94,11 +94,14 @@ protected:
         return nullptr;
     }
 
+    // The entry's resets, in order; the board's own (once it runs) are left out.
     static std::vector<int> resetKeys()
     {
+        const std::vector<int> entryKeys{1010, 1012, 1013, 1043, 1041};
         std::vector<int> keys;
         for (const auto& reset : AchievementManager::GetInstance()->mvCounterResets)
-            keys.push_back(std::get<0>(reset));
+            if (std::find(entryKeys.begin(), entryKeys.end(), std::get<0>(reset)) != entryKeys.end())
+                keys.push_back(std::get<0>(reset));
         return keys;
     }
 
@@ -121,8 +124,8 @@ TEST_F(BoardSceneTest, TheSceneKindFollowsTheBoardMode)
         EXPECT_EQ(BoardScene::SceneKindOfMode(c.mode, 255), c.kind);
         EXPECT_EQ(BoardScene::SceneKindOfMode(c.mode, -1), c.rulesetKind);
     }
-    EXPECT_EQ(villageBoard(3)->GetSceneType(), 5);
-    BoardScene* caravan = BoardScene::createWithRuleset(2, 1, rulesetOfKind(3));
+    EXPECT_EQ(entered(villageBoard(3))->GetSceneType(), 5);
+    BoardScene* caravan = entered(BoardScene::createWithRuleset(2, 1, rulesetOfKind(3)));
     ASSERT_NE(caravan, nullptr);
     EXPECT_EQ(caravan->GetSceneType(), 4);
     EXPECT_EQ(caravan->miSceneValue, 3);
@@ -132,15 +135,17 @@ TEST_F(BoardSceneTest, TheSceneKindFollowsTheBoardMode)
 TEST_F(BoardSceneTest, TheFarmSwitchesTheResearchListenerOnBeforeItIsBuilt)
 {
     EventLog log({kMRWEventSetResearchListenerActive, kMRWEventActivateGivenChallengeManager});
-    ASSERT_NE(villageBoard(1), nullptr);
+    ASSERT_NE(entered(villageBoard(1)), nullptr);
     ASSERT_EQ(log.seen.size(), 2u);
     EXPECT_EQ(log.seen[0].type, kMRWEventSetResearchListenerActive);
     EXPECT_EQ(log.seen[0].ints, std::vector<int>{1});
     EXPECT_EQ(log.seen[1].type, kMRWEventActivateGivenChallengeManager);
 
     log.seen.clear();
-    villageBoard(2);
-    EXPECT_EQ(log.count(kMRWEventSetResearchListenerActive), 0);
+    entered(villageBoard(2));
+    for (const auto& seen : log.seen)
+        EXPECT_FALSE(seen.type == kMRWEventSetResearchListenerActive && seen.ints == std::vector<int>{1})
+            << "only the farm switches it on";
 }
 
 TEST_F(BoardSceneTest, WithoutARulesetNoSceneIsMade)
@@ -163,7 +168,7 @@ TEST_F(BoardSceneTest, TheRulesetKindActivatesItsChallengeManager)
     {
         SCOPED_TRACE(c.kind);
         EventLog log({kMRWEventActivateGivenChallengeManager});
-        ASSERT_NE(BoardScene::createWithRuleset(2, -1, rulesetOfKind(c.kind)), nullptr);
+        ASSERT_NE(entered(BoardScene::createWithRuleset(2, -1, rulesetOfKind(c.kind))), nullptr);
         std::vector<int> posted;
         for (const auto& seen : log.seen)
             posted.push_back(seen.ints.at(0));
@@ -174,7 +179,7 @@ TEST_F(BoardSceneTest, TheRulesetKindActivatesItsChallengeManager)
 TEST_F(BoardSceneTest, LayoutAtTheWidestWindow)
 {
     ASSERT_EQ(engine::Director::getInstance()->getWinSize().width, kWidth);
-    BoardScene* farm = villageBoard(1);
+    BoardScene* farm = entered(villageBoard(1));
     ASSERT_NE(farm, nullptr);
 
     BoardInventoryNode* panel = farm->GetInventoryNode();
@@ -267,7 +272,7 @@ TEST_F(BoardSceneTest, LayoutAtTheWidestWindow)
     EXPECT_TRUE(almanacBackground);
 
     // The sea's bar spans the board area and has no covers.
-    BoardScene* sea = villageBoard(3);
+    BoardScene* sea = entered(villageBoard(3));
     ASSERT_NE(sea->GetTimeFlowBar(), nullptr);
     EXPECT_FLOAT_EQ(sea->GetTimeFlowBar()->getContentSize().width, 779.0f);
     int seaCovers = 0;
@@ -296,7 +301,7 @@ TEST_F(BoardSceneTest, TheBoardComesBackFromItsSnapshotOnlyWhenItWasTheLastBoard
         if (c.royalQuest)
             startRoyalQuest();
         {
-            BoardScene* first = villageBoard(2);
+            BoardScene* first = entered(villageBoard(2));
             first->GetBoard()->TakeSnapshot();
             if (c.keep)
             {
@@ -308,7 +313,7 @@ TEST_F(BoardSceneTest, TheBoardComesBackFromItsSnapshotOnlyWhenItWasTheLastBoard
         Profile::GetInstance()->CurrentBoard = c.currentBoard;
         AchievementManager::GetInstance()->mvCounterResets.clear();
 
-        BoardScene* second = villageBoard(2);
+        BoardScene* second = entered(villageBoard(2));
         Board* board = second->GetBoard();
         EXPECT_EQ(board->mbRestoredFromSave, c.restored || c.kept);
         if (c.kept)
@@ -332,11 +337,11 @@ TEST_F(BoardSceneTest, AVillageBoardPutsThePlayerOnItAndACaravanOnTheCaravan)
 {
     Profile* profile = Profile::GetInstance();
     profile->PlayerOnKingdom = true;
-    villageBoard(3);
+    entered(villageBoard(3));
     EXPECT_EQ(profile->CurrentBoard, 3);
     EXPECT_FALSE(profile->PlayerOnCaravan);
     EXPECT_FALSE(profile->PlayerOnKingdom);
-    BoardScene::createWithRuleset(2, 1, rulesetOfKind(3));
+    entered(BoardScene::createWithRuleset(2, 1, rulesetOfKind(3)));
     EXPECT_EQ(profile->CurrentBoard, 2);
     EXPECT_TRUE(profile->PlayerOnCaravan);
 }
@@ -427,7 +432,7 @@ TEST_F(BoardSceneTest, MineAndSeaStartAtOnceAndTheSeaAsksForItsTutorial)
 
 TEST_F(BoardSceneTest, EventsOfTheBoardReachTheScenesCounters)
 {
-    BoardScene* scene = villageBoard(2);
+    BoardScene* scene = entered(villageBoard(2));
     Config* config = Config::GetInstance();
     config->mfToolRefundRatio = 1.5f;
     EntityDefinition* tool = config->GetToolDefinition(testsupport::BoardContent::kToolA);
@@ -460,14 +465,15 @@ TEST_F(BoardSceneTest, EventsOfTheBoardReachTheScenesCounters)
     EXPECT_EQ(iron(), before + 2);
     leave();
     support::drainAutoreleasePool();
-    BoardScene* caravan = BoardScene::createWithRuleset(2, 1, rulesetOfKind(3));
+    BoardScene* caravan = entered(BoardScene::createWithRuleset(2, 1, rulesetOfKind(3)));
     sendEvent(new MRWEvent("found", kMRWEventResourceFound, new ActionIntIntData(testsupport::BoardContent::kIronResource, 2)));
     EXPECT_EQ(iron(), before + 2);
 
     // A claimed caravan challenge ends the board with its moves left.
+    const int popups = caravan->miFinishedPopups;
     sendEvent(new MRWEvent("claimed", kMRWEventCaravanChallengeClaimed));
     EXPECT_TRUE(caravan->GetBoard()->mbChallengeClaimed);
-    EXPECT_EQ(caravan->miFinishedPopups, 1);
+    EXPECT_EQ(caravan->miFinishedPopups, popups + 1);
 }
 
 TEST_F(BoardSceneTest, PresentsAndBushesOpenTheDiscoveryPopup)
@@ -491,17 +497,17 @@ TEST_F(BoardSceneTest, PresentsAndBushesOpenTheDiscoveryPopup)
 
 TEST_F(BoardSceneTest, VillageDescriptionAndTheSpecialOfferVeto)
 {
-    BoardScene* scene = villageBoard(2);
+    BoardScene* scene = entered(villageBoard(2));
     EXPECT_EQ(scene->GetActiveVillageDesc(), "Village 1");
     village()->meVillageState = 4;
     EXPECT_EQ(scene->GetActiveVillageDesc(), "Closed village 1");
-    EXPECT_EQ(BoardScene::createWithRuleset(2, 1, rulesetOfKind(3))->GetActiveVillageDesc(), "Caravan");
 
     scene->GetBoard()->mbTouchClaimed = true;
     EXPECT_FALSE(scene->CanSceneShowPopup(38, nullptr, true));
     EXPECT_TRUE(scene->CanSceneShowPopup(16, nullptr, true));
     scene->GetBoard()->mbTouchClaimed = false;
     EXPECT_TRUE(scene->CanSceneShowPopup(38, nullptr, true));
+    EXPECT_EQ(entered(BoardScene::createWithRuleset(2, 1, rulesetOfKind(3)))->GetActiveVillageDesc(), "Caravan");
 }
 
 TEST_F(BoardSceneTest, FinishingLeavesForTheRightScene)
@@ -536,7 +542,8 @@ TEST_F(BoardSceneTest, FinishingLeavesForTheRightScene)
         const int questSaves = ChallengeManager::GetInstance()->miRoyalQuestSaves;
 
         scene->Finish(c.keep, c.leftEarly);
-        EXPECT_EQ(log.count(kMRWEventPuzzleBoardExited), 1);
+        scene->Finish(false, true);
+        EXPECT_EQ(log.count(kMRWEventPuzzleBoardExited), 1) << "the second way out does nothing";
         EXPECT_EQ(board->HasKeptBoard(), c.keep);
         EXPECT_TRUE(board->mpCurrentMoveSave->mbCleared);
         EXPECT_EQ(village()->GetBoardVisits(2), visits + (c.rulesetKind == 0 ? 1 : 0));
@@ -625,7 +632,7 @@ TEST_F(BoardSceneTest, TheExperienceBonusEndIsTheScenesTimeEvent)
     TimeManager* time = TimeManager::GetInstance();
     const std::uint64_t bonusEnded = 8;
     const std::uint64_t other = 5;
-    villageBoard(2);
+    entered(villageBoard(2));
     for (std::uint64_t tag : {bonusEnded, other})
     {
         time->AddEventIn(100, tag, false);
@@ -634,7 +641,7 @@ TEST_F(BoardSceneTest, TheExperienceBonusEndIsTheScenesTimeEvent)
     EXPECT_FALSE(time->HasEvent(bonusEnded));
     EXPECT_TRUE(time->IsEventFinished(other));
 
-    support::drainAutoreleasePool();
+    leave();
     time->AddEventIn(100, bonusEnded, false);
     time->FinishEventNow(bonusEnded);
     EXPECT_TRUE(time->IsEventFinished(bonusEnded)) << "a destroyed scene handles nothing";
@@ -680,7 +687,7 @@ TEST_F(BoardSceneTest, ClaimingTheFirstTwoVillageChallengesAsksForTheirTutorialO
         ASSERT_TRUE(challenges->AddChallengeDefinition(challenge));
         made[id] = challenge;
     }
-    villageBoard(2);
+    entered(villageBoard(2));
     const auto asked = [] {
         const std::vector<int>& queue = TutorialManager::GetInstance()->GetQueue();
         return std::count(queue.begin(), queue.end(), 25);
@@ -707,7 +714,7 @@ using BoardSceneDeathTest = BoardSceneTest;
 
 TEST_F(BoardSceneDeathTest, FinishingABoardOfNoVillageAndNoKnownKindStops)
 {
-    BoardScene* scene = BoardScene::createWithRuleset(2, -1, rulesetOfKind(1));
+    BoardScene* scene = entered(BoardScene::createWithRuleset(2, -1, rulesetOfKind(1)));
     ASSERT_NE(scene, nullptr);
     EXPECT_DEATH(scene->Finish(false, false), "false && \"Oh what to do, what to do\\?\"");
 }
