@@ -14,28 +14,111 @@
 #include "Progress/Profile.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-class Board;
-class TimeFlowBar;
-class Puzzle;
+namespace engine {
+class Touch;
+}
 
-// The scene that hosts a board.
+class Board;
+class BoardInventoryNode;
+class EntityDefinition;
+class GameRuleset;
+class Puzzle;
+class TimeFlowBar;
+class ToolNotification;
+
+// What the player chose in the board-finished popup (type 7).
+struct BoardFinishedChoice
+{
+    bool keepBoard = false; // the board waits for next year
+    bool continued = false; // moves were bought: play goes on
+};
+
+// The screen on which one board is played: the board, its time bar, the side panel, the tool
+// notification and the bars of the scene base. A village's board takes the village's rules;
+// caravan and royal-quest boards bring their own. It starts the board once the scene has
+// entered and leaves, through `Finish`, to the village, the kingdom map or a royal quest's
+// village. Main thread only.
 class BoardScene : public KVScene
 {
 public:
-    void SetInteractive(bool) override {}
-    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
+    static constexpr int kBoardZOrder = 1;
+    static constexpr int kTimeBarZOrder = 3;
+    static constexpr int kSideBackgroundZOrder = 4;
+    static constexpr int kToolNotificationZOrder = 4;
+    static constexpr int kInventoryZOrder = 5;
+    static constexpr float kSidePanelWidth = 351.0f;
+    static constexpr float kFarmAndMineBarWidth = 600.0f;
+    static constexpr float kTransitionSeconds = 0.6f;
+    static constexpr float kCalendarStartDelay = 0.7f;
+
+    // Null when the scene cannot be built. The farm first switches the research listener on.
+    static BoardScene* create(int boardMode, int entryMode, VillageDefinition* village);
+    // A board of a caravan challenge or a royal quest; null without a ruleset.
+    static BoardScene* createWithRuleset(int boardMode, int entryMode, GameRuleset* ruleset);
+
+    // The scene kind of the scene base for a board mode; `otherwise` for modes without one.
+    static int SceneKindOfMode(int boardMode, int otherwise);
+    // The challenge manager a ruleset kind activates; -1 for none.
+    static int ChallengeManagerOfRulesetKind(int rulesetKind);
+
+    // Which choice a hidden board-finished popup carries; the popups connect it. Unset: the
+    // board is neither kept nor continued.
+    using FinishedPopupReader = std::function<BoardFinishedChoice(const KVPopup* popup)>;
+    static void SetFinishedPopupReader(FinishedPopupReader reader);
+
+    // Declines every touch, so that they reach the board and the HUD.
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    using KVScene::init;
+    // False when the scene base cannot start.
+    virtual bool init(int boardMode, GameRuleset* ruleset, VillageDefinition* village);
+
     VillageDefinition* GetVillageDefinition() override;
+    void SetInteractive(bool interactive) override;
+    void OnPopupHidden(KVPopup* popup) override;
+    // Offered to the scene base first; never consumed.
+    bool HandleEvent(const MRWEvent& event) override;
+    void RegisterEvents() override;
+    std::string GetActiveVillageDesc() override;
+    void OnKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event* event) override;
+    // Asks whether to leave the board.
+    bool HandleBackButton() override;
+    // A special offer waits while a finger is on the board.
+    bool CanSceneShowPopup(KVPopupType type, PopupData* payload, bool queueIfRefused) override;
+    void onEnterTransitionDidFinishBeforeAchievementCheck() override;
+    void onEnterTransitionDidFinishAfterAchievementCheck() override;
+    int GetSceneMusicId() override;
+
+    // Saves or drops the board and leaves through a fade. `leftEarly` keeps the village from
+    // hearing that the board was played out. Only the first call acts.
+    void Finish(bool keepBoard, bool leftEarly);
+
     // 1 farm, 2 mine, 3 sea.
-    std::int32_t GetBoardKind();
-    // -1 when none.
-    std::int32_t GetRememberedPieceId();
-    Board* GetBoard();
-    void ToggleAutoplay();
+    virtual std::int32_t GetBoardKind();
+    // The resource of the last selection that gathered something; -1 until then.
+    virtual std::int32_t GetRememberedPieceId();
+    virtual Board* GetBoard();
+    virtual void ToggleAutoplay();
+    GameRuleset* GetGameRuleset() const { return mpGameRuleset; }
+    // 1 without a ruleset.
+    int GetRulesetKind() const;
+    int GetEntryMode() const { return miEntryMode; }
+    BoardInventoryNode* GetInventoryNode() const { return mpInventoryNode; }
+    ToolNotification* GetToolNotification() const { return mpToolNotification; }
+    const engine::Vec2& GetToolNotificationShownPosition() const { return mToolNotificationShownPosition; }
+    bool IsCalendarFlying() const { return mbCalendarFlying; }
+
+    // The board's state: its snapshots write and restore these.
+    int miGold = 0;
+    int miRunes = 0;
+    int miMineMovesExtensions = 0;
+    int miPuzzlesCollected = 0;
+    int miLastGatheredResourceID = -1;
 
     // Chains start only while this is on; on at construction.
     bool IsBoardInputEnabled() const { return mbBoardInputEnabled; }
@@ -117,9 +200,34 @@ public:
 
 protected:
     BoardScene();
+    // The scene base's kind follows the board mode.
+    explicit BoardScene(int sceneKind);
     ~BoardScene() override;
 
+    Board* mpBoard = nullptr; // a child
+    int meBoardMode = 1;
+    int miEntryMode = -1;
+
 private:
-    TimeFlowBar* mpTimeFlowBar = nullptr; // not owned
+    void CreateBars(VillageDefinition* village);
+    void CreateSideBackground(const engine::Size& panelSize);
+    void CreateTimeFlowBar(float centreX);
+    void CreateToolNotification();
+    // True when the board came back from its snapshot.
+    bool FillBoard();
+    void FlyEntryCalendar();
+    void TryToPlayVillageChallengeTutorial(int challengeId);
+    void OpenDiscoveryPopup(PuzzleDefinition* puzzle, int presentFlag, const char* source);
+    void OnEndPopupHidden(KVPopup* popup);
+
+    VillageDefinition* mpVillageDefinition = nullptr; // not owned
+    BoardInventoryNode* mpInventoryNode = nullptr;    // a child
+    TimeFlowBar* mpTimeFlowBar = nullptr;             // a child, or the test's
+    GameRuleset* mpGameRuleset = nullptr;             // not owned
+    ToolNotification* mpToolNotification = nullptr;   // a child
+    engine::Vec2 mToolNotificationShownPosition;
+    bool mbCalendarFlying = false;
+    bool mbTimeCallbackAdded = false;
+    bool mbFinishing = false;
     std::unique_ptr<NextCollectibleBubble> mpBubble;
 };

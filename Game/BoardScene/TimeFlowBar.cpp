@@ -1,19 +1,153 @@
 #include "BoardScene/TimeFlowBar.h"
 
-TimeFlowBar* TimeFlowBar::spRunning = nullptr;
+#include "BoardScene/FarmTimeFlowBar.h"
+#include "BoardScene/MineTimeFlowBar.h"
+#include "BoardScene/SeaTimeFlowBar.h"
+
+#include "Board/PuzzleFreeMoveDoneData.h"
+#include "Board/PuzzleMovesRestoredData.h"
+#include "Board/PuzzlesMoveDoneData.h"
+#include "Foundation/MRWEventKinds.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+
+#include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
+
+TimeFlowBar* TimeFlowBar::spCurrent = nullptr;
+
+TimeFlowBar::TimeFlowBar(int season, int boardMode) : miBoardMode(boardMode), miCurrentSeason(season) {}
 
 TimeFlowBar::~TimeFlowBar()
 {
+    unregisterFromAllEvents(this);
     Stop();
+}
+
+TimeFlowBar* TimeFlowBar::Create(int boardMode, float width)
+{
+    TimeFlowBar* bar = nullptr;
+    switch (boardMode)
+    {
+    case 1: bar = FarmTimeFlowBar::create(width); break;
+    case 2: bar = MineTimeFlowBar::create(width); break;
+    case 3: bar = SeaTimeFlowBar::create(width); break;
+    default: return nullptr;
+    }
+    if (bar == nullptr)
+        return nullptr;
+    bar->Start();
+    bar->RegisterEvents();
+    return bar;
 }
 
 void TimeFlowBar::Start()
 {
-    spRunning = this;
+    spCurrent = this;
 }
 
 void TimeFlowBar::Stop()
 {
-    if (spRunning == this)
-        spRunning = nullptr;
+    if (spCurrent == this)
+        spCurrent = nullptr;
 }
+
+bool TimeFlowBar::initWithWidth(float width, const char* backgroundFrame)
+{
+    if (!engine::Node::init())
+        return false;
+    float height = 0.0f;
+    if (engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(backgroundFrame) != nullptr)
+    {
+        engine::Sprite* background = engine::Sprite::createWithSpriteFrameName(backgroundFrame);
+        height = background->getContentSize().height;
+        background->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
+        if (background->getContentSize().width > 0.0f)
+            background->setScaleX(width / background->getContentSize().width);
+        addChild(background, 0);
+    }
+    setContentSize(engine::Size(width, height));
+    return true;
+}
+
+void TimeFlowBar::AddIslandMoves(int) {}
+
+void TimeFlowBar::RegisterEvents()
+{
+    for (MRWEventType type : {kMRWEventPuzzlesMoveDone, kMRWEventPuzzlesFreeMoveDone, kMRWEventPuzzlesMovesRestored,
+                              kMRWEventPuzzlesCollected})
+        registerForEvent(this, type);
+}
+
+bool TimeFlowBar::HandleEvent(const MRWEvent& event)
+{
+    switch (event.GetType())
+    {
+    case kMRWEventPuzzlesCollected:
+        OnPuzzlesCollected();
+        break;
+    case kMRWEventPuzzlesMoveDone:
+        if (const auto* move = dynamic_cast<const PuzzlesMoveDoneData*>(event.GetData()))
+        {
+            // The first flag marks a move of the sea's island.
+            if (move->mbFirstFlag)
+                AddIslandMoves(move->miMovesUsed);
+            else
+                SpendMoves(move->miMovesUsed, true);
+        }
+        break;
+    case kMRWEventPuzzlesFreeMoveDone:
+        if (const auto* free = dynamic_cast<const PuzzleFreeMoveDoneData*>(event.GetData()))
+            ShowFreeMovesInfo(free->mmFreeMoves);
+        break;
+    case kMRWEventPuzzlesMovesRestored:
+        // An undo: only what differs is applied.
+        if (const auto* restored = dynamic_cast<const PuzzleMovesRestoredData*>(event.GetData()))
+        {
+            if (restored->miMoves != GetMoves())
+                SpendMoves(restored->miMoves - GetMoves(), false);
+            if (restored->miIslandMoves != GetIslandMoves())
+                AddIslandMoves(restored->miIslandMoves - GetIslandMoves());
+            if (!restored->mmFreeMoves.empty())
+                ShowFreeMovesInfo(restored->mmFreeMoves);
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void TimeFlowBar::InitFromRuleset(GameRuleset*) {}
+
+void TimeFlowBar::Reset(int moves, int maxMoves, int maxMineMoves, int islandMoves, int maxIslandMoves,
+                        int movesMultiplier, const std::vector<int>& seasonsLengths,
+                        const std::vector<int>& seasonsIndices, int currentSeason)
+{
+    miMovesUsed = moves;
+    miMovesLimit = maxMoves;
+    miMaxMineMoves = maxMineMoves;
+    miSecondMovesUsed = islandMoves;
+    miSecondMovesLimit = maxIslandMoves;
+    miMovesMultiplier = movesMultiplier;
+    mvTierLengths = seasonsLengths;
+    mvTierIds = seasonsIndices;
+    miCurrentSeason = currentSeason;
+}
+
+void TimeFlowBar::AddMoves(int moves, float)
+{
+    miMovesUsed += moves;
+}
+
+void TimeFlowBar::SpendMoves(int moves, bool animated)
+{
+    AddMoves(moves, animated ? GetAnimationDuration() : 0.0f);
+    if (moves >= 1 && MRWEventManager::GetInstance() != nullptr)
+        sendEvent(new MRWEvent3OrLessMovesLeft("MRWEventType::kMRWEvent3OrLessMovesLeft", kMRWEvent3OrLessMovesLeft));
+}
+
+// The info node comes with the bars' tooltips; until then these have nothing to show.
+void TimeFlowBar::ShowBonusInfo(int) {}
+void TimeFlowBar::HideBonusInfo() {}
+void TimeFlowBar::ShowFreeMovesInfo(const std::map<int, int>&) {}

@@ -150,6 +150,8 @@ public:
     static void SetPopupCreator(KVPopupType type, KVPopupCreator creator);
     static void ClearPopupCreators();
 
+    // The int after the scene kind; a board of a caravan or royal quest keeps its ruleset kind here.
+    int miSceneValue = 0;
     // Written by the banner queue: a dialog banner is on screen.
     bool mbDialogNotificationShown = false;
 

@@ -3,6 +3,8 @@
 #include "Village/VillageScene.h"
 
 #include "Config/VillageDefinition.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventManager.h"
 
 #include <map>
 
@@ -12,6 +14,11 @@ struct VillageSceneState
 {
     VillageDefinition* village = nullptr;
     engine::Node* map = nullptr; // a child
+    bool fromKingdom = false;
+    std::int32_t previousSceneType = -1;
+    GameRuleset* ruleset = nullptr;
+    bool ready = false;
+    std::vector<MRWEvent*> queuedEvents; // owned
 };
 
 std::map<const VillageScene*, VillageSceneState>& states()
@@ -26,10 +33,13 @@ VillageScene::VillageScene() : KVScene(2) {}
 
 VillageScene::~VillageScene()
 {
+    for (MRWEvent* event : states()[this].queuedEvents)
+        delete event;
     states().erase(this);
 }
 
-VillageScene* VillageScene::create(VillageDefinition* village, std::int32_t first, std::int32_t second, GameRuleset*)
+VillageScene* VillageScene::create(VillageDefinition* village, std::int32_t first, std::int32_t second,
+                                   GameRuleset* ruleset)
 {
     auto* scene = new VillageScene();
     if (!scene->init())
@@ -40,6 +50,9 @@ VillageScene* VillageScene::create(VillageDefinition* village, std::int32_t firs
     scene->autorelease();
     VillageSceneState& state = states()[scene];
     state.village = village;
+    state.fromKingdom = first != 0;
+    state.previousSceneType = second;
+    state.ruleset = ruleset;
     state.map = engine::Node::create();
     scene->addChild(state.map);
     return scene;
@@ -48,6 +61,51 @@ VillageScene* VillageScene::create(VillageDefinition* village, std::int32_t firs
 VillageDefinition* VillageScene::GetVillageDefinition()
 {
     return states()[this].village;
+}
+
+void VillageScene::SendOrQueueEvent(MRWEvent* event)
+{
+    VillageSceneState& state = states()[this];
+    if (!state.ready)
+    {
+        state.queuedEvents.push_back(event);
+        return;
+    }
+    if (MRWEventManager::GetInstance() != nullptr)
+        sendEvent(event);
+    else
+        delete event;
+}
+
+void VillageScene::onEnterTransitionDidFinish()
+{
+    KVScene::onEnterTransitionDidFinish();
+    VillageSceneState& state = states()[this];
+    state.ready = true;
+    const std::vector<MRWEvent*> waiting = std::move(state.queuedEvents);
+    state.queuedEvents.clear();
+    for (MRWEvent* event : waiting)
+        SendOrQueueEvent(event);
+}
+
+bool VillageScene::IsFromKingdom()
+{
+    return states()[this].fromKingdom;
+}
+
+std::int32_t VillageScene::GetPreviousSceneType()
+{
+    return states()[this].previousSceneType;
+}
+
+GameRuleset* VillageScene::GetCreationRuleset()
+{
+    return states()[this].ruleset;
+}
+
+const std::vector<MRWEvent*>& VillageScene::GetQueuedEvents()
+{
+    return states()[this].queuedEvents;
 }
 
 engine::Node* VillageScene::GetVillageMap()

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class GameRuleset;
+class MRWEvent;
 
 // The village scene and the tutorial hooks through which scripts point at its elements. The
 // hooks that wait for the banner queue show their pointer only once it is idle.
@@ -19,6 +21,15 @@ public:
                                 GameRuleset* ruleset);
 
     VillageDefinition* GetVillageDefinition() override;
+    // Takes the event over: it waits until the enter transition has finished, then goes out.
+    void SendOrQueueEvent(MRWEvent* event);
+    void onEnterTransitionDidFinish() override;
+    // The arguments the scene was created with.
+    bool IsFromKingdom();
+    std::int32_t GetPreviousSceneType();
+    GameRuleset* GetCreationRuleset();
+    // The events still waiting, oldest first.
+    const std::vector<MRWEvent*>& GetQueuedEvents();
     // Holds the map's child nodes by tag (151 and 202 among them).
     engine::Node* GetVillageMap();
 

@@ -4,6 +4,7 @@
 #include "RootViewController.h"
 
 #include "Foundation/AppDelegate.h"
+#include "BoardScene/BoardSceneWiring.h"
 #include "Foundation/GameServicesWiring.h"
 
 #include "core/Director.h"
@@ -82,6 +83,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     _appDelegate.reset();
     _appDelegate = std::make_unique<AppDelegate>();
     GameServicesWiring::Connect();
+    BoardSceneWiring::Connect();
 
     engine::Director::createInstance();
     engine::Director* director = engine::Director::getInstance();

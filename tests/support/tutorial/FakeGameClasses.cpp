@@ -102,6 +102,11 @@ class FakeBoardScene : public BoardScene
 {
 public:
     ~FakeBoardScene() override { forgetScene(this); }
+    VillageDefinition* GetVillageDefinition() override { return support::sceneState(this).village; }
+    std::int32_t GetBoardKind() override { return support::sceneState(this).boardKind; }
+    std::int32_t GetRememberedPieceId() override { return support::sceneState(this).rememberedPieceId; }
+    Board* GetBoard() override { return support::sceneState(this).board; }
+    void ToggleAutoplay() override { record(this, "ToggleAutoplay"); }
     bool CanSceneShowPopup(KVPopupType type, PopupData*, bool queueIfRefused) override
     {
         return acceptOrRecordRefusal(this, type, queueIfRefused);
@@ -308,6 +313,40 @@ VillageDefinition* VillageScene::GetVillageDefinition()
     return support::sceneState(this).village;
 }
 
+void VillageScene::SendOrQueueEvent(MRWEvent* event)
+{
+    record(this, "SendOrQueueEvent", {event != nullptr ? event->GetType() : 0});
+    delete event;
+}
+
+void VillageScene::onEnterTransitionDidFinish()
+{
+    KVScene::onEnterTransitionDidFinish();
+}
+
+bool VillageScene::IsFromKingdom()
+{
+    const support::HookCall* call = support::sceneState(this).last("create");
+    return call != nullptr && !call->args.empty() && call->args[0] != 0;
+}
+
+std::int32_t VillageScene::GetPreviousSceneType()
+{
+    const support::HookCall* call = support::sceneState(this).last("create");
+    return call != nullptr && call->args.size() > 1 ? call->args[1] : -1;
+}
+
+GameRuleset* VillageScene::GetCreationRuleset()
+{
+    return nullptr;
+}
+
+const std::vector<MRWEvent*>& VillageScene::GetQueuedEvents()
+{
+    static const std::vector<MRWEvent*> none;
+    return none;
+}
+
 engine::Node* VillageScene::GetVillageMap()
 {
     return support::sceneState(this).villageMap;
@@ -408,36 +447,6 @@ void VillageScene::ShowUI()
 void VillageScene::Wipeout()
 {
     record(this, "Wipeout");
-}
-
-// BoardScene
-
-BoardScene::BoardScene() : KVScene(3) {}
-BoardScene::~BoardScene() = default;
-
-VillageDefinition* BoardScene::GetVillageDefinition()
-{
-    return support::sceneState(this).village;
-}
-
-std::int32_t BoardScene::GetBoardKind()
-{
-    return support::sceneState(this).boardKind;
-}
-
-std::int32_t BoardScene::GetRememberedPieceId()
-{
-    return support::sceneState(this).rememberedPieceId;
-}
-
-Board* BoardScene::GetBoard()
-{
-    return support::sceneState(this).board;
-}
-
-void BoardScene::ToggleAutoplay()
-{
-    record(this, "ToggleAutoplay");
 }
 
 // KingdomScene

@@ -1,0 +1,93 @@
+#include "BoardScene/BoardSceneWiring.h"
+
+#include "BoardScene/BoardScene.h"
+#include "BoardScene/TimeFlowBar.h"
+
+#include "Board/Board.h"
+#include "Board/BoardSave.h"
+#include "Config/VillageDefinition.h"
+#include "Debug/DebugMenu.h"
+#include "Foundation/MRWEventManager.h"
+#include "Progress/Profile.h"
+#include "UI/TopBar.h"
+
+#include <utility>
+
+namespace {
+
+BoardScene* currentBoardScene()
+{
+    Board* board = Board::GetCurrentBoard();
+    return board != nullptr ? board->mpBoardScene : nullptr;
+}
+
+} // namespace
+
+void BoardSceneWiring::Connect()
+{
+    Board::StateSaveHooks& saves = Board::GetStateSaveHooks();
+    saves.restoreTimeBar = [](const BoardSave& save) {
+        if (TimeFlowBar* bar = TimeFlowBar::GetCurrent())
+            bar->Reset(save.miMoves, save.miMaxMoves, save.miMaxMineMoves, save.miIslandMoves, save.miMaxIslandMoves,
+                       save.miMovesMultiplier, save.mvSeasonsLengths, save.mvSeasonsIndices, save.miCurrentSeason);
+    };
+    // The snapshot's own "miGold" and "miRunes" are the player's purses; what the board's tools
+    // cost travels beside them.
+    saves.restoreSceneCounters = [](const BoardSave& save) {
+        BoardScene* scene = currentBoardScene();
+        if (scene == nullptr)
+            return;
+        scene->miGold = save.miCoinsSpentOnTools;
+        scene->miRunes = save.miRunesSpentOnTools;
+        scene->miMineMovesExtensions = save.miMineMovesExtensions;
+        scene->miExperienceGained = save.miExperienceGained;
+        scene->miPuzzlesCollected = save.miPuzzlesCollected;
+    };
+    // Only what the snapshot holds is written back: a snapshot without a stock leaves it alone.
+    saves.restoreVillageStock = [](const BoardSave& save) {
+        BoardScene* scene = currentBoardScene();
+        VillageDefinition* village = scene != nullptr ? scene->GetVillageDefinition() : nullptr;
+        if (village == nullptr)
+            return;
+        for (const auto& collectible : save.mmCollectiblesQuantities)
+            village->SetCollectibleQuantity(collectible.first, collectible.second);
+        for (const auto& resource : save.mmResourcesQuantities)
+            village->SetResourceQuantity(resource.first, resource.second, false, false);
+    };
+    saves.refreshTopBar = [](int mask, bool animated) { TopBar::RefreshCurrent(mask, animated); };
+    saves.showSpawnIndicator = [](bool shown, int puzzleId) {
+        TimeFlowBar* bar = TimeFlowBar::GetCurrent();
+        if (bar == nullptr)
+            return;
+        if (shown)
+            bar->ShowBonusInfo(puzzleId);
+        else
+            bar->HideBonusInfo();
+    };
+    saves.postMovesRestored = [](const std::map<int, int>& freeMoves, int mode, int moves, int islandMoves) {
+        if (MRWEventManager::GetInstance() != nullptr)
+            sendEvent(Board::MakePuzzlesMovesRestoredEvent(freeMoves, mode, moves, islandMoves));
+    };
+
+    Board::SetDebugMenuRefresh([] { DebugMenu::GetInstance()->refreshBoardDebugInfo(); });
+
+    TopBarHooks bar = TopBar::GetHooks();
+    bar.isBoardScene = [](KVScene* scene) { return dynamic_cast<BoardScene*>(scene) != nullptr; };
+    bar.isPlayerOnCaravan = [] {
+        const Profile* profile = Profile::GetInstance();
+        return profile != nullptr && profile->PlayerOnCaravan;
+    };
+    bar.getRulesetKind = [](KVScene* scene) {
+        auto* board = dynamic_cast<BoardScene*>(scene);
+        return board != nullptr ? board->GetRulesetKind() : 1;
+    };
+    bar.showBoardFinishedPopup = [](KVScene* scene) {
+        if (auto* board = dynamic_cast<BoardScene*>(scene))
+            board->ShowBoardFinishedPopup();
+    };
+    bar.finishBoard = [](KVScene* scene, bool keepBoard, bool, bool leftEarly) {
+        if (auto* board = dynamic_cast<BoardScene*>(scene))
+            board->Finish(keepBoard, leftEarly);
+    };
+    TopBar::SetHooks(std::move(bar));
+}

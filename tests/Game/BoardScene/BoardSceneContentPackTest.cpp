@@ -1,0 +1,178 @@
+// The board scene on the game's own content pack, as a player first sees each board.
+
+#include "BoardScene/BoardScene.h"
+#include "BoardScene/TimeFlowBar.h"
+
+#include "Board/Board.h"
+#include "Board/Puzzle.h"
+#include "Board/GameRuleset.h"
+#include "Config/Config.h"
+#include "Config/VillageDefinition.h"
+#include "Debug/DebugMenu.h"
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/TimeManager.h"
+#include "Progress/AchievementManager.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/Profile.h"
+#include "Tutorial/TutorialManager.h"
+#include "UI/CustomShaderManager.h"
+
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "platform/ENEAGLView.h"
+#include "platform/FileUtilsApple.h"
+#include "platform/MessageBox.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramStateCache.h"
+#include "renderer/GLStateCache.h"
+#include "scene/Scene.h"
+#include "scene/SpriteFrameCache.h"
+#include "support/BareSave.h"
+#include "support/DirectorView.h"
+#include "support/FrameDriver.h"
+#include "support/PngFile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1136;
+constexpr int kHeight = 640;
+
+// The game's content pack loaded as the start-up stages load it, with the sheets of play, on a
+// 1136 x 640 offscreen view.
+class BoardSceneContentPackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine::FileUtils::destroyInstance();
+        engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+        engine::clearShownMessageBoxes();
+        mSave = std::make_unique<testsupport::BareSave>();
+        engine::GL::invalidateStateCache();
+        mView = support::openDirectorView(kWidth, kHeight);
+        ASSERT_NE(mView, nullptr);
+        engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+        mDriver = std::make_unique<testsupport::FrameDriver>();
+
+        MRWEventManager::Create();
+        LocalisationManager::Create();
+        CustomShaderManager::Create();
+        Config::Create();
+        Config::GetInstance()->LoadStaticConfigs();
+        Config::GetInstance()->LoadDynamicConfigs();
+        Profile::Create();
+        for (const char* sheet : {"Atlases/gui.plist", "Atlases/background.plist", "Atlases/tools.plist",
+                                  "Atlases/puzzles.plist", "Atlases/Animations_Puzzles.plist", "Atlases/resources.plist"})
+            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        TimeManager::Create();
+        ChallengeManager::Create();
+        AchievementManager::Create();
+        TutorialManager::Create();
+    }
+
+    void TearDown() override
+    {
+        if (engine::Director::getInstance()->getRunningScene() != nullptr)
+            show(engine::Scene::create());
+        mDriver.reset();
+        DebugMenu::Destroy();
+        TutorialManager::Destroy();
+        AchievementManager::Destroy();
+        ChallengeManager::Destroy();
+        TimeManager::Destroy();
+        Profile::Destroy();
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        Config::Destroy();
+        CustomShaderManager::Destroy();
+        LocalisationManager::Destroy();
+        MRWEventManager::Destroy();
+        engine::SpriteFrameCache::destroyInstance();
+        engine::GLProgramStateCache::destroyInstance();
+        engine::GLProgramCache::destroyInstance();
+        if (engine::Director* director = engine::Director::getInstance())
+            director->purgeDirector();
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        engine::GL::invalidateStateCache();
+        if (mView != nullptr)
+            mView->release();
+        mSave.reset();
+        engine::FileUtils::destroyInstance();
+    }
+
+    void show(engine::Scene* scene)
+    {
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getRunningScene() == nullptr)
+            director->runWithScene(scene);
+        else
+            director->replaceScene(scene);
+        for (int frame = 0; frame < 3 && director->getRunningScene() != scene; ++frame)
+            mDriver->step();
+    }
+
+    // The view's last frame as a picture, rows top first.
+    void writeView(const std::string& path) const
+    {
+        const std::vector<std::uint8_t> bottomUp = mView->readFramePixels();
+        const std::size_t stride = static_cast<std::size_t>(kWidth) * 4;
+        std::vector<std::uint8_t> rows(bottomUp.size());
+        for (std::size_t y = 0; y < static_cast<std::size_t>(kHeight); ++y)
+            std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(stride * (kHeight - 1 - y)), stride,
+                        rows.begin() + static_cast<std::ptrdiff_t>(stride * y));
+        testsupport::writePngFile(path, kWidth, kHeight, rows);
+    }
+
+    std::unique_ptr<testsupport::BareSave> mSave;
+    engine::ENEAGLView* mView = nullptr;
+    std::unique_ptr<testsupport::FrameDriver> mDriver;
+};
+
+bool isLit(const testsupport::Pixel& pixel)
+{
+    return pixel.r + pixel.g + pixel.b > 60;
+}
+
+TEST_F(BoardSceneContentPackTest, EveryBoardOfTheFirstVillageOpensOnItsScreen)
+{
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    ASSERT_NE(village, nullptr);
+    village->GetGameRuleset()->ActivatePuzzleGroups();
+    for (int mode : {1, 2, 3})
+    {
+        SCOPED_TRACE(mode);
+        BoardScene* scene = BoardScene::create(mode, -1, village);
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NE(scene->GetBoard(), nullptr);
+        ASSERT_NE(scene->GetTimeFlowBar(), nullptr);
+        show(scene);
+        for (int frame = 0; frame < 90; ++frame)
+            mDriver->step();
+        EXPECT_NE(scene->GetBoard()->meState, -1) << "started";
+        support::drawIntoView(mView, scene);
+        writeView("board-scene-pack-" + std::to_string(mode) + ".png");
+
+        const float barMiddle = kHeight - scene->GetTimeFlowBar()->getContentSize().height / 2;
+        EXPECT_TRUE(isLit(support::viewPixel(mView, 150, 300))) << "the side panel's background";
+        EXPECT_TRUE(isLit(support::viewPixel(mView, 745, static_cast<int>(barMiddle)))) << "the bar";
+        // A piece in the middle of the grid, as drawn.
+        const Puzzle* piece = scene->GetBoard()->GetPuzzle(2, 2);
+        ASSERT_NE(piece, nullptr);
+        const engine::Vec2 centre = piece->convertToWorldSpace(
+            engine::Vec2(piece->getContentSize().width / 2, piece->getContentSize().height / 2));
+        EXPECT_TRUE(isLit(support::viewPixel(mView, static_cast<int>(centre.x), static_cast<int>(centre.y))))
+            << "the board";
+        show(engine::Scene::create());
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
+} // namespace
