@@ -80,6 +80,46 @@ MainMenuSceneHooks& hooks()
     return instance;
 }
 
+void initializeSave(std::function<void()> done)
+{
+    if (hooks().initializeSave)
+        hooks().initializeSave(std::move(done));
+    else
+        Loading::InitializeSave(std::move(done));
+}
+
+void initializeTerms(std::function<void()> done)
+{
+    if (hooks().initializeTerms)
+        hooks().initializeTerms(std::move(done));
+    else
+        Loading::InitializeTerms(std::move(done));
+}
+
+void initializeSocial()
+{
+    if (hooks().initializeSocial)
+        hooks().initializeSocial();
+    else
+        Loading::InitializeSocial();
+}
+
+void initializeDynamicConfig()
+{
+    if (hooks().initializeDynamicConfig)
+        hooks().initializeDynamicConfig();
+    else
+        Loading::InitializeDynamicConfig();
+}
+
+void initializeNotifications()
+{
+    if (hooks().initializeNotifications)
+        hooks().initializeNotifications();
+    else
+        Loading::InitializeNotifications();
+}
+
 LocalisationManager* texts()
 {
     return LocalisationManager::GetInstance();
@@ -399,10 +439,10 @@ void MainMenuScene::startInitialization()
         ENGINE_ASSERT(mrwData != nullptr && mrwData->GetValue() != nullptr &&
                       mrwData->GetValue()->GetPopupType() == 30 &&
                       "mrwData->GetValue()->GetType() == KVPopupType::KVPopupTypeLoading");
-        Loading::InitializeSave([] {
-            Loading::InitializeTerms([] {
-                Loading::InitializeSocial();
-                Loading::InitializeDynamicConfig();
+        initializeSave([] {
+            initializeTerms([] {
+                initializeSocial();
+                initializeDynamicConfig();
                 MainMenuScene* menu = runningMenu();
                 const bool waitPopup = menu != nullptr && menu->GetPopupOfType(30) != nullptr;
                 ENGINE_ASSERT(waitPopup && "waitPopup");
@@ -468,7 +508,7 @@ void MainMenuScene::startDisplayingMenu()
     {
         TryToAddPopup(54, new MessageFromDevsData(
                               [] {
-                                  Loading::InitializeNotifications();
+                                  initializeNotifications();
                                   if (Profile* profile = Profile::GetInstance())
                                   {
                                       profile->AddRunes(kNewPlayerRunes);
@@ -480,7 +520,7 @@ void MainMenuScene::startDisplayingMenu()
     }
     else
     {
-        Loading::InitializeNotifications();
+        initializeNotifications();
         if (mpMenuAnimation != nullptr)
             mpMenuAnimation->SetSpriteTransformCallback(
                 kLevelPlateSprite, [this](const std::string&, const std::vector<SamAnim::SamAnimTransformation>* drawn) {
@@ -756,10 +796,12 @@ void MainMenuScene::OnPopupWillOpen(KVPopup* popup)
 
 void MainMenuScene::OnPopupHidden(KVPopup* popup)
 {
+    // Read first: the base may let the popup go.
+    const KVPopupType type = popup != nullptr ? popup->GetPopupType() : -1;
+    const bool onlyOpen = GetOpenPopupsCount() == 1 && GetTopPopup() == popup;
+    const bool chosen = sexChoiceMade(popup);
     KVScene::OnPopupHidden(popup);
-    if (popup == nullptr)
-        return;
-    switch (popup->GetPopupType())
+    switch (type)
     {
     case 13:
         if (isFreshStart())
@@ -770,7 +812,7 @@ void MainMenuScene::OnPopupHidden(KVPopup* popup)
         break;
     case 20:
     case 35:
-        if (GetOpenPopupsCount() == 1 && GetTopPopup() == popup)
+        if (onlyOpen)
             showSideButtons();
         break;
     case 24:
@@ -778,7 +820,7 @@ void MainMenuScene::OnPopupHidden(KVPopup* popup)
         refreshTexts();
         break;
     case 32:
-        if (sexChoiceMade(popup))
+        if (chosen)
             startPlayingIntro();
         else
             showSideButtons();

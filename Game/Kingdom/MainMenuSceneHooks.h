@@ -10,11 +10,18 @@ class Scene;
 class GameRuleset;
 class VillageDefinition;
 
-// Where the main menu meets the scenes it starts and the games service. Unset functions read
-// as: no social service, no games service, and the scenes that exist today (the board scenes
-// fall back to the kingdom map, with a log line, until their factory is set).
+// Where the main menu meets the loading stages, the scenes it starts and the games service.
+// Unset functions read as: the stages of Loading, no social service, no games service, and the
+// scenes that exist today (the board scenes fall back to the kingdom map, with a log line, until
+// their factory is set).
 struct MainMenuSceneHooks
 {
+    std::function<void(std::function<void()> done)> initializeSave;
+    std::function<void(std::function<void()> done)> initializeTerms;
+    std::function<void()> initializeSocial;
+    std::function<void()> initializeDynamicConfig;
+    std::function<void()> initializeNotifications;
+
     std::function<bool()> isAnySocialServiceAvailable;
     std::function<bool()> isPlayGamesAvailable;
     std::function<bool()> isLoggedInToPlayGames;

@@ -66,6 +66,9 @@ void MenuStage::SetUpTestSuite()
     Config::GetInstance()->LoadStaticConfigs();
     Profile::Create();
     Config::GetInstance()->LoadDynamicConfigs();
+    // As at start-up: the builders load the additional sheets after these.
+    if (!Loading::AreGlobalAtlasesLoaded())
+        Loading::LoadGlobalAtlases();
     Profile::Destroy();
     LocalisationManager::Destroy();
     Settings::Destroy();
@@ -106,6 +109,7 @@ void MenuStage::SetUp()
     _popups = std::make_unique<menusupport::MenuPopups>();
     _social = std::make_unique<menusupport::FakeSocialServices>();
     _factories = std::make_unique<menusupport::SceneFactoryRecorder>();
+    _stages = std::make_unique<menusupport::FakeLoadingStages>();
 }
 
 void MenuStage::TearDown()
@@ -113,6 +117,7 @@ void MenuStage::TearDown()
     if (engine::Director* director = engine::Director::getInstance())
         director->purgeDirector();
     engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    _stages.reset();
     _factories.reset();
     _social.reset();
     _popups.reset();

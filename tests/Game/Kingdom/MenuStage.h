@@ -53,6 +53,7 @@ protected:
     std::unique_ptr<menusupport::MenuPopups> _popups;
     std::unique_ptr<menusupport::FakeSocialServices> _social;
     std::unique_ptr<menusupport::SceneFactoryRecorder> _factories;
+    std::unique_ptr<menusupport::FakeLoadingStages> _stages;
 };
 
 // Builds a transformation record of a sprite drawn at `origin` with `size`, mirrored when `flip`.

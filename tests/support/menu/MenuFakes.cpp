@@ -166,6 +166,55 @@ FakeSocialServices::~FakeSocialServices()
     MainMenuScene::SetHooks(std::move(hooks));
 }
 
+FakeLoadingStages::FakeLoadingStages()
+{
+    MainMenuSceneHooks hooks = MainMenuScene::GetHooks();
+    hooks.initializeSave = [this](std::function<void()> done) {
+        calls.push_back("save");
+        saveDone = std::move(done);
+    };
+    hooks.initializeTerms = [this](std::function<void()> done) {
+        calls.push_back("terms");
+        termsDone = std::move(done);
+    };
+    hooks.initializeSocial = [this] { calls.push_back("social"); };
+    hooks.initializeDynamicConfig = [this] { calls.push_back("dynamic"); };
+    hooks.initializeNotifications = [this] { calls.push_back("notifications"); };
+    MainMenuScene::SetHooks(std::move(hooks));
+}
+
+FakeLoadingStages::~FakeLoadingStages()
+{
+    MainMenuSceneHooks hooks = MainMenuScene::GetHooks();
+    hooks.initializeSave = nullptr;
+    hooks.initializeTerms = nullptr;
+    hooks.initializeSocial = nullptr;
+    hooks.initializeDynamicConfig = nullptr;
+    hooks.initializeNotifications = nullptr;
+    MainMenuScene::SetHooks(std::move(hooks));
+}
+
+void FakeLoadingStages::completeSave()
+{
+    const std::function<void()> done = std::move(saveDone);
+    saveDone = nullptr;
+    if (done)
+        done();
+}
+
+void FakeLoadingStages::completeTerms()
+{
+    const std::function<void()> done = std::move(termsDone);
+    termsDone = nullptr;
+    if (done)
+        done();
+}
+
+int FakeLoadingStages::count(const std::string& stage) const
+{
+    return static_cast<int>(std::count(calls.begin(), calls.end(), stage));
+}
+
 SceneFactoryRecorder::SceneFactoryRecorder()
 {
     MainMenuSceneHooks hooks = MainMenuScene::GetHooks();
@@ -232,6 +281,7 @@ void runFor(float seconds)
         support::stepFrame(frame);
         // Drawn frame by frame: render textures (the ribbon's text) are filled only when drawn.
         engine::Director::getInstance()->getRenderer()->render();
+        support::drainAutoreleasePool();
     }
 }
 

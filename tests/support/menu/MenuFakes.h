@@ -97,6 +97,20 @@ struct FakeSocialServices
     int leaderboardsShown = 0;
 };
 
+// The loading stages as the menu calls them, in order ("save", "terms", "social", "dynamic",
+// "notifications"); the save and terms stages complete when the test says.
+struct FakeLoadingStages
+{
+    FakeLoadingStages();
+    ~FakeLoadingStages();
+    void completeSave();
+    void completeTerms();
+    int count(const std::string& stage) const;
+    std::vector<std::string> calls;
+    std::function<void()> saveDone;
+    std::function<void()> termsDone;
+};
+
 // One scene factory call of the builders, with its arguments.
 struct BuiltScene
 {
