@@ -8,6 +8,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/Settings.h"
+#include "Foundation/SoundPlayHook.h"
 #include "Online/SystemNotificationsManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/CloudSaveManager.h"
@@ -100,6 +101,11 @@ void MenuStage::SetUp()
     Settings::GetInstance()->meCoppaMode = 1; // the terms were answered
     LocalisationManager::Create();
     _sounds = menusupport::SoundRecorder::install();
+    // As the game starts it: timed sound actions reach the sound manager.
+    SoundPlayHook::Set([](int soundId, bool loop, float ignored, float pitch) {
+        if (AudioManager* audio = AudioManager::GetInstance())
+            audio->PlaySound(soundId, loop, ignored, pitch);
+    });
     Profile::Create();
     ChallengeManager::Create();
     if (SystemNotificationsManager::GetInstance() == nullptr)
@@ -124,6 +130,7 @@ void MenuStage::TearDown()
     TutorialManager::Destroy();
     ChallengeManager::Destroy();
     Profile::Destroy();
+    SoundPlayHook::Set(nullptr);
     AudioManager::Destroy();
     LocalisationManager::Destroy();
     Settings::Destroy();

@@ -272,7 +272,7 @@ int RecordingMainMenuScene::count(KVPopupType type) const
         std::count_if(requests.begin(), requests.end(), [type](const Request& request) { return request.type == type; }));
 }
 
-void runFor(float seconds)
+void runFor(float seconds, bool draw)
 {
     const float frame = 1.0f / 60.0f;
     const int frames = static_cast<int>(std::lround(seconds / frame));
@@ -280,7 +280,11 @@ void runFor(float seconds)
     {
         support::stepFrame(frame);
         // Drawn frame by frame: render textures (the ribbon's text) are filled only when drawn.
-        engine::Director::getInstance()->getRenderer()->render();
+        engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+        if (draw)
+            renderer->render();
+        else
+            renderer->clean();
         support::drainAutoreleasePool();
     }
 }

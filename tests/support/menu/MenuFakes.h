@@ -157,7 +157,7 @@ bool openSexChoice(KVScene* scene);
 bool openMessageFromDevs(KVScene* scene);
 // From a menu showing: the intro runs for `seconds`.
 void runIntro(MainMenuScene* menu, float seconds);
-// Frames of 1/60 s, each drawn.
-void runFor(float seconds);
+// Frames of 1/60 s, each drawn, or with `draw` false only stepped (their draw commands dropped).
+void runFor(float seconds, bool draw = true);
 
 } // namespace menusupport
