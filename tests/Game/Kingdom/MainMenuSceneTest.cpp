@@ -114,7 +114,6 @@ TEST_F(MainMenuSceneTest, TheReturningPlayersMenuIsDrawnOverTheSkyWithTheKingdom
     Profile::GetInstance()->KingdomName = "Ashford";
     MainMenuScene* menu = runMenu(false, false);
     runFor(3.0f);
-    saveScreen(testing::TempDir() + "menu-returning.png");
     // No part of the window stays black: the top edge is the sky.
     const testsupport::Pixel sky = pixelAfterDraw(10, kHeight - 10);
     EXPECT_GT(sky.b, 200);
