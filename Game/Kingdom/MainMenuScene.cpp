@@ -489,7 +489,9 @@ void MainMenuScene::startDisplayingMenu()
     }
 
     const bool fresh = isFreshStart();
-    if (mpMenuAnimation != nullptr)
+    if (mpMenuAnimation == nullptr)
+        PlaceWithoutAnimation();
+    else
     {
         SamAnim::SamAnimNode* animation = mpMenuAnimation;
         const char* first = fresh ? "01" : "04";
@@ -528,6 +530,28 @@ void MainMenuScene::startDisplayingMenu()
                 });
     }
     showSideButtons();
+}
+
+void MainMenuScene::PlaceWithoutAnimation()
+{
+    // Nothing is drawn to follow: the items and the title stand still where they can be used.
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 centre(window.width / 2, window.height / 2);
+    mpButtonsClip->setPosition(engine::Vec2(0, window.height - clipHeight()));
+    const std::pair<engine::MenuItemLabel*, float> items[] = {{mpOptionsItem, -120.0f}, {mpStartItem, 120.0f}};
+    for (const auto& entry : items)
+    {
+        if (entry.first == nullptr)
+            continue;
+        entry.first->setPosition(mpMainMenu->convertToNodeSpace(centre + engine::Vec2(entry.second, -100)));
+        entry.first->setVisible(true);
+    }
+    if (mpRibbonLabel != nullptr)
+    {
+        mpRibbonLabel->ResetQuads();
+        mpRibbonLabel->setPosition(engine::Vec2(centre.x - mpRibbonLabel->GetWidth() / 2, window.height - 180));
+        mpRibbonLabel->setVisible(true);
+    }
 }
 
 float MainMenuScene::ItemScaleFor(float startWidth, float optionsWidth)

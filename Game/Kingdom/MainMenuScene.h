@@ -154,6 +154,8 @@ private:
     // A point of the menu animation, taken from its lower-left corner, in the clip's space.
     engine::Vec2 ToButtonsClip(const engine::Vec2& animationPoint) const;
     void ShowIntroText(const std::string& key);
+    // Without the menu animation.
+    void PlaceWithoutAnimation();
     // The curtain closes, the clouds fade, then play starts and the intro is over for good.
     void CloseCurtainAndStart();
     void FadeCloudsThenGoToGame(bool clearFreshStart);

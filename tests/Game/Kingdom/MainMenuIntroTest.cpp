@@ -5,9 +5,12 @@
 #include "Foundation/SamAnimNode.h"
 #include "Progress/Profile.h"
 
+#include "platform/FileUtilsApple.h"
+#include "scene/MenuItemLabel.h"
 #include "scene/Sprite.h"
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -194,6 +197,33 @@ TEST_F(MainMenuIntroTest, APlayerAtVolume0HearsTheIntroAtFullVolumeAndIsAt0After
         EXPECT_FLOAT_EQ(AudioManager::GetInstance()->GetSfxVolume(), 0.0f);
         EXPECT_FALSE(AudioManager::GetInstance()->IsSfxEnabled());
     }
+}
+
+TEST_F(MainMenuIntroTest, WithoutItsAnimationsTheMenuStaysUsableAndTheIntroGoesOnSilently)
+{
+    // The demo pack without its animations.
+    testsupport::TempDir bundle;
+    for (const char* entry : {"Atlases", "Config", "Particles", "Sfx", "Music", "savekey.bin", "error_texture.png",
+                              "fonts.conf"})
+    {
+        const std::string target = std::string(KV2_SOURCE_DIR "/Resources/") + entry;
+        if (std::filesystem::exists(target))
+            std::filesystem::create_symlink(target, bundle.file(entry));
+    }
+    engine::FileUtils::destroyInstance();
+    engine::FileUtilsApple::getInstance()->setBundlePath(bundle.path());
+    engine::FileUtilsApple::getInstance()->setWritablePath(_documents.path());
+
+    MainMenuScene* menu = startIntro();
+    EXPECT_EQ(menu->GetMenuAnimation(), nullptr);
+    EXPECT_EQ(menu->GetCurtainAnimation(), nullptr);
+    EXPECT_TRUE(menu->GetStartItem()->isVisible()) << "the start item can still be tapped";
+    EXPECT_TRUE(menu->GetOptionsItem()->isVisible());
+    runUntil(25.0f);
+    EXPECT_EQ(_texts.size(), 8u) << "the story lines still come";
+    EXPECT_EQ(_sounds->plays(86), 1);
+    EXPECT_EQ(_sounds->plays(148), 1);
+    EXPECT_FALSE(Profile::GetInstance()->IsFreshStart);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Popups/ChooseSexPopup.h"
 #include "Progress/Profile.h"
 #include "Shop/MessageFromDevsPopup.h"
+#include "Tutorial/TutorialManager.h"
 #include "UI/RibbonLabel.h"
 
 #include "core/Director.h"
@@ -445,6 +446,16 @@ TEST_F(MainMenuSceneTest, TheBackKeyClosesAClosableTopPopupAndOtherwiseNothing)
     runFor(0.2f);
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), menu);
     EXPECT_EQ(menu->GetState(), MainMenuScene::State::DisplayingMenu);
+}
+
+TEST_F(MainMenuSceneTest, EnteringTheMenuResumesTheTutorialsAndAllowsNoBanners)
+{
+    ASSERT_FALSE(TutorialManager::GetInstance()->IsStarted());
+    MainMenuScene* menu = runMenu(false, false);
+    EXPECT_TRUE(TutorialManager::GetInstance()->IsStarted());
+    EXPECT_FALSE(menu->AreNotificationsAllowed());
+    EXPECT_EQ(menu->GetSceneMusicId(), 7);
+    EXPECT_EQ(menu->GetSceneType(), 0);
 }
 
 } // namespace
