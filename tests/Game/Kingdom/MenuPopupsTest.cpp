@@ -123,10 +123,10 @@ TEST_F(MenuPopupsTest, ChoosingFemaleSwitchesTheTextsAndClosingChoosesNothing)
 
 TEST_F(MenuPopupsTest, TheLoadingPanelFitsItsTextAndHourglass)
 {
-    MainMenuScene* scene = menu();
-    LoadingPopup* plain = LoadingPopup::create(scene, "Loading...", false);
-    LoadingPopup* hourglass = LoadingPopup::create(scene, "Loading...", true);
-    LoadingPopup* wrapped = LoadingPopup::create(scene, std::string(40, 'W') + " " + std::string(40, 'W'), false);
+    // Made alone: no scene would know of them.
+    LoadingPopup* plain = LoadingPopup::create(nullptr, "Loading...", false);
+    LoadingPopup* hourglass = LoadingPopup::create(nullptr, "Loading...", true);
+    LoadingPopup* wrapped = LoadingPopup::create(nullptr, std::string(40, 'W') + " " + std::string(40, 'W'), false);
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(hourglass, nullptr);
     ASSERT_NE(wrapped, nullptr);
