@@ -715,10 +715,18 @@ void MainMenuScene::onStartClicked()
         audio->PlaySound(4, false, 0.0f, 1.0f);
     if (mpMenuAnimation != nullptr)
     {
-        SamAnim::SamAnimNode* animation = mpMenuAnimation;
-        mpMenuAnimation = nullptr;
-        if (!animation->PlaySectionOnceAndRemove("06"))
-            animation->removeFromParent();
+        // Played once, then removed; the removal waits for the animation's own update to end.
+        auto remove = [this] {
+            runAction(engine::CallFunc::create([this] {
+                if (mpMenuAnimation == nullptr)
+                    return;
+                mpMenuAnimation->removeFromParent();
+                mpMenuAnimation = nullptr;
+                mpRibbonLabel = nullptr; // its child
+            }));
+        };
+        if (!mpMenuAnimation->PlaySectionWithCallback("06", remove, false))
+            remove();
     }
 }
 

@@ -266,6 +266,8 @@ TEST_F(MainMenuSceneTest, StartForAReturningPlayerFadesTheCloudsThenLeaves)
     EXPECT_FALSE(menu->GetMainMenu()->isEnabled());
     EXPECT_FALSE(menu->GetKingdomNameMenu()->isEnabled());
     EXPECT_EQ(_sounds->plays(4), 1);
+    ASSERT_NE(menu->GetMenuAnimation(), nullptr);
+    EXPECT_EQ(menu->GetMenuAnimation()->GetCurrentSectionName(), "06");
     runFor(0.25f);
     const int opacity = menu->GetCloudsBackground()->getOpacity();
     EXPECT_GT(opacity, 0);

@@ -21,11 +21,11 @@ using marrowick::korvalle::popups::MessageFromDevsPopup;
 class MenuPopupsTest : public MenuStage
 {
 protected:
-    // A returning player's menu with nothing open over it.
-    MainMenuScene* menu()
+    // A returning player's menu with nothing open over it, made as a screen gallery makes it.
+    static MainMenuScene* menu()
     {
-        MainMenuScene* scene = runMenu(false, false);
-        runFor(0.3f);
+        MainMenuScene* scene = menusupport::runMainMenu(false, 0.3f);
+        EXPECT_NE(scene, nullptr);
         return scene;
     }
 
