@@ -1,5 +1,8 @@
 #include "Foundation/AppDelegate.h"
 
+#include "Foundation/platform/MRWAudioPlayerIOS.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
+
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/Loading.h"
 #include "Foundation/SamAnimCore.h"
@@ -49,6 +52,10 @@ AppDelegate::~AppDelegate()
         Loading::CleanupAllDynamics();
     if (Loading::IsStaticConfigInitialized())
         Loading::CleanupAllStatics();
+    // The players' threads end before the process does: the sound library's clean-up at exit
+    // must find none still mixing (the menu's music is playing by then).
+    MRWSimpleAudioEngine::end();
+    MRWAudioPlayerIOS::PurgeSharedManager();
     if (engine::Director* director = engine::Director::getInstance())
     {
         LifecycleLog::Record("Director::end");

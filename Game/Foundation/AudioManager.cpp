@@ -44,6 +44,14 @@ AudioManager::AudioManager()
     mpImpl = new AudioManagerImplApple(*this);
 }
 
+void AudioManager::SetImpl(AudioManagerImpl* impl)
+{
+    if (impl == nullptr || impl == mpImpl)
+        return;
+    delete mpImpl;
+    mpImpl = impl;
+}
+
 AudioManager::~AudioManager()
 {
     delete mpImpl;

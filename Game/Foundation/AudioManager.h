@@ -58,6 +58,8 @@ public:
     const AudioData* PickMusicFile(int musicId) const;
 
     AudioManagerImpl* GetImpl() const { return mpImpl; }
+    // Takes the player over (tests record what reaches it); the old one is deleted.
+    void SetImpl(AudioManagerImpl* impl);
 
 private:
     using Variants = std::map<std::int32_t, std::vector<AudioData*>>;

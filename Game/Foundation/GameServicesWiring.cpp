@@ -1,7 +1,12 @@
 #include "Foundation/GameServicesWiring.h"
 
 #include "Foundation/ChallengeWiring.h"
+#include "Kingdom/MainMenuScene.h"
+#include "Online/SocialManager.h"
+#include "Popups/ChooseSexPopup.h"
 #include "Progress/AchievementManager.h"
+#include "Shop/LoadingPopup.h"
+#include "Shop/MessageFromDevsPopup.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
@@ -70,4 +75,14 @@ void GameServicesWiring::Connect()
 
     // Scenes open popups by type only through the factory's table.
     KVPopupFactory::RegisterCreators();
+    LoadingPopup::Register();
+    ChooseSexPopup::Register();
+    marrowick::korvalle::popups::MessageFromDevsPopup::Register();
+
+    // The main menu's games-service button follows the local games service.
+    MainMenuSceneHooks menu = MainMenuScene::GetHooks();
+    menu.isAnySocialServiceAvailable = [] { return SocialManager::IsGameCenterSupported(); };
+    menu.isPlayGamesAvailable = [] { return SocialManager::IsPlayGamesSupported(); };
+    menu.isLoggedInToPlayGames = [] { return false; };
+    MainMenuScene::SetHooks(std::move(menu));
 }

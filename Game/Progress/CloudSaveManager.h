@@ -120,6 +120,7 @@ public:
     void finishSceneTransitionTransaction();
     bool isSceneTransitionTransactionInProgress() const { return mbSceneTransitionTransactionInProgress; }
     void enableSaveDumping();
+    bool isSaveDumpingEnabled() const { return mbSaveDumpingEnabled; }
     // Writes the dirty archives; an archive whose write failed stays dirty for the next dump.
     bool dumpSaveContentsToFile();
     void appDidEnterBackground();

@@ -7,7 +7,9 @@
 #include "Foundation/Settings.h"
 #include "Foundation/SplashScreenScene.h"
 #include "Game/Progress/SaveTestFixture.h"
+#include "Foundation/GameServicesWiring.h"
 #include "Kingdom/MainMenuScene.h"
+#include "UI/KVScene.h"
 #include "Progress/CloudSaveManager.h"
 
 #include "core/Director.h"
@@ -92,6 +94,8 @@ protected:
     }
     bool launch()
     {
+        // As the application glue does before it launches the game.
+        GameServicesWiring::Connect();
         _application = std::make_unique<AppDelegate>();
         return _application->applicationDidFinishLaunching();
     }
@@ -178,9 +182,11 @@ TEST_F(AppDelegateTest, DeletingTheApplicationTearsTheGameDownInOrder)
     CloudSaveManager::GetInstance()->writeSettings(Settings::kEntryName, "{\"meCoppaMode\": 1}", -1);
     openView(64, 48);
     ASSERT_TRUE(launch());
-    _driver.step(17);
+    // The splash, then the loading popup opens and closes around the stages.
+    _driver.step(25);
     ASSERT_TRUE(Loading::IsDynamicConfigInitialized());
-    ASSERT_TRUE(Loading::IsNotificationsInitialized());
+    // A new player: the notifications wait for the developers' message.
+    ASSERT_NE(KVScene::GetPopupOfTypeInRunningScene(54), nullptr);
 
     LifecycleLog::Clear();
     _application.reset();

@@ -1,9 +1,11 @@
 #include "Foundation/GameServicesWiring.h"
 
+#include "Kingdom/MainMenuScene.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/HeroldNotification.h"
+#include "UI/KVPopupFactory.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
 
@@ -46,6 +48,8 @@ protected:
         PNManager::SetHooks(_queue);
         HeroldNotification::SetHooks(_herold);
         ChallengeNotification::SetHooks({});
+        MainMenuScene::SetHooks({});
+        KVPopupFactory::ClearCreateFunctions();
         KVScene::ClearPopupCreators();
     }
 
@@ -100,6 +104,16 @@ TEST_F(GameServicesWiringTest, HeraldBannersNameTheVillageAsThePlayerDid)
     ASSERT_TRUE(herold.getVillageName);
     EXPECT_EQ("Ashford", herold.getVillageName(4));
     EXPECT_EQ("", herold.getVillageName(5));
+}
+
+TEST_F(GameServicesWiringTest, TheMainMenuFollowsTheLocalGamesService)
+{
+    const MainMenuSceneHooks& menu = MainMenuScene::GetHooks();
+    ASSERT_TRUE(menu.isAnySocialServiceAvailable && menu.isPlayGamesAvailable && menu.isLoggedInToPlayGames);
+    EXPECT_TRUE(menu.isAnySocialServiceAvailable());
+    EXPECT_FALSE(menu.isPlayGamesAvailable());
+    EXPECT_FALSE(menu.isLoggedInToPlayGames());
+    EXPECT_FALSE(menu.createBoard) << "no board scene factory yet: the kingdom map stands in";
 }
 
 } // namespace

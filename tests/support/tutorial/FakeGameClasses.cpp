@@ -113,10 +113,11 @@ public:
     }
 };
 
-// The real stand-in, without the start-up stages it runs on entry.
+// The real scene without its screen, the start-up stages or the menu it shows on entry.
 class QuietMainMenuScene : public MainMenuScene
 {
 public:
+    void onEnter() override { KVScene::onEnter(); }
     void onEnterTransitionDidFinish() override { KVScene::onEnterTransitionDidFinish(); }
 };
 

@@ -159,11 +159,17 @@ TEST(ProgramTest, TheSplashShowsTheLogoOnWhiteThenTheMainMenuTakesOver)
     EXPECT_EQ(splash.at(1000, 700), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(splash.at(512, 384), (std::vector<int>{232, 182, 48})) << "the logo's gold shield at the centre";
 
-    // 1.5 s in: the menu, still behind its loading label (nobody answers the terms question).
+    // 1.5 s in: the menu's sky, still behind its loading popup (nobody answers the terms question).
     const Picture menu = readPng(shot);
     ASSERT_EQ(menu.width, 1024);
-    EXPECT_EQ(menu.at(10, 10), (std::vector<int>{34, 68, 119}));
-    EXPECT_EQ(menu.at(512, 100), (std::vector<int>{34, 68, 119}));
+    for (const std::vector<int>& sky : {menu.at(10, 10), menu.at(1000, 700)})
+    {
+        EXPECT_GT(sky[2], 200) << "blue";
+        EXPECT_GT(sky[2], sky[0]);
+    }
+    const std::vector<int> panel = menu.at(512, 400);
+    EXPECT_GT(panel[0], 200) << "the loading popup's warm panel in the middle";
+    EXPECT_GT(panel[0], panel[2]);
     EXPECT_NE(run.err.find("MainMenuScene::create(1)"), std::string::npos);
     // Asked for; it opens once the popup factory has a row for the terms popup.
     EXPECT_NE(run.err.find("Loading::TryToAddPopup 53 "), std::string::npos);

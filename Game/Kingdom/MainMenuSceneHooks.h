@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+class Scene;
+}
+
+class GameRuleset;
+class VillageDefinition;
+
+// Where the main menu meets the loading stages, the scenes it starts and the games service.
+// Unset functions read as: the stages of Loading, no social service, no games service, and the
+// scenes that exist today (the board scenes fall back to the kingdom map, with a log line, until
+// their factory is set).
+struct MainMenuSceneHooks
+{
+    std::function<void(std::function<void()> done)> initializeSave;
+    std::function<void(std::function<void()> done)> initializeTerms;
+    std::function<void()> initializeSocial;
+    std::function<void()> initializeDynamicConfig;
+    std::function<void()> initializeNotifications;
+
+    std::function<bool()> isAnySocialServiceAvailable;
+    std::function<bool()> isPlayGamesAvailable;
+    std::function<bool()> isLoggedInToPlayGames;
+    std::function<void()> showLeaderboards;
+
+    std::function<engine::Scene*(std::int32_t boardKind, std::int32_t origin, GameRuleset* ruleset, std::int32_t last)>
+        createBoardWithRuleset;
+    std::function<engine::Scene*(std::int32_t boardKind, std::int32_t origin, VillageDefinition* village,
+                                 std::int32_t last)>
+        createBoard;
+    std::function<engine::Scene*(VillageDefinition* village, std::int32_t first, std::int32_t second,
+                                 GameRuleset* ruleset)>
+        createVillage;
+    std::function<engine::Scene*()> createKingdom;
+};

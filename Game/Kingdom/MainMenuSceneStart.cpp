@@ -1,0 +1,163 @@
+// The way from the main menu into play: the scene the profile calls for, built under the clouds.
+#include "Kingdom/MainMenuScene.h"
+
+#include "Config/CaravanDefinition.h"
+#include "Config/Config.h"
+#include "Config/RoyalQuestDefinition.h"
+#include "Config/VillageDefinition.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/Loading.h"
+#include "Foundation/TransitionDissolveClouds.h"
+#include "Kingdom/KingdomScene.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/ChallengeTimerRelay.h"
+#include "Progress/CloudSaveManager.h"
+#include "Progress/Profile.h"
+#include "Village/VillageScene.h"
+
+#include "core/Director.h"
+#include "core/Log.h"
+
+#include <utility>
+
+namespace {
+
+// The village a new player starts in.
+constexpr int kStartingVillageId = 1;
+
+void loadAdditionalAtlasesOnce()
+{
+    if (!Loading::AreAdditionalAtlasesLoaded())
+        Loading::LoadAdditionalAtlases();
+}
+
+engine::Scene* buildKingdom()
+{
+    const MainMenuSceneHooks& hooks = MainMenuScene::GetHooks();
+    return hooks.createKingdom ? hooks.createKingdom() : KingdomScene::create();
+}
+
+// Until the board scene has a factory the kingdom map stands in for every board.
+engine::Scene* buildBoardWithRuleset(int boardKind, GameRuleset* ruleset)
+{
+    const MainMenuSceneHooks& hooks = MainMenuScene::GetHooks();
+    if (hooks.createBoardWithRuleset)
+        return hooks.createBoardWithRuleset(boardKind, 0, ruleset, -1);
+    engine::log("MainMenuScene::goToGame no board scene for kind %d - the kingdom map instead", boardKind);
+    return buildKingdom();
+}
+
+engine::Scene* buildBoard(int boardKind, VillageDefinition* village)
+{
+    const MainMenuSceneHooks& hooks = MainMenuScene::GetHooks();
+    if (hooks.createBoard)
+        return hooks.createBoard(boardKind, 0, village, -1);
+    engine::log("MainMenuScene::goToGame no board scene for kind %d - the kingdom map instead", boardKind);
+    return buildKingdom();
+}
+
+engine::Scene* buildVillage(VillageDefinition* village)
+{
+    const MainMenuSceneHooks& hooks = MainMenuScene::GetHooks();
+    return hooks.createVillage ? hooks.createVillage(village, 0, 0, nullptr) : VillageScene::create(village, 0, 0, nullptr);
+}
+
+// A saved village or caravan without its definition starts on the kingdom map.
+VillageDefinition* villageOrLog(int villageId)
+{
+    const Config* config = Config::GetInstance();
+    VillageDefinition* village = config != nullptr ? config->GetVillageDefinition(villageId) : nullptr;
+    if (village == nullptr)
+        engine::log("MainMenuScene::goToGame village %d has no definition - the kingdom map instead", villageId);
+    else
+        village->PreprocessEntities();
+    return village;
+}
+
+} // namespace
+
+std::function<engine::Scene*()> MainMenuScene::ChooseSceneBuilder()
+{
+    const Profile* profile = Profile::GetInstance();
+    if (profile == nullptr)
+    {
+        return [] {
+            loadAdditionalAtlasesOnce();
+            return buildKingdom();
+        };
+    }
+    int villageId = profile->CurrentVillage;
+    const int boardKind = profile->CurrentBoard;
+    const ChallengeManager* challenges = ChallengeManager::GetInstance();
+    RoyalQuestDefinition* quest = challenges != nullptr ? challenges->GetActiveRoyalQuestDefinition() : nullptr;
+    if (profile->IsFreshStart)
+    {
+        villageId = kStartingVillageId;
+    }
+
+    if (profile->PlayerOnCaravan)
+    {
+        return [boardKind] {
+            loadAdditionalAtlasesOnce();
+            const Profile* current = Profile::GetInstance();
+            const Config* config = Config::GetInstance();
+            CaravanDefinition* caravan = current != nullptr && config != nullptr
+                                             ? config->GetCaravanDefinition(current->ActiveCaravan)
+                                             : nullptr;
+            if (caravan == nullptr || caravan->mpRuleset == nullptr)
+            {
+                engine::log("MainMenuScene::goToGame caravan %d has no definition - the kingdom map instead",
+                            current != nullptr ? current->ActiveCaravan : -1);
+                return buildKingdom();
+            }
+            return buildBoardWithRuleset(boardKind, caravan->mpRuleset.get());
+        };
+    }
+    if (quest != nullptr)
+    {
+        return [quest] {
+            loadAdditionalAtlasesOnce();
+            return buildBoardWithRuleset(quest->miBoardMode, quest->mpRuleset.get());
+        };
+    }
+    if (villageId == -1 || profile->PlayerOnKingdom)
+    {
+        return [] {
+            loadAdditionalAtlasesOnce();
+            return buildKingdom();
+        };
+    }
+    if (boardKind == -1)
+    {
+        return [villageId] {
+            loadAdditionalAtlasesOnce();
+            VillageDefinition* village = villageOrLog(villageId);
+            return village != nullptr ? buildVillage(village) : buildKingdom();
+        };
+    }
+    return [villageId, boardKind] {
+        loadAdditionalAtlasesOnce();
+        VillageDefinition* village = villageOrLog(villageId);
+        if (village == nullptr)
+            return buildKingdom();
+        if (!village->mbSaved)
+            village->Load();
+        return buildBoard(boardKind, village);
+    };
+}
+
+void MainMenuScene::goToGame()
+{
+    CloudSaveManager::GetInstance()->enableSaveDumping();
+    mbIntroRunning = false;
+    if (ChallengeTimerRelay::GetInstance() == nullptr)
+        ChallengeTimerRelay::Create();
+    AudioManager* audio = AudioManager::GetInstance();
+    if (audio != nullptr)
+        audio->StopSound(20);
+    const Profile* profile = Profile::GetInstance();
+    if (audio != nullptr && profile != nullptr && profile->IsFreshStart)
+        audio->PlaySound(148, false, 0.0f, 1.0f);
+    if (TransitionDissolveClouds* transition = TransitionDissolveClouds::create(ChooseSceneBuilder()))
+        engine::Director::getInstance()->replaceScene(transition);
+}

@@ -1,0 +1,125 @@
+#include "BenchStage.h"
+
+#include "Config/Config.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/Loading.h"
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/Settings.h"
+#include "Kingdom/MainMenuScene.h"
+#include "Online/SystemNotificationsManager.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/Profile.h"
+#include "support/ReadySave.h"
+
+#include "core/Director.h"
+#include "core/Scheduler.h"
+#include "platform/FileUtilsApple.h"
+#include "renderer/Renderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The demo pack, a ready save in a scratch directory and the services a returning player's menu
+// and the start of play use; made once for the run.
+struct MenuBenchWorld
+{
+    BenchStage stage{1024, 768, true};
+
+    MenuBenchWorld()
+    {
+        if (!stage.isValid())
+            return;
+        const std::string documents = (std::filesystem::temp_directory_path() / "kv2bench-menu").string();
+        std::filesystem::remove_all(documents);
+        engine::FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
+        testsupport::useReadySave(documents);
+        MRWEventManager::Create();
+        Settings::Create();
+        LocalisationManager::Create();
+        AudioManager::Create();
+        Config::Create();
+        Config::GetInstance()->LoadStaticConfigs();
+        Profile::Create();
+        Config::GetInstance()->LoadDynamicConfigs();
+        ChallengeManager::Create();
+        SystemNotificationsManager::Create();
+        Loading::LoadGlobalAtlases();
+        Profile::GetInstance()->IsFreshStart = false;
+        Profile::GetInstance()->PlayerOnKingdom = true;
+    }
+};
+
+MenuBenchWorld& world()
+{
+    static MenuBenchWorld instance;
+    return instance;
+}
+
+// One frame of a returning player's menu on the CPU: the animations step, the scene is visited
+// and the banner, sign-board and level-plate attachments fire; the draw commands are dropped.
+void BM_MenuFrameWithAttachments(benchmark::State& state)
+{
+    if (!world().stage.isValid())
+    {
+        state.SkipWithError("no offscreen context");
+        return;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    MainMenuScene* menu = MainMenuScene::create(false);
+    menu->retain();
+    menu->onEnter();
+    menu->onEnterTransitionDidFinish();
+    engine::Renderer* renderer = director->getRenderer();
+    const engine::Mat4 identity;
+    for (auto _ : state)
+    {
+        director->getScheduler()->update(1.0f / 60.0f);
+        menu->visit(renderer, identity, 0);
+        renderer->clean();
+    }
+    menu->onExit();
+    menu->release();
+}
+BENCHMARK(BM_MenuFrameWithAttachments)->Unit(benchmark::kMicrosecond);
+
+// The kingdom builder under the clouds: the first call also loads the additional sheets, which
+// happens once per process.
+void BM_KingdomBuilderFirstCall(benchmark::State& state)
+{
+    if (!world().stage.isValid())
+    {
+        state.SkipWithError("no offscreen context");
+        return;
+    }
+    for (auto _ : state)
+    {
+        engine::Scene* scene = MainMenuScene::ChooseSceneBuilder()();
+        benchmark::DoNotOptimize(scene);
+    }
+}
+BENCHMARK(BM_KingdomBuilderFirstCall)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_KingdomBuilderLaterCalls(benchmark::State& state)
+{
+    if (!world().stage.isValid())
+    {
+        state.SkipWithError("no offscreen context");
+        return;
+    }
+    for (auto _ : state)
+    {
+        engine::Scene* scene = MainMenuScene::ChooseSceneBuilder()();
+        benchmark::DoNotOptimize(scene);
+        state.PauseTiming();
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_KingdomBuilderLaterCalls)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "MenuStage.h"
+
+#include "Foundation/LocalisationManager.h"
+#include "Popups/ChooseSexPopup.h"
+#include "Progress/Profile.h"
+#include "Shop/LoadingPopup.h"
+#include "Shop/MessageFromDevsPopup.h"
+#include "UI/KVScale9Node.h"
+#include "UI/MessageFromDevsData.h"
+
+#include "scene/Menu.h"
+#include "scene/Sprite.h"
+#include "text/Label.h"
+
+#include <string>
+
+namespace {
+
+using marrowick::korvalle::popups::MessageFromDevsPopup;
+
+class MenuPopupsTest : public MenuStage
+{
+protected:
+    // A returning player's menu with nothing open over it, made as a screen gallery makes it.
+    static MainMenuScene* menu()
+    {
+        MainMenuScene* scene = menusupport::runMainMenu(false, 0.3f);
+        EXPECT_NE(scene, nullptr);
+        return scene;
+    }
+
+    ChooseSexPopup* openChoice(MainMenuScene* scene)
+    {
+        EXPECT_TRUE(menusupport::openSexChoice(scene));
+        runFor(0.3f);
+        return dynamic_cast<ChooseSexPopup*>(scene->GetPopupOfType(32));
+    }
+
+    // A point of the frame, in the world: its middle at `height` of the frame's height.
+    static engine::Vec2 onFrame(const engine::Node* frame, float height)
+    {
+        const engine::Size size = frame->getContentSize();
+        return frame->convertToWorldSpace(engine::Vec2(size.width / 2, size.height * height));
+    }
+
+    static std::string labelText(const engine::Node* node)
+    {
+        for (const engine::Node* child : node->getChildren())
+        {
+            if (const auto* label = dynamic_cast<const engine::Label*>(child))
+                return label->getString();
+        }
+        return "";
+    }
+};
+
+TEST_F(MenuPopupsTest, TheGenderPopupIsLaidOutAroundItsTwoFrames)
+{
+    ChooseSexPopup* choice = openChoice(menu());
+    ASSERT_NE(choice, nullptr);
+    const engine::Size holder = choice->GetHolder()->getContentSize();
+    EXPECT_EQ(choice->getContentSize().width, holder.width + 100);
+    EXPECT_EQ(choice->getContentSize().height, holder.height + 135);
+    const engine::Node* male = choice->GetMaleFrame();
+    const engine::Node* female = choice->GetFemaleFrame();
+    EXPECT_EQ(female->getPositionX(), male->getContentSize().width + 25);
+    EXPECT_EQ(holder.width, male->getContentSize().width + female->getContentSize().width + 25);
+    const engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName("sex_male.png");
+    EXPECT_EQ(male->getContentSize().width, std::max(150.0f, picture->getContentSize().width) + 50);
+
+    // Drawn for real: the frames stand out from the menu behind.
+    const engine::Vec2 point = onFrame(male, 0.2f);
+    const testsupport::Pixel shown = pixelAfterDraw(static_cast<int>(point.x), static_cast<int>(point.y));
+    choice->ClosePopup();
+    runFor(0.3f);
+    const testsupport::Pixel behind = pixelAfterDraw(static_cast<int>(point.x), static_cast<int>(point.y));
+    EXPECT_FALSE(shown == behind);
+}
+
+TEST_F(MenuPopupsTest, ATouchOnAFrameChoosesOnceAndBetweenTheFramesNothing)
+{
+    MainMenuScene* scene = menu();
+    ChooseSexPopup* choice = openChoice(scene);
+    ASSERT_NE(choice, nullptr);
+    Profile::GetInstance()->PlayerSex = false;
+
+    const engine::Node* male = choice->GetMaleFrame();
+    const engine::Vec2 gap = male->convertToWorldSpace(engine::Vec2(male->getContentSize().width + 12, 40));
+    tapAt(gap);
+    EXPECT_FALSE(choice->WasChosen()) << "between the frames";
+
+    tapAt(onFrame(male, 0.8f)); // on the picture, above the button
+    EXPECT_TRUE(choice->WasChosen());
+    EXPECT_TRUE(Profile::GetInstance()->PlayerSex);
+    tapAt(onFrame(choice->GetFemaleFrame(), 0.8f));
+    EXPECT_TRUE(Profile::GetInstance()->PlayerSex) << "one choice only";
+    runFor(0.3f);
+    EXPECT_EQ(scene->GetPopupOfType(32), nullptr);
+}
+
+TEST_F(MenuPopupsTest, ChoosingFemaleSwitchesTheTextsAndClosingChoosesNothing)
+{
+    MainMenuScene* scene = menu();
+    ChooseSexPopup* choice = openChoice(scene);
+    ASSERT_NE(choice, nullptr);
+    Profile::GetInstance()->PlayerSex = true;
+    choice->ClosePopup();
+    EXPECT_FALSE(choice->WasChosen());
+    EXPECT_TRUE(Profile::GetInstance()->PlayerSex);
+    runFor(0.3f);
+
+    choice = openChoice(scene);
+    ASSERT_NE(choice, nullptr);
+    LocalisationManager* texts = LocalisationManager::GetInstance();
+    texts->SetPlayerSex(true);
+    EXPECT_EQ(texts->GetString("mm_welcome"), texts->GetStringMale("mm_welcome"));
+    choice->ChooseFemale();
+    EXPECT_FALSE(Profile::GetInstance()->PlayerSex);
+    EXPECT_EQ(texts->GetString("mm_welcome"), texts->GetStringFemale("mm_welcome"));
+    EXPECT_NE(texts->GetStringFemale("mm_welcome"), texts->GetStringMale("mm_welcome"));
+    texts->SetPlayerSex(true);
+}
+
+TEST_F(MenuPopupsTest, TheLoadingPanelFitsItsTextAndHourglass)
+{
+    // Made alone: no scene would know of them.
+    LoadingPopup* plain = LoadingPopup::create(nullptr, "Loading...", false);
+    LoadingPopup* hourglass = LoadingPopup::create(nullptr, "Loading...", true);
+    LoadingPopup* wrapped = LoadingPopup::create(nullptr, std::string(40, 'W') + " " + std::string(40, 'W'), false);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(hourglass, nullptr);
+    ASSERT_NE(wrapped, nullptr);
+    const float glass = hourglass->getContentSize().width - plain->getContentSize().width;
+    EXPECT_GT(glass, 10.0f) << "10 points and the hourglass wider";
+    EXPECT_GE(hourglass->getContentSize().height, plain->getContentSize().height);
+    EXPECT_GT(wrapped->getContentSize().height, plain->getContentSize().height) << "a long text wraps at 600";
+    EXPECT_LE(wrapped->getContentSize().width, 600 + 120 + 60 + 1);
+    EXPECT_EQ(labelText(plain->GetContent()), "Loading...");
+}
+
+TEST_F(MenuPopupsTest, TheDevelopersMessageShowsItsAmountsAndRunsItsActionOnOk)
+{
+    MainMenuScene* scene = menu();
+    int ran = 0;
+    ASSERT_TRUE(scene->TryToAddPopup(54, new MessageFromDevsData([&ran] { ++ran; }, 10, 500), false));
+    runFor(0.3f);
+    auto* message = dynamic_cast<MessageFromDevsPopup*>(scene->GetPopupOfType(54));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getContentSize(), engine::Size(600, 520));
+    EXPECT_EQ(labelText(message->GetRuneTile()), "+10");
+    EXPECT_EQ(labelText(message->GetCoinTile()), "+500");
+    message->SetInteractive(false);
+    EXPECT_FALSE(message->GetMenu()->isEnabled());
+    message->SetInteractive(true);
+    message->OkCallback();
+    message->OkCallback();
+    EXPECT_EQ(ran, 1) << "one gift per closing";
+    runFor(0.3f);
+    EXPECT_EQ(scene->GetPopupOfType(54), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+#include "MenuStage.h"
+
+#include "Config/Config.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/LifecycleLog.h"
+#include "Foundation/Loading.h"
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/SamAnimNode.h"
+#include "Foundation/Settings.h"
+#include "Foundation/SoundPlayHook.h"
+#include "Online/SystemNotificationsManager.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/CloudSaveManager.h"
+#include "Progress/Profile.h"
+#include "Tutorial/TutorialManager.h"
+
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventTouch.h"
+#include "core/Log.h"
+#include "core/Touch.h"
+#include "platform/ENEAGLView.h"
+#include "platform/FileUtilsApple.h"
+#include "platform/MessageBox.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramStateCache.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/Renderer.h"
+#include "scene/SpriteFrameCache.h"
+#include "support/DirectorView.h"
+#include "support/PngFile.h"
+#include "support/ReadySave.h"
+#include "support/RunningScene.h"
+
+#include <algorithm>
+
+namespace {
+
+std::unique_ptr<testsupport::TempDir>& suiteDocuments()
+{
+    static std::unique_ptr<testsupport::TempDir> documents;
+    return documents;
+}
+
+} // namespace
+
+std::vector<std::string>& MenuStage::logged()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void MenuStage::SetUpTestSuite()
+{
+    // The configuration is read once: it is the demo pack's and no test changes it.
+    engine::FileUtils::destroyInstance();
+    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+    suiteDocuments() = std::make_unique<testsupport::TempDir>();
+    testsupport::useReadySave(suiteDocuments()->path());
+    MRWEventManager::Create();
+    Settings::Create();
+    LocalisationManager::Create();
+    Config::Create();
+    Config::GetInstance()->LoadStaticConfigs();
+    Profile::Create();
+    Config::GetInstance()->LoadDynamicConfigs();
+    // As at start-up: the builders load the additional sheets after these.
+    if (!Loading::AreGlobalAtlasesLoaded())
+        Loading::LoadGlobalAtlases();
+    Profile::Destroy();
+    LocalisationManager::Destroy();
+    Settings::Destroy();
+    MRWEventManager::Destroy();
+    CloudSaveManager::DestroyInstance();
+}
+
+void MenuStage::TearDownTestSuite()
+{
+    Config::Destroy();
+    suiteDocuments().reset();
+    engine::FileUtils::destroyInstance();
+}
+
+void MenuStage::SetUp()
+{
+    logged().clear();
+    engine::setLogSink([](const char* text) { logged().emplace_back(text); });
+    engine::FileUtils::destroyInstance();
+    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+    engine::GL::invalidateStateCache();
+    _view = support::openDirectorView(kWidth, kHeight);
+    ASSERT_NE(_view, nullptr);
+    testsupport::useReadySave(_documents.path());
+    engine::clearShownMessageBoxes();
+    LifecycleLog::Clear();
+    MRWEventManager::Create();
+    Settings::Create();
+    Settings::GetInstance()->meCoppaMode = 1; // the terms were answered
+    LocalisationManager::Create();
+    _sounds = menusupport::SoundRecorder::install();
+    // As the game starts it: timed sound actions reach the sound manager.
+    SoundPlayHook::Set([](int soundId, bool loop, float ignored, float pitch) {
+        if (AudioManager* audio = AudioManager::GetInstance())
+            audio->PlaySound(soundId, loop, ignored, pitch);
+    });
+    Profile::Create();
+    ChallengeManager::Create();
+    if (SystemNotificationsManager::GetInstance() == nullptr)
+        SystemNotificationsManager::Create();
+    TutorialManager::Create();
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
+    _popups = std::make_unique<menusupport::MenuPopups>();
+    _social = std::make_unique<menusupport::FakeSocialServices>();
+    _factories = std::make_unique<menusupport::SceneFactoryRecorder>();
+    _stages = std::make_unique<menusupport::FakeLoadingStages>();
+}
+
+void MenuStage::TearDown()
+{
+    if (engine::Director* director = engine::Director::getInstance())
+        director->purgeDirector();
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    _stages.reset();
+    _factories.reset();
+    _social.reset();
+    _popups.reset();
+    TutorialManager::Destroy();
+    ChallengeManager::Destroy();
+    Profile::Destroy();
+    SoundPlayHook::Set(nullptr);
+    AudioManager::Destroy();
+    LocalisationManager::Destroy();
+    Settings::Destroy();
+    MRWEventManager::Destroy();
+    CloudSaveManager::DestroyInstance();
+    engine::SpriteFrameCache::destroyInstance();
+    engine::GLProgramStateCache::destroyInstance();
+    engine::GLProgramCache::destroyInstance();
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    engine::GL::invalidateStateCache();
+    if (_view != nullptr)
+        _view->release();
+    engine::FileUtils::destroyInstance();
+    engine::setLogSink(nullptr);
+}
+
+menusupport::RecordingMainMenuScene* MenuStage::runMenu(bool initialize, bool freshStart)
+{
+    Profile::GetInstance()->IsFreshStart = freshStart;
+    engine::Director::getInstance()->getRenderer()->clean();
+    menusupport::RecordingMainMenuScene* menu = menusupport::RecordingMainMenuScene::create(initialize);
+    EXPECT_NE(menu, nullptr);
+    support::runScene(menu);
+    return menu;
+}
+
+void MenuStage::tapAt(const engine::Vec2& world)
+{
+    const float height = engine::Director::getInstance()->getWinSize().height;
+    engine::Touch* point = new engine::Touch();
+    point->setTouchInfo(0, world.x, height - world.y);
+    for (auto code : {engine::EventTouch::EventCode::BEGAN, engine::EventTouch::EventCode::ENDED})
+    {
+        engine::EventTouch event;
+        event.setEventCode(code);
+        event.setTouches({point});
+        engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    }
+    point->release();
+}
+
+engine::Vec2 MenuStage::worldCentre(const engine::Node* node)
+{
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}
+
+testsupport::Pixel MenuStage::pixelAfterDraw(int x, int y)
+{
+    support::drawIntoView(_view, engine::Director::getInstance()->getRunningScene());
+    return support::viewPixel(_view, x, y);
+}
+
+void MenuStage::saveScreen(const std::string& path)
+{
+    support::drawIntoView(_view, engine::Director::getInstance()->getRunningScene());
+    const std::vector<std::uint8_t> pixels = _view->readFramePixels();
+    std::vector<std::uint8_t> rgba;
+    for (int y = kHeight - 1; y >= 0; --y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const std::size_t at = static_cast<std::size_t>((y * kWidth + x) * 4);
+            rgba.insert(rgba.end(), {pixels[at], pixels[at + 1], pixels[at + 2], 255});
+        }
+    testsupport::writePngFile(path, kWidth, kHeight, rgba);
+}
+
+int MenuStage::logCount(const std::string& text) const
+{
+    return static_cast<int>(std::count_if(logged().begin(), logged().end(),
+                                          [&text](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+SamAnim::SamAnimTransformation drawnAt(const engine::Vec2& origin, const engine::Size& size, bool flip)
+{
+    SamAnim::SamAnimTransformation record;
+    const float w = flip ? -size.width : size.width;
+    record.bottomLeft = origin;
+    record.topLeft = origin + engine::Vec2(0, size.height);
+    record.topRight = origin + engine::Vec2(w, size.height);
+    record.bottomRight = origin + engine::Vec2(w, 0);
+    record.size = size;
+    return record;
+}
