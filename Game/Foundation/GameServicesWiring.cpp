@@ -2,6 +2,7 @@
 
 #include "Progress/AchievementManager.h"
 #include "Progress/Profile.h"
+#include "Shop/TermsPopups.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/HeroldNotification.h"
@@ -68,4 +69,5 @@ void GameServicesWiring::Connect()
 
     // Scenes open popups by type only through the factory's table.
     KVPopupFactory::RegisterCreators();
+    marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction();
 }
