@@ -159,14 +159,37 @@ TEST(ProgramTest, TheSplashShowsTheLogoOnWhiteThenTheMainMenuTakesOver)
     EXPECT_EQ(splash.at(1000, 700), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(splash.at(512, 384), (std::vector<int>{232, 182, 48})) << "the logo's gold shield at the centre";
 
-    // 1.5 s in: the menu, still behind its loading label (nobody answers the terms question).
+    // 1.5 s in: the menu under the age question, which nobody answers, darkened by its overlay.
     const Picture menu = readPng(shot);
     ASSERT_EQ(menu.width, 1024);
-    EXPECT_EQ(menu.at(10, 10), (std::vector<int>{34, 68, 119}));
-    EXPECT_EQ(menu.at(512, 100), (std::vector<int>{34, 68, 119}));
+    const std::vector<int> corner = menu.at(10, 10);
+    EXPECT_LT(corner[2], 119) << "the menu's blue, darkened";
+    EXPECT_GT(corner[2], corner[0]);
     EXPECT_NE(run.err.find("MainMenuScene::create(1)"), std::string::npos);
-    // Asked for; it opens once the popup factory has a row for the terms popup.
-    EXPECT_NE(run.err.find("Loading::TryToAddPopup 53 "), std::string::npos);
+    EXPECT_NE(run.err.find("Loading::TryToAddPopup 53 opened"), std::string::npos);
+    EXPECT_EQ(run.err.find("Loading::InitializeDynamicConfig"), std::string::npos) << "the start waits for the answer";
+}
+
+TEST(ProgramTest, AnAnswerOnTheCommandLinePassesTheAgeQuestionAndKeepsIt)
+{
+    testsupport::TempDir dir;
+    const std::string data = dir.file("data");
+    const ProgramRun first = runProgram("--frames 150 --terms no --screenshot '" + dir.file("shot.png") +
+                                        "' --data-dir '" + data + "'");
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.err.find("Loading::TryToAddPopup 53 opened"), std::string::npos);
+    EXPECT_NE(first.err.find("Loading::InitializeDynamicConfig"), std::string::npos) << first.err;
+    EXPECT_NE(first.err.find("MainMenuScene loaded"), std::string::npos);
+    const Picture menu = readPng(dir.file("shot.png"));
+    ASSERT_EQ(menu.width, 1024);
+    EXPECT_EQ(menu.at(10, 10), (std::vector<int>{34, 68, 119})) << "no overlay: the question is gone";
+
+    // The answer is saved: the next start asks nothing.
+    const ProgramRun second = runProgram("--frames 150 --screenshot '" + dir.file("again.png") + "' --data-dir '" +
+                                         data + "'");
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err.find("Loading::TryToAddPopup 53"), std::string::npos);
+    EXPECT_NE(second.err.find("MainMenuScene loaded"), std::string::npos);
 }
 
 TEST(ContentLocatorTest, TheGivenFolderAloneElseBesideTheProgramThenCompiledIn)
