@@ -3,6 +3,7 @@
 #include "Config/AdRewardDefinition.h"
 #include "Config/Config.h"
 #include "Foundation/AudioManager.h"
+#include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
@@ -81,6 +82,7 @@ std::uint64_t AdRewardEventTag(std::int32_t currencyType, std::int32_t amount)
 
 void initializeAds()
 {
+    LifecycleLog::Record("ads::initializeAds");
     AdService::Create(
         [] {
             engine::log("Ad service initialised, preloading ads for tag %s.", kSorceressTag);

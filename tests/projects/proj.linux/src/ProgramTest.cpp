@@ -180,6 +180,9 @@ TEST(ProgramTest, AnAnswerOnTheCommandLinePassesTheAgeQuestionAndKeepsIt)
     EXPECT_NE(first.err.find("Loading::TryToAddPopup 53 opened"), std::string::npos);
     EXPECT_NE(first.err.find("Loading::InitializeDynamicConfig"), std::string::npos) << first.err;
     EXPECT_NE(first.err.find("MainMenuScene loaded"), std::string::npos);
+    // The ad service the stage made hears the local ad platform and preloads the village's video.
+    EXPECT_NE(first.err.find("LocalAdService::start korvalle2-local"), std::string::npos);
+    EXPECT_NE(first.err.find("Loading ad for tag sorceress."), std::string::npos) << first.err;
     const Picture menu = readPng(dir.file("shot.png"));
     ASSERT_EQ(menu.width, 1024);
     EXPECT_EQ(menu.at(10, 10), (std::vector<int>{34, 68, 119})) << "no overlay: the question is gone";
