@@ -122,6 +122,8 @@ void AdServiceIOS::OnGeolocationAnswer(const std::string& answer)
 {
     miGeolocationRequest = -1;
     const bool subject = IsSubjectToGDPR(answer, DeviceCountryCode());
+    engine::log("AdServiceIOS: subject to the GDPR: %d (%s)", subject ? 1 : 0,
+                answer.empty() ? "no geolocation answer" : "geolocation answered");
     LocalAdService::sharedInstance()->setSubjectToGDPR(subject ? 1 : 0);
 }
 
