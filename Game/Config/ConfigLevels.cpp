@@ -12,6 +12,8 @@
 namespace {
 
 const LevelDefinition kNoLevel;
+// 2^-31: rand's values as a fraction of the 31 bits it draws.
+constexpr double kRandScale = 1.0 / 2147483648.0;
 
 const LevelDefinition& levelAt(const std::vector<LevelDefinition>& levels, int level)
 {
@@ -182,14 +184,15 @@ const AdRewardDefinition* Config::ChooseAdRewardDefinition(bool isFirstVideo) co
     // Each record replaces the choice with its share of the weights seen so far, which leaves
     // every record chosen with its share of all weights.
     const AdRewardDefinition* choice = nullptr;
-    float runningSum = 0.0f;
+    double runningSum = 0.0;
     for (const auto& entry : mmAdRewards)
     {
         const AdRewardDefinition& reward = entry.second;
         if (reward.mfWeight <= 0.0f)
             continue;
         runningSum += reward.mfWeight;
-        const float draw = static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
+        // A fresh draw in [0, 1) per record.
+        const double draw = static_cast<double>(std::rand()) * kRandScale;
         if (draw <= reward.mfWeight / runningSum)
             choice = &reward;
     }

@@ -8,6 +8,7 @@
 #include "Shop/LoadingPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "Progress/Profile.h"
+#include "Shop/TermsPopups.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/HeroldNotification.h"
@@ -85,4 +86,5 @@ void GameServicesWiring::Connect()
     menu.isPlayGamesAvailable = [] { return SocialManager::IsPlayGamesSupported(); };
     menu.isLoggedInToPlayGames = [] { return false; };
     MainMenuScene::SetHooks(std::move(menu));
+    marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction();
 }

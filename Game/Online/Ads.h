@@ -1,11 +1,22 @@
 #pragma once
 
+#include <cstdint>
+
 namespace marrowick {
 namespace korvalle {
 namespace ads {
 
-// Wires the rewarded-video callbacks. Stands in by recording the call in the lifecycle log.
+// The village's placement of the rewarded video.
+extern const char* const kSorceressTag;
+extern const char* const kRandomRewardName;
+
+// Makes the ad service with the game's reactions: the first load once the platform is ready,
+// the availability and closing events, silence while a video plays, and the drawn reward for
+// a video watched to its end.
 void initializeAds();
+
+// The tag of the reward's time event: kind 2, then the currency and the amount, 16 bits each.
+std::uint64_t AdRewardEventTag(std::int32_t currencyType, std::int32_t amount);
 
 } // namespace ads
 } // namespace korvalle

@@ -33,6 +33,11 @@ ServerSettings ServerSettings::Load()
     settings.msBaseUrl = setting(bundle, "ServerURL", "KV2_SERVER_URL", &fromBundle);
     while (!settings.msBaseUrl.empty() && settings.msBaseUrl.back() == '/')
         settings.msBaseUrl.pop_back();
+    settings.msGeolocationUrl = setting(bundle, "GeolocationURL", "KV2_GEOLOCATION_URL", &fromBundle);
+    while (!settings.msGeolocationUrl.empty() && settings.msGeolocationUrl.back() == '/')
+        settings.msGeolocationUrl.pop_back();
+    if (settings.msGeolocationUrl.empty())
+        settings.msGeolocationUrl = settings.msBaseUrl;
     settings.msCaFile = setting(bundle, "CAFile", "KV2_CA_FILE", &fromBundle);
     // The bundle names its own files relative to itself.
     if (fromBundle && !settings.msCaFile.empty() && settings.msCaFile.front() != '/')

@@ -134,6 +134,8 @@ void KVPopup::SetTouchBlocking(bool on, int priority)
     if (on && mpTouchListener == nullptr)
     {
         mpTouchListener = engine::EventListenerTouchOneByOne::create();
+        // A claimed touch goes no further: nothing under the popup hears it.
+        mpTouchListener->setConsumesTouches(true);
         mpTouchListener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
             return onTouchBegan(touch, event);
         };

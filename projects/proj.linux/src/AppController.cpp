@@ -6,6 +6,7 @@
 #include "Foundation/AppDelegate.h"
 #include "BoardScene/BoardSceneWiring.h"
 #include "Foundation/GameServicesWiring.h"
+#include "Shop/TermsPopups.h"
 
 #include "core/Director.h"
 #include "core/Log.h"
@@ -84,6 +85,9 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     _appDelegate = std::make_unique<AppDelegate>();
     GameServicesWiring::Connect();
     BoardSceneWiring::Connect();
+    if (options.termsAnswer != 0)
+        marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction(
+            static_cast<marrowick::korvalle::settings::CoppaMode>(options.termsAnswer));
 
     engine::Director::createInstance();
     engine::Director* director = engine::Director::getInstance();

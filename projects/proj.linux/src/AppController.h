@@ -26,6 +26,8 @@ public:
         std::string screenshotPath;
         int widthPixels = 1024;
         int heightPixels = 768;
+        // The age question's answer for a run without a player (1 yes, 2 no); 0: the player's.
+        int termsAnswer = 0;
     };
 
     // What the launch was asked with; each notification is present or not.

@@ -51,12 +51,13 @@ std::string folderOf(const std::string& path)
 const char* CommandLine::usage()
 {
     return "usage: korvalle2 [--frames N] [--screenshot FILE.png] [--size WIDTHxHEIGHT]\n"
-           "                 [--resources DIR] [--data-dir DIR] [--help]\n"
+           "                 [--resources DIR] [--data-dir DIR] [--terms yes|no] [--help]\n"
            "  --frames N           run N frames on a virtual clock, then write the last one as PNG\n"
            "  --screenshot FILE    where that PNG goes (needs --frames when a window is shown)\n"
            "  --size WxH           the window's size in pixels (default 1024x768)\n"
            "  --resources DIR      the content folder (default: Resources/ beside the program)\n"
            "  --data-dir DIR       where saves go (default: $XDG_DATA_HOME/korvalle2)\n"
+           "  --terms yes|no       answer the first start's age question (default: the player does)\n"
            "Without a display (SDL_VIDEODRIVER=offscreen) the run is 120 frames unless --frames says.\n";
 }
 
@@ -78,7 +79,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
             return line;
         }
         const bool takesValue = option == "--frames" || option == "--screenshot" || option == "--size" ||
-                                option == "--resources" || option == "--data-dir";
+                                option == "--resources" || option == "--data-dir" || option == "--terms";
         if (!takesValue)
             return refuse("korvalle2: " + option + ": unknown option (--help lists them)");
         if (i + 1 >= argc)
@@ -105,6 +106,12 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
                 return refuse(refusal(option, "sides from 1 to " + std::to_string(kMaxSide) + " pixels", value));
             line.options.widthPixels = width;
             line.options.heightPixels = height;
+        }
+        else if (option == "--terms")
+        {
+            if (value != "yes" && value != "no")
+                return refuse(refusal(option, "yes or no", value));
+            line.options.termsAnswer = value == "yes" ? 1 : 2;
         }
         else if (value.empty())
         {

@@ -2,7 +2,11 @@
 #include "CommandLine.h"
 #include "ContentLocator.h"
 
+#include "Online/LocalAdService.h"
+
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -36,5 +40,16 @@ int main(int argc, char** argv)
     dup2(STDERR_FILENO, STDOUT_FILENO);
 
     AppController controller;
+    AppController::Services services;
+    // This build's rewarded videos come from the local ad service.
+    services.startAds = [](const std::string& applicationId, const std::string& clientKey,
+                           const AppController::AdPrivacy& privacy) {
+        LocalAdService::Privacy flags;
+        flags.subjectToGDPR = privacy.subjectToGDPR;
+        flags.consentGiven = privacy.consentGiven;
+        flags.ageRestrictedUser = privacy.ageRestrictedUser;
+        LocalAdService::sharedInstance()->start(applicationId, clientKey, flags);
+    };
+    controller.setServices(std::move(services));
     return controller.run(line.options);
 }

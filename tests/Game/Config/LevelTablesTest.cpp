@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -165,4 +168,53 @@ TEST_F(PuzzleTableTest, AdRewardChoiceFollowsTheWeights)
     config = load({}, {{"Config/ad_reward.csv", "id,currency,amount,weight\r\n2,1,5,0\r\n"}});
     EXPECT_EQ(config->ChooseAdRewardDefinition(false), nullptr);
     EXPECT_EQ(config->ChooseAdRewardDefinition(true), nullptr);
+}
+
+TEST_F(PuzzleTableTest, AdRewardPassDrawsOncePerWeightedRecordInTableOrder)
+{
+    Config* config = load({}, {{"Config/ad_reward.csv", "id,currency,amount,weight\r\n"
+                                                        "1,1,100,2\r\n"
+                                                        "2,2,5,0\r\n"
+                                                        "3,1,50,3\r\n"
+                                                        "4,1,70,5\r\n"}});
+    const std::vector<std::pair<int, double>> weighted{{1, 2.0}, {3, 3.0}, {4, 5.0}};
+    // The table as the configuration keeps it, built the same way, so that it walks in the
+    // same order.
+    std::unordered_map<int, double> table;
+    for (const auto& [id, weight] : std::vector<std::pair<int, double>>{{1, 2.0}, {2, 0.0}, {3, 3.0}, {4, 5.0}})
+        table.emplace(id, weight);
+    // The pass as written out: one draw of rand * 2^-31 per weighted record, kept when it is
+    // within the record's share of the running sum.
+    const auto direct = [&table] {
+        int choice = 0;
+        double sum = 0;
+        for (const auto& [id, weight] : table)
+        {
+            if (weight <= 0)
+                continue;
+            sum += weight;
+            if (static_cast<double>(std::rand()) / 2147483648.0 <= weight / sum)
+                choice = id;
+        }
+        return choice;
+    };
+    for (unsigned seed : {1u, 7u, 2026u, 99991u})
+    {
+        std::srand(seed);
+        std::vector<int> expected;
+        for (int i = 0; i < 50; ++i)
+            expected.push_back(direct());
+        std::srand(seed);
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(config->ChooseAdRewardDefinition(false)->miId, expected[i]) << "seed " << seed << " draw " << i;
+    }
+
+    std::srand(4242);
+    int picks[5] = {0, 0, 0, 0, 0};
+    const int draws = 100000;
+    for (int i = 0; i < draws; ++i)
+        ++picks[config->ChooseAdRewardDefinition(false)->miId];
+    EXPECT_EQ(picks[2], 0);
+    for (const auto& [id, weight] : weighted)
+        EXPECT_NEAR(picks[id] / static_cast<double>(draws), weight / 10.0, 0.01) << id;
 }

@@ -17,6 +17,7 @@ protected:
     {
         ::unsetenv("KV2_SERVER_URL");
         ::unsetenv("KV2_CA_FILE");
+        ::unsetenv("KV2_GEOLOCATION_URL");
         engine::FileUtils::destroyInstance();
         engine::FileUtilsApple::getInstance()->setBundlePath(mBundle.path());
     }
@@ -24,6 +25,7 @@ protected:
     {
         ::unsetenv("KV2_SERVER_URL");
         ::unsetenv("KV2_CA_FILE");
+        ::unsetenv("KV2_GEOLOCATION_URL");
         engine::FileUtils::destroyInstance();
     }
     void writeBundle(const std::string& url, const std::string& caFile)
@@ -53,4 +55,8 @@ TEST_F(ServerSettingsTest, BundleThenEnvironment)
     settings = ServerSettings::Load();
     EXPECT_EQ(settings.msBaseUrl, "https://127.0.0.1:9");
     EXPECT_EQ(settings.msCaFile, "/tmp/local-ca.crt");
+    EXPECT_EQ(settings.msGeolocationUrl, "https://127.0.0.1:9") << "the game server's, unless named";
+
+    ::setenv("KV2_GEOLOCATION_URL", "https://geo.invalid/", 1);
+    EXPECT_EQ(ServerSettings::Load().msGeolocationUrl, "https://geo.invalid");
 }

@@ -112,7 +112,7 @@ TEST_F(AppControllerLaunchTest, ALaunchWithNotificationsPostsThemAfterTheGameSta
     ASSERT_EQ(controller.didFinishLaunchingWithOptions(options(), launch), 0);
     EXPECT_NE(controller.appDelegate(), nullptr);
     EXPECT_EQ(engine::Application::getInstance(), controller.appDelegate());
-    EXPECT_EQ(steps, (std::vector<std::string>{"social", "backend"})) << "no ad identifiers in this build";
+    EXPECT_EQ(steps, (std::vector<std::string>{"social", "backend", "ads"})) << "the local ad service's identifiers";
     EXPECT_EQ(postedNames(), (std::vector<std::string>{"MRWRootViewControllerWillAppear", "MRWRootViewControllerDidAppear",
                                                        "MRWLocalNotificationLaunched", "MRWRemoteNotificationLaunched"}));
     EXPECT_EQ(AppNotificationCenter::defaultCenter()->posted()[2].userInfo, (Info{{"localNotif", local}}));

@@ -49,6 +49,8 @@ TEST(CommandLineTest, EveryRefusedArgumentIsNamedAndExitsTwo)
         {{"--frames"}, "korvalle2: --frames: expected a value, got nothing"},
         {{"--resources", ""}, "korvalle2: --resources: expected a folder, got nothing"},
         {{"--screenshot", ""}, "korvalle2: --screenshot: expected a file, got nothing"},
+        {{"--terms", "maybe"}, "korvalle2: --terms: expected yes or no, got maybe"},
+        {{"--terms", "Yes"}, "korvalle2: --terms: expected yes or no, got Yes"},
         {{"--fullscreen"}, "korvalle2: --fullscreen: unknown option (--help lists them)"},
         {{"--frames", "3", "extra"}, "korvalle2: extra: unknown option (--help lists them)"},
     };
@@ -74,6 +76,9 @@ TEST(CommandLineTest, AcceptedArgumentsFillTheOptions)
     EXPECT_EQ(line.options.screenshotPath, "out.png");
     EXPECT_EQ(line.options.resourcesDirectory, "pack");
     EXPECT_EQ(line.options.dataDirectory, "saves");
+    EXPECT_EQ(line.options.termsAnswer, 0) << "the player answers unless asked otherwise";
+    EXPECT_EQ(parse({"--terms", "yes"}).options.termsAnswer, 1);
+    EXPECT_EQ(parse({"--terms", "no"}).options.termsAnswer, 2);
 
     const CommandLine help = parse({"--size", "bad", "--help"});
     EXPECT_EQ(help.action, CommandLine::Action::REFUSE) << "arguments are read in order";

@@ -159,20 +159,43 @@ TEST(ProgramTest, TheSplashShowsTheLogoOnWhiteThenTheMainMenuTakesOver)
     EXPECT_EQ(splash.at(1000, 700), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(splash.at(512, 384), (std::vector<int>{232, 182, 48})) << "the logo's gold shield at the centre";
 
-    // 1.5 s in: the menu's sky, still behind its loading popup (nobody answers the terms question).
+    // 1.5 s in: the menu under the age question, which nobody answers, darkened by its overlay.
     const Picture menu = readPng(shot);
     ASSERT_EQ(menu.width, 1024);
-    for (const std::vector<int>& sky : {menu.at(10, 10), menu.at(1000, 700)})
-    {
-        EXPECT_GT(sky[2], 200) << "blue";
-        EXPECT_GT(sky[2], sky[0]);
-    }
-    const std::vector<int> panel = menu.at(512, 400);
-    EXPECT_GT(panel[0], 200) << "the loading popup's warm panel in the middle";
-    EXPECT_GT(panel[0], panel[2]);
+    const std::vector<int> corner = menu.at(10, 10);
+    EXPECT_LT(corner[2], 200) << "the menu's sky, darkened";
+    EXPECT_GT(corner[2], corner[0]);
     EXPECT_NE(run.err.find("MainMenuScene::create(1)"), std::string::npos);
-    // Asked for; it opens once the popup factory has a row for the terms popup.
-    EXPECT_NE(run.err.find("Loading::TryToAddPopup 53 "), std::string::npos);
+    EXPECT_NE(run.err.find("Loading::TryToAddPopup 53 opened"), std::string::npos);
+    EXPECT_EQ(run.err.find("Loading::InitializeDynamicConfig"), std::string::npos) << "the start waits for the answer";
+}
+
+TEST(ProgramTest, AnAnswerOnTheCommandLinePassesTheAgeQuestionAndKeepsIt)
+{
+    testsupport::TempDir dir;
+    const std::string data = dir.file("data");
+    const ProgramRun first = runProgram("--frames 150 --terms no --screenshot '" + dir.file("shot.png") +
+                                        "' --data-dir '" + data + "'");
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.err.find("Loading::TryToAddPopup 53 opened"), std::string::npos);
+    EXPECT_NE(first.err.find("Loading::InitializeDynamicConfig"), std::string::npos) << first.err;
+    EXPECT_NE(first.err.find("Main menu handle event"), std::string::npos) << "the menu hears the loading's end";
+    // The ad service the stage made hears the local ad platform and preloads the village's video.
+    EXPECT_NE(first.err.find("LocalAdService::start korvalle2-local"), std::string::npos);
+    EXPECT_NE(first.err.find("Loading ad for tag sorceress."), std::string::npos) << first.err;
+    const Picture menu = readPng(dir.file("shot.png"));
+    ASSERT_EQ(menu.width, 1024);
+    // A new player's message from the developers follows the question.
+    const std::vector<int> panel = menu.at(512, 400);
+    EXPECT_GT(panel[0], 200) << "the message's warm panel in the middle";
+    EXPECT_GT(panel[0], panel[2]);
+
+    // The answer is saved: the next start asks nothing.
+    const ProgramRun second = runProgram("--frames 150 --screenshot '" + dir.file("again.png") + "' --data-dir '" +
+                                         data + "'");
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err.find("Loading::TryToAddPopup 53"), std::string::npos);
+    EXPECT_NE(second.err.find("Main menu handle event"), std::string::npos);
 }
 
 TEST(ContentLocatorTest, TheGivenFolderAloneElseBesideTheProgramThenCompiledIn)
