@@ -211,7 +211,7 @@ SaveLoadOperationStatus LandSave::Deserialize()
         return SaveLoadOperationStatus::FileNotFound;
     }
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError())
         return SaveLoadOperationStatus::Failure;
 
@@ -621,7 +621,7 @@ void LandSave::ApplyFixFor1_5_0()
     const std::string name = land != nullptr ? land->msName : std::string();
     const std::string text = engine::FileUtils::getInstance()->getStringFromFile("Land/" + name + ".json");
     rapidjson::Document doc;
-    doc.Parse(text.c_str());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     ENGINE_ASSERT(!doc.HasParseError());
     ENGINE_ASSERT(doc.IsObject() && doc.HasMember("decors") && doc["decors"].IsArray());
     std::map<int, int> firstSpotOfType;

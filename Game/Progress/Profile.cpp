@@ -337,7 +337,7 @@ SaveLoadOperationStatus Profile::Deserialize()
     if (text.empty() || text[0] == '\0')
         return SaveLoadOperationStatus::FileNotFound;
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError())
         return SaveLoadOperationStatus::Failure;
     Load(document);

@@ -183,7 +183,7 @@ TEST_F(SaveArchiveTest, EveryRebuildSwapsBuffersAndZeroesTheOldOneSoAllThirdsTak
     EXPECT_EQ(_manager->readCache("c"), withZero("cache"));
 }
 
-TEST_F(SaveArchiveTest, ArchiveThatWouldOutgrowItsBufferStopsBeforeTheFileChanges)
+TEST_F(SaveArchiveTest, WriteThatWouldOutgrowTheBufferFailsAndKeepsArchiveAndFile)
 {
     _manager->enableSaveDumping();
     std::srand(5);
@@ -192,21 +192,18 @@ TEST_F(SaveArchiveTest, ArchiveThatWouldOutgrowItsBufferStopsBeforeTheFileChange
     const std::string before = fileBytes("kv2.mrwsave");
     ASSERT_FALSE(before.empty());
 
-    EXPECT_DEATH(
-        {
-            logToStandardError();
-            _manager->writeSave("second", big.data(), static_cast<std::int64_t>(big.size()));
-        },
-        "CloudSaveManager::writeSave failed \\(miSaveMemoryArchiveUsed == -1\\)");
-    EXPECT_DEATH(
-        {
-            logToStandardError();
-            _manager->writeCache("first", big.data(), static_cast<std::int64_t>(big.size()), true);
-            _manager->writeCache("second", big.data(), static_cast<std::int64_t>(big.size()));
-        },
-        "Problem writing cache. Exiting app.");
+    LogRecorder log;
+    EXPECT_FALSE(_manager->writeSave("second", big.data(), static_cast<std::int64_t>(big.size())));
+    EXPECT_TRUE(log.has("CloudSaveManager::writeSave failed for second; the archive is kept as it was"));
+    EXPECT_TRUE(_manager->writeCache("first", big.data(), static_cast<std::int64_t>(big.size()), true));
+    EXPECT_FALSE(_manager->writeCache("second", big.data(), static_cast<std::int64_t>(big.size())));
+    EXPECT_TRUE(log.has("CloudSaveManager::writeCache failed for second; the archive is kept as it was"));
+
     EXPECT_EQ(fileBytes("kv2.mrwsave"), before);
     EXPECT_FALSE(exists("cache.mrwsave"));
+    EXPECT_EQ(_manager->readSave("first"), big);
+    EXPECT_EQ(_manager->readSave("second"), "");
+    EXPECT_EQ(_manager->readCache("first"), big);
 }
 
 TEST_F(SaveArchiveTest, SaveOperationsBeforeTheSaveStageStopButCacheAndSettingsWork)
@@ -217,11 +214,14 @@ TEST_F(SaveArchiveTest, SaveOperationsBeforeTheSaveStageStopButCacheAndSettingsW
         [this] { _manager->readSave("a"); },
         [this] { _manager->removeSave("a", true); },
         [this] { _manager->doesSaveExist("a"); },
-        [this] { _manager->appDidEnterBackground(); },
         [this] { _manager->deleteWholeSave(); },
     };
     for (const auto& operation : saveOperations)
         EXPECT_DEATH(operation(), "Loading::IsSaveInitialized\\(\\)");
+    // Quitting during the start-up stages goes through the background step: it writes nothing.
+    _manager->enableSaveDumping();
+    _manager->appDidEnterBackground();
+    EXPECT_FALSE(exists("kv2.mrwsave"));
 
     EXPECT_TRUE(_manager->writeCache("c", "cached", -1, true));
     EXPECT_EQ(_manager->readCache("c"), withZero("cached"));
