@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -148,9 +149,17 @@ void Profile::AddWorkers(int workerId, int count)
     }
     if (count > 0)
         for (const EntityEffect& effect : worker->mvEffects)
-            for (int i = 0; i < count; ++i)
-                ApplyWorkerEffect(effect.miKind, effect.mfParameter1, effect.mfParameter2);
-    Workers[workerId] += count;
+        {
+            // Changes that add up are applied once with the count as a factor, so a huge count
+            // costs no more than one; unlocking a collection twice changes nothing.
+            const bool adds = effect.miKind == 7 || effect.miKind == 17 || effect.miKind == 18 || effect.miKind == 51;
+            const float second =
+                adds ? static_cast<float>(std::clamp(static_cast<double>(effect.mfParameter2) * count, -1e9, 1e9))
+                     : effect.mfParameter2;
+            ApplyWorkerEffect(effect.miKind, effect.mfParameter1, second);
+        }
+    Workers[workerId] = static_cast<int>(std::clamp<long long>(static_cast<long long>(Workers[workerId]) + count,
+                                                               INT_MIN, INT_MAX));
 }
 
 bool Profile::ApplyWorkerEffect(int type, float first, float second)

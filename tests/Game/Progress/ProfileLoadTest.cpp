@@ -36,8 +36,23 @@ TEST_F(ProfileTest, AnEntryThatIsNotJsonLeavesTheProfileUnloaded)
     EXPECT_FALSE(Profile::GetInstance()->IsProfileLoaded());
     EXPECT_TRUE(boxShown("Failure in loading profile!", "Oops!"));
     EXPECT_EQ(Profile::GetInstance()->mpDailyRewardsManager->GetInitFreshCount(), 0);
-    // A failed load never writes over the entry.
+    // A failed load never writes over the entry, neither by itself nor at the next save.
+    LogRecorder log;
+    Profile::GetInstance()->Save();
+    EXPECT_EQ(Profile::GetInstance()->Serialize(), SaveLoadOperationStatus::Failure);
     EXPECT_EQ(CloudSaveManager::GetInstance()->readSave(Profile::kEntryName), withZero("{\"ProfileInfo\": {\"Gold\": 5,"));
+    EXPECT_TRUE(log.has("Profile::Save skipped: the profile did not load, its entry is kept as it was"));
+    EXPECT_FALSE(boxShown("Error while saving profile!", "Oops!"));
+}
+
+TEST_F(ProfileTest, DeeplyNestedValuesAreParsedWithoutRecursion)
+{
+    // Far deeper than the stack of a recursive parse allows.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    writeEntry("{\"ProfileInfo\": {\"Gold\": 7, \"Nested\": " + deep + "}}");
+    Profile::Create();
+    EXPECT_TRUE(Profile::GetInstance()->IsProfileLoaded());
+    EXPECT_EQ(Profile::GetInstance()->Gold, 7);
 }
 
 TEST_F(ProfileTest, AMissingProfileInfoLoadsTheDefaults)
@@ -435,4 +450,23 @@ TEST_F(ProfileTest, AchievementCountersArePushedInOrder)
     EXPECT_EQ(achievements->miRecheckCount, 1);
     EXPECT_TRUE(profile->GetAlmanacTabFlag(3, 2));
     EXPECT_TRUE(profile->GetAlmanacTabFlag(1, 2));
+}
+
+TEST_F(ProfileTest, AMistypedValueKeepsTheDefaultAndNamesTheKey)
+{
+    LogRecorder log;
+    Profile* profile = createWith("\"Gold\": \"12\", \"Level\": 2.5, \"IsFreshStart\": 0, \"CoatIconName\": 4,"
+                                  "\"Influence\": -3, \"Runes\": 6");
+    EXPECT_TRUE(profile->IsProfileLoaded());
+    EXPECT_EQ(profile->Gold, 0);
+    EXPECT_EQ(profile->Level, 1);
+    EXPECT_TRUE(profile->IsFreshStart);
+    EXPECT_EQ(profile->CoatIconName, "coat_kvlogo.png");
+    for (const char* line : {"Profile: the saved Gold is not an integer; keeping the default",
+                             "Profile: the saved Level is not an integer; keeping the default",
+                             "Profile: the saved IsFreshStart is not a flag; keeping the default",
+                             "Profile: the saved CoatIconName is not a text; keeping the default",
+                             "Profile: the saved Influence is not a count; keeping the default"})
+        EXPECT_TRUE(log.has(line)) << line;
+    EXPECT_FALSE(log.hasPrefix("Profile: the saved Runes"));
 }
