@@ -1364,10 +1364,8 @@ void Profile::ReportDistanceToLeaderboards()
 
 void Profile::ChangeFreeWorkerCount(int amount)
 {
-    const long long changed = static_cast<long long>(FreeWorkers) + amount;
-    if (changed < 0)
-        engine::log("Profile::ChangeFreeWorkerCount %d would leave %lld free workers; keeping 0", amount, changed);
-    FreeWorkers = static_cast<int>(std::clamp<long long>(changed, 0, kMaxSavedCount));
+    FreeWorkers += amount;
+    ENGINE_ASSERT(FreeWorkers >= 0);
 }
 
 int Profile::GetCurrencyAmountFor(const EntityDefinition* entity) const

@@ -162,7 +162,7 @@ TEST_F(VillageTest, NegativeResultsStop)
     village->ChangeResourceQuantity(7, 2, false);
     EXPECT_DEATH(village->ChangeResourceQuantity(8, -1, false), "ChangeResourceQuantity.*by >= 0");
     EXPECT_DEATH(village->ChangeResourceQuantity(7, -3, false), "ChangeResourceQuantity.*iter->second >= 0");
-    EXPECT_DEATH(village->ChangeResourceQuantity(31, -1, false), "ChangeFreeWorkerCount.*FreeWorkers >= 0");
+    EXPECT_DEATH(village->ChangeResourceQuantity(31, -1, false), "FreeWorkers >= 0");
 }
 
 TEST_F(VillageTest, EntityCountsAndCosts)

@@ -228,8 +228,4 @@ TEST_F(InventoryTest, SavedCountsAreHeldToTheirRangesAndAHugeWorkerCountCostsOne
                              "Profile: the saved FreeWorkers of 0 is -3; reading 0",
                              "Profile: the saved KingdomResources of 7 is 2000000000; reading 1000000"})
         EXPECT_TRUE(log.has(line)) << line;
-
-    // A negative change never leaves a negative count behind.
-    profile->ChangeFreeWorkerCount(-5);
-    EXPECT_EQ(profile->GetFreeWorkers(), 0);
 }
