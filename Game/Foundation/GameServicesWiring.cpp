@@ -1,13 +1,17 @@
 #include "Foundation/GameServicesWiring.h"
 
+#include "Config/Config.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/HeroldNotification.h"
+#include "Tutorial/TutorialManager.h"
 #include "UI/KVPopupFactory.h"
+#include "UI/KVScene.h"
 #include "UI/PNManager.h"
 
+#include <map>
 #include <utility>
 
 void GameServicesWiring::Connect()
@@ -65,6 +69,46 @@ void GameServicesWiring::Connect()
             profile->RemoveNewlyUnlocked(kind, id, flag != 0, village);
     };
     ChallengeNotification::SetHooks(std::move(challenge));
+
+    // The scene base asks the profile, the tables and the tutorial; the banner queue binds its
+    // own members of the same hooks.
+    KVSceneHooks scene;
+    scene.isWhatsNewPending = [] {
+        const Profile* profile = Profile::GetInstance();
+        return profile != nullptr && profile->mbGameUpdated;
+    };
+    scene.wasWhatsNewSeen = [](int id) {
+        const Profile* profile = Profile::GetInstance();
+        return profile == nullptr || profile->IsUpdatePopupSeen(id);
+    };
+    scene.markWhatsNewSeen = [](int id) {
+        if (Profile* profile = Profile::GetInstance())
+            profile->MarkUpdatePopupSeen(id);
+    };
+    scene.isRateGameDue = [] {
+        const Profile* profile = Profile::GetInstance();
+        return profile != nullptr && profile->ShowRateGamePopup && profile->mbRateGameDue;
+    };
+    scene.getWhatsNewEntries = [] {
+        std::map<int, WhatsNewEntry> entries;
+        if (const Config* config = Config::GetInstance())
+            for (const auto& [id, definition] : config->GetWhatsNewEntries())
+                entries[id] = WhatsNewEntry{&definition, definition.mbEnabled};
+        return entries;
+    };
+    scene.getInAppDefinition = [](int id) -> InAppDefinition* {
+        const Config* config = Config::GetInstance();
+        return config != nullptr ? config->GetInAppDefinition(id) : nullptr;
+    };
+    scene.wasTutorialPlayed = [](int tutorial) {
+        const TutorialManager* tutorials = TutorialManager::GetInstance();
+        return tutorials == nullptr || tutorials->WasTutorialPlayed(tutorial);
+    };
+    scene.tryToPlayTutorial = [](KVScene* on, int tutorial) {
+        if (TutorialManager* tutorials = TutorialManager::GetInstance())
+            tutorials->TryToPlayTutorial(on, tutorial);
+    };
+    KVScene::SetHooks(std::move(scene));
 
     // Scenes open popups by type only through the factory's table.
     KVPopupFactory::RegisterCreators();

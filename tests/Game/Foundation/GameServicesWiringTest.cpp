@@ -46,6 +46,7 @@ protected:
         PNManager::SetHooks(_queue);
         HeroldNotification::SetHooks(_herold);
         ChallengeNotification::SetHooks({});
+        KVScene::ResetHooks();
         KVScene::ClearPopupCreators();
     }
 
@@ -103,3 +104,36 @@ TEST_F(GameServicesWiringTest, HeraldBannersNameTheVillageAsThePlayerDid)
 }
 
 } // namespace
+
+TEST_F(GameServicesWiringTest, TheSceneBaseAsksTheProfileAndKeepsTheBannerQueuesMembers)
+{
+    bool bannerShowing = true;
+    KVSceneHooks queue;
+    queue.isBannerShowing = [&] { return bannerShowing; };
+    KVScene::SetHooks(queue);
+    GameServicesWiring::Connect(); // later wiring binds its own members only
+
+    const KVSceneHooks& hooks = KVScene::GetHooks();
+    ASSERT_TRUE(hooks.isBannerShowing);
+    EXPECT_TRUE(hooks.isBannerShowing());
+
+    ASSERT_TRUE(hooks.isWhatsNewPending && hooks.wasWhatsNewSeen && hooks.markWhatsNewSeen && hooks.isRateGameDue);
+    profile().mbGameUpdated = true;
+    EXPECT_TRUE(hooks.isWhatsNewPending());
+    EXPECT_FALSE(hooks.wasWhatsNewSeen(4));
+    hooks.markWhatsNewSeen(4);
+    EXPECT_TRUE(profile().IsUpdatePopupSeen(4));
+    EXPECT_FALSE(hooks.isWhatsNewPending());
+
+    profile().ShowRateGamePopup = true;
+    profile().mbRateGameDue = false;
+    EXPECT_FALSE(hooks.isRateGameDue());
+    profile().mbRateGameDue = true;
+    EXPECT_TRUE(hooks.isRateGameDue());
+
+    // Without tables or a tutorial manager: no entries, and no tutorial left to play.
+    ASSERT_TRUE(hooks.getWhatsNewEntries && hooks.wasTutorialPlayed && hooks.tryToPlayTutorial && hooks.getInAppDefinition);
+    EXPECT_TRUE(hooks.getWhatsNewEntries().empty());
+    EXPECT_TRUE(hooks.wasTutorialPlayed(3));
+    EXPECT_EQ(hooks.getInAppDefinition(31), nullptr);
+}
