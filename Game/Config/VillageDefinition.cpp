@@ -1258,6 +1258,7 @@ SaveLoadOperationStatus VillageDefinition::Load()
         RunStartActions();
         UnlockDecorationsByInfluence(true);
         RollToolsBooster();
+        mbSaveLoaded = true;
         return SaveLoadOperationStatus::FileNotFound;
     }
     rapidjson::Document document;
@@ -1437,6 +1438,7 @@ SaveLoadOperationStatus VillageDefinition::Load()
         mbRulesPrepared = true;
     RunUnlockedPuzzleActions();
     mbSaved = true;
+    mbSaveLoaded = true;
     OnLoaded();
     return SaveLoadOperationStatus::Success;
 }

@@ -1,6 +1,7 @@
 #include "Foundation/GameServicesWiring.h"
 
 #include "Config/Config.h"
+#include "Config/VillageDefinition.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
@@ -109,6 +110,17 @@ void GameServicesWiring::Connect()
             tutorials->TryToPlayTutorial(on, tutorial);
     };
     KVScene::SetHooks(std::move(scene));
+
+    // A village reaching its end is marked for the almanac, and a village that is loaded or
+    // prepared takes the effects of the kingdom's buildings.
+    VillageDefinition::sServices.finishVillage = [](VillageDefinition* village) {
+        if (Profile* profile = Profile::GetInstance(); profile != nullptr && village != nullptr)
+            profile->SetAlmanacMark(2, 0, village->GetId());
+    };
+    VillageDefinition::sServices.villageHook = [](int villageId) {
+        if (Profile* profile = Profile::GetInstance())
+            profile->ApplyKingdomBuildingsToVillage(villageId);
+    };
 
     // Scenes open popups by type only through the factory's table.
     KVPopupFactory::RegisterCreators();

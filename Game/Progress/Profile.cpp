@@ -891,6 +891,9 @@ void Profile::ProcessAfterLoad()
     ReapplyCollectionRewards();
     RefreshUnlockedCrests();
     recordStep("LoadCurrentVillage");
+    if (VillageDefinition* village = config != nullptr ? config->GetVillageDefinition(CurrentVillage) : nullptr;
+        village != nullptr && !village->IsSaveLoaded())
+        village->Load();
     RefreshAlmanacTabs();
     ReportStartedVillages();
     ReapplyNonConsumables();
@@ -917,7 +920,8 @@ void Profile::ProcessAfterLoad()
     }
 }
 
-void Profile::ReadSavedVillageFlags() { recordStep("ReadSavedVillageFlags"); }
+// Waits for the save helper that reads the flags; until then it is not counted as a step.
+void Profile::ReadSavedVillageFlags() {}
 
 void Profile::ApplyVersionFixes()
 {

@@ -1,5 +1,6 @@
 #include "Foundation/GameServicesWiring.h"
 
+#include "Config/VillageDefinition.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
@@ -11,6 +12,7 @@
 #include "support/TempDir.h"
 
 #include "platform/FileUtilsApple.h"
+#include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,8 @@ protected:
         ChallengeNotification::SetHooks({});
         KVScene::ResetHooks();
         KVScene::ClearPopupCreators();
+        VillageDefinition::sServices.finishVillage = nullptr;
+        VillageDefinition::sServices.villageHook = nullptr;
     }
 
     static Profile& profile() { return *Profile::GetInstance(); }
@@ -136,4 +140,20 @@ TEST_F(GameServicesWiringTest, TheSceneBaseAsksTheProfileAndKeepsTheBannerQueues
     EXPECT_TRUE(hooks.getWhatsNewEntries().empty());
     EXPECT_TRUE(hooks.wasTutorialPlayed(3));
     EXPECT_EQ(hooks.getInAppDefinition(31), nullptr);
+}
+
+TEST_F(GameServicesWiringTest, TheVillageReachesTheProfileWhenItEndsAndWhenItIsLoaded)
+{
+    ASSERT_TRUE(VillageDefinition::sServices.finishVillage);
+    ASSERT_TRUE(VillageDefinition::sServices.villageHook);
+    VillageValues values;
+    values.miId = 77;
+    VillageDefinition village(values);
+    // No table knows village 77: the almanac's record of the end names it.
+    engine::clearShownMessageBoxes();
+    VillageDefinition::sServices.finishVillage(&village);
+    const auto& boxes = engine::getShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, "Village ID - 77 couldn't be found!");
+    VillageDefinition::sServices.villageHook(77); // nothing built in the kingdom: nothing runs
 }

@@ -361,7 +361,7 @@ TEST_F(ProfileTest, PostLoadRunsItsStepsInOrderAndRepairsTheProfile)
         "ProcessUnlockedObjectsAfterLoad", "ReapplyCollectionRewards", "RefreshUnlockedCrests", "LoadCurrentVillage",
         "RefreshAlmanacTabs", "ReportStartedVillages", "ReapplyNonConsumables", "UpdateDailyBundle",
         "UpdateRateGameAndVersion", "RebuildEntityAvailability", "RefreshKingdomBuildingsHistory",
-        "ApplyVersionFixes", "ReadSavedVillageFlags", "ApplyFixFor1_4_0", "ApplyFixFor1_5_0",
+        "ApplyVersionFixes", "ApplyFixFor1_4_0", "ApplyFixFor1_5_0",
         "UpdateNextKingdomBuilding", "ApplyKingdomBuildingEffects", "UpdateNextKingdomBuilding"};
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(ChallengeManager::GetInstance()->miSkipUnlockedPuzzlesCount, 1);
@@ -469,4 +469,25 @@ TEST_F(ProfileTest, AMistypedValueKeepsTheDefaultAndNamesTheKey)
                              "Profile: the saved Influence is not a count; keeping the default"})
         EXPECT_TRUE(log.has(line)) << line;
     EXPECT_FALSE(log.hasPrefix("Profile: the saved Runes"));
+}
+
+TEST_F(ProfileTest, PostLoadLoadsTheCurrentVillageOnce)
+{
+    loadConfig({{"Config/village.csv", "id\r\n1,1,v1\r\n2,1,v2\r\n"}});
+    ChallengeManager::Create();
+    CloudSaveManager::GetInstance()->writeSave(VillageDefinition::SaveEntryName(2),
+                                               "{\"VillageDefinition\": {\"meVillageState\": 2, \"MineVisits\": 4}}", -1);
+    Profile* profile = createWith("\"CurrentVillage\": 2");
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(2);
+    ASSERT_NE(village, nullptr);
+    ASSERT_FALSE(village->IsSaveLoaded());
+    profile->ProcessAfterLoad();
+    EXPECT_TRUE(village->IsSaveLoaded());
+    EXPECT_EQ(village->meVillageState, 2);
+    EXPECT_EQ(profile->GetVillageStatus(2), 2);
+
+    // Loaded already: a second pass keeps what play changed since.
+    village->SetVillageState(3);
+    profile->ProcessAfterLoad();
+    EXPECT_EQ(village->meVillageState, 3);
 }
