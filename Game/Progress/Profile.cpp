@@ -1310,7 +1310,8 @@ void Profile::IncreaseCurrencyBy(int type, int amount)
     case 2: AddRunes(amount); break;
     case 3: AddInfluence(amount, false); break;
     case 4: AddXPBonusTime(amount); break;
-    default: ENGINE_ASSERT(!"IncreaseCurrencyBy"); break;
+    // Bad content: what else was granted with it stays granted.
+    default: engine::log("Profile::IncreaseCurrencyBy %d is not a currency; %d not granted", type, amount); break;
     }
 }
 
@@ -1372,7 +1373,12 @@ void Profile::ChangeFreeWorkerCount(int amount)
     ENGINE_ASSERT(FreeWorkers >= 0);
 }
 
-int Profile::GetCurrencyAmountFor(const EntityDefinition* entity) const
+int Profile::GetCurrencyAmountFor(const BaseEntity* resource) const
 {
-    return entity == nullptr ? 0 : GetCurrencyAmount(entity->miPriceCurrency);
+    return resource == nullptr ? 0 : GetCurrencyAmount(resource->miPriceCurrency);
+}
+
+bool Profile::SpendCurrencyFor(const BaseEntity* resource, int amount)
+{
+    return resource != nullptr && SpendCurrency(resource->miPriceCurrency, amount);
 }

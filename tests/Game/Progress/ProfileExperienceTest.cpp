@@ -187,7 +187,12 @@ TEST_F(ProfileTest, GoldRunesAndInfluence)
     const std::size_t refreshes = topBarRefreshes().size();
     EXPECT_TRUE(profile->SpendCurrency(5, 0));
     EXPECT_EQ(topBarRefreshes().size(), refreshes);
-    EXPECT_DEATH(profile->IncreaseCurrencyBy(5, 1), "IncreaseCurrencyBy");
+    // Bad content grants nothing and says so, rather than stopping the game.
+    LogRecorder log;
+    const int gold = profile->GetCurrencyAmount(1);
+    profile->IncreaseCurrencyBy(5, 1);
+    EXPECT_TRUE(log.has("Profile::IncreaseCurrencyBy 5 is not a currency; 1 not granted"));
+    EXPECT_EQ(profile->GetCurrencyAmount(1), gold);
 }
 
 TEST_F(ProfileTest, RewardsByKind)
