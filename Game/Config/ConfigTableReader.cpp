@@ -217,3 +217,14 @@ bool ConfigTableReader::RequireColumns(std::size_t count) const
     engine::showMessageBox(message.c_str(), "Error");
     return false;
 }
+
+int CheckedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= -2147483648.0)
+        return INT_MIN;
+    if (value >= 2147483647.0)
+        return INT_MAX;
+    return static_cast<int>(value);
+}

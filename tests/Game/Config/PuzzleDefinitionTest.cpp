@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <utility>
 #include <vector>
 
@@ -172,7 +174,8 @@ TEST(PuzzleDefinitionIdTest, PropertiesRefuseConflictingPairs)
 
 TEST(PuzzleDefinitionIdTest, DiscoveryCountIsTheCeilingOfTheInverseChance)
 {
-    const std::pair<float, int> cases[] = {{0.25f, 4}, {0.3f, 4}, {1.0f, 1}, {0.0f, 0}, {-0.5f, 0}};
+    // A chance too small for an int count is never reached: the count is the largest int.
+    const std::pair<float, int> cases[] = {{0.25f, 4}, {0.3f, 4}, {1.0f, 1}, {0.0f, 0}, {-0.5f, 0}, {1e-20f, INT_MAX}};
     for (const auto& c : cases)
     {
         auto p = piece(1);

@@ -383,6 +383,15 @@ TEST_F(VillageTest, ResearchablePuzzles)
     EXPECT_EQ(village->CountResearchablePuzzles(nullptr), 2);
 }
 
+TEST_F(VillageTest, APlaylistRepeatCountIsBoundedByWhatAPlaylistCanUse)
+{
+    // A count that would fill gigabytes is cut, with a line naming the row.
+    config = load({puzzleRow(11, 110)},
+                  {{"Config/village.csv", csv("id", {"1,1,v1,x,V.xml,1,1,1,1,1,1,1,1,1,1,-1,-1,1,1,1,1,1,1,1,1,1,1,1,1,1,"
+                                                     "1,1,1,1,6;6,-1,-1,3;2000000000;4;1"})}});
+    EXPECT_EQ(config->GetVillageDefinition(1)->GetPlaylist(), std::vector<int>(1000, 3));
+}
+
 TEST_F(VillageTest, MusicBonusDropsAndActivePuzzles)
 {
     config = load({puzzleRow(11, 110), puzzleRow(12, 110)},
