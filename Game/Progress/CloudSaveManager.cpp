@@ -2,6 +2,7 @@
 
 #include "Progress/Crc32.h"
 #include "Progress/ICloudSave.h"
+#include "Progress/ZipSplice.h"
 
 #include "core/Director.h"
 #include "core/Log.h"
@@ -581,6 +582,22 @@ std::int64_t CloudSaveManager::writeMemoryArchive(const char* source, std::int64
     name = normalizeEntryName(name);
     length = storedLength(data, length);
 
+    // Only the new entry is enciphered; the others move into place as they are.
+    if (sourceUsed >= 1 && length < capacity)
+    {
+        std::vector<char> single(static_cast<std::size_t>(std::min<std::int64_t>(capacity, length + length / 64 + 4096)));
+        const char none = 0;
+        const std::int64_t singleUsed = writeMemoryArchive(&none, 0, single.data(), static_cast<std::int64_t>(single.size()),
+                                                           name, data, length);
+        if (singleUsed > 0)
+        {
+            const std::int64_t spliced =
+                ZipSplice::Splice(source, sourceUsed, single.data(), singleUsed, target, capacity, name);
+            if (spliced != ZipSplice::kNotHandled)
+                return spliced;
+        }
+    }
+
     bool failed = false;
     std::size_t used = 0;
     archive* writer = openArchiveWriterToMemory(target, capacity, &used, failed);
@@ -604,6 +621,9 @@ std::int64_t CloudSaveManager::deleteFromMemoryArchive(const char* source, std::
     ENGINE_ASSERT(source != nullptr && target != nullptr);
     ENGINE_ASSERT(sourceUsed <= capacity);
     name = normalizeEntryName(name);
+    const std::int64_t spliced = ZipSplice::Splice(source, sourceUsed, nullptr, 0, target, capacity, name);
+    if (spliced != ZipSplice::kNotHandled)
+        return spliced;
 
     bool failed = false;
     std::size_t used = 0;
