@@ -1,6 +1,7 @@
 #include "ProfileFixture.h"
 
 #include "Config/InAppDefinition.h"
+#include "Foundation/LocalisationManager.h"
 #include "Progress/DailyRewardsManager.h"
 
 #include <functional>
@@ -294,13 +295,6 @@ TEST_F(ProfileTest, ReadingRules)
              EXPECT_EQ(p.UnlockedAlmanacTabs.at(1), (std::array<bool, 4>{true, false, true, true}));
              EXPECT_EQ(p.UnlockedAlmanacTabs.count(12), 0u);
          }},
-        {"blacklisted names", "\"VillagesNames\": [{\"VillageID\": 2, \"VillageName\": \"badword\"}, {\"VillageID\": 3, "
-         "\"VillageName\": \"Oakham\"}], \"KingdomName\": \"badword\"",
-         [](const Profile& p) {
-             EXPECT_NE(p.VillagesNames.count(2) ? p.VillagesNames.at(2) : "", "badword");
-             EXPECT_EQ(p.VillagesNames.at(3), "Oakham");
-             EXPECT_NE(p.KingdomName, "badword");
-         }},
         {"known crest", "\"CurrentCrest\": 3", [](const Profile& p) { EXPECT_NE(p.CurrentCrest, nullptr); }},
     };
     for (const Case& c : cases)
@@ -490,4 +484,21 @@ TEST_F(ProfileTest, PostLoadLoadsTheCurrentVillageOnce)
     village->SetVillageState(3);
     profile->ProcessAfterLoad();
     EXPECT_EQ(village->meVillageState, 3);
+}
+
+TEST_F(ProfileTest, BlacklistedNamesAreReplacedByThePlaceholderAndTheDefaultName)
+{
+    mBundle.write("Config/village_names.csv", "id,key\r\n1,village_name_01\r\n");
+    mBundle.write("Config/stringdb.csv", "key\tEnglish\tEnglish (female)\nvillage_name_01\tHollowmere\tHollowmere\n"
+                                         "default_kingdom_name\tThe Kingdom\tThe Kingdom\n");
+    loadConfig({{"Config/blacklist_ENG.csv", "word\r\nbadword\r\n"}});
+    LocalisationManager::Create();
+    Profile* profile = createWith("\"VillagesNames\": [{\"VillageID\": 2, \"VillageName\": \"badword\"}, "
+                                  "{\"VillageID\": 3, \"VillageName\": \"Oakham\"}], \"KingdomName\": \"badword\"");
+    EXPECT_EQ(profile->VillagesNames.at(2), "Hollowmere");
+    EXPECT_EQ(profile->VillagesNames.at(3), "Oakham");
+    EXPECT_EQ(profile->KingdomName, "The Kingdom");
+    EXPECT_EQ(profile->GetUsedVillageNameIds(), (std::set<int>{1}));
+    Profile::Destroy();
+    LocalisationManager::Destroy();
 }
