@@ -57,6 +57,7 @@ private:
     std::string mPath;
     bool mbMergeFields;
     std::vector<std::string> mvRows;
+    std::vector<int> mvRowLines; // the file's line of each row, blank lines counted, from 0
     std::size_t miNextRow = 1;
     int miRow = 0;
     std::vector<std::string> mvFields;

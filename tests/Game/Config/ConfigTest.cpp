@@ -107,6 +107,18 @@ TEST_F(ConfigTableTest, ConvertsFieldsLenientlyOrStrictly)
     EXPECT_DEATH(table.GetStrictInt(9), "column 9");
 }
 
+TEST_F(ConfigTableTest, RowsAreNamedByTheLineAnEditorShows)
+{
+    _bundle.write("Config/table.csv", "h\r\n\r\n1,x\n\n\n2,y\r\n");
+    ConfigTableReader table("Config/table.csv");
+    ASSERT_TRUE(table.NextRow());
+    EXPECT_EQ(table.GetRowIndex(), 2);
+    ASSERT_TRUE(table.NextRow());
+    EXPECT_EQ(table.GetRowIndex(), 5);
+    EXPECT_DEATH(table.GetStrictInt(1), "Config/table.csv row 5 column 1");
+    EXPECT_FALSE(table.NextRow());
+}
+
 TEST_F(ConfigTableTest, ShortPositionalRowIsReportedAndSkipped)
 {
     _bundle.write("Config/table.csv", "h\r\n1,2\r\n");

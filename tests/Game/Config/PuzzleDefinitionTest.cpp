@@ -300,7 +300,7 @@ TEST_F(PuzzleTableTest, ListColumnsAndTheirEdgeCases)
 TEST_F(PuzzleTableTest, BrokenStrictDataStopsTheLoad)
 {
     const std::pair<std::map<int, std::string>, const char*> cases[] = {
-        {{{43, "255;128"}}, "colors.size\\(\\) == 3"},
+        {{{43, "255;128"}}, "Config/puzzle_def.csv row 1 column 43 holds 2 tint values, not 3 \\('255;128'\\)"},
         {{{14, "many"}}, "row 1 column 14 holds a strict integer \\('many'\\)"},
         {{{9, "100;x"}}, "row 1 column 9 holds a strict integer \\('x'\\)"},
         {{{33, "7;one;0"}}, "column 33 holds a strict decimal \\('one'\\)"},

@@ -331,6 +331,11 @@ TEST_F(LoadingTest, ASaveFromANewerBuildStopsTheStartBehindTheUpdatePopup)
 
 TEST_F(LoadingTest, ChoosingTheCloudWhileItIsOffShowsTheMessageBeforeFinishing)
 {
+    // A build with a cloud storage whose account is signed out.
+    auto cloud = std::make_unique<FakeCloudSave>();
+    cloud->signedIn = false;
+    cloud->reachable = false;
+    CloudSaveManager::CreateInstance(std::move(cloud));
     Loading::InitializeGlobals();
     Settings::GetInstance()->meSelectedSaveStorage = 2;
     KVScene* scene = runKVScene();
