@@ -136,14 +136,23 @@ TEST_F(ConfigTableTest, LifecycleAssertsItsOrder)
     EXPECT_DEATH(Config::Create(), "spInstance == nullptr");
     Config* config = Config::GetInstance();
     EXPECT_DEATH(config->LoadDynamicConfigs(), "mbStaticLoaded");
+    // A resource and a worker, so that a reload shows whether the tables came back.
+    _bundle.write("Config/puzzle_def.csv", "id,kind,group\r\n");
+    _bundle.write("Config/resource_def.csv", "id,category,name\r\n7,0,r7\r\n");
+    _bundle.write("Config/entities.csv", "id,mode,type\r\n201,0,2,w,g,0,1\r\n");
     config->LoadStaticConfigs();
     EXPECT_TRUE(config->IsStaticLoaded());
     for (int pass = 0; pass < 2; ++pass)
     {
+        SCOPED_TRACE(pass);
         config->LoadDynamicConfigs();
         EXPECT_TRUE(config->IsDynamicLoaded());
+        EXPECT_NE(config->GetResourceDefinition(7), nullptr);
+        EXPECT_NE(config->GetEntityDefinition(201), nullptr);
         config->ClearDynamicConfigs();
         EXPECT_FALSE(config->IsDynamicLoaded());
+        EXPECT_EQ(config->GetResourceDefinition(7), nullptr);
+        EXPECT_EQ(config->GetEntityDefinition(201), nullptr);
         EXPECT_TRUE(config->IsStaticLoaded());
     }
     EXPECT_TRUE(config->mbRoyalQuestsEnabled && config->mbPresentsEnabled && config->mbServerRefreshOnSceneChange
