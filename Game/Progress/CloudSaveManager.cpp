@@ -486,6 +486,10 @@ CloudSaveManager::CloudSaveManager(std::unique_ptr<ICloudSave> cloudSave)
     : mpCloudSave(std::move(cloudSave))
 {
     engine::FileUtils::getInstance()->createDirectory(getDocumentsPath());
+    // A write cut short by a crash leaves its temporary file; the real files never depend on it.
+    const std::string leftover = getDocumentsPath() + kTempFileName;
+    if (std::remove(leftover.c_str()) == 0)
+        engine::log("CloudSaveManager: removed the temporary file %s left by an unfinished write", leftover.c_str());
     mpArchiveBlock.reset(new (std::nothrow) char[kBlockSize]());
     mpSaveMemoryArchive = mpArchiveBlock.get();
     ENGINE_ASSERT(mpSaveMemoryArchive != nullptr);

@@ -208,6 +208,15 @@ TEST_F(SaveFaultTest, AReadOnlyFolderFailsTheDumpAndTheGameGoesOn)
     EXPECT_EQ(roundAfterRestart(), 2);
 }
 
+TEST_F(SaveFaultTest, ATemporaryFileLeftByACrashIsRemovedAtTheNextStart)
+{
+    _documents.write("mrwtmp.mrwsave", fileBytes("kv2.mrwsave").substr(0, 100));
+    LogRecorder log;
+    EXPECT_EQ(roundAfterRestart(), 2);
+    EXPECT_FALSE(exists("mrwtmp.mrwsave"));
+    EXPECT_TRUE(log.hasPrefix("CloudSaveManager: removed the temporary file"));
+}
+
 TEST_F(SaveFaultTest, ADamagedSaveFileLoadsTheLastGoodCopyAndSaysWhy)
 {
     const std::string good = fileBytes("kv2.mrwsave");
