@@ -26,8 +26,11 @@ run: configure
 
 bench: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
-	@set -e; for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $(HEADLESS) $$b; done
-	@echo "== $(BUILD_DIR)/bench/sprites 2000 120"; $(HEADLESS) $(BUILD_DIR)/bench/sprites 2000 120
+	@failed=""; \
+	for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $(HEADLESS) $$b || failed="$$failed $$b"; done; \
+	echo "== $(BUILD_DIR)/bench/sprites 2000 120"; \
+	$(HEADLESS) $(BUILD_DIR)/bench/sprites 2000 120 || failed="$$failed $(BUILD_DIR)/bench/sprites"; \
+	if [ -n "$$failed" ]; then echo "== failed:$$failed"; exit 1; fi
 
 asan: setup
 	@cmake --preset asan >/dev/null

@@ -81,4 +81,34 @@ void BM_DumpOneMebibyteArchive(benchmark::State& state)
 }
 BENCHMARK(BM_DumpOneMebibyteArchive)->Unit(benchmark::kMillisecond);
 
+// One board move: the board's snapshot entry rewritten in a save of about 600 KB.
+void BM_PerMoveSaveInto600KB(benchmark::State& state)
+{
+    SaveBench bench(50, 12 * 1024);
+    const std::string snapshot = randomBytes(3 * 1024, 7);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.manager->writeSave("Board/currBoard.mrw", snapshot.data(),
+                                                          static_cast<std::int64_t>(snapshot.size()), true));
+    state.counters["archiveKB"] = static_cast<double>(bench.manager->getSaveMemoryArchiveUsed()) / 1024.0;
+}
+BENCHMARK(BM_PerMoveSaveInto600KB)->Unit(benchmark::kMicrosecond);
+
+// The time manager's periodic save: its short text entry in the middle of the same save.
+void BM_PeriodicTimeManagerSaveInto600KB(benchmark::State& state)
+{
+    SaveBench bench(25, 12 * 1024);
+    bench.manager->writeSave("timeManager.mrw", "{}", -1, true);
+    for (int i = 25; i < 50; ++i)
+    {
+        const std::string bytes = randomBytes(12 * 1024, static_cast<unsigned>(i));
+        bench.manager->writeSave("Entries/entry" + std::to_string(i) + ".mrw", bytes.data(),
+                                 static_cast<std::int64_t>(bytes.size()), true);
+    }
+    const std::string timers = "{\"Events\": [" + std::string(600, '1') + "]}";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.manager->writeSave("timeManager.mrw", timers.c_str(), -1, true));
+    state.counters["archiveKB"] = static_cast<double>(bench.manager->getSaveMemoryArchiveUsed()) / 1024.0;
+}
+BENCHMARK(BM_PeriodicTimeManagerSaveInto600KB)->Unit(benchmark::kMicrosecond);
+
 } // namespace

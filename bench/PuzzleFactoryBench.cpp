@@ -14,7 +14,7 @@
 #include "core/Director.h"
 #include "platform/ENEAGLView.h"
 #include "support/DirectorView.h"
-#include "support/board/BoardContentFixture.h"
+#include "BoardBenchStage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,17 +35,12 @@ public:
 
 void BM_CreatePuzzlesFirstFill(benchmark::State& state)
 {
-    engine::ENEAGLView* view = support::openDirectorView(64, 64);
-    if (view == nullptr)
-    {
-        state.SkipWithError("no GL view");
+    // The stage brings the pieces' counter animation, which every new piece plays.
+    BoardBenchStage stage(state);
+    if (!stage.isValid())
         return;
-    }
     {
-        testsupport::BoardContent content;
-        GameRuleset* rules = content.village()->GetGameRuleset();
-        rules->ActivatePuzzleGroups();
-        rules->ApplyToConfig();
+        GameRuleset* rules = stage.rules();
         FarmGrid board;
         board.meBoardMode = 1;
         board.mGrid.assign(6, std::vector<Puzzle*>(12, nullptr));
@@ -65,9 +60,6 @@ void BM_CreatePuzzlesFirstFill(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    engine::Director::getInstance()->purgeDirector();
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    view->release();
 }
 BENCHMARK(BM_CreatePuzzlesFirstFill)->Unit(benchmark::kMicrosecond);
 

@@ -365,7 +365,7 @@ SaveLoadOperationStatus BoardSave::ReadEntry(const std::string& name)
     if (text.empty() || text[0] == '\0')
         return SaveLoadOperationStatus::FileNotFound;
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError() || !document.IsObject())
     {
         engine::log("BoardSave::Load: \"%s\" holds no JSON object", name.c_str());

@@ -5,6 +5,7 @@
 #include "Foundation/Settings.h"
 
 #include "core/Log.h"
+#include "core/Macros.h"
 
 #include <algorithm>
 
@@ -95,9 +96,18 @@ void Config::LoadCollections()
     {
         if (table.GetText(0).empty() || !table.RequireColumns(12))
             continue;
+        std::vector<std::string> items = SplitTokens(table.GetText(5), ";", true);
+        std::vector<int> zOrders = SplitIntegers(table.GetText(6), ";", true);
+        if (items.size() != zOrders.size())
+        {
+            const std::string condition =
+                engine::formatToString("%s row %d holds %zu collection items but %zu z-orders", table.GetPath().c_str(),
+                                       table.GetRowIndex(), items.size(), zOrders.size());
+            engine::detail::assertionFailed(__func__, __FILE__, __LINE__, condition.c_str());
+        }
         auto collection = std::make_unique<CollectionDefinition>(
             table.GetStrictInt(0), table.GetStrictInt(1), table.GetStrictInt(2), table.GetStrictInt(3), table.GetText(4),
-            SplitTokens(table.GetText(5), ";", true), SplitIntegers(table.GetText(6), ";", true), table.GetStrictInt(7),
+            std::move(items), std::move(zOrders), table.GetStrictInt(7),
             table.GetStrictInt(8), table.GetStrictFloat(9), table.GetStrictInt(10) != 0,
             SplitIntegers(table.GetText(11), ";", true));
         CollectionDefinition* stored = collection.get();

@@ -269,7 +269,7 @@ std::pair<int, int> Config::GetFirstWorkerPuzzleEffect(int workerId, int kind) c
     for (const EntityEffect& effect : GetEntityDefinition(workerId)->mvEffects)
     {
         if (effect.miKind == kind)
-            return {static_cast<int>(effect.mfParameter1), static_cast<int>(effect.mfParameter2)};
+            return {CheckedInt(effect.mfParameter1), CheckedInt(effect.mfParameter2)};
     }
     return {-1, 0};
 }

@@ -35,6 +35,54 @@ std::vector<InAppDefinition::Content> readContents(const ConfigTableReader& tabl
     return contents;
 }
 
+bool isCurrency(const InAppDefinition::Content& content)
+{
+    return content.miKind == 1 && content.miType >= 1 && content.miType <= 4;
+}
+
+// Each mode grants its contents in its own way; a content that its mode cannot grant is
+// refused here, with the row named, rather than met in the middle of a purchase.
+void refuseContentsOfTheWrongKind(const ConfigTableReader& table, int mode,
+                                  std::vector<InAppDefinition::Content>& contents)
+{
+    const auto refuse = [&](std::size_t index, const char* wanted) {
+        const InAppDefinition::Content& content = contents[index];
+        engine::log("%s row %d: offer of mode %d refuses content %d;%d;%d (%s)", table.GetPath().c_str(),
+                    table.GetRowIndex(), mode, content.miKind, content.miType, content.miAmount, wanted);
+    };
+    std::vector<InAppDefinition::Content> kept;
+    for (std::size_t i = 0; i < contents.size(); ++i)
+    {
+        const InAppDefinition::Content& content = contents[i];
+        bool fits = true;
+        switch (mode)
+        {
+        case 1:
+        case 2:
+        case 5:
+        case 6:
+        case 11:
+        case 12:
+            // Only the first content is granted, as a currency.
+            fits = i > 0 || isCurrency(content);
+            if (!fits)
+                refuse(i, "the first content must be a currency");
+            break;
+        case 4:
+        case 10:
+            fits = content.miKind != 1 || isCurrency(content);
+            if (!fits)
+                refuse(i, "not a currency");
+            break;
+        default:
+            break;
+        }
+        if (fits)
+            kept.push_back(content);
+    }
+    contents = std::move(kept);
+}
+
 bool sharesAnItem(const InAppDefinition& offer, const std::vector<int>& itemIds)
 {
     return std::any_of(itemIds.begin(), itemIds.end(), [&offer](int item) { return offer.HasItemId(item); });
@@ -91,6 +139,7 @@ void Config::LoadInApps()
             engine::log("Config::LoadInApps: row %d repeats offer id %i; the first row stays", table.GetRowIndex(), id);
             continue;
         }
+        refuseContentsOfTheWrongKind(table, mode, contents);
         mmInApps.emplace(id, std::make_unique<InAppDefinition>(id, mode, column10Value, std::move(itemIds), order,
                                                                std::move(contents), priceText, linkedOfferId, std::string(),
                                                                available, secondFlag, thirdFlag, fourthFlag, textKey,

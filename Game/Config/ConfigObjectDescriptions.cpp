@@ -95,9 +95,11 @@ bool Config::ReadObjectDescription(const std::string& path, bool isPuzzle, Objec
             item.miIdleMax = ReadXmlInt(layer, "idleMax");
             if (item.miIdleMax < item.miIdleMin)
             {
-                engine::detail::assertionFailed(__func__, __FILE__, __LINE__,
-                                                isPuzzle ? "puzzleItem.idleMax >= puzzleItem.idleMin"
-                                                         : "buildingItem.idleMax >= buildingItem.idleMin");
+                const std::string condition = engine::formatToString(
+                    "%s: %s (idleMax %d, idleMin %d)", path.c_str(),
+                    isPuzzle ? "puzzleItem.idleMax >= puzzleItem.idleMin" : "buildingItem.idleMax >= buildingItem.idleMin",
+                    item.miIdleMax, item.miIdleMin);
+                engine::detail::assertionFailed(__func__, __FILE__, __LINE__, condition.c_str());
             }
         }
         item.mPosition = engine::Vec2(ReadXmlFloat(layer, "x"), ReadXmlFloat(layer, "y"));

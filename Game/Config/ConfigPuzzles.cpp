@@ -105,7 +105,13 @@ void readTint(const ConfigTableReader& table, std::size_t column, PuzzleDefiniti
     std::vector<int> colors;
     for (const std::string& element : elements)
         colors.push_back(table.ToStrictInt(column, element));
-    ENGINE_ASSERT(colors.size() == 3);
+    if (colors.size() != 3)
+    {
+        const std::string condition = engine::formatToString(
+            "%s row %d column %zu holds %zu tint values, not 3 ('%s')", table.GetPath().c_str(), table.GetRowIndex(),
+            column, colors.size(), table.GetText(column).c_str());
+        engine::detail::assertionFailed(__func__, __FILE__, __LINE__, condition.c_str());
+    }
     puzzle.mTintColor = engine::Color3B(static_cast<std::uint8_t>(colors[0] % 256), static_cast<std::uint8_t>(colors[1] % 256),
                                         static_cast<std::uint8_t>(colors[2] % 256));
 }

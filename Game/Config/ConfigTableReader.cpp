@@ -125,8 +125,33 @@ float LenientFloat(const std::string& text)
 }
 
 ConfigTableReader::ConfigTableReader(const std::string& path, bool mergeFields)
-    : mPath(path), mbMergeFields(mergeFields), mvRows(SplitTokens(ReadFileToString(path), "\r\n", true))
+    : mPath(path), mbMergeFields(mergeFields)
 {
+    // Rows are the non-empty pieces between line breaks; each remembers its line, so that
+    // messages name the line an editor shows.
+    const std::string text = ReadFileToString(path);
+    // A leading break makes an empty first piece, which stands in for the header.
+    if (!text.empty() && (text[0] == '\r' || text[0] == '\n'))
+    {
+        mvRows.emplace_back();
+        mvRowLines.push_back(0);
+    }
+    int line = 0;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at <= text.size(); ++at)
+    {
+        const bool end = at == text.size();
+        if (!end && text[at] != '\r' && text[at] != '\n')
+            continue;
+        if (at > start)
+        {
+            mvRows.push_back(text.substr(start, at - start));
+            mvRowLines.push_back(line);
+        }
+        if (!end && text[at] == '\n')
+            ++line;
+        start = at + 1;
+    }
 }
 
 bool ConfigTableReader::NextRow()
@@ -139,7 +164,7 @@ bool ConfigTableReader::NextRow()
         mvFields = SplitTokens(mvRows[index], ",", mbMergeFields);
         if (mvFields.empty())
             continue;
-        miRow = static_cast<int>(index);
+        miRow = mvRowLines[index];
         return true;
     }
     mvFields.clear();
@@ -216,4 +241,15 @@ bool ConfigTableReader::RequireColumns(std::size_t count) const
                                                        mPath.c_str(), miRow, mvFields.size(), count);
     engine::showMessageBox(message.c_str(), "Error");
     return false;
+}
+
+int CheckedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= -2147483648.0)
+        return INT_MIN;
+    if (value >= 2147483647.0)
+        return INT_MAX;
+    return static_cast<int>(value);
 }

@@ -15,6 +15,9 @@ std::vector<int> SplitIntegers(const std::string& text, const std::string& delim
 // character, 0 without digits.
 int LenientInt(const std::string& text);
 float LenientFloat(const std::string& text);
+// The truncation of a table or save value that an int can hold: beyond the range the nearest
+// end, NaN 0. A plain cast of such a value has no defined result.
+int CheckedInt(double value);
 
 // Reads one design table: the whole file, rows split at runs of line breaks, the header row
 // skipped, each data row split at "," (runs merged, unless the table says otherwise).
@@ -54,6 +57,7 @@ private:
     std::string mPath;
     bool mbMergeFields;
     std::vector<std::string> mvRows;
+    std::vector<int> mvRowLines; // the file's line of each row, blank lines counted, from 0
     std::size_t miNextRow = 1;
     int miRow = 0;
     std::vector<std::string> mvFields;

@@ -1,9 +1,12 @@
 #include "Config/Config.h"
 
 #include "Config/ConfigTableReader.h"
+
+#include "core/Log.h"
 #include "Config/EndlessPresetDefinition.h"
 #include "Config/VillageDefinition.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -66,12 +69,18 @@ std::vector<int> readPlaylist(const ConfigTableReader& table, std::size_t column
     std::vector<int> playlist;
     if (!table.HasField(column))
         return playlist;
+    // Music ids with repeat counts: a count beyond what a playlist can use would only fill memory.
+    constexpr int kMaxPlaylist = 1000;
     const std::vector<std::string> tokens = SplitTokens(table.GetText(column), ";", true);
     for (std::size_t i = 0; i + 1 < tokens.size(); i += 2)
     {
         const int music = LenientInt(tokens[i]);
-        for (int count = LenientInt(tokens[i + 1]); count > 0; --count)
-            playlist.push_back(music);
+        const int count = LenientInt(tokens[i + 1]);
+        const int room = kMaxPlaylist - static_cast<int>(playlist.size());
+        if (count > room)
+            engine::log("%s row %d column %zu: the playlist is cut at %d entries (music %d repeated %d times)",
+                        table.GetPath().c_str(), table.GetRowIndex(), column, kMaxPlaylist, music, count);
+        playlist.insert(playlist.end(), static_cast<std::size_t>(std::clamp(count, 0, room)), music);
     }
     return playlist;
 }

@@ -1,5 +1,6 @@
 #include "Config/EntityDefinition.h"
 
+#include "Config/ConfigTableReader.h"
 #include "Progress/Profile.h"
 
 #include "platform/MessageBox.h"
@@ -36,7 +37,7 @@ int EntityDefinition::GetExperienceWithBonus() const
     if (profile == nullptr)
         return miExperience;
     const float bonus = profile->GetExperienceBonus(true);
-    return miExperience + static_cast<int>(std::ceil(static_cast<float>(miExperience) * bonus));
+    return CheckedInt(miExperience + std::ceil(static_cast<float>(miExperience) * bonus));
 }
 
 bool EntityDefinition::IsFreeTool() const

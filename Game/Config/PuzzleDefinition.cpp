@@ -1,5 +1,6 @@
 #include "Config/PuzzleDefinition.h"
 
+#include "Config/ConfigTableReader.h"
 #include "Board/PuzzleConnectionRules.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"
@@ -117,7 +118,7 @@ int PuzzleDefinition::WithExperienceBonus(int amount) const
     if (profile == nullptr)
         return amount;
     const float bonus = profile->GetExperienceBonus(true);
-    return amount + static_cast<int>(std::ceil(static_cast<float>(amount) * bonus));
+    return CheckedInt(amount + std::ceil(static_cast<float>(amount) * bonus));
 }
 
 int PuzzleDefinition::GetChestNumber() const
@@ -312,7 +313,7 @@ void PuzzleDefinition::SetDiscoveryChance(float chance)
 {
     mfDiscoveryChance = chance;
     // A chance of nothing is never discovered, rather than after an impossible count.
-    miDiscoveryCount = chance > 0.0f ? static_cast<std::int32_t>(std::ceil(1.0f / chance)) : 0;
+    miDiscoveryCount = chance > 0.0f ? CheckedInt(std::ceil(1.0 / static_cast<double>(chance))) : 0;
 }
 
 void PuzzleDefinition::AddPrice(int key, int amount)

@@ -1,5 +1,6 @@
 #include "Config/ResourceDefinition.h"
 
+#include "Config/ConfigTableReader.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Progress/Profile.h"
@@ -29,7 +30,7 @@ int ResourceDefinition::GetExperienceWithBonus() const
     if (profile == nullptr)
         return miExperience;
     const float bonus = profile->GetExperienceBonus(true);
-    return miExperience + static_cast<int>(std::ceil(static_cast<float>(miExperience) * bonus));
+    return CheckedInt(miExperience + std::ceil(static_cast<float>(miExperience) * bonus));
 }
 
 void ResourceDefinition::SetMaxTradePrice(std::int32_t price)
@@ -42,7 +43,7 @@ void ResourceDefinition::SetMaxTradePrice(std::int32_t price)
 void ResourceDefinition::LowerPrice()
 {
     mfCurrentTradePrice = std::max(mfCurrentTradePrice - mfPriceDrop, 0.0f);
-    const int ceiling = static_cast<int>(std::ceil(mfCurrentTradePrice));
+    const int ceiling = CheckedInt(std::ceil(mfCurrentTradePrice));
     if (ceiling < miCurrentTradePrice)
         miCurrentTradePrice = ceiling;
     miCurrentTradePrice = clampPrice(miCurrentTradePrice, miMaxTradePrice);
@@ -51,7 +52,7 @@ void ResourceDefinition::LowerPrice()
 void ResourceDefinition::RaisePrice()
 {
     mfCurrentTradePrice = std::min(mfCurrentTradePrice + mfPriceRecovery, static_cast<float>(miMaxTradePrice));
-    const int floor = static_cast<int>(std::floor(mfCurrentTradePrice));
+    const int floor = CheckedInt(std::floor(mfCurrentTradePrice));
     if (floor > miCurrentTradePrice)
         miCurrentTradePrice = floor;
     miCurrentTradePrice = clampPrice(miCurrentTradePrice, miMaxTradePrice);
@@ -69,7 +70,7 @@ int ResourceDefinition::GetSellValue(int count) const
         price = std::max(price - mfPriceDrop, 0.0f);
         if (price <= 0.0f)
             break;
-        previous = std::min(static_cast<int>(std::ceil(price)), previous);
+        previous = std::min(CheckedInt(std::ceil(price)), previous);
         total += previous;
     }
     return total;

@@ -1,5 +1,6 @@
 #include "Config/TreasureDefinition.h"
 
+#include "Config/ConfigTableReader.h"
 #include "Progress/Profile.h"
 
 #include <cmath>
@@ -10,5 +11,5 @@ int TreasureDefinition::GetAmountWithBonus() const
     if (miRewardType != kRewardExperience || profile == nullptr)
         return miRewardAmount;
     const float bonus = profile->GetExperienceBonus(true) * static_cast<float>(miRewardAmount);
-    return miRewardAmount + static_cast<int>(std::ceil(bonus));
+    return CheckedInt(miRewardAmount + std::ceil(bonus));
 }

@@ -25,6 +25,7 @@
 #include "Village/ActionConductor.h"
 #include "Village/TradePort.h"
 
+#include "core/Log.h"
 #include "core/Macros.h"
 #include "platform/MessageBox.h"
 
@@ -1078,6 +1079,18 @@ bool readInt(const Json& object, const char* key, int& out)
     return true;
 }
 
+// A count or a price edited by hand or by a cheat tool: below zero reads 0, past what play can
+// reach reads the cap, each with one line.
+constexpr int kMaxSavedQuantity = 1000000;
+
+int heldQuantity(const char* key, int id, int value)
+{
+    const int held = std::clamp(value, 0, kMaxSavedQuantity);
+    if (held != value)
+        engine::log("VillageDefinition: the saved %s of %d is %d; reading %d", key, id, value, held);
+    return held;
+}
+
 bool readBool(const Json& object, const char* key, bool& out)
 {
     const auto member = object.FindMember(key);
@@ -1245,6 +1258,7 @@ SaveLoadOperationStatus VillageDefinition::Load()
         RunStartActions();
         UnlockDecorationsByInfluence(true);
         RollToolsBooster();
+        mbSaveLoaded = true;
         return SaveLoadOperationStatus::FileNotFound;
     }
     rapidjson::Document document;
@@ -1318,7 +1332,7 @@ SaveLoadOperationStatus VillageDefinition::Load()
         {
             int id = 0, quantity = 0;
             if (item.IsObject() && readInt(item, "EntID", id) && readInt(item, "Quantity", quantity))
-                AddEntityCount(id, quantity);
+                AddEntityCount(id, heldQuantity("Quantity", id, quantity));
         }
     if (const Json* marked = readArray(root, "EntitiesMarkedAsNew"))
         for (const Json& item : marked->GetArray())
@@ -1342,13 +1356,15 @@ SaveLoadOperationStatus VillageDefinition::Load()
             int id = 0, quantity = 0;
             if (!item.IsObject() || !readInt(item, "ResID", id) || !readInt(item, "Quantity", quantity))
                 continue;
-            SetResourceQuantity(id, quantity, false, false);
+            SetResourceQuantity(id, heldQuantity("Quantity", id, quantity), false, false);
             if (ResourceDefinition* definition = config != nullptr ? config->GetResourceDefinition(id) : nullptr)
             {
-                readInt(item, "miCurrentSellValue", definition->miCurrentTradePrice);
+                if (readInt(item, "miCurrentSellValue", definition->miCurrentTradePrice))
+                    definition->miCurrentTradePrice =
+                        heldQuantity("miCurrentSellValue", id, definition->miCurrentTradePrice);
                 double price = 0.0;
                 if (readNumber(item, "mfRealCurrentSellValue", price))
-                    definition->mfCurrentTradePrice = static_cast<float>(price);
+                    definition->mfCurrentTradePrice = static_cast<float>(std::clamp(price, 0.0, 1e6));
             }
         }
     if (const Json* collectibles = readArray(root, "Collectibles"))
@@ -1356,7 +1372,7 @@ SaveLoadOperationStatus VillageDefinition::Load()
         {
             int id = 0, quantity = 0;
             if (item.IsObject() && readInt(item, "ColID", id) && readInt(item, "Quantity", quantity))
-                SetCollectibleQuantity(id, quantity);
+                SetCollectibleQuantity(id, heldQuantity("Quantity", id, quantity));
         }
     if (const Json* drops = readArray(root, "BonusDrops"))
         for (const Json& item : drops->GetArray())
@@ -1422,6 +1438,7 @@ SaveLoadOperationStatus VillageDefinition::Load()
         mbRulesPrepared = true;
     RunUnlockedPuzzleActions();
     mbSaved = true;
+    mbSaveLoaded = true;
     OnLoaded();
     return SaveLoadOperationStatus::Success;
 }

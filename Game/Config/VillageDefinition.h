@@ -113,6 +113,8 @@ public:
 
     SaveLoadOperationStatus Save() override;
     SaveLoadOperationStatus Load() override;
+    // Load has read the saved state, or found none to read.
+    bool IsSaveLoaded() const { return mbSaveLoaded; }
 
     std::int32_t GetId() const { return miId; }
     std::int32_t GetLandId() const { return miLandId; }
@@ -233,6 +235,7 @@ public:
     std::int32_t miRolledToolsBoosterId = -1;
     bool mbSaved = false;
     bool mbRulesPrepared = false;
+    bool mbSaveLoaded = false;
     bool mbFeatureFlags[4] = {false, false, false, false};
     bool mbOwnName = false;
     bool mbInAppBought = false;

@@ -4,6 +4,8 @@
 #include "Kingdom/MainMenuScene.h"
 #include "Online/SocialManager.h"
 #include "Popups/ChooseSexPopup.h"
+#include "Config/Config.h"
+#include "Config/VillageDefinition.h"
 #include "Progress/AchievementManager.h"
 #include "Shop/LoadingPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
@@ -12,9 +14,12 @@
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/HeroldNotification.h"
+#include "Tutorial/TutorialManager.h"
 #include "UI/KVPopupFactory.h"
+#include "UI/KVScene.h"
 #include "UI/PNManager.h"
 
+#include <map>
 #include <utility>
 
 void GameServicesWiring::Connect()
@@ -73,6 +78,57 @@ void GameServicesWiring::Connect()
     };
     ChallengeNotification::SetHooks(std::move(challenge));
     ChallengeWiring::Connect();
+
+    // The scene base asks the profile, the tables and the tutorial; the banner queue binds its
+    // own members of the same hooks.
+    KVSceneHooks scene;
+    scene.isWhatsNewPending = [] {
+        const Profile* profile = Profile::GetInstance();
+        return profile != nullptr && profile->mbGameUpdated;
+    };
+    scene.wasWhatsNewSeen = [](int id) {
+        const Profile* profile = Profile::GetInstance();
+        return profile == nullptr || profile->IsUpdatePopupSeen(id);
+    };
+    scene.markWhatsNewSeen = [](int id) {
+        if (Profile* profile = Profile::GetInstance())
+            profile->MarkUpdatePopupSeen(id);
+    };
+    scene.isRateGameDue = [] {
+        const Profile* profile = Profile::GetInstance();
+        return profile != nullptr && profile->ShowRateGamePopup && profile->mbRateGameDue;
+    };
+    scene.getWhatsNewEntries = [] {
+        std::map<int, WhatsNewEntry> entries;
+        if (const Config* config = Config::GetInstance())
+            for (const auto& [id, definition] : config->GetWhatsNewEntries())
+                entries[id] = WhatsNewEntry{&definition, definition.mbEnabled};
+        return entries;
+    };
+    scene.getInAppDefinition = [](int id) -> InAppDefinition* {
+        const Config* config = Config::GetInstance();
+        return config != nullptr ? config->GetInAppDefinition(id) : nullptr;
+    };
+    scene.wasTutorialPlayed = [](int tutorial) {
+        const TutorialManager* tutorials = TutorialManager::GetInstance();
+        return tutorials == nullptr || tutorials->WasTutorialPlayed(tutorial);
+    };
+    scene.tryToPlayTutorial = [](KVScene* on, int tutorial) {
+        if (TutorialManager* tutorials = TutorialManager::GetInstance())
+            tutorials->TryToPlayTutorial(on, tutorial);
+    };
+    KVScene::SetHooks(std::move(scene));
+
+    // A village reaching its end is marked for the almanac, and a village that is loaded or
+    // prepared takes the effects of the kingdom's buildings.
+    VillageDefinition::sServices.finishVillage = [](VillageDefinition* village) {
+        if (Profile* profile = Profile::GetInstance(); profile != nullptr && village != nullptr)
+            profile->SetAlmanacMark(2, 0, village->GetId());
+    };
+    VillageDefinition::sServices.villageHook = [](int villageId) {
+        if (Profile* profile = Profile::GetInstance())
+            profile->ApplyKingdomBuildingsToVillage(villageId);
+    };
 
     // Scenes open popups by type only through the factory's table.
     KVPopupFactory::RegisterCreators();

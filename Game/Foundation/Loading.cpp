@@ -276,13 +276,18 @@ void Loading::FinishSave(const Continuation& continuation)
 
 void Loading::CheckStorage(const Continuation& next)
 {
-    if (Settings::GetInstance()->meSelectedSaveStorage != 2 || CloudSaveManager::GetInstance()->isCloudTurnedOnForApp())
+    // Without a cloud storage on this build a stored cloud choice has nothing to warn about.
+    if (!CloudSaveManager::IsCloudSupported() || Settings::GetInstance()->meSelectedSaveStorage != 2 ||
+        CloudSaveManager::GetInstance()->isCloudTurnedOnForApp())
     {
         next();
         return;
     }
-    const bool success = tryToAddPopup(popupHost(), kCloudOffPopup, new MessagePopupData(next), true);
-    ENGINE_ASSERT(success);
+    if (!tryToAddPopup(popupHost(), kCloudOffPopup, new MessagePopupData(next), true))
+    {
+        engine::log("Loading::CheckStorage the cloud warning could not be shown; going on with the local save");
+        next();
+    }
 }
 
 void Loading::AuthenticateCloud(const Continuation& continuation)

@@ -3,6 +3,7 @@
 #include "Foundation/BufferReader.h"
 #include "Foundation/SamAnimSpriteStore.h"
 
+#include "core/Log.h"
 #include "core/Macros.h"
 #include "data/Data.h"
 
@@ -100,11 +101,19 @@ void ReadMove(BufferReader& reader, std::map<int, SamAnimObject>& stage)
     }
 }
 
-void ReadFrames(BufferReader& reader, int frameCount, SamAnimMainDef& def)
+// False when the frames would hold more objects than a file of its size can mean: each changed
+// frame keeps a copy of the whole stage. Past the end of the file the reader gives zeros, which
+// change nothing, so such frames cost no copy.
+bool ReadFrames(BufferReader& reader, int frameCount, std::size_t fileSize, const std::string& path,
+                SamAnimMainDef& def)
 {
+    const std::size_t budget = 64 * fileSize + 4096;
+    std::size_t stored = 0;
     std::map<int, SamAnimObject> stage;
     std::vector<std::pair<std::string, int>> starts;
-    def.frames.assign(static_cast<std::size_t>(frameCount), {});
+    def.frames.clear();
+    def.frames.reserve(static_cast<std::size_t>(frameCount));
+    std::shared_ptr<const std::vector<SamAnimObject>> current = std::make_shared<const std::vector<SamAnimObject>>();
     for (int frame = 0; frame < frameCount; ++frame)
     {
         const int flags = reader.ReadByte();
@@ -139,10 +148,22 @@ void ReadFrames(BufferReader& reader, int frameCount, SamAnimMainDef& def)
         if (flags & 0x08)
             starts.emplace_back(reader.ReadString(), frame);
 
-        std::vector<SamAnimObject>& objects = def.frames[static_cast<std::size_t>(frame)];
-        objects.reserve(stage.size());
-        for (const auto& entry : stage)
-            objects.push_back(entry.second);
+        if ((flags & 0x07) != 0)
+        {
+            stored += stage.size();
+            if (stored > budget)
+            {
+                engine::log("SamAnim: %s would hold %zu objects in its frames for %zu bytes of file; refused",
+                            path.c_str(), stored, fileSize);
+                return false;
+            }
+            auto objects = std::make_shared<std::vector<SamAnimObject>>();
+            objects->reserve(stage.size());
+            for (const auto& entry : stage)
+                objects->push_back(entry.second);
+            current = std::move(objects);
+        }
+        def.frames.emplace_back(current);
     }
 
     std::stable_sort(starts.begin(), starts.end(),
@@ -156,6 +177,7 @@ void ReadFrames(BufferReader& reader, int frameCount, SamAnimMainDef& def)
         label.lastFrame = i + 1 < starts.size() ? starts[i + 1].second - 1 : frameCount - 1;
         def.labels.push_back(label);
     }
+    return true;
 }
 
 const SamAnimLabel* FindLabel(const SamAnimMainDef& def, const std::string& name)
@@ -218,9 +240,12 @@ bool LoadSamAnimMainDef(MainDefCache& cache, const std::string& path)
     BufferReader reader;
     reader.InitRead(data.getBytes(), static_cast<std::size_t>(data.getSize()));
     const std::uint32_t magic = static_cast<std::uint32_t>(reader.ReadLong());
-    ENGINE_ASSERT(magic == kMagic && "Bad file format.");
     const int version = reader.ReadLong();
-    ENGINE_ASSERT(version == 1 && "Wrong version.");
+    if (magic != kMagic || version != 1)
+    {
+        engine::log("SamAnim: %s is refused: %s", path.c_str(), magic != kMagic ? "Bad file format." : "Wrong version.");
+        return false;
+    }
 
     SamAnimMainDef& def = cache[path];
     def = SamAnimMainDef();
@@ -232,15 +257,32 @@ bool LoadSamAnimMainDef(MainDefCache& cache, const std::string& path)
 
     // A negative count reads as no images.
     const int imageCount = std::max<int>(0, reader.ReadShort());
+    // Every image takes bytes of the file: a count beyond them is no animation.
+    if (static_cast<std::size_t>(imageCount) > static_cast<std::size_t>(data.getSize()))
+    {
+        engine::log("SamAnim: %s is refused: %d images in %lld bytes", path.c_str(), imageCount,
+                    static_cast<long long>(data.getSize()));
+        cache.erase(path);
+        return false;
+    }
     def.images.resize(static_cast<std::size_t>(imageCount));
     for (SamAnimImage& image : def.images)
         ReadImage(reader, directory, image);
 
     const int frameCount = reader.ReadShort();
-    ENGINE_ASSERT(frameCount >= 1 && "We don't have valid frames.");
+    if (frameCount < 1)
+    {
+        engine::log("SamAnim: %s is refused: We don't have valid frames.", path.c_str());
+        cache.erase(path);
+        return false;
+    }
     def.startFrame = 0;
     def.endFrame = frameCount - 1;
-    ReadFrames(reader, frameCount, def);
+    if (!ReadFrames(reader, frameCount, static_cast<std::size_t>(data.getSize()), path, def))
+    {
+        cache.erase(path);
+        return false;
+    }
     return true;
 }
 
@@ -330,7 +372,7 @@ bool IterateAnimObjDrawInfo(const SamAnimHandler& handler, SamAnimObjDrawInfo& i
         sIterationBegun = false;
         return false;
     }
-    const std::vector<SamAnimObject>& objects = def->frames[static_cast<std::size_t>(f)];
+    const std::vector<SamAnimObject>& objects = def->frames[static_cast<std::size_t>(f)].objects();
     // Objects naming an image the file does not have are skipped.
     while (sIterationIndex < objects.size() &&
            objects[sIterationIndex].imageIndex >= static_cast<int>(def->images.size()))
@@ -349,7 +391,7 @@ bool IterateAnimObjDrawInfo(const SamAnimHandler& handler, SamAnimObjDrawInfo& i
     SamAnimColor color = object.color;
     if (f != def->endFrame && f + 1 < static_cast<int>(def->frames.size()))
     {
-        const SamAnimObject* next = FindObject(def->frames[static_cast<std::size_t>(f + 1)], object.objectId);
+        const SamAnimObject* next = FindObject(def->frames[static_cast<std::size_t>(f + 1)].objects(), object.objectId);
         if (next != nullptr && next->imageIndex == object.imageIndex)
         {
             const float t = handler.currentFrame - static_cast<float>(f);

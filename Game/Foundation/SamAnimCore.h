@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace SamAnim {
@@ -51,11 +54,25 @@ struct SamAnimBounds
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The whole stage of one frame in ascending object id order, so any frame can be shown
+// directly. Frames that change nothing share the stage of the frame before.
+class SamAnimFrame
+{
+public:
+    SamAnimFrame() : mObjects(std::make_shared<const std::vector<SamAnimObject>>()) {}
+    explicit SamAnimFrame(std::shared_ptr<const std::vector<SamAnimObject>> objects) : mObjects(std::move(objects)) {}
+
+    const std::vector<SamAnimObject>& objects() const { return *mObjects; }
+    std::size_t size() const { return mObjects->size(); }
+    const SamAnimObject& operator[](std::size_t index) const { return (*mObjects)[index]; }
+
+private:
+    std::shared_ptr<const std::vector<SamAnimObject>> mObjects;
+};
+
 struct SamAnimMainDef
 {
-    // Each frame holds the whole stage in ascending object id order, so any frame can be shown
-    // directly.
-    std::vector<std::vector<SamAnimObject>> frames;
+    std::vector<SamAnimFrame> frames;
     int startFrame = 0;
     int endFrame = 0;
     int frameRate = 0;

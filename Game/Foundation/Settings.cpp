@@ -4,8 +4,10 @@
 #include "Foundation/JsonText.h"
 #include "Progress/CloudSaveManager.h"
 
+#include "core/Log.h"
 #include "core/Macros.h"
 
+#include <algorithm>
 #include <cstring>
 
 Settings* Settings::spInstance = nullptr;
@@ -117,11 +119,19 @@ void Settings::Deserialize(const rapidjson::Value& object)
         const rapidjson::Value& value = found->value;
         if (field.intField != nullptr && value.IsInt())
             this->*field.intField = value.GetInt();
-        // Only numbers written in floating-point form: a bare 1 is skipped, 1.0 is taken.
+        // Only numbers written in floating-point form: a bare 1 is skipped, 1.0 is taken. Every
+        // float is a level, which the mixer takes from 0 to 1.
         else if (field.floatField != nullptr && value.IsDouble())
-            this->*field.floatField = static_cast<float>(value.GetDouble());
+        {
+            const double level = std::clamp(value.GetDouble(), 0.0, 1.0);
+            if (level != value.GetDouble())
+                engine::log("Settings: the stored %s %g is outside 0..1; reading %g", field.key, value.GetDouble(), level);
+            this->*field.floatField = static_cast<float>(level);
+        }
         else if (field.boolField != nullptr && value.IsBool())
             this->*field.boolField = value.GetBool();
+        else
+            engine::log("Settings: the stored %s has the wrong type; keeping the default", field.key);
     }
 }
 

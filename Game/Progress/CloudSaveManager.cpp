@@ -2,6 +2,7 @@
 
 #include "Progress/Crc32.h"
 #include "Progress/ICloudSave.h"
+#include "Progress/ZipSplice.h"
 
 #include "core/Director.h"
 #include "core/Log.h"
@@ -156,8 +157,9 @@ bool writeNewEntry(archive* writer, const std::string& name, const char* data, s
     return !failed;
 }
 
-// Copies the current entry's data in 1024-byte chunks; false on a damaged or refused chunk.
-bool copyEntryData(archive* reader, archive* writer, archive_entry* entry)
+// Copies the current entry's data in 1024-byte chunks; false on a damaged or refused chunk,
+// `readFailed` telling which of the two it was.
+bool copyEntryData(archive* reader, archive* writer, archive_entry* entry, bool& readFailed)
 {
     const bool sizeKnown = archive_entry_size_is_set(entry) != 0;
     const std::int64_t size = archive_entry_size(entry);
@@ -169,6 +171,7 @@ bool copyEntryData(archive* reader, archive* writer, archive_entry* entry)
         if (got < 0)
         {
             failedCall(reader, static_cast<int>(got));
+            readFailed = true;
             return false;
         }
         if (got == 0)
@@ -181,6 +184,7 @@ bool copyEntryData(archive* reader, archive* writer, archive_entry* entry)
     {
         engine::log("CloudSaveManager: entry %s read %lld of %lld bytes", archive_entry_pathname(entry),
                     static_cast<long long>(copied), static_cast<long long>(size));
+        readFailed = true;
         return false;
     }
     return true;
@@ -189,6 +193,7 @@ bool copyEntryData(archive* reader, archive* writer, archive_entry* entry)
 struct CopyResult
 {
     bool failed = false;
+    bool readFailed = false; // the failure came from the source, not from the target
     bool nameFound = false;
 };
 
@@ -208,6 +213,7 @@ CopyResult copyEntries(archive* reader, archive* writer, const std::string& name
         if (failedCall(reader, status))
         {
             result.failed = true;
+            result.readFailed = true;
             break;
         }
         if (!result.nameFound && entryName(entry) == name)
@@ -231,7 +237,7 @@ CopyResult copyEntries(archive* reader, archive* writer, const std::string& name
         }
         bool failed = failedCall(writer, archive_write_header(writer, entry));
         if (!failed)
-            failed = !copyEntryData(reader, writer, entry);
+            failed = !copyEntryData(reader, writer, entry, result.readFailed);
         failed |= failedCall(writer, archive_write_finish_entry(writer));
         if (failed)
         {
@@ -242,21 +248,37 @@ CopyResult copyEntries(archive* reader, archive* writer, const std::string& name
     return result;
 }
 
-// Reads the current entry in full; a short chunk means data that the checks at load let through.
-std::string readEntryData(archive* reader, archive_entry* entry)
+// Reads the current entry in full; false (and a log line) when it breaks off or reads short, so
+// an entry that got past the checks at load never stops the program.
+bool readEntryData(archive* reader, archive_entry* entry, std::string& bytes)
 {
-    std::string bytes;
-    std::int64_t left = archive_entry_size(entry);
+    bytes.clear();
+    const bool sizeKnown = archive_entry_size_is_set(entry) != 0;
+    const std::int64_t size = archive_entry_size(entry);
     char chunk[kChunkSize];
-    while (left > 0)
+    for (;;)
     {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunkSize));
-        const la_ssize_t got = archive_read_data(reader, chunk, want);
-        ENGINE_ASSERT(got == static_cast<la_ssize_t>(want));
-        bytes.append(chunk, want);
-        left -= got;
+        const la_ssize_t got = archive_read_data(reader, chunk, sizeof chunk);
+        if (got < 0)
+        {
+            failedCall(reader, static_cast<int>(got));
+            bytes.clear();
+            return false;
+        }
+        if (got == 0)
+            break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+        if (sizeKnown && static_cast<std::int64_t>(bytes.size()) > size)
+            break;
     }
-    return bytes;
+    if (sizeKnown && static_cast<std::int64_t>(bytes.size()) != size)
+    {
+        engine::log("CloudSaveManager: entry %s read %lld of %lld bytes", archive_entry_pathname(entry),
+                    static_cast<long long>(bytes.size()), static_cast<long long>(size));
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
 
 // --- files ------------------------------------------------------------------------------
@@ -323,6 +345,109 @@ std::int64_t storedLength(const char* data, std::int64_t length)
     return length == -1 ? static_cast<std::int64_t>(std::strlen(data)) + 1 : length;
 }
 
+struct SalvagedEntry
+{
+    archive_entry* header;
+    std::string bytes;
+};
+
+// Builds into `target` an archive of every entry of `source` that reads in full. When none is
+// damaged, `suspect` is left out instead: the archive failed its checksum, and the entry being
+// read when that was found is the one nobody can vouch for. Answers the bytes used, or -1.
+std::int64_t salvageMemoryArchive(const char* source, std::int64_t sourceUsed, char* target, std::int64_t capacity,
+                                  const std::string& suspect)
+{
+    std::vector<SalvagedEntry> kept;
+    int damaged = 0;
+    bool readFailed = false;
+    archive* reader = openArchiveReaderFromMemory(source, sourceUsed, readFailed);
+    archive_entry* entry = nullptr;
+    while (!readFailed)
+    {
+        const int status = archive_read_next_header(reader, &entry);
+        if (status == ARCHIVE_EOF)
+            break;
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
+        {
+            failedCall(reader, status);
+            ++damaged; // the rest of the archive is out of reach
+            break;
+        }
+        SalvagedEntry salvaged{nullptr, {}};
+        if (!readEntryData(reader, entry, salvaged.bytes))
+        {
+            engine::log("CloudSaveManager: dropping the damaged entry %s", entryName(entry).c_str());
+            ++damaged;
+            continue;
+        }
+        salvaged.header = archive_entry_clone(entry);
+        kept.push_back(std::move(salvaged));
+    }
+    closeReader(reader);
+
+    bool failed = false;
+    std::size_t used = 0;
+    archive* writer = openArchiveWriterToMemory(target, capacity, &used, failed);
+    for (SalvagedEntry& salvaged : kept)
+    {
+        if (damaged == 0 && entryName(salvaged.header) == suspect)
+            engine::log("CloudSaveManager: dropping the entry %s of an archive that failed its checksum", suspect.c_str());
+        else if (!failed)
+        {
+            failed |= failedCall(writer, archive_write_header(writer, salvaged.header));
+            failed = failed || !writeEntryData(writer, salvaged.bytes.data(), static_cast<std::int64_t>(salvaged.bytes.size()));
+            failed |= failedCall(writer, archive_write_finish_entry(writer));
+        }
+        archive_entry_free(salvaged.header);
+    }
+    failed |= closeWriter(writer);
+    return failed ? -1 : static_cast<std::int64_t>(used);
+}
+
+enum class FileWrite
+{
+    Written,
+    SourceDamaged, // the old file holds entries that cannot be read back
+    Failed
+};
+
+// Writes into `tempPath` the archive of `sourcePath` (when `copySource` and it opens) with the
+// entry `name` holding `data`. A source that is no archive at all has nothing to keep.
+FileWrite writeArchiveFile(const std::string& tempPath, const std::string& sourcePath, bool copySource,
+                           const std::string& name, const char* data, std::int64_t length, int& error)
+{
+    std::FILE* file = std::fopen(tempPath.c_str(), "wb");
+    if (file == nullptr)
+    {
+        error = errno;
+        return FileWrite::Failed;
+    }
+    bool failed = false;
+    archive* writer = openArchiveWriterToFile(file, failed);
+    CopyResult copy;
+    bool sourceDamaged = false;
+    if (std::FILE* old = copySource ? std::fopen(sourcePath.c_str(), "rb") : nullptr)
+    {
+        bool openFailed = false;
+        archive* reader = openArchiveReaderFromFile(old, openFailed);
+        copy = copyEntries(reader, writer, name, data, length);
+        sourceDamaged = !openFailed && copy.readFailed && archive_file_count(reader) > 0;
+        failed |= copy.failed && !copy.readFailed;
+        closeReader(reader);
+        std::fclose(old);
+    }
+    if (!failed && !sourceDamaged && !copy.nameFound)
+        failed = !writeNewEntry(writer, name, data, length);
+    failed |= closeWriter(writer);
+    error = errno;
+    failed |= !flushAndClose(file);
+    if (sourceDamaged)
+        return FileWrite::SourceDamaged;
+    if (failed && error == 0)
+        error = errno;
+    return failed ? FileWrite::Failed : FileWrite::Written;
+}
+
 } // namespace
 
 // --- object -----------------------------------------------------------------------------
@@ -352,10 +477,19 @@ CloudSaveManager* CloudSaveManager::CreateInstance(std::unique_ptr<ICloudSave> c
     return gInstance.get();
 }
 
+bool CloudSaveManager::IsCloudSupported()
+{
+    return gInstance != nullptr && gInstance->mpCloudSave != nullptr;
+}
+
 CloudSaveManager::CloudSaveManager(std::unique_ptr<ICloudSave> cloudSave)
     : mpCloudSave(std::move(cloudSave))
 {
     engine::FileUtils::getInstance()->createDirectory(getDocumentsPath());
+    // A write cut short by a crash leaves its temporary file; the real files never depend on it.
+    const std::string leftover = getDocumentsPath() + kTempFileName;
+    if (std::remove(leftover.c_str()) == 0)
+        engine::log("CloudSaveManager: removed the temporary file %s left by an unfinished write", leftover.c_str());
     mpArchiveBlock.reset(new (std::nothrow) char[kBlockSize]());
     mpSaveMemoryArchive = mpArchiveBlock.get();
     ENGINE_ASSERT(mpSaveMemoryArchive != nullptr);
@@ -452,6 +586,22 @@ std::int64_t CloudSaveManager::writeMemoryArchive(const char* source, std::int64
     name = normalizeEntryName(name);
     length = storedLength(data, length);
 
+    // Only the new entry is enciphered; the others move into place as they are.
+    if (sourceUsed >= 1 && length < capacity)
+    {
+        std::vector<char> single(static_cast<std::size_t>(std::min<std::int64_t>(capacity, length + length / 64 + 4096)));
+        const char none = 0;
+        const std::int64_t singleUsed = writeMemoryArchive(&none, 0, single.data(), static_cast<std::int64_t>(single.size()),
+                                                           name, data, length);
+        if (singleUsed > 0)
+        {
+            const std::int64_t spliced =
+                ZipSplice::Splice(source, sourceUsed, single.data(), singleUsed, target, capacity, name);
+            if (spliced != ZipSplice::kNotHandled)
+                return spliced;
+        }
+    }
+
     bool failed = false;
     std::size_t used = 0;
     archive* writer = openArchiveWriterToMemory(target, capacity, &used, failed);
@@ -475,6 +625,9 @@ std::int64_t CloudSaveManager::deleteFromMemoryArchive(const char* source, std::
     ENGINE_ASSERT(source != nullptr && target != nullptr);
     ENGINE_ASSERT(sourceUsed <= capacity);
     name = normalizeEntryName(name);
+    const std::int64_t spliced = ZipSplice::Splice(source, sourceUsed, nullptr, 0, target, capacity, name);
+    if (spliced != ZipSplice::kNotHandled)
+        return spliced;
 
     bool failed = false;
     std::size_t used = 0;
@@ -502,15 +655,15 @@ std::string CloudSaveManager::readMemoryArchive(const char* source, std::int64_t
     {
         if (entryName(entry) == name)
         {
-            bytes = readEntryData(reader, entry);
+            failed = !readEntryData(reader, entry, bytes);
             break;
         }
     }
     failed |= closeReader(reader);
     if (failed)
     {
-        engine::log("CloudSaveManager::readMemoryArchive archive error. Exiting.");
-        ENGINE_ASSERT(!failed);
+        engine::log("CloudSaveManager::readMemoryArchive archive error reading %s; answering no data", name.c_str());
+        return {};
     }
     return bytes;
 }
@@ -554,12 +707,19 @@ bool CloudSaveManager::isValidArchive(const char* data, std::int64_t length, std
             failed = true;
             break;
         }
-        // Deciphering every entry is what proves the archive whole; opening it does not.
+        // Deciphering every entry is what proves the archive whole; opening it does not. An
+        // entry that ends before its declared size would stop the first read or rebuild of it.
         la_ssize_t got = 0;
+        std::int64_t total = 0;
         while ((got = archive_read_data(reader, chunk, sizeof chunk)) > 0)
-        {
-        }
+            total += got;
         failed = failedCall(reader, static_cast<int>(got));
+        if (!failed && archive_entry_size_is_set(entry) != 0 && total != archive_entry_size(entry))
+        {
+            engine::log("CloudSaveManager::isValidArchive entry %s holds %lld of %lld bytes", archive_entry_pathname(entry),
+                        static_cast<long long>(total), static_cast<long long>(archive_entry_size(entry)));
+            failed = true;
+        }
     }
     failed |= closeReader(reader);
     if (failed)
@@ -623,8 +783,8 @@ bool CloudSaveManager::writeSave(std::string name, const char* data, std::int64_
     ensureSaveLoaded();
     if (!rebuildArchive(true, Rebuild::Write, name, data, length))
     {
-        engine::log("CloudSaveManager::writeSave failed (miSaveMemoryArchiveUsed == -1)");
-        ENGINE_ASSERT(!"the save archive could not be rebuilt");
+        engine::log("CloudSaveManager::writeSave failed for %s; the archive is kept as it was", name.c_str());
+        return false;
     }
     return countOrDump(noDump);
 }
@@ -663,8 +823,8 @@ bool CloudSaveManager::writeCache(std::string name, const char* data, std::int64
     ensureCacheLoaded(name);
     if (!rebuildArchive(false, Rebuild::Write, name, data, length))
     {
-        engine::log("Problem writing cache. Exiting app.");
-        ENGINE_ASSERT(!"the cache archive could not be rebuilt");
+        engine::log("CloudSaveManager::writeCache failed for %s; the archive is kept as it was", name.c_str());
+        return false;
     }
     return countOrDump(noDump);
 }
@@ -707,43 +867,60 @@ std::string CloudSaveManager::readSettings(std::string name)
 bool CloudSaveManager::writeMemoryToMRWFile(const std::string& path, const char* data, std::int64_t length,
                                             std::int32_t version)
 {
+    return writeContainerToTemp(path, data, length, version) && replaceWithTemp(path);
+}
+
+bool CloudSaveManager::writeContainerToTemp(const std::string& path, const char* data, std::int64_t length,
+                                            std::int32_t version)
+{
     const char* sourceArchive = data;
     ENGINE_ASSERT(sourceArchive);
     const std::string tempPath = getDocumentsPath() + kTempFileName;
     std::FILE* file = std::fopen(tempPath.c_str(), "wb");
     if (file == nullptr)
+    {
+        logWriteFailure(path, "the temporary file cannot be created", errno);
         return false;
+    }
 
     unsigned char header[kHeaderSize] = {'m', 'r', 'w', '0', '0', '0', '0', '$', 0, 0, 0, 0, '$'};
     writeLe32(header + 3, static_cast<std::uint32_t>(version));
-    if (std::fwrite(header, 1, 8, file) != 8)
-    {
-        std::fclose(file);
-        ENGINE_ASSERT(!"short write of the container header");
-    }
     const std::uint32_t crc = Crc32(data, static_cast<std::size_t>(length));
     engine::log("remainder is 0x%X", crc);
     writeLe32(header + 8, crc);
     engine::log("Header: %s", hexText(header, kHeaderSize).c_str());
-    if (std::fwrite(header + 8, 1, 5, file) != 5)
-    {
-        std::fclose(file);
-        ENGINE_ASSERT(!"short write of the container checksum");
-    }
-    const std::size_t written = std::fwrite(data, 1, static_cast<std::size_t>(length), file);
+    bool ok = std::fwrite(header, 1, kHeaderSize, file) == static_cast<std::size_t>(kHeaderSize);
+    ok = ok && std::fwrite(data, 1, static_cast<std::size_t>(length), file) == static_cast<std::size_t>(length);
+    const int writeError = errno;
     const bool closed = flushAndClose(file);
-    ENGINE_ASSERT(written == static_cast<std::size_t>(length));
-    if (!closed)
+    if (!ok || !closed)
     {
+        logWriteFailure(path, ok ? "flushing it failed" : "a short write", ok ? errno : writeError);
         std::remove(tempPath.c_str());
         return false;
     }
+    return true;
+}
+
+bool CloudSaveManager::replaceWithTemp(const std::string& path)
+{
     // Renaming over the target replaces it in one step; removing it first would leave a moment
     // with no save at all.
+    const std::string tempPath = getDocumentsPath() + kTempFileName;
     if (std::rename(tempPath.c_str(), path.c_str()) != 0)
+    {
+        logWriteFailure(path, "the temporary file cannot replace it", errno);
+        std::remove(tempPath.c_str());
         return false;
+    }
     syncDirectoryOf(path);
     return true;
+}
+
+void CloudSaveManager::logWriteFailure(const std::string& path, const char* step, int error)
+{
+    engine::log("CloudSaveManager: writing %s failed (%s: %s); the game keeps what it has in memory", path.c_str(),
+                step, error != 0 ? std::strerror(error) : "unknown error");
 }
 
 std::int64_t CloudSaveManager::readMRWFileToMemory(const std::string& path, char* buffer, std::int64_t capacity,
@@ -790,18 +967,22 @@ std::int64_t CloudSaveManager::readMRWFileToMemory(const std::string& path, char
         checksum = 0;
         std::rewind(file);
     }
+    // Either case reads as a file that is not there, so the loader moves on to the backups.
     if (archiveSize > capacity)
     {
         std::fclose(file);
-        engine::log("CloudSaveManager::readMRWFileToMemory file to big to read into memory");
-        ENGINE_ASSERT(archiveSize <= capacity);
+        engine::log("CloudSaveManager::readMRWFileToMemory %s is too big to read into memory (%lld bytes)", path.c_str(),
+                    static_cast<long long>(archiveSize));
+        return 0;
     }
     const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(archiveSize), file);
     std::fclose(file);
     if (got != static_cast<std::size_t>(archiveSize))
     {
-        engine::log("CloudSaveManager::readMRWFileToMemory did read different number of bytes than it should have");
-        ENGINE_ASSERT(got == static_cast<std::size_t>(archiveSize));
+        engine::log("CloudSaveManager::readMRWFileToMemory %s read %zu of %lld bytes", path.c_str(), got,
+                    static_cast<long long>(archiveSize));
+        std::memset(buffer, 0, got);
+        return 0;
     }
     return archiveSize;
 }
@@ -838,8 +1019,9 @@ std::int32_t CloudSaveManager::getMRWFileVersion(const std::string& path)
     std::fclose(file);
     if (got != archiveBytes.size())
     {
-        engine::log("CloudSaveManager::readMRWFileToMemory did read different number of bytes than it should have");
-        ENGINE_ASSERT(got == archiveBytes.size());
+        engine::log("CloudSaveManager::getMRWFileVersion %s read %zu of %zu bytes", path.c_str(), got,
+                    archiveBytes.size());
+        return -1;
     }
     return Crc32(archiveBytes.data(), archiveBytes.size()) == readLe32(header + 8) ? version : -1;
 }
@@ -901,11 +1083,22 @@ bool CloudSaveManager::backupFile(const std::string& source, const std::string& 
     {
         if (!doesFileExist(backupPath(base, n)))
             continue;
-        const int renamed = std::rename(backupPath(base, n).c_str(), backupPath(base, n + 1).c_str());
-        ENGINE_ASSERT(renamed == 0);
+        if (std::rename(backupPath(base, n).c_str(), backupPath(base, n + 1).c_str()) != 0)
+        {
+            engine::log("CloudSaveManager::backupFile cannot rename %s (%s)", backupPath(base, n).c_str(),
+                        std::strerror(errno));
+            return false;
+        }
     }
     std::remove(backupPath(base, 2).c_str());
-    return copyFile(source, backupPath(base, 0));
+    // A second name for the file about to be replaced needs no free space; another file system
+    // (the cloud container) takes a copy.
+    if (::link(source.c_str(), backupPath(base, 0).c_str()) == 0)
+        return true;
+    if (copyFile(source, backupPath(base, 0)))
+        return true;
+    std::remove(backupPath(base, 0).c_str()); // half a copy must not pass for a backup
+    return false;
 }
 
 void CloudSaveManager::keepOldBackupCopy()
@@ -921,38 +1114,35 @@ bool CloudSaveManager::writeArchive(const std::string& path, std::string name, c
     name = normalizeEntryName(name);
     length = storedLength(data, length);
     const std::string tempPath = getDocumentsPath() + kTempFileName;
-    std::FILE* file = std::fopen(tempPath.c_str(), "wb");
-    ENGINE_ASSERT(file != nullptr);
-
-    bool failed = false;
-    bool damagedSource = false;
-    archive* writer = openArchiveWriterToFile(file, failed);
-    CopyResult copy;
-    if (std::FILE* old = std::fopen(path.c_str(), "rb"))
+    int error = 0;
+    FileWrite result = writeArchiveFile(tempPath, path, true, name, data, length, error);
+    if (result == FileWrite::SourceDamaged)
     {
-        bool openFailed = false;
-        archive* reader = openArchiveReaderFromFile(old, openFailed);
-        copy = copyEntries(reader, writer, name, data, length);
-        // A file that is no archive at all has nothing to keep; one that breaks off part-way
-        // still holds entries that a rewrite would lose.
-        damagedSource = copy.failed && !openFailed && archive_file_count(reader) > 0;
-        failed |= openFailed || copy.failed;
-        failed |= closeReader(reader);
-        std::fclose(old);
+        // What cannot be read back is kept aside; the entry being written starts a new archive.
+        engine::log("CloudSaveManager::writeArchive %s is damaged; starting it again with %s", path.c_str(),
+                    name.c_str());
+        result = writeArchiveFile(tempPath, path, false, name, data, length, error);
+        if (result == FileWrite::Written)
+            keepDamagedCopy(path);
     }
-    if (!copy.nameFound)
-        failed |= !writeNewEntry(writer, name, data, length);
-    failed |= closeWriter(writer);
-    const bool closed = flushAndClose(file);
-    if (!closed || damagedSource)
+    if (result != FileWrite::Written)
     {
+        logWriteFailure(path, "the archive could not be written", error);
         std::remove(tempPath.c_str());
         return false;
     }
-    if (std::rename(tempPath.c_str(), path.c_str()) != 0)
-        return false;
-    syncDirectoryOf(path);
-    return !failed;
+    return replaceWithTemp(path);
+}
+
+void CloudSaveManager::keepDamagedCopy(const std::string& path)
+{
+    std::string aside = path + ".damaged";
+    for (int n = 2; n <= 9 && doesFileExist(aside); ++n)
+        aside = path + ".damaged" + std::to_string(n);
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        engine::log("CloudSaveManager: the damaged %s is kept as %s", path.c_str(), aside.c_str());
+    else
+        engine::log("CloudSaveManager: the damaged %s could not be kept aside (%s)", path.c_str(), std::strerror(errno));
 }
 
 std::string CloudSaveManager::readArchive(const std::string& path, std::string name)
@@ -969,7 +1159,9 @@ std::string CloudSaveManager::readArchive(const std::string& path, std::string n
     {
         if (entryName(entry) == name)
         {
-            bytes = readEntryData(reader, entry);
+            if (!readEntryData(reader, entry, bytes))
+                engine::log("CloudSaveManager::readArchive %s: entry %s is damaged; answering no data", path.c_str(),
+                            name.c_str());
             break;
         }
     }
@@ -986,7 +1178,11 @@ void CloudSaveManager::createEmptyArchiveIfPossible(const std::string& path)
         return;
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    ENGINE_ASSERT(file != nullptr);
+    if (file == nullptr)
+    {
+        logWriteFailure(path, "it cannot be created", errno);
+        return;
+    }
     bool failed = false;
     archive* writer = openArchiveWriterToFile(file, failed);
     closeWriter(writer);
@@ -1015,20 +1211,23 @@ void CloudSaveManager::loadSaveArchive(const std::string& path, bool usable)
 {
     if (!usable)
     {
-        engine::log("Reading save failed. Exiting app.");
-        ENGINE_ASSERT(usable);
+        // Nothing may be written over a save that could not be read.
+        engine::log("Reading save failed. The save is not written until it can be read.");
+        mbSaveWritesRefused = true;
+        return;
     }
+    mbSaveWritesRefused = false;
     std::int32_t version = static_cast<std::int32_t>(0x80000000u);
     std::uint32_t checksum = 0;
     miSaveMemoryArchiveUsed = readMRWFileToMemory(path, mpSaveMemoryArchive, kArchiveCapacity, version, checksum);
     bool valid = isValidArchive(mpSaveMemoryArchive, miSaveMemoryArchiveUsed, version, checksum);
     engine::log("miSaveMemoryArchiveUser=%i, isValidArchive=%s", static_cast<int>(miSaveMemoryArchiveUsed),
                 valid ? "TRUE" : "FALSE");
+    const std::string base = getDocumentsPath() + kSaveFileName;
     if (miSaveMemoryArchiveUsed <= 0 || !valid)
     {
         engine::log("CloudSaveManager::readSave problem with save, trying to use backup. miSaveMemoryArchiveUsed=%li",
                     static_cast<long>(miSaveMemoryArchiveUsed));
-        const std::string base = getDocumentsPath() + kSaveFileName;
         valid = false;
         for (int index = 0; index <= 1 && !valid; ++index)
         {
@@ -1043,6 +1242,22 @@ void CloudSaveManager::loadSaveArchive(const std::string& path, bool usable)
         }
     }
     engine::log("CloudSaveManager::readSave isValid=%d mrwversion=%d", valid ? 1 : 0, version);
+    if (!valid)
+    {
+        // Every copy is damaged: the game starts fresh, and the newest damaged copy is kept aside
+        // before the dumps rotate it away.
+        for (const std::string& candidate : {path, backupPath(base, 0), backupPath(base, 1)})
+        {
+            if (doesFileExist(candidate))
+            {
+                engine::log("CloudSaveManager::readSave no readable copy of the save; starting fresh");
+                keepDamagedCopy(candidate);
+                break;
+            }
+        }
+        std::memset(mpSaveMemoryArchive, 0, kArchiveCapacity);
+        miSaveMemoryArchiveUsed = 0;
+    }
     keepOldBackupCopy();
 }
 
@@ -1055,12 +1270,18 @@ void CloudSaveManager::loadCacheArchive(const std::string& entryBeingRead)
     if (miCacheMemoryArchiveUsed <= 0 ||
         isValidArchive(mpCacheMemoryArchive, miCacheMemoryArchiveUsed, version, checksum))
         return;
-    // The cache can be rebuilt from play and the server: only the entry asked for is dropped.
-    if (!rebuildArchive(false, Rebuild::Remove, entryBeingRead, nullptr, 0))
+    // The cache can be rebuilt from play and the server: only what does not read back is dropped.
+    engine::log("CloudSaveManager: the cache file is damaged; keeping the entries that read in full");
+    const std::int64_t used = salvageMemoryArchive(mpCacheMemoryArchive, miCacheMemoryArchiveUsed, mpTempMemoryArchive,
+                                                   kArchiveCapacity, normalizeEntryName(entryBeingRead));
+    std::memset(mpCacheMemoryArchive, 0, kArchiveCapacity);
+    miCacheMemoryArchiveUsed = 0;
+    if (used > 0)
     {
-        engine::log("Problem reading cache. Exiting app.");
-        ENGINE_ASSERT(!"the cache archive could not be rebuilt");
+        miCacheMemoryArchiveUsed = used;
+        std::swap(mpCacheMemoryArchive, mpTempMemoryArchive);
     }
+    mbCacheArchiveDirty = true;
     countOrDump(false);
 }
 
@@ -1068,24 +1289,30 @@ bool CloudSaveManager::writeSaveContainer(const std::string& path, bool usable)
 {
     if (!usable)
         return false;
-    if (doesFileExist(path) && !backupFile(path, getDocumentsPath() + kSaveFileName))
+    if (mbSaveWritesRefused)
     {
-        engine::log("CloudSaveManager::dumpSaveContentsToFile - Problem with creating backups");
+        engine::log("CloudSaveManager::dumpSaveContentsToFile - the save could not be read; not writing over it");
         return false;
     }
-    const bool saveOk = writeMemoryToMRWFile(path, mpSaveMemoryArchive, miSaveMemoryArchiveUsed, kCurrentSaveVersion);
+    // The new copy is whole on disk before any backup moves, so a failed write leaves the file
+    // and its backups as they were.
+    bool saveOk = writeContainerToTemp(path, mpSaveMemoryArchive, miSaveMemoryArchiveUsed, kCurrentSaveVersion);
+    if (saveOk && !mbBackupsRotatedForPendingWrite && doesFileExist(path))
+    {
+        if (!backupFile(path, getDocumentsPath() + kSaveFileName))
+        {
+            engine::log("CloudSaveManager::dumpSaveContentsToFile - Problem with creating backups");
+            std::remove((getDocumentsPath() + kTempFileName).c_str());
+            return false;
+        }
+        // A retry of this write must not rotate again, or the backups would fill with one file.
+        mbBackupsRotatedForPendingWrite = true;
+    }
+    saveOk = saveOk && replaceWithTemp(path);
+    if (saveOk)
+        mbBackupsRotatedForPendingWrite = false;
     engine::log("CloudSaveManager::dumpSaveContentsToFile saveResult=%i, miSaveMemoryArchiveUsed=%lu", saveOk ? 1 : 0,
                 static_cast<unsigned long>(miSaveMemoryArchiveUsed));
-    if (!saveOk)
-    {
-        engine::log("CloudSaveManager::dumpSaveContentsToFile - Error with writeMemoryArchiveToFile. Restoring backup.");
-        if (!copyFile(backupPath(getDocumentsPath() + kSaveFileName, 0), path))
-        {
-            std::remove(path.c_str());
-            engine::log("Restoring backup failed (copyFile return error)");
-            ENGINE_ASSERT(!"the save container could not be written nor restored");
-        }
-    }
     return saveOk;
 }
 
@@ -1176,8 +1403,12 @@ bool CloudSaveManager::dumpSaveContentsToFile()
 void CloudSaveManager::appDidEnterBackground()
 {
     engine::log("CloudSaveManager::appDidEnterBackground");
-    const bool saveInitialized = isSaveInitialized();
-    ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
+    // Quitting during the start-up stages has nothing loaded to write.
+    if (!isSaveInitialized())
+    {
+        engine::log("  not dumping. the save is not loaded yet.");
+        return;
+    }
     if (mbSceneTransitionTransactionInProgress || miTransactionRetainCounter > 0)
     {
         engine::log("  not dumping. currently in transaction.");
@@ -1259,8 +1490,9 @@ void CloudSaveManager::checkSaveChangedOnDisk()
     });
     if (length == -1)
     {
-        engine::log("readMRWFileToMemory returned -1");
-        ENGINE_ASSERT(length != -1);
+        engine::log("readMRWFileToMemory returned -1; keeping memory");
+        resume();
+        return;
     }
     if (length == 0 || !isValidArchive(mpTempMemoryArchive, length, version, checksum))
     {
@@ -1369,7 +1601,7 @@ bool CloudSaveManager::resolveCloudSaveConflicts()
 void CloudSaveManager::toggleSaveSourceWithTransitionToMainMenu()
 {
     engine::log("CloudSaveManager::toggleSaveSourceWithTransitionToMainMenu");
-    ENGINE_ASSERT(IsCloudSupported() && isCloudTurnedOnForApp());
+    ENGINE_ASSERT(mpCloudSave != nullptr && isCloudTurnedOnForApp());
     startSceneTransitionTransaction();
     if (!mHooks.replaceSceneWithClouds)
         return;

@@ -128,7 +128,8 @@ public:
     void deleteWholeSave();
 
     // Storage choice.
-    static bool IsCloudSupported() { return true; }
+    // True only while the game's instance has a cloud storage to offer.
+    static bool IsCloudSupported();
     bool isCloudEnabledOnDevice();
     bool isCloudTurnedOnForApp();
     bool isCloudInUse();
@@ -173,6 +174,14 @@ private:
                         std::int64_t length);
     bool countOrDump(bool noDump);
 
+    // A container written whole into the temporary file, then renamed over `path`; each logs
+    // one line naming `path` and the reason when it fails, and leaves no temporary file.
+    bool writeContainerToTemp(const std::string& path, const char* data, std::int64_t length, std::int32_t version);
+    bool replaceWithTemp(const std::string& path);
+    static void logWriteFailure(const std::string& path, const char* step, int error);
+    // Renames a file that no longer reads to "<path>.damaged" (or the next free number).
+    void keepDamagedCopy(const std::string& path);
+
     void readSaveFile(const std::function<void(const std::string&, bool)>& access);
     void writeSaveFile(const std::function<void(const std::string&, bool)>& access);
     bool writeSaveContainer(const std::string& path, bool usable);
@@ -189,6 +198,8 @@ private:
     bool mbSaveDumpingEnabled = false;
     bool mbSaveArchiveDirty = false;
     bool mbCacheArchiveDirty = false;
+    bool mbBackupsRotatedForPendingWrite = false;
+    bool mbSaveWritesRefused = false; // the save's file could not be reached when it was loaded
     char* mpSaveMemoryArchive = nullptr;
     char* mpCacheMemoryArchive = nullptr;
     char* mpTempMemoryArchive = nullptr;

@@ -24,6 +24,7 @@
 
 namespace {
 
+constexpr int kMaxSavedCount = 1000000;
 constexpr engine::Color3B kFallbackRoofColor(169, 40, 8);
 constexpr engine::Color3B kFallbackWallsColor(255, 213, 179);
 
@@ -211,20 +212,30 @@ SaveLoadOperationStatus LandSave::Deserialize()
         return SaveLoadOperationStatus::FileNotFound;
     }
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError())
         return SaveLoadOperationStatus::Failure;
 
+    if (!document.IsObject())
+    {
+        engine::log("LandSave::Deserialize %s is not an object", GetEntryName().c_str());
+        return SaveLoadOperationStatus::Failure;
+    }
     Clear();
     const Value& object = document;
-    ENGINE_ASSERT(object.IsObject() && "object.IsObject()");
+    // Elements of the wrong shape can only come from a damaged or edited entry: each is skipped
+    // with one line, and the rest of the land is kept.
+    const auto skipped = [this](const char* what) {
+        engine::log("LandSave::Deserialize %s: skipping a damaged %s element", GetEntryName().c_str(), what);
+    };
 
     if (const Value* counts = findArray(object, "DecorsCounts"))
         for (const Value& pair : counts->GetArray())
         {
-            ENGINE_ASSERT(pair.IsArray() && "DecorsCounts element is not an array");
-            if (pair.Size() == 2 && pair[0].IsInt() && pair[1].IsInt())
-                mmDecorsCounts[pair[0].GetInt()] = pair[1].GetInt();
+            if (pair.IsArray() && pair.Size() == 2 && pair[0].IsInt() && pair[1].IsInt())
+                mmDecorsCounts[pair[0].GetInt()] = std::clamp(pair[1].GetInt(), 0, kMaxSavedCount);
+            else
+                skipped("DecorsCounts");
         }
 
     if (const Value* states = findArray(object, "SpotsStates"))
@@ -232,8 +243,11 @@ SaveLoadOperationStatus LandSave::Deserialize()
         {
             const Value* spot = entry.IsObject() ? find(entry, "SpotId") : nullptr;
             const Value* state = entry.IsObject() ? find(entry, "State") : nullptr;
-            ENGINE_ASSERT(spot != nullptr && state != nullptr && spot->IsInt() && state->IsInt() &&
-                          "Land save file parse error");
+            if (spot == nullptr || state == nullptr || !spot->IsInt() || !state->IsInt())
+            {
+                skipped("SpotsStates");
+                continue;
+            }
             mmSpotsStates[spot->GetInt()] = state->GetInt();
         }
 
@@ -255,7 +269,11 @@ SaveLoadOperationStatus LandSave::Deserialize()
             const auto isNumber = [](const Value* v) { return v != nullptr && v->IsNumber(); };
             if (!isNumber(type) || !isNumber(count) || !isNumber(parameter) || !isNumber(x) || !isNumber(y))
                 continue;
-            ENGINE_ASSERT(type->IsInt() && count->IsInt() && parameter->IsInt() && "bonus drop values must be integers");
+            if (!type->IsInt() || !count->IsInt() || !parameter->IsInt())
+            {
+                skipped("BonusDrops");
+                continue;
+            }
             auto drop = std::make_unique<BonusDropInfo>();
             drop->miDropType = type->GetInt();
             drop->miCount = count->GetInt();
@@ -294,9 +312,10 @@ SaveLoadOperationStatus LandSave::Deserialize()
         mmContentGatingShown.clear();
         for (const Value& pair : gating->GetArray())
         {
-            ENGINE_ASSERT(pair.IsArray() && "HasShownContentGating element is not an array");
-            if (pair.Size() == 2 && pair[0].IsInt() && pair[1].IsBool())
+            if (pair.IsArray() && pair.Size() == 2 && pair[0].IsInt() && pair[1].IsBool())
                 mmContentGatingShown[pair[0].GetInt()] = pair[1].GetBool();
+            else
+                skipped("HasShownContentGating");
         }
     }
 
@@ -592,23 +611,13 @@ void LandSave::ApplyFixFor1_5_0()
     const Config* config = Config::GetInstance();
     if (config == nullptr)
         return;
+    const auto isCastlePart = [config](int id) {
+        const CastleEntityDefinition* castle = config->GetCastleEntityDefinition(id);
+        return castle != nullptr && castle->IsCastlePart();
+    };
     int removed = 0;
-    for (auto& spot : mmSpotsDecorsHistory)
-    {
-        bool foundPart = false;
-        for (int id : spot.second)
-        {
-            const CastleEntityDefinition* castle = config->GetCastleEntityDefinition(id);
-            if (castle == nullptr || !castle->IsCastlePart())
-                continue;
-            if (const auto count = mmDecorsCounts.find(id); count != mmDecorsCounts.end())
-                count->second = 0;
-            ++removed;
-            foundPart = true;
-        }
-        if (foundPart)
-            spot.second.clear();
-    }
+    for (const auto& spot : mmSpotsDecorsHistory)
+        removed += static_cast<int>(std::count_if(spot.second.begin(), spot.second.end(), isCastlePart));
     // Without removed parts there is nothing to rebuild, so the map is not needed.
     if (removed == 0)
         return;
@@ -619,21 +628,46 @@ void LandSave::ApplyFixFor1_5_0()
     if (land == nullptr)
         land = mpLand;
     const std::string name = land != nullptr ? land->msName : std::string();
-    const std::string text = engine::FileUtils::getInstance()->getStringFromFile("Land/" + name + ".json");
+    const std::string path = "Land/" + name + ".json";
+    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(path);
     rapidjson::Document doc;
-    doc.Parse(text.c_str());
-    ENGINE_ASSERT(!doc.HasParseError());
-    ENGINE_ASSERT(doc.IsObject() && doc.HasMember("decors") && doc["decors"].IsArray());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     std::map<int, int> firstSpotOfType;
-    for (const Value& decor : doc["decors"].GetArray())
+    bool mapUsable = !doc.HasParseError() && doc.IsObject() && doc.HasMember("decors") && doc["decors"].IsArray();
+    if (mapUsable)
+        for (const Value& decor : doc["decors"].GetArray())
+        {
+            if (!decor.IsObject() || !decor.HasMember("decorSpotType") || !decor["decorSpotType"].IsInt() ||
+                !decor.HasMember("decorSpotId") || !decor["decorSpotId"].IsInt())
+            {
+                mapUsable = false;
+                break;
+            }
+            firstSpotOfType.emplace(decor["decorSpotType"].GetInt(), decor["decorSpotId"].GetInt());
+        }
+    const CastleEntityDefinition* castle = config->GetCastleEntityDefinition(1);
+    // The castle stays as it is rather than losing parts that could not be put back.
+    if (!mapUsable || castle == nullptr)
     {
-        ENGINE_ASSERT(decor.IsObject() && decor.HasMember("decorSpotType") && decor["decorSpotType"].IsInt() &&
-                      decor.HasMember("decorSpotId") && decor["decorSpotId"].IsInt());
-        firstSpotOfType.emplace(decor["decorSpotType"].GetInt(), decor["decorSpotId"].GetInt());
+        engine::log("LandSave::ApplyFixFor1_5_0 refused: %s", !mapUsable ? ("the land map " + path + " is missing or damaged").c_str()
+                                                                         : "the castle has no definition 1");
+        return;
     }
 
-    const CastleEntityDefinition* castle = config->GetCastleEntityDefinition(1);
-    ENGINE_ASSERT(castle != nullptr);
+    for (auto& spot : mmSpotsDecorsHistory)
+    {
+        bool foundPart = false;
+        for (int id : spot.second)
+        {
+            if (!isCastlePart(id))
+                continue;
+            if (const auto count = mmDecorsCounts.find(id); count != mmDecorsCounts.end())
+                count->second = 0;
+            foundPart = true;
+        }
+        if (foundPart)
+            spot.second.clear();
+    }
     std::deque<const CastleEntityDefinition*> queue{castle};
     for (int i = 0; i < removed && !queue.empty(); ++i)
     {

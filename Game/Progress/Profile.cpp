@@ -58,39 +58,86 @@ const Value* find(const Value& object, const char* key)
     return member == object.MemberEnd() ? nullptr : &member->value;
 }
 
+// A value of the wrong type keeps the default; the log says so, so that no loss is silent.
+void logMistyped(const char* key, const char* kept)
+{
+    engine::log("Profile: the saved %s is not %s; keeping the default", key, kept);
+}
+
 void readInt(const Value& object, const char* key, int& target)
 {
-    if (const Value* value = find(object, key); value != nullptr && value->IsInt())
+    const Value* value = find(object, key);
+    if (value == nullptr)
+        return;
+    if (value->IsInt())
         target = value->GetInt();
+    else
+        logMistyped(key, "an integer");
 }
 
 void readBool(const Value& object, const char* key, bool& target)
 {
-    if (const Value* value = find(object, key); value != nullptr && value->IsBool())
+    const Value* value = find(object, key);
+    if (value == nullptr)
+        return;
+    if (value->IsBool())
         target = value->GetBool();
+    else
+        logMistyped(key, "a flag");
 }
 
 void readString(const Value& object, const char* key, std::string& target)
 {
-    if (const Value* value = find(object, key); value != nullptr && value->IsString())
+    const Value* value = find(object, key);
+    if (value == nullptr)
+        return;
+    if (value->IsString())
         target = value->GetString();
+    else
+        logMistyped(key, "a text");
+}
+
+// Counts that the game multiplies or loops over: a hand-edited or cheated value must neither
+// go below zero nor grow past what play can reach.
+constexpr int kMaxSavedCount = 1000000;
+
+int heldCount(const char* key, int id, int count)
+{
+    if (count < 0)
+    {
+        engine::log("Profile: the saved %s of %d is %d; reading 0", key, id, count);
+        return 0;
+    }
+    if (count > kMaxSavedCount)
+    {
+        engine::log("Profile: the saved %s of %d is %d; reading %d", key, id, count, kMaxSavedCount);
+        return kMaxSavedCount;
+    }
+    return count;
 }
 
 // Any number that fits; a negative or too large one would have no defined unsigned value.
 void readTruncatedUnsigned(const Value& object, const char* key, unsigned& target)
 {
     const Value* value = find(object, key);
-    if (value == nullptr || !value->IsNumber())
+    if (value == nullptr)
         return;
-    const double number = value->GetDouble();
+    const double number = value->IsNumber() ? value->GetDouble() : -1.0;
     if (number >= 0.0 && number < 4294967296.0)
         target = static_cast<unsigned>(number);
+    else
+        logMistyped(key, "a count");
 }
 
 void readNonNegativeInt64(const Value& object, const char* key, std::int64_t& target)
 {
-    if (const Value* value = find(object, key); value != nullptr && value->IsInt64() && value->GetInt64() >= 0)
+    const Value* value = find(object, key);
+    if (value == nullptr)
+        return;
+    if (value->IsInt64() && value->GetInt64() >= 0)
         target = value->GetInt64();
+    else
+        logMistyped(key, "a time");
 }
 
 template <typename Each>
@@ -142,6 +189,8 @@ void forEachPair(const Value& object, const char* key, const char* first, const 
         const Value* b = find(element, second);
         if (a != nullptr && b != nullptr && a->IsInt() && b->IsInt())
             each(a->GetInt(), b->GetInt());
+        else
+            logMistyped(key, "a list of integer pairs");
     });
 }
 
@@ -307,6 +356,12 @@ void Profile::init()
 
 void Profile::Save()
 {
+    // The defaults of a profile that failed to load would replace the player's villages and kingdom.
+    if (!mbLoaded)
+    {
+        engine::log("Profile::Save skipped: the profile did not load, its entry is kept as it was");
+        return;
+    }
     CloudSaveManager* save = CloudSaveManager::GetInstance();
     save->startSaveTransaction();
     if (Serialize() != SaveLoadOperationStatus::Success)
@@ -318,7 +373,7 @@ void Profile::Save()
 
 SaveLoadOperationStatus Profile::Serialize()
 {
-    if (SerializeFailureHook() && SerializeFailureHook()())
+    if (!mbLoaded || (SerializeFailureHook() && SerializeFailureHook()()))
         return SaveLoadOperationStatus::Failure;
     const std::string text = BuildSaveText();
     CloudSaveManager::GetInstance()->writeSave(kEntryName, text.c_str(), -1);
@@ -337,7 +392,7 @@ SaveLoadOperationStatus Profile::Deserialize()
     if (text.empty() || text[0] == '\0')
         return SaveLoadOperationStatus::FileNotFound;
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError())
         return SaveLoadOperationStatus::Failure;
     Load(document);
@@ -631,6 +686,7 @@ void Profile::Load(const rapidjson::Value& document)
             CurrentVillagePosition = {x->GetDouble(), y->GetDouble()};
     }
     readInt(p, "FreeWorkers", FreeWorkers);
+    FreeWorkers = heldCount("FreeWorkers", 0, FreeWorkers);
     readString(p, "CoatIconName", CoatIconName);
     readInt(p, "CoatLeftColorR", CoatLeftColor[0]);
     readInt(p, "CoatLeftColorG", CoatLeftColor[1]);
@@ -640,8 +696,10 @@ void Profile::Load(const rapidjson::Value& document)
     readInt(p, "CoatRightColorB", CoatRightColor[2]);
     readBool(p, "MandatoryRuneCollected", MandatoryRuneCollected);
     mmPendingWorkers.clear();
-    readFirstWinsMap(p, "Workers", "WorkerID", "Count", mmPendingWorkers);
-    readFirstWinsMap(p, "ToolMap", "ToolID", "Count", ToolMap);
+    forEachPair(p, "Workers", "WorkerID", "Count",
+                [this](int id, int count) { mmPendingWorkers.emplace(id, heldCount("Workers", id, count)); });
+    forEachPair(p, "ToolMap", "ToolID", "Count",
+                [this](int id, int count) { ToolMap.emplace(id, heldCount("ToolMap", id, count)); });
     readIntSet(p, "Tools", Tools);
     readIntList(p, "ChangedPuzzles", ChangedPuzzles);
     forEachPair(p, "Villages", "VillageID", "VillageStatus", [this](int id, int status) { SetVillageStatus(id, status); });
@@ -772,7 +830,8 @@ void Profile::Load(const rapidjson::Value& document)
         if (village != nullptr && local != nullptr && village->IsInt() && local->IsInt() && config != nullptr)
             PreviousLevelPromo = config->GetPromoDefinition(village->GetInt(), local->GetInt());
     }
-    forEachPair(p, "KingdomResources", "ResID", "Quantity", [this](int id, int quantity) { SetKingdomResource(id, quantity); });
+    forEachPair(p, "KingdomResources", "ResID", "Quantity",
+                [this](int id, int quantity) { SetKingdomResource(id, heldCount("KingdomResources", id, quantity)); });
     readIntSet(p, "PurchasedNonConsumableIAPs", PurchasedNonConsumableIAPs);
     readBool(p, "PlayerSex", PlayerSex);
     readBool(p, "ShouldSpawnTutorialMorpher", ShouldSpawnTutorialMorpher);
@@ -832,6 +891,9 @@ void Profile::ProcessAfterLoad()
     ReapplyCollectionRewards();
     RefreshUnlockedCrests();
     recordStep("LoadCurrentVillage");
+    if (VillageDefinition* village = config != nullptr ? config->GetVillageDefinition(CurrentVillage) : nullptr;
+        village != nullptr && !village->IsSaveLoaded())
+        village->Load();
     RefreshAlmanacTabs();
     ReportStartedVillages();
     ReapplyNonConsumables();
@@ -858,7 +920,8 @@ void Profile::ProcessAfterLoad()
     }
 }
 
-void Profile::ReadSavedVillageFlags() { recordStep("ReadSavedVillageFlags"); }
+// Waits for the save helper that reads the flags; until then it is not counted as a step.
+void Profile::ReadSavedVillageFlags() {}
 
 void Profile::ApplyVersionFixes()
 {
@@ -1247,7 +1310,8 @@ void Profile::IncreaseCurrencyBy(int type, int amount)
     case 2: AddRunes(amount); break;
     case 3: AddInfluence(amount, false); break;
     case 4: AddXPBonusTime(amount); break;
-    default: ENGINE_ASSERT(!"IncreaseCurrencyBy"); break;
+    // Bad content: what else was granted with it stays granted.
+    default: engine::log("Profile::IncreaseCurrencyBy %d is not a currency; %d not granted", type, amount); break;
     }
 }
 
@@ -1309,7 +1373,12 @@ void Profile::ChangeFreeWorkerCount(int amount)
     ENGINE_ASSERT(FreeWorkers >= 0);
 }
 
-int Profile::GetCurrencyAmountFor(const EntityDefinition* entity) const
+int Profile::GetCurrencyAmountFor(const BaseEntity* resource) const
 {
-    return entity == nullptr ? 0 : GetCurrencyAmount(entity->miPriceCurrency);
+    return resource == nullptr ? 0 : GetCurrencyAmount(resource->miPriceCurrency);
+}
+
+bool Profile::SpendCurrencyFor(const BaseEntity* resource, int amount)
+{
+    return resource != nullptr && SpendCurrency(resource->miPriceCurrency, amount);
 }

@@ -21,6 +21,7 @@ class CastleEntityDefinition;
 class ChallengeDefinition;
 class CollectionDefinition;
 class DailyRewardsManager;
+class BaseEntity;
 class EntityDefinition;
 class InAppDefinition;
 class LandDefinition;
@@ -179,7 +180,9 @@ public:
     bool HasWorker(int workerId) const { return Workers.count(workerId) > 0; }
     int GetWorkerCount(int workerId) const;
     // The balance of the currency the entity is priced in.
-    int GetCurrencyAmountFor(const EntityDefinition* entity) const;
+    // The balance of the currency a resource (or any priced record) is paid in; 0 for null.
+    int GetCurrencyAmountFor(const BaseEntity* resource) const;
+    bool SpendCurrencyFor(const BaseEntity* resource, int amount);
 
     // Villages, the kingdom's name and buildings, entity availability and queued challenges.
     void SetActiveCaravan(int caravanId) { ActiveCaravan = caravanId; }

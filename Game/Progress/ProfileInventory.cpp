@@ -2,6 +2,7 @@
 
 #include "Board/GameRuleset.h"
 #include "Config/Config.h"
+#include "Config/ConfigTableReader.h"
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
@@ -14,6 +15,7 @@
 #include "platform/MessageBox.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,7 @@ constexpr const char* kMinGroupTitle = "(Profile) Warning kMRWEventChangeMinGrou
 PuzzleGroup* findGroup(float groupId)
 {
     const Config* config = Config::GetInstance();
-    return config != nullptr ? config->GetPuzzleGroup(static_cast<int>(groupId)) : nullptr;
+    return config != nullptr ? config->GetPuzzleGroup(CheckedInt(groupId)) : nullptr;
 }
 
 std::vector<PuzzleDefinition*> piecesOf(const PuzzleGroup* group)
@@ -46,7 +48,7 @@ void changeMinGroup(float groupId, float change)
     if (change == 0.0f)
         return;
     PuzzleGroup* group = findGroup(groupId);
-    const std::string id = std::to_string(static_cast<int>(groupId));
+    const std::string id = std::to_string(CheckedInt(groupId));
     if (group == nullptr)
     {
         engine::showMessageBox(("Couldn't find group =" + id).c_str(), kMinGroupTitle);
@@ -58,7 +60,7 @@ void changeMinGroup(float groupId, float change)
         return;
     }
     group->mbChanged = true;
-    const int delta = static_cast<int>(change);
+    const int delta = CheckedInt(change);
     for (PuzzleDefinition* piece : piecesOf(group))
     {
         const int current = piece->GetResearchDependentValue2();
@@ -81,7 +83,7 @@ void changeNextPieceCount(float groupId, float change)
         return;
     for (PuzzleDefinition* piece : piecesOf(group))
     {
-        piece->miNextPieceCount = static_cast<int>(static_cast<float>(piece->GetResearchDependentValue1()) + change);
+        piece->miNextPieceCount = CheckedInt(static_cast<double>(piece->GetResearchDependentValue1()) + change);
         if (change != 0.0f && piece->miNextPieceCount < 1)
         {
             engine::showMessageBox("You are trying to decrease the next puzzle count below 1! Setting it to 1...",
@@ -120,7 +122,7 @@ void changePiecesPerResource(float groupId, float change, VillageDefinition* act
         return;
     for (PuzzleDefinition* piece : piecesOf(group))
     {
-        piece->miPiecesPerResource = static_cast<int>(static_cast<float>(piece->GetResearchDependentValue3()) + change);
+        piece->miPiecesPerResource = CheckedInt(static_cast<double>(piece->GetResearchDependentValue3()) + change);
         // The conversion below needs a positive value.
         if (piece->miPiecesPerResource < 1)
         {
@@ -148,9 +150,17 @@ void Profile::AddWorkers(int workerId, int count)
     }
     if (count > 0)
         for (const EntityEffect& effect : worker->mvEffects)
-            for (int i = 0; i < count; ++i)
-                ApplyWorkerEffect(effect.miKind, effect.mfParameter1, effect.mfParameter2);
-    Workers[workerId] += count;
+        {
+            // Changes that add up are applied once with the count as a factor, so a huge count
+            // costs no more than one; unlocking a collection twice changes nothing.
+            const bool adds = effect.miKind == 7 || effect.miKind == 17 || effect.miKind == 18 || effect.miKind == 51;
+            const float second =
+                adds ? static_cast<float>(std::clamp(static_cast<double>(effect.mfParameter2) * count, -1e9, 1e9))
+                     : effect.mfParameter2;
+            ApplyWorkerEffect(effect.miKind, effect.mfParameter1, second);
+        }
+    Workers[workerId] = static_cast<int>(std::clamp<long long>(static_cast<long long>(Workers[workerId]) + count,
+                                                               INT_MIN, INT_MAX));
 }
 
 bool Profile::ApplyWorkerEffect(int type, float first, float second)
@@ -160,12 +170,12 @@ bool Profile::ApplyWorkerEffect(int type, float first, float second)
     case 7: changeMinGroup(first, second); return true;
     case 17: changeNextPieceCount(first, second); return true;
     case 18: changePiecesPerResource(first, second, mpActiveVillage); return true;
-    case 39: UnlockCollection(static_cast<int>(first)); return true;
+    case 39: UnlockCollection(CheckedInt(first)); return true;
     case 51:
     {
         const Config* config = Config::GetInstance();
         if (VillageDefinition* village = config != nullptr ? config->GetVillageDefinition(CurrentVillage) : nullptr)
-            village->ChangeResourceQuantity(static_cast<int>(first), static_cast<int>(second), true);
+            village->ChangeResourceQuantity(CheckedInt(first), CheckedInt(second), true);
         return true;
     }
     default: return false;

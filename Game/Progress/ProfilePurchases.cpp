@@ -157,9 +157,14 @@ void Profile::HandleInAppTransaction(bool success, bool restored, bool replayed,
     {
         const bool quiet = restored || replayed;
         const Content* first = firstContent(offer);
-        const auto grantFirst = [this, first] {
-            if (first != nullptr)
+        const auto grantFirst = [this, first, offer] {
+            if (first == nullptr)
+                return;
+            if (first->miKind == 1 && first->miType >= 1 && first->miType <= 4)
                 IncreaseCurrencyBy(first->miType, first->miAmount);
+            else
+                engine::log("Profile::HandleInAppTransaction offer %d: content %d;%d;%d is not a currency", offer->GetId(),
+                            first->miKind, first->miType, first->miAmount);
         };
         // False when the runes do not cover the price: the rune shop opens instead.
         const auto payRunes = [this](const InAppDefinition* paid) {

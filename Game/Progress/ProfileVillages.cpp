@@ -219,7 +219,9 @@ void Profile::RefreshKingdomBuildingsHistory()
         return;
     if (!save->IsLoaded() && save->Deserialize() != SaveLoadOperationStatus::Success)
         return;
-    save->ApplyFixFor1_5_0();
+    // Once, as the profile's flag says: run again, the repair would tear down parts built since.
+    if (!HasAppliedFixVersion1_5_0)
+        save->ApplyFixFor1_5_0();
     KingdomBuildingsHistory = save->GetAllSpotHistories();
 }
 

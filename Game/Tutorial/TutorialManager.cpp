@@ -370,7 +370,7 @@ SaveLoadOperationStatus TutorialManager::Deserialize()
         return SaveLoadOperationStatus::FileNotFound;
 
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError() || !document.IsObject())
         return SaveLoadOperationStatus::Failure;
 

@@ -1057,7 +1057,38 @@ void KVScene::SetNotificationsAllowed(bool allowed)
 
 void KVScene::SetHooks(KVSceneHooks services)
 {
-    hooks() = std::move(services);
+    // Each part of the game binds its own members; one binding never drops another's.
+    KVSceneHooks& bound = hooks();
+    const auto merge = [](auto& target, auto& given) {
+        if (given)
+            target = std::move(given);
+    };
+    merge(bound.isBannerShowing, services.isBannerShowing);
+    merge(bound.isBannerQueueIdle, services.isBannerQueueIdle);
+    merge(bound.hasQueuedBanners, services.hasQueuedBanners);
+    merge(bound.showNextNotification, services.showNextNotification);
+    merge(bound.handleBannerBackButton, services.handleBannerBackButton);
+    merge(bound.isWhatsNewPending, services.isWhatsNewPending);
+    merge(bound.wasWhatsNewSeen, services.wasWhatsNewSeen);
+    merge(bound.markWhatsNewSeen, services.markWhatsNewSeen);
+    merge(bound.isRateGameDue, services.isRateGameDue);
+    merge(bound.getWhatsNewEntries, services.getWhatsNewEntries);
+    merge(bound.getInAppDefinition, services.getInAppDefinition);
+    merge(bound.getSpecialOffers, services.getSpecialOffers);
+    merge(bound.getOfferMode, services.getOfferMode);
+    merge(bound.getOfferOrder, services.getOfferOrder);
+    merge(bound.getSpecialOfferOfPopup, services.getSpecialOfferOfPopup);
+    merge(bound.runConfirmationBackButton, services.runConfirmationBackButton);
+    merge(bound.setSeaEntryMenuInteractive, services.setSeaEntryMenuInteractive);
+    merge(bound.getShopMode, services.getShopMode);
+    merge(bound.wasTutorialPlayed, services.wasTutorialPlayed);
+    merge(bound.tryToPlayTutorial, services.tryToPlayTutorial);
+    static_assert(sizeof(KVSceneHooks) == 20 * sizeof(std::function<void()>), "merge every member of KVSceneHooks");
+}
+
+void KVScene::ResetHooks()
+{
+    hooks() = KVSceneHooks();
 }
 
 const KVSceneHooks& KVScene::GetHooks()

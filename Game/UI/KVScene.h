@@ -144,7 +144,10 @@ public:
     int GetSceneType() const { return miSceneType; }
 
     // Where the scene base meets classes built elsewhere; see KVSceneHooks.
+    // Binds the members that are set in `hooks`, keeping the others as they were.
     static void SetHooks(KVSceneHooks hooks);
+    // Unbinds every member (tests that start over).
+    static void ResetHooks();
     static const KVSceneHooks& GetHooks();
     // The creation step of a request, one row per popup type; a type without a row fails.
     static void SetPopupCreator(KVPopupType type, KVPopupCreator creator);

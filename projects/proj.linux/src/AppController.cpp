@@ -7,6 +7,8 @@
 #include "BoardScene/BoardSceneWiring.h"
 #include "Foundation/GameServicesWiring.h"
 #include "Shop/TermsPopups.h"
+#include "Foundation/platform/MRWAudioPlayerIOS.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
 
 #include "core/Director.h"
 #include "core/Log.h"
@@ -177,8 +179,16 @@ int AppController::run(const Options& options)
     if (options.frames > 0 && frames > 0)
         lastFrame = readFrame();
 
+    // Closing the window or a termination signal ends the loop: the save is flushed as going to
+    // the background flushes it, before anything is torn down.
+    applicationWillResignActive();
+    applicationDidEnterBackground();
+    applicationWillTerminate();
     releaseAppDelegate();
     _viewController.reset();
+    // The sound engines hold the audio device open until they are ended.
+    MRWSimpleAudioEngine::end();
+    MRWAudioPlayerIOS::PurgeSharedManager();
 
     if (options.frames > 0)
     {

@@ -114,10 +114,11 @@ TEST_F(PuzzleTableTest, CollectionsByKeyPairAndByOrder)
     EXPECT_EQ(orders, (std::vector<int>{5, 10, 20, 30}));
 }
 
-TEST_F(PuzzleTableTest, CollectionWithoutAnOrderPerItemStops)
+TEST_F(PuzzleTableTest, CollectionWithoutAnOrderPerItemStopsNamingItsLine)
 {
-    EXPECT_DEATH(load({}, {{"Config/collections.csv", "h\r\n" + collectionRow(1, 1, "a;b;c", "1;2")}}),
-                 "CollectionDefinition.*mvItems.size\\(\\) == mvZOrders.size\\(\\)");
+    // The blank line counts: an editor shows the row on line 3 (counted from 0 at the header).
+    EXPECT_DEATH(load({}, {{"Config/collections.csv", "h\r\n" + collectionRow(2, 1) + "\r\n\r\n" + collectionRow(1, 1, "a;b;c", "1;2")}}),
+                 "Config/collections.csv row 3 holds 3 collection items but 2 z-orders");
 }
 
 TEST_F(PuzzleTableTest, HighEndLightsOnlyOnModelClassFour)

@@ -107,6 +107,18 @@ TEST_F(ConfigTableTest, ConvertsFieldsLenientlyOrStrictly)
     EXPECT_DEATH(table.GetStrictInt(9), "column 9");
 }
 
+TEST_F(ConfigTableTest, RowsAreNamedByTheLineAnEditorShows)
+{
+    _bundle.write("Config/table.csv", "h\r\n\r\n1,x\n\n\n2,y\r\n");
+    ConfigTableReader table("Config/table.csv");
+    ASSERT_TRUE(table.NextRow());
+    EXPECT_EQ(table.GetRowIndex(), 2);
+    ASSERT_TRUE(table.NextRow());
+    EXPECT_EQ(table.GetRowIndex(), 5);
+    EXPECT_DEATH(table.GetStrictInt(1), "Config/table.csv row 5 column 1");
+    EXPECT_FALSE(table.NextRow());
+}
+
 TEST_F(ConfigTableTest, ShortPositionalRowIsReportedAndSkipped)
 {
     _bundle.write("Config/table.csv", "h\r\n1,2\r\n");
@@ -124,14 +136,23 @@ TEST_F(ConfigTableTest, LifecycleAssertsItsOrder)
     EXPECT_DEATH(Config::Create(), "spInstance == nullptr");
     Config* config = Config::GetInstance();
     EXPECT_DEATH(config->LoadDynamicConfigs(), "mbStaticLoaded");
+    // A resource and a worker, so that a reload shows whether the tables came back.
+    _bundle.write("Config/puzzle_def.csv", "id,kind,group\r\n");
+    _bundle.write("Config/resource_def.csv", "id,category,name\r\n7,0,r7\r\n");
+    _bundle.write("Config/entities.csv", "id,mode,type\r\n201,0,2,w,g,0,1\r\n");
     config->LoadStaticConfigs();
     EXPECT_TRUE(config->IsStaticLoaded());
     for (int pass = 0; pass < 2; ++pass)
     {
+        SCOPED_TRACE(pass);
         config->LoadDynamicConfigs();
         EXPECT_TRUE(config->IsDynamicLoaded());
+        EXPECT_NE(config->GetResourceDefinition(7), nullptr);
+        EXPECT_NE(config->GetEntityDefinition(201), nullptr);
         config->ClearDynamicConfigs();
         EXPECT_FALSE(config->IsDynamicLoaded());
+        EXPECT_EQ(config->GetResourceDefinition(7), nullptr);
+        EXPECT_EQ(config->GetEntityDefinition(201), nullptr);
         EXPECT_TRUE(config->IsStaticLoaded());
     }
     EXPECT_TRUE(config->mbRoyalQuestsEnabled && config->mbPresentsEnabled && config->mbServerRefreshOnSceneChange

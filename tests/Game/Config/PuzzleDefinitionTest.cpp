@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <utility>
 #include <vector>
 
@@ -172,7 +174,8 @@ TEST(PuzzleDefinitionIdTest, PropertiesRefuseConflictingPairs)
 
 TEST(PuzzleDefinitionIdTest, DiscoveryCountIsTheCeilingOfTheInverseChance)
 {
-    const std::pair<float, int> cases[] = {{0.25f, 4}, {0.3f, 4}, {1.0f, 1}, {0.0f, 0}, {-0.5f, 0}};
+    // A chance too small for an int count is never reached: the count is the largest int.
+    const std::pair<float, int> cases[] = {{0.25f, 4}, {0.3f, 4}, {1.0f, 1}, {0.0f, 0}, {-0.5f, 0}, {1e-20f, INT_MAX}};
     for (const auto& c : cases)
     {
         auto p = piece(1);
@@ -297,7 +300,7 @@ TEST_F(PuzzleTableTest, ListColumnsAndTheirEdgeCases)
 TEST_F(PuzzleTableTest, BrokenStrictDataStopsTheLoad)
 {
     const std::pair<std::map<int, std::string>, const char*> cases[] = {
-        {{{43, "255;128"}}, "colors.size\\(\\) == 3"},
+        {{{43, "255;128"}}, "Config/puzzle_def.csv row 1 column 43 holds 2 tint values, not 3 \\('255;128'\\)"},
         {{{14, "many"}}, "row 1 column 14 holds a strict integer \\('many'\\)"},
         {{{9, "100;x"}}, "row 1 column 9 holds a strict integer \\('x'\\)"},
         {{{33, "7;one;0"}}, "column 33 holds a strict decimal \\('one'\\)"},

@@ -162,7 +162,7 @@ TEST_F(VillageTest, NegativeResultsStop)
     village->ChangeResourceQuantity(7, 2, false);
     EXPECT_DEATH(village->ChangeResourceQuantity(8, -1, false), "ChangeResourceQuantity.*by >= 0");
     EXPECT_DEATH(village->ChangeResourceQuantity(7, -3, false), "ChangeResourceQuantity.*iter->second >= 0");
-    EXPECT_DEATH(village->ChangeResourceQuantity(31, -1, false), "ChangeFreeWorkerCount.*FreeWorkers >= 0");
+    EXPECT_DEATH(village->ChangeResourceQuantity(31, -1, false), "FreeWorkers >= 0");
 }
 
 TEST_F(VillageTest, EntityCountsAndCosts)
@@ -381,6 +381,15 @@ TEST_F(VillageTest, ResearchablePuzzles)
     EXPECT_EQ(ids, (std::set<int>{11}));
     village->ChangeResourceQuantity(7, 3, false);
     EXPECT_EQ(village->CountResearchablePuzzles(nullptr), 2);
+}
+
+TEST_F(VillageTest, APlaylistRepeatCountIsBoundedByWhatAPlaylistCanUse)
+{
+    // A count that would fill gigabytes is cut, with a line naming the row.
+    config = load({puzzleRow(11, 110)},
+                  {{"Config/village.csv", csv("id", {"1,1,v1,x,V.xml,1,1,1,1,1,1,1,1,1,1,-1,-1,1,1,1,1,1,1,1,1,1,1,1,1,1,"
+                                                     "1,1,1,1,6;6,-1,-1,3;2000000000;4;1"})}});
+    EXPECT_EQ(config->GetVillageDefinition(1)->GetPlaylist(), std::vector<int>(1000, 3));
 }
 
 TEST_F(VillageTest, MusicBonusDropsAndActivePuzzles)

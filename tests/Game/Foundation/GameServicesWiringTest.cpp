@@ -1,6 +1,7 @@
 #include "Foundation/GameServicesWiring.h"
 
 #include "Kingdom/MainMenuScene.h"
+#include "Config/VillageDefinition.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
@@ -13,6 +14,7 @@
 #include "support/TempDir.h"
 
 #include "platform/FileUtilsApple.h"
+#include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +52,10 @@ protected:
         ChallengeNotification::SetHooks({});
         MainMenuScene::SetHooks({});
         KVPopupFactory::ClearCreateFunctions();
+        KVScene::ResetHooks();
         KVScene::ClearPopupCreators();
+        VillageDefinition::sServices.finishVillage = nullptr;
+        VillageDefinition::sServices.villageHook = nullptr;
     }
 
     static Profile& profile() { return *Profile::GetInstance(); }
@@ -117,3 +122,52 @@ TEST_F(GameServicesWiringTest, TheMainMenuFollowsTheLocalGamesService)
 }
 
 } // namespace
+
+TEST_F(GameServicesWiringTest, TheSceneBaseAsksTheProfileAndKeepsTheBannerQueuesMembers)
+{
+    bool bannerShowing = true;
+    KVSceneHooks queue;
+    queue.isBannerShowing = [&] { return bannerShowing; };
+    KVScene::SetHooks(queue);
+    GameServicesWiring::Connect(); // later wiring binds its own members only
+
+    const KVSceneHooks& hooks = KVScene::GetHooks();
+    ASSERT_TRUE(hooks.isBannerShowing);
+    EXPECT_TRUE(hooks.isBannerShowing());
+
+    ASSERT_TRUE(hooks.isWhatsNewPending && hooks.wasWhatsNewSeen && hooks.markWhatsNewSeen && hooks.isRateGameDue);
+    profile().mbGameUpdated = true;
+    EXPECT_TRUE(hooks.isWhatsNewPending());
+    EXPECT_FALSE(hooks.wasWhatsNewSeen(4));
+    hooks.markWhatsNewSeen(4);
+    EXPECT_TRUE(profile().IsUpdatePopupSeen(4));
+    EXPECT_FALSE(hooks.isWhatsNewPending());
+
+    profile().ShowRateGamePopup = true;
+    profile().mbRateGameDue = false;
+    EXPECT_FALSE(hooks.isRateGameDue());
+    profile().mbRateGameDue = true;
+    EXPECT_TRUE(hooks.isRateGameDue());
+
+    // Without tables or a tutorial manager: no entries, and no tutorial left to play.
+    ASSERT_TRUE(hooks.getWhatsNewEntries && hooks.wasTutorialPlayed && hooks.tryToPlayTutorial && hooks.getInAppDefinition);
+    EXPECT_TRUE(hooks.getWhatsNewEntries().empty());
+    EXPECT_TRUE(hooks.wasTutorialPlayed(3));
+    EXPECT_EQ(hooks.getInAppDefinition(31), nullptr);
+}
+
+TEST_F(GameServicesWiringTest, TheVillageReachesTheProfileWhenItEndsAndWhenItIsLoaded)
+{
+    ASSERT_TRUE(VillageDefinition::sServices.finishVillage);
+    ASSERT_TRUE(VillageDefinition::sServices.villageHook);
+    VillageValues values;
+    values.miId = 77;
+    VillageDefinition village(values);
+    // No table knows village 77: the almanac's record of the end names it.
+    engine::clearShownMessageBoxes();
+    VillageDefinition::sServices.finishVillage(&village);
+    const auto& boxes = engine::getShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, "Village ID - 77 couldn't be found!");
+    VillageDefinition::sServices.villageHook(77); // nothing built in the kingdom: nothing runs
+}

@@ -178,20 +178,39 @@ TEST_F(LoadingTest, EveryStageStopsWhenCalledOutOfOrderOrTwice)
              Loading::InitializeSave(nullptr);
          },
          "InitializeSave .*: false && \"i say what what\""},
-        {"cloud-off message refused",
-         [this] {
-             Loading::InitializeGlobals();
-             Settings::GetInstance()->meSelectedSaveStorage = 2;
-             support::sceneState(runKVScene()).acceptsPopups = false;
-             Loading::InitializeSave(nullptr);
-         },
-         "CheckStorage .*: success\n"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         EXPECT_DEATH(c.run(), std::string("Assertion failed in ") + c.assertion);
     }
+}
+
+TEST_F(LoadingTest, AStoredCloudChoiceWithoutACloudGoesOnWithTheLocalSave)
+{
+    // No cloud storage on this build: nothing to warn about.
+    Loading::InitializeGlobals();
+    Settings::GetInstance()->meSelectedSaveStorage = 2;
+    support::sceneState(runKVScene()).acceptsPopups = false;
+    EXPECT_FALSE(CloudSaveManager::IsCloudSupported());
+    Loading::InitializeSave(counter());
+    EXPECT_EQ(_continued, 1);
+    EXPECT_TRUE(Loading::IsSaveInitialized());
+}
+
+TEST_F(LoadingTest, ACloudWarningThatCannotBeShownIsLoggedAndTheStartGoesOn)
+{
+    auto cloud = std::make_unique<FakeCloudSave>();
+    cloud->signedIn = false;
+    cloud->reachable = false;
+    CloudSaveManager::CreateInstance(std::move(cloud));
+    Loading::InitializeGlobals();
+    Settings::GetInstance()->meSelectedSaveStorage = 2;
+    support::sceneState(runKVScene()).acceptsPopups = false;
+    LogRecorder log;
+    Loading::InitializeSave(counter());
+    EXPECT_EQ(_continued, 1);
+    EXPECT_TRUE(log.has("Loading::CheckStorage the cloud warning could not be shown; going on with the local save"));
 }
 
 TEST_F(LoadingTest, TheStagesBringTheSingletonsUpAndDownInOrder)
@@ -312,6 +331,11 @@ TEST_F(LoadingTest, ASaveFromANewerBuildStopsTheStartBehindTheUpdatePopup)
 
 TEST_F(LoadingTest, ChoosingTheCloudWhileItIsOffShowsTheMessageBeforeFinishing)
 {
+    // A build with a cloud storage whose account is signed out.
+    auto cloud = std::make_unique<FakeCloudSave>();
+    cloud->signedIn = false;
+    cloud->reachable = false;
+    CloudSaveManager::CreateInstance(std::move(cloud));
     Loading::InitializeGlobals();
     Settings::GetInstance()->meSelectedSaveStorage = 2;
     KVScene* scene = runKVScene();

@@ -67,7 +67,6 @@ TEST(MRWEventType, TheListHoldsEveryIdWithItsNumberAndNothingElse)
     for (const Entry& entry : kEntries)
     {
         SCOPED_TRACE(entry.enumerator);
-        EXPECT_EQ(entry.value, entry.id);
         EXPECT_GT(entry.id, previous);
         EXPECT_EQ(unlisted.count(entry.id), 0u);
         previous = entry.id;
@@ -82,6 +81,18 @@ TEST(MRWEventType, TheListHoldsEveryIdWithItsNumberAndNothingElse)
     EXPECT_EQ(*listed.begin(), 34);
     EXPECT_EQ(*listed.rbegin(), 320);
     EXPECT_EQ(listed.size() + unlisted.size(), 320u - 34u + 1u);
+
+    // Senders and listeners use the numbers by value: enumerators against numbers written out
+    // apart from the list.
+    const std::pair<MRWEventType, int> fixed[] = {
+        {kMRWEventActivateChallanges, 34},           {kMRWEventCollectCancelled, 94},
+        {kMRWEventPlayerLeveledUp, 135},             {kMRWEventPuzzleSelected152, 152},
+        {kMRWEventAchievementEventNewMoneyValueIncreased, 155}, {kMRWEventGainedExperience, 179},
+        {kMRWEventResetOneYearChallenges, 208},      {kMRWEventValidateEndYearChallenges, 209},
+        {kMRWEventCancellingEndOfVillageSequence, 231},
+    };
+    for (const auto& [type, number] : fixed)
+        EXPECT_EQ(static_cast<int>(type), number);
 }
 
 TEST(MRWEventType, NamesAndTagsKeepTheirSpellings)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -153,6 +154,7 @@ TEST(SamAnimContentTest, MutatedPackFilesLoadAndPlayWithoutFaults)
     testsupport::TempDir dir;
     std::srand(24);
     int loaded = 0;
+    long drawn = 0;
     for (const std::string& file : PackFiles())
     {
         const std::string original = ReadAll(kAnimations + "/" + file);
@@ -192,7 +194,13 @@ TEST(SamAnimContentTest, MutatedPackFilesLoadAndPlayWithoutFaults)
                     SamAnimObjDrawInfo info;
                     BeginIterateAnimObjDrawInfo();
                     while (IterateAnimObjDrawInfo(handler, info))
-                        EXPECT_EQ(info.sprite, nullptr);
+                    {
+                        // Whatever the bytes said, what is drawn is a finite placement.
+                        ++drawn;
+                        const SamAnimMatrix& m = info.matrix;
+                        for (float value : {m.m00, m.m01, m.m02, m.m10, m.m11, m.m12})
+                            ASSERT_TRUE(std::isfinite(value)) << file << " round " << round;
+                    }
                     bool ended = false;
                     AdvanceFrame(handler, 0.05f, ended);
                     if (ended)
@@ -203,6 +211,7 @@ TEST(SamAnimContentTest, MutatedPackFilesLoadAndPlayWithoutFaults)
         }
     }
     EXPECT_GT(loaded, 500);
+    EXPECT_GT(drawn, 10000) << "the mutants are drawn, not only loaded";
 }
 
 TEST(SamAnimContentTest, NegativeCountsAndLengthsReadAsEmpty)

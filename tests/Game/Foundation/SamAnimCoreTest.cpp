@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Log.h"
+
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace SamAnim;
 using testsupport::SamWriter;
@@ -49,15 +54,71 @@ using SamAnimCoreDeathTest = SamAnimCoreTest;
 
 } // namespace
 
-TEST_F(SamAnimCoreDeathTest, HeaderFaultsStopWithTheirMessages)
+TEST_F(SamAnimCoreTest, BadFilesAreRefusedWithALineNamingThem)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string version = Save(Frames(1).version(2), "version.sam");
-    EXPECT_DEATH(LoadSamAnimMainDef(GetMainDefCache(), version), "Wrong version\\.");
     const std::string magic = Save(Frames(1).magic("SAM."), "magic.sam");
-    EXPECT_DEATH(LoadSamAnimMainDef(GetMainDefCache(), magic), "Bad file format\\.");
     const std::string frames = Save(Frames(1).frameCount(0), "frames.sam");
-    EXPECT_DEATH(LoadSamAnimMainDef(GetMainDefCache(), frames), "We don't have valid frames\\.");
+    const std::pair<std::string, std::string> cases[] = {
+        {version, "SamAnim: " + version + " is refused: Wrong version."},
+        {magic, "SamAnim: " + magic + " is refused: Bad file format."},
+        {frames, "SamAnim: " + frames + " is refused: We don't have valid frames."},
+    };
+    for (const auto& [path, line] : cases)
+    {
+        SCOPED_TRACE(path);
+        static std::vector<std::string> lines;
+        lines.clear();
+        engine::setLogSink([](const char* text) {
+            std::string entry(text);
+            if (!entry.empty() && entry.back() == '\n')
+                entry.pop_back();
+            lines.push_back(entry);
+        });
+        EXPECT_FALSE(LoadSamAnimMainDef(GetMainDefCache(), path));
+        engine::setLogSink(nullptr);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
+        EXPECT_EQ(GetMainDefCache().count(path), 0u);
+    }
+}
+
+TEST_F(SamAnimCoreTest, FramesThatChangeNothingShareTheStageAndAFloodOfChangesIsRefused)
+{
+    // 2000 objects on stage, then frames that each move one of them: every such frame would
+    // keep its own copy of the stage, gigabytes from a file of kilobytes.
+    const auto staged = [] {
+        SamWriter writer = Frames(0);
+        for (int batch = 0; batch < 8; ++batch)
+        {
+            writer.frame();
+            for (int id = batch * 250; id < (batch + 1) * 250; ++id)
+                writer.add(id, 0);
+        }
+        return writer;
+    };
+    SamWriter flood = staged();
+    for (int i = 0; i < 2000; ++i)
+        flood.frame().moveTo(1, static_cast<float>(i), 0);
+    const std::string floodPath = Save(flood, "flood.sam");
+    EXPECT_FALSE(LoadSamAnimMainDef(GetMainDefCache(), floodPath));
+
+    SamWriter still = staged();
+    for (int i = 0; i < 2000; ++i)
+        still.frame();
+    const std::string stillPath = Save(still, "still.sam");
+    ASSERT_TRUE(LoadSamAnimMainDef(GetMainDefCache(), stillPath));
+    const SamAnimMainDef& def = GetMainDefCache().at(stillPath);
+    ASSERT_EQ(def.frames.size(), 2008u);
+    EXPECT_EQ(&def.frames[2007].objects(), &def.frames[7].objects());
+    EXPECT_EQ(def.frames[2007].size(), 2000u);
+    EXPECT_EQ(def.frames[3].size(), 1000u);
+
+    // Frames claimed past the end of the file read as unchanged, on the last stage.
+    const std::string claimed = Save(staged().frameCount(32767), "claimed.sam");
+    ASSERT_TRUE(LoadSamAnimMainDef(GetMainDefCache(), claimed));
+    const SamAnimMainDef& claimedDef = GetMainDefCache().at(claimed);
+    ASSERT_EQ(claimedDef.frames.size(), 32767u);
+    EXPECT_EQ(&claimedDef.frames[32766].objects(), &claimedDef.frames[7].objects());
 }
 
 TEST_F(SamAnimCoreTest, MissingOrEmptyFileFailsToLoad)

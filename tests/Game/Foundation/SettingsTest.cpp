@@ -77,6 +77,29 @@ TEST_F(SettingsTest, ReadsOnlyValuesOfTheirOwnType)
     EXPECT_EQ(settings->meBatteryMode, 0);
 }
 
+TEST_F(SettingsTest, LevelsAreHeldToZeroToOne)
+{
+    storeEntry(R"({"mfSfxLevel": 7.5, "mfMusicLevel": -0.25, "mfOldSfxLevel": 1e300, "mfOldMusicLevel": 0.25})");
+    Settings::Create();
+    const Settings* settings = Settings::GetInstance();
+    EXPECT_FLOAT_EQ(settings->mfSfxLevel, 1.0f);
+    EXPECT_FLOAT_EQ(settings->mfMusicLevel, 0.0f);
+    EXPECT_FLOAT_EQ(settings->mfOldSfxLevel, 1.0f);
+    EXPECT_FLOAT_EQ(settings->mfOldMusicLevel, 0.25f);
+}
+
+TEST_F(SettingsTest, ADamagedSettingsFileLeavesTheDefaults)
+{
+    storeEntry(R"({"miCurrentLanguage": 4, "padding": ")" + std::string(3000, 'x') + R"("})");
+    const std::string path = _documents.file("stgs.mrwsave");
+    std::string bytes = testsupport::readFile(path);
+    _documents.write("stgs.mrwsave", bytes.substr(0, bytes.size() / 2));
+    Settings::Create();
+    EXPECT_EQ(Settings::GetInstance()->miCurrentLanguage, -1);
+    EXPECT_EQ(Settings::GetInstance()->Save(), SaveLoadOperationStatus::Success);
+    EXPECT_EQ(Settings::GetInstance()->Load(), SaveLoadOperationStatus::Success);
+}
+
 TEST_F(SettingsTest, LoadAnswersWhatItFound)
 {
     Settings::Create();

@@ -255,7 +255,7 @@ protected:
         CloudSaveManager::DestroyInstance();
         MRWEventManager::Create();
         Settings::Create();
-        KVScene::SetHooks({});
+        KVScene::ResetHooks();
         KVScene::ClearPopupCreators();
         for (const char* sheet : kSheets)
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
@@ -286,7 +286,7 @@ protected:
             _view->release();
         engine::FileUtils::destroyInstance();
         engine::setLogSink(nullptr);
-        KVScene::SetHooks({});
+        KVScene::ResetHooks();
         KVScene::ClearPopupCreators();
         Settings::Destroy();
         MRWEventManager::Destroy();

@@ -183,7 +183,7 @@ TEST_F(SaveArchiveTest, EveryRebuildSwapsBuffersAndZeroesTheOldOneSoAllThirdsTak
     EXPECT_EQ(_manager->readCache("c"), withZero("cache"));
 }
 
-TEST_F(SaveArchiveTest, ArchiveThatWouldOutgrowItsBufferStopsBeforeTheFileChanges)
+TEST_F(SaveArchiveTest, WriteThatWouldOutgrowTheBufferFailsAndKeepsArchiveAndFile)
 {
     _manager->enableSaveDumping();
     std::srand(5);
@@ -192,21 +192,18 @@ TEST_F(SaveArchiveTest, ArchiveThatWouldOutgrowItsBufferStopsBeforeTheFileChange
     const std::string before = fileBytes("kv2.mrwsave");
     ASSERT_FALSE(before.empty());
 
-    EXPECT_DEATH(
-        {
-            logToStandardError();
-            _manager->writeSave("second", big.data(), static_cast<std::int64_t>(big.size()));
-        },
-        "CloudSaveManager::writeSave failed \\(miSaveMemoryArchiveUsed == -1\\)");
-    EXPECT_DEATH(
-        {
-            logToStandardError();
-            _manager->writeCache("first", big.data(), static_cast<std::int64_t>(big.size()), true);
-            _manager->writeCache("second", big.data(), static_cast<std::int64_t>(big.size()));
-        },
-        "Problem writing cache. Exiting app.");
+    LogRecorder log;
+    EXPECT_FALSE(_manager->writeSave("second", big.data(), static_cast<std::int64_t>(big.size())));
+    EXPECT_TRUE(log.has("CloudSaveManager::writeSave failed for second; the archive is kept as it was"));
+    EXPECT_TRUE(_manager->writeCache("first", big.data(), static_cast<std::int64_t>(big.size()), true));
+    EXPECT_FALSE(_manager->writeCache("second", big.data(), static_cast<std::int64_t>(big.size())));
+    EXPECT_TRUE(log.has("CloudSaveManager::writeCache failed for second; the archive is kept as it was"));
+
     EXPECT_EQ(fileBytes("kv2.mrwsave"), before);
     EXPECT_FALSE(exists("cache.mrwsave"));
+    EXPECT_EQ(_manager->readSave("first"), big);
+    EXPECT_EQ(_manager->readSave("second"), "");
+    EXPECT_EQ(_manager->readCache("first"), big);
 }
 
 TEST_F(SaveArchiveTest, SaveOperationsBeforeTheSaveStageStopButCacheAndSettingsWork)
@@ -217,11 +214,14 @@ TEST_F(SaveArchiveTest, SaveOperationsBeforeTheSaveStageStopButCacheAndSettingsW
         [this] { _manager->readSave("a"); },
         [this] { _manager->removeSave("a", true); },
         [this] { _manager->doesSaveExist("a"); },
-        [this] { _manager->appDidEnterBackground(); },
         [this] { _manager->deleteWholeSave(); },
     };
     for (const auto& operation : saveOperations)
         EXPECT_DEATH(operation(), "Loading::IsSaveInitialized\\(\\)");
+    // Quitting during the start-up stages goes through the background step: it writes nothing.
+    _manager->enableSaveDumping();
+    _manager->appDidEnterBackground();
+    EXPECT_FALSE(exists("kv2.mrwsave"));
 
     EXPECT_TRUE(_manager->writeCache("c", "cached", -1, true));
     EXPECT_EQ(_manager->readCache("c"), withZero("cached"));
@@ -249,7 +249,7 @@ TEST_F(SaveArchiveTest, ArchiveMadeByTheZipToolReadsBack)
     EXPECT_EQ(CloudSaveManager::readMemoryArchive(target.data(), rebuilt, "profile.mrw"), "{\"made\": \"by zip\"}");
 }
 
-TEST_F(SaveArchiveTest, RebuildOfADamagedArchiveFailsInsteadOfDroppingItsTail)
+TEST_F(SaveArchiveTest, RebuildOfADamagedArchiveCarriesEveryEntryOverAsItWas)
 {
     for (const char* name : {"A", "B", "C"})
         _manager->writeSave(name, std::string(3000, *name).c_str(), -1, true);
@@ -257,14 +257,63 @@ TEST_F(SaveArchiveTest, RebuildOfADamagedArchiveFailsInsteadOfDroppingItsTail)
     damaged[damaged.size() / 2] ^= 0x5A; // inside B's enciphered data
     const auto used = static_cast<std::int64_t>(damaged.size());
     std::vector<char> target(CloudSaveManager::kArchiveCapacity);
+    std::vector<char> second(CloudSaveManager::kArchiveCapacity);
 
     EXPECT_FALSE(CloudSaveManager::isValidArchive(damaged.data(), used, 0, 0));
-    EXPECT_EQ(CloudSaveManager::writeMemoryArchive(damaged.data(), used, target.data(),
-                                                   CloudSaveManager::kArchiveCapacity, "D", "d", -1),
-              -1);
-    EXPECT_EQ(CloudSaveManager::deleteFromMemoryArchive(damaged.data(), used, target.data(),
-                                                        CloudSaveManager::kArchiveCapacity, "A"),
-              -1);
+    const std::int64_t written = CloudSaveManager::writeMemoryArchive(damaged.data(), used, target.data(),
+                                                                      CloudSaveManager::kArchiveCapacity, "D", "d", -1);
+    ASSERT_GT(written, 0);
+    const std::int64_t removed = CloudSaveManager::deleteFromMemoryArchive(target.data(), written, second.data(),
+                                                                           CloudSaveManager::kArchiveCapacity, "A");
+    ASSERT_GT(removed, 0);
+    // Nothing after the damaged byte is dropped, and the damage is neither spread nor hidden:
+    // every entry reads as it read before.
+    EXPECT_EQ(CloudSaveManager::readMemoryArchive(second.data(), removed, "A"), "");
+    EXPECT_FALSE(CloudSaveManager::doesMemoryArchiveContain(second.data(), removed, "A"));
+    for (const char* name : {"B", "C"})
+    {
+        EXPECT_TRUE(CloudSaveManager::doesMemoryArchiveContain(second.data(), removed, name)) << name;
+        EXPECT_EQ(CloudSaveManager::readMemoryArchive(second.data(), removed, name),
+                  CloudSaveManager::readMemoryArchive(damaged.data(), used, name))
+            << name;
+    }
+    EXPECT_EQ(CloudSaveManager::readMemoryArchive(second.data(), removed, "D"), withZero("d"));
+    EXPECT_NE(std::string(second.data(), static_cast<std::size_t>(removed)).find(damaged.substr(damaged.size() / 2 - 8, 16)),
+              std::string::npos);
+}
+
+TEST_F(SaveArchiveTest, AnEntryWriteMovesTheOtherEntriesUnchangedAndReadsBackWithTheZipTool)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 5; ++i)
+    {
+        names.push_back("Entries/e" + std::to_string(i) + ".mrw");
+        const std::string bytes = randomBytes(4000);
+        _manager->writeSave(names.back(), bytes.data(), static_cast<std::int64_t>(bytes.size()), true);
+    }
+    const std::string before(_manager->getSaveMemoryArchive(), static_cast<std::size_t>(_manager->getSaveMemoryArchiveUsed()));
+    const std::string kept = _manager->readSave(names[4]);
+    _manager->writeSave(names[1], "replaced", -1, true);
+    _manager->writeSave("appended.mrw", "new", -1, true);
+    ASSERT_TRUE(_manager->removeSave(names[3], true));
+    const std::string after(_manager->getSaveMemoryArchive(), static_cast<std::size_t>(_manager->getSaveMemoryArchiveUsed()));
+
+    // The first entry's record is where it was, byte for byte.
+    const std::size_t second = before.find("PK\x03\x04", 4);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(after.substr(0, second), before.substr(0, second));
+    EXPECT_TRUE(CloudSaveManager::isValidArchive(after.data(), static_cast<std::int64_t>(after.size()), 0, 0));
+    EXPECT_EQ(_manager->readSave(names[1]), withZero("replaced"));
+    EXPECT_EQ(_manager->readSave(names[4]), kept);
+    EXPECT_FALSE(_manager->doesSaveExist(names[3]));
+
+    // The zip tools list the entries in order and extract them with the passphrase.
+    const std::string zip = _documents.write("spliced.zip", after);
+    EXPECT_EQ(run("zipinfo -1 " + zip), "Entries/e0.mrw\nEntries/e1.mrw\nEntries/e2.mrw\nEntries/e4.mrw\nappended.mrw\n");
+    const std::string pass = CloudSaveManager::getArchivePassphrase();
+    EXPECT_EQ(run("unzip -p -P '" + pass + "' " + zip + " Entries/e1.mrw"), withZero("replaced"));
+    EXPECT_EQ(run("unzip -p -P '" + pass + "' " + zip + " Entries/e4.mrw"), kept);
+    EXPECT_EQ(std::system(("unzip -tq -P '" + pass + "' " + zip + " >/dev/null 2>&1").c_str()), 0);
 }
 
 TEST(ArchivePassphrase, IsTwentyNonZeroBytesAndTheSameOnEveryCall)

@@ -221,9 +221,8 @@ TEST_F(SaveFilesTest, WriteBeforeTheFirstReadKeepsTheEntriesOnDisk)
     EXPECT_EQ(_manager->readCache("giftManager.mrw"), withZero("gifts"));
 }
 
-TEST_F(SaveFilesTest, RemovalFromADamagedArchiveKeepsItAndNothingNegativeReachesTheDisk)
+TEST_F(SaveFilesTest, WithEveryCopyDamagedTheGameStartsFreshAndKeepsTheNewestCopyAside)
 {
-    // Only backup 1 is left, and it is damaged: it stays loaded as it is.
     std::vector<char> buffer(CloudSaveManager::kArchiveCapacity);
     std::vector<char> other(CloudSaveManager::kArchiveCapacity);
     const char none = 0;
@@ -233,14 +232,27 @@ TEST_F(SaveFilesTest, RemovalFromADamagedArchiveKeepsItAndNothingNegativeReaches
                                                 "B", std::string(3000, 'b').c_str(), -1);
     std::string damaged(other.data(), static_cast<std::size_t>(used));
     damaged[damaged.size() / 2] ^= 0x5A;
+    _documents.write("kv2.mrwsave", container(1400, damaged, false));
     _documents.write("kv2.mrwsave.bk1", damaged);
     _manager->enableSaveDumping();
 
-    EXPECT_FALSE(_manager->removeSave("A"));
-    EXPECT_EQ(_manager->getSaveMemoryArchiveUsed(), used);
-    EXPECT_EQ(std::string(_manager->getSaveMemoryArchive(), static_cast<std::size_t>(used)), damaged);
-    EXPECT_TRUE(_manager->dumpSaveContentsToFile());
+    LogRecorder log;
+    EXPECT_EQ(_manager->readSave("A"), "");
+    EXPECT_EQ(_manager->getSaveMemoryArchiveUsed(), 0);
+    EXPECT_TRUE(log.has("CloudSaveManager::readSave no readable copy of the save; starting fresh"));
+    EXPECT_EQ(fileBytes("kv2.mrwsave.damaged"), container(1400, damaged, false));
     EXPECT_FALSE(exists("kv2.mrwsave"));
+
+    // A second damaged start keeps its copy beside the first.
+    _documents.write("kv2.mrwsave", "mrw");
+    _manager = makeManager();
+    EXPECT_EQ(_manager->readSave("A"), "");
+    EXPECT_EQ(fileBytes("kv2.mrwsave.damaged2"), "mrw");
+
+    _manager->enableSaveDumping();
+    EXPECT_TRUE(_manager->writeSave("A", "fresh", -1));
+    EXPECT_EQ(profileAfterFreshStart(), "");
+    EXPECT_EQ(_manager->readSave("A"), withZero("fresh"));
 }
 
 TEST_F(SaveFilesTest, SettingsGoToABareArchiveRewrittenEntryByEntry)

@@ -333,7 +333,7 @@ TEST_F(SaveForegroundTest, DeletingACloudSaveEmptiesTheContainerOnly)
     EXPECT_EQ(_manager->getSaveMemoryArchive()[0], 0);
 }
 
-TEST_F(SaveForegroundTest, FailedCloudAccessStopsTheLoadAndWritesNothing)
+TEST_F(SaveForegroundTest, FailedCloudAccessWritesNothingOverTheUnreadSave)
 {
     const std::string before = testsupport::readFile(_cloudFile);
     _cloud->accessFails = true;
@@ -342,12 +342,17 @@ TEST_F(SaveForegroundTest, FailedCloudAccessStopsTheLoadAndWritesNothing)
     EXPECT_EQ(testsupport::readFile(_cloudFile), before);
     EXPECT_EQ(_manager->getSaveMRWFileVersion(), 0);
 
-    auto fresh = makeManager(std::make_unique<FakeCloudSave>(*_cloud));
+    auto cloud = std::make_unique<FakeCloudSave>(*_cloud);
+    FakeCloudSave* access = cloud.get();
+    auto fresh = makeManager(std::move(cloud));
     fresh->authenticateCloud(nullptr);
-    EXPECT_DEATH(
-        {
-            logToStandardError();
-            fresh->readSave("profile.mrw");
-        },
-        "Reading save failed. Exiting app.");
+    fresh->enableSaveDumping();
+    LogRecorder log;
+    EXPECT_EQ(fresh->readSave("profile.mrw"), "");
+    EXPECT_TRUE(log.has("Reading save failed. The save is not written until it can be read."));
+    EXPECT_FALSE(fresh->writeSave("profile.mrw", "fresh", -1));
+    EXPECT_EQ(testsupport::readFile(_cloudFile), before);
+    access->accessFails = false; // reachable again, but memory never held the file's entries
+    EXPECT_FALSE(fresh->dumpSaveContentsToFile());
+    EXPECT_EQ(testsupport::readFile(_cloudFile), before);
 }

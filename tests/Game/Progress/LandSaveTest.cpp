@@ -189,22 +189,41 @@ TEST_F(LandSaveTest, ValuesOfTheWrongTypeAreSkipped)
     EXPECT_EQ(land->mmContentGatingShown, (std::map<int, bool>{{1, true}}));
 }
 
-TEST_F(LandSaveTest, BrokenStructuresStopTheProgram)
+TEST_F(LandSaveTest, BrokenStructuresAreSkippedAndTheRestOfTheLandIsKept)
 {
     loadLand();
-    const std::pair<const char*, const char*> cases[] = {
-        {"[1, 2]", "object.IsObject\\(\\)"},
-        {"{\"SpotsStates\": [{\"SpotId\": 1, \"State\": \"2\"}]}", "Land save file parse error"},
-        {"{\"DecorsCounts\": [7]}", "DecorsCounts element is not an array"},
-        {"{\"HasShownContentGating\": [true]}", "HasShownContentGating element is not an array"},
-        {"{\"BonusDrops\": [{\"DropType\": 1.5, \"Count\": 1, \"PosX\": 0, \"PosY\": 0, \"AdditionalParameter\": 0}]}",
-         "bonus drop values must be integers"},
-    };
-    for (const auto& c : cases)
+    struct Case
     {
-        writeLandEntry(c.first);
-        EXPECT_DEATH(save()->Deserialize(), c.second) << c.first;
+        std::string entry;
+        SaveLoadOperationStatus status;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"[1, 2]", SaveLoadOperationStatus::Failure, "is not an object"},
+        {"{\"SpotsStates\": [{\"SpotId\": 1, \"State\": \"2\"}, {\"SpotId\": 3, \"State\": 4}]}",
+         SaveLoadOperationStatus::Success, "skipping a damaged SpotsStates element"},
+        {"{\"DecorsCounts\": [7, [3, 4]]}", SaveLoadOperationStatus::Success, "skipping a damaged DecorsCounts element"},
+        {"{\"HasShownContentGating\": [true]}", SaveLoadOperationStatus::Success,
+         "skipping a damaged HasShownContentGating element"},
+        {"{\"BonusDrops\": [{\"DropType\": 1.5, \"Count\": 1, \"PosX\": 0, \"PosY\": 0, \"AdditionalParameter\": 0}]}",
+         SaveLoadOperationStatus::Success, "skipping a damaged BonusDrops element"},
+        {"{\"DecorsCounts\": " + std::string(200000, '[') + std::string(200000, ']') + "}",
+         SaveLoadOperationStatus::Success, "skipping a damaged DecorsCounts element"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.entry.substr(0, 60));
+        writeLandEntry(c.entry);
+        LogRecorder log;
+        EXPECT_EQ(save()->Deserialize(), c.status);
+        EXPECT_TRUE(std::any_of(LogRecorder::lines().begin(), LogRecorder::lines().end(),
+                                [&](const std::string& line) { return line.find(c.logLine) != std::string::npos; }));
     }
+    writeLandEntry("{\"SpotsStates\": [{\"SpotId\": 1, \"State\": \"2\"}, {\"SpotId\": 3, \"State\": 4}],"
+                   "\"DecorsCounts\": [7, [3, -4], [5, 2000000000]]}");
+    ASSERT_EQ(save()->Deserialize(), SaveLoadOperationStatus::Success);
+    EXPECT_EQ(save()->GetSpotState(3), 4);
+    EXPECT_EQ(save()->mmDecorsCounts, (std::map<int, int>{{3, 0}, {5, 1000000}}));
 }
 
 TEST_F(LandSaveTest, SpotsHistoriesAndStates)
@@ -417,4 +436,43 @@ TEST_F(CastleRepairTest, PlacementsStopAtTheNumberOfRemovedParts)
     EXPECT_EQ(land->GetSpotCurrentDecor(50), 8);
     EXPECT_EQ(land->GetDecorCount(11), 0);
     EXPECT_EQ(land->GetDecorCount(9), 0);
+}
+
+TEST_F(CastleRepairTest, AMissingLandMapIsARefusalThatKeepsTheCastle)
+{
+    loadCastle();
+    std::remove((mBundle.path() + "/Land/land_01.json").c_str());
+    engine::FileUtils::getInstance()->purgeFullPathCache();
+    LandSave* land = save();
+    land->AddDecorToSpot(61, 7);
+    const std::string before = land->BuildSaveText();
+    LogRecorder log;
+    land->ApplyFixFor1_5_0();
+    EXPECT_EQ(land->BuildSaveText(), before);
+    EXPECT_TRUE(log.has("LandSave::ApplyFixFor1_5_0 refused: the land map Land/land_01.json is missing or damaged"));
+}
+
+TEST_F(CastleRepairTest, TheRepairRunsOnlyWhileTheProfileSaysItWasNotApplied)
+{
+    loadCastle();
+    Profile* profile = Profile::GetInstance();
+    LandSave* land = save();
+    land->AddDecorToSpot(61, 7);
+    land->Serialize();
+    ASSERT_EQ(land->Deserialize(), SaveLoadOperationStatus::Success);
+    VillageValues values;
+    values.miId = 3;
+    values.miLandId = 1;
+    VillageDefinition village(values);
+    profile->mpActiveVillage = &village;
+    profile->HasAppliedFixVersion1_5_0 = true;
+    const std::string before = land->BuildSaveText();
+    profile->RefreshKingdomBuildingsHistory();
+    EXPECT_EQ(land->BuildSaveText(), before);
+    EXPECT_EQ(profile->KingdomBuildingsHistory, (std::vector<int>{7}));
+
+    profile->HasAppliedFixVersion1_5_0 = false;
+    profile->RefreshKingdomBuildingsHistory();
+    EXPECT_NE(land->BuildSaveText(), before) << "the first run repairs";
+    profile->mpActiveVillage = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "ProfileFixture.h"
 
 #include "Config/InAppDefinition.h"
+#include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
 
 #include <tuple>
@@ -187,7 +188,30 @@ TEST_F(ProfileTest, GoldRunesAndInfluence)
     const std::size_t refreshes = topBarRefreshes().size();
     EXPECT_TRUE(profile->SpendCurrency(5, 0));
     EXPECT_EQ(topBarRefreshes().size(), refreshes);
-    EXPECT_DEATH(profile->IncreaseCurrencyBy(5, 1), "IncreaseCurrencyBy");
+    // Bad content grants nothing and says so, rather than stopping the game.
+    LogRecorder log;
+    const int gold = profile->GetCurrencyAmount(1);
+    profile->IncreaseCurrencyBy(5, 1);
+    EXPECT_TRUE(log.has("Profile::IncreaseCurrencyBy 5 is not a currency; 1 not granted"));
+    EXPECT_EQ(profile->GetCurrencyAmount(1), gold);
+}
+
+TEST_F(ProfileTest, TheCurrencyOfAResourceIsReadAndSpentThroughIt)
+{
+    loadConfig();
+    Profile::Create();
+    Profile* profile = Profile::GetInstance();
+    profile->SetGold(30);
+    ResourceDefinition coins;
+    coins.miPriceCurrency = 1;
+    ResourceDefinition unpriced; // no currency of its own
+    EXPECT_EQ(profile->GetCurrencyAmountFor(&coins), 30);
+    EXPECT_EQ(profile->GetCurrencyAmountFor(&unpriced), 0);
+    EXPECT_EQ(profile->GetCurrencyAmountFor(nullptr), 0);
+    EXPECT_FALSE(profile->SpendCurrencyFor(&coins, 31));
+    EXPECT_TRUE(profile->SpendCurrencyFor(&coins, 12));
+    EXPECT_EQ(profile->GetCurrencyAmount(1), 18);
+    EXPECT_FALSE(profile->SpendCurrencyFor(nullptr, 1));
 }
 
 TEST_F(ProfileTest, RewardsByKind)

@@ -2,6 +2,7 @@
 
 #include "Config/ChallengeDefinition.h"
 #include "Config/InAppDefinition.h"
+#include "Foundation/LocalisationManager.h"
 #include "Progress/DailyRewardsManager.h"
 
 #include <functional>
@@ -37,8 +38,23 @@ TEST_F(ProfileTest, AnEntryThatIsNotJsonLeavesTheProfileUnloaded)
     EXPECT_FALSE(Profile::GetInstance()->IsProfileLoaded());
     EXPECT_TRUE(boxShown("Failure in loading profile!", "Oops!"));
     EXPECT_EQ(Profile::GetInstance()->mpDailyRewardsManager->GetInitFreshCount(), 0);
-    // A failed load never writes over the entry.
+    // A failed load never writes over the entry, neither by itself nor at the next save.
+    LogRecorder log;
+    Profile::GetInstance()->Save();
+    EXPECT_EQ(Profile::GetInstance()->Serialize(), SaveLoadOperationStatus::Failure);
     EXPECT_EQ(CloudSaveManager::GetInstance()->readSave(Profile::kEntryName), withZero("{\"ProfileInfo\": {\"Gold\": 5,"));
+    EXPECT_TRUE(log.has("Profile::Save skipped: the profile did not load, its entry is kept as it was"));
+    EXPECT_FALSE(boxShown("Error while saving profile!", "Oops!"));
+}
+
+TEST_F(ProfileTest, DeeplyNestedValuesAreParsedWithoutRecursion)
+{
+    // Far deeper than the stack of a recursive parse allows.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    writeEntry("{\"ProfileInfo\": {\"Gold\": 7, \"Nested\": " + deep + "}}");
+    Profile::Create();
+    EXPECT_TRUE(Profile::GetInstance()->IsProfileLoaded());
+    EXPECT_EQ(Profile::GetInstance()->Gold, 7);
 }
 
 TEST_F(ProfileTest, AMissingProfileInfoLoadsTheDefaults)
@@ -280,13 +296,6 @@ TEST_F(ProfileTest, ReadingRules)
              EXPECT_EQ(p.UnlockedAlmanacTabs.at(1), (std::array<bool, 4>{true, false, true, true}));
              EXPECT_EQ(p.UnlockedAlmanacTabs.count(12), 0u);
          }},
-        {"blacklisted names", "\"VillagesNames\": [{\"VillageID\": 2, \"VillageName\": \"badword\"}, {\"VillageID\": 3, "
-         "\"VillageName\": \"Oakham\"}], \"KingdomName\": \"badword\"",
-         [](const Profile& p) {
-             EXPECT_NE(p.VillagesNames.count(2) ? p.VillagesNames.at(2) : "", "badword");
-             EXPECT_EQ(p.VillagesNames.at(3), "Oakham");
-             EXPECT_NE(p.KingdomName, "badword");
-         }},
         {"known crest", "\"CurrentCrest\": 3", [](const Profile& p) { EXPECT_NE(p.CurrentCrest, nullptr); }},
     };
     for (const Case& c : cases)
@@ -353,7 +362,7 @@ TEST_F(ProfileTest, PostLoadRunsItsStepsInOrderAndRepairsTheProfile)
         "ProcessUnlockedObjectsAfterLoad", "ReapplyCollectionRewards", "RefreshUnlockedCrests", "LoadCurrentVillage",
         "RefreshAlmanacTabs", "ReportStartedVillages", "ReapplyNonConsumables", "UpdateDailyBundle",
         "UpdateRateGameAndVersion", "RebuildEntityAvailability", "RefreshKingdomBuildingsHistory",
-        "ApplyVersionFixes", "ReadSavedVillageFlags", "ApplyFixFor1_4_0", "ApplyFixFor1_5_0",
+        "ApplyVersionFixes", "ApplyFixFor1_4_0", "ApplyFixFor1_5_0",
         "UpdateNextKingdomBuilding", "ApplyKingdomBuildingEffects", "UpdateNextKingdomBuilding"};
     EXPECT_EQ(steps, expected);
     EXPECT_TRUE(profile->IsOneTimeChallengeSkipped(80)) << "the challenge rewarding unlocked piece 7 is skipped";
@@ -442,4 +451,61 @@ TEST_F(ProfileTest, AchievementCountersArePushedInOrder)
     EXPECT_EQ(achievements->miRecheckCount, 1);
     EXPECT_TRUE(profile->GetAlmanacTabFlag(3, 2));
     EXPECT_TRUE(profile->GetAlmanacTabFlag(1, 2));
+}
+
+TEST_F(ProfileTest, AMistypedValueKeepsTheDefaultAndNamesTheKey)
+{
+    LogRecorder log;
+    Profile* profile = createWith("\"Gold\": \"12\", \"Level\": 2.5, \"IsFreshStart\": 0, \"CoatIconName\": 4,"
+                                  "\"Influence\": -3, \"Runes\": 6");
+    EXPECT_TRUE(profile->IsProfileLoaded());
+    EXPECT_EQ(profile->Gold, 0);
+    EXPECT_EQ(profile->Level, 1);
+    EXPECT_TRUE(profile->IsFreshStart);
+    EXPECT_EQ(profile->CoatIconName, "coat_kvlogo.png");
+    for (const char* line : {"Profile: the saved Gold is not an integer; keeping the default",
+                             "Profile: the saved Level is not an integer; keeping the default",
+                             "Profile: the saved IsFreshStart is not a flag; keeping the default",
+                             "Profile: the saved CoatIconName is not a text; keeping the default",
+                             "Profile: the saved Influence is not a count; keeping the default"})
+        EXPECT_TRUE(log.has(line)) << line;
+    EXPECT_FALSE(log.hasPrefix("Profile: the saved Runes"));
+}
+
+TEST_F(ProfileTest, PostLoadLoadsTheCurrentVillageOnce)
+{
+    loadConfig({{"Config/village.csv", "id\r\n1,1,v1\r\n2,1,v2\r\n"}});
+    ChallengeManager::Create();
+    CloudSaveManager::GetInstance()->writeSave(VillageDefinition::SaveEntryName(2),
+                                               "{\"VillageDefinition\": {\"meVillageState\": 2, \"MineVisits\": 4}}", -1);
+    Profile* profile = createWith("\"CurrentVillage\": 2");
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(2);
+    ASSERT_NE(village, nullptr);
+    ASSERT_FALSE(village->IsSaveLoaded());
+    profile->ProcessAfterLoad();
+    EXPECT_TRUE(village->IsSaveLoaded());
+    EXPECT_EQ(village->meVillageState, 2);
+    EXPECT_EQ(profile->GetVillageStatus(2), 2);
+
+    // Loaded already: a second pass keeps what play changed since.
+    village->SetVillageState(3);
+    profile->ProcessAfterLoad();
+    EXPECT_EQ(village->meVillageState, 3);
+}
+
+TEST_F(ProfileTest, BlacklistedNamesAreReplacedByThePlaceholderAndTheDefaultName)
+{
+    mBundle.write("Config/village_names.csv", "id,key\r\n1,village_name_01\r\n");
+    mBundle.write("Config/stringdb.csv", "key\tEnglish\tEnglish (female)\nvillage_name_01\tHollowmere\tHollowmere\n"
+                                         "default_kingdom_name\tThe Kingdom\tThe Kingdom\n");
+    loadConfig({{"Config/blacklist_ENG.csv", "word\r\nbadword\r\n"}});
+    LocalisationManager::Create();
+    Profile* profile = createWith("\"VillagesNames\": [{\"VillageID\": 2, \"VillageName\": \"badword\"}, "
+                                  "{\"VillageID\": 3, \"VillageName\": \"Oakham\"}], \"KingdomName\": \"badword\"");
+    EXPECT_EQ(profile->VillagesNames.at(2), "Hollowmere");
+    EXPECT_EQ(profile->VillagesNames.at(3), "Oakham");
+    EXPECT_EQ(profile->KingdomName, "The Kingdom");
+    EXPECT_EQ(profile->GetUsedVillageNameIds(), (std::set<int>{1}));
+    Profile::Destroy();
+    LocalisationManager::Destroy();
 }

@@ -271,6 +271,28 @@ TEST_F(PurchaseTest, ResourceOfferOfAnotherKindIsReportedAndTheRestGranted)
     EXPECT_EQ(profile->FreeWorkers, 150);
 }
 
+TEST_F(PurchaseTest, AContentThatIsNoCurrencyIsRefusedAndTheRestOfThePackGranted)
+{
+    // The table refuses what the offer's mode cannot grant, and names the row.
+    LogRecorder log;
+    setUpContent(defaultOffers() + offer(22, 4, "1;9;5;1;1;40") + offer(23, 1, "1;6;1"), "");
+    EXPECT_TRUE(log.has("Config/inapps.csv row 15: offer of mode 4 refuses content 1;9;5 (not a currency)"));
+    EXPECT_TRUE(log.has("Config/inapps.csv row 16: offer of mode 1 refuses content 1;6;1 "
+                        "(the first content must be a currency)"));
+    const int gold = profile->GetCurrencyAmount(1);
+    profile->HandleInAppTransaction(true, false, false, offerOf(22), "");
+    EXPECT_EQ(profile->GetCurrencyAmount(1), gold + 40);
+    profile->HandleInAppTransaction(true, false, false, offerOf(23), "");
+    EXPECT_EQ(profile->GetCurrencyAmount(1), gold + 40);
+
+    // A content that reaches the purchase all the same (a table made elsewhere) is logged.
+    InAppDefinition* bad = offerOf(23);
+    const_cast<std::vector<InAppDefinition::Content>&>(bad->GetContents()).push_back({6, 1, 1});
+    profile->HandleInAppTransaction(true, false, false, bad, "");
+    EXPECT_TRUE(log.has("Profile::HandleInAppTransaction offer 23: content 1;6;1 is not a currency"));
+    EXPECT_EQ(profile->GetCurrencyAmount(1), gold + 40);
+}
+
 TEST_F(PurchaseTest, NegativeFreeWorkerTotalStopsTheProgram)
 {
     setUpContent(defaultOffers() + offer(21, 13, "2;31;-5"), "");

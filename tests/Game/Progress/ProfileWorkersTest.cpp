@@ -206,3 +206,26 @@ TEST_F(InventoryTest, SavedWorkersApplyTheirEffectsAgainAfterLoading)
     EXPECT_TRUE(boxShown("Invalid worker ID in Profile::AddWorkers", "Oops!"));
     EXPECT_TRUE(profile->mmPendingWorkers.empty());
 }
+
+TEST_F(InventoryTest, SavedCountsAreHeldToTheirRangesAndAHugeWorkerCountCostsOneApplication)
+{
+    giveEffects(entity(201), {{17, 10.0f, 1.0f}});
+    Profile::Destroy();
+    LogRecorder log;
+    profile = createWith("\"Workers\": [{\"WorkerID\": 201, \"Count\": 200000000}, {\"WorkerID\": 202, \"Count\": -4}],"
+                         "\"ToolMap\": [{\"ToolID\": 301, \"Count\": -1}], \"FreeWorkers\": -3,"
+                         "\"KingdomResources\": [{\"ResID\": 7, \"Quantity\": 2000000000}]");
+    profile->ProcessAfterLoad();
+
+    EXPECT_EQ(profile->GetWorkerCount(201), 1000000);
+    EXPECT_EQ(profile->GetWorkerCount(202), 0);
+    EXPECT_EQ(puzzle(1)->miNextPieceCount, 3 + 1000000) << "one application with the count as a factor";
+    EXPECT_EQ(profile->GetToolCount(301), 0);
+    EXPECT_EQ(profile->GetFreeWorkers(), 0);
+    EXPECT_EQ(profile->GetKingdomResourceQuantity(7), 1000000);
+    for (const char* line : {"Profile: the saved Workers of 201 is 200000000; reading 1000000",
+                             "Profile: the saved Workers of 202 is -4; reading 0", "Profile: the saved ToolMap of 301 is -1; reading 0",
+                             "Profile: the saved FreeWorkers of 0 is -3; reading 0",
+                             "Profile: the saved KingdomResources of 7 is 2000000000; reading 1000000"})
+        EXPECT_TRUE(log.has(line)) << line;
+}

@@ -141,7 +141,7 @@ protected:
 
     void startScene()
     {
-        KVScene::SetHooks({});
+        KVScene::ResetHooks();
         KVScene::ClearPopupCreators();
         for (KVPopupType type : {10, 21, 30})
             KVScene::SetPopupCreator(type, [this](KVScene& owner, KVPopupType requested, PopupData*) {
@@ -169,7 +169,7 @@ protected:
         Profile::OpenURLHook() = nullptr;
         Profile::VillageItemsHook() = nullptr;
         InApp::Destroy();
-        KVScene::SetHooks({});
+        KVScene::ResetHooks();
         KVScene::ClearPopupCreators();
         engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
         if (engine::Director* director = engine::Director::getInstance())

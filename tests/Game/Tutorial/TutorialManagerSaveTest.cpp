@@ -177,7 +177,11 @@ TEST_F(TutorialSaveTest, ReadsWhatItCanAndLeavesDefaultsOtherwise)
         std::int32_t plays5;
         std::int32_t dialog7Entry1;
     };
+    // Far deeper than the stack of a recursive parse allows.
+    static const std::string deep =
+        "{\"meCurrentTutorial\": 4, \"nested\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
     const Case cases[] = {
+        {"deeply nested", deep.c_str(), SaveLoadOperationStatus::Success, 4, {}, 0, 0},
         {"absent", nullptr, SaveLoadOperationStatus::FileNotFound, -1, {}, 0, 0},
         {"not JSON", "{\"meCurrentTutorial\": 4,", SaveLoadOperationStatus::Failure, -1, {}, 0, 0},
         {"not an object", "[4]", SaveLoadOperationStatus::Failure, -1, {}, 0, 0},

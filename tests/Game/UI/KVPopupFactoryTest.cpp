@@ -397,7 +397,7 @@ TEST_F(KVPopupFactoryTest, OpenShopsTakeTheirRequestsWithoutASecondPopup)
     hooks.getHorizontalOffset = [](KVPopup*) { return 40.0f; };
     KVPopupFactory::SetHooks(hooks);
 
-    KVScene::SetHooks({});
+    KVScene::ResetHooks();
     popupType = 1;
     ASSERT_TRUE(_scene->TryToAddPopup(1, new VillageShopPopupData(1, 0), false));
     calls.clear();

@@ -119,7 +119,7 @@ void SceneStage::SetUp()
     CloudSaveManager::DestroyInstance();
     MRWEventManager::Create();
     Settings::Create();
-    KVScene::SetHooks({});
+    KVScene::ResetHooks();
     KVScene::ClearPopupCreators();
     engine::clearShownMessageBoxes();
 }
@@ -128,7 +128,7 @@ void SceneStage::TearDown()
 {
     // The scenes and popups go with the director, while the hub still exists.
     UIStage::TearDown();
-    KVScene::SetHooks({});
+    KVScene::ResetHooks();
     KVScene::ClearPopupCreators();
     Settings::Destroy();
     MRWEventManager::Destroy();

@@ -18,7 +18,8 @@ Debian packages that `scripts/setup content` installs) and **committed**, so bui
 game needs no generation step. Generation is reproducible: the same generator and tools give
 the same bytes (about half a minute). This file is generated too. `tools/content/check`
 validates the pack without the engine (property lists with Python's plistlib, the .sam files
-with its own reader, sounds with ffprobe) and runs in `make test`; `tools/content/preview`
+with its own reader, sounds with ffprobe or, without it, the game's own decoder built as
+`sound_probe`) and runs in `make test`; `tools/content/preview`
 draws frames of an animation the way the game does. The lists in `tools/content/required/`
 name what the code asks for; the checker fails when any of it is missing.
 

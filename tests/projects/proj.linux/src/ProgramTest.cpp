@@ -1,16 +1,22 @@
 // Runs of the built program, as a user starts it.
 #include "ContentLocator.h"
 
+#include "Progress/CloudSaveManager.h"
+
+#include "platform/FileUtilsApple.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -196,6 +202,92 @@ TEST(ProgramTest, AnAnswerOnTheCommandLinePassesTheAgeQuestionAndKeepsIt)
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.err.find("Loading::TryToAddPopup 53"), std::string::npos);
     EXPECT_NE(second.err.find("Main menu handle event"), std::string::npos);
+}
+
+TEST(ProgramTest, TheEndOfARunFlushesLikeTheBackgroundAndClosesTheAudioDevice)
+{
+    testsupport::TempDir dir;
+    ::setenv("ALSOFT_DRIVERS", "null", 1); // a device that opens on every machine
+    const ProgramRun run = runProgram("--frames 90 --size 320x240 --screenshot '" + dir.file("shot.png") + "' --data-dir '" +
+                                      dir.file("data") + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t background = run.err.find("CloudSaveManager::appDidEnterBackground");
+    const std::size_t terminate = run.err.find("applicationWillTerminate");
+    ASSERT_NE(background, std::string::npos) << run.err;
+    EXPECT_LT(background, terminate);
+    EXPECT_LT(terminate, run.err.find("Director::end"));
+    EXPECT_EQ(run.err.find("alc_cleanup"), std::string::npos) << run.err;
+}
+
+TEST(ProgramTest, ATerminationSignalEndsTheRunThroughTheSameSteps)
+{
+    testsupport::TempDir dir;
+    const std::string err = dir.file("err");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::freopen(dir.file("out").c_str(), "w", stdout);
+        std::freopen(err.c_str(), "w", stderr);
+        ::execl(KV2_APP_PATH, KV2_APP_PATH, "--frames", "1000000", "--size", "320x240", "--screenshot",
+                dir.file("shot.png").c_str(), "--data-dir", dir.file("data").c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Once the save is up (the age question follows it), as a session manager would end the game.
+    for (int wait = 0; wait < 600 && testsupport::readFile(err).find("Loading::TryToAddPopup 53") == std::string::npos; ++wait)
+        ::usleep(50000);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string log = testsupport::readFile(err);
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_NE(log.find("CloudSaveManager::appDidEnterBackground"), std::string::npos) << log;
+    EXPECT_NE(log.find("applicationWillTerminate"), std::string::npos);
+}
+
+TEST(ProgramTest, DamagedSavesAndAStoredCloudChoiceStartTheGameAndKeepTheFiles)
+{
+    // The archives of the test are made with the game's own passphrase.
+    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+    std::vector<char> buffer(CloudSaveManager::kArchiveCapacity);
+    const char none = 0;
+    const std::string settings = "{\"meSelectedSaveStorage\": 2}";
+    const std::int64_t used = CloudSaveManager::writeMemoryArchive(&none, 0, buffer.data(), CloudSaveManager::kArchiveCapacity,
+                                                                   "settings.mrw", settings.c_str(), -1);
+    ASSERT_GT(used, 0);
+    const std::string archive(buffer.data(), static_cast<std::size_t>(used));
+    struct Case
+    {
+        const char* what;
+        std::string settingsFile;
+        std::string saveFile;
+    };
+    const Case cases[] = {
+        {"cloud chosen, no cloud here", archive, ""},
+        {"settings cut short", archive.substr(0, archive.size() / 2), ""},
+        {"save over the size limit", archive, "mrw" + std::string(CloudSaveManager::kArchiveCapacity + 100, 'x')},
+        {"save that is no archive", archive, std::string(5000, 'z')},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        const std::string data = dir.file("data");
+        fs::create_directories(data);
+        std::ofstream(data + "/stgs.mrwsave", std::ios::binary) << c.settingsFile;
+        if (!c.saveFile.empty())
+            std::ofstream(data + "/kv2.mrwsave", std::ios::binary) << c.saveFile;
+        const ProgramRun run = runProgram("--frames 90 --size 320x240 --screenshot '" + dir.file("shot.png") +
+                                          "' --data-dir '" + data + "'");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("WillUseCloudOrLocal=Local"), std::string::npos) << run.err;
+        if (!c.saveFile.empty())
+        {
+            EXPECT_EQ(testsupport::readFile(data + "/kv2.mrwsave"), c.saveFile) << "nothing the player had is lost";
+        }
+    }
+    engine::FileUtilsApple::getInstance()->setBundlePath("");
 }
 
 TEST(ContentLocatorTest, TheGivenFolderAloneElseBesideTheProgramThenCompiledIn)
