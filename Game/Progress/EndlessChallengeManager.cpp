@@ -473,7 +473,8 @@ SaveLoadOperationStatus EndlessChallengeManager::Load()
             if (!readInt(element, "ID", villageId))
                 continue;
             const auto challenges = element.FindMember("Challenges");
-            if (challenges == element.MemberEnd() || !challenges->value.IsArray())
+            // A village met again keeps its first list and its challenges as read there.
+            if (challenges == element.MemberEnd() || !challenges->value.IsArray() || mmVillages.count(villageId) != 0)
                 continue;
             List taken;
             for (const Json& item : challenges->value.GetArray())
