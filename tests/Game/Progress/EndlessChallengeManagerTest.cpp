@@ -1,6 +1,11 @@
 #include "ManagerChallengeFixture.h"
 
+#include "Config/EndlessPresetDefinition.h"
 #include "Foundation/ActionIntIntData.h"
+#include "Foundation/ChallengeWiring.h"
+#include "Progress/RoyalQuestsManager.h"
+#include "UI/ChallengeNotification.h"
+#include "UI/PNManager.h"
 #include "Progress/EndlessChallengeManager.h"
 
 #include "support/RunningScene.h"
@@ -222,4 +227,22 @@ TEST_F(EndlessChallengeTest, TheEntryRoundTripsAndReadsTolerantly)
         }
         EXPECT_EQ(fresh.Load(), SaveLoadOperationStatus::Success) << "read once";
     }
+}
+
+TEST_F(EndlessChallengeTest, TheWiredPresetListOffersTheVillagesPresets)
+{
+    const VillageServices services = VillageDefinition::sServices;
+    const PNManagerHooks queue = PNManager::GetHooks();
+    const ChallengeNotificationHooks banner = ChallengeNotification::GetHooks();
+    ChallengeWiring::Connect();
+    const std::vector<EndlessPresetDefinition*> presets = VillageDefinition::sServices.endlessPresetsOf(1);
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0]->miId, 1);
+    EXPECT_TRUE(VillageDefinition::sServices.endlessPresetsOf(2).empty());
+    profile->mpActiveVillage->PickEndlessPreset(1);
+    EXPECT_EQ(list(1), (std::vector<int>{202, 201})) << "the picked preset asked for its tier";
+    VillageDefinition::sServices = services;
+    PNManager::SetHooks(queue);
+    ChallengeNotification::SetHooks(banner);
+    RoyalQuestsManager::SetServer(nullptr);
 }
