@@ -9,6 +9,8 @@
 #include "support/FakeQuestServer.h"
 #include "support/RunningScene.h"
 
+#include "core/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
@@ -390,8 +392,18 @@ TEST_F(RoyalQuestsTest, TheDailyCountResetsAtTwentyTwoUtc)
 
 TEST_F(RoyalQuestsTest, TheTimerBeforeTheResetAsksForTheServerTime)
 {
+    static std::vector<std::string> lines;
+    lines.clear();
+    engine::setLogSink([](const char* text) { lines.emplace_back(text); });
     server.serverTime = 20000 * 86400ull + 79200 - 10;
     send(kMRWEventServerTimeRefreshed, new MRWEventData<bool>(true));
+    engine::setLogSink(nullptr);
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) {
+                               return line.find("RoyalQuestsManager::ResetQuestsJoinedDailyIfPossible Scheduling "
+                                                "timer for 10 seconds") != std::string::npos;
+                           }),
+              lines.end());
     EXPECT_EQ(server.timeRefreshes, 0);
     for (int second = 0; second < 8; ++second)
         support::stepFrame(1.0f);
