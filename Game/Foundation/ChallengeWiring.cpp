@@ -1,12 +1,15 @@
 #include "Foundation/ChallengeWiring.h"
 
 #include "Config/ChallengeDefinition.h"
+#include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/ChallengeManagerInterface.h"
 #include "Progress/CloudSaveManager.h"
+#include "Online/ServerQuestCalls.h"
 #include "Progress/EndlessChallengeManager.h"
 #include "Progress/Profile.h"
+#include "Progress/RoyalQuestsManager.h"
 #include "Progress/VillageChallengeManager.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/PNManager.h"
@@ -62,6 +65,11 @@ void connectVillageDefinitions()
     services.completedChallengeCount = [](int type) {
         const ChallengeManager* challenges = manager();
         return challenges != nullptr ? challenges->GetCompletedChallengeCount(type, currentVillageId()) : 0;
+    };
+    // The profile keeps no list of unlocked presets: every preset of the village may be picked.
+    services.endlessPresetsOf = [](int villageId) {
+        const Config* config = Config::GetInstance();
+        return config != nullptr ? config->GetEndlessPresetsOfVillage(villageId) : std::vector<EndlessPresetDefinition*>{};
     };
     services.requestChallengeList = [](int type) {
         if (const ChallengeManager* challenges = manager())
@@ -135,6 +143,9 @@ void connectBanners()
 
 void ChallengeWiring::Connect()
 {
+    // Lives as long as the program: answers in flight hold on to it.
+    static ServerQuestCalls questCalls;
+    RoyalQuestsManager::SetServer(&questCalls);
     connectVillageDefinitions();
     connectBannerQueue();
     connectBanners();

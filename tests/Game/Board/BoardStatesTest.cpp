@@ -17,6 +17,7 @@
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
+#include "Progress/CloudSaveManager.h"
 #include "Progress/RoyalQuestsManager.h"
 #include "Progress/Profile.h"
 
@@ -86,6 +87,12 @@ public:
 class BoardStatesTest : public BoardContentStage
 {
 protected:
+    // Royal quest 10, so that a quest can be open while the board waits for input.
+    std::map<std::string, std::string> extraFiles() const override
+    {
+        return {{"Config/social_quests.csv", "id,set\r\n10,100,7,0,0,0,0,6;6,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n"}};
+    }
+
     void SetUp() override
     {
         BoardContentStage::SetUp();
@@ -391,7 +398,7 @@ TEST_F(BoardStatesTest, WaitingForInputSavesOnceInOneTransactionAndReleasesFinis
         return l.find("finishSaveTransaction received") != std::string::npos;
     }));
     EXPECT_EQ(transactions, 1);
-    EXPECT_EQ(ChallengeManager::GetInstance()->GetRoyalQuestsManager()->GetSaveRequestCount(), 0);
+    EXPECT_FALSE(CloudSaveManager::GetInstance()->doesCacheExist(RoyalQuestsManager::kSaveName));
 
     EXPECT_EQ(mBoard->mvPuzzlesToRemove, std::vector<Puzzle*>{flying});
     EXPECT_EQ(events.count(kMRWEventRefreshToolsUsability), 1);
@@ -401,12 +408,16 @@ TEST_F(BoardStatesTest, WaitingForInputSavesOnceInOneTransactionAndReleasesFinis
     EXPECT_EQ(std::get<1>(resets[0]), -2147483647 - 1);
 
     // With a royal quest, and once more without clearing: the new previous snapshot keeps its undo.
-    ChallengeManager::GetInstance()->GetRoyalQuestsManager()->mpFirstOpenQuestDefinition =
-        reinterpret_cast<RoyalQuestDefinition*>(1);
+    ServerQuestData quest;
+    quest.QuestID = "q";
+    quest.QuestDefinitionID = 10;
+    quest.QuestState = 1;
+    quest.Participants.emplace_back("friend", true, 0, false, false);
+    ChallengeManager::GetInstance()->OnQuestJoined("me", &quest);
+    ASSERT_NE(ChallengeManager::GetInstance()->GetActiveRoyalQuestDefinition(), nullptr);
     mBoard->ChangeState(1);
-    EXPECT_EQ(ChallengeManager::GetInstance()->GetRoyalQuestsManager()->GetSaveRequestCount(), 1);
+    EXPECT_TRUE(CloudSaveManager::GetInstance()->doesCacheExist(RoyalQuestsManager::kSaveName));
     EXPECT_FALSE(second->mbCleared);
-    ChallengeManager::GetInstance()->GetRoyalQuestsManager()->mpFirstOpenQuestDefinition = nullptr;
 
     mBoard->mbSnapshotsSuspended = true;
     mBoard->ChangeState(1);

@@ -2,6 +2,7 @@
 
 #include "Progress/CaravanChallengeManager.h"
 #include "Progress/EndlessChallengeManager.h"
+#include "Progress/RoyalQuestProgress.h"
 #include "Progress/RoyalQuestsManager.h"
 
 #include <gtest/gtest.h>
@@ -216,18 +217,24 @@ TEST_F(ChallengeManagerTest, QueriesRouteByCategory)
     EXPECT_EQ(challenges->GetNextRefreshTime(), 0u);
     challenges->AddQuestJoinedToday();
     EXPECT_EQ(challenges->GetRoyalQuestsManager()->GetQuestsJoinedDailyCount(), 0);
-    challenges->GetRoyalQuestsManager()->mpFirstOpenQuestDefinition = reinterpret_cast<RoyalQuestDefinition*>(8);
-    EXPECT_EQ(challenges->GetActiveRoyalQuestDefinition(), nullptr);
+    ServerQuestData joined;
+    joined.QuestID = "q";
+    joined.QuestState = 1;
+    joined.Participants.emplace_back("f", true, 0, false, false);
+    challenges->OnQuestJoined("me", &joined);
+    EXPECT_TRUE(challenges->GetRoyalQuestsManager()->GetQuestProgress().empty());
 
     // Open gate: the royal-quests manager answers.
     Config::GetInstance()->mbRoyalQuestsEnabled = true;
     EXPECT_EQ(challenges->GetChallengeProgress(960), -1);
-    EXPECT_EQ(challenges->GetActiveRoyalQuestDefinition(), reinterpret_cast<RoyalQuestDefinition*>(8));
+    challenges->OnQuestJoined("me", &joined);
+    EXPECT_NE(challenges->FindQuestProgress("f"), nullptr);
+    EXPECT_EQ(challenges->GetRoyalQuestsUserID(), "me");
+    EXPECT_FALSE(CloudSaveManager::GetInstance()->doesCacheExist(RoyalQuestsManager::kSaveName));
     challenges->SaveRoyalQuests();
-    EXPECT_EQ(challenges->GetRoyalQuestsManager()->GetSaveRequestCount(), 1);
+    EXPECT_TRUE(CloudSaveManager::GetInstance()->doesCacheExist(RoyalQuestsManager::kSaveName));
     challenges->AddQuestJoinedToday();
     EXPECT_EQ(challenges->GetQuestsJoinedDailyCount(), 1);
-    challenges->GetRoyalQuestsManager()->mpFirstOpenQuestDefinition = nullptr;
 }
 
 TEST_F(ChallengeManagerTest, AnUnlockedPieceSkipsTheChallengesThatGiveItAway)

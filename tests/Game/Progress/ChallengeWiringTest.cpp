@@ -1,6 +1,8 @@
 #include "ChallengeFixture.h"
 
 #include "Foundation/ChallengeWiring.h"
+#include "Online/ServerQuestCalls.h"
+#include "Progress/RoyalQuestsManager.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/PNManager.h"
 
@@ -26,6 +28,7 @@ protected:
         VillageDefinition::sServices = _services;
         PNManager::SetHooks(_queue);
         ChallengeNotification::SetHooks(_banner);
+        RoyalQuestsManager::SetServer(nullptr);
         ChallengeTest::TearDown();
     }
 
@@ -79,4 +82,9 @@ TEST_F(ChallengeWiringTest, BannersFindClaimCountAndSaveThroughTheManager)
     EXPECT_EQ(unlock->miState, 4);
     EXPECT_EQ(banner.getCompletedChallengeCount(5, -1), 0);
     EXPECT_FALSE(queue.isVillageChallenge(nullptr));
+}
+
+TEST_F(ChallengeWiringTest, RoyalQuestsReachTheGameServerClient)
+{
+    EXPECT_NE(dynamic_cast<ServerQuestCalls*>(RoyalQuestsManager::GetServer()), nullptr);
 }
