@@ -766,6 +766,8 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
         return;
     mbFinishing = true;
     CloudSaveManager::GetInstance()->startSceneTransitionTransaction();
+    // Noted before the exit event, which ends the player's turn in the quest.
+    const bool questRunning = isRoyalQuestActive();
     post(new MRWEventPuzzleBoardExited("MRWEvent Puzzle Board Exited", kMRWEventPuzzleBoardExited));
     if (mpBoard != nullptr)
     {
@@ -780,12 +782,12 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
     const int rulesetKind = GetRulesetKind();
     const int mode = meBoardMode;
     GameRuleset* ruleset = mpGameRuleset;
-    const auto toVillage = [previousScene, ruleset, leftEarly, mode, rulesetKind](VillageDefinition* village,
-                                                                                  bool royalQuest) {
+    const auto toVillage = [previousScene, ruleset, leftEarly, mode, rulesetKind,
+                            questRunning](VillageDefinition* village, bool royalQuest) {
         VillageScene* scene = VillageScene::create(village, 0, previousScene, ruleset);
         if (scene == nullptr)
             return static_cast<engine::Scene*>(nullptr);
-        if (!leftEarly && (!royalQuest || isRoyalQuestActive()))
+        if (!leftEarly && (!royalQuest || questRunning))
             scene->SendOrQueueEvent(new MRWEventPuzzleBoardFinished("MRWEventEnterPuzzleBoard",
                                                                     kMRWEventEnterPuzzleBoard233,
                                                                     new ActionIntIntData(mode, rulesetKind)));

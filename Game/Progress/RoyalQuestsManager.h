@@ -63,6 +63,8 @@ public:
     void OnQuestJoined(const std::string& userId, const ServerQuestData* quest);
     void OnQuestRewardCollected(const std::string& userId, const ServerQuestData* quest);
     void OnQuestAbandoned(const std::string& userId, const ServerQuestData* quest);
+    // The player left a board: the open quests report what was played and are done with.
+    void OnBoardExited();
     void MarkQuestSeen(const std::string& questId) { mSeenQuestsNotifications.insert(questId); }
     void MarkQuestStillListed(const std::string& questId) { mStillListed.insert(questId); }
     void MarkQuestSeenOnTheList(const std::string& questId) { mSeenOnTheList.insert(questId); }
@@ -106,7 +108,6 @@ private:
     void AddRecord(const std::string& userId, const ServerQuestData& quest, bool finishedPlaying);
     void RebuildActiveChallenges();
     void OnPuzzlesCollected(const MRWEvent& event);
-    void OnBoardExited();
     void OnOwnQuestRefreshed(bool success);
     void OnFriendsQuestsRefreshed(bool success);
     // A quest received from the server: its state brought up to date, and finished on the

@@ -59,6 +59,8 @@ class BoardSceneStage : public ::testing::Test
 protected:
     static constexpr int kWidth = 1136;
     static constexpr int kHeight = 640;
+    // A royal quest of the stage's configuration, so that a quest can be joined.
+    static constexpr int kRoyalQuest = 10;
 
     void SetUp() override;
     void TearDown() override;

@@ -22,7 +22,9 @@
 #include "Popups/PuzzleDiscoveryPopupData.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
+#include "Progress/CloudSaveManager.h"
 #include "Progress/RoyalQuestsManager.h"
+#include "support/RoyalQuestHelpers.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/BottomMenuBar.h"
@@ -54,7 +56,6 @@ protected:
     {
         BoardSceneStage::TearDown();
         mRulesets.clear();
-        mQuest.reset();
     }
 
     // The village's rules under another kind, owned by the test.
@@ -73,8 +74,7 @@ protected:
 
     void startRoyalQuest()
     {
-        mQuest = std::make_unique<RoyalQuestDefinition>();
-        ChallengeManager::GetInstance()->GetRoyalQuestsManager()->mpFirstOpenQuestDefinition = mQuest.get();
+        ASSERT_NE(testsupport::openRoyalQuest(kQuest, "quest" + std::to_string(++mQuestsOpened)), nullptr);
     }
 
     // Frames until the director runs a scene that is no transition, at most three seconds.
@@ -107,7 +107,9 @@ protected:
     }
 
     std::vector<std::unique_ptr<GameRuleset>> mRulesets;
-    std::unique_ptr<RoyalQuestDefinition> mQuest;
+    // The stage's royal quest (BoardSceneStage writes its row).
+    static constexpr int kQuest = BoardSceneStage::kRoyalQuest;
+    int mQuestsOpened = 0;
 };
 
 TEST_F(BoardSceneTest, TheSceneKindFollowsTheBoardMode)
@@ -330,7 +332,7 @@ TEST_F(BoardSceneTest, TheBoardComesBackFromItsSnapshotOnlyWhenItWasTheLastBoard
         board->ClearStateSaves();
         board->DiscardKeptBoard();
         support::drainAutoreleasePool();
-        ChallengeManager::GetInstance()->GetRoyalQuestsManager()->mpFirstOpenQuestDefinition = nullptr;
+        testsupport::closeRoyalQuests();
     }
 }
 
@@ -540,7 +542,7 @@ TEST_F(BoardSceneTest, FinishingLeavesForTheRightScene)
         Board* board = scene->GetBoard();
         board->TakeSnapshot();
         const int visits = village()->GetBoardVisits(2);
-        const int questSaves = ChallengeManager::GetInstance()->GetRoyalQuestsManager()->GetSaveRequestCount();
+        CloudSaveManager::GetInstance()->removeCache(RoyalQuestsManager::kSaveName);
 
         scene->Finish(c.keep, c.leftEarly);
         scene->Finish(false, true);
@@ -571,11 +573,12 @@ TEST_F(BoardSceneTest, FinishingLeavesForTheRightScene)
         }
         if (c.rulesetKind == 4)
         {
-            EXPECT_EQ(ChallengeManager::GetInstance()->GetRoyalQuestsManager()->GetSaveRequestCount(), questSaves + 1);
+            EXPECT_TRUE(CloudSaveManager::GetInstance()->doesCacheExist(RoyalQuestsManager::kSaveName))
+                << "the quests saved with the profile";
         }
         board = nullptr;
         BoardSave::RemoveKeptBoard(2, testsupport::BoardContent::kVillage, false);
-        ChallengeManager::GetInstance()->GetRoyalQuestsManager()->mpFirstOpenQuestDefinition = nullptr;
+        testsupport::closeRoyalQuests();
         leave();
     }
 }

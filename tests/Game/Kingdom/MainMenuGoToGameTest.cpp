@@ -9,6 +9,7 @@
 #include "Foundation/Loading.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/RoyalQuestsManager.h"
+#include "support/RoyalQuestHelpers.h"
 #include "Progress/ChallengeTimerRelay.h"
 #include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
@@ -31,14 +32,14 @@ protected:
     void SetUp() override
     {
         MenuStage::SetUp();
-        _quest.miBoardMode = 3;
-        _quest.mpRuleset = std::make_unique<GameRuleset>(nullptr, 4);
+        // The pack's royal quest 103.
+        _quest = Config::GetInstance()->GetRoyalQuestDefinition(103);
+        ASSERT_NE(_quest, nullptr);
     }
 
     void TearDown() override
     {
-        if (ChallengeManager* challenges = ChallengeManager::GetInstance())
-            challenges->GetRoyalQuestsManager()->mpFirstOpenQuestDefinition = nullptr;
+        testsupport::closeRoyalQuests();
         MenuStage::TearDown();
     }
 
@@ -57,7 +58,11 @@ protected:
         Profile* profile = Profile::GetInstance();
         profile->PlayerOnCaravan = at.caravan;
         profile->ActiveCaravan = kCaravan;
-        ChallengeManager::GetInstance()->GetRoyalQuestsManager()->mpFirstOpenQuestDefinition = at.quest ? &_quest : nullptr;
+        testsupport::closeRoyalQuests();
+        if (at.quest)
+        {
+            ASSERT_EQ(testsupport::openRoyalQuest(103, "quest" + std::to_string(++_questsOpened)), _quest);
+        }
         profile->CurrentVillage = at.village;
         profile->PlayerOnKingdom = at.onKingdom;
         profile->CurrentBoard = at.board;
@@ -82,7 +87,8 @@ protected:
         return static_cast<int>(std::count(all.begin(), all.end(), line));
     }
 
-    RoyalQuestDefinition _quest;
+    RoyalQuestDefinition* _quest = nullptr;
+    int _questsOpened = 0;
 };
 
 TEST_F(MainMenuGoToGameTest, TheFirstMatchingPositionChoosesTheScene)
@@ -101,7 +107,7 @@ TEST_F(MainMenuGoToGameTest, TheFirstMatchingPositionChoosesTheScene)
     };
     const Case cases[] = {
         {"caravan beats royal quest", {true, true, 2, false, 2, false}, "board with ruleset", 2, caravan},
-        {"royal quest beats kingdom", {false, true, 2, true, 1, false}, "board with ruleset", 3, _quest.mpRuleset.get()},
+        {"royal quest beats kingdom", {false, true, 2, true, 1, false}, "board with ruleset", _quest->miBoardMode, _quest->mpRuleset.get()},
         {"village -1 gives the kingdom whatever the board", {false, false, -1, false, 2, false}, "kingdom", -1, nullptr},
         {"on the kingdom", {false, false, 2, true, 1, false}, "kingdom", -1, nullptr},
         {"a fresh start begins in village 1", {false, false, -1, false, -1, true}, "village", 0, village(1)},
