@@ -1,6 +1,7 @@
 #include "Foundation/GameServicesWiring.h"
 
 #include "Foundation/ChallengeWiring.h"
+#include "Foundation/ProgressWiring.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
@@ -67,6 +68,7 @@ void GameServicesWiring::Connect()
     };
     ChallengeNotification::SetHooks(std::move(challenge));
     ChallengeWiring::Connect();
+    ProgressWiring::Connect();
 
     // Scenes open popups by type only through the factory's table.
     KVPopupFactory::RegisterCreators();
