@@ -355,18 +355,18 @@ int GiftMessengerManager::getGiftToolIdForFriend(const std::string& friendId)
         return -1;
     }
     int chosen = -1;
-    double sum = 0.0;
+    float sum = 0.0f;
     for (int toolId : profile->Tools)
     {
         const EntityDefinition* tool = config != nullptr ? config->GetToolDefinition(toolId) : nullptr;
-        double weight = config != nullptr ? config->GetDefaultGiftToolWeight() : 0.0;
+        float weight = config != nullptr ? config->GetDefaultGiftToolWeight() : 0.0f;
         if (tool != nullptr && tool->miPriceCurrency == 2)
-            weight = static_cast<double>(tool->GetPrice()) * 200.0;
+            weight = static_cast<float>(tool->GetPrice()) * 200.0f;
         else if (tool != nullptr && tool->miPriceCurrency == 1)
-            weight = tool->GetPrice();
+            weight = static_cast<float>(tool->GetPrice());
         sum += weight;
-        const double draw = static_cast<double>(std::rand()) * (1.0 / 2147483648.0);
-        if (weight > 0.0 && sum > 0.0 && draw <= weight / sum)
+        const float draw = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
+        if (weight > 0.0f && sum > 0.0f && draw <= weight / sum)
             chosen = toolId;
     }
     // No tool with a positive weight: answered like having no tools, and nothing is kept.
