@@ -284,16 +284,25 @@ TEST_F(AchievementTest, PiratesAndPiece38AreCountedByTheirOwnRules)
     AchievementDefinition* allPirates = add(2, 1061, 99);
     AchievementDefinition* kinds = add(3, 1009, 99, 38);
     AchievementDefinition* pieceCount = add(4, 1012, 99);
+    AchievementDefinition* attached = add(5, 1055, 99);
+    PuzzleDefinition* immovable = puzzle(3);
+    immovable->miID = 263;
     Piece a(pirate);
     Piece b(ignored);
+    Piece carried(immovable);
+    Piece plain(pirate);
+    a.mpLinkedPuzzle = &carried;
+    b.mpLinkedPuzzle = &plain;
     sendEvent(new MRWEvent("collected", kMRWEventPuzzlesCollected,
                            new PuzzlesCollectedData(std::vector<Puzzle*>{&a, &b}, true, false)));
     pirate->miID = 1;
     ignored->miID = 2;
+    immovable->miID = 3;
     EXPECT_EQ(pirates->miValue, 1);
     EXPECT_EQ(allPirates->miValue, 1);
     EXPECT_EQ(kinds->miValue, 0);
     EXPECT_EQ(pieceCount->miValue, 2) << "every piece counts towards the total";
+    EXPECT_EQ(attached->miValue, 1) << "only pieces carried with the immovable piece";
 }
 
 TEST_F(AchievementTest, TheEntryKeepsProgressAndReadsDoneFromAnyFinishedMark)
