@@ -6,6 +6,7 @@
 #include "Popups/ChooseSexPopup.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/ProgressWiring.h"
 #include "Progress/AchievementManager.h"
 #include "Shop/LoadingPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
@@ -78,6 +79,7 @@ void GameServicesWiring::Connect()
     };
     ChallengeNotification::SetHooks(std::move(challenge));
     ChallengeWiring::Connect();
+    ProgressWiring::Connect();
 
     // The scene base asks the profile, the tables and the tutorial; the banner queue binds its
     // own members of the same hooks.

@@ -1,36 +1,58 @@
 #pragma once
 
+#include "Foundation/ISerializable.h"
+#include "Foundation/MRWEventListener.h"
 #include "Progress/AchievementDefinition.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
-#include <tuple>
+#include <set>
+#include <string>
 #include <vector>
 
-// The player's achievements and badges: the definitions read from the table, their indexes,
-// and the start-up and foreground steps. Its coming and going is recorded in the lifecycle log.
-class AchievementManager
+// What the achievements ask of the platform's game service. Unset: no service is available and
+// nothing is reported.
+struct AchievementServices
+{
+    std::function<bool()> isSocialServiceAvailable;
+    std::function<void(const std::string& serviceId, float ratio)> reportProgress;
+};
+
+// The player's achievements and badges: the definitions read from the table, the counters that
+// the game's events feed, completion, game-service reports and the save entry.
+class AchievementManager : public MRWEventListener
 {
 public:
     using Achievements = std::map<std::int32_t, std::unique_ptr<AchievementDefinition>>;
+
+    static constexpr const char* kEntryName = "achievements.mrw";
+    // As an update's sub-type: every definition of the key matches.
+    static constexpr int kAnySubType = -2147483647 - 1;
 
     static void Create();
     static AchievementManager* GetInstance() { return spInstance; }
     // Recorded even when there is none, so the tear-down order can be read back.
     static void Destroy();
+    static void SetServices(AchievementServices services);
 
-    // Loads the achievements from the save.
+    ~AchievementManager() override;
+
+    // Start-up: a missing entry is written fresh; a broken one is reported.
     void LoadAchievements();
+    SaveLoadOperationStatus Load();
+    void Save();
 
-    // Reports the progress of every unfinished achievement again.
+    // Reports the progress of every achievement (not badges) again.
     void ReportAllProgress();
+    void AchievementProgressChanged(const AchievementDefinition* definition);
 
     // Takes the definition over; a second one of an id is not registered (and deleted).
     // Answers whether it was registered.
     bool AddAchievement(AchievementDefinition* definition);
-    // After the last definition: achievements by category, each list by its place within the
-    // category, and badges by group, each list by tier. Ties keep id order.
+    // After the last definition: definitions by key, achievements by category, each list by its
+    // place within the category, and badges by group, each list by tier. Ties keep id order.
     void BuildIndexes();
 
     // Every definition, achievements and badges, in id order.
@@ -44,27 +66,41 @@ public:
     int GetBadgeCountOfGroup(std::int32_t group) const;
     // Every badge, groups in ascending id, tiers in order.
     std::vector<AchievementDefinition*> GetAllAchievements() const;
+    bool HasUncollectedAchievementReward() const;
+    bool HasUncollectedBadgeReward() const;
+    // Finished achievements whose done banner has not been shown; never emptied here.
+    const std::set<std::int32_t>& GetPendingDoneNotices() const { return msPendingDoneNotices; }
+    bool IsFirstAchievementCompleted() const { return mbFirstAchievementCompleted; }
+    bool IsFirstBadgeCompleted() const { return mbFirstBadgeCompleted; }
 
-    // Counter updates are recorded in order until the achievements act on them.
+    void NormalProgressAchievement(int key, int subType, int amount);
     void SetAchievementsToGivenScore(int key, long long value, int subType);
+    // Open definitions of the key and sub-type start counting again from 0.
+    void ResetCounters(int key, int subType, bool alsoBest);
+    // Completes what the pushed totals reached and carries each badge tier into the next.
     void RecheckAll();
-    void Save();
 
-    // Recorded until the counters exist: key, sub-type, also-best flag.
-    void ResetCounters(int key, int subType, bool alsoBest) { mvCounterResets.emplace_back(key, subType, alsoBest); }
-    std::vector<std::tuple<int, int, bool>> mvCounterResets;
-
-    std::vector<std::tuple<int, long long, int>> mvScoreUpdates; // key, value, sub-type
-    int miRecheckCount = 0;
-    int miSaveCount = 0;
+    bool HandleEvent(const MRWEvent& event) override;
+    void RegisterEvents() override;
 
 private:
-    AchievementManager() = default;
+    AchievementManager();
+
+    void Update(int key, int subType, bool add, std::int32_t value);
+    void Complete(AchievementDefinition* definition);
+    void CompleteAchievement(AchievementDefinition* definition);
+    void CompleteBadge(AchievementDefinition* definition);
+    void HandleCollected(const MRWEvent& event);
+    void ClearAlmanacMark(int tab, bool saveProfile);
 
     static AchievementManager* spInstance;
 
     Achievements mmAchievements;
     // Borrowed from mmAchievements.
+    std::map<std::int32_t, std::vector<AchievementDefinition*>> mmByKey;
     std::map<std::int32_t, std::vector<AchievementDefinition*>> mmCategories;
     std::map<std::int32_t, std::vector<AchievementDefinition*>> mmBadgeGroups;
+    std::set<std::int32_t> msPendingDoneNotices;
+    bool mbFirstBadgeCompleted = false;
+    bool mbFirstAchievementCompleted = false;
 };

@@ -358,6 +358,13 @@ public:
     void AddSeenFriends(const std::vector<std::string>& friends);
     bool AreDailyRewardsUnlocked() const;
     bool IsDailyAlternativeRewardTaken(int rewardId) const;
+    // Offered only once daily rewards are unlocked.
+    void TryShowDailyRewardPopup();
+    // The cycle day offered next; 0 without the manager.
+    int GetDailyRewardDay() const;
+    // -1 without the manager.
+    int GetNextDailyAlternativeRewardDay() const;
+    void OpenDailyRewardWindowNow();
     // The village item records of a village (-1: of every village), in the configuration's order;
     // unset: there are none.
     static std::function<std::vector<VillageItemRecord>(int villageId)>& VillageItemsHook();

@@ -1,7 +1,12 @@
-// The developer menu's actions on the profile. The daily-reward speed-up stands in until the
-// daily rewards are built: nothing is done.
+// The developer menu's actions on the profile.
 #include "Progress/Profile.h"
 
-void Profile::SpeedUpDailyReward() {}
+// The reward waits no longer, and that is kept.
+void Profile::SpeedUpDailyReward()
+{
+    OpenDailyRewardWindowNow();
+    Save();
+}
+
 void Profile::CollectRandomCollectionItem() { FindRandomCollectionItem(); }
 void Profile::SetResourceMultiplierEnabled(bool on) { miResourceMultiplier = on ? 10 : 1; }

@@ -371,6 +371,15 @@ TEST_F(BoardStatesTest, WaitingForInputSavesOnceInOneTransactionAndReleasesFinis
 {
     ChallengeManager::Create();
     AchievementManager::Create();
+    // A chain-length counter of one board, which the removing step starts again.
+    auto* chain = new AchievementDefinition();
+    chain->miId = 1;
+    chain->miCounterKey = 1018;
+    chain->miTargetValue = 100;
+    chain->miRunningTotal = 7;
+    chain->miValue = 7;
+    AchievementManager::GetInstance()->AddAchievement(chain);
+    AchievementManager::GetInstance()->BuildIndexes();
     mBoard->realSnapshots = true;
     BoardSave* first = mBoard->mpCurrentMoveSave;
     BoardSave* second = mBoard->mpPreviousMoveSave;
@@ -402,10 +411,8 @@ TEST_F(BoardStatesTest, WaitingForInputSavesOnceInOneTransactionAndReleasesFinis
 
     EXPECT_EQ(mBoard->mvPuzzlesToRemove, std::vector<Puzzle*>{flying});
     EXPECT_EQ(events.count(kMRWEventRefreshToolsUsability), 1);
-    const auto& resets = AchievementManager::GetInstance()->mvCounterResets;
-    ASSERT_EQ(resets.size(), 1u);
-    EXPECT_EQ(std::get<0>(resets[0]), 1018);
-    EXPECT_EQ(std::get<1>(resets[0]), -2147483647 - 1);
+    EXPECT_EQ(chain->miRunningTotal, 0);
+    EXPECT_EQ(chain->miValue, 7) << "the best value keeps the record";
 
     // With a royal quest, and once more without clearing: the new previous snapshot keeps its undo.
     ServerQuestData quest;

@@ -20,6 +20,7 @@
 #include "Foundation/TimeManager.h"
 #include "Kingdom/KingdomScene.h"
 #include "Popups/PuzzleDiscoveryPopupData.h"
+#include "Progress/AchievementDefinition.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/CloudSaveManager.h"
@@ -95,17 +96,41 @@ protected:
         return nullptr;
     }
 
-    // The entry's resets, in order; the board's own (once it runs) are left out.
-    static std::vector<int> resetKeys()
+    // Counters of the keys an entry starts again, each at 7 (made once, then set again).
+    void armEntryCounters()
     {
-        const std::vector<int> entryKeys{1010, 1012, 1013, 1043, 1041};
+        AchievementManager* achievements = AchievementManager::GetInstance();
+        if (mEntryCounters.empty())
+        {
+            int id = 900;
+            for (int key : kEntryKeys)
+            {
+                auto* counter = new AchievementDefinition();
+                counter->miId = ++id;
+                counter->miCounterKey = key;
+                counter->miTargetValue = 100;
+                achievements->AddAchievement(counter);
+                mEntryCounters.push_back(counter);
+            }
+            achievements->BuildIndexes();
+        }
+        for (AchievementDefinition* counter : mEntryCounters)
+            counter->miRunningTotal = counter->miValue = 7;
+    }
+
+    // The entry keys whose counters started again since they were armed.
+    std::vector<int> resetKeys() const
+    {
         std::vector<int> keys;
-        for (const auto& reset : AchievementManager::GetInstance()->mvCounterResets)
-            if (std::find(entryKeys.begin(), entryKeys.end(), std::get<0>(reset)) != entryKeys.end())
-                keys.push_back(std::get<0>(reset));
+        for (const AchievementDefinition* counter : mEntryCounters)
+            if (counter->miRunningTotal == 0)
+                keys.push_back(counter->miCounterKey);
         return keys;
     }
 
+    static constexpr int kEntryKeys[] = {1010, 1012, 1013, 1043, 1041};
+    // Owned by the achievement manager.
+    std::vector<AchievementDefinition*> mEntryCounters;
     std::vector<std::unique_ptr<GameRuleset>> mRulesets;
     // The stage's royal quest (BoardSceneStage writes its row).
     static constexpr int kQuest = BoardSceneStage::kRoyalQuest;
@@ -314,7 +339,7 @@ TEST_F(BoardSceneTest, TheBoardComesBackFromItsSnapshotOnlyWhenItWasTheLastBoard
             support::drainAutoreleasePool();
         }
         Profile::GetInstance()->CurrentBoard = c.currentBoard;
-        AchievementManager::GetInstance()->mvCounterResets.clear();
+        armEntryCounters();
 
         BoardScene* second = entered(villageBoard(2));
         Board* board = second->GetBoard();

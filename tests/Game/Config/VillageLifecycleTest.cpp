@@ -424,12 +424,22 @@ TEST_F(VillageLifecycleTest, RunsAndCounters)
     VillageDefinition::sServices.evaluateAchievements = nullptr;
     AchievementManager::Create();
     AchievementManager* achievements = AchievementManager::GetInstance();
+    const std::vector<std::pair<int, int>> keys = {{1004, 4}, {1003, 6}, {1017, 8}, {1033, 4}};
+    for (std::size_t i = 0; i < keys.size(); ++i)
+    {
+        auto* counter = new AchievementDefinition();
+        counter->miId = static_cast<int>(i) + 1;
+        counter->miCounterKey = keys[i].first;
+        counter->miSubType = keys[i].second;
+        counter->miTargetValue = 1000;
+        achievements->AddAchievement(counter);
+    }
+    achievements->BuildIndexes();
     v1->ReportAchievementCounters();
-    using Update = std::tuple<int, long long, int>;
-    EXPECT_EQ(achievements->mvScoreUpdates, std::vector<Update>({Update{1004, 4, -2147483647 - 1},
-                                                                 Update{1003, 6, -2147483647 - 1}, Update{1017, 2, 8},
-                                                                 Update{1033, 10, -2147483647 - 1}}));
-    EXPECT_EQ(achievements->miRecheckCount, 1);
+    EXPECT_EQ(achievements->FindAchievement(1)->miValue, 4);
+    EXPECT_EQ(achievements->FindAchievement(2)->miValue, 6);
+    EXPECT_EQ(achievements->FindAchievement(3)->miValue, 2) << "the resource's count under its id";
+    EXPECT_EQ(achievements->FindAchievement(4)->miValue, 10);
     AchievementManager::Destroy();
 
     // Start actions go to the conductor in table order, parameters as they stand.

@@ -123,7 +123,11 @@ TEST_F(DiscoveriesTest, ResourcesUnlockOnceAndMinusOneIsNone)
 
 TEST_F(DiscoveriesTest, ResearchCompletesWhenProgressReachesTheResearchValue)
 {
-    const int savesBefore = AchievementManager::GetInstance()->miSaveCount;
+    int saves = 0;
+    Profile::SerializeFailureHook() = [&saves] {
+        ++saves;
+        return false;
+    };
 
     profile->AddPuzzleResearchProgress(puzzle(12), 20);
     EXPECT_EQ(profile->GetPuzzleResearchProgress(puzzle(12)), 20);
@@ -133,7 +137,7 @@ TEST_F(DiscoveriesTest, ResearchCompletesWhenProgressReachesTheResearchValue)
     profile->AddPuzzleResearchProgress(puzzle(12), 30);
     EXPECT_EQ(profile->GetPuzzleResearched(12), 2);
     EXPECT_EQ(mPosted, (std::vector<PostedEvent>{{174, {12, 0}}, {239, {12}}}));
-    EXPECT_EQ(AchievementManager::GetInstance()->miSaveCount, savesBefore + 1);
+    EXPECT_EQ(saves, 1);
 }
 
 TEST_F(DiscoveriesTest, TheFifthItemCompletesTheCollectionEveryTimeItIsSet)

@@ -22,10 +22,8 @@ TEST_F(ProfileTest, WithoutAnEntryTheProfileStartsFreshAndIsLoaded)
     Profile* profile = Profile::GetInstance();
     EXPECT_TRUE(log.has("Profile::init SaveLoadOperationStatus::FileNotFound"));
     EXPECT_TRUE(profile->IsProfileLoaded());
-    EXPECT_EQ(profile->mpDailyRewardsManager->GetInitFreshCount(), 1);
-    const auto& updates = AchievementManager::GetInstance()->mvScoreUpdates;
-    ASSERT_FALSE(updates.empty());
-    EXPECT_EQ(updates.front(), std::make_tuple(1044, 1LL, Profile::kAnySubType));
+    EXPECT_TRUE(profile->mpDailyRewardsManager->IsInitialised());
+    EXPECT_EQ(profile->mpDailyRewardsManager->GetWindowStartTime(), 0) << "a new player's reward waits at once";
     EXPECT_EQ(profile->Level, 1);
     EXPECT_EQ(profile->CurrentVillage, -1);
     EXPECT_EQ(profile->CoatIconName, "coat_kvlogo.png");
@@ -37,7 +35,7 @@ TEST_F(ProfileTest, AnEntryThatIsNotJsonLeavesTheProfileUnloaded)
     Profile::Create();
     EXPECT_FALSE(Profile::GetInstance()->IsProfileLoaded());
     EXPECT_TRUE(boxShown("Failure in loading profile!", "Oops!"));
-    EXPECT_EQ(Profile::GetInstance()->mpDailyRewardsManager->GetInitFreshCount(), 0);
+    EXPECT_FALSE(Profile::GetInstance()->mpDailyRewardsManager->IsInitialised());
     // A failed load never writes over the entry, neither by itself nor at the next save.
     LogRecorder log;
     Profile::GetInstance()->Save();
@@ -81,7 +79,7 @@ TEST_F(ProfileTest, SaveWritesProfileAndAchievementsInOneContainerWrite)
     for (const std::string& line : LogRecorder::lines())
         dumps += line.rfind("CloudSaveManager::dumpSaveContentsToFile saveResult=", 0) == 0 ? 1 : 0;
     EXPECT_EQ(dumps, 1);
-    EXPECT_EQ(AchievementManager::GetInstance()->miSaveCount, 1);
+    EXPECT_FALSE(CloudSaveManager::GetInstance()->readSave(AchievementManager::kEntryName).empty());
     const std::string stored = CloudSaveManager::GetInstance()->readSave(Profile::kEntryName);
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(stored.back(), '\0');
@@ -94,7 +92,7 @@ TEST_F(ProfileTest, AFailedSerializeSkipsTheAchievementsAndClosesTheTransaction)
     Profile::SerializeFailureHook() = [] { return true; };
     Profile::GetInstance()->Save();
     EXPECT_TRUE(boxShown("Error while saving profile!", "Oops!"));
-    EXPECT_EQ(AchievementManager::GetInstance()->miSaveCount, 0);
+    EXPECT_TRUE(CloudSaveManager::GetInstance()->readSave(AchievementManager::kEntryName).empty());
     // Outside any transaction a write reaches the file at once.
     LogRecorder log;
     CloudSaveManager::GetInstance()->writeSave("probe.mrw", "x", -1);
@@ -413,7 +411,7 @@ TEST_F(ProfileTest, FreshStartVersionFlags)
     }
 }
 
-TEST_F(ProfileTest, AchievementCountersArePushedInOrder)
+TEST_F(ProfileTest, AchievementCountersAreSetFromTheProfileTotals)
 {
     Profile::Create();
     Profile* profile = Profile::GetInstance();
@@ -429,6 +427,32 @@ TEST_F(ProfileTest, AchievementCountersArePushedInOrder)
     open->miId = 3;
     open->mbDone = false;
     ASSERT_TRUE(achievements->AddAchievement(done) && achievements->AddAchievement(badge) && achievements->AddAchievement(open));
+    const int any = Profile::kAnySubType;
+    // key, sub-type, value expected
+    const std::vector<std::tuple<int, int, int>> counters = {
+        {1044, any, 6}, {1000, 1, 1}, {1000, 4, 1}, {1002, any, 2}, {1028, any, 2}, {1026, any, 5},
+        {1023, any, 8}, {1024, 17, 2}, {1053, any, 40}, {1063, 2, 1}, {1063, 1, 1}};
+    int id = 10;
+    for (const auto& c : counters)
+    {
+        auto* counter = new AchievementDefinition();
+        counter->miId = id++;
+        counter->miCounterKey = std::get<0>(c);
+        counter->miSubType = std::get<1>(c);
+        counter->miTargetValue = 1000;
+        counter->miTrophyTier = 1;
+        achievements->AddAchievement(counter);
+    }
+    // Reached by a total pushed earlier: only the recheck completes it, and its completion is
+    // counted under its category (1063, sub-type 1) at once.
+    auto* reached = new AchievementDefinition();
+    reached->miId = 40;
+    reached->miCounterKey = 1040;
+    reached->miTargetValue = 3;
+    reached->miValue = 3;
+    reached->miTrophyTier = 1;
+    achievements->AddAchievement(reached);
+    achievements->BuildIndexes();
     profile->Level = 6;
     profile->Villages = {{1, 3}, {2, 1}, {4, 3}};
     profile->ResearchedPuzzles = {{1, 2}, {2, 1}, {3, 2}};
@@ -436,19 +460,13 @@ TEST_F(ProfileTest, AchievementCountersArePushedInOrder)
     profile->BuildingsBuiltByPlayerCountersPerID = {{17, 2}};
     profile->ConstructionsInAllVillagesCount = 8;
     profile->Influence = 40;
-    achievements->mvScoreUpdates.clear();
-    achievements->miRecheckCount = 0;
     profile->UpdateAchievementCounters();
 
-    const int any = Profile::kAnySubType;
-    using U = std::tuple<int, long long, int>;
-    const std::vector<U> expected = {
-        U{1044, 6, any}, U{1008, 0, 1}, U{1008, 0, 2}, U{1008, 0, 3}, U{1048, 0, any}, U{1000, 1, 1}, U{1000, 1, 4},
-        U{1002, 2, any}, U{1050, 0, any}, U{1028, 2, any}, U{1038, 0, any}, U{1026, 5, any}, U{1025, 0, any},
-        U{1023, 8, any}, U{1024, 2, 17}, U{1053, 40, any}, U{1063, 0, 1}, U{1063, 1, 2}, U{1063, 0, 3},
-        U{1063, 0, 4}, U{1063, 0, 5}, U{1063, 0, 6}, U{1064, 0, -1}};
-    EXPECT_EQ(achievements->mvScoreUpdates, expected);
-    EXPECT_EQ(achievements->miRecheckCount, 1);
+    id = 10;
+    for (const auto& c : counters)
+        EXPECT_EQ(achievements->FindAchievement(id++)->miValue, std::get<2>(c))
+            << std::get<0>(c) << " sub-type " << std::get<1>(c);
+    EXPECT_TRUE(reached->IsDone());
     EXPECT_TRUE(profile->GetAlmanacTabFlag(3, 2));
     EXPECT_TRUE(profile->GetAlmanacTabFlag(1, 2));
 }

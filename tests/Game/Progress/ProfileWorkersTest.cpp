@@ -161,6 +161,8 @@ TEST_F(InventoryTest, AFreeToolGainedIsAnnounced)
 
 TEST_F(InventoryTest, UnlockingAToolOnceMarksItsDefinitionAndAnnouncesIt)
 {
+    // The achievements consume the announcement before the recorder would see it.
+    AchievementManager::Destroy();
     EXPECT_TRUE(profile->UnlockTool(301));
     EXPECT_FALSE(profile->UnlockTool(301));
     EXPECT_TRUE(profile->UnlockTool(999));

@@ -41,6 +41,11 @@ protected:
     void SetUp() override
     {
         InventoryTest::SetUp();
+        profileSaves() = 0;
+        Profile::SerializeFailureHook() = [] {
+            ++profileSaves();
+            return false;
+        };
         for (int type : {87, 146, 238})
             registerForEvent(&mLater, type);
     }
@@ -72,7 +77,12 @@ protected:
         sendEvent(new MRWEvent("collected", kMRWEventPuzzlesCollected, new PuzzlesCollectedData(pieces, true, false)));
     }
 
-    static int saves() { return AchievementManager::GetInstance()->miSaveCount; }
+    static int& profileSaves()
+    {
+        static int count = 0;
+        return count;
+    }
+    static int saves() { return profileSaves(); }
 };
 
 TEST_F(ResearchListenerTest, EveryCollectedPieceUnderResearchAddsOneStepAndTheProfileIsSavedOnce)

@@ -6,8 +6,10 @@
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Foundation/ProgressWiring.h"
 #include "Foundation/SoundPlayHook.h"
 #include "Progress/AchievementDefinition.h"
+#include "Progress/AchievementManager.h"
 #include "Progress/Profile.h"
 #include "UI/AchievementDoneNotification.h"
 #include "UI/PNManager.h"
@@ -172,4 +174,23 @@ TEST_F(AchievementDoneNotificationTest, TwoAchievementsShowOneAfterTheOther)
     EXPECT_EQ(showing(), &badge);
     EXPECT_EQ(announced, (std::vector<int>{7, 8}));
     PNManager::Destroy();
+}
+
+TEST_F(AchievementDoneNotificationTest, InTheGameTheBannerMarksTheAchievementsBannerShown)
+{
+    const PNManagerHooks queue = PNManager::GetHooks();
+    ProgressWiring::Connect();
+    AchievementManager::Create();
+    auto* owned = new AchievementDefinition(achievement);
+    owned->mbDone = true;
+    AchievementManager::GetInstance()->AddAchievement(owned);
+    AchievementManager::GetInstance()->BuildIndexes();
+
+    AchievementDoneNotification* banner = shown(owned);
+    EXPECT_TRUE(owned->mbPopupShown);
+    banner->OnHideFinished();
+    EXPECT_TRUE(Profile::GetInstance()->GetAlmanacTabFlag(3, 2)) << "its reward still waits to be collected";
+
+    AchievementManager::Destroy();
+    PNManager::SetHooks(queue);
 }
