@@ -675,15 +675,6 @@ void VillageDefinition::ActivatePuzzleGroups()
 
 namespace {
 
-void post(const char* name, int type, IMRWEventData* data = nullptr)
-{
-    if (MRWEventManager::GetInstance() == nullptr)
-    {
-        delete data;
-        return;
-    }
-    sendEvent(new MRWEvent(name, type, data));
-}
 
 void messageBox(const char* title, const char* format, int value)
 {
@@ -712,7 +703,7 @@ void VillageDefinition::SetVillageState(int state)
         mpRuleset->mbExperienceEnabled = true;
         break;
     case 2:
-        post("DisableChallengesOnVillageDone", kMRWEventDisableChallengesOnVillageDone);
+        postEvent("DisableChallengesOnVillageDone", kMRWEventDisableChallengesOnVillageDone);
         break;
     case 3:
         mpRuleset->mbExperienceEnabled = true;
@@ -789,11 +780,11 @@ void VillageDefinition::PickEndlessPreset(int tier)
     mvUsedEndlessPresets.push_back(pick->miId);
     const EndlessTierInfo& info = mpEndlessPreset->mTierInfo;
     if (DialogDefinition* dialog = config != nullptr ? config->GetDialogDefinition(info.miDialogId) : nullptr)
-        post("MRWEventDisplayDialog", kMRWEventDisplayingDialogNotification,
+        postEvent("MRWEventDisplayDialog", kMRWEventDisplayingDialogNotification,
              new DisplayDialogData(dialog, -1, nullptr, nullptr));
-    post("MRWEventEnableEndlessChallengeTier", kMRWEventEnableEndlessChallengeTier,
+    postEvent("MRWEventEnableEndlessChallengeTier", kMRWEventEnableEndlessChallengeTier,
          new ActionIntIntData(miId, info.miTier));
-    post("MRWeventRefreshStoryChallenges ", kMRWEventRefreshStoryChallenges);
+    postEvent("MRWeventRefreshStoryChallenges ", kMRWEventRefreshStoryChallenges);
 }
 
 void VillageDefinition::installPreset(const EndlessPresetDefinition& preset)
@@ -924,7 +915,7 @@ bool VillageDefinition::RunActionByIDWithParameters(int actionId, float first, f
         return true;
     case 35:
         if (meVillageState != 3 && meVillageState != 4)
-            post("MRWEventChangeChallangeTier", kMRWEventChangeChallangeTier,
+            postEvent("MRWEventChangeChallangeTier", kMRWEventChangeChallangeTier,
                  new MRWEventData<std::pair<float, float>>({static_cast<float>(a), static_cast<float>(b)}));
         return true;
     case 36:
@@ -947,17 +938,17 @@ bool VillageDefinition::RunActionByIDWithParameters(int actionId, float first, f
         if (EntityOverride* entityOverride = overrideFor(a))
         {
             entityOverride->miPriority += b;
-            post("MRWEventEntityPriorityChanged Mine", kMRWEventEntityPriorityChangedMine, new MRWEventData<int>(a));
+            postEvent("MRWEventEntityPriorityChanged Mine", kMRWEventEntityPriorityChangedMine, new MRWEventData<int>(a));
         }
         return true;
     case 76:
-        post("kMRWEventSwitchVillagePath", kMRWEventSwitchVillagePath, new ActionIntBoolData(a, bSet));
+        postEvent("kMRWEventSwitchVillagePath", kMRWEventSwitchVillagePath, new ActionIntBoolData(a, bSet));
         return true;
     case 77:
-        post("kMRWEventSwitchVillageStream", kMRWEventSwitchVillageStream, new ActionIntBoolData(a, bSet));
+        postEvent("kMRWEventSwitchVillageStream", kMRWEventSwitchVillageStream, new ActionIntBoolData(a, bSet));
         return true;
     case 78:
-        post("kMRWEventSwitchVillageTrail", kMRWEventSwitchVillageTrail, new ActionIntBoolData(a, bSet));
+        postEvent("kMRWEventSwitchVillageTrail", kMRWEventSwitchVillageTrail, new ActionIntBoolData(a, bSet));
         return true;
     case 81:
         if (BoosterDefinition* booster = config != nullptr ? config->GetBoosterDefinition(a) : nullptr)
@@ -1013,7 +1004,7 @@ void VillageDefinition::RunUnlockedPuzzleActions()
         if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(puzzleId))
             for (const PuzzleUnlockAction& action : puzzle->mvUnlockActions)
                 runConductorAction(action.miActionId, action.mfParameter1, action.mfParameter2);
-        post("DisableUnlockPuzzleChallenge", kMRWEventDisableUnlockPuzzleChallenge, new MRWEventData<int>(puzzleId));
+        postEvent("DisableUnlockPuzzleChallenge", kMRWEventDisableUnlockPuzzleChallenge, new MRWEventData<int>(puzzleId));
     }
 }
 
@@ -1250,7 +1241,7 @@ SaveLoadOperationStatus VillageDefinition::Load()
     const std::string text = CloudSaveManager::GetInstance()->readSave(SaveEntryName(miId));
     if (text.empty())
     {
-        post("activate given challenge manager", kMRWEventActivateGivenChallengeManager, new MRWEventData<int>(0));
+        postEvent("activate given challenge manager", kMRWEventActivateGivenChallengeManager, new MRWEventData<int>(0));
         if (sServices.setChallengeVillage)
             sServices.setChallengeVillage(this);
         if (config != nullptr)

@@ -1,5 +1,6 @@
 #include "Foundation/MRWEventManager.h"
 
+#include "Foundation/IMRWEventData.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 
@@ -127,6 +128,14 @@ bool sendEvent(MRWEvent* event)
     MRWEventManager* manager = MRWEventManager::GetInstance();
     ENGINE_ASSERT(manager != nullptr && "create the hub before sending events");
     return manager->SendEvent(event);
+}
+
+void postEvent(const char* name, std::int32_t type, IMRWEventData* data)
+{
+    if (MRWEventManager::GetInstance() != nullptr)
+        sendEvent(new MRWEvent(name, type, data));
+    else
+        delete data;
 }
 
 void unregisterFromEvent(MRWEventListener* listener, std::int32_t type)

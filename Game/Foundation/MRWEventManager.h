@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+class IMRWEventData;
 class MRWEvent;
 class MRWEventListener;
 class MRWEventListenerFunctional;
@@ -58,6 +59,9 @@ private:
 // outlive it.
 bool registerForEvent(MRWEventListener* listener, std::int32_t type);
 bool sendEvent(MRWEvent* event);
+// Sends a plain event when the hub exists; without one (before the start-up stages or after the
+// clean-up) the payload is freed and nothing is sent.
+void postEvent(const char* name, std::int32_t type, IMRWEventData* data = nullptr);
 void unregisterFromEvent(MRWEventListener* listener, std::int32_t type);
 bool unregisterFromAllEvents(MRWEventListener* listener);
 

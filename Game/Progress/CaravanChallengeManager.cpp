@@ -35,13 +35,6 @@ bool readInt(const Json& object, const char* key, int& value)
     return true;
 }
 
-void post(const char* name, int type, IMRWEventData* data = nullptr)
-{
-    if (MRWEventManager::GetInstance() != nullptr)
-        sendEvent(new MRWEvent(name, type, data));
-    else
-        delete data;
-}
 
 } // namespace
 
@@ -94,7 +87,7 @@ void CaravanChallengeManager::SelectChallenges(int group, bool notify)
         {
             mvActive.push_back(challenge);
             if (notify)
-                post("MRWEventNewChallenge", kMRWEventChallengeUnlocked, new MRWEventData<int>(challenge->miId));
+                postEvent("MRWEventNewChallenge", kMRWEventChallengeUnlocked, new MRWEventData<int>(challenge->miId));
         }
 }
 
@@ -272,7 +265,7 @@ void CaravanChallengeManager::Claim(ChallengeDefinition* challenge)
     const bool claimable = std::any_of(mvActive.begin(), mvActive.end(), [](const ChallengeDefinition* c) {
         return c->mbCompleted && c->miState != kChallengeStateClaimed;
     });
-    post("MRWEventCaravanChallengeClaimed", kMRWEventCaravanChallengeClaimed);
+    postEvent("MRWEventCaravanChallengeClaimed", kMRWEventCaravanChallengeClaimed);
     if (Profile* profile = Profile::GetInstance())
         profile->SetAlmanacTabState(kChallengesTab, 2, claimable, true);
     Serialize();

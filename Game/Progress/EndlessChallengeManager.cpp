@@ -70,13 +70,6 @@ int currentVillage()
     return profile != nullptr ? profile->CurrentVillage : -1;
 }
 
-void post(const char* name, int type, IMRWEventData* data = nullptr)
-{
-    if (MRWEventManager::GetInstance() != nullptr)
-        sendEvent(new MRWEvent(name, type, data));
-    else
-        delete data;
-}
 
 } // namespace
 
@@ -208,7 +201,7 @@ void EndlessChallengeManager::ActivateTier(int village, int tier)
         challenge->mbEnabled = true;
         challenge->mbCompleted = false;
         challenge->miState = kChallengeStateRunning;
-        post("MRWEventNewEndlessChallenge", kMRWEventNewEndlessChallenge, new MRWEventData<int>(challenge->miId));
+        postEvent("MRWEventNewEndlessChallenge", kMRWEventNewEndlessChallenge, new MRWEventData<int>(challenge->miId));
     }
     Save();
 }
@@ -234,7 +227,7 @@ bool EndlessChallengeManager::OnEvent(const MRWEvent& event)
             break;
         if (const List* list = listOf(village))
             for (const ChallengeDefinition* challenge : List(*list))
-                post("MRWEventNewEndlessChallenge", kMRWEventNewEndlessChallenge,
+                postEvent("MRWEventNewEndlessChallenge", kMRWEventNewEndlessChallenge,
                      new MRWEventData<int>(challenge->miId));
         break;
     }
@@ -402,8 +395,8 @@ void EndlessChallengeManager::CheckTierFinishConditions(int village)
         return;
     // A frame later, so the claim's own listeners run before the almanac refreshes.
     scene->runAction(engine::Sequence::create(engine::DelayTime::create(0.0f), engine::CallFunc::create([] {
-        post("MRWeventRefreshStoryChallenges ", kMRWEventRefreshStoryChallenges);
-        post("EndlessChallengesInstructions", kMRWEventEndlessChallengesInstructions);
+        postEvent("MRWeventRefreshStoryChallenges ", kMRWEventRefreshStoryChallenges);
+        postEvent("EndlessChallengesInstructions", kMRWEventEndlessChallengesInstructions);
     })));
 }
 

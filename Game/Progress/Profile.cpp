@@ -263,14 +263,6 @@ void writePairs(Writer& writer, const char* key, const char* first, const char* 
     writer.EndArray();
 }
 
-void postEvent(const char* name, MRWEventType type, IMRWEventData* data = nullptr)
-{
-    if (MRWEventManager::GetInstance() != nullptr)
-        sendEvent(new MRWEvent(name, type, data));
-    else
-        delete data;
-}
-
 void pushScore(AchievementManager* achievements, int key, long long value, int subType)
 {
     achievements->SetAchievementsToGivenScore(key, value, subType);

@@ -45,13 +45,6 @@ enum Filter
     kNotSeenOnTheList,
 };
 
-void post(const char* name, int type, IMRWEventData* data = nullptr)
-{
-    if (MRWEventManager::GetInstance() != nullptr)
-        sendEvent(new MRWEvent(name, type, data));
-    else
-        delete data;
-}
 
 RoyalQuestDefinition* definitionOf(const ServerQuestData& quest)
 {
@@ -268,7 +261,7 @@ void RoyalQuestsManager::OnQuestRewardCollected(const std::string& userId, const
     collected.SetParticipantRewardCollected(userId, true);
     AddRecord(userId, collected, true);
     RebuildActiveChallenges();
-    post("RoyalQuestFinished", kMRWEventRoyalQuestFinished,
+    postEvent("RoyalQuestFinished", kMRWEventRoyalQuestFinished,
          new ActionIntIntData(quest->QuestDefinitionID, goalReached(*quest) ? 1 : 0));
 }
 
@@ -461,7 +454,7 @@ void RoyalQuestsManager::PostFinishNoticeWhenDue(const ServerQuestData& quest)
     const ServerQuestParticipantData* me = quest.FindParticipant(GetUserID());
     if (me == nullptr || me->RewardCollected || mSeenQuestsNotifications.count(quest.QuestID) != 0 || !quest.IsOver())
         return;
-    post("FriendFinishedRoyalQuest", kMRWEventFriendFinishedRoyalQuest,
+    postEvent("FriendFinishedRoyalQuest", kMRWEventFriendFinishedRoyalQuest,
          new ActionIntStringData(goalReached(quest) ? 1 : 0, quest.QuestID));
 }
 
@@ -576,7 +569,7 @@ bool RoyalQuestsManager::BuyMoreQuestsPerDay()
         return false;
     miQuestsJoinedDailyCount = 0;
     mbBoughtMoreQuestsPerDay = true;
-    post("kMRWEventResetedQuestsJoinedDaily", kMRWEventResetedQuestsJoinedDaily);
+    postEvent("kMRWEventResetedQuestsJoinedDaily", kMRWEventResetedQuestsJoinedDaily);
     return true;
 }
 
@@ -593,7 +586,7 @@ void RoyalQuestsManager::ResetQuestsJoinedDailyIfPossible()
         muNextRefreshTime = now / kSecondsPerDay * kSecondsPerDay + kDailyResetSecond;
         if (muNextRefreshTime <= now)
             muNextRefreshTime += kSecondsPerDay;
-        post("kMRWEventResetedQuestsJoinedDaily", kMRWEventResetedQuestsJoinedDaily);
+        postEvent("kMRWEventResetedQuestsJoinedDaily", kMRWEventResetedQuestsJoinedDaily);
     }
     if (now < muNextRefreshTime)
     {
