@@ -210,3 +210,5 @@ std::vector<LoggedRequest> GameServer::requests() const
 }
 
 } // namespace testsupport
+
+testsupport::GameServer* testsupport::GameServerSuite::spServer = nullptr;

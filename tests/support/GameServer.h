@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 #include <sys/types.h>
@@ -70,6 +72,25 @@ public:
 private:
     pid_t _pid = -1;
     int _port = 0;
+};
+
+// A suite sharing one local game server, which each test finds running and emptied.
+class GameServerSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { spServer = new GameServer(); }
+    static void TearDownTestSuite()
+    {
+        delete spServer;
+        spServer = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(spServer->isRunning());
+        ASSERT_TRUE(spServer->reset());
+    }
+
+    static GameServer* spServer;
 };
 
 } // namespace testsupport

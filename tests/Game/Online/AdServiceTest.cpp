@@ -65,20 +65,14 @@ bool logged(const std::string& line)
 
 const char* const kRewards = "id,currency,amount,weight\r\n1,3,150,1\r\n2,1,200,4\r\n";
 
-class AdServiceTest : public ::testing::Test
+class AdServiceTest : public testsupport::GameServerSuite
 {
 protected:
-    static void SetUpTestSuite() { spServer = new GameServer(); }
-    static void TearDownTestSuite()
-    {
-        delete spServer;
-        spServer = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(spServer->isRunning());
-        ASSERT_TRUE(spServer->reset());
+        GameServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         ::unsetenv("LC_ALL");
         ::unsetenv("LC_MESSAGES");
         ::setenv("LANG", "en_GB.UTF-8", 1);
@@ -184,7 +178,6 @@ protected:
 
     static Profile& profile() { return *Profile::GetInstance(); }
 
-    static GameServer* spServer;
     testsupport::TempDir mBundle;
     std::unique_ptr<testsupport::BareSave> mSave;
     engine::ENEAGLView* mView = nullptr;
@@ -193,7 +186,6 @@ protected:
     std::vector<std::string> mEvents;
 };
 
-GameServer* AdServiceTest::spServer = nullptr;
 
 TEST_F(AdServiceTest, AWatchedVideoGoesFromPreloadToSilenceToTheFirstRewardAndBack)
 {

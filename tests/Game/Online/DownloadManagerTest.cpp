@@ -27,20 +27,14 @@ std::vector<std::string>& logLines()
 
 // Plain downloads from the local server, trusting its test authority; answers come through the
 // test's scheduler.
-class DownloadManagerTest : public ::testing::Test
+class DownloadManagerTest : public testsupport::GameServerSuite
 {
 protected:
-    static void SetUpTestSuite() { spServer = new GameServer(); }
-    static void TearDownTestSuite()
-    {
-        delete spServer;
-        spServer = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(spServer->isRunning());
-        ASSERT_TRUE(spServer->reset());
+        GameServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         logLines().clear();
         engine::setLogSink([](const char* text) {
             std::string line(text);
@@ -95,11 +89,9 @@ protected:
         return count;
     }
 
-    static GameServer* spServer;
     engine::Scheduler mScheduler;
 };
 
-GameServer* DownloadManagerTest::spServer = nullptr;
 
 TEST_F(DownloadManagerTest, IdsCountFromZeroAndEachBodyReachesItsCallerOnceAsAPlainGet)
 {

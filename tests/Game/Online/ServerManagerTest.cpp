@@ -53,20 +53,14 @@ struct Outcome
 };
 
 // The client over a local game server; the bundle says version 2.0 (15).
-class ServerManagerTest : public ::testing::Test
+class ServerManagerTest : public testsupport::GameServerSuite
 {
 protected:
-    static void SetUpTestSuite() { spServer = new GameServer(); }
-    static void TearDownTestSuite()
-    {
-        delete spServer;
-        spServer = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(spServer->isRunning());
-        ASSERT_TRUE(spServer->reset());
+        GameServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         engine::FileUtils::destroyInstance();
         engine::FileUtilsApple::getInstance()->setBundlePath(mBundle.path());
         mBundle.write("Info.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
@@ -151,12 +145,10 @@ protected:
         return own;
     }
 
-    static GameServer* spServer;
     testsupport::TempDir mBundle;
     engine::Scheduler mScheduler;
 };
 
-GameServer* ServerManagerTest::spServer = nullptr;
 
 const char* const kKingdomBody = R"({
     "KingdomData": {

@@ -23,20 +23,14 @@
 using testsupport::GameServer;
 
 // The royal quests' calls through the real client against the local game server.
-class ServerQuestCallsTest : public ::testing::Test
+class ServerQuestCallsTest : public testsupport::GameServerSuite
 {
 protected:
-    static void SetUpTestSuite() { spServer = new GameServer(); }
-    static void TearDownTestSuite()
-    {
-        delete spServer;
-        spServer = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(spServer->isRunning());
-        ASSERT_TRUE(spServer->reset());
+        GameServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         engine::FileUtils::destroyInstance();
         engine::FileUtilsApple::getInstance()->setBundlePath(mBundle.path());
         mBundle.write("Info.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
@@ -79,7 +73,6 @@ protected:
         return found;
     }
 
-    static GameServer* spServer;
     testsupport::TempDir mBundle;
     engine::Scheduler mScheduler;
     int mTimeEvents = 0;
@@ -90,7 +83,6 @@ protected:
     ServerQuestCalls mCalls;
 };
 
-GameServer* ServerQuestCallsTest::spServer = nullptr;
 
 TEST_F(ServerQuestCallsTest, CallsStayQueuedUntilTheirAnswer)
 {
