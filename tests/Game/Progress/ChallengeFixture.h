@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InventoryFixture.h"
+#include "ChallengeEventsStage.h"
 
 #include "Board/Puzzle.h"
 #include "Board/PuzzlesCollectedData.h"
@@ -13,18 +13,6 @@
 #include <utility>
 #include <vector>
 
-// A piece without a picture, enough for the collection events.
-class ChallengeTestPiece : public Puzzle
-{
-public:
-    struct Kind
-    {
-        PuzzleDefinition* definition;
-        operator std::int32_t() const { return definition->miID; }
-        operator PuzzleDefinition*() const { return definition; }
-    };
-    explicit ChallengeTestPiece(PuzzleDefinition* kind) : Puzzle(Kind{kind}) {}
-};
 
 // The inventory content plus one challenges table read by the loader. Each scenario switches
 // on only the tiers it needs, in village 1, with two generic slots:
@@ -37,24 +25,9 @@ public:
 //          503 (type 0), 504 (type 10), 505 (type 11), each objective 10 but 504 and 505 (1);
 //  tier 6: story 601 (portal, 2), 602 (hire worker 2012, 5), 603 (trade resource 7, 10),
 //          604 (trade at the port, 10), 605 (collect piece 1, 100), 606 (worker 201, 5).
-class ChallengeTest : public InventoryTest
+class ChallengeTest : public ChallengeEventsTest
 {
 protected:
-    struct Seen
-    {
-        int type;
-        int value;
-        bool operator==(const Seen& other) const { return type == other.type && value == other.value; }
-    };
-
-    std::vector<Seen> mSeen;
-    MRWEventListenerFunctional mChallengeEvents{[this](MRWEventListenerFunctional*, const MRWEvent& event) {
-        const auto* id = dynamic_cast<const MRWEventData<int>*>(event.GetData());
-        mSeen.push_back({event.GetType(), id != nullptr ? id->GetValue() : -1});
-        return false;
-    }};
-    std::vector<std::unique_ptr<ChallengeTestPiece>> mPieces;
-    ChallengeManager* challenges = nullptr;
     VillageChallengeManager* village = nullptr;
     VillageDefinition* v1 = nullptr;
 
@@ -69,12 +42,12 @@ protected:
         challenges->SetCurrentVillage(v1);
         activate(0);
         for (int type : {159, 161, 195, 196, 284})
-            registerForEvent(&mChallengeEvents, type);
+            registerForEvent(&mSeenEvents, type);
     }
 
     void TearDown() override
     {
-        unregisterFromAllEvents(&mChallengeEvents);
+        unregisterFromAllEvents(&mSeenEvents);
         InventoryTest::TearDown();
     }
 

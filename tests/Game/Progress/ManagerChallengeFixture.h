@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InventoryFixture.h"
+#include "ChallengeEventsStage.h"
 
 #include "Board/Puzzle.h"
 #include "Board/PuzzlesCollectedData.h"
@@ -14,40 +14,13 @@
 #include <utility>
 #include <vector>
 
-// A piece without a picture, enough for the collection events.
-class ManagerTestPiece : public Puzzle
-{
-public:
-    struct Kind
-    {
-        PuzzleDefinition* definition;
-        operator std::int32_t() const { return definition->miID; }
-        operator PuzzleDefinition*() const { return definition; }
-    };
-    explicit ManagerTestPiece(PuzzleDefinition* kind) : Puzzle(Kind{kind}) {}
-};
 
 // The inventory content plus the endless, caravan and royal challenges of `challengeRows`
 // (rows of `row`), the caravans of `caravanRows` (id, group) and the endless preset 1 of
 // village 1 (tier 1). Events of `recorded` are kept with an int payload or -1.
-class ManagerChallengeTest : public InventoryTest
+class ManagerChallengeTest : public ChallengeEventsTest
 {
 protected:
-    struct Seen
-    {
-        int type;
-        int value;
-        bool operator==(const Seen& other) const { return type == other.type && value == other.value; }
-    };
-
-    std::vector<Seen> mSeen;
-    MRWEventListenerFunctional mSeenEvents{[this](MRWEventListenerFunctional*, const MRWEvent& event) {
-        const auto* id = dynamic_cast<const MRWEventData<int>*>(event.GetData());
-        mSeen.push_back({event.GetType(), id != nullptr ? id->GetValue() : -1});
-        return false;
-    }};
-    std::vector<std::unique_ptr<ManagerTestPiece>> mPieces;
-    ChallengeManager* challenges = nullptr;
 
     // Called by the SetUp of each fixture.
     void Prepare(const std::vector<std::string>& challengeRows, const std::vector<std::pair<int, int>>& caravans,
@@ -103,7 +76,7 @@ protected:
         std::vector<Puzzle*> list;
         for (int kind : kinds)
         {
-            mPieces.push_back(std::make_unique<ManagerTestPiece>(puzzle(kind)));
+            mPieces.push_back(std::make_unique<ChallengeTestPiece>(puzzle(kind)));
             list.push_back(mPieces.back().get());
         }
         return list;
