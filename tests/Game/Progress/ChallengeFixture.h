@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-
 // The inventory content plus one challenges table read by the loader. Each scenario switches
 // on only the tiers it needs, in village 1, with two generic slots:
 //  tier 1: generic 101, 102, 103 (collect piece 1, objective 5, orders 3, 1, 2) and 104;

@@ -14,14 +14,12 @@
 #include <utility>
 #include <vector>
 
-
 // The inventory content plus the endless, caravan and royal challenges of `challengeRows`
 // (rows of `row`), the caravans of `caravanRows` (id, group) and the endless preset 1 of
 // village 1 (tier 1). Events of `recorded` are kept with an int payload or -1.
 class ManagerChallengeTest : public ChallengeEventsTest
 {
 protected:
-
     // Called by the SetUp of each fixture.
     void Prepare(const std::vector<std::string>& challengeRows, const std::vector<std::pair<int, int>>& caravans,
                  const std::vector<int>& recorded)
