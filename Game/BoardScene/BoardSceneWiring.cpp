@@ -26,6 +26,34 @@ BoardScene* currentBoardScene()
 void BoardSceneWiring::Connect()
 {
     Board::StateSaveHooks& saves = Board::GetStateSaveHooks();
+    // Each gather takes what its restore below puts back. The moves are the board's own to take.
+    saves.gatherTimeBar = [](BoardSave& save) {
+        const TimeFlowBar* bar = TimeFlowBar::GetCurrent();
+        if (bar == nullptr)
+            return;
+        save.miMovesMultiplier = bar->GetMovesMultiplier();
+        save.mvSeasonsLengths = bar->GetSeasonsLengths();
+        save.mvSeasonsIndices = bar->GetSeasonsIndices();
+        save.miCurrentSeason = bar->GetCurrentSeason();
+    };
+    saves.gatherSceneCounters = [](BoardSave& save) {
+        const BoardScene* scene = currentBoardScene();
+        if (scene == nullptr)
+            return;
+        save.miCoinsSpentOnTools = scene->miGold;
+        save.miRunesSpentOnTools = scene->miRunes;
+        save.miMineMovesExtensions = scene->miMineMovesExtensions;
+        save.miExperienceGained = scene->miExperienceGained;
+        save.miPuzzlesCollected = scene->miPuzzlesCollected;
+    };
+    saves.gatherVillageStock = [](BoardSave& save) {
+        BoardScene* scene = currentBoardScene();
+        const VillageDefinition* village = scene != nullptr ? scene->GetVillageDefinition() : nullptr;
+        if (village == nullptr)
+            return;
+        save.mmCollectiblesQuantities = village->GetCollectibles();
+        save.mmResourcesQuantities = village->GetResources();
+    };
     saves.restoreTimeBar = [](const BoardSave& save) {
         if (TimeFlowBar* bar = TimeFlowBar::GetCurrent())
             bar->Reset(save.miMoves, save.miMaxMoves, save.miMaxMineMoves, save.miIslandMoves, save.miMaxIslandMoves,

@@ -12,8 +12,7 @@ class VillageDefinition;
 
 // Where the main menu meets the loading stages, the scenes it starts and the games service.
 // Unset functions read as: the stages of Loading, no social service, no games service, and the
-// scenes that exist today (the board scenes fall back to the kingdom map, with a log line, until
-// their factory is set).
+// game's own scenes (board, village, kingdom map).
 struct MainMenuSceneHooks
 {
     std::function<void(std::function<void()> done)> initializeSave;

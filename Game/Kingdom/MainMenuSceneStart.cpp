@@ -1,6 +1,7 @@
 // The way from the main menu into play: the scene the profile calls for, built under the clouds.
 #include "Kingdom/MainMenuScene.h"
 
+#include "BoardScene/BoardScene.h"
 #include "Config/CaravanDefinition.h"
 #include "Config/Config.h"
 #include "Config/RoyalQuestDefinition.h"
@@ -37,23 +38,17 @@ engine::Scene* buildKingdom()
     return hooks.createKingdom ? hooks.createKingdom() : KingdomScene::create();
 }
 
-// Until the board scene has a factory the kingdom map stands in for every board.
 engine::Scene* buildBoardWithRuleset(int boardKind, GameRuleset* ruleset)
 {
     const MainMenuSceneHooks& hooks = MainMenuScene::GetHooks();
-    if (hooks.createBoardWithRuleset)
-        return hooks.createBoardWithRuleset(boardKind, 0, ruleset, -1);
-    engine::log("MainMenuScene::goToGame no board scene for kind %d - the kingdom map instead", boardKind);
-    return buildKingdom();
+    return hooks.createBoardWithRuleset ? hooks.createBoardWithRuleset(boardKind, 0, ruleset, -1)
+                                        : BoardScene::createWithRuleset(boardKind, 0, ruleset);
 }
 
 engine::Scene* buildBoard(int boardKind, VillageDefinition* village)
 {
     const MainMenuSceneHooks& hooks = MainMenuScene::GetHooks();
-    if (hooks.createBoard)
-        return hooks.createBoard(boardKind, 0, village, -1);
-    engine::log("MainMenuScene::goToGame no board scene for kind %d - the kingdom map instead", boardKind);
-    return buildKingdom();
+    return hooks.createBoard ? hooks.createBoard(boardKind, 0, village, -1) : BoardScene::create(boardKind, 0, village);
 }
 
 engine::Scene* buildVillage(VillageDefinition* village)

@@ -15,10 +15,12 @@
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/ActionIntIntData.h"
+#include "Foundation/Loading.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
 #include "Kingdom/KingdomScene.h"
+#include "Kingdom/MainMenuScene.h"
 #include "Popups/PuzzleDiscoveryPopupData.h"
 #include "Progress/AchievementDefinition.h"
 #include "Progress/AchievementManager.h"
@@ -703,6 +705,87 @@ TEST_F(BoardSceneTest, StartUpWiringJoinsTheBoardAndTheTopBarToTheScene)
     EXPECT_EQ(log.count(kMRWEventPuzzleBoardExited), 1);
     ASSERT_NE(sceneAfterTransition(), nullptr);
     EXPECT_EQ(log.count(kMRWEventEnterPuzzleBoard233), 0) << "the back button leaves early";
+}
+
+TEST_F(BoardSceneTest, ASnapshotBringsTheBarTheCountersAndTheStockBackOnAFreshScene)
+{
+    BoardSceneWiring::Connect();
+    BoardSave taken(false, false);
+    {
+        BoardScene* first = entered(villageBoard(1));
+        TimeFlowBar* bar = first->GetTimeFlowBar();
+        bar->miMovesMultiplier = 3;
+        bar->mvTierLengths = {5, 6, 7, 8};
+        bar->mvTierIds = {1, 2, 3, 4};
+        bar->SetCurrentSeason(3);
+        first->miGold = 11;
+        first->miRunes = 2;
+        first->miMineMovesExtensions = 1;
+        first->miExperienceGained = 7;
+        first->miPuzzlesCollected = 5;
+        village()->SetResourceQuantity(2, 8, false, false);
+        village()->SetCollectibleQuantity(1003, 4);
+        first->GetBoard()->TakeSnapshot();
+        ASSERT_NE(first->GetBoard()->mpCurrentMoveSave, nullptr);
+        taken = *first->GetBoard()->mpCurrentMoveSave;
+        leave();
+    }
+    village()->SetResourceQuantity(2, 0, false, false);
+    village()->SetCollectibleQuantity(1003, 0);
+
+    BoardScene* second = entered(villageBoard(1));
+    TimeFlowBar* bar = second->GetTimeFlowBar();
+    // Whatever the fresh scene started with, the snapshot's values are the ones that must come back.
+    bar->miMovesMultiplier = 1;
+    bar->mvTierLengths = {9};
+    bar->mvTierIds = {9};
+    bar->SetCurrentSeason(1);
+    second->miGold = second->miRunes = second->miMineMovesExtensions = 0;
+    second->miExperienceGained = second->miPuzzlesCollected = 0;
+    second->GetBoard()->RestoreFromStateSave(&taken);
+
+    EXPECT_EQ(bar->GetMovesMultiplier(), 3);
+    EXPECT_EQ(bar->GetSeasonsLengths(), (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(bar->GetSeasonsIndices(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(bar->GetCurrentSeason(), 3);
+    EXPECT_EQ(second->miGold, 11);
+    EXPECT_EQ(second->miRunes, 2);
+    EXPECT_EQ(second->miMineMovesExtensions, 1);
+    EXPECT_EQ(second->miExperienceGained, 7);
+    EXPECT_EQ(second->miPuzzlesCollected, 5);
+    EXPECT_EQ(village()->GetResourceQuantity(2), 8);
+    EXPECT_EQ(village()->GetCollectibleQuantity(1003), 4);
+}
+
+TEST_F(BoardSceneTest, TheMainMenuStartsPlayOnTheBoardScene)
+{
+    // The menu has loaded the game's sheets before play starts.
+    if (!Loading::AreGlobalAtlasesLoaded())
+        Loading::LoadGlobalAtlases();
+    Profile* profile = Profile::GetInstance();
+    profile->IsFreshStart = false;
+    profile->CurrentVillage = village()->GetId();
+    profile->CurrentBoard = 2;
+    for (bool royalQuest : {false, true})
+    {
+        SCOPED_TRACE(royalQuest ? "royal quest" : "village board");
+        const GameRuleset* rules = village()->GetGameRuleset();
+        if (royalQuest)
+        {
+            startRoyalQuest();
+            RoyalQuestDefinition* quest = ChallengeManager::GetInstance()->GetActiveRoyalQuestDefinition();
+            ASSERT_NE(quest, nullptr);
+            quest->miBoardMode = 1;
+            rules = quest->mpRuleset.get();
+        }
+        engine::Scene* built = MainMenuScene::ChooseSceneBuilder()();
+        auto* board = dynamic_cast<BoardScene*>(built);
+        ASSERT_NE(board, nullptr);
+        entered(board);
+        EXPECT_EQ(board->GetGameRuleset(), rules);
+        EXPECT_EQ(board->GetVillageDefinition() != nullptr, !royalQuest);
+        leave();
+    }
 }
 
 TEST_F(BoardSceneTest, ClaimingTheFirstTwoVillageChallengesAsksForTheirTutorialOnce)

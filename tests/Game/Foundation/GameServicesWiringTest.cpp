@@ -118,7 +118,7 @@ TEST_F(GameServicesWiringTest, TheMainMenuFollowsTheLocalGamesService)
     EXPECT_TRUE(menu.isAnySocialServiceAvailable());
     EXPECT_FALSE(menu.isPlayGamesAvailable());
     EXPECT_FALSE(menu.isLoggedInToPlayGames());
-    EXPECT_FALSE(menu.createBoard) << "no board scene factory yet: the kingdom map stands in";
+    EXPECT_FALSE(menu.createBoard) << "the menu builds the board scene itself";
 }
 
 } // namespace
