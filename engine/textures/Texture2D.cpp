@@ -184,6 +184,8 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
     const auto row = getPixelFormatInfoMap().find(_pixelFormat);
     if (row == getPixelFormatInfoMap().end() || row->second.compressed)
         return false;
+    // The rows are packed as for this width: an alignment left by another texture would read past them.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignmentFor(1, row->second, width));
     GL::bindTexture2D(_name);
     glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, row->second.format, row->second.type, data);
     return true;

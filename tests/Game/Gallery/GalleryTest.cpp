@@ -351,7 +351,11 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
         entry.build(screen);
         const int frames = static_cast<int>(std::lround(screen.settle * 60.0f));
         for (int frame = 0; frame < frames; ++frame)
+        {
             support::stepFrame(1.0f / 60.0f);
+            // Each step queues the scene's draw: dropped, lest it outlive nodes a later step frees.
+            engine::Director::getInstance()->getRenderer()->clean();
+        }
 
         Shot shot{entry.group + ": " + entry.name, fileNameOf(entry.group + " " + entry.name, GetParam().width,
                                                               GetParam().height),

@@ -1,0 +1,96 @@
+#include "Gallery.h"
+
+#include "Foundation/LocalisationManager.h"
+#include "Kingdom/MainMenuScene.h"
+#include "Online/SystemNotificationsManager.h"
+#include "UI/LoadingPopupData.h"
+#include "Shop/TermsPopupData.h"
+#include "Shop/TermsPopups.h"
+#include "UI/KVPopupFactory.h"
+#include "support/menu/MenuFakes.h"
+
+#include <memory>
+
+namespace {
+
+// The menu's popup classes for the screen, gone again with it.
+void withMenuPopups(gallery::Screen& screen)
+{
+    auto popups = std::make_shared<menusupport::MenuPopups>();
+    screen.cleanUps.push_back([popups]() mutable { popups.reset(); });
+    // A returning player's menu asks for the notifications.
+    if (SystemNotificationsManager::GetInstance() == nullptr)
+    {
+        SystemNotificationsManager::Create();
+        screen.cleanUps.push_back([] { SystemNotificationsManager::Destroy(); });
+    }
+}
+
+// The menu as the screen drawn. A new player's menu opens the developers' message by itself, so
+// the popups are judged alone on a returning player's.
+MainMenuScene* showMenu(gallery::Screen& screen, bool freshStart, float seconds)
+{
+    withMenuPopups(screen);
+    MainMenuScene* menu = menusupport::runMainMenu(freshStart, seconds);
+    if (menu != nullptr)
+        screen.mpShown = menu;
+    screen.waive("cut", "the ribbon's title is measured at its animation node's origin, not where the ribbon draws "
+                        "it; the intro's skip sign waits below the screen until the intro starts");
+    screen.waive("contrast", "the menu's tile labels are white with a dark outline, which the check does not count");
+    return menu;
+}
+
+} // namespace
+
+GALLERY_SCREEN("menu", "main menu")
+{
+    showMenu(screen, false, 1.0f);
+}
+
+GALLERY_SCREEN("menu", "main menu, new player")
+{
+    showMenu(screen, true, 1.0f);
+}
+
+GALLERY_SCREEN("menu", "sex choice")
+{
+    if (MainMenuScene* menu = showMenu(screen, false, 0.5f))
+    {
+        menusupport::openSexChoice(menu);
+        screen.waive("cut", "the close button sits on the popup's corner by design; the ribbon's title is measured "
+                            "at its animation node's origin");
+    }
+}
+
+GALLERY_SCREEN("menu", "message from the developers")
+{
+    if (MainMenuScene* menu = showMenu(screen, false, 0.5f))
+        menusupport::openMessageFromDevs(menu);
+}
+
+GALLERY_SCREEN("menu", "loading")
+{
+    if (MainMenuScene* menu = showMenu(screen, false, 0.5f))
+        menu->TryToAddPopup(30, new LoadingPopupData(LocalisationManager::GetInstance()->GetString("mm_loading"), nullptr,
+                                                     false, false),
+                            false);
+}
+
+GALLERY_SCREEN("menu", "intro")
+{
+    // A returning player's: a new player's developers' message would cover the intro.
+    if (MainMenuScene* menu = showMenu(screen, false, 0.5f))
+        menusupport::runIntro(menu, 2.0f);
+    screen.settle = 0;
+    screen.waive("cut", "the story ribbon waits above the screen: the demo intro never brings it in");
+    screen.waive("contrast", "the skip label's colour on its sign is the pack's, to be mended with the intro's art");
+}
+
+GALLERY_SCREEN("menu", "terms")
+{
+    using marrowick::korvalle::popups::TermsPopups;
+    KVPopupFactory::RegisterCreators();
+    TermsPopups::RegisterCreateFunction();
+    screen.scene->TryToAddPopup(TermsPopups::kType, new TermsPopupData([](marrowick::korvalle::settings::CoppaMode) {}),
+                                false);
+}
