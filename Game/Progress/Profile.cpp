@@ -387,6 +387,14 @@ SaveLoadOperationStatus Profile::Deserialize()
     document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError())
         return SaveLoadOperationStatus::Failure;
+    // Well-formed text that is no profile is as damaged as a broken one: read as defaults, it
+    // would be saved over the player's villages.
+    const auto info = document.IsObject() ? document.FindMember("ProfileInfo") : document.MemberEnd();
+    if (!document.IsObject() || (info != document.MemberEnd() && !info->value.IsObject()))
+    {
+        engine::log("Profile::Deserialize \"%s\" holds no profile", kEntryName);
+        return SaveLoadOperationStatus::Failure;
+    }
     Load(document);
     return SaveLoadOperationStatus::Success;
 }

@@ -372,7 +372,11 @@ SaveLoadOperationStatus TutorialManager::Deserialize()
     rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError() || !document.IsObject())
+    {
+        engine::log("TutorialManager::Deserialize \"%s\" is unreadable; the tutorials start from what they have",
+                    kSaveEntryName);
         return SaveLoadOperationStatus::Failure;
+    }
 
     auto current = document.FindMember("meCurrentTutorial");
     if (current != document.MemberEnd() && current->value.IsInt())

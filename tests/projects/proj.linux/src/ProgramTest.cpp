@@ -2,6 +2,7 @@
 #include "ContentLocator.h"
 
 #include "Progress/CloudSaveManager.h"
+#include "Progress/Crc32.h"
 
 #include "platform/FileUtilsApple.h"
 #include "support/TempDir.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <rapidjson/document.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -286,6 +288,124 @@ TEST(ProgramTest, DamagedSavesAndAStoredCloudChoiceStartTheGameAndKeepTheFiles)
         {
             EXPECT_EQ(testsupport::readFile(data + "/kv2.mrwsave"), c.saveFile) << "nothing the player had is lost";
         }
+    }
+    engine::FileUtilsApple::getInstance()->setBundlePath("");
+}
+
+namespace {
+
+std::string littleEndian32(std::uint32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// A save container of the current version that holds one entry.
+std::string containerWith(const std::string& entry, const std::string& text)
+{
+    std::vector<char> buffer(CloudSaveManager::kArchiveCapacity);
+    const char none = 0;
+    const std::int64_t used = CloudSaveManager::writeMemoryArchive(&none, 0, buffer.data(), CloudSaveManager::kArchiveCapacity,
+                                                                   entry, text.c_str(), -1);
+    if (used <= 0)
+        return {};
+    const std::string archive(buffer.data(), static_cast<std::size_t>(used));
+    return "mrw" + littleEndian32(static_cast<std::uint32_t>(CloudSaveManager::kCurrentSaveVersion)) + "$" +
+           littleEndian32(Crc32(archive.data(), archive.size())) + "$" + archive;
+}
+
+std::string entryOfContainer(const std::string& path, const std::string& entry)
+{
+    const std::string bytes = testsupport::readFile(path);
+    if (bytes.size() <= 13)
+        return {};
+    const std::string archive = bytes.substr(13);
+    return CloudSaveManager::readMemoryArchive(archive.data(), static_cast<std::int64_t>(archive.size()), entry);
+}
+
+std::string profileWith(const std::string& fields)
+{
+    return "{\"ProfileInfo\": {\"Gold\": 777, " + fields + "}}";
+}
+
+} // namespace
+
+TEST(ProgramTest, DamagedProfilesStartTheGameAndKeepWhatCouldBeKept)
+{
+    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+    const std::string nested = std::string(200000, '[') + std::string(200000, ']');
+    struct Case
+    {
+        const char* what;
+        std::string entry;
+        std::string text;
+        std::vector<std::string> logged;
+        bool loads; // false: the entry must stay byte for byte as it was
+    };
+    const Case cases[] = {
+        {"nested brackets in the profile", "profile.mrw", "{\"ProfileInfo\": " + nested + "}",
+         {"Profile::init SaveLoadOperationStatus::Failure"}, false},
+        {"nested brackets in the tutorials", "tutorialManager.mrw", nested,
+         {"TutorialManager::Deserialize \"tutorialManager.mrw\" is unreadable"}, false},
+        {"profile cut short", "profile.mrw", profileWith("\"FreeWorkers\": 3").substr(0, 30),
+         {"Profile::init SaveLoadOperationStatus::Failure"}, false},
+        {"negative counts", "profile.mrw",
+         profileWith("\"FreeWorkers\": -5, \"Workers\": [{\"WorkerID\": 2001, \"Count\": -3}],"
+                     " \"ToolMap\": [{\"ToolID\": 1, \"Count\": -7}],"
+                     " \"KingdomResources\": [{\"ResID\": 1, \"Quantity\": -9}]"),
+         {"Profile: the saved FreeWorkers of 0 is -5; reading 0", "Profile: the saved Workers of 2001 is -3; reading 0",
+          "Profile: the saved ToolMap of 1 is -7; reading 0", "Profile: the saved KingdomResources of 1 is -9; reading 0"},
+         true},
+        {"huge counts", "profile.mrw",
+         profileWith("\"FreeWorkers\": 2000000000, \"Workers\": [{\"WorkerID\": 2001, \"Count\": 200000000},"
+                     " {\"WorkerID\": 2003, \"Count\": 10000000}],"
+                     " \"ToolMap\": [{\"ToolID\": 1, \"Count\": 2147483647}],"
+                     " \"KingdomResources\": [{\"ResID\": 1, \"Quantity\": 2147483647}]"),
+         {"Profile: the saved FreeWorkers of 0 is 2000000000; reading 1000000",
+          "Profile: the saved Workers of 2001 is 200000000; reading 1000000",
+          "Profile: the saved Workers of 2003 is 10000000; reading 1000000",
+          "Profile: the saved ToolMap of 1 is 2147483647; reading 1000000",
+          "Profile: the saved KingdomResources of 1 is 2147483647; reading 1000000"},
+         true},
+        {"mistyped values", "profile.mrw", profileWith("\"Runes\": \"many\", \"FreeWorkers\": 2.5"),
+         {"Profile: the saved Runes is not an integer; keeping the default",
+          "Profile: the saved FreeWorkers is not an integer; keeping the default"},
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        const std::string data = dir.file("data");
+        fs::create_directories(data);
+        const std::string save = data + "/kv2.mrwsave";
+        const std::string container = containerWith(c.entry, c.text);
+        ASSERT_FALSE(container.empty());
+        std::ofstream(save, std::ios::binary) << container;
+        const ProgramRun run = runProgram("--frames 150 --size 320x240 --terms yes --screenshot '" + dir.file("shot.png") +
+                                          "' --data-dir '" + data + "'");
+        const std::string log = run.err.substr(0, 8000);
+        EXPECT_EQ(run.status, 0) << log;
+        for (const std::string& line : c.logged)
+            EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << log;
+        EXPECT_NE(run.err.find("Main menu handle event"), std::string::npos) << "the start-up goes on to the menu";
+        std::string kept = entryOfContainer(save, c.entry);
+        if (!kept.empty() && kept.back() == '\0')
+            kept.pop_back(); // entries are kept with their terminator
+        if (!c.loads)
+        {
+            EXPECT_TRUE(kept == c.text) << "the damaged entry is not saved over";
+            continue;
+        }
+        // Whether or not the run saved the profile again, what read well is there.
+        rapidjson::Document profile;
+        profile.Parse(kept.c_str());
+        ASSERT_TRUE(profile.IsObject() && profile.HasMember("ProfileInfo")) << kept.substr(0, 400);
+        const rapidjson::Value& info = profile["ProfileInfo"];
+        ASSERT_TRUE(info.IsObject() && info.HasMember("Gold") && info["Gold"].IsInt());
+        EXPECT_EQ(info["Gold"].GetInt(), 777);
     }
     engine::FileUtilsApple::getInstance()->setBundlePath("");
 }
