@@ -1,5 +1,6 @@
 #include "Board/BoardSave.h"
 
+#include "Foundation/JsonText.h"
 #include "Progress/CloudSaveManager.h"
 
 #include "core/Log.h"
@@ -365,7 +366,7 @@ SaveLoadOperationStatus BoardSave::ReadEntry(const std::string& name)
     if (text.empty() || text[0] == '\0')
         return SaveLoadOperationStatus::FileNotFound;
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
+    ParseJsonText(document, text);
     if (document.HasParseError() || !document.IsObject())
     {
         engine::log("BoardSave::Load: \"%s\" holds no JSON object", name.c_str());

@@ -1,5 +1,6 @@
 #include "Foundation/ChallengeWiring.h"
 
+#include "Foundation/JsonText.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
@@ -58,7 +59,7 @@ void connectVillageDefinitions()
         if (challenges == nullptr)
             return;
         rapidjson::Document document;
-        document.Parse(objectText.c_str());
+        ParseJsonText(document, objectText);
         if (!document.HasParseError() && document.IsObject())
             challenges->DeserializeVillageChallenges(document);
     };

@@ -23,3 +23,13 @@ std::string JsonToString(const rapidjson::Value& value, std::size_t* outLength, 
         *outLength = text.size();
     return text;
 }
+
+void ParseJsonText(rapidjson::Document& document, const std::string& text)
+{
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
+}
+
+void ParseJsonText(rapidjson::Document& document, const char* text, std::size_t length)
+{
+    document.Parse<rapidjson::kParseIterativeFlag>(text, length);
+}

@@ -151,7 +151,7 @@ SaveLoadOperationStatus AchievementManager::Load()
     if (text.empty())
         return SaveLoadOperationStatus::FileNotFound;
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    ParseJsonText(document, text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject())
         return SaveLoadOperationStatus::Failure;
 

@@ -311,7 +311,7 @@ SaveLoadOperationStatus CaravanChallengeManager::Deserialize()
     if (text.empty() || text[0] == '\0')
         return SaveLoadOperationStatus::FileNotFound;
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    ParseJsonText(document, text);
     if (document.HasParseError())
         return SaveLoadOperationStatus::Failure;
     mvActive.clear();

@@ -444,7 +444,7 @@ SaveLoadOperationStatus EndlessChallengeManager::Load()
     if (text.empty() || text[0] == '\0')
         return SaveLoadOperationStatus::FileNotFound;
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    ParseJsonText(document, text);
     if (document.HasParseError())
         return SaveLoadOperationStatus::Failure;
     mmVillages.clear();

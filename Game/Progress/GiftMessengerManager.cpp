@@ -471,7 +471,7 @@ SaveLoadOperationStatus GiftMessengerManager::Load()
     if (text.empty())
         return SaveLoadOperationStatus::FileNotFound;
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    ParseJsonText(document, text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject())
         return SaveLoadOperationStatus::Failure;
     mmFriendGiftMap.clear();

@@ -1,5 +1,6 @@
 #include "Progress/LandSave.h"
 
+#include "Foundation/JsonText.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/ColorDefinition.h"
 #include "Config/Config.h"
@@ -212,7 +213,7 @@ SaveLoadOperationStatus LandSave::Deserialize()
         return SaveLoadOperationStatus::FileNotFound;
     }
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
+    ParseJsonText(document, text);
     if (document.HasParseError())
         return SaveLoadOperationStatus::Failure;
 
@@ -631,7 +632,7 @@ void LandSave::ApplyFixFor1_5_0()
     const std::string path = "Land/" + name + ".json";
     const std::string text = engine::FileUtils::getInstance()->getStringFromFile(path);
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
+    ParseJsonText(doc, text);
     std::map<int, int> firstSpotOfType;
     bool mapUsable = !doc.HasParseError() && doc.IsObject() && doc.HasMember("decors") && doc["decors"].IsArray();
     if (mapUsable)

@@ -1,5 +1,6 @@
 #include "Progress/Profile.h"
 
+#include "Foundation/JsonText.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/CollectionDefinition.h"
 #include "Config/ColorDefinition.h"
@@ -384,7 +385,7 @@ SaveLoadOperationStatus Profile::Deserialize()
     if (text.empty() || text[0] == '\0')
         return SaveLoadOperationStatus::FileNotFound;
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
+    ParseJsonText(document, text);
     if (document.HasParseError())
         return SaveLoadOperationStatus::Failure;
     // Well-formed text that is no profile is as damaged as a broken one: read as defaults, it

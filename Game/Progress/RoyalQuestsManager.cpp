@@ -862,7 +862,7 @@ int RoyalQuestsManager::Load()
     if (text.empty() || text[0] == '\0')
         return static_cast<int>(SaveLoadOperationStatus::FileNotFound);
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    ParseJsonText(document, text);
     if (document.HasParseError())
         return static_cast<int>(SaveLoadOperationStatus::Failure);
     if (document.IsObject())

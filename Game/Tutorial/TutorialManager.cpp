@@ -1,5 +1,6 @@
 #include "Tutorial/TutorialManager.h"
 
+#include "Foundation/JsonText.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/BaseEntity.h"
 #include "Config/DialogDefinition.h"
@@ -370,7 +371,7 @@ SaveLoadOperationStatus TutorialManager::Deserialize()
         return SaveLoadOperationStatus::FileNotFound;
 
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
+    ParseJsonText(document, text);
     if (document.HasParseError() || !document.IsObject())
     {
         engine::log("TutorialManager::Deserialize \"%s\" is unreadable; the tutorials start from what they have",
