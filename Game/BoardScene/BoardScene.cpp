@@ -17,7 +17,7 @@
 #include "Foundation/TimeManager.h"
 #include "Foundation/TransitionDefferedFade.h"
 #include "Kingdom/KingdomScene.h"
-#include "Popups/PuzzleDiscoveryPopupData.h"
+#include "UI/PuzzleDiscoveryPopupData.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/CloudSaveManager.h"

@@ -8,6 +8,7 @@
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/MRWEventManager.h"
+#include "Popups/PuzzleDiscoveryPopup.h"
 #include "Progress/Profile.h"
 #include "UI/TopBar.h"
 
@@ -25,6 +26,10 @@ BoardScene* currentBoardScene()
 
 void BoardSceneWiring::Connect()
 {
+    // A closed discovery popup uncovers the bushes over its piece.
+    Board::SetDiscoveryPopupReader(
+        [](const KVPopup* popup) { return PuzzleDiscoveryPopup::GetDiscoveredPuzzle(popup); });
+
     Board::StateSaveHooks& saves = Board::GetStateSaveHooks();
     // Each gather takes what its restore below puts back. The moves are the board's own to take.
     saves.gatherTimeBar = [](BoardSave& save) {

@@ -4,6 +4,8 @@
 #include "Kingdom/MainMenuScene.h"
 #include "Online/SocialManager.h"
 #include "Popups/ChooseSexPopup.h"
+#include "Popups/DailyRewardPopup.h"
+#include "Popups/PuzzleDiscoveryPopup.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/ProgressWiring.h"
@@ -136,6 +138,8 @@ void GameServicesWiring::Connect()
     KVPopupFactory::RegisterCreators();
     LoadingPopup::Register();
     ChooseSexPopup::Register();
+    PuzzleDiscoveryPopup::Register();
+    DailyRewardPopup::Register();
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
 
     // The main menu's games-service button follows the local games service.

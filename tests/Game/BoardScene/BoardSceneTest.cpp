@@ -21,7 +21,7 @@
 #include "Foundation/TimeManager.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/MainMenuScene.h"
-#include "Popups/PuzzleDiscoveryPopupData.h"
+#include "UI/PuzzleDiscoveryPopupData.h"
 #include "Progress/AchievementDefinition.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
@@ -520,7 +520,7 @@ TEST_F(BoardSceneTest, PresentsAndBushesOpenTheDiscoveryPopup)
     const auto* present = dynamic_cast<const PuzzleDiscoveryPopupData*>(mOpened[0].payload.get());
     ASSERT_NE(present, nullptr);
     EXPECT_EQ(present->mpPuzzle, wheat);
-    EXPECT_EQ(present->miFlag, 1);
+    EXPECT_EQ(present->miKind, 1);
     EXPECT_EQ(present->msSource, "Package");
     EXPECT_TRUE(scene->IsPopupQueued(16));
 }
