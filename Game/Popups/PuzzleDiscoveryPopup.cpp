@@ -261,8 +261,9 @@ void PuzzleDiscoveryPopup::SpawnBursts()
 void PuzzleDiscoveryPopup::OnAppeared()
 {
     SetInteractive(true);
+    // The loop must not run the appear step again at each of its ends.
     if (mpAnimation != nullptr)
-        mpAnimation->PlaySection("02", true);
+        mpAnimation->PlaySectionWithCallback("02", nullptr, true);
     if (mpPieceSprite == nullptr)
     {
         mpPieceSprite = mpPuzzle->CreateSprite(false, false, false, false);
