@@ -1,6 +1,7 @@
 #include "PopupStage.h"
 
 #include "Config/Config.h"
+#include "Foundation/AudioManager.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
@@ -170,6 +171,7 @@ void PopupStage::TearDown()
     engine::GL::invalidateStateCache();
     if (_view != nullptr)
         _view->release();
+    AudioManager::Destroy();
     LocalisationManager::Destroy();
     Settings::Destroy();
     MRWEventManager::Destroy();
