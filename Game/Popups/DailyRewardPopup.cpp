@@ -57,8 +57,9 @@ constexpr float kStripGap = 10.0f;
 constexpr float kTooltipWidth = 230.0f;
 constexpr float kTooltipGap = 5.0f;
 const engine::Color4B kBrown(110, 77, 56, 255);
-const engine::Color4B kPaleBrown(165, 130, 102, 255);
-const engine::Color4B kSpecialOrange(236, 153, 22, 255);
+// Both a shade darker than the book's first colours, which read below 3 : 1 on the pack's cards.
+const engine::Color4B kPaleBrown(155, 120, 92, 255);
+const engine::Color4B kSpecialOrange(170, 95, 0, 255);
 
 std::string text(const std::string& key)
 {
