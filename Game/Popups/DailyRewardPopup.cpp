@@ -145,7 +145,9 @@ bool DailyRewardPopup::init()
     const int count = static_cast<int>(mvDefinitions.size());
     for (int index = 0; index < count; ++index)
     {
-        if (mvDefinitions[static_cast<std::size_t>(index)]->miDay == miCurrentDay + 1)
+        // Wide: a damaged save may hold any day.
+        if (static_cast<long long>(mvDefinitions[static_cast<std::size_t>(index)]->miDay) ==
+            static_cast<long long>(miCurrentDay) + 1)
         {
             mpTodayDefinition = mvDefinitions[static_cast<std::size_t>(index)];
             break;
@@ -156,8 +158,8 @@ bool DailyRewardPopup::init()
     if (mpTodayDefinition == nullptr)
     {
         // A book without today's card would have no way out.
-        engine::log("DailyRewardPopup::init: the daily reward table has no definition for day %d; no popup",
-                    miCurrentDay + 1);
+        engine::log("DailyRewardPopup::init: the daily reward table has no definition for day %lld; no popup",
+                    static_cast<long long>(miCurrentDay) + 1);
         return false;
     }
 
@@ -299,7 +301,8 @@ bool DailyRewardPopup::IsSpecialCard(const DailyRewardDefinition* definition) co
 engine::Node* DailyRewardPopup::CreateRewardNode(const engine::Size& cardSize, const DailyRewardDefinition* definition)
 {
     const bool special = IsSpecialCard(definition);
-    const bool today = miCurrentDay == definition->miDay - 1;
+    const long long day = static_cast<long long>(definition->miDay) - 1;
+    const bool today = miCurrentDay == day;
     engine::Node* card = engine::Node::create();
     card->setContentSize(cardSize);
 
@@ -400,8 +403,8 @@ engine::Node* DailyRewardPopup::CreateRewardNode(const engine::Size& cardSize, c
             menu->addChild(claim);
         }
     }
-    else if (engine::Sprite* mark = miCurrentDay > definition->miDay - 1 ? sprite("gui_almanac_check_sign.png", 1.0f)
-                                                                          : sprite("gui_lock.png", 0.8f))
+    else if (engine::Sprite* mark = miCurrentDay > day ? sprite("gui_almanac_check_sign.png", 1.0f)
+                                                       : sprite("gui_lock.png", 0.8f))
     {
         mark->setPosition(cardSize.width / 2, 40);
         card->addChild(mark, 2);

@@ -239,6 +239,7 @@ void PuzzleDiscoveryPopup::OnPieceDrawn(const std::vector<SamAnim::SamAnimTransf
     const engine::Director* director = engine::Director::getInstance();
     const float scale = director != nullptr && director->getContentScaleFactor() > 0 ? director->getContentScaleFactor() : 1.0f;
     const SamAnim::SamAnimTransformation& first = drawn->front();
+    mbSpotReported = true;
     mSpriteSpot = engine::Vec2((first.bottomLeft.x + first.size.width / 2) / scale,
                                (first.bottomLeft.y + first.size.height / 2) / scale);
 }
@@ -267,6 +268,9 @@ void PuzzleDiscoveryPopup::OnAppeared()
     if (mpPieceSprite == nullptr)
     {
         mpPieceSprite = mpPuzzle->CreateSprite(false, false, false, false);
+        // An animation that never drew the piece leaves it at its centre, not in the corner.
+        if (!mbSpotReported)
+            mSpriteSpot = AnimationPosition();
         if (mpPieceSprite != nullptr)
         {
             mpPieceSprite->setPosition(mSpriteSpot);

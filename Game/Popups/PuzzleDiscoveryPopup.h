@@ -87,6 +87,7 @@ private:
     VillageDefinition* mpVillage;
     State meState = State::Idle;
     engine::Vec2 mSpriteSpot;
+    bool mbSpotReported = false;
     bool mbCompleted = false;
     bool mbClosing = false;
 };

@@ -483,6 +483,13 @@ TEST_F(DailyRewardPopupTest, NoBookWithoutADefinitionForToday)
     setDailyDay(20);
     EXPECT_FALSE(mpScene->TryToAddPopup(48, nullptr, false));
     EXPECT_EQ(logCount("no definition for day 21"), 1);
+    // Days a damaged save may hold.
+    setDailyDay(INT_MAX);
+    EXPECT_FALSE(mpScene->TryToAddPopup(48, nullptr, false));
+    EXPECT_EQ(logCount("no definition for day 2147483648"), 1);
+    setDailyDay(-3);
+    EXPECT_FALSE(mpScene->TryToAddPopup(48, nullptr, false));
+    EXPECT_EQ(mpScene->GetPopupOfType(48), nullptr);
 }
 
 TEST_F(DailyRewardPopupTest, TheProfileOffersTheBookThroughTheScene)
