@@ -140,6 +140,29 @@ def square_icon(w, h, glyph, fill, txt=""):
     return img
 
 
+def board_strip(w, h, color, lip):
+    """One side of a board's frame, standing upright: the outer edge on the left, the lip that meets the
+    pieces on the right. The board turns it a quarter at a time for the four sides."""
+    c = Canvas(w, h)
+    c.rrect(0, 0, w, h, w * 0.25, rgb(shade(color, 0.7)))
+    c.rrect(4, 4, w - 4, h - 4, w * 0.2, rgb(color))
+    for y in range(int(w * 0.6), h - int(w * 0.5), int(w * 0.9)):
+        c.ellipse(w * 0.35, y - 4, w * 0.35 + 8, y + 4, rgb(shade(color, 0.55)))
+    c.rrect(w - lip - 4, 0, w, h, lip * 0.5, rgb(shade(color, 1.25)))
+    c.rrect(w - lip * 0.5, 0, w, h, 1, rgb(shade(color, 0.6)))
+    return c.done()
+
+
+def half_frame(w, h, color, thick):
+    """The left half of a board's frame, open on the right; flipped it gives the other half."""
+    c = Canvas(w, h)
+    c.rrect(0, 0, w + thick * 2, h, thick * 1.2, rgb(shade(color, 0.7)))
+    c.rrect(4, 4, w + thick * 2, h - 4, thick, rgb(color))
+    c.d.rounded_rectangle(c.s(thick, thick, w + thick * 2, h - thick - 1), radius=thick * 0.5 * art.SS,
+                          fill=(0, 0, 0, 0))
+    return c.done()
+
+
 def border_square(w, h, color, thick):
     c = Canvas(w, h)
     c.rrect(0, 0, w, h, w / 8, rgb(color))
@@ -257,8 +280,8 @@ def frames():
     f["mine_timebar_bg_03.png"] = progress(280, 24, (110, 80, 60))
     f["mine_timebar_border_01.png"] = border_square(300, 40, (80, 60, 40), 5)
     f["timebar_cover.png"] = border_square(240, 40, (110, 75, 45), 5)
-    f["sidebar_background_01.png"] = ring_panel(200, 120, (120, 85, 55), (70, 50, 30), 12, top=(150, 105, 65))
-    f["sidebar_background_02.png"] = art.slice_centre(200, 40, (120, 85, 55))
+    f["sidebar_background_01.png"] = ring_panel(351, 120, (120, 85, 55), (70, 50, 30), 12, top=(150, 105, 65))
+    f["sidebar_background_02.png"] = art.slice_centre(351, 40, (120, 85, 55))
     for i, col in enumerate(((250, 235, 200), (230, 210, 170), (210, 190, 150))):
         f[f"gui_ship_bg_0{i + 1}.png"] = art.panel(180, 120, col, "")
     # Lines drawn by the chain: caps and segments.
