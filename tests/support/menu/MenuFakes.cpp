@@ -3,11 +3,16 @@
 #include "Foundation/AudioData.h"
 #include "Foundation/AudioManager.h"
 #include "Popups/ChooseSexPopup.h"
+#include "Popups/EnterKingdomNamePopup.h"
+#include "Popups/EnterVillageNamePopup.h"
+#include "Popups/MessagePopup.h"
+#include "Popups/OptionsPopup.h"
 #include "Progress/Profile.h"
 #include "Shop/LoadingPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "UI/ConfirmationPopupData.h"
 #include "UI/KVScene.h"
+#include "UI/LoginToFacebookPopupData.h"
 #include "UI/LoginToPlayGamesPopupData.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/MessageFromDevsData.h"
@@ -106,8 +111,12 @@ MenuPopups::MenuPopups()
     KVPopupFactory::RegisterCreators();
     LoadingPopup::Register();
     ChooseSexPopup::Register();
+    OptionsPopup::Register();
+    MessagePopup::Register();
+    EnterKingdomNamePopup::Register();
+    EnterVillageNamePopup::Register();
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
-    for (KVPopupType type : {13, 20, 24, 35})
+    for (KVPopupType type : {20, 34, 35})
     {
         KVScene::SetPopupCreator(type, [this](KVScene& scene, KVPopupType requested, PopupData* payload) {
             FakeMenuPopup* popup = FakeMenuPopup::create(&scene, requested);
@@ -116,8 +125,14 @@ MenuPopups::MenuPopups()
                 popup->header = confirmation->msHeader;
                 popup->text = confirmation->msText;
                 popup->yes = confirmation->mYesCallback;
+                popup->no = confirmation->mNoCallback;
             }
             if (const auto* login = dynamic_cast<LoginToPlayGamesPopupData*>(payload))
+            {
+                popup->yes = login->mFirstCallback;
+                popup->cancel = login->mSecondCallback;
+            }
+            if (const auto* login = dynamic_cast<LoginToFacebookPopupData*>(payload))
             {
                 popup->yes = login->mFirstCallback;
                 popup->cancel = login->mSecondCallback;

@@ -58,8 +58,8 @@ private:
     std::set<int> mLooping;
 };
 
-// A popup of the types another subsystem builds (options 24, kingdom name 13, confirmation 20,
-// games-service log-in 35): it keeps what its request carried.
+// A popup of the types another subsystem builds (confirmation 20, the log-in prompts 34 and 35):
+// it keeps what its request carried.
 class FakeMenuPopup : public KVPopup
 {
 public:
@@ -70,14 +70,15 @@ public:
     std::string header;
     std::string text;
     std::function<void()> yes;    // the confirmation's yes, or the log-in's first callback
+    std::function<void()> no;     // the confirmation's no
     std::function<void()> cancel; // the log-in's cancel callback
 
 private:
     FakeMenuPopup(KVScene* scene, KVPopupType type) : KVPopup(scene, type) {}
 };
 
-// Creator rows for 13, 20, 24 and 35 that open FakeMenuPopups (kept in `opened`), and the real
-// loading, sex choice and developers' message popups.
+// Creator rows for 20, 34 and 35 that open FakeMenuPopups (kept in `opened`), and the real
+// loading, sex choice, options, message, name and developers' message popups.
 struct MenuPopups
 {
     MenuPopups();
