@@ -38,6 +38,9 @@ public:
     static MessagePopup* create(KVScene* scene, KVPopupType type, const std::function<void()>& callback);
     // Gives the popup factory the creation function.
     static void Register();
+    // A popup of the type made by the initialiser (the presets' way); null when it fails.
+    using Initialiser = std::function<bool(MessagePopup*)>;
+    static MessagePopup* build(KVScene* scene, KVPopupType type, const Initialiser& initialiser);
 
     bool init(const std::string& titleKey, const std::string& buttonKey, engine::Node* content,
               const std::function<void()>& callback);
@@ -61,8 +64,6 @@ public:
 private:
     MessagePopup(KVScene* scene, KVPopupType type) : KVPopup(scene, type) {}
 
-    using Initialiser = std::function<bool(MessagePopup*)>;
-    static MessagePopup* build(KVScene* scene, KVPopupType type, const Initialiser& initialiser);
     bool initWithText(const std::string& textKey, unsigned int maxLineWidth, const std::string& titleKey,
                       const std::string& buttonKey, const std::function<void()>& callback);
 
