@@ -36,6 +36,7 @@ const engine::Color3B kRuleColour(167, 138, 140);
 constexpr float kButtonWidth = 365.0f;
 constexpr float kDecorationGap = 8.0f;
 constexpr int kDottedRuleDots = 81;
+constexpr float kRuleWidth = OptionsPopup::kWidth - 140;
 constexpr int kCloudStorage = 2;
 
 const char* const kLanguageKeys[] = {"mm_en", "mm_de", "mm_pl", "mm_ko", "mm_fr",
@@ -208,6 +209,10 @@ engine::Label* OptionsPopup::AddHeader(const std::string& value, float y, engine
     if (engine::Label* rule = makeLabel(dottedRule(), 1))
     {
         rule->setColor(kRuleColour);
+        // The dots of a wide font would pass the book's edges.
+        const float width = rule->getContentSize().width;
+        if (width > kRuleWidth)
+            rule->setScaleX(kRuleWidth / width);
         rule->setPosition(engine::Vec2(kCentreX, y - header->getContentSize().height / 2));
         page->addChild(rule);
     }
@@ -240,6 +245,9 @@ MRWToggle* OptionsPopup::AddSwitch(const std::string& labelKey, const engine::Ve
     engine::Sprite* checked = engine::Sprite::createWithSpriteFrameName("options_check_icon.png");
     if (off == nullptr || checked == nullptr)
         return nullptr;
+    // The toggle lays out images anchored at their corner.
+    off->setAnchorPoint(engine::Vec2(0, 0));
+    checked->setAnchorPoint(engine::Vec2(0, 0));
     MRWToggle* toggle =
         MRWToggle::createWithOffAndOn(off, checked, [this, callback](engine::Ref* sender) { (this->*callback)(sender); });
     if (toggle == nullptr)

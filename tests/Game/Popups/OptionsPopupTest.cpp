@@ -7,7 +7,6 @@
 #include "Online/SocialManager.h"
 #include "Popups/OptionsPopup.h"
 #include "Progress/CloudSaveManager.h"
-#include "Progress/ICloudSave.h"
 #include "UI/KVButton.h"
 #include "UI/KVScene.h"
 #include "UI/MRWToggle.h"
@@ -24,35 +23,6 @@
 #include <vector>
 
 namespace {
-
-// A cloud storage that is there and reached, or not; nothing is stored in it.
-class ReachedCloud : public ICloudSave
-{
-public:
-    explicit ReachedCloud(bool reached) : mbReached(reached) {}
-    void removeFilePresenter() override {}
-    void addFilePresenter() override {}
-    bool isCloudEnabledOnDevice() override { return true; }
-    bool isCloudTurnedOnForApp() override { return mbReached; }
-    std::string getCloudDirectory() override { return ""; }
-    bool doesFileExist(const std::string&) override { return false; }
-    bool hasFileConflicts(const std::string&) override { return false; }
-    bool isCloudFileSynchronized(const std::string&) override { return true; }
-    void authenticate(std::function<void(bool)> completion) override { completion(mbReached); }
-    void moveFileToCloud(const std::string&, bool) override {}
-    void moveFileFromCloud(const std::string&, bool) override {}
-    bool resolveCloudSaveConflicts() override { return false; }
-    void syncCloud(std::function<void()> done) override { done(); }
-    void coordinatedRead(const std::string&, FileAccess access) override { access("", false); }
-    void coordinatedWrite(const std::string&, FileAccess access) override { access("", false); }
-    void coordinatedWriteWorkingCopy(const std::string&, FileAccess access) override { access("", false); }
-    void deleteCloud() override {}
-    void printDebugInfo() override {}
-    std::string getDebugInfoString() override { return ""; }
-
-private:
-    bool mbReached;
-};
 
 std::vector<const engine::Label*> labelsUnder(const engine::Node* node)
 {
@@ -112,13 +82,7 @@ protected:
     // A cloud storage on this build, reached or not; the switch of storage is recorded.
     void useCloud(bool reached)
     {
-        CloudSaveManager::CreateInstance(std::make_unique<ReachedCloud>(reached));
-        CloudSaveHooks hooks;
-        hooks.isSaveInitialized = [] { return true; };
-        hooks.isStaticConfigInitialized = [] { return true; };
-        hooks.getSelectedSaveStorage = [] { return Settings::GetInstance()->meSelectedSaveStorage; };
-        hooks.replaceSceneWithClouds = [this](std::function<engine::Scene*()>) { ++_storageSwitches; };
-        CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
+        menusupport::useReachedCloud(reached, [this] { ++_storageSwitches; });
     }
     // Closes the popup and lets the scene destroy it.
     void closeOptions(OptionsPopup* popup)

@@ -7,6 +7,8 @@
 #include "Popups/EnterVillageNamePopup.h"
 #include "Popups/MessagePopup.h"
 #include "Popups/OptionsPopup.h"
+#include "Foundation/Settings.h"
+#include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Shop/LoadingPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace menusupport {
 
@@ -159,6 +162,23 @@ FakeMenuPopup* MenuPopups::last(KVPopupType type) const
             return *popup;
     }
     return nullptr;
+}
+
+void useReachedCloud(bool reached, std::function<void()> switched)
+{
+    CloudSaveManager::CreateInstance(std::make_unique<ReachedCloud>(reached));
+    CloudSaveHooks hooks;
+    hooks.isSaveInitialized = [] { return true; };
+    hooks.isStaticConfigInitialized = [] { return true; };
+    hooks.getSelectedSaveStorage = [] {
+        const Settings* settings = Settings::GetInstance();
+        return settings != nullptr ? settings->meSelectedSaveStorage : 1;
+    };
+    hooks.replaceSceneWithClouds = [switched](std::function<engine::Scene*()>) {
+        if (switched)
+            switched();
+    };
+    CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
 }
 
 FakeSocialServices::FakeSocialServices()
