@@ -417,10 +417,10 @@ void OptionsPopup::OptionsCallback(engine::Ref*)
     ShowPage(true);
 }
 
-bool OptionsPopup::IsStillOpen() const
+bool OptionsPopup::IsStillOpen(KVScene* scene, const OptionsPopup* popup)
 {
-    KVScene* scene = GetScene();
-    return scene != nullptr && scene->GetPopupOfType(kType) == this;
+    // Asked of the scene, which outlives the prompts it shows: the popup itself may be gone.
+    return scene != nullptr && scene->GetPopupOfType(kType) == popup;
 }
 
 void OptionsPopup::FacebookCallback(engine::Ref*)
@@ -436,10 +436,10 @@ void OptionsPopup::FacebookCallback(engine::Ref*)
     if (scene == nullptr)
         return;
     auto* data = new LoginToFacebookPopupData(
-        [this] {
+        [this, scene] {
             engine::log("OptionsPopup - Facebook login finished. success=%d",
                         SocialManager::isLoggedInToFacebook() ? 1 : 0);
-            if (!IsStillOpen())
+            if (!IsStillOpen(scene, this))
                 return;
             ClearContent();
             ShowPage(false);
@@ -584,8 +584,8 @@ void OptionsPopup::CloudToggleCallback(engine::Ref*)
     const std::string body =
         firstTimeOff ? text(playGames ? "gpgs_off_t1" : "cloud_off_t1") + "\n\n" + question + "\n" : question;
 
-    const auto choose = [this] {
-        if (!IsStillOpen())
+    const auto choose = [this, scene] {
+        if (!IsStillOpen(scene, this))
             return;
         // The cloud may have gone while the question was open; the storage then stays.
         if (!CloudSaveManager::IsCloudSupported() || !CloudSaveManager::GetInstance()->isCloudTurnedOnForApp())
@@ -604,8 +604,8 @@ void OptionsPopup::CloudToggleCallback(engine::Ref*)
         }
         CloudSaveManager::GetInstance()->toggleSaveSourceWithTransitionToMainMenu();
     };
-    const auto keep = [this, turningOff] {
-        if (!IsStillOpen())
+    const auto keep = [this, scene, turningOff] {
+        if (!IsStillOpen(scene, this))
             return;
         KeepStorage(turningOff);
         if (KVScene* owner = GetScene())

@@ -93,8 +93,8 @@ private:
     // The slider or the icon button moved the volume of music (or of the sound effects).
     void SliderMoved(engine::Ref* sender, bool music);
     void IconPressed(bool music);
-    // True while this popup is still the open options popup of its scene.
-    bool IsStillOpen() const;
+    // True while `popup` is still the open options popup of `scene`.
+    static bool IsStillOpen(KVScene* scene, const OptionsPopup* popup);
     void KeepStorage(bool wasOn);
 
     bool mbInteractive = false;

@@ -1,5 +1,6 @@
 #include "MenuStage.h"
 
+#include "Foundation/GameServicesWiring.h"
 #include "Foundation/LocalisationManager.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Popups/EnterKingdomNamePopup.h"
@@ -191,6 +192,20 @@ TEST_F(MenuPopupsTest, TheMenuOpensTheRealOptionsAndKingdomNamePopupsAndShowsThe
     EXPECT_EQ(scene->GetPopupOfType(13), nullptr);
     EXPECT_EQ(Profile::GetInstance()->KingdomName, "Brightmoor");
     EXPECT_EQ(scene->GetRibbonLabel()->GetLabel()->getString(), "Brightmoor");
+}
+
+TEST_F(MenuPopupsTest, TheStartUpWiringGivesTheMenuTheRealOptionsAndNamePopups)
+{
+    GameServicesWiring::Connect();
+    MainMenuScene* scene = menu();
+    tapAt(worldCentre(scene->GetOptionsItem()));
+    runFor(0.3f);
+    EXPECT_NE(dynamic_cast<OptionsPopup*>(scene->GetPopupOfType(24)), nullptr);
+    scene->CloseAllPopups();
+    runFor(0.3f);
+    tapAt(worldCentre(scene->GetKingdomNameItem()));
+    runFor(0.3f);
+    EXPECT_NE(dynamic_cast<EnterKingdomNamePopup*>(scene->GetPopupOfType(13)), nullptr);
 }
 
 } // namespace
