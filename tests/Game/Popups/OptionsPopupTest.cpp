@@ -155,7 +155,7 @@ TEST_F(OptionsPopupTest, TheMainPageShowsVersionHeadersSlidersAndTheSocialButton
 
 TEST_F(OptionsPopupTest, TheOptionsPageShowsLanguageAndSwitchesAsStoredAndTheCloudOnlyWhenReached)
 {
-    settings().meNotificationVillageBonusDrop = 0;
+    settings().meNotificationVillageBonusDrop = 7; // a damaged settings entry: neither on nor off
     settings().meNotificationXPBonus = 1;
     settings().meNotificationGiftMessengerRegenerated = 2;
     settings().meNotificationPlayReminder = 1;
@@ -270,6 +270,25 @@ TEST_F(OptionsPopupTest, SwitchesCycleTheirFieldWithAClickAndTheSettingsAreWritt
     popup->GetMusicSlider()->setValue(30);
     closeOptions(popup);
     EXPECT_NEAR(savedSetting("mfMusicLevel"), 0.3, 1e-6);
+}
+
+TEST_F(OptionsPopupTest, ThePlayersTouchesReachTheSlidersThePagesAndTheSwitches)
+{
+    OptionsPopup* popup = openOptions();
+    ASSERT_NE(popup, nullptr);
+    const engine::extension::ControlSlider* music = popup->GetMusicSlider();
+    const engine::Size track = music->getContentSize();
+    tapAt(music->convertToWorldSpace(engine::Vec2(track.width * 0.75f, track.height / 2)));
+    EXPECT_NEAR(AudioManager::GetInstance()->GetMusicVolume(), 0.75f, 0.05f);
+    EXPECT_NEAR(settings().mfMusicLevel, 0.75f, 0.05f);
+
+    tapAt(worldCentre(buttonReading(popup->GetContentMenu(), text("mm_options"))));
+    ASSERT_TRUE(popup->IsShowingOptionsPage());
+    settings().meNotificationVillageBonusDrop = 0;
+    tapAt(worldCentre(switchesOf(popup->GetContentMenu()).front()));
+    EXPECT_EQ(settings().meNotificationVillageBonusDrop, 1);
+    tapAt(worldCentre(popup->GetBackButton()));
+    EXPECT_FALSE(popup->IsShowingOptionsPage());
 }
 
 TEST_F(OptionsPopupTest, TheLanguageButtonCyclesTheEnabledLanguagesAndRebuildsThePage)
