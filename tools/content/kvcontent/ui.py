@@ -205,7 +205,7 @@ def frames():
     f.update(frame_only(["tile_border_01.png", "tile_border_02.png"], 12, 16, (240, 200, 70)))
     # Six-piece panels: the book, the castle popup and the bonus tooltip.
     f.update(six(["gui_book_01.png", "gui_book_05.png", "gui_book_06.png", "gui_book_02.png", "gui_book_12.png", "gui_book_09.png"],
-                 56, 32, (245, 232, 200), (120, 60, 40), top=(170, 70, 50)))
+                 56, 32, (245, 232, 200), (120, 60, 40)))
     f.update(six(["castle_popup_01.png", "castle_popup_09.png", "castle_popup_03.png", "castle_popup_02.png", "castle_popup_08.png", "castle_popup_04.png"],
                  48, 32, (230, 225, 240), (90, 80, 130), top=(120, 100, 170)))
     f.update(six(["bonustime_tooltip_01.png", "bonustime_tooltip_05.png", "bonustime_tooltip_03.png", "bonustime_tooltip_02.png", "bonustime_tooltip_06.png", "bonustime_tooltip_04.png"],
@@ -224,8 +224,9 @@ def frames():
                    ("_unused_info_bot_l", "_unused_info_bot_m", "_unused_info_bot_r")], 32, 16, [40, 24, 40], PARCHMENT, WOOD))
     f.update(bar(["info_bg_07.png", "info_bg_08.png", "info_bg_09.png"], 32, 16, 48, (250, 240, 215), (200, 170, 120), flat=True))
     # Button styles: end cap and middle of a pill.
-    # Style 2 carries white amounts: a deep blue keeps them readable.
-    colours = {"01": LEAF, "02": (45, 110, 175), "03": (240, 150, 50), "04": (215, 70, 60), "05": (150, 100, 200), "06": GOLD,
+    # Style 2 carries white amounts: a deep blue keeps them readable; style 3's white labels
+    # (message buttons, coin prices) need a deep orange likewise.
+    colours = {"01": LEAF, "02": (45, 110, 175), "03": (205, 110, 25), "04": (215, 70, 60), "05": (150, 100, 200), "06": GOLD,
                "07": (90, 170, 160), "09": (160, 160, 160), "10": (60, 170, 170), "11": (160, 110, 70), "12": (230, 120, 170),
                "13": (235, 200, 90), "14": (60, 90, 170)}
     for n, col in colours.items():
@@ -309,6 +310,9 @@ def frames():
     f["map_bonus_glow.png"] = art.glow(96, 96, (255, 240, 150))
     f["stor_glow_01.png"] = art.glow(160, 160, (255, 220, 120))
     f["text_decoration.png"] = art.line_piece(160, 12, (200, 160, 80))
+    # The volume slider: its track (also its progress) and a round knob.
+    f["options_soundlvl.png"] = pill(360, 22, (215, 180, 125), (120, 85, 50))
+    f["options_soundlvl_03.png"] = art.icon(44, 44, None, (230, 170, 60))
     f["gui_text_dot.png"] = art.line_piece(12, 12, (120, 85, 50), dot=True)
     f["separating_line_01.png"] = f["separating_line_01.png"]
     return f
@@ -362,7 +366,6 @@ ICONS = {
     "methane_shadow.png": ("💨", None, 96, 96), "none_icon.png": ("🚫", None, 64, 64),
     "options_check_icon.png": ("✅", None, 40, 40), "options_uncheck_icon.png": ("⬜", None, 40, 40),
     "options_music_icon.png": ("🎵", (150, 100, 200), 56, 56), "options_sound_icon.png": ("🔊", (120, 185, 230), 56, 56),
-    "options_soundlvl.png": ("🔉", None, 40, 40), "options_soundlvl_03.png": ("🔈", None, 40, 40),
     "paint_icon.png": ("🖌️", (230, 120, 170), 56, 56), "palm_icon.png": ("🌴", None, 40, 40),
     "portal_gui.png": ("🌀", (170, 120, 220), 72, 72), "puzzle_coin.png": ("🪙", None, 40, 40), "puzzle_rune.png": ("🔮", None, 40, 40),
     "puzzle_worker.png": ("👷", None, 40, 40), "puzzle_group_0.png": ("🧩", (220, 200, 160), 64, 64),
