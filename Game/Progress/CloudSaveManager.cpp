@@ -1446,6 +1446,13 @@ void CloudSaveManager::appWillEnterForeground()
     }
     if (!mbCloudEnabledOnDevice || getSelectedSaveStorage() != 2)
         return;
+    // Without a container the wait for the cloud file would never end and the game would stay
+    // paused: the check is skipped and the game goes on with what it has.
+    if (!mpCloudSave->isCloudTurnedOnForApp())
+    {
+        engine::log("CloudSaveManager::appWillEnterForeground - the cloud container is not reachable. Not checking the save.");
+        return;
+    }
     if (mHooks.pauseDirector)
         mHooks.pauseDirector();
     else
