@@ -116,6 +116,7 @@ protected:
     bool _staticConfigInitialized = true;
     std::int32_t _storage = 1;
     std::vector<std::string> _calls; // director, scene and clean-up hooks, in order
+    int _notificationsCancelled = 0;
 
     void SetUp() override
     {
@@ -143,6 +144,7 @@ protected:
             build();
         };
         hooks.cleanupAllDynamics = [this] { _calls.push_back("cleanup"); };
+        hooks.cancelAllNotifications = [this] { ++_notificationsCancelled; };
         hooks.createMainMenu = [this]() -> engine::Scene* {
             _calls.push_back("main menu");
             return nullptr;
