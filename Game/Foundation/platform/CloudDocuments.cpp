@@ -47,9 +47,16 @@ bool isDirectory(const std::string& path)
     return fs::is_directory(path, ignored);
 }
 
+std::string withoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
 } // namespace
 
-CloudDocuments::CloudDocuments(std::string containerDirectory) : _container(std::move(containerDirectory))
+CloudDocuments::CloudDocuments(std::string containerDirectory) : _container(withoutTrailingSlash(std::move(containerDirectory)))
 {
     std::string token;
     if (readWhole(_container + "/" + kAccountFile, &token))
