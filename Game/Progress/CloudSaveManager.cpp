@@ -1628,3 +1628,14 @@ void CloudSaveManager::toggleSaveSourceWithTransitionToMainMenu()
         return mHooks.createMainMenu ? mHooks.createMainMenu() : nullptr;
     });
 }
+
+void CloudSaveManager::deleteCloudSave()
+{
+    if (mpCloudSave)
+        mpCloudSave->deleteCloud();
+}
+
+std::string CloudSaveManager::getCloudDebugInfoString()
+{
+    return mpCloudSave ? mpCloudSave->getDebugInfoString() : "ERROR";
+}

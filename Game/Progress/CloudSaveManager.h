@@ -139,6 +139,9 @@ public:
     bool hasCloudSaveConflicts();
     bool resolveCloudSaveConflicts();
     void toggleSaveSourceWithTransitionToMainMenu();
+    // For the debug menu: the cloud container emptied, and its description ("ERROR" without one).
+    void deleteCloudSave();
+    std::string getCloudDebugInfoString();
 
     // The documents directory (ending in "/") and the save container's current path.
     std::string getDocumentsPath() const;

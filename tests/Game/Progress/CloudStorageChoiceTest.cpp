@@ -185,10 +185,17 @@ TEST_F(CloudStorageChoiceTest, DeletingTheCloudSaveEmptiesTheContainerAndKeepsTh
     _manager->writeSave("profile.mrw", "cloud", -1);
     ASSERT_TRUE(inCloud("kv2.mrwsave"));
     const std::string local = fileBytes("kv2.mrwsave");
+    EXPECT_NE(_manager->getCloudDebugInfoString().find("NSURLIsUbiquitousItemKey = 1;"), std::string::npos);
     _manager->deleteWholeSave();
     EXPECT_TRUE(_cloudDocuments->listContainer(nullptr).empty());
     EXPECT_EQ(fileBytes("kv2.mrwsave"), local);
     EXPECT_TRUE(exists("cache.mrwsave"));
+
+    // The debug menu's own deletion does the same; without a cloud storage there is nothing to say.
+    _containerRoot.write("kv2.mrwsave", "x");
+    _manager->deleteCloudSave();
+    EXPECT_FALSE(inCloud("kv2.mrwsave"));
+    EXPECT_EQ(makeManager()->getCloudDebugInfoString(), "ERROR");
 }
 
 TEST_F(CloudStorageChoiceTest, AContainerThatVanishesOrRefusesWritesLosesNothing)
