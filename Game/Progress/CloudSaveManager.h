@@ -181,6 +181,7 @@ private:
     // one line naming `path` and the reason when it fails, and leaves no temporary file.
     bool writeContainerToTemp(const std::string& path, const char* data, std::int64_t length, std::int32_t version);
     bool replaceWithTemp(const std::string& path);
+    std::string tempPathFor(const std::string& path) const;
     static void logWriteFailure(const std::string& path, const char* step, int error);
     // Renames a file that no longer reads to "<path>.damaged" (or the next free number).
     void keepDamagedCopy(const std::string& path);

@@ -248,3 +248,34 @@ TEST_F(CloudStorageChoiceTest, AContainerThatVanishesOrRefusesWritesLosesNothing
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no ordinary user, 11 written, 12 memory lost";
     EXPECT_EQ(cloudBytes("kv2.mrwsave"), before);
 }
+
+TEST_F(CloudStorageChoiceTest, ACloudFolderOnAnotherFileSystemIsWrittenToo)
+{
+    std::error_code code;
+    const fs::path other = fs::path("/dev/shm") / ("kv2cloud-" + std::to_string(::getpid()));
+    fs::create_directories(other, code);
+    if (code || fs::equivalent(other.parent_path(), _documents.path(), code))
+        GTEST_SKIP() << "no second file system here";
+    struct stat documentsInfo;
+    struct stat otherInfo;
+    ::stat(_documents.path().c_str(), &documentsInfo);
+    ::stat(other.c_str(), &otherInfo);
+    if (documentsInfo.st_dev == otherInfo.st_dev)
+    {
+        fs::remove_all(other);
+        GTEST_SKIP() << "no second file system here";
+    }
+    _manager.reset();
+    _cloudDocuments = std::make_shared<CloudDocuments>(other.string());
+    _cloudDocuments->setIdentityToken("account-1");
+    _storage = 2;
+    startGame();
+    ASSERT_TRUE(_manager->isCloudInUse());
+    EXPECT_TRUE(_manager->writeSave("profile.mrw", "far away", -1));
+    const std::string file = testsupport::readFile((other / "kv2.mrwsave").string());
+    EXPECT_FALSE(file.empty());
+    EXPECT_EQ(file, testsupport::readFile((other / "kv2.mrwsave.nosync").string()));
+    EXPECT_TRUE(_cloudDocuments->listContainer(nullptr).size() == 2u) << "no temporary file is left or listed";
+    _manager.reset();
+    fs::remove_all(other);
+}
