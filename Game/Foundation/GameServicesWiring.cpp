@@ -6,6 +6,10 @@
 #include "Popups/ChooseSexPopup.h"
 #include "Popups/DailyRewardPopup.h"
 #include "Popups/PuzzleDiscoveryPopup.h"
+#include "Popups/EnterKingdomNamePopup.h"
+#include "Popups/EnterVillageNamePopup.h"
+#include "Popups/MessagePopup.h"
+#include "Popups/OptionsPopup.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/ProgressWiring.h"
@@ -140,6 +144,10 @@ void GameServicesWiring::Connect()
     ChooseSexPopup::Register();
     PuzzleDiscoveryPopup::Register();
     DailyRewardPopup::Register();
+    OptionsPopup::Register();
+    MessagePopup::Register();
+    EnterKingdomNamePopup::Register();
+    EnterVillageNamePopup::Register();
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
 
     // The main menu's games-service button follows the local games service.

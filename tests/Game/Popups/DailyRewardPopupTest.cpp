@@ -1,4 +1,4 @@
-#include "PopupStage.h"
+#include "RewardPopupStage.h"
 
 #include "Config/Config.h"
 #include "Config/DailyRewardDefinition.h"
@@ -143,7 +143,7 @@ DailyRewardDefinition* definition(int id)
     return const_cast<DailyRewardDefinition*>(Config::GetInstance()->GetDailyRewardDefinition(id));
 }
 
-class DailyRewardPopupTest : public PopupStage
+class DailyRewardPopupTest : public RewardPopupStage
 {
 protected:
     DailyRewardPopup* open(int day, const std::vector<int>& taken = {})
@@ -188,7 +188,7 @@ protected:
     {
         for (auto& restore : mRestores)
             restore();
-        PopupStage::TearDown();
+        RewardPopupStage::TearDown();
     }
 
     PopupScene* mpScene = nullptr;

@@ -1,18 +1,18 @@
 #include "PopupStage.h"
 
 #include "Config/Config.h"
+#include "Foundation/ActionIntBoolData.h"
 #include "Foundation/AudioManager.h"
+#include "Foundation/Loading.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
-#include "Popups/DailyRewardPopup.h"
-#include "Popups/PuzzleDiscoveryPopup.h"
+#include "Kingdom/DisplayDialogData.h"
+#include "Config/DialogDefinition.h"
+#include "Online/SocialManager.h"
 #include "Progress/CloudSaveManager.h"
-#include "Progress/DailyRewardsManager.h"
 #include "Progress/Profile.h"
-#include "UI/KVPopupFactory.h"
-#include "UI/ParticleTemplateCache.h"
 
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
@@ -29,19 +29,17 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "scene/SpriteFrameCache.h"
+#include "support/BareScene.h"
 #include "support/DirectorView.h"
 #include "support/ReadySave.h"
 #include "support/RunningScene.h"
 
+#include <rapidjson/document.h>
+
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 
 namespace {
-
-const char* const kSheets[] = {"Atlases/gui.plist", "Atlases/puzzles.plist", "Atlases/Animations_Puzzles.plist",
-                               "Atlases/resources.plist"};
 
 std::unique_ptr<testsupport::TempDir>& suiteDocuments()
 {
@@ -51,47 +49,6 @@ std::unique_ptr<testsupport::TempDir>& suiteDocuments()
 
 } // namespace
 
-PopupScene* PopupScene::create(int sceneType, VillageDefinition* village)
-{
-    auto* scene = new PopupScene(sceneType, village);
-    if (!scene->init())
-    {
-        delete scene;
-        return nullptr;
-    }
-    scene->RegisterForEvents();
-    scene->autorelease();
-    return scene;
-}
-
-EventLog::EventLog(std::vector<int> types) : mvTypes(std::move(types))
-{
-    RegisterEvents();
-}
-
-EventLog::~EventLog()
-{
-    unregisterFromAllEvents(this);
-}
-
-void EventLog::RegisterEvents()
-{
-    for (int type : mvTypes)
-        registerForEvent(this, type);
-}
-
-bool EventLog::HandleEvent(const MRWEvent& event)
-{
-    seen.push_back(event.GetType());
-    names.push_back(event.GetName());
-    return false;
-}
-
-int EventLog::count(int type) const
-{
-    return static_cast<int>(std::count(seen.begin(), seen.end(), type));
-}
-
 std::vector<std::string>& PopupStage::logged()
 {
     static std::vector<std::string> lines;
@@ -100,7 +57,7 @@ std::vector<std::string>& PopupStage::logged()
 
 void PopupStage::SetUpTestSuite()
 {
-    // The demo pack's configuration, read once: no test changes the tables.
+    // The configuration is read once: it is the demo pack's and no test changes it.
     engine::FileUtils::destroyInstance();
     engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
     suiteDocuments() = std::make_unique<testsupport::TempDir>();
@@ -139,65 +96,41 @@ void PopupStage::SetUp()
     engine::clearShownMessageBoxes();
     MRWEventManager::Create();
     Settings::Create();
+    Settings::GetInstance()->meCoppaMode = 1; // the terms were answered
     LocalisationManager::Create();
     _sounds = menusupport::SoundRecorder::install();
     Profile::Create();
-    for (const char* sheet : kSheets)
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
-    KVScene::ResetHooks();
-    KVScene::ClearPopupCreators();
-    KVPopupFactory::RegisterCreators();
-    PuzzleDiscoveryPopup::Register();
-    DailyRewardPopup::Register();
-    std::srand(7);
+    SocialManager::create();
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
+    _popups = std::make_unique<menusupport::MenuPopups>();
+    _scene = testsupport::BareScene::create();
+    ASSERT_NE(_scene, nullptr);
+    support::runScene(_scene);
 }
 
 void PopupStage::TearDown()
 {
-    support::runScene(engine::Scene::create());
-    support::drainAutoreleasePool();
-    DestroyParticleTemplateCache();
-    KVPopupFactory::ClearCreateFunctions();
-    KVScene::ClearPopupCreators();
-    KVScene::ResetHooks();
-    Profile::Destroy();
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    engine::SpriteFrameCache::destroyInstance();
-    engine::GLProgramStateCache::destroyInstance();
-    engine::GLProgramCache::destroyInstance();
     if (engine::Director* director = engine::Director::getInstance())
         director->purgeDirector();
     engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    engine::GL::invalidateStateCache();
-    if (_view != nullptr)
-        _view->release();
+    _listeners.clear();
+    _popups.reset();
+    SocialManager::destroy();
+    Profile::Destroy();
     AudioManager::Destroy();
     LocalisationManager::Destroy();
     Settings::Destroy();
     MRWEventManager::Destroy();
     CloudSaveManager::DestroyInstance();
+    engine::SpriteFrameCache::destroyInstance();
+    engine::GLProgramStateCache::destroyInstance();
+    engine::GLProgramCache::destroyInstance();
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    engine::GL::invalidateStateCache();
+    if (_view != nullptr)
+        _view->release();
+    engine::FileUtils::destroyInstance();
     engine::setLogSink(nullptr);
-}
-
-PopupScene* PopupStage::runScene(int sceneType, VillageDefinition* village)
-{
-    engine::Director::getInstance()->getRenderer()->clean();
-    PopupScene* scene = PopupScene::create(sceneType, village);
-    EXPECT_NE(scene, nullptr);
-    support::runScene(scene);
-    return scene;
-}
-
-void PopupStage::runFor(float seconds)
-{
-    const float frame = 1.0f / 60.0f;
-    const int frames = std::max(1, static_cast<int>(std::lround(seconds / frame)));
-    for (int i = 0; i < frames; ++i)
-    {
-        support::stepFrame(frame);
-        engine::Director::getInstance()->getRenderer()->clean();
-        support::drainAutoreleasePool();
-    }
 }
 
 void PopupStage::tapAt(const engine::Vec2& world)
@@ -221,22 +154,41 @@ engine::Vec2 PopupStage::worldCentre(const engine::Node* node)
     return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
 }
 
-PuzzleDefinition* PopupStage::puzzle(int id)
-{
-    return Config::GetInstance()->GetPuzzleDefinition(id);
-}
-
-void PopupStage::setDailyDay(int day, const std::vector<int>& taken)
-{
-    Profile* profile = Profile::GetInstance();
-    delete profile->mpDailyRewardsManager;
-    profile->mpDailyRewardsManager = new DailyRewardsManager();
-    profile->mpDailyRewardsManager->InitFromProfile(0, 0, day, taken);
-}
-
 int PopupStage::logCount(const std::string& text) const
 {
-    return static_cast<int>(std::count_if(logged().begin(), logged().end(), [&](const std::string& line) {
-        return line.find(text) != std::string::npos;
-    }));
+    return static_cast<int>(std::count_if(logged().begin(), logged().end(),
+                                          [&text](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+std::string PopupStage::savedSettings()
+{
+    return CloudSaveManager::GetInstance()->readSettings(Settings::kEntryName);
+}
+
+void PopupStage::recordEvents(int type)
+{
+    auto listener = std::make_unique<MRWEventListenerFunctional>([this](MRWEventListenerFunctional*, const MRWEvent& event) {
+        std::string describe;
+        if (const auto* pair = dynamic_cast<const ActionIntBoolData*>(event.GetData()))
+            describe = std::to_string(pair->miValue) + (pair->mbFlag ? " true" : " false");
+        if (const auto* dialog = dynamic_cast<const DisplayDialogData*>(event.GetData()))
+            describe = "dialog " + std::to_string(dialog->mpDialogDefinition != nullptr ? dialog->mpDialogDefinition->miId : -1) +
+                       " owner " + std::to_string(dialog->miOwner);
+        _events.push_back({event.GetType(), event.GetData(), describe});
+        return false;
+    });
+    registerForEvent(listener.get(), type);
+    _listeners.push_back(std::move(listener));
+}
+
+double PopupStage::savedSetting(const char* key)
+{
+    rapidjson::Document document;
+    document.Parse(savedSettings().c_str());
+    if (document.HasParseError() || !document.IsObject() || !document.HasMember(key))
+        return std::nan("");
+    const rapidjson::Value& value = document[key];
+    if (value.IsBool())
+        return value.GetBool() ? 1 : 0;
+    return value.IsNumber() ? value.GetDouble() : std::nan("");
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "UI/KVScene.h"
-
-#include "Foundation/MRWEventListener.h"
+#include "Foundation/IMRWEventData.h"
+#include "Foundation/MRWEventListenerFunctional.h"
 
 #include "support/TempDir.h"
 #include "support/menu/MenuFakes.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,42 +17,12 @@ class ENEAGLView;
 class Node;
 }
 
-class PuzzleDefinition;
+class KVScene;
 
-// A game scene of a chosen kind that shows a chosen village (or none).
-class PopupScene : public KVScene
-{
-public:
-    static PopupScene* create(int sceneType, VillageDefinition* village);
-    VillageDefinition* GetVillageDefinition() override { return mpVillage; }
-    void SetInteractive(bool) override {}
-    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
-
-private:
-    PopupScene(int sceneType, VillageDefinition* village) : KVScene(sceneType), mpVillage(village) {}
-    VillageDefinition* mpVillage;
-};
-
-// Counts the events of its types, in order.
-class EventLog : public MRWEventListener
-{
-public:
-    explicit EventLog(std::vector<int> types);
-    ~EventLog() override;
-    bool HandleEvent(const MRWEvent& event) override;
-    void RegisterEvents() override;
-    int count(int type) const;
-
-    std::vector<int> seen;
-    std::vector<std::string> names;
-
-private:
-    std::vector<int> mvTypes;
-};
-
-// The popups' world on a real offscreen view of 1024 x 768: the demo pack with its configuration
-// loaded, a ready save in a temporary documents directory, the event hub, settings, texts, a
-// fresh profile, the sound recorder, the popup rows of the game, and a seeded rand().
+// The settings and naming popups' world on a real offscreen view of 1024 x 768: the demo pack
+// as the bundle with its configuration loaded, a ready save, the event hub, settings, texts, a
+// fresh profile, the recording sound player, the popup factory with the real popups (the
+// confirmation and log-in prompts recorded) and a bare game scene running.
 class PopupStage : public ::testing::Test
 {
 protected:
@@ -64,18 +34,38 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    PopupScene* runScene(int sceneType = 1, VillageDefinition* village = nullptr);
-    // Frames of 1/60 s; the queued draws are dropped after each.
-    static void runFor(float seconds);
+    static void runFor(float seconds) { menusupport::runFor(seconds); }
     static void tapAt(const engine::Vec2& world);
     static engine::Vec2 worldCentre(const engine::Node* node);
-    static PuzzleDefinition* puzzle(int id);
-    // The daily reward calendar at `day` with the given special prizes already taken.
-    static void setDailyDay(int day, const std::vector<int>& taken = {});
+    // Opens the popup on the running scene and lets it finish opening.
+    template <typename Popup>
+    Popup* open(KVPopupType type, PopupData* payload)
+    {
+        EXPECT_TRUE(_scene->TryToAddPopup(type, payload, false)) << "type " << type;
+        runFor(0.3f);
+        return dynamic_cast<Popup*>(_scene->GetPopupOfType(type));
+    }
     int logCount(const std::string& text) const;
-    static std::vector<std::string>& logged();
+    // The settings entry as the save container holds it.
+    static std::string savedSettings();
+    // One number or flag of the saved settings; NaN when it is not there.
+    static double savedSetting(const char* key);
+    // Every event of the type sent from now on.
+    void recordEvents(int type);
+
+    struct Seen
+    {
+        int type;
+        const IMRWEventData* data; // valid only while the event is dispatched
+        std::string describe;
+    };
+    std::vector<Seen> _events;
 
     testsupport::TempDir _documents;
     engine::ENEAGLView* _view = nullptr;
+    KVScene* _scene = nullptr;
     menusupport::SoundRecorder* _sounds = nullptr;
+    std::unique_ptr<menusupport::MenuPopups> _popups;
+    std::vector<std::unique_ptr<MRWEventListenerFunctional>> _listeners;
+    static std::vector<std::string>& logged();
 };

@@ -1,4 +1,4 @@
-#include "PopupStage.h"
+#include "RewardPopupStage.h"
 
 #include "Foundation/GameServicesWiring.h"
 #include "Popups/DailyRewardPopup.h"
@@ -9,13 +9,13 @@
 
 namespace {
 
-class PopupWiringTest : public PopupStage
+class PopupWiringTest : public RewardPopupStage
 {
 protected:
     void TearDown() override
     {
         KVScene::ResetHooks();
-        PopupStage::TearDown();
+        RewardPopupStage::TearDown();
     }
 };
 

@@ -1,4 +1,4 @@
-#include "PopupStage.h"
+#include "RewardPopupStage.h"
 
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kRose = 121;
 
-class PuzzleDiscoveryPopupTest : public PopupStage
+class PuzzleDiscoveryPopupTest : public RewardPopupStage
 {
 protected:
     PuzzleDiscoveryPopup* open(int kind, int puzzleId = kRose, int sceneType = 1, VillageDefinition* village = nullptr)
