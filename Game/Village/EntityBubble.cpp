@@ -1,7 +1,5 @@
 #include "Village/EntityBubble.h"
 
-#include <algorithm>
-
 #include "Foundation/LocalisationManager.h"
 #include "UI/KVGUIBackground.h"
 
@@ -10,6 +8,8 @@
 #include "actions/Sequence.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
+
+#include <algorithm>
 
 EntityBubble* EntityBubble::createWithTexts(const std::string& imageName, const std::string& text, int style)
 {
@@ -78,6 +78,8 @@ bool EntityBubble::initForEntity(const std::string& title, engine::Node* content
     addChild(panel);
     if (engine::Sprite* tail = engine::Sprite::createWithSpriteFrameName("text_bubble_tail.png"))
     {
+        // In the panel's wood, so the point reads as part of the panel and not as a sign of its own.
+        tail->setColor(engine::Color3B(150, 100, 55));
         tail->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
         tail->setPosition(engine::Vec2(0, kAbovePoint + 2));
         addChild(tail, 1);

@@ -63,8 +63,6 @@ GALLERY_SCREEN("rewards", "piece discovery")
                                 false);
     // The piece stands, its name has faded in.
     screen.settle = 4.5f;
-    screen.waive("cut", "the piece's name stands 166 points above the appearance animation, whose size is the "
-                        "popup's, as the popup places it");
 }
 
 GALLERY_SCREEN("rewards", "daily reward, mid-block day")

@@ -239,7 +239,7 @@ TEST_F(DailyRewardPopupTest, TheBookIsTallerWhileASpecialPrizeIsLeftAndNamesItsD
     EXPECT_EQ(popup->GetBook()->getContentSize(), engine::Size(857, 557));
     EXPECT_EQ(popup->getContentSize(), engine::Size(857, 557));
     ASSERT_NE(popup->GetSpecialRow(), nullptr);
-    EXPECT_TRUE(hasLabel(popup->GetSpecialRow(), "Come back every day 5 for a special prize!"));
+    EXPECT_TRUE(hasLabel(popup->GetSpecialRow(), "Come back on day 5 for a special prize!"));
     EXPECT_FLOAT_EQ(popup->GetSpecialRow()->getPositionY(), 76.0f);
     mpScene->CloseAllPopups();
     runFor(0.2f);
