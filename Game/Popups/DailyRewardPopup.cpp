@@ -302,6 +302,11 @@ engine::Node* DailyRewardPopup::CreateRewardNode(const engine::Size& cardSize, c
 {
     const bool special = IsSpecialCard(definition);
     const long long day = static_cast<long long>(definition->miDay) - 1;
+    // A hand-edited table must not make a claim take currency away.
+    const int amount = std::max(0, definition->miRewardAmount);
+    if (definition->miRewardAmount < 0)
+        engine::log("DailyRewardPopup: day %d has the amount %d; it gives nothing", definition->miDay,
+                    definition->miRewardAmount);
     const bool today = miCurrentDay == day;
     engine::Node* card = engine::Node::create();
     card->setContentSize(cardSize);
@@ -346,7 +351,7 @@ engine::Node* DailyRewardPopup::CreateRewardNode(const engine::Size& cardSize, c
     }
     else
     {
-        label = makeLabel("+" + text(std::to_string(definition->miRewardAmount)), 9, 0);
+        label = makeLabel("+" + text(std::to_string(amount)), 9, 0);
         background = sprite("store_ico_bg.png", 0.9f);
         icon = sprite((definition->msText + ".png").c_str(), 0.8f);
     }
@@ -378,7 +383,7 @@ engine::Node* DailyRewardPopup::CreateRewardNode(const engine::Size& cardSize, c
         mpClaimMenu = menu;
         auto* reward = special ? new RewardInfo{kButtonRewardPackage, piece->miID, piece->miID, 0}
                                : new RewardInfo{KVRewardButton::GetRewardTypeForCurrency(definition->miRewardType), -1,
-                                                definition->miRewardAmount, 0};
+                                                amount, 0};
         KVRewardButton* hidden = KVRewardButton::create(1, {reward}, nullptr, false, false, 0, 1.0f);
         if (hidden != nullptr)
         {

@@ -342,6 +342,23 @@ TEST_F(DailyRewardPopupTest, AClaimGrantsTheCurrencyReportsOnceSavesAndClosesAtO
     EXPECT_GT(Profile::GetInstance()->mpDailyRewardsManager->GetWindowStartTime(), 0);
 }
 
+TEST_F(DailyRewardPopupTest, ANegativeAmountFromAHandEditedTableGivesNothing)
+{
+    const int kept = definition(2)->miRewardAmount;
+    mRestores.push_back([kept] { definition(2)->miRewardAmount = kept; });
+    definition(2)->miRewardAmount = -500;
+    const int gold = Profile::GetInstance()->GetCurrencyAmount(1);
+    DailyRewardPopup* popup = open(1);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(hasLabel(popup->GetStrip(), "+0"));
+    EXPECT_GE(logCount("day 2 has the amount -500"), 1);
+    runFor(0.3f);
+    claim(popup);
+    runFor(0.2f);
+    EXPECT_EQ(Profile::GetInstance()->GetCurrencyAmount(1), gold);
+    EXPECT_EQ(mpScene->GetPopupOfType(48), nullptr);
+}
+
 TEST_F(DailyRewardPopupTest, ASpecialClaimWaitsForTheDiscoveryPopupThenSlidesTheNextDaysIn)
 {
     DailyRewardPopup* popup = open(4);
