@@ -3,6 +3,9 @@
 #include "Foundation/ChallengeWiring.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Online/SocialManager.h"
+#include "Popups/BoardFinishedPopup.h"
+#include "Popups/ChallengeSummaryPopup.h"
+#include "Popups/ChestOpenedPopup.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
@@ -136,6 +139,9 @@ void GameServicesWiring::Connect()
     KVPopupFactory::RegisterCreators();
     LoadingPopup::Register();
     ChooseSexPopup::Register();
+    BoardFinishedPopup::Register();
+    ChallengeSummaryPopup::Register();
+    ChestOpenedPopup::Register();
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
 
     // The main menu's games-service button follows the local games service.
