@@ -391,11 +391,13 @@ void ChestOpenedPopup::LandCopy(engine::Sprite* copy)
     const int value = mbSkip || last ? miShownAmount : static_cast<int>(std::min<std::int64_t>(reached, miShownAmount));
     if (mpCounter != nullptr)
         mpCounter->SetValueAnimated(value, 1, 0);
-    const float pitch = copies > 1 ? 1.0f + 0.5f * static_cast<float>(std::min(miCurrentStep + 1, copies - 1)) /
-                                                static_cast<float>(copies - 1)
-                                   : 1.5f;
+    // Rises with every landing; there are never fewer than two copies.
+    const float pitch =
+        copies > 1 ? 1.0f + 0.5f * static_cast<float>(miCurrentStep + 1) / static_cast<float>(copies - 1) : 1.5f;
     if (miSoundB != 0)
         SoundPlayHook::PlaySound(miSoundB, false, 0, pitch);
+    // Landed copies leave the list too, so that it never points at a freed sprite.
+    std::replace(mvCopies.begin(), mvCopies.end(), copy, static_cast<engine::Sprite*>(nullptr));
     copy->removeFromParentAndCleanup(true);
     ++miCurrentStep;
     if (miCurrentStep >= copies)

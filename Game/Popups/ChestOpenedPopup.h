@@ -99,7 +99,7 @@ private:
     int miStepSize = 1;
     int miStepCount = 1;
     int miCurrentStep = 0;
-    // Children of the reward node; the list does not own them.
+    // Children of the reward node, null once landed; the list does not own them.
     std::vector<engine::Sprite*> mvCopies;
     engine::Sprite* mpCopyInFlight = nullptr;
     bool mbSkip = false;

@@ -30,6 +30,7 @@
 #include "text/Label.h"
 
 #include <cmath>
+#include <set>
 #include <string>
 
 namespace {
@@ -74,6 +75,25 @@ protected:
         scene->ShowBoardFinishedPopup();
         runFor(0.3f);
         return open<BoardFinishedPopup>(scene, 7);
+    }
+
+    // The bursts that appear beside the popup over `seconds`.
+    int burstsWithin(const KVPopup* popup, float seconds)
+    {
+        std::set<const engine::Node*> seen;
+        const auto look = [&] {
+            for (engine::Node* node : popup->getParent()->getChildren())
+                if (dynamic_cast<engine::ParticleSystem*>(node) != nullptr)
+                    seen.insert(node);
+        };
+        look();
+        const std::size_t before = seen.size();
+        for (float t = 0; t < seconds; t += 1.0f / 60.0f)
+        {
+            runFor(1.0f / 60.0f);
+            look();
+        }
+        return static_cast<int>(seen.size() - before);
     }
 
     // Bursts beside the popup.
@@ -261,8 +281,7 @@ TEST_F(BoardFinishedPopupTest, ANewBestResultIsCelebrated)
     EXPECT_EQ(popup->GetBadge(), nullptr);
     EXPECT_EQ(popup->GetLeftRibbonAnim(), nullptr);
     EXPECT_FALSE(scene->AreNotificationsAllowed()) << "banners wait while it is open";
-    runFor(1.0f);
-    EXPECT_EQ(particles(popup), 0);
+    EXPECT_EQ(burstsWithin(popup, 1.0f), 0);
     scene->ClosePopupOfType(7);
     runFor(0.3f);
     leave();
@@ -283,9 +302,7 @@ TEST_F(BoardFinishedPopupTest, ANewBestResultIsCelebrated)
     EXPECT_NEAR(popup->GetLeftRibbonAnim()->getBoundingBox().getMaxX(), 7, 0.01);
     EXPECT_NEAR(popup->GetRightRibbonAnim()->getBoundingBox().getMinX(), 416 - 7, 0.01);
     // Bursts every half second, within 0.4 of the window around the frame's centre.
-    const int before = particles(popup);
-    runFor(1.0f);
-    EXPECT_GE(particles(popup) - before, 2);
+    EXPECT_GE(burstsWithin(popup, 1.0f), 2);
     const engine::Vec2 centre = popup->GetFrame()->convertToWorldSpace(
         engine::Vec2(popup->GetFrame()->getContentSize().width / 2, popup->GetFrame()->getContentSize().height / 2));
     for (engine::Node* node : popup->getParent()->getChildren())
