@@ -61,7 +61,9 @@ constexpr float kParticleSpread = 0.4f;
 constexpr int kContentZ = 2;
 const engine::Color3B kBrown(99, 63, 39);
 const engine::Color3B kCaptionBrown(97, 62, 34);
-const engine::Color3B kAmount(234, 151, 31);
+// Deeper than the usual amount orange, which reads at under 2 : 1 on the cream panel.
+const engine::Color3B kAmount(168, 88, 0);
+const engine::Color3B kPriceText(99, 63, 39);
 
 const PuzzleDefinition* definitionOf(int puzzleId)
 {
@@ -227,6 +229,22 @@ void BoardFinishedPopup::UpdateContinuePrice()
     }
 }
 
+namespace {
+
+// The amount's white figures are lost on the yellow price button: brown reads there.
+engine::Node* priceContent(int price)
+{
+    engine::Node* content = CreateAmountWithCurrencyIcon(price, kRunes);
+    if (content == nullptr)
+        return nullptr;
+    for (engine::Node* child : content->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child))
+            label->setColor(kPriceText);
+    return content;
+}
+
+} // namespace
+
 float BoardFinishedPopup::CreateButtons()
 {
     const KVButton::Callback skip = [this](engine::Ref*) { SkipCallback(); };
@@ -244,8 +262,7 @@ float BoardFinishedPopup::CreateButtons()
     }
 
     mpSkipButton = KVButton::create(2, "", popuphelpers::Text("_SKIP"), nullptr, 0);
-    mpPriceButton = KVButton::createWithContent(1, CreateAmountWithCurrencyIcon(miContinuePrice, kRunes),
-                                                CreateAmountWithCurrencyIcon(miContinuePrice, kRunes), nullptr, 0);
+    mpPriceButton = KVButton::createWithContent(1, priceContent(miContinuePrice), priceContent(miContinuePrice), nullptr, 0);
     if (mpSkipButton == nullptr || mpPriceButton == nullptr)
         return kButtonBottom + kGap;
     mpSkipButton->SetMargin(kButtonMargin);

@@ -49,6 +49,7 @@ constexpr int kRoyalQuestKind = 4;
 constexpr int kCollectionSize = 5;
 constexpr float kRise = 200.0f;
 constexpr float kIconHeight = 100.0f;
+constexpr float kLabelMargin = 10.0f;
 
 engine::FiniteTimeAction* eased(engine::ActionInterval* action)
 {
@@ -291,7 +292,9 @@ void ChestOpenedPopup::CreateCollectionLabel(float width, float height)
     mpCollectionLabel->setCascadeOpacityEnabled(true);
     mpCollectionLabel->setOpacity(0);
     mpCollectionLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    mpCollectionLabel->setPosition(width / 2, height / 2 + 300);
+    // 300 above the middle, but never past the top of a short screen.
+    const float top = height - mpCollectionLabel->getContentSize().height / 2 - kLabelMargin;
+    mpCollectionLabel->setPosition(width / 2, std::min(height / 2 + 300, top));
     addChild(mpCollectionLabel, INT_MAX);
 }
 

@@ -281,6 +281,7 @@ TEST_F(BoardFinishedPopupTest, ANewBestResultIsCelebrated)
     EXPECT_EQ(popup->GetBadge(), nullptr);
     EXPECT_EQ(popup->GetLeftRibbonAnim(), nullptr);
     EXPECT_FALSE(scene->AreNotificationsAllowed()) << "banners wait while it is open";
+    EXPECT_TRUE(scene->IsShadowOverlayVisible());
     EXPECT_EQ(burstsWithin(popup, 1.0f), 0);
     scene->ClosePopupOfType(7);
     runFor(0.3f);

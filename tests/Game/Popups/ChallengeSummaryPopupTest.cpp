@@ -153,7 +153,7 @@ TEST_F(ChallengeSummaryPopupTest, AFullRoyalResultCelebratesWithoutTheOpenedEven
     EXPECT_EQ(popup->GetResult(), 100);
     EXPECT_EQ(plays(ChallengeSummaryPopup::kShowSound), 1);
     EXPECT_EQ(plays(151), 1);
-    EXPECT_EQ(popup->GetResultLabel()->getString(), "Third place!");
+    EXPECT_EQ(popup->GetResultLabel()->getString(), "Splendid!");
     EXPECT_NE(popup->GetInfluencePlate(), nullptr);
     ASSERT_NE(popup->GetLeftRibbonAnim(), nullptr);
     EXPECT_EQ(popup->GetLeftRibbonAnim()->GetCurrentSectionName(), "01");
@@ -199,8 +199,8 @@ TEST_F(ChallengeSummaryPopupTest, LowerGradesShowLess)
         bool ribbonEnds;
         const char* text;
     };
-    for (const Case& c : {Case{"royal, 10 of 100", true, 10, false, "First place!"},
-                          Case{"royal, 15 of 100", true, 15, true, "Second place!"},
+    for (const Case& c : {Case{"royal, 10 of 100", true, 10, false, "A good start!"},
+                          Case{"royal, 15 of 100", true, 15, true, "Well done!"},
                           Case{"caravan, 99 of 100", false, 99, false, "Try again"}})
     {
         SCOPED_TRACE(c.name);
