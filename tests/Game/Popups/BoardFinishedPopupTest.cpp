@@ -69,10 +69,10 @@ protected:
                                           highScore);
     }
 
-    // The board ends: the scene opens its result popup through the factory.
+    // The board ends on its own: its scene opens the result popup through the factory.
     BoardFinishedPopup* finish(BoardScene* scene)
     {
-        scene->ShowBoardFinishedPopup();
+        scene->GetBoard()->FinishBoard();
         runFor(0.3f);
         return open<BoardFinishedPopup>(scene, 7);
     }

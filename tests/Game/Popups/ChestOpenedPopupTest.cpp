@@ -21,6 +21,7 @@
 
 #include "core/Director.h"
 #include "scene/Sprite.h"
+#include "support/BareScene.h"
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
@@ -30,6 +31,20 @@
 #include <vector>
 
 namespace {
+
+class OpenedEvents : public MRWEventListener
+{
+public:
+    OpenedEvents() { RegisterEvents(); }
+    ~OpenedEvents() override { unregisterFromAllEvents(this); }
+    void RegisterEvents() override { registerForEvent(this, kMRWEventPopupOpened); }
+    bool HandleEvent(const MRWEvent&) override
+    {
+        ++count;
+        return false;
+    }
+    int count = 0;
+};
 
 class ChestOpenedPopupTest : public BoardPopupStage
 {
@@ -131,10 +146,19 @@ TEST_F(ChestOpenedPopupTest, TheBoardsChestOpensItOverTheBoard)
     EXPECT_FLOAT_EQ(popup->mfShadowFadeDuration, 0.33f);
     EXPECT_EQ(popup->GetIconName(), "puzzle_coin.png");
     EXPECT_EQ(popup->GetShownAmount(), 50);
+
+    // Off a board there is no board to stand over: no popup.
+    testsupport::BareScene* bare = testsupport::BareScene::create();
+    show(bare);
+    TreasureDefinition coins = treasure(1, 1, 5);
+    bare->TryToAddPopup(19, new ChestOpenedPopupData(&coins, nullptr, 0, 1), false);
+    EXPECT_EQ(bare->GetPopupOfType(19), nullptr);
+    EXPECT_EQ(bare->GetOpenPopupsCount(), 0);
 }
 
 TEST_F(ChestOpenedPopupTest, CopiesLandWithARisingPitch)
 {
+    OpenedEvents opened;
     TreasureDefinition coins = treasure(1, 1, 35);
     ChestOpenedPopup* popup = openChest(&coins);
     ASSERT_NE(popup, nullptr);
@@ -143,6 +167,7 @@ TEST_F(ChestOpenedPopupTest, CopiesLandWithARisingPitch)
     ASSERT_TRUE(runUntil([&] { return popup->GetState() == ChestOpenedPopup::kCounting; }));
     EXPECT_EQ(countUp(popup), (std::vector<int>{10, 20, 35}));
     EXPECT_EQ(pitchesOf(123), (std::vector<float>{1.0f, 1.5f, 2.0f})) << "the reveal's, then each landing's";
+    EXPECT_EQ(opened.count, 0) << "its own opening sends no opened event";
 
     mSounds.clear();
     tap();
