@@ -7,6 +7,10 @@
 #include "Popups/ChallengeSummaryPopup.h"
 #include "Popups/ChestOpenedPopup.h"
 #include "Popups/ChooseSexPopup.h"
+#include "Popups/EnterKingdomNamePopup.h"
+#include "Popups/EnterVillageNamePopup.h"
+#include "Popups/MessagePopup.h"
+#include "Popups/OptionsPopup.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/ProgressWiring.h"
@@ -139,6 +143,10 @@ void GameServicesWiring::Connect()
     KVPopupFactory::RegisterCreators();
     LoadingPopup::Register();
     ChooseSexPopup::Register();
+    OptionsPopup::Register();
+    MessagePopup::Register();
+    EnterKingdomNamePopup::Register();
+    EnterVillageNamePopup::Register();
     BoardFinishedPopup::Register();
     ChallengeSummaryPopup::Register();
     ChestOpenedPopup::Register();
