@@ -235,6 +235,15 @@ TEST_F(ChallengeSummaryPopupTest, TheIconIsTheChallengesOwnWhenItHasOne)
     EXPECT_TRUE(static_cast<engine::Sprite*>(popup->GetIcon())->getTextureRect().equals(
         engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("exp_bar_star.png")->getRect()));
 
+    // The pirate challenge shows its own icon without a target.
+    mChallenge.miType = 25;
+    mChallenge.miTargetId = -1;
+    popup = ChallengeSummaryPopup::create(scene, &mChallenge, false);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->GetIcon(), nullptr);
+    EXPECT_FALSE(static_cast<engine::Sprite*>(popup->GetIcon())->getTextureRect().equals(
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("puzzle_group_0_2.png")->getRect()));
+
     // A type whose icon cannot be made: no icon and no progress under it.
     mChallenge.miType = 4;
     mChallenge.miTargetId = 9999;
