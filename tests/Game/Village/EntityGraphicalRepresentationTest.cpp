@@ -459,8 +459,8 @@ TEST_F(EntityGraphicalRepresentationTest, EveryEntityOfTheContentPackIsDrawn)
         // Every layer is a frame of the pack, not the placeholder of a missing one.
         for (engine::Node* child : node->getChildren())
         {
-            if (auto* sprite = dynamic_cast<engine::Sprite*>(child))
-                EXPECT_EQ(sprite->getChildrenCount(), 0u) << "placeholder layer";
+            const auto* sprite = dynamic_cast<engine::Sprite*>(child);
+            EXPECT_TRUE(sprite == nullptr || sprite->getChildrenCount() == 0u) << "placeholder layer";
         }
     }
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
