@@ -1,6 +1,7 @@
 #include "VillageFixture.h"
 
 #include "Village/EntityGraphicalRepresentation.h"
+#include "Village/VillageMapWiring.h"
 
 #include "Config/CastleEntityDefinition.h"
 #include "Config/ColorDefinition.h"
@@ -11,6 +12,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"
+#include "UI/DialogNotification.h"
 
 #include "platform/MessageBox.h"
 #include "scene/Sprite.h"
@@ -464,4 +466,27 @@ TEST_F(EntityGraphicalRepresentationTest, EveryEntityOfTheContentPackIsDrawn)
         }
     }
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+}
+
+TEST_F(EntityGraphicalRepresentationTest, DialogBannersShowTheEntityGraphicsOnceWired)
+{
+    DialogNotificationHooks before;
+    before.findSpeakerGraphic = [](std::int32_t, std::string& name) {
+        name = "someone";
+        return true;
+    };
+    DialogNotification::SetHooks(before);
+    VillageMapWiring::Connect();
+    EXPECT_TRUE(DialogNotification::GetHooks().findSpeakerGraphic) << "the other hooks stay";
+
+    engine::Node* contents = DialogNotification::CreateDialogContents("line", "layer.png", 1, 2.0f, 200);
+    ASSERT_NE(contents, nullptr);
+    EntityGraphicalRepresentation* shown = nullptr;
+    for (engine::Node* child : contents->getChildren())
+        if (auto* graphic = dynamic_cast<EntityGraphicalRepresentation*>(child))
+            shown = graphic;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetGraphicKind(), EntityGraphicalRepresentation::kKindImage);
+    EXPECT_FLOAT_EQ(shown->getScale(), 2.0f);
+    DialogNotification::SetHooks({});
 }
