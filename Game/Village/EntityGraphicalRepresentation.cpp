@@ -13,6 +13,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"
 
+#include "core/Configuration.h"
 #include "core/Director.h"
 #include "core/Log.h"
 #include "core/Macros.h"
@@ -442,6 +443,14 @@ bool EntityGraphicalRepresentation::IsPointOnOpaquePixel(engine::Node* node, con
     // Outside the picture there is nothing to read.
     if (width <= 0 || height <= 0 || point.x < 0 || point.y < 0 || point.x >= width || point.y >= height)
         return false;
+    // A description far larger than any texture cannot be drawn into one.
+    const int largest = engine::Configuration::getInstance()->getMaxTextureSize();
+    if (largest > 0 && (width > largest || height > largest))
+    {
+        engine::log("EntityGraphicalRepresentation::IsPointOnOpaquePixel %d x %d is beyond the largest texture (%d)",
+                    width, height, largest);
+        return false;
+    }
     engine::RenderTexture* target = engine::RenderTexture::create(width, height);
     if (target == nullptr)
         return false;

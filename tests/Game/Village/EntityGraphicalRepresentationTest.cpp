@@ -436,6 +436,11 @@ TEST_F(EntityGraphicalRepresentationTest, HitTestAnswersForDrawnPixelsOnly)
     EXPECT_EQ(strip->getPosition(), Vec2(120, 60));
     EXPECT_EQ(strip->getAnchorPoint(), Vec2(0.5f, 0.0f));
 
+    // A hand-edited size beyond any texture is refused instead of drawn.
+    AddDescription("vast", description("width=\"100000\" height=\"100000\"", items));
+    EXPECT_FALSE(EntityGraphicalRepresentation::IsPointOnOpaquePixel(
+        EntityGraphicalRepresentation::createWithName("vast.xml"), Vec2(15, 5)));
+
     EXPECT_FALSE(EntityGraphicalRepresentation::IsPointOnOpaquePixel(nullptr, Vec2(0, 0)));
     EXPECT_FALSE(EntityGraphicalRepresentation::IsPointOnOpaquePixel(engine::Node::create(), Vec2(0, 0)));
 }
