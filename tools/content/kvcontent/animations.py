@@ -131,10 +131,14 @@ def paint_animation():
 
 
 def carriage(name, image):
+    # The caravan node answers taps on the box from 0.25 to 0.7 of the width and 0.15 to 0.55 of
+    # the height (from the bottom) and walks the path with it: the carriage stays centred there,
+    # rocking back as it sets off rather than driving away from the node.
+    x, y = 152, 91
     return anim(name, 320, 140,
-                sec("01", 12, lambda t, i: {1: Obj(image, 80, 80 + 2 * math.sin(t * math.pi))}),
-                sec("02", 24, lambda t, i: {1: Obj(image, lerp(80, 240, t), 80)}),
-                loop_sec("03_loop", 12, lambda p, i: {1: Obj(image, 240, 80 - 3 * abs(math.sin(2 * math.pi * p)))}))
+                sec("01", 12, lambda t, i: {1: Obj(image, x, y + 2 * math.sin(t * math.pi))}),
+                sec("02", 24, lambda t, i: {1: Obj(image, x - 8 * math.sin(t * math.pi), y, rot=-6 * math.sin(t * math.pi))}),
+                loop_sec("03_loop", 12, lambda p, i: {1: Obj(image, x, y - 3 * abs(math.sin(2 * math.pi * p)))}))
 
 
 def surfer():
