@@ -717,6 +717,9 @@ TEST_F(BoardSceneTest, ASnapshotBringsTheBarTheCountersAndTheStockBackOnAFreshSc
         bar->miMovesMultiplier = 3;
         bar->mvTierLengths = {5, 6, 7, 8};
         bar->mvTierIds = {1, 2, 3, 4};
+        // 12 moves of 26 lie in the third season.
+        bar->miMovesUsed = 12;
+        bar->miMovesLimit = 26;
         bar->SetCurrentSeason(3);
         first->miGold = 11;
         first->miRunes = 2;
@@ -748,6 +751,7 @@ TEST_F(BoardSceneTest, ASnapshotBringsTheBarTheCountersAndTheStockBackOnAFreshSc
     EXPECT_EQ(bar->GetSeasonsLengths(), (std::vector<int>{5, 6, 7, 8}));
     EXPECT_EQ(bar->GetSeasonsIndices(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(bar->GetCurrentSeason(), 3);
+    EXPECT_EQ(bar->GetMovesLeft(), 14);
     EXPECT_EQ(second->miGold, 11);
     EXPECT_EQ(second->miRunes, 2);
     EXPECT_EQ(second->miMineMovesExtensions, 1);

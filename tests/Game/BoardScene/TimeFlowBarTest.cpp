@@ -1,6 +1,9 @@
+#include "BarStage.h"
+
 #include "BoardScene/FarmTimeFlowBar.h"
 #include "BoardScene/MineTimeFlowBar.h"
 #include "BoardScene/SeaTimeFlowBar.h"
+#include "BoardScene/TimeBarInfoNode.h"
 #include "BoardScene/TimeFlowBar.h"
 
 #include "Board/Board.h"
@@ -67,15 +70,9 @@ private:
     std::vector<int> mvTypes;
 };
 
-class TimeFlowBarTest : public ::testing::Test
+class TimeFlowBarTest : public BarStage
 {
 protected:
-    void SetUp() override { MRWEventManager::Create(); }
-    void TearDown() override
-    {
-        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        MRWEventManager::Destroy();
-    }
     void post(int type, IMRWEventData* data) { sendEvent(new MRWEvent("test", type, data)); }
 };
 
