@@ -886,3 +886,54 @@ TEST_F(BoardSceneTest, TheScreenShowsThePanelTheBarAndTheBoard)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BoardSceneTest, ADamagedSnapshotOfTheSeasonsRestoresThePairsItHas)
+{
+    BoardSceneWiring::Connect();
+    BoardScene* farm = villageBoard(1);
+    BoardSave save(false, false);
+    save.miMoves = 4;
+    save.miMaxMoves = 20;
+    save.miMovesMultiplier = 1;
+    save.mvSeasonsLengths = {5, 15, 30};
+    save.mvSeasonsIndices = {1, 2};
+    save.miCurrentSeason = 1;
+    Board::GetStateSaveHooks().restoreTimeBar(save);
+    TimeFlowBar* bar = farm->GetTimeFlowBar();
+    EXPECT_EQ(bar->GetSeasonsLengths(), (std::vector<int>{5, 15}));
+    EXPECT_EQ(bar->GetSeasonsIndices(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(bar->GetMovesLeft(), 16);
+    EXPECT_EQ(bar->GetCurrentSeason(), 1);
+    enter(farm);
+}
+
+TEST_F(BoardSceneTest, ABoardEndsWhenItsBarRunsOut)
+{
+    for (int mode : {1, 2})
+    {
+        SCOPED_TRACE(mode);
+        BoardScene* scene = villageBoard(mode);
+        enter(scene);
+        runFor(2.0f);
+        Board* board = scene->GetBoard();
+        TimeFlowBar* bar = scene->GetTimeFlowBar();
+        // A short year: the board's own moves run it out.
+        bar->miMovesLimit = bar->GetMoves() + 3;
+        ASSERT_EQ(board->meState, 1) << "waiting for the player";
+        int chains = 0;
+        for (; chains < 10 && board->meState != 19; ++chains)
+        {
+            board->PlayAutoplayChain();
+            runFor(2.0f);
+        }
+        EXPECT_EQ(bar->GetMovesLeft(), 0);
+        EXPECT_EQ(board->meState, 19) << "finished";
+        EXPECT_LE(chains, 6) << "a move for most chains";
+        EXPECT_GE(scene->miFinishedPopups, 1);
+        leave();
+    }
+}
+
+} // namespace
