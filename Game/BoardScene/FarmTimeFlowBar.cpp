@@ -29,6 +29,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -87,7 +88,8 @@ bool FarmTimeFlowBar::init(float width)
     {
         const engine::Size& size = mpCalendar->getContentSize();
         calendarWidth = size.width;
-        mpCalendar->setPosition(width - size.width / 2.0f, kHeight / 2.0f);
+        // A calendar taller than the bar hangs below it rather than past the screen's top.
+        mpCalendar->setPosition(width - size.width / 2.0f, std::min(kHeight / 2.0f, kHeight - size.height / 2.0f));
         // The board scene shows it when the entry calendar has landed.
         mpCalendar->setVisible(false);
         addChild(mpCalendar, kCalendarZOrder);

@@ -36,6 +36,7 @@ constexpr float kMarkerFade = 0.3f;
 constexpr float kCounterWidth = 80.0f;
 constexpr float kCounterLitAt = 10.0f;
 constexpr int kLabelStyle = 2;
+const engine::Size kMarkerBox(48.0f, 52.0f);
 
 engine::Sprite* sprite(const std::string& name)
 {
@@ -92,7 +93,15 @@ engine::Node* MineMovesBar::CreateResourceMarker(engine::Sprite* picture, bool f
     if (bubble == nullptr)
         return nullptr;
     engine::Node* marker = engine::Node::create();
-    const engine::Size size = bubble->getContentSize();
+    // A bubble stands upright; a picture wider than tall (a bar, say) is drawn at a bubble's
+    // size, so that markers stay beside the tiles they mark.
+    const engine::Size drawn = bubble->getContentSize();
+    if (drawn.width > drawn.height && drawn.height > 0.0f)
+    {
+        bubble->setScaleX(kMarkerBox.width / drawn.width);
+        bubble->setScaleY(kMarkerBox.height / drawn.height);
+    }
+    const engine::Size size = bubble->getScaledContentSize();
     marker->setContentSize(size);
     bubble->setPosition(size.width / 2.0f, size.height / 2.0f);
     marker->addChild(bubble, 0, kBubbleTag);

@@ -34,6 +34,8 @@ constexpr float kMovesBeforeStart = 10.0f;
 constexpr float kMovesPerBorder = 10.0f;
 constexpr int kDugZOrder = 4;
 constexpr int kLabelStyle = 4;
+// Right of the shaft: the moves label.
+constexpr float kLabelRoom = 50.0f;
 
 engine::Sprite* sprite(const std::string& name)
 {
@@ -109,8 +111,20 @@ bool MineTimeFlowBar::init(float width)
     float shaftHeight = kHeight;
     if (mpReachable != nullptr)
     {
-        mfShaftWidth = mpReachable->getContentSize().width;
+        const float pictureWidth = mpReachable->getContentSize().width;
+        mfShaftWidth = pictureWidth;
         shaftHeight = mpReachable->getContentSize().height;
+        // Pictures shorter than the bar's room (the strip's start to the moves label) are drawn
+        // across it, so that the shaft runs the bar's length.
+        const float room = backgroundWidth - 4.0f - kLabelRoom;
+        if (pictureWidth > 0.0f && pictureWidth < room)
+        {
+            mfShaftWidth = room;
+            for (engine::Node* picture : {static_cast<engine::Node*>(mpDug), static_cast<engine::Node*>(mpReachable),
+                                          static_cast<engine::Node*>(mpDeep)})
+                if (picture != nullptr)
+                    picture->setScaleX(room / pictureWidth);
+        }
     }
     // A shaft lower than the bar sits in its middle.
     mpStrip->setPosition(4.0f, std::max(0.0f, (kHeight - shaftHeight) / 2.0f));
@@ -208,7 +222,8 @@ void MineTimeFlowBar::Reset(int moves, int maxMoves, int maxMineMoves, int, int,
         if (icon != nullptr)
         {
             icon->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
-            icon->setPosition(ShaftX(static_cast<float>(sum)) - 10.0f, 0.0f);
+            // On the bar's bottom, wherever the shaft sits in it.
+            icon->setPosition(ShaftX(static_cast<float>(sum)) - 10.0f, -mpStrip->getPositionY());
             // A restored board has passed some already.
             if (miMovesUsed >= 1 && sum <= miMovesUsed)
                 icon->setOpacity(0);

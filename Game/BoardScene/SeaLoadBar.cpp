@@ -18,6 +18,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -122,12 +123,15 @@ bool SeaLoadBar::init(float width, int maximum)
     mTrackEnd = engine::Vec2(mpQuay->getPositionX() + quay.width - 69.0f - quay.height, mTrackStart.y);
     // No maximum, no track: the ship stays at the harbour entrance.
     mfStep = miMaximum > 0 ? std::fabs(mTrackEnd.x - mTrackStart.x) / static_cast<float>(miMaximum) : 0.0f;
+    mpShip = sprite("sea_puzzle_story_ship_01.png");
+    // The clip cuts the keel off at the water line; it is never narrower than the ship.
+    const float clipWidth = std::max(quay.height, mpShip != nullptr ? mpShip->getContentSize().width : 0.0f);
     mpShipClip = engine::ClippingNode::create(
-        engine::LayerColor::create(engine::Color4B(255, 0, 0, 255), quay.height, 200.0f));
-    if ((mpShip = sprite("sea_puzzle_story_ship_01.png")))
+        engine::LayerColor::create(engine::Color4B(255, 0, 0, 255), clipWidth, 200.0f));
+    if (mpShip != nullptr)
     {
         mpShip->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        mpShip->setPosition(quay.height / 2.0f + 1.0f, mpShip->getContentSize().height / 2.0f - 5.0f);
+        mpShip->setPosition(clipWidth / 2.0f + 1.0f, mpShip->getContentSize().height / 2.0f - 5.0f);
         mpShipClip->addChild(mpShip, 1);
         mpShip->runAction(engine::RepeatForever::create(
             engine::Sequence::create(sine(engine::MoveBy::create(0.9f, engine::Vec2(0.0f, 3.0f))),

@@ -11,10 +11,12 @@
 #include "actions/EaseSineOut.h"
 #include "actions/MoveTo.h"
 #include "actions/Sequence.h"
+#include "core/Director.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -96,7 +98,7 @@ void TimeBarInfoNode::HideBonusPiece()
     const float hiddenY = mpPanel->getContentSize().height / 2.0f;
     mpPanel->stopAllActions();
     mpPanel->runAction(engine::Sequence::create(
-        engine::EaseSineIn::create(engine::MoveTo::create(kSlideDuration, engine::Vec2(0.0f, hiddenY))),
+        engine::EaseSineIn::create(engine::MoveTo::create(kSlideDuration, engine::Vec2(mfPanelX, hiddenY))),
         engine::CallFunc::create([this] { OnPanelHidden(); }), nullptr));
 }
 
@@ -117,10 +119,11 @@ void TimeBarInfoNode::ShowNext()
     const float hiddenY = mpPanel->getContentSize().height / 2.0f;
     mpPanel->setAnchorPoint(engine::Vec2(0.5f, 0.25f));
     addChild(mpPanel);
-    mpPanel->setPosition(0.0f, hiddenY);
+    mfPanelX = PanelX(mpPanel->getContentSize().width);
+    mpPanel->setPosition(mfPanelX, hiddenY);
     mbShowing = true;
 
-    auto* slideOut = engine::EaseSineOut::create(engine::MoveTo::create(kSlideDuration, engine::Vec2(0.0f, 0.0f)));
+    auto* slideOut = engine::EaseSineOut::create(engine::MoveTo::create(kSlideDuration, engine::Vec2(mfPanelX, 0.0f)));
     if (!record.mbFreeMoves)
     {
         mpPanel->runAction(slideOut);
@@ -128,8 +131,31 @@ void TimeBarInfoNode::ShowNext()
     }
     mpPanel->runAction(engine::Sequence::create(
         slideOut, engine::DelayTime::create(kFreeMovesShownFor),
-        engine::EaseSineIn::create(engine::MoveTo::create(kSlideDuration, engine::Vec2(0.0f, hiddenY))),
+        engine::EaseSineIn::create(engine::MoveTo::create(kSlideDuration, engine::Vec2(mfPanelX, hiddenY))),
         engine::CallFunc::create([this] { OnPanelHidden(); }), nullptr));
+}
+
+void TimeBarInfoNode::SetRoom(float left, float right)
+{
+    mfRoomLeft = left;
+    mfRoomRight = right;
+}
+
+float TimeBarInfoNode::PanelX(float panelWidth) const
+{
+    // In the node's own space: the screen, then the room within it.
+    const float world = convertToWorldSpace(engine::Vec2(0.0f, 0.0f)).x;
+    float low = -world;
+    float high = engine::Director::getInstance()->getWinSize().width - world;
+    if (getParent() != nullptr && mfRoomRight >= mfRoomLeft)
+    {
+        low = std::max(low, mfRoomLeft - getPositionX());
+        high = std::min(high, mfRoomRight - getPositionX());
+    }
+    if (high - low <= panelWidth)
+        return (low + high) / 2.0f;
+    const float half = panelWidth / 2.0f;
+    return std::clamp(0.0f, low + half, high - half);
 }
 
 void TimeBarInfoNode::OnPanelHidden()

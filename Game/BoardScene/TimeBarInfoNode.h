@@ -26,6 +26,9 @@ public:
     void QueueBonusPiece(int puzzleId);
     // Only a shown bonus piece goes; a free-move panel keeps its own time.
     void HideBonusPiece();
+    // The stretch of the parent, from `left` to `right` in its space, that panels keep to (and
+    // always the screen); a panel wider than it is centred on it.
+    void SetRoom(float left, float right);
 
     KVScale9Node* GetPanel() const { return mpPanel; }
     bool IsShowing() const { return mbShowing; }
@@ -41,6 +44,8 @@ private:
     TimeBarInfoNode() = default;
 
     void ShowNext();
+    // The panel's x that keeps it in the room.
+    float PanelX(float panelWidth) const;
     void OnPanelHidden();
     engine::Node* CreateContent(const Record& record) const;
     KVScale9Node* CreatePanel(engine::Node* content) const;
@@ -48,4 +53,7 @@ private:
     KVScale9Node* mpPanel = nullptr; // a child while shown
     std::deque<std::unique_ptr<Record>> mvQueue;
     bool mbShowing = false;
+    float mfRoomLeft = 0.0f;
+    float mfRoomRight = -1.0f; // none while below the left
+    float mfPanelX = 0.0f;
 };

@@ -41,6 +41,9 @@ TimeFlowBar* TimeFlowBar::Create(int boardMode, float width)
     {
         const engine::Size& size = bar->getContentSize();
         bar->mpInfoNode->setPosition(size.width / 2.0f, size.height / 2.0f);
+        // Panels keep clear of the farm's calendar.
+        const engine::Node* calendar = bar->GetCalendarNode();
+        bar->mpInfoNode->SetRoom(0.0f, calendar != nullptr ? calendar->getBoundingBox().getMinX() : size.width);
         bar->addChild(bar->mpInfoNode, kInfoNodeZOrder);
     }
     bar->RegisterEvents();

@@ -25,6 +25,7 @@ protected:
         Config::GetInstance()->GetPuzzleDefinition(kWheat)->msImageFileName = "palm_icon.png";
         Config::GetInstance()->GetPuzzleDefinition(kCarrot)->msImageFileName = "shovel_icon.png";
         mNode = onStage(TimeBarInfoNode::create());
+        mNode->setPosition(kWidth / 2.0f, 300.0f);
     }
 
     // The row of the panel shown now: label texts, and "icon" for a picture.
@@ -59,7 +60,8 @@ TEST_F(TimeBarInfoNodeTest, FreeMovesShowOneRecordAfterTheOther)
     mNode->QueueFreeMoves({{kWheat, 3}});
     mNode->QueueFreeMoves({{kCarrot, -1}, {999, 2}});
     ASSERT_NE(mNode->GetPanel(), nullptr);
-    EXPECT_EQ(row(), (std::vector<std::string>{"Free move! ", "icon", " free move left ", "3", " free moves left"}));
+    // The pack's text before the count is empty: a space stands for it.
+    EXPECT_EQ(row(), (std::vector<std::string>{"Free move! ", "icon", " ", "3", " free moves left"}));
 
     // The panel: the row's width and 20 more, 70 high; the row 35 high.
     KVScale9Node* first = mNode->GetPanel();
@@ -130,6 +132,28 @@ TEST_F(TimeBarInfoNodeTest, TheRowIsLaidOutLeftToRight)
     EXPECT_FLOAT_EQ(mNode->GetPanel()->getContentSize().width, x + 20);
     const engine::Node* icon = content->getChildren().at(1);
     EXPECT_FLOAT_EQ(icon->getScale(), 0.28f);
+}
+
+TEST_F(TimeBarInfoNodeTest, APanelKeepsToItsRoomAndTheScreen)
+{
+    // A node near the screen's right edge, its room ending before a calendar.
+    mNode->setPosition(kWidth - 40.0f, 300.0f);
+    mNode->QueueFreeMoves({{kWheat, 12}, {kCarrot, 3}});
+    runFor(0.25f);
+    const engine::Rect shown = mNode->GetPanel()->getBoundingBox();
+    EXPECT_LE(mNode->convertToWorldSpace(engine::Vec2(shown.getMaxX(), 0)).x, kWidth + 0.5f);
+    EXPECT_FLOAT_EQ(shown.getMinY() + shown.size.height * 0.25f, 0.0f) << "slid to its own x";
+
+    TimeBarInfoNode* inBar = TimeBarInfoNode::create();
+    engine::Node* bar = onStage(engine::Node::create());
+    bar->setPosition(100.0f, 300.0f);
+    inBar->setPosition(300.0f, 20.0f);
+    bar->addChild(inBar);
+    inBar->SetRoom(0.0f, 520.0f);
+    inBar->QueueBonusPiece(kWheat);
+    const engine::Rect box = inBar->GetPanel()->getBoundingBox();
+    EXPECT_LE(box.getMaxX() + inBar->getPositionX(), 520.5f);
+    EXPECT_GE(box.getMinX() + inBar->getPositionX(), -0.5f);
 }
 
 } // namespace
