@@ -78,8 +78,8 @@ TEST_F(FarmTimeFlowBarTest, TheYearComesFromTheFarmRecordLeavingEmptySeasonsOut)
 
 TEST_F(FarmTimeFlowBarTest, SegmentsFillTheStripWithoutGapAndStartDark)
 {
-    // The pack's calendar is 80 wide: a 616 bar leaves the 536 of the strip.
-    FarmTimeFlowBar* farm = bar(616.0f);
+    // The pack's calendar is 64 wide: the board's 600 leave 536 to the strip.
+    FarmTimeFlowBar* farm = bar();
     ASSERT_FLOAT_EQ(farm->GetUsableWidth(), 536.0f);
     farm->Reset(0, 24, 0, 0, 0, 4, {8, 12, 4}, {1, 3, 4}, -1);
     const auto& segments = farm->GetSegments();
@@ -155,7 +155,7 @@ TEST_F(FarmTimeFlowBarTest, SeasonsChangeAsMovesAreSpentAndGivenBack)
     EXPECT_EQ(farm->GetCalendarLabel()->getString(), "15");
     EXPECT_EQ(farm->GetWorker()->GetCurrentSectionName(), "02");
     // The farm takes its own 0.2 s, whatever it is given.
-    const float perMove = 600.0f - 80.0f;
+    const float perMove = 600.0f - 64.0f;
     runFor(0.1f);
     EXPECT_LT(farm->GetWorker()->getPositionX(), perMove / 24 * 9 - 5 - 1);
     runFor(0.15f);

@@ -152,6 +152,4 @@ GALLERY_SCREEN("entry popups", "sea load bar")
     bar->AddShipLoad(24, true);
     bar->AddIslandLoad(6, true);
     screen.settle = 1.0f;
-    screen.waive("contrast", "the pack's quay is darker than the sea popups' shared ship-number colour; the quay "
-                             "picture needs lighter planks");
 }
