@@ -4,6 +4,7 @@
 #include "BoardScene/BoardSceneWiring.h"
 
 #include "Board/Board.h"
+#include "Board/MineBoard.h"
 #include "Board/Puzzle.h"
 #include "Board/BoardSave.h"
 #include "Board/GameRuleset.h"
@@ -932,6 +933,49 @@ TEST_F(BoardSceneTest, ABoardEndsWhenItsBarRunsOut)
         EXPECT_EQ(board->meState, 19) << "finished";
         EXPECT_LE(chains, 6) << "a move for most chains";
         EXPECT_GE(scene->miFinishedPopups, 1);
+        leave();
+    }
+}
+
+TEST_F(BoardSceneTest, TheBoardTakesTheSeasonAndTheTierFromTheRunningBar)
+{
+    for (int mode : {1, 2})
+    {
+        SCOPED_TRACE(mode);
+        BoardScene* scene = villageBoard(mode);
+        enter(scene);
+        runFor(2.0f);
+        TimeFlowBar* bar = scene->GetTimeFlowBar();
+        ASSERT_EQ(TimeFlowBar::GetCurrent(), bar);
+        Board* board = scene->GetBoard();
+        ASSERT_EQ(board->meState, 1) << "waiting for the player";
+
+        // One move left in the first of two seasons (or tiers).
+        const int first = bar->GetCurrentSeason();
+        const int second = first + 1;
+        bar->Reset(2, 30, 40, 0, 0, 1, {3, 27}, {first, second}, first);
+        EventLog seasons({kMRWEventSeasonChanged});
+        for (int chains = 0; chains < 5 && bar->GetCurrentSeason() == first; ++chains)
+        {
+            board->PlayAutoplayChain();
+            runFor(2.0f);
+        }
+        ASSERT_EQ(bar->GetCurrentSeason(), second);
+        EXPECT_EQ(seasons.count(kMRWEventSeasonChanged), 1);
+        if (mode == 1)
+        {
+            // New pieces take the pictures of the season in progress.
+            EXPECT_EQ(Puzzle::GetSeasonalImageName("wheat.png", true), "wheat_" + std::to_string(second) + ".png");
+        }
+        else
+        {
+            // The mine counts the moves of the tier in progress from its start.
+            auto* mine = dynamic_cast<MineBoard*>(board);
+            ASSERT_NE(mine, nullptr);
+            EXPECT_EQ(mine->GetTierIndex(bar->GetCurrentTier()), 1);
+            EXPECT_EQ(mine->ConvertTimeToTierTime(bar->GetMovesUsed(), bar->GetCurrentTier()),
+                      bar->GetMovesUsed() - 3);
+        }
         leave();
     }
 }

@@ -160,6 +160,11 @@ TEST_F(FarmTimeFlowBarTest, SeasonsChangeAsMovesAreSpentAndGivenBack)
     EXPECT_LT(farm->GetWorker()->getPositionX(), perMove / 24 * 9 - 5 - 1);
     runFor(0.15f);
     EXPECT_NEAR(farm->GetWorker()->getPositionX(), perMove / 24 * 9 - 5, 0.01);
+    // Half-way along its two legs, the page turns on its way off the screen.
+    ASSERT_EQ(pages(farm).size(), 1u);
+    EXPECT_GT(pages(farm)[0]->getRotation(), 0.0f);
+    EXPECT_LT(pages(farm)[0]->getRotation(), 180.0f);
+    EXPECT_LT(pages(farm)[0]->getPositionY(), farm->GetCalendarNode()->getPositionY()) << "it drops below the bar";
 
     // Two given back: the farmer walks left, nothing is torn, the first season comes back lit.
     runFor(0.6f);

@@ -68,6 +68,11 @@ TEST_F(MineTimeFlowBarTest, TheLastPresentTierTakesWhatRemains)
     EXPECT_EQ(mine->GetMiner()->getPosition(), engine::Vec2(-13, -6));
     EXPECT_EQ(mine->getContentSize(), engine::Size(600, 40));
 
+    // No moves loaded for the visit (the table's -1): the present tiers' own moves make it.
+    MineTimeFlowBar* unloaded = fromRecord(-1, 0, {{1, 1, 1, 0}}, {{30, 40, 50, 60}});
+    EXPECT_EQ(unloaded->GetSeasonsLengths(), (std::vector<int>{30, 40, 50}));
+    EXPECT_EQ(unloaded->GetMaxMoves(), 120);
+
     // No record: nothing to count.
     mRuleset.mpMineParams = nullptr;
     MineTimeFlowBar* none = bar();
