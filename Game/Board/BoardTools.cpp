@@ -107,7 +107,7 @@ void Board::FinishToolAction()
     SetChainLook(false);
     SetAllPuzzlesHighlight(Puzzle::kStateFree);
     if (mpBoardScene != nullptr)
-        mpBoardScene->OnToolUsed();
+        mpBoardScene->OnToolUsed(engine::Vec2::ZERO);
     // The scene's tool handling ends the suspension it began.
     mbSnapshotsSuspended = false;
     ChangeStateDelayed(kDiscoveringNewPuzzles, duration + 0.01f);
@@ -267,7 +267,7 @@ bool Board::onToolTouchBegan(engine::Touch* touch, engine::Event*)
     if (piece == nullptr || piece->GetSelectionState() != Puzzle::kStateToolTarget)
         return false;
     if (mpBoardScene != nullptr)
-        mpBoardScene->mToolTouchLocation = touch->getLocation();
+        mpBoardScene->mToolTargetPosition = touch->getLocation();
     SelectToolTarget(piece);
     return false;
 }

@@ -1377,7 +1377,7 @@ void Puzzle::RemoveFromBoard(float delay, float duration, RemoveAnimation animat
         break;
     }
     if (!skipCredit)
-        scene->CreditCollectedPuzzle(miPuzzleId, 1, world, total);
+        scene->OnPuzzleCollected(miPuzzleId, 1, world, total);
 }
 
 float Puzzle::StartFlight(BoardScene* scene, const Vec2& position, float delay, float duration,
@@ -1474,8 +1474,8 @@ void Puzzle::OnRemovalFinished()
 {
     mbReadyForRemoval = true;
     setVisible(false);
-    if (auto* scene = dynamic_cast<BoardScene*>(getParent()))
-        scene->PostPuzzleDestroyed(this);
+    if (dynamic_cast<BoardScene*>(getParent()) != nullptr)
+        BoardScene::OnPuzzleDestroyed(this);
 }
 
 void Puzzle::Remove()

@@ -497,10 +497,11 @@ bool BoardScene::HandleEvent(const MRWEvent& event)
         }
         break;
     case kMRWEvent3OrLessMovesLeft:
-        // The warning comes with the board callbacks.
+        if (const TimeFlowBar* bar = TimeFlowBar::GetCurrent())
+            ShowMovesLeftWarning(bar->GetMovesLeft());
         break;
     case kMRWEventBoardBlocked:
-        // The blocked notice comes with the board callbacks.
+        ShowBoardBlocked();
         break;
     case kMRWEventPuzzleSelected147:
         if (const auto* gathered = dynamic_cast<const ActionIntIntData*>(data))

@@ -500,10 +500,9 @@ TEST_F(BoardSceneTest, EventsOfTheBoardReachTheScenesCounters)
     EXPECT_EQ(iron(), before + 2);
 
     // A claimed caravan challenge ends the board with its moves left.
-    const int popups = caravan->miFinishedPopups;
+    // (Which end popup then opens is the end-popup table's test.)
     sendEvent(new MRWEvent("claimed", kMRWEventCaravanChallengeClaimed));
     EXPECT_TRUE(caravan->GetBoard()->mbChallengeClaimed);
-    EXPECT_EQ(caravan->miFinishedPopups, popups + 1);
 }
 
 TEST_F(BoardSceneTest, PresentsAndBushesOpenTheDiscoveryPopup)
