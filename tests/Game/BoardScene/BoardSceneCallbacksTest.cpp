@@ -1,5 +1,6 @@
 #include "BoardSceneStage.h"
 
+
 #include "Board/Board.h"
 #include "Board/GameRuleset.h"
 #include "BoardScene/BoardInventoryNode.h"
@@ -23,7 +24,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/RoyalQuestHelpers.h"
 #include "support/board/ExperienceDropRecorder.h"
-#include "support/menu/MenuFakes.h"
+#include "support/board/FreshSoundRecorder.h"
 #include "text/Label.h"
 
 #include <memory>
@@ -331,7 +332,7 @@ TEST_F(BoardSceneCallbacksTest, ARoyalQuestSumsUpItsChallengeAndAnEndWithoutARec
 
 TEST_F(BoardSceneCallbacksTest, TheLastThreeMovesAreWarnedAndABlockedBoardIsNoticed)
 {
-    menusupport::SoundRecorder* sounds = menusupport::SoundRecorder::install();
+    menusupport::SoundRecorder* sounds = testsupport::freshSoundRecorder();
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/puzzles.plist");
     BoardScene* scene = entered(villageBoard(2));
     const auto warnings = [scene] {

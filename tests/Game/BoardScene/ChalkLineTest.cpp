@@ -7,7 +7,7 @@
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
-#include "support/menu/MenuFakes.h"
+#include "support/board/FreshSoundRecorder.h"
 
 #include <cmath>
 #include <string>
@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         BoardSceneStage::SetUp();
-        mSounds = menusupport::SoundRecorder::install();
+        mSounds = testsupport::freshSoundRecorder();
     }
     void TearDown() override
     {
