@@ -31,6 +31,7 @@ constexpr int kWildPiece = 269;
 constexpr int kCountSound = 22;
 constexpr int kTextStyle = 5;
 constexpr float kPointerMargin = 10.0f;
+constexpr float kTextMargin = 16.0f;
 const engine::Color3B kTextColour(5, 88, 122);
 
 const Config* config()
@@ -52,12 +53,12 @@ bool isOwnCollectible(int pieceId)
     return pieceId >= 251 && pieceId <= 253;
 }
 
-// Scales a picture to the bubble's picture height.
-void fit(engine::Node* picture)
+// Scales a picture to `height`.
+void fit(engine::Node* picture, float height)
 {
-    const float height = picture->getContentSize().height;
-    if (height > 0.0f)
-        picture->setScale(NextCollectibleBubble::kPictureHeight / height);
+    const float own = picture->getContentSize().height;
+    if (own > 0.0f)
+        picture->setScale(height / own);
 }
 
 engine::Size scaledSize(const engine::Node* node)
@@ -226,16 +227,18 @@ engine::Sprite* NextCollectibleBubble::CreatePicture(const PuzzleDefinition* pie
 
 void NextCollectibleBubble::BuildMinimumBubble()
 {
-    BuildFrame(kNarrowWidth);
     const LocalisationManager* texts = LocalisationManager::GetInstance();
     const std::string text = (texts != nullptr ? texts->GetString("popup_min") : std::string("popup_min")) + " " +
                              std::to_string(mpPuzzle->GetResearchDependentValue2());
-    if (engine::Label* label = createText(text))
-    {
-        const engine::Size& size = getContentSize();
-        label->setPosition(size.width / 2.0f, size.height * 0.56f);
-        addChild(label);
-    }
+    engine::Label* label = createText(text);
+    // A longer translation widens the body rather than spilling out of it.
+    const float textWidth = label != nullptr ? label->getContentSize().width + 2.0f * kTextMargin : 0.0f;
+    BuildFrame(std::max(kNarrowWidth, textWidth));
+    if (label == nullptr)
+        return;
+    const engine::Size& size = getContentSize();
+    label->setPosition(size.width / 2.0f, size.height * 0.56f);
+    addChild(label);
 }
 
 void NextCollectibleBubble::BuildResourceBubble()
@@ -253,7 +256,7 @@ void NextCollectibleBubble::BuildResourceBubble()
         if (from == nullptr || to == nullptr || sign == nullptr)
             return;
         for (engine::Sprite* picture : {from, to})
-            fit(picture);
+            fit(picture, PictureHeight());
         from->setPosition(size.width * 0.2f, size.height / 2.0f + 5.0f);
         sign->setPosition(size.width / 2.0f, size.height / 2.0f + 5.0f);
         to->setPosition(size.width * 0.8f, size.height / 2.0f + 5.0f);
@@ -277,7 +280,7 @@ void NextCollectibleBubble::BuildResourceBubble()
     engine::Sprite* picture = CreatePicture(mpCollectible);
     if (picture == nullptr)
         return;
-    fit(picture);
+    fit(picture, PictureHeight());
     picture->setPosition(size.width / 2.0f, size.height - 10.0f - scaledSize(picture).height / 2.0f);
     mpBackground->addChild(picture, 2);
     mpCounter = KVCounter::create(0, 0, 2);
@@ -338,7 +341,7 @@ void NextCollectibleBubble::BuildChestBubble()
     const engine::Size& size = mpBackground->getContentSize();
     engine::Node* content = engine::Node::create();
     content->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    content->setPosition(size.width / 2.0f, size.height / 2.0f + 10.0f);
+    content->setPosition(size.width / 2.0f, size.height / 2.0f + 10.0f * PictureHeight() / kPictureHeight);
     mpBackground->addChild(content, 2);
     const PuzzleDefinition* map = config() != nullptr ? config()->GetActivePuzzleOfGroup(mpChestDefinition->miPieceGroupId)
                                                       : nullptr;
@@ -350,11 +353,11 @@ void NextCollectibleBubble::BuildChestBubble()
         mpMapSprite = CreatePicture(map);
         if (mpMapSprite == nullptr)
             return;
-        fit(mpMapSprite);
+        fit(mpMapSprite, PictureHeight());
         mpMapSprite->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
         content->addChild(mpMapSprite, 0);
         const float mapWidth = scaledSize(mpMapSprite).width;
-        content->setContentSize(engine::Size(mapWidth, kPictureHeight));
+        content->setContentSize(engine::Size(mapWidth, PictureHeight()));
         mpCounter = KVCounter::create(0, 0, 2);
         if (mpCounter != nullptr)
         {
@@ -369,7 +372,7 @@ void NextCollectibleBubble::BuildChestBubble()
         {
             if (sprite == nullptr)
                 continue;
-            fit(sprite);
+            fit(sprite, PictureHeight());
             sprite->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
             sprite->setPosition(mapWidth / 2.0f, 0.0f);
             sprite->setVisible(false);
@@ -405,8 +408,8 @@ void NextCollectibleBubble::BuildChestBubble()
     engine::Sprite* rightPicture = engine::Sprite::createWithSpriteFrameName(right);
     if (leftPicture == nullptr || rightPicture == nullptr)
         return;
-    fit(leftPicture);
-    fit(rightPicture);
+    fit(leftPicture, PictureHeight());
+    fit(rightPicture, PictureHeight());
     leftPicture->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
     rightPicture->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
     const float leftWidth = scaledSize(leftPicture).width;
@@ -414,7 +417,7 @@ void NextCollectibleBubble::BuildChestBubble()
     content->addChild(leftPicture, 0);
     content->addChild(rightPicture, 0);
     const float contentWidth = leftWidth + 40.0f + scaledSize(rightPicture).width;
-    content->setContentSize(engine::Size(contentWidth, kPictureHeight));
+    content->setContentSize(engine::Size(contentWidth, PictureHeight()));
     mpCounter = KVCounter::create(mpChestDefinition->miChainThreshold, 0, 2);
     if (mpCounter != nullptr)
     {
@@ -425,7 +428,7 @@ void NextCollectibleBubble::BuildChestBubble()
     }
     if (engine::Sprite* dashes = engine::Sprite::createWithSpriteFrameName("popup_dashed_line.png"))
     {
-        dashes->setPosition(contentWidth / 2.0f, kPictureHeight / 2.0f);
+        dashes->setPosition(contentWidth / 2.0f, PictureHeight() / 2.0f);
         content->addChild(dashes, 2);
     }
 }
@@ -446,22 +449,24 @@ void NextCollectibleBubble::BuildMorpherBubble()
     engine::Sprite* sourcePicture = CreatePicture(source);
     if (sourcePicture == nullptr)
         return;
-    fit(sourcePicture);
+    fit(sourcePicture, PictureHeight());
     sourcePicture->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
-    sourcePicture->setPosition(15.0f, 30.0f);
+    // Heights as the full-size body lays them out, shrunk with the pictures.
+    const float rise = 30.0f * PictureHeight() / kPictureHeight;
+    sourcePicture->setPosition(15.0f, rise);
     mpBackground->addChild(sourcePicture);
     // The board sets the pieces still missing right after.
     mpCounter = KVCounter::create(0, 0, 2);
     if (mpCounter != nullptr)
     {
         mpCounter->setAnchorPoint(engine::Vec2(1.0f, 0.0f));
-        mpCounter->setPosition(15.0f + scaledSize(sourcePicture).width, 30.0f);
+        mpCounter->setPosition(15.0f + scaledSize(sourcePicture).width, rise);
         mpBackground->addChild(mpCounter);
     }
     if (engine::Sprite* dashes = engine::Sprite::createWithSpriteFrameName("popup_dashed_line.png"))
     {
         dashes->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-        dashes->setPosition(size.width / 2.0f, 45.0f);
+        dashes->setPosition(size.width / 2.0f, 1.5f * rise);
         mpBackground->addChild(dashes);
     }
     const int targetId = miKind == 5 || mpMorpherDefinition == nullptr ? (mpPuzzle != nullptr ? mpPuzzle->miID : 0)
@@ -471,7 +476,7 @@ void NextCollectibleBubble::BuildMorpherBubble()
     {
         targetPicture->setScale(sourcePicture->getScale());
         targetPicture->setAnchorPoint(engine::Vec2(1.0f, 0.0f));
-        targetPicture->setPosition(size.width - 15.0f, 30.0f);
+        targetPicture->setPosition(size.width - 15.0f, rise);
         mpBackground->addChild(targetPicture);
     }
 }
@@ -561,6 +566,13 @@ void NextCollectibleBubble::AimPointer(float dx)
     const float low = pointerWidth / 2.0f + kPointerMargin;
     const float high = bodyWidth - pointerWidth / 2.0f - kPointerMargin;
     mpPointer->setPositionX(std::max(low, std::min(bodyWidth / 2.0f + dx, high)));
+}
+
+float NextCollectibleBubble::PictureHeight() const
+{
+    // A body lower than the pictures need keeps them inside it.
+    const float body = mpBackground != nullptr ? mpBackground->getContentSize().height : 0.0f;
+    return body > 0.0f ? std::min(kPictureHeight, body - 20.0f) : kPictureHeight;
 }
 
 int NextCollectibleBubble::GetCount() const

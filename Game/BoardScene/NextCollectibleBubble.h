@@ -74,6 +74,8 @@ private:
     void BuildChestBubble();
     void BuildMorpherBubble();
     void BuildIslandBubble();
+    // 75, or less in a body too low for it.
+    float PictureHeight() const;
     // The piece's picture, tinted for the wild piece as the board's special group shows it.
     engine::Sprite* CreatePicture(const PuzzleDefinition* piece) const;
 
