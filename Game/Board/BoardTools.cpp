@@ -130,6 +130,8 @@ void Board::CancelToolAction()
     if (const auto& show = GetStateSaveHooks().showSpawnIndicator)
         show(false, 0);
     ChangeState(kWaitingForInput);
+    // The withdrawn tool changed nothing; the moves after it are snapshotted again.
+    mbSnapshotsSuspended = false;
 }
 
 void Board::ShowToolIconAtPuzzle(Puzzle* piece, engine::Sprite* icon)

@@ -120,33 +120,39 @@ void BoardScene::OnPuzzleCollected(std::int32_t puzzleId, std::int32_t count, co
         (mpGameRuleset != nullptr && !mpGameRuleset->AreResourcesToVillage()))
         return;
 
-    int progress = mpVillageDefinition->GetCollectibleQuantity(puzzleId);
+    const int stored = mpVillageDefinition->GetCollectibleQuantity(puzzleId);
+    if (stored < 0)
+        engine::log("BoardScene::OnPuzzleCollected: progress %i of piece %i is negative, counting from 0", stored,
+                    puzzleId);
     const int before = mpVillageDefinition->GetResourceQuantity(resource->GetId());
-    int quantity = before;
     const PuzzleDefinition* active = config->GetPuzzleDefinition(resource->GetActivePuzzleId());
     // A table that asks for fewer than one piece per unit would never leave the loop below.
-    const int need = std::max(1, active != nullptr ? active->GetResearchDependentValue3() : 1);
-    const int gain = active != nullptr && active->HasFlag(kDoublingFlag) ? 2 : 1;
-    const int multiplier = profile != nullptr ? profile->miResourceMultiplier : 1;
-    progress += gain * count * multiplier;
+    const long long need = std::max(1, active != nullptr ? active->GetResearchDependentValue3() : 1);
+    const long long gain = active != nullptr && active->HasFlag(kDoublingFlag) ? 2 : 1;
+    const long long multiplier = profile != nullptr ? profile->miResourceMultiplier : 1;
+    // Wide sums: a hand-edited save may hold numbers near the int limits.
+    long long progress = std::max(stored, 0) + std::max(0LL, gain * count * multiplier);
+    long long quantity = before;
     if (progress >= need)
     {
         quantity += progress / need;
         progress %= need;
     }
-    mpVillageDefinition->SetCollectibleQuantity(puzzleId, progress);
+    mpVillageDefinition->SetCollectibleQuantity(puzzleId, static_cast<int>(progress));
 
-    const int gained = quantity - before;
+    const int after = static_cast<int>(std::min<long long>(quantity, INT_MAX));
+    const int gained = after - before;
     if (gained < 1)
         return;
-    mpVillageDefinition->SetResourceQuantity(resource->GetId(), quantity, true, true);
+    mpVillageDefinition->SetResourceQuantity(resource->GetId(), after, true, true);
     post(new MRWEventResourceHarvested("Puzzle Selected", kMRWEventPuzzleSelected147,
                                        new ActionIntIntData(resource->GetId(), gained)));
     post(new MRWEventResourceGathered("ResourceGathered", kMRWEventResourceGathered,
                                       new ActionIntIntData(resource->GetId(), gained)));
     if (!grantsExperience)
         return;
-    const int resourceExperience = resource->GetExperienceWithBonus() * gained;
+    const int resourceExperience = static_cast<int>(
+        std::min<long long>(static_cast<long long>(resource->GetExperienceWithBonus()) * gained, INT_MAX));
     AddExperienceGainedOnBoard(resourceExperience);
     const int resourceId = resource->GetId();
     runAction(engine::Sequence::create(engine::DelayTime::create(duration * 0.5f),
@@ -249,6 +255,11 @@ void BoardScene::ShowMovesLeftWarning(int movesLeft)
     char name[32];
     std::snprintf(name, sizeof(name), "end_farm%i.png", movesLeft);
     engine::Sprite* warning = engine::Sprite::createWithSpriteFrameName(name);
+    if (warning == nullptr)
+    {
+        engine::log("BoardScene::ShowMovesLeftWarning: no picture %s", name);
+        return;
+    }
     const engine::Size& board = mpBoard->getContentSize();
     warning->setPosition(mpBoard->getPosition() + engine::Vec2(board.width / 2.0f, board.height / 2.0f));
     addChild(warning, kWarningZOrder);

@@ -11,6 +11,7 @@
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/AudioManager.h"
 #include "Foundation/MRWParticle.h"
 #include "Progress/CloudSaveManager.h"
 #include "UI/ParticleTemplateCache.h"
@@ -208,6 +209,8 @@ void BoardScene::UseTool(EntityDefinition* tool, const engine::Vec2& position)
     }
 
     post(new MRWEventCleanInfoNode("CleanInfoNode", kMRWEventCleanInfoNode));
+    // A tool that collects or waits for a target takes no snapshot until it has been used.
+    mpBoard->mbSnapshotsSuspended = !mbToolActsAtOnce;
     const bool collected = !pieces.empty();
     for (const EntityEffect* action : deferred)
         RunToolAction(*action, collected);
@@ -301,6 +304,11 @@ void BoardScene::OnToolUsed(const engine::Vec2& position)
     EntityDefinition* tool = mpToolInUse;
     if (tool == nullptr)
         return;
+    if (mpBoard != nullptr)
+        mpBoard->mbSnapshotsSuspended = false;
+    if (tool->miSoundId > 0)
+        if (AudioManager* audio = AudioManager::GetInstance())
+            audio->PlaySound(tool->miSoundId, false, 0.0f, 1.0f);
     const bool grantsExperience = mpGameRuleset != nullptr && mpGameRuleset->IsExperienceEnabled();
     const int experience = tool->GetExperienceWithBonus();
     if (experience > 0 && grantsExperience)

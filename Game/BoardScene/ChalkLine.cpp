@@ -57,7 +57,11 @@ bool ChalkLine::init()
         mpBatch = engine::SpriteBatchNode::create(frame->getTexture(), kBatchCapacity);
     if (mpBatch == nullptr)
         mpBatch = engine::Node::create();
-    addChild(mpBatch);
+    addChild(mpBatch, 0);
+    // A batch draws every quad with its own texture: pictures from other sheets (the sea's
+    // piece stars) go beside it.
+    mpLoose = engine::Node::create();
+    addChild(mpLoose, 1);
     return true;
 }
 
@@ -66,15 +70,25 @@ engine::Sprite* ChalkLine::MakeSprite(const std::string& frame, int zOrder, int 
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
     if (sprite == nullptr)
         return nullptr;
-    mpBatch->addChild(sprite, zOrder, tag);
+    const auto* batch = dynamic_cast<engine::SpriteBatchNode*>(mpBatch);
+    engine::Node* holder = batch == nullptr || sprite->getTexture() == batch->getTexture() ? mpBatch : mpLoose;
+    holder->addChild(sprite, zOrder, tag);
     // A batch refuses a sprite it has no room for.
-    return sprite->getParent() == mpBatch ? sprite : nullptr;
+    return sprite->getParent() == holder ? sprite : nullptr;
 }
 
 void ChalkLine::RemoveFromBatch(engine::Sprite* sprite)
 {
-    if (sprite != nullptr && sprite->getParent() == mpBatch)
-        mpBatch->removeChild(sprite, true);
+    if (sprite != nullptr && (sprite->getParent() == mpBatch || sprite->getParent() == mpLoose))
+        sprite->getParent()->removeChild(sprite, true);
+}
+
+engine::Sprite* ChalkLine::FindTagged(int tag) const
+{
+    engine::Node* found = mpBatch->getChildByTag(tag);
+    if (found == nullptr)
+        found = mpLoose->getChildByTag(tag);
+    return dynamic_cast<engine::Sprite*>(found);
 }
 
 void ChalkLine::AddPoint(const engine::Vec2& position, bool skipped)
@@ -129,7 +143,7 @@ void ChalkLine::RemoveFirstPoint()
 {
     if (mvSegments.empty())
         return;
-    if (auto* start = dynamic_cast<engine::Sprite*>(mpBatch->getChildByTag(kStartCapTag)))
+    if (engine::Sprite* start = FindTagged(kStartCapTag))
     {
         if (mvPoints.size() >= 2)
             start->setPosition(mvPoints[1].position);
@@ -153,6 +167,7 @@ void ChalkLine::Clear()
     mvSegments.clear();
     mvStars.clear();
     mpBatch->removeAllChildrenWithCleanup(true);
+    mpLoose->removeAllChildrenWithCleanup(true);
 }
 
 void ChalkLine::SetStarSpacing(int spacing)
@@ -178,7 +193,7 @@ std::vector<engine::Vec2> ChalkLine::GetStarWorldPositions() const
     std::vector<engine::Vec2> positions;
     positions.reserve(mvStars.size());
     for (const engine::Sprite* star : mvStars)
-        positions.push_back(mpBatch->convertToWorldSpace(star->getPosition()));
+        positions.push_back(star->getParent()->convertToWorldSpace(star->getPosition()));
     return positions;
 }
 
@@ -217,7 +232,7 @@ void ChalkLine::PlayChainSound()
 void ChalkLine::UpdateEndCaps()
 {
     const float capScale = 1.5f * Puzzle::GetGlobalScale();
-    if (!mvPoints.empty() && mpBatch->getChildByTag(kStartCapTag) == nullptr)
+    if (!mvPoints.empty() && FindTagged(kStartCapTag) == nullptr)
     {
         if (engine::Sprite* start = MakeSprite(meStyle != 0 ? "line_dashed_1.png" : "line_1.png", 1, kStartCapTag))
         {
@@ -225,7 +240,7 @@ void ChalkLine::UpdateEndCaps()
             start->setPosition(mvPoints.front().position);
         }
     }
-    auto* end = dynamic_cast<engine::Sprite*>(mpBatch->getChildByTag(kEndCapTag));
+    engine::Sprite* end = FindTagged(kEndCapTag);
     if (mvPoints.size() < 2)
     {
         RemoveFromBatch(end);
@@ -290,12 +305,13 @@ void ChalkLine::UpdateStars()
 void ChalkLine::UpdateDimming()
 {
     const bool dimmed = IsDimmed();
-    for (engine::Node* child : mpBatch->getChildren())
-    {
-        if (auto* sprite = dynamic_cast<engine::Sprite*>(child))
+    for (engine::Node* holder : {mpBatch, mpLoose})
+        for (engine::Node* child : holder->getChildren())
         {
-            sprite->setColor(dimmed ? engine::Color3B(10, 10, 10) : engine::Color3B::WHITE);
-            sprite->setOpacity(dimmed ? 100 : 255);
+            if (auto* sprite = dynamic_cast<engine::Sprite*>(child))
+            {
+                sprite->setColor(dimmed ? engine::Color3B(10, 10, 10) : engine::Color3B::WHITE);
+                sprite->setOpacity(dimmed ? 100 : 255);
+            }
         }
-    }
 }

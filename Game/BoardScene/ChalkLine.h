@@ -45,8 +45,10 @@ public:
     const std::vector<ChalkPoint>& GetPoints() const { return mvPoints; }
     const std::vector<engine::Sprite*>& GetSegments() const { return mvSegments; }
     const std::vector<engine::Sprite*>& GetStars() const { return mvStars; }
-    // Holds every sprite of the line.
+    // Holds the sprites of the line's own sheet.
     engine::Node* GetBatch() const { return mpBatch; }
+    // Holds the sprites from other sheets, drawn above the batch.
+    engine::Node* GetLooseSprites() const { return mpLoose; }
     bool IsDimmed() const;
 
     std::vector<ChalkPoint> mvPoints;
@@ -75,6 +77,8 @@ private:
     void UpdateStars();
     void UpdateDimming();
     void RemoveFromBatch(engine::Sprite* sprite);
+    engine::Sprite* FindTagged(int tag) const;
 
     engine::Node* mpBatch = nullptr; // a child: a sprite batch when the line's sheet is loaded
+    engine::Node* mpLoose = nullptr; // a child: the sprites of other sheets
 };

@@ -220,6 +220,14 @@ engine::Sprite* NextCollectibleBubble::CreatePicture(const PuzzleDefinition* pie
 {
     if (piece == nullptr)
         return nullptr;
+    // The wild piece wears the colour of the group it stands for on this board.
+    const Board* board = boardOf(mpScene);
+    const PuzzleDefinition* special = board != nullptr && board->miPrevNextPuzzleGroup != -1 && config() != nullptr
+                                          ? config()->GetActivePuzzleOfGroup(board->miPrevNextPuzzleGroup)
+                                          : nullptr;
+    if (piece->miID == kWildPiece && special != nullptr && piece->mbHasObjectDescription &&
+        config()->GetPuzzleXmlDescription(piece->miID) != nullptr)
+        return piece->CreateLayeredSprite(special->mTintColor);
     // Undiscovered farm pieces stay bushes; the piece kind says whether it hides.
     const bool hide = mpScene->GetBoardKind() == kFarmMode;
     return piece->CreateSprite(false, hide, false, piece->miID == kWildPiece);

@@ -14,6 +14,7 @@
 
 #include "core/Director.h"
 #include "platform/MessageBox.h"
+#include "support/board/FreshSoundRecorder.h"
 
 #include <climits>
 #include <initializer_list>
@@ -173,9 +174,12 @@ TEST_F(BoardSceneToolsTest, UsingAToolThatDoesItsWorkAtOnce)
     EXPECT_TRUE(events.seen.empty());
     EXPECT_EQ(bar->GetMoves(), 2);
 
+    menusupport::SoundRecorder* sounds = testsupport::freshSoundRecorder();
+    moves->miSoundId = 19;
     board->ChangeState(kWaitingForInput);
     mine->UseTool(moves, engine::Vec2(30.0f, 40.0f));
     EXPECT_EQ(bar->GetMoves(), 0) << "exactly the two moves used come back";
+    EXPECT_EQ(sounds->plays(19), 1) << "the tool's own sound";
     EXPECT_EQ(board->meState, kWaitingForInput);
     EXPECT_EQ(profile->GetToolCount(moves->GetId()), 1);
     ASSERT_EQ(events.seen.size(), 3u);
@@ -223,7 +227,9 @@ TEST_F(BoardSceneToolsTest, ToolsThatWaitCollectOrForceTheNextPiece)
         EXPECT_TRUE(farm->IsToolAwaitingTarget());
         EXPECT_EQ(farm->GetToolInUse(), waiting);
         EXPECT_TRUE(events.seen.empty());
+        EXPECT_TRUE(board->mbSnapshotsSuspended) << "no snapshot while the tool waits";
         board->CancelToolAction();
+        EXPECT_FALSE(board->mbSnapshotsSuspended) << "a withdrawn tool leaves later moves snapshotted";
     }
 
     // Forcing the next piece: shown in the bar because nothing was collected.

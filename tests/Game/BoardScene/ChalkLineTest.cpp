@@ -142,12 +142,22 @@ TEST_F(ChalkLineTest, StarsMarkEveryNthCountedPoint)
         line->AddPoint(engine::Vec2(10.0f * static_cast<float>(i), 0.0f));
     EXPECT_EQ(line->GetStars().size(), 1u);
 
-    // On the sea they stand still.
+    // On the sea they stand still; a piece's picture is drawn from its own sheet, dimmed with
+    // the rest of the line.
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/puzzles.plist");
     ChalkLine* sea = lineOf(3);
+    sea->msStarImage = "sea_puzzle_ship_01_small.png";
+    sea->miMinLength = 3;
     sea->SetStarSpacing(1);
     sea->AddPoint(engine::Vec2::ZERO);
     ASSERT_EQ(sea->GetStars().size(), 1u);
-    EXPECT_EQ(sea->GetStars()[0]->getNumberOfRunningActions(), 0u);
+    engine::Sprite* star = sea->GetStars()[0];
+    EXPECT_EQ(star->getNumberOfRunningActions(), 0u);
+    EXPECT_TRUE(shows(star, "sea_puzzle_ship_01_small.png"));
+    EXPECT_EQ(star->getParent(), sea->GetLooseSprites());
+    EXPECT_EQ(star->getOpacity(), 100);
+    sea->Clear();
+    EXPECT_TRUE(sea->GetLooseSprites()->getChildren().empty());
 }
 
 TEST_F(ChalkLineTest, AShortChainIsDrawnDarkUntilItIsLongEnough)
