@@ -442,7 +442,11 @@ Board* BoardScene::GetBoard()
 }
 
 // The autoplay comes with the board's tools.
-void BoardScene::ToggleAutoplay() {}
+void BoardScene::ToggleAutoplay()
+{
+    if (mpBoard != nullptr)
+        mpBoard->mbAutoplay = !mpBoard->mbAutoplay;
+}
 
 int BoardScene::GetRulesetKind() const
 {

@@ -100,7 +100,9 @@ void ChalkLine::AddPoint(const engine::Vec2& position, bool skipped)
         const engine::Vec2 b = position;
         const engine::Vec2 d = b - a;
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
-        float angle = std::atan2(d.y, d.x) * kDegreesPerRadian;
+        // Nodes turn clockwise: the segment's angle is taken the same way, or diagonal steps
+        // would be drawn mirrored.
+        float angle = -std::atan2(d.y, d.x) * kDegreesPerRadian;
         std::string frame;
         if (length < kLongSegment)
         {

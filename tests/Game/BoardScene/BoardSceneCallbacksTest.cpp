@@ -27,6 +27,7 @@
 #include "support/board/FreshSoundRecorder.h"
 #include "text/Label.h"
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,9 @@ TEST_F(BoardSceneCallbacksTest, CollectedPiecesFillTheVillagesResourcesUnitByUni
         // A broken table never stops the game: fewer than one piece a unit counts as one.
         {"zero pieces a unit", 0, false, false, 0, 1, 0},
         {"negative pieces a unit", -5, false, false, 0, 1, 0},
+        // Hand-edited saves.
+        {"a saved progress near the int limit", 3, false, false, INT_MAX - 1, 715827882, 1},
+        {"a negative saved progress counts from nothing", 3, false, false, -7, 0, 1},
     };
     for (const Case& c : cases)
     {
@@ -228,6 +232,17 @@ TEST_F(BoardSceneCallbacksTest, IslandMovesAndMovesGivenBack)
     EXPECT_EQ(moves->GetMoves(), 1);
     mine->GiveBackMoves(7);
     EXPECT_EQ(moves->GetMoves(), 0) << "never more than were used";
+}
+
+TEST_F(BoardSceneCallbacksTest, TheDebugMenuTogglesTheBoardsAutoplay)
+{
+    BoardScene* scene = entered(villageBoard(1));
+    Board* board = scene->GetBoard();
+    ASSERT_FALSE(board->mbAutoplay);
+    scene->ToggleAutoplay();
+    EXPECT_TRUE(board->mbAutoplay);
+    scene->ToggleAutoplay();
+    EXPECT_FALSE(board->mbAutoplay);
 }
 
 TEST_F(BoardSceneCallbacksTest, TheEndPopupFollowsTheRulesetKind)

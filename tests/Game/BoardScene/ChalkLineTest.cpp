@@ -4,6 +4,8 @@
 #include "Board/Puzzle.h"
 #include "BoardScene/ChalkLine.h"
 
+#include "math/Mat4.h"
+#include "math/Vec3.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
@@ -44,6 +46,24 @@ protected:
         return sprite != nullptr && frame != nullptr && sprite->getTexture() == frame->getTexture() &&
                sprite->getSpriteFrame()->getRect().equals(frame->getRect());
     }
+    // Whether the sprite's longer side, as drawn in its parent, runs parallel to `step`.
+    static bool liesAlong(const engine::Sprite* sprite, const engine::Vec2& step)
+    {
+        const engine::Size& size = sprite->getContentSize();
+        const bool wide = size.width >= size.height;
+        const engine::Vec2 from = wide ? engine::Vec2(0.0f, size.height / 2.0f) : engine::Vec2(size.width / 2.0f, 0.0f);
+        const engine::Vec2 to = wide ? engine::Vec2(size.width, size.height / 2.0f)
+                                     : engine::Vec2(size.width / 2.0f, size.height);
+        const engine::Mat4 transform = sprite->getNodeToParentTransform();
+        engine::Vec3 a(from.x, from.y, 0.0f);
+        engine::Vec3 b(to.x, to.y, 0.0f);
+        transform.transformPoint(&a);
+        transform.transformPoint(&b);
+        const float dx = b.x - a.x;
+        const float dy = b.y - a.y;
+        const float cross = dx * step.y - dy * step.x;
+        return std::fabs(cross) < 1e-3f * std::hypot(dx, dy) * std::hypot(step.x, step.y);
+    }
     static engine::Sprite* tagged(const ChalkLine* line, int tag)
     {
         return dynamic_cast<engine::Sprite*>(line->GetBatch()->getChildByTag(tag));
@@ -75,18 +95,28 @@ TEST_F(ChalkLineTest, SegmentsAndCapsFollowThePoints)
     EXPECT_EQ(end->getPosition(), engine::Vec2(210.0f, 100.0f));
     EXPECT_TRUE(shows(end, "line_1.png"));
 
-    // 109 points upwards: the short frame turned across, the angle not negated.
+    // 109 points upwards: the short frame, turned across so that it lies along the step.
     line->AddPoint(engine::Vec2(210.0f, 209.0f));
     engine::Sprite* shortSegment = line->GetSegments()[1];
     EXPECT_TRUE(shows(shortSegment, "line_2.png"));
-    EXPECT_NEAR(shortSegment->getRotation(), 90.0f + 90.0f, 1e-3f);
+    EXPECT_NEAR(shortSegment->getRotation(), -90.0f + 90.0f, 1e-3f);
+    EXPECT_TRUE(liesAlong(shortSegment, engine::Vec2(0.0f, 109.0f)));
     EXPECT_EQ(tagged(line, ChalkLine::kEndCapTag), end);
     EXPECT_EQ(end->getPosition(), engine::Vec2(210.0f, 209.0f));
+
+    // Diagonal steps, up and down, are drawn the way the chain goes.
+    line->AddPoint(engine::Vec2(310.0f, 309.0f));
+    line->AddPoint(engine::Vec2(410.0f, 209.0f));
+    EXPECT_TRUE(shows(line->GetSegments()[2], "line_3.png"));
+    EXPECT_TRUE(liesAlong(line->GetSegments()[2], engine::Vec2(100.0f, 100.0f)));
+    EXPECT_TRUE(liesAlong(line->GetSegments()[3], engine::Vec2(100.0f, -100.0f)));
+    line->RemoveLastPoint();
+    line->RemoveLastPoint();
 
     line->RemoveLastPoint();
     EXPECT_EQ(line->GetSegments().size(), 1u);
     EXPECT_EQ(end->getPosition(), engine::Vec2(210.0f, 100.0f));
-    EXPECT_EQ(mSounds->plays(18), 3);
+    EXPECT_EQ(mSounds->plays(18), 7);
 
     // Dashed lines, and the second dashed style's own end cap, on a board of seven columns.
     Puzzle::SetGlobalScaleForBoardSize(7);

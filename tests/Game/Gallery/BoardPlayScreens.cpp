@@ -78,7 +78,9 @@ void drawChain(BoardScene* scene, int bubbleKind)
     engine::Vec2 finger;
     for (const auto& cell : cells)
     {
-        const engine::Vec2 point = board->GetCellPosition(cell.first, cell.second);
+        // Through the pieces' centres, as the board draws it.
+        const Puzzle* piece = board->GetPuzzle(cell.first, cell.second);
+        const engine::Vec2 point = piece != nullptr ? piece->GetTopCentre() : board->GetCellPosition(cell.first, cell.second);
         line->AddPoint(point);
         finger = board->convertToWorldSpace(point);
     }

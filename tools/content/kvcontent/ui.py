@@ -287,11 +287,13 @@ def frames():
         f[f"gui_ship_bg_0{i + 1}.png"] = art.panel(180, 120, col, "")
     # Lines drawn by the chain: caps and segments.
     f["line_1.png"] = art.line_piece(24, 24, (255, 255, 255), dot=True)
-    f["line_2.png"] = art.line_piece(32, 16, (255, 255, 255))
-    f["line_3.png"] = art.line_piece(32, 16, (255, 230, 120))
+    # Strokes as long as the board's cell steps: the short one stands upright (the line turns it
+    # across), the long one spans a diagonal step.
+    f["line_2.png"] = art.line_piece(100, 16, (255, 255, 255), vertical=True)
+    f["line_3.png"] = art.line_piece(142, 16, (255, 255, 255))
     f["line_dashed_1.png"] = art.line_piece(24, 24, (255, 245, 200), dot=True)
-    f["line_dashed_2.png"] = art.line_piece(32, 16, (255, 245, 200), dashed=True)
-    f["line_dashed_3.png"] = art.line_piece(32, 16, (200, 240, 255), dashed=True)
+    f["line_dashed_2.png"] = art.line_piece(100, 16, (255, 245, 200), dashed=True, vertical=True)
+    f["line_dashed_3.png"] = art.line_piece(142, 16, (255, 245, 200), dashed=True)
     f["line_dashed_4.png"] = art.line_piece(24, 24, (200, 240, 255), dot=True)
     f["line_star_01.png"] = art.icon(40, 40, "⭐")
     f["popup_dashed_line.png"] = art.line_piece(32, 8, (170, 130, 80), dashed=True)
