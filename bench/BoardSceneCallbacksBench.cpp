@@ -9,6 +9,7 @@
 #include "BoardScene/ChalkLine.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
+#include "Config/FarmParameters.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
@@ -41,7 +42,8 @@
 namespace {
 
 // Runs `body` on an entered village board scene of the mode, with everything play needs.
-void withBoardScene(benchmark::State& state, int mode, const std::function<void(BoardScene*)>& body)
+void withBoardScene(benchmark::State& state, int mode, const std::function<void(BoardScene*)>& body,
+                    int farmColumns = 0, int farmRows = 0)
 {
     engine::FileUtils::destroyInstance();
     engine::FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
@@ -69,6 +71,12 @@ void withBoardScene(benchmark::State& state, int mode, const std::function<void(
         TutorialManager::Create();
         VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
         village->GetGameRuleset()->ActivatePuzzleGroups();
+        FarmParameters* farm = village->GetGameRuleset()->GetFarmParams();
+        if (farm != nullptr && farmColumns > 0 && farmRows > 0)
+        {
+            farm->miColumns = farmColumns;
+            farm->miRows = farmRows;
+        }
 
         BoardScene* scene = BoardScene::create(mode, -1, village);
         engine::Director::getInstance()->runWithScene(scene);
@@ -106,7 +114,7 @@ int firstKind(Board* board)
 // A four-action tool asked once per board cell, as the side panel asks for each tool.
 void BM_CanUseToolOfFourActions(benchmark::State& state)
 {
-    withBoardScene(state, 3, [&state](BoardScene* scene) {
+    const auto askPerCell = [&state](BoardScene* scene) {
         Board* board = scene->GetBoard();
         const int kind = firstKind(board);
         const PuzzleDefinition* definition = Config::GetInstance()->GetPuzzleDefinition(kind);
@@ -123,7 +131,9 @@ void BM_CanUseToolOfFourActions(benchmark::State& state)
         state.SetItemsProcessed(state.iterations() * cells);
         state.SetLabel(std::to_string(board->GetColumnsCount()) + "x" + std::to_string(board->GetRowsCount()) +
                        " board, per call");
-    });
+    };
+    // A farm of 7 columns and 9 rows, the largest board asked about.
+    withBoardScene(state, 1, askPerCell, 7, 9);
 }
 BENCHMARK(BM_CanUseToolOfFourActions)->Unit(benchmark::kMicrosecond);
 
