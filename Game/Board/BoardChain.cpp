@@ -300,7 +300,7 @@ bool Board::ExtendChain(const engine::Vec2& location)
                 mpChalkLine->meStyle = 0;
             mpChalkLine->miMinLength = GetRequiredChainLength(mvPuzzleChain);
             mpChalkLine->SetStarSpacing(GetNextLevelChainLength());
-            mpChalkLine->AddPoint(piece->GetTopCentre());
+            mpChalkLine->AddPoint(piece->GetCentre());
         }
         const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
         if (meBoardMode == 3 && bar != nullptr && bar->GetSecondMovesLeft() < 1 && piece->GetPuzzleId() != 38)
@@ -346,7 +346,7 @@ bool Board::ExtendChain(const engine::Vec2& location)
         {
             mpChalkLine->miMinLength = GetRequiredChainLength(mvPuzzleChain);
             mpChalkLine->SetStarSpacing(GetNextLevelChainLength());
-            mpChalkLine->AddPoint(piece->GetTopCentre());
+            mpChalkLine->AddPoint(piece->GetCentre());
         }
         if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr && mpBoardScene->GetNextCollectibleBubble()->GetKind() == 1)
             mpBoardScene->RemoveNextCollectibleBubble();

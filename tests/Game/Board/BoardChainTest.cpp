@@ -225,7 +225,8 @@ TEST_F(BoardChainTest, BackTrackingRemovesTheLastOneOrTwoPieces)
     ASSERT_EQ(log.chained.size(), 3u);
     EXPECT_EQ(std::get<0>(log.chained[1]), at(0, 3));
     EXPECT_EQ(std::get<0>(log.chained[2]), at(0, 2));
-    EXPECT_EQ(mBoard->mpChalkLine->mvPoints.size(), 2u);
+    ASSERT_EQ(mBoard->mpChalkLine->mvPoints.size(), 2u);
+    EXPECT_EQ(mBoard->mpChalkLine->mvPoints[1].position, at(0, 1)->GetCentre()) << "through the pieces' middles";
 }
 
 TEST_F(BoardChainTest, AChainShrunkToOnePieceOfCategoryTwoIsBlocked)

@@ -80,7 +80,7 @@ void drawChain(BoardScene* scene, int bubbleKind)
     {
         // Through the pieces' centres, as the board draws it.
         const Puzzle* piece = board->GetPuzzle(cell.first, cell.second);
-        const engine::Vec2 point = piece != nullptr ? piece->GetTopCentre() : board->GetCellPosition(cell.first, cell.second);
+        const engine::Vec2 point = piece != nullptr ? piece->GetCentre() : board->GetCellPosition(cell.first, cell.second);
         line->AddPoint(point);
         finger = board->convertToWorldSpace(point);
     }
