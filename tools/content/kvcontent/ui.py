@@ -410,7 +410,40 @@ def level_star(w, h):
     return c.done()
 
 
+TOOLTIP_HEIGHT = 115  # the hint bubble holds 75-high pictures with room for their counters
+
+
+def tooltip_frame(name):
+    """The hint bubble over the finger: its end cap, its middle, the tip under it, the telescope."""
+    body, edge = (250, 240, 215), (150, 120, 80)
+    h = TOOLTIP_HEIGHT
+    if name == "resource_tooltip_04.png":  # the left end; the bar mirrors it for the right
+        c = Canvas(24, h)
+        c.rrect(2, 2, 60, h - 2, 18, rgb(body), outline=rgb(edge), width=2)
+        return c.done()
+    if name == "resource_tooltip_02.png":
+        c = Canvas(16, h)
+        c.rrect(-20, 2, 36, h - 2, 0, rgb(body), outline=rgb(edge), width=2)
+        return c.done()
+    if name == "resource_tooltip_01.png":  # centred on the body, the tip hangs below it
+        c = Canvas(36, h + 40)
+        bottom = 20 + h
+        c.poly([(3, bottom - 4), (33, bottom - 4), (18, bottom + 18)], rgb(body), outline=rgb(edge))
+        c.rrect(5, bottom - 8, 31, bottom - 1, 0, rgb(body))
+        return c.done()
+    c = Canvas(112, 112)
+    if name == "sea_puzzle_telescope_02.png":  # the lens behind the collectible
+        c.ellipse(4, 4, 108, 108, rgb((225, 240, 250)), outline=rgb((120, 150, 170)), width=2)
+    else:  # the brass rim over it
+        c.ellipse(4, 4, 108, 108, None, outline=rgb((170, 120, 40)), width=8)
+        c.ellipse(10, 10, 102, 102, None, outline=rgb((230, 190, 90)), width=2)
+    return c.done()
+
+
 def icon_frame(name):
+    if name in ("resource_tooltip_01.png", "resource_tooltip_02.png", "resource_tooltip_04.png",
+                "sea_puzzle_telescope_01.png", "sea_puzzle_telescope_02.png"):
+        return tooltip_frame(name)
     glyph, fill, w, h = ICONS[name]
     if name in ("kingdom_name_309x103.png", "main_menu_01_309x103.png"):
         return ribbon(w, h, (60, 90, 170) if name.startswith("kingdom") else (200, 50, 50))
