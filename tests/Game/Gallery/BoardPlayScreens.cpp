@@ -144,3 +144,49 @@ GALLERY_SCREEN("board play", "mine, two moves left")
                                                       scene->ShowMovesLeftWarning(2);
                                                   })));
 }
+
+GALLERY_SCREEN("board play", "farm, what a piece grows into")
+{
+    BoardScene* scene = playBoard(screen, 1);
+    if (scene != nullptr)
+        scene->runAction(engine::Sequence::create(engine::DelayTime::create(1.2f), engine::CallFunc::create([scene] {
+                                                      Board* board = scene->GetBoard();
+                                                      // A kind that names how many of it make the next.
+                                                      Puzzle* piece = nullptr;
+                                                      for (int cell = 0; cell < 36 && piece == nullptr; ++cell)
+                                                      {
+                                                          Puzzle* candidate = board->GetPuzzle(cell % 6, cell / 6);
+                                                          if (candidate != nullptr && candidate->GetDefinition() != nullptr &&
+                                                              candidate->GetDefinition()->GetResearchDependentValue1() > 0)
+                                                              piece = candidate;
+                                                      }
+                                                      const Puzzle* other = board->GetPuzzle(3, 3);
+                                                      if (piece == nullptr || other == nullptr || other->GetDefinition() == nullptr)
+                                                          return;
+                                                      // As in the chain above: a neighbour's kind stands in for
+                                                      // the next level the first village does not have.
+                                                      PuzzleDefinition* kind = piece->GetDefinition();
+                                                      const int nextGroup = kind->miNextGroupId;
+                                                      kind->miNextGroupId = other->GetDefinition()->miGroupId;
+                                                      NextCollectibleBubble* bubble =
+                                                          NextCollectibleBubble::create(scene, kind->miID, 1);
+                                                      kind->miNextGroupId = nextGroup;
+                                                      scene->ShowNextCollectibleBubble(
+                                                          bubble, board->convertToWorldSpace(piece->GetCentre()));
+                                                  })));
+}
+
+GALLERY_SCREEN("board play", "sea, no island moves left")
+{
+    BoardScene* scene = playBoard(screen, 3);
+    if (scene != nullptr)
+        scene->runAction(engine::Sequence::create(engine::DelayTime::create(1.2f), engine::CallFunc::create([scene] {
+                                                      Board* board = scene->GetBoard();
+                                                      const Puzzle* piece = board->GetPuzzle(1, 2);
+                                                      if (piece == nullptr)
+                                                          return;
+                                                      scene->ShowNextCollectibleBubble(
+                                                          NextCollectibleBubble::createForIsland(scene, 7),
+                                                          board->convertToWorldSpace(piece->GetCentre()));
+                                                  })));
+}

@@ -390,7 +390,7 @@ ICONS = {
     "worker_base.png": ("🧑", (220, 200, 160), 80, 80), "worker_courier.png": ("🏇", (220, 200, 160), 96, 96),
     "x_icon.png": ("❌", None, 48, 48), "intro_skip_bg.png": ("⏭️", (60, 45, 35), 80, 80),
     "resource_tooltip_01.png": (None, (255, 250, 235), 64, 64), "resource_tooltip_02.png": (None, (250, 240, 215), 64, 64),
-    "resource_tooltip_04.png": (None, (240, 225, 195), 64, 64), "resource_tooltip_05.png": (None, (255, 247, 225), 64, 64),
+    "resource_tooltip_04.png": (None, (240, 225, 195), 64, 64), "resource_tooltip_05.png": ("➡️", None, 64, 64),
     "puzzle_appear_100x100.png": ("✨", None, 100, 100), "puzzle_appear_2_100x100.png": ("🌟", None, 100, 100),
     "kingdom_name_309x103.png": (None, None, 309, 103), "main_menu_01_309x103.png": (None, None, 309, 103),
     "main_menu_01_94x73.png": ("🏰", None, 94, 73), "main_menu_01_113x80.png": ("🚩", None, 113, 80),
