@@ -147,6 +147,8 @@ public:
     // The end-of-board popup: the challenge summary for caravans and royal quests, else the
     // board-finished popup.
     virtual void ShowBoardFinishedPopup();
+    // For a village board: whether the board's experience is a new best of its kind (and stores it).
+    bool CheckNewHighScore();
     // Only on the sea, once the end popup was shown, while island moves remain.
     virtual bool CanContinueOnIslandMoves() const;
     virtual void RefreshInventoryTools();
@@ -160,8 +162,8 @@ public:
     void SetVillageResources(const std::map<int, int>& resources);
     // 999999999 without a village.
     int GetVillageID() const;
-    // The moves bought in the end popup; never more than were used.
-    void GiveBackMoves(int moves);
+    // The moves bought in the end popup: the used moves drop by `count`, never below none used.
+    void GiveBackMoves(int count);
     void ShowMovesLeftWarning(int movesLeft);
     void ShowBoardBlocked();
 
@@ -203,7 +205,6 @@ protected:
 private:
     void RunToolAction(const EntityEffect& action, bool collectedSomething);
     void SpawnExperienceDropAtResource(int resourceId, int amount);
-    bool IsNewExperienceRecord();
     void CreateBars(VillageDefinition* village);
     void CreateSideBackground(const engine::Size& panelSize);
     void CreateTimeFlowBar(float centreX);

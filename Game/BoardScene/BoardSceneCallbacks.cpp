@@ -1,5 +1,5 @@
-// The board scene's answers to its board: what collected pieces pay, experience, the end popup,
-// the moves warnings and the hint bubble over the finger.
+// The board scene's answers to its board: what collected pieces pay, experience, the moves
+// warnings and the hint bubble over the finger.
 #include "BoardScene/BoardScene.h"
 
 #include "BoardScene/BoardInventoryNode.h"
@@ -12,14 +12,9 @@
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/ResourceDefinition.h"
-#include "Config/RoyalQuestDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/LocalisationManager.h"
-#include "Progress/ChallengeManager.h"
-#include "UI/BoardFinishedData.h"
-#include "UI/ChallengeSummaryPopupData.h"
-#include "UI/KVPopup.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
@@ -43,12 +38,6 @@ namespace {
 
 constexpr int kNoVillageId = 999999999;
 constexpr int kDoublingFlag = 64;
-constexpr int kBoardFinishedPopup = 7;
-constexpr int kChallengeSummaryPopup = 36;
-constexpr int kVillageKind = 1;
-constexpr int kCaravanKind = 3;
-constexpr int kRoyalQuestKind = 4;
-constexpr int kCaravanChallenges = 3;
 constexpr int kSeaMode = 3;
 constexpr int kWarningZOrder = 31;
 constexpr int kExperienceDropZOrder = 1000;
@@ -242,12 +231,6 @@ int BoardScene::GetVillageID() const
     return mpVillageDefinition != nullptr ? mpVillageDefinition->GetId() : kNoVillageId;
 }
 
-void BoardScene::GiveBackMoves(int moves)
-{
-    if (mpTimeFlowBar != nullptr)
-        mpTimeFlowBar->SpendMoves(-std::min(moves, mpTimeFlowBar->GetMoves()), false);
-}
-
 void BoardScene::ShowMovesLeftWarning(int movesLeft)
 {
     if (movesLeft < 1 || movesLeft > 3 || mpBoard == nullptr)
@@ -322,52 +305,4 @@ void BoardScene::RemoveNextCollectibleBubble()
     NextCollectibleBubble* bubble = mpNextCollectibleBubble;
     mpNextCollectibleBubble = nullptr;
     bubble->removeFromParentAndCleanup(true);
-}
-
-bool BoardScene::IsNewExperienceRecord()
-{
-    if (GetRulesetKind() != kVillageKind)
-        return false;
-    Profile* profile = Profile::GetInstance();
-    return profile != nullptr && profile->SetBoardHighscore(meBoardMode, miExperienceGained);
-}
-
-void BoardScene::ShowBoardFinishedPopup()
-{
-    const int kind = mpGameRuleset != nullptr ? mpGameRuleset->GetKind() : 0;
-    ChallengeManager* challenges = ChallengeManager::GetInstance();
-    if (kind == kCaravanKind || kind == kRoyalQuestKind)
-    {
-        const KVPopup* top = GetTopPopup();
-        if (kind == kCaravanKind && top != nullptr && top->GetPopupType() == kChallengeSummaryPopup)
-        {
-            ++miMineMovesExtensions;
-            return;
-        }
-        ChallengeDefinition* record = nullptr;
-        if (kind == kCaravanKind && challenges != nullptr)
-        {
-            const std::vector<ChallengeDefinition*>* list = challenges->GetChallengeList(kCaravanChallenges, -1);
-            if (list != nullptr && !list->empty())
-                record = list->front();
-        }
-        else if (challenges != nullptr)
-        {
-            const RoyalQuestDefinition* quest = challenges->GetActiveRoyalQuestDefinition();
-            record = quest != nullptr ? quest->mpChallenge : nullptr;
-        }
-        // The summary cannot show a missing challenge: the board ends without it.
-        if (record == nullptr)
-        {
-            engine::log("BoardScene::ShowBoardFinishedPopup: no challenge to sum up, finishing the board");
-            Finish(false, false);
-            return;
-        }
-        TryToAddPopup(kChallengeSummaryPopup, new ChallengeSummaryPopupData(record, kind == kRoyalQuestKind), true);
-        ++miMineMovesExtensions;
-        return;
-    }
-    TryToAddPopup(kBoardFinishedPopup,
-                  new BoardFinishedData(this, mpGameRuleset, miMineMovesExtensions, IsNewExperienceRecord()), true);
-    ++miMineMovesExtensions;
 }

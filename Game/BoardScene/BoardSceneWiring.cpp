@@ -8,7 +8,9 @@
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/MRWEventManager.h"
+#include "Popups/BoardFinishedPopup.h"
 #include "Progress/Profile.h"
+#include "UI/KVPopupFactory.h"
 #include "UI/TopBar.h"
 
 #include <utility>
@@ -118,4 +120,22 @@ void BoardSceneWiring::Connect()
             board->Finish(keepBoard, leftEarly);
     };
     TopBar::SetHooks(std::move(bar));
+
+    // The result popup's choice decides how the board ends.
+    BoardScene::SetFinishedPopupReader([](const KVPopup* popup) {
+        BoardFinishedChoice choice;
+        if (const auto* finished = dynamic_cast<const BoardFinishedPopup*>(popup))
+        {
+            choice.keepBoard = finished->ShouldKeepBoard();
+            choice.continued = finished->ShouldResumeBoard();
+        }
+        return choice;
+    });
+    // The chest and discovery popups stand over the board.
+    KVPopupFactory::Hooks popups = KVPopupFactory::GetHooks();
+    popups.getBoardNode = [](KVScene* scene) -> engine::Node* {
+        auto* board = dynamic_cast<BoardScene*>(scene);
+        return board != nullptr ? board->GetBoard() : nullptr;
+    };
+    KVPopupFactory::SetHooks(std::move(popups));
 }
