@@ -931,7 +931,7 @@ TEST_F(BoardSceneTest, ABoardEndsWhenItsBarRunsOut)
         EXPECT_EQ(bar->GetMovesLeft(), 0);
         EXPECT_EQ(board->meState, 19) << "finished";
         EXPECT_LE(chains, 6) << "a move for most chains";
-        EXPECT_GE(scene->miFinishedPopups, 1);
+        EXPECT_GE(scene->miMineMovesExtensions, 1) << "the end popup was asked for";
         leave();
     }
 }
