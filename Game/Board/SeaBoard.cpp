@@ -724,7 +724,7 @@ bool SeaBoard::StartChain(engine::Touch* touch, engine::Event* event)
             return false;
         mbOverlayLook = true;
         if (mpChalkLine != nullptr)
-            mpChalkLine->SetStyle(2);
+            mpChalkLine->meStyle = 2;
         return true;
     }
 
@@ -732,11 +732,13 @@ bool SeaBoard::StartChain(engine::Touch* touch, engine::Event* event)
                                                          kMRWEventSeaBoardMapShuffleChainStarted));
     if (mpChalkLine != nullptr)
     {
-        mpChalkLine->SetStyle(0);
+        mpChalkLine->meStyle = 0;
         if (const PuzzleDefinition* next = NextLevelOf(piece->GetDefinition()))
         {
             const std::string image = next->GetImageName();
-            mpChalkLine->SetUpgradeIcon(image.substr(0, image.find('.')) + "_small.png", 0.8f);
+            mpChalkLine->msStarImage = image.substr(0, image.find('.')) + "_small.png";
+            mpChalkLine->mfStarScale = 0.8f;
+            mpChalkLine->miMaxStars = -1;
         }
     }
     if (!Board::StartChain(touch, event))
@@ -744,7 +746,11 @@ bool SeaBoard::StartChain(engine::Touch* touch, engine::Event* event)
     if (mbMapChain && mpChalkLine != nullptr && mpMapTreasure != nullptr)
     {
         if (const PuzzleDefinition* chest = FirstOfGroup(1000 * meBoardMode + 100 + mpMapTreasure->miChestNumber))
-            mpChalkLine->SetUpgradeIcon(chest->GetImageName(), 0.5f, 1);
+        {
+            mpChalkLine->msStarImage = chest->GetImageName();
+            mpChalkLine->mfStarScale = 0.5f;
+            mpChalkLine->miMaxStars = 1;
+        }
     }
     return true;
 }
@@ -1374,9 +1380,9 @@ void SeaBoard::OnPirateHit(Puzzle* pirate, const engine::Vec2& centre)
     if (const PuzzleDefinition* kind = pirate->GetDefinition(); kind != nullptr && mpBoardScene != nullptr)
     {
         const int experience = kind->GetExperienceWithBonus();
-        mpBoardScene->DropExperience(
+        mpBoardScene->SpawnExperienceDrop(
             experience, mpBoardScene->convertToNodeSpace(convertToWorldSpace(pirate->getPosition())));
-        mpBoardScene->GainedExperienceOnBoard(experience);
+        mpBoardScene->AddExperienceGainedOnBoard(experience);
     }
     if (pirate->GetPuzzleId() == 253)
     {

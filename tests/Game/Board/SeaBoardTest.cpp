@@ -8,6 +8,7 @@
 #include "Board/SeaBoard.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/ChalkLine.h"
+#include "support/board/ExperienceDropRecorder.h"
 #include "BoardScene/SeaTimeFlowBar.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"
@@ -684,7 +685,7 @@ TEST_F(SeaChainTest, StartingAtTheShipOrElsewhere)
 
     ASSERT_TRUE(mSea->onTouchBegan(touchAt(0, 0), nullptr));
     EXPECT_EQ(mSea->mvPuzzleChain, (std::vector<Puzzle*>{mShip}));
-    EXPECT_EQ(mSea->mpChalkLine->miStyle, 2);
+    EXPECT_EQ(mSea->mpChalkLine->meStyle, 2);
     EXPECT_TRUE(mSea->mbOverlayLook);
     mSea->onTouchCancelled(&mTouch, nullptr);
 
@@ -696,9 +697,9 @@ TEST_F(SeaChainTest, StartingAtTheShipOrElsewhere)
 
     def(k24)->msImageFileName = "sea_fish_2.png";
     ASSERT_TRUE(mSea->onTouchBegan(touchAt(2, 2), nullptr));
-    EXPECT_EQ(mSea->mpChalkLine->miStyle, 0);
-    EXPECT_EQ(mSea->mpChalkLine->msUpgradeIcon, "sea_fish_2_small.png");
-    EXPECT_FLOAT_EQ(mSea->mpChalkLine->mfUpgradeIconScale, 0.8f);
+    EXPECT_EQ(mSea->mpChalkLine->meStyle, 0);
+    EXPECT_EQ(mSea->mpChalkLine->msStarImage, "sea_fish_2_small.png");
+    EXPECT_FLOAT_EQ(mSea->mpChalkLine->mfStarScale, 0.8f);
     EXPECT_EQ(events.types, (std::vector<int>{kMRWEventSeaBoardShipMovementChainStarted,
                                                         kMRWEventSeaBoardMapShuffleChainStarted}));
     mSea->onTouchCancelled(&mTouch, nullptr);
@@ -708,9 +709,9 @@ TEST_F(SeaChainTest, StartingAtTheShipOrElsewhere)
     mSea->mpMapTreasure = Config::GetInstance()->GetChestDefinition(2);
     def(kChest2)->msImageFileName = "chest_02.png";
     ASSERT_TRUE(mSea->onTouchBegan(touchAt(4, 4), nullptr));
-    EXPECT_EQ(mSea->mpChalkLine->msUpgradeIcon, "chest_02.png");
-    EXPECT_FLOAT_EQ(mSea->mpChalkLine->mfUpgradeIconScale, 0.5f);
-    EXPECT_EQ(mSea->mpChalkLine->miMaxUpgradeIcons, 1);
+    EXPECT_EQ(mSea->mpChalkLine->msStarImage, "chest_02.png");
+    EXPECT_FLOAT_EQ(mSea->mpChalkLine->mfStarScale, 0.5f);
+    EXPECT_EQ(mSea->mpChalkLine->miMaxStars, 1);
     mSea->onTouchCancelled(&mTouch, nullptr);
 }
 
@@ -1127,13 +1128,15 @@ TEST_F(SeaBoardTest, TwoShotsSinkAPirateOfPowerTwo)
     EXPECT_EQ(at(2, 1), enemy);
     EXPECT_TRUE(events.types.empty());
 
+    testsupport::ExperienceDropRecorder drops;
     mSea->ShootThePirate(enemy, mShip);
     runFor(0.25f);
     EXPECT_EQ(enemy->miPower, 0);
     EXPECT_EQ(events.ints, (std::vector<int>{kPirate}));
     EXPECT_EQ(events.names, (std::vector<std::string>{"Defeated pirate"}));
     EXPECT_EQ(mScene->miExperienceGained, def(kPirate)->GetExperienceWithBonus());
-    EXPECT_EQ(mScene->miExperienceDropped, def(kPirate)->GetExperienceWithBonus());
+    ASSERT_EQ(drops.drops.size(), 1u);
+    EXPECT_EQ(drops.drops[0]->amount, def(kPirate)->GetExperienceWithBonus());
     ASSERT_NE(at(2, 1), nullptr);
     EXPECT_EQ(at(2, 1)->GetPuzzleId(), k28);
     EXPECT_TRUE(mSea->mvTurnObstacles.empty());
@@ -1168,6 +1171,7 @@ TEST_F(SeaBoardTest, APirateReplacementWithoutDefinitionLeavesTheCellEmpty)
     ruleset()->miBaseSeaPuzzleId = 999;
     fill(0, 0);
     Puzzle* enemy = pirate(2, 1, kPirate, 1);
+    testsupport::ExperienceDropRecorder drops;
     mSea->ShootThePirate(enemy, mShip);
     runFor(0.25f);
     EXPECT_EQ(at(2, 1), nullptr);

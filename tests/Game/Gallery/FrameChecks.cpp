@@ -1,6 +1,7 @@
 #include "FrameChecks.h"
 
 #include "core/Director.h"
+#include "scene/LayerColor.h"
 #include "scene/MenuItem.h"
 #include "scene/ProtectedNode.h"
 #include "scene/Sprite.h"
@@ -252,6 +253,23 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
                     findings.push_back({"overlap", siblings[i].path + " and " + siblings[j].path, figure});
                 }
             }
+
+    // A popup's shadow over the whole screen dims what lies under it on purpose: those labels are
+    // not meant to be read.
+    std::vector<int> shadowZ;
+    for (engine::Node* child : root->getChildren())
+        if (auto* layer = dynamic_cast<engine::LayerColor*>(child))
+            if (layer->isVisible() && layer->getDisplayedOpacity() > 0 && inside(screenBox, worldBox(layer), 1.0f))
+                shadowZ.push_back(layer->getLocalZOrder());
+    const auto shaded = [&shadowZ, root](engine::Node* node) {
+        engine::Node* top = node;
+        while (top->getParent() != nullptr && top->getParent() != root)
+            top = top->getParent();
+        return std::any_of(shadowZ.begin(), shadowZ.end(), [top](int z) { return top->getLocalZOrder() < z; });
+    };
+    walk.labels.erase(std::remove_if(walk.labels.begin(), walk.labels.end(),
+                                     [&shaded](const Seen& seen) { return shaded(seen.node); }),
+                      walk.labels.end());
 
     if (!walk.labels.empty())
     {

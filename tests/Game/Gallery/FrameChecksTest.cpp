@@ -99,6 +99,19 @@ TEST_F(FrameChecksTest, ContrastFailsOnTheOldDarkBarArtAndPassesOnTheLightOne)
     EXPECT_TRUE(check().empty());
 }
 
+TEST_F(FrameChecksTest, LabelsUnderAPopupsShadowAreNotReadButThoseAboveItAre)
+{
+    barWithNumber(engine::Color4B(242, 226, 190, 255));
+    _root->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 200), 200, 100), 5);
+    EXPECT_TRUE(check().empty()) << "the dimmed number is not meant to be read";
+
+    engine::Label* above = engine::Label::createWithSystemFont("678", "DejaVu Serif", 24);
+    above->setTextColor(engine::Color4B(40, 30, 20, 255));
+    above->setPosition(100, 50);
+    _root->addChild(above, 6);
+    EXPECT_EQ(checks(check()), std::vector<std::string>{"contrast"});
+}
+
 TEST_F(FrameChecksTest, LabelsAndButtonsPastTheScreensEdgeAreCut)
 {
     engine::Label* label = barWithNumber(engine::Color4B(242, 226, 190, 255));

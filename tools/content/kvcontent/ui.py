@@ -298,11 +298,13 @@ def frames():
         f[f"gui_ship_bg_0{i + 1}.png"] = art.panel(180, 120, col, "")
     # Lines drawn by the chain: caps and segments.
     f["line_1.png"] = art.line_piece(24, 24, (255, 255, 255), dot=True)
-    f["line_2.png"] = art.line_piece(32, 16, (255, 255, 255))
-    f["line_3.png"] = art.line_piece(32, 16, (255, 230, 120))
+    # Strokes as long as the board's cell steps: the short one stands upright (the line turns it
+    # across), the long one spans a diagonal step.
+    f["line_2.png"] = art.line_piece(100, 16, (255, 255, 255), vertical=True)
+    f["line_3.png"] = art.line_piece(142, 16, (255, 255, 255))
     f["line_dashed_1.png"] = art.line_piece(24, 24, (255, 245, 200), dot=True)
-    f["line_dashed_2.png"] = art.line_piece(32, 16, (255, 245, 200), dashed=True)
-    f["line_dashed_3.png"] = art.line_piece(32, 16, (200, 240, 255), dashed=True)
+    f["line_dashed_2.png"] = art.line_piece(100, 16, (255, 245, 200), dashed=True, vertical=True)
+    f["line_dashed_3.png"] = art.line_piece(142, 16, (255, 245, 200), dashed=True)
     f["line_dashed_4.png"] = art.line_piece(24, 24, (200, 240, 255), dot=True)
     f["line_star_01.png"] = art.icon(40, 40, "⭐")
     f["popup_dashed_line.png"] = art.line_piece(32, 8, (170, 130, 80), dashed=True)
@@ -399,7 +401,7 @@ ICONS = {
     "worker_base.png": ("🧑", (220, 200, 160), 80, 80), "worker_courier.png": ("🏇", (220, 200, 160), 96, 96),
     "x_icon.png": ("❌", None, 48, 48), "intro_skip_bg.png": ("⏭️", (60, 45, 35), 80, 80),
     "resource_tooltip_01.png": (None, (255, 250, 235), 64, 64), "resource_tooltip_02.png": (None, (250, 240, 215), 64, 64),
-    "resource_tooltip_04.png": (None, (240, 225, 195), 64, 64), "resource_tooltip_05.png": (None, (255, 247, 225), 64, 64),
+    "resource_tooltip_04.png": (None, (240, 225, 195), 64, 64), "resource_tooltip_05.png": ("➡️", None, 64, 64),
     "puzzle_appear_100x100.png": ("✨", None, 100, 100), "puzzle_appear_2_100x100.png": ("🌟", None, 100, 100),
     "kingdom_name_309x103.png": (None, None, 309, 103), "main_menu_01_309x103.png": (None, None, 309, 103),
     "main_menu_01_94x73.png": ("🏰", None, 94, 73), "main_menu_01_113x80.png": ("🚩", None, 113, 80),
@@ -416,6 +418,36 @@ def level_star(w, h):
         angle = -math.pi / 2 + i * math.pi / 5
         points.append((w / 2 + radius * math.cos(angle), h * 0.53 + radius * math.sin(angle)))
     c.poly(points, rgb((200, 105, 20)), outline=rgb((120, 60, 15)))
+    return c.done()
+
+
+TOOLTIP_HEIGHT = 115  # the hint bubble holds 75-high pictures with room for their counters
+
+
+def tooltip_frame(name):
+    """The hint bubble over the finger: its end cap, its middle, the tip under it, the telescope."""
+    body, edge = (250, 240, 215), (150, 120, 80)
+    h = TOOLTIP_HEIGHT
+    if name == "resource_tooltip_04.png":  # the left end; the bar mirrors it for the right
+        c = Canvas(24, h)
+        c.rrect(2, 2, 60, h - 2, 18, rgb(body), outline=rgb(edge), width=2)
+        return c.done()
+    if name == "resource_tooltip_02.png":
+        c = Canvas(16, h)
+        c.rrect(-20, 2, 36, h - 2, 0, rgb(body), outline=rgb(edge), width=2)
+        return c.done()
+    if name == "resource_tooltip_01.png":  # centred on the body, the tip hangs below it
+        c = Canvas(36, h + 40)
+        bottom = 20 + h
+        c.poly([(3, bottom - 4), (33, bottom - 4), (18, bottom + 18)], rgb(body), outline=rgb(edge))
+        c.rrect(5, bottom - 8, 31, bottom - 1, 0, rgb(body))
+        return c.done()
+    c = Canvas(112, 112)
+    if name == "sea_puzzle_telescope_02.png":  # the lens behind the collectible
+        c.ellipse(4, 4, 108, 108, rgb((225, 240, 250)), outline=rgb((120, 150, 170)), width=2)
+    else:  # the brass rim over it
+        c.ellipse(4, 4, 108, 108, None, outline=rgb((170, 120, 40)), width=8)
+        c.ellipse(10, 10, 102, 102, None, outline=rgb((230, 190, 90)), width=2)
     return c.done()
 
 
@@ -458,6 +490,9 @@ def steering_wheel(w, h):
 
 
 def icon_frame(name):
+    if name in ("resource_tooltip_01.png", "resource_tooltip_02.png", "resource_tooltip_04.png",
+                "sea_puzzle_telescope_01.png", "sea_puzzle_telescope_02.png"):
+        return tooltip_frame(name)
     glyph, fill, w, h = ICONS[name]
     if name in ("sea_puzzle_steerwheel.png", "helm_icon.png"):
         return steering_wheel(w, h)
