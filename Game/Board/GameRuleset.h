@@ -147,9 +147,11 @@ private:
     void ChangeMinGroup(int groupId, int delta);
     void AddConnectionGroup(int groupId, int connectedGroupId);
     void CollectGroupForFree(int groupId, int value);
+    // The table of the piece's board mode; null, with `noMode` set, for a piece of no board.
     PuzzleInfoTable* TableOfPuzzle(int puzzleId, bool* noMode);
-    // Every record of `puzzleId` in its board's table; false with the box when there is none.
     bool RunParameterAction(int actionId, float a, float b);
+    // Every record of `puzzleId` in its board's table; false when there is none, with the box
+    // unless the piece belongs to no board.
     template <typename Change>
     bool ChangePuzzleRecords(PuzzleInfoTable* table, int puzzleId, const char* actionName, bool firstOnly, Change change);
 };
