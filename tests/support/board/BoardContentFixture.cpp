@@ -22,7 +22,7 @@ std::string pieceRow(int id, int group, const std::string& image, const std::map
         "3", "-1", "0", "-1", "1", "1", "0", "0", "0", "0",
         "0", "-1", "0", "-1", "0", "0", "0", "1", "0", "0",
         "-1", "0", "-1", "-1", "-1", "desc", "0", "0", "0", "-1",
-        "0", "-1", "0", "-1", "0"};
+        "0", "-1", "0", "-1", "0", "0", "0"};
     for (const auto& column : columns)
         fields[static_cast<std::size_t>(column.first)] = column.second;
     std::string row;
@@ -60,7 +60,8 @@ std::string BoardContent::CopyPieceRow(const std::string& table, int from, int t
 std::map<std::string, std::string> BoardContent::Tables()
 {
     // Columns: 10 minimum chain, 13 resource, 16 gold, 18 collect-for-free, 19 jump probability,
-    // 21 chest number, 32 connectable pieces, 37 board mode (the present, on every board, has none).
+    // 21 chest number, 32 connectable pieces, 37 board mode (the present, on every board, has none),
+    // 46 cooldown.
     const std::vector<std::string> pieces = {
         pieceRow(kWheat, kWheatGroup, "farm_wheat.png", {{37, "1"}, {13, "1"}, {16, "2"}, {32, "269"}}),
         pieceRow(kWheat2, kWheatGroup, "farm_wheat_2.png", {{37, "1"}, {13, "1"}}),
@@ -73,7 +74,7 @@ std::map<std::string, std::string> BoardContent::Tables()
         pieceRow(kChest, kChest, "chest_01.png", {{37, "1"}, {21, "1"}}),
         pieceRow(kPirate, kPirate, "sea_pirate.png", {{37, "3"}}),
         pieceRow(kMorpher, kMorpher, "mine_morpher.png", {{37, "2"}}),
-        pieceRow(kImmovable, kImmovable, "farm_stone.png", {{37, "1"}}),
+        pieceRow(kImmovable, kImmovable, "farm_stone.png", {{37, "1"}, {46, "4"}}),
         pieceRow(kLava, kLava, "mine_lava.png", {{37, "2"}}),
         pieceRow(kWild, kWild, "wild.png", {{37, "1"}}),
         pieceRow(kShip, kShip, "sea_ship.png", {{37, "3"}}),

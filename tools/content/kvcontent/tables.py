@@ -133,11 +133,12 @@ def check_var_data(root, fault):
         fault(path, "column 32 (obstacle step values) is empty")
 
 
-PUZZLE_FIELDS = 46
+PUZZLE_FIELDS = 47
 PUZZLE_STRICT = [6, 14, 21, 23, 24] + list(range(36, 46))
 PUZZLE_STRICT_LISTS = [9, 32, 33, 43]
-# Columns with a closed set of values: board mode (0 every board), animation mode, direction flag.
-PUZZLE_RANGES = {37: range(0, 4), 40: range(0, 3), 45: range(0, 2)}
+# Columns with a closed set of values: board mode (0 every board), animation mode, direction flag,
+# cooldown in moves.
+PUZZLE_RANGES = {37: range(0, 4), 40: range(0, 3), 45: range(0, 2), 46: range(0, 100)}
 SHIP_PIECE = "38"
 DIRECTIONS = range(1, 9)
 
