@@ -883,7 +883,7 @@ def check_all(root, required, fault, frames=None):
     check_land_slots(root, keys, fault)
     check_dialogs(root, required, keys, frames, fault)
     check_castles(root, lands, keys, frames, fault)
-    villages = check_villages(root, keys, fault)
+    villages = check_villages(root, keys, fault, pieces)
     check_endless_presets(root, villages, fault)
     check_village_entity_limits(root, villages, fault)
     quest_sets = check_royal_quests(root, fault)
@@ -1147,7 +1147,7 @@ def check_credits(root, fault):
 # Village tables. Their loaders merge runs of commas, so an empty field would shift the columns
 # after it; every demo row gives every column.
 
-VILLAGE_COLUMNS = 39
+VILLAGE_COLUMNS = 43
 ENDLESS_PRESET_COLUMNS = 30
 # The ids some handler of a village script takes, by handler: ruleset, village, trade port,
 # conductor, land, worker effects and building bonuses, tool actions.
@@ -1198,7 +1198,7 @@ def int_items(text):
     return [int(t) for t in re.split(r";+", text) if INTEGER.match(t)]
 
 
-def check_villages(root, text_keys, fault):
+def check_villages(root, text_keys, fault, pieces):
     """Returns the village ids."""
     path = "Config/village.csv"
     entities = first_column_ids(root, "Config/entities.csv")
@@ -1235,6 +1235,15 @@ def check_villages(root, text_keys, fault):
         for music_id in tokens[0::2]:
             if music_id not in music:
                 fault(path, f"{where}: music {music_id} does not exist")
+        # The board switches: bonus island and changers on unlocked pieces are flags; the base sea
+        # piece and the piece behind the ship are 0 (none fixed) or a piece of the sea.
+        for column in (39, 42):
+            if fields[column] not in ("0", "1"):
+                fault(path, f"{where} column {column}: '{fields[column]}' is neither 0 nor 1")
+        for column in (40, 41):
+            piece = fields[column]
+            if piece != "0" and (piece not in pieces or pieces[piece][37] != "3"):
+                fault(path, f"{where} column {column}: '{piece}' is neither 0 nor a sea piece")
     return villages
 
 
