@@ -334,10 +334,18 @@ void Board::ContinueAfterMove()
     const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
     if (!mbChallengeClaimed && bar != nullptr && bar->miMovesUsed < bar->miMovesLimit)
         ChangeState(kWaitingForInput);
-    else if (mpBoardScene != nullptr && mpBoardScene->HasIslandMovesLeft())
+    else if (PlaysOnWithoutMoves())
+    {
+        OnPlayingOnWithoutMoves();
         ChangeState(kWaitingForInput);
+    }
     else
         ChangeState(kFinished);
+}
+
+bool Board::PlaysOnWithoutMoves() const
+{
+    return mpBoardScene != nullptr && mpBoardScene->HasIslandMovesLeft();
 }
 
 void Board::PlayAutoplayChain()

@@ -183,13 +183,16 @@ std::set<int> Intersect(const std::set<int>& a, const std::set<int>& b)
     return out;
 }
 
-// The piece left behind where the ship sailed: the other base line, or either at random.
-int BaseBehindShip(const PuzzleDefinition* kind)
+// The piece left behind where the ship sailed: the other base line, or else the ruleset's next
+// piece (either line at random unless one is forced).
+int BaseBehindShip(const PuzzleDefinition* kind, const GameRuleset* rules)
 {
     if (kind != nullptr && kind->IsInLineOfPuzzle28())
         return kSeaLine23;
     if (kind != nullptr && kind->IsInLineOfPuzzle23())
         return kSeaLine28;
+    if (rules != nullptr)
+        return rules->GetNextPirateId();
     return std::rand() % 2 == 1 ? kSeaLine28 : kSeaLine23;
 }
 
@@ -1026,6 +1029,14 @@ bool SeaBoard::HasMoveLeft() const
     return bar == nullptr || bar->miMovesUsed < bar->miMovesLimit;
 }
 
+bool SeaBoard::PlaysOnWithoutMoves() const
+{
+    if (mpGameRuleset == nullptr || !mpGameRuleset->HasSeaShipMovesRule())
+        return false;
+    const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
+    return bar != nullptr && bar->GetIslandMovesLeft() > 0;
+}
+
 bool SeaBoard::CanChainStartMove() const
 {
     return !mvPuzzleChain.empty() && HasIslandMoveFor(mvPuzzleChain.front());
@@ -1079,9 +1090,12 @@ void SeaBoard::ActualCollection(std::vector<Puzzle*>& chain, int moves, bool byP
             RemovePuzzle(piece, 0.0f, 0.0f, false, false, true, 0);
         }
         const Config* config = Config::GetInstance();
-        CreatePuzzles(1, BaseBehindShip(config != nullptr ? config->GetPuzzleDefinition(miPuzzleBeneath) : nullptr), false);
+        CreatePuzzles(1,
+                      BaseBehindShip(config != nullptr ? config->GetPuzzleDefinition(miPuzzleBeneath) : nullptr,
+                                     mpGameRuleset),
+                      false);
         for (std::size_t j = 1; j + 1 < n; ++j)
-            CreatePuzzles(1, BaseBehindShip(chain[j]->GetDefinition()), false);
+            CreatePuzzles(1, BaseBehindShip(chain[j]->GetDefinition(), mpGameRuleset), false);
         miPuzzleBeneath = chain.back()->GetPuzzleId();
     }
     else

@@ -533,6 +533,103 @@ TEST_F(SeaBoardTest, TheBonusIslandIsTestedAfterEveryRefillAndComesOnce)
     EXPECT_FALSE(mSea->mbBonusIslandSpawned);
 }
 
+TEST_F(SeaBoardTest, WithoutItsSwitchTheBonusIslandNeverComes)
+{
+    ASSERT_FALSE(ruleset()->IsBonusIslandEnabled()) << "the pack's village row gives no switches";
+    fill(0, 0);
+    mBar.miSecondMovesUsed = mBar.miSecondMovesLimit;
+    mSea->mvPuzzleChain.clear();
+    mSea->FillBoard();
+    EXPECT_FALSE(mSea->mbBonusIslandSpawned);
+    EXPECT_FALSE(mSea->mbChestPresent);
+}
+
+// Once the ship's moves are used up, island moves keep the board going only under the ship-moves
+// rule (a village's, not a quest's), and then the ship stays in port.
+TEST_F(SeaBoardTest, OutOfShipMovesTheBoardGoesOnOnlyUnderTheShipMovesRule)
+{
+    fill(0, 0);
+    mSea->swallowed.insert(19);
+    mBar.miMovesUsed = mBar.miMovesLimit;
+    const struct
+    {
+        bool rule;
+        int islandMovesUsed;
+        BoardState next;
+        bool shipLocked;
+    } cases[] = {{true, 4, 1, true}, {true, 10, 19, false}, {false, 4, 19, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.rule) + " " + std::to_string(c.islandMovesUsed));
+        ruleset()->mbSeaShipMovesRule = c.rule;
+        mBar.miSecondMovesUsed = c.islandMovesUsed;
+        mSea->mbShipLocked = false;
+        mSea->states.clear();
+        mSea->ContinueAfterMove();
+        EXPECT_EQ(mSea->states, std::vector<BoardState>{c.next});
+        EXPECT_EQ(mSea->mbShipLocked, c.shipLocked);
+        // A board that waits has a move: the search does not end it.
+        mSea->mbShipLocked = false;
+        EXPECT_EQ(mSea->PlaysOnWithoutMoves(), c.next == 1);
+    }
+    ruleset()->mbSeaShipMovesRule = true;
+}
+
+// The village's row sets the sea's switches: the bonus island, the base piece and the piece the
+// ship leaves behind.
+class SeaContentSwitchesTest : public SeaBoardTest
+{
+protected:
+    std::map<std::string, std::string> extraFiles() const override
+    {
+        auto files = SeaBoardTest::extraFiles();
+        files["Config/village.csv"] = BoardContent::VillageTableWithSwitches(true, k28, k23, false);
+        return files;
+    }
+};
+
+TEST_F(SeaContentSwitchesTest, TheVillageRowBringsTheBonusIsland)
+{
+    fill(0, 0);
+    mBar.miSecondMovesUsed = mBar.miSecondMovesLimit;
+    mSea->mvPuzzleChain.clear();
+    mSea->FillBoard();
+    EXPECT_TRUE(mSea->mbChestPresent);
+    EXPECT_TRUE(mSea->mbBonusIslandJustSpawned);
+}
+
+TEST_F(SeaContentSwitchesTest, TheVillageRowFixesThePieceTheShipLeavesBehind)
+{
+    fill(0, 0);
+    put(1, 0, k23);
+    put(2, 0, k28);
+    put(3, 0, k24);
+    mSea->miPuzzleBeneath = kCoin;
+    mSea->mvPuzzleChain = {mShip, at(1, 0), at(2, 0), at(3, 0)};
+    {
+        // An odd draw would leave 28 where the coin was; the lines still decide the rest.
+        ScriptedRand odd({1, 1});
+        mSea->ActualCollection(mSea->mvPuzzleChain, 1, true);
+    }
+    EXPECT_EQ(at(0, 0)->GetPuzzleId(), k23);
+    EXPECT_EQ(at(1, 0)->GetPuzzleId(), k28);
+    EXPECT_EQ(at(2, 0)->GetPuzzleId(), k23);
+}
+
+TEST_F(SeaContentSwitchesTest, TheVillageRowFixesTheBaseSeaPiece)
+{
+    fill(0, 0);
+    Puzzle* enemy = pirate(2, 1, kPirate, 1);
+    {
+        // Even draws would give 23.
+        ScriptedRand even(std::vector<int>(400, 0));
+        mSea->ShootThePirate(enemy, mShip);
+        runFor(0.25f);
+    }
+    ASSERT_NE(at(2, 1), nullptr);
+    EXPECT_EQ(at(2, 1)->GetPuzzleId(), k28);
+}
+
 // Removal, snapshots and queries.
 
 TEST_F(SeaBoardTest, RemovalSetsCooldownsAndKeepsTheTreasureFlags)

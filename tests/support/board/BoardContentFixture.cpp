@@ -57,6 +57,17 @@ std::string BoardContent::CopyPieceRow(const std::string& table, int from, int t
     return row;
 }
 
+std::string BoardContent::VillageTableWithSwitches(bool bonusIsland, int baseSeaPiece, int behindShip,
+                                                   bool changersUnlockedOnly)
+{
+    std::string text = Tables().at("Config/village.csv");
+    const std::string switches = std::string(",") + (bonusIsland ? "1" : "0") + "," + std::to_string(baseSeaPiece) + "," +
+                                 std::to_string(behindShip) + "," + (changersUnlockedOnly ? "1" : "0");
+    // The table ends with its one row's line break.
+    text.insert(text.size() - 2, switches);
+    return text;
+}
+
 std::map<std::string, std::string> BoardContent::Tables()
 {
     // Columns: 10 minimum chain, 13 resource, 16 gold, 18 collect-for-free, 19 jump probability,

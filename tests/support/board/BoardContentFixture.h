@@ -95,6 +95,10 @@ struct BoardContent
     // The row of piece `from` of a pieces table, as the row of piece `to`: the id and the group of
     // its own id change, whole fields only.
     static std::string CopyPieceRow(const std::string& table, int from, int to);
+    // The village table with the board switches after its last column: bonus island, base sea
+    // piece, the piece behind the ship, changers on unlocked pieces only (the pack gives none).
+    static std::string VillageTableWithSwitches(bool bonusIsland, int baseSeaPiece, int behindShip,
+                                                bool changersUnlockedOnly);
 
     Config* config() const;
     VillageDefinition* village() const;
