@@ -200,8 +200,6 @@ public:
     void ContinueAfterMove();
     // A board out of moves that still plays on: the sea's island moves.
     virtual bool PlaysOnWithoutMoves() const;
-    // Runs as such a board waits for its next move.
-    virtual void OnPlayingOnWithoutMoves() {}
     void ContinueToolAction();
     void FinishToolAction();
     void PlayAutoplayChain();

@@ -335,10 +335,7 @@ void Board::ContinueAfterMove()
     if (!mbChallengeClaimed && bar != nullptr && bar->miMovesUsed < bar->miMovesLimit)
         ChangeState(kWaitingForInput);
     else if (PlaysOnWithoutMoves())
-    {
-        OnPlayingOnWithoutMoves();
         ChangeState(kWaitingForInput);
-    }
     else
         ChangeState(kFinished);
 }

@@ -717,7 +717,7 @@ bool SeaBoard::StartChain(engine::Touch* touch, engine::Event* event)
         return false;
     if (mpShip != nullptr && piece == mpShip)
     {
-        if (mbShipLocked)
+        if (mbShipLocked || !HasMoveLeft())
             return false;
         sendEvent(new MRWEventSeaBoardShipMovementChainStarted("SeaBoard ship movement chain started",
                                                                kMRWEventSeaBoardShipMovementChainStarted));
@@ -1027,6 +1027,11 @@ bool SeaBoard::HasMoveLeft() const
 {
     const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
     return bar == nullptr || bar->miMovesUsed < bar->miMovesLimit;
+}
+
+bool SeaBoard::PassesSeaTest(Puzzle* piece) const
+{
+    return HasIslandMoveFor(piece) && (mpShip == nullptr || piece != mpShip || HasMoveLeft());
 }
 
 bool SeaBoard::PlaysOnWithoutMoves() const

@@ -545,7 +545,7 @@ TEST_F(SeaBoardTest, WithoutItsSwitchTheBonusIslandNeverComes)
 }
 
 // Once the ship's moves are used up, island moves keep the board going only under the ship-moves
-// rule (a village's, not a quest's), and then the ship stays in port.
+// rule (a village's, not a quest's); the ship then stays in port until a move comes back.
 TEST_F(SeaBoardTest, OutOfShipMovesTheBoardGoesOnOnlyUnderTheShipMovesRule)
 {
     fill(0, 0);
@@ -556,23 +556,34 @@ TEST_F(SeaBoardTest, OutOfShipMovesTheBoardGoesOnOnlyUnderTheShipMovesRule)
         bool rule;
         int islandMovesUsed;
         BoardState next;
-        bool shipLocked;
-    } cases[] = {{true, 4, 1, true}, {true, 10, 19, false}, {false, 4, 19, false}};
+    } cases[] = {{true, 4, 1}, {true, 10, 19}, {false, 4, 19}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.rule) + " " + std::to_string(c.islandMovesUsed));
         ruleset()->mbSeaShipMovesRule = c.rule;
         mBar.miSecondMovesUsed = c.islandMovesUsed;
-        mSea->mbShipLocked = false;
         mSea->states.clear();
         mSea->ContinueAfterMove();
         EXPECT_EQ(mSea->states, std::vector<BoardState>{c.next});
-        EXPECT_EQ(mSea->mbShipLocked, c.shipLocked);
-        // A board that waits has a move: the search does not end it.
-        mSea->mbShipLocked = false;
-        EXPECT_EQ(mSea->PlaysOnWithoutMoves(), c.next == 1);
     }
+
+    // Playing on: plain chains are legal, a voyage is not; with none of them the board is blocked,
+    // which gives the ship a move back.
     ruleset()->mbSeaShipMovesRule = true;
+    mBar.miSecondMovesUsed = 4;
+    EXPECT_FALSE(mSea->PassesSeaTest(mShip));
+    EXPECT_TRUE(mSea->PassesSeaTest(at(1, 1)));
+    EXPECT_TRUE(mSea->HasLegalMove());
+    // No two neighbours alike; the ship's diagonal neighbour is a piece it may sail to.
+    const int kinds[] = {k29, k28, k24, k23};
+    for (int column = 0; column < 6; ++column)
+        for (int row = 0; row < 6; ++row)
+            if (column + row != 0)
+                put(column, row, kinds[column % 2 + 2 * (row % 2)]);
+    EXPECT_FALSE(mSea->HasLegalMove());
+    mSea->OnBoardBlocked();
+    EXPECT_EQ(mBar.GetMovesLeft(), 1);
+    EXPECT_TRUE(mSea->PassesSeaTest(mShip));
 }
 
 // The village's row sets the sea's switches: the bonus island, the base piece and the piece the
