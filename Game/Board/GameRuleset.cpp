@@ -237,6 +237,12 @@ int GameRuleset::GetNextPirateId() const
     return (std::rand() % 2) != 0 ? 28 : 23;
 }
 
+bool GameRuleset::IsPlainSeaPiece(const PuzzleDefinition* piece)
+{
+    return piece != nullptr && piece->GetBoardMode() == 3 && piece->miID != 38 && !piece->IsTurnObstacle() &&
+           !piece->IsMap() && !piece->IsChest();
+}
+
 int GameRuleset::GetMineEntryRuneCost() const
 {
     return mpMineParams != nullptr ? mpMineParams->miEntryRuneCost : 0;

@@ -81,6 +81,9 @@ public:
     const std::vector<EntityDefinition*>& GetAvailableTools() const { return mAvailableTools; }
 
     int GetNextPirateId() const;
+    // A piece of the sea that the rules may fix as its base piece or the piece behind the ship:
+    // no ship, obstacle, map or chest.
+    static bool IsPlainSeaPiece(const PuzzleDefinition* piece);
 
     // 0 without the record.
     int GetMineEntryRuneCost() const;

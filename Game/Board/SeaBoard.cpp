@@ -184,15 +184,21 @@ std::set<int> Intersect(const std::set<int>& a, const std::set<int>& b)
 }
 
 // The piece left behind where the ship sailed: the other base line, or else the ruleset's next
-// piece (either line at random unless one is forced).
+// piece (either line at random unless one is forced). A forced piece that is no plain piece (a
+// second ship, a pirate, a treasure) would break the board; the draw takes its place.
 int BaseBehindShip(const PuzzleDefinition* kind, const GameRuleset* rules)
 {
     if (kind != nullptr && kind->IsInLineOfPuzzle28())
         return kSeaLine23;
     if (kind != nullptr && kind->IsInLineOfPuzzle23())
         return kSeaLine28;
-    if (rules != nullptr)
-        return rules->GetNextPirateId();
+    if (rules != nullptr && rules->miForcedNextPirateId != 0)
+    {
+        const Config* config = Config::GetInstance();
+        const PuzzleDefinition* forced = config != nullptr ? config->GetPuzzleDefinition(rules->miForcedNextPirateId) : nullptr;
+        if (GameRuleset::IsPlainSeaPiece(forced))
+            return rules->GetNextPirateId();
+    }
     return std::rand() % 2 == 1 ? kSeaLine28 : kSeaLine23;
 }
 

@@ -5,7 +5,6 @@
 #include "core/Log.h"
 #include "Board/GameRuleset.h"
 #include "Config/EndlessPresetDefinition.h"
-#include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 
 #include <algorithm>
@@ -87,16 +86,15 @@ std::vector<int> readPlaylist(const ConfigTableReader& table, std::size_t column
     return playlist;
 }
 
-// A sea piece named by the table, or 0 (none fixed) when the column names no piece of the sea.
+// A plain sea piece named by the table, or 0 (none fixed) for any other id.
 int seaPieceOrNone(const Config& config, const ConfigTableReader& table, std::size_t column, const char* what)
 {
     const int id = intOr(table, column, 0);
     if (id == 0)
         return 0;
-    const PuzzleDefinition* piece = config.GetPuzzleDefinition(id);
-    if (piece != nullptr && piece->GetBoardMode() == 3)
+    if (GameRuleset::IsPlainSeaPiece(config.GetPuzzleDefinition(id)))
         return id;
-    engine::log("%s row %d column %zu: the %s %d is no sea piece; none is fixed", table.GetPath().c_str(),
+    engine::log("%s row %d column %zu: the %s %d is no plain sea piece; none is fixed", table.GetPath().c_str(),
                 table.GetRowIndex(), column, what, id);
     return 0;
 }

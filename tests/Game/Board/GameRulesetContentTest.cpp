@@ -345,6 +345,15 @@ TEST_F(GameRulesetContentTest, ForcedPirateWinsOverTheDraw)
         EXPECT_EQ(rules->GetNextPirateId(), BoardContent::kPirate);
 }
 
+TEST_F(GameRulesetContentTest, PlainSeaPiecesAreTheOnesTheRulesMayFix)
+{
+    for (const int id : {BoardContent::kSeaLine23, BoardContent::kSeaLine28})
+        EXPECT_TRUE(GameRuleset::IsPlainSeaPiece(config()->GetPuzzleDefinition(id))) << id;
+    for (const int id : {BoardContent::kShip, BoardContent::kPirate, BoardContent::kWheat, BoardContent::kMap,
+                         BoardContent::kChest, BoardContent::kPresent, 999})
+        EXPECT_FALSE(GameRuleset::IsPlainSeaPiece(config()->GetPuzzleDefinition(id))) << id;
+}
+
 // Actions.
 
 // A value the action changes, read and written as a double.

@@ -627,6 +627,21 @@ TEST_F(SeaContentSwitchesTest, TheVillageRowFixesThePieceTheShipLeavesBehind)
     EXPECT_EQ(at(2, 0)->GetPuzzleId(), k23);
 }
 
+// A script may force any id; a pirate left behind at every voyage would bypass its limit.
+TEST_F(SeaBoardTest, AForcedPieceThatIsNoPlainPieceIsNeverLeftBehind)
+{
+    fill(0, 0);
+    ruleset()->miForcedNextPirateId = kPirate;
+    mSea->miPuzzleBeneath = kCoin;
+    mSea->mvPuzzleChain = {mShip, at(1, 0), at(2, 0)};
+    {
+        ScriptedRand odd({1, 1});
+        mSea->ActualCollection(mSea->mvPuzzleChain, 1, true);
+    }
+    EXPECT_EQ(at(0, 0)->GetPuzzleId(), k28);
+    ruleset()->miForcedNextPirateId = 0;
+}
+
 TEST_F(SeaContentSwitchesTest, TheVillageRowFixesTheBaseSeaPiece)
 {
     fill(0, 0);

@@ -239,16 +239,19 @@ TEST_F(PuzzleTableTest, LookupsOfAnEmptyConfig)
 }
 
 // Columns 39 to 42: bonus island, base sea piece, the piece behind the ship, changers on unlocked
-// pieces only. A piece id that names no sea piece fixes nothing.
+// pieces only. A piece id that names no plain sea piece fixes nothing.
 TEST_F(PuzzleTableTest, BoardSwitchesComeFromTheVillageRow)
 {
-    Config* config = load({puzzleRow(23, 130, {{37, "3"}}), puzzleRow(28, 131, {{37, "3"}}), puzzleRow(1, 100, {{37, "1"}})},
+    Config* config = load({puzzleRow(23, 130, {{37, "3"}}), puzzleRow(28, 131, {{37, "3"}}), puzzleRow(1, 100, {{37, "1"}}),
+                           puzzleRow(38, 138, {{37, "3"}}), puzzleRow(251, 251, {{37, "3"}}), puzzleRow(87, 87, {{37, "3"}})},
                           {{"Config/entities.csv", kEntities},
                            {"Config/village.csv",
                             csv("id,land,name", {villageRow(1, {{39, "1"}, {40, "28"}, {41, "23"}, {42, "1"}}),
                                                  villageRow(2, {{39, "0"}, {40, "1"}, {41, "999"}, {42, "0"}}),
                                                  villageRow(3, {{39, "2"}, {40, "-5"}, {41, "0"}, {42, "3"}}),
-                                                 villageRow(4)})}});
+                                                 villageRow(4),
+                                                 // A second ship, a pirate or a map would break the sea.
+                                                 villageRow(5, {{40, "38"}, {41, "251"}}), villageRow(6, {{40, "87"}})})}});
     struct Row
     {
         int village;
@@ -256,7 +259,8 @@ TEST_F(PuzzleTableTest, BoardSwitchesComeFromTheVillageRow)
         int baseSeaPiece, behindShip;
         bool changersUnlockedOnly;
     };
-    const Row rows[] = {{1, true, 28, 23, true}, {2, false, 0, 0, false}, {3, true, 0, 0, true}, {4, false, 0, 0, false}};
+    const Row rows[] = {{1, true, 28, 23, true}, {2, false, 0, 0, false}, {3, true, 0, 0, true}, {4, false, 0, 0, false},
+                        {5, true, 0, 0, false}, {6, true, 0, 0, false}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.village);

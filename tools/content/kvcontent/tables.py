@@ -1198,6 +1198,18 @@ def int_items(text):
     return [int(t) for t in re.split(r";+", text) if INTEGER.match(t)]
 
 
+# Kinds the board treats as obstacles (changers, destroyers, the immovable piece), and the ship.
+NOT_PLAIN_PIECES = {38, 34, 35, 36, 80, 246, 247, 249, 250, 251, 252, 253, 264, 265, 79, 81, 263}
+
+
+def plain_sea_piece(piece, pieces):
+    """A sea piece that is no ship, obstacle, map or chest."""
+    if piece not in pieces or pieces[piece][37] != "3" or not INTEGER.match(piece):
+        return False
+    pid = int(piece)
+    return pid not in NOT_PLAIN_PIECES and not 85 <= pid <= 120 and pid != 266
+
+
 def check_villages(root, text_keys, fault, pieces):
     """Returns the village ids."""
     path = "Config/village.csv"
@@ -1236,14 +1248,14 @@ def check_villages(root, text_keys, fault, pieces):
             if music_id not in music:
                 fault(path, f"{where}: music {music_id} does not exist")
         # The board switches: bonus island and changers on unlocked pieces are flags; the base sea
-        # piece and the piece behind the ship are 0 (none fixed) or a piece of the sea.
+        # piece and the piece behind the ship are 0 (none fixed) or a plain piece of the sea.
         for column in (39, 42):
             if fields[column] not in ("0", "1"):
                 fault(path, f"{where} column {column}: '{fields[column]}' is neither 0 nor 1")
         for column in (40, 41):
             piece = fields[column]
-            if piece != "0" and (piece not in pieces or pieces[piece][37] != "3"):
-                fault(path, f"{where} column {column}: '{piece}' is neither 0 nor a sea piece")
+            if piece != "0" and not plain_sea_piece(piece, pieces):
+                fault(path, f"{where} column {column}: '{piece}' is neither 0 nor a plain sea piece")
     return villages
 
 
