@@ -192,13 +192,13 @@ int BaseBehindShip(const PuzzleDefinition* kind, const GameRuleset* rules)
         return kSeaLine23;
     if (kind != nullptr && kind->IsInLineOfPuzzle23())
         return kSeaLine28;
-    if (rules != nullptr && rules->miForcedNextPirateId != 0)
-    {
-        const Config* config = Config::GetInstance();
-        const PuzzleDefinition* forced = config != nullptr ? config->GetPuzzleDefinition(rules->miForcedNextPirateId) : nullptr;
-        if (GameRuleset::IsPlainSeaPiece(forced))
-            return rules->GetNextPirateId();
-    }
+    if (rules == nullptr)
+        return std::rand() % 2 == 1 ? kSeaLine28 : kSeaLine23;
+    const int next = rules->GetNextPirateId();
+    const Config* config = Config::GetInstance();
+    if (rules->miForcedNextPirateId == 0 ||
+        GameRuleset::IsPlainSeaPiece(config != nullptr ? config->GetPuzzleDefinition(next) : nullptr))
+        return next;
     return std::rand() % 2 == 1 ? kSeaLine28 : kSeaLine23;
 }
 
