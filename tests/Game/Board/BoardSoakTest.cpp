@@ -155,7 +155,9 @@ protected:
         mRules->ResetGroupEntriesFromConfig();
         mRules->ActivatePuzzleGroups();
 
+        // Every generator the board draws from, so that a case replays alone as it ran.
         std::srand(soak.seed);
+        PuzzleFactory::GetShuffleGenerator().seed(soak.seed);
         mRandom.seed(soak.seed);
         Profile::GetInstance()->SetToolMap({{kSwitchTool, 50}, {kGroupTool, 50}, {k3x3Tool, 50}});
         mBoard = Board::Create(mScene, soak.boardMode, mRules.get());
