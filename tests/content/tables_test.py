@@ -123,7 +123,7 @@ class PieceTablesTest(unittest.TestCase):
     def piece(pid, group, image, **columns):
         fields = [str(pid), "0", str(group), "1", "k", image, "0", "2", "-1", "-1", "3", "-1", "0", "-1", "1", "1",
                   "0", "0", "0", "0", "0", "-1", "0", "-1", "0", "0", "0", "1", "0", "0", "-1", "0", "-1", "-1", "-1",
-                  "k_d1", "0", "0", "0", "-1", "0", "-1", "0", "-1", "0", "0"]
+                  "k_d1", "0", "0", "0", "-1", "0", "-1", "0", "-1", "0", "0", "0"]
         for column, value in columns.items():
             fields[int(column[1:])] = value
         return ",".join(fields)
@@ -167,7 +167,8 @@ class PieceTablesTest(unittest.TestCase):
             return ("h\r\n" + "\r\n".join(rows) + "\r\n").encode()
         chest = self.piece(103, 103, "c.png", c42="1")
         cases = [
-            (pieces(self.piece(1, 100, "a.png") + ",extra", chest), "47 fields"),
+            (pieces(self.piece(1, 100, "a.png") + ",extra", chest), "48 fields"),
+            (pieces(self.piece(1, 100, "a.png", c46="-1"), chest), "column 46 ('-1') is not 0..99"),
             (pieces(self.piece(1, 100, "a.png", c37="4"), chest), "column 37 ('4') is not 0..3"),
             (pieces(self.piece(1, 100, "a.png", c40="3"), chest), "column 40 ('3') is not 0..2"),
             (pieces(self.piece(1, 100, "a.png", c45="2"), chest), "column 45 ('2') is not 0..1"),
@@ -232,6 +233,47 @@ class PieceTablesTest(unittest.TestCase):
                 self.assertEqual(found, [], name)
             else:
                 self.assertIn(text, " | ".join(found), text)
+
+
+class VillageSwitchesTest(unittest.TestCase):
+    """The board switches at the end of a village row."""
+
+    # A sea piece, a sea pirate, a farm piece and the ship (column 37 is the board mode).
+    PIECES = {pid: ["0"] * 37 + [mode] for pid, mode in (("40", "3"), ("251", "3"), ("23", "1"), ("38", "3"))}
+
+    @staticmethod
+    def row(island, base, behind, changers):
+        fields = ["1", "1", "v", "-", "v.json", "1", "1", "1"] + ["1"] * 7 + ["-1", "-1"] + ["1"] * 18 + \
+                 ["-1", "-1", "67;1", "0", island, base, behind, changers]
+        return ",".join(fields)
+
+    def faults_of(self, row):
+        files = {"Config/village.csv": "h\r\n" + row + "\r\n", "Config/music.csv": "h\r\n67,x\r\n",
+                 **{f"Config/{mode}.csv": "h\r\n1,40,x,1\r\n" for mode in ("farm", "mine", "sea")}}
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "Config"))
+            for name, text in files.items():
+                with open(os.path.join(root, name), "w") as f:
+                    f.write(text)
+            found = []
+            tables.check_villages(root, {"v"}, lambda path, msg: found.append(msg), self.PIECES)
+            return found
+
+    def test_switches(self):
+        cases = [
+            (("1", "40", "0", "1"), []),
+            (("0", "0", "40", "0"), []),
+            (("2", "0", "0", "0"), ["row 1 column 39: '2' is neither 0 nor 1"]),
+            (("0", "0", "0", "yes"), ["row 1 column 42: 'yes' is neither 0 nor 1"]),
+            # A pirate, a farm piece, the ship, an unknown id: none is a plain piece of the sea.
+            (("0", "251", "23", "0"), ["row 1 column 40: '251' is neither 0 nor a plain sea piece",
+                                       "row 1 column 41: '23' is neither 0 nor a plain sea piece"]),
+            (("0", "38", "999", "0"), ["row 1 column 40: '38' is neither 0 nor a plain sea piece",
+                                       "row 1 column 41: '999' is neither 0 nor a plain sea piece"]),
+        ]
+        for switches, faults in cases:
+            with self.subTest(switches):
+                self.assertEqual(self.faults_of(self.row(*switches)), faults)
 
 
 class EntityTablesTest(unittest.TestCase):

@@ -133,11 +133,12 @@ def check_var_data(root, fault):
         fault(path, "column 32 (obstacle step values) is empty")
 
 
-PUZZLE_FIELDS = 46
+PUZZLE_FIELDS = 47
 PUZZLE_STRICT = [6, 14, 21, 23, 24] + list(range(36, 46))
 PUZZLE_STRICT_LISTS = [9, 32, 33, 43]
-# Columns with a closed set of values: board mode (0 every board), animation mode, direction flag.
-PUZZLE_RANGES = {37: range(0, 4), 40: range(0, 3), 45: range(0, 2)}
+# Columns with a closed set of values: board mode (0 every board), animation mode, direction flag,
+# cooldown in moves.
+PUZZLE_RANGES = {37: range(0, 4), 40: range(0, 3), 45: range(0, 2), 46: range(0, 100)}
 SHIP_PIECE = "38"
 DIRECTIONS = range(1, 9)
 
@@ -882,7 +883,7 @@ def check_all(root, required, fault, frames=None):
     check_land_slots(root, keys, fault)
     check_dialogs(root, required, keys, frames, fault)
     check_castles(root, lands, keys, frames, fault)
-    villages = check_villages(root, keys, fault)
+    villages = check_villages(root, keys, fault, pieces)
     check_endless_presets(root, villages, fault)
     check_village_entity_limits(root, villages, fault)
     quest_sets = check_royal_quests(root, fault)
@@ -1146,7 +1147,7 @@ def check_credits(root, fault):
 # Village tables. Their loaders merge runs of commas, so an empty field would shift the columns
 # after it; every demo row gives every column.
 
-VILLAGE_COLUMNS = 39
+VILLAGE_COLUMNS = 43
 ENDLESS_PRESET_COLUMNS = 30
 # The ids some handler of a village script takes, by handler: ruleset, village, trade port,
 # conductor, land, worker effects and building bonuses, tool actions.
@@ -1197,7 +1198,19 @@ def int_items(text):
     return [int(t) for t in re.split(r";+", text) if INTEGER.match(t)]
 
 
-def check_villages(root, text_keys, fault):
+# Kinds the board treats as obstacles (changers, destroyers, the immovable piece), and the ship.
+NOT_PLAIN_PIECES = {38, 34, 35, 36, 80, 246, 247, 249, 250, 251, 252, 253, 264, 265, 79, 81, 263}
+
+
+def plain_sea_piece(piece, pieces):
+    """A sea piece that is no ship, obstacle, map or chest."""
+    if piece not in pieces or pieces[piece][37] != "3" or not INTEGER.match(piece):
+        return False
+    pid = int(piece)
+    return pid not in NOT_PLAIN_PIECES and not 85 <= pid <= 120 and pid != 266
+
+
+def check_villages(root, text_keys, fault, pieces):
     """Returns the village ids."""
     path = "Config/village.csv"
     entities = first_column_ids(root, "Config/entities.csv")
@@ -1234,6 +1247,15 @@ def check_villages(root, text_keys, fault):
         for music_id in tokens[0::2]:
             if music_id not in music:
                 fault(path, f"{where}: music {music_id} does not exist")
+        # The board switches: bonus island and changers on unlocked pieces are flags; the base sea
+        # piece and the piece behind the ship are 0 (none fixed) or a plain piece of the sea.
+        for column in (39, 42):
+            if fields[column] not in ("0", "1"):
+                fault(path, f"{where} column {column}: '{fields[column]}' is neither 0 nor 1")
+        for column in (40, 41):
+            piece = fields[column]
+            if piece != "0" and not plain_sea_piece(piece, pieces):
+                fault(path, f"{where} column {column}: '{piece}' is neither 0 nor a plain sea piece")
     return villages
 
 
