@@ -60,11 +60,11 @@ def backgrounds():
 
 
 def main_menu():
-    f = {"cloudsbg.png": art.background(1024, 256, (150, 200, 240), (230, 240, 250), opaque=False)}
+    f = {"cloudsbg.png": ui.cloud_band(1024, 256)}
     for name in MAIN_MENU - {"cloudsbg.png"}:
         f[name] = ui.icon_frame(name)
     # Title picture and clouds of the menu and the transitions.
-    f["mm_title.png"] = ui.ribbon(420, 110, (200, 50, 50))
+    f["mm_title.png"] = ui.ribbon(420, 110, (200, 50, 50), "Korvalle 2")
     f["mm_castle.png"] = art.building(300, 300, (225, 220, 235), (90, 80, 150), "castle")
     f["mm_hill.png"] = art.background(512, 160, (130, 190, 90), (90, 150, 60), opaque=False)
     return f

@@ -1,6 +1,7 @@
 """The interface frames: panels, slice families, bars, buttons and icons of the screens."""
 
 import math
+import random
 
 from PIL import Image
 
@@ -17,15 +18,19 @@ STONE = (150, 150, 160)
 INK = (60, 45, 35)
 
 
-def ring_panel(w, h, fill, border, radius, band=True, top=None):
-    """A panel symmetric under flips (and under transposition when square), for cutting."""
+def ring_panel(w, h, fill, border, radius, band=True, top=None, top_height=None):
+    """A panel symmetric under flips (and under transposition when square), for cutting.
+    `top` colours a header band, `top_height` high (to its square lower edge) when given."""
     c = Canvas(w, h)
     bw = max(2.0, radius * 0.35)
     c.rrect(0, 0, w, h, radius, rgb(border))
     c.rrect(bw, bw, w - bw, h - bw, max(1, radius - bw), rgb(shade(fill, 1.15) if band else fill))
     if band:
         c.rrect(bw * 1.6, bw * 1.6, w - bw * 1.6, h - bw * 1.6, max(1, radius - bw * 1.6), rgb(fill))
-    if top is not None:
+    if top is not None and top_height is not None:
+        c.rrect(bw, bw, w - bw, top_height, max(1, radius - bw), rgb(top))
+        c.rrect(bw, top_height / 2, w - bw, top_height, 0, rgb(top))
+    elif top is not None:
         c.rrect(bw, bw, w - bw, bw + radius * 0.9, max(1, radius - bw), rgb(top))
     return c.done()
 
@@ -90,7 +95,8 @@ def rows(names, w_cap, w_mid, heights, fill, border, top=None):
     """Info-panel rows: three-piece bars stacked; cut from one tall panel."""
     total = sum(heights)
     w = 2 * w_cap + w_mid
-    img = ring_panel(w, total, fill, border, min(w_cap, heights[0]) * 0.7, top=top)
+    # The header band fills the whole top row, so that a title centred on the row lies on it.
+    img = ring_panel(w, total, fill, border, min(w_cap, heights[0]) * 0.7, top=top, top_height=heights[0])
     out = {}
     y = 0
     for (l, m, r), h in zip(names, heights):
@@ -147,11 +153,26 @@ def border_square(w, h, color, thick):
     return c.done()
 
 
-def ribbon(w, h, fill):
+def ribbon(w, h, fill, txt=""):
     c = Canvas(w, h)
     c.poly([(0, h * 0.2), (w * 0.12, h * 0.2), (w * 0.12, h * 0.9), (0, h * 0.9), (w * 0.06, h * 0.55)], rgb(shade(fill, 0.7)))
     c.poly([(w, h * 0.2), (w * 0.88, h * 0.2), (w * 0.88, h * 0.9), (w, h * 0.9), (w * 0.94, h * 0.55)], rgb(shade(fill, 0.7)))
     c.rrect(w * 0.08, 0, w * 0.92, h * 0.8, h * 0.1, rgb(fill), outline=rgb(shade(fill, 0.6)), width=2)
+    art.label(c, txt, w * 0.14, h * 0.1, w * 0.86, h * 0.7)
+    return c.done()
+
+
+def cloud_band(w, h):
+    """Soft white clouds on nothing, for drifting over the menu's sky: no edge of the picture shows."""
+    c = Canvas(w, h)
+    rnd = random.Random(w * 13 + h)  # fixed seed: the same picture every run
+    for i in range(9):
+        cx = w * (i + 0.5) / 9 + rnd.uniform(-30, 30)
+        cy = h * rnd.uniform(0.35, 0.65)
+        r = rnd.uniform(38, 56)
+        for dx, dy, k in ((-1.1, 0.25, 0.75), (1.1, 0.25, 0.8), (0, 0, 1.0), (-0.5, -0.35, 0.7), (0.55, -0.3, 0.75)):
+            rr = r * k
+            c.ellipse(cx + dx * r - rr, cy + dy * r - rr * 0.8, cx + dx * r + rr, cy + dy * r + rr * 0.8, (255, 255, 255, 150))
     return c.done()
 
 
@@ -196,7 +217,7 @@ def frames():
         f[n + ".png"] = art.panel(110, 56, {"book_tab_01": BERRY, "book_tab_02": LEAF, "book_tab_04": SKY, "book_tab_06": GOLD}[n], "")
     # Info-panel rows: top (two styles), middle, band, bottom.
     f.update(rows([("info_bg_01.png", "info_bg_02.png", "info_bg_03.png"), ("info_bg_04.png", "info_bg_05.png", "info_bg_06.png"),
-                   ("info_bg_10.png", "info_bg_11.png", "info_bg_12.png")], 32, 16, [40, 24, 40], PARCHMENT, WOOD, top=(180, 120, 60)))
+                   ("info_bg_10.png", "info_bg_11.png", "info_bg_12.png")], 32, 16, [40, 24, 40], PARCHMENT, WOOD, top=(160, 98, 44)))
     f.update(rows([("info_bg_13.png", "info_bg_14.png", "info_bg_15.png"), ("_unused_info_mid_l", "_unused_info_mid_m", "_unused_info_mid_r"),
                    ("_unused_info_bot_l", "_unused_info_bot_m", "_unused_info_bot_r")], 32, 16, [40, 24, 40], PARCHMENT, WOOD))
     f.update(bar(["info_bg_07.png", "info_bg_08.png", "info_bg_09.png"], 32, 16, 48, (250, 240, 215), (200, 170, 120), flat=True))
@@ -360,12 +381,12 @@ ICONS = {
     "upgrade_icon.png": ("⬆️", (240, 190, 60), 56, 56), "wagon_icon.png": ("🛒", None, 48, 48), "wagon_icon_02.png": ("⛵", None, 48, 48),
     "wall_icon.png": ("🧱", (200, 100, 80), 64, 64), "wooden_box.png": ("📦", None, 80, 80),
     "worker_base.png": ("🧑", (220, 200, 160), 80, 80), "worker_courier.png": ("🏇", (220, 200, 160), 96, 96),
-    "x_icon.png": ("❌", None, 48, 48), "intro_skip_bg.png": ("⏭️", (60, 45, 35), 80, 80),
+    "x_icon.png": ("❌", None, 48, 48), "intro_skip_bg.png": (None, (45, 32, 24), 170, 120),
     "resource_tooltip_01.png": (None, (255, 250, 235), 64, 64), "resource_tooltip_02.png": (None, (250, 240, 215), 64, 64),
     "resource_tooltip_04.png": (None, (240, 225, 195), 64, 64), "resource_tooltip_05.png": (None, (255, 247, 225), 64, 64),
     "puzzle_appear_100x100.png": ("✨", None, 100, 100), "puzzle_appear_2_100x100.png": ("🌟", None, 100, 100),
     "kingdom_name_309x103.png": (None, None, 309, 103), "main_menu_01_309x103.png": (None, None, 309, 103),
-    "main_menu_01_94x73.png": ("🏰", None, 94, 73), "main_menu_01_113x80.png": ("🚩", None, 113, 80),
+    "main_menu_01_94x73.png": (None, (140, 88, 46), 94, 73), "main_menu_01_113x80.png": (None, (120, 75, 40), 113, 80),
     "sea_border_shadow_02.png": (None, None, 64, 32), "palm_map_bg.png": ("🏝️", (240, 220, 160), 160, 120),
 }
 
@@ -382,8 +403,42 @@ def level_star(w, h):
     return c.done()
 
 
+def plank(c, x0, y0, x1, y1, wood, nails_in_corners=False):
+    """A wooden board with its grain and its nails, drawn on c."""
+    h = y1 - y0
+    c.rrect(x0, y0, x1, y1, h * 0.16, rgb(shade(wood, 0.6)))
+    c.rrect(x0 + 3, y0 + 3, x1 - 3, y1 - 3, h * 0.12, rgb(wood))
+    for y in (y0 + h * 0.34, y0 + h * 0.68):
+        c.line([(x0 + 8, y), (x1 - 8, y)], rgb(shade(wood, 0.8)), 1.5)
+    nails = [(x, y) for x in (x0 + 8, x1 - 8) for y in (y0 + 8, y1 - 8)] if nails_in_corners else \
+        [(x, y0 + h / 2) for x in (x0 + 9, x1 - 9)]
+    for x, y in nails:
+        c.ellipse(x - 2, y - 2, x + 2, y + 2, rgb(shade(wood, 1.5)))
+
+
+def skip_sign(w, h, wood):
+    """A board on a post. Only its upper half rises above the screen's edge, and the skip label
+    sits on the plain board there, so the board is dark enough for the label's tan."""
+    c = Canvas(w, h)
+    post = w * 0.09
+    c.rrect(w / 2 - post / 2, h * 0.45, w / 2 + post / 2, h, 3, rgb(shade(wood, 1.15)), outline=rgb(shade(wood, 0.6)), width=1.5)
+    plank(c, 0, 0, w, h * 0.5, wood)
+    return c.done()
+
+
+def sign_board(w, h, wood):
+    """The menu's boards carry their white labels themselves: plain wood, dark enough for white."""
+    c = Canvas(w, h)
+    plank(c, 0, 0, w, h, wood, nails_in_corners=True)
+    return c.done()
+
+
 def icon_frame(name):
     glyph, fill, w, h = ICONS[name]
+    if name == "intro_skip_bg.png":
+        return skip_sign(w, h, fill)
+    if name in ("main_menu_01_94x73.png", "main_menu_01_113x80.png"):
+        return sign_board(w, h, fill)
     if name in ("kingdom_name_309x103.png", "main_menu_01_309x103.png"):
         return ribbon(w, h, (60, 90, 170) if name.startswith("kingdom") else (200, 50, 50))
     if name == "exp_bar_star.png":
