@@ -34,9 +34,7 @@ MainMenuScene* showMenu(gallery::Screen& screen, bool freshStart, float seconds)
     MainMenuScene* menu = menusupport::runMainMenu(freshStart, seconds);
     if (menu != nullptr)
         screen.mpShown = menu;
-    screen.waive("cut", "the ribbon's title is measured at its animation node's origin, not where the ribbon draws "
-                        "it; the intro's skip sign waits below the screen until the intro starts");
-    screen.waive("contrast", "the menu's tile labels are white with a dark outline, which the check does not count");
+    screen.waive("cut", "the intro's skip sign waits below the screen until the intro starts");
     return menu;
 }
 
@@ -57,8 +55,8 @@ GALLERY_SCREEN("menu", "sex choice")
     if (MainMenuScene* menu = showMenu(screen, false, 0.5f))
     {
         menusupport::openSexChoice(menu);
-        screen.waive("cut", "the close button sits on the popup's corner by design; the ribbon's title is measured "
-                            "at its animation node's origin");
+        screen.waive("cut", "the close button sits on the popup's corner by design; the intro's skip sign waits "
+                            "below the screen until the intro starts");
     }
 }
 
@@ -78,12 +76,12 @@ GALLERY_SCREEN("menu", "loading")
 
 GALLERY_SCREEN("menu", "intro")
 {
-    // A returning player's: a new player's developers' message would cover the intro.
+    // A returning player's: a new player's developers' message would cover the intro. The first
+    // story line is on the ribbon from 3.3 s.
     if (MainMenuScene* menu = showMenu(screen, false, 0.5f))
-        menusupport::runIntro(menu, 2.0f);
+        menusupport::runIntro(menu, 4.5f);
     screen.settle = 0;
-    screen.waive("cut", "the story ribbon waits above the screen: the demo intro never brings it in");
-    screen.waive("contrast", "the skip label's colour on its sign is the pack's, to be mended with the intro's art");
+    screen.waive("cut", "the menu's boards and their labels have left below the screen for the intro");
 }
 
 GALLERY_SCREEN("menu", "terms")
