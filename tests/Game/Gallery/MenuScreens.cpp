@@ -1,14 +1,13 @@
 #include "Gallery.h"
 
-#include "Foundation/LocalisationManager.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Online/SystemNotificationsManager.h"
-#include "UI/LoadingPopupData.h"
 #include "Shop/TermsPopupData.h"
 #include "Shop/TermsPopups.h"
 #include "UI/KVPopupFactory.h"
 #include "support/menu/MenuFakes.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -68,10 +67,14 @@ GALLERY_SCREEN("menu", "message from the developers")
 
 GALLERY_SCREEN("menu", "loading")
 {
-    if (MainMenuScene* menu = showMenu(screen, false, 0.5f))
-        menu->TryToAddPopup(30, new LoadingPopupData(LocalisationManager::GetInstance()->GetString("mm_loading"), nullptr,
-                                                     false, false),
-                            false);
+    // As a player sees it at start-up: the save stage still runs, the menu waits behind the popup.
+    withMenuPopups(screen);
+    MainMenuSceneHooks stages;
+    stages.initializeSave = [](std::function<void()>) {};
+    MainMenuScene::SetHooks(stages);
+    screen.cleanUps.push_back([] { MainMenuScene::SetHooks({}); });
+    screen.show(MainMenuScene::create(true));
+    screen.waive("cut", "the intro's skip sign waits below the screen until the intro starts");
 }
 
 GALLERY_SCREEN("menu", "intro")
