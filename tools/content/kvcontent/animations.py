@@ -70,8 +70,8 @@ def main_menu_01():
         low = 400 * leave + 700 * clear
         st = {1: Obj("mm_hill.png", 512, 760 + 200 * leave + 400 * clear, 2.3, 2.2),
               2: Obj("mm_castle.png", 512, lerp(900, 525, t_castle) + low),
-              3: Obj("main_menu_01_309x103.png", 512, lerp(-120, 192, t_title) - 300 * leave),
-              4: Obj("mm_title.png", 512, lerp(-200, 122, t_title) - 300 * leave, color=fade((255, 255, 255), 255 * t_title))}
+              3: Obj("main_menu_01_309x103.png", 512, lerp(-120, 200, t_title) - 300 * leave),
+              4: Obj("mm_title.png", 512, lerp(-200, 130, t_title) - 300 * leave, color=fade((255, 255, 255), 255 * t_title))}
         # Options on the left board, start on the right one; the middle one is the castle's plaque.
         for k, (x, y, sx, sy) in enumerate(((320, 390, 1.8, 1.2), (512, 470, 0.9, 0.55), (704, 390, 1.8, 1.2))):
             sway = 3 * math.sin(2 * math.pi * flags + k) if k != 1 else 0.0
