@@ -4,6 +4,10 @@
 #include "Kingdom/MainMenuScene.h"
 #include "Online/SocialManager.h"
 #include "Popups/ChooseSexPopup.h"
+#include "Popups/EnterKingdomNamePopup.h"
+#include "Popups/EnterVillageNamePopup.h"
+#include "Popups/MessagePopup.h"
+#include "Popups/OptionsPopup.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/ProgressWiring.h"
@@ -136,6 +140,10 @@ void GameServicesWiring::Connect()
     KVPopupFactory::RegisterCreators();
     LoadingPopup::Register();
     ChooseSexPopup::Register();
+    OptionsPopup::Register();
+    MessagePopup::Register();
+    EnterKingdomNamePopup::Register();
+    EnterVillageNamePopup::Register();
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
 
     // The main menu's games-service button follows the local games service.

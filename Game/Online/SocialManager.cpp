@@ -1,8 +1,10 @@
 #include "Online/SocialManager.h"
 
 #include "Foundation/LifecycleLog.h"
+#include "Foundation/Settings.h"
 
 #include <string>
+#include <utility>
 
 SocialManager* SocialManager::spInstance = nullptr;
 
@@ -25,4 +27,42 @@ void SocialManager::performSocialServerAuthentication(bool first, bool second, b
 {
     LifecycleLog::Record("SocialManager::performSocialServerAuthentication(" + std::to_string(first ? 1 : 0) + ", " +
                          std::to_string(second ? 1 : 0) + ", " + std::to_string(third ? 1 : 0) + ")");
+}
+
+bool SocialManager::isFacebookAllowed()
+{
+    const Settings* settings = Settings::GetInstance();
+    return settings == nullptr || !settings->IsCoppaRestricted();
+}
+
+bool SocialManager::isAnySocialServiceAvailable()
+{
+    return IsGameCenterSupported() || IsPlayGamesSupported() || isFacebookAllowed();
+}
+
+bool SocialManager::isLoggedInToFacebook()
+{
+    return spInstance != nullptr && spInstance->mbFacebookLoggedIn;
+}
+
+void SocialManager::logOutFromFacebook()
+{
+    LifecycleLog::Record("SocialManager::logOutFromFacebook");
+    mbFacebookLoggedIn = false;
+}
+
+void SocialManager::addStatusListener(KVPopup* popup, std::function<void(SocialStatus)> callback)
+{
+    if (callback)
+        mStatusListeners[popup].push_back(std::move(callback));
+}
+
+void SocialManager::removeStatusListener(KVPopup* popup)
+{
+    mStatusListeners.erase(popup);
+}
+
+bool SocialManager::hasStatusListener(const KVPopup* popup) const
+{
+    return mStatusListeners.count(popup) != 0;
 }

@@ -1,5 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <vector>
+
+class KVPopup;
+
+// 0 to 6: which of server user, Facebook and secondary network are logged in; 6 none.
+using SocialStatus = int;
+
 // The player's log-in state with the games service and the game's server. Stands in with the
 // start-up steps only: the local games service is there, the other network's is not. Its
 // coming and going is recorded in the lifecycle log.
@@ -14,12 +23,31 @@ public:
 
     static bool IsGameCenterSupported() { return true; }
     static bool IsPlayGamesSupported() { return false; }
+    // The social network is offered only to players who are not age-restricted.
+    static bool isFacebookAllowed();
+    static bool isAnySocialServiceAvailable();
+    // False without a state.
+    static bool isLoggedInToFacebook();
+    static bool isLoggedInToPlayGames() { return false; }
 
     // Recorded with its three flags, as "SocialManager::performSocialServerAuthentication(1, 0, 0)".
     void performSocialServerAuthentication(bool first, bool second, bool third);
+
+    // What the network's session reports: a stored access token or none.
+    void setFacebookSession(bool loggedIn) { mbFacebookLoggedIn = loggedIn; }
+    void logOutFromFacebook();
+    void logOutFromPlayGames() {}
+
+    // An empty callback is ignored. Every popup that adds one removes its own in its destructor.
+    void addStatusListener(KVPopup* popup, std::function<void(SocialStatus)> callback);
+    void removeStatusListener(KVPopup* popup);
+    bool hasStatusListener(const KVPopup* popup) const;
 
 private:
     SocialManager() = default;
 
     static SocialManager* spInstance;
+
+    bool mbFacebookLoggedIn = false;
+    std::map<const KVPopup*, std::vector<std::function<void(SocialStatus)>>> mStatusListeners;
 };

@@ -1,12 +1,22 @@
 #include "MenuStage.h"
 
+#include "Foundation/GameServicesWiring.h"
 #include "Foundation/LocalisationManager.h"
 #include "Popups/ChooseSexPopup.h"
+#include "Popups/EnterKingdomNamePopup.h"
+#include "Popups/OptionsPopup.h"
 #include "Progress/Profile.h"
 #include "Shop/LoadingPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "UI/KVScale9Node.h"
 #include "UI/MessageFromDevsData.h"
+#include "UI/RibbonLabel.h"
+
+#include "UI/KVButton.h"
+
+#include "extension/EditBox.h"
+#include "scene/MenuItemLabel.h"
+#include "scene/MenuItemSprite.h"
 
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
@@ -157,6 +167,45 @@ TEST_F(MenuPopupsTest, TheDevelopersMessageShowsItsAmountsAndRunsItsActionOnOk)
     EXPECT_EQ(ran, 1) << "one gift per closing";
     runFor(0.3f);
     EXPECT_EQ(scene->GetPopupOfType(54), nullptr);
+}
+
+TEST_F(MenuPopupsTest, TheMenuOpensTheRealOptionsAndKingdomNamePopupsAndShowsTheNewName)
+{
+    Profile::GetInstance()->KingdomName = "Ashford";
+    MainMenuScene* scene = menu();
+    tapAt(worldCentre(scene->GetOptionsItem()));
+    runFor(0.3f);
+    auto* options = dynamic_cast<OptionsPopup*>(scene->GetPopupOfType(24));
+    ASSERT_NE(options, nullptr);
+    options->CloseCallback(nullptr);
+    runFor(0.3f);
+    EXPECT_EQ(scene->GetPopupOfType(24), nullptr);
+
+    tapAt(worldCentre(scene->GetKingdomNameItem()));
+    runFor(0.3f);
+    auto* name = dynamic_cast<EnterKingdomNamePopup*>(scene->GetPopupOfType(13));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetEditBox()->getText(), "Ashford");
+    name->GetEditBox()->setText("Brightmoor");
+    tapAt(worldCentre(name->GetContinueButton()));
+    runFor(0.3f);
+    EXPECT_EQ(scene->GetPopupOfType(13), nullptr);
+    EXPECT_EQ(Profile::GetInstance()->KingdomName, "Brightmoor");
+    EXPECT_EQ(scene->GetRibbonLabel()->GetLabel()->getString(), "Brightmoor");
+}
+
+TEST_F(MenuPopupsTest, TheStartUpWiringGivesTheMenuTheRealOptionsAndNamePopups)
+{
+    GameServicesWiring::Connect();
+    MainMenuScene* scene = menu();
+    tapAt(worldCentre(scene->GetOptionsItem()));
+    runFor(0.3f);
+    EXPECT_NE(dynamic_cast<OptionsPopup*>(scene->GetPopupOfType(24)), nullptr);
+    scene->CloseAllPopups();
+    runFor(0.3f);
+    tapAt(worldCentre(scene->GetKingdomNameItem()));
+    runFor(0.3f);
+    EXPECT_NE(dynamic_cast<EnterKingdomNamePopup*>(scene->GetPopupOfType(13)), nullptr);
 }
 
 } // namespace

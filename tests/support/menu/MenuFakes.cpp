@@ -3,11 +3,18 @@
 #include "Foundation/AudioData.h"
 #include "Foundation/AudioManager.h"
 #include "Popups/ChooseSexPopup.h"
+#include "Popups/EnterKingdomNamePopup.h"
+#include "Popups/EnterVillageNamePopup.h"
+#include "Popups/MessagePopup.h"
+#include "Popups/OptionsPopup.h"
+#include "Foundation/Settings.h"
+#include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Shop/LoadingPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "UI/ConfirmationPopupData.h"
 #include "UI/KVScene.h"
+#include "UI/LoginToFacebookPopupData.h"
 #include "UI/LoginToPlayGamesPopupData.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/MessageFromDevsData.h"
@@ -20,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace menusupport {
 
@@ -106,8 +114,12 @@ MenuPopups::MenuPopups()
     KVPopupFactory::RegisterCreators();
     LoadingPopup::Register();
     ChooseSexPopup::Register();
+    OptionsPopup::Register();
+    MessagePopup::Register();
+    EnterKingdomNamePopup::Register();
+    EnterVillageNamePopup::Register();
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
-    for (KVPopupType type : {13, 20, 24, 35})
+    for (KVPopupType type : {20, 34, 35})
     {
         KVScene::SetPopupCreator(type, [this](KVScene& scene, KVPopupType requested, PopupData* payload) {
             FakeMenuPopup* popup = FakeMenuPopup::create(&scene, requested);
@@ -116,8 +128,14 @@ MenuPopups::MenuPopups()
                 popup->header = confirmation->msHeader;
                 popup->text = confirmation->msText;
                 popup->yes = confirmation->mYesCallback;
+                popup->no = confirmation->mNoCallback;
             }
             if (const auto* login = dynamic_cast<LoginToPlayGamesPopupData*>(payload))
+            {
+                popup->yes = login->mFirstCallback;
+                popup->cancel = login->mSecondCallback;
+            }
+            if (const auto* login = dynamic_cast<LoginToFacebookPopupData*>(payload))
             {
                 popup->yes = login->mFirstCallback;
                 popup->cancel = login->mSecondCallback;
@@ -144,6 +162,23 @@ FakeMenuPopup* MenuPopups::last(KVPopupType type) const
             return *popup;
     }
     return nullptr;
+}
+
+void useReachedCloud(bool reached, std::function<void()> switched)
+{
+    CloudSaveManager::CreateInstance(std::make_unique<ReachedCloud>(reached));
+    CloudSaveHooks hooks;
+    hooks.isSaveInitialized = [] { return true; };
+    hooks.isStaticConfigInitialized = [] { return true; };
+    hooks.getSelectedSaveStorage = [] {
+        const Settings* settings = Settings::GetInstance();
+        return settings != nullptr ? settings->meSelectedSaveStorage : 1;
+    };
+    hooks.replaceSceneWithClouds = [switched](std::function<engine::Scene*()>) {
+        if (switched)
+            switched();
+    };
+    CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
 }
 
 FakeSocialServices::FakeSocialServices()

@@ -2,6 +2,7 @@
 
 #include "Foundation/AudioManagerImpl.h"
 #include "Kingdom/MainMenuScene.h"
+#include "Progress/ICloudSave.h"
 #include "UI/KVPopup.h"
 
 #include <cstdint>
@@ -58,8 +59,8 @@ private:
     std::set<int> mLooping;
 };
 
-// A popup of the types another subsystem builds (options 24, kingdom name 13, confirmation 20,
-// games-service log-in 35): it keeps what its request carried.
+// A popup of the types another subsystem builds (confirmation 20, the log-in prompts 34 and 35):
+// it keeps what its request carried.
 class FakeMenuPopup : public KVPopup
 {
 public:
@@ -70,14 +71,15 @@ public:
     std::string header;
     std::string text;
     std::function<void()> yes;    // the confirmation's yes, or the log-in's first callback
+    std::function<void()> no;     // the confirmation's no
     std::function<void()> cancel; // the log-in's cancel callback
 
 private:
     FakeMenuPopup(KVScene* scene, KVPopupType type) : KVPopup(scene, type) {}
 };
 
-// Creator rows for 13, 20, 24 and 35 that open FakeMenuPopups (kept in `opened`), and the real
-// loading, sex choice and developers' message popups.
+// Creator rows for 20, 34 and 35 that open FakeMenuPopups (kept in `opened`), and the real
+// loading, sex choice, options, message, name and developers' message popups.
 struct MenuPopups
 {
     MenuPopups();
@@ -85,6 +87,39 @@ struct MenuPopups
     FakeMenuPopup* last(KVPopupType type) const;
     std::vector<FakeMenuPopup*> opened;
 };
+
+// A cloud storage that is there and reached, or not; nothing is stored in it.
+class ReachedCloud : public ICloudSave
+{
+public:
+    explicit ReachedCloud(bool reached) : mbReached(reached) {}
+    void removeFilePresenter() override {}
+    void addFilePresenter() override {}
+    bool isCloudEnabledOnDevice() override { return true; }
+    bool isCloudTurnedOnForApp() override { return mbReached; }
+    std::string getCloudDirectory() override { return ""; }
+    bool doesFileExist(const std::string&) override { return false; }
+    bool hasFileConflicts(const std::string&) override { return false; }
+    bool isCloudFileSynchronized(const std::string&) override { return true; }
+    void authenticate(std::function<void(bool)> completion) override { completion(mbReached); }
+    void moveFileToCloud(const std::string&, bool) override {}
+    void moveFileFromCloud(const std::string&, bool) override {}
+    bool resolveCloudSaveConflicts() override { return false; }
+    void syncCloud(std::function<void()> done) override { done(); }
+    void coordinatedRead(const std::string&, FileAccess access) override { access("", false); }
+    void coordinatedWrite(const std::string&, FileAccess access) override { access("", false); }
+    void coordinatedWriteWorkingCopy(const std::string&, FileAccess access) override { access("", false); }
+    void deleteCloud() override {}
+    void printDebugInfo() override {}
+    std::string getDebugInfoString() override { return ""; }
+
+private:
+    bool mbReached;
+};
+
+// Puts a save container over a ReachedCloud in place, as in a started game with the storage the
+// settings hold; `switched` counts the storage switches that go through the cloud transition.
+void useReachedCloud(bool reached, std::function<void()> switched = nullptr);
 
 // What the main menu asks of the games service, switchable, with the calls counted.
 struct FakeSocialServices

@@ -234,10 +234,12 @@ def loading_01():
 
 
 def tutorial_hand(n):
-    moves = {1: (0, 30), 2: (30, 0), 3: (20, 20), 4: (0, -30)}
+    # Wide enough for the message text under it to read in a few lines.
+    moves = {1: (110, 0), 2: (80, 40), 3: (60, 50), 4: (0, -50)}
     dx, dy = moves[n]
-    return anim(f"tutorial_{n:02d}.sam", 160, 160, loop_sec("01", 24, lambda p, i: {
-        1: Obj("anim_tutorial_hand.png", 80 + dx * math.sin(math.pi * p), 80 + dy * math.sin(math.pi * p))}))
+    return anim(f"tutorial_{n:02d}.sam", 360, 180, loop_sec("01", 24, lambda p, i: {
+        1: Obj("anim_tutorial_hand.png", 180 - dx / 2 + dx * math.sin(math.pi * p / 2),
+               90 - dy / 2 + dy * math.sin(math.pi * p / 2))}))
 
 
 def ribbon_01():

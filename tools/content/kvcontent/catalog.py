@@ -21,9 +21,10 @@ CREST_BACKGROUNDS = {"background_01.png", "background_02.png", "background_shado
 
 def board_frames():
     f = {}
-    f["farm_border.png"] = ui.border_square(96, 96, (120, 85, 50), 8)
-    f["mine_border.png"] = ui.border_square(96, 96, (90, 80, 75), 8)
-    f["sea_border.png"] = ui.border_square(96, 96, (60, 110, 160), 8)
+    # The board's area is 600 x 600: each frame side reaches 88 points beyond it on both ends.
+    f["farm_border.png"] = ui.board_strip(90, 776, (150, 100, 55), 10)
+    f["mine_border.png"] = ui.board_strip(88, 774, (95, 85, 80), 10)
+    f["sea_border.png"] = ui.half_frame(340, 680, (60, 110, 160), 40)
     f["heart.png"] = art.icon(40, 40, "❤️")
     f["methane_shadow.png"] = ui.icon_frame("methane_shadow.png")
     f["mine_earth3.png"] = art.background(96, 96, (120, 90, 70), (95, 70, 55), pattern="rock", opaque=False)
@@ -53,8 +54,9 @@ def hud_patterns():
 
 def backgrounds():
     f = {}
-    f["farm_default_bg.png"] = art.background(1000, 750, (150, 205, 110), (100, 160, 70), "", pattern="grass")
-    f["sea_puzzle_bg_01.png"] = art.background(1000, 750, (90, 170, 220), (40, 100, 170), "", pattern="waves")
+    # The board takes its size from the background: the area, 600 x 600, which it scales to cover its frame.
+    f["farm_default_bg.png"] = art.background(600, 600, (150, 205, 110), (100, 160, 70), "", pattern="grass")
+    f["sea_puzzle_bg_01.png"] = art.background(600, 600, (90, 170, 220), (40, 100, 170), "", pattern="waves")
     f["mine_default_bg.png"] = art.background(1000, 750, (120, 95, 75), (70, 55, 45), "", pattern="rock")
     return f
 

@@ -146,6 +146,29 @@ def square_icon(w, h, glyph, fill, txt=""):
     return img
 
 
+def board_strip(w, h, color, lip):
+    """One side of a board's frame, standing upright: the outer edge on the left, the lip that meets the
+    pieces on the right. The board turns it a quarter at a time for the four sides."""
+    c = Canvas(w, h)
+    c.rrect(0, 0, w, h, w * 0.25, rgb(shade(color, 0.7)))
+    c.rrect(4, 4, w - 4, h - 4, w * 0.2, rgb(color))
+    for y in range(int(w * 0.6), h - int(w * 0.5), int(w * 0.9)):
+        c.ellipse(w * 0.35, y - 4, w * 0.35 + 8, y + 4, rgb(shade(color, 0.55)))
+    c.rrect(w - lip - 4, 0, w, h, lip * 0.5, rgb(shade(color, 1.25)))
+    c.rrect(w - lip * 0.5, 0, w, h, 1, rgb(shade(color, 0.6)))
+    return c.done()
+
+
+def half_frame(w, h, color, thick):
+    """The left half of a board's frame, open on the right; flipped it gives the other half."""
+    c = Canvas(w, h)
+    c.rrect(0, 0, w + thick * 2, h, thick * 1.2, rgb(shade(color, 0.7)))
+    c.rrect(4, 4, w + thick * 2, h - 4, thick, rgb(color))
+    c.d.rounded_rectangle(c.s(thick, thick, w + thick * 2, h - thick - 1), radius=thick * 0.5 * art.SS,
+                          fill=(0, 0, 0, 0))
+    return c.done()
+
+
 def border_square(w, h, color, thick):
     c = Canvas(w, h)
     c.rrect(0, 0, w, h, w / 8, rgb(color))
@@ -203,7 +226,7 @@ def frames():
     f.update(frame_only(["tile_border_01.png", "tile_border_02.png"], 12, 16, (240, 200, 70)))
     # Six-piece panels: the book, the castle popup and the bonus tooltip.
     f.update(six(["gui_book_01.png", "gui_book_05.png", "gui_book_06.png", "gui_book_02.png", "gui_book_12.png", "gui_book_09.png"],
-                 56, 32, (245, 232, 200), (120, 60, 40), top=(170, 70, 50)))
+                 56, 32, (245, 232, 200), (120, 60, 40)))
     f.update(six(["castle_popup_01.png", "castle_popup_09.png", "castle_popup_03.png", "castle_popup_02.png", "castle_popup_08.png", "castle_popup_04.png"],
                  48, 32, (230, 225, 240), (90, 80, 130), top=(120, 100, 170)))
     f.update(six(["bonustime_tooltip_01.png", "bonustime_tooltip_05.png", "bonustime_tooltip_03.png", "bonustime_tooltip_02.png", "bonustime_tooltip_06.png", "bonustime_tooltip_04.png"],
@@ -222,8 +245,9 @@ def frames():
                    ("_unused_info_bot_l", "_unused_info_bot_m", "_unused_info_bot_r")], 32, 16, [40, 24, 40], PARCHMENT, WOOD))
     f.update(bar(["info_bg_07.png", "info_bg_08.png", "info_bg_09.png"], 32, 16, 48, (250, 240, 215), (200, 170, 120), flat=True))
     # Button styles: end cap and middle of a pill.
-    # Style 2 carries white amounts: a deep blue keeps them readable.
-    colours = {"01": LEAF, "02": (45, 110, 175), "03": (240, 150, 50), "04": (215, 70, 60), "05": (150, 100, 200), "06": GOLD,
+    # Style 2 carries white amounts: a deep blue keeps them readable; style 3's white labels
+    # (message buttons, coin prices) need a deep orange likewise.
+    colours = {"01": LEAF, "02": (45, 110, 175), "03": (205, 110, 25), "04": (215, 70, 60), "05": (150, 100, 200), "06": GOLD,
                "07": (90, 170, 160), "09": (160, 160, 160), "10": (60, 170, 170), "11": (160, 110, 70), "12": (230, 120, 170),
                "13": (235, 200, 90), "14": (60, 90, 170)}
     for n, col in colours.items():
@@ -278,8 +302,8 @@ def frames():
     f["mine_timebar_bg_03.png"] = progress(280, 24, (110, 80, 60))
     f["mine_timebar_border_01.png"] = border_square(300, 40, (80, 60, 40), 5)
     f["timebar_cover.png"] = border_square(240, 40, (110, 75, 45), 5)
-    f["sidebar_background_01.png"] = ring_panel(200, 120, (120, 85, 55), (70, 50, 30), 12, top=(150, 105, 65))
-    f["sidebar_background_02.png"] = art.slice_centre(200, 40, (120, 85, 55))
+    f["sidebar_background_01.png"] = ring_panel(351, 120, (120, 85, 55), (70, 50, 30), 12, top=(150, 105, 65))
+    f["sidebar_background_02.png"] = art.slice_centre(351, 40, (120, 85, 55))
     for i, col in enumerate(((250, 235, 200), (230, 210, 170), (210, 190, 150))):
         f[f"gui_ship_bg_0{i + 1}.png"] = art.panel(180, 120, col, "")
     # Lines drawn by the chain: caps and segments.
@@ -307,6 +331,9 @@ def frames():
     f["map_bonus_glow.png"] = art.glow(96, 96, (255, 240, 150))
     f["stor_glow_01.png"] = art.glow(160, 160, (255, 220, 120))
     f["text_decoration.png"] = art.line_piece(160, 12, (200, 160, 80))
+    # The volume slider: its track (also its progress) and a round knob.
+    f["options_soundlvl.png"] = pill(360, 22, (215, 180, 125), (120, 85, 50))
+    f["options_soundlvl_03.png"] = art.icon(44, 44, None, (230, 170, 60))
     f["gui_text_dot.png"] = art.line_piece(12, 12, (120, 85, 50), dot=True)
     f["separating_line_01.png"] = f["separating_line_01.png"]
     return f
@@ -360,7 +387,6 @@ ICONS = {
     "methane_shadow.png": ("💨", None, 96, 96), "none_icon.png": ("🚫", None, 64, 64),
     "options_check_icon.png": ("✅", None, 40, 40), "options_uncheck_icon.png": ("⬜", None, 40, 40),
     "options_music_icon.png": ("🎵", (150, 100, 200), 56, 56), "options_sound_icon.png": ("🔊", (120, 185, 230), 56, 56),
-    "options_soundlvl.png": ("🔉", None, 40, 40), "options_soundlvl_03.png": ("🔈", None, 40, 40),
     "paint_icon.png": ("🖌️", (230, 120, 170), 56, 56), "palm_icon.png": ("🌴", None, 40, 40),
     "portal_gui.png": ("🌀", (170, 120, 220), 72, 72), "puzzle_coin.png": ("🪙", None, 40, 40), "puzzle_rune.png": ("🔮", None, 40, 40),
     "puzzle_worker.png": ("👷", None, 40, 40), "puzzle_group_0.png": ("🧩", (220, 200, 160), 64, 64),

@@ -1,0 +1,194 @@
+#include "PopupStage.h"
+
+#include "Config/Config.h"
+#include "Foundation/ActionIntBoolData.h"
+#include "Foundation/AudioManager.h"
+#include "Foundation/Loading.h"
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/Settings.h"
+#include "Kingdom/DisplayDialogData.h"
+#include "Config/DialogDefinition.h"
+#include "Online/SocialManager.h"
+#include "Progress/CloudSaveManager.h"
+#include "Progress/Profile.h"
+
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventTouch.h"
+#include "core/Log.h"
+#include "core/Touch.h"
+#include "platform/ENEAGLView.h"
+#include "platform/FileUtilsApple.h"
+#include "platform/MessageBox.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramStateCache.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/Renderer.h"
+#include "scene/SpriteFrameCache.h"
+#include "support/BareScene.h"
+#include "support/DirectorView.h"
+#include "support/ReadySave.h"
+#include "support/RunningScene.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::unique_ptr<testsupport::TempDir>& suiteDocuments()
+{
+    static std::unique_ptr<testsupport::TempDir> documents;
+    return documents;
+}
+
+} // namespace
+
+std::vector<std::string>& PopupStage::logged()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void PopupStage::SetUpTestSuite()
+{
+    // The configuration is read once: it is the demo pack's and no test changes it.
+    engine::FileUtils::destroyInstance();
+    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+    suiteDocuments() = std::make_unique<testsupport::TempDir>();
+    testsupport::useReadySave(suiteDocuments()->path());
+    MRWEventManager::Create();
+    Settings::Create();
+    LocalisationManager::Create();
+    Config::Create();
+    Config::GetInstance()->LoadStaticConfigs();
+    Profile::Create();
+    Config::GetInstance()->LoadDynamicConfigs();
+    Profile::Destroy();
+    LocalisationManager::Destroy();
+    Settings::Destroy();
+    MRWEventManager::Destroy();
+    CloudSaveManager::DestroyInstance();
+}
+
+void PopupStage::TearDownTestSuite()
+{
+    Config::Destroy();
+    suiteDocuments().reset();
+    engine::FileUtils::destroyInstance();
+}
+
+void PopupStage::SetUp()
+{
+    logged().clear();
+    engine::setLogSink([](const char* text) { logged().emplace_back(text); });
+    engine::FileUtils::destroyInstance();
+    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+    engine::GL::invalidateStateCache();
+    _view = support::openDirectorView(kWidth, kHeight);
+    ASSERT_NE(_view, nullptr);
+    testsupport::useReadySave(_documents.path());
+    engine::clearShownMessageBoxes();
+    MRWEventManager::Create();
+    Settings::Create();
+    Settings::GetInstance()->meCoppaMode = 1; // the terms were answered
+    LocalisationManager::Create();
+    _sounds = menusupport::SoundRecorder::install();
+    Profile::Create();
+    SocialManager::create();
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
+    _popups = std::make_unique<menusupport::MenuPopups>();
+    _scene = testsupport::BareScene::create();
+    ASSERT_NE(_scene, nullptr);
+    support::runScene(_scene);
+}
+
+void PopupStage::TearDown()
+{
+    if (engine::Director* director = engine::Director::getInstance())
+        director->purgeDirector();
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    _listeners.clear();
+    _popups.reset();
+    SocialManager::destroy();
+    Profile::Destroy();
+    AudioManager::Destroy();
+    LocalisationManager::Destroy();
+    Settings::Destroy();
+    MRWEventManager::Destroy();
+    CloudSaveManager::DestroyInstance();
+    engine::SpriteFrameCache::destroyInstance();
+    engine::GLProgramStateCache::destroyInstance();
+    engine::GLProgramCache::destroyInstance();
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    engine::GL::invalidateStateCache();
+    if (_view != nullptr)
+        _view->release();
+    engine::FileUtils::destroyInstance();
+    engine::setLogSink(nullptr);
+}
+
+void PopupStage::tapAt(const engine::Vec2& world)
+{
+    const float height = engine::Director::getInstance()->getWinSize().height;
+    engine::Touch* point = new engine::Touch();
+    point->setTouchInfo(0, world.x, height - world.y);
+    for (auto code : {engine::EventTouch::EventCode::BEGAN, engine::EventTouch::EventCode::ENDED})
+    {
+        engine::EventTouch event;
+        event.setEventCode(code);
+        event.setTouches({point});
+        engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    }
+    point->release();
+}
+
+engine::Vec2 PopupStage::worldCentre(const engine::Node* node)
+{
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}
+
+int PopupStage::logCount(const std::string& text) const
+{
+    return static_cast<int>(std::count_if(logged().begin(), logged().end(),
+                                          [&text](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+std::string PopupStage::savedSettings()
+{
+    return CloudSaveManager::GetInstance()->readSettings(Settings::kEntryName);
+}
+
+void PopupStage::recordEvents(int type)
+{
+    auto listener = std::make_unique<MRWEventListenerFunctional>([this](MRWEventListenerFunctional*, const MRWEvent& event) {
+        std::string describe;
+        if (const auto* pair = dynamic_cast<const ActionIntBoolData*>(event.GetData()))
+            describe = std::to_string(pair->miValue) + (pair->mbFlag ? " true" : " false");
+        if (const auto* dialog = dynamic_cast<const DisplayDialogData*>(event.GetData()))
+            describe = "dialog " + std::to_string(dialog->mpDialogDefinition != nullptr ? dialog->mpDialogDefinition->miId : -1) +
+                       " owner " + std::to_string(dialog->miOwner);
+        _events.push_back({event.GetType(), event.GetData(), describe});
+        return false;
+    });
+    registerForEvent(listener.get(), type);
+    _listeners.push_back(std::move(listener));
+}
+
+double PopupStage::savedSetting(const char* key)
+{
+    rapidjson::Document document;
+    document.Parse(savedSettings().c_str());
+    if (document.HasParseError() || !document.IsObject() || !document.HasMember(key))
+        return std::nan("");
+    const rapidjson::Value& value = document[key];
+    if (value.IsBool())
+        return value.GetBool() ? 1 : 0;
+    return value.IsNumber() ? value.GetDouble() : std::nan("");
+}
