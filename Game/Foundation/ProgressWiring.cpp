@@ -1,10 +1,14 @@
 #include "Foundation/ProgressWiring.h"
 
+#include "Foundation/platform/CloudDocuments.h"
 #include "Progress/AchievementManager.h"
+#include "Progress/CloudSaveImplementationApple.h"
+#include "Progress/CloudSaveManager.h"
 #include "Progress/GiftMessengerManager.h"
 #include "UI/AchievementDoneNotification.h"
 #include "UI/PNManager.h"
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -49,4 +53,10 @@ void ProgressWiring::Connect()
 {
     connectAchievementBanner();
     connectBannerQueue();
+}
+
+void ProgressWiring::ConnectCloudStorage(const std::string& containerDirectory)
+{
+    CloudSaveManager::CreateInstance(
+        std::make_unique<CloudSaveImplementationApple>(std::make_shared<CloudDocuments>(containerDirectory)));
 }

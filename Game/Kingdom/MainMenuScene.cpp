@@ -797,7 +797,13 @@ void MainMenuScene::OnPlayGamesLogin(bool success)
             settings->meSelectedSaveStorage = 0;
             settings->Save();
         }
-        CloudSaveManager::GetInstance()->toggleSaveSourceWithTransitionToMainMenu();
+        // The switch needs a reachable cloud container; without one the choice waits for the
+        // next start.
+        CloudSaveManager* saves = CloudSaveManager::GetInstance();
+        if (CloudSaveManager::IsCloudSupported() && saves->isCloudTurnedOnForApp())
+            saves->toggleSaveSourceWithTransitionToMainMenu();
+        else
+            engine::log("loginCallback - no cloud container; the storage is chosen at the next start");
         return;
     }
     auto* running = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene());

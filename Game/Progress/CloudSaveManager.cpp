@@ -870,12 +870,24 @@ bool CloudSaveManager::writeMemoryToMRWFile(const std::string& path, const char*
     return writeContainerToTemp(path, data, length, version) && replaceWithTemp(path);
 }
 
+std::string CloudSaveManager::tempPathFor(const std::string& path) const
+{
+    // Beside the target, so that the rename never crosses file systems (the cloud folder may
+    // be on another one); hidden there, so that no listing of the cloud container shows it.
+    const std::string documents = getDocumentsPath();
+    const std::size_t slash = path.find_last_of('/');
+    const std::string directory = slash != std::string::npos ? path.substr(0, slash + 1) : std::string();
+    if (directory.empty() || directory == documents)
+        return documents + kTempFileName;
+    return directory + "." + kTempFileName;
+}
+
 bool CloudSaveManager::writeContainerToTemp(const std::string& path, const char* data, std::int64_t length,
                                             std::int32_t version)
 {
     const char* sourceArchive = data;
     ENGINE_ASSERT(sourceArchive);
-    const std::string tempPath = getDocumentsPath() + kTempFileName;
+    const std::string tempPath = tempPathFor(path);
     std::FILE* file = std::fopen(tempPath.c_str(), "wb");
     if (file == nullptr)
     {
@@ -906,7 +918,7 @@ bool CloudSaveManager::replaceWithTemp(const std::string& path)
 {
     // Renaming over the target replaces it in one step; removing it first would leave a moment
     // with no save at all.
-    const std::string tempPath = getDocumentsPath() + kTempFileName;
+    const std::string tempPath = tempPathFor(path);
     if (std::rename(tempPath.c_str(), path.c_str()) != 0)
     {
         logWriteFailure(path, "the temporary file cannot replace it", errno);
@@ -1302,7 +1314,7 @@ bool CloudSaveManager::writeSaveContainer(const std::string& path, bool usable)
         if (!backupFile(path, getDocumentsPath() + kSaveFileName))
         {
             engine::log("CloudSaveManager::dumpSaveContentsToFile - Problem with creating backups");
-            std::remove((getDocumentsPath() + kTempFileName).c_str());
+            std::remove(tempPathFor(path).c_str());
             return false;
         }
         // A retry of this write must not rotate again, or the backups would fill with one file.
@@ -1446,6 +1458,13 @@ void CloudSaveManager::appWillEnterForeground()
     }
     if (!mbCloudEnabledOnDevice || getSelectedSaveStorage() != 2)
         return;
+    // Without a container the wait for the cloud file would never end and the game would stay
+    // paused: the check is skipped and the game goes on with what it has.
+    if (!mpCloudSave->isCloudTurnedOnForApp())
+    {
+        engine::log("CloudSaveManager::appWillEnterForeground - the cloud container is not reachable. Not checking the save.");
+        return;
+    }
     if (mHooks.pauseDirector)
         mHooks.pauseDirector();
     else
@@ -1620,4 +1639,15 @@ void CloudSaveManager::toggleSaveSourceWithTransitionToMainMenu()
             mHooks.cleanupAllDynamics();
         return mHooks.createMainMenu ? mHooks.createMainMenu() : nullptr;
     });
+}
+
+void CloudSaveManager::deleteCloudSave()
+{
+    if (mpCloudSave)
+        mpCloudSave->deleteCloud();
+}
+
+std::string CloudSaveManager::getCloudDebugInfoString()
+{
+    return mpCloudSave ? mpCloudSave->getDebugInfoString() : "ERROR";
 }

@@ -139,6 +139,9 @@ public:
     bool hasCloudSaveConflicts();
     bool resolveCloudSaveConflicts();
     void toggleSaveSourceWithTransitionToMainMenu();
+    // For the debug menu: the cloud container emptied, and its description ("ERROR" without one).
+    void deleteCloudSave();
+    std::string getCloudDebugInfoString();
 
     // The documents directory (ending in "/") and the save container's current path.
     std::string getDocumentsPath() const;
@@ -178,6 +181,7 @@ private:
     // one line naming `path` and the reason when it fails, and leaves no temporary file.
     bool writeContainerToTemp(const std::string& path, const char* data, std::int64_t length, std::int32_t version);
     bool replaceWithTemp(const std::string& path);
+    std::string tempPathFor(const std::string& path) const;
     static void logWriteFailure(const std::string& path, const char* step, int error);
     // Renames a file that no longer reads to "<path>.damaged" (or the next free number).
     void keepDamagedCopy(const std::string& path);

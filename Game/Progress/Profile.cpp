@@ -27,6 +27,7 @@
 #include "Progress/CloudSaveManager.h"
 #include "Progress/DailyRewardsManager.h"
 #include "Progress/ResearchUnlockListener.h"
+#include "Progress/SaveHelper.h"
 #include "UI/KVScene.h"
 #include "UI/TopBar.h"
 
@@ -921,8 +922,35 @@ void Profile::ProcessAfterLoad()
     }
 }
 
-// Waits for the save helper that reads the flags; until then it is not counted as a step.
-void Profile::ReadSavedVillageFlags() {}
+namespace {
+
+constexpr int kSecondVillageId = 2;
+constexpr int kPortalEntityId = 17;
+constexpr int kSettlementEntityId = 66;
+
+} // namespace
+
+// The buildings flags come from village 2's saved definition, the locked flag from the last
+// active village's saved scene; each is read once and then kept in the profile.
+void Profile::ReadSavedVillageFlags()
+{
+    if (IsPortalBuiltInAnyVillage == -1 || IsSettlementBuiltInSecondVillage == -1)
+    {
+        const std::vector<int> history = SaveHelper::getVillageBuildingsHistory(kSecondVillageId);
+        const auto contains = [&history](int entity) {
+            return std::find(history.begin(), history.end(), entity) != history.end() ? 1 : 0;
+        };
+        if (IsPortalBuiltInAnyVillage == -1)
+            IsPortalBuiltInAnyVillage = contains(kPortalEntityId);
+        if (IsSettlementBuiltInSecondVillage == -1)
+            IsSettlementBuiltInSecondVillage = contains(kSettlementEntityId);
+    }
+    if (!HasAppliedFixVersion1_3_0)
+    {
+        IsLastActiveVillageLocked = SaveHelper::isVillageLocked(LastActiveVillageID);
+        HasAppliedFixVersion1_3_0 = true;
+    }
+}
 
 void Profile::ApplyVersionFixes()
 {

@@ -10,6 +10,7 @@
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"
 #include "platform/KeyboardMap.h"
+#include "platform/MainQueue.h"
 
 #include <SDL2/SDL.h>
 
@@ -88,6 +89,8 @@ int RunLoop::run()
             nextTick = now + static_cast<std::uint64_t>(tickSeconds * counterFrequency);
         }
 
+        // Before the frame, and whether the director is paused or not.
+        MainQueue::getInstance()->drain();
         caller->doCaller();
         ++frames;
         if (_options.afterFrame)

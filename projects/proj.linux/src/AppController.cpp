@@ -6,6 +6,7 @@
 #include "Foundation/AppDelegate.h"
 #include "BoardScene/BoardSceneWiring.h"
 #include "Foundation/GameServicesWiring.h"
+#include "Foundation/ProgressWiring.h"
 #include "Shop/TermsPopups.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
@@ -84,6 +85,10 @@ void AppController::releaseAppDelegate()
 int AppController::didFinishLaunchingWithOptions(const Options& options, const LaunchOptions& launch)
 {
     _appDelegate.reset();
+    // The save container is made over the cloud storage before anything asks for it.
+    ProgressWiring::ConnectCloudStorage(!options.cloudDirectory.empty()
+                                            ? options.cloudDirectory
+                                            : engine::FileUtilsApple::getInstance()->getWritablePath() + "cloud");
     _appDelegate = std::make_unique<AppDelegate>();
     GameServicesWiring::Connect();
     BoardSceneWiring::Connect();

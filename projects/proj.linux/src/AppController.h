@@ -22,6 +22,9 @@ public:
         int frames = 0;
         std::string resourcesDirectory;
         std::string dataDirectory;
+        // The folder that stands for the game's cloud-document container; empty: "cloud/" in
+        // the data folder.
+        std::string cloudDirectory;
         // Where the last frame is written when `frames` is set; the first goes beside it.
         std::string screenshotPath;
         int widthPixels = 1024;

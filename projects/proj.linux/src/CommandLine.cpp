@@ -51,12 +51,15 @@ std::string folderOf(const std::string& path)
 const char* CommandLine::usage()
 {
     return "usage: korvalle2 [--frames N] [--screenshot FILE.png] [--size WIDTHxHEIGHT]\n"
-           "                 [--resources DIR] [--data-dir DIR] [--terms yes|no] [--help]\n"
+           "                 [--resources DIR] [--data-dir DIR] [--cloud-dir DIR]\n"
+           "                 [--terms yes|no] [--help]\n"
            "  --frames N           run N frames on a virtual clock, then write the last one as PNG\n"
            "  --screenshot FILE    where that PNG goes (needs --frames when a window is shown)\n"
            "  --size WxH           the window's size in pixels (default 1024x768)\n"
            "  --resources DIR      the content folder (default: Resources/ beside the program)\n"
            "  --data-dir DIR       where saves go (default: $XDG_DATA_HOME/korvalle2)\n"
+           "  --cloud-dir DIR      the cloud container; a file .account in it signs the account in\n"
+           "                       (default: cloud/ in the data folder)\n"
            "  --terms yes|no       answer the first start's age question (default: the player does)\n"
            "Without a display (SDL_VIDEODRIVER=offscreen) the run is 120 frames unless --frames says.\n";
 }
@@ -79,7 +82,8 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
             return line;
         }
         const bool takesValue = option == "--frames" || option == "--screenshot" || option == "--size" ||
-                                option == "--resources" || option == "--data-dir" || option == "--terms";
+                                option == "--resources" || option == "--data-dir" || option == "--cloud-dir" ||
+                                option == "--terms";
         if (!takesValue)
             return refuse("korvalle2: " + option + ": unknown option (--help lists them)");
         if (i + 1 >= argc)
@@ -125,6 +129,10 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
         {
             line.options.resourcesDirectory = value;
             line.resourcesGiven = true;
+        }
+        else if (option == "--cloud-dir")
+        {
+            line.options.cloudDirectory = value;
         }
         else
         {

@@ -6,9 +6,11 @@
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
+#include "Foundation/platform/CloudDocuments.h"
 #include "Foundation/TimeManager.h"
 #include "Game/Progress/SaveTestFixture.h"
 #include "Online/SystemNotificationsManager.h"
+#include "Progress/CloudSaveImplementationApple.h"
 #include "Progress/CloudSaveManager.h"
 #include "Shop/TermsPopupData.h"
 #include "UI/KVScene.h"
@@ -16,6 +18,7 @@
 
 #include "core/Director.h"
 #include "platform/ENEAGLView.h"
+#include "platform/MainQueue.h"
 #include "support/DirectorView.h"
 #include "support/RunningScene.h"
 #include "support/tutorial/TutorialHarness.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -351,19 +355,33 @@ TEST_F(LoadingTest, ChoosingTheCloudWhileItIsOffShowsTheMessageBeforeFinishing)
 
 TEST_F(LoadingTest, AnAuthenticatedCloudBecomesTheStorageWhenNoneWasChosen)
 {
-    auto cloud = std::make_unique<FakeCloudSave>();
     testsupport::TempDir container;
-    cloud->directory = container.path();
-    CloudSaveManager::CreateInstance(std::move(cloud));
+    auto documents = std::make_shared<CloudDocuments>(container.path());
+    documents->setIdentityToken("account-1");
+    engine::MainQueue queue;
+    CloudSaveManager::CreateInstance(std::make_unique<CloudSaveImplementationApple>(documents, &queue));
     Loading::InitializeGlobals();
+    const std::string local = _documents.file("kv2.mrwsave");
+    writeContainerFile(*CloudSaveManager::GetInstance(), local, {{"profile.mrw", "{}"}});
+    const std::string save = testsupport::readFile(local);
     LogRecorder log;
     Loading::InitializeSave(counter());
+    EXPECT_EQ(_continued, 0) << "the cloud answers on the main queue";
+    for (int wait = 0; wait < 200 && _continued == 0; ++wait)
+    {
+        queue.waitForTask(std::chrono::milliseconds(10));
+        queue.drain();
+    }
+    EXPECT_EQ(testsupport::readFile(container.file("kv2.mrwsave")), save) << "moved into the cloud";
+    EXPECT_TRUE(testsupport::readFile(local).empty());
+    EXPECT_TRUE(log.has("Loading::InitializeSave - CloudEnabledForDevice=1, CloudEnabledForApp=1, WillUseCloudOrLocal=Cloud"));
     EXPECT_TRUE(log.has("CloudSaveManager:: cloud authenticated"));
     EXPECT_TRUE(log.has("CloudSaveManager::storage undefined - trying to move file to cloud"));
     EXPECT_TRUE(log.has("LOADING: aaaa"));
     EXPECT_EQ(Settings::GetInstance()->meSelectedSaveStorage, 2);
     EXPECT_NE(savedSettings().find("\"meSelectedSaveStorage\": 2"), std::string::npos) << savedSettings();
     EXPECT_EQ(_continued, 1);
+    CloudSaveManager::DestroyInstance(); // before the queue it was given goes
 }
 
 TEST_F(LoadingTest, APendingCloudLoginAsksFirstAndAuthenticatesFromTheMessage)

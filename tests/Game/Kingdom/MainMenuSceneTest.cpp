@@ -5,8 +5,10 @@
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Foundation/Settings.h"
 #include "Foundation/SamAnimNode.h"
 #include "Popups/ChooseSexPopup.h"
+#include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "Tutorial/TutorialManager.h"
@@ -421,6 +423,26 @@ TEST_F(MainMenuSceneTest, AFailedGameServiceLogInIsReportedAndTheButtonComesBack
     _social->loggedIn = true;
     menu->onGPGSClicked();
     EXPECT_EQ(_social->leaderboardsShown, 1);
+}
+
+TEST_F(MainMenuSceneTest, ALogInWithoutACloudContainerLeavesTheStorageForTheNextStart)
+{
+    _social->playGamesAvailable = true;
+    menusupport::RecordingMainMenuScene* menu = runMenu(false, false);
+    runFor(0.3f);
+    sendEvent(new MRWEvent("", kMRWEventPlayGamesDeauthenticated));
+    menu->onGPGSClicked();
+    menusupport::FakeMenuPopup* login = _popups->last(35);
+    ASSERT_NE(login, nullptr);
+    runFor(0.3f);
+    Settings::GetInstance()->meSelectedSaveStorage = 1;
+    _social->loggedIn = true;
+    login->yes(); // the switch would stop the game without a container
+    runFor(0.3f);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), menu);
+    EXPECT_EQ(Settings::GetInstance()->meSelectedSaveStorage, 0);
+    EXPECT_TRUE(Settings::GetInstance()->mbCloudLoginMessagePending);
+    EXPECT_FALSE(CloudSaveManager::GetInstance()->isSceneTransitionTransactionInProgress());
 }
 
 TEST_F(MainMenuSceneTest, SnowFallsExactlyWithTheWinterFlag)

@@ -179,3 +179,32 @@ TEST_F(ProfileCrestsTest, TheLevelRepairWaitsForTheLastVillageToBeCompleted)
     profile->ApplyFixFor1_4_0();
     EXPECT_FALSE(profile->HasAppliedFixVersion1_4_0);
 }
+
+TEST_F(ProfileCrestsTest, TheOneTimeVillageFlagsAreReadFromTheSavedVillagesOnce)
+{
+    Profile* profile = create();
+    CloudSaveManager* save = CloudSaveManager::GetInstance();
+    save->writeSave("VillageDefs/villageDefSave2.mrw",
+                    "{\"VillageDefinition\": {\"BuildingsHistory\": [3, 66, 8]}}", -1, true);
+    save->writeSave("VillageScenes/villageSceneSave7.mrw", "{\"VillageInfo\": {\"VillageLocked\": true}}", -1, true);
+    profile->LastActiveVillageID = 7;
+    profile->IsPortalBuiltInAnyVillage = -1;
+    profile->IsSettlementBuiltInSecondVillage = -1;
+    profile->HasAppliedFixVersion1_3_0 = false;
+    profile->ApplyVersionFixes();
+    EXPECT_EQ(profile->IsPortalBuiltInAnyVillage, 0);
+    EXPECT_EQ(profile->IsSettlementBuiltInSecondVillage, 1);
+    EXPECT_TRUE(profile->IsLastActiveVillageLocked);
+    EXPECT_TRUE(profile->HasAppliedFixVersion1_3_0);
+
+    // Known flags are kept: a later save that says otherwise changes nothing.
+    save->writeSave("VillageDefs/villageDefSave2.mrw", "{\"VillageDefinition\": {\"BuildingsHistory\": [17]}}", -1, true);
+    save->writeSave("VillageScenes/villageSceneSave7.mrw", "{\"VillageInfo\": {\"VillageLocked\": false}}", -1, true);
+    profile->ApplyVersionFixes();
+    EXPECT_EQ(profile->IsPortalBuiltInAnyVillage, 0);
+    EXPECT_TRUE(profile->IsLastActiveVillageLocked);
+    profile->IsPortalBuiltInAnyVillage = -1;
+    profile->ApplyVersionFixes();
+    EXPECT_EQ(profile->IsPortalBuiltInAnyVillage, 1);
+    EXPECT_EQ(profile->IsSettlementBuiltInSecondVillage, 1);
+}

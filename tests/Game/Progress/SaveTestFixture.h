@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Every log line while it lives.
@@ -115,6 +116,7 @@ protected:
     bool _staticConfigInitialized = true;
     std::int32_t _storage = 1;
     std::vector<std::string> _calls; // director, scene and clean-up hooks, in order
+    int _notificationsCancelled = 0;
 
     void SetUp() override
     {
@@ -142,6 +144,7 @@ protected:
             build();
         };
         hooks.cleanupAllDynamics = [this] { _calls.push_back("cleanup"); };
+        hooks.cancelAllNotifications = [this] { ++_notificationsCancelled; };
         hooks.createMainMenu = [this]() -> engine::Scene* {
             _calls.push_back("main menu");
             return nullptr;
@@ -165,4 +168,38 @@ protected:
 inline std::string withZero(const std::string& text)
 {
     return text + std::string(1, '\0');
+}
+
+// A bare archive holding the entries in order, each stored as a text with its zero byte.
+inline std::string archiveOf(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::vector<char> a(CloudSaveManager::kArchiveCapacity);
+    std::vector<char> b(CloudSaveManager::kArchiveCapacity);
+    std::int64_t used = 0;
+    for (const auto& entry : entries)
+    {
+        used = CloudSaveManager::writeMemoryArchive(a.data(), used, b.data(), CloudSaveManager::kArchiveCapacity,
+                                                    entry.first, entry.second.c_str(), -1);
+        EXPECT_GT(used, 0) << entry.first;
+        if (used <= 0)
+            return {};
+        std::swap(a, b);
+    }
+    return std::string(a.data(), static_cast<std::size_t>(used));
+}
+
+// A save container file at `path`, written by the save storage itself.
+inline void writeContainerFile(CloudSaveManager& manager, const std::string& path,
+                               const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    const std::string archive = archiveOf(entries);
+    ASSERT_TRUE(manager.writeMemoryToMRWFile(path, archive.data(), static_cast<std::int64_t>(archive.size()),
+                                             CloudSaveManager::kCurrentSaveVersion))
+        << path;
+}
+
+// A profile entry whose "ProfileInfo" holds the given members, as JSON text.
+inline std::string profileInfo(const std::string& members)
+{
+    return "{\"ProfileInfo\": {" + members + "}}";
 }

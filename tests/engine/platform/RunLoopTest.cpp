@@ -6,6 +6,7 @@
 #include "platform/ENDirectorCaller.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"
+#include "platform/MainQueue.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
 
@@ -78,6 +79,26 @@ TEST_F(RunLoopTest, FixedStepRunsTheAskedFramesOnAVirtualClock)
     // The first tick after the start has no delta time; each later one a sixtieth of a second.
     EXPECT_EQ(Director::getInstance()->getTotalFrames() - framesBefore, 3u);
     EXPECT_NEAR(Director::getInstance()->getDeltaTime(), 1.0f / 60.0f, 1e-4f);
+}
+
+TEST_F(RunLoopTest, TheMainQueueRunsEveryPassAlsoWhileTheDirectorIsPaused)
+{
+    RunLoop::Options options;
+    options.fixedFrames = 60; // a paused director ticks slower: at least a second of virtual time
+    RunLoop loop(options);
+    _application.run();
+    Director::getInstance()->pause();
+    int ticks = 0;
+    bool posted = false;
+    engine::MainQueue* queue = engine::MainQueue::getInstance();
+    const engine::MainQueue::TimerId timer = queue->addRepeatingTimer(0.1, [&] { ++ticks; });
+    queue->post([&] { posted = true; });
+    loop.run();
+    queue->invalidateTimer(timer);
+    Director::getInstance()->resume();
+    EXPECT_TRUE(posted);
+    EXPECT_GE(ticks, 9);
+    EXPECT_LE(ticks, 60) << "at most once a pass";
 }
 
 TEST_F(RunLoopTest, NoDisplayLinkMeansNoFrames)

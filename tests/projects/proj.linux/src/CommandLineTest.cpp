@@ -68,7 +68,7 @@ TEST(CommandLineTest, EveryRefusedArgumentIsNamedAndExitsTwo)
 TEST(CommandLineTest, AcceptedArgumentsFillTheOptions)
 {
     const CommandLine line = parse({"--frames", "30", "--size", "1136x640", "--screenshot", "out.png",
-                                    "--resources", "pack", "--data-dir", "saves"});
+                                    "--resources", "pack", "--data-dir", "saves", "--cloud-dir", "sky"});
     ASSERT_EQ(line.action, CommandLine::Action::RUN) << line.error;
     EXPECT_EQ(line.options.frames, 30);
     EXPECT_EQ(line.options.widthPixels, 1136);
@@ -76,6 +76,7 @@ TEST(CommandLineTest, AcceptedArgumentsFillTheOptions)
     EXPECT_EQ(line.options.screenshotPath, "out.png");
     EXPECT_EQ(line.options.resourcesDirectory, "pack");
     EXPECT_EQ(line.options.dataDirectory, "saves");
+    EXPECT_EQ(line.options.cloudDirectory, "sky");
     EXPECT_EQ(line.options.termsAnswer, 0) << "the player answers unless asked otherwise";
     EXPECT_EQ(parse({"--terms", "yes"}).options.termsAnswer, 1);
     EXPECT_EQ(parse({"--terms", "no"}).options.termsAnswer, 2);

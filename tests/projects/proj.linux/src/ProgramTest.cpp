@@ -427,3 +427,36 @@ TEST(ContentLocatorTest, TheGivenFolderAloneElseBesideTheProgramThenCompiledIn)
     EXPECT_EQ(ContentLocator::find({dir.file("empty")}), "");
     EXPECT_EQ(ContentLocator::notFoundMessage({"/a", "/b"}), "korvalle2: no content found (looked in /a, /b)");
 }
+
+TEST(ProgramTest, ASignedInCloudTakesTheLocalSaveAtTheFirstStartAndKeepsItThere)
+{
+    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+    testsupport::TempDir dir;
+    const std::string data = dir.file("data");
+    const std::string cloud = dir.file("sky");
+    fs::create_directories(data);
+    fs::create_directories(cloud);
+    std::ofstream(cloud + "/.account") << "player@example.org\n";
+    const std::string save = containerWith("profile.mrw", profileWith("\"ExpTotal\": 40"));
+    ASSERT_FALSE(save.empty());
+    std::ofstream(data + "/kv2.mrwsave", std::ios::binary) << save;
+    const std::string arguments = "--frames 90 --size 320x240 --screenshot '" + dir.file("shot.png") + "' --data-dir '" +
+                                  data + "' --cloud-dir '" + cloud + "'";
+
+    const ProgramRun first = runProgram(arguments);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.err.find("Cloud enabled on device: TRUE"), std::string::npos) << first.err;
+    EXPECT_NE(first.err.find("CloudSaveManager::storage undefined - trying to move file to cloud"), std::string::npos);
+    EXPECT_NE(first.err.find("WillUseCloudOrLocal=Cloud"), std::string::npos) << first.err;
+    EXPECT_FALSE(fs::exists(data + "/kv2.mrwsave")) << "moved, not copied";
+    EXPECT_EQ(testsupport::readFile(cloud + "/kv2.mrwsave"), save);
+    EXPECT_NE(testsupport::readFile(data + "/UserDefaults.plist").find("player@example.org"), std::string::npos);
+
+    // The next start reads the cloud's save and moves nothing.
+    const ProgramRun second = runProgram(arguments);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.err.find("WillUseCloudOrLocal=Cloud"), std::string::npos) << second.err;
+    EXPECT_EQ(second.err.find("trying to move file to cloud"), std::string::npos);
+    EXPECT_NE(entryOfContainer(cloud + "/kv2.mrwsave", "profile.mrw").find("\"ExpTotal\": 40"), std::string::npos);
+    engine::FileUtilsApple::getInstance()->setBundlePath("");
+}
