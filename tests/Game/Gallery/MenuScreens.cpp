@@ -87,6 +87,15 @@ GALLERY_SCREEN("menu", "intro")
     screen.waive("cut", "the menu's boards and their labels have left below the screen for the intro");
 }
 
+GALLERY_SCREEN("menu", "intro in winter")
+{
+    // The fourth story line, over the land under snow.
+    if (MainMenuScene* menu = showMenu(screen, false, 0.5f))
+        menusupport::runIntro(menu, 12.6f);
+    screen.settle = 0;
+    screen.waive("cut", "the menu's boards and their labels have left below the screen for the intro");
+}
+
 GALLERY_SCREEN("menu", "terms")
 {
     using marrowick::korvalle::popups::TermsPopups;

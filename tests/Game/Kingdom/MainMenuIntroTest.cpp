@@ -146,7 +146,9 @@ TEST_F(MainMenuIntroTest, TheBannerStaysOnScreenToCarryEveryStoryLine)
     MainMenuScene* menu = startIntro();
     const RibbonLabel* ribbon = menu->GetRibbonLabel();
     ASSERT_NE(ribbon, nullptr);
-    const std::pair<const char*, float> lines[] = {{"intro_01", 3.3f},  {"intro_03", 8.8f}, {"intro_05", 12.93f},
+    const float created = ribbon->GetWidth();
+    const std::pair<const char*, float> lines[] = {{"intro_01", 3.3f},  {"intro_02", 6.03f}, {"intro_03", 8.8f},
+                                                   {"intro_04", 11.43f}, {"intro_05", 12.93f}, {"intro_06", 15.6f},
                                                    {"intro_07", 18.27f}};
     for (const auto& line : lines)
     {
@@ -155,6 +157,12 @@ TEST_F(MainMenuIntroTest, TheBannerStaysOnScreenToCarryEveryStoryLine)
         ASSERT_NE(ribbon->GetLabel(), nullptr);
         EXPECT_EQ(ribbon->GetLabel()->getString(), text(line.first));
         EXPECT_TRUE(ribbon->isVisible()) << "the banner is drawn";
+        // The banner is drawn in its two halves, and the line fits it unsqueezed, clear of its tails.
+        const float spanned =
+            ribbon->GetQuad(RibbonLabel::kRightQuad).br.position.x - ribbon->GetQuad(RibbonLabel::kLeftQuad).bl.position.x;
+        EXPECT_NEAR(spanned, created, 2.0f);
+        EXPECT_EQ(ribbon->GetWidth(), created) << "the text did not grow the ribbon";
+        EXPECT_LE(ribbon->GetTextWidth(), 0.93f * created);
         for (RibbonLabel::QuadIndex quad : {RibbonLabel::kLeftQuad, RibbonLabel::kRightQuad})
         {
             const engine::TexturedQuad& corners = ribbon->GetQuad(quad);

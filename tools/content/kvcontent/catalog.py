@@ -176,7 +176,8 @@ def village_anim_frames():
     # The herald holds his message up on this, where the banner puts the text.
     f["anim_herold_scroll.png"] = art.panel(236, 112, ui.PARCHMENT, "")
     f["anim_curtain.png"] = art.background(256, 512, (170, 40, 50), (120, 20, 30), opaque=False)
-    f["anim_intro_scroll.png"] = art.panel(400, 140, ui.PARCHMENT, "")
+    f["anim_intro_scroll.png"] = ui.story_picture(600, 220)
+    f["anim_intro_winter.png"] = ui.story_picture(600, 220, winter=True)
     f["anim_hourglass.png"] = art.icon(96, 96, "⏳")
     f["anim_loading_dot.png"] = art.line_piece(24, 24, (255, 255, 255), dot=True)
     f["anim_tutorial_hand.png"] = art.icon(80, 80, "👆")

@@ -3,7 +3,7 @@
 import math
 import random
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 from . import art
 from .art import Canvas, rgb, shade
@@ -183,6 +183,84 @@ def ribbon(w, h, fill, txt=""):
     c.rrect(w * 0.08, 0, w * 0.92, h * 0.8, h * 0.1, rgb(fill), outline=rgb(shade(fill, 0.6)), width=2)
     art.label(c, txt, w * 0.14, h * 0.1, w * 0.86, h * 0.7)
     return c.done()
+
+
+def half_ribbon(w, h, fill, bend=5):
+    """The left half of a banner drawn as two, the right half being its mirror: the band runs to
+    the flat seam at the right edge and bends as the text laid on it does (its outer end `bend`
+    higher, the seam `bend` lower), so the story lines, which fill the whole banner, stay on it.
+    The tail folds away below the outer end."""
+    c = Canvas(w, h)
+    dark = rgb(shade(fill, 0.62))
+    edge = rgb(shade(fill, 0.55))
+    top, bottom = h * 0.18, h * 0.82  # around the text's middle line, before the bend
+    x0 = w * 0.05
+    # The tail, behind the band: a notched end that hangs below it.
+    c.poly([(0, h * 0.45), (w * 0.2, h * 0.45), (w * 0.2, h), (0, h), (w * 0.05, h * 0.72)], dark)
+    # The fold between the tail and the band.
+    c.poly([(x0, bottom - bend), (w * 0.2, bottom - bend * 0.6), (w * 0.2, bottom - bend * 0.6 + h * 0.14)],
+           rgb(shade(fill, 0.45)))
+    outer_top, outer_bottom = top - bend, bottom - bend
+    seam_top, seam_bottom = top + bend, bottom + bend
+    c.poly([(x0, outer_top), (w, seam_top), (w, seam_bottom), (x0, outer_bottom)], edge)
+    c.poly([(x0 + 2.5, outer_top + 2.5), (w, seam_top + 2.5), (w, seam_bottom - 2.5), (x0 + 2.5, outer_bottom - 2.5)],
+           rgb(fill))
+    # A lighter stripe along the top edge, as cloth catches the light.
+    c.poly([(x0 + 2.5, outer_top + 5), (w, seam_top + 5), (w, seam_top + 9), (x0 + 2.5, outer_top + 9)],
+           rgb(shade(fill, 1.18)))
+    return c.done()
+
+
+def story_picture(w, h, winter=False):
+    """The intro's picture of the kingdom in a wooden frame: green fields, a sun and small houses,
+    or the same land under snow. The castle stands in front of its middle."""
+    c = Canvas(w, h)
+    frame = (120, 78, 40)
+    c.rrect(0, 0, w, h, 14, rgb(shade(frame, 0.7)))
+    c.rrect(4, 4, w - 4, h - 4, 11, rgb(frame))
+    inner = (12, 12, w - 12, h - 12)
+    sky_top, sky_bottom = ((150, 160, 180), (205, 210, 222)) if winter else ((120, 185, 240), (200, 230, 250))
+    steps_ = 24
+    for k in range(steps_):
+        t = k / (steps_ - 1)
+        col = tuple(int(sky_top[i] * (1 - t) + sky_bottom[i] * t) for i in range(3))
+        y0 = inner[1] + (inner[3] - inner[1]) * 0.7 * k / steps_
+        c.rrect(inner[0], y0, inner[2], y0 + (inner[3] - inner[1]) * 0.7 / steps_ + 1, 0, rgb(col))
+    if winter:
+        c.ellipse(w * 0.8, h * 0.14, w * 0.8 + 40, h * 0.14 + 40, rgb((225, 228, 235)))
+    else:
+        c.ellipse(w * 0.8, h * 0.12, w * 0.8 + 44, h * 0.12 + 44, rgb((255, 215, 80)))
+    far, near = ((225, 230, 240), (245, 247, 252)) if winter else ((110, 170, 80), (130, 195, 90))
+    for cx, cy, rx, col in ((0.25, 0.72, 0.45, far), (0.78, 0.7, 0.4, far), (0.5, 0.95, 0.7, near)):
+        c.ellipse(w * (cx - rx), h * cy - h * 0.22, w * (cx + rx), h * cy + h * 0.5, rgb(col))
+    # Field rows on the near hill.
+    row = (230, 234, 244) if winter else (220, 200, 90)
+    for k in range(5):
+        y = h * (0.8 + k * 0.035)
+        for x0, x1 in ((0.06, 0.3), (0.7, 0.94)):
+            c.line([(w * x0, y), (w * x1, y)], rgb(row), 2.5)
+    wall, roof = ((200, 200, 205), (150, 155, 170)) if winter else ((240, 225, 190), (190, 80, 60))
+    for hx, hy in ((0.1, 0.58), (0.2, 0.62), (0.3, 0.56), (0.7, 0.57), (0.8, 0.61), (0.9, 0.58)):
+        x, y = w * hx, h * hy
+        c.rrect(x - 13, y, x + 13, y + 22, 2, rgb(wall), outline=rgb(shade(wall, 0.6)), width=1.5)
+        c.poly([(x - 17, y + 1), (x, y - 14), (x + 17, y + 1)], rgb(roof))
+        c.rrect(x - 4, y + 10, x + 4, y + 22, 1, rgb(shade(wall, 0.5)))
+        if winter:
+            c.poly([(x - 15, y - 1), (x, y - 13), (x + 15, y - 1), (x, y - 8)], rgb((250, 250, 255)))
+    if winter:
+        rnd = random.Random(w * 5 + h)  # fixed seed: the same picture every run
+        for _ in range(70):
+            x, y = rnd.uniform(inner[0] + 4, inner[2] - 4), rnd.uniform(inner[1] + 4, inner[3] - 4)
+            r = rnd.uniform(1.2, 2.6)
+            c.ellipse(x - r, y - r, x + r, y + r, (255, 255, 255, 220))
+    # The frame again over the scene's edges, and nothing outside its rounded corners.
+    c.rrect(4, 4, w - 4, h - 4, 11, None, outline=rgb(frame), width=8)
+    c.rrect(0, 0, w, h, 14, None, outline=rgb(shade(frame, 0.7)), width=4)
+    img = c.done()
+    shape = Canvas(w, h)
+    shape.rrect(0, 0, w, h, 14, (255, 255, 255, 255))
+    img.putalpha(ImageChops.multiply(img.getchannel("A"), shape.done().getchannel("A")))
+    return img
 
 
 def cloud_band(w, h):
@@ -465,8 +543,10 @@ def icon_frame(name):
         return skip_sign(w, h, fill)
     if name in ("main_menu_01_94x73.png", "main_menu_01_113x80.png"):
         return sign_board(w, h, fill)
-    if name in ("kingdom_name_309x103.png", "main_menu_01_309x103.png"):
-        return ribbon(w, h, (60, 90, 170) if name.startswith("kingdom") else (200, 50, 50))
+    if name == "main_menu_01_309x103.png":
+        return half_ribbon(w, h, (200, 50, 50))
+    if name == "kingdom_name_309x103.png":
+        return ribbon(w, h, (60, 90, 170))
     if name == "exp_bar_star.png":
         return level_star(w, h)
     if name == "sea_border_shadow_02.png":
