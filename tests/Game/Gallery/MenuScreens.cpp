@@ -2,10 +2,13 @@
 
 #include "Kingdom/MainMenuScene.h"
 #include "Online/SystemNotificationsManager.h"
+#include "Popups/ChooseSexPopup.h"
 #include "Shop/TermsPopupData.h"
 #include "Shop/TermsPopups.h"
 #include "UI/KVPopupFactory.h"
 #include "support/menu/MenuFakes.h"
+
+#include "scene/MenuItemLabel.h"
 
 #include <functional>
 #include <memory>
@@ -37,6 +40,38 @@ MainMenuScene* showMenu(gallery::Screen& screen, bool freshStart, float seconds)
     return menu;
 }
 
+// A new player's menu once the developers' message is answered, as it stands when the start is
+// tapped: welcomed on the banner, no level plate.
+MainMenuScene* showNewPlayersMenu(gallery::Screen& screen)
+{
+    MainMenuScene* menu = showMenu(screen, true, 0.5f);
+    if (menu == nullptr)
+        return nullptr;
+    menu->CloseAllPopups();
+    menusupport::runFor(0.5f);
+    return menu;
+}
+
+// A new player's way into the intro: the start tapped, a king chosen.
+void startNewPlayersIntro(gallery::Screen& screen, float seconds)
+{
+    MainMenuScene* menu = showNewPlayersMenu(screen);
+    if (menu == nullptr || menu->GetStartItem() == nullptr)
+        return;
+    menu->GetStartItem()->activate();
+    menusupport::runFor(0.5f);
+    if (auto* choice = dynamic_cast<ChooseSexPopup*>(menu->GetPopupOfType(ChooseSexPopup::kType)))
+        choice->ChooseMale();
+    // The intro starts once the popup has gone.
+    float waited = 0;
+    while (!menu->IsIntroRunning() && waited < 2.0f)
+    {
+        menusupport::runFor(0.1f);
+        waited += 0.1f;
+    }
+    menusupport::runFor(seconds - waited);
+}
+
 } // namespace
 
 GALLERY_SCREEN("menu", "main menu")
@@ -51,9 +86,10 @@ GALLERY_SCREEN("menu", "main menu, new player")
 
 GALLERY_SCREEN("menu", "sex choice")
 {
-    if (MainMenuScene* menu = showMenu(screen, false, 0.5f))
+    if (MainMenuScene* menu = showNewPlayersMenu(screen))
     {
-        menusupport::openSexChoice(menu);
+        if (menu->GetStartItem() != nullptr)
+            menu->GetStartItem()->activate();
         screen.waive("cut", "the close button sits on the popup's corner by design; the intro's skip sign waits "
                             "below the screen until the intro starts");
     }
@@ -79,10 +115,8 @@ GALLERY_SCREEN("menu", "loading")
 
 GALLERY_SCREEN("menu", "intro")
 {
-    // A returning player's: a new player's developers' message would cover the intro. The first
-    // story line is on the ribbon from 3.3 s.
-    if (MainMenuScene* menu = showMenu(screen, false, 0.5f))
-        menusupport::runIntro(menu, 4.5f);
+    // The first story line is on the ribbon from 3.3 s.
+    startNewPlayersIntro(screen, 4.5f);
     screen.settle = 0;
     screen.waive("cut", "the menu's boards and their labels have left below the screen for the intro");
 }
@@ -90,8 +124,7 @@ GALLERY_SCREEN("menu", "intro")
 GALLERY_SCREEN("menu", "intro in winter")
 {
     // The fourth story line, over the land under snow.
-    if (MainMenuScene* menu = showMenu(screen, false, 0.5f))
-        menusupport::runIntro(menu, 12.6f);
+    startNewPlayersIntro(screen, 12.6f);
     screen.settle = 0;
     screen.waive("cut", "the menu's boards and their labels have left below the screen for the intro");
 }

@@ -148,10 +148,7 @@ def shine_frames():
 def village_anim_frames():
     """Pictures of the shared village, menu and effect animations."""
     f = {}
-    c = Canvas(256, 160)
-    for (x, y, r) in ((70, 95, 60), (130, 70, 70), (190, 95, 60), (128, 110, 55)):
-        c.ellipse(x - r, y - r * 0.7, x + r, y + r * 0.7, (255, 255, 255, 255), outline=(210, 225, 240, 255), width=3)
-    f["anim_cloud.png"] = c.done()
+    f["anim_cloud.png"] = ui.puffy_cloud(256, 160)
     f["anim_exclamation.png"] = art.icon(48, 64, "❗")
     f["anim_question.png"] = art.icon(48, 64, "❓")
     f["anim_spot_ring.png"] = ui.border_square(80, 80, (255, 230, 120), 6)

@@ -3,7 +3,7 @@
 import math
 import random
 
-from PIL import Image, ImageChops
+from PIL import Image, ImageChops, ImageFilter
 
 from . import art
 from .art import Canvas, rgb, shade
@@ -261,6 +261,21 @@ def story_picture(w, h, winter=False):
     shape.rrect(0, 0, w, h, 14, (255, 255, 255, 255))
     img.putalpha(ImageChops.multiply(img.getchannel("A"), shape.done().getchannel("A")))
     return img
+
+
+def puffy_cloud(w, h):
+    """One cloud of the transitions: white puffs shaded a little blue underneath, soft-edged and
+    without outlines, so that many of them, scaled up and overlapping, make one even bank."""
+    c = Canvas(w, h, bg=(240, 246, 252, 0))  # a pale clear ground: the soft edges do not go grey
+    puffs = ((0.27, 0.6, 0.23), (0.51, 0.44, 0.27), (0.74, 0.6, 0.23), (0.5, 0.69, 0.21))
+    for cx, cy, r in puffs:
+        x, y, rr = w * cx, h * cy, w * r
+        c.ellipse(x - rr, y - rr * 0.7, x + rr, y + rr * 0.7, rgb((222, 232, 246)))
+    for cx, cy, r in puffs:
+        x, y, rr = w * cx, h * cy - h * 0.05, w * r * 0.9
+        c.ellipse(x - rr, y - rr * 0.7, x + rr, y + rr * 0.7, rgb((255, 255, 255)))
+    img = c.done()
+    return img.filter(ImageFilter.GaussianBlur(1.5))
 
 
 def cloud_band(w, h):
