@@ -69,7 +69,11 @@ void startNewPlayersIntro(gallery::Screen& screen, float seconds)
         menusupport::runFor(0.1f);
         waited += 0.1f;
     }
-    menusupport::runFor(seconds - waited);
+    // Only the last frames are drawn, which is what the picture needs: the rest would cost the
+    // software renderer seconds.
+    const float drawn = 0.2f;
+    menusupport::runFor(seconds - waited - drawn, false);
+    menusupport::runFor(drawn);
 }
 
 } // namespace
