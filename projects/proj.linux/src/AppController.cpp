@@ -8,6 +8,7 @@
 #include "Foundation/GameServicesWiring.h"
 #include "Foundation/ProgressWiring.h"
 #include "Shop/TermsPopups.h"
+#include "Village/VillageMapWiring.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 
@@ -92,6 +93,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     _appDelegate = std::make_unique<AppDelegate>();
     GameServicesWiring::Connect();
     BoardSceneWiring::Connect();
+    VillageMapWiring::Connect();
     if (options.termsAnswer != 0)
         marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction(
             static_cast<marrowick::korvalle::settings::CoppaMode>(options.termsAnswer));
