@@ -95,6 +95,11 @@ void DialogNotification::SetHooks(DialogNotificationHooks value)
     hooks() = std::move(value);
 }
 
+DialogNotificationHooks DialogNotification::GetHooks()
+{
+    return hooks();
+}
+
 engine::Node* DialogNotification::CreateSpeechBubble(const engine::Size& size, std::int32_t style)
 {
     return createBubbleNode(size, style);

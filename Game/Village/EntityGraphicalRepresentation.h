@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/Node.h"
+#include "text/Color3B.h"
 
 class BaseEntity;
 
@@ -17,10 +18,17 @@ public:
 
     const BaseEntity* GetEntity() const { return mpEntity; }
     int GetStartAnimationsCount() const { return miStartAnimationsCount; }
+    // The paint colours of the building's roof (primary) and wall (secondary) parts.
+    void SetPrimaryColor(const engine::Color3B& color) { mPrimaryColor = color; }
+    void SetSecondaryColor(const engine::Color3B& color) { mSecondaryColor = color; }
+    const engine::Color3B& GetPrimaryColor() const { return mPrimaryColor; }
+    const engine::Color3B& GetSecondaryColor() const { return mSecondaryColor; }
 
 private:
     bool initWithEntity(const BaseEntity* entity);
 
     const BaseEntity* mpEntity = nullptr;
     int miStartAnimationsCount = 0;
+    engine::Color3B mPrimaryColor = engine::Color3B(255, 255, 255);
+    engine::Color3B mSecondaryColor = engine::Color3B(255, 255, 255);
 };

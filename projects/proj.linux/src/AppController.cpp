@@ -7,6 +7,7 @@
 #include "BoardScene/BoardSceneWiring.h"
 #include "Foundation/GameServicesWiring.h"
 #include "Foundation/ProgressWiring.h"
+#include "Kingdom/KingdomWiring.h"
 #include "Shop/TermsPopups.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
@@ -92,6 +93,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     _appDelegate = std::make_unique<AppDelegate>();
     GameServicesWiring::Connect();
     BoardSceneWiring::Connect();
+    KingdomWiring::Connect();
     if (options.termsAnswer != 0)
         marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction(
             static_cast<marrowick::korvalle::settings::CoppaMode>(options.termsAnswer));
