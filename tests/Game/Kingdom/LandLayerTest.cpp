@@ -1,5 +1,6 @@
 #include "LandStage.h"
 
+#include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
 #include "Config/LandSpotDefinition.h"
@@ -23,6 +24,7 @@
 #include "core/Director.h"
 #include <algorithm>
 #include "platform/MessageBox.h"
+#include "support/RunningScene.h"
 #include "scene/ParticleSystemQuad.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
@@ -466,4 +468,217 @@ TEST_F(LandStage, VillageActionsRunOnceAcrossRecreatingTheLayer)
     makeLayer();
     makeLayer();
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+}
+
+// ---- Castle decorations, taxes and notifications ----
+
+TEST_F(LandStage, PlacedDecorationsAreRebuiltAndTheirTaxesRestarted)
+{
+    LandFile file = smallLand();
+    file.add("decors", "{\"decorSpotId\":1,\"decorSpotType\":1,\"transformation\":{\"x\":300,\"y\":400,\"depth\":7}}");
+    file.add("decors", "{\"decorSpotId\":2,\"decorSpotType\":2,\"transformation\":{\"x\":500,\"y\":420,\"depth\":8}}");
+    file.add("particles", particle("land_sparkle.plist", ",\"removedByDecorSpotId\":1"));
+    file.add("particles", particle("land_sparkle.plist", ",\"removedByDecorSpotId\":2"));
+    _land->write(file);
+    clearStates(save());
+    // The keep upgraded to the tower on the castle's spot, a fountain beside it, and entries of
+    // other content: an unknown entity and a spot the map does not have.
+    save()->mmSpotsDecorsHistory[1] = {1, 999, 7};
+    save()->mmSpotsDecorsHistory[2] = {2};
+    save()->mmSpotsDecorsHistory[50] = {3};
+    save()->mCastleRoofColor = engine::Color3B(10, 20, 30);
+    save()->mCastleWallsColor = engine::Color3B(40, 50, 60);
+    save()->Serialize();
+    LandLayer* layer = makeLayer();
+
+    const Config* config = Config::GetInstance();
+    int amount = 0;
+    int interval = 0;
+    for (int id : {1, 7, 2})
+    {
+        amount += config->GetCastleEntityDefinition(id)->GetBonusValue();
+        interval += config->GetCastleEntityDefinition(id)->GetTaxInterval();
+    }
+    EXPECT_EQ(layer->miCastleTaxAmount, amount);
+    EXPECT_EQ(layer->miCastleTaxInterval, interval);
+    EXPECT_TRUE(save()->IsCastleEntityUnlocked(3)) << "the keep's follow-ups are marked";
+    EXPECT_EQ(logCount("decoration 999 of spot 1 is not configured"), 1);
+    EXPECT_EQ(logCount("decoration spot 50 is not on the map"), 1);
+
+    ASSERT_EQ(layer->mPlacedDecorations.size(), 2u);
+    const LandDecorSpot* castleSpot = layer->mDecorSpots.at(1);
+    EntityGraphicalRepresentation* castle = layer->mPlacedDecorations.at(layer->mDecorSpots.at(1));
+    EXPECT_EQ(castle->GetEntity(), config->GetCastleEntityDefinition(7));
+    EXPECT_EQ(castle->getAnchorPoint(), engine::Vec2(0.5f, 0));
+    EXPECT_EQ(castle->getPosition(), castleSpot->mPosition);
+    EXPECT_EQ(castle->getLocalZOrder(), 7);
+    EXPECT_EQ(castle->getParent(), layer->mpMapRoot);
+    EXPECT_EQ(castle->GetPrimaryColor(), engine::Color3B(10, 20, 30));
+    EXPECT_EQ(castle->GetSecondaryColor(), engine::Color3B(40, 50, 60));
+    ASSERT_EQ(layer->mvPaintableCastleGraphics.size(), 1u);
+    EXPECT_EQ(layer->mvPaintableCastleGraphics[0], castle);
+    for (int spot : {1, 2})
+        EXPECT_EQ(layer->mParticlesByDecorSpot.find(spot)->second->getOpacity(), 0);
+
+    // The castle's timers: its taxes after the summed interval, its herald with the same time.
+    EXPECT_EQ(LandLayer::CastleBonusTag(1, 9), 0x0000000100000009ull);
+    EXPECT_EQ(LandLayer::VillageBonusTag(1, 3, 4), 0x0001000300000004ull);
+    const TimeManager* time = TimeManager::GetInstance();
+    EXPECT_FLOAT_EQ(time->GetTimeLeft(LandLayer::CastleBonusTag(1, 9)), static_cast<float>(interval));
+    EXPECT_FLOAT_EQ(time->GetTimeLeft(LandLayer::CastleBonusTag(1, 11)), static_cast<float>(interval));
+}
+
+TEST_F(LandStage, DecorationsWithoutTaxesStartNoCastleTimer)
+{
+    LandFile file = smallLand();
+    file.add("decors", "{\"decorSpotId\":2,\"decorSpotType\":2,\"transformation\":{\"x\":500,\"y\":420,\"depth\":8}}");
+    _land->write(file);
+    clearStates(save());
+    CastleEntityDefinition* statue = Config::GetInstance()->GetCastleEntityDefinition(3);
+    const int bonus = statue->miBonusValue;
+    statue->miBonusValue = 0;
+    save()->mmSpotsDecorsHistory[2] = {3};
+    save()->Serialize();
+    LandLayer* layer = makeLayer();
+    EXPECT_EQ(layer->mPlacedDecorations.size(), 1u);
+    EXPECT_FALSE(TimeManager::GetInstance()->HasEvent(LandLayer::CastleBonusTag(1, 9)));
+    EXPECT_FALSE(TimeManager::GetInstance()->HasEvent(LandLayer::CastleBonusTag(1, 11)));
+    statue->miBonusValue = bonus;
+}
+
+TEST_F(LandStage, TheBonusNotificationComesWithTheSoonestRunningTimer)
+{
+    _land->write(smallLand());
+    clearStates(save());
+    save()->SetSpotState(1, kCurrent);
+    save()->SetSpotState(2, kFinished);
+    save()->SetSpotState(3, kFinished);
+    save()->Serialize();
+    TimeManager* time = TimeManager::GetInstance();
+    time->AddEventIn(100, LandLayer::VillageBonusTag(1, 2, 4), false);
+    LandLayer* layer = makeLayer();
+    const std::uint64_t tag = LandLayer::CastleBonusTag(1, 9);
+    const auto& scheduled = SystemNotificationsManager::GetInstance()->GetScheduledNotifications();
+
+    layer->scheduleBonusDropNotification(3600);
+    ASSERT_EQ(scheduled.count(tag), 1u);
+    EXPECT_EQ(scheduled.at(tag), kNow + 100) << "spots without a timer do not count";
+
+    // Without any running timer the new delay is the one; below a second it is the delay too.
+    time->RemoveEvent(LandLayer::VillageBonusTag(1, 2, 4));
+    time->RemoveEvent(LandLayer::VillageBonusTag(1, 3, 4));
+    layer->scheduleBonusDropNotification(3600);
+    EXPECT_EQ(scheduled.at(tag), kNow + 3600);
+    layer->scheduleBonusDropNotification(0.5f);
+    EXPECT_EQ(scheduled.at(tag), kNow + 0);
+}
+
+// ---- The bar, the banner, the content gate, the save ----
+
+TEST_F(LandStage, TheBarsCloseEndsBuildModeOnlyInBuildMode)
+{
+    _land->write(smallLand());
+    LandLayer* layer = makeLayer();
+    NotificationBar* bar = layer->mpNotificationBar;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getParent(), layer);
+    EXPECT_EQ(bar->getLocalZOrder(), 200);
+    EXPECT_FLOAT_EQ(bar->GetBarHeight(), 87.0f);
+    auto ended = [] {
+        return std::count(LifecycleLog::Lines().begin(), LifecycleLog::Lines().end(), "LandLayer::endBuildMode");
+    };
+    bar->mCloseCallback();
+    EXPECT_EQ(ended(), 0);
+    layer->miTouchMode = 1;
+    bar->mCloseCallback();
+    EXPECT_EQ(ended(), 1);
+    for (engine::Node* row : {layer->mpBuildMarkerMessage, layer->mpUpgradeMarkerMessage, layer->mpConfirmDecorMessage})
+    {
+        ASSERT_NE(row, nullptr);
+        EXPECT_GT(row->getContentSize().width, 0.0f);
+    }
+    EXPECT_EQ(layer->mpBuildMarkerMessage->getChildrenCount(), 3u);
+}
+
+TEST_F(LandStage, TheKingdomBannerRisesTwoHundredPointsInPointNineSeconds)
+{
+    _land->write(smallLand());
+    LandLayer* layer = makeLayer();
+    KingdomLabel* label = layer->mpKingdomLabel;
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->getLocalZOrder(), 10);
+    const float start = label->getPositionY();
+    const float height = label->getContentSize().height;
+    EXPECT_NEAR(start, -0.35f * height - 200.0f, 0.01f);
+    EXPECT_NEAR(label->getPositionX() + label->getContentSize().width / 2, kWidth / 2.0f, 0.01f);
+    runFor(0.45f);
+    EXPECT_GT(label->getPositionY(), start + 200.0f) << "it overshoots first";
+    runFor(0.5f);
+    EXPECT_NEAR(label->getPositionY(), start + 200.0f, 0.01f);
+}
+
+struct GateCase
+{
+    const char* name;
+    bool travelling, finished, shownBefore, requirementsMet, allVillagesDone;
+    bool expected;
+};
+
+TEST_F(LandStage, TheContentGateIsAskedOnceAndOnlyWhenPiecesBlockTheWay)
+{
+    _land->write(smallLand());
+    const std::vector<GateCase> cases = {
+        {"blocked", false, true, false, false, false, true},
+        {"caravan travelling", true, true, false, false, false, false},
+        {"nothing finished", false, false, false, false, false, false},
+        {"shown before", false, true, true, false, false, false},
+        {"pieces there", false, true, false, true, false, false},
+        {"every village done", false, true, false, false, true, false},
+    };
+    LandSpotDefinition* three = Config::GetInstance()->GetLandSpotDefinition(3);
+    three->mvIds = {1};
+    Profile* profile = Profile::GetInstance();
+    LandLayer* layer = makeLayer();
+    for (const GateCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        save()->mmSpotsStates = {{1, c.finished ? kFinished : kCurrent}, {2, kFinished}, {3, kOpen}};
+        if (!c.finished)
+            save()->mmSpotsStates[2] = kCurrent;
+        save()->mmContentGatingShown.clear();
+        const int firstFinished = c.finished ? 1 : -1;
+        save()->SetShownContentGating(firstFinished, c.shownBefore);
+        save()->miTravellingToSpot = c.travelling ? 3 : -1;
+        if (c.requirementsMet)
+            profile->UnlockedPuzzles.insert(1);
+        else
+            profile->UnlockedPuzzles.erase(1);
+        profile->Villages = {{1, 3}, {2, c.allVillagesDone ? 4 : 1}};
+        EXPECT_EQ(layer->shouldShowContentGating(), c.expected);
+        EXPECT_FALSE(layer->shouldShowContentGating()) << "a second call";
+    }
+    three->mvIds.clear();
+    profile->UnlockedPuzzles.erase(1);
+}
+
+TEST_F(LandStage, TheLandSurvivesRecreatingTheLayerAndTheLayerLeavesNothingBehind)
+{
+    _land->write(smallLand());
+    LandLayer* layer = makeLayer();
+    ASSERT_EQ(save()->getSpotState(1), LandSpotState::Current);
+    save()->SetSpotState(2, kOpen);
+    layer->SaveLand();
+    layer->removeFromParent();
+    support::drainAutoreleasePool();
+    EXPECT_EQ(logCount("TimeManager::removeCallback removedCount: 1"), 1);
+
+    // A new land of the same name reads the entry back from the save container.
+    LandDefinition again(1, "test_land", {}, {});
+    LandLayer* second = LandLayer::create(nullptr, &again);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(again.GetLandSave()->getSpotState(1), LandSpotState::Current);
+    EXPECT_EQ(again.GetLandSave()->getSpotState(2), LandSpotState::Open);
+    EXPECT_TRUE(again.GetLandSave()->IsLoaded());
+    support::drainAutoreleasePool();
 }
