@@ -61,6 +61,7 @@
 namespace {
 
 constexpr int kCastleSpotType = 1;
+constexpr int kCastleMarkerTag = 160;
 const engine::Color3B kMessageColor(243, 231, 217);
 
 bool isInProgress(int state)
@@ -612,6 +613,18 @@ bool LandLayer::hasDecoration1() const
 {
     const LandSave* save = mpLandDefinition != nullptr ? mpLandDefinition->GetLandSave() : nullptr;
     return save != nullptr && save->HasDecor(1);
+}
+
+bool LandLayer::isCastleMarkerVisible() const
+{
+    const auto castleSpot = mDecorSpotsByType.find(kCastleSpotType);
+    if (castleSpot == mDecorSpotsByType.end())
+        return false;
+    const auto castle = mPlacedDecorations.find(castleSpot->second);
+    if (castle == mPlacedDecorations.end())
+        return false;
+    const engine::Node* marker = castle->second->getChildByTag(kCastleMarkerTag);
+    return marker != nullptr && marker->isVisible();
 }
 
 void LandLayer::openNeighbours(const LandSpotDefinition* definition)

@@ -80,6 +80,8 @@ public:
     bool isTutorialArrowVisible() const;
     void setTutorialArrowVisible(bool visible);
     bool hasDecoration1() const;
+    // The castle (the graphic on the first castle decoration spot) shows its marker, tag 160.
+    bool isCastleMarkerVisible() const;
     int countSpotsInState(LandSpotState state) const;
     void finishSpot(int spotKey);
     void refreshSpots(bool animated);

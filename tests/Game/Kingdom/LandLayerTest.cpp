@@ -9,6 +9,7 @@
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/TimeManager.h"
 #include "Kingdom/KingdomLabel.h"
+#include "Kingdom/KingdomScene.h"
 #include "Kingdom/LandBarrier.h"
 #include "Kingdom/LandDecorSpot.h"
 #include "Kingdom/LandRoad.h"
@@ -446,10 +447,15 @@ TEST_F(LandStage, FinishingASpotOpensItsNeighboursAndAtLastTheBarrier)
     EXPECT_EQ(save()->getSpotState(3), LandSpotState::Open);
     EXPECT_EQ(save()->getSpotState(1), LandSpotState::Finished) << "a finished neighbour stays";
 
-    // Spot 3's neighbours are 2 and the barrier: with no Open spot left, the barrier opens.
+    // Spot 3's neighbours are 2 and the barrier: with no Open spot left, the barrier opens. A
+    // neighbour the table lacks is passed over.
+    LandSpotDefinition* three = Config::GetInstance()->GetLandSpotDefinition(3);
+    three->mIdSet.insert(99);
     save()->SetSpotState(3, kCurrent);
     layer->finishSpot(3);
     EXPECT_EQ(save()->getSpotState(101), LandSpotState::Open);
+    EXPECT_EQ(logCount("names neighbour 99"), 1);
+    three->mIdSet.erase(99);
 }
 
 TEST_F(LandStage, VillageActionsRunOnceAcrossRecreatingTheLayer)
@@ -515,6 +521,10 @@ TEST_F(LandStage, PlacedDecorationsAreRebuiltAndTheirTaxesRestarted)
     EXPECT_EQ(castle->getParent(), layer->mpMapRoot);
     EXPECT_EQ(castle->GetPrimaryColor(), engine::Color3B(10, 20, 30));
     EXPECT_EQ(castle->GetSecondaryColor(), engine::Color3B(40, 50, 60));
+    EXPECT_FALSE(layer->isCastleMarkerVisible());
+    engine::Node* marker = engine::Node::create();
+    castle->addChild(marker, 0, 160);
+    EXPECT_TRUE(layer->isCastleMarkerVisible());
     ASSERT_EQ(layer->mvPaintableCastleGraphics.size(), 1u);
     EXPECT_EQ(layer->mvPaintableCastleGraphics[0], castle);
     for (int spot : {1, 2})
@@ -681,4 +691,24 @@ TEST_F(LandStage, TheLandSurvivesRecreatingTheLayerAndTheLayerLeavesNothingBehin
     EXPECT_EQ(again.GetLandSave()->getSpotState(2), LandSpotState::Open);
     EXPECT_TRUE(again.GetLandSave()->IsLoaded());
     support::drainAutoreleasePool();
+}
+
+TEST_F(LandStage, TheDemoPacksLandLoadsIntoTheKingdomScene)
+{
+    LandDefinition* land = Config::GetInstance()->GetLandDefinition(1);
+    ASSERT_NE(land, nullptr);
+    KingdomScene* scene = KingdomScene::create();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->HasLandLayer());
+    LandLayer* layer = scene->GetLandLayer();
+    EXPECT_EQ(layer->getParent(), scene);
+    EXPECT_EQ(layer->mVillages.size(), 6u);
+    EXPECT_EQ(layer->mBarriers.count(101), 1u);
+    // Every road a spot of the table lists is on the map.
+    for (const auto& entry : Config::GetInstance()->GetLandSpotDefinitions())
+        for (int road : entry.second->GetRoadIds())
+            EXPECT_EQ(layer->mRoads.count(road), 1u) << "road " << road;
+    EXPECT_TRUE(layer->mVillages.at(1)->mbActive) << "the first village is being built";
+    land->GetLandSave()->Reset();
+    land->GetLandSave()->mmSpotsStates.clear();
 }
