@@ -254,22 +254,30 @@ TEST(ProgramTest, DamagedSavesAndAStoredCloudChoiceStartTheGameAndKeepTheFiles)
     engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
     std::vector<char> buffer(CloudSaveManager::kArchiveCapacity);
     const char none = 0;
-    const std::string settings = "{\"meSelectedSaveStorage\": 2}";
-    const std::int64_t used = CloudSaveManager::writeMemoryArchive(&none, 0, buffer.data(), CloudSaveManager::kArchiveCapacity,
-                                                                   "settings.mrw", settings.c_str(), -1);
-    ASSERT_GT(used, 0);
-    const std::string archive(buffer.data(), static_cast<std::size_t>(used));
+    const auto settingsArchive = [&](int storage) {
+        const std::string settings = "{\"meSelectedSaveStorage\": " + std::to_string(storage) + "}";
+        const std::int64_t used = CloudSaveManager::writeMemoryArchive(
+            &none, 0, buffer.data(), CloudSaveManager::kArchiveCapacity, "settings.mrw", settings.c_str(), -1);
+        return used > 0 ? std::string(buffer.data(), static_cast<std::size_t>(used)) : std::string();
+    };
+    const std::string cloudChosen = settingsArchive(2);
+    const std::string localChosen = settingsArchive(1);
+    ASSERT_FALSE(cloudChosen.empty());
+    ASSERT_FALSE(localChosen.empty());
     struct Case
     {
         const char* what;
         std::string settingsFile;
         std::string saveFile;
+        const char* expectedLine;
     };
     const Case cases[] = {
-        {"cloud chosen, no cloud here", archive, ""},
-        {"settings cut short", archive.substr(0, archive.size() / 2), ""},
-        {"save over the size limit", archive, "mrw" + std::string(CloudSaveManager::kArchiveCapacity + 100, 'x')},
-        {"save that is no archive", archive, std::string(5000, 'z')},
+        // The cloud is off on this machine: the player is told before the local save goes on.
+        {"cloud chosen, no cloud here", cloudChosen, "", "Loading::TryToAddPopup 45 opened"},
+        {"settings cut short", cloudChosen.substr(0, cloudChosen.size() / 2), "", "WillUseCloudOrLocal=Local"},
+        {"save over the size limit", localChosen, "mrw" + std::string(CloudSaveManager::kArchiveCapacity + 100, 'x'),
+         "WillUseCloudOrLocal=Local"},
+        {"save that is no archive", localChosen, std::string(5000, 'z'), "WillUseCloudOrLocal=Local"},
     };
     for (const Case& c : cases)
     {
@@ -283,7 +291,7 @@ TEST(ProgramTest, DamagedSavesAndAStoredCloudChoiceStartTheGameAndKeepTheFiles)
         const ProgramRun run = runProgram("--frames 90 --size 320x240 --screenshot '" + dir.file("shot.png") +
                                           "' --data-dir '" + data + "'");
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.err.find("WillUseCloudOrLocal=Local"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.expectedLine), std::string::npos) << run.err;
         if (!c.saveFile.empty())
         {
             EXPECT_EQ(testsupport::readFile(data + "/kv2.mrwsave"), c.saveFile) << "nothing the player had is lost";
