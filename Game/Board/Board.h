@@ -218,6 +218,10 @@ public:
 
     AwaitingAction* mpAwaitingAction = nullptr; // owned
     std::vector<std::vector<Puzzle*>> mvCollectedChains;
+    // Pieces gathered on this board by piece id, for the board's result.
+    void CountCollectedPuzzle(int puzzleId, int count) { mmCollectedPuzzleCounts[puzzleId] += count; }
+    const std::map<int, int>& GetCollectedPuzzleCounts() const { return mmCollectedPuzzleCounts; }
+    std::map<int, int> mmCollectedPuzzleCounts;
     // 2 the weakest devices: no lights.
     int miDeviceClass = 3;
     // --- End of state machine ---

@@ -1377,7 +1377,11 @@ void Puzzle::RemoveFromBoard(float delay, float duration, RemoveAnimation animat
         break;
     }
     if (!skipCredit)
+    {
+        if (Board* board = scene->GetBoard())
+            board->CountCollectedPuzzle(miPuzzleId, 1);
         scene->CreditCollectedPuzzle(miPuzzleId, 1, world, total);
+    }
 }
 
 float Puzzle::StartFlight(BoardScene* scene, const Vec2& position, float delay, float duration,

@@ -1157,16 +1157,19 @@ bool SeaBoard::HandleEvent(const MRWEvent& event)
         const auto* data = dynamic_cast<const MRWEventData<KVPopup*>*>(event.GetData());
         const KVPopup* popup = data != nullptr ? data->GetValue() : nullptr;
         if (popup != nullptr && popup->GetPopupType() == kChestPopupType)
-        {
-            runAction(engine::Sequence::create(engine::DelayTime::create(0.2f), engine::CallFunc::create([this]() {
-                                                   if (mpShip != nullptr)
-                                                       mpShip->RunQueuedActions();
-                                                   if (mpChalkLine != nullptr)
-                                                       mpChalkLine->setVisible(true);
-                                               })));
-        }
+            ContinueVoyage();
     }
     return Board::HandleEvent(event);
+}
+
+void SeaBoard::ContinueVoyage()
+{
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.2f), engine::CallFunc::create([this]() {
+                                           if (mpShip != nullptr)
+                                               mpShip->RunQueuedActions();
+                                           if (mpChalkLine != nullptr)
+                                               mpChalkLine->setVisible(true);
+                                       })));
 }
 
 void SeaBoard::RegisterEvents()

@@ -89,6 +89,8 @@ public:
     // What opens the chest popup when a voyage reaches a chest; the board's chest handling
     // connects it.
     std::function<void()> mOpenChest;
+    // The rest of a voyage that stopped on a chest, 0.2 s from now.
+    void ContinueVoyage();
 
     Ship* mpShip = nullptr; // retained
     int miPuzzleBeneath = 0;

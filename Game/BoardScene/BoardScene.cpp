@@ -5,6 +5,7 @@
 
 #include "Board/Board.h"
 #include "Board/GameRuleset.h"
+#include "Board/SeaBoard.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -18,6 +19,9 @@
 #include "Foundation/TransitionDefferedFade.h"
 #include "Kingdom/KingdomScene.h"
 #include "Popups/PuzzleDiscoveryPopupData.h"
+#include "Config/RoyalQuestDefinition.h"
+#include "UI/BoardFinishedData.h"
+#include "UI/ChallengeSummaryPopupData.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/CloudSaveManager.h"
@@ -48,6 +52,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -60,6 +65,7 @@ constexpr int kNoMoreMoves = 17;
 constexpr int kFinished = 19;
 constexpr int kBoardFinishedPopup = 7;
 constexpr int kDiscoveryPopup = 16;
+constexpr int kChestOpenedPopup = 19;
 constexpr int kChallengeSummaryPopup = 36;
 constexpr int kSpecialOfferPopup = 38;
 constexpr int kCaravanKind = 3;
@@ -234,6 +240,14 @@ bool BoardScene::init(int boardMode, GameRuleset* ruleset, VillageDefinition* vi
         const engine::Size& board = mpBoard->getContentSize();
         mpBoard->setPosition(centreX - board.width / 2.0f, barY / 2.0f - board.height / 2.0f);
         addChild(mpBoard, kBoardZOrder);
+    }
+    if (auto* sea = dynamic_cast<SeaBoard*>(mpBoard))
+    {
+        // The voyage waits on the chest until its popup goes; without a popup it sails on.
+        sea->mOpenChest = [this, sea] {
+            if (GetPopupOfType(kChestOpenedPopup) == nullptr && !IsPopupQueued(kChestOpenedPopup))
+                sea->ContinueVoyage();
+        };
     }
     const bool restored = FillBoard();
 
@@ -830,4 +844,65 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
         return;
     }
     ENGINE_ASSERT(false && "Oh what to do, what to do?");
+}
+
+void BoardScene::ShowBoardFinishedPopup()
+{
+    ++miFinishedPopups;
+    const int kind = GetRulesetKind();
+    if (kind != kCaravanKind && kind != kRoyalQuestKind)
+    {
+        // The factory makes no result popup without rules; scenes built that way are tests' only.
+        if (mpGameRuleset == nullptr)
+        {
+            engine::log("BoardScene::ShowBoardFinishedPopup: a board without rules has no result popup");
+            return;
+        }
+        TryToAddPopup(kBoardFinishedPopup,
+                      new BoardFinishedData(this, mpGameRuleset, miMineMovesExtensions, CheckNewHighScore()), true);
+        ++miMineMovesExtensions;
+        return;
+    }
+    const KVPopup* top = GetTopPopup();
+    if (top != nullptr && top->GetPopupType() == kChallengeSummaryPopup)
+    {
+        ++miMineMovesExtensions;
+        return;
+    }
+    ChallengeDefinition* challenge = nullptr;
+    if (const ChallengeManager* challenges = ChallengeManager::GetInstance())
+    {
+        if (kind == kRoyalQuestKind)
+        {
+            const RoyalQuestDefinition* quest = challenges->GetActiveRoyalQuestDefinition();
+            challenge = quest != nullptr ? quest->mpChallenge : nullptr;
+        }
+        else if (const std::vector<ChallengeDefinition*>* list = challenges->GetChallengeList(3, -1))
+        {
+            challenge = list->empty() ? nullptr : list->front();
+        }
+    }
+    if (challenge == nullptr)
+    {
+        engine::log("BoardScene::ShowBoardFinishedPopup: no challenge to sum up, the board ends");
+        Finish(false, false);
+        return;
+    }
+    TryToAddPopup(kChallengeSummaryPopup, new ChallengeSummaryPopupData(challenge, kind == kRoyalQuestKind), true);
+    ++miMineMovesExtensions;
+}
+
+bool BoardScene::CheckNewHighScore()
+{
+    Profile* profile = Profile::GetInstance();
+    if (GetRulesetKind() != 1 || profile == nullptr)
+        return false;
+    return profile->SetBoardHighscore(meBoardMode, miExperienceGained);
+}
+
+void BoardScene::GiveBackMoves(int count)
+{
+    if (mpTimeFlowBar == nullptr || count <= 0)
+        return;
+    mpTimeFlowBar->SpendMoves(-std::min(count, std::max(mpTimeFlowBar->GetMoves(), 0)), false);
 }

@@ -156,8 +156,13 @@ public:
     virtual void ShowExperienceDrop(int amount, const engine::Vec2& point) { mvExperienceDrops.emplace_back(amount, point); }
     int miExperienceOnBoard = 0;
     std::vector<std::pair<int, engine::Vec2>> mvExperienceDrops;
-    // The end-of-board popup; the popups issue opens it.
-    virtual void ShowBoardFinishedPopup() { ++miFinishedPopups; }
+    // The end-of-board popup: the challenge summary on caravan and royal-quest boards, else the
+    // board's result. Each request raises the finish count (`miMineMovesExtensions`).
+    virtual void ShowBoardFinishedPopup();
+    // For a village board: whether the board's experience is a new best of its kind (and stores it).
+    bool CheckNewHighScore();
+    // The time bar's used moves drop by `count`, never below none used.
+    void GiveBackMoves(int count);
     // The world position of the resource's inventory slot; zero while the panel has none.
     virtual engine::Vec2 GetResourceSlotWorldPosition(std::int32_t /*resourceId*/) { return engine::Vec2::ZERO; }
 

@@ -8,10 +8,16 @@
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/MRWEventManager.h"
+#include "Popups/BoardFinishedPopup.h"
 #include "Progress/Profile.h"
+#include "UI/KVPopupFactory.h"
 #include "UI/TopBar.h"
 
+#include "core/Log.h"
+
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,9 +61,21 @@ void BoardSceneWiring::Connect()
         save.mmResourcesQuantities = village->GetResources();
     };
     saves.restoreTimeBar = [](const BoardSave& save) {
-        if (TimeFlowBar* bar = TimeFlowBar::GetCurrent())
-            bar->Reset(save.miMoves, save.miMaxMoves, save.miMaxMineMoves, save.miIslandMoves, save.miMaxIslandMoves,
-                       save.miMovesMultiplier, save.mvSeasonsLengths, save.mvSeasonsIndices, save.miCurrentSeason);
+        TimeFlowBar* bar = TimeFlowBar::GetCurrent();
+        if (bar == nullptr)
+            return;
+        // The bars take seasons in pairs: a damaged snapshot keeps the pairs it has.
+        std::vector<int> lengths = save.mvSeasonsLengths;
+        std::vector<int> indices = save.mvSeasonsIndices;
+        if (lengths.size() != indices.size())
+        {
+            engine::log("BoardSceneWiring::restoreTimeBar: %zu season lengths for %zu seasons, kept %zu",
+                        lengths.size(), indices.size(), std::min(lengths.size(), indices.size()));
+            lengths.resize(std::min(lengths.size(), indices.size()));
+            indices.resize(lengths.size());
+        }
+        bar->Reset(save.miMoves, save.miMaxMoves, save.miMaxMineMoves, save.miIslandMoves, save.miMaxIslandMoves,
+                   save.miMovesMultiplier, lengths, indices, save.miCurrentSeason);
     };
     // The snapshot's own "miGold" and "miRunes" are the player's purses; what the board's tools
     // cost travels beside them.
@@ -118,4 +136,22 @@ void BoardSceneWiring::Connect()
             board->Finish(keepBoard, leftEarly);
     };
     TopBar::SetHooks(std::move(bar));
+
+    // The result popup's choice decides how the board ends.
+    BoardScene::SetFinishedPopupReader([](const KVPopup* popup) {
+        BoardFinishedChoice choice;
+        if (const auto* finished = dynamic_cast<const BoardFinishedPopup*>(popup))
+        {
+            choice.keepBoard = finished->ShouldKeepBoard();
+            choice.continued = finished->ShouldResumeBoard();
+        }
+        return choice;
+    });
+    // The chest and discovery popups stand over the board.
+    KVPopupFactory::Hooks popups = KVPopupFactory::GetHooks();
+    popups.getBoardNode = [](KVScene* scene) -> engine::Node* {
+        auto* board = dynamic_cast<BoardScene*>(scene);
+        return board != nullptr ? board->GetBoard() : nullptr;
+    };
+    KVPopupFactory::SetHooks(std::move(popups));
 }

@@ -3,6 +3,7 @@
 #include "BoardScene/FarmTimeFlowBar.h"
 #include "BoardScene/MineTimeFlowBar.h"
 #include "BoardScene/SeaTimeFlowBar.h"
+#include "BoardScene/TimeBarInfoNode.h"
 
 #include "Board/PuzzleFreeMoveDoneData.h"
 #include "Board/PuzzleMovesRestoredData.h"
@@ -11,8 +12,6 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 
-#include "scene/Sprite.h"
-#include "scene/SpriteFrameCache.h"
 
 TimeFlowBar* TimeFlowBar::spCurrent = nullptr;
 
@@ -37,6 +36,16 @@ TimeFlowBar* TimeFlowBar::Create(int boardMode, float width)
     if (bar == nullptr)
         return nullptr;
     bar->Start();
+    bar->mpInfoNode = TimeBarInfoNode::create();
+    if (bar->mpInfoNode != nullptr)
+    {
+        const engine::Size& size = bar->getContentSize();
+        bar->mpInfoNode->setPosition(size.width / 2.0f, size.height / 2.0f);
+        // Panels keep clear of the farm's calendar.
+        const engine::Node* calendar = bar->GetCalendarNode();
+        bar->mpInfoNode->SetRoom(0.0f, calendar != nullptr ? calendar->getBoundingBox().getMinX() : size.width);
+        bar->addChild(bar->mpInfoNode, kInfoNodeZOrder);
+    }
     bar->RegisterEvents();
     return bar;
 }
@@ -52,22 +61,16 @@ void TimeFlowBar::Stop()
         spCurrent = nullptr;
 }
 
-bool TimeFlowBar::initWithWidth(float width, const char* backgroundFrame)
+int TimeFlowBar::FindSeasonPosition() const
 {
-    if (!engine::Node::init())
-        return false;
-    float height = 0.0f;
-    if (engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(backgroundFrame) != nullptr)
+    long long sum = 0;
+    for (std::size_t i = 0; i < mvTierLengths.size(); ++i)
     {
-        engine::Sprite* background = engine::Sprite::createWithSpriteFrameName(backgroundFrame);
-        height = background->getContentSize().height;
-        background->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
-        if (background->getContentSize().width > 0.0f)
-            background->setScaleX(width / background->getContentSize().width);
-        addChild(background, 0);
+        sum += mvTierLengths[i];
+        if (miMovesUsed < sum)
+            return i < mvTierIds.size() ? static_cast<int>(i) : -1;
     }
-    setContentSize(engine::Size(width, height));
-    return true;
+    return -1;
 }
 
 void TimeFlowBar::AddIslandMoves(int) {}
@@ -147,7 +150,20 @@ void TimeFlowBar::SpendMoves(int moves, bool animated)
         sendEvent(new MRWEvent3OrLessMovesLeft("MRWEventType::kMRWEvent3OrLessMovesLeft", kMRWEvent3OrLessMovesLeft));
 }
 
-// The info node comes with the bars' tooltips; until then these have nothing to show.
-void TimeFlowBar::ShowBonusInfo(int) {}
-void TimeFlowBar::HideBonusInfo() {}
-void TimeFlowBar::ShowFreeMovesInfo(const std::map<int, int>&) {}
+void TimeFlowBar::ShowBonusInfo(int puzzleId)
+{
+    if (mpInfoNode != nullptr)
+        mpInfoNode->QueueBonusPiece(puzzleId);
+}
+
+void TimeFlowBar::HideBonusInfo()
+{
+    if (mpInfoNode != nullptr)
+        mpInfoNode->HideBonusPiece();
+}
+
+void TimeFlowBar::ShowFreeMovesInfo(const std::map<int, int>& freeMoves)
+{
+    if (mpInfoNode != nullptr)
+        mpInfoNode->QueueFreeMoves(freeMoves);
+}

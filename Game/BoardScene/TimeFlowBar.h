@@ -8,6 +8,7 @@
 #include <vector>
 
 class GameRuleset;
+class TimeBarInfoNode;
 
 // The bar across the top of a board that counts its moves: the base of the farm's calendar, the
 // mine's moves and the sea's ship and island moves. One bar runs at a time, and the board and
@@ -26,8 +27,8 @@ public:
     TimeFlowBar& operator=(const TimeFlowBar&) = delete;
     ~TimeFlowBar() override;
 
-    // The bar of the mode (1 farm, 2 mine, 3 sea), now the current one and listening; null for
-    // any other mode, which leaves the current bar as it was.
+    // The bar of the mode (1 farm, 2 mine, 3 sea), with its info node, now the current one and
+    // listening; null for any other mode, which leaves the current bar as it was.
     static TimeFlowBar* Create(int boardMode, float width);
     // Null while no board's bar runs.
     static TimeFlowBar* GetCurrent() { return spCurrent; }
@@ -76,7 +77,7 @@ public:
     void ShowBonusInfo(int puzzleId);
     void HideBonusInfo();
     void ShowFreeMovesInfo(const std::map<int, int>& freeMoves);
-    engine::Node* GetInfoNode() const { return mpInfoNode; }
+    TimeBarInfoNode* GetInfoNode() const { return mpInfoNode; }
 
     // The names the board calls them by.
     void SetCurrentSeason(int season) { miCurrentSeason = season; }
@@ -97,13 +98,14 @@ public:
     int miMovesMultiplier = 1;
 
 protected:
-    // The bar's content size: `width` by the height of its background frame.
-    bool initWithWidth(float width, const char* backgroundFrame);
+    // The position of the season (or tier) the moves used lie in: the first whose running sum of
+    // lengths passes them; -1 when every move is used or there are no seasons.
+    int FindSeasonPosition() const;
 
 private:
     static TimeFlowBar* spCurrent;
 
-    engine::Node* mpInfoNode = nullptr; // a child once the bars have one
+    TimeBarInfoNode* mpInfoNode = nullptr; // a child when `Create` made the bar
     int miBoardMode;
     int miCurrentSeason;
 };

@@ -278,6 +278,6 @@ EntityGraphicalRepresentation* Config::CreateEntityGraphicalRepresentation(const
 {
     EntityGraphicalRepresentation* node = EntityGraphicalRepresentation::create(entity);
     if (node != nullptr && startAnimations)
-        EntityGraphicalRepresentation::StartAnimations(node);
+        node->StartAnimations();
     return node;
 }

@@ -3,6 +3,9 @@
 #include "Foundation/ChallengeWiring.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Online/SocialManager.h"
+#include "Popups/BoardFinishedPopup.h"
+#include "Popups/ChallengeSummaryPopup.h"
+#include "Popups/ChestOpenedPopup.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Popups/EnterKingdomNamePopup.h"
 #include "Popups/EnterVillageNamePopup.h"
@@ -144,6 +147,9 @@ void GameServicesWiring::Connect()
     MessagePopup::Register();
     EnterKingdomNamePopup::Register();
     EnterVillageNamePopup::Register();
+    BoardFinishedPopup::Register();
+    ChallengeSummaryPopup::Register();
+    ChestOpenedPopup::Register();
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
 
     // The main menu's games-service button follows the local games service.

@@ -64,6 +64,7 @@ public:
     int GetPlayState() const { return miPlayState; }
 
     void SetFlipX(bool flip) { mbFlipX = flip; }
+    bool IsFlipX() const { return mbFlipX; }
     // Colours as 0xBBGGRR, red in the low byte.
     void SetColor(std::uint32_t bgr);
     void SetBlueKeyColor(std::uint32_t bgr);

@@ -95,7 +95,7 @@ void DialogNotification::SetHooks(DialogNotificationHooks value)
     hooks() = std::move(value);
 }
 
-DialogNotificationHooks DialogNotification::GetHooks()
+const DialogNotificationHooks& DialogNotification::GetHooks()
 {
     return hooks();
 }

@@ -46,8 +46,7 @@ public:
                                                  std::int32_t amount, std::function<void()> callback);
 
     static void SetHooks(DialogNotificationHooks hooks);
-    // The hooks set now, so that one owner can set its own and keep the others'.
-    static DialogNotificationHooks GetHooks();
+    static const DialogNotificationHooks& GetHooks();
     // Normalised screen position of a slot; an unknown slot says so and gives (0, 0).
     static engine::Vec2 GetDialogSlotPosition(std::int32_t slot);
     // The edge a character at `position` peeks from, and the side its bubble grows to (2 or 8).

@@ -608,3 +608,8 @@ void KVPopupFactory::SetHooks(Hooks services)
 {
     hooks() = std::move(services);
 }
+
+const KVPopupFactory::Hooks& KVPopupFactory::GetHooks()
+{
+    return hooks();
+}

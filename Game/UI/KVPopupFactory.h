@@ -50,4 +50,5 @@ public:
     static void SetCreateFunction(const std::string& name, CreateFunction function);
     static void ClearCreateFunctions();
     static void SetHooks(Hooks hooks);
+    static const Hooks& GetHooks();
 };

@@ -9,6 +9,7 @@
 #include "Foundation/ProgressWiring.h"
 #include "Kingdom/KingdomWiring.h"
 #include "Shop/TermsPopups.h"
+#include "Village/VillageMapWiring.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 
@@ -93,6 +94,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     _appDelegate = std::make_unique<AppDelegate>();
     GameServicesWiring::Connect();
     BoardSceneWiring::Connect();
+    VillageMapWiring::Connect();
     KingdomWiring::Connect();
     if (options.termsAnswer != 0)
         marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction(

@@ -4,6 +4,7 @@
 #include "BoardScene/BoardSceneWiring.h"
 
 #include "Board/Board.h"
+#include "Board/MineBoard.h"
 #include "Board/Puzzle.h"
 #include "Board/BoardSave.h"
 #include "Board/GameRuleset.h"
@@ -717,6 +718,9 @@ TEST_F(BoardSceneTest, ASnapshotBringsTheBarTheCountersAndTheStockBackOnAFreshSc
         bar->miMovesMultiplier = 3;
         bar->mvTierLengths = {5, 6, 7, 8};
         bar->mvTierIds = {1, 2, 3, 4};
+        // 12 moves of 26 lie in the third season.
+        bar->miMovesUsed = 12;
+        bar->miMovesLimit = 26;
         bar->SetCurrentSeason(3);
         first->miGold = 11;
         first->miRunes = 2;
@@ -748,6 +752,7 @@ TEST_F(BoardSceneTest, ASnapshotBringsTheBarTheCountersAndTheStockBackOnAFreshSc
     EXPECT_EQ(bar->GetSeasonsLengths(), (std::vector<int>{5, 6, 7, 8}));
     EXPECT_EQ(bar->GetSeasonsIndices(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(bar->GetCurrentSeason(), 3);
+    EXPECT_EQ(bar->GetMovesLeft(), 14);
     EXPECT_EQ(second->miGold, 11);
     EXPECT_EQ(second->miRunes, 2);
     EXPECT_EQ(second->miMineMovesExtensions, 1);
@@ -877,6 +882,100 @@ TEST_F(BoardSceneTest, TheScreenShowsThePanelTheBarAndTheBoard)
             engine::Vec2(piece->getContentSize().width / 2, piece->getContentSize().height / 2));
         EXPECT_TRUE(isLit(support::viewPixel(mView, static_cast<int>(centre.x), static_cast<int>(centre.y))))
             << "the board";
+        leave();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BoardSceneTest, ADamagedSnapshotOfTheSeasonsRestoresThePairsItHas)
+{
+    BoardSceneWiring::Connect();
+    BoardScene* farm = villageBoard(1);
+    BoardSave save(false, false);
+    save.miMoves = 4;
+    save.miMaxMoves = 20;
+    save.miMovesMultiplier = 1;
+    save.mvSeasonsLengths = {5, 15, 30};
+    save.mvSeasonsIndices = {1, 2};
+    save.miCurrentSeason = 1;
+    Board::GetStateSaveHooks().restoreTimeBar(save);
+    TimeFlowBar* bar = farm->GetTimeFlowBar();
+    EXPECT_EQ(bar->GetSeasonsLengths(), (std::vector<int>{5, 15}));
+    EXPECT_EQ(bar->GetSeasonsIndices(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(bar->GetMovesLeft(), 16);
+    EXPECT_EQ(bar->GetCurrentSeason(), 1);
+    enter(farm);
+}
+
+TEST_F(BoardSceneTest, ABoardEndsWhenItsBarRunsOut)
+{
+    for (int mode : {1, 2})
+    {
+        SCOPED_TRACE(mode);
+        BoardScene* scene = villageBoard(mode);
+        enter(scene);
+        runFor(2.0f);
+        Board* board = scene->GetBoard();
+        TimeFlowBar* bar = scene->GetTimeFlowBar();
+        // A short year: the board's own moves run it out.
+        bar->miMovesLimit = bar->GetMoves() + 3;
+        ASSERT_EQ(board->meState, 1) << "waiting for the player";
+        int chains = 0;
+        for (; chains < 10 && board->meState != 19; ++chains)
+        {
+            board->PlayAutoplayChain();
+            runFor(2.0f);
+        }
+        EXPECT_EQ(bar->GetMovesLeft(), 0);
+        EXPECT_EQ(board->meState, 19) << "finished";
+        EXPECT_LE(chains, 6) << "a move for most chains";
+        EXPECT_GE(scene->miFinishedPopups, 1);
+        leave();
+    }
+}
+
+TEST_F(BoardSceneTest, TheBoardTakesTheSeasonAndTheTierFromTheRunningBar)
+{
+    for (int mode : {1, 2})
+    {
+        SCOPED_TRACE(mode);
+        BoardScene* scene = villageBoard(mode);
+        enter(scene);
+        runFor(2.0f);
+        TimeFlowBar* bar = scene->GetTimeFlowBar();
+        ASSERT_EQ(TimeFlowBar::GetCurrent(), bar);
+        Board* board = scene->GetBoard();
+        ASSERT_EQ(board->meState, 1) << "waiting for the player";
+
+        // One move left in the first of two seasons (or tiers).
+        const int first = bar->GetCurrentSeason();
+        const int second = first + 1;
+        bar->Reset(2, 30, 40, 0, 0, 1, {3, 27}, {first, second}, first);
+        EventLog seasons({kMRWEventSeasonChanged});
+        for (int chains = 0; chains < 5 && bar->GetCurrentSeason() == first; ++chains)
+        {
+            board->PlayAutoplayChain();
+            runFor(2.0f);
+        }
+        ASSERT_EQ(bar->GetCurrentSeason(), second);
+        EXPECT_EQ(seasons.count(kMRWEventSeasonChanged), 1);
+        if (mode == 1)
+        {
+            // New pieces take the pictures of the season in progress.
+            EXPECT_EQ(Puzzle::GetSeasonalImageName("wheat.png", true), "wheat_" + std::to_string(second) + ".png");
+        }
+        else
+        {
+            // The mine counts the moves of the tier in progress from its start.
+            auto* mine = dynamic_cast<MineBoard*>(board);
+            ASSERT_NE(mine, nullptr);
+            EXPECT_EQ(mine->GetTierIndex(bar->GetCurrentTier()), 1);
+            EXPECT_EQ(mine->ConvertTimeToTierTime(bar->GetMovesUsed(), bar->GetCurrentTier()),
+                      bar->GetMovesUsed() - 3);
+        }
         leave();
     }
 }

@@ -1,10 +1,15 @@
+#include "BarStage.h"
+
 #include "BoardScene/FarmTimeFlowBar.h"
 #include "BoardScene/MineTimeFlowBar.h"
 #include "BoardScene/SeaTimeFlowBar.h"
+#include "BoardScene/TimeBarInfoNode.h"
 #include "BoardScene/TimeFlowBar.h"
 
 #include "Board/Board.h"
+#include "Board/PuzzleFreeMoveDoneData.h"
 #include "Board/PuzzlesMoveDoneData.h"
+#include "BoardScene/BoardSceneWiring.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventListener.h"
 #include "Foundation/MRWEventManager.h"
@@ -67,15 +72,9 @@ private:
     std::vector<int> mvTypes;
 };
 
-class TimeFlowBarTest : public ::testing::Test
+class TimeFlowBarTest : public BarStage
 {
 protected:
-    void SetUp() override { MRWEventManager::Create(); }
-    void TearDown() override
-    {
-        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        MRWEventManager::Destroy();
-    }
     void post(int type, IMRWEventData* data) { sendEvent(new MRWEvent("test", type, data)); }
 };
 
@@ -187,6 +186,33 @@ TEST_F(TimeFlowBarTest, FarmAndMineBarsHaveNoIslandMoves)
     sea->Reset(1, 20, 0, 4, 9, 1, {}, {}, 1);
     sea->AddIslandMoves(3);
     EXPECT_EQ(sea->GetIslandMovesLeft(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TimeFlowBarTest, TheBoardsBonusPieceAndFreeMovesReachTheInfoNode)
+{
+    BoardSceneWiring::Connect();
+    TimeFlowBar* bar = onStage(TimeFlowBar::Create(2, 600.0f));
+    TimeBarInfoNode* info = bar->GetInfoNode();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getParent(), bar);
+    EXPECT_EQ(info->getLocalZOrder(), TimeFlowBar::kInfoNodeZOrder);
+    EXPECT_EQ(info->getPosition(), engine::Vec2(300, 20));
+
+    // The board shows and hides its forced next piece through its snapshot hooks.
+    Board::GetStateSaveHooks().showSpawnIndicator(true, testsupport::BoardContent::kIron);
+    EXPECT_TRUE(info->IsShowing());
+    Board::GetStateSaveHooks().showSpawnIndicator(false, 0);
+    runFor(0.3f);
+    EXPECT_FALSE(info->IsShowing());
+
+    // Free moves come with the board's event.
+    post(kMRWEventPuzzlesFreeMoveDone, new PuzzleFreeMoveDoneData({{testsupport::BoardContent::kIron, 2}}, 2, 0));
+    EXPECT_TRUE(info->IsShowing());
+    EXPECT_EQ(info->GetQueueLength(), 1u);
 }
 
 } // namespace

@@ -161,7 +161,7 @@ TEST_F(ChallengeIconTest, BuildingsAndPaintShowTheEntityGraphics)
         auto* graphics = dynamic_cast<EntityGraphicalRepresentation*>(iconOf(c.first, c.second));
         ASSERT_NE(graphics, nullptr);
         EXPECT_EQ(graphics->GetEntity(), Config::GetInstance()->GetEntityDefinition(c.first == 15 ? 118 : 30));
-        EXPECT_EQ(graphics->GetStartAnimationsCount(), 0);
+        EXPECT_FALSE(graphics->AreAnimationsRunning());
     }
 }
 

@@ -136,10 +136,14 @@ def paint_animation():
 
 
 def carriage(name, image):
+    # The caravan node answers taps on the box from 0.25 to 0.7 of the width and 0.15 to 0.55 of
+    # the height (from the bottom) and walks the path with it: the carriage stays centred there,
+    # rocking back as it sets off rather than driving away from the node.
+    x, y = 152, 91
     return anim(name, 320, 140,
-                sec("01", 12, lambda t, i: {1: Obj(image, 80, 80 + 2 * math.sin(t * math.pi))}),
-                sec("02", 24, lambda t, i: {1: Obj(image, lerp(80, 240, t), 80)}),
-                loop_sec("03_loop", 12, lambda p, i: {1: Obj(image, 240, 80 - 3 * abs(math.sin(2 * math.pi * p)))}))
+                sec("01", 12, lambda t, i: {1: Obj(image, x, y + 2 * math.sin(t * math.pi))}),
+                sec("02", 24, lambda t, i: {1: Obj(image, x - 8 * math.sin(t * math.pi), y, rot=-6 * math.sin(t * math.pi))}),
+                loop_sec("03_loop", 12, lambda p, i: {1: Obj(image, x, y - 3 * abs(math.sin(2 * math.pi * p)))}))
 
 
 def surfer():
@@ -155,16 +159,22 @@ def trade_ship(n):
                 loop_sec("02", 24, lambda p, i: {1: Obj(img, 80, 80 + 2 * math.sin(2 * math.pi * p))}))
 
 
+# The farmer and the miner walk along a bar 40 points high: small figures standing on its floor.
+WORKER_SCALE = 0.3
+
+
 def stripe_farm_worker():
-    return anim("stripe_farm_worker.sam", 140, 160,
-                sec("01", 12, lambda t, i: {1: Obj("anim_farm_worker.png", 70, 90, rot=-15 * math.sin(t * math.pi))}),
-                sec("02", 16, lambda t, i: {1: Obj("anim_farm_worker.png", 70, 90),
-                                            2: Obj("anim_calendar_page.png", 110, lerp(40, 0, t), rot=90 * t, color=fade((255, 255, 255), 255 * (1 - t)))}))
+    k = WORKER_SCALE
+    return anim("stripe_farm_worker.sam", 30, 44,
+                sec("01", 12, lambda t, i: {1: Obj("anim_farm_worker.png", 15, 24, k, k, rot=-15 * math.sin(t * math.pi))}),
+                sec("02", 16, lambda t, i: {1: Obj("anim_farm_worker.png", 15, 24 - 3 * math.sin(t * math.pi), k, k),
+                                            2: Obj("anim_calendar_page.png", 24, lerp(14, 2, t), k, k, rot=90 * t, color=fade((255, 255, 255), 255 * (1 - t)))}))
 
 
 def stripe_mine_worker():
-    return anim("stripe_mine_worker.sam", 140, 160,
-                sec("01", 12, lambda t, i: {1: Obj("anim_mine_worker.png", 70, 90, rot=-20 * math.sin(t * math.pi))}))
+    k = WORKER_SCALE
+    return anim("stripe_mine_worker.sam", 30, 44,
+                sec("01", 12, lambda t, i: {1: Obj("anim_mine_worker.png", 15, 24, k, k, rot=-20 * math.sin(t * math.pi))}))
 
 
 def sailor(name, image):

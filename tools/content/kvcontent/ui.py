@@ -263,7 +263,8 @@ def frames():
     f.update(bar(["travel_time_bg_01.png", "travel_time_bg_02.png", "travel_time_bg_03.png"], 16, 16, 32, (250, 240, 215), WOOD))
     f.update(bar(["store_price_drop_01.png", "store_price_drop_02.png"], 16, 16, 32, (215, 60, 50), (120, 30, 25)))
     # Repeated bars: caps and a segment.
-    f.update(bar(["harbor_bar_01.png", "harbor_bar_02.png", "harbor_bar_03.png"], 16, 24, 28, (140, 95, 55), (80, 55, 30), flat=True))
+    # Light planks, so that the ship moves loaded read on the quay.
+    f.update(bar(["harbor_bar_01.png", "harbor_bar_02.png", "harbor_bar_03.png"], 16, 24, 40, (225, 195, 140), (130, 90, 50), flat=True))
     c = Canvas(40, 16)
     c.poly([(0, 16), (0, 8), (10, 3), (20, 8), (30, 3), (40, 8), (40, 16)], rgb((70, 140, 200)))
     f["harbor_bar_05.png"] = c.done()
@@ -350,7 +351,7 @@ ICONS = {
     "add_color_btn.png": ("➕", (120, 200, 120), 64, 64), "experience.png": ("⭐", None, 56, 56), "experience2.png": ("🌟", None, 56, 56),
     "exp_bar_star.png": ("⭐", None, 48, 48), "facebook_btn.png": ("💬", (60, 90, 170), 72, 72),
     "instagram_btn.png": ("📷", (200, 80, 150), 72, 72), "twitter_btn.png": ("📢", (80, 170, 230), 72, 72),
-    "farm_calendar_01.png": ("📅", (250, 240, 215), 80, 80), "farm_calendar_02.png": ("🗓️", (250, 240, 215), 80, 80),
+    "farm_calendar_01.png": (None, (250, 240, 215), 64, 64), "farm_calendar_02.png": (None, (250, 240, 215), 64, 64),
     "gui_almanac_check_sign.png": ("✅", None, 40, 40), "gui_almanac_notification_01.png": ("❗", (220, 60, 50), 36, 36),
     "gui_almanac_questionmark.png": ("❓", (230, 220, 190), 96, 96), "gui_banner.png": ("🚩", None, 64, 96),
     "gui_calendar_02.png": ("📅", None, 56, 56), "gui_castle_icon.png": ("🏰", None, 56, 56), "gui_castle_icon_01.png": ("🏰", (230, 225, 240), 64, 64),
@@ -387,9 +388,9 @@ ICONS = {
     "puzzle_worker.png": ("👷", None, 40, 40), "puzzle_group_0.png": ("🧩", (220, 200, 160), 64, 64),
     "puzzle_group_0_2.png": ("🧩", (240, 225, 190), 48, 48), "random_ico.png": ("🎲", (220, 200, 160), 64, 64),
     "rate_game.png": ("⭐", (240, 190, 60), 128, 128), "roof_icon.png": ("🛖", (200, 100, 80), 64, 64),
-    "sea_puzzle_isle.png": ("🏝️", None, 72, 72), "sea_puzzle_pirate_01.png": ("🏴‍☠️", (60, 60, 70), 72, 72),
-    "sea_puzzle_steerwheel.png": ("☸️", None, 96, 96), "sea_puzzle_story_01.png": ("📜", (250, 240, 215), 96, 96),
-    "sea_puzzle_story_ship_01.png": ("⛵", (150, 200, 230), 96, 96),
+    "sea_puzzle_isle.png": ("🌴", None, 72, 72), "sea_puzzle_pirate_01.png": ("🏴‍☠️", (60, 60, 70), 72, 72),
+    "sea_puzzle_steerwheel.png": (None, None, 96, 96), "sea_puzzle_story_01.png": (None, None, 400, 96),
+    "sea_puzzle_story_ship_01.png": ("⛵", None, 96, 96),
     "sea_puzzle_telescope_01.png": ("🔭", None, 64, 64), "sea_puzzle_telescope_02.png": ("🔭", (250, 240, 215), 64, 64),
     "sex_female.png": ("👩", (230, 170, 200), 96, 96), "sex_male.png": ("👨", (160, 200, 230), 96, 96),
     "shovel_icon.png": ("⛏️", None, 40, 40), "stats_badge_01.png": ("🎖️", None, 64, 64),
@@ -424,8 +425,61 @@ def level_star(w, h):
     return c.done()
 
 
+def calendar_page(w, h, torn=False):
+    """A wall calendar without a date printed on it: the game writes the moves left in its body."""
+    c = Canvas(w, h)
+    top = h * 0.28
+    c.rrect(1, 3, w - 1, h - 1, 5, rgb((120, 95, 60)))
+    c.rrect(2.5, 4.5, w - 2.5, h - 2.5, 4, rgb((255, 252, 242)))
+    c.rrect(2.5, 4.5, w - 2.5, top + 4, 4, rgb((205, 60, 50)))
+    c.d.rectangle(c.s(2.5, top, w - 3.5, top + 4), fill=rgb((205, 60, 50)))
+    if torn:
+        # The page's lower edge is ripped along the perforation.
+        teeth = [(x, h - 2.5 - (2 if i % 2 else 0)) for i, x in enumerate(range(3, w - 2, 4))]
+        c.poly([(2.5, h - 6)] + teeth + [(w - 2.5, h - 6)], rgb((235, 228, 210)))
+    else:
+        for x in (w * 0.3, w * 0.7):
+            c.rrect(x - 2.5, 0, x + 2.5, 10, 2.5, rgb((90, 90, 95)))
+    for y in (h * 0.82, h * 0.9):
+        c.line([(w * 0.2, y), (w * 0.8, y)], rgb((225, 215, 190)), 1)
+    return c.done()
+
+
+def steering_wheel(w, h):
+    """A wooden wheel with a wide light hub, where the ship moves left are written."""
+    c = Canvas(w, h)
+    cx, cy = w / 2, h / 2
+    r = min(w, h) / 2
+    rim, dark, hub = (160, 105, 55), (95, 60, 30), (250, 240, 215)
+    for i in range(8):
+        a = i * math.pi / 4
+        c.line([(cx + r * 0.3 * math.cos(a), cy + r * 0.3 * math.sin(a)),
+                (cx + r * 0.95 * math.cos(a), cy + r * 0.95 * math.sin(a))], rgb(dark), r / 7)
+        hx, hy = cx + r * 0.88 * math.cos(a), cy + r * 0.88 * math.sin(a)
+        c.ellipse(hx - r / 9, hy - r / 9, hx + r / 9, hy + r / 9, rgb(rim), outline=rgb(dark), width=1)
+    c.ellipse(cx - r * 0.76, cy - r * 0.76, cx + r * 0.76, cy + r * 0.76, None, outline=rgb(dark), width=r / 6)
+    c.ellipse(cx - r * 0.72, cy - r * 0.72, cx + r * 0.72, cy + r * 0.72, None, outline=rgb(rim), width=r / 12)
+    c.ellipse(cx - r * 0.6, cy - r * 0.6, cx + r * 0.6, cy + r * 0.6, rgb(hub), outline=rgb(dark), width=2)
+    return c.done()
+
+
 def icon_frame(name):
     glyph, fill, w, h = ICONS[name]
+    if name in ("sea_puzzle_steerwheel.png", "helm_icon.png"):
+        return steering_wheel(w, h)
+    if name == "sea_puzzle_isle.png":
+        # A sandy island with its palm at the right: the island moves left are written on the sand.
+        c = Canvas(w, h)
+        c.ellipse(1, h * 0.22, w - 1, h * 0.92, rgb((170, 220, 240)))
+        c.ellipse(5, h * 0.28, w - 5, h * 0.86, rgb((240, 220, 160)), outline=rgb((200, 170, 110)), width=1.5)
+        size = int(h * 0.5)
+        c.paste(art.emoji(glyph, size), w - size - 2, 0)
+        return c.done()
+    if name == "sea_puzzle_story_01.png":
+        # The strip of sea behind the sea board's moves: drawn across the bar's whole width.
+        return art.background(w, h, (125, 195, 235), (45, 120, 180), pattern="waves", opaque=True)
+    if name in ("farm_calendar_01.png", "farm_calendar_02.png"):
+        return calendar_page(w, h, torn=name.endswith("02.png"))
     if name in ("kingdom_name_309x103.png", "main_menu_01_309x103.png"):
         return ribbon(w, h, (60, 90, 170) if name.startswith("kingdom") else (200, 50, 50))
     if name == "exp_bar_star.png":

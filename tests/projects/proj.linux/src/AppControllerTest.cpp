@@ -2,6 +2,8 @@
 #include "RootViewController.h"
 
 #include "Foundation/AppDelegate.h"
+#include "UI/DialogNotification.h"
+#include "Village/EntityGraphicalRepresentation.h"
 
 #include "core/Director.h"
 #include "platform/Application.h"
@@ -131,6 +133,18 @@ TEST_F(AppControllerLaunchTest, ALaunchWithoutNotificationsPostsNoneOfThem)
     EXPECT_EQ(postedNames(), (std::vector<std::string>{"MRWRootViewControllerWillAppear", "MRWRootViewControllerDidAppear"}));
     controller.applicationDidBecomeActive();
     EXPECT_EQ(postedNames().back(), "MRWApplicationDidBecomeActive");
+}
+
+TEST_F(AppControllerLaunchTest, TheLaunchGivesTheDialogBannersTheEntityGraphics)
+{
+    AppController controller;
+    ASSERT_EQ(controller.didFinishLaunchingWithOptions(options(), AppController::LaunchOptions()), 0);
+    const DialogNotificationHooks& hooks = DialogNotification::GetHooks();
+    ASSERT_TRUE(hooks.createGraphic);
+    auto* graphic = dynamic_cast<EntityGraphicalRepresentation*>(hooks.createGraphic("gui_missing.png"));
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->GetGraphicKind(), EntityGraphicalRepresentation::kKindImage);
+    controller.releaseAppDelegate();
 }
 
 // Records what the platform layer tells the application object.

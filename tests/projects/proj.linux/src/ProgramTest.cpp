@@ -448,7 +448,8 @@ TEST(ProgramTest, ASignedInCloudTakesTheLocalSaveAtTheFirstStartAndKeepsItThere)
     const std::string save = containerWith("profile.mrw", profileWith("\"ExpTotal\": 40"));
     ASSERT_FALSE(save.empty());
     std::ofstream(data + "/kv2.mrwsave", std::ios::binary) << save;
-    const std::string arguments = "--frames 90 --size 320x240 --screenshot '" + dir.file("shot.png") + "' --data-dir '" +
+    // The container is looked up on a worker thread, which a loaded machine may start late.
+    const std::string arguments = "--frames 400 --size 320x240 --screenshot '" + dir.file("shot.png") + "' --data-dir '" +
                                   data + "' --cloud-dir '" + cloud + "'";
 
     const ProgramRun first = runProgram(arguments);

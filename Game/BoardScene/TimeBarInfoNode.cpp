@@ -1,0 +1,232 @@
+#include "BoardScene/TimeBarInfoNode.h"
+
+#include "Config/Config.h"
+#include "Config/PuzzleDefinition.h"
+#include "Foundation/LocalisationManager.h"
+#include "UI/KVScale9Node.h"
+
+#include "actions/CallFunc.h"
+#include "actions/DelayTime.h"
+#include "actions/EaseSineIn.h"
+#include "actions/EaseSineOut.h"
+#include "actions/MoveTo.h"
+#include "actions/Sequence.h"
+#include "core/Director.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
+#include "text/Label.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const engine::Color3B kTextColour(97, 62, 37);
+const engine::Color3B kCountColour(85, 125, 5);
+constexpr int kTextStyle = 3;
+constexpr int kCountStyle = 5;
+constexpr float kIconScale = 0.28f;
+constexpr float kPanelMargin = 20.0f;
+
+engine::Label* makeLabel(const std::string& text, int style, const engine::Color3B& colour)
+{
+    const LocalisationManager* texts = LocalisationManager::GetInstance();
+    if (texts == nullptr)
+        return nullptr;
+    engine::Label* label = texts->CreateLabel(text, style, engine::TextHAlignment::LEFT, 0);
+    if (label != nullptr)
+        label->setColor(colour);
+    return label;
+}
+
+std::string text(const std::string& key)
+{
+    const LocalisationManager* texts = LocalisationManager::GetInstance();
+    return texts != nullptr ? texts->GetString(key) : std::string();
+}
+
+// Null when the piece has no definition or no picture.
+engine::Sprite* makeIcon(int puzzleId)
+{
+    const Config* config = Config::GetInstance();
+    const PuzzleDefinition* piece = config != nullptr ? config->GetPuzzleDefinition(puzzleId) : nullptr;
+    if (piece == nullptr)
+        return nullptr;
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(piece->GetImageName());
+    engine::Sprite* icon = frame != nullptr ? engine::Sprite::createWithSpriteFrame(frame) : nullptr;
+    if (icon != nullptr)
+        icon->setScale(kIconScale);
+    return icon;
+}
+
+} // namespace
+
+TimeBarInfoNode* TimeBarInfoNode::create()
+{
+    auto* node = new TimeBarInfoNode();
+    if (!node->init())
+    {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+void TimeBarInfoNode::QueueFreeMoves(const std::map<int, int>& freeMoves)
+{
+    auto record = std::make_unique<Record>();
+    record->mbFreeMoves = true;
+    record->mmPieces = freeMoves;
+    mvQueue.push_back(std::move(record));
+    ShowNext();
+}
+
+void TimeBarInfoNode::QueueBonusPiece(int puzzleId)
+{
+    auto record = std::make_unique<Record>();
+    record->mmPieces[puzzleId] = 0;
+    mvQueue.push_back(std::move(record));
+    ShowNext();
+}
+
+void TimeBarInfoNode::HideBonusPiece()
+{
+    if (mpPanel == nullptr || mvQueue.empty() || mvQueue.front()->mbFreeMoves)
+        return;
+    const float hiddenY = mpPanel->getContentSize().height / 2.0f;
+    mpPanel->stopAllActions();
+    mpPanel->runAction(engine::Sequence::create(
+        engine::EaseSineIn::create(engine::MoveTo::create(kSlideDuration, engine::Vec2(mfPanelX, hiddenY))),
+        engine::CallFunc::create([this] { OnPanelHidden(); }), nullptr));
+}
+
+void TimeBarInfoNode::ShowNext()
+{
+    if (mbShowing || mvQueue.empty())
+        return;
+    const Record& record = *mvQueue.front();
+    engine::Node* content = CreateContent(record);
+    mpPanel = CreatePanel(content);
+    if (mpPanel == nullptr)
+    {
+        // Nothing to show it in: the record goes, the queue moves on.
+        mvQueue.pop_front();
+        ShowNext();
+        return;
+    }
+    const float hiddenY = mpPanel->getContentSize().height / 2.0f;
+    mpPanel->setAnchorPoint(engine::Vec2(0.5f, 0.25f));
+    addChild(mpPanel);
+    mfPanelX = PanelX(mpPanel->getContentSize().width);
+    mpPanel->setPosition(mfPanelX, hiddenY);
+    mbShowing = true;
+
+    auto* slideOut = engine::EaseSineOut::create(engine::MoveTo::create(kSlideDuration, engine::Vec2(mfPanelX, 0.0f)));
+    if (!record.mbFreeMoves)
+    {
+        mpPanel->runAction(slideOut);
+        return;
+    }
+    mpPanel->runAction(engine::Sequence::create(
+        slideOut, engine::DelayTime::create(kFreeMovesShownFor),
+        engine::EaseSineIn::create(engine::MoveTo::create(kSlideDuration, engine::Vec2(mfPanelX, hiddenY))),
+        engine::CallFunc::create([this] { OnPanelHidden(); }), nullptr));
+}
+
+void TimeBarInfoNode::SetRoom(float left, float right)
+{
+    mfRoomLeft = left;
+    mfRoomRight = right;
+}
+
+float TimeBarInfoNode::PanelX(float panelWidth) const
+{
+    // In the node's own space: the screen, then the room within it.
+    const float world = convertToWorldSpace(engine::Vec2(0.0f, 0.0f)).x;
+    float low = -world;
+    float high = engine::Director::getInstance()->getWinSize().width - world;
+    if (getParent() != nullptr && mfRoomRight >= mfRoomLeft)
+    {
+        low = std::max(low, mfRoomLeft - getPositionX());
+        high = std::min(high, mfRoomRight - getPositionX());
+    }
+    if (high - low <= panelWidth)
+        return (low + high) / 2.0f;
+    const float half = panelWidth / 2.0f;
+    return std::clamp(0.0f, low + half, high - half);
+}
+
+void TimeBarInfoNode::OnPanelHidden()
+{
+    mbShowing = false;
+    // The panel's own action is running this call: it goes when the action is done with it.
+    if (mpPanel != nullptr)
+    {
+        mpPanel->retain();
+        removeAllChildrenWithCleanup(true);
+        mpPanel->autorelease();
+    }
+    mpPanel = nullptr;
+    if (!mvQueue.empty())
+        mvQueue.pop_front();
+    ShowNext();
+}
+
+engine::Node* TimeBarInfoNode::CreateContent(const Record& record) const
+{
+    engine::Node* content = engine::Node::create();
+    std::vector<engine::Node*> row;
+    auto add = [&row](engine::Node* node) {
+        if (node != nullptr)
+            row.push_back(node);
+    };
+    if (record.mbFreeMoves)
+    {
+        add(makeLabel(text("free_move_txt") + " ", kTextStyle, kTextColour));
+        for (const auto& piece : record.mmPieces)
+        {
+            engine::Sprite* icon = makeIcon(piece.first);
+            if (icon == nullptr)
+                continue;
+            add(icon);
+            if (piece.second == -1)
+                continue;
+            const std::string before = text("free_move_left1");
+            add(makeLabel(before.empty() ? std::string(" ") : " " + before + " ", kTextStyle, kTextColour));
+            add(makeLabel(std::to_string(piece.second), kCountStyle, kCountColour));
+            add(makeLabel(" " + text("free_move_left2"), kTextStyle, kTextColour));
+        }
+    }
+    else
+    {
+        add(makeLabel(text("next_puzzle"), kTextStyle, kTextColour));
+        if (!record.mmPieces.empty())
+            add(makeIcon(record.mmPieces.begin()->first));
+    }
+    float x = 0.0f;
+    for (engine::Node* node : row)
+    {
+        node->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+        node->setPosition(x, kContentHeight / 2.0f);
+        content->addChild(node);
+        x += node->getScaledContentSize().width;
+    }
+    content->setContentSize(engine::Size(x, kContentHeight));
+    content->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    return content;
+}
+
+KVScale9Node* TimeBarInfoNode::CreatePanel(engine::Node* content) const
+{
+    KVScale9Node* panel = KVScale9Node::createWithSixPieces(
+        "bonustime_tooltip_01.png", "bonustime_tooltip_05.png", "bonustime_tooltip_03.png", "bonustime_tooltip_02.png",
+        "bonustime_tooltip_06.png", "bonustime_tooltip_04.png",
+        engine::Size(content->getContentSize().width + kPanelMargin, kPanelHeight));
+    if (panel == nullptr)
+        return nullptr;
+    content->setPosition(panel->getScaledContentSize().width * 0.5f, panel->getContentSize().height * 0.3f);
+    panel->addChild(content, 1);
+    return panel;
+}

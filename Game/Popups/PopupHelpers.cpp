@@ -1,0 +1,81 @@
+#include "Popups/PopupHelpers.h"
+
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWParticle.h"
+#include "Foundation/SamAnimNode.h"
+#include "UI/KVPopup.h"
+#include "UI/ParticleTemplateCache.h"
+
+#include "core/Director.h"
+#include "data/FileUtils.h"
+#include "text/Label.h"
+
+#include <cstdlib>
+
+namespace popuphelpers {
+
+namespace {
+
+constexpr float kRibbonOverlap = 7.0f;
+const char kRibbonFile[] = "Animations/ribbon_01.sam";
+const char kCelebrationParticle[] = "Particles/challenge_01_particle.plist";
+
+// Uniform in [-1, 1) from the seeded rand().
+float randomSigned()
+{
+    return static_cast<float>(static_cast<double>(std::rand()) / 2147483648.0 * 2.0 - 1.0);
+}
+
+} // namespace
+
+std::string Text(const char* key)
+{
+    const LocalisationManager* texts = LocalisationManager::GetInstance();
+    return texts != nullptr ? texts->GetString(key) : std::string(key);
+}
+
+engine::Label* Label(const std::string& text, int style, unsigned int maxWidth)
+{
+    if (const LocalisationManager* texts = LocalisationManager::GetInstance())
+        if (engine::Label* label = texts->CreateLabel(text, style, engine::TextHAlignment::CENTER, maxWidth))
+            return label;
+    return engine::Label::createWithSystemFont(text, "sans", 20.0f);
+}
+
+SamAnim::SamAnimNode* RibbonEnd(engine::Node* frame, bool left, float below)
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    // Checked first: a missing file is no reason for the loader's message box.
+    if (frame == nullptr || files == nullptr || !files->isFileExist(kRibbonFile))
+        return nullptr;
+    SamAnim::SamAnimNode* end = SamAnim::SamAnimNode::Create(files->fullPathForFilename(kRibbonFile));
+    if (end == nullptr)
+        return nullptr;
+    const engine::Size size = frame->getContentSize();
+    end->setAnchorPoint(engine::Vec2(left ? 1.0f : 0.0f, 1.0f));
+    end->setPosition(left ? kRibbonOverlap : size.width - kRibbonOverlap, size.height - below);
+    end->SetFlipX(left);
+    end->setVisible(false);
+    frame->addChild(end, 1);
+    return end;
+}
+
+void SpawnCelebrationParticle(KVPopup* popup, engine::Node* frame, float spread)
+{
+    engine::Node* parent = popup != nullptr ? popup->getParent() : nullptr;
+    if (parent == nullptr || frame == nullptr)
+        return;
+    MRWParticle* burst = CreateCachedParticle(GetParticleTemplateCache(), kCelebrationParticle);
+    if (burst == nullptr)
+        return;
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const engine::Size size = frame->getContentSize();
+    const engine::Vec2 centre = frame->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    const float dx = randomSigned() * spread * window.width;
+    const float dy = randomSigned() * spread * window.height;
+    burst->setAutoRemoveOnFinish(true);
+    burst->setPosition(parent->convertToNodeSpace(centre + engine::Vec2(dx, dy)));
+    parent->addChild(burst, popup->getLocalZOrder() - 1);
+}
+
+} // namespace popuphelpers

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Label;
+class Node;
+}
+namespace SamAnim {
+class SamAnimNode;
+}
+
+class KVPopup;
+
+// What the celebration popups of the board share: their texts and labels, the ribbon ends at the
+// frame's sides and the bursts around the frame.
+namespace popuphelpers {
+
+// The text of a key; the key itself while no texts are loaded.
+std::string Text(const char* key);
+// Never null: without texts a plain system-font label stands in.
+engine::Label* Label(const std::string& text, int style, unsigned int maxWidth);
+// A ribbon-end animation on the frame, hidden, overlapping the frame's left or right side by 7
+// points with its top `below` points under the frame's top. Null when the animation is missing.
+SamAnim::SamAnimNode* RibbonEnd(engine::Node* frame, bool left, float below);
+// A burst one z order under the popup, at the frame's centre moved by up to `spread` of the
+// window each way (seeded rand()); nothing when the particle file cannot be loaded.
+void SpawnCelebrationParticle(KVPopup* popup, engine::Node* frame, float spread);
+
+} // namespace popuphelpers
