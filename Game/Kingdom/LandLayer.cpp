@@ -32,6 +32,7 @@
 #include "UI/NotificationBar.h"
 #include "UI/ParticleTemplateCache.h"
 #include "Village/EntityGraphicalRepresentation.h"
+#include "Village/MapPath.h"
 
 #include "actions/CallFunc.h"
 #include "actions/EaseIn.h"
@@ -155,6 +156,8 @@ LandLayer::~LandLayer()
         entry.second->release();
     mDecorSpots.clear();
     mDecorSpotsByType.clear();
+    for (auto& entry : mPaths)
+        delete entry.second;
     mPaths.clear();
     if (TimeManager* time = TimeManager::GetInstance())
         time->removeCallback(this);
@@ -373,28 +376,13 @@ void LandLayer::loadFromJson(const std::string& landName)
             ENGINE_ASSERT(pathJson["wagon"].IsBool());
             wagon = pathJson["wagon"].GetBool();
         }
-        std::vector<PathSegment> segments;
+        if (mPaths.count(id) != 0)
+            continue;
+        auto* path = new MapPath(id, false);
         if (pathJson["path"].IsArray())
-        {
-            for (const rapidjson::Value& piece : pathJson["path"].GetArray())
-            {
-                if (!piece.IsArray() || piece.Size() != 3)
-                {
-                    engine::log("LandLayer::loadFromJson: path %d has a piece without three points; skipped", id);
-                    continue;
-                }
-                PathSegment segment;
-                for (rapidjson::SizeType i = 0; i < 3; ++i)
-                {
-                    const LandJsonView point{piece[i]};
-                    segment[i] = engine::Vec2(point["x"].IsNumber() ? point["x"].GetFloat() : 0.0f,
-                                              point["y"].IsNumber() ? point["y"].GetFloat() : 0.0f);
-                }
-                segments.push_back(segment);
-            }
-        }
-        if (mPaths.emplace(id, std::move(segments)).second)
-            mPathHasWagon.emplace(id, wagon);
+            path->loadFromJson(pathJson["path"]);
+        mPaths.emplace(id, path);
+        mPathHasWagon.emplace(id, wagon);
     }
 
     LAND_REQUIRE_ARRAY(root, "decors");
@@ -1112,7 +1100,7 @@ void LandLayer::restorePlacedDecorations()
         if (graphic == nullptr)
             continue;
         graphic->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-        graphic->setPosition(spot->mPosition);
+        graphic->setPosition(spot->mPosition + graphic->GetGroundOffset());
         graphic->setLocalZOrder(spot->miDepth);
         if (last->IsPaintable())
         {

@@ -7,7 +7,6 @@
 #include "math/Vec2.h"
 #include "scene/Layer.h"
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -31,6 +30,7 @@ class LandSave;
 class LandSpot;
 class LandSpotDefinition;
 class LandSpotLabel;
+class MapPath;
 class LandVillage;
 class NotificationBar;
 class TutorialArrow;
@@ -41,9 +41,6 @@ class TutorialArrow;
 class LandLayer : public engine::Layer, public ISerializable, public MRWEventListener
 {
 public:
-    // One quadratic piece of a caravan route: start, control and end point.
-    using PathSegment = std::array<engine::Vec2, 3>;
-
     static constexpr float kFadeDuration = 0.2f;
     static constexpr int kFadeActionTag = 0x1A4D;
     static constexpr float kNotificationBarHeight = 87.0f;
@@ -137,7 +134,7 @@ public:
     std::map<int, LandSpotLabel*> mSpotLabels;
     std::map<int, engine::Vec2> mCaravanSpotPositions;
     std::map<int, LandRoad*> mRoads;
-    std::map<int, std::vector<PathSegment>> mPaths;
+    std::map<int, MapPath*> mPaths; // owned
     std::map<int, bool> mPathHasWagon;
     std::map<int, LandDecorSpot*> mDecorSpots; // owned
     std::multimap<int, LandDecorSpot*> mDecorSpotsByType;

@@ -31,7 +31,8 @@ GALLERY_SCREEN("scenes", "kingdom map")
     screen.waive("cut", kRibbonWaiver);
 }
 
-// Three villages built, the caravan on its way to the barrier, the next village waiting behind it.
+// Three villages built, the caravan on its way to the barrier, the next village waiting behind it,
+// the castle's keep on its spot.
 GALLERY_SCREEN("scenes", "kingdom map, three villages later")
 {
     LandSave* land = landSave();
@@ -47,6 +48,7 @@ GALLERY_SCREEN("scenes", "kingdom map, three villages later")
     land->miTravellingToSpot = 101;
     land->miCurrentObstacleIndex = 0;
     land->SetSpotState(4, 1);
+    land->mmSpotsDecorsHistory[1] = {1};
     // Written, so that the map reads it back as a returning player's land.
     land->Serialize();
     screen.cleanUps.push_back([] { landSave()->Reset(); });

@@ -21,6 +21,7 @@
 #include "Progress/Profile.h"
 #include "UI/NotificationBar.h"
 #include "Village/EntityGraphicalRepresentation.h"
+#include "Village/MapPath.h"
 
 #include "core/Director.h"
 #include <algorithm>
@@ -147,8 +148,9 @@ TEST_F(LandStage, ElementsBecomeTheirNodesAndRecords)
     // Paths: the wagon flag defaults to true; a repeated id keeps the first.
     EXPECT_TRUE(layer->mPathHasWagon.at(2));
     EXPECT_FALSE(layer->mPathHasWagon.at(3));
-    ASSERT_EQ(layer->mPaths.at(2).size(), 1u);
-    EXPECT_EQ(layer->mPaths.at(2)[0][1], engine::Vec2(5, 5));
+    ASSERT_EQ(layer->mPaths.at(2)->mvEdges.size(), 1u);
+    EXPECT_EQ(layer->mPaths.at(2)->mvEdges[0].mControl, engine::Vec2(5, 5));
+    EXPECT_EQ(layer->mPaths.at(2)->miId, 2);
 
     // The repeated spot is on the map but never addressed, so it stays transparent.
     int spotsAtTwo = 0;
@@ -516,7 +518,7 @@ TEST_F(LandStage, PlacedDecorationsAreRebuiltAndTheirTaxesRestarted)
     EntityGraphicalRepresentation* castle = layer->mPlacedDecorations.at(layer->mDecorSpots.at(1));
     EXPECT_EQ(castle->GetEntity(), config->GetCastleEntityDefinition(7));
     EXPECT_EQ(castle->getAnchorPoint(), engine::Vec2(0.5f, 0));
-    EXPECT_EQ(castle->getPosition(), castleSpot->mPosition);
+    EXPECT_EQ(castle->getPosition(), castleSpot->mPosition + castle->GetGroundOffset());
     EXPECT_EQ(castle->getLocalZOrder(), 7);
     EXPECT_EQ(castle->getParent(), layer->mpMapRoot);
     EXPECT_EQ(castle->GetPrimaryColor(), engine::Color3B(10, 20, 30));
