@@ -1,5 +1,6 @@
 """Tests of the pack's table checks, on small tables made here; they need no generator tools."""
 
+import json
 import os
 import sys
 import tempfile
@@ -368,7 +369,7 @@ class EntityTablesTest(unittest.TestCase):
 class KingdomTablesTest(unittest.TestCase):
     """Lands, land spots, dialogs, castles and word blacklists."""
 
-    FRAMES = {"keep.png", "pic.png", "w.png", "w_small.png", "b.png"}
+    FRAMES = {"keep.png", "pic.png", "w.png", "w_small.png", "b.png", "w_active.png"}
 
     @staticmethod
     def spot(sid, village, key, **columns):
@@ -407,7 +408,24 @@ class KingdomTablesTest(unittest.TestCase):
                                                        c19="2", c17="1")),
             "Buildings_xml/keep_xml.xml": b'<object name="keep"/>',
             "Config/blacklist_ENG.csv": b"word,note\r\nBad Word,x\r\n",
+            "Land/land_01.json": self.land_map().encode(),
         }
+
+    @staticmethod
+    def land_map(**changes):
+        """A land map over the good tables' spot keys, with `changes` replacing its arrays."""
+        at = {"depth": 1, "x": 1, "y": 2}
+        land = {"width": 100, "height": 100,
+                "spots": [{"id": 1, "imageName": "pic.png", "transformation": at}],
+                "spotsCaravans": [{"spotId": 1, "transformation": {"x": 1, "y": 2}}],
+                "villages": [{"id": 2, "imageName": "w.png", "transformation": at}],
+                "barriers": [], "items": [{"imageName": "b.png", "transformation": at}], "particles": [],
+                "roads": [{"obstacleId": 2, "imageName": "pic.png", "transformation": at}],
+                "paths": [{"obstacleId": 2, "path": [], "wagon": False}],
+                "decors": [{"decorSpotId": 1, "decorSpotType": 1, "transformation": {"x": 1, "y": 2, "depth": 3}}],
+                "villagesLabels": [{"spotId": 2, "transformation": {"x": 1, "y": 2}}]}
+        land.update(changes)
+        return json.dumps(land)
 
     def faults_of(self, files, dialogs=None):
         with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
@@ -475,6 +493,21 @@ class KingdomTablesTest(unittest.TestCase):
             ("Config/castle.csv", self.rows(self.castle(1, "keep", c13="1", c19="1", c8="3")), "predecessor 3 is not"),
             ("Land/land_01.json", b'{"decors": [{"decorSpotId": 4, "decorSpotType": 2}]}',
              "castle 1: a castle part on spot type 1, which the map of land 1 lacks"),
+            ("Land/land_01.json", self.land_map(paths=None).encode(), "'paths' is missing or not an array"),
+            ("Land/land_01.json", b"{", "does not parse"),
+            ("Land/land_01.json", self.land_map(spots=[{"id": 1, "imageName": "pic.png", "transformation": {"depth": 1.5}}]).encode(),
+             "spots[0]: the transformation has no integer 'depth'"),
+            ("Land/land_01.json", self.land_map(villages=[{"id": 2, "imageName": "w", "transformation": {"depth": 1}}]).encode(),
+             "imageName 'w' has no '.'"),
+            ("Land/land_01.json", self.land_map(villages=[{"id": 2, "imageName": "keep.png", "transformation": {"depth": 1}}]).encode(),
+             "frame 'keep_active.png'"),
+            ("Land/land_01.json", self.land_map(spots=[{"id": 99, "imageName": "pic.png", "transformation": {"depth": 1}}]).encode(),
+             "id 99 is no spot key"),
+            ("Land/land_01.json", self.land_map(roads=[]).encode(), "road 2, listed by Config/land_slots.csv"),
+            ("Land/land_01.json", self.land_map(paths=[{"obstacleId": 2, "path": [], "wagon": 0}]).encode(),
+             "'wagon' is not true or false"),
+            ("Land/land_01.json", self.land_map(items=[{"imageName": "gone.sam", "transformation": {"depth": 1}}]).encode(),
+             "Animations/gone.sam is missing"),
             ("Config/blacklist_ENG.csv", b"word\r\n", "holds no word"),
             ("Config/blacklist_ENG.csv", b"word\r\n ,x\r\n", "the word is empty"),
         ]

@@ -129,8 +129,13 @@ def herold():
 
 
 def kingdom_name():
-    return anim("kingdom_name.sam", 340, 140, sec("01", 30, lambda t, i: {
-        1: Obj("kingdom_name_309x103.png", 170, 70, lerp(0.3, 1.0, min(1, t * 1.5)), lerp(0.3, 1.0, min(1, t * 1.5)))}))
+    # The banner is its picture twice, the right half mirrored, swaying gently; the kingdom map
+    # lays the name along the two halves, so "01" loops without a jump.
+    def state(p, i):
+        sway = 2.5 * math.sin(2 * math.pi * p)
+        return {1: Obj("kingdom_name_309x103.png", 164.5, 56 + sway, 1.0, 1.0),
+                2: Obj("kingdom_name_309x103.png", 472.5, 56 - sway, -1.0, 1.0)}
+    return anim("kingdom_name.sam", 637, 152, loop_sec("01", 48, state))
 
 
 def pulse(name, image, w, h, amp=0.12, n=24):

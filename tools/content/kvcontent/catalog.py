@@ -260,7 +260,7 @@ def gui_extras():
 
 
 def land_frames(name):
-    f = {f"{name}_bg.png": art.background(1024, 768, (150, 200, 110), (110, 170, 80), pattern="grass", opaque=False)}
+    f = {f"{name}_bg.png": art.background(world.LAND_WIDTH, world.LAND_HEIGHT, (150, 200, 110), (110, 170, 80), pattern="grass", opaque=False)}
     for v in world.VILLAGES:
         f[f"land_village_{v.id:02d}.png"] = art.building(128, 128, (200, 195, 185), (150, 145, 140), "house", txt=f"village {v.id}")
         f[f"land_village_{v.id:02d}_active.png"] = art.building(128, 128, (250, 235, 200), (200, 80, 60), "house", txt=f"village {v.id}")

@@ -116,6 +116,21 @@ def cloud_slices(names, corner, edge, fill):
     return out
 
 
+def speech_bubble(names, corner, edge, fill):
+    """The nine-piece speech bubble: corner, edge and fill slices, and the lower left corner with
+    its tail, twice the corner's size, the body's corner in its upper right quarter."""
+    border = shade(fill, 0.6)
+    side = 2 * corner + edge
+    panel = ring_panel(side, side, fill, border, corner * 0.7)
+    out = nine(names[:3], corner, edge, fill, border)
+    c = Canvas(2 * corner, 2 * corner)
+    c.poly([(corner + 2, corner - 3), (2 * corner - 6, corner - 3), (2, 2 * corner - 2)], rgb(fill), outline=rgb(border))
+    tail = c.done()
+    tail.alpha_composite(panel.crop((0, side - corner, corner, side)), (corner, 0))
+    out[names[3]] = tail
+    return out
+
+
 def progress(w, h, fill, empty=False):
     c = Canvas(w, h)
     if empty:
@@ -386,8 +401,9 @@ def frames():
     # Speech clouds of challenges and tutorials.
     f.update(cloud_slices(["challanges_cloud_01.png", "challanges_cloud_02.png", "challanges_cloud_03.png", "challanges_cloud_05.png"], 24, 16, (255, 255, 245)))
     f.update(cloud_slices(["tutorial_cloud_01.png", "tutorial_cloud_02.png", "tutorial_cloud_03.png", "tutorial_cloud_05.png"], 24, 16, (255, 248, 220)))
-    for n in ("04", "06", "07", "08", "09"):
-        f[f"tutorial_cloud_{n}.png"] = art.panel(180, 90, (255, 248, 220), "")
+    # The speech bubble of the banners: light (01 to 04) and dark (06 to 09).
+    f.update(speech_bubble(["tutorial_cloud_01.png", "tutorial_cloud_02.png", "tutorial_cloud_03.png", "tutorial_cloud_04.png"], 24, 16, (255, 248, 220)))
+    f.update(speech_bubble(["tutorial_cloud_06.png", "tutorial_cloud_07.png", "tutorial_cloud_08.png", "tutorial_cloud_09.png"], 24, 16, (92, 70, 56)))
     # Progress and experience bars.
     f["exp_bar_01.png"] = progress(220, 22, (120, 200, 255))
     f["exp_bar_02.png"] = progress(220, 22, (60, 140, 220))
