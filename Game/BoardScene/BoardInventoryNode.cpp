@@ -138,11 +138,8 @@ bool BoardInventoryNode::init(BoardScene* scene, const engine::Size& size, GameR
             watermark->setPosition(backgroundSize.width / 2, backgroundSize.height / 2);
             mpBackground->addChild(watermark, 1);
         }
-        if (KVScale9Node* cover = frameOf("popup_bg_04.png", "popup_bg_05.png", "", backgroundSize))
-        {
-            cover->setPosition(10.0f, 10.0f);
-            frame->addChild(cover, 3);
-        }
+        // The pack's inner-rim pictures are bars of their own, not a rim: drawn over the list
+        // they would hide half of each tool, so the background goes without them.
     }
 
     RebuildToolList();
