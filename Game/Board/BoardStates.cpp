@@ -334,10 +334,15 @@ void Board::ContinueAfterMove()
     const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
     if (!mbChallengeClaimed && bar != nullptr && bar->miMovesUsed < bar->miMovesLimit)
         ChangeState(kWaitingForInput);
-    else if (mpBoardScene != nullptr && mpBoardScene->CanContinueOnIslandMoves())
+    else if (PlaysOnWithoutMoves())
         ChangeState(kWaitingForInput);
     else
         ChangeState(kFinished);
+}
+
+bool Board::PlaysOnWithoutMoves() const
+{
+    return mpBoardScene != nullptr && mpBoardScene->CanContinueOnIslandMoves();
 }
 
 void Board::PlayAutoplayChain()

@@ -477,7 +477,8 @@ TEST_F(BoardCollectTest, NextLevelDefinitionsFallBackAndTheWildPieceFollowsTheLa
 
 TEST_F(BoardCollectTest, RemovePuzzleKeepsTheListsAndChoosesTheAnimation)
 {
-    def(BoardContent::kImmovable)->miCooldown = 4;
+    // The stone's cooldown comes from the pieces table.
+    ASSERT_EQ(def(BoardContent::kImmovable)->miCooldown, 4);
     const struct
     {
         int puzzleId;
