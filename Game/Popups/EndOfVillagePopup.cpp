@@ -68,7 +68,10 @@ constexpr int kAnySubType = INT_MIN; // 0x80000000
 constexpr int kFreeWorker = -1;
 const engine::Color3B kBodyBrown(114, 93, 39);
 const engine::Color3B kTitle(250, 241, 229);
-const engine::Color3B kOrange(255, 127, 0);
+// Deeper than the usual amount orange, which reads at under 2 : 1 on the cream panel.
+const engine::Color3B kOrange(168, 88, 0);
+// The counter sits on a red badge, where the body brown reads at 2 : 1.
+const engine::Color3B kCounterBrown(60, 32, 12);
 
 EndOfVillagePopup::Hooks& hooks()
 {
@@ -354,7 +357,7 @@ void EndOfVillagePopup::YesCallback()
         mpCounterBadge->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         mpBackground->addChild(mpCounterBadge, wagonZ + 1);
         mpCounterLabel = popuphelpers::Label("...", 9, 0);
-        mpCounterLabel->setColor(kBodyBrown);
+        mpCounterLabel->setColor(kCounterBrown);
         mpCounterLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         mpCounterBadge->addChild(mpCounterLabel, 1);
     }
@@ -406,6 +409,9 @@ void EndOfVillagePopup::SetCounterValue(float value)
         mpCounterBadge->SetBarWidth(width);
     }
     const engine::Size badge = mpCounterBadge->getContentSize();
+    // The count's font is taller than the badge: it is fitted in.
+    const float textHeight = mpCounterLabel->getContentSize().height;
+    mpCounterLabel->setScale(textHeight > badge.height && textHeight > 0 ? badge.height / textHeight : 1.0f);
     mpCounterBadge->setPosition(WagonPosition() + engine::Vec2(-badge.width / 2 - 52, 64));
     mpCounterLabel->setPosition(badge.width / 2 - 5, badge.height / 2);
 }

@@ -51,7 +51,8 @@ constexpr int kCoinsRefresh = 1;
 constexpr int kRunesRefresh = 0x20;
 const char kParticleFile[] = "Particles/LevelUp.plist";
 const engine::Color3B kBrown(99, 63, 39);
-const engine::Color3B kAmountOrange(229, 112, 15);
+// Deeper than the usual amount orange, which reads at about 2 : 1 on the cream panel.
+const engine::Color3B kAmountOrange(168, 88, 0);
 const engine::Color3B kLetterBrown(171, 72, 8);
 const engine::Color3B kLetterYellow(255, 210, 0);
 const engine::Color3B kRayTint(244, 190, 0);
@@ -177,6 +178,7 @@ void LevelUpPopup::ShowPopup(float)
                                                 engine::EaseSineInOut::create(engine::ScaleTo::create(0.12f, 1.0f))));
 
     float ribbonCentre = size.height - 38;
+    mfRibbonBottom = ribbonCentre;
     if (engine::Sprite* ribbon = engine::Sprite::createWithSpriteFrameName("ribbon.png"))
     {
         const float height = ribbon->getContentSize().height;
@@ -186,6 +188,7 @@ void LevelUpPopup::ShowPopup(float)
                                                    engine::ScaleTo::create(0.12f, 1.0f)));
         addChild(ribbon, 5);
         ribbonCentre = ribbon->getPositionY();
+        mfRibbonBottom = ribbonCentre - height / 2;
     }
 
     mpLeftRibbonAnim = popuphelpers::RibbonEnd(this, true, 82, 6, 1);
@@ -223,19 +226,16 @@ void LevelUpPopup::PlayRibbonAnimations()
 
 engine::Node* LevelUpPopup::CreateLetter(char character)
 {
-    const std::string text(1, character);
-    engine::Label* brown = popuphelpers::Label(text, 10, 0);
-    engine::Label* yellow = popuphelpers::Label(text, 10, 0);
-    brown->setColor(kLetterBrown);
+    // The brown copy 2 points right of and below the yellow one is drawn as the yellow label's
+    // shadow, so that it reads as one letter.
+    engine::Label* yellow = popuphelpers::Label(std::string(1, character), 10, 0);
     yellow->setColor(kLetterYellow);
+    yellow->enableShadow(engine::Color4B(kLetterBrown.r, kLetterBrown.g, kLetterBrown.b, 255), engine::Size(2, -2), 0);
     engine::Node* letter = engine::Node::create();
     yellow->setAnchorPoint(engine::Vec2(0, 0));
     yellow->setPosition(0, 2);
-    brown->setAnchorPoint(engine::Vec2(0, 0));
-    brown->setPosition(2, 0);
-    letter->addChild(brown, 0);
     letter->addChild(yellow, 1);
-    const engine::Size size = brown->getContentSize();
+    const engine::Size size = yellow->getContentSize();
     letter->setContentSize(engine::Size(size.width + 2, size.height + 2));
     letter->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     return letter;
@@ -339,7 +339,9 @@ void LevelUpPopup::BuildRewardBlock()
         amount->setPosition(width / 2 - n.width / 2, height - m.height - 12 - row.height - 6 - n.height);
         mpRewardBlock->addChild(mpCrestRow);
         mpRewardBlock->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        mpRewardBlock->setPosition(popup.width / 2, popup.height / 2 + 45);
+        // Long texts make the block taller than the space under the ribbon: it then moves down.
+        const float centre = std::min(popup.height / 2 + 45, mfRibbonBottom - 8 - height / 2);
+        mpRewardBlock->setPosition(popup.width / 2, centre);
     }
     mpRewardBlock->setVisible(false);
     mpRewardBlock->setScale(1.1f);

@@ -103,5 +103,6 @@ private:
     SamAnim::SamAnimNode* mpLeftRibbonAnim = nullptr;
     SamAnim::SamAnimNode* mpRightRibbonAnim = nullptr;
     std::vector<engine::Node*> mTitleLetters;
+    float mfRibbonBottom = 0;
     bool mbShown = false;
 };

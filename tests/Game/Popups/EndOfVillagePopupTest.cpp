@@ -214,7 +214,7 @@ TEST_F(EndOfVillagePopupTest, YesCountsTheRewardThenToolsThenWorkersAndContinueG
     EXPECT_EQ(popup->GetCloseButton(), nullptr);
     EXPECT_FALSE(popup->GetYesButton()->isVisible());
     EXPECT_EQ(popup->GetInfluenceLabel()->getString(), "+0");
-    EXPECT_EQ(popup->GetInfluenceLabel()->getColor(), engine::Color3B(255, 127, 0));
+    EXPECT_EQ(popup->GetInfluenceLabel()->getColor(), engine::Color3B(168, 88, 0));
     EXPECT_EQ(popup->GetCounterLabel()->getString(), "...");
     // Tools by priority: B (1) before A (2).
     ASSERT_EQ(popup->GetTools().size(), 2u);
