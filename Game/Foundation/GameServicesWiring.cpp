@@ -7,7 +7,9 @@
 #include "Popups/ChallengeSummaryPopup.h"
 #include "Popups/ChestOpenedPopup.h"
 #include "Popups/ChooseSexPopup.h"
+#include "Popups/DailyRewardPopup.h"
 #include "Popups/EndOfVillagePopup.h"
+#include "Popups/PuzzleDiscoveryPopup.h"
 #include "Popups/EnterKingdomNamePopup.h"
 #include "Popups/EnterVillageNamePopup.h"
 #include "Popups/LevelUpPopup.h"
@@ -146,6 +148,8 @@ void GameServicesWiring::Connect()
     KVPopupFactory::RegisterCreators();
     LoadingPopup::Register();
     ChooseSexPopup::Register();
+    PuzzleDiscoveryPopup::Register();
+    DailyRewardPopup::Register();
     OptionsPopup::Register();
     MessagePopup::Register();
     EnterKingdomNamePopup::Register();
