@@ -237,6 +237,9 @@ public:
     bool mbRulesPrepared = false;
     bool mbSaveLoaded = false;
     bool mbFeatureFlags[4] = {false, false, false, false};
+    // Set by the village scene once the end of the village is under way: the summary's wagon
+    // then carries its cover.
+    bool mbWagonFlag = false;
     bool mbOwnName = false;
     bool mbInAppBought = false;
     // A VillageState: 0 not opened, 1 active, 2 story done, 3 finished, 4 endless.
