@@ -16,7 +16,7 @@
 #include <vector>
 
 class BonusDrop;
-class BonusDropInfo;
+struct BonusDropInfo;
 class EntityDefinition;
 class EntityGraphicalRepresentation;
 class GameRuleset;
@@ -25,7 +25,7 @@ class MapSlotDefinition;
 class MRWEvent;
 class NotificationBar;
 class ScrollLayer;
-class TradeOfferDefinition;
+struct TradeOfferDefinition;
 class VillageBuildingMenu;
 class VillageCaravan;
 class WalkerLaborOffice;

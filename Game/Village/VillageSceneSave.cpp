@@ -108,7 +108,7 @@ SaveLoadOperationStatus VillageScene::Load()
     }
 
     const std::string text = CloudSaveManager::GetInstance()->readSave(SaveEntryName(village->GetId()));
-    if (text.empty())
+    if (text.find_first_not_of(std::string(" \t\r\n\0", 5)) == std::string::npos)
         return SaveLoadOperationStatus::FileNotFound;
     rapidjson::Document document;
     document.Parse(text.c_str());
