@@ -1,6 +1,8 @@
 #include "VillageSceneFixture.h"
 
 #include "Board/GameRuleset.h"
+#include "Config/Config.h"
+#include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/LifecycleLog.h"
 #include "Progress/CloudSaveManager.h"
@@ -9,9 +11,11 @@
 #include "Village/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
 #include "Village/VillageCaravan.h"
+#include "Village/VillageMapWiring.h"
 #include "Village/VillageScene.h"
 
 #include "core/AutoreleasePool.h"
+#include "core/Director.h"
 #include "core/Touch.h"
 #include "core/AutoreleasePoolManager.h"
 #include "scene/Sprite.h"
@@ -324,6 +328,31 @@ TEST_F(VillageSceneTest, DestructionLetsGoOfTheSheetAndTheLyingDrops)
     engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     EXPECT_EQ(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("village_01_bg.png"), nullptr);
     EXPECT_TRUE(Village(1)->GetBonusDrops().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VillageSceneTest, TheBuyCheckAsksTheRunningVillageForASpot)
+{
+    VillageMapWiring::Connect();
+    // Only spots of type 1 on this map: the mine (type 4) has nowhere to stand.
+    WriteFile("Villages/village_01.json", touchLayout());
+    VillageScene* scene = CreateScene(1);
+    ASSERT_NE(scene, nullptr);
+    engine::Director::getInstance()->runWithScene(scene);
+    mDriver->step(3);
+    ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), scene);
+    const EntityDefinition* mine = Config::GetInstance()->GetEntityDefinition(4);
+    const EntityDefinition* cottage = Config::GetInstance()->GetEntityDefinition(118);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(cottage, nullptr);
+    ASSERT_TRUE(VillageDefinition::sVillageSceneVeto);
+    EXPECT_TRUE(VillageDefinition::sVillageSceneVeto(mine));
+    EXPECT_FALSE(VillageDefinition::sVillageSceneVeto(cottage));
+    EXPECT_FALSE(Village(1)->AreEntityRequirementsMet(mine));
+    VillageDefinition::sVillageSceneVeto = nullptr;
 }
 
 } // namespace
