@@ -313,7 +313,8 @@ void VillageScene::CreateSignpost()
     mpSignpostLabel->enableShadow(engine::Color4B(233, 211, 177, 255), engine::Size(0.0f, -1.0f), 2);
     const engine::Size size = mpSignpostNode->getContentSize();
     mpSignpostLabel->setPosition(size.width * 0.51f, size.height * 0.69f);
-    mpSignpostNode->addChild(mpSignpostLabel);
+    // Over every layer of the signpost's picture.
+    mpSignpostNode->addChild(mpSignpostLabel, INT_MAX);
     const Profile* profile = Profile::GetInstance();
     SetSignpostText(profile != nullptr ? profile->GetVillageName(mpVillageDefinition->GetId()) : std::string());
 }

@@ -46,7 +46,7 @@ void VillageSceneFixture::SetUp()
     engine::clearShownMessageBoxes();
     mSave = std::make_unique<testsupport::BareSave>();
     engine::GL::invalidateStateCache();
-    mpView = support::openDirectorView(kWidth, kHeight);
+    mpView = support::openDirectorView(miViewWidth, miViewHeight);
     ASSERT_NE(mpView, nullptr);
     mDriver = std::make_unique<testsupport::FrameDriver>();
 

@@ -51,6 +51,10 @@ protected:
     std::vector<int> mvChallengeManagerPayloads;
     std::vector<int> mvDisabledUnlockPuzzles;
 
+    // The view's size; a test may change it in its constructor.
+    int miViewWidth = kWidth;
+    int miViewHeight = kHeight;
+
     testsupport::TempDir mFiles;
     std::unique_ptr<testsupport::BareSave> mSave;
     std::unique_ptr<testsupport::FrameDriver> mDriver;

@@ -19,6 +19,8 @@
 #include "core/Touch.h"
 #include "core/AutoreleasePoolManager.h"
 #include "scene/Sprite.h"
+#include "support/DirectorView.h"
+#include "platform/ENEAGLView.h"
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
@@ -353,6 +355,41 @@ TEST_F(VillageSceneTest, TheBuyCheckAsksTheRunningVillageForASpot)
     EXPECT_FALSE(VillageDefinition::sVillageSceneVeto(cottage));
     EXPECT_FALSE(Village(1)->AreEntityRequirementsMet(mine));
     VillageDefinition::sVillageSceneVeto = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+class VillageSceneWideScreenTest : public VillageSceneTest
+{
+protected:
+    VillageSceneWideScreenTest()
+    {
+        miViewWidth = 1136;
+        miViewHeight = 640;
+    }
+};
+
+TEST_F(VillageSceneWideScreenTest, TheMapStaysOverTheScreenOnceRunning)
+{
+    VillageScene* scene = CreateScene(1);
+    ASSERT_NE(scene, nullptr);
+    engine::Director::getInstance()->runWithScene(scene);
+    mDriver->step(30);
+    const engine::Vec2 position = scene->mpMapNode->getPosition();
+    EXPECT_FLOAT_EQ(position.x, 568.0f);
+    EXPECT_GE(position.y, 640.0f - 384.0f);
+    EXPECT_LE(position.y, 384.0f);
+    const engine::Vec2 world = scene->mpMapNode->convertToWorldSpace(engine::Vec2::ZERO);
+    EXPECT_FLOAT_EQ(world.x, 56.0f);
+    support::drawIntoView(mpView, scene);
+    const std::vector<std::uint8_t> px = mpView->readFramePixels();
+    int black = 0;
+    for (std::size_t i = 0; i < px.size(); i += 4)
+        if (px[i] == 0 && px[i + 1] == 0 && px[i + 2] == 0)
+            ++black;
+    fprintf(stderr, "DBG black %d of %zu\n", black, px.size() / 4);
 }
 
 } // namespace
