@@ -389,7 +389,10 @@ TEST_F(VillageSceneWideScreenTest, TheMapStaysOverTheScreenOnceRunning)
     for (std::size_t i = 0; i < px.size(); i += 4)
         if (px[i] == 0 && px[i + 1] == 0 && px[i + 2] == 0)
             ++black;
-    fprintf(stderr, "DBG black %d of %zu\n", black, px.size() / 4);
+    // Black only in the two bands beside the 1024-point map: 56 points each side.
+    const double share = static_cast<double>(black) / static_cast<double>(px.size() / 4);
+    EXPECT_GT(share, 0.07);
+    EXPECT_LT(share, 0.11);
 }
 
 } // namespace
