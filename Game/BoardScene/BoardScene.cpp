@@ -18,13 +18,14 @@
 #include "Foundation/TimeManager.h"
 #include "Foundation/TransitionDefferedFade.h"
 #include "Kingdom/KingdomScene.h"
-#include "Popups/PuzzleDiscoveryPopupData.h"
+#include "UI/PuzzleDiscoveryPopupData.h"
 #include "Config/RoyalQuestDefinition.h"
 #include "UI/BoardFinishedData.h"
 #include "UI/ChallengeSummaryPopupData.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/CloudSaveManager.h"
+#include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/GUIHelper.h"
@@ -710,7 +711,11 @@ void BoardScene::onEnterTransitionDidFinishAfterAchievementCheck()
 {
     if (mbCalendarFlying)
         return;
-    // The daily reward asks for its popup through its own manager once that is built.
+    // A finished board leaves the daily reward to the next scene.
+    constexpr int kBoardStateFinished = 19;
+    if (mpBoard == nullptr || mpBoard->meState != kBoardStateFinished)
+        if (Profile* profile = Profile::GetInstance())
+            profile->TryShowDailyRewardPopup();
     if (TutorialManager* tutorials = TutorialManager::GetInstance())
         tutorials->ResumeTutorials(this);
     if (meBoardMode == 1)

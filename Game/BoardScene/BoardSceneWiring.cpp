@@ -9,6 +9,7 @@
 #include "Debug/DebugMenu.h"
 #include "Foundation/MRWEventManager.h"
 #include "Popups/BoardFinishedPopup.h"
+#include "Popups/PuzzleDiscoveryPopup.h"
 #include "Progress/Profile.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/TopBar.h"
@@ -31,6 +32,10 @@ BoardScene* currentBoardScene()
 
 void BoardSceneWiring::Connect()
 {
+    // A closed discovery popup uncovers the bushes over its piece.
+    Board::SetDiscoveryPopupReader(
+        [](const KVPopup* popup) { return PuzzleDiscoveryPopup::GetDiscoveredPuzzle(popup); });
+
     Board::StateSaveHooks& saves = Board::GetStateSaveHooks();
     // Each gather takes what its restore below puts back. The moves are the board's own to take.
     saves.gatherTimeBar = [](BoardSave& save) {

@@ -7,6 +7,8 @@
 #include "Popups/ChallengeSummaryPopup.h"
 #include "Popups/ChestOpenedPopup.h"
 #include "Popups/ChooseSexPopup.h"
+#include "Popups/DailyRewardPopup.h"
+#include "Popups/PuzzleDiscoveryPopup.h"
 #include "Popups/EnterKingdomNamePopup.h"
 #include "Popups/EnterVillageNamePopup.h"
 #include "Popups/MessagePopup.h"
@@ -143,6 +145,8 @@ void GameServicesWiring::Connect()
     KVPopupFactory::RegisterCreators();
     LoadingPopup::Register();
     ChooseSexPopup::Register();
+    PuzzleDiscoveryPopup::Register();
+    DailyRewardPopup::Register();
     OptionsPopup::Register();
     MessagePopup::Register();
     EnterKingdomNamePopup::Register();

@@ -21,7 +21,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
 #include "Online/GameCenterManager.h"
-#include "Popups/PuzzleDiscoveryPopupData.h"
+#include "UI/PuzzleDiscoveryPopupData.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/CloudSaveManager.h"
@@ -1353,20 +1353,26 @@ void Profile::GrantReward(const RewardRecord* record)
     case 0: AddExperience(static_cast<unsigned>(std::max(0, record->miAmount))); break;
     case 1: AddGold(record->miAmount); break;
     case 2: AddRunes(record->miAmount); break;
-    case 3:
-    {
-        engine::Director* director = engine::Director::getInstance();
-        auto* scene = director != nullptr ? dynamic_cast<KVScene*>(director->getRunningScene()) : nullptr;
-        const Config* config = Config::GetInstance();
-        if (scene != nullptr && config != nullptr)
-            scene->TryToAddPopup(16, new PuzzleDiscoveryPopupData(config->GetPuzzleDefinition(record->miAmount), 1, "Challenge"),
-                                 false);
-        break;
-    }
+    case 3: GrantPackage(record->miAmount); break;
     case 4: AddInfluence(record->miAmount, false); break;
     case 5: GrantToolFromBonus(record->miId, record->miAmount, record->miForce != 0); break;
     default: break;
     }
+}
+
+void Profile::GrantPackage(int puzzleId)
+{
+    engine::Director* director = engine::Director::getInstance();
+    auto* scene = director != nullptr ? dynamic_cast<KVScene*>(director->getRunningScene()) : nullptr;
+    const Config* config = Config::GetInstance();
+    PuzzleDefinition* puzzle = config != nullptr ? config->GetPuzzleDefinition(puzzleId) : nullptr;
+    if (scene == nullptr || puzzle == nullptr)
+    {
+        engine::log("Profile::GrantPackage: piece %d not granted (%s)", puzzleId,
+                    puzzle == nullptr ? "no such piece" : "no game scene running");
+        return;
+    }
+    scene->TryToAddPopup(16, new PuzzleDiscoveryPopupData(puzzle, 1, "Challenge"), true);
 }
 
 bool Profile::CanShowLeaderboardsIcon() const

@@ -149,6 +149,8 @@ public:
     bool SpendCurrency(int type, int amount);
     void IncreaseCurrencyBy(int type, int amount);
     void GrantReward(const RewardRecord* record);
+    // Opens the discovery popup of the piece on the running scene, queued when refused.
+    void GrantPackage(int puzzleId);
     void GrantToolFromBonus(int toolId, int amount, bool force);
     bool CanShowLeaderboardsIcon() const;
     bool CanUseFriendFeatures() const;

@@ -295,7 +295,7 @@ KVPopupCreation puzzleDiscovery(KVScene& scene, KVPopupType, PopupData* payload)
     scene.SetNotificationsAllowed(false);
     scene.SetInteractive(false);
     KVPopup* popup =
-        make("PuzzleDiscoveryPopup::create", {&scene, data->mpPuzzle, data->miValue, scene.GetVillageDefinition()});
+        make("PuzzleDiscoveryPopup::create", {&scene, data->mpPuzzle, data->miKind, scene.GetVillageDefinition()});
     engine::Node* board = boardNode(&scene);
     const engine::Vec2 position =
         board != nullptr && scene.GetPopupOfType(17) == nullptr ? boardCentre(board) : windowCentre();

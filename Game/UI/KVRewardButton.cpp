@@ -350,7 +350,8 @@ void KVRewardButton::Grant(const RewardInfo& reward, std::int32_t amount)
         return;
     }
     Profile* profile = Profile::GetInstance();
-    if (profile == nullptr || reward.type == kButtonRewardPackage || reward.type == kButtonRewardCrest)
+    // A crest is granted by its own popup.
+    if (profile == nullptr || reward.type == kButtonRewardCrest)
         return;
     const RewardRecord record{granted.type, granted.id, granted.amount, granted.unlimited};
     profile->GrantReward(&record);

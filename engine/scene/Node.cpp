@@ -74,6 +74,10 @@ Node::~Node()
     delete _componentContainer;
     _componentContainer = nullptr;
     safeRelease(_actionManager);
+    // A node freed without its cleanup (a scene dropped while its transition still ran) must not
+    // leave the scheduler calling into freed memory.
+    if (_scheduler != nullptr)
+        _scheduler->unscheduleAllForTarget(this);
     safeRelease(_scheduler);
     if (_eventDispatcher != nullptr)
         _eventDispatcher->removeListenersForNode(this, false);

@@ -22,7 +22,8 @@
 #include "Foundation/TimeManager.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/MainMenuScene.h"
-#include "Popups/PuzzleDiscoveryPopupData.h"
+#include "Popups/PuzzleDiscoveryPopup.h"
+#include "UI/PuzzleDiscoveryPopupData.h"
 #include "Progress/AchievementDefinition.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
@@ -521,7 +522,7 @@ TEST_F(BoardSceneTest, PresentsAndBushesOpenTheDiscoveryPopup)
     const auto* present = dynamic_cast<const PuzzleDiscoveryPopupData*>(mOpened[0].payload.get());
     ASSERT_NE(present, nullptr);
     EXPECT_EQ(present->mpPuzzle, wheat);
-    EXPECT_EQ(present->miFlag, 1);
+    EXPECT_EQ(present->miKind, 1);
     EXPECT_EQ(present->msSource, "Package");
     EXPECT_TRUE(scene->IsPopupQueued(16));
 }
@@ -706,6 +707,32 @@ TEST_F(BoardSceneTest, StartUpWiringJoinsTheBoardAndTheTopBarToTheScene)
     EXPECT_EQ(log.count(kMRWEventPuzzleBoardExited), 1);
     ASSERT_NE(sceneAfterTransition(), nullptr);
     EXPECT_EQ(log.count(kMRWEventEnterPuzzleBoard233), 0) << "the back button leaves early";
+}
+
+TEST_F(BoardSceneTest, AClosedDiscoveryPopupUncoversTheBushesOverItsPiece)
+{
+    BoardSceneWiring::Connect();
+    BoardScene* scene = entered(villageBoard(2));
+    Board* board = scene->GetBoard();
+    ASSERT_NE(board, nullptr);
+    Puzzle* hidden = nullptr;
+    for (const auto& column : board->mGrid)
+        for (Puzzle* piece : column)
+            if (hidden == nullptr && piece != nullptr && piece->GetDefinition() != nullptr)
+                hidden = piece;
+    ASSERT_NE(hidden, nullptr);
+    hidden->CoverWithBushes();
+    ASSERT_TRUE(hidden->mbCoveredByBushes);
+    // The board shows its new pieces one discovery popup after another.
+    constexpr int kDiscoveringNewPuzzles = 8;
+    board->meState = kDiscoveringNewPuzzles;
+
+    PuzzleDiscoveryPopup* popup = PuzzleDiscoveryPopup::create(scene, hidden->GetDefinition(), 0, nullptr);
+    ASSERT_NE(popup, nullptr);
+    popup->retain();
+    support::drainAutoreleasePool();
+    popup->release();
+    EXPECT_FALSE(hidden->mbCoveredByBushes);
 }
 
 TEST_F(BoardSceneTest, ASnapshotBringsTheBarTheCountersAndTheStockBackOnAFreshScene)

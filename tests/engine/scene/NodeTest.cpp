@@ -455,6 +455,25 @@ TEST(NodeTest, CleanupDropsActionsAndTimersButKeepsListeners)
     EXPECT_EQ(heard, 1);
 }
 
+TEST(NodeTest, ANodeFreedWithoutItsCleanupLeavesNoTimersBehind)
+{
+    auto* scheduler = new Scheduler();
+    auto* parent = new TimerTarget();
+    auto* node = new TimerTarget();
+    node->setScheduler(scheduler);
+    parent->addChild(node);
+    node->release();
+    node->scheduleUpdate();
+    node->schedule(static_cast<ScheduleSelector>(&TimerTarget::tick));
+    const Ref* freed = node;
+
+    // The parent goes, and its child with it, without either being cleaned up.
+    parent->release();
+    EXPECT_FALSE(scheduler->isScheduled(static_cast<ScheduleSelector>(&TimerTarget::tick), freed));
+    scheduler->update(1.0f / 60.0f);
+    scheduler->release();
+}
+
 TEST(NodeTest, DestructionReleasesInTheDocumentedOrder)
 {
     support::runNewScene();

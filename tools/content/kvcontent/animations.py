@@ -214,10 +214,13 @@ def open_chest(n, part):
 
 
 def puzzle_appear(name, image):
+    # The stage is wide enough for the piece's name, which the popup sets 166 points above its centre.
+    c = 200
+
     def piece(s, rot=0.0, a=255):
-        return {1: Obj("anim_burst.png", 60, 60, s * 1.2, s * 1.2, rot=rot, color=fade((255, 255, 255), a * 0.6)),
-                2: Obj(image, 60, 60, s, s)}
-    return anim(name, 120, 120,
+        return {1: Obj("anim_burst.png", c, c, s * 2.4, s * 2.4, rot=rot, color=fade((255, 255, 255), a * 0.6)),
+                2: Obj(image, c, c, s, s)}
+    return anim(name, 2 * c, 2 * c,
                 sec("01", 14, lambda t, i: piece(lerp(0.1, 1.0, t))),
                 loop_sec("02", 24, lambda p, i: piece(1 + 0.05 * math.sin(2 * math.pi * p), rot=360 * p / 6)),
                 sec("03", 12, lambda t, i: piece(lerp(1.0, 0.1, t), a=255 * (1 - t))))

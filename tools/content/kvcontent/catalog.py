@@ -182,7 +182,7 @@ def village_anim_frames():
     f["anim_tutorial_hand.png"] = art.icon(80, 80, "👆")
     f["anim_booster_box.png"] = art.icon(128, 128, "🎁")
     f["anim_research_book.png"] = art.icon(128, 128, "📖")
-    f["anim_ribbon_end.png"] = ui.ribbon(120, 80, (200, 50, 50))
+    f["anim_ribbon_end.png"] = ui.ribbon_tail(120, 80, (200, 50, 50))
     return f
 
 

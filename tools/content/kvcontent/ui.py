@@ -178,6 +178,16 @@ def ribbon(w, h, fill):
     return c.done()
 
 
+def ribbon_tail(w, h, fill):
+    """The loose end of a ribbon, tucked under it on the left and cut in a swallowtail on the right."""
+    c = Canvas(w, h)
+    c.poly([(0, h * 0.1), (w, h * 0.1), (w * 0.8, h * 0.5), (w, h * 0.9), (0, h * 0.9)], rgb(shade(fill, 0.8)),
+           outline=rgb(shade(fill, 0.55)))
+    # The fold where the end turns under the ribbon.
+    c.poly([(0, h * 0.1), (w * 0.18, h * 0.1), (0, h * 0.4)], rgb(shade(fill, 0.5)))
+    return c.done()
+
+
 def frames():
     """Every interface frame, by name."""
     f = {}
