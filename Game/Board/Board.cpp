@@ -390,7 +390,7 @@ void Board::RefreshTopBarForChestReward()
         if (mpGameRuleset != nullptr)
             mpGameRuleset->RebuildAvailableEntities();
         if (mpBoardScene != nullptr)
-            mpBoardScene->RefreshToolPanel();
+            mpBoardScene->RefreshInventoryTools();
         break;
     case 4:
         TopBar::RefreshCurrent(mpGameRuleset != nullptr && mpGameRuleset->IsExperienceEnabled() ? 0x06 : 0x01, true);
@@ -433,7 +433,7 @@ bool Board::HandleEvent(const MRWEvent& event)
         if (mpGameRuleset != nullptr)
             mpGameRuleset->RebuildAvailableEntities();
         if (mpBoardScene != nullptr)
-            mpBoardScene->RefreshToolPanel();
+            mpBoardScene->RefreshInventoryTools();
         break;
     case kMRWEventPuzzleSelected146:
     {

@@ -198,6 +198,8 @@ public:
     void ChangeStateDelayed(BoardState state, float seconds);
     // The end-of-move decision.
     void ContinueAfterMove();
+    // A board out of moves that still plays on: the sea's island moves.
+    virtual bool PlaysOnWithoutMoves() const;
     void ContinueToolAction();
     void FinishToolAction();
     void PlayAutoplayChain();

@@ -242,7 +242,7 @@ bool Board::ExtendChain(const engine::Vec2& location)
                 }
                 HighlightConnectable(mvPuzzleChain.front());
                 if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr &&
-                    mpBoardScene->GetNextCollectibleBubble()->miKind == 1)
+                    mpBoardScene->GetNextCollectibleBubble()->GetKind() == 1)
                     mpBoardScene->RemoveNextCollectibleBubble();
                 RestartHintTimer();
                 const std::size_t left = mvPuzzleChain.size();
@@ -254,8 +254,8 @@ bool Board::ExtendChain(const engine::Vec2& location)
                     mbMorpherChain = std::any_of(mvPuzzleChain.begin(), mvPuzzleChain.end(), IsMorpher);
                 if (mpChalkLine != nullptr)
                 {
-                    mpChalkLine->miRequiredLength = GetRequiredChainLength(mvPuzzleChain);
-                    mpChalkLine->SetStarLength(GetNextLevelChainLength());
+                    mpChalkLine->miMinLength = GetRequiredChainLength(mvPuzzleChain);
+                    mpChalkLine->SetStarSpacing(GetNextLevelChainLength());
                 }
             }
         }
@@ -294,11 +294,13 @@ bool Board::ExtendChain(const engine::Vec2& location)
         mbMorpherChain = IsMorpher(piece);
         if (mpChalkLine != nullptr)
         {
-            mpChalkLine->mbMapChain = mbMapChain;
-            mpChalkLine->AddPoint(piece->GetTopCentre(), true);
-            mpChalkLine->SetStarLength(GetNextLevelChainLength());
-            mpChalkLine->miStarCount = 0;
-            mpChalkLine->miRequiredLength = GetRequiredChainLength(mvPuzzleChain);
+            if (mbMapChain)
+                mpChalkLine->meStyle = 1;
+            else if (meBoardMode != 3)
+                mpChalkLine->meStyle = 0;
+            mpChalkLine->miMinLength = GetRequiredChainLength(mvPuzzleChain);
+            mpChalkLine->SetStarSpacing(GetNextLevelChainLength());
+            mpChalkLine->AddPoint(piece->GetCentre());
         }
         const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
         if (meBoardMode == 3 && bar != nullptr && bar->GetSecondMovesLeft() < 1 && piece->GetPuzzleId() != 38)
@@ -342,11 +344,11 @@ bool Board::ExtendChain(const engine::Vec2& location)
         PostChained(piece, true, true);
         if (mpChalkLine != nullptr)
         {
-            mpChalkLine->miRequiredLength = GetRequiredChainLength(mvPuzzleChain);
-            mpChalkLine->AddPoint(piece->GetTopCentre(), false);
-            mpChalkLine->SetStarLength(GetNextLevelChainLength());
+            mpChalkLine->miMinLength = GetRequiredChainLength(mvPuzzleChain);
+            mpChalkLine->SetStarSpacing(GetNextLevelChainLength());
+            mpChalkLine->AddPoint(piece->GetCentre());
         }
-        if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr && mpBoardScene->GetNextCollectibleBubble()->miKind == 1)
+        if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr && mpBoardScene->GetNextCollectibleBubble()->GetKind() == 1)
             mpBoardScene->RemoveNextCollectibleBubble();
         RestartHintTimer();
         mbChainBlockedByFirstPiece = false;
@@ -666,7 +668,7 @@ bool Board::IsMapChainComplete() const
 
 void Board::RestartHintTimer()
 {
-    if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr && mpBoardScene->GetNextCollectibleBubble()->miKind == 1)
+    if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr && mpBoardScene->GetNextCollectibleBubble()->GetKind() == 1)
         return;
     stopActionByTag(kTagHintTimer);
     engine::Action* timer = engine::Sequence::create(engine::DelayTime::create(1.0f),
@@ -691,10 +693,12 @@ void Board::UpdateHintBubble()
         return;
     }
     NextCollectibleBubble* shown = mpBoardScene->GetNextCollectibleBubble();
-    const int shownKind = shown != nullptr ? shown->miKind : -1;
+    const int shownKind = shown != nullptr ? shown->GetKind() : -1;
+    // A bubble that cannot be made (no collectible, a kind refused) leaves none shown.
     auto show = [&](NextCollectibleBubble* bubble) {
         mpBoardScene->RemoveNextCollectibleBubble();
-        mpBoardScene->ShowNextCollectibleBubble(bubble, point);
+        if (bubble != nullptr)
+            mpBoardScene->ShowNextCollectibleBubble(bubble, point);
         return bubble;
     };
     Puzzle* first = mvPuzzleChain.front();
@@ -704,7 +708,7 @@ void Board::UpdateHintBubble()
     if (meBoardMode == 3 && first->GetPuzzleId() != 38 && !(firstKind != nullptr && firstKind->IsChest()) &&
         !PassesSeaTest(first))
     {
-        show(new NextCollectibleBubble(7));
+        show(NextCollectibleBubble::createForIsland(mpBoardScene, 7));
         return;
     }
     if (mbMorpherChain)
@@ -733,9 +737,15 @@ void Board::UpdateHintBubble()
         const int kind = length > count ? 6 : 5;
         if (shownKind == 5 && kind == 6)
             PlaySound(92);
-        NextCollectibleBubble* bubble = shownKind == kind ? shown : show(new NextCollectibleBubble(kind));
-        bubble->miMorpherId = morpher->GetPuzzleId();
-        bubble->miCount = std::max(0, count - length + 1);
+        const auto record = mmMorphers.find(morpher->GetPuzzleId());
+        const MorpherDefinition* definition = record != mmMorphers.end() ? &record->second : nullptr;
+        NextCollectibleBubble* bubble =
+            shownKind == kind ? shown
+                              : show(NextCollectibleBubble::createForMorpher(mpBoardScene, definition,
+                                                                             morpher->GetPuzzleId(), kind));
+        if (bubble == nullptr)
+            return;
+        bubble->SetCount(count - length + 1);
         mpBoardScene->MoveNextCollectibleBubble(point);
         return;
     }
@@ -752,8 +762,7 @@ void Board::UpdateHintBubble()
     {
         if (mbShowChainLengthHint)
         {
-            NextCollectibleBubble* bubble = show(new NextCollectibleBubble(8));
-            bubble->miPuzzleId = first->GetPuzzleId();
+            show(NextCollectibleBubble::create(mpBoardScene, first->GetPuzzleId(), 8));
             return;
         }
         const int puzzleId = pirate != nullptr ? pirate->GetPuzzleId() : GetChainCollectibleId(mvPuzzleChain);
@@ -764,34 +773,33 @@ void Board::UpdateHintBubble()
             return;
         NextCollectibleBubble* bubble = shown;
         if (shownKind != 0 && shownKind != 4)
-            bubble = show(new NextCollectibleBubble(kind));
-        bubble->miPuzzleId = puzzleId;
-        bubble->miCount = count;
+            bubble = show(NextCollectibleBubble::create(mpBoardScene, puzzleId, kind));
+        if (bubble == nullptr)
+            return;
+        bubble->SetCount(count);
         mpBoardScene->MoveNextCollectibleBubble(point);
         return;
     }
     if (length == 1)
     {
-        NextCollectibleBubble* bubble = show(new NextCollectibleBubble(3));
-        bubble->mpTreasure = mpMapTreasure;
+        show(NextCollectibleBubble::createForChest(mpBoardScene, mpMapTreasure, first->GetPuzzleId(), 3));
         return;
     }
     NextCollectibleBubble* bubble = shown;
     if (shownKind == -1 || shownKind == 1 || shownKind == 3)
-        bubble = show(new NextCollectibleBubble(2));
-    bubble->mpTreasure = mpMapTreasure;
+        bubble = show(NextCollectibleBubble::createForChest(mpBoardScene, mpMapTreasure, first->GetPuzzleId(), 2));
+    if (bubble == nullptr)
+        return;
     const int needed = mpMapTreasure != nullptr ? mpMapTreasure->miChainThreshold : 0;
-    const bool wasComplete = bubble->mbComplete;
+    const bool wasComplete = bubble->IsOpenChestShown();
     if (IsMapChainComplete())
     {
         if ((meBoardMode != 3 || length == needed + 1))
             PlaySound(120);
-        bubble->mbComplete = true;
-        bubble->mbChestReached = false;
+        bubble->ShowOpenChest();
     }
     else
     {
-        bubble->mbComplete = false;
         const bool hasChest = std::any_of(mvPuzzleChain.begin(), mvPuzzleChain.end(), [](const Puzzle* piece) {
             return piece->GetDefinition() != nullptr && piece->GetDefinition()->IsChest();
         });
@@ -800,13 +808,10 @@ void Board::UpdateHintBubble()
             const PuzzleDefinition* last = mvPuzzleChain.back()->GetDefinition();
             if ((last != nullptr && last->IsChest()) || wasComplete)
                 PlaySound(121);
-            bubble->mbChestReached = true;
+            bubble->ShowLocked();
         }
         else
-        {
-            bubble->mbChestReached = false;
-            bubble->miCount = std::max(0, needed + 1 - length);
-        }
+            bubble->SetCount(std::max(0, needed + 1 - length));
     }
     mpBoardScene->MoveNextCollectibleBubble(point);
 }

@@ -197,11 +197,10 @@ bool Board::Collect()
             const int experience = kind->GetChainExperienceWithBonus();
             if (mpGameRuleset->IsExperienceEnabled() && experience > 0 && mpBoardScene != nullptr)
             {
-                mpBoardScene->AddExperienceOnBoard(experience * count);
+                mpBoardScene->AddExperienceGainedOnBoard(experience * count);
                 if (mpChalkLine != nullptr)
-                    for (const engine::Vec2& star : mpChalkLine->GetStarPositions())
-                        mpBoardScene->ShowExperienceDrop(
-                            experience, mpChalkLine->convertToWorldSpace(star - engine::Vec2(0.0f, 30.0f)));
+                    for (const engine::Vec2& star : mpChalkLine->GetStarWorldPositions())
+                        mpBoardScene->SpawnExperienceDrop(experience, star - engine::Vec2(0.0f, 30.0f));
             }
         }
     }

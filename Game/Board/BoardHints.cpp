@@ -105,9 +105,9 @@ void Board::ShowNextCollectibleBubble()
     if (mpBoardScene == nullptr)
         return;
     const NextCollectibleBubble* shown = mpBoardScene->GetNextCollectibleBubble();
-    if (shown != nullptr && shown->IsVisible())
+    if (shown != nullptr && shown->isVisible())
         return;
-    if (NextCollectibleBubble* bubble = NextCollectibleBubble::Create(mpBoardScene, id, 1))
+    if (NextCollectibleBubble* bubble = NextCollectibleBubble::create(mpBoardScene, id, 1))
         mpBoardScene->ShowNextCollectibleBubble(bubble, position);
 }
 

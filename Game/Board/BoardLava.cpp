@@ -31,6 +31,8 @@ constexpr int kEmptyId = 11;
 constexpr int kRubbleId = 37;
 constexpr int kTagGlowFlare = 502;
 constexpr float kFlareSize = 200.0f;
+// A burnt piece takes its new kind a few frames after the burn.
+constexpr float kBurnLanding = 0.1f;
 const char* const kScorchedPicture = "mine_puzzle_dirt_lava.png";
 
 bool isTreasure(const Puzzle* piece)
@@ -105,6 +107,8 @@ void Board::FlowLava(Puzzle* lava, float& maxDelay)
                 static_cast<Puzzle*>(node)->ChangeTypeWithExplosionAnimation(kRubbleId, 0.0f);
             }));
         }
+        // The board must not wait for input (and take its snapshot) before the kinds have changed.
+        maxDelay = std::max(maxDelay, kBurnLanding);
         if (slowest)
             continue;
         for (const char* file : {"Particles/lava_01_particle.plist", "Particles/lava_03_particle.plist"})

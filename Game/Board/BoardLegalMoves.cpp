@@ -136,7 +136,7 @@ bool Board::HasLegalMove()
     {
         // Out of moves with no island to sail to: the board ends instead of being blocked.
         const TimeFlowBar* bar = mpBoardScene->GetTimeFlowBar();
-        return bar != nullptr && bar->GetMovesLeft() <= 0 && !mpBoardScene->HasIslandMovesLeft();
+        return bar != nullptr && bar->GetMovesLeft() <= 0 && !PlaysOnWithoutMoves();
     }
     return false;
 }

@@ -188,7 +188,7 @@ void Board::ChangeState(BoardState state)
         SetTouchEnabled(false);
         RemoveToolTouchListener();
         if (mpBoardScene != nullptr)
-            mpBoardScene->HideToolPanel();
+            mpBoardScene->HideToolNotification();
         const float delay = mpAwaitingAction != nullptr ? mpAwaitingAction->GetFireDelay() : 0.0f;
         if (delay > 0.0f)
             runAction(engine::Sequence::create(engine::DelayTime::create(delay),
@@ -334,10 +334,15 @@ void Board::ContinueAfterMove()
     const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
     if (!mbChallengeClaimed && bar != nullptr && bar->miMovesUsed < bar->miMovesLimit)
         ChangeState(kWaitingForInput);
-    else if (mpBoardScene != nullptr && mpBoardScene->HasIslandMovesLeft())
+    else if (PlaysOnWithoutMoves())
         ChangeState(kWaitingForInput);
     else
         ChangeState(kFinished);
+}
+
+bool Board::PlaysOnWithoutMoves() const
+{
+    return mpBoardScene != nullptr && mpBoardScene->CanContinueOnIslandMoves();
 }
 
 void Board::PlayAutoplayChain()

@@ -107,7 +107,7 @@ void Board::FinishToolAction()
     SetChainLook(false);
     SetAllPuzzlesHighlight(Puzzle::kStateFree);
     if (mpBoardScene != nullptr)
-        mpBoardScene->OnToolUsed();
+        mpBoardScene->OnToolUsed(engine::Vec2::ZERO);
     // The scene's tool handling ends the suspension it began.
     mbSnapshotsSuspended = false;
     ChangeStateDelayed(kDiscoveringNewPuzzles, duration + 0.01f);
@@ -130,6 +130,8 @@ void Board::CancelToolAction()
     if (const auto& show = GetStateSaveHooks().showSpawnIndicator)
         show(false, 0);
     ChangeState(kWaitingForInput);
+    // The withdrawn tool changed nothing; the moves after it are snapshotted again.
+    mbSnapshotsSuspended = false;
 }
 
 void Board::ShowToolIconAtPuzzle(Puzzle* piece, engine::Sprite* icon)
@@ -267,7 +269,7 @@ bool Board::onToolTouchBegan(engine::Touch* touch, engine::Event*)
     if (piece == nullptr || piece->GetSelectionState() != Puzzle::kStateToolTarget)
         return false;
     if (mpBoardScene != nullptr)
-        mpBoardScene->mToolTouchLocation = touch->getLocation();
+        mpBoardScene->mToolTargetPosition = touch->getLocation();
     SelectToolTarget(piece);
     return false;
 }

@@ -347,7 +347,7 @@ float FarmBoard::ProcessBackgroundPuzzle(Puzzle* background, Puzzle* front, floa
         piece->retain();
         return std::shared_ptr<Puzzle>(piece, [](Puzzle* held) { held->release(); });
     };
-    runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create([this, held = keep(background), kept = keep(front)] {
+    auto place = [this, held = keep(background), kept = keep(front)] {
         Puzzle* background = held.get();
         Puzzle* front = kept.get();
         background->setLocalZOrder(front->getLocalZOrder());
@@ -378,7 +378,13 @@ float FarmBoard::ProcessBackgroundPuzzle(Puzzle* background, Puzzle* front, floa
                                          engine::ScaleTo::create(0.08f, 0.74f * 1.08f), engine::ScaleTo::create(0.08f, 0.74f))),
                                      kTagBackgroundWiggle));
         }
-    })));
+    };
+    // The first fill's stones land at once: the board waits for input, and takes its snapshot,
+    // in the same frame.
+    if (delay <= 0.0f)
+        place();
+    else
+        runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create(place)));
     return 0.23f;
 }
 

@@ -237,6 +237,12 @@ int GameRuleset::GetNextPirateId() const
     return (std::rand() % 2) != 0 ? 28 : 23;
 }
 
+bool GameRuleset::IsPlainSeaPiece(const PuzzleDefinition* piece)
+{
+    return piece != nullptr && piece->GetBoardMode() == 3 && piece->miID != 38 && !piece->IsTurnObstacle() &&
+           !piece->IsMap() && !piece->IsChest();
+}
+
 int GameRuleset::GetMineEntryRuneCost() const
 {
     return mpMineParams != nullptr ? mpMineParams->miEntryRuneCost : 0;
@@ -276,14 +282,17 @@ int GameRuleset::GetSeaCargoCapacity() const
 PuzzleInfoTable* GameRuleset::TableOfPuzzle(int puzzleId, bool* noMode)
 {
     *noMode = false;
-    if (Config::GetInstance()->GetPuzzleDefinition(puzzleId) == nullptr)
+    const PuzzleDefinition* puzzle = Config::GetInstance()->GetPuzzleDefinition(puzzleId);
+    if (puzzle == nullptr)
         return nullptr;
-    for (PuzzleInfoTable* table : {&mFarmPuzzleInfos, &mMinePuzzleInfos, &mSeaPuzzleInfos})
-        for (const auto& info : *table)
-            if (info->miPuzzleId == puzzleId)
-                return table;
-    *noMode = true;
-    return nullptr;
+    // A piece's records are looked up in its own board's table, even when another table lists it.
+    switch (puzzle->GetBoardMode())
+    {
+    case 1: return &mFarmPuzzleInfos;
+    case 2: return &mMinePuzzleInfos;
+    case 3: return &mSeaPuzzleInfos;
+    default: *noMode = true; return nullptr;
+    }
 }
 
 template <typename Change>
@@ -305,9 +314,12 @@ bool GameRuleset::ChangePuzzleRecords(PuzzleInfoTable* table, int puzzleId, cons
             }
     if (found)
         return true;
-    if (noMode && std::string(actionName) == "kMRWEventCollectPuzzleForFree")
+    const bool collectForFree = std::string(actionName) == "kMRWEventCollectPuzzleForFree";
+    if (noMode && collectForFree)
         showFormatted("Cannot find puzzle info for village: %i in kMRWEventCollectPuzzleForFree",
                       mpVillage != nullptr ? mpVillage->GetId() : -1, "Oops");
+    else if (noMode)
+        return false;
     else
         showFormatted((std::string("Incorrect puzzle id: %i for ") + actionName).c_str(), puzzleId, kOops);
     return false;

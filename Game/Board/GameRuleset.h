@@ -81,6 +81,9 @@ public:
     const std::vector<EntityDefinition*>& GetAvailableTools() const { return mAvailableTools; }
 
     int GetNextPirateId() const;
+    // A piece of the sea that the rules may fix as its base piece or the piece behind the ship:
+    // no ship, obstacle, map or chest.
+    static bool IsPlainSeaPiece(const PuzzleDefinition* piece);
 
     // 0 without the record.
     int GetMineEntryRuneCost() const;
@@ -147,9 +150,11 @@ private:
     void ChangeMinGroup(int groupId, int delta);
     void AddConnectionGroup(int groupId, int connectedGroupId);
     void CollectGroupForFree(int groupId, int value);
+    // The table of the piece's board mode; null, with `noMode` set, for a piece of no board.
     PuzzleInfoTable* TableOfPuzzle(int puzzleId, bool* noMode);
-    // Every record of `puzzleId` in its board's table; false with the box when there is none.
     bool RunParameterAction(int actionId, float a, float b);
+    // Every record of `puzzleId` in its board's table; false when there is none, with the box
+    // unless the piece belongs to no board.
     template <typename Change>
     bool ChangePuzzleRecords(PuzzleInfoTable* table, int puzzleId, const char* actionName, bool firstOnly, Change change);
 };

@@ -1380,7 +1380,7 @@ void Puzzle::RemoveFromBoard(float delay, float duration, RemoveAnimation animat
     {
         if (Board* board = scene->GetBoard())
             board->CountCollectedPuzzle(miPuzzleId, 1);
-        scene->CreditCollectedPuzzle(miPuzzleId, 1, world, total);
+        scene->OnPuzzleCollected(miPuzzleId, 1, world, total);
     }
 }
 
@@ -1478,8 +1478,8 @@ void Puzzle::OnRemovalFinished()
 {
     mbReadyForRemoval = true;
     setVisible(false);
-    if (auto* scene = dynamic_cast<BoardScene*>(getParent()))
-        scene->PostPuzzleDestroyed(this);
+    if (dynamic_cast<BoardScene*>(getParent()) != nullptr)
+        BoardScene::OnPuzzleDestroyed(this);
 }
 
 void Puzzle::Remove()

@@ -183,13 +183,22 @@ std::set<int> Intersect(const std::set<int>& a, const std::set<int>& b)
     return out;
 }
 
-// The piece left behind where the ship sailed: the other base line, or either at random.
-int BaseBehindShip(const PuzzleDefinition* kind)
+// The piece left behind where the ship sailed: the other base line, or else the ruleset's next
+// piece (either line at random unless one is forced). A forced piece that is no plain piece (a
+// second ship, a pirate, a treasure) would break the board; the draw takes its place.
+int BaseBehindShip(const PuzzleDefinition* kind, const GameRuleset* rules)
 {
     if (kind != nullptr && kind->IsInLineOfPuzzle28())
         return kSeaLine23;
     if (kind != nullptr && kind->IsInLineOfPuzzle23())
         return kSeaLine28;
+    if (rules == nullptr)
+        return std::rand() % 2 == 1 ? kSeaLine28 : kSeaLine23;
+    const int next = rules->GetNextPirateId();
+    const Config* config = Config::GetInstance();
+    if (rules->miForcedNextPirateId == 0 ||
+        GameRuleset::IsPlainSeaPiece(config != nullptr ? config->GetPuzzleDefinition(next) : nullptr))
+        return next;
     return std::rand() % 2 == 1 ? kSeaLine28 : kSeaLine23;
 }
 
@@ -714,7 +723,7 @@ bool SeaBoard::StartChain(engine::Touch* touch, engine::Event* event)
         return false;
     if (mpShip != nullptr && piece == mpShip)
     {
-        if (mbShipLocked)
+        if (mbShipLocked || !HasMoveLeft())
             return false;
         sendEvent(new MRWEventSeaBoardShipMovementChainStarted("SeaBoard ship movement chain started",
                                                                kMRWEventSeaBoardShipMovementChainStarted));
@@ -724,7 +733,7 @@ bool SeaBoard::StartChain(engine::Touch* touch, engine::Event* event)
             return false;
         mbOverlayLook = true;
         if (mpChalkLine != nullptr)
-            mpChalkLine->SetStyle(2);
+            mpChalkLine->meStyle = 2;
         return true;
     }
 
@@ -732,11 +741,13 @@ bool SeaBoard::StartChain(engine::Touch* touch, engine::Event* event)
                                                          kMRWEventSeaBoardMapShuffleChainStarted));
     if (mpChalkLine != nullptr)
     {
-        mpChalkLine->SetStyle(0);
+        mpChalkLine->meStyle = 0;
         if (const PuzzleDefinition* next = NextLevelOf(piece->GetDefinition()))
         {
             const std::string image = next->GetImageName();
-            mpChalkLine->SetUpgradeIcon(image.substr(0, image.find('.')) + "_small.png", 0.8f);
+            mpChalkLine->msStarImage = image.substr(0, image.find('.')) + "_small.png";
+            mpChalkLine->mfStarScale = 0.8f;
+            mpChalkLine->miMaxStars = -1;
         }
     }
     if (!Board::StartChain(touch, event))
@@ -744,7 +755,11 @@ bool SeaBoard::StartChain(engine::Touch* touch, engine::Event* event)
     if (mbMapChain && mpChalkLine != nullptr && mpMapTreasure != nullptr)
     {
         if (const PuzzleDefinition* chest = FirstOfGroup(1000 * meBoardMode + 100 + mpMapTreasure->miChestNumber))
-            mpChalkLine->SetUpgradeIcon(chest->GetImageName(), 0.5f, 1);
+        {
+            mpChalkLine->msStarImage = chest->GetImageName();
+            mpChalkLine->mfStarScale = 0.5f;
+            mpChalkLine->miMaxStars = 1;
+        }
     }
     return true;
 }
@@ -1026,6 +1041,22 @@ bool SeaBoard::HasMoveLeft() const
     return bar == nullptr || bar->miMovesUsed < bar->miMovesLimit;
 }
 
+bool SeaBoard::PassesSeaTest(Puzzle* piece) const
+{
+    return HasIslandMoveFor(piece) && (mpShip == nullptr || piece != mpShip || HasMoveLeft());
+}
+
+bool SeaBoard::PlaysOnWithoutMoves() const
+{
+    // Continues bought for the voyage count on every sea board.
+    if (Board::PlaysOnWithoutMoves())
+        return true;
+    if (mpGameRuleset == nullptr || !mpGameRuleset->HasSeaShipMovesRule())
+        return false;
+    const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
+    return bar != nullptr && bar->GetIslandMovesLeft() > 0;
+}
+
 bool SeaBoard::CanChainStartMove() const
 {
     return !mvPuzzleChain.empty() && HasIslandMoveFor(mvPuzzleChain.front());
@@ -1079,9 +1110,12 @@ void SeaBoard::ActualCollection(std::vector<Puzzle*>& chain, int moves, bool byP
             RemovePuzzle(piece, 0.0f, 0.0f, false, false, true, 0);
         }
         const Config* config = Config::GetInstance();
-        CreatePuzzles(1, BaseBehindShip(config != nullptr ? config->GetPuzzleDefinition(miPuzzleBeneath) : nullptr), false);
+        CreatePuzzles(1,
+                      BaseBehindShip(config != nullptr ? config->GetPuzzleDefinition(miPuzzleBeneath) : nullptr,
+                                     mpGameRuleset),
+                      false);
         for (std::size_t j = 1; j + 1 < n; ++j)
-            CreatePuzzles(1, BaseBehindShip(chain[j]->GetDefinition()), false);
+            CreatePuzzles(1, BaseBehindShip(chain[j]->GetDefinition(), mpGameRuleset), false);
         miPuzzleBeneath = chain.back()->GetPuzzleId();
     }
     else
@@ -1374,9 +1408,9 @@ void SeaBoard::OnPirateHit(Puzzle* pirate, const engine::Vec2& centre)
     if (const PuzzleDefinition* kind = pirate->GetDefinition(); kind != nullptr && mpBoardScene != nullptr)
     {
         const int experience = kind->GetExperienceWithBonus();
-        mpBoardScene->DropExperience(
+        mpBoardScene->SpawnExperienceDrop(
             experience, mpBoardScene->convertToNodeSpace(convertToWorldSpace(pirate->getPosition())));
-        mpBoardScene->GainedExperienceOnBoard(experience);
+        mpBoardScene->AddExperienceGainedOnBoard(experience);
     }
     if (pirate->GetPuzzleId() == 253)
     {

@@ -50,7 +50,11 @@ public:
     bool AllowsNextLevelPuzzles() const override;
     // Where the chalk line shows the next piece: for a map chain, after the chest position.
     int GetNextLevelChainLength() const override;
-    bool PassesSeaTest(Puzzle* piece) const override { return HasIslandMoveFor(piece); }
+    // The ship sets sail only with a ship move left.
+    bool PassesSeaTest(Puzzle* piece) const override;
+    // Only under the ship-moves rule do island moves keep the board going once the ship's are
+    // used up; the ship then stays in port until a blocked board gives a move back.
+    bool PlaysOnWithoutMoves() const override;
 
     // The first fill of a new board, then the ship on a shuffled plain cell.
     void StartFillBoard() override;

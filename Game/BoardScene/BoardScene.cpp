@@ -457,7 +457,11 @@ Board* BoardScene::GetBoard()
 }
 
 // The autoplay comes with the board's tools.
-void BoardScene::ToggleAutoplay() {}
+void BoardScene::ToggleAutoplay()
+{
+    if (mpBoard != nullptr)
+        mpBoard->mbAutoplay = !mpBoard->mbAutoplay;
+}
 
 int BoardScene::GetRulesetKind() const
 {
@@ -512,10 +516,11 @@ bool BoardScene::HandleEvent(const MRWEvent& event)
         }
         break;
     case kMRWEvent3OrLessMovesLeft:
-        // The warning comes with the board callbacks.
+        if (const TimeFlowBar* bar = TimeFlowBar::GetCurrent())
+            ShowMovesLeftWarning(bar->GetMovesLeft());
         break;
     case kMRWEventBoardBlocked:
-        // The blocked notice comes with the board callbacks.
+        ShowBoardBlocked();
         break;
     case kMRWEventPuzzleSelected147:
         if (const auto* gathered = dynamic_cast<const ActionIntIntData*>(data))
@@ -853,7 +858,6 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
 
 void BoardScene::ShowBoardFinishedPopup()
 {
-    ++miFinishedPopups;
     const int kind = GetRulesetKind();
     if (kind != kCaravanKind && kind != kRoyalQuestKind)
     {

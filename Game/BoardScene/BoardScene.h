@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +28,7 @@ class Touch;
 class Board;
 class BoardInventoryNode;
 class EntityDefinition;
+struct EntityEffect;
 class GameRuleset;
 class Puzzle;
 class TimeFlowBar;
@@ -123,82 +125,69 @@ public:
     // Chains start only while this is on; on at construction.
     bool IsBoardInputEnabled() const { return mbBoardInputEnabled; }
     void SetBoardInputEnabled(bool enabled) { mbBoardInputEnabled = enabled; }
-    // Stand in until the tool panel is built: they count the calls.
-    void RefreshToolPanel() { ++miToolPanelRefreshes; }
-    void HideToolPanel() { ++miToolPanelHides; }
     // Null while the scene has no time bar.
     TimeFlowBar* GetTimeFlowBar() const { return mpTimeFlowBar; }
     void SetTimeFlowBar(TimeFlowBar* bar) { mpTimeFlowBar = bar; }
 
     bool mbBoardInputEnabled = true;
-    int miToolPanelRefreshes = 0;
-    int miToolPanelHides = 0;
-    // Counts collected pieces and credits what they give; the scene's collection fills it in.
-    virtual void CreditCollectedPuzzle(std::int32_t /*puzzleId*/, std::int32_t /*count*/,
-                                       const engine::Vec2& /*worldPoint*/, float /*seconds*/)
-    {
-    }
-    void PostPuzzleDestroyed(Puzzle* piece)
-    {
-        sendEvent(new MRWEventPuzzleDestroyed("Puzzle destroyed", kMRWEventPuzzleDestroyed,
-                                              new MRWEventData<Puzzle*>(piece)));
-    }
-    // Credits the profile, adds to the board's total and posts 178 (amount, board kind).
-    virtual void AddExperienceOnBoard(int amount)
-    {
-        if (Profile* profile = Profile::GetInstance())
-            profile->AddExperience(static_cast<unsigned>(amount > 0 ? amount : 0));
-        miExperienceOnBoard += amount;
-        sendEvent(new MRWEventGainedExperienceOnBoard("Gained experience on board", kMRWEventGainedExperienceOnBoard,
-                                                      new ActionIntIntData(amount, GetBoardKind())));
-    }
-    // Stand in until the board HUD flies experience stars: it records them (world points).
-    virtual void ShowExperienceDrop(int amount, const engine::Vec2& point) { mvExperienceDrops.emplace_back(amount, point); }
-    int miExperienceOnBoard = 0;
-    std::vector<std::pair<int, engine::Vec2>> mvExperienceDrops;
-    // The end-of-board popup: the challenge summary on caravan and royal-quest boards, else the
-    // board's result. Each request raises the finish count (`miMineMovesExtensions`).
+
+    // --- What the board calls while it is played (BoardSceneCallbacks.cpp) ---
+    // One removed piece: its experience, gold and runes, and, on a village board, its share of
+    // the resource it makes.
+    virtual void OnPuzzleCollected(std::int32_t puzzleId, std::int32_t count, const engine::Vec2& worldPosition,
+                                   float duration);
+    static void OnPuzzleDestroyed(Puzzle* piece);
+    // Credits the profile, adds to the board's total and posts 178 (amount, board mode).
+    virtual void AddExperienceGainedOnBoard(int amount);
+    // A drop flying from `position` (scene space); nothing while no maker is set.
+    virtual void SpawnExperienceDrop(int amount, const engine::Vec2& position);
+    // Makes the experience drop nodes; the kingdom's drop fills it.
+    using ExperienceDropMaker = std::function<engine::Node*(int amount)>;
+    static void SetExperienceDropMaker(ExperienceDropMaker maker);
+    // The end-of-board popup: the challenge summary for caravans and royal quests, else the
+    // board-finished popup.
     virtual void ShowBoardFinishedPopup();
     // For a village board: whether the board's experience is a new best of its kind (and stores it).
     bool CheckNewHighScore();
-    // The time bar's used moves drop by `count`, never below none used.
-    void GiveBackMoves(int count);
+    // Only on the sea, once the end popup was shown, while island moves remain.
+    virtual bool CanContinueOnIslandMoves() const;
+    virtual void RefreshInventoryTools();
     // The world position of the resource's inventory slot; zero while the panel has none.
     virtual engine::Vec2 GetResourceSlotWorldPosition(std::int32_t /*resourceId*/) { return engine::Vec2::ZERO; }
+    bool IsToolAwaitingTarget() const;
+    // Null without a village.
+    const std::map<int, int>* GetVillagePuzzleProgress() const;
+    void SetVillagePuzzleProgress(const std::map<int, int>& progress);
+    const std::map<int, int>* GetVillageResources() const;
+    void SetVillageResources(const std::map<int, int>& resources);
+    // 999999999 without a village.
+    int GetVillageID() const;
+    // The moves bought in the end popup: the used moves drop by `count`, never below none used.
+    void GiveBackMoves(int count);
+    void ShowMovesLeftWarning(int movesLeft);
+    void ShowBoardBlocked();
 
-    // Stand in until the board HUD is built: experience flying from a board point, in the
-    // scene's space, and its credit.
-    virtual void DropExperience(int amount, const engine::Vec2& /*scenePoint*/) { miExperienceDropped += amount; }
-    virtual void GainedExperienceOnBoard(int amount) { miExperienceGained += amount; }
-    int miExperienceDropped = 0;
-    int miExperienceGained = 0;
+    // The hint bubble; null while none shows. The scene holds it as a child.
+    NextCollectibleBubble* GetNextCollectibleBubble() const { return mpNextCollectibleBubble; }
+    void ShowNextCollectibleBubble(NextCollectibleBubble* bubble, const engine::Vec2& fingerPosition);
+    // Keeps the bubble above the finger and on screen, its pointer over the finger.
+    void MoveNextCollectibleBubble(const engine::Vec2& fingerPosition);
+    void RemoveNextCollectibleBubble();
 
-    // The hint bubble; null while none shows.
-    NextCollectibleBubble* GetNextCollectibleBubble() const { return mpBubble.get(); }
-    void ShowNextCollectibleBubble(NextCollectibleBubble* bubble, const engine::Vec2& point)
-    {
-        mpBubble.reset(bubble);
-        if (bubble != nullptr)
-            bubble->mPosition = point;
-    }
-    void MoveNextCollectibleBubble(const engine::Vec2& point)
-    {
-        if (mpBubble)
-            mpBubble->mPosition = point;
-    }
-    void RemoveNextCollectibleBubble() { mpBubble.reset(); }
+    // --- Tools (BoardSceneTools.cpp) ---
+    bool CanUseTool(const EntityDefinition* tool, bool checkBoardState);
+    void UseTool(EntityDefinition* tool, const engine::Vec2& position);
+    // The tool in use has done its work: it is spent, saved and announced.
+    virtual void OnToolUsed(const engine::Vec2& position);
+    void ShowToolNotification();
+    virtual void HideToolNotification();
+    EntityDefinition* GetToolInUse() const { return mpToolInUse; }
 
     // -1 when no challenge is played.
     int miChallengeIndex = -1;
-    // Stand in until the sea board's island exists: the scene's answer is set.
-    bool mbIslandMovesLeft = false;
-    bool HasIslandMovesLeft() const { return mbIslandMovesLeft; }
-    // Stand in until the end popup and tool panel are built: they count the calls.
-    void OnToolUsed() { ++miToolsUsed; }
-    int miFinishedPopups = 0;
-    int miToolsUsed = 0;
+    int miExperienceGained = 0;
     // Where the tool's target was touched, in world space.
-    engine::Vec2 mToolTouchLocation;
+    engine::Vec2 mToolTargetPosition;
     // The frame name, without ".png", of the icon of the tool being applied.
     const std::string& GetCurrentToolIconName() const { return msCurrentToolIconName; }
     std::string msCurrentToolIconName;
@@ -214,6 +203,8 @@ protected:
     int miEntryMode = -1;
 
 private:
+    void RunToolAction(const EntityEffect& action, bool collectedSomething);
+    void SpawnExperienceDropAtResource(int resourceId, int amount);
     void CreateBars(VillageDefinition* village);
     void CreateSideBackground(const engine::Size& panelSize);
     void CreateTimeFlowBar(float centreX);
@@ -231,8 +222,11 @@ private:
     GameRuleset* mpGameRuleset = nullptr;             // not owned
     ToolNotification* mpToolNotification = nullptr;   // a child
     engine::Vec2 mToolNotificationShownPosition;
+    NextCollectibleBubble* mpNextCollectibleBubble = nullptr; // a child while shown
+    EntityDefinition* mpToolInUse = nullptr;                  // not owned
+    bool mbCollectingWithTool = false;
+    bool mbToolActsAtOnce = true;
     bool mbCalendarFlying = false;
     bool mbTimeCallbackAdded = false;
     bool mbFinishing = false;
-    std::unique_ptr<NextCollectibleBubble> mpBubble;
 };

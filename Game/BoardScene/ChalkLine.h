@@ -6,69 +6,79 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Sprite;
+}
+
 class Board;
 
-// The line drawn along a chain. Stands in until the board HUD is built: it keeps its points.
+// One piece centre of the chain, in the board's space. Skipped points earn no star.
+struct ChalkPoint
+{
+    engine::Vec2 position;
+    bool skipped = false;
+};
+
+// The chalk line drawn along a chain under the finger: a segment between every two points,
+// caps at both ends, stars on every n-th counted point, dimmed while the chain is too short
+// to collect, and the scratch sound. The board owns it as a child and drives it.
 class ChalkLine : public engine::Node
 {
 public:
-    static ChalkLine* create(Board* board)
-    {
-        auto* line = new ChalkLine(board);
-        if (!line->init())
-        {
-            delete line;
-            return nullptr;
-        }
-        line->autorelease();
-        return line;
-    }
+    static constexpr int kSegmentTag = 1999;
+    static constexpr int kStartCapTag = 2000;
+    static constexpr int kEndCapTag = 2001;
+    // Segments shorter than this use the short frame, turned across.
+    static constexpr float kLongSegment = 110.0f;
 
-    void AddPoint(const engine::Vec2& point, bool) { mvPoints.push_back(point); }
-    void RemoveLastPoint()
-    {
-        if (!mvPoints.empty())
-            mvPoints.pop_back();
-    }
-    void RemoveFirstPoint()
-    {
-        if (!mvPoints.empty())
-            mvPoints.erase(mvPoints.begin());
-    }
-    void Clear() { mvPoints.clear(); }
-    // 0 a plain chain, 2 a voyage.
-    void SetStyle(int style) { miStyle = style; }
-    // The picture shown where the chain earns its upgrade; at most `maxIcons` of them, 0 any number.
-    void SetUpgradeIcon(const std::string& image, float scale, int maxIcons = 0)
-    {
-        msUpgradeIcon = image;
-        mfUpgradeIconScale = scale;
-        miMaxUpgradeIcons = maxIcons;
-    }
+    static ChalkLine* create(Board* board);
 
-    void SetStarLength(int length) { miStarLength = length; }
-    // A star on every miStarLength-th point, in the line's space.
-    std::vector<engine::Vec2> GetStarPositions() const
-    {
-        std::vector<engine::Vec2> stars;
-        for (std::size_t i = miStarLength; miStarLength > 0 && i <= mvPoints.size(); i += static_cast<std::size_t>(miStarLength))
-            stars.push_back(mvPoints[i - 1]);
-        return stars;
-    }
+    void AddPoint(const engine::Vec2& position, bool skipped = false);
+    void RemoveLastPoint();
+    // The sea ship sails along the chain: the line shrinks from its start.
+    void RemoveFirstPoint();
+    void Clear();
+    // -1 removes every star; the same value again changes nothing.
+    void SetStarSpacing(int spacing);
+    std::vector<engine::Vec2> GetStarWorldPositions() const;
 
+    const std::vector<ChalkPoint>& GetPoints() const { return mvPoints; }
+    const std::vector<engine::Sprite*>& GetSegments() const { return mvSegments; }
+    const std::vector<engine::Sprite*>& GetStars() const { return mvStars; }
+    // Holds the sprites of the line's own sheet.
+    engine::Node* GetBatch() const { return mpBatch; }
+    // Holds the sprites from other sheets, drawn above the batch.
+    engine::Node* GetLooseSprites() const { return mpLoose; }
+    bool IsDimmed() const;
+
+    std::vector<ChalkPoint> mvPoints;
+    std::vector<int> mvStarPointIndices;
+    std::vector<engine::Sprite*> mvSegments; // the batch's children
+    std::vector<engine::Sprite*> mvStars;    // the batch's children
+    int miStarSpacing = -1;
+    bool mbSoundRunning = false;
+    bool mbStarsEnabled = true;
+    int miMaxStars = -1;
+    bool mbAlwaysDimmed = false;
+    // 0 solid, 1 dashed, 2 dashed with the other end cap.
+    int meStyle = 0;
+    std::string msStarImage = "line_star_01.png";
+    float mfStarScale = 1.0f;
+    int miMinLength = -1;
     Board* mpBoard;
-    bool mbStarsEnabled = false;
-    bool mbMapChain = false;
-    int miRequiredLength = -1;
-    int miStarCount = 0;
-    // One star per this many pieces; -1 none.
-    int miStarLength = -1;
-    std::vector<engine::Vec2> mvPoints;
-    int miStyle = 0;
-    std::string msUpgradeIcon;
-    float mfUpgradeIconScale = 1.0f;
-    int miMaxUpgradeIcons = 0;
 
 private:
     explicit ChalkLine(Board* board) : mpBoard(board) {}
+    bool init() override;
+
+    engine::Sprite* MakeSprite(const std::string& frame, int zOrder, int tag);
+    void PlayChainSound();
+    void UpdateEndCaps();
+    void UpdateStars();
+    void UpdateDimming();
+    void RemoveFromBatch(engine::Sprite* sprite);
+    engine::Sprite* FindTagged(int tag) const;
+
+    engine::Node* mpBatch = nullptr; // a child: a sprite batch when the line's sheet is loaded
+    engine::Node* mpLoose = nullptr; // a child: the sprites of other sheets
 };

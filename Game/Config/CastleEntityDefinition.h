@@ -44,6 +44,10 @@ public:
     std::int32_t GetRequiredCompletedVillages() const { return miSecondId; }
     double GetExperienceBonus() const { return mdValue; }
     std::int32_t GetOrder() const { return miPriority; }
+    // Castle parts take the castle's roof and wall colours.
+    bool IsPaintable() const { return IsCastlePart(); }
+    // Seconds between two castle taxes that this entity adds (column 12).
+    std::int32_t GetTaxInterval() const { return static_cast<std::int32_t>(GetDurationFor(1.0f)); }
     const std::vector<std::int32_t>& GetFollowUps() const { return mvUnlockedEntities; }
     const std::vector<std::int32_t>& GetPredecessors() const { return mvBuildOn; }
     const std::vector<CastleEntry>& GetScriptedActions() const { return mvEntries; }

@@ -157,7 +157,7 @@ void Config::ParseSinglePuzzleDefinition(const ConfigTableReader& table)
 {
     auto puzzle = std::make_unique<PuzzleDefinition>();
     PuzzleDefinition& p = *puzzle;
-    const std::size_t count = std::min<std::size_t>(table.GetFieldCount(), 46);
+    const std::size_t count = std::min<std::size_t>(table.GetFieldCount(), 47);
     for (std::size_t column = 0; column < count; ++column)
     {
         switch (column)
@@ -224,6 +224,16 @@ void Config::ParseSinglePuzzleDefinition(const ConfigTableReader& table)
         case 43: readTint(table, column, p); break;
         case 44: p.miPerKindBoardValue = table.GetStrictInt(column); break;
         case 45: p.mbDirectionalImages = table.GetStrictInt(column) != 0; break;
+        case 46:
+        {
+            // A negative hold-back would keep the kind off the board for good.
+            const int cooldown = table.GetLenientInt(column);
+            if (cooldown < 0)
+                engine::log("Config::ParseSinglePuzzleDefinition: %s row %d gives piece %i the cooldown %i; 0 is used",
+                            table.GetPath().c_str(), table.GetRowIndex(), p.miID, cooldown);
+            p.miCooldown = std::max(0, cooldown);
+            break;
+        }
         default: break;
         }
     }

@@ -3,6 +3,7 @@
 #include "Config/ConfigTableReader.h"
 
 #include "core/Log.h"
+#include "Board/GameRuleset.h"
 #include "Config/EndlessPresetDefinition.h"
 #include "Config/VillageDefinition.h"
 
@@ -85,6 +86,29 @@ std::vector<int> readPlaylist(const ConfigTableReader& table, std::size_t column
     return playlist;
 }
 
+// A plain sea piece named by the table, or 0 (none fixed) for any other id.
+int seaPieceOrNone(const Config& config, const ConfigTableReader& table, std::size_t column, const char* what)
+{
+    const int id = intOr(table, column, 0);
+    if (id == 0)
+        return 0;
+    if (GameRuleset::IsPlainSeaPiece(config.GetPuzzleDefinition(id)))
+        return id;
+    engine::log("%s row %d column %zu: the %s %d is no plain sea piece; none is fixed", table.GetPath().c_str(),
+                table.GetRowIndex(), column, what, id);
+    return 0;
+}
+
+// The switches a village's boards play by: bonus island, base sea piece, the piece the ship leaves
+// behind, and whether changers take only the pieces the player has unlocked.
+void readBoardSwitches(const Config& config, const ConfigTableReader& table, GameRuleset& rules)
+{
+    rules.mbBonusIslandEnabled = intOr(table, 39, 0) != 0;
+    rules.miBaseSeaPuzzleId = seaPieceOrNone(config, table, 40, "base sea piece");
+    rules.miForcedNextPirateId = seaPieceOrNone(config, table, 41, "piece behind the ship");
+    rules.mbChangerTargetsUnlockedOnly = intOr(table, 42, 0) != 0;
+}
+
 } // namespace
 
 void Config::LoadVillages()
@@ -138,6 +162,7 @@ void Config::LoadVillages()
         auto village = std::make_unique<VillageDefinition>(values);
         VillageDefinition* built = village.get();
         built->AttachBoardParameters(std::move(farm), std::move(mine), std::move(sea));
+        readBoardSwitches(*this, table, *built->GetGameRuleset());
         built->ApplyInitialUnlocks();
         // A later row of the same id is built and then dropped.
         mmVillages.emplace(values.miId, std::move(village));

@@ -51,6 +51,8 @@ public:
     std::int32_t miToolBoardMode = 0;
     EntityType meEntityType = EntityType::ENTITY_NONE;
     std::int32_t miExperience = -1;
+    // Played when a tool is used; 0 none. The entity table has no column for it yet.
+    std::int32_t miSoundId = 0;
     // The walking figure shows "<graphic>_skirt.png" in place of animated legs.
     bool mbSkirt = false;
     // Hiring plays sound 48 with the flag, 47 without.

@@ -18,6 +18,15 @@ public:
     // A key already there is not added again.
     void AddChildSpotKey(std::int32_t key);
 
+    // What the kingdom map reads of the neutral columns: the neighbours' spot ids (column 4),
+    // the required pieces (column 6), the roads that lead to the spot, which are also the
+    // caravan's obstacles on the way (column 7), and the rune price (column 3).
+    const std::set<std::int32_t>& GetNeighbourSpotIds() const { return mIdSet; }
+    const std::vector<std::int32_t>& GetRequiredPuzzles() const { return mvIds; }
+    const std::vector<std::int32_t>& GetRoadIds() const { return mvIndexedValues; }
+    std::int32_t GetRunePrice() const { return miValue1; }
+    bool HasVillage() const { return miVillageId != -1; }
+
     std::int32_t miSpotId = -1;
     std::int32_t miVillageId = -1;
     // The spot's id in the land layer of the kingdom map.

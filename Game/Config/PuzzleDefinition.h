@@ -187,8 +187,8 @@ public:
     std::int32_t miUnlockKind = -1;                           // 39
     engine::Color3B mTintColor{255, 255, 255};             // 43
     std::int32_t miPropertyMask = 0;                          // 34
-    // Moves the factory holds the kind back after a piece of it left the board; no column.
-    std::int32_t miCooldown = 0;
+    // Moves the factory holds the kind back after a piece of it left the board.
+    std::int32_t miCooldown = 0;                              // 46
 
 private:
     int WithExperienceBonus(int amount) const;

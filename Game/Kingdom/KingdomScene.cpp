@@ -1,5 +1,11 @@
-// Stands in until the kingdom map is built: an empty scene whose tutorial hooks do nothing.
+// Stands in until the kingdom map is built: a scene that shows the land map of land 1 and whose
+// tutorial hooks do nothing.
 #include "Kingdom/KingdomScene.h"
+
+#include "Config/Config.h"
+#include "Kingdom/LandLayer.h"
+
+#include "core/Log.h"
 
 KingdomScene::KingdomScene() : KVScene(1) {}
 KingdomScene::~KingdomScene() = default;
@@ -16,9 +22,26 @@ KingdomScene* KingdomScene::create()
     return scene;
 }
 
+bool KingdomScene::init()
+{
+    if (!KVScene::init())
+        return false;
+    const Config* config = Config::GetInstance();
+    LandDefinition* land = config != nullptr ? config->GetLandDefinition(1) : nullptr;
+    if (land == nullptr)
+    {
+        engine::log("KingdomScene: Config/land.csv has no land 1; the map stays empty");
+        return true;
+    }
+    mpLandLayer = LandLayer::create(this, land);
+    if (mpLandLayer != nullptr)
+        addChild(mpLandLayer);
+    return true;
+}
+
 bool KingdomScene::HasLandLayer()
 {
-    return false;
+    return mpLandLayer != nullptr;
 }
 
 bool KingdomScene::HasCastle()

@@ -7,12 +7,15 @@
 #include <string>
 
 // The kingdom map scene and its tutorial hooks.
+class LandLayer;
+
 class KingdomScene : public KVScene
 {
 public:
     void SetInteractive(bool) override {}
     void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
     static KingdomScene* create();
+    bool init() override;
     VillageDefinition* GetVillageDefinition() override { return nullptr; }
 
     bool HasLandLayer();
@@ -30,8 +33,11 @@ public:
     std::string PrepareSceneScreenshot() override;
     void HideUI();
     void ShowUI();
+    LandLayer* GetLandLayer() const { return mpLandLayer; }
 
 protected:
     KingdomScene();
     ~KingdomScene() override;
+
+    LandLayer* mpLandLayer = nullptr; // a child
 };

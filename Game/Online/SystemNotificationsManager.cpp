@@ -38,3 +38,15 @@ void SystemNotificationsManager::schedulePlayReminderNotifications()
 {
     LifecycleLog::Record("SystemNotificationsManager::schedulePlayReminderNotifications");
 }
+
+void SystemNotificationsManager::cancelNotificationWithTag(std::uint64_t tag)
+{
+    mmScheduled.erase(tag);
+}
+
+void SystemNotificationsManager::tryToScheduleVillageBonusDropNotification(std::int64_t fireTime, std::uint64_t tag,
+                                                                           bool)
+{
+    mmScheduled[tag] = fireTime;
+    LifecycleLog::Record("SystemNotificationsManager::tryToScheduleVillageBonusDropNotification");
+}

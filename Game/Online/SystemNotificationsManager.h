@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 
 // Local and remote notifications. Stands in with the start-up steps only: permission and
 // remote registration answer at once with the switches below. Its coming and going is
@@ -17,12 +19,17 @@ public:
     void registerForRemoteNotifications(std::function<void(bool success)> callback);
     // Renews the scheduled reminder notifications.
     void schedulePlayReminderNotifications();
+    // Local notifications by tag, each with its wall-clock fire time; a tag holds one.
+    void cancelNotificationWithTag(std::uint64_t tag);
+    void tryToScheduleVillageBonusDropNotification(std::int64_t fireTime, std::uint64_t tag, bool flag);
+    const std::map<std::uint64_t, std::int64_t>& GetScheduledNotifications() const { return mmScheduled; }
 
     bool mbPermissionGranted = true;
     bool mbRemoteRegistrationSucceeds = true;
 
 private:
     SystemNotificationsManager() = default;
+    std::map<std::uint64_t, std::int64_t> mmScheduled;
 
     static SystemNotificationsManager* spInstance;
 };

@@ -2,6 +2,7 @@
 
 #include "Config/BonusDropInfo.h"
 #include "Foundation/ISerializable.h"
+#include "Progress/LandSpotState.h"
 
 #include "text/Color3B.h"
 
@@ -83,6 +84,7 @@ public:
 
     // Land spots and flags. A state of -1 erases the spot's entry.
     int GetSpotState(int spotId) const;
+    LandSpotState getSpotState(int spotId) const { return static_cast<LandSpotState>(GetSpotState(spotId)); }
     void SetSpotState(int spotId, int state);
     void UnlockSpotByRunes(int spotId) { msSpotsUnlockedByRunes.insert(spotId); }
     bool IsSpotUnlockedByRunes(int spotId) const { return msSpotsUnlockedByRunes.count(spotId) > 0; }
@@ -109,6 +111,8 @@ public:
     engine::Color3B mCastleRoofColor;
     engine::Color3B mCastleWallsColor;
     std::set<int> msSpotsUnlockedByRunes;
+    // Not saved: the bottom bar's castle button works once village 2 has been started.
+    bool mbCastleButtonEnabled = false;
 
 private:
     void applyActions(VillageDefinition* village, bool completion);

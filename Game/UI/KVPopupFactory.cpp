@@ -566,7 +566,8 @@ void KVPopupFactory::RegisterCreators()
         {29, village("PortalPopup::create", false, false, false, false)},
         {30, loading},
         {31, leaderboard},
-        {32, plain("ChooseSexPopup::create", false)},
+        // Darkened like the developers' message that follows it: the menu behind is not for now.
+        {32, plain("ChooseSexPopup::create", true)},
         {33, royalQuest},
         {34, twoCallbacks<LoginToFacebookPopupData>("LoginToFacebookPopup::create", true)},
         {35, twoCallbacks<LoginToPlayGamesPopupData>("LoginToPlayGamesPopup::create", true)},

@@ -1,5 +1,6 @@
 """Tests of the pack's table checks, on small tables made here; they need no generator tools."""
 
+import json
 import os
 import sys
 import tempfile
@@ -123,7 +124,7 @@ class PieceTablesTest(unittest.TestCase):
     def piece(pid, group, image, **columns):
         fields = [str(pid), "0", str(group), "1", "k", image, "0", "2", "-1", "-1", "3", "-1", "0", "-1", "1", "1",
                   "0", "0", "0", "0", "0", "-1", "0", "-1", "0", "0", "0", "1", "0", "0", "-1", "0", "-1", "-1", "-1",
-                  "k_d1", "0", "0", "0", "-1", "0", "-1", "0", "-1", "0", "0"]
+                  "k_d1", "0", "0", "0", "-1", "0", "-1", "0", "-1", "0", "0", "0"]
         for column, value in columns.items():
             fields[int(column[1:])] = value
         return ",".join(fields)
@@ -167,7 +168,8 @@ class PieceTablesTest(unittest.TestCase):
             return ("h\r\n" + "\r\n".join(rows) + "\r\n").encode()
         chest = self.piece(103, 103, "c.png", c42="1")
         cases = [
-            (pieces(self.piece(1, 100, "a.png") + ",extra", chest), "47 fields"),
+            (pieces(self.piece(1, 100, "a.png") + ",extra", chest), "48 fields"),
+            (pieces(self.piece(1, 100, "a.png", c46="-1"), chest), "column 46 ('-1') is not 0..99"),
             (pieces(self.piece(1, 100, "a.png", c37="4"), chest), "column 37 ('4') is not 0..3"),
             (pieces(self.piece(1, 100, "a.png", c40="3"), chest), "column 40 ('3') is not 0..2"),
             (pieces(self.piece(1, 100, "a.png", c45="2"), chest), "column 45 ('2') is not 0..1"),
@@ -232,6 +234,47 @@ class PieceTablesTest(unittest.TestCase):
                 self.assertEqual(found, [], name)
             else:
                 self.assertIn(text, " | ".join(found), text)
+
+
+class VillageSwitchesTest(unittest.TestCase):
+    """The board switches at the end of a village row."""
+
+    # A sea piece, a sea pirate, a farm piece and the ship (column 37 is the board mode).
+    PIECES = {pid: ["0"] * 37 + [mode] for pid, mode in (("40", "3"), ("251", "3"), ("23", "1"), ("38", "3"))}
+
+    @staticmethod
+    def row(island, base, behind, changers):
+        fields = ["1", "1", "v", "-", "v.json", "1", "1", "1"] + ["1"] * 7 + ["-1", "-1"] + ["1"] * 18 + \
+                 ["-1", "-1", "67;1", "0", island, base, behind, changers]
+        return ",".join(fields)
+
+    def faults_of(self, row):
+        files = {"Config/village.csv": "h\r\n" + row + "\r\n", "Config/music.csv": "h\r\n67,x\r\n",
+                 **{f"Config/{mode}.csv": "h\r\n1,40,x,1\r\n" for mode in ("farm", "mine", "sea")}}
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "Config"))
+            for name, text in files.items():
+                with open(os.path.join(root, name), "w") as f:
+                    f.write(text)
+            found = []
+            tables.check_villages(root, {"v"}, lambda path, msg: found.append(msg), self.PIECES)
+            return found
+
+    def test_switches(self):
+        cases = [
+            (("1", "40", "0", "1"), []),
+            (("0", "0", "40", "0"), []),
+            (("2", "0", "0", "0"), ["row 1 column 39: '2' is neither 0 nor 1"]),
+            (("0", "0", "0", "yes"), ["row 1 column 42: 'yes' is neither 0 nor 1"]),
+            # A pirate, a farm piece, the ship, an unknown id: none is a plain piece of the sea.
+            (("0", "251", "23", "0"), ["row 1 column 40: '251' is neither 0 nor a plain sea piece",
+                                       "row 1 column 41: '23' is neither 0 nor a plain sea piece"]),
+            (("0", "38", "999", "0"), ["row 1 column 40: '38' is neither 0 nor a plain sea piece",
+                                       "row 1 column 41: '999' is neither 0 nor a plain sea piece"]),
+        ]
+        for switches, faults in cases:
+            with self.subTest(switches):
+                self.assertEqual(self.faults_of(self.row(*switches)), faults)
 
 
 class EntityTablesTest(unittest.TestCase):
@@ -326,7 +369,7 @@ class EntityTablesTest(unittest.TestCase):
 class KingdomTablesTest(unittest.TestCase):
     """Lands, land spots, dialogs, castles and word blacklists."""
 
-    FRAMES = {"keep.png", "pic.png", "w.png", "w_small.png", "b.png"}
+    FRAMES = {"keep.png", "pic.png", "w.png", "w_small.png", "b.png", "w_active.png"}
 
     @staticmethod
     def spot(sid, village, key, **columns):
@@ -365,7 +408,24 @@ class KingdomTablesTest(unittest.TestCase):
                                                        c19="2", c17="1")),
             "Buildings_xml/keep_xml.xml": b'<object name="keep"/>',
             "Config/blacklist_ENG.csv": b"word,note\r\nBad Word,x\r\n",
+            "Land/land_01.json": self.land_map().encode(),
         }
+
+    @staticmethod
+    def land_map(**changes):
+        """A land map over the good tables' spot keys, with `changes` replacing its arrays."""
+        at = {"depth": 1, "x": 1, "y": 2}
+        land = {"width": 100, "height": 100,
+                "spots": [{"id": 1, "imageName": "pic.png", "transformation": at}],
+                "spotsCaravans": [{"spotId": 1, "transformation": {"x": 1, "y": 2}}],
+                "villages": [{"id": 2, "imageName": "w.png", "transformation": at}],
+                "barriers": [], "items": [{"imageName": "b.png", "transformation": at}], "particles": [],
+                "roads": [{"obstacleId": 2, "imageName": "pic.png", "transformation": at}],
+                "paths": [{"obstacleId": 2, "path": [], "wagon": False}],
+                "decors": [{"decorSpotId": 1, "decorSpotType": 1, "transformation": {"x": 1, "y": 2, "depth": 3}}],
+                "villagesLabels": [{"spotId": 2, "transformation": {"x": 1, "y": 2}}]}
+        land.update(changes)
+        return json.dumps(land)
 
     def faults_of(self, files, dialogs=None):
         with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as required:
@@ -433,6 +493,21 @@ class KingdomTablesTest(unittest.TestCase):
             ("Config/castle.csv", self.rows(self.castle(1, "keep", c13="1", c19="1", c8="3")), "predecessor 3 is not"),
             ("Land/land_01.json", b'{"decors": [{"decorSpotId": 4, "decorSpotType": 2}]}',
              "castle 1: a castle part on spot type 1, which the map of land 1 lacks"),
+            ("Land/land_01.json", self.land_map(paths=None).encode(), "'paths' is missing or not an array"),
+            ("Land/land_01.json", b"{", "does not parse"),
+            ("Land/land_01.json", self.land_map(spots=[{"id": 1, "imageName": "pic.png", "transformation": {"depth": 1.5}}]).encode(),
+             "spots[0]: the transformation has no integer 'depth'"),
+            ("Land/land_01.json", self.land_map(villages=[{"id": 2, "imageName": "w", "transformation": {"depth": 1}}]).encode(),
+             "imageName 'w' has no '.'"),
+            ("Land/land_01.json", self.land_map(villages=[{"id": 2, "imageName": "keep.png", "transformation": {"depth": 1}}]).encode(),
+             "frame 'keep_active.png'"),
+            ("Land/land_01.json", self.land_map(spots=[{"id": 99, "imageName": "pic.png", "transformation": {"depth": 1}}]).encode(),
+             "id 99 is no spot key"),
+            ("Land/land_01.json", self.land_map(roads=[]).encode(), "road 2, listed by Config/land_slots.csv"),
+            ("Land/land_01.json", self.land_map(paths=[{"obstacleId": 2, "path": [], "wagon": 0}]).encode(),
+             "'wagon' is not true or false"),
+            ("Land/land_01.json", self.land_map(items=[{"imageName": "gone.sam", "transformation": {"depth": 1}}]).encode(),
+             "Animations/gone.sam is missing"),
             ("Config/blacklist_ENG.csv", b"word\r\n", "holds no word"),
             ("Config/blacklist_ENG.csv", b"word\r\n ,x\r\n", "the word is empty"),
         ]

@@ -389,11 +389,11 @@ class PieceTableFill(unittest.TestCase):
 
     @staticmethod
     def row(pid, group, extra=()):
-        fields = [str(pid), "0", str(group), "3"] + ["9"] * 41 + list(extra)
+        fields = [str(pid), "0", str(group), "3"] + ["9"] * 42 + list(extra)
         return ",".join(fields)
 
     def table(self, *rows):
-        return "h," + ",".join(f"c{i}" for i in range(1, 45)) + "\r\n" + "\r\n".join(rows) + "\r\n"
+        return "h," + ",".join(f"c{i}" for i in range(1, 46)) + "\r\n" + "\r\n".join(rows) + "\r\n"
 
     def test_columns_follow_the_world(self):
         text = self.table(self.row(1, 100), self.row(25, 125), self.row(38, 38, ["7"]))
@@ -406,14 +406,16 @@ class PieceTableFill(unittest.TestCase):
         # class, board mode, animation mode, directions; every other column as written
         self.assertEqual([(r[3], r[37], r[40], r[45]) for r in rows],
                          [("3", "1", "0", "0"), ("6", "3", "0", "0"), ("3", "3", "1", "1")])
-        self.assertTrue(all(r[36] == r[38] == "9" and len(r) == 46 for r in rows))
+        self.assertTrue(all(r[36] == r[38] == "9" and len(r) == 47 for r in rows))
+        # A row without the cooldown column holds nothing back; a given cooldown stays.
+        self.assertEqual((header[46], [r[46] for r in rows]), ("cooldown", ["0", "0", "7"]))
 
     def test_rows_the_world_does_not_know_are_refused(self):
         cases = [
             (self.table(self.row(1, 100), self.row(25, 125), self.row(38, 38), self.row(7, 107)), "piece 7 is not in the demo world"),
             (self.table(self.row(1, 100), self.row(38, 38)), "pieces 25 have no row"),
             (self.table(self.row(1, 101), self.row(25, 125), self.row(38, 38)), "group 101, the demo world says 100"),
-            (self.table(self.row(1, 100, ["0", "0"]), self.row(25, 125), self.row(38, 38)), "47 fields"),
+            (self.table(self.row(1, 100, ["0", "0"]), self.row(25, 125), self.row(38, 38)), "48 fields"),
         ]
         for text, message in cases:
             with self.subTest(message):

@@ -7,6 +7,7 @@
 #include "BoardScene/BoardSceneWiring.h"
 #include "Foundation/GameServicesWiring.h"
 #include "Foundation/ProgressWiring.h"
+#include "Kingdom/KingdomWiring.h"
 #include "Shop/TermsPopups.h"
 #include "Village/VillageMapWiring.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
@@ -94,6 +95,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     GameServicesWiring::Connect();
     BoardSceneWiring::Connect();
     VillageMapWiring::Connect();
+    KingdomWiring::Connect();
     if (options.termsAnswer != 0)
         marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction(
             static_cast<marrowick::korvalle::settings::CoppaMode>(options.termsAnswer));

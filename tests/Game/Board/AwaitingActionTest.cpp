@@ -50,6 +50,11 @@ public:
         scene->autorelease();
         return scene;
     }
+    void HideToolNotification() override { ++miToolPanelHides; }
+    void OnToolUsed(const engine::Vec2&) override { ++miToolsUsed; }
+
+    int miToolPanelHides = 0;
+    int miToolsUsed = 0;
 };
 
 // Records what the tools hand to the collections and the swap.

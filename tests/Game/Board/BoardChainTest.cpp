@@ -96,6 +96,7 @@ protected:
         board->mbInputEnabled = true;
         board->mpChalkLine = ChalkLine::create(board);
         board->addChild(board->mpChalkLine);
+        mScene->HoldBoard(board);
         mBoards.push_back(board);
         return board;
     }
@@ -224,7 +225,8 @@ TEST_F(BoardChainTest, BackTrackingRemovesTheLastOneOrTwoPieces)
     ASSERT_EQ(log.chained.size(), 3u);
     EXPECT_EQ(std::get<0>(log.chained[1]), at(0, 3));
     EXPECT_EQ(std::get<0>(log.chained[2]), at(0, 2));
-    EXPECT_EQ(mBoard->mpChalkLine->mvPoints.size(), 2u);
+    ASSERT_EQ(mBoard->mpChalkLine->mvPoints.size(), 2u);
+    EXPECT_EQ(mBoard->mpChalkLine->mvPoints[1].position, at(0, 1)->GetCentre()) << "through the pieces' middles";
 }
 
 TEST_F(BoardChainTest, AChainShrunkToOnePieceOfCategoryTwoIsBlocked)
@@ -416,6 +418,8 @@ TEST_F(BoardChainTest, TheHintBubbleFollowsTheChain)
     // Wheat and the morpher join each other.
     def(Content::kWheat)->mpConnectionRules->AddConnectableId(Content::kMorpher);
     def(Content::kMorpher)->mpConnectionRules->AddConnectableId(Content::kWheat);
+    // The morpher's bubble shows the group it takes.
+    def(Content::kMorpher)->mpConnectionRules->AddConnectableGroup(Content::kWheatGroup);
     // A plain wheat chain names what it leads to.
     ruleset()->SetAllNextPuzzlesUnlocked(true);
     def(Content::kWheat)->miNextGroupId = Content::kCarrotGroup;
@@ -429,7 +433,7 @@ TEST_F(BoardChainTest, TheHintBubbleFollowsTheChain)
         bool complete;
     } cases[] = {
         {"plain chain", {{2, 2}, {2, 3}}, 0, 0, false, false},
-        {"map alone", {{0, 0}}, 3, 0, false, false},
+        {"map alone: the pieces the chest needs", {{0, 0}}, 3, 2, false, false},
         {"map, two more needed", {{0, 0}, {0, 1}}, 2, 1, false, false},
         {"never below 0", {{0, 0}, {0, 1}, {0, 2}, {1, 3}}, 2, 0, false, false},
         {"chest reached", {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, 2, 0, false, true},
@@ -443,9 +447,9 @@ TEST_F(BoardChainTest, TheHintBubbleFollowsTheChain)
         mBoard->mvMorphers = {morpher};
         drag(c.cells);
         ASSERT_NE(bubble(), nullptr);
-        EXPECT_EQ(bubble()->miKind, c.kind);
-        EXPECT_EQ(bubble()->miCount, c.count);
-        EXPECT_EQ(bubble()->mbComplete, c.complete);
+        EXPECT_EQ(bubble()->GetKind(), c.kind);
+        EXPECT_EQ(bubble()->GetCount(), c.count);
+        EXPECT_EQ(bubble()->IsOpenChestShown(), c.complete);
         mBoard->EndChain();
         EXPECT_EQ(bubble(), nullptr);
     }
@@ -455,7 +459,7 @@ TEST_F(BoardChainTest, TheHintBubbleFollowsTheChain)
     mBoard->mbShowChainLengthHint = true;
     drag({{2, 3}});
     ASSERT_NE(bubble(), nullptr);
-    EXPECT_EQ(bubble()->miKind, 8);
+    EXPECT_EQ(bubble()->GetKind(), 8);
     mBoard->EndChain();
 
     // A morpher chain whose morpher has no record.
@@ -487,9 +491,9 @@ TEST_F(BoardChainTest, AStillFingerBringsTheRestTooltipAndLiftingStopsIt)
     EXPECT_EQ(bubble(), nullptr);
     advance(0.15f);
     ASSERT_NE(bubble(), nullptr);
-    EXPECT_EQ(bubble()->miKind, 1);
-    EXPECT_EQ(bubble()->miPuzzleId, Content::kWheat);
-    EXPECT_EQ(bubble()->mPosition, centre(2, 2));
+    EXPECT_EQ(bubble()->GetKind(), 1);
+    EXPECT_EQ(bubble()->mpPuzzle, def(Content::kWheat));
+    EXPECT_EQ(bubble()->getParent(), mScene);
 
     mBoard->EndChain();
     mBoard->onTouchBegan(touchAt(centre(3, 3)), nullptr);

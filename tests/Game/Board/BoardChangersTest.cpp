@@ -135,6 +135,23 @@ TEST_F(BoardChangersTest, CandidatesPreferTheFlagThenNeitherThenTheAvoided)
     mBoard->mpGameRuleset->mbChangerTargetsUnlockedOnly = false;
 }
 
+// The village's row keeps changers off the pieces the player has not unlocked.
+class ChangerSwitchTest : public BoardChangersTest
+{
+protected:
+    std::map<std::string, std::string> extraFiles() const override
+    {
+        return {{"Config/village.csv", BoardContent::VillageTableWithSwitches(false, 0, 0, true)}};
+    }
+};
+
+TEST_F(ChangerSwitchTest, TheVillageRowKeepsChangersOffLockedPieces)
+{
+    EXPECT_TRUE(mBoard->GetTargetCandidatesOfCategory(3, 0, 0).empty());
+    Profile::GetInstance()->UnlockPuzzle(kWheat, false);
+    EXPECT_EQ(mBoard->GetTargetCandidatesOfCategory(3, 0, 0).size(), 36u);
+}
+
 TEST_F(BoardChangersTest, NeighbourSearchesKeepTheirOrderAndFilters)
 {
     def(BoardContent::kIron)->miClass = 11;

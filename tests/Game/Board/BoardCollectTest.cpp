@@ -6,6 +6,7 @@
 #include "Board/PuzzleFreeMoveDoneData.h"
 #include "BoardScene/ChalkLine.h"
 #include "BoardScene/NextCollectibleBubble.h"
+#include "support/board/ExperienceDropRecorder.h"
 #include "Config/ChestDefinition.h"
 #include "Config/CollectionDefinition.h"
 #include "Config/PuzzleDefinition.h"
@@ -99,7 +100,10 @@ TEST_F(BoardCollectTest, IncompleteChainsAreCancelledAndTheStateStays)
         mBoard->StopHintTimer();
         if (c.hintRunning)
             mBoard->RestartHintTimer();
-        mScene->ShowNextCollectibleBubble(c.bubble ? new NextCollectibleBubble(0) : nullptr, engine::Vec2::ZERO);
+        if (c.bubble)
+            mScene->ShowNextCollectibleBubble(NextCollectibleBubble::createForIsland(mScene, 7), engine::Vec2::ZERO);
+        else
+            mScene->RemoveNextCollectibleBubble();
         chain(c.cells);
         EXPECT_EQ(mBoard->Collect(), c.collected);
         EXPECT_EQ(mBoard->collections.size(), c.collected ? 1u : 0u);
@@ -402,16 +406,17 @@ TEST_F(BoardCollectTest, NextLevelPiecesCreditExperienceWithDropsBelowTheStars)
     chain({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {5, 1}});
     for (Puzzle* piece : mBoard->mvPuzzleChain)
         mBoard->mpChalkLine->AddPoint(piece->getPosition(), false);
-    mBoard->mpChalkLine->SetStarLength(3);
+    mBoard->mpChalkLine->SetStarSpacing(3);
+    testsupport::ExperienceDropRecorder recorder;
     ASSERT_TRUE(mBoard->Collect());
-    EXPECT_EQ(mScene->miExperienceOnBoard, 14);
-    ASSERT_EQ(mScene->mvExperienceDrops.size(), 2u);
+    EXPECT_EQ(mScene->miExperienceGained, 14);
+    ASSERT_EQ(recorder.drops.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i)
     {
         const engine::Vec2 star = mBoard->GetCellPosition(static_cast<int>(3 * i + 2), 0);
-        EXPECT_EQ(mScene->mvExperienceDrops[i].first, 7);
-        EXPECT_EQ(mScene->mvExperienceDrops[i].second,
-                  mBoard->mpChalkLine->convertToWorldSpace(star - engine::Vec2(0.0f, 30.0f)));
+        EXPECT_EQ(recorder.drops[i]->amount, 7);
+        EXPECT_EQ(recorder.drops[i]->getPosition(),
+                  mBoard->mpChalkLine->convertToWorldSpace(star) - engine::Vec2(0.0f, 30.0f));
     }
 }
 
@@ -472,7 +477,8 @@ TEST_F(BoardCollectTest, NextLevelDefinitionsFallBackAndTheWildPieceFollowsTheLa
 
 TEST_F(BoardCollectTest, RemovePuzzleKeepsTheListsAndChoosesTheAnimation)
 {
-    def(BoardContent::kImmovable)->miCooldown = 4;
+    // The stone's cooldown comes from the pieces table.
+    ASSERT_EQ(def(BoardContent::kImmovable)->miCooldown, 4);
     const struct
     {
         int puzzleId;

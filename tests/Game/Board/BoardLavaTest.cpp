@@ -130,17 +130,24 @@ TEST_F(BoardLavaTest, LavaAboveLavaStaysButBurnsAndFlares)
     EXPECT_EQ(mBoard->GetPuzzle(2, 2), lava);
     EXPECT_EQ(mBoard->GetPuzzle(2, 1), under);
     EXPECT_EQ(lavaParticles().size(), 4u) << "both sides burn";
-    EXPECT_EQ(mBoard->states, std::vector<BoardState>{13}) << "nothing moved";
-
-    runFor(1.0f / 60.0f);
-    EXPECT_GT(glow->getStartSize(), 180.0f);
-    EXPECT_LE(glow->getStartSize(), 200.0f);
-    runFor(0.25f);
+    // Nothing moved, but the next step waits for the burnt sides to change.
+    EXPECT_TRUE(mBoard->states.empty());
+    for (float waited = 0.0f; mBoard->states.empty() && waited < 1.0f; waited += 1.0f / 60.0f)
+    {
+        runFor(1.0f / 60.0f);
+        if (waited == 0.0f)
+        {
+            EXPECT_GT(glow->getStartSize(), 180.0f);
+            EXPECT_LE(glow->getStartSize(), 200.0f);
+        }
+    }
+    ASSERT_EQ(mBoard->states, std::vector<BoardState>{13});
+    EXPECT_EQ(right->GetPuzzleId(), kRubble) << "changed before the board goes on to its snapshot";
+    runFor(0.1f);
     EXPECT_LT(glow->getStartSize(), 180.0f);
     EXPECT_GT(glow->getStartSize(), 23.0f);
     runFor(0.3f);
     EXPECT_EQ(glow->getStartSize(), 23.0f);
-    EXPECT_EQ(right->GetPuzzleId(), kRubble);
 
     // A glow already at the flare's size is left as it is.
     mBoard->CleanupAfterMove();

@@ -154,8 +154,23 @@ protected:
         mRules->LoadPuzzleSets(soak.village, soak.village, soak.village);
         mRules->ResetGroupEntriesFromConfig();
         mRules->ActivatePuzzleGroups();
+        // The switches the village's row sets; research stays off, so that no discovery waits
+        // for a popup that nobody shows.
+        const GameRuleset* own = village->GetGameRuleset();
+        mRules->mbBonusIslandEnabled = own->mbBonusIslandEnabled;
+        mRules->miBaseSeaPuzzleId = own->miBaseSeaPuzzleId;
+        mRules->miForcedNextPirateId = own->miForcedNextPirateId;
+        mRules->mbChangerTargetsUnlockedOnly = own->mbChangerTargetsUnlockedOnly;
+        mRules->mbSeaShipMovesRule = own->mbSeaShipMovesRule;
+        // A player who has met every kind of the village's boards, so that changers limited to
+        // unlocked pieces still find their targets.
+        for (const PuzzleInfoTable* table : {&mRules->mFarmPuzzleInfos, &mRules->mMinePuzzleInfos, &mRules->mSeaPuzzleInfos})
+            for (const auto& info : *table)
+                Profile::GetInstance()->UnlockedPuzzles.insert(info->miPuzzleId);
 
+        // Every generator the board draws from, so that a case replays alone as it ran.
         std::srand(soak.seed);
+        PuzzleFactory::GetShuffleGenerator().seed(soak.seed);
         mRandom.seed(soak.seed);
         Profile::GetInstance()->SetToolMap({{kSwitchTool, 50}, {kGroupTool, 50}, {k3x3Tool, 50}});
         mBoard = Board::Create(mScene, soak.boardMode, mRules.get());

@@ -101,6 +101,20 @@ public:
         scene->autorelease();
         return scene;
     }
+    // The board the scene hosts, as the scene's own set-up would hold it.
+    void HoldBoard(Board* board) { mpBoard = board; }
+    // What the board asks of its scene, counted; the island moves as the test sets them.
+    void RefreshInventoryTools() override { ++miToolPanelRefreshes; }
+    void HideToolNotification() override { ++miToolPanelHides; }
+    void OnToolUsed(const engine::Vec2&) override { ++miToolsUsed; }
+    void ShowBoardFinishedPopup() override { ++miFinishedPopups; }
+    bool CanContinueOnIslandMoves() const override { return mbIslandMovesLeft; }
+
+    int miToolPanelRefreshes = 0;
+    int miToolPanelHides = 0;
+    int miToolsUsed = 0;
+    int miFinishedPopups = 0;
+    bool mbIslandMovesLeft = false;
 };
 
 // What a board posts while it collects, payloads copied out.

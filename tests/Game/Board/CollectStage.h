@@ -113,6 +113,9 @@ public:
         scene->autorelease();
         return scene;
     }
+    // The sea's island moves, as the test sets them.
+    bool CanContinueOnIslandMoves() const override { return mbIslandMovesLeft; }
+    bool mbIslandMovesLeft = false;
 };
 
 // The events of the given types, with their payloads' first numbers where they have any.

@@ -459,10 +459,15 @@ TEST_F(FarmBoardTest, TheFirstFillPutsItsImmovablesUnderItsPieces)
         {
             const Puzzle* piece = mBoard->GetPuzzle(column, row);
             EXPECT_NE(piece->GetPuzzleId(), kImmovable);
-            fronts += piece->mpLinkedPuzzle != nullptr ? 1 : 0;
+            if (const Puzzle* stone = piece->mpLinkedPuzzle)
+            {
+                ++fronts;
+                // In place before any frame: the board may wait for input and take its snapshot at once.
+                EXPECT_EQ(stone->getParent(), mBoard);
+                EXPECT_EQ(std::make_pair(stone->miColumn, stone->miRow), std::make_pair(column, row));
+            }
         }
     EXPECT_EQ(fronts, 2);
-    runFor(0.05f);
     EXPECT_EQ(mBoard->GetBackgroundPuzzlesOfId(kImmovable).size(), 2u);
 }
 

@@ -345,6 +345,15 @@ TEST_F(GameRulesetContentTest, ForcedPirateWinsOverTheDraw)
         EXPECT_EQ(rules->GetNextPirateId(), BoardContent::kPirate);
 }
 
+TEST_F(GameRulesetContentTest, PlainSeaPiecesAreTheOnesTheRulesMayFix)
+{
+    for (const int id : {BoardContent::kSeaLine23, BoardContent::kSeaLine28})
+        EXPECT_TRUE(GameRuleset::IsPlainSeaPiece(config()->GetPuzzleDefinition(id))) << id;
+    for (const int id : {BoardContent::kShip, BoardContent::kPirate, BoardContent::kWheat, BoardContent::kMap,
+                         BoardContent::kChest, BoardContent::kPresent, 999})
+        EXPECT_FALSE(GameRuleset::IsPlainSeaPiece(config()->GetPuzzleDefinition(id))) << id;
+}
+
 // Actions.
 
 // A value the action changes, read and written as a double.
@@ -448,16 +457,52 @@ TEST_F(GameRulesetContentTest, ActionsChangeTheirValueOrTellWhyNot)
     }
 }
 
-TEST_F(GameRulesetContentTest, CollectForFreeOfAPieceOutsideEveryTableNamesTheVillage)
+TEST_F(GameRulesetContentTest, CollectForFreeOfAPieceOfNoBoardNamesTheVillage)
 {
+    // The present lies on every board and belongs to none.
     auto rules = villageRules();
-    rules->mSeaPuzzleInfos.clear();
-    EXPECT_TRUE(rules->RunAction(12, BoardContent::kSeaLine23, 2));
+    EXPECT_TRUE(rules->RunAction(12, BoardContent::kPresent, 2));
     GameRuleset ownerless(nullptr, 4);
-    EXPECT_TRUE(ownerless.RunAction(12, BoardContent::kSeaLine23, 2));
+    EXPECT_TRUE(ownerless.RunAction(12, BoardContent::kPresent, 2));
     EXPECT_EQ(messages(), (std::vector<std::string>{"Cannot find puzzle info for village: 1 in kMRWEventCollectPuzzleForFree",
                                                     "Cannot find puzzle info for village: -1 in kMRWEventCollectPuzzleForFree"}));
     EXPECT_EQ(engine::getShownMessageBoxes().back().title, "Oops");
+    // Other actions on such a piece do nothing, quietly.
+    engine::clearShownMessageBoxes();
+    EXPECT_TRUE(rules->RunAction(11, BoardContent::kPresent, 0.5f));
+    EXPECT_TRUE(rules->RunAction(71, BoardContent::kPresent, 3));
+    EXPECT_TRUE(messages().empty());
+}
+
+// A table may list a piece of another board; the actions change the records of the piece's own
+// board, and a piece missing from its own board's table is not found, wherever else it is listed.
+TEST_F(GameRulesetContentTest, ActionsLookThroughThePieceOwnBoardTable)
+{
+    BoardContent::Options options;
+    std::string farm = BoardContent::Tables().at("Config/farm.csv");
+    farm += "1,16,iron on the farm,1,1,1,1\r\n1,23,fish on the farm,1,1,1,1\r\n";
+    options.files["Config/farm.csv"] = farm;
+    mContent.reset();
+    mContent = std::make_unique<BoardContent>(options);
+    auto rules = villageRules();
+
+    EXPECT_TRUE(rules->RunAction(11, BoardContent::kIron, 0.5f));
+    EXPECT_FLOAT_EQ(record(rules->mMinePuzzleInfos, BoardContent::kIron).mfJumpProbability, 0.75f);
+    EXPECT_FLOAT_EQ(record(rules->mFarmPuzzleInfos, BoardContent::kIron).mfJumpProbability, 0.25f);
+
+    EXPECT_TRUE(rules->RunAction(10, BoardContent::kMineGroup, BoardContent::kSeaGroup23));
+    EXPECT_EQ(record(rules->mMinePuzzleInfos, BoardContent::kIron).mConnectionGroups.count(BoardContent::kSeaGroup23), 1u);
+    EXPECT_TRUE(record(rules->mFarmPuzzleInfos, BoardContent::kIron).mConnectionGroups.empty());
+
+    EXPECT_TRUE(rules->RunAction(7, BoardContent::kMineGroup, 2));
+    EXPECT_EQ(record(rules->mMinePuzzleInfos, BoardContent::kIron).miMinGroup, 5);
+    EXPECT_EQ(record(rules->mFarmPuzzleInfos, BoardContent::kIron).miMinGroup, 3);
+
+    rules->mSeaPuzzleInfos.clear();
+    engine::clearShownMessageBoxes();
+    EXPECT_TRUE(rules->RunAction(71, BoardContent::kSeaLine23, 4));
+    EXPECT_EQ(record(rules->mFarmPuzzleInfos, BoardContent::kSeaLine23).miCoinsValue, 0);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Incorrect puzzle id: 23 for kMRWEventChangePuzzleCoinsValue"}));
 }
 
 TEST_F(GameRulesetContentTest, SeasonLengthActionPostsTheYearLength)

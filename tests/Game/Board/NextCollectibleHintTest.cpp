@@ -26,6 +26,7 @@ public:
         scene->autorelease();
         return scene;
     }
+    void HoldBoard(Board* board) { mpBoard = board; }
 };
 
 // Answers the island-move test and the chain search from the test, and records the search.
@@ -67,6 +68,7 @@ protected:
         mScene = HintScene::create();
         mBoard = HintBoard::create(mScene, ruleset());
         ASSERT_NE(mBoard, nullptr);
+        mScene->HoldBoard(mBoard);
         for (int column = 0; column < 6; ++column)
             for (int row = 0; row < 6; ++row)
                 mBoard->put(column, row, Content::kWheat);
@@ -255,19 +257,19 @@ TEST_F(NextCollectibleHintTest, TheDelayedBubbleOpensOnlyWhenDueAndNoneShows)
     EXPECT_EQ(mScene->GetNextCollectibleBubble(), nullptr) << "not due";
 
     ruleset()->SetAllNextPuzzlesUnlocked(true);
-    auto* shown = new NextCollectibleBubble(0);
+    NextCollectibleBubble* shown = NextCollectibleBubble::createForIsland(mScene, 7);
     mScene->ShowNextCollectibleBubble(shown, engine::Vec2::ZERO);
     mBoard->ShowNextCollectibleBubble();
     EXPECT_EQ(mScene->GetNextCollectibleBubble(), shown) << "one still visible";
 
-    shown->SetVisible(false);
+    shown->setVisible(false);
     mBoard->ShowNextCollectibleBubble();
     const NextCollectibleBubble* bubble = mScene->GetNextCollectibleBubble();
     ASSERT_NE(bubble, nullptr);
     EXPECT_NE(bubble, shown);
-    EXPECT_EQ(bubble->miKind, 1);
-    EXPECT_EQ(bubble->miPuzzleId, Content::kWheat);
-    EXPECT_EQ(bubble->mPosition, engine::Vec2(120.0f, 230.0f));
+    EXPECT_EQ(bubble->GetKind(), 1);
+    EXPECT_EQ(bubble->mpPuzzle, def(Content::kWheat));
+    EXPECT_EQ(bubble->getParent(), mScene);
 }
 
 TEST_F(NextCollectibleHintTest, AFullChainCanStartWhereEnoughConnectablePiecesTouch)

@@ -50,7 +50,7 @@ public:
 
     static RecordingBoardScene* create();
 
-    void CreditCollectedPuzzle(std::int32_t puzzleId, std::int32_t count, const engine::Vec2& worldPoint,
+    void OnPuzzleCollected(std::int32_t puzzleId, std::int32_t count, const engine::Vec2& worldPoint,
                                float seconds) override
     {
         credits.push_back({puzzleId, count, worldPoint, seconds});

@@ -8,6 +8,7 @@
 #include "Board/SeaBoard.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/ChalkLine.h"
+#include "support/board/ExperienceDropRecorder.h"
 #include "BoardScene/SeaTimeFlowBar.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"
@@ -533,6 +534,129 @@ TEST_F(SeaBoardTest, TheBonusIslandIsTestedAfterEveryRefillAndComesOnce)
     EXPECT_FALSE(mSea->mbBonusIslandSpawned);
 }
 
+TEST_F(SeaBoardTest, WithoutItsSwitchTheBonusIslandNeverComes)
+{
+    ASSERT_FALSE(ruleset()->IsBonusIslandEnabled()) << "the pack's village row gives no switches";
+    fill(0, 0);
+    mBar.miSecondMovesUsed = mBar.miSecondMovesLimit;
+    mSea->mvPuzzleChain.clear();
+    mSea->FillBoard();
+    EXPECT_FALSE(mSea->mbBonusIslandSpawned);
+    EXPECT_FALSE(mSea->mbChestPresent);
+}
+
+// Once the ship's moves are used up, island moves keep the board going only under the ship-moves
+// rule (a village's, not a quest's); the ship then stays in port until a move comes back.
+TEST_F(SeaBoardTest, OutOfShipMovesTheBoardGoesOnOnlyUnderTheShipMovesRule)
+{
+    fill(0, 0);
+    mSea->swallowed.insert(19);
+    mBar.miMovesUsed = mBar.miMovesLimit;
+    const struct
+    {
+        bool rule;
+        int islandMovesUsed;
+        BoardState next;
+    } cases[] = {{true, 4, 1}, {true, 10, 19}, {false, 4, 19}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.rule) + " " + std::to_string(c.islandMovesUsed));
+        ruleset()->mbSeaShipMovesRule = c.rule;
+        mBar.miSecondMovesUsed = c.islandMovesUsed;
+        mSea->states.clear();
+        mSea->ContinueAfterMove();
+        EXPECT_EQ(mSea->states, std::vector<BoardState>{c.next});
+    }
+
+    // Playing on: plain chains are legal, a voyage is not; with none of them the board is blocked,
+    // which gives the ship a move back.
+    ruleset()->mbSeaShipMovesRule = true;
+    mBar.miSecondMovesUsed = 4;
+    EXPECT_FALSE(mSea->PassesSeaTest(mShip));
+    EXPECT_TRUE(mSea->PassesSeaTest(at(1, 1)));
+    EXPECT_TRUE(mSea->HasLegalMove());
+    // No two neighbours alike; the ship's diagonal neighbour is a piece it may sail to.
+    const int kinds[] = {k29, k28, k24, k23};
+    for (int column = 0; column < 6; ++column)
+        for (int row = 0; row < 6; ++row)
+            if (column + row != 0)
+                put(column, row, kinds[column % 2 + 2 * (row % 2)]);
+    EXPECT_FALSE(mSea->HasLegalMove());
+    mSea->OnBoardBlocked();
+    EXPECT_EQ(mBar.GetMovesLeft(), 1);
+    EXPECT_TRUE(mSea->PassesSeaTest(mShip));
+}
+
+// The village's row sets the sea's switches: the bonus island, the base piece and the piece the
+// ship leaves behind.
+class SeaContentSwitchesTest : public SeaBoardTest
+{
+protected:
+    std::map<std::string, std::string> extraFiles() const override
+    {
+        auto files = SeaBoardTest::extraFiles();
+        files["Config/village.csv"] = BoardContent::VillageTableWithSwitches(true, k28, k23, false);
+        return files;
+    }
+};
+
+TEST_F(SeaContentSwitchesTest, TheVillageRowBringsTheBonusIsland)
+{
+    fill(0, 0);
+    mBar.miSecondMovesUsed = mBar.miSecondMovesLimit;
+    mSea->mvPuzzleChain.clear();
+    mSea->FillBoard();
+    EXPECT_TRUE(mSea->mbChestPresent);
+    EXPECT_TRUE(mSea->mbBonusIslandJustSpawned);
+}
+
+TEST_F(SeaContentSwitchesTest, TheVillageRowFixesThePieceTheShipLeavesBehind)
+{
+    fill(0, 0);
+    put(1, 0, k23);
+    put(2, 0, k28);
+    put(3, 0, k24);
+    mSea->miPuzzleBeneath = kCoin;
+    mSea->mvPuzzleChain = {mShip, at(1, 0), at(2, 0), at(3, 0)};
+    {
+        // An odd draw would leave 28 where the coin was; the lines still decide the rest.
+        ScriptedRand odd({1, 1});
+        mSea->ActualCollection(mSea->mvPuzzleChain, 1, true);
+    }
+    EXPECT_EQ(at(0, 0)->GetPuzzleId(), k23);
+    EXPECT_EQ(at(1, 0)->GetPuzzleId(), k28);
+    EXPECT_EQ(at(2, 0)->GetPuzzleId(), k23);
+}
+
+// A script may force any id; a pirate left behind at every voyage would bypass its limit.
+TEST_F(SeaBoardTest, AForcedPieceThatIsNoPlainPieceIsNeverLeftBehind)
+{
+    fill(0, 0);
+    ruleset()->miForcedNextPirateId = kPirate;
+    mSea->miPuzzleBeneath = kCoin;
+    mSea->mvPuzzleChain = {mShip, at(1, 0), at(2, 0)};
+    {
+        ScriptedRand odd({1, 1});
+        mSea->ActualCollection(mSea->mvPuzzleChain, 1, true);
+    }
+    EXPECT_EQ(at(0, 0)->GetPuzzleId(), k28);
+    ruleset()->miForcedNextPirateId = 0;
+}
+
+TEST_F(SeaContentSwitchesTest, TheVillageRowFixesTheBaseSeaPiece)
+{
+    fill(0, 0);
+    Puzzle* enemy = pirate(2, 1, kPirate, 1);
+    {
+        // Even draws would give 23.
+        ScriptedRand even(std::vector<int>(400, 0));
+        mSea->ShootThePirate(enemy, mShip);
+        runFor(0.25f);
+    }
+    ASSERT_NE(at(2, 1), nullptr);
+    EXPECT_EQ(at(2, 1)->GetPuzzleId(), k28);
+}
+
 // Removal, snapshots and queries.
 
 TEST_F(SeaBoardTest, RemovalSetsCooldownsAndKeepsTheTreasureFlags)
@@ -684,7 +808,7 @@ TEST_F(SeaChainTest, StartingAtTheShipOrElsewhere)
 
     ASSERT_TRUE(mSea->onTouchBegan(touchAt(0, 0), nullptr));
     EXPECT_EQ(mSea->mvPuzzleChain, (std::vector<Puzzle*>{mShip}));
-    EXPECT_EQ(mSea->mpChalkLine->miStyle, 2);
+    EXPECT_EQ(mSea->mpChalkLine->meStyle, 2);
     EXPECT_TRUE(mSea->mbOverlayLook);
     mSea->onTouchCancelled(&mTouch, nullptr);
 
@@ -696,9 +820,9 @@ TEST_F(SeaChainTest, StartingAtTheShipOrElsewhere)
 
     def(k24)->msImageFileName = "sea_fish_2.png";
     ASSERT_TRUE(mSea->onTouchBegan(touchAt(2, 2), nullptr));
-    EXPECT_EQ(mSea->mpChalkLine->miStyle, 0);
-    EXPECT_EQ(mSea->mpChalkLine->msUpgradeIcon, "sea_fish_2_small.png");
-    EXPECT_FLOAT_EQ(mSea->mpChalkLine->mfUpgradeIconScale, 0.8f);
+    EXPECT_EQ(mSea->mpChalkLine->meStyle, 0);
+    EXPECT_EQ(mSea->mpChalkLine->msStarImage, "sea_fish_2_small.png");
+    EXPECT_FLOAT_EQ(mSea->mpChalkLine->mfStarScale, 0.8f);
     EXPECT_EQ(events.types, (std::vector<int>{kMRWEventSeaBoardShipMovementChainStarted,
                                                         kMRWEventSeaBoardMapShuffleChainStarted}));
     mSea->onTouchCancelled(&mTouch, nullptr);
@@ -708,9 +832,9 @@ TEST_F(SeaChainTest, StartingAtTheShipOrElsewhere)
     mSea->mpMapTreasure = Config::GetInstance()->GetChestDefinition(2);
     def(kChest2)->msImageFileName = "chest_02.png";
     ASSERT_TRUE(mSea->onTouchBegan(touchAt(4, 4), nullptr));
-    EXPECT_EQ(mSea->mpChalkLine->msUpgradeIcon, "chest_02.png");
-    EXPECT_FLOAT_EQ(mSea->mpChalkLine->mfUpgradeIconScale, 0.5f);
-    EXPECT_EQ(mSea->mpChalkLine->miMaxUpgradeIcons, 1);
+    EXPECT_EQ(mSea->mpChalkLine->msStarImage, "chest_02.png");
+    EXPECT_FLOAT_EQ(mSea->mpChalkLine->mfStarScale, 0.5f);
+    EXPECT_EQ(mSea->mpChalkLine->miMaxStars, 1);
     mSea->onTouchCancelled(&mTouch, nullptr);
 }
 
@@ -1127,13 +1251,15 @@ TEST_F(SeaBoardTest, TwoShotsSinkAPirateOfPowerTwo)
     EXPECT_EQ(at(2, 1), enemy);
     EXPECT_TRUE(events.types.empty());
 
+    testsupport::ExperienceDropRecorder drops;
     mSea->ShootThePirate(enemy, mShip);
     runFor(0.25f);
     EXPECT_EQ(enemy->miPower, 0);
     EXPECT_EQ(events.ints, (std::vector<int>{kPirate}));
     EXPECT_EQ(events.names, (std::vector<std::string>{"Defeated pirate"}));
     EXPECT_EQ(mScene->miExperienceGained, def(kPirate)->GetExperienceWithBonus());
-    EXPECT_EQ(mScene->miExperienceDropped, def(kPirate)->GetExperienceWithBonus());
+    ASSERT_EQ(drops.drops.size(), 1u);
+    EXPECT_EQ(drops.drops[0]->amount, def(kPirate)->GetExperienceWithBonus());
     ASSERT_NE(at(2, 1), nullptr);
     EXPECT_EQ(at(2, 1)->GetPuzzleId(), k28);
     EXPECT_TRUE(mSea->mvTurnObstacles.empty());
@@ -1168,6 +1294,7 @@ TEST_F(SeaBoardTest, APirateReplacementWithoutDefinitionLeavesTheCellEmpty)
     ruleset()->miBaseSeaPuzzleId = 999;
     fill(0, 0);
     Puzzle* enemy = pirate(2, 1, kPirate, 1);
+    testsupport::ExperienceDropRecorder drops;
     mSea->ShootThePirate(enemy, mShip);
     runFor(0.25f);
     EXPECT_EQ(at(2, 1), nullptr);

@@ -502,10 +502,9 @@ TEST_F(BoardSceneTest, EventsOfTheBoardReachTheScenesCounters)
     EXPECT_EQ(iron(), before + 2);
 
     // A claimed caravan challenge ends the board with its moves left.
-    const int popups = caravan->miFinishedPopups;
+    // (Which end popup then opens is the end-popup table's test.)
     sendEvent(new MRWEvent("claimed", kMRWEventCaravanChallengeClaimed));
     EXPECT_TRUE(caravan->GetBoard()->mbChallengeClaimed);
-    EXPECT_EQ(caravan->miFinishedPopups, popups + 1);
 }
 
 TEST_F(BoardSceneTest, PresentsAndBushesOpenTheDiscoveryPopup)
@@ -959,7 +958,7 @@ TEST_F(BoardSceneTest, ABoardEndsWhenItsBarRunsOut)
         EXPECT_EQ(bar->GetMovesLeft(), 0);
         EXPECT_EQ(board->meState, 19) << "finished";
         EXPECT_LE(chains, 6) << "a move for most chains";
-        EXPECT_GE(scene->miFinishedPopups, 1);
+        EXPECT_GE(scene->miMineMovesExtensions, 1) << "the end popup was asked for";
         leave();
     }
 }

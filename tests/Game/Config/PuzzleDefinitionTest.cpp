@@ -333,6 +333,17 @@ TEST_F(PuzzleTableTest, ShortRowKeepsTheDefaults)
     EXPECT_EQ(config->GetPuzzleGroupOfPuzzle(9), nullptr);
 }
 
+TEST_F(PuzzleTableTest, CooldownColumnNeverHoldsAKindBackForGood)
+{
+    Config* config = load({puzzleRow(1, 100, {{46, "3"}}), puzzleRow(2, 100, {{46, "-2"}}), puzzleRow(3, 100, {{-46, ""}}),
+                           puzzleRow(4, 100, {{46, "x"}})});
+    EXPECT_EQ(config->GetPuzzleDefinition(1)->miCooldown, 3);
+    EXPECT_EQ(config->GetPuzzleDefinition(2)->miCooldown, 0); // negative: 0, and the load goes on
+    EXPECT_EQ(config->GetPuzzleDefinition(3)->miCooldown, 0); // a row without the column
+    EXPECT_EQ(config->GetPuzzleDefinition(4)->miCooldown, 0);
+    EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(PuzzleTableTest, RepeatedIdLeavesNothingBehind)
 {
     Config* config = load({puzzleRow(5, 100, {{4, "first"}}),

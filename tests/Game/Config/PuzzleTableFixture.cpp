@@ -14,7 +14,7 @@ std::string puzzleRow(int id, int group, const std::map<int, std::string>& colum
         "3", "-1", "0", "-1", "1", "1", "0", "0", "0", "0",
         "0", "-1", "0", "-1", "0", "0", "0", "1", "0", "0",
         "-1", "0", "-1", "-1", "-1", "desc", "0", "0", "0", "-1",
-        "0", "-1", "0", "-1", "0"};
+        "0", "-1", "0", "-1", "0", "0", "0"};
     std::size_t count = fields.size();
     for (const auto& column : columns)
     {

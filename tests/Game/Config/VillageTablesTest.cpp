@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,7 +30,10 @@ std::string csv(const std::string& header, const std::vector<std::string>& rows)
 // A whole village row; `columns` replaces single fields.
 std::string villageRow(int id, const std::map<int, std::string>& columns = {})
 {
-    std::vector<std::string> fields(39, "7");
+    std::size_t count = 39;
+    for (const auto& column : columns)
+        count = std::max(count, static_cast<std::size_t>(column.first) + 1);
+    std::vector<std::string> fields(count, "7");
     fields[0] = std::to_string(id);
     for (const auto& column : columns)
         fields[static_cast<std::size_t>(column.first)] = column.second;
@@ -234,6 +238,43 @@ TEST_F(PuzzleTableTest, LookupsOfAnEmptyConfig)
     EXPECT_EQ(config->GetLevelExperienceStep(), 1);
 }
 
+// Columns 39 to 42: bonus island, base sea piece, the piece behind the ship, changers on unlocked
+// pieces only. A piece id that names no plain sea piece fixes nothing.
+TEST_F(PuzzleTableTest, BoardSwitchesComeFromTheVillageRow)
+{
+    Config* config = load({puzzleRow(23, 130, {{37, "3"}}), puzzleRow(28, 131, {{37, "3"}}), puzzleRow(1, 100, {{37, "1"}}),
+                           puzzleRow(38, 138, {{37, "3"}}), puzzleRow(251, 251, {{37, "3"}}), puzzleRow(87, 87, {{37, "3"}})},
+                          {{"Config/entities.csv", kEntities},
+                           {"Config/village.csv",
+                            csv("id,land,name", {villageRow(1, {{39, "1"}, {40, "28"}, {41, "23"}, {42, "1"}}),
+                                                 villageRow(2, {{39, "0"}, {40, "1"}, {41, "999"}, {42, "0"}}),
+                                                 villageRow(3, {{39, "2"}, {40, "-5"}, {41, "0"}, {42, "3"}}),
+                                                 villageRow(4),
+                                                 // A second ship, a pirate or a map would break the sea.
+                                                 villageRow(5, {{40, "38"}, {41, "251"}}), villageRow(6, {{40, "87"}})})}});
+    struct Row
+    {
+        int village;
+        bool bonusIsland;
+        int baseSeaPiece, behindShip;
+        bool changersUnlockedOnly;
+    };
+    const Row rows[] = {{1, true, 28, 23, true}, {2, false, 0, 0, false}, {3, true, 0, 0, true}, {4, false, 0, 0, false},
+                        {5, true, 0, 0, false}, {6, true, 0, 0, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.village);
+        const GameRuleset* rules = config->GetVillageDefinition(row.village)->GetGameRuleset();
+        EXPECT_EQ(rules->IsBonusIslandEnabled(), row.bonusIsland);
+        EXPECT_EQ(rules->miBaseSeaPuzzleId, row.baseSeaPiece);
+        EXPECT_EQ(rules->miForcedNextPirateId, row.behindShip);
+        EXPECT_EQ(rules->mbChangerTargetsUnlockedOnly, row.changersUnlockedOnly);
+    }
+    EXPECT_EQ(config->GetVillageDefinition(1)->GetGameRuleset()->GetBaseSeaPuzzleId(), 28);
+    EXPECT_EQ(config->GetVillageDefinition(1)->GetGameRuleset()->GetNextPirateId(), 23);
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+}
+
 TEST(DemoVillagesTest, EveryVillageOfTheKingdomLoadsWithItsBoardsAndLimits)
 {
     engine::FileUtils::destroyInstance();
@@ -257,6 +298,13 @@ TEST(DemoVillagesTest, EveryVillageOfTheKingdomLoadsWithItsBoardsAndLimits)
         EXPECT_GT(village->GetEntityAvailabilityCount(3), 0);
         EXPECT_FALSE(village->GetPlaylist().empty());
         EXPECT_FALSE(config->GetEndlessPresetsOfVillage(id).empty());
+        // The sea's switches: the island comes, and the base piece is one the village's sea spawns.
+        EXPECT_TRUE(rules->IsBonusIslandEnabled());
+        EXPECT_TRUE(rules->mbChangerTargetsUnlockedOnly);
+        const int base = rules->miBaseSeaPuzzleId;
+        EXPECT_TRUE(std::any_of(rules->mSeaPuzzleInfos.begin(), rules->mSeaPuzzleInfos.end(),
+                                [base](const auto& info) { return info->miPuzzleId == base; }))
+            << base;
     }
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
     Config::Destroy();

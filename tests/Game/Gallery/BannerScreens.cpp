@@ -1,5 +1,7 @@
 #include "Gallery.h"
 
+#include "Kingdom/KingdomWiring.h"
+
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/DialogDefinition.h"
@@ -86,7 +88,11 @@ GALLERY_SCREEN("banners", "badge plaque")
 
 GALLERY_SCREEN("banners", "dialog banner")
 {
-    // The first dialog of the pack, as the tutorial shows it after the first level-up.
+    // The first dialog of the pack, as the tutorial shows it after the first level-up, in the
+    // speech bubble the game's start-up gives the banners.
+    const DialogNotificationHooks hooks = DialogNotification::GetHooks();
+    KingdomWiring::Connect();
+    screen.cleanUps.push_back([hooks] { DialogNotification::SetHooks(hooks); });
     DialogDefinition* dialog = Config::GetInstance()->GetDialogDefinition(2);
     DialogNotification* banner = dialog == nullptr ? nullptr : DialogNotification::create(dialog, 0, nullptr);
     if (banner == nullptr)
@@ -97,7 +103,6 @@ GALLERY_SCREEN("banners", "dialog banner")
     screen.scene->addChild(banner, Notification::kZOrder);
     banner->Show(screen.scene);
     screen.settle = 1.0f;
-    screen.waive("contrast", "the dialog's text floats over the scene until the speech bubble is built");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "FrameChecks.h"
 
 #include "core/Director.h"
+#include "scene/LayerColor.h"
 #include "scene/MenuItem.h"
 #include "scene/ProtectedNode.h"
 #include "scene/Sprite.h"
@@ -103,6 +104,14 @@ struct Seen
     Box box;
     const Box* panel; // the nearest enclosing panel, or null
     const Box* strip; // the nearest enclosing strip, or null
+    int order = 0;    // in drawing order
+};
+
+// A panel's box and when it was drawn.
+struct Drawn
+{
+    const Box* box;
+    int order;
 };
 
 struct Walk
@@ -112,9 +121,12 @@ struct Walk
     std::vector<std::vector<Seen>> buttonSiblings;
     std::vector<std::pair<std::string, Box>> placeholders;
     std::vector<std::unique_ptr<Box>> panels;
+    std::vector<Drawn> drawnPanels;
     const engine::Texture2D* errorTexture = nullptr;
     std::function<bool(const engine::Node*)> isPanel;
     std::function<bool(const engine::Node*)> isStrip;
+    std::function<bool(const engine::Node*, float (&)[4])> drawnElsewhere;
+    int order = 0;
 
     const Box* boxOf(engine::Node* node)
     {
@@ -135,12 +147,21 @@ struct Walk
         if (auto* label = dynamic_cast<engine::Label*>(node))
         {
             if (!label->getString().empty())
-                labels.push_back({node, path, worldBox(node), panel, strip});
+            {
+                Box box = worldBox(node);
+                float elsewhere[4];
+                if (drawnElsewhere && drawnElsewhere(node, elsewhere))
+                    box = Box{elsewhere[0], elsewhere[1], elsewhere[2], elsewhere[3]};
+                labels.push_back({node, path, box, panel, strip, ++order});
+            }
             return; // its letters are its own
         }
         const bool sized = node->getContentSize().width > 0 && node->getContentSize().height > 0;
         if (isPanel && sized && isPanel(node))
+        {
             panel = strip = boxOf(node);
+            drawnPanels.push_back({panel, ++order});
+        }
         else if (isStrip && sized && isStrip(node))
             strip = boxOf(node);
         std::vector<engine::Node*> children(node->getChildren().begin(), node->getChildren().end());
@@ -153,7 +174,7 @@ struct Walk
             const std::string childPath = path + "/" + segment(child, i);
             if (isButton(child) && child->isVisible() && child->getDisplayedOpacity() > 0)
             {
-                Seen seen{child, childPath, worldBox(child), panel, nullptr};
+                Seen seen{child, childPath, worldBox(child), panel, nullptr, 0};
                 buttons.push_back(seen);
                 siblingButtons.push_back(seen);
             }
@@ -168,6 +189,26 @@ bool inside(const Box& inner, const Box& outer, float tolerance)
 {
     return inner.left >= outer.left - tolerance && inner.bottom >= outer.bottom - tolerance &&
            inner.right <= outer.right + tolerance && inner.top <= outer.top + tolerance;
+}
+
+Box intersection(const Box& a, const Box& b)
+{
+    return Box{std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
+               std::min(a.top, b.top)};
+}
+
+// Mostly under a panel drawn after it.
+bool covered(const Seen& label, const std::vector<Drawn>& panels)
+{
+    const float area = label.box.area();
+    for (const Drawn& panel : panels)
+    {
+        const Box overlap = intersection(label.box, *panel.box);
+        if (panel.order > label.order && area > 0 && overlap.width() > 0 && overlap.height() > 0 &&
+            overlap.area() > 0.5f * area)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -211,6 +252,7 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
     Walk walk;
     walk.isPanel = rules.isPanel;
     walk.isStrip = rules.isStrip;
+    walk.drawnElsewhere = rules.drawnElsewhere;
     if (engine::Director* director = engine::Director::getInstance())
         walk.errorTexture = director->getTextureCache()->addImage("error_texture.png");
     walk.visit(root, segment(root, 0), nullptr, nullptr);
@@ -241,8 +283,7 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
             {
                 const Box& a = siblings[i].box;
                 const Box& b = siblings[j].box;
-                const Box overlap{std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
-                                  std::min(a.top, b.top)};
+                const Box overlap = intersection(a, b);
                 const float smaller = std::min(a.area(), b.area());
                 if (smaller > 0 && overlap.width() > 0 && overlap.height() > 0 &&
                     overlap.area() > rules.maximumOverlap * smaller)
@@ -253,6 +294,23 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
                 }
             }
 
+    // A popup's shadow over the whole screen dims what lies under it on purpose: those labels are
+    // not meant to be read.
+    std::vector<int> shadowZ;
+    for (engine::Node* child : root->getChildren())
+        if (auto* layer = dynamic_cast<engine::LayerColor*>(child))
+            if (layer->isVisible() && layer->getDisplayedOpacity() > 0 && inside(screenBox, worldBox(layer), 1.0f))
+                shadowZ.push_back(layer->getLocalZOrder());
+    const auto shaded = [&shadowZ, root](engine::Node* node) {
+        engine::Node* top = node;
+        while (top->getParent() != nullptr && top->getParent() != root)
+            top = top->getParent();
+        return std::any_of(shadowZ.begin(), shadowZ.end(), [top](int z) { return top->getLocalZOrder() < z; });
+    };
+    walk.labels.erase(std::remove_if(walk.labels.begin(), walk.labels.end(),
+                                     [&shaded](const Seen& seen) { return shaded(seen.node); }),
+                      walk.labels.end());
+
     if (!walk.labels.empty())
     {
         for (const Seen& seen : walk.labels)
@@ -262,6 +320,8 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
             seen.node->setVisible(true);
         for (const Seen& seen : walk.labels)
         {
+            if (covered(seen, walk.drawnPanels))
+                continue;
             auto* label = static_cast<engine::Label*>(seen.node);
             const engine::Color4B& text = label->getTextColor();
             const engine::Color3B& tint = label->getDisplayedColor();

@@ -47,10 +47,16 @@ struct CheckRules
     // The nodes whose bounds hold their labels only (a bar or a slice, whose buttons may hang
     // over its edge by design).
     std::function<bool(const engine::Node*)> isStrip;
+    // Where a label is seen that another node draws away from the label's own place (a ribbon
+    // bends its text onto its quads): left, bottom, right, top in world points. False for a label
+    // drawn where it stands; none when unset.
+    std::function<bool(const engine::Node* label, float (&box)[4])> drawnElsewhere;
 };
 
 // Runs every check on the tree under `root`, as drawn at the frame's size. `draw` draws the tree
 // and returns the frame: it is called with the labels hidden, to read what lies behind them.
+// A label that a panel drawn after it covers for the most part is not seen, so its contrast is
+// not read (the tree is walked in drawing order, as the draw before the check sorted it).
 std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>& draw, const CheckRules& rules = {});
 
 std::string describe(const Finding& finding);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,19 @@ TEST_F(FrameChecksTest, ContrastFailsOnTheOldDarkBarArtAndPassesOnTheLightOne)
     EXPECT_TRUE(check().empty());
 }
 
+TEST_F(FrameChecksTest, LabelsUnderAPopupsShadowAreNotReadButThoseAboveItAre)
+{
+    barWithNumber(engine::Color4B(242, 226, 190, 255));
+    _root->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 200), 200, 100), 5);
+    EXPECT_TRUE(check().empty()) << "the dimmed number is not meant to be read";
+
+    engine::Label* above = engine::Label::createWithSystemFont("678", "DejaVu Serif", 24);
+    above->setTextColor(engine::Color4B(40, 30, 20, 255));
+    above->setPosition(100, 50);
+    _root->addChild(above, 6);
+    EXPECT_EQ(checks(check()), std::vector<std::string>{"contrast"});
+}
+
 TEST_F(FrameChecksTest, LabelsAndButtonsPastTheScreensEdgeAreCut)
 {
     engine::Label* label = barWithNumber(engine::Color4B(242, 226, 190, 255));
@@ -161,6 +175,44 @@ TEST_F(FrameChecksTest, AMissingFrameIsFoundByItsPlaceholder)
     const std::vector<std::string> found = checks(check());
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(found[0], "missing frame");
+}
+
+TEST_F(FrameChecksTest, ALabelUnderAPanelDrawnAfterItIsNotReadButOneOnThePanelIs)
+{
+    engine::Label* label = barWithNumber(engine::Color4B(110, 75, 45, 255)); // too dark for it
+    engine::LayerColor* panel = engine::LayerColor::create(engine::Color4B(242, 226, 190, 255), 160, 80);
+    panel->setName("panel");
+    panel->setPosition(20, 10);
+    _root->addChild(panel, 1);
+    gallery::CheckRules rules;
+    rules.isPanel = [](const engine::Node* node) { return node->getName() == "panel"; };
+    EXPECT_TRUE(check(rules).empty()) << "the panel hides the label";
+
+    label->setLocalZOrder(2); // now drawn over the panel, on its light colour
+    EXPECT_TRUE(check(rules).empty());
+    label->setTextColor(engine::Color4B(250, 250, 250, 255));
+    EXPECT_EQ(checks(check(rules)), std::vector<std::string>{"contrast"});
+
+    label->setTextColor(engine::Color4B(122, 84, 56, 255));
+    label->setLocalZOrder(0);
+    panel->setPosition(150, 10); // covers a sliver of it only
+    EXPECT_EQ(checks(check(rules)), std::vector<std::string>{"contrast"});
+}
+
+TEST_F(FrameChecksTest, ALabelDrawnElsewhereIsJudgedWhereItIsSeen)
+{
+    engine::Label* label = barWithNumber(engine::Color4B(242, 226, 190, 255));
+    gallery::CheckRules rules;
+    rules.drawnElsewhere = [label](const engine::Node* node, float (&box)[4]) {
+        if (node != label)
+            return false;
+        const float seen[4] = {170, 40, 230, 60}; // past the right edge
+        std::copy(seen, seen + 4, box);
+        return true;
+    };
+    const std::vector<gallery::Finding> findings = check(rules);
+    ASSERT_EQ(checks(findings), std::vector<std::string>{"cut"});
+    EXPECT_NE(findings[0].figure.find("(170, 40)-(230, 60)"), std::string::npos) << findings[0].figure;
 }
 
 TEST(ContrastRatioTest, FollowsRelativeLuminance)

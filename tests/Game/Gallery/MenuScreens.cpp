@@ -1,14 +1,16 @@
 #include "Gallery.h"
 
-#include "Foundation/LocalisationManager.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Online/SystemNotificationsManager.h"
-#include "UI/LoadingPopupData.h"
+#include "Popups/ChooseSexPopup.h"
 #include "Shop/TermsPopupData.h"
 #include "Shop/TermsPopups.h"
 #include "UI/KVPopupFactory.h"
 #include "support/menu/MenuFakes.h"
 
+#include "scene/MenuItemLabel.h"
+
+#include <functional>
 #include <memory>
 
 namespace {
@@ -34,10 +36,44 @@ MainMenuScene* showMenu(gallery::Screen& screen, bool freshStart, float seconds)
     MainMenuScene* menu = menusupport::runMainMenu(freshStart, seconds);
     if (menu != nullptr)
         screen.mpShown = menu;
-    screen.waive("cut", "the ribbon's title is measured at its animation node's origin, not where the ribbon draws "
-                        "it; the intro's skip sign waits below the screen until the intro starts");
-    screen.waive("contrast", "the menu's tile labels are white with a dark outline, which the check does not count");
+    screen.waive("cut", "the intro's skip sign waits below the screen until the intro starts");
     return menu;
+}
+
+// A new player's menu once the developers' message is answered, as it stands when the start is
+// tapped: welcomed on the banner, no level plate.
+MainMenuScene* showNewPlayersMenu(gallery::Screen& screen)
+{
+    MainMenuScene* menu = showMenu(screen, true, 0.5f);
+    if (menu == nullptr)
+        return nullptr;
+    menu->CloseAllPopups();
+    menusupport::runFor(0.5f);
+    return menu;
+}
+
+// A new player's way into the intro: the start tapped, a king chosen.
+void startNewPlayersIntro(gallery::Screen& screen, float seconds)
+{
+    MainMenuScene* menu = showNewPlayersMenu(screen);
+    if (menu == nullptr || menu->GetStartItem() == nullptr)
+        return;
+    menu->GetStartItem()->activate();
+    menusupport::runFor(0.5f);
+    if (auto* choice = dynamic_cast<ChooseSexPopup*>(menu->GetPopupOfType(ChooseSexPopup::kType)))
+        choice->ChooseMale();
+    // The intro starts once the popup has gone.
+    float waited = 0;
+    while (!menu->IsIntroRunning() && waited < 2.0f)
+    {
+        menusupport::runFor(0.1f);
+        waited += 0.1f;
+    }
+    // Only the last frames are drawn, which is what the picture needs: the rest would cost the
+    // software renderer seconds.
+    const float drawn = 0.2f;
+    menusupport::runFor(seconds - waited - drawn, false);
+    menusupport::runFor(drawn);
 }
 
 } // namespace
@@ -54,11 +90,12 @@ GALLERY_SCREEN("menu", "main menu, new player")
 
 GALLERY_SCREEN("menu", "sex choice")
 {
-    if (MainMenuScene* menu = showMenu(screen, false, 0.5f))
+    if (MainMenuScene* menu = showNewPlayersMenu(screen))
     {
-        menusupport::openSexChoice(menu);
-        screen.waive("cut", "the close button sits on the popup's corner by design; the ribbon's title is measured "
-                            "at its animation node's origin");
+        if (menu->GetStartItem() != nullptr)
+            menu->GetStartItem()->activate();
+        screen.waive("cut", "the close button sits on the popup's corner by design; the intro's skip sign waits "
+                            "below the screen until the intro starts");
     }
 }
 
@@ -70,20 +107,30 @@ GALLERY_SCREEN("menu", "message from the developers")
 
 GALLERY_SCREEN("menu", "loading")
 {
-    if (MainMenuScene* menu = showMenu(screen, false, 0.5f))
-        menu->TryToAddPopup(30, new LoadingPopupData(LocalisationManager::GetInstance()->GetString("mm_loading"), nullptr,
-                                                     false, false),
-                            false);
+    // As a player sees it at start-up: the save stage still runs, the menu waits behind the popup.
+    withMenuPopups(screen);
+    MainMenuSceneHooks stages;
+    stages.initializeSave = [](std::function<void()>) {};
+    MainMenuScene::SetHooks(stages);
+    screen.cleanUps.push_back([] { MainMenuScene::SetHooks({}); });
+    screen.show(MainMenuScene::create(true));
+    screen.waive("cut", "the intro's skip sign waits below the screen until the intro starts");
 }
 
 GALLERY_SCREEN("menu", "intro")
 {
-    // A returning player's: a new player's developers' message would cover the intro.
-    if (MainMenuScene* menu = showMenu(screen, false, 0.5f))
-        menusupport::runIntro(menu, 2.0f);
+    // The first story line is on the ribbon from 3.3 s.
+    startNewPlayersIntro(screen, 4.5f);
     screen.settle = 0;
-    screen.waive("cut", "the story ribbon waits above the screen: the demo intro never brings it in");
-    screen.waive("contrast", "the skip label's colour on its sign is the pack's, to be mended with the intro's art");
+    screen.waive("cut", "the menu's boards and their labels have left below the screen for the intro");
+}
+
+GALLERY_SCREEN("menu", "intro in winter")
+{
+    // The fourth story line, over the land under snow.
+    startNewPlayersIntro(screen, 12.6f);
+    screen.settle = 0;
+    screen.waive("cut", "the menu's boards and their labels have left below the screen for the intro");
 }
 
 GALLERY_SCREEN("menu", "terms")

@@ -7,6 +7,7 @@
 #include "Popups/OptionsPopup.h"
 #include "UI/EnterVillageNameData.h"
 #include "UI/MessagePopupData.h"
+#include "support/menu/LocalCloud.h"
 #include "support/menu/MenuFakes.h"
 
 #include <memory>
@@ -32,8 +33,9 @@ MainMenuScene* overMenu(gallery::Screen& screen)
     MainMenuScene* menu = menusupport::runMainMenu(false, 0.5f);
     if (menu != nullptr)
         screen.mpShown = menu;
-    screen.waive("cut", "the ribbon's title is measured at its animation node's origin, not where the ribbon draws it");
-    screen.waive("contrast", "the menu's tile labels are white with a dark outline, which the check does not count");
+    screen.waive("cut", "the intro's skip sign waits below the screen until the intro starts; the options' close "
+                        "button sits on the panel's corner");
+    screen.waive("contrast", "the options popup's dotted rules and its log-in button are pale on their own");
     return menu;
 }
 
@@ -65,7 +67,9 @@ GALLERY_SCREEN("settings", "options")
 
 GALLERY_SCREEN("settings", "options page with the cloud")
 {
-    menusupport::useReachedCloud(true);
+    // Gone after the picture, with the save container over it.
+    auto cloud = std::make_shared<menusupport::LocalCloud>(true);
+    screen.cleanUps.push_back([cloud]() mutable { cloud.reset(); });
     Settings::GetInstance()->meSelectedSaveStorage = 2;
     Settings::GetInstance()->meNotificationXPBonus = 1;
     Settings::GetInstance()->meNotificationPlayReminder = 1;

@@ -4,10 +4,12 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/SamAnimNode.h"
 #include "Progress/Profile.h"
+#include "UI/RibbonLabel.h"
 
 #include "platform/FileUtilsApple.h"
 #include "scene/MenuItemLabel.h"
 #include "scene/Sprite.h"
+#include "text/Label.h"
 
 #include <cmath>
 #include <filesystem>
@@ -137,6 +139,40 @@ TEST_F(MainMenuIntroTest, WithoutATapTheIntroPlaysItsTimelineAndStartsTheGameOnc
     EXPECT_FALSE(menu->IsIntroRunning());
     EXPECT_EQ(menu->GetCloudsBackground()->getOpacity(), 0);
     EXPECT_EQ(menu->GetIntroAnimation(), nullptr) << "removed 2.6 s after the end";
+}
+
+TEST_F(MainMenuIntroTest, TheBannerStaysOnScreenToCarryEveryStoryLine)
+{
+    MainMenuScene* menu = startIntro();
+    const RibbonLabel* ribbon = menu->GetRibbonLabel();
+    ASSERT_NE(ribbon, nullptr);
+    const float created = ribbon->GetWidth();
+    const std::pair<const char*, float> lines[] = {{"intro_01", 3.3f},  {"intro_02", 6.03f}, {"intro_03", 8.8f},
+                                                   {"intro_04", 11.43f}, {"intro_05", 12.93f}, {"intro_06", 15.6f},
+                                                   {"intro_07", 18.27f}};
+    for (const auto& line : lines)
+    {
+        SCOPED_TRACE(line.first);
+        runUntil(line.second + 0.6f); // faded in
+        ASSERT_NE(ribbon->GetLabel(), nullptr);
+        EXPECT_EQ(ribbon->GetLabel()->getString(), text(line.first));
+        EXPECT_TRUE(ribbon->isVisible()) << "the banner is drawn";
+        // The banner is drawn in its two halves, and the line fits it unsqueezed, clear of its tails.
+        const float spanned =
+            ribbon->GetQuad(RibbonLabel::kRightQuad).br.position.x - ribbon->GetQuad(RibbonLabel::kLeftQuad).bl.position.x;
+        EXPECT_NEAR(spanned, created, 2.0f);
+        EXPECT_EQ(ribbon->GetWidth(), created) << "the text did not grow the ribbon";
+        EXPECT_LE(ribbon->GetTextWidth(), 0.93f * created);
+        for (RibbonLabel::QuadIndex quad : {RibbonLabel::kLeftQuad, RibbonLabel::kRightQuad})
+        {
+            const engine::TexturedQuad& corners = ribbon->GetQuad(quad);
+            for (const engine::TexturedVertex* corner : {&corners.bl, &corners.tl, &corners.br, &corners.tr})
+            {
+                const engine::Vec2 at = ribbon->convertToWorldSpace(engine::Vec2(corner->position.x, corner->position.y));
+                EXPECT_TRUE(at.x >= 0 && at.x <= kWidth && at.y >= 0 && at.y <= kHeight) << at.x << ", " << at.y;
+            }
+        }
+    }
 }
 
 TEST_F(MainMenuIntroTest, TheSkipSignTakesATapOnlyOnceItRests)

@@ -10,6 +10,7 @@
 #include "UI/KVButton.h"
 #include "UI/KVScene.h"
 #include "UI/MRWToggle.h"
+#include "support/menu/LocalCloud.h"
 
 #include "extension/ControlSlider.h"
 #include "scene/Menu.h"
@@ -79,10 +80,12 @@ protected:
             popup->OptionsCallback(nullptr);
         return popup;
     }
-    // A cloud storage on this build, reached or not; the switch of storage is recorded.
+    // The game's cloud storage, its container reached or not; the switch of storage is recorded.
     void useCloud(bool reached)
     {
-        menusupport::useReachedCloud(reached, [this] { ++_storageSwitches; });
+        _cloud.reset();
+        _cloud = std::make_unique<menusupport::LocalCloud>(reached, [this] { ++_storageSwitches; });
+        ASSERT_EQ(_cloud->reached(), reached);
     }
     // Closes the popup and lets the scene destroy it.
     void closeOptions(OptionsPopup* popup)
@@ -92,6 +95,7 @@ protected:
         EXPECT_EQ(_scene->GetPopupOfType(24), nullptr);
     }
     int _storageSwitches = 0;
+    std::unique_ptr<menusupport::LocalCloud> _cloud;
 };
 
 TEST_F(OptionsPopupTest, TheMainPageShowsVersionHeadersSlidersAndTheSocialButtonItMay)

@@ -292,7 +292,7 @@ TEST_F(KVPopupFactoryTest, EveryTypeBuildsItsClassWithItsArgumentsPlacementAndSh
          "scene " + object, atCentre, false},
         {31, [] { return new StringIntData("id", 2); }, "LeaderboardPopup::create", "scene 'id' true", atCentre, true},
         {31, none, "LeaderboardPopup::create", "scene '' false", atCentre, true},
-        {32, none, "ChooseSexPopup::create", "scene", atCentre, false},
+        {32, none, "ChooseSexPopup::create", "scene", atCentre, true},
         {33, none, "ChooseNewRoyalQuestPopup::create", "scene", atCentre, true},
         {34, [] { return new LoginToFacebookPopupData(call(), nullptr); }, "LoginToFacebookPopup::create",
          "scene fn nofn", atCentre, true},

@@ -22,7 +22,7 @@ std::string pieceRow(int id, int group, const std::string& image, const std::map
         "3", "-1", "0", "-1", "1", "1", "0", "0", "0", "0",
         "0", "-1", "0", "-1", "0", "0", "0", "1", "0", "0",
         "-1", "0", "-1", "-1", "-1", "desc", "0", "0", "0", "-1",
-        "0", "-1", "0", "-1", "0"};
+        "0", "-1", "0", "-1", "0", "0", "0"};
     for (const auto& column : columns)
         fields[static_cast<std::size_t>(column.first)] = column.second;
     std::string row;
@@ -57,26 +57,38 @@ std::string BoardContent::CopyPieceRow(const std::string& table, int from, int t
     return row;
 }
 
+std::string BoardContent::VillageTableWithSwitches(bool bonusIsland, int baseSeaPiece, int behindShip,
+                                                   bool changersUnlockedOnly)
+{
+    std::string text = Tables().at("Config/village.csv");
+    const std::string switches = std::string(",") + (bonusIsland ? "1" : "0") + "," + std::to_string(baseSeaPiece) + "," +
+                                 std::to_string(behindShip) + "," + (changersUnlockedOnly ? "1" : "0");
+    // The table ends with its one row's line break.
+    text.insert(text.size() - 2, switches);
+    return text;
+}
+
 std::map<std::string, std::string> BoardContent::Tables()
 {
     // Columns: 10 minimum chain, 13 resource, 16 gold, 18 collect-for-free, 19 jump probability,
-    // 21 chest number, 32 connectable pieces.
+    // 21 chest number, 32 connectable pieces, 37 board mode (the present, on every board, has none),
+    // 46 cooldown.
     const std::vector<std::string> pieces = {
-        pieceRow(kWheat, kWheatGroup, "farm_wheat.png", {{13, "1"}, {16, "2"}, {32, "269"}}),
-        pieceRow(kWheat2, kWheatGroup, "farm_wheat_2.png", {{13, "1"}}),
-        pieceRow(kCarrot, kCarrotGroup, "farm_carrot.png", {{13, "2"}, {18, "1"}}),
-        pieceRow(kIron, kMineGroup, "mine_iron.png", {{13, "3"}, {19, "0.25"}}),
-        pieceRow(kSilver, kMineGroup, "mine_silver.png", {{13, "3"}}),
-        pieceRow(kSeaLine23, kSeaGroup23, "sea_fish.png"),
-        pieceRow(kSeaLine28, kSeaGroup28, "sea_shell.png"),
-        pieceRow(kMap, kMap, "map_01.png", {{21, "1"}}),
-        pieceRow(kChest, kChest, "chest_01.png", {{21, "1"}}),
-        pieceRow(kPirate, kPirate, "sea_pirate.png"),
-        pieceRow(kMorpher, kMorpher, "mine_morpher.png"),
-        pieceRow(kImmovable, kImmovable, "farm_stone.png"),
-        pieceRow(kLava, kLava, "mine_lava.png"),
-        pieceRow(kWild, kWild, "wild.png"),
-        pieceRow(kShip, kShip, "sea_ship.png"),
+        pieceRow(kWheat, kWheatGroup, "farm_wheat.png", {{37, "1"}, {13, "1"}, {16, "2"}, {32, "269"}}),
+        pieceRow(kWheat2, kWheatGroup, "farm_wheat_2.png", {{37, "1"}, {13, "1"}}),
+        pieceRow(kCarrot, kCarrotGroup, "farm_carrot.png", {{37, "1"}, {13, "2"}, {18, "1"}}),
+        pieceRow(kIron, kMineGroup, "mine_iron.png", {{37, "2"}, {13, "3"}, {19, "0.25"}}),
+        pieceRow(kSilver, kMineGroup, "mine_silver.png", {{37, "2"}, {13, "3"}}),
+        pieceRow(kSeaLine23, kSeaGroup23, "sea_fish.png", {{37, "3"}}),
+        pieceRow(kSeaLine28, kSeaGroup28, "sea_shell.png", {{37, "3"}}),
+        pieceRow(kMap, kMap, "map_01.png", {{37, "1"}, {21, "1"}}),
+        pieceRow(kChest, kChest, "chest_01.png", {{37, "1"}, {21, "1"}}),
+        pieceRow(kPirate, kPirate, "sea_pirate.png", {{37, "3"}}),
+        pieceRow(kMorpher, kMorpher, "mine_morpher.png", {{37, "2"}}),
+        pieceRow(kImmovable, kImmovable, "farm_stone.png", {{37, "1"}, {46, "4"}}),
+        pieceRow(kLava, kLava, "mine_lava.png", {{37, "2"}}),
+        pieceRow(kWild, kWild, "wild.png", {{37, "1"}}),
+        pieceRow(kShip, kShip, "sea_ship.png", {{37, "3"}}),
         pieceRow(kPresent, kPresent, "present.png"),
     };
     const std::string setHeader = "set,piece,note,w1,w2,w3,w4";

@@ -18,7 +18,7 @@ namespace testsupport {
 // loaded through both configuration passes:
 //
 //   farm (mode 1)  pieces 1 and 21 (group 100, 1 named), 2 (group 101), map 85 (chest number 1),
-//                  chest 103, immovable 263, wild 269                         set 1
+//                  chest 103, immovable 263 (cooldown 4), wild 269            set 1
 //   mine (mode 2)  pieces 16 and 17 (group 120, 16 named), morpher 254, lava 264   set 2
 //   sea  (mode 3)  pieces 23 (group 130), 28 (group 131), pirate 251            set 3
 //
@@ -95,6 +95,10 @@ struct BoardContent
     // The row of piece `from` of a pieces table, as the row of piece `to`: the id and the group of
     // its own id change, whole fields only.
     static std::string CopyPieceRow(const std::string& table, int from, int to);
+    // The village table with the board switches after its last column: bonus island, base sea
+    // piece, the piece behind the ship, changers on unlocked pieces only (the pack gives none).
+    static std::string VillageTableWithSwitches(bool bonusIsland, int baseSeaPiece, int behindShip,
+                                                bool changersUnlockedOnly);
 
     Config* config() const;
     VillageDefinition* village() const;

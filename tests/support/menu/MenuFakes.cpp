@@ -7,8 +7,6 @@
 #include "Popups/EnterVillageNamePopup.h"
 #include "Popups/MessagePopup.h"
 #include "Popups/OptionsPopup.h"
-#include "Foundation/Settings.h"
-#include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Shop/LoadingPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
@@ -162,23 +160,6 @@ FakeMenuPopup* MenuPopups::last(KVPopupType type) const
             return *popup;
     }
     return nullptr;
-}
-
-void useReachedCloud(bool reached, std::function<void()> switched)
-{
-    CloudSaveManager::CreateInstance(std::make_unique<ReachedCloud>(reached));
-    CloudSaveHooks hooks;
-    hooks.isSaveInitialized = [] { return true; };
-    hooks.isStaticConfigInitialized = [] { return true; };
-    hooks.getSelectedSaveStorage = [] {
-        const Settings* settings = Settings::GetInstance();
-        return settings != nullptr ? settings->meSelectedSaveStorage : 1;
-    };
-    hooks.replaceSceneWithClouds = [switched](std::function<engine::Scene*()>) {
-        if (switched)
-            switched();
-    };
-    CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
 }
 
 FakeSocialServices::FakeSocialServices()

@@ -2,7 +2,6 @@
 
 #include "Foundation/AudioManagerImpl.h"
 #include "Kingdom/MainMenuScene.h"
-#include "Progress/ICloudSave.h"
 #include "UI/KVPopup.h"
 
 #include <cstdint>
@@ -87,39 +86,6 @@ struct MenuPopups
     FakeMenuPopup* last(KVPopupType type) const;
     std::vector<FakeMenuPopup*> opened;
 };
-
-// A cloud storage that is there and reached, or not; nothing is stored in it.
-class ReachedCloud : public ICloudSave
-{
-public:
-    explicit ReachedCloud(bool reached) : mbReached(reached) {}
-    void removeFilePresenter() override {}
-    void addFilePresenter() override {}
-    bool isCloudEnabledOnDevice() override { return true; }
-    bool isCloudTurnedOnForApp() override { return mbReached; }
-    std::string getCloudDirectory() override { return ""; }
-    bool doesFileExist(const std::string&) override { return false; }
-    bool hasFileConflicts(const std::string&) override { return false; }
-    bool isCloudFileSynchronized(const std::string&) override { return true; }
-    void authenticate(std::function<void(bool)> completion) override { completion(mbReached); }
-    void moveFileToCloud(const std::string&, bool) override {}
-    void moveFileFromCloud(const std::string&, bool) override {}
-    bool resolveCloudSaveConflicts() override { return false; }
-    void syncCloud(std::function<void()> done) override { done(); }
-    void coordinatedRead(const std::string&, FileAccess access) override { access("", false); }
-    void coordinatedWrite(const std::string&, FileAccess access) override { access("", false); }
-    void coordinatedWriteWorkingCopy(const std::string&, FileAccess access) override { access("", false); }
-    void deleteCloud() override {}
-    void printDebugInfo() override {}
-    std::string getDebugInfoString() override { return ""; }
-
-private:
-    bool mbReached;
-};
-
-// Puts a save container over a ReachedCloud in place, as in a started game with the storage the
-// settings hold; `switched` counts the storage switches that go through the cloud transition.
-void useReachedCloud(bool reached, std::function<void()> switched = nullptr);
 
 // What the main menu asks of the games service, switchable, with the calls counted.
 struct FakeSocialServices

@@ -494,6 +494,12 @@ KingdomScene* KingdomScene::create()
     return initAndAutorelease(new KingdomScene());
 }
 
+// Without the land map: the harness's kingdom scene is the bare scene.
+bool KingdomScene::init()
+{
+    return KVScene::init();
+}
+
 bool KingdomScene::HasLandLayer()
 {
     return answer(this, "HasLandLayer");

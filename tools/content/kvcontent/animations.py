@@ -62,14 +62,24 @@ def cloud_transition():
 def main_menu_01():
     w, h = 1024, 768
 
-    def scene(t_title=1.0, t_castle=1.0, leave=0.0, flags=1.0):
-        st = {1: Obj("mm_hill.png", 512, 700 + 200 * leave, 2.2, 2.2),
-              2: Obj("mm_castle.png", 512, lerp(900, 470, t_castle) + 400 * leave),
-              3: Obj("main_menu_01_309x103.png", 512, lerp(-120, 130, t_title) - 300 * leave),
-              4: Obj("mm_title.png", 512, lerp(-200, 60, t_title) - 300 * leave, color=fade((255, 255, 255), 255 * t_title))}
-        for k, x in enumerate((380, 512, 644)):
-            st[5 + k] = Obj("main_menu_01_94x73.png", x, 330 + 400 * leave - 6 * flags * math.sin(k + flags * 6))
-        st[8] = Obj("main_menu_01_113x80.png", 512, 560 + 400 * leave)
+    # Everything a player reads or taps stays within y 64..704, which a 1136 x 640 window shows.
+    # `leave` takes the whole menu away; `clear` only what stands below the banner, so that the
+    # intro plays behind a banner that stays to carry its story lines. `flags` is the phase of
+    # the boards' sway: 1.0 and 0.0 are the same pose, so the loops join without a jump.
+    def scene(t_title=1.0, t_castle=1.0, leave=0.0, flags=1.0, clear=0.0):
+        low = 400 * leave + 700 * clear
+        banner_y = lerp(-120, 200, t_title) - 300 * leave
+        # The banner in two halves, the right one mirrored, meeting (one point over) at the middle.
+        st = {1: Obj("mm_hill.png", 512, 760 + 200 * leave + 400 * clear, 2.3, 2.2),
+              2: Obj("mm_castle.png", 512, lerp(900, 525, t_castle) + low),
+              3: Obj("main_menu_01_309x103.png", 512 - 154, banner_y),
+              4: Obj("main_menu_01_309x103.png", 512 + 154, banner_y, -1.0, 1.0),
+              5: Obj("mm_title.png", 512, lerp(-200, 130, t_title) - 300 * leave, color=fade((255, 255, 255), 255 * t_title))}
+        # Options on the left board, start on the right one; the middle one is the castle's plaque.
+        for k, (x, y, sx, sy) in enumerate(((320, 390, 1.8, 1.2), (512, 470, 0.9, 0.55), (704, 390, 1.8, 1.2))):
+            sway = 3 * math.sin(2 * math.pi * flags + k) if k != 1 else 0.0
+            st[6 + k] = Obj("main_menu_01_94x73.png", x, y + low + sway, sx, sy)
+        st[9] = Obj("main_menu_01_113x80.png", 512, 612 + low)
         return st
     return anim("main_menu_01.sam", w, h,
                 sec("01", 24, lambda t, i: scene(t, t)),
@@ -77,14 +87,29 @@ def main_menu_01():
                 sec("04", 16, lambda t, i: scene(t, 1.0)),
                 loop_sec("05", 24, lambda p, i: scene(flags=p)),
                 sec("06", 18, lambda t, i: scene(leave=t)),
-                sec("07", 24, lambda t, i: scene(t, t)),
-                sec("08", 18, lambda t, i: scene(leave=t)))
+                sec("07", 24, lambda t, i: scene(clear=t)),
+                sec("08", 18, lambda t, i: scene(clear=1.0)))
 
 
 def intro_01():
-    return anim("intro_01.sam", 1024, 768, sec("01", 72, lambda t, i: {
-        1: Obj("anim_intro_scroll.png", 512, 384, lerp(0.6, 1.6, t), lerp(0.6, 1.6, t)),
-        2: Obj("mm_castle.png", 512, lerp(520, 360, t), color=fade((255, 255, 255), 255 * min(1, t * 2)))}))
+    # Below the menu's banner, which carries the story lines over it, and timed to them: the
+    # picture opens, winter falls with the third line and gives way again with the sixth.
+    def ease(a, b, t):
+        x = max(0.0, min(1.0, (t - a) / (b - a)))
+        return 0.5 - 0.5 * math.cos(math.pi * x)
+
+    def stage(t):
+        opened = ease(0.0, 3.0, t)
+        winter = ease(8.8, 10.3, t) * (1 - ease(15.6, 17.6, t))
+        grey = int(255 - 45 * winter)
+        return {1: Obj("anim_intro_scroll.png", 512, 445, lerp(0.05, 1.0, opened), 1.0,
+                       color=fade((255, 255, 255), 255 * min(1, opened * 3))),
+                2: Obj("anim_intro_winter.png", 512, 445, lerp(0.05, 1.0, opened), 1.0,
+                       color=fade((255, 255, 255), 255 * winter)),
+                3: Obj("mm_castle.png", 512, lerp(580, 425, opened), color=(grey, grey, min(255, grey + 30),
+                                                                           int(255 * min(1, opened * 2))))}
+    frames = int(22.3 * FPS)
+    return anim("intro_01.sam", 1024, 768, Section("01", [stage(i / FPS) for i in range(frames)]))
 
 
 def curtain_01():
@@ -104,8 +129,13 @@ def herold():
 
 
 def kingdom_name():
-    return anim("kingdom_name.sam", 340, 140, sec("01", 30, lambda t, i: {
-        1: Obj("kingdom_name_309x103.png", 170, 70, lerp(0.3, 1.0, min(1, t * 1.5)), lerp(0.3, 1.0, min(1, t * 1.5)))}))
+    # The banner is its picture twice, the right half mirrored, swaying gently; the kingdom map
+    # lays the name along the two halves, so "01" loops without a jump.
+    def state(p, i):
+        sway = 2.5 * math.sin(2 * math.pi * p)
+        return {1: Obj("kingdom_name_309x103.png", 164.5, 56 + sway, 1.0, 1.0),
+                2: Obj("kingdom_name_309x103.png", 472.5, 56 - sway, -1.0, 1.0)}
+    return anim("kingdom_name.sam", 637, 152, loop_sec("01", 48, state))
 
 
 def pulse(name, image, w, h, amp=0.12, n=24):

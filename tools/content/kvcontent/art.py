@@ -422,16 +422,22 @@ def arrow(w, h, color, direction="right"):
             "down": img.transpose(Image.ROTATE_270), "up": img.transpose(Image.ROTATE_90)}[direction]
 
 
-def line_piece(w, h, color, dashed=False, dot=False):
+def line_piece(w, h, color, dashed=False, dot=False, vertical=False):
+    """A cap (dot) or a chalk stroke along w; `vertical` turns the stroke upright (h x w)."""
     c = Canvas(w, h)
     if dot:
         c.ellipse(w * 0.15, h * 0.15, w * 0.85, h * 0.85, rgb(color), outline=rgb(shade(color, 0.6)), width=w / 10)
     elif dashed:
-        c.rrect(w * 0.1, h * 0.3, w * 0.9, h * 0.7, h * 0.2, rgb(color))
+        dash, gap = h * 1.2, h * 0.6
+        x = gap / 2
+        while x + dash <= w:
+            c.rrect(x, h * 0.3, x + dash, h * 0.7, h * 0.2, rgb(color))
+            x += dash + gap
     else:
-        c.rrect(0, h * 0.25, w, h * 0.75, 0, rgb(color))
-        c.rrect(0, h * 0.3, w, h * 0.45, 0, rgb(shade(color, 1.4)))
-    return c.done()
+        c.rrect(0, h * 0.25, w, h * 0.75, h * 0.25, rgb(color))
+        c.rrect(h * 0.2, h * 0.32, w - h * 0.2, h * 0.45, 0, rgb(shade(color, 1.4)))
+    img = c.done()
+    return img.transpose(Image.Transpose.ROTATE_90) if vertical else img
 
 
 def maker_logo(size=256):

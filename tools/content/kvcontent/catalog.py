@@ -62,11 +62,11 @@ def backgrounds():
 
 
 def main_menu():
-    f = {"cloudsbg.png": art.background(1024, 256, (150, 200, 240), (230, 240, 250), opaque=False)}
+    f = {"cloudsbg.png": ui.cloud_band(1024, 256)}
     for name in MAIN_MENU - {"cloudsbg.png"}:
         f[name] = ui.icon_frame(name)
     # Title picture and clouds of the menu and the transitions.
-    f["mm_title.png"] = ui.ribbon(420, 110, (200, 50, 50))
+    f["mm_title.png"] = ui.ribbon(420, 110, (200, 50, 50), "Korvalle 2")
     f["mm_castle.png"] = art.building(300, 300, (225, 220, 235), (90, 80, 150), "castle")
     f["mm_hill.png"] = art.background(512, 160, (130, 190, 90), (90, 150, 60), opaque=False)
     return f
@@ -148,10 +148,7 @@ def shine_frames():
 def village_anim_frames():
     """Pictures of the shared village, menu and effect animations."""
     f = {}
-    c = Canvas(256, 160)
-    for (x, y, r) in ((70, 95, 60), (130, 70, 70), (190, 95, 60), (128, 110, 55)):
-        c.ellipse(x - r, y - r * 0.7, x + r, y + r * 0.7, (255, 255, 255, 255), outline=(210, 225, 240, 255), width=3)
-    f["anim_cloud.png"] = c.done()
+    f["anim_cloud.png"] = ui.puffy_cloud(256, 160)
     f["anim_exclamation.png"] = art.icon(48, 64, "❗")
     f["anim_question.png"] = art.icon(48, 64, "❓")
     f["anim_spot_ring.png"] = ui.border_square(80, 80, (255, 230, 120), 6)
@@ -176,7 +173,8 @@ def village_anim_frames():
     # The herald holds his message up on this, where the banner puts the text.
     f["anim_herold_scroll.png"] = art.panel(236, 112, ui.PARCHMENT, "")
     f["anim_curtain.png"] = art.background(256, 512, (170, 40, 50), (120, 20, 30), opaque=False)
-    f["anim_intro_scroll.png"] = art.panel(400, 140, ui.PARCHMENT, "")
+    f["anim_intro_scroll.png"] = ui.story_picture(600, 220)
+    f["anim_intro_winter.png"] = ui.story_picture(600, 220, winter=True)
     f["anim_hourglass.png"] = art.icon(96, 96, "⏳")
     f["anim_loading_dot.png"] = art.line_piece(24, 24, (255, 255, 255), dot=True)
     f["anim_tutorial_hand.png"] = art.icon(80, 80, "👆")
@@ -262,7 +260,7 @@ def gui_extras():
 
 
 def land_frames(name):
-    f = {f"{name}_bg.png": art.background(1024, 768, (150, 200, 110), (110, 170, 80), pattern="grass", opaque=False)}
+    f = {f"{name}_bg.png": art.background(world.LAND_WIDTH, world.LAND_HEIGHT, (150, 200, 110), (110, 170, 80), pattern="grass", opaque=False)}
     for v in world.VILLAGES:
         f[f"land_village_{v.id:02d}.png"] = art.building(128, 128, (200, 195, 185), (150, 145, 140), "house", txt=f"village {v.id}")
         f[f"land_village_{v.id:02d}_active.png"] = art.building(128, 128, (250, 235, 200), (200, 80, 60), "house", txt=f"village {v.id}")

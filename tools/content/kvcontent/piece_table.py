@@ -12,7 +12,7 @@ from . import world
 from .errors import ContentError
 
 PATH = "Config/puzzle_def.csv"
-FIELDS = 46
+FIELDS = 47
 GROUP, CLASS, BOARD_MODE, ANIMATION_MODE, DIRECTIONAL = 2, 3, 37, 40, 45
 HEADER_NAMES = {BOARD_MODE: "boardmode", ANIMATION_MODE: "animmode", DIRECTIONAL: "directional"}
 
@@ -36,8 +36,9 @@ def fill(text, pieces):
     seen = set()
     for number, row in enumerate(rows):
         fields = row.split(",")
+        # A row written before the cooldown column holds nothing back.
         if len(fields) == FIELDS - 1:
-            fields.append("")
+            fields.append("cooldown" if number == 0 else "0")
         if len(fields) != FIELDS or "" in fields[:FIELDS - 1]:
             raise ContentError(PATH, f"row {number} has {len(fields)} fields, not {FIELDS - 1} or {FIELDS}")
         if number == 0:

@@ -70,7 +70,8 @@ def text():
              "without their variants: every piece has `<image>_small.png`; the flags say which other variants exist.\n"]
     parts.append("\n### Pieces (puzzle_def)\n\nBoard is column 37; an animation mode (column 40) of 1 loops section "
                  "01, 2 holds 02 and plays 03 every 10 to 20 s. Class 6 pieces fly to the coins, class 7 to the runes. "
-                 "Rows without pictures of their own reuse the named image.\n\n")
+                 "Column 46 is the cooldown: the moves a kind stays off the board after one of its pieces left it "
+                 "(the pirates 251 to 253 and the boulder 263). Rows without pictures of their own reuse the named image.\n\n")
     rows = []
     for p in sorted(world.PIECES + world.TABLE_ONLY_PIECES, key=lambda p: p.id):
         flags = []

@@ -133,11 +133,12 @@ def check_var_data(root, fault):
         fault(path, "column 32 (obstacle step values) is empty")
 
 
-PUZZLE_FIELDS = 46
+PUZZLE_FIELDS = 47
 PUZZLE_STRICT = [6, 14, 21, 23, 24] + list(range(36, 46))
 PUZZLE_STRICT_LISTS = [9, 32, 33, 43]
-# Columns with a closed set of values: board mode (0 every board), animation mode, direction flag.
-PUZZLE_RANGES = {37: range(0, 4), 40: range(0, 3), 45: range(0, 2)}
+# Columns with a closed set of values: board mode (0 every board), animation mode, direction flag,
+# cooldown in moves.
+PUZZLE_RANGES = {37: range(0, 4), 40: range(0, 3), 45: range(0, 2), 46: range(0, 100)}
 SHIP_PIECE = "38"
 DIRECTIONS = range(1, 9)
 
@@ -707,6 +708,98 @@ def check_land_slots(root, text_keys, fault):
         fault(path, "caravan 2 is on no spot's route")
 
 
+LAND_MAP_ARRAYS = ["spots", "spotsCaravans", "villages", "barriers", "items", "particles", "roads", "paths", "decors",
+                   "villagesLabels"]
+
+
+def land_slot_keys_and_roads(root):
+    """The spot keys of Config/land_slots.csv and every road id its spots list."""
+    data = read_bytes(root, "Config/land_slots.csv")
+    keys, roads = set(), set()
+    for row in table_rows(data or b"")[1:]:
+        fields = row.split(",")
+        if len(fields) == LAND_SLOT_FIELDS and STRICT_NUMBER.match(fields[2]):
+            keys.add(int(fields[2]))
+            roads.update(int(r) for r in fields[7].split(";") if STRICT_NUMBER.match(r) and r.strip() != "-1")
+    return keys, roads
+
+
+def check_land_maps(root, frames, fault):
+    """Land/<name>.json of every land: what the land layer asserts on, and that its names exist."""
+    data = read_bytes(root, "Config/land.csv")
+    if data is None:
+        return
+    keys, listed_roads = land_slot_keys_and_roads(root)
+    for row in table_rows(data)[1:]:
+        fields = merged_fields(row)
+        if len(fields) < 2:
+            continue
+        path = f"Land/{fields[1]}.json"
+        raw = read_bytes(root, path)
+        if raw is None:
+            fault(path, "the land map of a land of Config/land.csv is missing")
+            continue
+        try:
+            land = json.loads(raw.decode("utf-8"))
+        except (UnicodeDecodeError, ValueError) as e:
+            fault(path, f"does not parse: {e}")
+            continue
+        if not isinstance(land, dict):
+            fault(path, "is not a JSON object")
+            continue
+        for key in LAND_MAP_ARRAYS:
+            if not isinstance(land.get(key), list):
+                fault(path, f"'{key}' is missing or not an array")
+                land[key] = []
+        integer = lambda v: isinstance(v, int) and not isinstance(v, bool)  # noqa: E731
+        for key in ("spots", "villages", "barriers", "items", "particles", "roads"):
+            for number, element in enumerate(land[key]):
+                where = f"{key}[{number}]"
+                depth = element.get("transformation", {}).get("depth") if isinstance(element, dict) else None
+                if not integer(depth):
+                    fault(path, f"{where}: the transformation has no integer 'depth'")
+                name = element.get("imageName") if isinstance(element, dict) else None
+                if not isinstance(name, str):
+                    fault(path, f"{where}: 'imageName' is not a text")
+                    continue
+                if key == "particles":
+                    if not os.path.exists(os.path.join(root, "Particles", name)):
+                        fault(path, f"{where}: Particles/{name} is missing")
+                elif ".sam" in name and key in ("items", "barriers"):
+                    if not os.path.exists(os.path.join(root, "Animations", name)):
+                        fault(path, f"{where}: Animations/{name} is missing")
+                else:
+                    check_frame(path, where, name, frames, fault)
+                if key == "villages":
+                    if "." not in name:
+                        fault(path, f"{where}: imageName '{name}' has no '.', so its building frame cannot be named")
+                    else:
+                        check_frame(path, where, name[:name.rfind(".")] + "_active" + name[name.rfind("."):], frames, fault)
+                id_key = "obstacleId" if key == "roads" else "id"
+                if key in ("spots", "villages", "barriers", "roads") and not integer(element.get(id_key)):
+                    fault(path, f"{where}: '{id_key}' is not an integer")
+                elif key in ("spots", "villages", "barriers") and element[id_key] not in keys:
+                    fault(path, f"{where}: id {element[id_key]} is no spot key of Config/land_slots.csv")
+        roads = {r.get("obstacleId") for r in land["roads"] if isinstance(r, dict)}
+        for road in sorted(listed_roads - roads):
+            fault(path, f"road {road}, listed by Config/land_slots.csv, is not on the map")
+        for number, element in enumerate(land["paths"]):
+            if "wagon" in element and not isinstance(element["wagon"], bool):
+                fault(path, f"paths[{number}]: 'wagon' is not true or false")
+            if not integer(element.get("obstacleId")):
+                fault(path, f"paths[{number}]: 'obstacleId' is not an integer")
+        for number, element in enumerate(land["decors"]):
+            t = element.get("transformation", {})
+            if not all(integer(v) for v in (element.get("decorSpotId"), element.get("decorSpotType"), t.get("depth"))):
+                fault(path, f"decors[{number}]: 'decorSpotId', 'decorSpotType' and the depth must be integers")
+        for key in ("spotsCaravans", "villagesLabels"):
+            for number, element in enumerate(land[key]):
+                t = element.get("transformation", {})
+                if not integer(element.get("spotId")) or not all(
+                        isinstance(t.get(c), (int, float)) and not isinstance(t.get(c), bool) for c in ("x", "y")):
+                    fault(path, f"{key}[{number}]: needs an integer 'spotId' and numbers 'x' and 'y'")
+
+
 DIALOG_FIELDS = 8
 
 
@@ -880,9 +973,10 @@ def check_all(root, required, fault, frames=None):
     check_object_descriptions(root, "Buildings_xml", frames, fault)
     lands = check_lands(root, fault)
     check_land_slots(root, keys, fault)
+    check_land_maps(root, frames, fault)
     check_dialogs(root, required, keys, frames, fault)
     check_castles(root, lands, keys, frames, fault)
-    villages = check_villages(root, keys, fault)
+    villages = check_villages(root, keys, fault, pieces)
     check_endless_presets(root, villages, fault)
     check_village_entity_limits(root, villages, fault)
     quest_sets = check_royal_quests(root, fault)
@@ -1146,7 +1240,7 @@ def check_credits(root, fault):
 # Village tables. Their loaders merge runs of commas, so an empty field would shift the columns
 # after it; every demo row gives every column.
 
-VILLAGE_COLUMNS = 39
+VILLAGE_COLUMNS = 43
 ENDLESS_PRESET_COLUMNS = 30
 # The ids some handler of a village script takes, by handler: ruleset, village, trade port,
 # conductor, land, worker effects and building bonuses, tool actions.
@@ -1197,7 +1291,19 @@ def int_items(text):
     return [int(t) for t in re.split(r";+", text) if INTEGER.match(t)]
 
 
-def check_villages(root, text_keys, fault):
+# Kinds the board treats as obstacles (changers, destroyers, the immovable piece), and the ship.
+NOT_PLAIN_PIECES = {38, 34, 35, 36, 80, 246, 247, 249, 250, 251, 252, 253, 264, 265, 79, 81, 263}
+
+
+def plain_sea_piece(piece, pieces):
+    """A sea piece that is no ship, obstacle, map or chest."""
+    if piece not in pieces or pieces[piece][37] != "3" or not INTEGER.match(piece):
+        return False
+    pid = int(piece)
+    return pid not in NOT_PLAIN_PIECES and not 85 <= pid <= 120 and pid != 266
+
+
+def check_villages(root, text_keys, fault, pieces):
     """Returns the village ids."""
     path = "Config/village.csv"
     entities = first_column_ids(root, "Config/entities.csv")
@@ -1234,6 +1340,15 @@ def check_villages(root, text_keys, fault):
         for music_id in tokens[0::2]:
             if music_id not in music:
                 fault(path, f"{where}: music {music_id} does not exist")
+        # The board switches: bonus island and changers on unlocked pieces are flags; the base sea
+        # piece and the piece behind the ship are 0 (none fixed) or a plain piece of the sea.
+        for column in (39, 42):
+            if fields[column] not in ("0", "1"):
+                fault(path, f"{where} column {column}: '{fields[column]}' is neither 0 nor 1")
+        for column in (40, 41):
+            piece = fields[column]
+            if piece != "0" and not plain_sea_piece(piece, pieces):
+                fault(path, f"{where} column {column}: '{piece}' is neither 0 nor a plain sea piece")
     return villages
 
 

@@ -1,8 +1,9 @@
 """The interface frames: panels, slice families, bars, buttons and icons of the screens."""
 
 import math
+import random
 
-from PIL import Image
+from PIL import Image, ImageChops, ImageFilter
 
 from . import art
 from .art import Canvas, rgb, shade
@@ -17,15 +18,19 @@ STONE = (150, 150, 160)
 INK = (60, 45, 35)
 
 
-def ring_panel(w, h, fill, border, radius, band=True, top=None):
-    """A panel symmetric under flips (and under transposition when square), for cutting."""
+def ring_panel(w, h, fill, border, radius, band=True, top=None, top_height=None):
+    """A panel symmetric under flips (and under transposition when square), for cutting.
+    `top` colours a header band, `top_height` high (to its square lower edge) when given."""
     c = Canvas(w, h)
     bw = max(2.0, radius * 0.35)
     c.rrect(0, 0, w, h, radius, rgb(border))
     c.rrect(bw, bw, w - bw, h - bw, max(1, radius - bw), rgb(shade(fill, 1.15) if band else fill))
     if band:
         c.rrect(bw * 1.6, bw * 1.6, w - bw * 1.6, h - bw * 1.6, max(1, radius - bw * 1.6), rgb(fill))
-    if top is not None:
+    if top is not None and top_height is not None:
+        c.rrect(bw, bw, w - bw, top_height, max(1, radius - bw), rgb(top))
+        c.rrect(bw, top_height / 2, w - bw, top_height, 0, rgb(top))
+    elif top is not None:
         c.rrect(bw, bw, w - bw, bw + radius * 0.9, max(1, radius - bw), rgb(top))
     return c.done()
 
@@ -90,7 +95,8 @@ def rows(names, w_cap, w_mid, heights, fill, border, top=None):
     """Info-panel rows: three-piece bars stacked; cut from one tall panel."""
     total = sum(heights)
     w = 2 * w_cap + w_mid
-    img = ring_panel(w, total, fill, border, min(w_cap, heights[0]) * 0.7, top=top)
+    # The header band fills the whole top row, so that a title centred on the row lies on it.
+    img = ring_panel(w, total, fill, border, min(w_cap, heights[0]) * 0.7, top=top, top_height=heights[0])
     out = {}
     y = 0
     for (l, m, r), h in zip(names, heights):
@@ -107,6 +113,21 @@ def cloud_slices(names, corner, edge, fill):
     c = Canvas(corner, corner)
     c.poly([(0, 0), (corner, 0), (corner * 0.2, corner)], rgb(fill), outline=rgb(shade(fill, 0.6)))
     out[names[3]] = c.done()
+    return out
+
+
+def speech_bubble(names, corner, edge, fill):
+    """The nine-piece speech bubble: corner, edge and fill slices, and the lower left corner with
+    its tail, twice the corner's size, the body's corner in its upper right quarter."""
+    border = shade(fill, 0.6)
+    side = 2 * corner + edge
+    panel = ring_panel(side, side, fill, border, corner * 0.7)
+    out = nine(names[:3], corner, edge, fill, border)
+    c = Canvas(2 * corner, 2 * corner)
+    c.poly([(corner + 2, corner - 3), (2 * corner - 6, corner - 3), (2, 2 * corner - 2)], rgb(fill), outline=rgb(border))
+    tail = c.done()
+    tail.alpha_composite(panel.crop((0, side - corner, corner, side)), (corner, 0))
+    out[names[3]] = tail
     return out
 
 
@@ -170,11 +191,119 @@ def border_square(w, h, color, thick):
     return c.done()
 
 
-def ribbon(w, h, fill):
+def ribbon(w, h, fill, txt=""):
     c = Canvas(w, h)
     c.poly([(0, h * 0.2), (w * 0.12, h * 0.2), (w * 0.12, h * 0.9), (0, h * 0.9), (w * 0.06, h * 0.55)], rgb(shade(fill, 0.7)))
     c.poly([(w, h * 0.2), (w * 0.88, h * 0.2), (w * 0.88, h * 0.9), (w, h * 0.9), (w * 0.94, h * 0.55)], rgb(shade(fill, 0.7)))
     c.rrect(w * 0.08, 0, w * 0.92, h * 0.8, h * 0.1, rgb(fill), outline=rgb(shade(fill, 0.6)), width=2)
+    art.label(c, txt, w * 0.14, h * 0.1, w * 0.86, h * 0.7)
+    return c.done()
+
+
+def half_ribbon(w, h, fill, bend=5):
+    """The left half of a banner drawn as two, the right half being its mirror: the band runs to
+    the flat seam at the right edge and bends as the text laid on it does (its outer end `bend`
+    higher, the seam `bend` lower), so the story lines, which fill the whole banner, stay on it.
+    The tail folds away below the outer end."""
+    c = Canvas(w, h)
+    dark = rgb(shade(fill, 0.62))
+    edge = rgb(shade(fill, 0.55))
+    top, bottom = h * 0.18, h * 0.82  # around the text's middle line, before the bend
+    x0 = w * 0.05
+    # The tail, behind the band: a notched end that hangs below it.
+    c.poly([(0, h * 0.45), (w * 0.2, h * 0.45), (w * 0.2, h), (0, h), (w * 0.05, h * 0.72)], dark)
+    # The fold between the tail and the band.
+    c.poly([(x0, bottom - bend), (w * 0.2, bottom - bend * 0.6), (w * 0.2, bottom - bend * 0.6 + h * 0.14)],
+           rgb(shade(fill, 0.45)))
+    outer_top, outer_bottom = top - bend, bottom - bend
+    seam_top, seam_bottom = top + bend, bottom + bend
+    c.poly([(x0, outer_top), (w, seam_top), (w, seam_bottom), (x0, outer_bottom)], edge)
+    c.poly([(x0 + 2.5, outer_top + 2.5), (w, seam_top + 2.5), (w, seam_bottom - 2.5), (x0 + 2.5, outer_bottom - 2.5)],
+           rgb(fill))
+    # A lighter stripe along the top edge, as cloth catches the light.
+    c.poly([(x0 + 2.5, outer_top + 5), (w, seam_top + 5), (w, seam_top + 9), (x0 + 2.5, outer_top + 9)],
+           rgb(shade(fill, 1.18)))
+    return c.done()
+
+
+def story_picture(w, h, winter=False):
+    """The intro's picture of the kingdom in a wooden frame: green fields, a sun and small houses,
+    or the same land under snow. The castle stands in front of its middle."""
+    c = Canvas(w, h)
+    frame = (120, 78, 40)
+    c.rrect(0, 0, w, h, 14, rgb(shade(frame, 0.7)))
+    c.rrect(4, 4, w - 4, h - 4, 11, rgb(frame))
+    inner = (12, 12, w - 12, h - 12)
+    sky_top, sky_bottom = ((150, 160, 180), (205, 210, 222)) if winter else ((120, 185, 240), (200, 230, 250))
+    steps_ = 24
+    for k in range(steps_):
+        t = k / (steps_ - 1)
+        col = tuple(int(sky_top[i] * (1 - t) + sky_bottom[i] * t) for i in range(3))
+        y0 = inner[1] + (inner[3] - inner[1]) * 0.7 * k / steps_
+        c.rrect(inner[0], y0, inner[2], y0 + (inner[3] - inner[1]) * 0.7 / steps_ + 1, 0, rgb(col))
+    if winter:
+        c.ellipse(w * 0.8, h * 0.14, w * 0.8 + 40, h * 0.14 + 40, rgb((225, 228, 235)))
+    else:
+        c.ellipse(w * 0.8, h * 0.12, w * 0.8 + 44, h * 0.12 + 44, rgb((255, 215, 80)))
+    far, near = ((225, 230, 240), (245, 247, 252)) if winter else ((110, 170, 80), (130, 195, 90))
+    for cx, cy, rx, col in ((0.25, 0.72, 0.45, far), (0.78, 0.7, 0.4, far), (0.5, 0.95, 0.7, near)):
+        c.ellipse(w * (cx - rx), h * cy - h * 0.22, w * (cx + rx), h * cy + h * 0.5, rgb(col))
+    # Field rows on the near hill.
+    row = (230, 234, 244) if winter else (220, 200, 90)
+    for k in range(5):
+        y = h * (0.8 + k * 0.035)
+        for x0, x1 in ((0.06, 0.3), (0.7, 0.94)):
+            c.line([(w * x0, y), (w * x1, y)], rgb(row), 2.5)
+    wall, roof = ((200, 200, 205), (150, 155, 170)) if winter else ((240, 225, 190), (190, 80, 60))
+    for hx, hy in ((0.1, 0.58), (0.2, 0.62), (0.3, 0.56), (0.7, 0.57), (0.8, 0.61), (0.9, 0.58)):
+        x, y = w * hx, h * hy
+        c.rrect(x - 13, y, x + 13, y + 22, 2, rgb(wall), outline=rgb(shade(wall, 0.6)), width=1.5)
+        c.poly([(x - 17, y + 1), (x, y - 14), (x + 17, y + 1)], rgb(roof))
+        c.rrect(x - 4, y + 10, x + 4, y + 22, 1, rgb(shade(wall, 0.5)))
+        if winter:
+            c.poly([(x - 15, y - 1), (x, y - 13), (x + 15, y - 1), (x, y - 8)], rgb((250, 250, 255)))
+    if winter:
+        rnd = random.Random(w * 5 + h)  # fixed seed: the same picture every run
+        for _ in range(70):
+            x, y = rnd.uniform(inner[0] + 4, inner[2] - 4), rnd.uniform(inner[1] + 4, inner[3] - 4)
+            r = rnd.uniform(1.2, 2.6)
+            c.ellipse(x - r, y - r, x + r, y + r, (255, 255, 255, 220))
+    # The frame again over the scene's edges, and nothing outside its rounded corners.
+    c.rrect(4, 4, w - 4, h - 4, 11, None, outline=rgb(frame), width=8)
+    c.rrect(0, 0, w, h, 14, None, outline=rgb(shade(frame, 0.7)), width=4)
+    img = c.done()
+    shape = Canvas(w, h)
+    shape.rrect(0, 0, w, h, 14, (255, 255, 255, 255))
+    img.putalpha(ImageChops.multiply(img.getchannel("A"), shape.done().getchannel("A")))
+    return img
+
+
+def puffy_cloud(w, h):
+    """One cloud of the transitions: white puffs shaded a little blue underneath, soft-edged and
+    without outlines, so that many of them, scaled up and overlapping, make one even bank."""
+    c = Canvas(w, h, bg=(240, 246, 252, 0))  # a pale clear ground: the soft edges do not go grey
+    puffs = ((0.27, 0.6, 0.23), (0.51, 0.44, 0.27), (0.74, 0.6, 0.23), (0.5, 0.69, 0.21))
+    for cx, cy, r in puffs:
+        x, y, rr = w * cx, h * cy, w * r
+        c.ellipse(x - rr, y - rr * 0.7, x + rr, y + rr * 0.7, rgb((222, 232, 246)))
+    for cx, cy, r in puffs:
+        x, y, rr = w * cx, h * cy - h * 0.05, w * r * 0.9
+        c.ellipse(x - rr, y - rr * 0.7, x + rr, y + rr * 0.7, rgb((255, 255, 255)))
+    img = c.done()
+    return img.filter(ImageFilter.GaussianBlur(1.5))
+
+
+def cloud_band(w, h):
+    """Soft white clouds on nothing, for drifting over the menu's sky: no edge of the picture shows."""
+    c = Canvas(w, h)
+    rnd = random.Random(w * 13 + h)  # fixed seed: the same picture every run
+    for i in range(9):
+        cx = w * (i + 0.5) / 9 + rnd.uniform(-30, 30)
+        cy = h * rnd.uniform(0.35, 0.65)
+        r = rnd.uniform(38, 56)
+        for dx, dy, k in ((-1.1, 0.25, 0.75), (1.1, 0.25, 0.8), (0, 0, 1.0), (-0.5, -0.35, 0.7), (0.55, -0.3, 0.75)):
+            rr = r * k
+            c.ellipse(cx + dx * r - rr, cy + dy * r - rr * 0.8, cx + dx * r + rr, cy + dy * r + rr * 0.8, (255, 255, 255, 150))
     return c.done()
 
 
@@ -229,7 +358,7 @@ def frames():
         f[n + ".png"] = art.panel(110, 56, {"book_tab_01": BERRY, "book_tab_02": LEAF, "book_tab_04": SKY, "book_tab_06": GOLD}[n], "")
     # Info-panel rows: top (two styles), middle, band, bottom.
     f.update(rows([("info_bg_01.png", "info_bg_02.png", "info_bg_03.png"), ("info_bg_04.png", "info_bg_05.png", "info_bg_06.png"),
-                   ("info_bg_10.png", "info_bg_11.png", "info_bg_12.png")], 32, 16, [40, 24, 40], PARCHMENT, WOOD, top=(180, 120, 60)))
+                   ("info_bg_10.png", "info_bg_11.png", "info_bg_12.png")], 32, 16, [40, 24, 40], PARCHMENT, WOOD, top=(160, 98, 44)))
     f.update(rows([("info_bg_13.png", "info_bg_14.png", "info_bg_15.png"), ("_unused_info_mid_l", "_unused_info_mid_m", "_unused_info_mid_r"),
                    ("_unused_info_bot_l", "_unused_info_bot_m", "_unused_info_bot_r")], 32, 16, [40, 24, 40], PARCHMENT, WOOD))
     f.update(bar(["info_bg_07.png", "info_bg_08.png", "info_bg_09.png"], 32, 16, 48, (250, 240, 215), (200, 170, 120), flat=True))
@@ -272,8 +401,9 @@ def frames():
     # Speech clouds of challenges and tutorials.
     f.update(cloud_slices(["challanges_cloud_01.png", "challanges_cloud_02.png", "challanges_cloud_03.png", "challanges_cloud_05.png"], 24, 16, (255, 255, 245)))
     f.update(cloud_slices(["tutorial_cloud_01.png", "tutorial_cloud_02.png", "tutorial_cloud_03.png", "tutorial_cloud_05.png"], 24, 16, (255, 248, 220)))
-    for n in ("04", "06", "07", "08", "09"):
-        f[f"tutorial_cloud_{n}.png"] = art.panel(180, 90, (255, 248, 220), "")
+    # The speech bubble of the banners: light (01 to 04) and dark (06 to 09).
+    f.update(speech_bubble(["tutorial_cloud_01.png", "tutorial_cloud_02.png", "tutorial_cloud_03.png", "tutorial_cloud_04.png"], 24, 16, (255, 248, 220)))
+    f.update(speech_bubble(["tutorial_cloud_06.png", "tutorial_cloud_07.png", "tutorial_cloud_08.png", "tutorial_cloud_09.png"], 24, 16, (92, 70, 56)))
     # Progress and experience bars.
     f["exp_bar_01.png"] = progress(220, 22, (120, 200, 255))
     f["exp_bar_02.png"] = progress(220, 22, (60, 140, 220))
@@ -298,11 +428,13 @@ def frames():
         f[f"gui_ship_bg_0{i + 1}.png"] = art.panel(180, 120, col, "")
     # Lines drawn by the chain: caps and segments.
     f["line_1.png"] = art.line_piece(24, 24, (255, 255, 255), dot=True)
-    f["line_2.png"] = art.line_piece(32, 16, (255, 255, 255))
-    f["line_3.png"] = art.line_piece(32, 16, (255, 230, 120))
+    # Strokes as long as the board's cell steps: the short one stands upright (the line turns it
+    # across), the long one spans a diagonal step.
+    f["line_2.png"] = art.line_piece(100, 16, (255, 255, 255), vertical=True)
+    f["line_3.png"] = art.line_piece(142, 16, (255, 255, 255))
     f["line_dashed_1.png"] = art.line_piece(24, 24, (255, 245, 200), dot=True)
-    f["line_dashed_2.png"] = art.line_piece(32, 16, (255, 245, 200), dashed=True)
-    f["line_dashed_3.png"] = art.line_piece(32, 16, (200, 240, 255), dashed=True)
+    f["line_dashed_2.png"] = art.line_piece(100, 16, (255, 245, 200), dashed=True, vertical=True)
+    f["line_dashed_3.png"] = art.line_piece(142, 16, (255, 245, 200), dashed=True)
     f["line_dashed_4.png"] = art.line_piece(24, 24, (200, 240, 255), dot=True)
     f["line_star_01.png"] = art.icon(40, 40, "⭐")
     f["popup_dashed_line.png"] = art.line_piece(32, 8, (170, 130, 80), dashed=True)
@@ -397,12 +529,12 @@ ICONS = {
     "upgrade_icon.png": ("⬆️", (240, 190, 60), 56, 56), "wagon_icon.png": ("🛒", None, 48, 48), "wagon_icon_02.png": ("⛵", None, 48, 48),
     "wall_icon.png": ("🧱", (200, 100, 80), 64, 64), "wooden_box.png": ("📦", None, 80, 80),
     "worker_base.png": ("🧑", (220, 200, 160), 80, 80), "worker_courier.png": ("🏇", (220, 200, 160), 96, 96),
-    "x_icon.png": ("❌", None, 48, 48), "intro_skip_bg.png": ("⏭️", (60, 45, 35), 80, 80),
+    "x_icon.png": ("❌", None, 48, 48), "intro_skip_bg.png": (None, (45, 32, 24), 170, 120),
     "resource_tooltip_01.png": (None, (255, 250, 235), 64, 64), "resource_tooltip_02.png": (None, (250, 240, 215), 64, 64),
-    "resource_tooltip_04.png": (None, (240, 225, 195), 64, 64), "resource_tooltip_05.png": (None, (255, 247, 225), 64, 64),
+    "resource_tooltip_04.png": (None, (240, 225, 195), 64, 64), "resource_tooltip_05.png": ("➡️", None, 64, 64),
     "puzzle_appear_100x100.png": ("✨", None, 100, 100), "puzzle_appear_2_100x100.png": ("🌟", None, 100, 100),
     "kingdom_name_309x103.png": (None, None, 309, 103), "main_menu_01_309x103.png": (None, None, 309, 103),
-    "main_menu_01_94x73.png": ("🏰", None, 94, 73), "main_menu_01_113x80.png": ("🚩", None, 113, 80),
+    "main_menu_01_94x73.png": (None, (140, 88, 46), 94, 73), "main_menu_01_113x80.png": (None, (120, 75, 40), 113, 80),
     "sea_border_shadow_02.png": (None, None, 64, 32), "palm_map_bg.png": ("🏝️", (240, 220, 160), 160, 120),
 }
 
@@ -416,6 +548,66 @@ def level_star(w, h):
         angle = -math.pi / 2 + i * math.pi / 5
         points.append((w / 2 + radius * math.cos(angle), h * 0.53 + radius * math.sin(angle)))
     c.poly(points, rgb((200, 105, 20)), outline=rgb((120, 60, 15)))
+    return c.done()
+
+
+TOOLTIP_HEIGHT = 115  # the hint bubble holds 75-high pictures with room for their counters
+
+
+def tooltip_frame(name):
+    """The hint bubble over the finger: its end cap, its middle, the tip under it, the telescope."""
+    body, edge = (250, 240, 215), (150, 120, 80)
+    h = TOOLTIP_HEIGHT
+    if name == "resource_tooltip_04.png":  # the left end; the bar mirrors it for the right
+        c = Canvas(24, h)
+        c.rrect(2, 2, 60, h - 2, 18, rgb(body), outline=rgb(edge), width=2)
+        return c.done()
+    if name == "resource_tooltip_02.png":
+        c = Canvas(16, h)
+        c.rrect(-20, 2, 36, h - 2, 0, rgb(body), outline=rgb(edge), width=2)
+        return c.done()
+    if name == "resource_tooltip_01.png":  # centred on the body, the tip hangs below it
+        c = Canvas(36, h + 40)
+        bottom = 20 + h
+        c.poly([(3, bottom - 4), (33, bottom - 4), (18, bottom + 18)], rgb(body), outline=rgb(edge))
+        c.rrect(5, bottom - 8, 31, bottom - 1, 0, rgb(body))
+        return c.done()
+    c = Canvas(112, 112)
+    if name == "sea_puzzle_telescope_02.png":  # the lens behind the collectible
+        c.ellipse(4, 4, 108, 108, rgb((225, 240, 250)), outline=rgb((120, 150, 170)), width=2)
+    else:  # the brass rim over it
+        c.ellipse(4, 4, 108, 108, None, outline=rgb((170, 120, 40)), width=8)
+        c.ellipse(10, 10, 102, 102, None, outline=rgb((230, 190, 90)), width=2)
+    return c.done()
+
+
+def plank(c, x0, y0, x1, y1, wood, nails_in_corners=False):
+    """A wooden board with its grain and its nails, drawn on c."""
+    h = y1 - y0
+    c.rrect(x0, y0, x1, y1, h * 0.16, rgb(shade(wood, 0.6)))
+    c.rrect(x0 + 3, y0 + 3, x1 - 3, y1 - 3, h * 0.12, rgb(wood))
+    for y in (y0 + h * 0.34, y0 + h * 0.68):
+        c.line([(x0 + 8, y), (x1 - 8, y)], rgb(shade(wood, 0.8)), 1.5)
+    nails = [(x, y) for x in (x0 + 8, x1 - 8) for y in (y0 + 8, y1 - 8)] if nails_in_corners else \
+        [(x, y0 + h / 2) for x in (x0 + 9, x1 - 9)]
+    for x, y in nails:
+        c.ellipse(x - 2, y - 2, x + 2, y + 2, rgb(shade(wood, 1.5)))
+
+
+def skip_sign(w, h, wood):
+    """A board on a post. Only its upper half rises above the screen's edge, and the skip label
+    sits on the plain board there, so the board is dark enough for the label's tan."""
+    c = Canvas(w, h)
+    post = w * 0.09
+    c.rrect(w / 2 - post / 2, h * 0.45, w / 2 + post / 2, h, 3, rgb(shade(wood, 1.15)), outline=rgb(shade(wood, 0.6)), width=1.5)
+    plank(c, 0, 0, w, h * 0.5, wood)
+    return c.done()
+
+
+def sign_board(w, h, wood):
+    """The menu's boards carry their white labels themselves: plain wood, dark enough for white."""
+    c = Canvas(w, h)
+    plank(c, 0, 0, w, h, wood, nails_in_corners=True)
     return c.done()
 
 
@@ -458,7 +650,18 @@ def steering_wheel(w, h):
 
 
 def icon_frame(name):
+    if name in ("resource_tooltip_01.png", "resource_tooltip_02.png", "resource_tooltip_04.png",
+                "sea_puzzle_telescope_01.png", "sea_puzzle_telescope_02.png"):
+        return tooltip_frame(name)
     glyph, fill, w, h = ICONS[name]
+    if name == "intro_skip_bg.png":
+        return skip_sign(w, h, fill)
+    if name in ("main_menu_01_94x73.png", "main_menu_01_113x80.png"):
+        return sign_board(w, h, fill)
+    if name == "main_menu_01_309x103.png":
+        return half_ribbon(w, h, (200, 50, 50))
+    if name == "kingdom_name_309x103.png":
+        return ribbon(w, h, (60, 90, 170))
     if name in ("sea_puzzle_steerwheel.png", "helm_icon.png"):
         return steering_wheel(w, h)
     if name == "sea_puzzle_isle.png":
@@ -474,8 +677,6 @@ def icon_frame(name):
         return art.background(w, h, (125, 195, 235), (45, 120, 180), pattern="waves", opaque=True)
     if name in ("farm_calendar_01.png", "farm_calendar_02.png"):
         return calendar_page(w, h, torn=name.endswith("02.png"))
-    if name in ("kingdom_name_309x103.png", "main_menu_01_309x103.png"):
-        return ribbon(w, h, (60, 90, 170) if name.startswith("kingdom") else (200, 50, 50))
     if name == "exp_bar_star.png":
         return level_star(w, h)
     if name == "sea_border_shadow_02.png":

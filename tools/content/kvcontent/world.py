@@ -265,6 +265,8 @@ VILLAGES = [
 ]
 
 LANDS = [(1, "land_01")]
+# The size of a land map (Resources/Land/<name>.json) and of its background picture.
+LAND_WIDTH, LAND_HEIGHT = 1136, 800
 
 
 @dataclass

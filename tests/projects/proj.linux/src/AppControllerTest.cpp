@@ -3,6 +3,7 @@
 
 #include "Foundation/AppDelegate.h"
 #include "UI/DialogNotification.h"
+#include "Kingdom/SpeechBubble.h"
 #include "Village/EntityGraphicalRepresentation.h"
 
 #include "core/Director.h"
@@ -144,6 +145,20 @@ TEST_F(AppControllerLaunchTest, TheLaunchGivesTheDialogBannersTheEntityGraphics)
     auto* graphic = dynamic_cast<EntityGraphicalRepresentation*>(hooks.createGraphic("gui_missing.png"));
     ASSERT_NE(graphic, nullptr);
     EXPECT_EQ(graphic->GetGraphicKind(), EntityGraphicalRepresentation::kKindImage);
+    controller.releaseAppDelegate();
+}
+
+TEST_F(AppControllerLaunchTest, TheLaunchGivesTheDialogBannersTheirSpeechBubble)
+{
+    AppController controller;
+    ASSERT_EQ(controller.didFinishLaunchingWithOptions(options(), AppController::LaunchOptions()), 0);
+    const DialogNotificationHooks& hooks = DialogNotification::GetHooks();
+    ASSERT_TRUE(hooks.createSpeechBubble);
+    ASSERT_TRUE(hooks.getBubbleBodyCentre);
+    auto* bubble = dynamic_cast<SpeechBubble*>(hooks.createSpeechBubble(engine::Size(200, 80), 1));
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(hooks.getBubbleBodyCentre(bubble), bubble->GetContentCenter());
+    EXPECT_TRUE(hooks.createGraphic) << "the village map's hook is kept";
     controller.releaseAppDelegate();
 }
 

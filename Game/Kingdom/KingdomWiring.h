@@ -1,0 +1,7 @@
+#pragma once
+
+// Connects the kingdom map's widgets to the parts of the game that use them: the speech bubble
+// of the dialog and social banners.
+namespace KingdomWiring {
+void Connect();
+}

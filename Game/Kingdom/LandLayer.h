@@ -1,0 +1,178 @@
+#pragma once
+
+#include "Foundation/ISerializable.h"
+#include "Foundation/MRWEventListener.h"
+#include "Progress/LandSpotState.h"
+
+#include "math/Vec2.h"
+#include "scene/Layer.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Action;
+class EventListenerTouchOneByOne;
+class Menu;
+class ParticleSystemQuad;
+class Ref;
+}
+class EntityGraphicalRepresentation;
+class KingdomLabel;
+class KingdomScene;
+class LandBarrier;
+class LandDecorSpot;
+class LandDefinition;
+class LandRoad;
+class LandSave;
+class LandSpot;
+class LandSpotDefinition;
+class LandSpotLabel;
+class MapPath;
+class LandVillage;
+class NotificationBar;
+class TutorialArrow;
+
+// The playable map of one land in the kingdom scene. Built once from the land file, then drawn
+// from the land save: spot states become spots, villages, roads, markers, padlocks and banners;
+// placed castle decorations are rebuilt and their taxes restarted.
+class LandLayer : public engine::Layer, public ISerializable, public MRWEventListener
+{
+public:
+    static constexpr float kFadeDuration = 0.2f;
+    static constexpr int kFadeActionTag = 0x1A4D;
+    static constexpr float kNotificationBarHeight = 87.0f;
+    static constexpr int kNotificationBarZ = 200;
+    static constexpr int kKingdomLabelZ = 10;
+    static constexpr float kKingdomLabelDrop = 200.0f;
+
+    // Autoreleased; null when the layer cannot be made. Stops the program without a land.
+    static LandLayer* create(KingdomScene* scene, LandDefinition* landDefinition);
+
+    // The time-event tags of a village's bonus drop (kind 4) and its herald (kind 7), and of
+    // the castle's (kinds 9 and 11).
+    static std::uint64_t VillageBonusTag(int landId, int spotKey, int kind);
+    static std::uint64_t CastleBonusTag(int landId, int kind);
+
+    bool HandleEvent(const MRWEvent& event) override;
+    void RegisterEvents() override;
+    virtual SaveLoadOperationStatus SaveLand();
+    virtual SaveLoadOperationStatus LoadLand();
+    SaveLoadOperationStatus Save() override { return SaveLand(); }
+    SaveLoadOperationStatus Load() override { return LoadLand(); }
+
+    void onExitTransitionDidStart() override;
+    void onEnterTransitionDidFinish() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+
+    void SetTouchEnabled(bool enabled);
+    int getHighestOpenSpotId() const;
+    bool shouldShowContentGating();
+    std::vector<LandVillage*> getVillagesWithMarkers() const;
+    bool isTutorialArrowVisible() const;
+    void setTutorialArrowVisible(bool visible);
+    bool hasDecoration1() const;
+    // The castle (the graphic on the first castle decoration spot) shows its marker, tag 160.
+    bool isCastleMarkerVisible() const;
+    int countSpotsInState(LandSpotState state) const;
+    void finishSpot(int spotKey);
+    void refreshSpots(bool animated);
+    void showKingdomUi();
+    void scheduleBonusDropNotification(float delay);
+    void hideDecorSpotParticles(int decorSpotId, bool animated);
+    void hideVillageSpoilerBubble();
+
+    LandSpotState getSpotState(int spotKey) const;
+    bool isNoSpotInProgress() const;
+    bool areSpotRequirementsMet(int spotKey) const;
+
+    // What the map was built from, for the scene and the later flows.
+    KingdomScene* mpScene = nullptr;
+    LandSave* mpLandSave = nullptr;
+    LandDefinition* mpLandDefinition = nullptr;
+    std::string msLandAtlasPath;
+    std::string msCastleAtlasPath;
+    int miTouchMode = 0;
+    bool mbLeavingScene = false;
+    int miPendingSpotId = -1;
+    bool mbAskForRating = false;
+    bool mbNoCaravanActive = false;
+    int miCastleTaxAmount = 0;
+    int miCastleTaxInterval = 0;
+    std::map<LandDecorSpot*, engine::Node*> mDecorSpotMarkers;
+    std::map<LandDecorSpot*, EntityGraphicalRepresentation*> mPlacedDecorations;
+    std::vector<EntityGraphicalRepresentation*> mvPaintableCastleGraphics;
+    bool mbTouchEnabled = true;
+    bool mbVillageTapBlocked = false;
+    engine::Vec2 mTouchStart;
+    engine::Ref* mpTouchedObject = nullptr;
+    engine::Action* mpLongPressAction = nullptr;
+    NotificationBar* mpNotificationBar = nullptr;
+    engine::Node* mpBuildMarkerMessage = nullptr; // retained
+    engine::Node* mpUpgradeMarkerMessage = nullptr;
+    engine::Node* mpConfirmDecorMessage = nullptr;
+    engine::Node* mpMapRoot = nullptr;
+    engine::Node* mpLabelsLayer = nullptr;
+    engine::Node* mpSpotMarkersLayer = nullptr;
+    engine::Node* mpSpotMarkers2Layer = nullptr;
+    engine::Node* mpPadlocksLayer = nullptr;
+    engine::Node* mpBannersLayer = nullptr;
+    engine::Node* mpBonusDropsLayer = nullptr;
+    engine::Node* mpDecorMarkersLayer = nullptr;
+    engine::Node* mpVillageOverlayLayer = nullptr;
+    engine::Menu* mpMapMenu = nullptr;
+    KingdomLabel* mpKingdomLabel = nullptr;
+    TutorialArrow* mpTutorialArrow = nullptr;
+    std::map<int, LandSpot*> mSpots;
+    std::map<int, LandVillage*> mVillages;
+    std::map<int, LandBarrier*> mBarriers;
+    std::map<int, LandSpotLabel*> mSpotLabels;
+    std::map<int, engine::Vec2> mCaravanSpotPositions;
+    std::map<int, LandRoad*> mRoads;
+    std::map<int, MapPath*> mPaths; // owned
+    std::map<int, bool> mPathHasWagon;
+    std::map<int, LandDecorSpot*> mDecorSpots; // owned
+    std::multimap<int, LandDecorSpot*> mDecorSpotsByType;
+    std::multimap<int, engine::ParticleSystemQuad*> mParticlesByDecorSpot;
+    std::multimap<int, engine::ParticleSystemQuad*> mParticlesByPath;
+    int miSpoilerSpotId = -1;
+
+protected:
+    LandLayer() = default;
+    ~LandLayer() override;
+    bool init(KingdomScene* scene, LandDefinition* landDefinition);
+
+    void loadFromJson(const std::string& landName);
+    void initNotifications();
+    void initKingdomLabel();
+    void refreshSpotStatesOnLoad();
+    void restorePlacedDecorations();
+    void restoreVillageBonusTimers();
+    void refreshSpotLabels();
+    void openNeighbours(const LandSpotDefinition* definition);
+
+    void spawnSpotMarker(int spotKey, bool animated);
+    void spawnSpotMarker2(int spotKey, bool animated);
+    void spawnPadlock(int spotKey, bool animated);
+    void spawnBanner(int spotKey, bool animated);
+    void removeBanner(int spotKey, bool animated);
+
+    // Stand-ins for the flows of the caravans, bonus drops and castle building, which record
+    // their calls until those land.
+    void initCaravans();
+    void scheduleVillageBonusDrop(int spotKey);
+    bool onTimeEvent(std::uint64_t tag, bool finishedNow);
+    void endBuildMode();
+    void slideKingdomUiOut();
+
+private:
+    engine::Node* createMessageRow(const char* firstKey, const char* iconFrame, const char* secondKey) const;
+    void fadeTo(engine::Node* node, std::uint8_t opacity, bool animated) const;
+
+    engine::EventListenerTouchOneByOne* mpTouchListener = nullptr;
+};

@@ -1,0 +1,175 @@
+// What the board asks of its scene while it is played, on the game's own content pack: may a
+// tool run, the chalk line growing and shrinking with stars, the payout of a long chain.
+
+#include "BoardScene/BoardScene.h"
+
+#include "Board/Board.h"
+#include "Board/GameRuleset.h"
+#include "Board/Puzzle.h"
+#include "BoardScene/ChalkLine.h"
+#include "Config/Config.h"
+#include "Config/EntityDefinition.h"
+#include "Config/FarmParameters.h"
+#include "Config/PuzzleDefinition.h"
+#include "Config/VillageDefinition.h"
+#include "Debug/DebugMenu.h"
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/TimeManager.h"
+#include "Progress/AchievementManager.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/Profile.h"
+#include "Tutorial/TutorialManager.h"
+#include "UI/CustomShaderManager.h"
+
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Director.h"
+#include "platform/ENEAGLView.h"
+#include "platform/FileUtilsApple.h"
+#include "scene/Scene.h"
+#include "scene/SpriteFrameCache.h"
+#include "support/BareSave.h"
+#include "support/DirectorView.h"
+#include "support/FrameDriver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Runs `body` on an entered village board scene of the mode, with everything play needs.
+void withBoardScene(benchmark::State& state, int mode, const std::function<void(BoardScene*)>& body,
+                    int farmColumns = 0, int farmRows = 0)
+{
+    engine::FileUtils::destroyInstance();
+    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
+    auto save = std::make_unique<testsupport::BareSave>();
+    engine::ENEAGLView* view = support::openDirectorView(1136, 640);
+    if (view == nullptr)
+    {
+        state.SkipWithError("no GL view");
+        return;
+    }
+    {
+        testsupport::FrameDriver driver;
+        MRWEventManager::Create();
+        LocalisationManager::Create();
+        CustomShaderManager::Create();
+        Config::Create();
+        Config::GetInstance()->LoadStaticConfigs();
+        Config::GetInstance()->LoadDynamicConfigs();
+        Profile::Create();
+        for (const char* sheet : {"Atlases/gui.plist", "Atlases/puzzles.plist", "Atlases/Animations_Puzzles.plist"})
+            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        TimeManager::Create();
+        ChallengeManager::Create();
+        AchievementManager::Create();
+        TutorialManager::Create();
+        VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+        village->GetGameRuleset()->ActivatePuzzleGroups();
+        FarmParameters* farm = village->GetGameRuleset()->GetFarmParams();
+        if (farm != nullptr && farmColumns > 0 && farmRows > 0)
+        {
+            farm->miColumns = farmColumns;
+            farm->miRows = farmRows;
+        }
+
+        BoardScene* scene = BoardScene::create(mode, -1, village);
+        engine::Director::getInstance()->runWithScene(scene);
+        for (int frame = 0; frame < 90; ++frame)
+            driver.step();
+        body(scene);
+
+        engine::Director::getInstance()->replaceScene(engine::Scene::create());
+        for (int frame = 0; frame < 3; ++frame)
+            driver.step();
+        DebugMenu::Destroy();
+        TutorialManager::Destroy();
+        AchievementManager::Destroy();
+        ChallengeManager::Destroy();
+        TimeManager::Destroy();
+        Profile::Destroy();
+        engine::Director::getInstance()->purgeDirector();
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        Config::Destroy();
+        CustomShaderManager::Destroy();
+        LocalisationManager::Destroy();
+        MRWEventManager::Destroy();
+    }
+    view->release();
+    save.reset();
+}
+
+// The first piece kind of the board, for the actions that name one.
+int firstKind(Board* board)
+{
+    const Puzzle* piece = board->GetPuzzle(0, 0);
+    return piece != nullptr ? piece->GetPuzzleId() : 0;
+}
+
+// A four-action tool asked once per board cell, as the side panel asks for each tool.
+void BM_CanUseToolOfFourActions(benchmark::State& state)
+{
+    const auto askPerCell = [&state](BoardScene* scene) {
+        Board* board = scene->GetBoard();
+        const int kind = firstKind(board);
+        const PuzzleDefinition* definition = Config::GetInstance()->GetPuzzleDefinition(kind);
+        const float group = definition != nullptr ? static_cast<float>(definition->miGroupId) : 0.0f;
+        EntityDefinition tool;
+        tool.miId = 9999;
+        tool.meEntityType = EntityType::ENTITY_TOOL;
+        tool.mvEffects = {{14, static_cast<float>(kind), 0.0f}, {44, group, 0.0f}, {61, group, 0.0f}, {58, 1.0f, 2.0f}};
+        board->meState = 1;
+        const int cells = board->GetColumnsCount() * board->GetRowsCount();
+        for (auto _ : state)
+            for (int cell = 0; cell < cells; ++cell)
+                benchmark::DoNotOptimize(scene->CanUseTool(&tool, true));
+        state.SetItemsProcessed(state.iterations() * cells);
+        state.SetLabel(std::to_string(board->GetColumnsCount()) + "x" + std::to_string(board->GetRowsCount()) +
+                       " board, per call");
+    };
+    // A farm of 7 columns and 9 rows, the largest board asked about.
+    withBoardScene(state, 1, askPerCell, 7, 9);
+}
+BENCHMARK(BM_CanUseToolOfFourActions)->Unit(benchmark::kMicrosecond);
+
+// 60 points added, then taken back one by one, with a star every third point.
+void BM_ChalkLineSixtyPointsOnAndOff(benchmark::State& state)
+{
+    withBoardScene(state, 1, [&state](BoardScene* scene) {
+        ChalkLine* line = scene->GetBoard()->mpChalkLine;
+        line->Clear();
+        for (auto _ : state)
+        {
+            line->SetStarSpacing(3);
+            for (int i = 0; i < 60; ++i)
+                line->AddPoint(engine::Vec2(static_cast<float>(40 * (i % 8)), static_cast<float>(40 * (i / 8))));
+            for (int i = 0; i < 60; ++i)
+                line->RemoveLastPoint();
+            line->Clear();
+            line->SetStarSpacing(-1);
+        }
+        state.SetItemsProcessed(state.iterations() * 120);
+        state.SetLabel("items = AddPoint or RemoveLastPoint calls");
+    });
+}
+BENCHMARK(BM_ChalkLineSixtyPointsOnAndOff)->Unit(benchmark::kMillisecond);
+
+// The payout of a 30-piece chain: one call per removed piece.
+void BM_OnPuzzleCollectedChainOfThirty(benchmark::State& state)
+{
+    withBoardScene(state, 1, [&state](BoardScene* scene) {
+        const int kind = firstKind(scene->GetBoard());
+        for (auto _ : state)
+            for (int piece = 0; piece < 30; ++piece)
+                scene->OnPuzzleCollected(kind, 1, engine::Vec2(100.0f, 100.0f), 0.5f);
+        state.SetItemsProcessed(state.iterations() * 30);
+    });
+}
+BENCHMARK(BM_OnPuzzleCollectedChainOfThirty)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,192 @@
+// The board while it is played: a chain with its chalk line and stars, the bubble over the
+// finger, the last moves' warning.
+#include "Gallery.h"
+
+#include "Board/Board.h"
+#include "Board/GameRuleset.h"
+#include "Board/Puzzle.h"
+#include "BoardScene/BoardScene.h"
+#include "BoardScene/ChalkLine.h"
+#include "BoardScene/NextCollectibleBubble.h"
+#include "Config/Config.h"
+#include "Config/PuzzleDefinition.h"
+#include "Config/VillageDefinition.h"
+#include "Debug/DebugMenu.h"
+#include "Foundation/TimeManager.h"
+#include "Progress/AchievementManager.h"
+#include "Progress/ChallengeManager.h"
+#include "Tutorial/TutorialManager.h"
+#include "UI/CustomShaderManager.h"
+#include "support/RunningScene.h"
+
+#include "actions/CallFunc.h"
+#include "actions/DelayTime.h"
+#include "actions/Sequence.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+#include "scene/SpriteFrameCache.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A board of the first village with the managers play asks for; they go after the board has
+// left the stage. Null without the village.
+BoardScene* playBoard(gallery::Screen& screen, int mode)
+{
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/background.plist");
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/puzzles.plist");
+    CustomShaderManager::Create();
+    TimeManager::Create();
+    ChallengeManager::Create();
+    AchievementManager::Create();
+    TutorialManager::Create();
+    screen.cleanUps.push_back([] {
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
+        DebugMenu::Destroy();
+        TutorialManager::Destroy();
+        AchievementManager::Destroy();
+        ChallengeManager::Destroy();
+        TimeManager::Destroy();
+        CustomShaderManager::Destroy();
+    });
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    if (village == nullptr)
+        return nullptr;
+    village->GetGameRuleset()->ActivatePuzzleGroups();
+    BoardScene* scene = BoardScene::create(mode, -1, village);
+    screen.show(scene);
+    if (engine::Node* debug = DebugMenu::GetInstance()->GetRootNode())
+        debug->setVisible(false);
+    screen.settle = 1.5f;
+    return scene;
+}
+
+// A chain of seven pieces bending through the board's lower rows, its line and its stars, and
+// the bubble of what it yields over the finger on its last piece.
+void drawChain(BoardScene* scene, int bubbleKind)
+{
+    Board* board = scene != nullptr ? scene->GetBoard() : nullptr;
+    if (board == nullptr || board->mpChalkLine == nullptr)
+        return;
+    ChalkLine* line = board->mpChalkLine;
+    line->miMinLength = 3;
+    line->SetStarSpacing(3);
+    const std::vector<std::pair<int, int>> cells = {{0, 2}, {1, 2}, {2, 3}, {3, 3}, {3, 4}, {4, 4}, {5, 3}};
+    engine::Vec2 finger;
+    for (const auto& cell : cells)
+    {
+        // Through the pieces' centres, as the board draws it.
+        const Puzzle* piece = board->GetPuzzle(cell.first, cell.second);
+        const engine::Vec2 point = piece != nullptr ? piece->GetCentre() : board->GetCellPosition(cell.first, cell.second);
+        line->AddPoint(point);
+        finger = board->convertToWorldSpace(point);
+    }
+    // The first village grows nothing yet: the chain's first kind grows into its neighbour's for
+    // the picture.
+    Puzzle* first = board->GetPuzzle(cells[0].first, cells[0].second);
+    const Puzzle* other = board->GetPuzzle(cells[1].first, cells[1].second);
+    if (first == nullptr || other == nullptr || first->GetDefinition() == nullptr || other->GetDefinition() == nullptr)
+        return;
+    PuzzleDefinition* kind = first->GetDefinition();
+    const int nextGroup = kind->miNextGroupId;
+    kind->miNextGroupId = other->GetDefinition()->miGroupId;
+    NextCollectibleBubble* bubble = NextCollectibleBubble::create(scene, kind->miID, bubbleKind);
+    kind->miNextGroupId = nextGroup;
+    if (bubble == nullptr)
+        return;
+    bubble->SetCount(2);
+    scene->ShowNextCollectibleBubble(bubble, finger);
+}
+
+} // namespace
+
+GALLERY_SCREEN("board play", "farm chain, stars and bubble")
+{
+    BoardScene* scene = playBoard(screen, 1);
+    // Drawn once the calendar has flown and the board waits for the finger.
+    if (scene != nullptr)
+        scene->runAction(engine::Sequence::create(engine::DelayTime::create(1.2f),
+                                                  engine::CallFunc::create([scene] { drawChain(scene, 0); })));
+}
+
+GALLERY_SCREEN("board play", "sea chain and telescope")
+{
+    BoardScene* scene = playBoard(screen, 3);
+    if (scene != nullptr)
+        scene->runAction(engine::Sequence::create(engine::DelayTime::create(1.2f),
+                                                  engine::CallFunc::create([scene] { drawChain(scene, 4); })));
+}
+
+GALLERY_SCREEN("board play", "farm, chain too short")
+{
+    BoardScene* scene = playBoard(screen, 1);
+    if (scene != nullptr)
+        scene->runAction(engine::Sequence::create(engine::DelayTime::create(1.2f), engine::CallFunc::create([scene] {
+                                                      Board* board = scene->GetBoard();
+                                                      const Puzzle* piece = board->GetPuzzle(2, 3);
+                                                      if (piece == nullptr)
+                                                          return;
+                                                      scene->ShowNextCollectibleBubble(
+                                                          NextCollectibleBubble::create(scene, piece->GetPuzzleId(), 8),
+                                                          board->convertToWorldSpace(board->GetCellPosition(2, 3)));
+                                                  })));
+}
+
+GALLERY_SCREEN("board play", "mine, two moves left")
+{
+    BoardScene* scene = playBoard(screen, 2);
+    // Caught while it grows: the warning lasts 0.7 s.
+    if (scene != nullptr)
+        scene->runAction(engine::Sequence::create(engine::DelayTime::create(1.1f), engine::CallFunc::create([scene] {
+                                                      scene->ShowMovesLeftWarning(2);
+                                                  })));
+}
+
+GALLERY_SCREEN("board play", "farm, what a piece grows into")
+{
+    BoardScene* scene = playBoard(screen, 1);
+    if (scene != nullptr)
+        scene->runAction(engine::Sequence::create(engine::DelayTime::create(1.2f), engine::CallFunc::create([scene] {
+                                                      Board* board = scene->GetBoard();
+                                                      // A kind that names how many of it make the next.
+                                                      Puzzle* piece = nullptr;
+                                                      for (int cell = 0; cell < 36 && piece == nullptr; ++cell)
+                                                      {
+                                                          Puzzle* candidate = board->GetPuzzle(cell % 6, cell / 6);
+                                                          if (candidate != nullptr && candidate->GetDefinition() != nullptr &&
+                                                              candidate->GetDefinition()->GetResearchDependentValue1() > 0)
+                                                              piece = candidate;
+                                                      }
+                                                      const Puzzle* other = board->GetPuzzle(3, 3);
+                                                      if (piece == nullptr || other == nullptr || other->GetDefinition() == nullptr)
+                                                          return;
+                                                      // As in the chain above: a neighbour's kind stands in for
+                                                      // the next level the first village does not have.
+                                                      PuzzleDefinition* kind = piece->GetDefinition();
+                                                      const int nextGroup = kind->miNextGroupId;
+                                                      kind->miNextGroupId = other->GetDefinition()->miGroupId;
+                                                      NextCollectibleBubble* bubble =
+                                                          NextCollectibleBubble::create(scene, kind->miID, 1);
+                                                      kind->miNextGroupId = nextGroup;
+                                                      scene->ShowNextCollectibleBubble(
+                                                          bubble, board->convertToWorldSpace(piece->GetCentre()));
+                                                  })));
+}
+
+GALLERY_SCREEN("board play", "sea, no island moves left")
+{
+    BoardScene* scene = playBoard(screen, 3);
+    if (scene != nullptr)
+        scene->runAction(engine::Sequence::create(engine::DelayTime::create(1.2f), engine::CallFunc::create([scene] {
+                                                      Board* board = scene->GetBoard();
+                                                      const Puzzle* piece = board->GetPuzzle(1, 2);
+                                                      if (piece == nullptr)
+                                                          return;
+                                                      scene->ShowNextCollectibleBubble(
+                                                          NextCollectibleBubble::createForIsland(scene, 7),
+                                                          board->convertToWorldSpace(piece->GetCentre()));
+                                                  })));
+}
