@@ -248,6 +248,10 @@ public:
     std::vector<std::int32_t> mvUsedEndlessPresets;
     std::set<int> msPuzzlesUnlockedByAction;
     std::vector<QueuedBonusDrop> mvQueuedBonusDrops;
+    // Scripted actions waiting for the village scene, which runs them once its save entry is read.
+    std::vector<VillageAction> mvQueuedActions;
+    // Whether the village map's caravan starts on a path (or on a trail); set by the scene.
+    bool mbCaravanOnPath = true;
     std::map<int, std::unique_ptr<EntityOverride>> mmEntityOverrides;
 
 private:

@@ -4,6 +4,8 @@
 #include "Config/Config.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
+#include "Foundation/SamAnimCore.h"
+#include "Foundation/SamAnimSpriteStore.h"
 #include "Foundation/Settings.h"
 #include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
@@ -302,6 +304,9 @@ protected:
         support::runScene(engine::Scene::create());
         support::drainAutoreleasePool();
         DestroyParticleTemplateCache();
+        // The animations hold frames of this view's textures: the next size starts without them.
+        SamAnim::SamAnimSpriteStore::Destroy();
+        SamAnim::UnloadAllMainDefs();
         Config::Destroy();
         Profile::Destroy();
         _save.reset();
