@@ -221,8 +221,8 @@ bool BoardScene::init(int boardMode, GameRuleset* ruleset, VillageDefinition* vi
 
     const engine::Size& window = engine::Director::getInstance()->getWinSize();
     const engine::Size panelSize(kSidePanelWidth, window.height - 72.0f);
-    mpInventoryNode = village != nullptr ? BoardInventoryNode::createWithVillage(village, panelSize)
-                                         : BoardInventoryNode::create(ruleset, panelSize);
+    mpInventoryNode = village != nullptr ? BoardInventoryNode::createWithVillage(this, panelSize, village)
+                                         : BoardInventoryNode::create(this, panelSize, ruleset);
     if (mpInventoryNode != nullptr)
     {
         mpInventoryNode->setPosition(4.0f, 4.0f);

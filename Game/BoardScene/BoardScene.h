@@ -111,6 +111,7 @@ public:
     int GetRulesetKind() const;
     int GetEntryMode() const { return miEntryMode; }
     BoardInventoryNode* GetInventoryNode() const { return mpInventoryNode; }
+    int GetBoardMode() const { return meBoardMode; }
     ToolNotification* GetToolNotification() const { return mpToolNotification; }
     const engine::Vec2& GetToolNotificationShownPosition() const { return mToolNotificationShownPosition; }
     bool IsCalendarFlying() const { return mbCalendarFlying; }

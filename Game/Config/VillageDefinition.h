@@ -237,6 +237,9 @@ public:
     bool mbRulesPrepared = false;
     bool mbSaveLoaded = false;
     bool mbFeatureFlags[4] = {false, false, false, false};
+    // Set by the village scene once the end of the village is under way: the summary's wagon
+    // then carries its cover.
+    bool mbWagonFlag = false;
     bool mbOwnName = false;
     bool mbInAppBought = false;
     // A VillageState: 0 not opened, 1 active, 2 story done, 3 finished, 4 endless.
@@ -245,6 +248,10 @@ public:
     std::vector<std::int32_t> mvUsedEndlessPresets;
     std::set<int> msPuzzlesUnlockedByAction;
     std::vector<QueuedBonusDrop> mvQueuedBonusDrops;
+    // Scripted actions waiting for the village scene, which runs them once its save entry is read.
+    std::vector<VillageAction> mvQueuedActions;
+    // Whether the village map's caravan starts on a path (or on a trail); set by the scene.
+    bool mbCaravanOnPath = true;
     std::map<int, std::unique_ptr<EntityOverride>> mmEntityOverrides;
 
 private:

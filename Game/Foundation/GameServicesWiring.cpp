@@ -8,9 +8,11 @@
 #include "Popups/ChestOpenedPopup.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Popups/DailyRewardPopup.h"
+#include "Popups/EndOfVillagePopup.h"
 #include "Popups/PuzzleDiscoveryPopup.h"
 #include "Popups/EnterKingdomNamePopup.h"
 #include "Popups/EnterVillageNamePopup.h"
+#include "Popups/LevelUpPopup.h"
 #include "Popups/MessagePopup.h"
 #include "Popups/OptionsPopup.h"
 #include "Config/Config.h"
@@ -28,6 +30,7 @@
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
+#include "Village/VillageScene.h"
 
 #include <map>
 #include <utility>
@@ -154,6 +157,17 @@ void GameServicesWiring::Connect()
     BoardFinishedPopup::Register();
     ChallengeSummaryPopup::Register();
     ChestOpenedPopup::Register();
+    EndOfVillagePopup::Register();
+    LevelUpPopup::Register();
+    // Village 1 starts the kingdom; any other village is on the map once the land holds its spot.
+    EndOfVillagePopup::SetHooks({[](KVScene* scene) {
+        const VillageScene* village = dynamic_cast<VillageScene*>(scene);
+        VillageDefinition* definition = village != nullptr ? scene->GetVillageDefinition() : nullptr;
+        const Config* config = Config::GetInstance();
+        return definition != nullptr &&
+               (definition->GetId() == 1 ||
+                (config != nullptr && config->GetLandSpotDefinitionOfVillage(definition->GetId()) != nullptr));
+    }});
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
 
     // The main menu's games-service button follows the local games service.

@@ -44,6 +44,11 @@ engine::Label* Label(const std::string& text, int style, unsigned int maxWidth)
 
 SamAnim::SamAnimNode* RibbonEnd(engine::Node* frame, bool left, float below)
 {
+    return RibbonEnd(frame, left, below, kRibbonOverlap, 1);
+}
+
+SamAnim::SamAnimNode* RibbonEnd(engine::Node* frame, bool left, float below, float overlap, int z, engine::Node* parent)
+{
     engine::FileUtils* files = engine::FileUtils::getInstance();
     // Checked first: a missing file is no reason for the loader's message box.
     if (frame == nullptr || files == nullptr || !files->isFileExist(kRibbonFile))
@@ -53,19 +58,24 @@ SamAnim::SamAnimNode* RibbonEnd(engine::Node* frame, bool left, float below)
         return nullptr;
     const engine::Size size = frame->getContentSize();
     end->setAnchorPoint(engine::Vec2(left ? 1.0f : 0.0f, 1.0f));
-    end->setPosition(left ? kRibbonOverlap : size.width - kRibbonOverlap, size.height - below);
+    end->setPosition(left ? overlap : size.width - overlap, size.height - below);
     end->SetFlipX(left);
     end->setVisible(false);
-    frame->addChild(end, 1);
+    (parent != nullptr ? parent : frame)->addChild(end, z);
     return end;
 }
 
 void SpawnCelebrationParticle(KVPopup* popup, engine::Node* frame, float spread)
 {
+    SpawnCelebrationParticle(popup, frame, spread, kCelebrationParticle);
+}
+
+void SpawnCelebrationParticle(KVPopup* popup, engine::Node* frame, float spread, const char* particleFile)
+{
     engine::Node* parent = popup != nullptr ? popup->getParent() : nullptr;
     if (parent == nullptr || frame == nullptr)
         return;
-    MRWParticle* burst = CreateCachedParticle(GetParticleTemplateCache(), kCelebrationParticle);
+    MRWParticle* burst = CreateCachedParticle(GetParticleTemplateCache(), particleFile);
     if (burst == nullptr)
         return;
     const engine::Size window = engine::Director::getInstance()->getWinSize();

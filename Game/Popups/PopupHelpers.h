@@ -23,8 +23,12 @@ engine::Label* Label(const std::string& text, int style, unsigned int maxWidth);
 // A ribbon-end animation on the frame, hidden, overlapping the frame's left or right side by 7
 // points with its top `below` points under the frame's top. Null when the animation is missing.
 SamAnim::SamAnimNode* RibbonEnd(engine::Node* frame, bool left, float below);
+// The same with its own overlap, on `parent` (laid out like the frame) at z order `z`.
+SamAnim::SamAnimNode* RibbonEnd(engine::Node* frame, bool left, float below, float overlap, int z,
+                                engine::Node* parent = nullptr);
 // A burst one z order under the popup, at the frame's centre moved by up to `spread` of the
 // window each way (seeded rand()); nothing when the particle file cannot be loaded.
 void SpawnCelebrationParticle(KVPopup* popup, engine::Node* frame, float spread);
+void SpawnCelebrationParticle(KVPopup* popup, engine::Node* frame, float spread, const char* particleFile);
 
 } // namespace popuphelpers

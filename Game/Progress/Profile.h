@@ -170,6 +170,8 @@ public:
     int GetMaxInfluence() const { return static_cast<int>(MaxInfluence); }
     bool IsInfluenceUnlocked() const { return InfluenceUnlocked; }
     int GetLevel() const { return Level; }
+    // The experience at which the current level starts.
+    unsigned GetCurrentLevelExperience() const { return miCurrentLevelExperience; }
     int GetLevelIncrease() const { return ActiveVillageLevelIncrease; }
     void AddToResourceTotal(int amount) { ResourcesCountInCurrentVillage += amount; }
     int GetResourceTotal() const { return ResourcesCountInCurrentVillage; }

@@ -192,9 +192,10 @@ KVPopupCreation levelUp(KVScene& scene, KVPopupType, PopupData* payload)
     auto* data = as<VillagePopupData>(payload);
     if (data == nullptr || data->mpVillage == nullptr)
         return failed();
-    const std::vector<BaseEntity*> unlocked =
-        hooks().getNewlyUnlockedEntities ? hooks().getNewlyUnlockedEntities() : std::vector<BaseEntity*>();
-    KVPopupCreation made = centred(make("LevelUpPopup::create", {&scene, unlocked}), true);
+    const Profile* profile = Profile::GetInstance();
+    const std::vector<const CrestDefinition*> offer =
+        profile != nullptr ? profile->GetCrestOffers() : std::vector<const CrestDefinition*>();
+    KVPopupCreation made = centred(make("LevelUpPopup::create", {&scene, offer}), true);
     if (made.popup != nullptr)
         scene.SetNotificationsAllowed(false);
     return made;

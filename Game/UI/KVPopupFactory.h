@@ -13,7 +13,6 @@ namespace engine {
 class Node;
 }
 
-class BaseEntity;
 class KVPopup;
 class KVScene;
 
@@ -31,7 +30,7 @@ public:
     using CreateFunction = std::function<KVPopup*(const Arguments& arguments)>;
 
     // What the factory asks of popup classes and scenes built elsewhere. Unset functions read
-    // as: no popup is of the asked class, no board node, offset 0, no unlocked entities.
+    // as: no popup is of the asked class, no board node, offset 0.
     struct Hooks
     {
         std::function<bool(KVPopup* shop, int mode)> changeShopMode;
@@ -42,7 +41,6 @@ public:
         std::function<void(KVPopup* choosePuzzle, const engine::Vec2& anchor, bool above)> placeTriangle;
         // The board node of a board scene; null for any other scene.
         std::function<engine::Node*(KVScene* scene)> getBoardNode;
-        std::function<std::vector<BaseEntity*>()> getNewlyUnlockedEntities;
     };
 
     // Fills the scene's creator table, one row per type.

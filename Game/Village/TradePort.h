@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// A village's trade port. Its offers and slots come with the village scene; for now it only
-// knows its village.
+// A village's trade port. Its offers and slots come with the scripted actions; for now it knows
+// its village and whether it has been opened.
 class TradePort
 {
 public:
@@ -13,6 +13,17 @@ public:
     // The port's script actions; none are handled yet.
     bool RunAction(int, float, float) { return false; }
 
+    bool IsActive() const { return mbActive; }
+    // Counted, so that a second opening can be seen.
+    void Activate()
+    {
+        mbActive = true;
+        ++miActivations;
+    }
+    int GetActivationCount() const { return miActivations; }
+
 private:
     std::int32_t miVillageId;
+    bool mbActive = false;
+    int miActivations = 0;
 };

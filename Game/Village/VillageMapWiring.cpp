@@ -1,7 +1,12 @@
 #include "Village/VillageMapWiring.h"
 
+#include "Config/EntityDefinition.h"
+#include "Config/VillageDefinition.h"
 #include "UI/DialogNotification.h"
 #include "Village/EntityGraphicalRepresentation.h"
+#include "Village/VillageScene.h"
+
+#include "core/Director.h"
 
 #include <utility>
 
@@ -13,4 +18,14 @@ void VillageMapWiring::Connect()
         return EntityGraphicalRepresentation::createWithName(name);
     };
     DialogNotification::SetHooks(std::move(dialog));
+
+    // A building the running village has no spot for cannot be bought there.
+    VillageDefinition::sVillageSceneVeto = [](const EntityDefinition* entity) {
+        engine::Director* director = engine::Director::getInstance();
+        auto* scene = director != nullptr ? dynamic_cast<VillageScene*>(director->getRunningScene()) : nullptr;
+        if (scene == nullptr || scene->mpMapNode == nullptr || entity == nullptr ||
+            entity->GetEntityType() != EntityType::ENTITY_BUILDING)
+            return false;
+        return scene->mmSlotsByType.count(entity->miSecondId) == 0;
+    };
 }

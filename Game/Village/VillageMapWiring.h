@@ -1,7 +1,7 @@
 #pragma once
 
 // Joins, once at start-up, the banners that show an entity's picture to the village's entity
-// graphics.
+// graphics, and the village's buy check to the running village scene's spots.
 class VillageMapWiring
 {
 public:

@@ -2,28 +2,82 @@
 
 #include "UI/KVScene.h"
 
+#include "Foundation/ISerializable.h"
+
+#include "math/Size.h"
+#include "math/Vec2.h"
+
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+class BonusDrop;
+struct BonusDropInfo;
+class EntityDefinition;
+class EntityGraphicalRepresentation;
 class GameRuleset;
+class MapPath;
+class MapSlotDefinition;
 class MRWEvent;
+class NotificationBar;
+class ScrollLayer;
+struct TradeOfferDefinition;
+class VillageBuildingMenu;
+class VillageCaravan;
+class WalkerLaborOffice;
 
-// The village scene and the tutorial hooks through which scripts point at its elements. The
-// hooks that wait for the banner queue show their pointer only once it is idle.
-class VillageScene : public KVScene
+namespace engine {
+class Label;
+class Menu;
+class Ref;
+class Sprite;
+class Touch;
+}
+
+enum VillageMode
+{
+    kVillageModeNormal = 0,
+    kVillageModeBuild = 1,
+    kVillageModeSwap = 2,
+};
+
+// The screen of one village: the map read from its layout file inside a scrolling layer, the
+// buildings restored from its save entry, the caravan, and the HUD of every scene. Touches on
+// the map go by the current mode. Building, the menus, events and the entry steps come later;
+// their operations are declared here and do nothing yet.
+class VillageScene : public KVScene, public ISerializable
 {
 public:
-    void SetInteractive(bool) override {}
-    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
-    static VillageScene* create(VillageDefinition* village, std::int32_t first, std::int32_t second,
+    // The tap rectangle of a spot at (x, y): (x - 50, y), 100 wide, 60 high.
+    static const engine::Size kSpotHitSize;
+
+    static VillageScene* create(VillageDefinition* village, std::int32_t fromKingdom, std::int32_t previousSceneType,
                                 GameRuleset* ruleset);
 
+    bool init() override;
     VillageDefinition* GetVillageDefinition() override;
+    void SetInteractive(bool) override {}
+    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
+    std::string GetActiveVillageDesc() override;
+    void onEnterTransitionDidFinishBeforeAchievementCheck() override;
+    int GetSceneMusicId() override;
+    // Moves to the next music id of the village, wrapping to the first.
+    void PlayNextMusicTrack() override;
+    // The ambient sound stopped when the scene is left.
+    int GetSceneSoundId() override;
+
+    // The village scene save entry; Save answers the village definition's own status.
+    SaveLoadOperationStatus Save() override;
+    // 0 read, 1 no entry, 3 unreadable.
+    SaveLoadOperationStatus Load() override;
+    static std::string SaveEntryName(int villageId);
+
     // Takes the event over: it waits until the enter transition has finished, then goes out.
     void SendOrQueueEvent(MRWEvent* event);
-    void onEnterTransitionDidFinish() override;
     // The arguments the scene was created with.
     bool IsFromKingdom();
     std::int32_t GetPreviousSceneType();
@@ -33,7 +87,40 @@ public:
     // Holds the map's child nodes by tag (151 and 202 among them).
     engine::Node* GetVillageMap();
 
-    // True when the touch ended on the entity, false when the scene changed first.
+    // Map building blocks, called once from init before the save entry is read.
+    void ParseVillageDescriptionJSON(const std::string& layoutName, const std::string& atlasName);
+    // The sheet of a village: the layout name with ".plist" in place of its extension.
+    static std::string AtlasNameForLayout(const std::string& layoutName);
+    void ShowUnlockedGroupItems(MapSlotDefinition* slot, bool animated);
+    void HideUnlockedGroupItems(MapSlotDefinition* slot, bool animated);
+    void HideRemoveGroupItems(MapSlotDefinition* slot, bool animated);
+    void ScrollToNode(engine::Node* node);
+    bool IsTouchOnBuilding(MapSlotDefinition* slot, engine::Touch* touch);
+    void ApplySlotColors(MapSlotDefinition* slot);
+
+    // Touches on the map.
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+
+    // Later operations (building, menus, bonus timers, notifications): hooks that do nothing yet.
+    void HideBuildingIndicators();
+    void ShowBuildingIndicators();
+    void EnableBuildingIcons();
+    void RefreshAndShowBuildingIcons();
+    void initNotifications();
+    void ScheduleBuildingBonusDrops();
+    bool onTimeEvent(std::uint64_t tag, bool finishedNow);
+    MapSlotDefinition* FindSlotForEntity(const EntityDefinition* entity, int kind);
+    void BuildEntity(MapSlotDefinition* slot, const EntityDefinition* entity, bool silent, bool animated);
+    void SaveVillageScene();
+    MapSlotDefinition* FindTouchedBuilding(const std::vector<MapSlotDefinition*>& candidates, engine::Touch* touch);
+    void OnSlotTapped(MapSlotDefinition* slot);
+    void OnCaravanTapped();
+    bool CanCaravanLeave();
+    void SetSignpostText(const std::string& name);
+
+    // Tutorial hooks. True when the touch ended on the entity, false when the scene changed first.
     void TutorialSuggestClickingOnEntity(std::int32_t entityId, std::function<void(bool)> callback);
     // Called when the entity was bought or placed, or when the scene changes.
     void TutorialSuggestBuyingEntity(std::int32_t entityId, std::function<void()> callback);
@@ -62,7 +149,92 @@ public:
     void ShowUI();
     void Wipeout();
 
+    // State, read by the later village operations and the tests.
+    int meCurrentMode = kVillageModeNormal;
+    bool mbTouchEnabled = true;
+    engine::Ref* mpTouchedObject = nullptr;
+    MapSlotDefinition* mpContextMenuSlot = nullptr;
+    engine::Vec2 mTouchStartPosition;
+    VillageBuildingMenu* mpBuildingMenu = nullptr;
+    engine::Node* mpMapNode = nullptr;
+    engine::Node* mpMapTopLayer = nullptr;
+    ScrollLayer* mpScrollLayer = nullptr;
+    engine::Node* mpBonusDropLayer = nullptr;
+    engine::Menu* mpBuildingIconsMenu = nullptr;
+    engine::Node* mpOverlayLayer = nullptr;
+    engine::Node* mpContextMenuLayer = nullptr;
+    engine::Node* mpSignpostNode = nullptr;
+    engine::Label* mpSignpostLabel = nullptr;
+    BottomMenuBar* mpBottomMenuBar = nullptr;
+    NotificationBar* mpNotificationBar = nullptr;
+    std::vector<BonusDropInfo*> mvPendingBonusDrops;
+    std::map<MapSlotDefinition*, engine::Sprite*> mmSpotMarkers;
+    std::map<int, MapSlotDefinition*> mmSlots; // owned
+    std::multimap<int, MapSlotDefinition*> mmSlotsByType;
+    std::set<BonusDrop*> msBonusDrops;
+    std::vector<MapPath*> mvPaths; // owned
+    std::vector<MapPath*> mvEnabledPaths;
+    std::vector<MapPath*> mvStreams; // owned
+    std::vector<MapPath*> mvEnabledStreams;
+    std::vector<MapPath*> mvTrails; // owned
+    std::vector<MapPath*> mvEnabledTrails;
+    std::multimap<int, engine::Node*> mmItemsByRemoveGroup;
+    std::multimap<int, MapSlotDefinition*> mmSlotsByRemoveGroup;
+    std::multimap<int, engine::Node*> mmItemsByUnlockGroup;
+    std::multimap<int, MapSlotDefinition*> mmSlotsByUnlockGroup;
+    std::map<int, MapSlotDefinition*> mmSlotsByUnlocksGroup;
+    const EntityDefinition* mpEntityToBuild = nullptr;
+    MapSlotDefinition* mpSlotToSwap = nullptr;
+    MapSlotDefinition* mpSelectedDefinition = nullptr;
+    bool mbBuyWithCurrency = false;
+    EntityGraphicalRepresentation* mpPreviewGraphic = nullptr; // retained
+    engine::Sprite* mpBuildConfirmSprite = nullptr;
+    MapSlotDefinition* mpBuildConfirmSlot = nullptr;
+    engine::Vec2 mPreviewGroundOffset;
+    int miPreviewDepthOffset = 0;
+    VillageCaravan* mpCaravan = nullptr;
+    engine::Vec2 mCaravanPosition;
+    bool mbCaravanOnPath = true;
+    int miCaravanPathIndex = 0;
+    int miCaravanEdgeIndex = 0;
+    float mfCaravanEdgeProgress = 0.0f;
+    std::function<engine::Scene*()> mfnNextSceneCallback;
+    std::vector<engine::Node*> mvAnimatedNodes;
+    bool mbCaravanAllowed = true;
+    bool mbReady = false;
+    bool mbSpotsInteractive = true;
+    bool mbWipeoutRunning = false;
+    bool mbNotificationsShowing = false;
+    bool mbIconsHidden = false;
+    bool mbClosedOnEntry = false;
+    bool mbAdsAvailable = false;
+    bool mbFromKingdom = false;
+    std::vector<MRWEvent*> mvQueuedEvents; // owned until sent
+    std::deque<TradeOfferDefinition*> mqTradeOffers;
+    bool mbAnimationsHalted = false;
+    int miPreviousSceneType = -1;
+    GameRuleset* mpRuleset = nullptr;
+    engine::Node* mpTradeOfferBubble = nullptr;
+    // What Load answered during init.
+    SaveLoadOperationStatus meLoadResult = SaveLoadOperationStatus::FileNotFound;
+
 protected:
     VillageScene();
+    VillageScene(VillageDefinition* village, bool fromKingdom, int previousSceneType, GameRuleset* ruleset);
     ~VillageScene() override;
+
+private:
+    void PlaceUnplacedBuildings();
+    void CopyLyingBonusDrops();
+    void CreateSignpost();
+    void CreateCaravan();
+    void UnlockSpotsOfBuiltGroups();
+    void RunFirstEntrySteps();
+    void ResetClosedVillagePuzzles();
+    void LoadSlot(const void* slotValue);
+    static void SetItemsVisible(const std::vector<engine::Node*>& nodes, bool visible, bool animated);
+
+    VillageDefinition* mpVillageDefinition = nullptr;
+    bool mbTimeCallbackAdded = false;
+    std::string msAtlasName;
 };

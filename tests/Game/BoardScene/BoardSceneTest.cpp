@@ -220,7 +220,7 @@ TEST_F(BoardSceneTest, LayoutAtTheWidestWindow)
     EXPECT_EQ(panel->getPosition(), engine::Vec2(4, 4));
     EXPECT_EQ(panel->getLocalZOrder(), 5);
     EXPECT_EQ(panel->GetVillage(), village());
-    EXPECT_EQ(panel->GetToolReloads(), 1);
+    EXPECT_EQ(panel->GetToolReloads(), 2) << "its own start and the scene's";
 
     TimeFlowBar* bar = farm->GetTimeFlowBar();
     ASSERT_NE(bar, nullptr);

@@ -15,6 +15,7 @@
 #include "Foundation/TimeManager.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
+#include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"
 #include "support/RunningScene.h"
@@ -189,4 +190,24 @@ GALLERY_SCREEN("board play", "sea, no island moves left")
                                                           NextCollectibleBubble::createForIsland(scene, 7),
                                                           board->convertToWorldSpace(piece->GetCentre()));
                                                   })));
+}
+
+GALLERY_SCREEN("board play", "farm side panel tools")
+{
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/tools.plist");
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    Profile* profile = Profile::GetInstance();
+    if (village != nullptr && profile != nullptr)
+    {
+        // Five farm tools: some owned, some to buy, the undo refused on a fresh board.
+        for (int tool : {1003, 1018, 1039, 1098, 1012})
+        {
+            profile->UnlockTool(tool);
+            village->GetGameRuleset()->SetEntityAvailabilityCount(tool, 3);
+        }
+        profile->AddTools(1003, 2);
+        profile->AddTools(1098, 1);
+        village->GetGameRuleset()->RebuildAvailableEntities();
+    }
+    playBoard(screen, 1);
 }

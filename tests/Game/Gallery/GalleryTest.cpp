@@ -4,6 +4,8 @@
 #include "Config/Config.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
+#include "Foundation/SamAnimCore.h"
+#include "Foundation/SamAnimSpriteStore.h"
 #include "Foundation/Settings.h"
 #include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
@@ -218,22 +220,9 @@ void writeIndex(const std::string& directory, const std::vector<std::string>& li
     std::rename(part.c_str(), (directory + "/index.html").c_str());
 }
 
-// The shade a scene spreads behind its popups: what lies under it is not meant to be read.
-bool isSceneShade(const engine::Node* node)
-{
-    const auto* layer = dynamic_cast<const engine::LayerColor*>(node);
-    if (layer == nullptr || !layer->isVisible() || layer->getDisplayedOpacity() == 0)
-        return false;
-    for (const engine::Node* up = node->getParent(); up != nullptr; up = up->getParent())
-        if (const auto* scene = dynamic_cast<const KVScene*>(up))
-            return scene->GetShadowOverlay() == node;
-    return false;
-}
-
 bool isPanel(const engine::Node* node)
 {
-    return dynamic_cast<const KVPopup*>(node) != nullptr || dynamic_cast<const Notification*>(node) != nullptr ||
-           isSceneShade(node);
+    return dynamic_cast<const KVPopup*>(node) != nullptr || dynamic_cast<const Notification*>(node) != nullptr;
 }
 
 // The bars and slices texts sit on.
@@ -315,6 +304,9 @@ protected:
         support::runScene(engine::Scene::create());
         support::drainAutoreleasePool();
         DestroyParticleTemplateCache();
+        // The animations hold frames of this view's textures: the next size starts without them.
+        SamAnim::SamAnimSpriteStore::Destroy();
+        SamAnim::UnloadAllMainDefs();
         Config::Destroy();
         Profile::Destroy();
         _save.reset();

@@ -28,6 +28,7 @@
 #include "renderer/Renderer.h"
 #include "scene/SpriteFrameCache.h"
 #include "support/BareScene.h"
+#include "support/DemoPackConfig.h"
 #include "support/DirectorView.h"
 #include "support/ReadySave.h"
 #include "support/RunningScene.h"
@@ -35,16 +36,6 @@
 #include <algorithm>
 
 using namespace landsupport;
-
-namespace {
-
-std::unique_ptr<testsupport::TempDir>& suiteDocuments()
-{
-    static std::unique_ptr<testsupport::TempDir> documents;
-    return documents;
-}
-
-} // namespace
 
 std::vector<std::string>& LandStage::logged()
 {
@@ -54,29 +45,12 @@ std::vector<std::string>& LandStage::logged()
 
 void LandStage::SetUpTestSuite()
 {
-    engine::FileUtils::destroyInstance();
-    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
-    suiteDocuments() = std::make_unique<testsupport::TempDir>();
-    testsupport::useReadySave(suiteDocuments()->path());
-    MRWEventManager::Create();
-    Settings::Create();
-    LocalisationManager::Create();
-    Config::Create();
-    Config::GetInstance()->LoadStaticConfigs();
-    Profile::Create();
-    Config::GetInstance()->LoadDynamicConfigs();
-    Profile::Destroy();
-    LocalisationManager::Destroy();
-    Settings::Destroy();
-    MRWEventManager::Destroy();
-    CloudSaveManager::DestroyInstance();
+    testsupport::loadDemoPackConfig();
 }
 
 void LandStage::TearDownTestSuite()
 {
-    Config::Destroy();
-    suiteDocuments().reset();
-    engine::FileUtils::destroyInstance();
+    testsupport::unloadDemoPackConfig();
 }
 
 void LandStage::SetUp()

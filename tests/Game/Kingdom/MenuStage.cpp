@@ -30,22 +30,13 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "scene/SpriteFrameCache.h"
+#include "support/DemoPackConfig.h"
 #include "support/DirectorView.h"
 #include "support/PngFile.h"
 #include "support/ReadySave.h"
 #include "support/RunningScene.h"
 
 #include <algorithm>
-
-namespace {
-
-std::unique_ptr<testsupport::TempDir>& suiteDocuments()
-{
-    static std::unique_ptr<testsupport::TempDir> documents;
-    return documents;
-}
-
-} // namespace
 
 std::vector<std::string>& MenuStage::logged()
 {
@@ -55,33 +46,16 @@ std::vector<std::string>& MenuStage::logged()
 
 void MenuStage::SetUpTestSuite()
 {
-    // The configuration is read once: it is the demo pack's and no test changes it.
-    engine::FileUtils::destroyInstance();
-    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
-    suiteDocuments() = std::make_unique<testsupport::TempDir>();
-    testsupport::useReadySave(suiteDocuments()->path());
-    MRWEventManager::Create();
-    Settings::Create();
-    LocalisationManager::Create();
-    Config::Create();
-    Config::GetInstance()->LoadStaticConfigs();
-    Profile::Create();
-    Config::GetInstance()->LoadDynamicConfigs();
     // As at start-up: the builders load the additional sheets after these.
-    if (!Loading::AreGlobalAtlasesLoaded())
-        Loading::LoadGlobalAtlases();
-    Profile::Destroy();
-    LocalisationManager::Destroy();
-    Settings::Destroy();
-    MRWEventManager::Destroy();
-    CloudSaveManager::DestroyInstance();
+    testsupport::loadDemoPackConfig([] {
+        if (!Loading::AreGlobalAtlasesLoaded())
+            Loading::LoadGlobalAtlases();
+    });
 }
 
 void MenuStage::TearDownTestSuite()
 {
-    Config::Destroy();
-    suiteDocuments().reset();
-    engine::FileUtils::destroyInstance();
+    testsupport::unloadDemoPackConfig();
 }
 
 void MenuStage::SetUp()

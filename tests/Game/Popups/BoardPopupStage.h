@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -54,6 +56,8 @@ protected:
     // A touch at the window's centre, down and up.
     void tap();
 
+    // Files the stage's pack takes in place of its own, set before SetUp.
+    std::map<std::string, std::string> mPackFiles;
     std::vector<PlayedSound> mSounds;
     std::unique_ptr<testsupport::BoardContent> mContent;
     std::vector<std::unique_ptr<GameRuleset>> mRulesets;

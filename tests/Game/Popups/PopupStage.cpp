@@ -30,6 +30,7 @@
 #include "renderer/Renderer.h"
 #include "scene/SpriteFrameCache.h"
 #include "support/BareScene.h"
+#include "support/DemoPackConfig.h"
 #include "support/DirectorView.h"
 #include "support/ReadySave.h"
 #include "support/RunningScene.h"
@@ -39,16 +40,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-std::unique_ptr<testsupport::TempDir>& suiteDocuments()
-{
-    static std::unique_ptr<testsupport::TempDir> documents;
-    return documents;
-}
-
-} // namespace
-
 std::vector<std::string>& PopupStage::logged()
 {
     static std::vector<std::string> lines;
@@ -57,30 +48,12 @@ std::vector<std::string>& PopupStage::logged()
 
 void PopupStage::SetUpTestSuite()
 {
-    // The configuration is read once: it is the demo pack's and no test changes it.
-    engine::FileUtils::destroyInstance();
-    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
-    suiteDocuments() = std::make_unique<testsupport::TempDir>();
-    testsupport::useReadySave(suiteDocuments()->path());
-    MRWEventManager::Create();
-    Settings::Create();
-    LocalisationManager::Create();
-    Config::Create();
-    Config::GetInstance()->LoadStaticConfigs();
-    Profile::Create();
-    Config::GetInstance()->LoadDynamicConfigs();
-    Profile::Destroy();
-    LocalisationManager::Destroy();
-    Settings::Destroy();
-    MRWEventManager::Destroy();
-    CloudSaveManager::DestroyInstance();
+    testsupport::loadDemoPackConfig();
 }
 
 void PopupStage::TearDownTestSuite()
 {
-    Config::Destroy();
-    suiteDocuments().reset();
-    engine::FileUtils::destroyInstance();
+    testsupport::unloadDemoPackConfig();
 }
 
 void PopupStage::SetUp()

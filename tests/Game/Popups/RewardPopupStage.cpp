@@ -29,6 +29,7 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "scene/SpriteFrameCache.h"
+#include "support/DemoPackConfig.h"
 #include "support/DirectorView.h"
 #include "support/ReadySave.h"
 #include "support/RunningScene.h"
@@ -42,12 +43,6 @@ namespace {
 
 const char* const kSheets[] = {"Atlases/gui.plist", "Atlases/puzzles.plist", "Atlases/Animations_Puzzles.plist",
                                "Atlases/resources.plist"};
-
-std::unique_ptr<testsupport::TempDir>& suiteDocuments()
-{
-    static std::unique_ptr<testsupport::TempDir> documents;
-    return documents;
-}
 
 } // namespace
 
@@ -100,30 +95,12 @@ std::vector<std::string>& RewardPopupStage::logged()
 
 void RewardPopupStage::SetUpTestSuite()
 {
-    // The demo pack's configuration, read once: no test changes the tables.
-    engine::FileUtils::destroyInstance();
-    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
-    suiteDocuments() = std::make_unique<testsupport::TempDir>();
-    testsupport::useReadySave(suiteDocuments()->path());
-    MRWEventManager::Create();
-    Settings::Create();
-    LocalisationManager::Create();
-    Config::Create();
-    Config::GetInstance()->LoadStaticConfigs();
-    Profile::Create();
-    Config::GetInstance()->LoadDynamicConfigs();
-    Profile::Destroy();
-    LocalisationManager::Destroy();
-    Settings::Destroy();
-    MRWEventManager::Destroy();
-    CloudSaveManager::DestroyInstance();
+    testsupport::loadDemoPackConfig();
 }
 
 void RewardPopupStage::TearDownTestSuite()
 {
-    Config::Destroy();
-    suiteDocuments().reset();
-    engine::FileUtils::destroyInstance();
+    testsupport::unloadDemoPackConfig();
 }
 
 void RewardPopupStage::SetUp()

@@ -31,6 +31,7 @@
 #include "UI/WhatsNewPopupData.h"
 
 #include "Config/BaseEntity.h"
+#include "Config/CrestDefinition.h"
 #include "Foundation/Settings.h"
 #include "Progress/Profile.h"
 #include "Shop/TermsPopupData.h"
@@ -95,7 +96,7 @@ std::string describe(const std::any& value, const KVScene* scene)
         return *call ? "fn" : "nofn";
     if (std::any_cast<TermsPopupData::Handler>(&value) != nullptr)
         return "handler";
-    if (const auto* list = std::any_cast<std::vector<BaseEntity*>>(&value))
+    if (const auto* list = std::any_cast<std::vector<const CrestDefinition*>>(&value))
         return "list" + std::to_string(list->size());
     if (const auto* owner = std::any_cast<KVScene*>(&value))
         return *owner == scene ? "scene" : hex(*owner);

@@ -320,9 +320,39 @@ void VillageScene::SendOrQueueEvent(MRWEvent* event)
     delete event;
 }
 
-void VillageScene::onEnterTransitionDidFinish()
+// The scene's virtual operations: the base's behaviour, an empty save entry.
+bool VillageScene::init()
 {
-    KVScene::onEnterTransitionDidFinish();
+    return KVScene::init();
+}
+
+std::string VillageScene::GetActiveVillageDesc()
+{
+    return KVScene::GetActiveVillageDesc();
+}
+
+void VillageScene::onEnterTransitionDidFinishBeforeAchievementCheck() {}
+
+int VillageScene::GetSceneMusicId()
+{
+    return 0;
+}
+
+void VillageScene::PlayNextMusicTrack() {}
+
+int VillageScene::GetSceneSoundId()
+{
+    return 0;
+}
+
+SaveLoadOperationStatus VillageScene::Save()
+{
+    return SaveLoadOperationStatus::Success;
+}
+
+SaveLoadOperationStatus VillageScene::Load()
+{
+    return SaveLoadOperationStatus::FileNotFound;
 }
 
 bool VillageScene::IsFromKingdom()

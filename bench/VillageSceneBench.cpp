@@ -1,0 +1,243 @@
+// The village scene on the game's own content pack: reading its map, its save entry and entering it.
+
+#include "Village/VillageScene.h"
+
+#include "Config/Config.h"
+#include "Config/VillageDefinition.h"
+#include "Debug/DebugMenu.h"
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/TimeManager.h"
+#include "Progress/CloudSaveManager.h"
+#include "Progress/Profile.h"
+#include "UI/CustomShaderManager.h"
+#include "UI/ParticleTemplateCache.h"
+#include "Village/EntityGraphicalRepresentation.h"
+#include "Village/MapSlotDefinition.h"
+
+#include "core/AutoreleasePool.h"
+#include "core/AutoreleasePoolManager.h"
+#include "core/Director.h"
+#include "data/FileUtils.h"
+#include "platform/ENEAGLView.h"
+#include "platform/FileUtilsApple.h"
+#include "scene/Scene.h"
+#include "scene/SpriteFrameCache.h"
+#include "support/BareSave.h"
+#include "support/DirectorView.h"
+#include "support/FrameDriver.h"
+#include "support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The scene without its init: only the map is read into it.
+class MapOnlyScene : public VillageScene
+{
+public:
+    explicit MapOnlyScene(VillageDefinition* village) : VillageScene(village, false, -1, nullptr) {}
+};
+
+// The demo pack with the managers the scene meets, on a 1136 x 640 view; files of `extra` come first.
+class Stage
+{
+public:
+    explicit Stage(const testsupport::TempDir& extra)
+    {
+        engine::FileUtils::destroyInstance();
+        engine::FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
+        engine::FileUtils::getInstance()->setSearchPaths({extra.path(), KV2_RESOURCES_DIR});
+        mSave = std::make_unique<testsupport::BareSave>();
+        mpView = support::openDirectorView(1136, 640);
+        if (mpView == nullptr)
+            return;
+        mDriver = std::make_unique<testsupport::FrameDriver>();
+        MRWEventManager::Create();
+        LocalisationManager::Create();
+        CustomShaderManager::Create();
+        Config::Create();
+        Config::GetInstance()->LoadStaticConfigs();
+        Config::GetInstance()->LoadDynamicConfigs();
+        Profile::Create();
+        for (const char* sheet : {"Atlases/gui.plist", "Atlases/buildings.plist", "Atlases/Animations_Village.plist",
+                                  "Atlases/resources.plist", "Atlases/workers.plist"})
+            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        TimeManager::Create();
+    }
+    ~Stage()
+    {
+        if (mpView == nullptr)
+            return;
+        if (engine::Director::getInstance()->getRunningScene() != nullptr)
+        {
+            engine::Director::getInstance()->replaceScene(engine::Scene::create());
+            mDriver->step(2);
+        }
+        mDriver.reset();
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        DebugMenu::Destroy();
+        TimeManager::Destroy();
+        Profile::Destroy();
+        Config::Destroy();
+        CustomShaderManager::Destroy();
+        LocalisationManager::Destroy();
+        MRWEventManager::Destroy();
+        DestroyParticleTemplateCache();
+        engine::SpriteFrameCache::destroyInstance();
+        if (engine::Director* director = engine::Director::getInstance())
+            director->purgeDirector();
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        mpView->release();
+        mSave.reset();
+        engine::FileUtils::destroyInstance();
+    }
+    bool ok() const { return mpView != nullptr; }
+    testsupport::FrameDriver& driver() { return *mDriver; }
+
+private:
+    std::unique_ptr<testsupport::BareSave> mSave;
+    engine::ENEAGLView* mpView = nullptr;
+    std::unique_ptr<testsupport::FrameDriver> mDriver;
+};
+
+std::string largestLayout()
+{
+    std::string best;
+    std::uintmax_t size = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KV2_RESOURCES_DIR) + "/Villages"))
+        if (entry.file_size() > size)
+        {
+            size = entry.file_size();
+            best = entry.path().filename().string();
+        }
+    return best;
+}
+
+// One figure: reading the pack's largest layout into a scene and building its map.
+void BM_ParseLargestLayout(benchmark::State& state)
+{
+    testsupport::TempDir extra;
+    Stage stage(extra);
+    if (!stage.ok())
+    {
+        state.SkipWithError("no GL view");
+        return;
+    }
+    const std::string layout = largestLayout();
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    for (auto _ : state)
+    {
+        auto* scene = new MapOnlyScene(village);
+        scene->ParseVillageDescriptionJSON(layout, VillageScene::AtlasNameForLayout(layout));
+        benchmark::DoNotOptimize(scene->mmSlots.size());
+        scene->release();
+    }
+}
+BENCHMARK(BM_ParseLargestLayout)->Unit(benchmark::kMillisecond);
+
+// A map of 100 spots, each with a built cottage in the save.
+void writeHundredSpots(const testsupport::TempDir& extra)
+{
+    std::string spots;
+    std::string slots;
+    for (int i = 0; i < 100; ++i)
+    {
+        const std::string id = std::to_string(i + 1);
+        spots += std::string(i ? "," : "") + "{\"id\": " + id + ", \"spotType\": 1, \"removeGroupId\": -1, \"transformation\": {\"x\": " +
+                 std::to_string(50 + (i % 10) * 100) + ", \"y\": " + std::to_string(50 + (i / 10) * 70) + ", \"rotation\": 0}}";
+        slots += std::string(i ? "," : "") + "{\"SlotID\": " + id + ", \"BuildingHistory\": [66, 118], \"Colors\": [1, 2, 3, 4, 5, 6]}";
+    }
+    extra.write("Villages/village_01.json", "{\"spots\": [" + spots + "], \"items\": [], \"paths\": [], \"streams\": [], "
+                                            "\"caravans\": [], \"bounds\": []}");
+    const std::string entry = "{\"VillageInfo\": {\"ID\": 1, \"Slots\": [" + slots + "]}}";
+    CloudSaveManager::GetInstance()->writeSave(VillageScene::SaveEntryName(1), entry.c_str(), -1);
+}
+
+// Two figures: writing and reading the entry of a village of 100 built spots.
+void BM_SaveHundredSpots(benchmark::State& state)
+{
+    testsupport::TempDir extra;
+    Stage stage(extra);
+    if (!stage.ok())
+    {
+        state.SkipWithError("no GL view");
+        return;
+    }
+    writeHundredSpots(extra);
+    VillageScene* scene = VillageScene::create(Config::GetInstance()->GetVillageDefinition(1), 0, -1, nullptr);
+    if (scene == nullptr || scene->mmSlots.size() != 100)
+    {
+        state.SkipWithError("the village was not made");
+        return;
+    }
+    scene->retain();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene->Save());
+    scene->release();
+}
+BENCHMARK(BM_SaveHundredSpots)->Unit(benchmark::kMillisecond);
+
+void BM_LoadHundredSpots(benchmark::State& state)
+{
+    testsupport::TempDir extra;
+    Stage stage(extra);
+    if (!stage.ok())
+    {
+        state.SkipWithError("no GL view");
+        return;
+    }
+    writeHundredSpots(extra);
+    VillageScene* scene = VillageScene::create(Config::GetInstance()->GetVillageDefinition(1), 0, -1, nullptr);
+    if (scene == nullptr || scene->mmSlots.size() != 100)
+    {
+        state.SkipWithError("the village was not made");
+        return;
+    }
+    scene->retain();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (auto& entry : scene->mmSlots)
+        {
+            if (entry.second->mpBuildingGraphic != nullptr)
+                entry.second->mpBuildingGraphic->removeFromParent();
+            entry.second->mpBuildingGraphic = nullptr;
+        }
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(scene->Load());
+    }
+    scene->release();
+}
+BENCHMARK(BM_LoadHundredSpots)->Unit(benchmark::kMillisecond);
+
+// One figure: creating the demo's first village and drawing its first frame.
+void BM_CreateToFirstFrame(benchmark::State& state)
+{
+    testsupport::TempDir extra;
+    Stage stage(extra);
+    if (!stage.ok())
+    {
+        state.SkipWithError("no GL view");
+        return;
+    }
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(engine::Scene::create());
+    stage.driver().step(2);
+    for (auto _ : state)
+    {
+        VillageScene* scene = VillageScene::create(village, 0, -1, nullptr);
+        director->replaceScene(scene);
+        stage.driver().step();
+        benchmark::DoNotOptimize(scene);
+    }
+}
+BENCHMARK(BM_CreateToFirstFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,48 @@
+#include "Gallery.h"
+
+#include "Config/Config.h"
+#include "Progress/CloudSaveManager.h"
+#include "Progress/Profile.h"
+#include "Village/VillageScene.h"
+
+namespace {
+
+// What a player has built in the demo's first village after a while: every kind of spot taken.
+const char* const kBuiltVillage = R"({"VillageInfo": {"ID": 1, "Slots": [
+    {"SlotID": 1, "BuildingHistory": [3], "Colors": [200, 60, 40, 240, 220, 160]},
+    {"SlotID": 2, "BuildingHistory": [131], "Colors": [150, 90, 40, 230, 200, 120]},
+    {"SlotID": 3, "BuildingHistory": [118], "Colors": [60, 110, 180, 240, 240, 230]},
+    {"SlotID": 4, "BuildingHistory": [4], "Colors": [120, 120, 120, 200, 200, 200]},
+    {"SlotID": 5, "BuildingHistory": [130], "Colors": [40, 90, 160, 220, 220, 220]},
+    {"SlotID": 6, "BuildingHistory": [501], "Colors": [160, 80, 40, 220, 200, 150]},
+    {"SlotID": 7, "BuildingHistory": [96], "Colors": [180, 50, 50, 230, 210, 170]},
+    {"SlotID": 8, "BuildingHistory": [120], "Colors": [90, 90, 110, 210, 210, 220]},
+    {"SlotID": 9, "BuildingHistory": [505], "Colors": [110, 70, 30, 220, 190, 140]},
+    {"SlotID": 10, "BuildingHistory": [121], "Colors": [130, 80, 30, 230, 200, 150]}]}})";
+
+// Text the village scene does not draw: the developer menu's white lines over the light grass,
+// the top bar's experience counter over its own fill.
+void waiveForeignText(gallery::Screen& screen, const char* more)
+{
+    screen.waive("contrast", std::string("the developer menu's overlay lines and the top bar's experience counter "
+                                         "are not the village's own text") +
+                                 more);
+}
+
+} // namespace
+
+GALLERY_SCREEN("scenes", "village, first visit")
+{
+    waiveForeignText(screen, "");
+    screen.show(VillageScene::create(Config::GetInstance()->GetVillageDefinition(1), 1, 1, nullptr));
+}
+
+GALLERY_SCREEN("scenes", "village, built up with the caravan waiting")
+{
+    waiveForeignText(screen, "; the demo's signpost is a plain house whose roof lies under the name");
+    Profile::GetInstance()->SetVillageName(1, "Oakfield");
+    CloudSaveManager::GetInstance()->writeSave(VillageScene::SaveEntryName(1), kBuiltVillage, -1);
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    village->meVillageState = 2;
+    screen.show(VillageScene::create(village, 1, 1, nullptr));
+}
