@@ -29,7 +29,17 @@ void postPopupEvent(const char* name, MRWEventType type, KVPopup* popup)
 
 } // namespace
 
-KVPopup::KVPopup(KVScene* scene, KVPopupType type) : mpScene(scene), meType(type) {}
+KVPopup::KVPopup(KVScene* scene, KVPopupType type) : mpScene(scene), meType(type), mpTrackingScene(scene)
+{
+    if (mpTrackingScene != nullptr)
+        mpTrackingScene->TrackPopup(this);
+}
+
+void KVPopup::OnSceneGone()
+{
+    mbRegisteredInScene = false;
+    mpTrackingScene = nullptr;
+}
 
 KVPopup::~KVPopup()
 {
@@ -42,6 +52,8 @@ KVPopup::~KVPopup()
         if (MRWEventManager::GetInstance() != nullptr)
             postPopupEvent<MRWEventPopupDestroyed>("MRWEventType::kMRWEventPopupDestroyed", kMRWEventPopupDestroyed, this);
     }
+    if (mpTrackingScene != nullptr)
+        mpTrackingScene->ForgetPopup(this);
 }
 
 void KVPopup::ShowPopup(float duration)

@@ -63,6 +63,8 @@ public:
     std::uint8_t mcShadowOpacity = 128;
     float mfShadowFadeDuration = 0.0f; // 0 shows the overlay at once
     bool mbRegisteredInScene = true;   // cleared by the scene's destructor
+    // The scene is going: a popup it made but never showed must not call back later.
+    void OnSceneGone();
 
 protected:
     // `scene` may be null: the popup then animates but tells nobody.
@@ -73,4 +75,5 @@ protected:
 
 private:
     engine::EventListenerTouchOneByOne* mpTouchListener = nullptr; // the dispatcher's
+    KVScene* mpTrackingScene = nullptr; // the scene that knows of it, until that scene goes
 };

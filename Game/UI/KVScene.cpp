@@ -179,6 +179,9 @@ KVScene::~KVScene()
             popup->mbRegisteredInScene = false;
     }
     mvOpenPopups.clear();
+    for (KVPopup* popup : mvMadePopups)
+        popup->OnSceneGone();
+    mvMadePopups.clear();
     for (QueuedPopup& entry : mdQueuedPopups)
         delete entry.payload;
     mdQueuedPopups.clear();
@@ -698,6 +701,18 @@ void KVScene::RegisterOpenedPopup(KVPopup* popup)
     if (mvOpenPopups.empty() && isSlowDevice())
         post<MRWEventHaltAnimations>("Halt village animations", kMRWEventHaltVillageAnimations);
     mvOpenPopups.push_back(popup);
+}
+
+void KVScene::TrackPopup(KVPopup* popup)
+{
+    mvMadePopups.push_back(popup);
+}
+
+void KVScene::ForgetPopup(KVPopup* popup)
+{
+    const auto found = std::find(mvMadePopups.begin(), mvMadePopups.end(), popup);
+    if (found != mvMadePopups.end())
+        mvMadePopups.erase(found);
 }
 
 void KVScene::RemoveOpenedPopup(KVPopup* popup)

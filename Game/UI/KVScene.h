@@ -115,6 +115,9 @@ public:
     bool ShowNextQueuedPopup();
     void RegisterOpenedPopup(KVPopup* popup);
     void RemoveOpenedPopup(KVPopup* popup);
+    // Every popup made for this scene, shown or not, so none outlives it unwarned.
+    void TrackPopup(KVPopup* popup);
+    void ForgetPopup(KVPopup* popup);
     bool ClosePopup(KVPopup* popup);
     void CloseAllPopups();
     KVPopup* GetTopPopup() const;
@@ -184,6 +187,7 @@ private:
     BottomMenuBar* mpBottomMenuBar = nullptr;                      // a HUD child
     engine::Node* mpHudLayer;
     std::vector<KVPopup*> mvOpenPopups; // registration order; the last is on top; HUD children
+    std::vector<KVPopup*> mvMadePopups; // alive popups made for this scene
     std::deque<QueuedPopup> mdQueuedPopups;
     engine::LayerColor* mpShadowOverlay = nullptr; // a HUD child
     int miShadowOverlayUsers = 0;

@@ -112,7 +112,7 @@ void LandStage::TearDown()
 
 LandLayer* LandStage::makeLayer()
 {
-    LandLayer* layer = LandLayer::create(nullptr, _land->land());
+    LandLayer* layer = OpenLandLayer::create(nullptr, _land->land());
     EXPECT_NE(layer, nullptr);
     if (layer != nullptr)
         engine::Director::getInstance()->getRunningScene()->addChild(layer);

@@ -57,4 +57,17 @@ public:
     using LandLayer::refreshSpotStatesOnLoad;
     using LandLayer::restorePlacedDecorations;
     using LandLayer::spawnBanner;
+
+    // The layer the real factory would make, but of this type, so the tests may reach its steps.
+    static OpenLandLayer* create(KingdomScene* scene, LandDefinition* landDefinition)
+    {
+        auto* layer = new OpenLandLayer();
+        if (!layer->init(scene, landDefinition))
+        {
+            delete layer;
+            return nullptr;
+        }
+        layer->autorelease();
+        return layer;
+    }
 };

@@ -248,3 +248,17 @@ TEST_F(KVPopupTest, APopupOutlivingItsSceneDestroysItselfWithoutTouchingIt)
 }
 
 } // namespace
+
+// A popup made for a scene but never shown may outlive it (held only by the pool or by its maker).
+TEST_F(KVPopupTest, APopupNeverShownOutlivesItsSceneWithoutCallingBack)
+{
+    FakeScene* owner = FakeScene::create();
+    owner->retain();
+    FakePopup* popup = FakePopup::create(owner, 30);
+    popup->retain();
+    owner->release();
+    support::drainAutoreleasePool();
+    EXPECT_FALSE(popup->mbRegisteredInScene);
+    popup->release();
+    EXPECT_EQ(events.count(kMRWEventPopupDestroyed), 0);
+}
