@@ -103,6 +103,18 @@ engine::Label* createText(const std::string& text)
 
 } // namespace
 
+NextCollectibleBubble* NextCollectibleBubble::make(BoardScene* scene, int kind)
+{
+    auto* bubble = new NextCollectibleBubble(scene, kind);
+    if (!bubble->init())
+    {
+        delete bubble;
+        return nullptr;
+    }
+    bubble->autorelease();
+    return bubble;
+}
+
 NextCollectibleBubble* NextCollectibleBubble::create(BoardScene* scene, std::int32_t pieceId, int kind)
 {
     if (scene == nullptr || (kind != 0 && kind != 1 && kind != 4 && kind != 8) || config() == nullptr)
@@ -120,13 +132,9 @@ NextCollectibleBubble* NextCollectibleBubble::create(BoardScene* scene, std::int
         if (collectible == nullptr)
             return nullptr;
     }
-    auto* bubble = new NextCollectibleBubble(scene, kind);
-    if (!bubble->init())
-    {
-        delete bubble;
+    NextCollectibleBubble* bubble = make(scene, kind);
+    if (bubble == nullptr)
         return nullptr;
-    }
-    bubble->autorelease();
     bubble->mpPuzzle = piece;
     bubble->mpCollectible = collectible;
     if (kind == 8)
@@ -143,13 +151,9 @@ NextCollectibleBubble* NextCollectibleBubble::createForChest(BoardScene* scene, 
 {
     if (scene == nullptr || (kind != 2 && kind != 3))
         return nullptr;
-    auto* bubble = new NextCollectibleBubble(scene, kind);
-    if (!bubble->init())
-    {
-        delete bubble;
+    NextCollectibleBubble* bubble = make(scene, kind);
+    if (bubble == nullptr)
         return nullptr;
-    }
-    bubble->autorelease();
     bubble->mpChestDefinition = chest;
     bubble->mpPuzzle = config() != nullptr ? config()->GetPuzzleDefinition(pieceId) : nullptr;
     bubble->BuildChestBubble();
@@ -161,13 +165,9 @@ NextCollectibleBubble* NextCollectibleBubble::createForMorpher(BoardScene* scene
 {
     if (scene == nullptr || (kind != 5 && kind != 6))
         return nullptr;
-    auto* bubble = new NextCollectibleBubble(scene, kind);
-    if (!bubble->init())
-    {
-        delete bubble;
+    NextCollectibleBubble* bubble = make(scene, kind);
+    if (bubble == nullptr)
         return nullptr;
-    }
-    bubble->autorelease();
     bubble->mpMorpherDefinition = morpher;
     bubble->mpPuzzle = config() != nullptr ? config()->GetPuzzleDefinition(pieceId) : nullptr;
     bubble->BuildMorpherBubble();
@@ -178,13 +178,9 @@ NextCollectibleBubble* NextCollectibleBubble::createForIsland(BoardScene* scene,
 {
     if (scene == nullptr || kind != 7)
         return nullptr;
-    auto* bubble = new NextCollectibleBubble(scene, kind);
-    if (!bubble->init())
-    {
-        delete bubble;
+    NextCollectibleBubble* bubble = make(scene, kind);
+    if (bubble == nullptr)
         return nullptr;
-    }
-    bubble->autorelease();
     bubble->BuildIslandBubble();
     return bubble;
 }

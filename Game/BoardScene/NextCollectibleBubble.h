@@ -66,6 +66,8 @@ public:
 
 private:
     NextCollectibleBubble(BoardScene* scene, int kind) : mpScene(scene), miKind(kind) {}
+    // An empty bubble, autoreleased, or null.
+    static NextCollectibleBubble* make(BoardScene* scene, int kind);
 
     void BuildFrame(float width);
     void BuildMinimumBubble();

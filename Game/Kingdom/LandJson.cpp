@@ -4,6 +4,7 @@
 
 #include "core/Macros.h"
 #include "scene/ParticleSystemQuad.h"
+#include "scene/Sprite.h"
 
 namespace {
 
@@ -34,4 +35,25 @@ void ApplyLandTransformation(engine::Node* node, const rapidjson::Value& element
 void ApplyLandParticleTransformation(engine::ParticleSystemQuad* particle, const rapidjson::Value& element)
 {
     ApplyParticlePropertiesFromJson(particle, checkedTransformation(element));
+}
+
+engine::Sprite* LoadLandPicture(engine::Node* node, const rapidjson::Value& element, const char* idKey, int& id,
+                                std::string& imageName)
+{
+    const rapidjson::Value& idValue = LandJsonMember(element, idKey);
+    const rapidjson::Value& imageValue = LandJsonMember(element, "imageName");
+    if (!idValue.IsInt() || !imageValue.IsString())
+        ENGINE_ASSERT(false);
+    id = idValue.GetInt();
+    imageName = imageValue.GetString();
+    ApplyLandTransformation(node, element);
+    node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    node->setCascadeOpacityEnabled(true);
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(imageName);
+    if (sprite == nullptr)
+        return nullptr;
+    sprite->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
+    sprite->setPosition(engine::Vec2(0.0f, 0.0f));
+    node->addChild(sprite);
+    return sprite;
 }

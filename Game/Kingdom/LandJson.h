@@ -2,9 +2,12 @@
 
 #include <rapidjson/document.h>
 
+#include <string>
+
 namespace engine {
 class Node;
 class ParticleSystemQuad;
+class Sprite;
 }
 
 // Reading helpers of the land file. The file ships with the game, so a malformed element stops
@@ -24,3 +27,9 @@ struct LandJsonView
 // "depth".
 void ApplyLandTransformation(engine::Node* node, const rapidjson::Value& element);
 void ApplyLandParticleTransformation(engine::ParticleSystemQuad* particle, const rapidjson::Value& element);
+
+// A map picture element (a spot or a road): its integer `idKey` and "imageName" read into `id` and
+// `imageName`, its transformation applied to `node`, and the picture added at its lower left
+// corner; null when the sheet lacks the picture.
+engine::Sprite* LoadLandPicture(engine::Node* node, const rapidjson::Value& element, const char* idKey, int& id,
+                                std::string& imageName);
