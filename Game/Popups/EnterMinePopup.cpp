@@ -253,6 +253,10 @@ bool EnterMinePopup::init(VillageDefinition* village)
     mpGoButton = KVButton::create(kButtonStyleActive, "", popuphelpers::Text("GO_TO_MINE"),
                                   [this](engine::Ref* sender) { GoToMineCallback(sender); }, kSideButtonWidth);
     mpGoButton->setPosition(engine::Vec2(width / 2 + offset, kButtonY));
+    // A long translation stays on the button.
+    for (engine::Label* label : {mpGoButton->GetNormalLabel(), mpGoButton->GetPressedLabel()})
+        if (label != nullptr)
+            ScaleNodeToFit(label, engine::Size(kSideButtonWidth - 36, mpGoButton->getContentSize().height));
     mpMenu->addChild(mpGoButton);
     UpdateGoButton();
 
@@ -335,25 +339,7 @@ void EnterMinePopup::AddMovesBadgeFor(engine::MenuItemSprite* button, int resour
 
 engine::Node* EnterMinePopup::CreateMovesBadge(int value)
 {
-    KVScaleBar* bar = KVScaleBar::create("counter_bg_03.png", "counter_bg_04.png", 62);
-    if (bar == nullptr)
-        return nullptr;
-    const float height = bar->getContentSize().height;
-    engine::Sprite* shovel = engine::Sprite::createWithSpriteFrameName("shovel_icon.png");
-    float iconLeft = 62 - 6;
-    if (shovel != nullptr)
-    {
-        shovel->setColor(kBadgeBrown);
-        shovel->setPosition(engine::Vec2(62 - shovel->getContentSize().width / 2 - 6, height / 2));
-        bar->addChild(shovel, 1);
-        iconLeft = shovel->getPositionX() - shovel->getContentSize().width / 2;
-    }
-    engine::Label* label = popuphelpers::Label(format("%i", value), 5, 0);
-    label->setColor(kBadgeBrown);
-    label->setAnchorPoint(engine::Vec2(1, 0.5f));
-    label->setPosition(engine::Vec2(iconLeft - 5, height / 2));
-    bar->addChild(label, 1);
-    return bar;
+    return popuphelpers::MovesBadge("counter_bg_03.png", "counter_bg_04.png", "shovel_icon.png", value, kBadgeBrown, true);
 }
 
 engine::Node* EnterMinePopup::CreateTierButtonContent()
@@ -370,6 +356,8 @@ engine::Node* EnterMinePopup::CreateTierButtonContent()
     std::snprintf(name, sizeof name, "progress_bar_resource_0%i.png", tier + 2);
     engine::Sprite* tierImage = engine::Sprite::createWithSpriteFrameName(name);
     engine::Label* label = popuphelpers::Label(format("%i", miTierPrice), 7, 0);
+    // Brown, not white: white reads at under 2 : 1 on the rune button.
+    label->setColor(kBadgeBrown);
     label->enableShadow(GetTextColorForCurrency(kCurrencyRunes), engine::Size(2, -2));
     engine::Sprite* rune = engine::Sprite::createWithSpriteFrameName("gui_rune_02.png");
     if (tierImage != nullptr)

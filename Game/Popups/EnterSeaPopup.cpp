@@ -17,6 +17,7 @@
 #include "Foundation/SoundPlayHook.h"
 #include "Tutorial/FingerPointer.h"
 #include "UI/EnterSeaResourceLoadPopupData.h"
+#include "UI/GUIHelper.h"
 #include "UI/KVButton.h"
 #include "UI/KVGUIBackground.h"
 #include "UI/KVPopupFactory.h"
@@ -299,26 +300,9 @@ engine::Node* EnterSeaPopup::CreateLoadedResourceNode(const ResourceDefinition* 
 
 engine::Node* EnterSeaPopup::CreateSeaMovesBadge(int value, bool shipMoves)
 {
-    KVScaleBar* bar = shipMoves ? KVScaleBar::create("counter_bg_07.png", "counter_bg_08.png", 62)
-                                : KVScaleBar::create("counter_bg_05.png", "counter_bg_06.png", 62);
-    if (bar == nullptr)
-        return nullptr;
-    const float height = bar->getContentSize().height;
-    float iconLeft = 62 - 6;
-    if (engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(shipMoves ? "helm_icon.png" : "palm_icon.png"))
-    {
-        icon->setPosition(engine::Vec2(62 - 6 - icon->getContentSize().width / 2, height / 2));
-        bar->addChild(icon, 1);
-        iconLeft = icon->getPositionX() - icon->getContentSize().width / 2;
-    }
-    char text[16];
-    std::snprintf(text, sizeof text, "%i", value);
-    engine::Label* label = popuphelpers::Label(text, 5, 0);
-    label->setColor(shipMoves ? kShipText : kIslandText);
-    label->setAnchorPoint(engine::Vec2(1, 0.5f));
-    label->setPosition(engine::Vec2(iconLeft - 5, height / 2));
-    bar->addChild(label, 1);
-    return bar;
+    return shipMoves ? popuphelpers::MovesBadge("counter_bg_07.png", "counter_bg_08.png", "helm_icon.png", value, kShipText, false)
+                     : popuphelpers::MovesBadge("counter_bg_05.png", "counter_bg_06.png", "palm_icon.png", value,
+                                                kIslandText, false);
 }
 
 const SeaSlot* EnterSeaPopup::GetSlot(engine::MenuItemSprite* item) const
