@@ -51,6 +51,7 @@ VillageDefinition* withEntryPopups(gallery::Screen& screen, bool food)
     VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
     if (village == nullptr || village->GetGameRuleset() == nullptr)
         return nullptr;
+    village->ActivatePuzzleGroups();
     GameRuleset* rules = village->GetGameRuleset();
     // The pack's village is shared by every screen: what this one changes goes back.
     MineParameters* mineRecord = rules->GetMineParams();
