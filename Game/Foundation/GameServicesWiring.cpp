@@ -159,14 +159,9 @@ void GameServicesWiring::Connect()
     ChestOpenedPopup::Register();
     EndOfVillagePopup::Register();
     LevelUpPopup::Register();
-    // Village 1 starts the kingdom; any other village is on the map once the land holds its spot.
     EndOfVillagePopup::SetHooks({[](KVScene* scene) {
-        const VillageScene* village = dynamic_cast<VillageScene*>(scene);
-        VillageDefinition* definition = village != nullptr ? scene->GetVillageDefinition() : nullptr;
-        const Config* config = Config::GetInstance();
-        return definition != nullptr &&
-               (definition->GetId() == 1 ||
-                (config != nullptr && config->GetLandSpotDefinitionOfVillage(definition->GetId()) != nullptr));
+        auto* village = dynamic_cast<VillageScene*>(scene);
+        return village != nullptr && village->IsVillageOnKingdomMap();
     }});
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
 

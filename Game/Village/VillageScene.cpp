@@ -100,6 +100,7 @@ bool VillageScene::init()
 {
     if (!KVScene::init() || mpVillageDefinition == nullptr)
         return false;
+    RegisterEvents();
     VillageDefinition* village = mpVillageDefinition;
     const int villageId = village->GetId();
 
@@ -131,6 +132,10 @@ bool VillageScene::init()
 
     if (const GameRuleset* ruleset = village->GetGameRuleset())
     {
+        // The village manager works on the village it is given; the endless manager on the
+        // profile's current village, set above.
+        if (ruleset->GetKind() == 1 && VillageDefinition::sServices.setChallengeVillage)
+            VillageDefinition::sServices.setChallengeVillage(village);
         if (ruleset->GetKind() == 1 || ruleset->GetKind() == 2)
             postEvent("activate given challenge manager", kMRWEventActivateGivenChallengeManager,
                       new MRWEventData<int>(ruleset->GetKind() == 1 ? 0 : 2));
@@ -674,7 +679,7 @@ void VillageScene::OnCaravanTapped()
 
 bool VillageScene::CanCaravanLeave()
 {
-    return false;
+    return IsVillageOnKingdomMap();
 }
 
 void VillageScene::HideBuildingIndicators()

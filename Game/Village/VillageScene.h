@@ -29,11 +29,13 @@ struct TradeOfferDefinition;
 class VillageBuildingMenu;
 class VillageCaravan;
 class WalkerLaborOffice;
+class KVPopup;
 
 namespace engine {
 class Label;
 class Menu;
 class Ref;
+class Scene;
 class Sprite;
 class Touch;
 }
@@ -148,6 +150,25 @@ public:
     void HideUI();
     void ShowUI();
     void Wipeout();
+
+    // The end of the village (VillageSceneEnd.cpp): the end-of-village popup's outcome, the
+    // departure of the caravan and the village's menus given back.
+    void OnPopupHidden(KVPopup* popup) override;
+    // Village 1, or a village whose land save is loaded and shows an open spot, or whose land
+    // spot leads on to others.
+    bool IsVillageOnKingdomMap();
+    void FinishVillageSequence();
+    void SendCaravanToAnotherVillage();
+    engine::Scene* CreateKingdomTransition();
+    // The reaction to kMRWEventCancellingEndOfVillageSequence.
+    void OnEndOfVillageSequenceCancelled();
+    void GiveVillageMenusBack();
+
+    // Scene events (VillageSceneEvents.cpp).
+    bool HandleEvent(const MRWEvent& event) override;
+    void RegisterEvents() override;
+    // Every exit of the village: the drops fly home, then the scene is replaced (VillageSceneLeave.cpp).
+    void LeaveVillageAndGoToAnotherScene(std::function<engine::Scene*()> makeScene);
 
     // State, read by the later village operations and the tests.
     int meCurrentMode = kVillageModeNormal;

@@ -333,6 +333,21 @@ std::string VillageScene::GetActiveVillageDesc()
 
 void VillageScene::onEnterTransitionDidFinishBeforeAchievementCheck() {}
 
+void VillageScene::OnPopupHidden(KVPopup* popup)
+{
+    KVScene::OnPopupHidden(popup);
+}
+
+bool VillageScene::HandleEvent(const MRWEvent& event)
+{
+    return KVScene::HandleEvent(event);
+}
+
+void VillageScene::RegisterEvents()
+{
+    KVScene::RegisterEvents();
+}
+
 int VillageScene::GetSceneMusicId()
 {
     return 0;
