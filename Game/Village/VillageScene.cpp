@@ -160,6 +160,7 @@ bool VillageScene::init()
     }
     if (village->meVillageState == 4)
     {
+        AlignClosedVillageEndlessPreset();
         ResetClosedVillagePuzzles();
         Save();
     }
@@ -236,11 +237,6 @@ void VillageScene::RunFirstEntrySteps()
         VillageDefinition::sServices.resetAchievementCounters(1025, INT_MIN, false);
         VillageDefinition::sServices.resetAchievementCounters(1046, INT_MIN, false);
     }
-}
-
-void VillageScene::ResetClosedVillagePuzzles()
-{
-    mpVillageDefinition->ReactivateActivePuzzles();
 }
 
 void VillageScene::UnlockSpotsOfBuiltGroups()

@@ -251,7 +251,9 @@ private:
     void CreateCaravan();
     void UnlockSpotsOfBuiltGroups();
     void RunFirstEntrySteps();
+    // Closed-village steps of init (VillageSceneInit.cpp).
     void ResetClosedVillagePuzzles();
+    void AlignClosedVillageEndlessPreset();
     void LoadSlot(const void* slotValue);
     static void SetItemsVisible(const std::vector<engine::Node*>& nodes, bool visible, bool animated);
 
