@@ -30,7 +30,6 @@
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
-#include "Village/VillageScene.h"
 
 #include <map>
 #include <utility>
@@ -159,10 +158,6 @@ void GameServicesWiring::Connect()
     ChestOpenedPopup::Register();
     EndOfVillagePopup::Register();
     LevelUpPopup::Register();
-    EndOfVillagePopup::SetHooks({[](KVScene* scene) {
-        auto* village = dynamic_cast<VillageScene*>(scene);
-        return village != nullptr && village->IsVillageOnKingdomMap();
-    }});
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
 
     // The main menu's games-service button follows the local games service.

@@ -2,6 +2,7 @@
 
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Popups/EndOfVillagePopup.h"
 #include "UI/DialogNotification.h"
 #include "Village/EntityGraphicalRepresentation.h"
 #include "Village/VillageScene.h"
@@ -28,4 +29,10 @@ void VillageMapWiring::Connect()
             return false;
         return scene->mmSlotsByType.count(entity->miSecondId) == 0;
     };
+
+    // The end-of-village popup drains the experience only for a village the kingdom map holds.
+    EndOfVillagePopup::SetHooks({[](KVScene* scene) {
+        auto* village = dynamic_cast<VillageScene*>(scene);
+        return village != nullptr && village->IsVillageOnKingdomMap();
+    }});
 }

@@ -31,7 +31,9 @@ bool isOpenLandSpotState(int state)
 
 void VillageScene::OnPopupHidden(KVPopup* popup)
 {
-    if (popup != nullptr && popup->GetPopupType() == EndOfVillagePopup::kType && mpVillageDefinition != nullptr)
+    // Only a hide for good decides; a popup put aside for a moment comes back to its question.
+    if (popup != nullptr && popup->GetPopupType() == EndOfVillagePopup::kType && popup->mbRemoveWhenHidden &&
+        mpVillageDefinition != nullptr)
     {
         const auto* end = dynamic_cast<const EndOfVillagePopup*>(popup);
         if (end == nullptr || !end->IsVillageFinished())

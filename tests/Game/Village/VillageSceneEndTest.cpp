@@ -158,6 +158,12 @@ TEST_F(VillageSceneEndTest, ClosedAtTheQuestionTheVillageGetsItsMenusBackAndTheW
     EXPECT_FALSE(MenusBack(scene));
     EXPECT_FALSE(Village(2)->mbWagonFlag);
 
+    // Put aside for a moment, the question still stands.
+    popup->HidePopup(false, 0.0f);
+    EXPECT_FALSE(MenusBack(scene));
+    popup->ShowPopup(0.0f);
+    mDriver->step(45);
+
     popup->CloseCallback();
     RunUntilHidden();
     EXPECT_TRUE(MenusBack(scene));
