@@ -2,10 +2,10 @@
 
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
-#include "Popups/EndOfVillagePopup.h"
 #include "UI/DialogNotification.h"
 #include "Village/EntityGraphicalRepresentation.h"
 #include "Village/VillageScene.h"
+#include "Popups/EndOfVillagePopup.h"
 
 #include "core/Director.h"
 
@@ -20,6 +20,12 @@ void VillageMapWiring::Connect()
     };
     DialogNotification::SetHooks(std::move(dialog));
 
+    // The end-of-village popup drains the experience only for a village the kingdom map holds.
+    EndOfVillagePopup::SetHooks({[](KVScene* scene) {
+        auto* village = dynamic_cast<VillageScene*>(scene);
+        return village != nullptr && village->IsVillageOnKingdomMap();
+    }});
+
     // A building the running village has no spot for cannot be bought there.
     VillageDefinition::sVillageSceneVeto = [](const EntityDefinition* entity) {
         engine::Director* director = engine::Director::getInstance();
@@ -29,10 +35,4 @@ void VillageMapWiring::Connect()
             return false;
         return scene->mmSlotsByType.count(entity->miSecondId) == 0;
     };
-
-    // The end-of-village popup drains the experience only for a village the kingdom map holds.
-    EndOfVillagePopup::SetHooks({[](KVScene* scene) {
-        auto* village = dynamic_cast<VillageScene*>(scene);
-        return village != nullptr && village->IsVillageOnKingdomMap();
-    }});
 }

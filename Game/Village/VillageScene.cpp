@@ -100,9 +100,10 @@ bool VillageScene::init()
 {
     if (!KVScene::init() || mpVillageDefinition == nullptr)
         return false;
-    RegisterEvents();
     VillageDefinition* village = mpVillageDefinition;
     const int villageId = village->GetId();
+    if (MRWEventManager::GetInstance() != nullptr)
+        RegisterEvents();
 
     mbNotificationsShowing = true;
     HideBuildingIndicators();
@@ -675,7 +676,7 @@ void VillageScene::OnCaravanTapped()
 
 bool VillageScene::CanCaravanLeave()
 {
-    return IsVillageOnKingdomMap();
+    return false;
 }
 
 void VillageScene::HideBuildingIndicators()

@@ -122,6 +122,15 @@ public:
     bool CanCaravanLeave();
     void SetSignpostText(const std::string& name);
 
+    // Board entrances and leaving (VillageSceneLeave.cpp).
+    void LeaveVillageAndGoToAnotherScene(std::function<engine::Scene*()> makeScene);
+    void SendCaravanToAnotherVillage();
+    engine::Scene* CreateKingdomTransition();
+
+    // Scene events (VillageSceneEvents.cpp).
+    bool HandleEvent(const MRWEvent& event) override;
+    void RegisterEvents() override;
+
     // Tutorial hooks. True when the touch ended on the entity, false when the scene changed first.
     void TutorialSuggestClickingOnEntity(std::int32_t entityId, std::function<void(bool)> callback);
     // Called when the entity was bought or placed, or when the scene changes.
@@ -158,17 +167,9 @@ public:
     // spot leads on to others.
     bool IsVillageOnKingdomMap();
     void FinishVillageSequence();
-    void SendCaravanToAnotherVillage();
-    engine::Scene* CreateKingdomTransition();
     // The reaction to kMRWEventCancellingEndOfVillageSequence.
     void OnEndOfVillageSequenceCancelled();
     void GiveVillageMenusBack();
-
-    // Scene events (VillageSceneEvents.cpp).
-    bool HandleEvent(const MRWEvent& event) override;
-    void RegisterEvents() override;
-    // Every exit of the village: the drops fly home, then the scene is replaced (VillageSceneLeave.cpp).
-    void LeaveVillageAndGoToAnotherScene(std::function<engine::Scene*()> makeScene);
 
     // State, read by the later village operations and the tests.
     int meCurrentMode = kVillageModeNormal;

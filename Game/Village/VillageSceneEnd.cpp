@@ -4,9 +4,6 @@
 #include "Config/LandDefinition.h"
 #include "Config/LandSpotDefinition.h"
 #include "Config/VillageDefinition.h"
-#include "Foundation/SoundPlayHook.h"
-#include "Foundation/TransitionCloudsZoomOut.h"
-#include "Kingdom/KingdomScene.h"
 #include "Popups/EndOfVillagePopup.h"
 #include "Progress/CloudSaveManager.h"
 #include "Progress/LandSave.h"
@@ -18,9 +15,6 @@
 #include "core/Log.h"
 
 namespace {
-
-constexpr int kDepartureSound = 73;
-constexpr float kKingdomZoomFactor = 5.0f;
 
 bool isOpenLandSpotState(int state)
 {
@@ -40,7 +34,7 @@ void VillageScene::OnPopupHidden(KVPopup* popup)
         {
             GiveVillageMenusBack();
         }
-        else if (CanCaravanLeave())
+        else if (IsVillageOnKingdomMap())
         {
             FinishVillageSequence();
         }
@@ -137,30 +131,6 @@ void VillageScene::FinishVillageSequence()
         profile->Save();
     }
     LeaveVillageAndGoToAnotherScene([this] { return CreateKingdomTransition(); });
-}
-
-void VillageScene::SendCaravanToAnotherVillage()
-{
-    if (mpCaravan == nullptr)
-        return;
-    SoundPlayHook::PlaySound(kDepartureSound, false, 0, 1);
-    if (Profile* profile = Profile::GetInstance())
-    {
-        profile->SetCurrentVillage(-1);
-        profile->PlayerOnKingdom = true;
-        profile->Save();
-    }
-    mpCaravan->walkPath([this] { LeaveVillageAndGoToAnotherScene([this] { return CreateKingdomTransition(); }); });
-}
-
-engine::Scene* VillageScene::CreateKingdomTransition()
-{
-    const Profile* profile = Profile::GetInstance();
-    const engine::Vec2 point = profile != nullptr ? engine::Vec2(static_cast<float>(profile->CurrentVillagePosition.first),
-                                                                 static_cast<float>(profile->CurrentVillagePosition.second))
-                                                  : engine::Vec2::ZERO;
-    return TransitionCloudsZoomOut::create([]() -> engine::Scene* { return KingdomScene::create(); }, point,
-                                           kKingdomZoomFactor);
 }
 
 void VillageScene::OnEndOfVillageSequenceCancelled()

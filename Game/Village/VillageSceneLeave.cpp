@@ -1,9 +1,21 @@
 #include "Village/VillageScene.h"
 
 #include "Config/VillageDefinition.h"
+#include "Foundation/SoundPlayHook.h"
+#include "Foundation/TransitionCloudsZoomOut.h"
+#include "Kingdom/KingdomScene.h"
+#include "Progress/Profile.h"
 #include "UI/TopBar.h"
+#include "Village/VillageCaravan.h"
 
 #include "core/Director.h"
+
+namespace {
+
+constexpr int kDepartureSound = 73;
+constexpr float kKingdomZoomFactor = 5.0f;
+
+} // namespace
 
 void VillageScene::LeaveVillageAndGoToAnotherScene(std::function<engine::Scene*()> makeScene)
 {
@@ -25,4 +37,28 @@ void VillageScene::LeaveVillageAndGoToAnotherScene(std::function<engine::Scene*(
         if (mpVillageDefinition != nullptr)
             mpVillageDefinition->Save();
     });
+}
+
+void VillageScene::SendCaravanToAnotherVillage()
+{
+    if (mpCaravan == nullptr)
+        return;
+    SoundPlayHook::PlaySound(kDepartureSound, false, 0, 1);
+    if (Profile* profile = Profile::GetInstance())
+    {
+        profile->SetCurrentVillage(-1);
+        profile->PlayerOnKingdom = true;
+        profile->Save();
+    }
+    mpCaravan->walkPath([this] { LeaveVillageAndGoToAnotherScene([this] { return CreateKingdomTransition(); }); });
+}
+
+engine::Scene* VillageScene::CreateKingdomTransition()
+{
+    const Profile* profile = Profile::GetInstance();
+    const engine::Vec2 point = profile != nullptr ? engine::Vec2(static_cast<float>(profile->CurrentVillagePosition.first),
+                                                                 static_cast<float>(profile->CurrentVillagePosition.second))
+                                                  : engine::Vec2::ZERO;
+    return TransitionCloudsZoomOut::create([]() -> engine::Scene* { return KingdomScene::create(); }, point,
+                                           kKingdomZoomFactor);
 }

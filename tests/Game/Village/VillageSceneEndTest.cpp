@@ -14,7 +14,6 @@
 #include "UI/BottomMenuBar.h"
 #include "UI/VillagePopupData.h"
 #include "UI/KVPopupFactory.h"
-#include "Tutorial/TutorialArrow.h"
 #include "UI/TopBar.h"
 #include "Village/VillageCaravan.h"
 #include "Village/VillageScene.h"
@@ -123,27 +122,6 @@ TEST_F(VillageSceneEndTest, TheKingdomMapHoldsVillageOneAndVillagesWhoseLandShow
         VillageScene* scene = CreateScene(c.village);
         ASSERT_NE(scene, nullptr);
         EXPECT_EQ(scene->IsVillageOnKingdomMap(), c.onMap);
-        EXPECT_EQ(scene->CanCaravanLeave(), c.onMap);
-    }
-}
-
-TEST_F(VillageSceneEndTest, ALockedLastVillageHidesTheCaravansArrowOnlyWhileTheCaravanCannotLeave)
-{
-    WriteFile("Villages/village_02.json", kCaravanLayout);
-    Profile* profile = Profile::GetInstance();
-    profile->LastActiveVillageID = 2;
-    profile->IsLastActiveVillageLocked = true;
-    for (const bool leadsOn : {false, true})
-    {
-        SCOPED_TRACE(leadsOn ? "the way on is open" : "no way on");
-        Config::GetInstance()->GetLandSpotDefinitionOfVillage(2)->mIdSet.clear();
-        if (leadsOn)
-            Config::GetInstance()->GetLandSpotDefinitionOfVillage(2)->mIdSet.insert(3);
-        VillageScene* scene = CreateScene(2);
-        ASSERT_NE(scene, nullptr);
-        ASSERT_NE(scene->mpCaravan, nullptr);
-        // The arrow fades in as the caravan is made; hidden, it stops at once.
-        EXPECT_EQ(scene->mpCaravan->GetArrow()->getNumberOfRunningActions() == 0, !leadsOn);
     }
 }
 

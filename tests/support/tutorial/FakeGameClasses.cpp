@@ -338,16 +338,6 @@ void VillageScene::OnPopupHidden(KVPopup* popup)
     KVScene::OnPopupHidden(popup);
 }
 
-bool VillageScene::HandleEvent(const MRWEvent& event)
-{
-    return KVScene::HandleEvent(event);
-}
-
-void VillageScene::RegisterEvents()
-{
-    KVScene::RegisterEvents();
-}
-
 int VillageScene::GetSceneMusicId()
 {
     return 0;
@@ -588,3 +578,13 @@ void Profile::SetResourceMultiplierEnabled(bool enabled)
     recordProfile("SetResourceMultiplierEnabled", {enabled ? 1 : 0});
 }
 
+
+bool VillageScene::HandleEvent(const MRWEvent& event)
+{
+    return KVScene::HandleEvent(event);
+}
+
+void VillageScene::RegisterEvents()
+{
+    KVScene::RegisterEvents();
+}
