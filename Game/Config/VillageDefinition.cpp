@@ -790,7 +790,8 @@ void VillageDefinition::PickEndlessPreset(int tier)
 void VillageDefinition::SetCurrentEndlessPreset(int presetId)
 {
     const Config* config = Config::GetInstance();
-    const EndlessPresetDefinition* preset = config != nullptr && presetId != -1 ? config->GetEndlessPresetDefinition(presetId) : nullptr;
+    const EndlessPresetDefinition* preset =
+        config != nullptr && presetId != -1 ? config->GetEndlessPresetDefinition(presetId) : nullptr;
     if (preset != nullptr && preset->miVillageId == miId)
     {
         installPreset(*preset);
