@@ -33,7 +33,6 @@
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
-#include "Village/VillageScene.h"
 
 #include <map>
 #include <utility>
@@ -170,15 +169,6 @@ void GameServicesWiring::Connect()
     EnterMinePopup::Register();
     EnterSeaPopup::Register();
     EnterSeaResourceLoadPopup::Register();
-    // Village 1 starts the kingdom; any other village is on the map once the land holds its spot.
-    EndOfVillagePopup::SetHooks({[](KVScene* scene) {
-        const VillageScene* village = dynamic_cast<VillageScene*>(scene);
-        VillageDefinition* definition = village != nullptr ? scene->GetVillageDefinition() : nullptr;
-        const Config* config = Config::GetInstance();
-        return definition != nullptr &&
-               (definition->GetId() == 1 ||
-                (config != nullptr && config->GetLandSpotDefinitionOfVillage(definition->GetId()) != nullptr));
-    }});
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
 
     // The main menu's games-service button follows the local games service.

@@ -29,6 +29,7 @@ struct TradeOfferDefinition;
 class VillageBuildingMenu;
 class VillageCaravan;
 class WalkerLaborOffice;
+class KVPopup;
 
 namespace engine {
 class Label;
@@ -127,6 +128,14 @@ public:
     bool CanCaravanLeave();
     void SetSignpostText(const std::string& name);
 
+    // Board entrances and leaving (VillageSceneLeave.cpp).
+    void SendCaravanToAnotherVillage();
+    engine::Scene* CreateKingdomTransition();
+
+    // Scene events (VillageSceneEvents.cpp).
+    bool HandleEvent(const MRWEvent& event) override;
+    void RegisterEvents() override;
+
     // Tutorial hooks. True when the touch ended on the entity, false when the scene changed first.
     void TutorialSuggestClickingOnEntity(std::int32_t entityId, std::function<void(bool)> callback);
     // Called when the entity was bought or placed, or when the scene changes.
@@ -155,6 +164,17 @@ public:
     void HideUI();
     void ShowUI();
     void Wipeout();
+
+    // The end of the village (VillageSceneEnd.cpp): the end-of-village popup's outcome, the
+    // departure of the caravan and the village's menus given back.
+    void OnPopupHidden(KVPopup* popup) override;
+    // Village 1, or a village whose land save is loaded and shows an open spot, or whose land
+    // spot leads on to others.
+    bool IsVillageOnKingdomMap();
+    void FinishVillageSequence();
+    // The reaction to kMRWEventCancellingEndOfVillageSequence.
+    void OnEndOfVillageSequenceCancelled();
+    void GiveVillageMenusBack();
 
     // State, read by the later village operations and the tests.
     int meCurrentMode = kVillageModeNormal;
@@ -237,7 +257,9 @@ private:
     void CreateCaravan();
     void UnlockSpotsOfBuiltGroups();
     void RunFirstEntrySteps();
+    // Closed-village steps of init (VillageSceneInit.cpp).
     void ResetClosedVillagePuzzles();
+    void AlignClosedVillageEndlessPreset();
     void LoadSlot(const void* slotValue);
     static void SetItemsVisible(const std::vector<engine::Node*>& nodes, bool visible, bool animated);
 

@@ -333,6 +333,11 @@ std::string VillageScene::GetActiveVillageDesc()
 
 void VillageScene::onEnterTransitionDidFinishBeforeAchievementCheck() {}
 
+void VillageScene::OnPopupHidden(KVPopup* popup)
+{
+    KVScene::OnPopupHidden(popup);
+}
+
 int VillageScene::GetSceneMusicId()
 {
     return 0;
@@ -573,3 +578,13 @@ void Profile::SetResourceMultiplierEnabled(bool enabled)
     recordProfile("SetResourceMultiplierEnabled", {enabled ? 1 : 0});
 }
 
+
+bool VillageScene::HandleEvent(const MRWEvent& event)
+{
+    return KVScene::HandleEvent(event);
+}
+
+void VillageScene::RegisterEvents()
+{
+    KVScene::RegisterEvents();
+}
