@@ -8,7 +8,10 @@
 #include "Popups/ChestOpenedPopup.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Popups/DailyRewardPopup.h"
+#include "Popups/ChoosePuzzlePopup.h"
 #include "Popups/EndOfVillagePopup.h"
+#include "Popups/EnterCavePopup.h"
+#include "Popups/EnterFieldPopup.h"
 #include "Popups/PuzzleDiscoveryPopup.h"
 #include "Popups/EnterKingdomNamePopup.h"
 #include "Popups/EnterVillageNamePopup.h"
@@ -159,6 +162,9 @@ void GameServicesWiring::Connect()
     ChestOpenedPopup::Register();
     EndOfVillagePopup::Register();
     LevelUpPopup::Register();
+    EnterFieldPopup::Register();
+    ChoosePuzzlePopup::Register();
+    EnterCavePopup::Register();
     // Village 1 starts the kingdom; any other village is on the map once the land holds its spot.
     EndOfVillagePopup::SetHooks({[](KVScene* scene) {
         const VillageScene* village = dynamic_cast<VillageScene*>(scene);

@@ -40,6 +40,10 @@ protected:
     // Whole main-loop frames of 1/60 s (scene changes happen in them).
     void play(float seconds);
 
+    // How often a sound of the id was asked for since SetUp.
+    int played(int id) const;
+
     std::vector<BoardBuild> mBuilds;
+    std::vector<int> mPlayed;
     std::unique_ptr<testsupport::FrameDriver> mDriver;
 };
