@@ -41,6 +41,12 @@ void EntryPopupStage::SetUp()
     engine::setLogSink([](const char* text) { logged().emplace_back(text); });
     engine::FileUtils::destroyInstance();
     engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+    if (!mPackFiles.empty())
+    {
+        for (const auto& [path, contents] : mPackFiles)
+            mPackDir.write(path, contents);
+        engine::FileUtils::getInstance()->setSearchPaths({mPackDir.path() + "/", KV2_SOURCE_DIR "/Resources/"});
+    }
     engine::GL::invalidateStateCache();
     _view = support::openDirectorView(kWidth, kHeight);
     ASSERT_NE(_view, nullptr);
