@@ -15,6 +15,7 @@
 #include "Progress/Profile.h"
 #include "Tutorial/FingerPointer.h"
 #include "Tutorial/TutorialManager.h"
+#include "UI/GUIHelper.h"
 #include "UI/KVButton.h"
 #include "UI/KVGUIBackground.h"
 #include "UI/KVPopupFactory.h"
@@ -155,7 +156,13 @@ bool EnterCavePopup::init(VillageDefinition* village, bool suggestEntering)
         mpEntityImage = engine::Sprite::createWithSpriteFrameName(entity->GetGraphicName() + ".png");
         if (mpEntityImage != nullptr)
         {
-            mpEntityImage->setPosition(size.width / 2, textY + textHeight);
+            // Standing on the text and kept below the title strip, whatever size the picture has.
+            const float bottom = textY + textHeight / 2 + 2;
+            const float room = background->getPositionY() + background->getContentSize().height - stripHeight - bottom - 4;
+            mpEntityImage->setAnchorPoint(engine::Vec2(0.5f, 0));
+            mpEntityImage->setPosition(size.width / 2, bottom);
+            if (room > 0)
+                ScaleNodeToFit(mpEntityImage, engine::Size(250, room));
             addChild(mpEntityImage, 2);
         }
     }

@@ -78,6 +78,7 @@ constexpr int kPointerZ = INT_MAX;
 const engine::Color3B kTitleColour(243, 231, 217);
 const engine::Color3B kMovesColour(110, 77, 56);
 const engine::Color3B kLockedShade(195, 171, 140);
+const engine::Color3B kPriceBrown(99, 63, 39);
 const char kResearchAnimation[] = "Animations/almanac_research_anim.sam";
 const char kParticleFile[] = "Particles/enter_field_particle.plist";
 
@@ -270,7 +271,13 @@ void EnterFieldPopup::CreateExtraMovesButtons()
     {
         mpExtraMovesButton = KVButton::create(1, "gui_rune_02.png", format("%i", runePriceOfExtraMoves()), nullptr, 147);
         if (mpExtraMovesButton != nullptr)
+        {
             mpExtraMovesButton->SetCallbackWithSound([this](engine::Ref*) { BuyForRunesCallback(); });
+            // White figures are lost on the yellow rune button: brown reads there.
+            for (engine::Label* label : {mpExtraMovesButton->GetNormalLabel(), mpExtraMovesButton->GetPressedLabel()})
+                if (label != nullptr)
+                    label->setColor(kPriceBrown);
+        }
     }
     const float y = (mpExtraMovesButton != nullptr ? mpExtraMovesButton->getContentSize().height
                                                    : mpMoneyButton->getContentSize().height) / 2 + kButtonsY;
