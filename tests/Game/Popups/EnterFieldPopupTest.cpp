@@ -8,6 +8,7 @@
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/MRWEventManager.h"
+#include "Foundation/SamAnimNode.h"
 #include "Foundation/MRWEventType.h"
 #include "Popups/ChoosePuzzlePopup.h"
 #include "Popups/EnterFieldPopup.h"
@@ -370,6 +371,36 @@ TEST_F(EnterFieldPopupTest, PieceButtonsShowTheirStateAndOpenTheChoiceAboveTheSe
     // Below the top-row button: its top edge sits under the button's bottom edge.
     const float buttonBottom = wheat->convertToWorldSpace(engine::Vec2(0, 0)).y;
     EXPECT_NEAR(choice->getPositionY() + choice->getContentSize().height / 2, buttonBottom, 0.5f);
+}
+
+TEST_F(EnterFieldPopupTest, ASecondRowButtonOpensTheChoiceAboveAndAResearchedPieceShowsItsAnimation)
+{
+    KVScene* scene = runScene(2, village(1));
+    player()->UnlockedPuzzles.insert({1, 2, 22});
+    player()->UnlockedResources.insert({1, 9});
+    player()->SetPuzzleResearched(2, 1);
+    // Apples no later than wheat in the ordering: they start a second row.
+    Config::GetInstance()->GetResourceDefinition(9)->miColumn6Value = 0;
+    EnterFieldPopup* popup = openField(scene, village(1));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->GetRowMenus().size(), 2u);
+    engine::MenuItemSprite* apple = nullptr;
+    for (engine::MenuItemSprite* button : pieceButtons(popup))
+        if (button->getName() == "2")
+            apple = button;
+    ASSERT_NE(apple, nullptr);
+    EXPECT_EQ(apple->getTag(), 1);
+    bool animated = false;
+    for (engine::Node* child : apple->getNormalImage()->getChildren())
+        animated = animated || dynamic_cast<SamAnim::SamAnimNode*>(child) != nullptr;
+    EXPECT_TRUE(animated) << "research value 1 plays the research animation";
+    popup->OnPuzzleButtonClicked(apple);
+    runFor(0.3f);
+    auto* choice = dynamic_cast<ChoosePuzzlePopup*>(scene->GetPopupOfType(15));
+    ASSERT_NE(choice, nullptr);
+    const float buttonTop = apple->convertToWorldSpace(engine::Vec2(0, apple->getContentSize().height)).y;
+    EXPECT_NEAR(choice->getPositionY() - choice->getContentSize().height / 2, buttonTop, 0.5f);
+    EXPECT_FLOAT_EQ(choice->GetTriangle()->getPositionY(), -4);
 }
 
 TEST_F(EnterFieldPopupTest, ChoosingAnotherPieceSwapsTheButtonAndTheActivePieceChangedEventRebuildsTheRows)
