@@ -1,24 +1,23 @@
-// The farm field entry popup with ten farm resources and the piece choice with thirty pieces,
-// each from `create` to its first frame, over the demo pack widened to that many.
-
+// The entry popups of the mine and the harbour from the real pack at 1024 x 768: the mine popup
+// with sixteen foods and the harbour with six slots a row, each made and drawn to its first
+// frame, and one frame of feeding a held food. A frame is 16 ms.
 #include "Board/GameRuleset.h"
+#include "BoardScene/MineMovesBar.h"
 #include "Config/Config.h"
+#include "Config/MineParameters.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
 #include "Config/ResourceDefinition.h"
+#include "Config/SeaParameters.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
-#include "Popups/ChoosePuzzlePopup.h"
-#include "Popups/EnterFieldPopup.h"
-#include "Progress/CloudSaveManager.h"
+#include "Popups/EnterMinePopup.h"
+#include "Popups/EnterSeaPopup.h"
 #include "Progress/Profile.h"
-#include "Tutorial/TutorialManager.h"
-#include "UI/CustomShaderManager.h"
-#include "UI/KVPopupFactory.h"
+#include "UI/KVLongPressMenuItemSprite.h"
 #include "UI/ParticleTemplateCache.h"
-#include "UI/KVScene.h"
 
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
@@ -27,254 +26,223 @@
 #include "platform/FileUtilsApple.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
-#include "scene/Scene.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/Renderer.h"
+#include "scene/MenuItemSprite.h"
 #include "scene/SpriteFrameCache.h"
+#include "support/BareSave.h"
+#include "support/BareScene.h"
 #include "support/DirectorView.h"
-#include "support/FrameDriver.h"
-#include "support/ReadySave.h"
-#include "support/TempDir.h"
+#include "support/RunningScene.h"
 
 #include <benchmark/benchmark.h>
 
-#include <functional>
 #include <memory>
-#include <sstream>
-#include <string>
-#include <vector>
+#include <unordered_map>
+
+using namespace engine;
 
 namespace {
-
-constexpr int kResources = 10;
-constexpr int kPieces = 30;
-constexpr int kFirstExtraPiece = 300;
-
-std::vector<std::string> fieldsOf(const std::string& row)
-{
-    std::vector<std::string> fields;
-    std::istringstream in(row);
-    std::string field;
-    while (std::getline(in, field, ','))
-        fields.push_back(field);
-    return fields;
-}
-
-std::string joined(const std::vector<std::string>& fields)
-{
-    std::string row;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        row += (i == 0 ? "" : ",") + fields[i];
-    return row;
-}
-
-// Rows of a table rewritten one by one; `extra` rows are appended.
-std::string rewritten(const std::string& path, const std::function<void(std::vector<std::string>&)>& change,
-                      const std::vector<std::string>& extra)
-{
-    std::istringstream in(testsupport::readFile(path));
-    std::string line;
-    std::string out;
-    bool header = true;
-    while (std::getline(in, line))
-    {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        std::vector<std::string> fields = fieldsOf(line);
-        if (!header)
-            change(fields);
-        header = false;
-        out += joined(fields) + "\n";
-    }
-    for (const std::string& row : extra)
-        out += row + "\n";
-    return out;
-}
 
 class Stage
 {
 public:
     Stage()
     {
-        const std::string resources = KV2_RESOURCES_DIR;
-        // 29 more wheat pieces join group 100.
-        std::vector<std::string> wheat;
-        const std::string pieces = rewritten(
-            resources + "/Config/puzzle_def.csv",
-            [&wheat](std::vector<std::string>& fields) {
-                if (std::stoi(fields[0]) == 1)
-                    wheat = fields;
-            },
-            {});
-        std::vector<std::string> extra;
-        for (int i = 1; i < kPieces; ++i)
-        {
-            std::vector<std::string> copy = wheat;
-            copy[0] = std::to_string(kFirstExtraPiece + i);
-            extra.push_back(joined(copy));
-        }
-        mPack.write("Config/puzzle_def.csv", pieces + [&] {
-            std::string rows;
-            for (const std::string& row : extra)
-                rows += row + "\n";
-            return rows;
-        }());
-
-        mView = support::openDirectorView(1136, 640);
-        if (mView == nullptr)
+        FileUtils::destroyInstance();
+        FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
+        _view = support::openDirectorView(1024, 768);
+        if (_view == nullptr)
             return;
-        engine::FileUtils::destroyInstance();
-        engine::FileUtilsApple::getInstance()->setBundlePath(resources);
-        engine::FileUtils::getInstance()->setSearchPaths({mPack.path() + "/", resources + "/"});
-        testsupport::useReadySave(mDocuments.path());
+        for (const char* sheet : {"Atlases/gui.plist", "Atlases/puzzles.plist", "Atlases/Animations_Puzzles.plist",
+                                  "Atlases/resources.plist"})
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
         MRWEventManager::Create();
         Settings::Create();
         LocalisationManager::Create();
-        CustomShaderManager::Create();
+        _save = std::make_unique<testsupport::BareSave>();
+        Profile::Create();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
-        Profile::Create();
         Config::GetInstance()->LoadDynamicConfigs();
-        for (const char* sheet : {"Atlases/gui.plist", "Atlases/puzzles.plist", "Atlases/Animations_Puzzles.plist",
-                                  "Atlases/resources.plist"})
-            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
-        TutorialManager::Create();
-        KVPopupFactory::RegisterCreators();
-        EnterFieldPopup::Register();
-        ChoosePuzzlePopup::Register();
-
-        Config* config = Config::GetInstance();
-        mpVillage = config->GetVillageDefinition(1);
-        GameRuleset* rules = mpVillage->GetGameRuleset();
-        Profile* profile = Profile::GetInstance();
-        // Pieces 1 to 10 each yield their own farm resource.
-        for (int id = 1; id <= kResources; ++id)
-        {
-            PuzzleDefinition* piece = config->GetPuzzleDefinition(id);
-            ResourceDefinition* resource = config->GetResourceDefinition(id);
-            piece->miResourceId = id;
-            resource->miPuzzleGroupId = piece->miGroupId;
-            resource->miCategory = 1;
-            resource->miColumn6Value = id;
-            auto info = std::make_unique<PuzzleInfo>();
-            info->miPuzzleId = id;
-            info->miGroupId = config->GetPuzzleDefinition(id)->miGroupId;
-            rules->mFarmPuzzleInfos.push_back(std::move(info));
-            config->GetPuzzleGroupOfPuzzle(id)->miActivePuzzleId = id;
-            profile->UnlockedPuzzles.insert(id);
-            profile->UnlockedResources.insert(id);
-        }
-        for (int i = 1; i < kPieces; ++i)
-            profile->UnlockedPuzzles.insert(kFirstExtraPiece + i);
-
-        mDriver = std::make_unique<testsupport::FrameDriver>();
-        // A bare scene: the frame measured is the popup's own.
-        mpScene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(mpScene);
-        for (int frame = 0; frame < 5; ++frame)
-            mDriver->step();
+        _scene = testsupport::BareScene::create();
+        support::runScene(_scene);
+        _village = Config::GetInstance()->GetVillageDefinition(1);
+        _valid = _village != nullptr && _village->GetGameRuleset() != nullptr && PrepareVillage();
     }
-
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
     ~Stage()
     {
-        if (mView == nullptr)
+        if (_view == nullptr)
             return;
-        engine::Director::getInstance()->replaceScene(engine::Scene::create());
-        for (int frame = 0; frame < 3; ++frame)
-            mDriver->step();
-        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        support::runScene(Scene::create());
+        drain();
         DestroyParticleTemplateCache();
-        KVScene::ClearPopupCreators();
-        KVPopupFactory::ClearCreateFunctions();
-        KVPopupFactory::SetHooks({});
-        TutorialManager::Destroy();
-        Profile::Destroy();
         Config::Destroy();
-        CustomShaderManager::Destroy();
+        Profile::Destroy();
+        _save.reset();
         LocalisationManager::Destroy();
         Settings::Destroy();
+        drain();
+        SpriteFrameCache::destroyInstance();
+        GLProgramStateCache::destroyInstance();
+        GLProgramCache::destroyInstance();
+        if (Director* director = Director::getInstance())
+            director->purgeDirector();
+        drain();
         MRWEventManager::Destroy();
-        CloudSaveManager::DestroyInstance();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::GLProgramStateCache::destroyInstance();
-        engine::GLProgramCache::destroyInstance();
-        engine::Director::getInstance()->purgeDirector();
-        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        mDriver.reset();
-        mView->release();
+        GL::invalidateStateCache();
+        _view->release();
+        FileUtils::destroyInstance();
     }
-
-    bool ready() const { return mView != nullptr && mpScene != nullptr; }
-
-    void firstFrame(KVPopup* popup)
-    {
-        mpScene->addChild(popup);
-        popup->ShowPopup(0.2f);
-        mDriver->step();
-    }
-
-    void remove(KVPopup* popup)
-    {
-        popup->mbRegisteredInScene = false;
-        popup->removeFromParent();
-        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    }
-
-    // The popups go without a game scene; they then tell nobody of their life.
-    KVScene* scene() const { return nullptr; }
-    VillageDefinition* village() const { return mpVillage; }
+    bool isValid() const { return _valid; }
+    VillageDefinition* village() const { return _village; }
+    KVScene* scene() const { return _scene; }
+    void drawFrame() const { support::drawIntoView(_view, _scene); }
+    static void step() { support::stepFrame(1.0f / 60.0f); Director::getInstance()->getRenderer()->clean(); }
+    static void drain() { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
 
 private:
-    testsupport::TempDir mPack;
-    testsupport::TempDir mDocuments;
-    engine::ENEAGLView* mView = nullptr;
-    std::unique_ptr<testsupport::FrameDriver> mDriver;
-    engine::Scene* mpScene = nullptr;
-    VillageDefinition* mpVillage = nullptr;
+    // Sixteen foods in stock, a mine with room for them, and six slots a row on the ship.
+    bool PrepareVillage()
+    {
+        _village->ActivatePuzzleGroups();
+        GameRuleset* rules = _village->GetGameRuleset();
+        MineParameters* mine = rules->GetMineParams();
+        SeaParameters* sea = rules->GetSeaParams();
+        if (mine == nullptr || sea == nullptr)
+            return false;
+        mine->miMaxMineMoves = 200;
+        mine->maiTierMoves = {{50, 50, 50, 50}};
+        mine->maiTierFlags = {{1, 1, 1, 1}};
+        mine->mbFoodEnabled = true;
+        sea->miFarmCargoSlots = 6;
+        sea->miMineCargoSlots = 6;
+        Config* config = Config::GetInstance();
+        int foods = 0;
+        for (const auto& entry : config->GetPuzzleGroups())
+        {
+            PuzzleDefinition* piece = config->GetPuzzleDefinition(entry.second->GetActivePuzzleId());
+            if (piece == nullptr || foods >= 16)
+                continue;
+            // Groups whose pieces yield nothing are given one of the spare resources.
+            if (config->GetResourceDefinition(piece->miResourceId) == nullptr)
+                piece->miResourceId = 1000 + foods;
+            ResourceDefinition* food = config->GetResourceDefinition(piece->miResourceId);
+            if (food == nullptr)
+                food = AddResource(piece->miResourceId);
+            food->miMineMoves = 1;
+            _village->SetResourceQuantity(food->GetId(), 50, false, false);
+            ++foods;
+        }
+        return foods == 16;
+    }
+    ResourceDefinition* AddResource(int id)
+    {
+        const ResourceDefinition* model = Config::GetInstance()->GetResourceDefinition(1);
+        auto made = std::make_unique<ResourceDefinition>();
+        made->SetId(id);
+        made->msIconImage = model->msIconImage;
+        made->miDisplayOrder = id;
+        ResourceDefinition* kept = made.get();
+        // The pack has fewer resources than the sixteen foods: the benchmark adds its own.
+        auto& table = const_cast<std::unordered_map<int, std::unique_ptr<ResourceDefinition>>&>(
+            Config::GetInstance()->GetResourceDefinitions());
+        table[id] = std::move(made);
+        return kept;
+    }
+
+    VillageDefinition* _village = nullptr;
+    ENEAGLView* _view = nullptr;
+    std::unique_ptr<testsupport::BareSave> _save;
+    KVScene* _scene = nullptr;
+    bool _valid = false;
 };
 
-void timeFirstFrames(benchmark::State& state, const std::function<KVPopup*(Stage&)>& make, std::size_t expected,
-                     const std::function<std::size_t(KVPopup*)>& count)
+// Shown as the scene shows it; the scene does not hold it, so its going tells nobody.
+void show(Stage& stage, KVPopup* popup)
+{
+    popup->mbRegisteredInScene = false;
+    popup->setPosition(512, 384);
+    stage.scene()->addChild(popup);
+    popup->ShowPopup(0.2f);
+}
+
+void BM_MinePopupWithSixteenFoodsToFirstFrame(benchmark::State& state)
 {
     Stage stage;
-    if (!stage.ready())
+    if (!stage.isValid())
     {
-        state.SkipWithError("no GL view or scene");
+        state.SkipWithError("no view or no village with sixteen foods");
         return;
     }
     for (auto _ : state)
     {
-        KVPopup* popup = make(stage);
-        if (popup == nullptr || count(popup) != expected)
-        {
-            state.SkipWithError("the popup does not show what it should");
-            return;
-        }
-        stage.firstFrame(popup);
-        state.PauseTiming();
-        stage.remove(popup);
-        state.ResumeTiming();
+        EnterMinePopup* popup = EnterMinePopup::create(stage.scene(), stage.village());
+        show(stage, popup);
+        Stage::step();
+        stage.drawFrame();
+        popup->removeFromParent();
+        Stage::drain();
     }
 }
+BENCHMARK(BM_MinePopupWithSixteenFoodsToFirstFrame)->Unit(benchmark::kMillisecond);
 
-void BM_EnterFieldPopupWithTenResourcesToFirstFrame(benchmark::State& state)
+void BM_HarbourWithSixAndSixSlotsToFirstFrame(benchmark::State& state)
 {
-    timeFirstFrames(
-        state, [](Stage& stage) -> KVPopup* { return EnterFieldPopup::create(stage.scene(), stage.village(), false); },
-        kResources, [](KVPopup* popup) { return static_cast<EnterFieldPopup*>(popup)->GetResources().size(); });
+    Stage stage;
+    if (!stage.isValid())
+    {
+        state.SkipWithError("no view or no village");
+        return;
+    }
+    for (auto _ : state)
+    {
+        EnterSeaPopup* popup = EnterSeaPopup::create(stage.scene(), stage.village());
+        show(stage, popup);
+        Stage::step();
+        stage.drawFrame();
+        popup->removeFromParent();
+        Stage::drain();
+    }
 }
-BENCHMARK(BM_EnterFieldPopupWithTenResourcesToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HarbourWithSixAndSixSlotsToFirstFrame)->Unit(benchmark::kMillisecond);
 
-void BM_ChoosePuzzlePopupWithThirtyPiecesToFirstFrame(benchmark::State& state)
+void BM_HoldFeedingFrame(benchmark::State& state)
 {
-    timeFirstFrames(
-        state,
-        [](Stage& stage) -> KVPopup* {
-            return ChoosePuzzlePopup::create(stage.scene(), nullptr, Config::GetInstance()->GetPuzzleDefinition(1),
-                                             stage.village());
-        },
-        kPieces, [](KVPopup* popup) { return static_cast<ChoosePuzzlePopup*>(popup)->GetPuzzles().size(); });
+    Stage stage;
+    if (!stage.isValid())
+    {
+        state.SkipWithError("no view or no village");
+        return;
+    }
+    EnterMinePopup* popup = EnterMinePopup::create(stage.scene(), stage.village());
+    show(stage, popup);
+    auto* held = dynamic_cast<KVLongPressMenuItemSprite*>(popup->GetFoodButtons().front());
+    held->selected();
+    for (int frame = 0; frame < 30; ++frame)
+        Stage::step();
+    for (auto _ : state)
+    {
+        // A full bar takes no more: start again with an empty one.
+        if (popup->GetMovesBar()->IsFull())
+        {
+            state.PauseTiming();
+            held->unselected();
+            popup->Rebuild();
+            held = dynamic_cast<KVLongPressMenuItemSprite*>(popup->GetFoodButtons().front());
+            held->selected();
+            for (int frame = 0; frame < 30; ++frame)
+                Stage::step();
+            state.ResumeTiming();
+        }
+        Stage::step();
+        stage.drawFrame();
+    }
+    held->unselected();
+    popup->removeFromParent();
 }
-BENCHMARK(BM_ChoosePuzzlePopupWithThirtyPiecesToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoldFeedingFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
