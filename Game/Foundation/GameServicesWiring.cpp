@@ -8,7 +8,10 @@
 #include "Popups/ChestOpenedPopup.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Popups/DailyRewardPopup.h"
+#include "Popups/ChoosePuzzlePopup.h"
 #include "Popups/EndOfVillagePopup.h"
+#include "Popups/EnterCavePopup.h"
+#include "Popups/EnterFieldPopup.h"
 #include "Popups/PuzzleDiscoveryPopup.h"
 #include "Popups/EnterKingdomNamePopup.h"
 #include "Popups/EnterVillageNamePopup.h"
@@ -166,6 +169,9 @@ void GameServicesWiring::Connect()
     ChestOpenedPopup::Register();
     EndOfVillagePopup::Register();
     LevelUpPopup::Register();
+    EnterFieldPopup::Register();
+    ChoosePuzzlePopup::Register();
+    EnterCavePopup::Register();
     EnterMinePopup::Register();
     EnterSeaPopup::Register();
     EnterSeaResourceLoadPopup::Register();
