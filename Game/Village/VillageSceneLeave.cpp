@@ -32,8 +32,8 @@ void VillageScene::LeaveVillageAndGoToAnotherScene(std::function<engine::Scene*(
         top->setEnabled(false);
     mfnNextSceneCallback = std::move(makeScene);
     CollectAllBonusDrops([this] {
-        if (mpVillageDefinition != nullptr)
-            mpVillageDefinition->ClearBonusDrops();
+        // The drops stay in the definition until collecting them credits them: they lie there
+        // again on the next visit rather than being lost.
         if (engine::Scene* next = mfnNextSceneCallback())
             engine::Director::getInstance()->replaceScene(next);
         else
