@@ -1,5 +1,7 @@
 """Which frame goes on which sheet, and its picture."""
 
+import math
+
 from PIL import Image
 
 from . import art, ui, world
@@ -122,12 +124,22 @@ def crest_frames():
     f["crest_layer_01.png"] = c.done()
     c = Canvas(230, 130)
     for side in (-1, 1):
-        for k in range(4):
-            x0 = 115 + side * (58 + k * 12)
-            y0 = 30 + k * 14
-            feather = [(115 + side * 50, y0 + 10), (x0 + side * 34, y0 - 6), (x0 + side * 44, y0 + 10),
-                       (x0 + side * 20, y0 + 40), (115 + side * 50, y0 + 36)]
-            c.poly(feather, (235, 230, 220, 255), outline=(120, 110, 100, 255))
+        root = (115 + side * 44, 62)
+        # A fan of pointed feathers, the longest level with the shield's middle.
+        for k, (deg, length) in enumerate(((50, 44), (28, 54), (6, 60), (-16, 54), (-38, 44))):
+            a = math.radians(deg)
+            dx, dy = side * math.cos(a), -math.sin(a)
+            nx, ny = -dy, dx
+            tip = (root[0] + dx * length, root[1] + dy * length)
+            half = 7
+            feather = [(root[0] + nx * half * 0.4, root[1] + ny * half * 0.4),
+                       (root[0] + dx * length * 0.55 + nx * half, root[1] + dy * length * 0.55 + ny * half),
+                       tip,
+                       (root[0] + dx * length * 0.55 - nx * half, root[1] + dy * length * 0.55 - ny * half),
+                       (root[0] - nx * half * 0.4, root[1] - ny * half * 0.4)]
+            fill = (245, 242, 235, 255) if k % 2 == 0 else (222, 216, 205, 255)
+            c.poly(feather, fill, outline=(120, 110, 100, 255))
+            c.line([root, tip], (150, 140, 125, 255), 1)
     f["crest_layer_02.png"] = c.done()
     c = Canvas(120, 180)
     crown = [(28, 36), (34, 6), (46, 24), (60, 2), (74, 24), (86, 6), (92, 36)]
