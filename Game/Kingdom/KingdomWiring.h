@@ -1,7 +1,8 @@
 #pragma once
 
 // Connects the kingdom map's widgets to the parts of the game that use them: the speech bubble
-// of the dialog and social banners.
+// of the dialog and social banners, the floating amounts of the board's experience and of the
+// reward buttons, and the player's coat of arms on the level-up popup's crests.
 namespace KingdomWiring {
 void Connect();
 }

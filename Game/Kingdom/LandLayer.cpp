@@ -1267,6 +1267,7 @@ void LandLayer::onExitTransitionDidStart()
 void LandLayer::onEnterTransitionDidFinish()
 {
     Layer::onEnterTransitionDidFinish();
+    respawnStoredBonusDrops();
 }
 
 // ---- Flows that come later: recorded until they land ----
@@ -1275,16 +1276,6 @@ void LandLayer::initCaravans()
 {
     mbNoCaravanActive = true;
     LifecycleLog::Record("LandLayer::initCaravans");
-}
-
-void LandLayer::scheduleVillageBonusDrop(int spotKey)
-{
-    LifecycleLog::Record("LandLayer::scheduleVillageBonusDrop " + std::to_string(spotKey));
-}
-
-bool LandLayer::onTimeEvent(std::uint64_t, bool)
-{
-    return false;
 }
 
 void LandLayer::endBuildMode()

@@ -8,7 +8,9 @@
 #include "scene/Layer.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ class Menu;
 class ParticleSystemQuad;
 class Ref;
 }
+class BonusDrop;
 class EntityGraphicalRepresentation;
 class KingdomLabel;
 class KingdomScene;
@@ -34,6 +37,7 @@ class MapPath;
 class LandVillage;
 class NotificationBar;
 class TutorialArrow;
+struct BonusDropInfo;
 
 // The playable map of one land in the kingdom scene. Built once from the land file, then drawn
 // from the land save: spot states become spots, villages, roads, markers, padlocks and banners;
@@ -87,6 +91,24 @@ public:
     void hideDecorSpotParticles(int decorSpotId, bool animated);
     void hideVillageSpoilerBubble();
 
+    // Taxes. A tap on a village: true when no tax waited there and the caller enters the
+    // village (spots in progress or finished), false when the tap took the tax or does nothing.
+    bool onVillageClicked(LandVillage* village);
+    // A tap on the castle (at `mTouchStart`): its drop when due, else the countdown bubble.
+    void onCastleClicked();
+    // Every drop still bouncing flies to its counter; `then` runs once all can have arrived.
+    void collectAllBonusDrops(std::function<void()> then);
+    void spawnBonusDrop(int spotKey);
+    void spawnCastleBonusDrop();
+    void cancelVillageBonusDrop(int spotKey);
+    void onVillageBonusDropReady(int spotKey);
+    void onCastleBonusDropReady();
+    void removeCastleExclamation();
+    void showCastleExclamation();
+    void hideCastleExclamation();
+    // The graphic on the first castle decoration spot; null before the castle is built.
+    EntityGraphicalRepresentation* findCastleGraphic() const;
+
     LandSpotState getSpotState(int spotKey) const;
     bool isNoSpotInProgress() const;
     bool areSpotRequirementsMet(int spotKey) const;
@@ -128,6 +150,7 @@ public:
     engine::Menu* mpMapMenu = nullptr;
     KingdomLabel* mpKingdomLabel = nullptr;
     TutorialArrow* mpTutorialArrow = nullptr;
+    engine::Node* mpTaxBubble = nullptr; // on the map root while shown
     std::map<int, LandSpot*> mSpots;
     std::map<int, LandVillage*> mVillages;
     std::map<int, LandBarrier*> mBarriers;
@@ -162,13 +185,24 @@ protected:
     void spawnBanner(int spotKey, bool animated);
     void removeBanner(int spotKey, bool animated);
 
-    // Stand-ins for the flows of the caravans, bonus drops and castle building, which record
-    // their calls until those land.
+    // Stand-ins for the flows of the caravans and castle building, which record their calls
+    // until those land.
     void initCaravans();
     void scheduleVillageBonusDrop(int spotKey);
     bool onTimeEvent(std::uint64_t tag, bool finishedNow);
     void endBuildMode();
     void slideKingdomUiOut();
+
+    // Taxes (LandLayerTaxes.cpp, with scheduleVillageBonusDrop and onTimeEvent above).
+    void onBonusDropCollected(BonusDrop* drop);
+    // A bouncing drop of a copy of `info` on the drops' layer; null (logged) without its picture.
+    BonusDrop* addBonusDrop(const BonusDropInfo& info);
+    void respawnStoredBonusDrops();
+    void restartCastleTaxTimer();
+    void showCastleTaxBubble();
+
+    // Expires with the layer: drops still flying then grant their reward without calling back.
+    std::shared_ptr<int> mpLifeToken = std::make_shared<int>(0);
 
 private:
     engine::Node* createMessageRow(const char* firstKey, const char* iconFrame, const char* secondKey) const;
