@@ -1,7 +1,13 @@
 #include "Kingdom/KingdomWiring.h"
 
+#include "Foundation/TransitionDissolveClouds.h"
+#include "Kingdom/KingdomScene.h"
+#include "Kingdom/MainMenuScene.h"
 #include "Kingdom/SpeechBubble.h"
 #include "UI/DialogNotification.h"
+#include "UI/TopBar.h"
+
+#include <utility>
 
 void KingdomWiring::Connect()
 {
@@ -16,4 +22,17 @@ void KingdomWiring::Connect()
         return engine::Vec2(size.width * 0.5f, size.height * 0.5f);
     };
     DialogNotification::SetHooks(hooks);
+
+    // The back button of the kingdom map leaves for the main menu, through the scene's one way out.
+    TopBarHooks bar = TopBar::GetHooks();
+    bar.isKingdomScene = [](KVScene* scene) { return dynamic_cast<KingdomScene*>(scene) != nullptr; };
+    bar.leaveKingdomToMainMenu = [](KVScene* scene) {
+        auto* kingdom = dynamic_cast<KingdomScene*>(scene);
+        if (kingdom == nullptr)
+            return;
+        kingdom->ChangeScene([]() -> engine::Scene* {
+            return TransitionDissolveClouds::create([]() -> engine::Scene* { return MainMenuScene::create(false); });
+        });
+    };
+    TopBar::SetHooks(std::move(bar));
 }

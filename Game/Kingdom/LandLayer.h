@@ -8,12 +8,14 @@
 #include "scene/Layer.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace engine {
 class Action;
+class Scene;
 class EventListenerTouchOneByOne;
 class Menu;
 class ParticleSystemQuad;
@@ -30,8 +32,10 @@ class LandSave;
 class LandSpot;
 class LandSpotDefinition;
 class LandSpotLabel;
+class EntityBubble;
 class MapPath;
 class LandVillage;
+class MRWEvent;
 class NotificationBar;
 class TutorialArrow;
 
@@ -91,6 +95,39 @@ public:
     bool isNoSpotInProgress() const;
     bool areSpotRequirementsMet(int spotKey) const;
 
+    // Taps on the map and the ways into the villages (LandLayerTaps.cpp).
+    static constexpr float kLongPressDelay = 0.5f;
+    static constexpr float kLongPressSlop = 10.0f;
+    static constexpr int kSpoilerSequenceTag = 161;
+    static constexpr int kSpoilerBubbleZ = 199;
+    void onSpotClicked(LandSpot* spot);
+    void showVillageSpoilerBubble(int spotKey);
+    bool isSpoilerBubbleVisible() const { return mpSpoilerBubble != nullptr; }
+    void setTravelTarget(int spotKey);
+    void tryToBuildVillageOnSpot(LandSpot* spot);
+    // Takes the events over; they go to the village scene in order.
+    void enterVillage(LandVillage* village, std::vector<MRWEvent*> events);
+    void changeScene(std::function<engine::Scene*()> builder);
+    void enterLastVillage(const std::string& text);
+    void onPopupDestroyed();
+    bool isCaravanTappable() const;
+    void showTaxCountdownBubble(LandVillage* village);
+    // The graphic on the first castle decoration spot, or null.
+    EntityGraphicalRepresentation* findCastleGraphic() const;
+    void hideMapMarks();
+    void showMapMarks();
+    // Later flows (caravans, barriers, taxes, castle building), recorded until they land.
+    void onCaravanClicked();
+    void spawnWalkingCaravanToCurrentObstacle();
+    void onCaravanArrivedToObstacle(int obstacleIndex);
+    void onBarrierClicked(LandBarrier* barrier);
+    void tryToSetupAtBarrier(LandSpot* spot);
+    void onCastleClicked();
+    void onDecorationClicked(LandDecorSpot* decorSpot);
+    void onVillageClicked(LandVillage* village);
+    void collectAllBonusDrops(std::function<void()> then);
+    void buildOrderedCastleEntity();
+
     // What the map was built from, for the scene and the later flows.
     KingdomScene* mpScene = nullptr;
     LandSave* mpLandSave = nullptr;
@@ -141,6 +178,11 @@ public:
     std::multimap<int, engine::ParticleSystemQuad*> mParticlesByDecorSpot;
     std::multimap<int, engine::ParticleSystemQuad*> mParticlesByPath;
     int miSpoilerSpotId = -1;
+    EntityBubble* mpSpoilerBubble = nullptr; // a child of the scene
+    int miSpoilerDirection = 0;              // 1 to 4, as the bubble was placed
+    EntityBubble* mpTaxBubble = nullptr;     // a child of the map root
+    engine::Node* mpCaravan = nullptr;       // a child of the map root, when one travels
+    LandDecorSpot* mpTouchedDecorSpot = nullptr;
 
 protected:
     LandLayer() = default;
@@ -169,6 +211,14 @@ protected:
     bool onTimeEvent(std::uint64_t tag, bool finishedNow);
     void endBuildMode();
     void slideKingdomUiOut();
+
+    void onLongPress();
+    void onEmptyTap();
+    void stopLongPress();
+    void removeTaxBubble();
+    void startSpot(int spotKey);
+    void unlockSpotByRunes(int spotKey);
+    void saveProfileAndLand();
 
 private:
     engine::Node* createMessageRow(const char* firstKey, const char* iconFrame, const char* secondKey) const;
