@@ -253,8 +253,8 @@ void KingdomScene::onEnterTransitionDidFinishAfterAchievementCheck()
     }
     const Config* config = Config::GetInstance();
     DialogDefinition* gate = config != nullptr ? config->GetDialogDefinition(kContentGatingDialogId) : nullptr;
-    if (mpLandLayer != nullptr && gate != nullptr && mpLandLayer->shouldShowContentGating() &&
-        MRWEventManager::GetInstance() != nullptr)
+    const bool gating = mpLandLayer != nullptr && mpLandLayer->shouldShowContentGating();
+    if (gating && gate != nullptr && MRWEventManager::GetInstance() != nullptr)
     {
         LandLayer* layer = mpLandLayer;
         sendEvent(new MRWEventDisplayDialog(
@@ -345,11 +345,12 @@ void KingdomScene::TutorialSuggestClickingOnSpot(std::int32_t spotId, std::funct
                 return;
             if (pointer != nullptr)
                 pointer->removeFromParentAndCleanup(true);
+            // Taken first: removing the listener may free this callback.
+            std::function<void()> finish = std::move(*pending);
+            *pending = nullptr;
             engine::EventListenerTouchOneByOne* listener = sTouchListener;
             sTouchListener = nullptr;
             engine::Director::getInstance()->getEventDispatcher()->removeListener(listener);
-            std::function<void()> finish = std::move(*pending);
-            *pending = nullptr;
             if (finish)
                 finish();
         };
@@ -391,13 +392,17 @@ void KingdomScene::TutorialSuggestBuyingCastle(std::int32_t value, std::function
         case kMRWEventPopupOpened:
             if (!isPopupEvent(event, 39))
                 return false;
+        {
             unregisterFromAllEvents(self);
             if (bottom != nullptr)
                 bottom->RemoveFingerPointer();
+            // The listener owns `done`: take it before the listener goes.
+            std::function<void()> finish = done;
             delete self;
-            if (done)
-                done();
+            if (finish)
+                finish();
             return false;
+        }
         case kMRWEventSceneChangingEvent:
             unregisterFromAllEvents(self);
             if (bottom != nullptr)
