@@ -114,6 +114,22 @@ const char* bonusIcon(int kind)
     }
 }
 
+// A bubble that hangs below its spot points up at it: its tail (the child standing on the
+// bubble's point) moves to the top edge and turns over.
+void pointTailUp(EntityBubble* bubble)
+{
+    for (engine::Node* child : bubble->getChildren())
+    {
+        auto* tail = dynamic_cast<engine::Sprite*>(child);
+        if (tail == nullptr || tail->getAnchorPoint() != engine::Vec2(0.5f, 1.0f))
+            continue;
+        tail->setFlippedY(true);
+        tail->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+        tail->setPosition(engine::Vec2(tail->getPositionX(), bubble->getContentSize().height - 2.0f));
+        return;
+    }
+}
+
 } // namespace
 
 // ---- Touches ----
@@ -496,7 +512,7 @@ void LandLayer::showVillageSpoilerBubble(int spotKey)
         const std::string text = startAllowed ? localisedText("spoiler_send_caravan")
                                               : localisedText("unlock_village_with_runes") + "  " +
                                                     std::to_string(definition->GetRunePrice());
-        KVButton* button = KVButton::create(startAllowed ? 0 : 1, startAllowed ? "" : "gui_rune.png", text,
+        KVButton* button = KVButton::create(2, startAllowed ? "" : "gui_rune.png", text,
                                             [action](engine::Ref*) { action(); }, 0.0f);
         if (button != nullptr)
         {
@@ -543,6 +559,8 @@ void LandLayer::showVillageSpoilerBubble(int spotKey)
     {
         position = direction == 4 ? centre + engine::Vec2(0.0f, 30.0f) : centre - engine::Vec2(0.0f, 30.0f + size.height);
     }
+    if (direction == 3)
+        pointTailUp(bubble);
     miSpoilerDirection = direction;
     engine::Node* host = mpScene != nullptr ? static_cast<engine::Node*>(mpScene) : this;
     bubble->setPosition(host->convertToNodeSpace(position));
