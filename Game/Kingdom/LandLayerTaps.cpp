@@ -84,12 +84,35 @@ void playSound(int soundId)
         SoundPlayHook::PlaySound(soundId, false, 0.0f, 1.0f);
 }
 
-// The node's bounding box in its parent's space holds the world point.
-bool hits(const engine::Node* node, const engine::Vec2& world)
+// The touch in world space and in the map root's, where most map nodes stand: converting once
+// keeps the hit test from inverting the root's transform for every node.
+struct TouchPoint
+{
+    engine::Vec2 world;
+    engine::Vec2 inMap;
+    const engine::Node* mapRoot;
+};
+
+// The node's bounding box in its parent's space holds the point. Map nodes are neither turned
+// nor skewed, so their box is read off position, anchor, size and scale; others take the
+// general transform.
+bool hits(const engine::Node* node, const TouchPoint& point)
 {
     if (node == nullptr || node->getParent() == nullptr)
         return false;
-    return node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(world));
+    const engine::Vec2 local =
+        node->getParent() == point.mapRoot ? point.inMap : node->getParent()->convertToNodeSpace(point.world);
+    if (node->getRotationSkewX() != 0.0f || node->getRotationSkewY() != 0.0f || node->getSkewX() != 0.0f ||
+        node->getSkewY() != 0.0f || node->isIgnoreAnchorPointForPosition())
+        return node->getBoundingBox().containsPoint(local);
+    const engine::Size& size = node->getContentSize();
+    const engine::Vec2& anchor = node->getAnchorPoint();
+    const float width = size.width * node->getScaleX();
+    const float height = size.height * node->getScaleY();
+    const float left = node->getPositionX() - anchor.x * width;
+    const float bottom = node->getPositionY() - anchor.y * height;
+    return local.x >= std::min(left, left + width) && local.x <= std::max(left, left + width) &&
+           local.y >= std::min(bottom, bottom + height) && local.y <= std::max(bottom, bottom + height);
 }
 
 // The spot table has no column of its own for these two: column 9 names the spot's dialog and
@@ -170,8 +193,9 @@ bool LandLayer::onTouchBegan(engine::Touch* touch, engine::Event*)
     mpLongPressAction = runAction(engine::Sequence::create(engine::DelayTime::create(kLongPressDelay),
                                                            engine::CallFunc::create([this] { onLongPress(); }),
                                                            nullptr));
-    const engine::Vec2 world = touch->getLocation();
-    mTouchStart = mpMapRoot->convertToNodeSpace(world);
+    const engine::Vec2 location = touch->getLocation();
+    mTouchStart = mpMapRoot->convertToNodeSpace(location);
+    const TouchPoint world{location, mTouchStart, mpMapRoot};
     mpTouchedObject = nullptr;
     mpTouchedDecorSpot = nullptr;
 
@@ -291,8 +315,8 @@ void LandLayer::onTouchEnded(engine::Touch* touch, engine::Event*)
     stopLongPress();
     if (touch == nullptr || mpMapRoot == nullptr)
         return;
-    const engine::Vec2 world = touch->getLocation();
-    const engine::Vec2 point = mpMapRoot->convertToNodeSpace(world);
+    const engine::Vec2 point = mpMapRoot->convertToNodeSpace(touch->getLocation());
+    const TouchPoint world{touch->getLocation(), point, mpMapRoot};
 
     if (miTouchMode == 1)
     {
