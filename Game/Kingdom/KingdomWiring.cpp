@@ -4,6 +4,10 @@
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Kingdom/SpeechBubble.h"
+#include "Config/LandDefinition.h"
+#include "Progress/LandSave.h"
+#include "Progress/Profile.h"
+#include "UI/BottomMenuBar.h"
 #include "UI/DialogNotification.h"
 #include "UI/TopBar.h"
 
@@ -35,4 +39,37 @@ void KingdomWiring::Connect()
         });
     };
     TopBar::SetHooks(std::move(bar));
+
+    // The bottom bar's castle button reads the land: decorations to place, and the castle
+    // button switched on (by the second village or the tutorial).
+    BottomMenuBarHooks bottom = BottomMenuBar::GetHooks();
+    bottom.castleShopAvailable = [](LandDefinition* land) {
+        LandSave* save = land != nullptr ? land->GetLandSave() : nullptr;
+        if (save == nullptr || !save->mbCastleButtonEnabled)
+            return false;
+        save->RefreshAvailableDecors();
+        return !save->GetAvailableDecors().empty();
+    };
+    bottom.canAffordAnyDecor = [](LandDefinition* land) {
+        LandSave* save = land != nullptr ? land->GetLandSave() : nullptr;
+        if (save == nullptr)
+            return false;
+        save->RefreshAvailableDecors();
+        return save->HasBuyableDecor(true);
+    };
+    bottom.isOnKingdomMap = [] {
+        const Profile* profile = Profile::GetInstance();
+        return profile != nullptr && profile->PlayerOnKingdom;
+    };
+    if (!bottom.sharingUnlocked)
+        bottom.sharingUnlocked = [] {
+            const Profile* profile = Profile::GetInstance();
+            return profile != nullptr && profile->SharingUnlocked;
+        };
+    if (!bottom.inAppsUnlocked)
+        bottom.inAppsUnlocked = [] {
+            const Profile* profile = Profile::GetInstance();
+            return profile != nullptr && profile->InAppsUnlocked;
+        };
+    BottomMenuBar::SetHooks(std::move(bottom));
 }

@@ -296,13 +296,24 @@ TEST_F(KingdomSceneTest, TheBackButtonLeavesForTheMainMenuThroughTheWiring)
 {
     const TopBarHooks bar = TopBar::GetHooks();
     const DialogNotificationHooks dialogs = DialogNotification::GetHooks();
+    const BottomMenuBarHooks bottom = BottomMenuBar::GetHooks();
     KingdomWiring::Connect();
     ASSERT_NE(enterKingdom(), nullptr);
+
+    // The bottom bar reads the land and the player through the same wiring.
+    const BottomMenuBarHooks& wired = BottomMenuBar::GetHooks();
+    ASSERT_TRUE(wired.isOnKingdomMap && wired.castleShopAvailable && wired.inAppsUnlocked);
+    EXPECT_TRUE(wired.isOnKingdomMap());
+    EXPECT_TRUE(wired.inAppsUnlocked());
+    demoSave()->mbCastleButtonEnabled = false;
+    EXPECT_FALSE(wired.castleShopAvailable(layer()->mpLandDefinition));
+
     _scene->OnKeyReleased(engine::EventKeyboard::KeyCode::KEY_BACK, nullptr);
     EXPECT_TRUE(_scene->IsChangingScene());
     EXPECT_TRUE(layer()->mbLeavingScene);
     TopBar::SetHooks(bar);
     DialogNotification::SetHooks(dialogs);
+    BottomMenuBar::SetHooks(bottom);
 }
 
 // ---- Tutorial hooks ----
