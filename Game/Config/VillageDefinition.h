@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Config/BonusDropInfo.h"
+#include "Kingdom/BonusDropInfo.h"
 #include "Config/EntityOverride.h"
 #include "Config/FarmParameters.h"
 #include "Config/MineParameters.h"

@@ -1,14 +1,20 @@
 #include "Kingdom/KingdomWiring.h"
 
+#include "BoardScene/BoardScene.h"
+#include "Config/CrestDefinition.h"
+#include "Config/LandDefinition.h"
 #include "Foundation/TransitionDissolveClouds.h"
+#include "Kingdom/CoatOfArms.h"
+#include "Kingdom/ExperienceDrop.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Kingdom/SpeechBubble.h"
-#include "Config/LandDefinition.h"
+#include "Popups/LevelUpPopup.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/DialogNotification.h"
+#include "UI/KVRewardButton.h"
 #include "UI/TopBar.h"
 
 #include <utility>
@@ -72,4 +78,20 @@ void KingdomWiring::Connect()
             return profile != nullptr && profile->InAppsUnlocked;
         };
     BottomMenuBar::SetHooks(std::move(bottom));
+    BoardScene::SetExperienceDropMaker(
+        [](int amount) -> engine::Node* { return ExperienceDrop::create(amount, ExperienceDrop::kStarIcon); });
+    KVRewardButtonHooks rewards = KVRewardButton::GetHooks();
+    rewards.createFloatingAmount = [](std::int32_t amount, std::int32_t kind) -> engine::Node* {
+        return ExperienceDrop::create(amount, kind);
+    };
+    KVRewardButton::SetHooks(rewards);
+
+    LevelUpPopup::Hooks levelUp;
+    levelUp.createCrest = [](const CrestDefinition* crest) -> engine::Node* {
+        CoatOfArms* coat = CoatOfArms::createWithStyle(CoatOfArms::kStyleCompact);
+        if (coat != nullptr && crest != nullptr)
+            coat->SetSymbol(crest->msImageName);
+        return coat;
+    };
+    LevelUpPopup::SetHooks(levelUp);
 }

@@ -1252,6 +1252,7 @@ void LandLayer::onExitTransitionDidStart()
 void LandLayer::onEnterTransitionDidFinish()
 {
     Layer::onEnterTransitionDidFinish();
+    respawnStoredBonusDrops();
 }
 
 // ---- Flows that come later: recorded until they land ----
@@ -1260,16 +1261,6 @@ void LandLayer::initCaravans()
 {
     mbNoCaravanActive = true;
     LifecycleLog::Record("LandLayer::initCaravans");
-}
-
-void LandLayer::scheduleVillageBonusDrop(int spotKey)
-{
-    LifecycleLog::Record("LandLayer::scheduleVillageBonusDrop " + std::to_string(spotKey));
-}
-
-bool LandLayer::onTimeEvent(std::uint64_t, bool)
-{
-    return false;
 }
 
 void LandLayer::endBuildMode()
@@ -1307,29 +1298,9 @@ void LandLayer::tryToSetupAtBarrier(LandSpot* spot)
     LifecycleLog::Record("LandLayer::tryToSetupAtBarrier " + std::to_string(spot != nullptr ? spot->miId : -1));
 }
 
-void LandLayer::onCastleClicked()
-{
-    LifecycleLog::Record("LandLayer::onCastleClicked");
-}
-
 void LandLayer::onDecorationClicked(LandDecorSpot* decorSpot)
 {
     LifecycleLog::Record("LandLayer::onDecorationClicked " + std::to_string(decorSpot != nullptr ? decorSpot->miId : -1));
-}
-
-// Until the taxes land a village tap has no drop to take: it enters the village.
-void LandLayer::onVillageClicked(LandVillage* village)
-{
-    LifecycleLog::Record("LandLayer::onVillageClicked " + std::to_string(village != nullptr ? village->miId : -1));
-    enterVillage(village, {});
-}
-
-// No drops lie on the map yet: nothing to wait for.
-void LandLayer::collectAllBonusDrops(std::function<void()> then)
-{
-    LifecycleLog::Record("LandLayer::collectAllBonusDrops");
-    if (then)
-        then();
 }
 
 void LandLayer::buildOrderedCastleEntity()

@@ -178,8 +178,9 @@ void LandLayer::removeTaxBubble()
 {
     if (mpTaxBubble == nullptr)
         return;
-    if (mpTaxBubble->isVisible())
-        mpTaxBubble->fadeOutAndCleanup(true);
+    auto* bubble = dynamic_cast<EntityBubble*>(mpTaxBubble);
+    if (bubble != nullptr && bubble->isVisible())
+        bubble->fadeOutAndCleanup(true);
     else
         mpTaxBubble->removeFromParentAndCleanup(true);
     mpTaxBubble = nullptr;
@@ -360,8 +361,9 @@ void LandLayer::onTouchEnded(engine::Touch* touch, engine::Event*)
     }
     if (auto* village = dynamic_cast<LandVillage*>(touched))
     {
-        if (!mbVillageTapBlocked)
-            onVillageClicked(village);
+        // A tap that took the village's tax does not also enter it.
+        if (!mbVillageTapBlocked && onVillageClicked(village))
+            enterVillage(village, {});
         return;
     }
     if (decorSpot != nullptr)
@@ -406,15 +408,6 @@ bool LandLayer::isCaravanTappable() const
             return true;
     }
     return false;
-}
-
-EntityGraphicalRepresentation* LandLayer::findCastleGraphic() const
-{
-    const auto castleSpot = mDecorSpotsByType.find(kCastleSpotType);
-    if (castleSpot == mDecorSpotsByType.end())
-        return nullptr;
-    const auto castle = mPlacedDecorations.find(castleSpot->second);
-    return castle != mPlacedDecorations.end() ? castle->second : nullptr;
 }
 
 void LandLayer::showTaxCountdownBubble(LandVillage* village)
@@ -465,6 +458,7 @@ void LandLayer::showTaxCountdownBubble(LandVillage* village)
     EntityBubble* bubble = EntityBubble::createForEntity(title, content, nullptr);
     if (bubble == nullptr)
         return;
+    removeTaxBubble();
     // Near the top the bubble hangs below the finger instead of standing over it.
     bubble->setPosition(nearTop ? mTouchStart - engine::Vec2(0.0f, bubble->getContentSize().height) : mTouchStart);
     mpMapRoot->addChild(bubble, std::numeric_limits<int>::max());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Config/BonusDropInfo.h"
+#include "Kingdom/BonusDropInfo.h"
 #include "Foundation/ISerializable.h"
 #include "Progress/LandSpotState.h"
 

@@ -1,6 +1,6 @@
 #include "UI/KVRewardButton.h"
 
-#include "Config/BonusDropInfo.h"
+#include "Kingdom/BonusDropInfo.h"
 #include "Config/Config.h"
 #include "Config/CrestDefinition.h"
 #include "Config/EntityDefinition.h"

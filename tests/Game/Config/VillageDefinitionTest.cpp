@@ -403,7 +403,7 @@ TEST_F(VillageTest, MusicBonusDropsAndActivePuzzles)
     EXPECT_EQ(village->GetMusicTrack(3), 0);
     EXPECT_EQ(village->GetMusicTrack(2), 5);
 
-    auto* drop = new BonusDropInfo{1, 2, 0, 3.0f, 4.0f};
+    auto* drop = new BonusDropInfo(1, 2, engine::Vec2(3.0f, 4.0f), 0, false);
     village->AddBonusDrop(drop);
     village->AddBonusDrop(drop);
     EXPECT_EQ(village->GetBonusDrops().size(), 1u);

@@ -13,10 +13,12 @@
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/TimeManager.h"
+#include "Kingdom/KingdomWiring.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
+#include "UI/KVRewardButton.h"
 #include "UI/CustomShaderManager.h"
 #include "support/RunningScene.h"
 
@@ -119,6 +121,26 @@ GALLERY_SCREEN("board play", "sea chain and telescope")
     if (scene != nullptr)
         scene->runAction(engine::Sequence::create(engine::DelayTime::create(1.2f),
                                                   engine::CallFunc::create([scene] { drawChain(scene, 4); })));
+}
+
+GALLERY_SCREEN("board play", "farm, experience floating from a chain")
+{
+    const KVRewardButtonHooks rewards = KVRewardButton::GetHooks();
+    KingdomWiring::Connect();
+    screen.cleanUps.push_back([rewards] {
+        BoardScene::SetExperienceDropMaker(nullptr);
+        KVRewardButton::SetHooks(rewards);
+    });
+    BoardScene* scene = playBoard(screen, 1);
+    // Caught risen, before it fades.
+    if (scene != nullptr)
+        scene->runAction(engine::Sequence::create(engine::DelayTime::create(0.7f), engine::CallFunc::create([scene] {
+                                                      Board* board = scene->GetBoard();
+                                                      for (const auto& cell : {std::make_pair(1, 2), std::make_pair(4, 3)})
+                                                          scene->SpawnExperienceDrop(
+                                                              cell.first == 1 ? 12 : 48,
+                                                              board->convertToWorldSpace(board->GetCellPosition(cell.first, cell.second)));
+                                                  })));
 }
 
 GALLERY_SCREEN("board play", "farm, chain too short")

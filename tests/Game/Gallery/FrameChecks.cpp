@@ -266,6 +266,9 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
     auto cutChecks = [&](const std::vector<Seen>& nodes) {
         for (const Seen& seen : nodes)
         {
+            // Wholly off the screen (parked for a slide-in, or clipped away) is not seen at all.
+            if (intersection(seen.box, screenBox).area() <= 0)
+                continue;
             if (!inside(seen.box, screenBox, rules.edgeTolerance))
                 findings.push_back({"cut", seen.path, figureOf(seen.box) + " passes the screen's edge"});
             else if (seen.panel != nullptr && !inside(seen.box, *seen.panel, rules.edgeTolerance))
@@ -326,7 +329,12 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
             const engine::Color4B& text = label->getTextColor();
             const engine::Color3B& tint = label->getDisplayedColor();
             const Rgb colour{text.r * tint.r / 255.0, text.g * tint.g / 255.0, text.b * tint.b / 255.0};
-            const Rgb behind = medianInBox(backdrop, seen.box.left, seen.box.bottom, seen.box.right, seen.box.top);
+            Rgb behind = medianInBox(backdrop, seen.box.left, seen.box.bottom, seen.box.right, seen.box.top);
+            // An opaque outline is what the letters stand on, whatever lies behind it.
+            const engine::Color4B& outline = label->getEffectColor();
+            if (label->getLabelEffect() == engine::Label::LabelEffect::OUTLINE && outline.a == 255)
+                behind = Rgb{static_cast<double>(outline.r), static_cast<double>(outline.g),
+                             static_cast<double>(outline.b)};
             const double ratio = contrastRatio(colour, behind);
             if (ratio < rules.minimumContrast)
             {

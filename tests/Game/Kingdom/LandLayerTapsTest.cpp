@@ -188,15 +188,6 @@ TEST_F(LandLayerTaps, TheFirstHitWinsInTheOrderOfTheMapsLayers)
 
 TEST_F(LandLayerTaps, ALongPressOpensTheTaxBubbleOfARunningTimerAndSwallowsTheTap)
 {
-    LandLayer* map = enterWith({{2, kFinished}, {3, kFinished}});
-    ASSERT_NE(map, nullptr);
-    LandVillage* village = map->mVillages.at(2);
-    village->setOpacity(255);
-    const engine::Vec2 at = world(village->getPosition());
-    const std::uint64_t timer = LandLayer::VillageBonusTag(1, 2, 4);
-    TimeManager::GetInstance()->RemoveEvent(timer);
-    TimeManager::GetInstance()->AddEventIn(600, timer, false);
-
     struct Case
     {
         const char* what;
@@ -213,9 +204,15 @@ TEST_F(LandLayerTaps, ALongPressOpensTheTaxBubbleOfARunningTimerAndSwallowsTheTa
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        if (!c.running)
-            TimeManager::GetInstance()->RemoveEvent(timer);
-        const int entries = linesWith("LandLayer::onVillageClicked");
+        LandLayer* map = enterWith({{2, kFinished}, {3, kFinished}});
+        ASSERT_NE(map, nullptr);
+        LandVillage* village = map->mVillages.at(2);
+        village->setOpacity(255);
+        const engine::Vec2 at = world(village->getPosition());
+        const std::uint64_t timer = LandLayer::VillageBonusTag(1, 2, 4);
+        TimeManager::GetInstance()->RemoveEvent(timer);
+        if (c.running)
+            TimeManager::GetInstance()->AddEventIn(600, timer, false);
         touchBegin(at);
         touchMove(at + engine::Vec2(c.move, 0));
         runFor(0.45f);
@@ -229,9 +226,10 @@ TEST_F(LandLayerTaps, ALongPressOpensTheTaxBubbleOfARunningTimerAndSwallowsTheTa
         const bool longPressed = c.move <= 10;
         touchEnd(at + engine::Vec2(c.move, 0));
         EXPECT_EQ(map->mpTaxBubble, nullptr) << "the end removes it";
-        // A long press leaves nothing for the end; a cancelled one lets the end tap.
-        EXPECT_EQ(linesWith("LandLayer::onVillageClicked") - entries, longPressed ? 0 : 1);
-        support::runScene(_scene);
+        // A long press leaves nothing for the end; a cancelled one lets the end tap the village.
+        EXPECT_EQ(map->mbLeavingScene, !longPressed);
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
     }
 }
 
@@ -253,7 +251,8 @@ TEST_F(LandLayerTaps, ALongPressOnALabelOpensItsVillagesTaxBubble)
     EXPECT_EQ(map->mpTouchedObject, label);
     runFor(0.55f);
     ASSERT_NE(map->mpTaxBubble, nullptr);
-    EXPECT_EQ(map->mpTaxBubble->getText(), Profile::GetInstance()->GetVillageName(3));
+    ASSERT_NE(dynamic_cast<EntityBubble*>(map->mpTaxBubble), nullptr);
+    EXPECT_EQ(static_cast<EntityBubble*>(map->mpTaxBubble)->getText(), Profile::GetInstance()->GetVillageName(3));
     touchEnd(at);
 }
 
@@ -535,7 +534,6 @@ TEST_F(LandLayerTaps, EnteringAVillageZoomsOnItAndHandsItTheEvents)
                                              new MRWEvent("second", kMRWEventUpdateTopBar)});
     EXPECT_TRUE(map->mbLeavingScene);
     EXPECT_FALSE(map->mbTouchEnabled);
-    EXPECT_EQ(linesWith("LandLayer::collectAllBonusDrops"), 1);
     VillageScene* village = villageAfterTransition();
     ASSERT_NE(village, nullptr);
     EXPECT_EQ(village->GetVillageDefinition()->GetId(), 2);
@@ -586,6 +584,27 @@ TEST_F(LandLayerTaps, TheLastVillageIsFoundByStatusThenByTheMap)
         support::runScene(engine::Scene::create());
         support::drainAutoreleasePool();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A due tax on a village: the tap takes the drop and stays on the map; the next tap enters.
+TEST_F(LandLayerTaps, ATapOnAVillageWithItsTaxDueTakesTheDropFirst)
+{
+    LandLayer* map = enterWith({{2, kFinished}});
+    ASSERT_NE(map, nullptr);
+    LandVillage* village = map->mVillages.at(2);
+    village->setOpacity(255);
+    map->onVillageBonusDropReady(2);
+    const engine::Vec2 at = world(village->getPosition());
+    const auto drops = map->mpBonusDropsLayer->getChildrenCount();
+    tap(at);
+    EXPECT_EQ(map->mpBonusDropsLayer->getChildrenCount(), drops + 1);
+    EXPECT_FALSE(map->mbLeavingScene);
+    tap(at);
+    EXPECT_TRUE(map->mbLeavingScene);
 }
 
 } // namespace
