@@ -159,7 +159,8 @@ void pointTailUp(EntityBubble* bubble)
 
 void LandLayer::SetTouchEnabled(bool enabled)
 {
-    if (enabled == mbTouchEnabled)
+    // Leaving is for good: a popup closing on the way out does not bring the touches back.
+    if (enabled == mbTouchEnabled || (enabled && mbLeavingScene))
         return;
     if (!enabled)
         onTouchCancelled(nullptr, nullptr);

@@ -262,6 +262,9 @@ TEST_F(KingdomSceneTest, ChangingTheSceneHappensOnceAndSavesInOneTransaction)
     ASSERT_NE(enterKingdom(), nullptr);
     ASSERT_TRUE(_scene->TryToAddPopup(39, nullptr, false));
     runFor(0.5f);
+    KVPopup* rating = _scene->GetPopupOfType(39);
+    ASSERT_NE(rating, nullptr);
+    rating->retain();
     _scene->SetNotificationsAllowed(true);
     const int saves = logCount("finishSaveTransaction received");
     int built = 0;
@@ -279,6 +282,11 @@ TEST_F(KingdomSceneTest, ChangingTheSceneHappensOnceAndSavesInOneTransaction)
     EXPECT_TRUE(layer()->mbLeavingScene);
     EXPECT_EQ(logCount("finishSaveTransaction received") - saves, 1);
     EXPECT_EQ(logCount("received 2 save calls"), 1);
+    runFor(0.3f);
+    EXPECT_FALSE(rating->isVisible()) << "popups closed";
+    rating->release();
+    layer()->SetTouchEnabled(true);
+    EXPECT_FALSE(layer()->mbTouchEnabled) << "leaving is for good";
 
     // A second request and the back key change nothing.
     _scene->ChangeScene([&built] {
