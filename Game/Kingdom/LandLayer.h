@@ -16,6 +16,7 @@
 
 namespace engine {
 class Action;
+class Scene;
 class EventListenerTouchOneByOne;
 class Menu;
 class ParticleSystemQuad;
@@ -33,8 +34,10 @@ class LandSave;
 class LandSpot;
 class LandSpotDefinition;
 class LandSpotLabel;
+class EntityBubble;
 class MapPath;
 class LandVillage;
+class MRWEvent;
 class NotificationBar;
 class TutorialArrow;
 struct BonusDropInfo;
@@ -113,6 +116,34 @@ public:
     bool isNoSpotInProgress() const;
     bool areSpotRequirementsMet(int spotKey) const;
 
+    // Taps on the map and the ways into the villages (LandLayerTaps.cpp).
+    static constexpr float kLongPressDelay = 0.5f;
+    static constexpr float kLongPressSlop = 10.0f;
+    static constexpr int kSpoilerSequenceTag = 161;
+    static constexpr int kSpoilerBubbleZ = 199;
+    void onSpotClicked(LandSpot* spot);
+    void showVillageSpoilerBubble(int spotKey);
+    bool isSpoilerBubbleVisible() const { return mpSpoilerBubble != nullptr; }
+    void setTravelTarget(int spotKey);
+    void tryToBuildVillageOnSpot(LandSpot* spot);
+    // Takes the events over; they go to the village scene in order.
+    void enterVillage(LandVillage* village, std::vector<MRWEvent*> events);
+    void changeScene(std::function<engine::Scene*()> builder);
+    void enterLastVillage(const std::string& text);
+    void onPopupDestroyed();
+    bool isCaravanTappable() const;
+    void showTaxCountdownBubble(LandVillage* village);
+    void hideMapMarks();
+    void showMapMarks();
+    // Later flows (caravans, barriers, castle building), recorded until they land.
+    void onCaravanClicked();
+    void spawnWalkingCaravanToCurrentObstacle();
+    void onCaravanArrivedToObstacle(int obstacleIndex);
+    void onBarrierClicked(LandBarrier* barrier);
+    void tryToSetupAtBarrier(LandSpot* spot);
+    void onDecorationClicked(LandDecorSpot* decorSpot);
+    void buildOrderedCastleEntity();
+
     // What the map was built from, for the scene and the later flows.
     KingdomScene* mpScene = nullptr;
     LandSave* mpLandSave = nullptr;
@@ -164,6 +195,10 @@ public:
     std::multimap<int, engine::ParticleSystemQuad*> mParticlesByDecorSpot;
     std::multimap<int, engine::ParticleSystemQuad*> mParticlesByPath;
     int miSpoilerSpotId = -1;
+    EntityBubble* mpSpoilerBubble = nullptr; // a child of the scene
+    int miSpoilerDirection = 0;              // 1 to 4, as the bubble was placed
+    engine::Node* mpCaravan = nullptr;       // a child of the map root, when one travels
+    LandDecorSpot* mpTouchedDecorSpot = nullptr;
 
 protected:
     LandLayer() = default;
@@ -192,6 +227,14 @@ protected:
     bool onTimeEvent(std::uint64_t tag, bool finishedNow);
     void endBuildMode();
     void slideKingdomUiOut();
+
+    void onLongPress();
+    void onEmptyTap();
+    void stopLongPress();
+    void removeTaxBubble();
+    void startSpot(int spotKey);
+    void unlockSpotByRunes(int spotKey);
+    void saveProfileAndLand();
 
     // Taxes (LandLayerTaxes.cpp, with scheduleVillageBonusDrop and onTimeEvent above).
     void onBonusDropCollected(BonusDrop* drop);
