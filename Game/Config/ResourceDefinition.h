@@ -16,6 +16,11 @@ public:
     // The active kind of the group whose pieces yield this resource; 0 without one.
     int GetActivePuzzleId() const;
     int GetExperienceWithBonus() const;
+    // The one order of resources in every list: by display order, nulls never first.
+    static bool CompareResources(const ResourceDefinition* first, const ResourceDefinition* second)
+    {
+        return first != nullptr && second != nullptr && first->miDisplayOrder < second->miDisplayOrder;
+    }
 
     // After one unit is sold at the whole price.
     void LowerPrice();
