@@ -4,6 +4,7 @@
 #include "Board/GameRuleset.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
+#include "Foundation/ActionIntBoolData.h"
 #include "Foundation/ActionIntIntData.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventData.h"
@@ -62,6 +63,8 @@ bool EventLog::HandleEvent(const MRWEvent& event)
         entry.ints = {flag->GetValue() ? 1 : 0};
     else if (const auto* two = dynamic_cast<const ActionIntIntData*>(event.GetData()))
         entry.ints = {two->miFirst, two->miSecond};
+    else if (const auto* pair = dynamic_cast<const ActionIntBoolData*>(event.GetData()))
+        entry.ints = {pair->miValue, pair->mbFlag ? 1 : 0};
     seen.push_back(std::move(entry));
     return false;
 }
