@@ -5,10 +5,13 @@
 #include "Board/Puzzle.h"
 #include "Board/PuzzlesCollectedData.h"
 #include "BoardScene/BoardInventoryNode.h"
+#include "BoardScene/InfoNodeActiveChallenges.h"
 #include "BoardScene/InfoNodeNextPuzzleCounter.h"
 #include "BoardScene/InfoNodePseudoBackpack.h"
 #include "BoardScene/InfoNodeResourceCounter.h"
 #include "BoardScene/VillageInventoryInfoNode.h"
+#include "Config/CaravanDefinition.h"
+#include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
@@ -18,6 +21,9 @@
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Progress/CaravanChallengeManager.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/ChallengeManagerInterface.h"
 #include "Progress/Profile.h"
 #include "UI/KVCounter.h"
 
@@ -351,6 +357,95 @@ TEST_F(VillageInventoryInfoNodeTest, FoundResourcesAnimateWhenTheChestCloses)
                                          new MRWEventData<KVPopup*>(&chest)));
     EXPECT_EQ(info->GetBackpack(), backpack) << "shown 0 before: no rebuild";
     EXPECT_EQ(backpack->GetItemQuantity(kind(Content::kWheat)), 5);
+}
+
+// Caravan challenges of one group, made running; the manager owns them.
+std::vector<ChallengeDefinition*> caravanChallenges(const std::vector<int>& states)
+{
+    constexpr int kGroup = 77;
+    std::vector<ChallengeDefinition*> made;
+    const int kTargets[] = {Content::kWheat, Content::kCarrot, Content::kIron, Content::kSilver};
+    int id = 9100;
+    for (int state : states)
+    {
+        auto* challenge = new ChallengeDefinition(++id);
+        challenge->miManagerType = kChallengeCategoryCaravan;
+        challenge->miTier = kGroup;
+        challenge->miType = 0;
+        challenge->miTargetId = kTargets[(id - 9101) % 4];
+        challenge->miTargetAmount = 10;
+        challenge->miState = state;
+        challenge->msText = "challenge_text";
+        if (!ChallengeManager::GetInstance()->AddChallenge(challenge))
+            delete challenge;
+        else
+            made.push_back(challenge);
+    }
+    // The manager takes the challenges of a caravan's tier when the caravan starts.
+    sendEvent(new MRWEvent("activate", kMRWEventActivateGivenChallengeManager,
+                           new MRWEventData<int>(kChallengeManagerTypeCaravan)));
+    static CaravanDefinition caravan;
+    caravan.miChallengeTier = kGroup;
+    sendEvent(new MRWEventCaravanStart("start", kMRWEventActivateCaravanTier,
+                                       new MRWEventData<CaravanDefinition*>(&caravan)));
+    return made;
+}
+
+TEST_F(VillageInventoryInfoNodeTest, ChallengesSwapOneAtATimeAndWrap)
+{
+    farmPanel();
+    caravanChallenges({kChallengeStateRunning, kChallengeStateCompleted, kChallengeStateRunning,
+                       kChallengeStateRunning});
+    auto* node = VillageInventoryInfoNode::ActiveChallengesNode::create(3, engine::Size(258, 116), -1);
+    ASSERT_NE(node, nullptr);
+    mScene->addChild(node);
+    ASSERT_EQ(node->GetChallenges().size(), 3u) << "completed ones are left out";
+    ASSERT_NE(node->GetPageLabel(), nullptr);
+    EXPECT_EQ(node->GetPageLabel()->getString(), "1/3");
+    EXPECT_NE(node->GetSwapHintLabel(), nullptr);
+    EXPECT_EQ(node->GetQuestProgressLabel(), nullptr);
+
+    node->SwapChallenges();
+    EXPECT_TRUE(node->IsSwapping());
+    node->SwapChallenges();
+    EXPECT_EQ(node->GetIndex(), 1) << "a touch during the slide is ignored";
+    runFor(0.3f);
+    EXPECT_FALSE(node->IsSwapping());
+    node->SwapChallenges();
+    runFor(0.3f);
+    node->SwapChallenges();
+    runFor(0.3f);
+    EXPECT_EQ(node->GetIndex(), 0) << "from the last back to the first";
+    EXPECT_EQ(node->GetPageLabel()->getString(), "1/3");
+
+    // The page of a piece's challenge comes forward.
+    node->ShowChallengeForPiece(kind(node->GetChallenges()[2]->miTargetId));
+    EXPECT_EQ(node->GetIndex(), 2);
+}
+
+TEST_F(VillageInventoryInfoNodeTest, OneChallengeOrNone)
+{
+    farmPanel();
+    std::vector<ChallengeDefinition*> made = caravanChallenges({kChallengeStateRunning});
+    auto* one = VillageInventoryInfoNode::ActiveChallengesNode::create(3, engine::Size(258, 116), -1);
+    mScene->addChild(one);
+    EXPECT_EQ(one->GetPageLabel(), nullptr);
+    EXPECT_EQ(one->GetSwapHintLabel(), nullptr);
+    one->SwapChallenges();
+    EXPECT_FALSE(one->IsSwapping());
+
+    // A royal quest counts in percent of its target; a target of 0 is reached.
+    made[0]->miManagerType = kChallengeCategoryRoyalQuest;
+    made[0]->miTargetAmount = 0;
+    one->Rebuild(0, true);
+    ASSERT_NE(one->GetQuestProgressLabel(), nullptr);
+    EXPECT_NE(one->GetQuestProgressLabel()->getString().find("100%"), std::string::npos);
+
+    made[0]->miState = kChallengeStateCompleted;
+    one->Rebuild(0, true);
+    EXPECT_EQ(one->GetShownNode(), nullptr);
+    ASSERT_NE(one->GetEmptyLabel(), nullptr);
+    EXPECT_NE(one->GetNoChallengesField(), nullptr);
 }
 
 } // namespace
