@@ -25,9 +25,10 @@
 namespace {
 
 const engine::Color3B kPageColour(128, 101, 82);
-const engine::Color3B kHintColour(186, 170, 155);
+const engine::Color3B kHintColour(128, 101, 82);
 const engine::Color3B kQuestColour(97, 62, 34);
-const engine::Color3B kEmptyColour(183, 167, 152);
+// Darker than the pale grey of dark panels: the pack's panel is light.
+const engine::Color3B kEmptyColour(128, 101, 82);
 
 std::string pageText(int page, int count)
 {

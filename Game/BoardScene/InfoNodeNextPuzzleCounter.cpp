@@ -10,7 +10,8 @@
 namespace {
 
 constexpr int kLabelStyle = 6;
-const engine::Color3B kWhite(255, 255, 255);
+// The pack's bar is pale blue: white would not read on it.
+const engine::Color3B kLabelColour(99, 63, 39);
 constexpr std::uint8_t kPreviewOpacity = 100;
 constexpr float kPieceScale = 0.76f;
 constexpr float kBarScale = 0.82f;
@@ -53,7 +54,7 @@ bool VillageInventoryInfoNode::NextPuzzleCounter::init(const std::string& fromIm
     mpPreviewBar = sidepanel::MakeBar("progress_bar_07.png");
     mpPreviewBar->getSprite()->setOpacity(kPreviewOpacity);
     mpProgressBar = sidepanel::MakeBar("progress_bar_07.png");
-    mpLabel = sidepanel::MakeLabel("", kLabelStyle, kWhite);
+    mpLabel = sidepanel::MakeLabel("", kLabelStyle, kLabelColour);
     mpLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     mpFrame->addChild(mpPreviewBar, 0);
     mpFrame->addChild(mpProgressBar, 1);

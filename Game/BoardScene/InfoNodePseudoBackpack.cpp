@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr float kItemScale = 0.52f;
+// Items are about half of a 100-point icon: the pack's 64-pixel icons grow to it, so that the
+// quantity does not hide the picture.
+constexpr float kItemSide = 52.0f;
+constexpr float kCounterScale = 0.75f;
 constexpr float kItemGap = 13.0f;
 constexpr std::uint8_t kSilhouetteOpacity = 70;
 
@@ -137,16 +140,18 @@ engine::Node* VillageInventoryInfoNode::PseudoBackpack::BuildItem(int resourceId
 {
     engine::Node* item = engine::Node::create();
     engine::Sprite* picture = sidepanel::MakeSprite(icon);
-    picture->setScale(kItemScale);
-    const engine::Size size(picture->getContentSize().width * kItemScale,
-                            picture->getContentSize().height * kItemScale);
+    const engine::Size iconSize = picture->getContentSize();
+    const float scale = iconSize.height > 0.0f ? kItemSide / iconSize.height : 1.0f;
+    picture->setScale(scale);
+    const engine::Size size(iconSize.width * scale, iconSize.height * scale);
     item->setContentSize(size);
     picture->setPosition(size.width / 2.0f, size.height / 2.0f);
     item->addChild(picture, 0, kIconTag);
     const int quantity = mpVillage != nullptr ? mpVillage->GetResourceQuantity(resourceId) : 0;
     if (KVCounter* counter = KVCounter::create(quantity, KVCounter::kBackgroundPlain, 2))
     {
-        counter->setPosition(size.width - counter->getContentSize().width - 3.0f, 0.0f);
+        counter->setScale(kCounterScale);
+        counter->setPosition(size.width - counter->getContentSize().width * kCounterScale - 3.0f, 0.0f);
         item->addChild(counter, 1, kCounterTag);
         counter->setVisible(unlocked);
     }

@@ -52,7 +52,8 @@ namespace {
 
 constexpr int kDoublingFlag = 64;
 constexpr float kDescriptionHeight = 90.0f;
-const engine::Color3B kHintColour(183, 167, 152);
+// The pack's panel is light: the hint takes the darker of the panel's greys to stay legible.
+const engine::Color3B kHintColour(128, 101, 82);
 constexpr const char* kNoTargetMessage =
     "Hey? What are you doing here!? Get out of my if! You shouldn't be here!";
 

@@ -5,13 +5,19 @@
 #include "Board/Board.h"
 #include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
+#include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/BoardScene.h"
+#include "BoardScene/VillageInventoryInfoNode.h"
 #include "BoardScene/ChalkLine.h"
 #include "BoardScene/NextCollectibleBubble.h"
 #include "Config/Config.h"
+#include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
+#include "Foundation/MRWEventKinds.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
@@ -27,6 +33,7 @@
 #include "scene/Scene.h"
 #include "scene/SpriteFrameCache.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -210,4 +217,118 @@ GALLERY_SCREEN("board play", "farm side panel tools")
         village->GetGameRuleset()->RebuildAvailableEntities();
     }
     playBoard(screen, 1);
+}
+
+namespace {
+
+// Runs `change` on the board's info panel once the board waits for the finger.
+void onInfoPanel(BoardScene* scene, std::function<void(BoardScene*, VillageInventoryInfoNode*)> change)
+{
+    if (scene == nullptr)
+        return;
+    scene->runAction(engine::Sequence::create(
+        engine::DelayTime::create(1.2f), engine::CallFunc::create([scene, change] {
+            BoardInventoryNode* column = scene->GetInventoryNode();
+            if (column != nullptr && column->GetInfoNode() != nullptr)
+                change(scene, column->GetInfoNode());
+        })));
+}
+
+// The first two kinds on the board that yield resources of their own.
+std::vector<PuzzleDefinition*> resourceKinds(BoardScene* scene)
+{
+    std::vector<PuzzleDefinition*> kinds;
+    Board* board = scene->GetBoard();
+    for (int cell = 0; cell < 64 && kinds.size() < 2 && board != nullptr; ++cell)
+    {
+        const Puzzle* piece = board->GetPuzzle(cell % 8, cell / 8);
+        PuzzleDefinition* kind = piece != nullptr ? piece->GetDefinition() : nullptr;
+        if (kind == nullptr || Config::GetInstance()->GetResourceDefinition(kind->miResourceId) == nullptr)
+            continue;
+        bool seen = false;
+        for (const PuzzleDefinition* each : kinds)
+            seen = seen || each->miResourceId == kind->miResourceId;
+        if (!seen)
+            kinds.push_back(kind);
+    }
+    return kinds;
+}
+
+} // namespace
+
+GALLERY_SCREEN("board play", "farm side panel, a chain of two resources")
+{
+    onInfoPanel(playBoard(screen, 1), [](BoardScene* scene, VillageInventoryInfoNode* info) {
+        int pieces = 4;
+        for (PuzzleDefinition* kind : resourceKinds(scene))
+        {
+            info->AddResourceCounter(kind, false);
+            for (int i = 0; i < pieces; ++i)
+                info->AddPuzzleProgress(kind, 1, true);
+            pieces = 2;
+        }
+    });
+}
+
+GALLERY_SCREEN("board play", "farm side panel, a tool's description")
+{
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/tools.plist");
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    if (village != nullptr && Profile::GetInstance() != nullptr)
+    {
+        Profile::GetInstance()->UnlockTool(1003);
+        Profile::GetInstance()->AddTools(1003, 2);
+        village->GetGameRuleset()->SetEntityAvailabilityCount(1003, 3);
+        village->GetGameRuleset()->RebuildAvailableEntities();
+    }
+    onInfoPanel(playBoard(screen, 1), [](BoardScene*, VillageInventoryInfoNode* info) {
+        info->ChangeToToolDescription(Config::GetInstance()->GetEntityDefinition(1003));
+    });
+}
+
+GALLERY_SCREEN("board play", "mine side panel, board blocked")
+{
+    onInfoPanel(playBoard(screen, 2),
+                [](BoardScene*, VillageInventoryInfoNode* info) { info->ChangeToBlockedDescription(); });
+}
+
+GALLERY_SCREEN("board play", "farm side panel, a piece without resource")
+{
+    onInfoPanel(playBoard(screen, 1), [](BoardScene* scene, VillageInventoryInfoNode* info) {
+        // The stone of the farm, or any kind on the board that yields nothing.
+        Board* board = scene->GetBoard();
+        for (int cell = 0; cell < 64 && board != nullptr; ++cell)
+        {
+            const Puzzle* piece = board->GetPuzzle(cell % 8, cell / 8);
+            PuzzleDefinition* kind = piece != nullptr ? piece->GetDefinition() : nullptr;
+            if (kind != nullptr && Config::GetInstance()->GetResourceDefinition(kind->miResourceId) == nullptr)
+            {
+                info->ChangeToPuzzleDescription(kind);
+                return;
+            }
+        }
+        info->ChangeToPuzzleDescription(Config::GetInstance()->GetPuzzleDefinition(263));
+    });
+}
+
+GALLERY_SCREEN("board play", "sea side panel, toward the next piece")
+{
+    onInfoPanel(playBoard(screen, 3), [](BoardScene* scene, VillageInventoryInfoNode* info) {
+        sendEvent(new MRWEventSeaBoardMapShuffleChainStarted("SeaBoard map shuffle chain started",
+                                                             kMRWEventSeaBoardMapShuffleChainStarted));
+        Board* board = scene->GetBoard();
+        for (int cell = 0; cell < 64 && board != nullptr; ++cell)
+        {
+            const Puzzle* piece = board->GetPuzzle(cell % 8, cell / 8);
+            PuzzleDefinition* kind = piece != nullptr ? piece->GetDefinition() : nullptr;
+            if (kind == nullptr || kind->miNextGroupId == -1 || kind->IsMap())
+                continue;
+            info->ChangeToNextPuzzleCounter(kind);
+            if (info->GetNextPuzzleCounter() == nullptr)
+                continue;
+            for (int i = 0; i < 2; ++i)
+                info->AddPuzzleProgress(kind, 1, true);
+            return;
+        }
+    });
 }
