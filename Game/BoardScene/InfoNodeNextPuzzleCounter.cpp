@@ -92,7 +92,9 @@ void VillageInventoryInfoNode::NextPuzzleCounter::SetText(int value, int per)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%i/%i", value, per);
-    mpLabel->setString(text);
+    // Each new text is drawn anew: an unchanged one is left alone.
+    if (mpLabel->getString() != text)
+        mpLabel->setString(text);
 }
 
 void VillageInventoryInfoNode::NextPuzzleCounter::SetProgress(float percent)
@@ -109,6 +111,7 @@ void VillageInventoryInfoNode::NextPuzzleCounter::SetMade(int made)
 {
     if (mpMadeCounter == nullptr)
         return;
-    mpMadeCounter->SetValue(made, KVCounter::kBackgroundPlain);
+    if (mpMadeCounter->GetValue() != made)
+        mpMadeCounter->SetValue(made, KVCounter::kBackgroundPlain);
     mpMadeCounter->setVisible(made > 0);
 }

@@ -3,6 +3,8 @@
 #include "BoardScene/SidePanelParts.h"
 #include "UI/KVCounter.h"
 
+#include "actions/CallFunc.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -89,7 +91,9 @@ void VillageInventoryInfoNode::ResourceCounter::SetText(int value, int per)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%i/%i", value, per);
-    mpLabel->setString(text);
+    // Each new text is drawn anew: an unchanged one is left alone.
+    if (mpLabel->getString() != text)
+        mpLabel->setString(text);
 }
 
 void VillageInventoryInfoNode::ResourceCounter::SetProgress(float percent)
@@ -104,6 +108,14 @@ void VillageInventoryInfoNode::ResourceCounter::SetPreview(float percent)
 
 void VillageInventoryInfoNode::ResourceCounter::SetQuantity(int quantity)
 {
-    if (mpQuantityCounter != nullptr)
-        mpQuantityCounter->SetValue(quantity, KVCounter::kBackgroundPlain);
+    miQuantity = quantity;
+    if (mpQuantityCounter == nullptr || getActionByTag(kQuantityActionTag) != nullptr)
+        return;
+    // Drawing a number is dear and a chain changes it piece by piece: it is drawn once a frame.
+    engine::Action* redraw = engine::CallFunc::create([this]() {
+        if (mpQuantityCounter->GetValue() != miQuantity)
+            mpQuantityCounter->SetValue(miQuantity, KVCounter::kBackgroundPlain);
+    });
+    redraw->setTag(kQuantityActionTag);
+    runAction(redraw);
 }

@@ -26,7 +26,9 @@ public:
     // Percentages, 0 to 100.
     void SetProgress(float percent);
     void SetPreview(float percent);
+    // Shown from the next frame on.
     void SetQuantity(int quantity);
+    int GetQuantity() const { return miQuantity; }
     // The icon's scale that fits the row.
     float GetFittedIconScale() const;
 
@@ -48,4 +50,6 @@ private:
     engine::ProgressTimer* mpPreviewBar = nullptr;
     engine::ProgressTimer* mpProgressBar = nullptr;
     KVCounter* mpQuantityCounter = nullptr;
+    int miQuantity = 0;
+    static constexpr int kQuantityActionTag = 1157;
 };

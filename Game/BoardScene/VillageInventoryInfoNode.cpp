@@ -151,6 +151,7 @@ void VillageInventoryInfoNode::CreateBackpack()
     engine::Node* holder = mpBackground != nullptr ? static_cast<engine::Node*>(mpBackground) : this;
     if (mpBackpack != nullptr)
         mpBackpack->removeFromParent();
+    mmBackpackQuantities.clear();
     mpBackpack = PseudoBackpack::create(mpVillage, miBoardKind);
     if (mpBackpack == nullptr)
         return;
@@ -211,6 +212,11 @@ void VillageInventoryInfoNode::ChangeToBackpack()
     ClearCounters();
     mpCurrentPuzzle = nullptr;
     Show(View::kBackpack);
+    // The units a chain made pulse when the player can see them.
+    if (mpBackpack != nullptr)
+        for (const auto& [puzzle, quantity] : mmBackpackQuantities)
+            mpBackpack->AnimateItemQuantity(puzzle, quantity);
+    mmBackpackQuantities.clear();
     if (miFingerResourceId != -1)
         ShowFingerPointerOnResource(miFingerResourceId);
 }
@@ -530,7 +536,7 @@ void VillageInventoryInfoNode::AddPuzzleProgress(PuzzleDefinition* puzzle, int d
                 values.previewProgress -= per;
             }
             if (mpBackpack != nullptr)
-                mpBackpack->AnimateItemQuantity(puzzle, values.quantity);
+                mmBackpackQuantities[puzzle] = values.quantity;
         }
     }
     RefreshRow(puzzle);

@@ -158,6 +158,8 @@ private:
     engine::EventListenerTouchOneByOne* mpTouchListener = nullptr;
     bool mbChallengesMode = false;
     std::map<PuzzleDefinition*, int> mmFoundResources;
+    // Units made while the backpack was hidden, shown on its return.
+    std::map<PuzzleDefinition*, int> mmBackpackQuantities;
     int miFingerResourceId = -1;
     bool mbCoinsGained = false;
     bool mbRunesGained = false;
