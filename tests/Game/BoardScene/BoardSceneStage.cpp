@@ -89,6 +89,7 @@ void BoardSceneStage::SetUp()
     std::ifstream error(KV2_SOURCE_DIR "/Resources/error_texture.png", std::ios::binary);
     options.files["error_texture.png"] = std::string(std::istreambuf_iterator<char>(error), {});
     options.files["Config/social_quests.csv"] = "id,set\r\n10,100,7,0,0,0,0,6;6,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+    AddFiles(options.files);
     mContent = std::make_unique<testsupport::BoardContent>(options);
 
     engine::GL::invalidateStateCache();

@@ -115,6 +115,21 @@ TEST_F(VillageInventoryInfoNodeTest, RestsOnTheBackpackOfTheBoardKind)
     EXPECT_NE(wheat, engine::Vec2::ZERO);
     EXPECT_EQ(mScene->GetResourceSlotWorldPosition(Content::kWheatResource), wheat);
     EXPECT_EQ(info->GetBackpack()->FindPuzzleAtWorldPoint(wheat), kind(Content::kWheat));
+
+    // The tutorial's finger on a backpack item, one at a time, back after a chain.
+    BoardInventoryNode* column = mScene->GetInventoryNode();
+    info->ShowFingerPointerOnResource(Content::kWheatResource);
+    info->ShowFingerPointerOnResource(Content::kWheatResource);
+    ASSERT_NE(column->getChildByTag(VillageInventoryInfoNode::kFingerTag), nullptr);
+    EXPECT_EQ(column->getChildrenCount(), 2u) << "the frame and one finger";
+    info->ChangeToBlockedDescription();
+    EXPECT_EQ(column->getChildByTag(VillageInventoryInfoNode::kFingerTag), nullptr);
+    info->ChangeToBackpack();
+    EXPECT_NE(column->getChildByTag(VillageInventoryInfoNode::kFingerTag), nullptr);
+    info->HideFingerPointer();
+    EXPECT_EQ(column->getChildByTag(VillageInventoryInfoNode::kFingerTag), nullptr);
+    info->ShowFingerPointerOnResource(Content::kIronResource);
+    EXPECT_EQ(column->getChildByTag(VillageInventoryInfoNode::kFingerTag), nullptr) << "no item, no finger";
 }
 
 TEST_F(VillageInventoryInfoNodeTest, AChainCountsPerResourceInRowsFromTheBottom)
@@ -223,6 +238,7 @@ TEST_F(VillageInventoryInfoNodeTest, ReturnsToTheBackpackUnlessTheBoardIsBlocked
     EXPECT_EQ(info->GetView(), View::kResourceCounters);
     runFor(0.6f);
     EXPECT_EQ(info->GetView(), View::kBackpack);
+    EXPECT_EQ(info->GetBackpack()->GetItemQuantity(kind(Content::kWheat)), 1) << "the unit made shows on return";
 
     chain(Content::kWheat, 3);
     sendEvent(new MRWEventCollectCancelled("Collect cancelled", kMRWEventCollectCancelled));
@@ -357,6 +373,79 @@ TEST_F(VillageInventoryInfoNodeTest, FoundResourcesAnimateWhenTheChestCloses)
                                          new MRWEventData<KVPopup*>(&chest)));
     EXPECT_EQ(info->GetBackpack(), backpack) << "shown 0 before: no rebuild";
     EXPECT_EQ(backpack->GetItemQuantity(kind(Content::kWheat)), 5);
+}
+
+// Five farm kinds more, 40 to 44, each the only piece of its group yielding resource 40 to 44.
+class SevenResourcesTest : public VillageInventoryInfoNodeTest
+{
+protected:
+    static std::string withField(std::string row, std::size_t field, const std::string& value)
+    {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t comma = row.find(','); comma != std::string::npos; comma = row.find(',', start))
+        {
+            fields.push_back(row.substr(start, comma - start));
+            start = comma + 1;
+        }
+        fields.push_back(row.substr(start));
+        fields[field] = value;
+        std::string joined;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            joined += (i == 0 ? "" : ",") + fields[i];
+        return joined;
+    }
+    void AddFiles(std::map<std::string, std::string>& files) override
+    {
+        std::map<std::string, std::string> tables = Content::Tables();
+        std::string& pieces = tables.at("Config/puzzle_def.csv");
+        std::string& farm = tables.at("Config/farm.csv");
+        std::string& resources = tables.at("Config/resource_def.csv");
+        const std::string source = pieces;
+        for (int id = 40; id < 45; ++id)
+        {
+            const std::string n = std::to_string(id);
+            pieces += withField(withField(Content::CopyPieceRow(source, Content::kWild, id), 13, n), 5, "p.png") + "\r\n";
+            farm += "1," + n + ",extra,0.1,0.1,0.1,0.1\r\n";
+            resources += n + ",1,res_" + n + ",r.png,a,b,0,0,1," + std::to_string(100 - id) + ",0,10,0,0,4\r\n";
+        }
+        for (const char* name : {"Config/puzzle_def.csv", "Config/farm.csv", "Config/resource_def.csv"})
+            files[name] = tables.at(name);
+    }
+};
+
+TEST_F(SevenResourcesTest, SevenResourcesMakeRowsOfFiveAndTwoInTheSharedOrder)
+{
+    farmPanel();
+    Profile* profile = Profile::GetInstance();
+    for (int id = 40; id < 45; ++id)
+        profile->UnlockedResources.erase(id);
+    profile->UnlockResource(Content::kWheatResource, false);
+    auto* backpack = VillageInventoryInfoNode::PseudoBackpack::create(village(), 1);
+    ASSERT_NE(backpack, nullptr);
+    ASSERT_EQ(backpack->GetItems().size(), 7u);
+    ASSERT_EQ(backpack->GetRows().size(), 2u);
+    engine::Node* top = backpack->GetRows()[0];
+    engine::Node* bottom = backpack->GetRows()[1];
+    EXPECT_EQ(top->getChildrenCount(), 5u);
+    EXPECT_EQ(bottom->getChildrenCount(), 2u);
+    EXPECT_GT(top->getPositionY(), bottom->getPositionY()) << "the first row on top";
+    // Lower display orders first: wheat 1, carrot 2, then 44 (56) down to 40 (60).
+    EXPECT_EQ(backpack->GetItem(kind(Content::kWheat))->getParent(), top);
+    EXPECT_EQ(backpack->GetItem(kind(42))->getParent(), top);
+    EXPECT_EQ(backpack->GetItem(kind(41))->getParent(), bottom);
+    EXPECT_EQ(backpack->GetItem(kind(40))->getParent(), bottom);
+
+    // Not unlocked: a silhouette without number, until the piece is unlocked.
+    engine::Node* locked = backpack->GetItem(kind(42));
+    ASSERT_NE(locked, nullptr);
+    EXPECT_FALSE(locked->getChildByTag(VillageInventoryInfoNode::PseudoBackpack::kCounterTag)->isVisible());
+    EXPECT_EQ(locked->getChildByTag(VillageInventoryInfoNode::PseudoBackpack::kIconTag)->getOpacity(), 70);
+    EXPECT_TRUE(backpack->GetItem(kind(Content::kWheat))
+                    ->getChildByTag(VillageInventoryInfoNode::PseudoBackpack::kCounterTag)
+                    ->isVisible());
+    backpack->RevealItem(kind(42));
+    EXPECT_TRUE(locked->getChildByTag(VillageInventoryInfoNode::PseudoBackpack::kCounterTag)->isVisible());
 }
 
 // Caravan challenges of one group, made running; the manager owns them.
