@@ -122,8 +122,10 @@ void VillageInventoryInfoNode::ActiveChallengesNode::ShowPage()
     RefreshQuestProgress();
     const float clipY = mSize.height - shown.height;
     mpClip->setPosition(0.0f, clipY);
+    // Centred in the room the page number leaves, which a long hint would otherwise touch.
+    const float pageRoom = mpPageLabel != nullptr ? mpPageLabel->getContentSize().width + 12.0f : 0.0f;
     if (mpSwapHintLabel != nullptr)
-        mpSwapHintLabel->setPosition(mSize.width / 2.0f, clipY / 2.0f);
+        mpSwapHintLabel->setPosition((mSize.width - pageRoom) / 2.0f, clipY / 2.0f);
     if (mpPageLabel != nullptr)
         mpPageLabel->setPosition(mSize.width - 6.0f - mpPageLabel->getContentSize().width / 2.0f,
                                  mpPageLabel->getContentSize().height / 2.0f + 2.0f);

@@ -10,17 +10,21 @@
 #include "BoardScene/VillageInventoryInfoNode.h"
 #include "BoardScene/ChalkLine.h"
 #include "BoardScene/NextCollectibleBubble.h"
+#include "Config/CaravanDefinition.h"
+#include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
+#include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
+#include "Progress/ChallengeManagerInterface.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"
@@ -40,8 +44,9 @@
 namespace {
 
 // A board of the first village with the managers play asks for; they go after the board has
-// left the stage. Null without the village.
-BoardScene* playBoard(gallery::Screen& screen, int mode)
+// left the stage. Null without the village. `ruleset`, when given, runs once the managers are
+// there and names the ruleset of a caravan or royal-quest board to play instead.
+BoardScene* playBoard(gallery::Screen& screen, int mode, const std::function<GameRuleset*()>& ruleset = {})
 {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/background.plist");
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/puzzles.plist");
@@ -64,7 +69,10 @@ BoardScene* playBoard(gallery::Screen& screen, int mode)
     if (village == nullptr)
         return nullptr;
     village->GetGameRuleset()->ActivatePuzzleGroups();
-    BoardScene* scene = BoardScene::create(mode, -1, village);
+    GameRuleset* own = ruleset ? ruleset() : nullptr;
+    BoardScene* scene = own != nullptr ? BoardScene::createWithRuleset(mode, -1, own) : BoardScene::create(mode, -1, village);
+    if (scene == nullptr)
+        return nullptr;
     screen.show(scene);
     if (engine::Node* debug = DebugMenu::GetInstance()->GetRootNode())
         debug->setVisible(false);
@@ -330,5 +338,39 @@ GALLERY_SCREEN("board play", "sea side panel, toward the next piece")
                 info->AddPuzzleProgress(kind, 1, true);
             return;
         }
+    });
+}
+
+GALLERY_SCREEN("board play", "caravan side panel, running challenges")
+{
+    playBoard(screen, 1, [] () -> GameRuleset* {
+        CaravanDefinition* caravan = Config::GetInstance()->GetCaravanDefinition(2);
+        ChallengeManager* challenges = ChallengeManager::GetInstance();
+        if (caravan == nullptr || caravan->mpRuleset == nullptr || challenges == nullptr)
+            return nullptr;
+        // Three challenges of the caravan's tier, the first half done.
+        const int targets[] = {-1, 1, 3};
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* challenge = new ChallengeDefinition(9700 + i);
+            challenge->miManagerType = kChallengeCategoryCaravan;
+            challenge->miTier = caravan->miChallengeTier;
+            challenge->miType = 0;
+            challenge->miTargetId = targets[i];
+            challenge->miTargetAmount = 20;
+            challenge->miProgress = i == 0 ? 10 : 0;
+            challenge->miState = kChallengeStateRunning;
+            challenge->msText = "challenge_type_0";
+            if (!challenges->AddChallenge(challenge))
+                delete challenge;
+        }
+        sendEvent(new MRWEvent("activate", kMRWEventActivateGivenChallengeManager,
+                               new MRWEventData<int>(kChallengeManagerTypeCaravan)));
+        sendEvent(new MRWEventCaravanStart("start", kMRWEventActivateCaravanTier,
+                                           new MRWEventData<CaravanDefinition*>(caravan)));
+        // Starting the caravan counts from zero: the first is shown half done.
+        if (ChallengeDefinition* first = challenges->FindChallengeById(9700))
+            first->miProgress = 10;
+        return caravan->mpRuleset.get();
     });
 }
