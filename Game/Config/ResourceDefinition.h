@@ -16,11 +16,6 @@ public:
     // The active kind of the group whose pieces yield this resource; 0 without one.
     int GetActivePuzzleId() const;
     int GetExperienceWithBonus() const;
-    // The one order of resources in every list: by display order, nulls never first.
-    static bool CompareResources(const ResourceDefinition* first, const ResourceDefinition* second)
-    {
-        return first != nullptr && second != nullptr && first->miDisplayOrder < second->miDisplayOrder;
-    }
 
     // The board whose pieces yield it (1 farm, 2 mine); others are no ship cargo.
     int GetBoardMode() const { return miCategory; }
