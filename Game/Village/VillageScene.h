@@ -34,6 +34,7 @@ namespace engine {
 class Label;
 class Menu;
 class Ref;
+class Scene;
 class Sprite;
 class Touch;
 }
@@ -78,6 +79,12 @@ public:
 
     // Takes the event over: it waits until the enter transition has finished, then goes out.
     void SendOrQueueEvent(MRWEvent* event);
+    // The one exit of the village: banners and popups go, the scene turns inert, the lying bonus
+    // drops are collected, then the scene `makeScene` returns replaces it. Ignored while a
+    // previous exit is under way or without a function.
+    void LeaveVillageAndGoToAnotherScene(std::function<engine::Scene*()> makeScene);
+    bool IsLeaving() const { return static_cast<bool>(mfnNextSceneCallback); }
+
     // The arguments the scene was created with.
     bool IsFromKingdom();
     std::int32_t GetPreviousSceneType();
