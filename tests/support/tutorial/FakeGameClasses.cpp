@@ -573,3 +573,21 @@ void Profile::SetResourceMultiplierEnabled(bool enabled)
     recordProfile("SetResourceMultiplierEnabled", {enabled ? 1 : 0});
 }
 
+
+void VillageScene::SetInteractive(bool) {}
+void VillageScene::OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) {}
+
+bool VillageScene::HandleBackButton()
+{
+    return KVScene::HandleBackButton();
+}
+
+bool VillageScene::HandleEvent(const MRWEvent& event)
+{
+    return KVScene::HandleEvent(event);
+}
+
+void VillageScene::RegisterEvents()
+{
+    KVScene::RegisterEvents();
+}
