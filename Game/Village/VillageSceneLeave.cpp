@@ -339,10 +339,15 @@ bool VillageScene::CanCaravanLeave()
     LandSave* save = land != nullptr ? land->GetLandSave() : nullptr;
     if (save == nullptr)
         return false;
-    if (!save->IsLoaded() && save->Load() != SaveLoadOperationStatus::Success)
+    if (!save->IsLoaded())
     {
-        engine::log("VillageScene: the land save of village %d could not be read", villageId);
-        return false;
+        // A land never saved has nothing open yet; only a damaged save keeps the caravan.
+        const SaveLoadOperationStatus loaded = save->Load();
+        if (loaded != SaveLoadOperationStatus::Success && loaded != SaveLoadOperationStatus::FileNotFound)
+        {
+            engine::log("VillageScene: the land save of village %d could not be read", villageId);
+            return false;
+        }
     }
     for (const auto& spot : save->mmSpotsStates)
         if (spot.second == 2 || spot.second == 3)

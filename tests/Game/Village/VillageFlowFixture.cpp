@@ -25,7 +25,9 @@ std::string FlowLayout()
         {"id": 3, "spotType": 1, "removeGroupId": -1, "unlockGroupId": 5, "unlocksGroupId": -1, "transformation": {"x": 700, "y": 150, "rotation": 0}},
         {"id": 4, "spotType": 1, "removeGroupId": 7, "unlockGroupId": -1, "unlocksGroupId": 5, "transformation": {"x": 200, "y": 450, "rotation": 0}},
         {"id": 5, "spotType": 501, "removeGroupId": -1, "transformation": {"x": 450, "y": 450, "rotation": 0}},
-        {"id": 6, "spotType": 505, "removeGroupId": -1, "transformation": {"x": 700, "y": 450, "rotation": 0}}],
+        {"id": 6, "spotType": 505, "removeGroupId": -1, "transformation": {"x": 700, "y": 450, "rotation": 0}},
+        {"id": 7, "spotType": 502, "removeGroupId": -1, "transformation": {"x": 900, "y": 150, "rotation": 0}},
+        {"id": 8, "spotType": 503, "removeGroupId": -1, "transformation": {"x": 900, "y": 450, "rotation": 0}}],
       "items": [
         {"imageName": "res_wood.png", "isAnimation": false, "removeGroupId": 7, "transformation": {"depth": 0, "x": 300, "y": 300, "rotation": 0, "width": 40, "height": 40, "scaleX": 1, "scaleY": 1, "anchorX": 0.5, "anchorY": 0.5}},
         {"imageName": "res_stone.png", "isAnimation": false, "removeGroupId": -1, "unlockGroupId": 5, "transformation": {"depth": 0, "x": 800, "y": 300, "rotation": 0, "width": 40, "height": 40, "scaleX": 1, "scaleY": 1, "anchorX": 0.5, "anchorY": 0.5}},

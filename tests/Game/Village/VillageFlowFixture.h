@@ -55,5 +55,6 @@ protected:
 };
 
 // Spots: 1 and 2 of type 1, 2 built with building 3; 3 of type 1 locked in group 5; 4 unlocks
-// group 5 and clears remove group 7 with spot 1; 5 of type 501; 6 of type 505.
+// group 5 and clears remove group 7 with spot 1; 5 of type 501 (fields); 6 of type 505 (trade port);
+// 7 of type 502 (mine); 8 of type 503 (sea).
 std::string FlowLayout();
