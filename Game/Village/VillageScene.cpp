@@ -102,6 +102,8 @@ bool VillageScene::init()
         return false;
     VillageDefinition* village = mpVillageDefinition;
     const int villageId = village->GetId();
+    if (MRWEventManager::GetInstance() != nullptr)
+        RegisterEvents();
 
     mbNotificationsShowing = true;
     HideBuildingIndicators();
