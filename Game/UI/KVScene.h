@@ -127,6 +127,8 @@ public:
     static bool IsPopupOpen(KVPopup* popup);
     bool HasOpenPopups() const { return !mvOpenPopups.empty(); }
     int GetOpenPopupsCount() const { return static_cast<int>(mvOpenPopups.size()); }
+    // In registration order; the last is on top.
+    const std::vector<KVPopup*>& GetOpenPopups() const { return mvOpenPopups; }
     bool IsPopupQueued(KVPopupType type) const;
     bool HasQueuedPopups() const { return !mdQueuedPopups.empty(); }
 

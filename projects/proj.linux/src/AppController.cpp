@@ -161,13 +161,16 @@ int AppController::run(const Options& options)
         engine::FileUtilsApple::getInstance()->setWritablePath(options.dataDirectory);
 
     Frame firstFrame;
+    engine::RunLoop* loop = nullptr;
     engine::RunLoop::Options loopOptions;
     loopOptions.fixedFrames = options.frames;
     if (options.frames > 0)
-        loopOptions.afterFrame = [&firstFrame](int frame) {
+        loopOptions.afterFrame = [&firstFrame, &loop, &options](int frame) {
             // The splash as first seen: the first tick has no elapsed time and draws nothing.
             if (frame == 2)
                 firstFrame = readFrame();
+            if (options.driver && !options.driver(frame) && loop != nullptr)
+                loop->requestQuit();
         };
     loopOptions.enterBackground = [this] { applicationDidEnterBackground(); };
     loopOptions.enterForeground = [this] { applicationWillEnterForeground(); };
@@ -177,6 +180,7 @@ int AppController::run(const Options& options)
     };
     // Made first, so that with a fixed step every reading of the clock is the virtual one.
     engine::RunLoop runLoop(loopOptions);
+    loop = &runLoop;
 
     const int launched = didFinishLaunchingWithOptions(options, LaunchOptions());
     if (launched != 0)

@@ -266,6 +266,9 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
     auto cutChecks = [&](const std::vector<Seen>& nodes) {
         for (const Seen& seen : nodes)
         {
+            // Wholly off the screen (parked for a slide-in, or clipped away) is not seen at all.
+            if (intersection(seen.box, screenBox).area() <= 0)
+                continue;
             if (!inside(seen.box, screenBox, rules.edgeTolerance))
                 findings.push_back({"cut", seen.path, figureOf(seen.box) + " passes the screen's edge"});
             else if (seen.panel != nullptr && !inside(seen.box, *seen.panel, rules.edgeTolerance))

@@ -1,0 +1,228 @@
+#include "RouteDriver.h"
+
+#include "PngWriter.h"
+
+#include "Game/Gallery/FrameChecks.h"
+#include "Game/Gallery/GameCheckRules.h"
+#include "support/DirectorView.h"
+
+#include "Config/VillageDefinition.h"
+#include "Foundation/CurrencyType.h"
+#include "Progress/Profile.h"
+#include "UI/KVPopup.h"
+#include "UI/KVScene.h"
+
+#include "core/Director.h"
+#include "renderer/Renderer.h"
+#include "platform/ENEAGLView.h"
+#include "platform/GLView.h"
+#include "scene/Scene.h"
+
+#include <cxxabi.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <typeinfo>
+#include <utility>
+
+namespace route {
+
+namespace {
+
+// FNV-1a: the same text hashes the same on every machine and library.
+std::uint64_t fnv1a(const std::string& text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text)
+    {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string demangle(const char* mangled)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(mangled);
+}
+
+} // namespace
+
+RouteDriver::RouteDriver(std::vector<Step> steps, std::string pictures)
+    : _steps(std::move(steps)), _pictures(std::move(pictures))
+{
+}
+
+bool RouteDriver::afterFrame(int)
+{
+    if (!_failure.empty() || _next >= _steps.size())
+        return false;
+    // A few frames after each action, so that the next step does not act on the screen the
+    // last one left.
+    if (_pause > 0)
+    {
+        --_pause;
+        return true;
+    }
+    const Step& step = _steps[_next];
+    engine::Node* node = step.find ? step.find() : nullptr;
+    if (node == nullptr || !isShown(node))
+    {
+        _steady = 0;
+        if (++_waited <= step.withinFrames)
+            return true;
+        _failure = "step \"" + step.name + "\": its node was not shown within " + std::to_string(step.withinFrames) +
+                   " frames; showing instead: " + stateLine();
+        writePicture(step.name + "-failed");
+        return false;
+    }
+    if (++_steady < step.steadyFrames)
+        return true;
+    _transcript.push_back(step.name + " | " + stateLine());
+    writePicture(step.name);
+    checkScreen(step);
+    if (step.act)
+        step.act(node);
+    else
+        tap(node);
+    ++_next;
+    _waited = 0;
+    _steady = 0;
+    _pause = 10;
+    return true;
+}
+
+KVScene* RouteDriver::runningScene()
+{
+    engine::Director* director = engine::Director::getInstance();
+    return director != nullptr ? dynamic_cast<KVScene*>(director->getRunningScene()) : nullptr;
+}
+
+KVPopup* RouteDriver::topPopup()
+{
+    KVScene* scene = runningScene();
+    return scene != nullptr ? scene->GetTopPopup() : nullptr;
+}
+
+void RouteDriver::tap(engine::Node* node)
+{
+    const engine::Size size = node->getContentSize();
+    tapAt(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+}
+
+void RouteDriver::tapAt(const engine::Vec2& world)
+{
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    const engine::Size design = view->getDesignResolutionSize();
+    const engine::Rect& port = view->getViewPortRect();
+    const float x = world.x * view->getScaleX() + port.origin.x;
+    const float y = (design.height - world.y) * view->getScaleY() + port.origin.y;
+    const std::intptr_t id = 1;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    view->handleTouchesEnd(1, &id, &x, &y);
+}
+
+bool RouteDriver::isShown(const engine::Node* node)
+{
+    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    for (const engine::Node* at = node; at != nullptr; at = at->getParent())
+    {
+        if (!at->isVisible() || !at->isRunning())
+            return false;
+        if (at == scene)
+            return true;
+    }
+    return false;
+}
+
+std::string RouteDriver::sceneName(const engine::Scene* scene)
+{
+    if (scene == nullptr)
+        return "none";
+    std::string name = demangle(typeid(*scene).name());
+    const std::size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+std::string RouteDriver::stateLine()
+{
+    std::ostringstream line;
+    engine::Director* director = engine::Director::getInstance();
+    line << "scene " << sceneName(director != nullptr ? director->getRunningScene() : nullptr);
+    line << " | popups";
+    if (KVScene* scene = runningScene())
+    {
+        if (scene->GetOpenPopupsCount() == 0)
+            line << " none";
+        for (KVPopup* popup : scene->GetOpenPopups())
+            line << ' ' << popup->GetPopupType();
+    }
+    Profile* profile = Profile::GetInstance();
+    if (profile == nullptr || !profile->IsProfileLoaded())
+    {
+        line << " | no profile";
+        return line.str();
+    }
+    line << " | level " << profile->GetLevel() << " | coins " << profile->GetCurrencyAmount(kCurrencyCoins)
+         << " runes " << profile->GetCurrencyAmount(kCurrencyRunes) << " influence "
+         << profile->GetCurrencyAmount(kCurrencyInfluence);
+    KVScene* scene = runningScene();
+    if (VillageDefinition* village = scene != nullptr ? scene->GetVillageDefinition() : nullptr)
+    {
+        line << " | village " << village->GetId() << " stock";
+        if (village->GetResources().empty())
+            line << " none";
+        for (const auto& [resource, quantity] : village->GetResources())
+            line << ' ' << resource << ':' << quantity;
+    }
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(profile->BuildSaveText())));
+    line << " | profile " << hash;
+    return line.str();
+}
+
+void RouteDriver::checkScreen(const Step& step)
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = director->getRunningScene();
+    engine::GLView* glView = director->getOpenGLView();
+    engine::ENEAGLView* view = glView != nullptr ? glView->getEAGLView() : nullptr;
+    if (scene == nullptr || view == nullptr)
+        return;
+    gallery::CheckRules rules;
+    gallery::gameCheckRules(rules);
+    const auto draw = [scene, view] {
+        support::drawIntoView(view, scene);
+        return gallery::Frame{static_cast<int>(view->getSurfaceSize().width),
+                              static_cast<int>(view->getSurfaceSize().height), view->readFramePixels()};
+    };
+    for (const gallery::Finding& finding : gallery::checkFrame(scene, draw, rules))
+        if (step.waived.count(finding.check) == 0)
+            _findings.push_back(step.name + ": " + gallery::describe(finding));
+    // The checks drew over the frame; what they queued is dropped before the next frame.
+    director->getRenderer()->clean();
+}
+
+void RouteDriver::writePicture(const std::string& stepName) const
+{
+    if (_pictures.empty())
+        return;
+    engine::Director* director = engine::Director::getInstance();
+    engine::GLView* glView = director != nullptr ? director->getOpenGLView() : nullptr;
+    engine::ENEAGLView* view = glView != nullptr ? glView->getEAGLView() : nullptr;
+    if (view == nullptr)
+        return;
+    std::string file;
+    for (char c : stepName)
+        file += (std::isalnum(static_cast<unsigned char>(c)) != 0) ? c : '-';
+    writePng(_pictures + "/" + file + ".png", static_cast<int>(view->getSurfaceSize().width),
+             static_cast<int>(view->getSurfaceSize().height), view->readFramePixels());
+}
+
+} // namespace route

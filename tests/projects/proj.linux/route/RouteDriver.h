@@ -1,0 +1,84 @@
+#pragma once
+
+#include "math/Vec2.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+class Scene;
+}
+
+class KVPopup;
+class KVScene;
+
+namespace route {
+
+// Plays the running game as a finger would, one step after another: each step waits until the
+// node it names is on screen (visible, enabled, in the running scene), then taps it or does its
+// action. Called after each frame of the real application's loop.
+class RouteDriver
+{
+public:
+    struct Step
+    {
+        std::string name;
+        // The node the step acts on, or null while it is not there yet.
+        std::function<engine::Node*()> find;
+        // What the step does with it; unset: a tap at its centre.
+        std::function<void(engine::Node*)> act;
+        // Frames the node may take to show up.
+        int withinFrames = 600;
+        // Frames the node must stay shown before the screen is recorded and acted on, so that
+        // what opened it has settled as a player would see it.
+        int steadyFrames = 45;
+        // Frame checks the step's screen is known to fail: check -> why.
+        std::map<std::string, std::string> waived;
+    };
+
+    // `pictures`: where each step's frame is written as PNG ("" for none).
+    RouteDriver(std::vector<Step> steps, std::string pictures);
+
+    // One frame's turn; false once the route is over (done or failed).
+    bool afterFrame(int frame);
+
+    bool finished() const { return _next >= _steps.size() && _failure.empty(); }
+    const std::string& failure() const { return _failure; }
+    // One line per step, as the game stood when the step acted.
+    const std::vector<std::string>& transcript() const { return _transcript; }
+    // What the legibility checks found on each step's screen and no waiver covers.
+    const std::vector<std::string>& findings() const { return _findings; }
+
+    // The running scene, when it is one of the game's and its transition is over.
+    static KVScene* runningScene();
+    static KVPopup* topPopup();
+    // A tap: a finger down and up at the node's centre, through the view as the platform's
+    // touches come.
+    static void tap(engine::Node* node);
+    static void tapAt(const engine::Vec2& world);
+    // Whether the node and all its parents are visible and it hangs in the running scene.
+    static bool isShown(const engine::Node* node);
+    // The game's state in one line: scene, popups, level, currencies, village stock and a hash
+    // of the profile's save text.
+    static std::string stateLine();
+    static std::string sceneName(const engine::Scene* scene);
+
+private:
+    void writePicture(const std::string& stepName) const;
+    void checkScreen(const Step& step);
+
+    std::vector<Step> _steps;
+    std::string _pictures;
+    std::size_t _next = 0;
+    int _waited = 0;
+    int _steady = 0;
+    int _pause = 0;
+    std::string _failure;
+    std::vector<std::string> _transcript;
+    std::vector<std::string> _findings;
+};
+
+} // namespace route

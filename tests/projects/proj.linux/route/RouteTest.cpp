@@ -1,0 +1,250 @@
+#include "AppController.h"
+#include "RouteDriver.h"
+
+#include "Kingdom/MainMenuScene.h"
+#include "Popups/ChooseSexPopup.h"
+#include "Shop/MessageFromDevsPopup.h"
+#include "Shop/TermsPopups.h"
+#include "UI/KVScale9Node.h"
+#include "UI/KVScene.h"
+
+#include "scene/Menu.h"
+#include "scene/MenuItem.h"
+#include "scene/MenuItemLabel.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using route::RouteDriver;
+using Step = RouteDriver::Step;
+using marrowick::korvalle::popups::MessageFromDevsPopup;
+using marrowick::korvalle::popups::TermsPopups;
+
+template <class Popup>
+Popup* topPopupOf()
+{
+    return dynamic_cast<Popup*>(RouteDriver::topPopup());
+}
+
+// The first item of a menu that can be pressed.
+engine::Node* firstEnabledItem(engine::Menu* menu)
+{
+    if (menu == nullptr || !menu->isEnabled())
+        return nullptr;
+    for (engine::Node* child : menu->getChildren())
+        if (auto* item = dynamic_cast<engine::MenuItem*>(child); item != nullptr && item->isEnabled())
+            return item;
+    return nullptr;
+}
+
+MainMenuScene* menuScene()
+{
+    return dynamic_cast<MainMenuScene*>(RouteDriver::runningScene());
+}
+
+// The main menu with nothing over it, once its start item can be pressed.
+engine::Node* startItem()
+{
+    MainMenuScene* menu = menuScene();
+    if (menu == nullptr || menu->HasOpenPopups() || menu->GetMainMenu() == nullptr || !menu->GetMainMenu()->isEnabled())
+        return nullptr;
+    engine::MenuItemLabel* item = menu->GetStartItem();
+    return item != nullptr && item->isEnabled() ? item : nullptr;
+}
+
+// The first game scene after the menu, settled with no popup on it.
+engine::Node* firstGameScene()
+{
+    KVScene* scene = RouteDriver::runningScene();
+    if (scene == nullptr || menuScene() != nullptr || scene->HasOpenPopups())
+        return nullptr;
+    return scene;
+}
+
+void nothing(engine::Node*) {}
+
+Step step(std::string name, std::function<engine::Node*()> find, std::function<void(engine::Node*)> act = {},
+          int withinFrames = 900)
+{
+    Step made;
+    made.name = std::move(name);
+    made.find = std::move(find);
+    made.act = std::move(act);
+    made.withinFrames = withinFrames;
+    return made;
+}
+
+// The village screen carries the debug menu's control row and version, white text over the map,
+// and the top bar's experience counter on its light fill: both as the gallery's village screens.
+Step villageStep(std::string name)
+{
+    Step made = step(std::move(name), [] { return firstGameScene(); }, nothing, 3600);
+    made.waived = {{"contrast", "the debug menu's white control row over the map; the top bar's counter on its fill"}};
+    return made;
+}
+
+Step waiving(Step made, std::string check, std::string why)
+{
+    made.waived[std::move(check)] = std::move(why);
+    return made;
+}
+
+std::vector<Step> freshStart()
+{
+    return {
+        waiving(step("age question, yes",
+                     [] { return topPopupOf<TermsPopups>() ? topPopupOf<TermsPopups>()->GetYesFrame() : nullptr; }),
+                "cut", "the kingdom banner's tap area, which draws nothing, waits at the corner until the banner shows"),
+        step("message from us, OK",
+             [] {
+                 return topPopupOf<MessageFromDevsPopup>()
+                            ? firstEnabledItem(topPopupOf<MessageFromDevsPopup>()->GetMenu())
+                            : nullptr;
+             }),
+        step("main menu, play", [] { return startItem(); }),
+        waiving(step("gender question, lady",
+                     [] { return topPopupOf<ChooseSexPopup>() ? topPopupOf<ChooseSexPopup>()->GetFemaleFrame() : nullptr; }),
+                "cut", "the close button sits on the popup's corner by design"),
+        villageStep("first village"),
+    };
+}
+
+std::vector<Step> returningStart()
+{
+    return {
+        step("main menu again, play", [] { return startItem(); }),
+        villageStep("back in the village"),
+    };
+}
+
+struct AppRun
+{
+    int status = -1;
+    std::string transcript;
+};
+
+// One start of the application in a child process of its own, as a player's start is: the
+// game's singletons begin fresh, and the window's close ends it.
+AppRun runApplication(const std::string& dataDir, const std::string& pictures, std::vector<Step> steps)
+{
+    const std::string transcriptPath = dataDir + "/../route-transcript.txt";
+    std::remove(transcriptPath.c_str());
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        RouteDriver driver(std::move(steps), pictures);
+        AppController::Options options;
+        options.frames = 20000;
+        options.resourcesDirectory = KV2_SOURCE_DIR "/Resources";
+        options.dataDirectory = dataDir;
+        options.screenshotPath = pictures + "/last-frame.png";
+        options.driver = [&driver](int frame) {
+            // The game seeds its random numbers from the wall clock at launch; the route
+            // reseeds them so that two runs play the same.
+            if (frame == 1)
+                std::srand(20261227u);
+            return driver.afterFrame(frame);
+        };
+        AppController controller;
+        const int status = controller.run(options);
+        std::ofstream out(transcriptPath);
+        for (const std::string& line : driver.transcript())
+            out << line << '\n';
+        for (const std::string& finding : driver.findings())
+            out << "FINDING " << finding << '\n';
+        if (!driver.failure().empty())
+            out << "FAILED " << driver.failure() << '\n';
+        out.close();
+        ::_exit(status != 0 ? status : (driver.finished() ? 0 : 3));
+    }
+    AppRun run;
+    int raw = 0;
+    if (child > 0 && ::waitpid(child, &raw, 0) == child && WIFEXITED(raw))
+        run.status = WEXITSTATUS(raw);
+    run.transcript = testsupport::readFile(transcriptPath);
+    return run;
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Lines the game wrote that are not the route's own state: findings and failures.
+std::vector<std::string> problems(const std::string& transcript)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(transcript);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("FINDING ", 0) == 0 || line.rfind("FAILED ", 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
+// The first line where the two differ, with its number; empty when they are the same.
+std::string firstDifference(const std::string& expected, const std::string& actual)
+{
+    std::istringstream a(expected), b(actual);
+    std::string left, right;
+    for (int number = 1;; ++number)
+    {
+        const bool moreLeft = static_cast<bool>(std::getline(a, left));
+        const bool moreRight = static_cast<bool>(std::getline(b, right));
+        if (!moreLeft && !moreRight)
+            return {};
+        if (!moreLeft || !moreRight || left != right)
+            return "line " + std::to_string(number) + ":\n  expected: " + (moreLeft ? left : "(end)") +
+                   "\n  played:   " + (moreRight ? right : "(end)");
+    }
+}
+
+TEST(RouteTest, AFreshStartReachesTheFirstSceneAndARestartKeepsWhatWasLeft)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string pictures = std::string(KV2_BINARY_DIR) + "/gallery/route";
+    ::mkdir((std::string(KV2_BINARY_DIR) + "/gallery").c_str(), 0755);
+    ::mkdir(pictures.c_str(), 0755);
+
+    const AppRun first = runApplication(data, pictures, freshStart());
+    EXPECT_EQ(first.status, 0) << first.transcript;
+    for (const char* file : {"kv2.mrwsave", "stgs.mrwsave"})
+        EXPECT_TRUE(fileExists(data + "/" + file)) << file << " reached the disk";
+    const AppRun second = runApplication(data, pictures, returningStart());
+    EXPECT_EQ(second.status, 0) << second.transcript;
+
+    const std::string played = first.transcript + "-- restart --\n" + second.transcript;
+    for (const std::string& problem : problems(played))
+        ADD_FAILURE() << problem;
+
+    const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-transcript.txt";
+    if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
+    {
+        std::ofstream(expectedPath) << played;
+        return;
+    }
+    const std::string difference = firstDifference(testsupport::readFile(expectedPath), played);
+    EXPECT_TRUE(difference.empty()) << "the route played differently from " << expectedPath << " at " << difference
+                                    << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
+                                    << played;
+}
+
+} // namespace
