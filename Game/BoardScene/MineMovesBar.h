@@ -33,6 +33,8 @@ public:
     // The next tier becomes the starting one; false while busy or at the last tier.
     bool UnlockNextTier();
     bool CanUnlockNextTier() const { return miTier < miTierCount - 1; }
+    // No more moves fit.
+    bool IsFull() const { return mfMoves >= mfCapacity; }
 
     float GetMoves() const { return mfMoves; }
     int GetNextBoundary() const { return miNextBoundary; }

@@ -17,7 +17,7 @@ void Config::LoadResourceDefinitions()
     {
         auto resource = std::make_unique<ResourceDefinition>();
         ResourceDefinition& r = *resource;
-        const std::size_t count = std::min<std::size_t>(table.GetFieldCount(), 15);
+        const std::size_t count = std::min<std::size_t>(table.GetFieldCount(), 16);
         for (std::size_t column = 0; column < count; ++column)
         {
             switch (column)
@@ -37,6 +37,7 @@ void Config::LoadResourceDefinitions()
             case 12: r.SetPriceDrop(table.GetLenientFloat(column)); break;
             case 13: r.SetPriceRecovery(table.GetLenientFloat(column)); break;
             case 14: r.miCategoryValue = table.GetLenientInt(column); break;
+            case 15: r.miMinimumSlotNumber = table.GetLenientInt(column); break;
             default: break;
             }
         }

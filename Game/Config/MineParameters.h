@@ -25,6 +25,8 @@ struct MineParameters
     // A tier whose move count is not above 0 cannot be opened.
     std::array<std::int32_t, 4> maiTierMoves{};
     std::array<std::int32_t, 4> maiTierFlags{{1, 0, 0, 0}};
+    // The entry popup offers food for moves.
+    bool mbFoodEnabled = true;
 
     // Closing always works; opening only a tier with moves above 0.
     void SetTierFlag(int tierIndex, bool open)

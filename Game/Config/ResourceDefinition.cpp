@@ -24,6 +24,11 @@ int ResourceDefinition::GetActivePuzzleId() const
     return active != nullptr ? active->miID : 0;
 }
 
+bool ResourceDefinition::CompareResources(const ResourceDefinition* a, const ResourceDefinition* b)
+{
+    return a != nullptr && b != nullptr && a->miDisplayOrder < b->miDisplayOrder;
+}
+
 int ResourceDefinition::GetExperienceWithBonus() const
 {
     const Profile* profile = Profile::GetInstance();

@@ -17,6 +17,14 @@ public:
     int GetActivePuzzleId() const;
     int GetExperienceWithBonus() const;
 
+    // The board whose pieces yield it (1 farm, 2 mine); others are no ship cargo.
+    int GetBoardMode() const { return miCategory; }
+    // Voyage moves one loaded unit gives; below 1 it cannot be loaded.
+    int GetSeaValue() const { return miCategoryValue; }
+    int GetMinimumSlotNumber() const { return miMinimumSlotNumber; }
+    // Lists of resources run by display order; false when either is missing.
+    static bool CompareResources(const ResourceDefinition* a, const ResourceDefinition* b);
+
     // After one unit is sold at the whole price.
     void LowerPrice();
     // Once per board of the village: the price recovers towards its maximum.
@@ -52,4 +60,6 @@ public:
     // Moves one unit adds to the mine board when spent before entering it.
     std::int32_t miMineMoves = 0;
     std::int32_t miCategoryValue = 0;
+    // The lowest ship slot number (2 for a row's first slot) that may carry it.
+    std::int32_t miMinimumSlotNumber = 0;
 };

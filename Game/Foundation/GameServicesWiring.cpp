@@ -12,6 +12,9 @@
 #include "Popups/PuzzleDiscoveryPopup.h"
 #include "Popups/EnterKingdomNamePopup.h"
 #include "Popups/EnterVillageNamePopup.h"
+#include "Popups/EnterMinePopup.h"
+#include "Popups/EnterSeaPopup.h"
+#include "Popups/EnterSeaResourceLoadPopup.h"
 #include "Popups/LevelUpPopup.h"
 #include "Popups/MessagePopup.h"
 #include "Popups/OptionsPopup.h"
@@ -131,6 +134,11 @@ void GameServicesWiring::Connect()
         if (TutorialManager* tutorials = TutorialManager::GetInstance())
             tutorials->TryToPlayTutorial(on, tutorial);
     };
+    // The harbour's own buttons stay usable under its cargo popup.
+    scene.setSeaEntryMenuInteractive = [](KVPopup* seaEntry, bool interactive) {
+        if (auto* harbour = dynamic_cast<EnterSeaPopup*>(seaEntry))
+            harbour->SetMainMenuEnabled(interactive);
+    };
     KVScene::SetHooks(std::move(scene));
 
     // A village reaching its end is marked for the almanac, and a village that is loaded or
@@ -159,6 +167,9 @@ void GameServicesWiring::Connect()
     ChestOpenedPopup::Register();
     EndOfVillagePopup::Register();
     LevelUpPopup::Register();
+    EnterMinePopup::Register();
+    EnterSeaPopup::Register();
+    EnterSeaResourceLoadPopup::Register();
     // Village 1 starts the kingdom; any other village is on the map once the land holds its spot.
     EndOfVillagePopup::SetHooks({[](KVScene* scene) {
         const VillageScene* village = dynamic_cast<VillageScene*>(scene);

@@ -3,13 +3,18 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWParticle.h"
 #include "Foundation/SamAnimNode.h"
+#include "UI/GUIHelper.h"
 #include "UI/KVPopup.h"
+#include "UI/KVScaleBar.h"
 #include "UI/ParticleTemplateCache.h"
 
 #include "core/Director.h"
 #include "data/FileUtils.h"
+#include "scene/Sprite.h"
 #include "text/Label.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace popuphelpers {
@@ -40,6 +45,43 @@ engine::Label* Label(const std::string& text, int style, unsigned int maxWidth)
         if (engine::Label* label = texts->CreateLabel(text, style, engine::TextHAlignment::CENTER, maxWidth))
             return label;
     return engine::Label::createWithSystemFont(text, "sans", 20.0f);
+}
+
+engine::Node* MovesBadge(const char* endCap, const char* middle, const char* icon, int value,
+                         const engine::Color3B& textColour, bool tintIcon)
+{
+    constexpr float kWidth = 62.0f;
+    constexpr float kInset = 6.0f;
+    constexpr float kGap = 5.0f;
+    KVScaleBar* bar = KVScaleBar::create(endCap, middle, kWidth);
+    if (bar == nullptr)
+        return nullptr;
+    const float height = bar->getContentSize().height;
+    engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(icon);
+    float iconWidth = 0;
+    if (picture != nullptr)
+    {
+        // Inside the bar's rounded ends.
+        ScaleNodeToFit(picture, engine::Size(height - 10, height - 10));
+        iconWidth = picture->getContentSize().width * picture->getScaleX();
+        if (tintIcon)
+            picture->setColor(textColour);
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%i", value);
+    engine::Label* label = Label(text, 5, 0);
+    label->setColor(textColour);
+    const float width = std::max(kWidth, kInset + iconWidth + kGap + label->getContentSize().width + height / 3);
+    bar->SetBarWidth(width);
+    if (picture != nullptr)
+    {
+        picture->setPosition(engine::Vec2(width - kInset - iconWidth / 2, height / 2));
+        bar->addChild(picture, 1);
+    }
+    label->setAnchorPoint(engine::Vec2(1, 0.5f));
+    label->setPosition(engine::Vec2(width - kInset - iconWidth - kGap, height / 2));
+    bar->addChild(label, 1);
+    return bar;
 }
 
 SamAnim::SamAnimNode* RibbonEnd(engine::Node* frame, bool left, float below)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Color3B.h"
+
 #include <string>
 
 namespace engine {
@@ -20,6 +22,10 @@ namespace popuphelpers {
 std::string Text(const char* key);
 // Never null: without texts a plain system-font label stands in.
 engine::Label* Label(const std::string& text, int style, unsigned int maxWidth);
+// A badge of a number of moves: a bar of at least 62 points with the icon at its right end and
+// the number left of it; the bar grows when the number needs it. Null without the bar.
+engine::Node* MovesBadge(const char* endCap, const char* middle, const char* icon, int value,
+                         const engine::Color3B& textColour, bool tintIcon);
 // A ribbon-end animation on the frame, hidden, overlapping the frame's left or right side by 7
 // points with its top `below` points under the frame's top. Null when the animation is missing.
 SamAnim::SamAnimNode* RibbonEnd(engine::Node* frame, bool left, float below);

@@ -82,6 +82,12 @@ public:
 
     // Takes the event over: it waits until the enter transition has finished, then goes out.
     void SendOrQueueEvent(MRWEvent* event);
+    // The one exit of the village: banners and popups go, the scene turns inert, the lying bonus
+    // drops are collected, then the scene `makeScene` returns replaces it. Ignored while a
+    // previous exit is under way or without a function.
+    void LeaveVillageAndGoToAnotherScene(std::function<engine::Scene*()> makeScene);
+    bool IsLeaving() const { return static_cast<bool>(mfnNextSceneCallback); }
+
     // The arguments the scene was created with.
     bool IsFromKingdom();
     std::int32_t GetPreviousSceneType();
@@ -170,7 +176,6 @@ public:
     // Every building whose indicator shows gives its bonus now; its timer starts again.
     void CollectReadyBuildingBonuses();
     void ShowCompletedChallenges();
-    void LeaveVillageAndGoToAnotherScene(std::function<engine::Scene*()> makeScene);
     void SendCaravanToAnotherVillage();
     engine::Scene* CreateKingdomTransition();
     // A popup of the type closes: after a piece discovery, notifications come back.

@@ -280,24 +280,21 @@ void VillageScene::LeaveVillageAndGoToAnotherScene(std::function<engine::Scene*(
     CloseAllPopups();
     stopAllActions();
     SetInteractive(false);
+    mbTouchEnabled = false;
     if (TopBar* top = GetTopBar())
         top->setEnabled(false);
     mfnNextSceneCallback = std::move(makeScene);
     CollectAllBonusDrops([this] {
-        if (mpVillageDefinition != nullptr)
-        {
-            // Every drop was collected: the records go with them.
-            const std::vector<BonusDropInfo*> lying = mpVillageDefinition->GetBonusDrops();
-            mpVillageDefinition->ClearBonusDrops();
-            for (BonusDropInfo* info : lying)
-                delete info;
-        }
-        if (engine::Scene* next = mfnNextSceneCallback())
-            engine::Director::getInstance()->replaceScene(next);
+        // Each drop takes its record out of the definition once it is credited; one still in
+        // flight keeps its record, so it lies there again on the next visit rather than being lost.
+        VillageDefinition* village = GetVillageDefinition();
+        engine::Scene* next = mfnNextSceneCallback();
+        if (next == nullptr)
+            engine::log("VillageScene::LeaveVillageAndGoToAnotherScene: no next scene; the village stays");
         else
-            engine::log("VillageScene: the next scene could not be made; the village stays");
-        if (mpVillageDefinition != nullptr)
-            mpVillageDefinition->Save();
+            engine::Director::getInstance()->replaceScene(next);
+        if (village != nullptr)
+            village->Save();
     });
 }
 

@@ -173,13 +173,11 @@ TEST_F(VillageSceneLeaveTest, LeavingWaitsForTheLyingDropsAndHappensOnce)
     second->SpawnBonusDrop(new BonusDropInfo(2, 5, engine::Vec2(300.0f, 300.0f), -1, false));
     ASSERT_FALSE(second->msBonusDrops.empty());
     made = 0;
-    VillageDefinition* village = second->GetVillageDefinition();
     second->LeaveVillageAndGoToAnotherScene(next);
     Frames(0.5f);
     EXPECT_EQ(made, 0);
     Frames(0.6f);
     EXPECT_EQ(made, 1);
-    EXPECT_TRUE(village->GetBonusDrops().empty());
 }
 
 TEST_F(VillageSceneLeaveTest, TheCaravanOfAFinishedVillageCollectsFirstOtherwiseItLeaves)

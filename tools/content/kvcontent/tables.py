@@ -359,7 +359,8 @@ def check_crests(root, frames, fault):
             fault(path, f"row {number}: crest frame '{fields[1]}' is not in any sheet")
 
 
-RESOURCE_FIELDS = 15
+# The last, the lowest ship slot that may carry the resource, may be left out.
+RESOURCE_FIELDS = (15, 16)
 
 
 def check_resources(root, text_keys, frames, fault):
@@ -373,12 +374,12 @@ def check_resources(root, text_keys, frames, fault):
         if "" in row.split(","):
             fault(path, f"row {number} has an empty field, which shifts the columns after it")
         fields = merged_fields(row)
-        if len(fields) != RESOURCE_FIELDS:
-            fault(path, f"row {number} has {len(fields)} fields, not {RESOURCE_FIELDS}")
+        if len(fields) not in RESOURCE_FIELDS:
+            fault(path, f"row {number} has {len(fields)} fields, not 15 or 16")
             continue
-        numbers = [0, 1] + list(range(6, 15))
+        numbers = [0, 1] + list(range(6, len(fields)))
         if not all(STRICT_NUMBER.match(fields[c]) for c in numbers):
-            fault(path, f"row {number}: columns 0, 1 and 6 to 14 are numbers")
+            fault(path, f"row {number}: columns 0, 1 and 6 on are numbers")
             continue
         if fields[0] in resources:
             fault(path, f"row {number}: resource {fields[0]} repeats")

@@ -46,6 +46,40 @@ def nine(names, corner, edge, fill, border, centre=True, radius=None):
     return out
 
 
+SHIP_HEIGHT = 280
+HULL = (170, 120, 75)
+
+
+def ship_hull(part):
+    """A piece of the harbour's ship seen from the side: the bow, a stretch of planks, the stern."""
+    w = 40 if part == "middle" else 110
+    h = SHIP_HEIGHT
+    c = Canvas(w, h)
+    if part == "bow":
+        outline = [(0, 6), (w, 14), (w, h - 8), (w * 0.6, h - 8), (w * 0.25, h * 0.7), (w * 0.05, h * 0.35)]
+    elif part == "stern":
+        outline = [(0, 14), (w * 0.75, 14), (w, 2), (w * 0.92, h * 0.45), (w * 0.7, h * 0.8), (w * 0.4, h - 8), (0, h - 8)]
+    else:
+        outline = [(0, 14), (w, 14), (w, h - 8), (0, h - 8)]
+    c.poly(outline, rgb(HULL), outline=rgb(shade(HULL, 0.55)))
+    # Planks, and the rail along the top.
+    for y in range(44, h - 20, 34):
+        c.line([(0 if part != "bow" else w * 0.3, y), (w if part != "stern" else w * 0.6, y)], rgb(shade(HULL, 0.8)), 2)
+    c.line([(0, 16), (w, 16)], rgb(shade(HULL, 0.5)), 5)
+    return c.done()
+
+
+def crate(size):
+    """A dark wooden crate: light writing on it reads."""
+    c = Canvas(size, size)
+    wood = (105, 68, 38)
+    c.rrect(2, 2, size - 2, size - 2, 6, rgb(wood), outline=rgb(shade(wood, 0.55)), width=3)
+    for y in (size * 0.35, size * 0.65):
+        c.line([(6, y), (size - 6, y)], rgb(shade(wood, 0.75)), 2)
+    c.line([(8, 8), (size - 8, size - 8)], rgb(shade(wood, 0.8)), 4)
+    return c.done()
+
+
 def frame_only(names, corner, edge, border):
     """Slices of a bare frame: the centre is transparent."""
     side = 2 * corner + edge
@@ -323,8 +357,8 @@ def frames():
     # Popup frame and its inner panels.
     f.update(nine(["popup_01.png", "popup_02.png", "popup_03.png"], 48, 32, PARCHMENT, WOOD))
     f.update(nine(["popup_bg_01.png", "popup_bg_02.png", "popup_bg_03.png"], 24, 16, (222, 198, 150), (170, 125, 75)))
-    f["popup_bg_04.png"] = art.panel(160, 60, (222, 198, 150), "")
-    f["popup_bg_05.png"] = art.panel(160, 60, (200, 225, 240), "")
+    # A thin inner rim laid over the panel; its centre stays open for what the panel holds.
+    f.update(frame_only(["popup_bg_04.png", "popup_bg_05.png"], 12, 16, (185, 145, 95)))
     f.update(nine(["tile_01_01.png", "tile_01_02.png", "tile_01_03.png"], 20, 16, (250, 238, 210), (175, 135, 85)))
     f.update(nine(["tile_02_01.png", "tile_02_02.png", "tile_02_03.png"], 20, 16, (205, 228, 245), (80, 120, 165)))
     f.update(nine(["tile_04_01.png", "tile_04_02.png", "tile_04_03.png"], 20, 16, (255, 247, 225), (195, 155, 95)))
@@ -371,8 +405,9 @@ def frames():
     for n, col in colours.items():
         f.update(bar([f"button_{n}_01.png", f"button_{n}_02.png"], 32, 16, 64, col, shade(col, 0.5)))
     # Counters, top bar and other strips.
-    for a, b, col in (("01", "02", (60, 45, 35)), ("03", "04", (40, 60, 90)), ("05", "06", (50, 110, 60)),
-                      ("07", "08", (40, 80, 120)), ("09", "10", (90, 60, 30)), ("11", "12", (110, 40, 60))):
+    # 03/04 (moves), 05/06 (island moves) and 07/08 (ship moves) carry dark numbers: light fills.
+    for a, b, col in (("01", "02", (60, 45, 35)), ("03", "04", (240, 225, 195)), ("05", "06", (215, 235, 190)),
+                      ("07", "08", (205, 228, 245)), ("09", "10", (90, 60, 30)), ("11", "12", (110, 40, 60))):
         f.update(bar([f"counter_bg_{a}.png", f"counter_bg_{b}.png"], 18, 8, 36, col, shade(col, 0.5)))
     # Light enough for the bar's brown numbers to read on it.
     f.update(bar(["topbar_01.png", "topbar_02.png"], 24, 16, 48, (242, 226, 190), WOOD))
@@ -424,8 +459,9 @@ def frames():
     f["timebar_cover.png"] = border_square(240, 40, (110, 75, 45), 5)
     f["sidebar_background_01.png"] = ring_panel(351, 120, (120, 85, 55), (70, 50, 30), 12, top=(150, 105, 65))
     f["sidebar_background_02.png"] = art.slice_centre(351, 40, (120, 85, 55))
-    for i, col in enumerate(((250, 235, 200), (230, 210, 170), (210, 190, 150))):
-        f[f"gui_ship_bg_0{i + 1}.png"] = art.panel(180, 120, col, "")
+    for i, part in enumerate(("bow", "middle", "stern")):
+        f[f"gui_ship_bg_0{i + 1}.png"] = ship_hull(part)
+    f["wooden_box.png"] = crate(80)
     # Lines drawn by the chain: caps and segments.
     f["line_1.png"] = art.line_piece(24, 24, (255, 255, 255), dot=True)
     # Strokes as long as the board's cell steps: the short one stands upright (the line turns it
@@ -527,7 +563,7 @@ ICONS = {
     "travel_caravan.png": ("🐎", None, 56, 56), "travel_caravan_02.png": ("⛵", None, 56, 56), "travel_caravan_arrow.png": ("➡️", None, 32, 32),
     "tutorial_arrow.png": ("⬇️", None, 72, 72), "tutorial_hand.png": ("👆", None, 80, 80),
     "upgrade_icon.png": ("⬆️", (240, 190, 60), 56, 56), "wagon_icon.png": ("🛒", None, 48, 48), "wagon_icon_02.png": ("⛵", None, 48, 48),
-    "wall_icon.png": ("🧱", (200, 100, 80), 64, 64), "wooden_box.png": ("📦", None, 80, 80),
+    "wall_icon.png": ("🧱", (200, 100, 80), 64, 64),
     "worker_base.png": ("🧑", (220, 200, 160), 80, 80), "worker_courier.png": ("🏇", (220, 200, 160), 96, 96),
     "x_icon.png": ("❌", None, 48, 48), "intro_skip_bg.png": (None, (45, 32, 24), 170, 120),
     "resource_tooltip_01.png": (None, (255, 250, 235), 64, 64), "resource_tooltip_02.png": (None, (250, 240, 215), 64, 64),

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+namespace engine {
+class Scene;
+}
+
+class KVPopup;
+class TransitionDefferedFade;
+class VillageDefinition;
+
+// How every entry popup takes the player onto a board: banners off, the popup's own payment and
+// bookkeeping, then a 0.6 s black fade whose builder makes the board scene. From a village the
+// popup closes and the village leaves through its one exit (entry origin 2); from any other
+// scene the running scene is replaced at once (entry origin -1). Main thread only.
+class BoardEntrySequence
+{
+public:
+    static constexpr int kFarm = 1;
+    static constexpr int kMine = 2;
+    static constexpr int kSea = 3;
+    static constexpr int kOriginVillage = 2;
+    static constexpr int kOriginElsewhere = -1;
+    static constexpr float kFadeSeconds = 0.6f;
+
+    // Makes the board scene when the fade needs it; null when it cannot be built.
+    using BoardBuilder = std::function<engine::Scene*(int boardKind, int entryOrigin, VillageDefinition* village)>;
+    // Unset (the game): `BoardScene::create`, which for the farm first switches the research
+    // listener on. Tests record the builds through it.
+    static void SetBoardBuilder(BoardBuilder builder);
+
+    // The whole sequence for `popup` (which must belong to a scene). `pay` runs after the banners
+    // are off and before the scene changes; it may be empty.
+    static void Enter(KVPopup* popup, int boardKind, VillageDefinition* village, const std::function<void()>& pay);
+
+    // The fade around the builder, for callers that change the scene themselves.
+    static TransitionDefferedFade* CreateTransition(int boardKind, int entryOrigin, VillageDefinition* village);
+    // What the fade's builder makes. A board that cannot be built sends the player back to the
+    // village (or to an empty scene without one) instead of stopping the game.
+    static engine::Scene* BuildBoard(int boardKind, int entryOrigin, VillageDefinition* village);
+};
