@@ -167,7 +167,7 @@ public:
     static float GetBonusInterval(const EntityDefinition* entity);
     bool CanEntityDropBonus(const EntityDefinition* entity);
 
-    // Board entrances and leaving (VillageSceneLeave.cpp).
+    // Board entrances, the caravan and the back key (VillageSceneEntrances.cpp).
     void OpenEnterFieldPopup();
     void OpenEnterMinePopup();
     void GoToSea();
