@@ -787,6 +787,25 @@ void VillageDefinition::PickEndlessPreset(int tier)
     postEvent("MRWeventRefreshStoryChallenges ", kMRWEventRefreshStoryChallenges);
 }
 
+void VillageDefinition::SetCurrentEndlessPreset(int presetId)
+{
+    const Config* config = Config::GetInstance();
+    const EndlessPresetDefinition* preset =
+        config != nullptr && presetId != -1 ? config->GetEndlessPresetDefinition(presetId) : nullptr;
+    if (preset != nullptr && preset->miVillageId == miId)
+    {
+        installPreset(*preset);
+        return;
+    }
+    if (presetId != -1)
+        engine::log("VillageDefinition: village %d has no endless preset %d", miId, presetId);
+    mpEndlessPreset.reset();
+    mpRuleset->mpFarmParams = mpFarm.get();
+    mpRuleset->mpMineParams = mpMine.get();
+    mpRuleset->mpSeaParams = mpSea.get();
+    mpRuleset->mbPresetApplied = false;
+}
+
 void VillageDefinition::installPreset(const EndlessPresetDefinition& preset)
 {
     mpEndlessPreset = std::make_unique<EndlessPresetDefinition>(preset);

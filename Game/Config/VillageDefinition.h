@@ -216,6 +216,9 @@ public:
     static VillageServices sServices;
     void SetVillageState(int state);
     void PickEndlessPreset(int tier);
+    // Installs the village's preset of that id quietly (no tier request, no dialog); -1, or an
+    // id the village has no preset for, goes back to the village's own board records.
+    void SetCurrentEndlessPreset(int presetId);
     const EndlessPresetDefinition* GetCurrentEndlessPreset() const { return mpEndlessPreset.get(); }
     void RollToolsBooster();
     void SetRolledToolsBooster(int boosterId);
@@ -250,6 +253,8 @@ public:
     std::vector<QueuedBonusDrop> mvQueuedBonusDrops;
     // Scripted actions waiting for the village scene, which runs them once its save entry is read.
     std::vector<VillageAction> mvQueuedActions;
+    // The closed village's piece tables were reloaded from its endless preset in this run.
+    bool mbPuzzlesReset = false;
     // Whether the village map's caravan starts on a path (or on a trail); set by the scene.
     bool mbCaravanOnPath = true;
     std::map<int, std::unique_ptr<EntityOverride>> mmEntityOverrides;

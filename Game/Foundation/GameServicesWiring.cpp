@@ -8,7 +8,10 @@
 #include "Popups/ChestOpenedPopup.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Popups/DailyRewardPopup.h"
+#include "Popups/ChoosePuzzlePopup.h"
 #include "Popups/EndOfVillagePopup.h"
+#include "Popups/EnterCavePopup.h"
+#include "Popups/EnterFieldPopup.h"
 #include "Popups/PuzzleDiscoveryPopup.h"
 #include "Popups/EnterKingdomNamePopup.h"
 #include "Popups/EnterVillageNamePopup.h"
@@ -33,7 +36,6 @@
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
-#include "Village/VillageScene.h"
 
 #include <map>
 #include <utility>
@@ -167,18 +169,12 @@ void GameServicesWiring::Connect()
     ChestOpenedPopup::Register();
     EndOfVillagePopup::Register();
     LevelUpPopup::Register();
+    EnterFieldPopup::Register();
+    ChoosePuzzlePopup::Register();
+    EnterCavePopup::Register();
     EnterMinePopup::Register();
     EnterSeaPopup::Register();
     EnterSeaResourceLoadPopup::Register();
-    // Village 1 starts the kingdom; any other village is on the map once the land holds its spot.
-    EndOfVillagePopup::SetHooks({[](KVScene* scene) {
-        const VillageScene* village = dynamic_cast<VillageScene*>(scene);
-        VillageDefinition* definition = village != nullptr ? scene->GetVillageDefinition() : nullptr;
-        const Config* config = Config::GetInstance();
-        return definition != nullptr &&
-               (definition->GetId() == 1 ||
-                (config != nullptr && config->GetLandSpotDefinitionOfVillage(definition->GetId()) != nullptr));
-    }});
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
 
     // The main menu's games-service button follows the local games service.

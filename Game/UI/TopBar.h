@@ -131,6 +131,11 @@ public:
     void LockBackButton();
     void UnlockBackButton();
     bool IsBackButtonLocked() const { return mbBackButtonLocked; }
+    // The end of a village: the pool pours into the bar with the back button locked, and once
+    // it is empty the end-of-village popup is asked for.
+    void StartEndOfVillageMode() { LockBackButton(); }
+    void EndEndOfVillageMode() { UnlockBackButton(); }
+    bool IsInEndOfVillageMode() const { return mbBackButtonLocked; }
     void PushZOrders(ZOrders zOrders);
     void PopZOrders();
     const ZOrders& GetZOrders() const { return mZOrders; }

@@ -9,6 +9,7 @@
 #include "UI/TopBar.h"
 #include "Village/EntityGraphicalRepresentation.h"
 #include "Village/VillageScene.h"
+#include "Popups/EndOfVillagePopup.h"
 
 #include "core/Director.h"
 
@@ -22,6 +23,12 @@ void VillageMapWiring::Connect()
         return EntityGraphicalRepresentation::createWithName(name);
     };
     DialogNotification::SetHooks(std::move(dialog));
+
+    // The end-of-village popup drains the experience only for a village the kingdom map holds.
+    EndOfVillagePopup::SetHooks({[](KVScene* scene) {
+        auto* village = dynamic_cast<VillageScene*>(scene);
+        return village != nullptr && village->IsVillageOnKingdomMap();
+    }});
 
     // A building the running village has no spot for cannot be bought there.
     VillageDefinition::sVillageSceneVeto = [](const EntityDefinition* entity) {

@@ -133,6 +133,10 @@ bool VillageScene::init()
 
     if (const GameRuleset* ruleset = village->GetGameRuleset())
     {
+        // The village manager works on the village it is given; the endless manager on the
+        // profile's current village, set above.
+        if (ruleset->GetKind() == 1 && VillageDefinition::sServices.setChallengeVillage)
+            VillageDefinition::sServices.setChallengeVillage(village);
         if (ruleset->GetKind() == 1 || ruleset->GetKind() == 2)
             postEvent("activate given challenge manager", kMRWEventActivateGivenChallengeManager,
                       new MRWEventData<int>(ruleset->GetKind() == 1 ? 0 : 2));
@@ -157,6 +161,7 @@ bool VillageScene::init()
     }
     if (village->meVillageState == 4)
     {
+        AlignClosedVillageEndlessPreset();
         ResetClosedVillagePuzzles();
         Save();
     }
@@ -233,11 +238,6 @@ void VillageScene::RunFirstEntrySteps()
         VillageDefinition::sServices.resetAchievementCounters(1025, INT_MIN, false);
         VillageDefinition::sServices.resetAchievementCounters(1046, INT_MIN, false);
     }
-}
-
-void VillageScene::ResetClosedVillagePuzzles()
-{
-    mpVillageDefinition->ReactivateActivePuzzles();
 }
 
 void VillageScene::UnlockSpotsOfBuiltGroups()

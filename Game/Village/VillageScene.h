@@ -29,6 +29,7 @@ struct TradeOfferDefinition;
 class VillageBuildingMenu;
 class VillageCaravan;
 class WalkerLaborOffice;
+class KVPopup;
 
 namespace engine {
 class Label;
@@ -228,6 +229,17 @@ public:
     void ShowUI();
     void Wipeout();
 
+    // The end of the village (VillageSceneEnd.cpp): the end-of-village popup's outcome, the
+    // departure of the caravan and the village's menus given back.
+    void OnPopupHidden(KVPopup* popup) override;
+    // Village 1, or a village whose land save is loaded and shows an open spot, or whose land
+    // spot leads on to others.
+    bool IsVillageOnKingdomMap();
+    void FinishVillageSequence();
+    // The reaction to kMRWEventCancellingEndOfVillageSequence.
+    void OnEndOfVillageSequenceCancelled();
+    void GiveVillageMenusBack();
+
     // State, read by the later village operations and the tests.
     int meCurrentMode = kVillageModeNormal;
     bool mbTouchEnabled = true;
@@ -309,7 +321,9 @@ private:
     void CreateCaravan();
     void UnlockSpotsOfBuiltGroups();
     void RunFirstEntrySteps();
+    // Closed-village steps of init (VillageSceneInit.cpp).
     void ResetClosedVillagePuzzles();
+    void AlignClosedVillageEndlessPreset();
     void LoadSlot(const void* slotValue);
     static void SetItemsVisible(const std::vector<engine::Node*>& nodes, bool visible, bool animated);
 

@@ -270,61 +270,11 @@ void VillageScene::OpenTradeOffersPopup()
                   true);
 }
 
-// ---- Leaving ----
-
-engine::Scene* VillageScene::CreateKingdomTransition()
-{
-    const Profile* profile = Profile::GetInstance();
-    const engine::Vec2 point = profile != nullptr ? engine::Vec2(static_cast<float>(profile->CurrentVillagePosition.first),
-                                                                 static_cast<float>(profile->CurrentVillagePosition.second))
-                                                  : engine::Vec2::ZERO;
-    return TransitionCloudsZoomOut::create([]() -> engine::Scene* { return KingdomScene::create(); }, point,
-                                           kKingdomZoomFactor);
-}
-
-void VillageScene::SendCaravanToAnotherVillage()
-{
-    if (mpCaravan == nullptr)
-        return;
-    SoundPlayHook::PlaySound(kSoundDeparture, false, 0.0f, 1.0f);
-    if (Profile* profile = Profile::GetInstance())
-    {
-        profile->SetCurrentVillage(-1);
-        profile->PlayerOnKingdom = true;
-        profile->Save();
-    }
-    mpCaravan->walkPath([this] { LeaveVillageAndGoToAnotherScene([this] { return CreateKingdomTransition(); }); });
-}
-
 // ---- The caravan ----
 
 bool VillageScene::CanCaravanLeave()
 {
-    if (mpVillageDefinition == nullptr)
-        return false;
-    const int villageId = mpVillageDefinition->GetId();
-    if (villageId == 1)
-        return true;
-    const Config* config = Config::GetInstance();
-    const LandDefinition* land = config != nullptr ? config->GetLandDefinition(mpVillageDefinition->GetLandId()) : nullptr;
-    LandSave* save = land != nullptr ? land->GetLandSave() : nullptr;
-    if (save == nullptr)
-        return false;
-    if (!save->IsLoaded())
-    {
-        // A land never saved has nothing open yet; only a damaged save keeps the caravan.
-        const SaveLoadOperationStatus loaded = save->Load();
-        if (loaded != SaveLoadOperationStatus::Success && loaded != SaveLoadOperationStatus::FileNotFound)
-        {
-            engine::log("VillageScene: the land save of village %d could not be read", villageId);
-            return false;
-        }
-    }
-    for (const auto& spot : save->mmSpotsStates)
-        if (spot.second == 2 || spot.second == 3)
-            return true;
-    const LandSpotDefinition* spot = config->GetLandSpotDefinitionOfVillage(villageId);
-    return spot != nullptr && !spot->GetNeighbourSpotIds().empty();
+    return IsVillageOnKingdomMap();
 }
 
 void VillageScene::OnCaravanTapped()

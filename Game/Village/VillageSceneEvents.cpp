@@ -277,7 +277,7 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
             playTutorial(this, 4);
         break;
     case kMRWEventCancellingEndOfVillageSequence:
-        SetNotificationsAllowed(true);
+        OnEndOfVillageSequenceCancelled();
         break;
     case kMRWEventToolsBoosterBought:
     {

@@ -1,16 +1,26 @@
 #include "Village/VillageScene.h"
 
 #include "Config/VillageDefinition.h"
+#include "Foundation/SoundPlayHook.h"
+#include "Foundation/TransitionCloudsZoomOut.h"
+#include "Kingdom/KingdomScene.h"
+#include "Progress/Profile.h"
 #include "UI/TopBar.h"
+#include "Village/VillageCaravan.h"
 
 #include "core/Director.h"
 #include "core/Log.h"
-#include "scene/Scene.h"
 
-#include <utility>
+namespace {
+
+constexpr int kDepartureSound = 73;
+constexpr float kKingdomZoomFactor = 5.0f;
+
+} // namespace
 
 void VillageScene::LeaveVillageAndGoToAnotherScene(std::function<engine::Scene*()> makeScene)
 {
+    // A second request while the first is under way is dropped.
     if (mfnNextSceneCallback || !makeScene)
         return;
     SetNotificationsAllowed(false);
@@ -22,15 +32,43 @@ void VillageScene::LeaveVillageAndGoToAnotherScene(std::function<engine::Scene*(
         top->setEnabled(false);
     mfnNextSceneCallback = std::move(makeScene);
     CollectAllBonusDrops([this] {
-        // Each drop takes its record out of the definition once it is credited; one still in
-        // flight keeps its record, so it lies there again on the next visit rather than being lost.
-        VillageDefinition* village = GetVillageDefinition();
-        engine::Scene* next = mfnNextSceneCallback();
-        if (next == nullptr)
-            engine::log("VillageScene::LeaveVillageAndGoToAnotherScene: no next scene; the village stays");
-        else
+        if (mpVillageDefinition != nullptr)
+        {
+            // Every drop was collected: the records go with them (the list does not own them).
+            const std::vector<BonusDropInfo*> lying = mpVillageDefinition->GetBonusDrops();
+            mpVillageDefinition->ClearBonusDrops();
+            for (BonusDropInfo* info : lying)
+                delete info;
+        }
+        if (engine::Scene* next = mfnNextSceneCallback())
             engine::Director::getInstance()->replaceScene(next);
-        if (village != nullptr)
-            village->Save();
+        else
+            engine::log("VillageScene::LeaveVillageAndGoToAnotherScene: no next scene; the village stays");
+        if (mpVillageDefinition != nullptr)
+            mpVillageDefinition->Save();
     });
+}
+
+void VillageScene::SendCaravanToAnotherVillage()
+{
+    if (mpCaravan == nullptr)
+        return;
+    SoundPlayHook::PlaySound(kDepartureSound, false, 0, 1);
+    if (Profile* profile = Profile::GetInstance())
+    {
+        profile->SetCurrentVillage(-1);
+        profile->PlayerOnKingdom = true;
+        profile->Save();
+    }
+    mpCaravan->walkPath([this] { LeaveVillageAndGoToAnotherScene([this] { return CreateKingdomTransition(); }); });
+}
+
+engine::Scene* VillageScene::CreateKingdomTransition()
+{
+    const Profile* profile = Profile::GetInstance();
+    const engine::Vec2 point = profile != nullptr ? engine::Vec2(static_cast<float>(profile->CurrentVillagePosition.first),
+                                                                 static_cast<float>(profile->CurrentVillagePosition.second))
+                                                  : engine::Vec2::ZERO;
+    return TransitionCloudsZoomOut::create([]() -> engine::Scene* { return KingdomScene::create(); }, point,
+                                           kKingdomZoomFactor);
 }

@@ -14,6 +14,7 @@
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"
 #include "UI/KVPopupFactory.h"
+#include "Village/VillageMapWiring.h"
 #include "UI/KVScene.h"
 #include "UI/ParticleTemplateCache.h"
 #include "UI/TopBar.h"
@@ -72,6 +73,7 @@ void BoardPopupStage::SetUp()
 
     GameServicesWiring::Connect();
     BoardSceneWiring::Connect();
+    VillageMapWiring::Connect();
     SoundPlayHook::Set([this](int id, bool, float, float pitch) { mSounds.push_back({id, pitch}); });
 }
 

@@ -4,9 +4,13 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
+#include "Foundation/SoundPlayHook.h"
 #include "UI/KVPopupFactory.h"
 #include "Debug/DebugMenu.h"
 #include "Popups/BoardEntrySequence.h"
+#include "Popups/ChoosePuzzlePopup.h"
+#include "Popups/EnterCavePopup.h"
+#include "Popups/EnterFieldPopup.h"
 #include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Foundation/TimeManager.h"
@@ -28,6 +32,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/RunningScene.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 void EntryPopupStage::SetUp()
@@ -36,6 +41,12 @@ void EntryPopupStage::SetUp()
     engine::setLogSink([](const char* text) { logged().emplace_back(text); });
     engine::FileUtils::destroyInstance();
     engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+    if (!mPackFiles.empty())
+    {
+        for (const auto& [path, contents] : mPackFiles)
+            mPackDir.write(path, contents);
+        engine::FileUtils::getInstance()->setSearchPaths({mPackDir.path() + "/", KV2_SOURCE_DIR "/Resources/"});
+    }
     engine::GL::invalidateStateCache();
     _view = support::openDirectorView(kWidth, kHeight);
     ASSERT_NE(_view, nullptr);
@@ -60,10 +71,14 @@ void EntryPopupStage::SetUp()
     KVScene::ResetHooks();
     KVScene::ClearPopupCreators();
     KVPopupFactory::RegisterCreators();
+    EnterFieldPopup::Register();
+    ChoosePuzzlePopup::Register();
+    EnterCavePopup::Register();
     BoardEntrySequence::SetBoardBuilder([this](int kind, int origin, VillageDefinition* made) -> engine::Scene* {
         mBuilds.push_back({kind, origin, made});
         return engine::Scene::create();
     });
+    SoundPlayHook::Set([this](int id, bool, float, float) { mPlayed.push_back(id); });
     std::srand(7);
 }
 
@@ -72,7 +87,9 @@ void EntryPopupStage::TearDown()
     support::runScene(engine::Scene::create());
     support::drainAutoreleasePool();
     mDriver.reset();
+    SoundPlayHook::Set(nullptr);
     BoardEntrySequence::SetBoardBuilder(nullptr);
+    KVPopupFactory::SetHooks({});
     TutorialManager::Destroy();
     DebugMenu::Destroy();
     ActionConductor::Destroy();
@@ -113,4 +130,9 @@ void EntryPopupStage::play(float seconds)
         mDriver->step();
         support::drainAutoreleasePool();
     }
+}
+
+int EntryPopupStage::played(int id) const
+{
+    return static_cast<int>(std::count(mPlayed.begin(), mPlayed.end(), id));
 }

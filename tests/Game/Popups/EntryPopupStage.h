@@ -4,6 +4,7 @@
 
 #include "support/FrameDriver.h"
 
+#include <map>
 #include <memory>
 
 #include <string>
@@ -40,6 +41,13 @@ protected:
     // Whole main-loop frames of 1/60 s (scene changes happen in them).
     void play(float seconds);
 
+    // How often a sound of the id was asked for since SetUp.
+    int played(int id) const;
+
+    // Files found before the pack's own (path -> contents), set before SetUp.
+    std::map<std::string, std::string> mPackFiles;
+    testsupport::TempDir mPackDir;
     std::vector<BoardBuild> mBuilds;
+    std::vector<int> mPlayed;
     std::unique_ptr<testsupport::FrameDriver> mDriver;
 };

@@ -11,6 +11,7 @@
 #include "Foundation/SamAnimNode.h"
 #include "Popups/LevelUpPopup.h"
 #include "Progress/Profile.h"
+#include "Tutorial/TutorialManager.h"
 #include "UI/KVButton.h"
 #include "UI/KVScale9Node.h"
 #include "UI/VillagePopupData.h"
@@ -21,6 +22,7 @@
 #include "scene/Menu.h"
 #include "text/Label.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,6 +235,61 @@ TEST_F(LevelUpPopupTest, AnOfferOfUpToThreeLockedLevelCrestsWaitsForAChoice)
     runFor(0.3f);
     EXPECT_EQ(mpScene->GetPopupOfType(6), nullptr);
     EXPECT_TRUE(mpScene->AreNotificationsAllowed());
+}
+
+TEST_F(LevelUpPopupTest, TheCrestTutorialStartsOnceTheOfferHasSettledAndOnlyUntilItWasPlayed)
+{
+    TutorialManager* tutorials = TutorialManager::GetInstance();
+    ASSERT_NE(tutorials, nullptr);
+    std::vector<KVScene*> starts;
+    std::function<void()> finish;
+    tutorials->SetTutorialScript(61, [&](TutorialManager&, const TutorialRun& run) {
+        starts.push_back(run.villageScene);
+        finish = run.finish;
+        return TutorialStart::Started;
+    });
+    tutorials->ResumeTutorials(mpScene);
+    finishAllVillages();
+
+    LevelUpPopup* popup = open(3);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_FALSE(popup->GetOfferedCrests().empty());
+    runFor(0.5f);
+    EXPECT_TRUE(starts.empty()) << "not while the reward block still moves";
+    runFor(0.5f);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0], mpScene);
+    EXPECT_EQ(tutorials->GetCurrentTutorial(), 61);
+    finish();
+    EXPECT_TRUE(tutorials->WasTutorialPlayed(61));
+
+    // Played once: the next offer does without it.
+    touchTile(popup, 0);
+    popup->ContinueCallback();
+    runFor(0.3f);
+    LevelUpPopup* next = open(4);
+    ASSERT_NE(next, nullptr);
+    ASSERT_FALSE(next->GetOfferedCrests().empty());
+    runFor(1.0f);
+    EXPECT_EQ(starts.size(), 1u);
+}
+
+TEST_F(LevelUpPopupTest, WithoutAnOfferTheCrestTutorialWaits)
+{
+    TutorialManager* tutorials = TutorialManager::GetInstance();
+    int starts = 0;
+    tutorials->SetTutorialScript(61, [&](TutorialManager&, const TutorialRun&) {
+        ++starts;
+        return TutorialStart::Started;
+    });
+    tutorials->ResumeTutorials(mpScene);
+    Profile::GetInstance()->SetVillageStatus(mContent->village()->GetId(), 2);
+    LevelUpPopup* popup = open(3);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->GetOfferedCrests().empty()) << "not every village is done";
+    runFor(1.0f);
+    EXPECT_EQ(starts, 0);
+    EXPECT_FALSE(tutorials->WasTutorialPlayed(61));
 }
 
 TEST_F(LevelUpPopupTest, TheLastLockedCrestGivesOneTileAndARewardWithoutAnIconStillShows)

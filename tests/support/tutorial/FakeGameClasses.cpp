@@ -333,6 +333,11 @@ std::string VillageScene::GetActiveVillageDesc()
 
 void VillageScene::onEnterTransitionDidFinishBeforeAchievementCheck() {}
 
+void VillageScene::OnPopupHidden(KVPopup* popup)
+{
+    KVScene::OnPopupHidden(popup);
+}
+
 int VillageScene::GetSceneMusicId()
 {
     return 0;

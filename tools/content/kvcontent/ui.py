@@ -516,7 +516,7 @@ ICONS = {
     "farm_calendar_01.png": (None, (250, 240, 215), 64, 64), "farm_calendar_02.png": (None, (250, 240, 215), 64, 64),
     "gui_almanac_check_sign.png": ("✅", None, 40, 40), "gui_almanac_notification_01.png": ("❗", (220, 60, 50), 36, 36),
     "gui_almanac_questionmark.png": ("❓", (230, 220, 190), 96, 96), "gui_banner.png": ("🚩", None, 64, 96),
-    "gui_calendar_02.png": ("📅", None, 56, 56), "gui_castle_icon.png": ("🏰", None, 56, 56), "gui_castle_icon_01.png": ("🏰", (230, 225, 240), 64, 64),
+    "gui_calendar_02.png": (None, (250, 240, 215), 120, 120), "gui_castle_icon.png": ("🏰", None, 56, 56), "gui_castle_icon_01.png": ("🏰", (230, 225, 240), 64, 64),
     "gui_coins.png": ("🪙", None, 48, 48), "gui_coins_02.png": ("🪙", None, 32, 32),
     "gui_rune.png": ("🔮", None, 48, 48), "gui_rune_02.png": ("🔮", None, 32, 32),
     "gui_influence.png": ("👑", None, 48, 48), "gui_influence_02.png": ("👑", None, 32, 32),
@@ -559,7 +559,7 @@ ICONS = {
     "store_badge_ico_01.png": ("🏷️", None, 56, 56), "store_badge_ico_02.png": ("🔥", None, 56, 56),
     "store_coin_ico_02.png": ("💰", (240, 200, 80), 96, 96), "store_rune_ico_01.png": ("🔮", (170, 120, 220), 96, 96),
     "store_ico_bg.png": (None, (250, 235, 200), 110, 110), "swap_icon.png": ("🔄", (120, 185, 230), 56, 56),
-    "t_x2_sack.png": ("💰", None, 64, 64), "topbar_back_btn.png": ("⬅️", (160, 110, 70), 64, 64),
+    "t_x2_sack.png": ("💰", None, 96, 96), "topbar_back_btn.png": ("⬅️", (160, 110, 70), 64, 64),
     "travel_caravan.png": ("🐎", None, 56, 56), "travel_caravan_02.png": ("⛵", None, 56, 56), "travel_caravan_arrow.png": ("➡️", None, 32, 32),
     "tutorial_arrow.png": ("⬇️", None, 72, 72), "tutorial_hand.png": ("👆", None, 80, 80),
     "upgrade_icon.png": ("⬆️", (240, 190, 60), 56, 56), "wagon_icon.png": ("🛒", None, 48, 48), "wagon_icon_02.png": ("⛵", None, 48, 48),
@@ -711,7 +711,7 @@ def icon_frame(name):
     if name == "sea_puzzle_story_01.png":
         # The strip of sea behind the sea board's moves: drawn across the bar's whole width.
         return art.background(w, h, (125, 195, 235), (45, 120, 180), pattern="waves", opaque=True)
-    if name in ("farm_calendar_01.png", "farm_calendar_02.png"):
+    if name in ("farm_calendar_01.png", "farm_calendar_02.png", "gui_calendar_02.png"):
         return calendar_page(w, h, torn=name.endswith("02.png"))
     if name == "exp_bar_star.png":
         return level_star(w, h)
