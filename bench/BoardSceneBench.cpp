@@ -1,104 +1,30 @@
 // Building and entering a board scene on the game's own content pack.
 
-#include "BoardScene/BoardScene.h"
-
-#include "Board/GameRuleset.h"
-#include "Config/Config.h"
-#include "Config/VillageDefinition.h"
-#include "Debug/DebugMenu.h"
-#include "Foundation/LocalisationManager.h"
-#include "Foundation/MRWEventManager.h"
-#include "Foundation/TimeManager.h"
-#include "Progress/AchievementManager.h"
-#include "Progress/ChallengeManager.h"
-#include "Progress/Profile.h"
-#include "Tutorial/TutorialManager.h"
-#include "UI/CustomShaderManager.h"
-
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
-#include "platform/ENEAGLView.h"
-#include "platform/FileUtilsApple.h"
-#include "scene/Scene.h"
-#include "scene/SpriteFrameCache.h"
-#include "support/BareSave.h"
-#include "support/DirectorView.h"
-#include "support/FrameDriver.h"
+#include "support/DemoBoardStage.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
-
-void show(testsupport::FrameDriver& driver, engine::Scene* scene)
-{
-    engine::Director* director = engine::Director::getInstance();
-    if (director->getRunningScene() == nullptr)
-        director->runWithScene(scene);
-    else
-        director->replaceScene(scene);
-    for (int frame = 0; frame < 3 && director->getRunningScene() != scene; ++frame)
-        driver.step();
-}
 
 // One figure: create, initialise and enter a mine board of the first village.
 void BM_CreateAndEnterMineBoardScene(benchmark::State& state)
 {
-    engine::FileUtils::destroyInstance();
-    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
-    auto save = std::make_unique<testsupport::BareSave>();
-    engine::ENEAGLView* view = support::openDirectorView(1136, 640);
-    if (view == nullptr)
+    DemoBoardStage stage;
+    if (!stage.isValid())
     {
         state.SkipWithError("no GL view");
         return;
     }
+    for (auto _ : state)
     {
-        testsupport::FrameDriver driver;
-        MRWEventManager::Create();
-        LocalisationManager::Create();
-        CustomShaderManager::Create();
-        Config::Create();
-        Config::GetInstance()->LoadStaticConfigs();
-        Config::GetInstance()->LoadDynamicConfigs();
-        Profile::Create();
-        for (const char* sheet : {"Atlases/gui.plist", "Atlases/puzzles.plist", "Atlases/Animations_Puzzles.plist"})
-            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
-        TimeManager::Create();
-        ChallengeManager::Create();
-        AchievementManager::Create();
-        TutorialManager::Create();
-        VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
-        village->GetGameRuleset()->ActivatePuzzleGroups();
-
-        for (auto _ : state)
-        {
-            BoardScene* scene = BoardScene::create(2, -1, village);
-            show(driver, scene);
-            benchmark::DoNotOptimize(scene);
-            state.PauseTiming();
-            show(driver, engine::Scene::create());
-            engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-            state.ResumeTiming();
-        }
-
-        DebugMenu::Destroy();
-        TutorialManager::Destroy();
-        AchievementManager::Destroy();
-        ChallengeManager::Destroy();
-        TimeManager::Destroy();
-        Profile::Destroy();
-        engine::Director::getInstance()->purgeDirector();
+        BoardScene* scene = BoardScene::create(2, -1, stage.village());
+        stage.show(scene);
+        benchmark::DoNotOptimize(scene);
+        state.PauseTiming();
+        stage.show(engine::Scene::create());
         engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        Config::Destroy();
-        CustomShaderManager::Destroy();
-        LocalisationManager::Destroy();
-        MRWEventManager::Destroy();
+        state.ResumeTiming();
     }
-    view->release();
-    save.reset();
 }
 BENCHMARK(BM_CreateAndEnterMineBoardScene)->Unit(benchmark::kMillisecond);
 

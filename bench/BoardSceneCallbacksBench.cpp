@@ -1,42 +1,18 @@
 // What the board asks of its scene while it is played, on the game's own content pack: may a
 // tool run, the chalk line growing and shrinking with stars, the payout of a long chain.
 
-#include "BoardScene/BoardScene.h"
-
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "BoardScene/ChalkLine.h"
-#include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/FarmParameters.h"
 #include "Config/PuzzleDefinition.h"
-#include "Config/VillageDefinition.h"
-#include "Debug/DebugMenu.h"
-#include "Foundation/LocalisationManager.h"
-#include "Foundation/MRWEventManager.h"
-#include "Foundation/TimeManager.h"
-#include "Progress/AchievementManager.h"
-#include "Progress/ChallengeManager.h"
-#include "Progress/Profile.h"
-#include "Tutorial/TutorialManager.h"
-#include "UI/CustomShaderManager.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
-#include "platform/ENEAGLView.h"
-#include "platform/FileUtilsApple.h"
-#include "scene/Scene.h"
-#include "scene/SpriteFrameCache.h"
-#include "support/BareSave.h"
-#include "support/DirectorView.h"
-#include "support/FrameDriver.h"
+#include "support/DemoBoardStage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace {
@@ -45,63 +21,19 @@ namespace {
 void withBoardScene(benchmark::State& state, int mode, const std::function<void(BoardScene*)>& body,
                     int farmColumns = 0, int farmRows = 0)
 {
-    engine::FileUtils::destroyInstance();
-    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
-    auto save = std::make_unique<testsupport::BareSave>();
-    engine::ENEAGLView* view = support::openDirectorView(1136, 640);
-    if (view == nullptr)
+    DemoBoardStage stage;
+    if (!stage.isValid())
     {
         state.SkipWithError("no GL view");
         return;
     }
+    FarmParameters* farm = stage.village()->GetGameRuleset()->GetFarmParams();
+    if (farm != nullptr && farmColumns > 0 && farmRows > 0)
     {
-        testsupport::FrameDriver driver;
-        MRWEventManager::Create();
-        LocalisationManager::Create();
-        CustomShaderManager::Create();
-        Config::Create();
-        Config::GetInstance()->LoadStaticConfigs();
-        Config::GetInstance()->LoadDynamicConfigs();
-        Profile::Create();
-        for (const char* sheet : {"Atlases/gui.plist", "Atlases/puzzles.plist", "Atlases/Animations_Puzzles.plist"})
-            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
-        TimeManager::Create();
-        ChallengeManager::Create();
-        AchievementManager::Create();
-        TutorialManager::Create();
-        VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
-        village->GetGameRuleset()->ActivatePuzzleGroups();
-        FarmParameters* farm = village->GetGameRuleset()->GetFarmParams();
-        if (farm != nullptr && farmColumns > 0 && farmRows > 0)
-        {
-            farm->miColumns = farmColumns;
-            farm->miRows = farmRows;
-        }
-
-        BoardScene* scene = BoardScene::create(mode, -1, village);
-        engine::Director::getInstance()->runWithScene(scene);
-        for (int frame = 0; frame < 90; ++frame)
-            driver.step();
-        body(scene);
-
-        engine::Director::getInstance()->replaceScene(engine::Scene::create());
-        for (int frame = 0; frame < 3; ++frame)
-            driver.step();
-        DebugMenu::Destroy();
-        TutorialManager::Destroy();
-        AchievementManager::Destroy();
-        ChallengeManager::Destroy();
-        TimeManager::Destroy();
-        Profile::Destroy();
-        engine::Director::getInstance()->purgeDirector();
-        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        Config::Destroy();
-        CustomShaderManager::Destroy();
-        LocalisationManager::Destroy();
-        MRWEventManager::Destroy();
+        farm->miColumns = farmColumns;
+        farm->miRows = farmRows;
     }
-    view->release();
-    save.reset();
+    body(stage.enterBoard(mode, 90));
 }
 
 // The first piece kind of the board, for the actions that name one.

@@ -6,101 +6,32 @@
 #include "Config/Config.h"
 #include "Config/ResourceDefinition.h"
 #include "Foundation/LocalisationManager.h"
-#include "Foundation/MRWEventManager.h"
-#include "Foundation/Settings.h"
 #include "Progress/Profile.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/GUIHelper.h"
 #include "UI/KVButton.h"
 #include "UI/KVScale9Node.h"
-#include "UI/ParticleTemplateCache.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
-#include "platform/ENEAGLView.h"
-#include "platform/FileUtilsApple.h"
-#include "renderer/GLProgramCache.h"
-#include "renderer/GLProgramStateCache.h"
-#include "renderer/GLStateCache.h"
 #include "scene/Menu.h"
 #include "scene/Scene.h"
-#include "scene/SpriteFrameCache.h"
-#include "support/BareSave.h"
-#include "support/DirectorView.h"
-#include "support/RunningScene.h"
+#include "support/DemoPopupStage.h"
 #include "text/Label.h"
 
 #include <benchmark/benchmark.h>
 
 #include <map>
-#include <memory>
 
 using namespace engine;
 
 namespace {
 
-class Stage
+// The popup stage on a plain scene.
+class Stage : public DemoPopupStage<Scene>
 {
 public:
-    Stage()
+    Stage() : DemoPopupStage({"Atlases/gui.plist", "Atlases/resources.plist", "Atlases/workers.plist", "Atlases/puzzles.plist"})
     {
-        FileUtils::destroyInstance();
-        FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
-        _view = support::openDirectorView(1024, 768);
-        if (_view == nullptr)
-            return;
-        for (const char* sheet : {"Atlases/gui.plist", "Atlases/resources.plist", "Atlases/workers.plist",
-                                  "Atlases/puzzles.plist"})
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
-        MRWEventManager::Create();
-        Settings::Create();
-        LocalisationManager::Create();
-        _save = std::make_unique<testsupport::BareSave>();
-        Profile::Create();
-        Config::Create();
-        Config::GetInstance()->LoadStaticConfigs();
-        Config::GetInstance()->LoadDynamicConfigs();
-        _scene = Scene::create();
-        support::runScene(_scene);
-        _valid = true;
     }
-    Stage(const Stage&) = delete;
-    Stage& operator=(const Stage&) = delete;
-    ~Stage()
-    {
-        if (_view == nullptr)
-            return;
-        support::runScene(Scene::create());
-        drain();
-        DestroyParticleTemplateCache();
-        Config::Destroy();
-        Profile::Destroy();
-        _save.reset();
-        LocalisationManager::Destroy();
-        Settings::Destroy();
-        drain();
-        SpriteFrameCache::destroyInstance();
-        GLProgramStateCache::destroyInstance();
-        GLProgramCache::destroyInstance();
-        if (Director* director = Director::getInstance())
-            director->purgeDirector();
-        drain();
-        MRWEventManager::Destroy();
-        GL::invalidateStateCache();
-        _view->release();
-        FileUtils::destroyInstance();
-    }
-    bool isValid() const { return _valid; }
-    Scene* scene() const { return _scene; }
-    void drawFrame() const { support::drawIntoView(_view, _scene); }
-    static void drain() { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
-
-private:
-    ENEAGLView* _view = nullptr;
-    std::unique_ptr<testsupport::BareSave> _save;
-    Scene* _scene = nullptr;
-    bool _valid = false;
 };
 
 Label* label(const std::string& text, int style)

@@ -30,6 +30,7 @@
 #include "support/DirectorView.h"
 #include "support/FrameDriver.h"
 #include "support/board/BoardContentFixture.h"
+#include "support/PopupFirstFrames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -119,16 +120,8 @@ public:
 
     void firstFrame(KVPopup* popup)
     {
-        mpScene->addChild(popup, KVScene::kFirstPopupZOrder);
-        popup->ShowPopup(0.2f);
+        addShownPopup(mpScene, popup);
         mDriver->step();
-    }
-
-    void remove(KVPopup* popup)
-    {
-        popup->mbRegisteredInScene = false;
-        popup->removeFromParent();
-        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     }
 
     void step() { mDriver->step(); }
@@ -144,20 +137,7 @@ private:
 
 void timeFirstFrames(benchmark::State& state, const std::function<KVPopup*(Stage&)>& make)
 {
-    Stage stage;
-    if (!stage.ready())
-    {
-        state.SkipWithError("no GL view or scene");
-        return;
-    }
-    for (auto _ : state)
-    {
-        KVPopup* popup = make(stage);
-        stage.firstFrame(popup);
-        state.PauseTiming();
-        stage.remove(popup);
-        state.ResumeTiming();
-    }
+    ::timeFirstFrames<Stage>(state, "no GL view or scene", make);
 }
 
 void BM_EndOfVillagePopupToFirstFrame(benchmark::State& state)

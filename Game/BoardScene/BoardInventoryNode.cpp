@@ -4,6 +4,7 @@
 #include "Board/GameRuleset.h"
 #include "Board/PuzzlesCollectedData.h"
 #include "BoardScene/BoardScene.h"
+#include "BoardScene/VillageInventoryInfoNode.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
@@ -98,6 +99,7 @@ BoardInventoryNode::~BoardInventoryNode()
     }
     removeAllChildren();
     mpTableView = nullptr;
+    mpInfoNode = nullptr;
     if (mpFingerPointer != nullptr)
     {
         mpFingerPointer->removeFromParentAndCleanup(true);
@@ -140,6 +142,14 @@ bool BoardInventoryNode::init(BoardScene* scene, const engine::Size& size, GameR
         }
         // The pack's inner-rim pictures are bars of their own, not a rim: drawn over the list
         // they would hide half of each tool, so the background goes without them.
+    }
+
+    mpInfoNode = VillageInventoryInfoNode::create(this, village, ruleset,
+                                                  engine::Size(backgroundSize.width, kInfoPanelHeight));
+    if (mpInfoNode != nullptr)
+    {
+        mpInfoNode->setPosition(10.0f, size.height - 10.0f - kInfoPanelHeight);
+        frame->addChild(mpInfoNode, 3);
     }
 
     RebuildToolList();
@@ -199,12 +209,13 @@ void BoardInventoryNode::SetInteractive(bool interactive)
     mbInteractive = interactive;
     if (mpTableView != nullptr)
         mpTableView->setTouchEnabled(interactive);
+    if (mpInfoNode != nullptr)
+        mpInfoNode->SetTouchEnabled(interactive);
 }
 
-engine::Vec2 BoardInventoryNode::GetResourceCounterWorldPosition(std::int32_t) const
+engine::Vec2 BoardInventoryNode::GetResourceCounterWorldPosition(std::int32_t resourceId) const
 {
-    // The counters belong to the info panel, which this panel does not show yet.
-    return engine::Vec2::ZERO;
+    return mpInfoNode != nullptr ? mpInfoNode->GetResourceIconWorldPosition(resourceId) : engine::Vec2::ZERO;
 }
 
 void BoardInventoryNode::ClearSelection()

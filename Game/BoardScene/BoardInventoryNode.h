@@ -18,6 +18,7 @@ class EntityDefinition;
 class FingerPointer;
 class GameRuleset;
 class KVScale9Node;
+class VillageInventoryInfoNode;
 class VillageDefinition;
 
 namespace engine::extension {
@@ -38,6 +39,7 @@ public:
     static constexpr float kCellWidth = 266.0f;
     static constexpr float kCellHeight = 133.0f;
     static constexpr float kLongPressSeconds = 0.5f;
+    static constexpr float kInfoPanelHeight = 128.0f;
 
     // The panel of a caravan or royal-quest board, built from its ruleset.
     static BoardInventoryNode* create(BoardScene* scene, const engine::Size& size, GameRuleset* ruleset);
@@ -48,7 +50,7 @@ public:
     void ReloadTools();
     void SetInteractive(bool interactive);
     bool IsInteractive() const { return mbInteractive; }
-    // Where the resource's counter stands on screen; (0, 0) while the panel shows no counters.
+    // Where a flying piece of the resource lands on screen; (0, 0) without an info panel.
     engine::Vec2 GetResourceCounterWorldPosition(std::int32_t resourceId) const;
     void ClearSelection();
     void SuggestUsingTool(int toolId, std::function<void(bool)> callback);
@@ -75,6 +77,8 @@ public:
 
     VillageDefinition* GetVillage() const { return mpVillageDefinition; }
     GameRuleset* GetRuleset() const { return mpGameRuleset; }
+    BoardScene* GetBoardScene() const { return mpBoardScene; }
+    VillageInventoryInfoNode* GetInfoNode() const { return mpInfoNode; }
     engine::extension::TableView* GetTableView() const { return mpTableView; }
     const std::vector<EntityDefinition*>& GetTools() const { return mvTools; }
     int GetSelectedIndex() const { return miSelectedIndex; }
@@ -103,7 +107,7 @@ private:
     KVScale9Node* mpBackground = nullptr;             // a descendant
     std::vector<EntityDefinition*> mvTools;
     EntityTableCell* mpSelectedCell = nullptr;        // a descendant
-    engine::Node* mpInfoNode = nullptr;               // none yet: the info panel comes later
+    VillageInventoryInfoNode* mpInfoNode = nullptr;   // a descendant, or null
     float mfHoldTime = 0.0f;
     bool mbLongPress = false;
     bool mbHoldTimerRunning = false;

@@ -153,8 +153,8 @@ public:
     // Only on the sea, once the end popup was shown, while island moves remain.
     virtual bool CanContinueOnIslandMoves() const;
     virtual void RefreshInventoryTools();
-    // The world position of the resource's inventory slot; zero while the panel has none.
-    virtual engine::Vec2 GetResourceSlotWorldPosition(std::int32_t /*resourceId*/) { return engine::Vec2::ZERO; }
+    // Where a flying piece of the resource lands: its counter in the side panel; zero without one.
+    virtual engine::Vec2 GetResourceSlotWorldPosition(std::int32_t resourceId);
     bool IsToolAwaitingTarget() const;
     // Null without a village.
     const std::map<int, int>* GetVillagePuzzleProgress() const;

@@ -191,6 +191,12 @@ bool BoardScene::CanContinueOnIslandMoves() const
            mpTimeFlowBar->GetIslandMoves() < mpTimeFlowBar->GetMaxIslandMoves();
 }
 
+engine::Vec2 BoardScene::GetResourceSlotWorldPosition(std::int32_t resourceId)
+{
+    return mpInventoryNode != nullptr ? mpInventoryNode->GetResourceCounterWorldPosition(resourceId)
+                                      : engine::Vec2::ZERO;
+}
+
 void BoardScene::RefreshInventoryTools()
 {
     if (mpInventoryNode != nullptr)

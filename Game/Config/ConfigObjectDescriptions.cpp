@@ -4,7 +4,6 @@
 #include "Foundation/Text.h"
 
 #include "core/Log.h"
-#include "core/Macros.h"
 #include "platform/MessageBox.h"
 
 #include <tinyxml2.h>
@@ -93,13 +92,14 @@ bool Config::ReadObjectDescription(const std::string& path, bool isPuzzle, Objec
         {
             item.miIdleMin = ReadXmlInt(layer, "idleMin");
             item.miIdleMax = ReadXmlInt(layer, "idleMax");
+            // A hand-edited range must not stop the game: the layer idles at its minimum.
             if (item.miIdleMax < item.miIdleMin)
             {
-                const std::string condition = engine::formatToString(
-                    "%s: %s (idleMax %d, idleMin %d)", path.c_str(),
-                    isPuzzle ? "puzzleItem.idleMax >= puzzleItem.idleMin" : "buildingItem.idleMax >= buildingItem.idleMin",
-                    item.miIdleMax, item.miIdleMin);
-                engine::detail::assertionFailed(__func__, __FILE__, __LINE__, condition.c_str());
+                engine::log("Config::ReadObjectDescription: %s: %s layer \"%s\" has idleMax %d below idleMin %d; "
+                            "idleMax taken as %d",
+                            path.c_str(), isPuzzle ? "puzzle" : "building", image, item.miIdleMax, item.miIdleMin,
+                            item.miIdleMin);
+                item.miIdleMax = item.miIdleMin;
             }
         }
         item.mPosition = engine::Vec2(ReadXmlFloat(layer, "x"), ReadXmlFloat(layer, "y"));

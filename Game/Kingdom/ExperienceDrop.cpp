@@ -26,6 +26,7 @@ using engine::Vec2;
 namespace {
 
 constexpr int kLabelStyle = 7;
+const engine::Color4B kOutline(60, 32, 12, 255);
 
 const char* iconFrameFor(int iconKind)
 {
@@ -63,6 +64,8 @@ bool ExperienceDrop::init(int amount, int iconKind)
     if (label == nullptr)
         return false;
     label->enableShadow(engine::Color4B(0, 0, 0, 140), engine::Size(2.0f, -2.0f));
+    // White letters alone are lost over bright pieces and the sky: a dark rim keeps them legible.
+    label->enableOutline(kOutline, 2);
 
     mpContainer = engine::Node::create();
     mpContainer->setCascadeOpacityEnabled(true);

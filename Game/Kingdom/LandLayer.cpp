@@ -8,6 +8,7 @@
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/MRWParticle.h"
@@ -1203,6 +1204,15 @@ bool LandLayer::HandleEvent(const MRWEvent& event)
     case kMRWEventPopupOpened:
         hideVillageSpoilerBubble();
         break;
+    case kMRWEventPopupDestroyed:
+        onPopupDestroyed();
+        break;
+    case kMRWEventEnterLastVillageFromKingdom:
+    {
+        const auto* text = dynamic_cast<const MRWEventData<std::string>*>(event.GetData());
+        enterLastVillage(text != nullptr ? text->GetValue() : std::string());
+        break;
+    }
     default:
         break;
     }
@@ -1233,31 +1243,6 @@ SaveLoadOperationStatus LandLayer::LoadLand()
     return mpLandSave->Deserialize();
 }
 
-void LandLayer::SetTouchEnabled(bool enabled)
-{
-    if (enabled == mbTouchEnabled)
-        return;
-    if (!enabled)
-        onTouchCancelled(nullptr, nullptr);
-    mbTouchEnabled = enabled;
-}
-
-bool LandLayer::onTouchBegan(engine::Touch* touch, engine::Event*)
-{
-    if (!mbTouchEnabled || touch == nullptr || mpMapRoot == nullptr)
-        return false;
-    mTouchStart = mpMapRoot->convertToNodeSpace(touch->getLocation());
-    return true;
-}
-
-void LandLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
-void LandLayer::onTouchEnded(engine::Touch*, engine::Event*) {}
-
-void LandLayer::onTouchCancelled(engine::Touch*, engine::Event*)
-{
-    mpTouchedObject = nullptr;
-}
-
 void LandLayer::onExitTransitionDidStart()
 {
     Layer::onExitTransitionDidStart();
@@ -1267,6 +1252,7 @@ void LandLayer::onExitTransitionDidStart()
 void LandLayer::onEnterTransitionDidFinish()
 {
     Layer::onEnterTransitionDidFinish();
+    respawnStoredBonusDrops();
 }
 
 // ---- Flows that come later: recorded until they land ----
@@ -1275,16 +1261,6 @@ void LandLayer::initCaravans()
 {
     mbNoCaravanActive = true;
     LifecycleLog::Record("LandLayer::initCaravans");
-}
-
-void LandLayer::scheduleVillageBonusDrop(int spotKey)
-{
-    LifecycleLog::Record("LandLayer::scheduleVillageBonusDrop " + std::to_string(spotKey));
-}
-
-bool LandLayer::onTimeEvent(std::uint64_t, bool)
-{
-    return false;
 }
 
 void LandLayer::endBuildMode()
@@ -1297,7 +1273,57 @@ void LandLayer::slideKingdomUiOut()
     LifecycleLog::Record("LandLayer::slideKingdomUiOut");
 }
 
-void LandLayer::hideVillageSpoilerBubble()
+void LandLayer::onCaravanClicked()
 {
-    LifecycleLog::Record("LandLayer::hideVillageSpoilerBubble");
+    LifecycleLog::Record("LandLayer::onCaravanClicked");
+}
+
+void LandLayer::spawnWalkingCaravanToCurrentObstacle()
+{
+    LifecycleLog::Record("LandLayer::spawnWalkingCaravanToCurrentObstacle");
+}
+
+void LandLayer::onCaravanArrivedToObstacle(int obstacleIndex)
+{
+    LifecycleLog::Record("LandLayer::onCaravanArrivedToObstacle " + std::to_string(obstacleIndex));
+}
+
+void LandLayer::onBarrierClicked(LandBarrier* barrier)
+{
+    LifecycleLog::Record("LandLayer::onBarrierClicked " + std::to_string(barrier != nullptr ? barrier->miId : -1));
+}
+
+void LandLayer::tryToSetupAtBarrier(LandSpot* spot)
+{
+    LifecycleLog::Record("LandLayer::tryToSetupAtBarrier " + std::to_string(spot != nullptr ? spot->miId : -1));
+}
+
+void LandLayer::onDecorationClicked(LandDecorSpot* decorSpot)
+{
+    LifecycleLog::Record("LandLayer::onDecorationClicked " + std::to_string(decorSpot != nullptr ? decorSpot->miId : -1));
+}
+
+void LandLayer::buildOrderedCastleEntity()
+{
+    LifecycleLog::Record("LandLayer::buildOrderedCastleEntity");
+}
+
+void LandLayer::hideMapMarks()
+{
+    for (engine::Node* layer : {mpSpotMarkersLayer, mpSpotMarkers2Layer, mpPadlocksLayer, mpBannersLayer,
+                                mpVillageOverlayLayer, mpDecorMarkersLayer})
+    {
+        if (layer != nullptr)
+            layer->setVisible(false);
+    }
+}
+
+void LandLayer::showMapMarks()
+{
+    for (engine::Node* layer : {mpSpotMarkersLayer, mpSpotMarkers2Layer, mpPadlocksLayer, mpBannersLayer,
+                                mpVillageOverlayLayer, mpDecorMarkersLayer})
+    {
+        if (layer != nullptr)
+            layer->setVisible(true);
+    }
 }

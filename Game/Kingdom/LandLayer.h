@@ -8,17 +8,21 @@
 #include "scene/Layer.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 class Action;
+class Scene;
 class EventListenerTouchOneByOne;
 class Menu;
 class ParticleSystemQuad;
 class Ref;
 }
+class BonusDrop;
 class EntityGraphicalRepresentation;
 class KingdomLabel;
 class KingdomScene;
@@ -30,10 +34,13 @@ class LandSave;
 class LandSpot;
 class LandSpotDefinition;
 class LandSpotLabel;
+class EntityBubble;
 class MapPath;
 class LandVillage;
+class MRWEvent;
 class NotificationBar;
 class TutorialArrow;
+struct BonusDropInfo;
 
 // The playable map of one land in the kingdom scene. Built once from the land file, then drawn
 // from the land save: spot states become spots, villages, roads, markers, padlocks and banners;
@@ -87,9 +94,55 @@ public:
     void hideDecorSpotParticles(int decorSpotId, bool animated);
     void hideVillageSpoilerBubble();
 
+    // Taxes. A tap on a village: true when no tax waited there and the caller enters the
+    // village (spots in progress or finished), false when the tap took the tax or does nothing.
+    bool onVillageClicked(LandVillage* village);
+    // A tap on the castle (at `mTouchStart`): its drop when due, else the countdown bubble.
+    void onCastleClicked();
+    // Every drop still bouncing flies to its counter; `then` runs once all can have arrived.
+    void collectAllBonusDrops(std::function<void()> then);
+    void spawnBonusDrop(int spotKey);
+    void spawnCastleBonusDrop();
+    void cancelVillageBonusDrop(int spotKey);
+    void onVillageBonusDropReady(int spotKey);
+    void onCastleBonusDropReady();
+    void removeCastleExclamation();
+    void showCastleExclamation();
+    void hideCastleExclamation();
+    // The graphic on the first castle decoration spot; null before the castle is built.
+    EntityGraphicalRepresentation* findCastleGraphic() const;
+
     LandSpotState getSpotState(int spotKey) const;
     bool isNoSpotInProgress() const;
     bool areSpotRequirementsMet(int spotKey) const;
+
+    // Taps on the map and the ways into the villages (LandLayerTaps.cpp).
+    static constexpr float kLongPressDelay = 0.5f;
+    static constexpr float kLongPressSlop = 10.0f;
+    static constexpr int kSpoilerSequenceTag = 161;
+    static constexpr int kSpoilerBubbleZ = 199;
+    void onSpotClicked(LandSpot* spot);
+    void showVillageSpoilerBubble(int spotKey);
+    bool isSpoilerBubbleVisible() const { return mpSpoilerBubble != nullptr; }
+    void setTravelTarget(int spotKey);
+    void tryToBuildVillageOnSpot(LandSpot* spot);
+    // Takes the events over; they go to the village scene in order.
+    void enterVillage(LandVillage* village, std::vector<MRWEvent*> events);
+    void changeScene(std::function<engine::Scene*()> builder);
+    void enterLastVillage(const std::string& text);
+    void onPopupDestroyed();
+    bool isCaravanTappable() const;
+    void showTaxCountdownBubble(LandVillage* village);
+    void hideMapMarks();
+    void showMapMarks();
+    // Later flows (caravans, barriers, castle building), recorded until they land.
+    void onCaravanClicked();
+    void spawnWalkingCaravanToCurrentObstacle();
+    void onCaravanArrivedToObstacle(int obstacleIndex);
+    void onBarrierClicked(LandBarrier* barrier);
+    void tryToSetupAtBarrier(LandSpot* spot);
+    void onDecorationClicked(LandDecorSpot* decorSpot);
+    void buildOrderedCastleEntity();
 
     // What the map was built from, for the scene and the later flows.
     KingdomScene* mpScene = nullptr;
@@ -128,6 +181,7 @@ public:
     engine::Menu* mpMapMenu = nullptr;
     KingdomLabel* mpKingdomLabel = nullptr;
     TutorialArrow* mpTutorialArrow = nullptr;
+    engine::Node* mpTaxBubble = nullptr; // on the map root while shown
     std::map<int, LandSpot*> mSpots;
     std::map<int, LandVillage*> mVillages;
     std::map<int, LandBarrier*> mBarriers;
@@ -141,6 +195,10 @@ public:
     std::multimap<int, engine::ParticleSystemQuad*> mParticlesByDecorSpot;
     std::multimap<int, engine::ParticleSystemQuad*> mParticlesByPath;
     int miSpoilerSpotId = -1;
+    EntityBubble* mpSpoilerBubble = nullptr; // a child of the scene
+    int miSpoilerDirection = 0;              // 1 to 4, as the bubble was placed
+    engine::Node* mpCaravan = nullptr;       // a child of the map root, when one travels
+    LandDecorSpot* mpTouchedDecorSpot = nullptr;
 
 protected:
     LandLayer() = default;
@@ -162,13 +220,32 @@ protected:
     void spawnBanner(int spotKey, bool animated);
     void removeBanner(int spotKey, bool animated);
 
-    // Stand-ins for the flows of the caravans, bonus drops and castle building, which record
-    // their calls until those land.
+    // Stand-ins for the flows of the caravans and castle building, which record their calls
+    // until those land.
     void initCaravans();
     void scheduleVillageBonusDrop(int spotKey);
     bool onTimeEvent(std::uint64_t tag, bool finishedNow);
     void endBuildMode();
     void slideKingdomUiOut();
+
+    void onLongPress();
+    void onEmptyTap();
+    void stopLongPress();
+    void removeTaxBubble();
+    void startSpot(int spotKey);
+    void unlockSpotByRunes(int spotKey);
+    void saveProfileAndLand();
+
+    // Taxes (LandLayerTaxes.cpp, with scheduleVillageBonusDrop and onTimeEvent above).
+    void onBonusDropCollected(BonusDrop* drop);
+    // A bouncing drop of a copy of `info` on the drops' layer; null (logged) without its picture.
+    BonusDrop* addBonusDrop(const BonusDropInfo& info);
+    void respawnStoredBonusDrops();
+    void restartCastleTaxTimer();
+    void showCastleTaxBubble();
+
+    // Expires with the layer: drops still flying then grant their reward without calling back.
+    std::shared_ptr<int> mpLifeToken = std::make_shared<int>(0);
 
 private:
     engine::Node* createMessageRow(const char* firstKey, const char* iconFrame, const char* secondKey) const;

@@ -32,14 +32,8 @@ void VillageScene::LeaveVillageAndGoToAnotherScene(std::function<engine::Scene*(
         top->setEnabled(false);
     mfnNextSceneCallback = std::move(makeScene);
     CollectAllBonusDrops([this] {
-        if (mpVillageDefinition != nullptr)
-        {
-            // Every drop was collected: the records go with them (the list does not own them).
-            const std::vector<BonusDropInfo*> lying = mpVillageDefinition->GetBonusDrops();
-            mpVillageDefinition->ClearBonusDrops();
-            for (BonusDropInfo* info : lying)
-                delete info;
-        }
+        // The drops stay in the definition until collecting them credits them: they lie there
+        // again on the next visit rather than being lost.
         if (engine::Scene* next = mfnNextSceneCallback())
             engine::Director::getInstance()->replaceScene(next);
         else

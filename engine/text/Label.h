@@ -110,6 +110,8 @@ public:
     virtual void enableGlow(const Color4B& glowColor);
     virtual void disableEffect();
     LabelEffect getLabelEffect() const { return _currLabelEffect; }
+    // The outline's or glow's colour as last set.
+    const Color4B& getEffectColor() const { return _effectColor; }
     bool isShadowEnabled() const { return _shadowEnabled; }
     // The shadow as `enableShadow` last set it; the offset in points.
     Color4B getShadowColor() const;

@@ -139,6 +139,10 @@ class PieceTablesTest(unittest.TestCase):
                 self.piece(85, 85, "m.png", c37="3"),
                 self.piece(103, 103, "c.png", c42="1", c43="1;2;3", c23="1", c21="2"),
                 self.piece(38, 38, self.SHIP + ".png", c37="3", c40="1", c45="1"),
+                # The sea's base pieces and the line they head.
+                self.piece(23, 140, "a.png", c11="143", c37="3"),
+                self.piece(28, 141, "a.png", c11="143", c37="3"),
+                self.piece(43, 143, "a.png", c15="2", c37="3"),
             ]) + "\r\n").encode(),
             "Puzzles_xml/c.xml": b'<object name="c"><items><item image="layer.png" scaleX="1" scaleY="1" '
                                  b'puzzleGroupId="-1" r="0" g="255" b="0" a="255"/></items></object>',
@@ -275,6 +279,51 @@ class VillageSwitchesTest(unittest.TestCase):
         for switches, faults in cases:
             with self.subTest(switches):
                 self.assertEqual(self.faults_of(self.row(*switches)), faults)
+
+
+class SeaPiecesTest(unittest.TestCase):
+    """The pieces the sea board places by id belong to the sea."""
+
+    @staticmethod
+    def piece(mode, group="1", next_group="-1", tier="1"):
+        fields = ["0"] * 38
+        fields[2], fields[11], fields[15], fields[37] = group, next_group, tier, mode
+        return fields
+
+    def sea(self, **changes):
+        pieces = {"23": self.piece("3", "140", "143"), "28": self.piece("3", "141", "144"),
+                  "43": self.piece("3", "143", tier="2"), "44": self.piece("3", "144", tier="2"),
+                  "33": self.piece("3"), "121": self.piece("3"), "249": self.piece("3"), "247": self.piece("3")}
+        pieces.update(changes)
+        return {k: v for k, v in pieces.items() if v is not None}
+
+    def faults_of(self, pieces):
+        found = []
+        tables.check_sea_pieces(pieces, lambda path, msg: found.append(msg))
+        return found
+
+    def test_sea_pieces(self):
+        cases = [
+            ("the demo's sea", self.sea(), []),
+            ("a pack without a sea", {"23": self.piece("1"), "33": self.piece("1")}, []),
+            ("a farm piece as base", self.sea(**{"23": self.piece("1", "123", "121")}),
+             ["piece 23: the sea board places it as a base piece, but its board mode is 1, not 3",
+              "piece 249 leaves piece 23 behind, but plays on board 3 and 23 on board 1"]),
+            ("no base piece", self.sea(**{"28": None}),
+             ["piece 28: the sea board places it as a base piece, but it is not a piece"]),
+            ("a base piece of grade 2", self.sea(**{"28": self.piece("3", "141", "144", tier="2")}),
+             ["piece 28: a base piece of the sea has grade 1, not 2"]),
+            ("a base piece without a line", self.sea(**{"23": self.piece("3", "140")}),
+             ["piece 23: a base piece of the sea heads a line, but its next group -1 has no sea piece"]),
+            ("a line into the farm", self.sea(**{"43": self.piece("1", "143", tier="2")}),
+             ["piece 23: a base piece of the sea heads a line, but its next group 143 has no sea piece"]),
+            ("a farm coin and rune", self.sea(**{"33": self.piece("1"), "121": self.piece("1")}),
+             ["piece 33: the sea board takes it for the sea coin, but its board mode is 1, not 3",
+              "piece 121: the sea board takes it for the sea rune, but its board mode is 1, not 3"]),
+        ]
+        for name, pieces, faults in cases:
+            with self.subTest(name):
+                self.assertEqual(self.faults_of(pieces), faults)
 
 
 class EntityTablesTest(unittest.TestCase):

@@ -165,9 +165,11 @@ protected:
     }
     void TearDown() override
     {
+        // The boards are in no scene: `cleanup` stops their children's endless actions too (the
+        // chalk line's stars), which would otherwise keep those nodes alive.
         for (CollectBoard* board : mBoards)
         {
-            board->stopAllActions();
+            board->cleanup();
             board->release();
         }
         mBoards.clear();

@@ -167,6 +167,19 @@ TEST_F(BoardInventoryNodeTest, TouchingTheToolInUseWhileATargetIsAwaitedCancelsI
     EXPECT_EQ(Profile::GetInstance()->GetToolCount(Content::kToolA), 1) << "not used up";
 }
 
+TEST_F(BoardInventoryNodeTest, TheInfoPanelStartsOnTheVillagesBackpackOrTheChallenges)
+{
+    EventLog first({kMRWEventChangeInventoryNodeToBackpack, kMRWEventChangeInventoryNodeToActiveChallenges});
+    BoardScene* scene = entered(villageBoard(1));
+    ASSERT_NE(scene->GetInventoryNode()->GetInfoNode(), nullptr);
+    EXPECT_EQ(first.count(kMRWEventChangeInventoryNodeToBackpack), 1);
+
+    GameRuleset* ruleset = village()->GetGameRuleset();
+    BoardInventoryNode* caravan = BoardInventoryNode::create(scene, engine::Size(300, 600), ruleset);
+    ASSERT_NE(caravan, nullptr);
+    EXPECT_EQ(first.count(kMRWEventChangeInventoryNodeToActiveChallenges), 1);
+}
+
 TEST_F(BoardInventoryNodeTest, FlyingPiecesEndWithTheLastDestroyed)
 {
     BoardScene* scene = farmWithTools();
@@ -175,6 +188,7 @@ TEST_F(BoardInventoryNodeTest, FlyingPiecesEndWithTheLastDestroyed)
     panel->tableTouchEnded();
     ASSERT_EQ(panel->GetSelectedIndex(), 0);
 
+    EventLog allDown({kMRWEventAllFlyingPuzzlesDestroyed});
     panel->HandleEvent(MRWEvent("collected", kMRWEventPuzzlesCollected,
                                 new PuzzlesCollectedData({nullptr, nullptr, nullptr}, true, false)));
     EXPECT_TRUE(panel->ArePiecesFlying());
@@ -182,8 +196,10 @@ TEST_F(BoardInventoryNodeTest, FlyingPiecesEndWithTheLastDestroyed)
     for (int i = 0; i < 2; ++i)
         panel->HandleEvent(MRWEvent("destroyed", kMRWEventPuzzleDestroyed));
     EXPECT_TRUE(panel->ArePiecesFlying());
+    EXPECT_EQ(allDown.count(kMRWEventAllFlyingPuzzlesDestroyed), 0);
     panel->HandleEvent(MRWEvent("destroyed", kMRWEventPuzzleDestroyed));
     EXPECT_FALSE(panel->ArePiecesFlying());
+    EXPECT_EQ(allDown.count(kMRWEventAllFlyingPuzzlesDestroyed), 1);
     EXPECT_EQ(panel->GetSelectedIndex(), INT_MIN);
 
     panel->HandleEvent(MRWEvent("collected", kMRWEventPuzzlesCollected,

@@ -13,10 +13,13 @@
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/MRWEventType.h"
+#include "Kingdom/ExperienceDrop.h"
+#include "Kingdom/KingdomWiring.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
 #include "UI/BoardFinishedData.h"
 #include "UI/ChallengeSummaryPopupData.h"
+#include "UI/KVRewardButton.h"
 
 #include "core/Director.h"
 #include "scene/Sprite.h"
@@ -208,6 +211,34 @@ TEST_F(BoardSceneCallbacksTest, ExperienceDropsFlyFromThePieceAndLaterFromTheRes
     scene->OnPuzzleCollected(Content::kWheat, 1, engine::Vec2::ZERO, 0.2f);
     runFor(0.3f);
     EXPECT_EQ(drops.drops.size(), 3u) << "only the piece's own drop";
+}
+
+TEST_F(BoardSceneCallbacksTest, TheGamesWiringFloatsTheExperienceOverTheBoardAndTheRewardButtonsAmounts)
+{
+    const KVRewardButtonHooks rewards = KVRewardButton::GetHooks();
+    KingdomWiring::Connect();
+    piece(Content::kWheat)->miExperiencePerPiece = 4;
+    villageRules()->mbExperienceEnabled = true;
+    BoardScene* scene = entered(villageBoard(1));
+    scene->OnPuzzleCollected(Content::kWheat, 2, engine::Vec2(60.0f, 70.0f), 0.0f);
+    ExperienceDrop* drop = nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* found = dynamic_cast<ExperienceDrop*>(child))
+            drop = found;
+    ASSERT_NE(drop, nullptr);
+    EXPECT_EQ(drop->GetAmount(), 8);
+    EXPECT_EQ(drop->getPosition(), engine::Vec2(60.0f, 70.0f));
+    drop->retain();
+    runFor(2.6f);
+    EXPECT_EQ(drop->getParent(), nullptr) << "a floating amount goes by itself";
+    drop->release();
+
+    ASSERT_TRUE(KVRewardButton::GetHooks().createFloatingAmount);
+    engine::Node* amount = KVRewardButton::GetHooks().createFloatingAmount(9, ExperienceDrop::kInfluenceIcon);
+    ASSERT_NE(dynamic_cast<ExperienceDrop*>(amount), nullptr);
+    EXPECT_EQ(static_cast<ExperienceDrop*>(amount)->GetAmount(), 9);
+    BoardScene::SetExperienceDropMaker(nullptr);
+    KVRewardButton::SetHooks(rewards);
 }
 
 TEST_F(BoardSceneCallbacksTest, IslandMovesAndMovesGivenBack)

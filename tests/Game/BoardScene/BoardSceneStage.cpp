@@ -4,6 +4,7 @@
 #include "Board/GameRuleset.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
+#include "Foundation/ActionIntBoolData.h"
 #include "Foundation/ActionIntIntData.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventData.h"
@@ -62,6 +63,8 @@ bool EventLog::HandleEvent(const MRWEvent& event)
         entry.ints = {flag->GetValue() ? 1 : 0};
     else if (const auto* two = dynamic_cast<const ActionIntIntData*>(event.GetData()))
         entry.ints = {two->miFirst, two->miSecond};
+    else if (const auto* pair = dynamic_cast<const ActionIntBoolData*>(event.GetData()))
+        entry.ints = {pair->miValue, pair->mbFlag ? 1 : 0};
     seen.push_back(std::move(entry));
     return false;
 }
@@ -86,6 +89,7 @@ void BoardSceneStage::SetUp()
     std::ifstream error(KV2_SOURCE_DIR "/Resources/error_texture.png", std::ios::binary);
     options.files["error_texture.png"] = std::string(std::istreambuf_iterator<char>(error), {});
     options.files["Config/social_quests.csv"] = "id,set\r\n10,100,7,0,0,0,0,6;6,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+    AddFiles(options.files);
     mContent = std::make_unique<testsupport::BoardContent>(options);
 
     engine::GL::invalidateStateCache();

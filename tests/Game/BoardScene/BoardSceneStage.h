@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
+#include <string>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +66,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Files a stage of its own writes over the pack's, before it is loaded.
+    virtual void AddFiles(std::map<std::string, std::string>& /*files*/) {}
 
     // A village board of the content pack's village.
     BoardScene* villageBoard(int mode, int entryMode = 2);

@@ -97,7 +97,11 @@ TEST_F(TimeFlowBarTest, CreateMakesTheModesBarCurrentAndOtherModesLeaveTheCurren
     EXPECT_EQ(TimeFlowBar::GetCurrent(), sea);
     EXPECT_FLOAT_EQ(sea->getContentSize().width, 779.0f);
 
-    // An older bar going away leaves the current one; the current one clears it.
+    // An older bar going away leaves the current one; the current one clears it. Off stage
+    // nothing stops the bars' endless actions, which would keep their nodes alive: as leaving a
+    // scene does, `cleanup` stops them.
+    farm->cleanup();
+    sea->cleanup();
     farm->release();
     EXPECT_EQ(TimeFlowBar::GetCurrent(), sea);
     engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
@@ -181,11 +185,13 @@ TEST_F(TimeFlowBarTest, FarmAndMineBarsHaveNoIslandMoves)
         bar->AddIslandMoves(3);
         EXPECT_EQ(bar->GetIslandMovesLeft(), 0);
         EXPECT_EQ(bar->GetMovesLeft(), 19);
+        bar->cleanup(); // off stage: its endless actions stop only so
     }
     TimeFlowBar* sea = TimeFlowBar::Create(3, 600.0f);
     sea->Reset(1, 20, 0, 4, 9, 1, {}, {}, 1);
     sea->AddIslandMoves(3);
     EXPECT_EQ(sea->GetIslandMovesLeft(), 2);
+    sea->cleanup();
 }
 
 } // namespace

@@ -3,10 +3,15 @@
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 
+#include "core/Log.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -99,14 +104,35 @@ TEST_F(PuzzleTableTest, DescriptionsWithoutNameOrImageAreRefused)
     EXPECT_NE(shown[1].message.find("\"image\""), std::string::npos);
 }
 
-TEST_F(PuzzleTableTest, IdleMaximumBelowMinimumStopsTheProgram)
+TEST_F(PuzzleTableTest, IdleMaximumBelowMinimumIsRaisedToTheMinimumWithALogLine)
 {
-    const std::map<std::string, std::string> files = {
-        {"Puzzles_xml/a.xml", R"(<object name="p"><items><item image="x.png" idleMin="3" idleMax="2"/></items></object>)"}};
-    EXPECT_DEATH(load({describedRow(1)}, files), "puzzleItem.idleMax >= puzzleItem.idleMin");
+    static std::vector<std::string> lines;
+    lines.clear();
+    engine::setLogSink([](const char* text) { lines.emplace_back(text); });
+    Config* config = load({describedRow(1)}, {{"Puzzles_xml/a.xml", R"(<object name="p"><items>
+        <item image="x.png" idleMin="3" idleMax="2"/><item image="y.png" idleMin="2" idleMax="5"/></items></object>)"}});
+    // A minimum without a maximum reads the maximum as 0.
     mBundle.write("Buildings_xml/hut.xml", R"(<object name="h"><items><item image="x.png" idleMin="1"/></items></object>)");
-    Config::Create();
-    EXPECT_DEATH(Config::GetInstance()->LoadBuildingXML("hut", false), "buildingItem.idleMax >= buildingItem.idleMin");
+    config->LoadBuildingXML("hut", false);
+    engine::setLogSink(nullptr);
+
+    const ObjectDescription* piece = config->GetPuzzleXmlDescription(1);
+    ASSERT_NE(piece, nullptr);
+    ASSERT_EQ(piece->mvItems.size(), 2u);
+    EXPECT_EQ(piece->mvItems[0].miIdleMin, 3);
+    EXPECT_EQ(piece->mvItems[0].miIdleMax, 3);
+    EXPECT_EQ(piece->mvItems[1].miIdleMax, 5); // a proper range is kept
+    const ObjectDescription* building = config->GetBuildingObjectDescription("hut");
+    ASSERT_NE(building, nullptr);
+    ASSERT_EQ(building->mvItems.size(), 1u);
+    EXPECT_EQ(building->mvItems[0].miIdleMax, 1);
+
+    const auto logged = [](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("Puzzles_xml/a.xml: puzzle layer \"x.png\" has idleMax 2 below idleMin 3; idleMax taken as 3"));
+    EXPECT_TRUE(logged("Buildings_xml/hut.xml: building layer \"x.png\" has idleMax 0 below idleMin 1"));
+    EXPECT_FALSE(logged("y.png"));
 }
 
 TEST_F(PuzzleTableTest, BuildingDescriptionsKeepTheFirstOfAName)

@@ -3,6 +3,7 @@
 #include "Board/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/EndlessPresetDefinition.h"
+#include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Village/TradePort.h"
 #include "Foundation/MRWEventManager.h"
@@ -298,14 +299,34 @@ TEST(DemoVillagesTest, EveryVillageOfTheKingdomLoadsWithItsBoardsAndLimits)
         EXPECT_GT(village->GetEntityAvailabilityCount(3), 0);
         EXPECT_FALSE(village->GetPlaylist().empty());
         EXPECT_FALSE(config->GetEndlessPresetsOfVillage(id).empty());
-        // The sea's switches: the island comes, and the base piece is one the village's sea spawns.
+        // The sea's switches: the island comes, and the base pieces (the fixed one, or 23 and 28
+        // drawn) are sea pieces the village's sea spawns.
         EXPECT_TRUE(rules->IsBonusIslandEnabled());
         EXPECT_TRUE(rules->mbChangerTargetsUnlockedOnly);
-        const int base = rules->miBaseSeaPuzzleId;
-        EXPECT_TRUE(std::any_of(rules->mSeaPuzzleInfos.begin(), rules->mSeaPuzzleInfos.end(),
-                                [base](const auto& info) { return info->miPuzzleId == base; }))
-            << base;
+        const std::vector<int> bases =
+            rules->miBaseSeaPuzzleId != 0 ? std::vector<int>{rules->miBaseSeaPuzzleId} : std::vector<int>{23, 28};
+        for (int base : bases)
+        {
+            EXPECT_TRUE(std::any_of(rules->mSeaPuzzleInfos.begin(), rules->mSeaPuzzleInfos.end(),
+                                    [base](const auto& info) { return info->miPuzzleId == base; }))
+                << base;
+            const PuzzleDefinition* kind = config->GetPuzzleDefinition(base);
+            ASSERT_NE(kind, nullptr) << base;
+            EXPECT_EQ(kind->GetBoardMode(), 3) << base;
+        }
     }
+    // Each base piece heads a line of sea pieces; the sea coin and rune and the changers that
+    // leave base pieces behind play on the sea too.
+    config->GetVillageDefinition(5)->GetGameRuleset()->ActivatePuzzleGroups();
+    for (int base : {23, 28})
+    {
+        const PuzzleDefinition* next = config->GetActivePuzzleOfGroup(config->GetPuzzleDefinition(base)->miNextGroupId);
+        ASSERT_NE(next, nullptr) << base;
+        EXPECT_EQ(next->GetBoardMode(), 3) << base;
+        EXPECT_TRUE(config->GetPuzzleDefinition(base)->IsInLineOf(next->miID)) << base;
+    }
+    for (int id : {33, 121, 249, 250})
+        EXPECT_EQ(config->GetPuzzleDefinition(id)->GetBoardMode(), 3) << id;
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
     Config::Destroy();
     MRWEventManager::Destroy();

@@ -5,18 +5,30 @@
 #include "Board/Board.h"
 #include "Board/GameRuleset.h"
 #include "Board/Puzzle.h"
+#include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/BoardScene.h"
+#include "BoardScene/VillageInventoryInfoNode.h"
 #include "BoardScene/ChalkLine.h"
 #include "BoardScene/NextCollectibleBubble.h"
+#include "Config/CaravanDefinition.h"
+#include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
+#include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventKinds.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
+#include "Kingdom/KingdomWiring.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
+#include "Progress/ChallengeManagerInterface.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
+#include "UI/KVRewardButton.h"
 #include "UI/CustomShaderManager.h"
 #include "support/RunningScene.h"
 
@@ -27,14 +39,16 @@
 #include "scene/Scene.h"
 #include "scene/SpriteFrameCache.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace {
 
 // A board of the first village with the managers play asks for; they go after the board has
-// left the stage. Null without the village.
-BoardScene* playBoard(gallery::Screen& screen, int mode)
+// left the stage. Null without the village. `ruleset`, when given, runs once the managers are
+// there and names the ruleset of a caravan or royal-quest board to play instead.
+BoardScene* playBoard(gallery::Screen& screen, int mode, const std::function<GameRuleset*()>& ruleset = {})
 {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/background.plist");
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/puzzles.plist");
@@ -57,7 +71,10 @@ BoardScene* playBoard(gallery::Screen& screen, int mode)
     if (village == nullptr)
         return nullptr;
     village->GetGameRuleset()->ActivatePuzzleGroups();
-    BoardScene* scene = BoardScene::create(mode, -1, village);
+    GameRuleset* own = ruleset ? ruleset() : nullptr;
+    BoardScene* scene = own != nullptr ? BoardScene::createWithRuleset(mode, -1, own) : BoardScene::create(mode, -1, village);
+    if (scene == nullptr)
+        return nullptr;
     screen.show(scene);
     if (engine::Node* debug = DebugMenu::GetInstance()->GetRootNode())
         debug->setVisible(false);
@@ -119,6 +136,26 @@ GALLERY_SCREEN("board play", "sea chain and telescope")
     if (scene != nullptr)
         scene->runAction(engine::Sequence::create(engine::DelayTime::create(1.2f),
                                                   engine::CallFunc::create([scene] { drawChain(scene, 4); })));
+}
+
+GALLERY_SCREEN("board play", "farm, experience floating from a chain")
+{
+    const KVRewardButtonHooks rewards = KVRewardButton::GetHooks();
+    KingdomWiring::Connect();
+    screen.cleanUps.push_back([rewards] {
+        BoardScene::SetExperienceDropMaker(nullptr);
+        KVRewardButton::SetHooks(rewards);
+    });
+    BoardScene* scene = playBoard(screen, 1);
+    // Caught risen, before it fades.
+    if (scene != nullptr)
+        scene->runAction(engine::Sequence::create(engine::DelayTime::create(0.7f), engine::CallFunc::create([scene] {
+                                                      Board* board = scene->GetBoard();
+                                                      for (const auto& cell : {std::make_pair(1, 2), std::make_pair(4, 3)})
+                                                          scene->SpawnExperienceDrop(
+                                                              cell.first == 1 ? 12 : 48,
+                                                              board->convertToWorldSpace(board->GetCellPosition(cell.first, cell.second)));
+                                                  })));
 }
 
 GALLERY_SCREEN("board play", "farm, chain too short")
@@ -210,4 +247,152 @@ GALLERY_SCREEN("board play", "farm side panel tools")
         village->GetGameRuleset()->RebuildAvailableEntities();
     }
     playBoard(screen, 1);
+}
+
+namespace {
+
+// Runs `change` on the board's info panel once the board waits for the finger.
+void onInfoPanel(BoardScene* scene, std::function<void(BoardScene*, VillageInventoryInfoNode*)> change)
+{
+    if (scene == nullptr)
+        return;
+    scene->runAction(engine::Sequence::create(
+        engine::DelayTime::create(1.2f), engine::CallFunc::create([scene, change] {
+            BoardInventoryNode* column = scene->GetInventoryNode();
+            if (column != nullptr && column->GetInfoNode() != nullptr)
+                change(scene, column->GetInfoNode());
+        })));
+}
+
+// The first two kinds on the board that yield resources of their own.
+std::vector<PuzzleDefinition*> resourceKinds(BoardScene* scene)
+{
+    std::vector<PuzzleDefinition*> kinds;
+    Board* board = scene->GetBoard();
+    for (int cell = 0; cell < 64 && kinds.size() < 2 && board != nullptr; ++cell)
+    {
+        const Puzzle* piece = board->GetPuzzle(cell % 8, cell / 8);
+        PuzzleDefinition* kind = piece != nullptr ? piece->GetDefinition() : nullptr;
+        if (kind == nullptr || Config::GetInstance()->GetResourceDefinition(kind->miResourceId) == nullptr)
+            continue;
+        bool seen = false;
+        for (const PuzzleDefinition* each : kinds)
+            seen = seen || each->miResourceId == kind->miResourceId;
+        if (!seen)
+            kinds.push_back(kind);
+    }
+    return kinds;
+}
+
+} // namespace
+
+GALLERY_SCREEN("board play", "farm side panel, a chain of two resources")
+{
+    onInfoPanel(playBoard(screen, 1), [](BoardScene* scene, VillageInventoryInfoNode* info) {
+        int pieces = 4;
+        for (PuzzleDefinition* kind : resourceKinds(scene))
+        {
+            info->AddResourceCounter(kind, false);
+            for (int i = 0; i < pieces; ++i)
+                info->AddPuzzleProgress(kind, 1, true);
+            pieces = 2;
+        }
+    });
+}
+
+GALLERY_SCREEN("board play", "farm side panel, a tool's description")
+{
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/tools.plist");
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    if (village != nullptr && Profile::GetInstance() != nullptr)
+    {
+        Profile::GetInstance()->UnlockTool(1003);
+        Profile::GetInstance()->AddTools(1003, 2);
+        village->GetGameRuleset()->SetEntityAvailabilityCount(1003, 3);
+        village->GetGameRuleset()->RebuildAvailableEntities();
+    }
+    onInfoPanel(playBoard(screen, 1), [](BoardScene*, VillageInventoryInfoNode* info) {
+        info->ChangeToToolDescription(Config::GetInstance()->GetEntityDefinition(1003));
+    });
+}
+
+GALLERY_SCREEN("board play", "mine side panel, board blocked")
+{
+    onInfoPanel(playBoard(screen, 2),
+                [](BoardScene*, VillageInventoryInfoNode* info) { info->ChangeToBlockedDescription(); });
+}
+
+GALLERY_SCREEN("board play", "farm side panel, a piece without resource")
+{
+    onInfoPanel(playBoard(screen, 1), [](BoardScene* scene, VillageInventoryInfoNode* info) {
+        // The stone of the farm, or any kind on the board that yields nothing.
+        Board* board = scene->GetBoard();
+        for (int cell = 0; cell < 64 && board != nullptr; ++cell)
+        {
+            const Puzzle* piece = board->GetPuzzle(cell % 8, cell / 8);
+            PuzzleDefinition* kind = piece != nullptr ? piece->GetDefinition() : nullptr;
+            if (kind != nullptr && Config::GetInstance()->GetResourceDefinition(kind->miResourceId) == nullptr)
+            {
+                info->ChangeToPuzzleDescription(kind);
+                return;
+            }
+        }
+        info->ChangeToPuzzleDescription(Config::GetInstance()->GetPuzzleDefinition(263));
+    });
+}
+
+GALLERY_SCREEN("board play", "sea side panel, toward the next piece")
+{
+    onInfoPanel(playBoard(screen, 3), [](BoardScene* scene, VillageInventoryInfoNode* info) {
+        sendEvent(new MRWEventSeaBoardMapShuffleChainStarted("SeaBoard map shuffle chain started",
+                                                             kMRWEventSeaBoardMapShuffleChainStarted));
+        Board* board = scene->GetBoard();
+        for (int cell = 0; cell < 64 && board != nullptr; ++cell)
+        {
+            const Puzzle* piece = board->GetPuzzle(cell % 8, cell / 8);
+            PuzzleDefinition* kind = piece != nullptr ? piece->GetDefinition() : nullptr;
+            if (kind == nullptr || kind->miNextGroupId == -1 || kind->IsMap())
+                continue;
+            info->ChangeToNextPuzzleCounter(kind);
+            if (info->GetNextPuzzleCounter() == nullptr)
+                continue;
+            for (int i = 0; i < 2; ++i)
+                info->AddPuzzleProgress(kind, 1, true);
+            return;
+        }
+    });
+}
+
+GALLERY_SCREEN("board play", "caravan side panel, running challenges")
+{
+    playBoard(screen, 1, [] () -> GameRuleset* {
+        CaravanDefinition* caravan = Config::GetInstance()->GetCaravanDefinition(2);
+        ChallengeManager* challenges = ChallengeManager::GetInstance();
+        if (caravan == nullptr || caravan->mpRuleset == nullptr || challenges == nullptr)
+            return nullptr;
+        // Three challenges of the caravan's tier, the first half done.
+        const int targets[] = {-1, 1, 3};
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* challenge = new ChallengeDefinition(9700 + i);
+            challenge->miManagerType = kChallengeCategoryCaravan;
+            challenge->miTier = caravan->miChallengeTier;
+            challenge->miType = 0;
+            challenge->miTargetId = targets[i];
+            challenge->miTargetAmount = 20;
+            challenge->miProgress = i == 0 ? 10 : 0;
+            challenge->miState = kChallengeStateRunning;
+            challenge->msText = "challenge_type_0";
+            if (!challenges->AddChallenge(challenge))
+                delete challenge;
+        }
+        sendEvent(new MRWEvent("activate", kMRWEventActivateGivenChallengeManager,
+                               new MRWEventData<int>(kChallengeManagerTypeCaravan)));
+        sendEvent(new MRWEventCaravanStart("start", kMRWEventActivateCaravanTier,
+                                           new MRWEventData<CaravanDefinition*>(caravan)));
+        // Starting the caravan counts from zero: the first is shown half done.
+        if (ChallengeDefinition* first = challenges->FindChallengeById(9700))
+            first->miProgress = 10;
+        return caravan->mpRuleset.get();
+    });
 }

@@ -329,7 +329,12 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
             const engine::Color4B& text = label->getTextColor();
             const engine::Color3B& tint = label->getDisplayedColor();
             const Rgb colour{text.r * tint.r / 255.0, text.g * tint.g / 255.0, text.b * tint.b / 255.0};
-            const Rgb behind = medianInBox(backdrop, seen.box.left, seen.box.bottom, seen.box.right, seen.box.top);
+            Rgb behind = medianInBox(backdrop, seen.box.left, seen.box.bottom, seen.box.right, seen.box.top);
+            // An opaque outline is what the letters stand on, whatever lies behind it.
+            const engine::Color4B& outline = label->getEffectColor();
+            if (label->getLabelEffect() == engine::Label::LabelEffect::OUTLINE && outline.a == 255)
+                behind = Rgb{static_cast<double>(outline.r), static_cast<double>(outline.g),
+                             static_cast<double>(outline.b)};
             const double ratio = contrastRatio(colour, behind);
             if (ratio < rules.minimumContrast)
             {

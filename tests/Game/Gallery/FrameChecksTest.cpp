@@ -100,6 +100,16 @@ TEST_F(FrameChecksTest, ContrastFailsOnTheOldDarkBarArtAndPassesOnTheLightOne)
     EXPECT_TRUE(check().empty());
 }
 
+TEST_F(FrameChecksTest, AnOutlinedLabelIsReadAgainstItsOutline)
+{
+    engine::Label* label = barWithNumber(engine::Color4B(110, 75, 45, 255));
+    label->enableOutline(engine::Color4B(242, 226, 190, 255), 2);
+    EXPECT_TRUE(check().empty());
+    // A see-through outline does not carry the letters.
+    label->enableOutline(engine::Color4B(242, 226, 190, 120), 0);
+    EXPECT_EQ(checks(check()), std::vector<std::string>{"contrast"});
+}
+
 TEST_F(FrameChecksTest, LabelsUnderAPopupsShadowAreNotReadButThoseAboveItAre)
 {
     barWithNumber(engine::Color4B(242, 226, 190, 255));

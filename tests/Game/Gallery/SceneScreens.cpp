@@ -3,15 +3,35 @@
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
 #include "Foundation/SplashScreenScene.h"
+#include "Config/LandSpotDefinition.h"
+#include "Debug/DebugMenu.h"
 #include "Kingdom/KingdomScene.h"
+#include "Kingdom/LandLayer.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
+
+#include "support/RunningScene.h"
 
 namespace {
 
 LandSave* landSave()
 {
     return Config::GetInstance()->GetLandDefinition(1)->GetLandSave();
+}
+
+// The kingdom scene as a player sees it: the developers' menu, which the scene attaches, hidden.
+KingdomScene* showKingdom(gallery::Screen& screen)
+{
+    screen.cleanUps.push_back([] {
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
+        DebugMenu::Destroy();
+    });
+    KingdomScene* kingdom = KingdomScene::create();
+    screen.show(kingdom);
+    if (engine::Node* debug = DebugMenu::GetInstance()->GetRootNode())
+        debug->setVisible(false);
+    return kingdom;
 }
 
 const char* const kRibbonWaiver =
@@ -27,7 +47,7 @@ GALLERY_SCREEN("scenes", "splash")
 GALLERY_SCREEN("scenes", "kingdom map")
 {
     screen.cleanUps.push_back([] { landSave()->Reset(); });
-    screen.show(KingdomScene::create());
+    showKingdom(screen);
     screen.waive("cut", kRibbonWaiver);
 }
 
@@ -52,6 +72,51 @@ GALLERY_SCREEN("scenes", "kingdom map, three villages later")
     // Written, so that the map reads it back as a returning player's land.
     land->Serialize();
     screen.cleanUps.push_back([] { landSave()->Reset(); });
-    screen.show(KingdomScene::create());
+    showKingdom(screen);
+    screen.waive("cut", kRibbonWaiver);
+}
+
+namespace {
+
+// Village 1 done and the next spot open, so that its spoiler bubble offers the caravan.
+KingdomScene* kingdomWithOpenSpot(gallery::Screen& screen, int openSpot)
+{
+    LandSave* land = landSave();
+    Profile* profile = Profile::GetInstance();
+    profile->SetVillageStatus(1, 3);
+    profile->SetVillageName(1, "Village 1");
+    land->SetSpotState(1, 7);
+    land->SetSpotState(openSpot, 2);
+    land->Serialize();
+    screen.cleanUps.push_back([] { landSave()->Reset(); });
+    return showKingdom(screen);
+}
+
+} // namespace
+
+GALLERY_SCREEN("scenes", "kingdom map, spoiler bubble of an open spot")
+{
+    KingdomScene* kingdom = kingdomWithOpenSpot(screen, 2);
+    if (kingdom != nullptr && kingdom->HasLandLayer())
+        kingdom->GetLandLayer()->showVillageSpoilerBubble(2);
+    screen.waive("cut", kRibbonWaiver);
+}
+
+// The spot asks for a piece the player has not found: the bubble offers the rune unlock.
+GALLERY_SCREEN("scenes", "kingdom map, spoiler bubble with the rune unlock")
+{
+    LandSpotDefinition* spot = Config::GetInstance()->GetLandSpotDefinition(2);
+    const std::vector<int> pieces = spot->mvIds;
+    const int price = spot->miValue1;
+    spot->mvIds = {1};
+    spot->miValue1 = 25;
+    screen.cleanUps.push_back([spot, pieces, price] {
+        spot->mvIds = pieces;
+        spot->miValue1 = price;
+    });
+    Profile::GetInstance()->UnlockedPuzzles.erase(1);
+    KingdomScene* kingdom = kingdomWithOpenSpot(screen, 2);
+    if (kingdom != nullptr && kingdom->HasLandLayer())
+        kingdom->GetLandLayer()->showVillageSpoilerBubble(2);
     screen.waive("cut", kRibbonWaiver);
 }

@@ -3,6 +3,8 @@
 #include "Board/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
+#include "BoardScene/BoardScene.h"
+#include "Kingdom/KingdomWiring.h"
 #include "Popups/EndOfVillagePopup.h"
 #include "Popups/LevelUpPopup.h"
 #include "Progress/AchievementManager.h"
@@ -10,6 +12,7 @@
 #include "Tutorial/TutorialManager.h"
 #include "UI/KVButton.h"
 #include "UI/KVPopupFactory.h"
+#include "UI/KVRewardButton.h"
 #include "UI/VillagePopupData.h"
 #include "support/RunningScene.h"
 
@@ -140,6 +143,17 @@ GALLERY_SCREEN("village end", "level up, reward")
 
 GALLERY_SCREEN("village end", "level up, choose a crest")
 {
+    // The crests on the player's coat of arms, as the game's wiring draws them.
+    const KVRewardButtonHooks rewards = KVRewardButton::GetHooks();
+    KingdomWiring::Connect();
+    screen.cleanUps.push_back([rewards] {
+        LevelUpPopup::SetHooks({});
+        BoardScene::SetExperienceDropMaker(nullptr);
+        KVRewardButton::SetHooks(rewards);
+    });
+    Profile* profile = Profile::GetInstance();
+    profile->CoatLeftColor = {200, 40, 40};
+    profile->CoatRightColor = {40, 80, 170};
     LevelUpPopup* popup = openLevelUp(screen, 30, true);
     if (popup == nullptr)
         return;

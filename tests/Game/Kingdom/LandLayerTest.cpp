@@ -273,9 +273,10 @@ TEST_F(LandStage, OnLoadFinishedSpotsOpenTheirNeighboursAndFinishedVillagesFinis
     makeLayer();
     EXPECT_EQ(save()->getSpotState(2), LandSpotState::Finished);
     EXPECT_EQ(save()->getSpotState(3), LandSpotState::Open);
-    EXPECT_EQ(std::count(LifecycleLog::Lines().begin(), LifecycleLog::Lines().end(),
-                         "LandLayer::scheduleVillageBonusDrop 2"),
-              1);
+    // Finishing the spot started its village's tax timer and its herald.
+    const int interval = Config::GetInstance()->GetVillageDefinition(2)->GetBonusDropInterval();
+    EXPECT_NEAR(TimeManager::GetInstance()->GetTimeLeft(LandLayer::VillageBonusTag(1, 2, 4)), interval, 1.0f);
+    EXPECT_TRUE(TimeManager::GetInstance()->HasEvent(LandLayer::VillageBonusTag(1, 2, 7)));
 
     // The last active village, while locked, keeps its neighbours closed.
     clearStates(save());

@@ -29,6 +29,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/BareScene.h"
 #include "support/DemoPackConfig.h"
+#include "support/DemoPackView.h"
 #include "support/DirectorView.h"
 #include "support/ReadySave.h"
 #include "support/RunningScene.h"
@@ -36,12 +37,6 @@
 #include <algorithm>
 
 using namespace landsupport;
-
-std::vector<std::string>& LandStage::logged()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
 
 void LandStage::SetUpTestSuite()
 {
@@ -55,15 +50,8 @@ void LandStage::TearDownTestSuite()
 
 void LandStage::SetUp()
 {
-    logged().clear();
-    engine::setLogSink([](const char* text) { logged().emplace_back(text); });
-    engine::FileUtils::destroyInstance();
-    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
-    engine::GL::invalidateStateCache();
-    _view = support::openDirectorView(kWidth, kHeight);
+    _view = testsupport::openDemoPackView(kWidth, kHeight, _documents.path());
     ASSERT_NE(_view, nullptr);
-    testsupport::useReadySave(_documents.path());
-    engine::clearShownMessageBoxes();
     LifecycleLog::Clear();
     MRWEventManager::Create();
     Settings::Create();
@@ -98,16 +86,7 @@ void LandStage::TearDown()
     LocalisationManager::Destroy();
     Settings::Destroy();
     MRWEventManager::Destroy();
-    CloudSaveManager::DestroyInstance();
-    engine::SpriteFrameCache::destroyInstance();
-    engine::GLProgramStateCache::destroyInstance();
-    engine::GLProgramCache::destroyInstance();
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    engine::GL::invalidateStateCache();
-    if (_view != nullptr)
-        _view->release();
-    engine::FileUtils::destroyInstance();
-    engine::setLogSink(nullptr);
+    testsupport::closeDemoPackView(_view);
 }
 
 LandLayer* LandStage::makeLayer()
@@ -152,9 +131,3 @@ testsupport::Pixel LandStage::pixelAfterDraw(int x, int y)
     return support::viewPixel(_view, x, y);
 }
 
-int LandStage::logCount(const std::string& text) const
-{
-    return static_cast<int>(std::count_if(logged().begin(), logged().end(), [&text](const std::string& line) {
-        return line.find(text) != std::string::npos;
-    }));
-}

@@ -3,6 +3,7 @@
 #include "Kingdom/LandLayer.h"
 
 #include "support/GLContext.h"
+#include "support/DemoPackView.h"
 #include "support/TempDir.h"
 #include "support/land/LandFixture.h"
 
@@ -42,8 +43,8 @@ protected:
     LandSave* save() const;
     static void runFor(float seconds);
     testsupport::Pixel pixelAfterDraw(int x, int y);
-    int logCount(const std::string& text) const;
-    static std::vector<std::string>& logged();
+    int logCount(const std::string& text) const { return testsupport::countDemoPackLogLines(text); }
+    static std::vector<std::string>& logged() { return testsupport::demoPackLog(); }
 
     testsupport::TempDir _documents;
     engine::ENEAGLView* _view = nullptr;

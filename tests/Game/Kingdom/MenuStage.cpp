@@ -31,18 +31,13 @@
 #include "renderer/Renderer.h"
 #include "scene/SpriteFrameCache.h"
 #include "support/DemoPackConfig.h"
+#include "support/DemoPackView.h"
 #include "support/DirectorView.h"
 #include "support/PngFile.h"
 #include "support/ReadySave.h"
 #include "support/RunningScene.h"
 
 #include <algorithm>
-
-std::vector<std::string>& MenuStage::logged()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
 
 void MenuStage::SetUpTestSuite()
 {
@@ -60,15 +55,8 @@ void MenuStage::TearDownTestSuite()
 
 void MenuStage::SetUp()
 {
-    logged().clear();
-    engine::setLogSink([](const char* text) { logged().emplace_back(text); });
-    engine::FileUtils::destroyInstance();
-    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
-    engine::GL::invalidateStateCache();
-    _view = support::openDirectorView(kWidth, kHeight);
+    _view = testsupport::openDemoPackView(kWidth, kHeight, _documents.path());
     ASSERT_NE(_view, nullptr);
-    testsupport::useReadySave(_documents.path());
-    engine::clearShownMessageBoxes();
     LifecycleLog::Clear();
     MRWEventManager::Create();
     Settings::Create();
@@ -109,16 +97,7 @@ void MenuStage::TearDown()
     LocalisationManager::Destroy();
     Settings::Destroy();
     MRWEventManager::Destroy();
-    CloudSaveManager::DestroyInstance();
-    engine::SpriteFrameCache::destroyInstance();
-    engine::GLProgramStateCache::destroyInstance();
-    engine::GLProgramCache::destroyInstance();
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    engine::GL::invalidateStateCache();
-    if (_view != nullptr)
-        _view->release();
-    engine::FileUtils::destroyInstance();
-    engine::setLogSink(nullptr);
+    testsupport::closeDemoPackView(_view);
 }
 
 menusupport::RecordingMainMenuScene* MenuStage::runMenu(bool initialize, bool freshStart)
@@ -129,27 +108,6 @@ menusupport::RecordingMainMenuScene* MenuStage::runMenu(bool initialize, bool fr
     EXPECT_NE(menu, nullptr);
     support::runScene(menu);
     return menu;
-}
-
-void MenuStage::tapAt(const engine::Vec2& world)
-{
-    const float height = engine::Director::getInstance()->getWinSize().height;
-    engine::Touch* point = new engine::Touch();
-    point->setTouchInfo(0, world.x, height - world.y);
-    for (auto code : {engine::EventTouch::EventCode::BEGAN, engine::EventTouch::EventCode::ENDED})
-    {
-        engine::EventTouch event;
-        event.setEventCode(code);
-        event.setTouches({point});
-        engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-    }
-    point->release();
-}
-
-engine::Vec2 MenuStage::worldCentre(const engine::Node* node)
-{
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
 }
 
 testsupport::Pixel MenuStage::pixelAfterDraw(int x, int y)
@@ -170,12 +128,6 @@ void MenuStage::saveScreen(const std::string& path)
             rgba.insert(rgba.end(), {pixels[at], pixels[at + 1], pixels[at + 2], 255});
         }
     testsupport::writePngFile(path, kWidth, kHeight, rgba);
-}
-
-int MenuStage::logCount(const std::string& text) const
-{
-    return static_cast<int>(std::count_if(logged().begin(), logged().end(),
-                                          [&text](const std::string& line) { return line.find(text) != std::string::npos; }));
 }
 
 SamAnim::SamAnimTransformation drawnAt(const engine::Vec2& origin, const engine::Size& size, bool flip)

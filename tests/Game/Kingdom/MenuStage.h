@@ -3,6 +3,7 @@
 #include "Kingdom/MainMenuScene.h"
 
 #include "support/GLContext.h"
+#include "support/DemoPackView.h"
 #include "support/TempDir.h"
 #include "support/menu/MenuFakes.h"
 
@@ -39,13 +40,13 @@ protected:
     // A recording menu made running; the loading stages run on entry when `initialize`.
     menusupport::RecordingMainMenuScene* runMenu(bool initialize, bool freshStart);
     static void runFor(float seconds) { menusupport::runFor(seconds); }
-    static void tapAt(const engine::Vec2& world);
-    static engine::Vec2 worldCentre(const engine::Node* node);
+    static void tapAt(const engine::Vec2& world) { testsupport::tapAt(world); }
+    static engine::Vec2 worldCentre(const engine::Node* node) { return testsupport::worldCentre(node); }
     // Clears, draws the running scene and reads the pixel, y from the bottom.
     testsupport::Pixel pixelAfterDraw(int x, int y);
     void saveScreen(const std::string& path);
-    int logCount(const std::string& text) const;
-    static std::vector<std::string>& logged();
+    int logCount(const std::string& text) const { return testsupport::countDemoPackLogLines(text); }
+    static std::vector<std::string>& logged() { return testsupport::demoPackLog(); }
 
     testsupport::TempDir _documents;
     engine::ENEAGLView* _view = nullptr;

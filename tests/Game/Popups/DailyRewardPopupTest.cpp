@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr int kRose = 121;
+constexpr int kRose = 51;
 
 // What one card of a strip shows.
 struct Card

@@ -9,6 +9,8 @@
 #include "Foundation/MRWEventListener.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"
+#include "Kingdom/CoatOfArms.h"
+#include "Kingdom/KingdomWiring.h"
 #include "Popups/LevelUpPopup.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
@@ -20,6 +22,8 @@
 #include "core/Director.h"
 #include "core/Touch.h"
 #include "scene/Menu.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
 #include <functional>
@@ -290,6 +294,28 @@ TEST_F(LevelUpPopupTest, WithoutAnOfferTheCrestTutorialWaits)
     runFor(1.0f);
     EXPECT_EQ(starts, 0);
     EXPECT_FALSE(tutorials->WasTutorialPlayed(61));
+}
+
+TEST_F(LevelUpPopupTest, WithTheGamesWiringEachTileShowsThePlayersCoatBearingTheOfferedCrest)
+{
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/coatOfArms.plist");
+    KingdomWiring::Connect();
+    finishAllVillages();
+    LevelUpPopup* popup = open(3);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->GetTiles().size(), popup->GetOfferedCrests().size());
+    for (std::size_t i = 0; i < popup->GetTiles().size(); ++i)
+    {
+        CoatOfArms* coat = nullptr;
+        for (engine::Node* child : popup->GetTiles()[i]->getChildren())
+            if (auto* found = dynamic_cast<CoatOfArms*>(child))
+                coat = found;
+        ASSERT_NE(coat, nullptr) << i;
+        EXPECT_TRUE(coat->ShowsPlayerCrest());
+        EXPECT_TRUE(coat->GetSymbol()->isFrameDisplayed(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(
+            popup->GetOfferedCrests()[i]->msImageName)));
+        EXPECT_EQ(coat->getPosition(), engine::Vec2(56, 63));
+    }
 }
 
 TEST_F(LevelUpPopupTest, TheLastLockedCrestGivesOneTileAndARewardWithoutAnIconStillShows)

@@ -31,6 +31,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/BareScene.h"
 #include "support/DemoPackConfig.h"
+#include "support/DemoPackView.h"
 #include "support/DirectorView.h"
 #include "support/ReadySave.h"
 #include "support/RunningScene.h"
@@ -39,12 +40,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-std::vector<std::string>& PopupStage::logged()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
 
 void PopupStage::SetUpTestSuite()
 {
@@ -58,15 +53,8 @@ void PopupStage::TearDownTestSuite()
 
 void PopupStage::SetUp()
 {
-    logged().clear();
-    engine::setLogSink([](const char* text) { logged().emplace_back(text); });
-    engine::FileUtils::destroyInstance();
-    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
-    engine::GL::invalidateStateCache();
-    _view = support::openDirectorView(kWidth, kHeight);
+    _view = testsupport::openDemoPackView(kWidth, kHeight, _documents.path());
     ASSERT_NE(_view, nullptr);
-    testsupport::useReadySave(_documents.path());
-    engine::clearShownMessageBoxes();
     MRWEventManager::Create();
     Settings::Create();
     Settings::GetInstance()->meCoppaMode = 1; // the terms were answered
@@ -94,43 +82,7 @@ void PopupStage::TearDown()
     LocalisationManager::Destroy();
     Settings::Destroy();
     MRWEventManager::Destroy();
-    CloudSaveManager::DestroyInstance();
-    engine::SpriteFrameCache::destroyInstance();
-    engine::GLProgramStateCache::destroyInstance();
-    engine::GLProgramCache::destroyInstance();
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    engine::GL::invalidateStateCache();
-    if (_view != nullptr)
-        _view->release();
-    engine::FileUtils::destroyInstance();
-    engine::setLogSink(nullptr);
-}
-
-void PopupStage::tapAt(const engine::Vec2& world)
-{
-    const float height = engine::Director::getInstance()->getWinSize().height;
-    engine::Touch* point = new engine::Touch();
-    point->setTouchInfo(0, world.x, height - world.y);
-    for (auto code : {engine::EventTouch::EventCode::BEGAN, engine::EventTouch::EventCode::ENDED})
-    {
-        engine::EventTouch event;
-        event.setEventCode(code);
-        event.setTouches({point});
-        engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-    }
-    point->release();
-}
-
-engine::Vec2 PopupStage::worldCentre(const engine::Node* node)
-{
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-}
-
-int PopupStage::logCount(const std::string& text) const
-{
-    return static_cast<int>(std::count_if(logged().begin(), logged().end(),
-                                          [&text](const std::string& line) { return line.find(text) != std::string::npos; }));
+    testsupport::closeDemoPackView(_view);
 }
 
 std::string PopupStage::savedSettings()

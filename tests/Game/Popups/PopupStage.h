@@ -3,6 +3,7 @@
 #include "Foundation/IMRWEventData.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 
+#include "support/DemoPackView.h"
 #include "support/TempDir.h"
 #include "support/menu/MenuFakes.h"
 
@@ -35,8 +36,8 @@ protected:
     void TearDown() override;
 
     static void runFor(float seconds) { menusupport::runFor(seconds); }
-    static void tapAt(const engine::Vec2& world);
-    static engine::Vec2 worldCentre(const engine::Node* node);
+    static void tapAt(const engine::Vec2& world) { testsupport::tapAt(world); }
+    static engine::Vec2 worldCentre(const engine::Node* node) { return testsupport::worldCentre(node); }
     // Opens the popup on the running scene and lets it finish opening.
     template <typename Popup>
     Popup* open(KVPopupType type, PopupData* payload)
@@ -45,7 +46,7 @@ protected:
         runFor(0.3f);
         return dynamic_cast<Popup*>(_scene->GetPopupOfType(type));
     }
-    int logCount(const std::string& text) const;
+    int logCount(const std::string& text) const { return testsupport::countDemoPackLogLines(text); }
     // The settings entry as the save container holds it.
     static std::string savedSettings();
     // One number or flag of the saved settings; NaN when it is not there.
@@ -67,5 +68,5 @@ protected:
     menusupport::SoundRecorder* _sounds = nullptr;
     std::unique_ptr<menusupport::MenuPopups> _popups;
     std::vector<std::unique_ptr<MRWEventListenerFunctional>> _listeners;
-    static std::vector<std::string>& logged();
+    static std::vector<std::string>& logged() { return testsupport::demoPackLog(); }
 };

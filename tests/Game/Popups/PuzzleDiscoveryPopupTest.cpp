@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kRose = 121;
+constexpr int kRose = 51;
 
 class PuzzleDiscoveryPopupTest : public RewardPopupStage
 {

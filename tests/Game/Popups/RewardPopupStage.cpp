@@ -30,6 +30,7 @@
 #include "renderer/Renderer.h"
 #include "scene/SpriteFrameCache.h"
 #include "support/DemoPackConfig.h"
+#include "support/DemoPackView.h"
 #include "support/DirectorView.h"
 #include "support/ReadySave.h"
 #include "support/RunningScene.h"
@@ -87,12 +88,6 @@ int EventLog::count(int type) const
     return static_cast<int>(std::count(seen.begin(), seen.end(), type));
 }
 
-std::vector<std::string>& RewardPopupStage::logged()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
-
 void RewardPopupStage::SetUpTestSuite()
 {
     testsupport::loadDemoPackConfig();
@@ -105,15 +100,8 @@ void RewardPopupStage::TearDownTestSuite()
 
 void RewardPopupStage::SetUp()
 {
-    logged().clear();
-    engine::setLogSink([](const char* text) { logged().emplace_back(text); });
-    engine::FileUtils::destroyInstance();
-    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
-    engine::GL::invalidateStateCache();
-    _view = support::openDirectorView(kWidth, kHeight);
+    _view = testsupport::openDemoPackView(kWidth, kHeight, _documents.path());
     ASSERT_NE(_view, nullptr);
-    testsupport::useReadySave(_documents.path());
-    engine::clearShownMessageBoxes();
     MRWEventManager::Create();
     Settings::Create();
     LocalisationManager::Create();
@@ -139,21 +127,14 @@ void RewardPopupStage::TearDown()
     KVScene::ResetHooks();
     Profile::Destroy();
     engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    engine::SpriteFrameCache::destroyInstance();
-    engine::GLProgramStateCache::destroyInstance();
-    engine::GLProgramCache::destroyInstance();
     if (engine::Director* director = engine::Director::getInstance())
         director->purgeDirector();
     engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    engine::GL::invalidateStateCache();
-    if (_view != nullptr)
-        _view->release();
     AudioManager::Destroy();
     LocalisationManager::Destroy();
     Settings::Destroy();
     MRWEventManager::Destroy();
-    CloudSaveManager::DestroyInstance();
-    engine::setLogSink(nullptr);
+    testsupport::closeDemoPackView(_view);
 }
 
 PopupScene* RewardPopupStage::runScene(int sceneType, VillageDefinition* village)
@@ -177,27 +158,6 @@ void RewardPopupStage::runFor(float seconds)
     }
 }
 
-void RewardPopupStage::tapAt(const engine::Vec2& world)
-{
-    const float height = engine::Director::getInstance()->getWinSize().height;
-    engine::Touch* point = new engine::Touch();
-    point->setTouchInfo(0, world.x, height - world.y);
-    for (auto code : {engine::EventTouch::EventCode::BEGAN, engine::EventTouch::EventCode::ENDED})
-    {
-        engine::EventTouch event;
-        event.setEventCode(code);
-        event.setTouches({point});
-        engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-    }
-    point->release();
-}
-
-engine::Vec2 RewardPopupStage::worldCentre(const engine::Node* node)
-{
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-}
-
 PuzzleDefinition* RewardPopupStage::puzzle(int id)
 {
     return Config::GetInstance()->GetPuzzleDefinition(id);
@@ -211,9 +171,3 @@ void RewardPopupStage::setDailyDay(int day, const std::vector<int>& taken)
     profile->mpDailyRewardsManager->InitFromProfile(0, 0, day, taken);
 }
 
-int RewardPopupStage::logCount(const std::string& text) const
-{
-    return static_cast<int>(std::count_if(logged().begin(), logged().end(), [&](const std::string& line) {
-        return line.find(text) != std::string::npos;
-    }));
-}

@@ -4,6 +4,7 @@
 
 #include "Foundation/MRWEventListener.h"
 
+#include "support/DemoPackView.h"
 #include "support/TempDir.h"
 #include "support/menu/MenuFakes.h"
 
@@ -67,13 +68,13 @@ protected:
     PopupScene* runScene(int sceneType = 1, VillageDefinition* village = nullptr);
     // Frames of 1/60 s; the queued draws are dropped after each.
     static void runFor(float seconds);
-    static void tapAt(const engine::Vec2& world);
-    static engine::Vec2 worldCentre(const engine::Node* node);
+    static void tapAt(const engine::Vec2& world) { testsupport::tapAt(world); }
+    static engine::Vec2 worldCentre(const engine::Node* node) { return testsupport::worldCentre(node); }
     static PuzzleDefinition* puzzle(int id);
     // The daily reward calendar at `day` with the given special prizes already taken.
     static void setDailyDay(int day, const std::vector<int>& taken = {});
-    int logCount(const std::string& text) const;
-    static std::vector<std::string>& logged();
+    int logCount(const std::string& text) const { return testsupport::countDemoPackLogLines(text); }
+    static std::vector<std::string>& logged() { return testsupport::demoPackLog(); }
 
     testsupport::TempDir _documents;
     engine::ENEAGLView* _view = nullptr;

@@ -487,10 +487,106 @@ void VillageScene::Wipeout()
 
 // KingdomScene
 
+engine::EventListenerTouchOneByOne* KingdomScene::sTouchListener = nullptr;
+bool KingdomScene::sTouchStartedOnSpot = false;
+
 KingdomScene::KingdomScene() : KVScene(1) {}
 KingdomScene::~KingdomScene()
 {
     forgetScene(this);
+}
+
+void KingdomScene::SetInteractive(bool interactive)
+{
+    mbInteractive = interactive;
+}
+
+void KingdomScene::OnPopupShown(KVPopup* popup)
+{
+    KVScene::OnPopupShown(popup);
+}
+
+bool KingdomScene::CanShowNotificationType(int bannerType)
+{
+    return KVScene::CanShowNotificationType(bannerType);
+}
+
+std::string KingdomScene::GetActiveVillageDesc()
+{
+    return "Kingdom";
+}
+
+void KingdomScene::OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) {}
+
+bool KingdomScene::HandleBackButton()
+{
+    return KVScene::HandleBackButton();
+}
+
+void KingdomScene::onEnterTransitionDidFinishAfterAchievementCheck()
+{
+    KVScene::onEnterTransitionDidFinishAfterAchievementCheck();
+}
+
+int KingdomScene::GetSceneMusicId()
+{
+    return KVScene::GetSceneMusicId();
+}
+
+bool KingdomScene::OnTimeEvent(const TimeManager::TimeEvent&)
+{
+    return false;
+}
+
+void KingdomScene::ChangeScene(std::function<engine::Scene*()> factory)
+{
+    record(this, "ChangeScene");
+    mPendingSceneFactory = std::move(factory);
+}
+
+void KingdomScene::TutorialEnableCastleButton()
+{
+    record(this, "TutorialEnableCastleButton");
+}
+
+void KingdomScene::TutorialMoveCaravanToObstacle(std::int32_t obstacleIndex, std::function<void()> done)
+{
+    record(this, "TutorialMoveCaravanToObstacle", {obstacleIndex}, std::move(done));
+}
+
+bool KingdomScene::HasDecoration1()
+{
+    return answer(this, "HasDecoration1");
+}
+
+bool KingdomScene::IsVillageSpoilerBubbleVisible()
+{
+    return answer(this, "IsVillageSpoilerBubbleVisible");
+}
+
+int KingdomScene::GetCastleTaxAmount()
+{
+    return 0;
+}
+
+int KingdomScene::GetCastleTaxInterval()
+{
+    return 0;
+}
+
+void KingdomScene::HideUiForPhoto()
+{
+    record(this, "HideUiForPhoto");
+}
+
+void KingdomScene::ShowUiAfterPhoto()
+{
+    record(this, "ShowUiAfterPhoto");
+}
+
+void KingdomScene::DebugBuildOrderedCastleEntity()
+{
+    record(this, "DebugBuildOrderedCastleEntity");
 }
 
 KingdomScene* KingdomScene::create()

@@ -1,5 +1,7 @@
 """Which frame goes on which sheet, and its picture."""
 
+import math
+
 from PIL import Image
 
 from . import art, ui, world
@@ -72,17 +74,80 @@ def main_menu():
     return f
 
 
+def _shield(cx, top, w, h):
+    """Outline of a shield, w wide and h high, its top edge at `top`, pointed at the bottom."""
+    pts = [(cx - w / 2, top), (cx + w / 2, top)]
+    side = top + h * 0.55
+    pts.append((cx + w / 2, side))
+    steps = 12
+    for i in range(1, steps + 1):
+        t = i / steps
+        # A quarter curve from the side's end down to the point.
+        pts.append((cx + w / 2 * (1 - t) ** 1.4, side + (top + h - side) * t ** 0.8))
+    for x, y in reversed(pts[2:-1]):
+        pts.append((2 * cx - x, y))
+    return pts
+
+
 def crest_frames():
+    """The coat of arms: two white halves the player's colours tint, a rim over them, and the
+    decorations later kingdom levels add, each centred on the same point as the shield."""
     f = {}
-    f["background_01.png"] = art.panel(200, 240, (60, 90, 170), "", radius=60)
-    f["background_02.png"] = art.panel(200, 240, (200, 50, 50), "", radius=60)
-    c = Canvas(210, 250)
-    c.rrect(0, 0, 210, 250, 64, (0, 0, 0, 90))
+    w, h = 92, 104
+    for name, keep_left in (("background_01.png", True), ("background_02.png", False)):
+        c = Canvas(w, h)
+        half = [(x, y) for x, y in _shield(w / 2, 2, w - 4, h - 4)]
+        c.poly(half, (250, 250, 250, 255))
+        img = c.done()
+        # Only one half stays: the other is the right-hand frame's.
+        px = img.load()
+        for y in range(h):
+            for x in range(w):
+                if (x >= w // 2) == keep_left:
+                    px[x, y] = (0, 0, 0, 0)
+        f[name] = img
+    c = Canvas(96, 108)
+    c.line(_shield(48, 4, 88, 100) + [_shield(48, 4, 88, 100)[0]], (70, 45, 25, 255), 4)
+    # A soft dark fold down the middle and a light one along the top.
+    c.line([(48, 6), (48, 100)], (40, 25, 10, 60), 3)
+    c.line([(10, 9), (86, 9)], (255, 255, 255, 90), 3)
     f["background_shadow.png"] = c.done()
     for i, g in enumerate(world.CRESTS, 1):
         f[f"crest_{i:02d}.png"] = art.icon(128, 128, g, (240, 225, 190))
-    for i, col in enumerate([(240, 200, 80), (190, 190, 200), (200, 120, 60)], 1):
-        f[f"crest_layer_{i:02d}.png"] = art.panel(200, 240, col, "", radius=60)
+    # Gold rim (the compact crest's one decoration), wings, crown.
+    c = Canvas(106, 118)
+    rim = _shield(53, 3, 100, 112)
+    c.line(rim + [rim[0]], (215, 170, 50, 255), 6)
+    c.line(rim + [rim[0]], (250, 225, 120, 255), 2)
+    for x, y in ((10, 8), (96, 8), (53, 113)):
+        c.ellipse(x - 4, y - 4, x + 4, y + 4, (250, 220, 110, 255), outline=(150, 110, 30, 255), width=1)
+    f["crest_layer_01.png"] = c.done()
+    c = Canvas(230, 130)
+    for side in (-1, 1):
+        root = (115 + side * 44, 62)
+        # A fan of pointed feathers, the longest level with the shield's middle.
+        for k, (deg, length) in enumerate(((50, 44), (28, 54), (6, 60), (-16, 54), (-38, 44))):
+            a = math.radians(deg)
+            dx, dy = side * math.cos(a), -math.sin(a)
+            nx, ny = -dy, dx
+            tip = (root[0] + dx * length, root[1] + dy * length)
+            half = 7
+            feather = [(root[0] + nx * half * 0.4, root[1] + ny * half * 0.4),
+                       (root[0] + dx * length * 0.55 + nx * half, root[1] + dy * length * 0.55 + ny * half),
+                       tip,
+                       (root[0] + dx * length * 0.55 - nx * half, root[1] + dy * length * 0.55 - ny * half),
+                       (root[0] - nx * half * 0.4, root[1] - ny * half * 0.4)]
+            fill = (245, 242, 235, 255) if k % 2 == 0 else (222, 216, 205, 255)
+            c.poly(feather, fill, outline=(120, 110, 100, 255))
+            c.line([root, tip], (150, 140, 125, 255), 1)
+    f["crest_layer_02.png"] = c.done()
+    c = Canvas(120, 180)
+    crown = [(28, 36), (34, 6), (46, 24), (60, 2), (74, 24), (86, 6), (92, 36)]
+    c.poly(crown, (235, 190, 60, 255), outline=(140, 100, 20, 255))
+    for x in (34, 60, 86):
+        c.ellipse(x - 5, 2, x + 5, 12, (200, 40, 60, 255))
+    c.rrect(26, 32, 94, 42, 3, (215, 170, 50, 255), outline=(140, 100, 20, 255), width=1)
+    f["crest_layer_03.png"] = c.done()
     return f
 
 

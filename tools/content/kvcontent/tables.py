@@ -277,6 +277,40 @@ def check_puzzle_def(root, required, text_keys, frames, fault):
     return pieces
 
 
+# The sea board refills with base pieces 23 and 28 and knows 33 and 121 as its coin and rune; the
+# changers 249 and 250 and the whirl leave base pieces behind. A pack with a sea must give them
+# to the sea, or those refills bring another board's pieces onto it.
+SEA_BASE_PIECES = ("23", "28")
+SEA_ONLY_PIECES = {"33": "the sea coin", "121": "the sea rune"}
+LEAVES_BEHIND = {"249": "23", "250": "28", "247": "28"}
+
+
+def check_sea_pieces(pieces, fault):
+    path = "Config/puzzle_def.csv"
+    if not any(fields[37] == "3" for fields in pieces.values()):
+        return
+    for base in SEA_BASE_PIECES:
+        fields = pieces.get(base)
+        if fields is None:
+            fault(path, f"piece {base}: the sea board places it as a base piece, but it is not a piece")
+            continue
+        if fields[37] != "3":
+            fault(path, f"piece {base}: the sea board places it as a base piece, but its board mode is {fields[37]}, not 3")
+            continue
+        if fields[15].strip() != "1":
+            fault(path, f"piece {base}: a base piece of the sea has grade 1, not {fields[15]}")
+        line = [p for p, f in pieces.items() if f[2] == fields[11] and f[37] == "3" and p != base]
+        if fields[11].strip() == "-1" or not line:
+            fault(path, f"piece {base}: a base piece of the sea heads a line, but its next group {fields[11]} has no sea piece")
+    for piece, role in SEA_ONLY_PIECES.items():
+        if piece in pieces and pieces[piece][37] != "3":
+            fault(path, f"piece {piece}: the sea board takes it for {role}, but its board mode is {pieces[piece][37]}, not 3")
+    for piece, left in LEAVES_BEHIND.items():
+        if piece in pieces and left in pieces and pieces[piece][37] != pieces[left][37]:
+            fault(path, f"piece {piece} leaves piece {left} behind, but plays on board {pieces[piece][37]} and {left} on "
+                        f"board {pieces[left][37]}")
+
+
 def check_object_descriptions(root, folder, frames, fault):
     full = os.path.join(root, folder)
     if not os.path.isdir(full):
@@ -964,6 +998,7 @@ def check_all(root, required, fault, frames=None):
     keys = check_stringdb(root, required, fault)
     check_village_names(root, keys, fault)
     pieces = check_puzzle_def(root, required, keys, frames, fault)
+    check_sea_pieces(pieces, fault)
     check_object_descriptions(root, "Puzzles_xml", frames, fault)
     check_minerals(root, pieces, fault)
     check_crests(root, frames, fault)

@@ -1,0 +1,492 @@
+#include "KingdomStage.h"
+
+#include "Config/Config.h"
+#include "Config/LandSpotDefinition.h"
+#include "Foundation/LifecycleLog.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventListenerFunctional.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Foundation/TimeManager.h"
+#include "Kingdom/DisplayDialogData.h"
+#include "Kingdom/KingdomLabel.h"
+#include "Kingdom/KingdomScene.h"
+#include "Kingdom/KingdomWiring.h"
+#include "Kingdom/LandSpot.h"
+#include "Kingdom/LandVillage.h"
+#include "Kingdom/MainMenuScene.h"
+#include "Progress/LandSave.h"
+#include "Progress/Profile.h"
+#include "Tutorial/FingerPointer.h"
+#include "Tutorial/TutorialManager.h"
+#include "UI/BottomMenuBar.h"
+#include "UI/DialogNotification.h"
+#include "UI/TopBar.h"
+
+#include "core/Director.h"
+#include "core/EventKeyboard.h"
+#include "core/Scheduler.h"
+#include "support/RunningScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int kOpen = static_cast<int>(LandSpotState::Open);
+constexpr int kCurrent = static_cast<int>(LandSpotState::Current);
+constexpr int kFinished = static_cast<int>(LandSpotState::Finished);
+
+// Counts the calls of the hook that switches a subclass's own input off.
+class CountingKingdom : public KingdomScene
+{
+public:
+    static CountingKingdom* create()
+    {
+        auto* scene = new CountingKingdom();
+        if (!scene->init())
+        {
+            delete scene;
+            return nullptr;
+        }
+        scene->autorelease();
+        return scene;
+    }
+    void OnInteractionDisabled() override { ++disabled; }
+    int disabled = 0;
+};
+
+class KingdomSceneTest : public KingdomStage
+{
+protected:
+    void TearDown() override
+    {
+        Profile::SerializeFailureHook() = nullptr;
+        KingdomStage::TearDown();
+    }
+
+    FingerPointer* pointerOn(engine::Node* parent) const
+    {
+        for (engine::Node* child : parent->getChildren())
+            if (auto* pointer = dynamic_cast<FingerPointer*>(child))
+                return pointer;
+        return nullptr;
+    }
+
+    void prepareLand(std::initializer_list<std::pair<int, int>> states)
+    {
+        LandSave* land = demoSave();
+        land->Deserialize();
+        land->mmSpotsStates.clear();
+        land->miTravellingToSpot = -1;
+        for (const auto& state : states)
+            land->SetSpotState(state.first, state.second);
+        land->Serialize();
+    }
+};
+
+TEST_F(KingdomSceneTest, EnteringPutsThePlayerOnTheKingdomAndSavesTheProfile)
+{
+    for (int caravan : {-1, 2})
+    {
+        SCOPED_TRACE(caravan);
+        Profile* profile = Profile::GetInstance();
+        profile->PlayerOnCaravan = true;
+        profile->PlayerOnKingdom = false;
+        profile->CurrentBoard = 3;
+        profile->CurrentLand = -1;
+        profile->InAppsUnlocked = false;
+        profile->SharingUnlocked = false;
+        profile->ActiveCaravan = caravan;
+        int saves = 0;
+        Profile::SerializeFailureHook() = [&saves] {
+            ++saves;
+            return false;
+        };
+        _events.clear();
+        ASSERT_NE(enterKingdom(), nullptr);
+        EXPECT_FALSE(profile->PlayerOnCaravan);
+        EXPECT_TRUE(profile->PlayerOnKingdom);
+        EXPECT_EQ(profile->CurrentBoard, -1);
+        EXPECT_EQ(profile->CurrentLand, 1);
+        EXPECT_TRUE(profile->InAppsUnlocked);
+        EXPECT_TRUE(profile->SharingUnlocked);
+        EXPECT_GE(saves, 1);
+        ASSERT_GE(eventCount(kMRWEventActivateGivenChallengeManager), 1);
+        EXPECT_EQ(_events.front().first, kMRWEventActivateGivenChallengeManager);
+        EXPECT_EQ(_events.front().second, std::vector<int>{caravan == -1 ? -1 : 1});
+        EXPECT_TRUE(_scene->HasLandLayer());
+        EXPECT_NE(_scene->GetTopBar(), nullptr);
+        EXPECT_NE(_scene->GetBottomMenuBar(), nullptr);
+        EXPECT_EQ(_scene->GetSceneMusicId(), 1);
+        EXPECT_EQ(_scene->GetActiveVillageDesc(), "Kingdom");
+        EXPECT_EQ(_scene->GetVillageDefinition(), nullptr);
+        Profile::SerializeFailureHook() = nullptr;
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
+    }
+}
+
+TEST_F(KingdomSceneTest, TheExperienceBonusEndsInTheSceneAndOtherTimersPassOn)
+{
+    ASSERT_NE(enterKingdom(), nullptr);
+    TimeManager* time = TimeManager::GetInstance();
+    const std::uint64_t bonus = (std::uint64_t{1} << 32) | 8;
+    const std::uint64_t other = (std::uint64_t{1} << 32) | 4;
+    time->AddEventIn(10, bonus, false);
+    time->AddEventIn(10, other, false);
+    TimeManager::TimeEvent event;
+    event.tag = bonus;
+    EXPECT_TRUE(_scene->OnTimeEvent(event));
+    EXPECT_FALSE(time->HasEvent(bonus));
+    event.tag = other;
+    EXPECT_FALSE(_scene->OnTimeEvent(event));
+    EXPECT_TRUE(time->HasEvent(other));
+}
+
+TEST_F(KingdomSceneTest, AfterArrivalTheTutorialsComeInOrder)
+{
+    struct Case
+    {
+        const char* what;
+        bool allVillagesDone;
+        bool played58;
+        std::vector<int> expected; // each case's manager reads what the one before saved
+    };
+    const Case cases[] = {
+        {"villages in play", false, false, {15, 35}},
+        {"every village done", true, false, {58}},
+        {"58 played before", true, true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Profile* profile = Profile::GetInstance();
+        profile->Villages.clear();
+        profile->SetVillageStatus(1, c.allVillagesDone ? 3 : 1);
+        TutorialManager::Destroy();
+        TutorialManager::Create();
+        for (int type : {15, 35, 58})
+        {
+            TutorialManager::GetInstance()->SetTutorialScript(type, [this](TutorialManager&, const TutorialRun& run) {
+                _tutorials.push_back(run.type);
+                return TutorialStart::Completed;
+            });
+        }
+        if (c.played58)
+        {
+            TutorialManager::GetInstance()->ResumeTutorials(nullptr);
+            TutorialManager::GetInstance()->playTutorial(nullptr, 58);
+        }
+        _tutorials.clear();
+        ASSERT_NE(enterKingdom(), nullptr);
+        EXPECT_TRUE(TutorialManager::GetInstance()->IsStarted()) << "resumed";
+        EXPECT_EQ(_tutorials, c.expected);
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
+    }
+}
+
+TEST_F(KingdomSceneTest, TheContentGateDialogOpensTheHighestOpenSpotsBubble)
+{
+    LandSpotDefinition* spot = Config::GetInstance()->GetLandSpotDefinition(3);
+    const std::vector<int> pieces = spot->mvIds;
+    spot->mvIds = {1};
+    Profile::GetInstance()->UnlockedPuzzles.erase(1);
+    Profile::GetInstance()->SetVillageStatus(3, 1);
+    prepareLand({{1, kFinished}, {2, kOpen}, {3, kOpen}});
+    std::function<void()> finish;
+    MRWEventListenerFunctional* reader = runOnEvent(kMRWEventDisplayingDialogNotification, [&finish](const MRWEvent& event) {
+        if (const auto* data = dynamic_cast<const DisplayDialogData*>(event.GetData()))
+        {
+            EXPECT_EQ(data->miOwner, -1);
+            EXPECT_FALSE(data->mOnNothingShown);
+            finish = data->mOnFinished;
+        }
+        return true;
+    });
+    (void)reader;
+    ASSERT_NE(enterKingdom(), nullptr);
+    spot->mvIds = pieces;
+    ASSERT_TRUE(finish);
+    EXPECT_FALSE(layer()->isSpoilerBubbleVisible());
+    finish();
+    EXPECT_TRUE(_scene->IsVillageSpoilerBubbleVisible());
+    EXPECT_EQ(layer()->miSpoilerSpotId, 3);
+}
+
+TEST_F(KingdomSceneTest, TheShopAsksForItsTutorialAndTwoBannerTypesAreRefused)
+{
+    ASSERT_NE(enterKingdom(), nullptr);
+    _tutorials.clear();
+    auto* shop = new KingdomStagePopup(_scene, 1);
+    _scene->OnPopupShown(shop);
+    EXPECT_EQ(tutorialCount(62), 1);
+    auto* other = new KingdomStagePopup(_scene, 39);
+    _scene->OnPopupShown(other);
+    EXPECT_EQ(tutorialCount(62), 1);
+    delete shop;
+    delete other;
+    for (int type : {1000, 1004, 1005, 1006, 1007})
+        EXPECT_EQ(_scene->CanShowNotificationType(type), type != 1005 && type != 1006) << type;
+}
+
+TEST_F(KingdomSceneTest, SwitchingInputOffCancelsTheTouchInProgress)
+{
+    CountingKingdom* scene = CountingKingdom::create();
+    ASSERT_NE(scene, nullptr);
+    _scene = scene;
+    support::runScene(scene);
+    LandLayer* map = layer();
+    touchBegin(world(map->mVillages.at(1)->getPosition()));
+    ASSERT_NE(map->mpLongPressAction, nullptr);
+    scene->SetInteractive(true);
+    EXPECT_EQ(scene->disabled, 0) << "an unchanged value does nothing";
+    scene->SetInteractive(false);
+    EXPECT_EQ(scene->disabled, 1);
+    EXPECT_FALSE(scene->IsInteractive());
+    EXPECT_FALSE(map->mbTouchEnabled);
+    EXPECT_EQ(map->mpLongPressAction, nullptr);
+    EXPECT_EQ(map->mpTouchedObject, nullptr);
+    scene->SetInteractive(false);
+    EXPECT_EQ(scene->disabled, 1);
+    scene->SetInteractive(true);
+    EXPECT_TRUE(map->mbTouchEnabled);
+}
+
+TEST_F(KingdomSceneTest, ChangingTheSceneHappensOnceAndSavesInOneTransaction)
+{
+    ASSERT_NE(enterKingdom(), nullptr);
+    ASSERT_TRUE(_scene->TryToAddPopup(39, nullptr, false));
+    runFor(0.5f);
+    KVPopup* rating = _scene->GetPopupOfType(39);
+    ASSERT_NE(rating, nullptr);
+    rating->retain();
+    _scene->SetNotificationsAllowed(true);
+    const int saves = logCount("finishSaveTransaction received");
+    int built = 0;
+    engine::Scene* next = engine::Scene::create();
+    _scene->ChangeScene(nullptr);
+    EXPECT_FALSE(_scene->IsChangingScene()) << "an empty factory is ignored";
+    _scene->ChangeScene([&built, next] {
+        ++built;
+        return next;
+    });
+    EXPECT_EQ(built, 1);
+    EXPECT_FALSE(_scene->AreNotificationsAllowed());
+    EXPECT_FALSE(_scene->IsInteractive());
+    EXPECT_FALSE(layer()->mbTouchEnabled);
+    EXPECT_TRUE(layer()->mbLeavingScene);
+    EXPECT_EQ(logCount("finishSaveTransaction received") - saves, 1);
+    EXPECT_EQ(logCount("received 2 save calls"), 1);
+    runFor(0.3f);
+    EXPECT_FALSE(rating->isVisible()) << "popups closed";
+    rating->release();
+    layer()->SetTouchEnabled(true);
+    EXPECT_FALSE(layer()->mbTouchEnabled) << "leaving is for good";
+
+    // A second request and the back key change nothing.
+    _scene->ChangeScene([&built] {
+        ++built;
+        return engine::Scene::create();
+    });
+    _scene->OnKeyReleased(engine::EventKeyboard::KeyCode::KEY_BACK, nullptr);
+    EXPECT_EQ(built, 1);
+    mainLoop(3);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), next);
+    _scene = nullptr;
+}
+
+TEST_F(KingdomSceneTest, TheBackButtonLeavesForTheMainMenuThroughTheWiring)
+{
+    const TopBarHooks bar = TopBar::GetHooks();
+    const DialogNotificationHooks dialogs = DialogNotification::GetHooks();
+    const BottomMenuBarHooks bottom = BottomMenuBar::GetHooks();
+    KingdomWiring::Connect();
+    ASSERT_NE(enterKingdom(), nullptr);
+
+    // The bottom bar reads the land and the player through the same wiring.
+    const BottomMenuBarHooks& wired = BottomMenuBar::GetHooks();
+    ASSERT_TRUE(wired.isOnKingdomMap && wired.castleShopAvailable && wired.inAppsUnlocked);
+    EXPECT_TRUE(wired.isOnKingdomMap());
+    EXPECT_TRUE(wired.inAppsUnlocked());
+    demoSave()->mbCastleButtonEnabled = false;
+    EXPECT_FALSE(wired.castleShopAvailable(layer()->mpLandDefinition));
+
+    _scene->OnKeyReleased(engine::EventKeyboard::KeyCode::KEY_BACK, nullptr);
+    EXPECT_TRUE(_scene->IsChangingScene());
+    EXPECT_TRUE(layer()->mbLeavingScene);
+    TopBar::SetHooks(bar);
+    DialogNotification::SetHooks(dialogs);
+    BottomMenuBar::SetHooks(bottom);
+}
+
+// ---- Tutorial hooks ----
+
+TEST_F(KingdomSceneTest, TheSpotSuggestionCompletesOnATapThatStartsAndEndsOnTheSpot)
+{
+    prepareLand({{1, kCurrent}, {2, kOpen}});
+    struct Case
+    {
+        const char* what;
+        bool startsOn;
+        bool endsOn;
+        bool completes;
+    };
+    const Case cases[] = {
+        {"on and on", true, true, true},
+        {"on, then off", true, false, false},
+        {"off, then on", false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(enterKingdom(), nullptr);
+        LandSpot* spot = layer()->mSpots.at(2);
+        // Only the spot under the finger: the map's own reaction is not this test's.
+        layer()->SetTouchEnabled(false);
+        int done = 0;
+        _scene->TutorialSuggestClickingOnSpot(2, [&done] { ++done; });
+        ASSERT_NE(KingdomScene::GetSpotSuggestionListener(), nullptr);
+        FingerPointer* pointer = pointerOn(layer()->mpMapRoot);
+        ASSERT_NE(pointer, nullptr);
+        EXPECT_EQ(pointer->getPosition(), spot->getPosition());
+        const engine::Vec2 on = worldOf(spot);
+        const engine::Vec2 off = on + engine::Vec2(200, 0);
+        touchBegin(c.startsOn ? on : off);
+        touchEnd(c.endsOn ? on : off);
+        EXPECT_EQ(done, c.completes ? 1 : 0);
+        EXPECT_EQ(KingdomScene::GetSpotSuggestionListener() == nullptr, c.completes);
+        EXPECT_EQ(pointerOn(layer()->mpMapRoot) == nullptr, c.completes);
+        // The scene change ends an open suggestion once, and a finished one not again.
+        support::runScene(engine::Scene::create());
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(KingdomScene::GetSpotSuggestionListener(), nullptr);
+        sendEvent(new MRWEvent("scene changing", kMRWEventSceneChangingEvent));
+        EXPECT_EQ(done, 1);
+        support::drainAutoreleasePool();
+    }
+}
+
+TEST_F(KingdomSceneTest, ASpotSuggestionForAnUnknownSpotCompletesAtOnce)
+{
+    ASSERT_NE(enterKingdom(), nullptr);
+    int done = 0;
+    _scene->TutorialSuggestClickingOnSpot(77, [&done] { ++done; });
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(logCount("KingdomScene::TutorialSuggestClickingOnSpot no spot with id 77 found"), 1);
+    EXPECT_EQ(KingdomScene::GetSpotSuggestionListener(), nullptr);
+}
+
+TEST_F(KingdomSceneTest, ASecondSpotSuggestionStopsTheProgram)
+{
+    ASSERT_NE(enterKingdom(), nullptr);
+    EXPECT_DEATH(
+        {
+            _scene->TutorialSuggestClickingOnSpot(2, [] {});
+            _scene->TutorialSuggestClickingOnSpot(3, [] {});
+        },
+        "sTouchListener == nullptr");
+}
+
+TEST_F(KingdomSceneTest, TheCastleSuggestionEndsOnTheRatingPopupOrQuietlyOnLeaving)
+{
+    for (bool leave : {false, true})
+    {
+        SCOPED_TRACE(leave ? "leaving" : "rating popup");
+        ASSERT_NE(enterKingdom(), nullptr);
+        BottomMenuBar* bottom = _scene->GetBottomMenuBar();
+        ASSERT_NE(bottom, nullptr);
+        int done = 0;
+        _scene->TutorialSuggestBuyingCastle(1, [&done] { ++done; });
+        EXPECT_EQ(bottom->GetSuggestedEntityId(), 1);
+        sendEvent(new MRWEvent("build mode ended", kMRWEventBuildModeEnded));
+        EXPECT_EQ(bottom->GetFingerPointer(), nullptr);
+        auto* offer = new KingdomStagePopup(_scene, 20);
+        sendEvent(new MRWEvent("opened", kMRWEventPopupOpened, new MRWEventData<KVPopup*>(offer)));
+        delete offer;
+        EXPECT_EQ(done, 0) << "another popup type is ignored";
+        if (leave)
+        {
+            sendEvent(new MRWEvent("scene changing", kMRWEventSceneChangingEvent));
+            ASSERT_TRUE(_scene->TryToAddPopup(39, nullptr, false));
+            runFor(0.5f);
+            EXPECT_EQ(done, 0);
+        }
+        else
+        {
+            ASSERT_TRUE(_scene->TryToAddPopup(39, nullptr, false));
+            runFor(0.5f);
+            EXPECT_EQ(done, 1);
+        }
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
+        EXPECT_EQ(done, leave ? 0 : 1);
+    }
+}
+
+TEST_F(KingdomSceneTest, TheKingdomNameSuggestionFollowsThePopupsAndEndsOnTheRename)
+{
+    ASSERT_NE(enterKingdom(), nullptr);
+    KingdomLabel* label = layer()->mpKingdomLabel;
+    ASSERT_NE(label, nullptr);
+    int done = 0;
+    _scene->TutorialSuggestChangingKingdomName([&done] { ++done; });
+    FingerPointer* pointer = pointerOn(label);
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(pointer->getLocalZOrder(), std::numeric_limits<int>::max());
+    runFor(0.4f);
+    EXPECT_EQ(pointer->getOpacity(), 255);
+
+    ASSERT_TRUE(_scene->TryToAddPopup(39, nullptr, false));
+    runFor(0.5f);
+    EXPECT_LT(pointer->getOpacity(), 255) << "faded out under the popup";
+    // Renamed under the popup: it completes all the same.
+    sendEvent(new MRWEvent("kingdom renamed", kMRWEventKingdomNameChanged));
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(pointerOn(label), nullptr);
+    sendEvent(new MRWEvent("kingdom renamed", kMRWEventKingdomNameChanged));
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(KingdomSceneTest, TheKingdomNameSuggestionLeavesQuietlyAndTakesAnEmptyDone)
+{
+    ASSERT_NE(enterKingdom(), nullptr);
+    int done = 0;
+    _scene->TutorialSuggestChangingKingdomName([&done] { ++done; });
+    sendEvent(new MRWEvent("scene changing", kMRWEventSceneChangingEvent));
+    sendEvent(new MRWEvent("kingdom renamed", kMRWEventKingdomNameChanged));
+    EXPECT_EQ(done, 0);
+
+    // Without a function the rename only removes its pointer.
+    const auto pointers = [this] {
+        const auto& children = layer()->mpKingdomLabel->getChildren();
+        return std::count_if(children.begin(), children.end(),
+                             [](engine::Node* child) { return dynamic_cast<FingerPointer*>(child) != nullptr; });
+    };
+    const auto before = pointers();
+    _scene->TutorialSuggestChangingKingdomName(nullptr);
+    EXPECT_EQ(pointers(), before + 1);
+    sendEvent(new MRWEvent("kingdom renamed", kMRWEventKingdomNameChanged));
+    EXPECT_EQ(pointers(), before);
+}
+
+TEST_F(KingdomSceneTest, TheCastleButtonAndTheCaravanStepReachTheMap)
+{
+    ASSERT_NE(enterKingdom(), nullptr);
+    demoSave()->mbCastleButtonEnabled = false;
+    _scene->EnableCastlePurchase();
+    EXPECT_TRUE(demoSave()->mbCastleButtonEnabled);
+    int done = 0;
+    _scene->RunCaravanArrival(2, [&done] { ++done; });
+    EXPECT_EQ(done, 1);
+    const auto& lines = LifecycleLog::Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "LandLayer::onCaravanArrivedToObstacle 2"), lines.end());
+    EXPECT_FALSE(_scene->HasCastle());
+    EXPECT_FALSE(_scene->IsVillageSpoilerBubbleVisible());
+}
+
+} // namespace
