@@ -7,6 +7,13 @@
 #include "Kingdom/MainMenuScene.h"
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/EnterFieldPopup.h"
+#include "UI/BottomMenuBar.h"
+#include "UI/ChallengeNotification.h"
+#include "UI/DialogNotification.h"
+#include "UI/HeroldNotification.h"
+#include "UI/KVPopupFactory.h"
+#include "UI/KVRewardButton.h"
+#include "UI/TopBar.h"
 #include "Village/VillageScene.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
@@ -202,6 +209,115 @@ std::vector<Step> returningStart()
     };
 }
 
+// The scene's, the bars', the banners', the popup factory's and the reward buttons' hooks that
+// the start-up wiring left unset.
+std::vector<std::string> unsetHooks()
+{
+    std::vector<std::string> unset;
+#define HOOK(Class, name)                                                                                           \
+    if (!Class::GetHooks().name)                                                                                   \
+        unset.push_back(#Class "." #name);
+    HOOK(KVScene, isBannerShowing);
+    HOOK(KVScene, isBannerQueueIdle);
+    HOOK(KVScene, hasQueuedBanners);
+    HOOK(KVScene, showNextNotification);
+    HOOK(KVScene, handleBannerBackButton);
+    HOOK(KVScene, isWhatsNewPending);
+    HOOK(KVScene, wasWhatsNewSeen);
+    HOOK(KVScene, markWhatsNewSeen);
+    HOOK(KVScene, isRateGameDue);
+    HOOK(KVScene, getWhatsNewEntries);
+    HOOK(KVScene, getInAppDefinition);
+    HOOK(KVScene, getSpecialOffers);
+    HOOK(KVScene, getOfferMode);
+    HOOK(KVScene, getOfferOrder);
+    HOOK(KVScene, getSpecialOfferOfPopup);
+    HOOK(KVScene, runConfirmationBackButton);
+    HOOK(KVScene, setSeaEntryMenuInteractive);
+    HOOK(KVScene, getShopMode);
+    HOOK(KVScene, wasTutorialPlayed);
+    HOOK(KVScene, tryToPlayTutorial);
+    HOOK(TopBar, isTooltipRegistered);
+    HOOK(TopBar, registerTooltip);
+    HOOK(TopBar, unregisterTooltip);
+    HOOK(TopBar, allowsExperience);
+    HOOK(TopBar, allowsWorkers);
+    HOOK(TopBar, isVillageEditing);
+    HOOK(TopBar, saveVillage);
+    HOOK(TopBar, advanceExperience);
+    HOOK(TopBar, isBoardScene);
+    HOOK(TopBar, isVillageScene);
+    HOOK(TopBar, isKingdomScene);
+    HOOK(TopBar, isPlayerOnCaravan);
+    HOOK(TopBar, getRulesetKind);
+    HOOK(TopBar, showBoardFinishedPopup);
+    HOOK(TopBar, finishBoard);
+    HOOK(TopBar, leaveVillage);
+    HOOK(TopBar, leaveKingdomToMainMenu);
+    HOOK(TopBar, getUnseenSpecialOffers);
+    HOOK(TopBar, isEarlyGame);
+    HOOK(TopBar, isPortalBuiltInAnyVillage);
+    HOOK(TopBar, isSettlementBuiltInSecondVillage);
+    HOOK(TopBar, isSocialServiceAvailable);
+    HOOK(BottomMenuBar, entityCount);
+    HOOK(BottomMenuBar, hasNewEntityOfType);
+    HOOK(BottomMenuBar, buildableEntities);
+    HOOK(BottomMenuBar, researchablePuzzles);
+    HOOK(BottomMenuBar, villageState);
+    HOOK(BottomMenuBar, castleShopAvailable);
+    HOOK(BottomMenuBar, canAffordAnyDecor);
+    HOOK(BottomMenuBar, countAlmanacNews);
+    HOOK(BottomMenuBar, isOnKingdomMap);
+    HOOK(BottomMenuBar, almanacTabs);
+    HOOK(BottomMenuBar, hasAlmanacTab);
+    HOOK(BottomMenuBar, almanacTabFlag);
+    HOOK(BottomMenuBar, anyAlmanacTabFlag);
+    HOOK(BottomMenuBar, setAlmanacTabState);
+    HOOK(BottomMenuBar, isMarketAvailable);
+    HOOK(BottomMenuBar, sharingUnlocked);
+    HOOK(BottomMenuBar, inAppsUnlocked);
+    HOOK(BottomMenuBar, hasUnseenSpecialOffer);
+    HOOK(BottomMenuBar, completedChallengeCount);
+    HOOK(BottomMenuBar, entityType);
+    HOOK(BottomMenuBar, showConfirmationPopupForShop);
+    HOOK(KVPopupFactory, changeShopMode);
+    HOOK(KVPopupFactory, isInAppsPopup);
+    HOOK(KVPopupFactory, changeInAppTab);
+    HOOK(KVPopupFactory, getHorizontalOffset);
+    HOOK(KVPopupFactory, placeTriangle);
+    HOOK(KVPopupFactory, getBoardNode);
+    HOOK(HeroldNotification, isAlmanac);
+    HOOK(HeroldNotification, switchAlmanacTab);
+    HOOK(HeroldNotification, setRememberedAlmanacTab);
+    HOOK(HeroldNotification, getCurrentVillage);
+    HOOK(HeroldNotification, markRoyalQuestSeen);
+    HOOK(HeroldNotification, saveRoyalQuests);
+    HOOK(HeroldNotification, getVillageName);
+    HOOK(HeroldNotification, leaveVillage);
+    HOOK(HeroldNotification, kingdomZoomOutCreator);
+    HOOK(DialogNotification, findSpeakerGraphic);
+    HOOK(DialogNotification, getSpeakerVoices);
+    HOOK(DialogNotification, createGraphic);
+    HOOK(DialogNotification, createSpeechBubble);
+    HOOK(DialogNotification, getBubbleBodyCentre);
+    HOOK(ChallengeNotification, getGiverWorkerId);
+    HOOK(ChallengeNotification, getChallengeProgress);
+    HOOK(ChallengeNotification, claimChallenge);
+    HOOK(ChallengeNotification, getCompletedChallengeCount);
+    HOOK(ChallengeNotification, completeUnlockPuzzleChallenge);
+    HOOK(ChallengeNotification, removeNewlyUnlocked);
+    HOOK(ChallengeNotification, saveProgress);
+    HOOK(ChallengeNotification, isBoardSceneWithoutVillage);
+    HOOK(KVRewardButton, giveReward);
+    HOOK(KVRewardButton, createBonusDrop);
+    HOOK(KVRewardButton, collectBonusDrop);
+    HOOK(KVRewardButton, setBonusDropFinished);
+    HOOK(KVRewardButton, createFloatingAmount);
+    HOOK(KVRewardButton, getAchievementReward);
+#undef HOOK
+    return unset;
+}
+
 struct AppRun
 {
     int status = -1;
@@ -236,6 +352,10 @@ AppRun runApplication(const std::string& dataDir, const std::string& pictures, s
         std::ofstream out(transcriptPath);
         for (const std::string& line : driver.transcript())
             out << line << '\n';
+        // Not yet a failure: the list is what the start-up wiring still has to bind.
+        std::ofstream hooks(pictures + "/unset-hooks.txt");
+        for (const std::string& hook : unsetHooks())
+            hooks << hook << '\n';
         for (const std::string& finding : driver.findings())
             out << "FINDING " << finding << '\n';
         if (!driver.failure().empty())
