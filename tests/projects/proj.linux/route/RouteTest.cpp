@@ -356,6 +356,7 @@ AppRun runApplication(const std::string& dataDir, const std::string& pictures, s
         std::ofstream hooks(pictures + "/unset-hooks.txt");
         for (const std::string& hook : unsetHooks())
             hooks << hook << '\n';
+        hooks.close();
         for (const std::string& finding : driver.findings())
             out << "FINDING " << finding << '\n';
         if (!driver.failure().empty())
