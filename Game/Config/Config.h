@@ -309,6 +309,9 @@ public:
 
     // Villages and the endless presets of finished villages; null for a missing id.
     VillageDefinition* GetVillageDefinition(int villageId) const;
+    // First entry of a village: every piece of its tables gets its entries and the piece groups
+    // start from the table values. False (with a log line) for an unknown village.
+    bool SetUpVillagePieces(int villageId) const;
     const std::unordered_map<int, std::unique_ptr<VillageDefinition>>& GetVillageDefinitions() const { return mmVillages; }
     EndlessPresetDefinition* GetEndlessPresetDefinition(int presetId) const;
     std::vector<EndlessPresetDefinition*> GetEndlessPresetsOfVillage(int villageId) const;

@@ -256,3 +256,16 @@ std::vector<EndlessPresetDefinition*> Config::GetEndlessPresetsOfVillage(int vil
             presets.push_back(preset.second.get());
     return presets;
 }
+
+bool Config::SetUpVillagePieces(int villageId) const
+{
+    VillageDefinition* village = GetVillageDefinition(villageId);
+    if (village == nullptr || village->GetGameRuleset() == nullptr)
+    {
+        engine::log("Config::SetUpVillagePieces: no village %d; its pieces stay as they are", villageId);
+        return false;
+    }
+    village->GetGameRuleset()->ResetGroupEntriesFromConfig();
+    village->SeedPieceEntries();
+    return true;
+}

@@ -1452,3 +1452,23 @@ SaveLoadOperationStatus VillageDefinition::Load()
     OnLoaded();
     return SaveLoadOperationStatus::Success;
 }
+
+const std::vector<int>& VillageDefinition::GetSellableResources(bool refresh)
+{
+    if (!refresh)
+        return mvSellableResources;
+    mvSellableResources.clear();
+    const Config* config = Config::GetInstance();
+    if (config == nullptr)
+        return mvSellableResources;
+    for (const auto& entry : mmResources)
+    {
+        // Free workers and influence live in the profile; they are never traded.
+        if (entry.first == 31 || entry.first == 32)
+            continue;
+        const ResourceDefinition* resource = config->GetResourceDefinition(entry.first);
+        if (resource != nullptr && resource->GetSellValue(1) > 0)
+            mvSellableResources.push_back(entry.first);
+    }
+    return mvSellableResources;
+}

@@ -210,6 +210,11 @@ public:
         return std::find(mvActivePuzzles.begin(), mvActivePuzzles.end(), id) != mvActivePuzzles.end();
     }
     void ForgetUnlockedPuzzle(int puzzleId) { msPuzzlesUnlockedByAction.erase(puzzleId); }
+    // The pieces this village's actions unlocked: their unlock challenges are done.
+    const std::set<int>& GetCompletedUnlockPuzzles() const { return msPuzzlesUnlockedByAction; }
+    // Ids of the resources the village keeps that bring gold when sold, in id order; refresh
+    // rebuilds the list from the current stock and prices.
+    const std::vector<int>& GetSellableResources(bool refresh);
 
     // Life cycle.
     static constexpr int kAnyParameter = -2147483648;
@@ -255,6 +260,8 @@ public:
     std::vector<VillageAction> mvQueuedActions;
     // The closed village's piece tables were reloaded from its endless preset in this run.
     bool mbPuzzlesReset = false;
+    // Village 1 has been seen closed by its scene.
+    bool mbFirstVillageClosedSeen = false;
     // Whether the village map's caravan starts on a path (or on a trail); set by the scene.
     bool mbCaravanOnPath = true;
     std::map<int, std::unique_ptr<EntityOverride>> mmEntityOverrides;
@@ -282,6 +289,7 @@ private:
     std::string msIdText;
     std::map<int, int> mmCollectibles;
     std::map<int, int> mmResources;
+    std::vector<int> mvSellableResources;
     std::map<int, int> mmEntities;
     std::vector<std::int32_t> mvUnlockedEntities;
     std::vector<EntityDefinition*> mvBuildingsOffered;

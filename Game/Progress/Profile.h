@@ -132,6 +132,8 @@ public:
     void AddExperience(unsigned amount);
     int ProcessExperiencePool(float step);
     void UpdateLevelThresholds();
+    // A village entered for the first time counts its experience from the start of the level.
+    void StartExperienceAtCurrentLevel() { ExpCurrent = miCurrentLevelExperience; }
     double GetExperienceBonus(bool withTimedBonus) const;
     double GetFriendsExperienceBonus() const;
     void AddBonusExperience(double value);

@@ -144,6 +144,7 @@ bool VillageScene::init()
 
     if (meLoadResult == SaveLoadOperationStatus::FileNotFound)
         village->RunUnlockedPuzzleActions();
+    village->GetSellableResources(true);
 
     switch (village->meVillageState)
     {
@@ -163,12 +164,17 @@ bool VillageScene::init()
     {
         AlignClosedVillageEndlessPreset();
         ResetClosedVillagePuzzles();
+        if (villageId == 1)
+            village->mbFirstVillageClosedSeen = true;
         Save();
     }
     else
     {
         village->ReactivateActivePuzzles();
     }
+    if (profile != nullptr)
+        for (int puzzleId : village->GetCompletedUnlockPuzzles())
+            profile->CompleteUnlockPuzzleChallenge(puzzleId);
 
     mpBonusDropLayer = engine::Node::create();
     mpBonusDropLayer->setAnchorPoint(engine::Vec2::ZERO);
@@ -225,11 +231,19 @@ bool VillageScene::init()
 void VillageScene::RunFirstEntrySteps()
 {
     VillageDefinition* village = mpVillageDefinition;
+    if (const Config* config = Config::GetInstance())
+        config->SetUpVillagePieces(village->GetId());
     Profile* profile = Profile::GetInstance();
     if (profile != nullptr)
     {
         profile->ResetBundleIndeces(false);
-        profile->VillagesHistory.push_back(village->GetId());
+        // A village stays unopened across starts; only the very first entry may restart the level,
+        // later ones would throw away what the player earned since.
+        const std::vector<int>& history = profile->VillagesHistory;
+        if (std::find(history.begin(), history.end(), village->GetId()) == history.end())
+            profile->StartExperienceAtCurrentLevel();
+        // A village seen before cuts the history back instead of repeating itself.
+        profile->AddVillageToHistory(village->GetId());
     }
     village->ActivatePuzzleGroups();
     village->CollectPuzzleGroups();

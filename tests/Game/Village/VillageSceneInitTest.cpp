@@ -4,6 +4,7 @@
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EndlessPresetDefinition.h"
+#include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/ChallengeWiring.h"
 #include "Progress/ChallengeManager.h"
@@ -12,6 +13,9 @@
 #include "Progress/Profile.h"
 #include "Progress/VillageChallengeManager.h"
 #include "Village/VillageScene.h"
+
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -117,3 +121,85 @@ TEST_F(VillageSceneInitTest, AnUnknownPresetLeavesTheVillageOnItsOwnBoards)
 }
 
 } // namespace
+
+TEST_F(VillageSceneInitTest, EveryEntryOfANeverOpenedVillageKeepsOneHistoryEntry)
+{
+    // The village stays in state 0 until something opens it, so each start re-runs the first entry.
+    Profile* profile = Profile::GetInstance();
+    profile->VillagesHistory = {1};
+    Village(1)->meVillageState = 0;
+    ASSERT_NE(CreateScene(1), nullptr);
+    ASSERT_NE(CreateScene(1), nullptr);
+    EXPECT_EQ(profile->VillagesHistory, (std::vector<int>{1}));
+
+    profile->VillagesHistory = {2, 1, 3};
+    ASSERT_NE(CreateScene(1), nullptr);
+    EXPECT_EQ(profile->VillagesHistory, (std::vector<int>{2, 1})) << "coming back cuts the later villages off";
+}
+
+TEST_F(VillageSceneInitTest, AFirstEntryStartsTheLevelAndSeedsThePieceEntries)
+{
+    Profile* profile = Profile::GetInstance();
+    VillageDefinition* village = Village(1);
+    village->meVillageState = 0;
+    profile->VillagesHistory.clear();
+    profile->Level = 3;
+    profile->ExpCurrent = 987654;
+    village->SetResources({});
+    ASSERT_NE(CreateScene(1), nullptr);
+    EXPECT_GT(profile->GetCurrentLevelExperience(), 0u) << "the pack's level 3 starts above 0";
+    EXPECT_EQ(profile->ExpCurrent, profile->GetCurrentLevelExperience());
+    EXPECT_FALSE(village->GetResources().empty()) << "each piece of the village's tables has its entry again";
+
+    // Later entries leave the experience alone, also while the village is still unopened.
+    for (int state : {0, 1})
+    {
+        SCOPED_TRACE(state);
+        village->meVillageState = state;
+        profile->ExpCurrent = 987654;
+        ASSERT_NE(CreateScene(1), nullptr);
+        EXPECT_EQ(profile->ExpCurrent, 987654u);
+    }
+}
+
+TEST_F(VillageSceneInitTest, EveryEntryCopiesTheVillagesCompletedUnlocksAndSellableResources)
+{
+    Profile* profile = Profile::GetInstance();
+    VillageDefinition* village = Village(1);
+    village->meVillageState = 1;
+    village->msPuzzlesUnlockedByAction = {5, 7};
+    profile->CompletedUnlockPuzzleChallenges = {3};
+    ASSERT_NE(CreateScene(1), nullptr);
+    EXPECT_EQ(profile->CompletedUnlockPuzzleChallenges, (std::set<int>{3, 5, 7}));
+
+    const Config* config = Config::GetInstance();
+    std::vector<int> expected;
+    for (const auto& entry : village->GetResources())
+    {
+        const ResourceDefinition* resource = config->GetResourceDefinition(entry.first);
+        if (entry.first != 31 && entry.first != 32 && resource != nullptr && resource->GetSellValue(1) > 0)
+            expected.push_back(entry.first);
+    }
+    ASSERT_FALSE(expected.empty()) << "the pack sells some of village 1's resources";
+    EXPECT_EQ(village->GetSellableResources(false), expected);
+}
+
+TEST_F(VillageSceneInitTest, OnlyTheFirstVillageIsMarkedWhenSeenClosed)
+{
+    for (int id : {1, 2})
+    {
+        SCOPED_TRACE(id);
+        Village(id)->meVillageState = 4;
+        ASSERT_NE(CreateScene(id), nullptr);
+        EXPECT_EQ(Village(id)->mbFirstVillageClosedSeen, id == 1);
+    }
+    Village(1)->mbFirstVillageClosedSeen = false;
+    Village(1)->meVillageState = 1;
+    ASSERT_NE(CreateScene(1), nullptr);
+    EXPECT_FALSE(Village(1)->mbFirstVillageClosedSeen);
+}
+
+TEST_F(VillageSceneInitTest, TheFirstEntrySetUpOfAnUnknownVillageIsRefused)
+{
+    EXPECT_FALSE(Config::GetInstance()->SetUpVillagePieces(12345));
+}
