@@ -58,8 +58,10 @@ TEST_F(VillageSceneBuildTest, SpotsQualifyByKindGroupLockAndBuildOnList)
     MapSlotDefinition* locked = scene->mmSlots.at(3);
     ASSERT_FALSE(locked->mbUnlocked);
 
-    // A signpost is raised on a small signpost only; a cottage needs an empty spot.
+    // A signpost is raised on a small signpost only; a cottage needs an empty spot. The pack's first
+    // village starts with its fields: that spot is emptied to be judged.
     scene->mmSlots.at(4)->mvBuildingHistory = {kSmallSignpost};
+    scene->mmSlots.at(5)->mvBuildingHistory.clear();
     struct Case
     {
         MapSlotDefinition* spot;
