@@ -30,6 +30,7 @@
 #include "scene/Scene.h"
 #include "text/Label.h"
 
+#include <array>
 #include <memory>
 #include <set>
 #include <vector>
@@ -523,3 +524,50 @@ TEST_F(EnterMinePopupTest, ANegativeWorkingQuantityStopsTheEntry)
 }
 
 } // namespace
+
+namespace {
+
+// The pack's own village 1, as a new player meets it: nothing set by hand.
+class DemoMineTest : public EntryPopupStage
+{
+};
+
+} // namespace
+
+TEST_F(DemoMineTest, TheFirstVillagesMineShowsItsTiersAndCanBeEntered)
+{
+    VillageDefinition* first = village(1);
+    ASSERT_NE(first, nullptr);
+    first->RunStartActions();
+    const MineParameters* mine = first->GetGameRuleset()->GetMineParams();
+    ASSERT_NE(mine, nullptr);
+    EXPECT_GE(mine->miMaxMineMoves, 40);
+    EXPECT_EQ(mine->maiTierFlags, (std::array<int, 4>{{1, 1, 1, 0}}));
+    Profile* profile = Profile::GetInstance();
+    profile->Gold = 1000;
+    profile->Runes = 100;
+
+    VillageScene* scene = runVillage(1);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->TryToAddPopup(5, new VillagePopupData(first, false), false));
+    runFor(0.3f);
+    auto* popup = dynamic_cast<EnterMinePopup*>(scene->GetPopupOfType(5));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->GetTierButton()->isVisible());
+    EXPECT_GT(popup->GetCoinPrice(), 0);
+
+    popup->BuyMovesCallback(nullptr);
+    runFor(1.0f);
+    popup->BuyMovesCallback(nullptr);
+    runFor(1.0f);
+    EXPECT_EQ(popup->GetMovesBar()->GetMoves(), 20);
+    popup->BuyTierCallback(nullptr);
+    runFor(1.0f);
+    EXPECT_EQ(popup->GetGoButton()->GetButtonStyle(), 2);
+    popup->GoToMineCallback(nullptr);
+    play(1.5f);
+    ASSERT_EQ(mBuilds.size(), 1u);
+    EXPECT_EQ(mBuilds[0].kind, 2);
+    EXPECT_EQ(mine->miMovesLimit, 20);
+    EXPECT_EQ(mine->miFirstTier, 1);
+}
