@@ -94,15 +94,7 @@ void BoardFinishedPopup::Register()
 BoardFinishedPopup* BoardFinishedPopup::create(KVScene* scene, GameRuleset* ruleset, int finishCount, bool newHighScore)
 {
     auto* popup = new BoardFinishedPopup(scene);
-    if (!popup->init(ruleset, finishCount, newHighScore))
-    {
-        // Never registered: its going tells the scene nothing.
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init(ruleset, finishCount, newHighScore));
 }
 
 BoardScene* BoardFinishedPopup::GetBoardScene() const

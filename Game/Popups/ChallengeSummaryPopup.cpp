@@ -53,14 +53,7 @@ void ChallengeSummaryPopup::Register()
 ChallengeSummaryPopup* ChallengeSummaryPopup::create(KVScene* scene, ChallengeDefinition* challenge, bool royalQuest)
 {
     auto* popup = new ChallengeSummaryPopup(scene);
-    if (!popup->init(challenge, royalQuest))
-    {
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init(challenge, royalQuest));
 }
 
 int ChallengeSummaryPopup::ComputeResult(bool royalQuest, int progress, int goal)

@@ -93,14 +93,7 @@ ChestOpenedPopup* ChestOpenedPopup::create(KVScene* scene, TreasureDefinition* t
     if (treasure == nullptr)
         return nullptr;
     auto* popup = new ChestOpenedPopup(scene);
-    if (!popup->init(treasure, collection, collectionItem, rulesetKind))
-    {
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init(treasure, collection, collectionItem, rulesetKind));
 }
 
 ChestOpenedPopup::Steps ChestOpenedPopup::ComputeSteps(int amount)

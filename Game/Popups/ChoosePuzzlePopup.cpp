@@ -68,14 +68,7 @@ ChoosePuzzlePopup* ChoosePuzzlePopup::create(KVScene* scene, EnterFieldPopup* ow
                                              VillageDefinition* village)
 {
     auto* popup = new ChoosePuzzlePopup(scene);
-    if (!popup->init(owner, current, village))
-    {
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init(owner, current, village));
 }
 
 engine::Size ChoosePuzzlePopup::BackgroundSizeFor(int pieces)

@@ -113,14 +113,7 @@ void DailyRewardPopup::Register()
 DailyRewardPopup* DailyRewardPopup::create(KVScene* scene)
 {
     auto* popup = new DailyRewardPopup(scene);
-    if (!popup->init())
-    {
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init());
 }
 
 DailyRewardPopup::~DailyRewardPopup()

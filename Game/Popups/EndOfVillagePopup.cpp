@@ -117,14 +117,7 @@ void EndOfVillagePopup::Register()
 EndOfVillagePopup* EndOfVillagePopup::create(KVScene* scene, VillageDefinition* village)
 {
     auto* popup = new EndOfVillagePopup(scene);
-    if (!popup->init(village))
-    {
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init(village));
 }
 
 std::vector<int> EndOfVillagePopup::BuildWorkerIcons(const std::map<int, int>& counts)

@@ -70,14 +70,7 @@ void EnterCavePopup::Register()
 EnterCavePopup* EnterCavePopup::create(KVScene* scene, VillageDefinition* village, bool suggestEntering)
 {
     auto* popup = new EnterCavePopup(scene);
-    if (!popup->init(village, suggestEntering))
-    {
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init(village, suggestEntering));
 }
 
 int EnterCavePopup::GetPrice() const

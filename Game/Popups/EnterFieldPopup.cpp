@@ -164,14 +164,7 @@ void EnterFieldPopup::Register()
 EnterFieldPopup* EnterFieldPopup::create(KVScene* scene, VillageDefinition* village, bool suggestEntering)
 {
     auto* popup = new EnterFieldPopup(scene);
-    if (!popup->init(village, suggestEntering))
-    {
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init(village, suggestEntering));
 }
 
 void EnterFieldPopup::RegisterEvents()

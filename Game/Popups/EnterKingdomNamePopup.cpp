@@ -32,14 +32,7 @@ void EnterKingdomNamePopup::Register()
 EnterKingdomNamePopup* EnterKingdomNamePopup::create(KVScene* scene)
 {
     auto* popup = new EnterKingdomNamePopup(scene);
-    if (!popup->init())
-    {
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init());
 }
 
 std::string EnterKingdomNamePopup::GetTitle() const

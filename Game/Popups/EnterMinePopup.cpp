@@ -149,14 +149,7 @@ void EnterMinePopup::Register()
 EnterMinePopup* EnterMinePopup::create(KVScene* scene, VillageDefinition* village)
 {
     auto* popup = new EnterMinePopup(scene);
-    if (!popup->init(village))
-    {
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init(village));
 }
 
 EnterMinePopup::EnterMinePopup(KVScene* scene) : KVPopup(scene, kType)

@@ -94,14 +94,7 @@ void EnterSeaPopup::Register()
 EnterSeaPopup* EnterSeaPopup::create(KVScene* scene, VillageDefinition* village)
 {
     auto* popup = new EnterSeaPopup(scene);
-    if (!popup->init(village))
-    {
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init(village));
 }
 
 EnterSeaPopup::EnterSeaPopup(KVScene* scene) : KVPopup(scene, kType) {}

@@ -62,14 +62,7 @@ EnterSeaResourceLoadPopup* EnterSeaResourceLoadPopup::create(KVScene* scene, Ent
                                                              bool allowWhenNoneAvailable)
 {
     auto* popup = new EnterSeaResourceLoadPopup(scene);
-    if (!popup->init(seaPopup, village, slotKind, currentResource, slotNumber, allowWhenNoneAvailable))
-    {
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init(seaPopup, village, slotKind, currentResource, slotNumber, allowWhenNoneAvailable));
 }
 
 std::vector<const ResourceDefinition*> EnterSeaResourceLoadPopup::GetCandidates(int slotKind)

@@ -41,14 +41,7 @@ EnterVillageNamePopup* EnterVillageNamePopup::create(KVScene* scene, int village
                                                      const std::function<void()>& callback)
 {
     auto* popup = new EnterVillageNamePopup(scene, villageId, callback);
-    if (!popup->init())
-    {
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init());
 }
 
 std::string EnterVillageNamePopup::GetTitle() const

@@ -103,14 +103,7 @@ void LevelUpPopup::Register()
 LevelUpPopup* LevelUpPopup::create(KVScene* scene, const std::vector<const CrestDefinition*>& offeredCrests)
 {
     auto* popup = new LevelUpPopup(scene);
-    if (!popup->init(offeredCrests))
-    {
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init(offeredCrests));
 }
 
 bool LevelUpPopup::init(const std::vector<const CrestDefinition*>& offeredCrests)

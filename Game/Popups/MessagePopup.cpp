@@ -69,15 +69,7 @@ MessagePopup* MessagePopup::build(KVScene* scene, KVPopupType type, const Initia
 {
     auto* popup = new MessagePopup(scene, type);
     popup->mbCloseOnButton = true;
-    if (!initialiser(popup))
-    {
-        // Never shown: its going must not tell the scene it was open.
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, initialiser(popup));
 }
 
 MessagePopup* MessagePopup::createTutorial1(KVScene* scene, const std::function<void()>& callback)

@@ -94,14 +94,7 @@ std::string OptionsPopup::GetLanguageNameKey(int language)
 OptionsPopup* OptionsPopup::create(KVScene* scene)
 {
     auto* popup = new OptionsPopup(scene);
-    if (!popup->init())
-    {
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init());
 }
 
 OptionsPopup::~OptionsPopup()

@@ -121,15 +121,7 @@ PuzzleDiscoveryPopup* PuzzleDiscoveryPopup::create(KVScene* scene, PuzzleDefinit
                                                    VillageDefinition* village)
 {
     auto* popup = new PuzzleDiscoveryPopup(scene, village);
-    if (!popup->init(puzzle, kind))
-    {
-        // Never registered: its going tells nobody.
-        popup->mbRegisteredInScene = false;
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init(puzzle, kind));
 }
 
 PuzzleDiscoveryPopup::PuzzleDiscoveryPopup(KVScene* scene, VillageDefinition* village)

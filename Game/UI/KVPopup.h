@@ -70,6 +70,21 @@ protected:
     // `scene` may be null: the popup then animates but tells nobody.
     KVPopup(KVScene* scene, KVPopupType type);
 
+    // The end of a popup class's `create`: the popup, autoreleased, when it `initialised`; else it
+    // goes at once, telling the scene nothing (it was never registered), and the answer is null.
+    template <class Popup>
+    static Popup* Created(Popup* popup, bool initialised)
+    {
+        if (!initialised)
+        {
+            popup->mbRegisteredInScene = false;
+            delete popup;
+            return nullptr;
+        }
+        popup->autorelease();
+        return popup;
+    }
+
     KVScene* mpScene; // the owner, which outlives it unless it clears mbRegisteredInScene
     KVPopupType meType;
 

@@ -71,6 +71,12 @@ bool RouteDriver::afterFrame(int)
         return true;
     }
     const Step& step = _steps[_next];
+    if (step.until && _actions > 0 && step.until())
+    {
+        record(step, step.name + " (" + std::to_string(_actions) + " times)");
+        nextStep();
+        return true;
+    }
     engine::Node* node = step.find ? step.find() : nullptr;
     if (node == nullptr || !isShown(node))
     {
@@ -84,18 +90,41 @@ bool RouteDriver::afterFrame(int)
     }
     if (++_steady < step.steadyFrames)
         return true;
-    _transcript.push_back(step.name + " | " + stateLine());
-    writePicture(step.name);
-    checkScreen(step);
+    if (step.until && _actions >= step.maxActions)
+    {
+        _failure = "step \"" + step.name + "\": still not over after " + std::to_string(_actions) +
+                   " times; showing: " + stateLine();
+        writePicture(step.name + "-failed");
+        return false;
+    }
+    if (!step.until)
+        record(step, step.name);
     if (step.act)
         step.act(node);
     else
         tap(node);
-    ++_next;
+    ++_actions;
     _waited = 0;
     _steady = 0;
     _pause = 10;
+    if (!step.until)
+        nextStep();
     return true;
+}
+
+void RouteDriver::record(const Step& step, const std::string& line)
+{
+    _transcript.push_back(line + " | " + stateLine());
+    writePicture(step.name);
+    checkScreen(step);
+}
+
+void RouteDriver::nextStep()
+{
+    ++_next;
+    _actions = 0;
+    _waited = 0;
+    _steady = 0;
 }
 
 KVScene* RouteDriver::runningScene()
@@ -118,13 +147,31 @@ void RouteDriver::tap(engine::Node* node)
 
 void RouteDriver::tapAt(const engine::Vec2& world)
 {
+    drag({world});
+}
+
+void RouteDriver::drag(const std::vector<engine::Vec2>& world)
+{
+    if (world.empty())
+        return;
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
     const engine::Size design = view->getDesignResolutionSize();
     const engine::Rect& port = view->getViewPortRect();
-    const float x = world.x * view->getScaleX() + port.origin.x;
-    const float y = (design.height - world.y) * view->getScaleY() + port.origin.y;
+    // The view's pixels, origin top left, as the platform hands them over.
+    const auto pixelX = [&](const engine::Vec2& point) { return point.x * view->getScaleX() + port.origin.x; };
+    const auto pixelY = [&](const engine::Vec2& point) {
+        return (design.height - point.y) * view->getScaleY() + port.origin.y;
+    };
     const std::intptr_t id = 1;
+    float x = pixelX(world.front());
+    float y = pixelY(world.front());
     view->handleTouchesBegin(1, &id, &x, &y);
+    for (std::size_t i = 1; i < world.size(); ++i)
+    {
+        x = pixelX(world[i]);
+        y = pixelY(world[i]);
+        view->handleTouchesMove(1, &id, &x, &y);
+    }
     view->handleTouchesEnd(1, &id, &x, &y);
 }
 

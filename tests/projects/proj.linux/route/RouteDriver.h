@@ -37,6 +37,10 @@ public:
         int steadyFrames = 45;
         // Frame checks the step's screen is known to fail: check -> why.
         std::map<std::string, std::string> waived;
+        // When set, the step acts again (each time its node is steady) until this holds, at most
+        // `maxActions` times; its line and picture come when it holds.
+        std::function<bool()> until;
+        int maxActions = 200;
     };
 
     // `pictures`: where each step's frame is written as PNG ("" for none).
@@ -59,6 +63,8 @@ public:
     // touches come.
     static void tap(engine::Node* node);
     static void tapAt(const engine::Vec2& world);
+    // A finger put down on the first point, moved through the others and lifted on the last.
+    static void drag(const std::vector<engine::Vec2>& world);
     // Whether the node and all its parents are visible and it hangs in the running scene.
     static bool isShown(const engine::Node* node);
     // The game's state in one line: scene, popups, level, currencies, village stock and a hash
@@ -69,12 +75,15 @@ public:
 private:
     void writePicture(const std::string& stepName) const;
     void checkScreen(const Step& step);
+    void record(const Step& step, const std::string& line);
+    void nextStep();
 
     std::vector<Step> _steps;
     std::string _pictures;
     std::size_t _next = 0;
     int _waited = 0;
     int _steady = 0;
+    int _actions = 0;
     int _pause = 0;
     std::string _failure;
     std::vector<std::string> _transcript;
