@@ -37,6 +37,8 @@ class PuzzleFactory;
 class TreasureDefinition;
 
 using BoardState = int;
+// The state in which the board takes the player's finger.
+constexpr BoardState kBoardStateWaitingForInput = 1;
 using PUZZLE_ID = std::int32_t;
 
 // The base of the farm, mine and sea boards: the grid of pieces, its geometry, the set-up of a

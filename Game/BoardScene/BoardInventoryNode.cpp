@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr int kWaitingForInput = 1;
 constexpr int kWaitingForTarget = 3;
 constexpr int kSoundRefused = 87;
 constexpr int kDynamiteTool = 1002;
@@ -374,7 +373,7 @@ void BoardInventoryNode::UseSelectedTool(engine::extension::TableViewCell* row, 
         return;
     }
     Board* board = mpBoardScene->GetBoard();
-    if (board != nullptr && mpBoardScene->CanUseTool(tool, true) && board->meState == kWaitingForInput)
+    if (board != nullptr && mpBoardScene->CanUseTool(tool, true) && board->meState == kBoardStateWaitingForInput)
     {
         Profile* profile = Profile::GetInstance();
         bool bought = false;

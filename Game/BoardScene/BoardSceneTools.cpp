@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int kWaitingForInput = 1;
 constexpr int kUsingTool = 2;
 constexpr int kTargetActionRuns = 4;
 constexpr int kMineMode = 2;
@@ -123,7 +122,7 @@ bool BoardScene::CanUseTool(const EntityDefinition* tool, bool checkBoardState)
     if (tool == nullptr || mpBoard == nullptr)
         return false;
     const int state = mpBoard->meState;
-    if (checkBoardState && state != kWaitingForInput && state != kUsingTool && state != kTargetActionRuns)
+    if (checkBoardState && state != kBoardStateWaitingForInput && state != kUsingTool && state != kTargetActionRuns)
         return false;
     if (tool->mvEffects.empty())
         return false;
@@ -146,7 +145,7 @@ void BoardScene::UseTool(EntityDefinition* tool, const engine::Vec2& position)
 {
     const Profile* profile = Profile::GetInstance();
     if (tool == nullptr || mpBoard == nullptr || profile == nullptr || profile->GetToolCount(tool->GetId()) < 1 ||
-        mpBoard->meState != kWaitingForInput)
+        mpBoard->meState != kBoardStateWaitingForInput)
         return;
 
     mpToolInUse = tool;
@@ -234,7 +233,7 @@ void BoardScene::UseTool(EntityDefinition* tool, const engine::Vec2& position)
     else
     {
         mpToolInUse = nullptr;
-        mpBoard->ChangeState(kWaitingForInput);
+        mpBoard->ChangeState(kBoardStateWaitingForInput);
         engine::showMessageBox("Tool didn't run. Maybe there is some bug in CanUseTool method?", "Warning");
     }
     post(new MRWEventResetOneMoveChallenges("ResetOneMoveChallenges", kMRWEventResetOneMoveChallenges));
@@ -269,7 +268,7 @@ void BoardScene::RunToolAction(const EntityEffect& action, bool collectedSomethi
         }
         if (mpTimeFlowBar != nullptr)
             mpTimeFlowBar->SpendMoves(-std::min(p1, mpTimeFlowBar->GetMoves()), false);
-        mpBoard->ChangeState(kWaitingForInput);
+        mpBoard->ChangeState(kBoardStateWaitingForInput);
         return;
     case 21: mpBoard->StepBack(); return;
     case 37:
@@ -287,7 +286,7 @@ void BoardScene::RunToolAction(const EntityEffect& action, bool collectedSomethi
         else if (p1 != 0 && p1 != 1)
             engine::showMessageBox("Wrong ID for the type of moves on the sea! 0 - ship moves, 1 - island moves!",
                                    "Hola, hola!");
-        mpBoard->ChangeState(kWaitingForInput);
+        mpBoard->ChangeState(kBoardStateWaitingForInput);
         return;
     default:
     {

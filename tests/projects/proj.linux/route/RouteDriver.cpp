@@ -7,6 +7,7 @@
 #include "support/DirectorView.h"
 
 #include "Config/VillageDefinition.h"
+#include "Debug/DebugMenu.h"
 #include "Foundation/CurrencyType.h"
 #include "Progress/Profile.h"
 #include "UI/KVPopup.h"
@@ -249,9 +250,17 @@ void RouteDriver::checkScreen(const Step& step)
         return gallery::Frame{static_cast<int>(view->getSurfaceSize().width),
                               static_cast<int>(view->getSurfaceSize().height), view->readFramePixels()};
     };
+    // The developer's menu lies over every scene and is left out, as the scenes leave it out of
+    // their screenshots: what is judged is the player's screen.
+    engine::Node* debugMenu = DebugMenu::GetInstance() != nullptr ? DebugMenu::GetInstance()->GetRootNode() : nullptr;
+    const bool debugMenuShown = debugMenu != nullptr && debugMenu->isVisible();
+    if (debugMenu != nullptr)
+        debugMenu->setVisible(false);
     for (const gallery::Finding& finding : gallery::checkFrame(scene, draw, rules))
         if (step.waived.count(finding.check) == 0)
             _findings.push_back(step.name + ": " + gallery::describe(finding));
+    if (debugMenu != nullptr)
+        debugMenu->setVisible(debugMenuShown);
     // The checks drew over the frame; what they queued is dropped before the next frame.
     director->getRenderer()->clean();
 }

@@ -1,10 +1,17 @@
 #include "AppController.h"
 #include "RouteDriver.h"
 
+#include "Board/Board.h"
+#include "Board/Puzzle.h"
+#include "BoardScene/BoardScene.h"
 #include "Kingdom/MainMenuScene.h"
+#include "Popups/BoardFinishedPopup.h"
+#include "Popups/EnterFieldPopup.h"
+#include "Village/VillageScene.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "Shop/TermsPopups.h"
+#include "UI/KVButton.h"
 #include "UI/KVScale9Node.h"
 #include "UI/KVScene.h"
 
@@ -89,18 +96,70 @@ Step step(std::string name, std::function<engine::Node*()> find, std::function<v
     return made;
 }
 
-// The village screen carries the debug menu's control row and version, white text over the map,
-// and the top bar's experience counter on its light fill: both as the gallery's village screens.
+// The top bar's white experience counter on its light fill, as on the gallery's village screens;
+// an achievement banner may slide in over the bar while the step looks.
 Step villageStep(std::string name)
 {
     Step made = step(std::move(name), [] { return firstGameScene(); }, nothing, 3600);
-    made.waived = {{"contrast", "the debug menu's white control row over the map; the top bar's counter on its fill"}};
+    made.waived = {{"contrast", "the top bar's white experience counter on its light fill"},
+                   {"cut", "an achievement banner sliding in past the top edge"}};
     return made;
 }
 
 Step waiving(Step made, std::string check, std::string why)
 {
     made.waived[std::move(check)] = std::move(why);
+    return made;
+}
+
+VillageScene* villageScene()
+{
+    auto* village = dynamic_cast<VillageScene*>(RouteDriver::runningScene());
+    return village != nullptr && !village->HasOpenPopups() ? village : nullptr;
+}
+
+// A board entrance icon of the village, once it can be pressed.
+engine::Node* entranceIcon(int tag)
+{
+    VillageScene* village = villageScene();
+    if (village == nullptr || village->mpBuildingIconsMenu == nullptr || !village->mpBuildingIconsMenu->isEnabled())
+        return nullptr;
+    auto* icon = dynamic_cast<engine::MenuItem*>(village->mpBuildingIconsMenu->getChildByTag(tag));
+    return icon != nullptr && icon->isEnabled() ? icon : nullptr;
+}
+
+// The board of the running board scene while it waits for the player's finger.
+Board* waitingBoard()
+{
+    auto* scene = dynamic_cast<BoardScene*>(RouteDriver::runningScene());
+    if (scene == nullptr || scene->HasOpenPopups())
+        return nullptr;
+    Board* board = scene->GetBoard();
+    if (board == nullptr || board->meState != kBoardStateWaitingForInput || board->mpTouchListener == nullptr ||
+        board->getActionByTag(Board::kTagDelayedState) != nullptr)
+        return nullptr;
+    return board;
+}
+
+// The first chain the board offers, drawn through its pieces.
+void drawChain(engine::Node* node)
+{
+    auto* board = static_cast<Board*>(node);
+    const std::vector<std::vector<Puzzle*>> chains = board->FindCandidateChains();
+    if (chains.empty())
+        return;
+    std::vector<engine::Vec2> points;
+    for (const Puzzle* piece : chains.front())
+        points.push_back(board->convertToWorldSpace(board->GetCellPosition(piece->miColumn, piece->miRow) +
+                                                    engine::Vec2(0.0f, 50.0f)));
+    RouteDriver::drag(points);
+}
+
+Step boardPlay(std::string name)
+{
+    Step made = step(std::move(name), [] { return waitingBoard(); }, drawChain, 1800);
+    made.steadyFrames = 5;
+    made.until = [] { return topPopupOf<BoardFinishedPopup>() != nullptr; };
     return made;
 }
 
@@ -121,6 +180,17 @@ std::vector<Step> freshStart()
                      [] { return topPopupOf<ChooseSexPopup>() ? topPopupOf<ChooseSexPopup>()->GetFemaleFrame() : nullptr; }),
                 "cut", "the close button sits on the popup's corner by design"),
         villageStep("first village"),
+        waiving(waiving(step("farm entrance", [] { return entranceIcon(77); }), "contrast",
+                        "the top bar's white experience counter on its light fill; the achievement banner's "
+                        "name while it slides in"),
+                "cut", "an achievement banner sliding in past the top edge"),
+        waiving(step("farm entry, enter",
+                     [] { return topPopupOf<EnterFieldPopup>() ? topPopupOf<EnterFieldPopup>()->GetMoneyButton() : nullptr; }),
+                "cut", "the close button sits on the popup's corner by design"),
+        boardPlay("farm board, chains until it ends"),
+        step("farm board finished, back",
+             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
+        villageStep("village after the farm"),
     };
 }
 
@@ -215,7 +285,7 @@ std::string firstDifference(const std::string& expected, const std::string& actu
     }
 }
 
-TEST(RouteTest, AFreshStartReachesTheFirstSceneAndARestartKeepsWhatWasLeft)
+TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
 {
     testsupport::TempDir root;
     const std::string data = root.file("data");
