@@ -434,7 +434,10 @@ bool GameRuleset::RunParameterAction(int actionId, float a, float b)
     {
     case 6:
         if (mine != nullptr)
+        {
             addAsFloat(mine->miFirstTierMoves, a, 0);
+            addAsFloat(mine->miMaxMineMoves, a, 0);
+        }
         return true;
     case 8:
         if (farm != nullptr && ia >= 1 && ia <= 4)

@@ -129,7 +129,8 @@ void Config::LoadVillages()
         farm->miPieceSetId = intOr(table, 5, -1);
         mine->miPieceSetId = intOr(table, 6, -1);
         sea->miPieceSetId = intOr(table, 7, -1);
-        mine->miFirstTierMoves = intOr(table, 8, -1);
+        // Value 1 is also the room of the mine moves bar.
+        mine->miFirstTierMoves = mine->miMaxMineMoves = intOr(table, 8, -1);
         farm->maiSeasonLengths[0] = intOr(table, 9, -1);
         farm->maiSeasonLengths[1] = intOr(table, 10, -1);
         farm->maiSeasonLengths[2] = intOr(table, 11, -1);
@@ -191,7 +192,7 @@ void Config::LoadEndlessPresets()
         farm.maiSeasonLengths[3] = intOr(table, 9, -1);
         farm.miMinChainLength = intOr(table, 10, -1);
         farm.miEntryRuneCost = intOr(table, 11, -1);
-        mine.miFirstTierMoves = intOr(table, 12, -1);
+        mine.miFirstTierMoves = mine.miMaxMineMoves = intOr(table, 12, -1);
         mine.miMovesLimit = intOr(table, 13, -1);
         mine.miFirstTier = intOr(table, 14, -1);
         for (std::size_t tier = 0; tier < 4; ++tier)

@@ -407,6 +407,8 @@ TEST_F(GameRulesetContentTest, ActionsChangeTheirValueOrTellWhyNot)
         {6, 0.9f, 0, FIELD(r.mpMineParams->miFirstTierMoves, int), 5, 5, {}, ""},
         {6, -0.5f, 0, FIELD(r.mpMineParams->miFirstTierMoves, int), 5, 4, {}, ""},
         {6, -9, 0, FIELD(r.mpMineParams->miFirstTierMoves, int), 5, 0, {}, ""},
+        // The mine moves bar grows with it.
+        {6, 2.5f, 0, FIELD(r.mpMineParams->miMaxMineMoves, int), 60, 62, {}, ""},
         {63, -10, 0, FIELD(r.mpFarmParams->miMinChainLength, int), 3, 1, {}, ""},
         {63, 2.9f, 0, FIELD(r.mpFarmParams->miMinChainLength, int), 3, 5, {}, ""},
         {71, 1, -5, FIELD(record(r.mFarmPuzzleInfos, 1).miCoinsValue, int), 2, 0, {}, ""},

@@ -108,7 +108,9 @@ TEST_F(PuzzleTableTest, VillageRowsAndTheirDefaults)
     // The fixed values the table does not fill.
     EXPECT_EQ(full->GetFarmParameters()->miMovesMultiplier, 1);
     EXPECT_EQ(full->GetMineParameters()->maiTierFlags, (std::array<int, 4>{{1, 0, 0, 0}}));
-    EXPECT_EQ(full->GetMineParameters()->miMaxMineMoves, 0);
+    // Value 1 is also the room of the mine moves bar.
+    EXPECT_EQ(full->GetMineParameters()->miFirstTierMoves, 7);
+    EXPECT_EQ(full->GetMineParameters()->miMaxMineMoves, 7);
     const SeaParameters* sea = full->GetSeaParameters();
     EXPECT_EQ(sea->miShipLevel, 1);
     EXPECT_EQ(sea->miDefaultShipMoves, -1);
@@ -138,6 +140,8 @@ TEST_F(PuzzleTableTest, EndlessPresetsAndEntityLimits)
     EXPECT_EQ(preset->mFarm.miRows, 7);
     EXPECT_EQ(preset->mFarm.miColumns, -1);
     EXPECT_EQ(preset->mMine.maiTierMoves, (std::array<int, 4>{{9, 8, 0, 0}}));
+    EXPECT_EQ(preset->mMine.miFirstTierMoves, 1);
+    EXPECT_EQ(preset->mMine.miMaxMineMoves, 1);
     EXPECT_EQ(preset->mMine.maiTierFlags, (std::array<int, 4>{{1, 0, 0, 0}}));
     EXPECT_EQ(preset->mSea.miConfiguredMaxChainLength, 13);
     EXPECT_EQ(preset->mSea.miEntryRuneCost, 14);

@@ -71,11 +71,8 @@ VillageDefinition* withEntryPopups(gallery::Screen& screen, bool food)
                            });
     if (MineParameters* mine = rules->GetMineParams())
     {
-        mine->miMaxMineMoves = 60;
-        mine->maiTierMoves = {{20, 20, 20, 0}};
+        // The pack's mine as its start actions leave it: tiers 2 and 3 open.
         mine->maiTierFlags = {{1, 1, 1, 0}};
-        mine->miRunePricePerTier = 25;
-        mine->miEntryRuneCost = 3;
         mine->mbFoodEnabled = food;
     }
     if (SeaParameters* sea = rules->GetSeaParams())

@@ -30,6 +30,7 @@
 #include "scene/Scene.h"
 #include "text/Label.h"
 
+#include <array>
 #include <memory>
 #include <set>
 #include <vector>
@@ -523,3 +524,90 @@ TEST_F(EnterMinePopupTest, ANegativeWorkingQuantityStopsTheEntry)
 }
 
 } // namespace
+
+namespace {
+
+// The pack's own village 1, as a new player meets it: nothing set by hand.
+class DemoMineTest : public EntryPopupStage
+{
+protected:
+    void SetUp() override
+    {
+        EntryPopupStage::SetUp();
+        EnterMinePopup::Register();
+    }
+
+    static EnterMinePopup* open(KVScene* scene, VillageDefinition* village)
+    {
+        EXPECT_TRUE(scene->TryToAddPopup(5, new VillagePopupData(village, false), false));
+        runFor(0.3f);
+        return dynamic_cast<EnterMinePopup*>(scene->GetPopupOfType(5));
+    }
+};
+
+} // namespace
+
+TEST_F(DemoMineTest, TheFirstVillagesMineCanBeEnteredAsItLoads)
+{
+    VillageDefinition* first = village(1);
+    ASSERT_NE(first, nullptr);
+    MineParameters* mine = first->GetGameRuleset()->GetMineParams();
+    ASSERT_NE(mine, nullptr);
+    Profile::GetInstance()->Gold = 1000;
+    VillageScene* scene = runVillage(1);
+    ASSERT_NE(scene, nullptr);
+    EnterMinePopup* popup = open(scene, first);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_GT(popup->GetCoinPrice(), 0);
+
+    popup->BuyMovesCallback(nullptr);
+    runFor(1.0f);
+    EXPECT_EQ(popup->GetMovesBar()->GetMoves(), 10);
+    EXPECT_EQ(popup->GetGoButton()->GetButtonStyle(), 2);
+    popup->GoToMineCallback(nullptr);
+    play(1.5f);
+    ASSERT_EQ(mBuilds.size(), 1u);
+    EXPECT_EQ(mBuilds[0].kind, 2);
+    EXPECT_EQ(mine->miMovesLimit, 10);
+    EXPECT_EQ(mine->miFirstTier, 0);
+}
+
+TEST_F(DemoMineTest, ItsStartActionsOpenTwoDeeperTiersForRunes)
+{
+    VillageDefinition* first = village(1);
+    ASSERT_NE(first, nullptr);
+    // As the scripted actions will run them when the village loads.
+    for (const VillageAction& action : first->GetStartActions())
+        first->RunActionByIDWithParameters(action.miId, action.mfFirst, action.mfSecond);
+    const MineParameters* mine = first->GetGameRuleset()->GetMineParams();
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->maiTierFlags, (std::array<int, 4>{{1, 1, 1, 0}}));
+    Profile* profile = Profile::GetInstance();
+    profile->Gold = 1000;
+    profile->Runes = 100;
+    VillageScene* scene = runVillage(1);
+    ASSERT_NE(scene, nullptr);
+    EnterMinePopup* popup = open(scene, first);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->GetTierButton()->isVisible());
+
+    for (int i = 0; i < 2; ++i)
+    {
+        popup->BuyMovesCallback(nullptr);
+        runFor(1.0f);
+    }
+    const int price = popup->GetTierPrice();
+    EXPECT_GT(price, 0);
+    popup->BuyTierCallback(nullptr);
+    runFor(1.0f);
+    EXPECT_EQ(popup->GetTierPrice(), 2 * price);
+    popup->BuyTierCallback(nullptr);
+    runFor(1.0f);
+    EXPECT_FALSE(popup->GetTierButton()->isVisible());
+    EXPECT_EQ(popup->GetRunesSpent(), 3 * price);
+    popup->GoToMineCallback(nullptr);
+    play(1.5f);
+    ASSERT_EQ(mBuilds.size(), 1u);
+    EXPECT_EQ(mine->miMovesLimit, 20);
+    EXPECT_EQ(mine->miFirstTier, 2);
+}
