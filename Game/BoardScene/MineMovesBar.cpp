@@ -20,6 +20,7 @@
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "actions/ToggleVisibility.h"
+#include "core/Log.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
@@ -35,6 +36,8 @@ constexpr int kPieceIds[8] = {12, 16, 17, 13, 18, 14, 19, 15};
 constexpr float kMarkerFade = 0.3f;
 constexpr float kCounterWidth = 80.0f;
 constexpr float kCounterLitAt = 10.0f;
+// A hand-edited table must not make the bar build tiles without end: 100 tiles at most.
+constexpr int kMaxCapacity = 1000;
 constexpr int kLabelStyle = 2;
 const engine::Size kMarkerBox(48.0f, 52.0f);
 
@@ -165,7 +168,13 @@ bool MineMovesBar::init(GameRuleset* ruleset, float width)
         return false;
     mpRuleset = ruleset;
     const MineParameters* mine = ruleset != nullptr ? ruleset->GetMineParams() : nullptr;
-    mfCapacity = mine != nullptr ? static_cast<float>(std::max(0, mine->miMaxMineMoves)) : 0.0f;
+    int capacity = mine != nullptr ? std::max(0, mine->miMaxMineMoves) : 0;
+    if (capacity > kMaxCapacity)
+    {
+        engine::log("MineMovesBar: a mine of %d moves is held to %d", capacity, kMaxCapacity);
+        capacity = kMaxCapacity;
+    }
+    mfCapacity = static_cast<float>(capacity);
     const Config* config = Config::GetInstance();
     for (int id : kPieceIds)
     {

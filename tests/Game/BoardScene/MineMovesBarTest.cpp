@@ -177,4 +177,11 @@ TEST_F(MineMovesBarTest, AMineWithoutRecordHasNoTilesAndRefusesEverything)
     EXPECT_FALSE(bar->UnlockNextTier());
 }
 
+TEST_F(MineMovesBarTest, AHugeMineFromAHandEditedTableIsHeldToAHundredTiles)
+{
+    MineMovesBar* bar = widget(2000000000, {{1, 0, 0, 0}}, {{2000000000, 0, 0, 0}});
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetTiles().size(), 100u);
+}
+
 } // namespace
