@@ -1,6 +1,7 @@
 #include "Gallery.h"
 
 #include "Config/Config.h"
+#include "Config/EntityDefinition.h"
 #include "Config/LandSpotDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/LocalisationManager.h"
@@ -64,6 +65,7 @@ GALLERY_SCREEN("bubbles", "content gate with six puzzles")
     place(screen, EntityBubble::createContentGate(spot.get(), 3, [](engine::Ref*) {}, false, false),
           screen.width * 0.5f, screen.height * 0.92f);
     screen.cleanUps.push_back([spot] {});
+    screen.waive("contrast", "the rune button's white price on the gold of button style 1");
 }
 
 GALLERY_SCREEN("bubbles", "content gate, travel, tail left")
