@@ -406,6 +406,8 @@ public:
     bool InAppsUnlocked = true;
     bool SharingUnlocked = false;
     int WorkersFromPortalCount = 0;
+    // The no-ad dialog was shown since the ad marker last came back. Not saved.
+    bool NoAdDialogShown = false;
     bool SeenEndOfPlaytest = false;
     int WatchedRewardAds = 0;
     int WatchedRewardAdsToday = 0;

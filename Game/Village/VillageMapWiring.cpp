@@ -2,7 +2,11 @@
 
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/TransitionClouds.h"
+#include "Kingdom/MainMenuScene.h"
 #include "UI/DialogNotification.h"
+#include "UI/HeroldNotification.h"
+#include "UI/TopBar.h"
 #include "Village/EntityGraphicalRepresentation.h"
 #include "Village/VillageScene.h"
 #include "Popups/EndOfVillagePopup.h"
@@ -35,4 +39,27 @@ void VillageMapWiring::Connect()
             return false;
         return scene->mmSlotsByType.count(entity->miSecondId) == 0;
     };
+
+    // Every exit of a village goes through its one leaving operation.
+    TopBarHooks bar = TopBar::GetHooks();
+    bar.isVillageScene = [](KVScene* scene) { return dynamic_cast<VillageScene*>(scene) != nullptr; };
+    bar.leaveVillage = [](KVScene* scene, bool toMainMenu) {
+        auto* village = dynamic_cast<VillageScene*>(scene);
+        if (village == nullptr)
+            return;
+        if (toMainMenu)
+            village->LeaveVillageAndGoToAnotherScene([]() -> engine::Scene* {
+                return TransitionClouds::create([]() -> engine::Scene* { return MainMenuScene::create(false); });
+            });
+        else
+            village->LeaveVillageAndGoToAnotherScene([village] { return village->CreateKingdomTransition(); });
+    };
+    TopBar::SetHooks(std::move(bar));
+
+    HeroldNotificationHooks herold = HeroldNotification::GetHooks();
+    herold.leaveVillage = [](KVScene* scene, std::function<engine::Scene*()> creator) {
+        if (auto* village = dynamic_cast<VillageScene*>(scene))
+            village->LeaveVillageAndGoToAnotherScene(std::move(creator));
+    };
+    HeroldNotification::SetHooks(std::move(herold));
 }

@@ -321,12 +321,6 @@ void VillageScene::CreateSignpost()
     SetSignpostText(profile != nullptr ? profile->GetVillageName(mpVillageDefinition->GetId()) : std::string());
 }
 
-void VillageScene::SetSignpostText(const std::string& name)
-{
-    if (mpSignpostLabel != nullptr)
-        mpSignpostLabel->setString(name);
-}
-
 void VillageScene::CreateCaravan()
 {
     if (mpCaravan != nullptr)
@@ -662,35 +656,8 @@ MapSlotDefinition* VillageScene::FindTouchedBuilding(const std::vector<MapSlotDe
     return nullptr;
 }
 
-// ---- Operations of the later village issues: recorded, nothing more yet ----
+// ---- Operations of the later village issues: nothing more yet ----
 
-void VillageScene::OnSlotTapped(MapSlotDefinition* slot)
-{
-    LifecycleLog::Record("VillageScene::OnSlotTapped " + std::to_string(slot != nullptr ? slot->miId : -1));
-}
-
-void VillageScene::OnCaravanTapped()
-{
-    LifecycleLog::Record("VillageScene::OnCaravanTapped");
-}
-
-bool VillageScene::CanCaravanLeave()
-{
-    return false;
-}
-
-void VillageScene::HideBuildingIndicators()
-{
-    mbIconsHidden = true;
-}
-
-void VillageScene::ShowBuildingIndicators()
-{
-    mbIconsHidden = false;
-}
-
-void VillageScene::EnableBuildingIcons() {}
-void VillageScene::RefreshAndShowBuildingIcons() {}
 void VillageScene::initNotifications() {}
 void VillageScene::ScheduleBuildingBonusDrops() {}
 
@@ -699,21 +666,6 @@ bool VillageScene::onTimeEvent(std::uint64_t, bool)
     return false;
 }
 
-MapSlotDefinition* VillageScene::FindSlotForEntity(const EntityDefinition*, int)
-{
-    return nullptr;
-}
-
-void VillageScene::BuildEntity(MapSlotDefinition*, const EntityDefinition*, bool, bool) {}
-
-void VillageScene::SaveVillageScene()
-{
-    CloudSaveManager* saves = CloudSaveManager::GetInstance();
-    saves->startSaveTransaction();
-    if (Save() != SaveLoadOperationStatus::Success)
-        engine::log("VillageScene: village %d could not be saved", mpVillageDefinition != nullptr ? mpVillageDefinition->GetId() : -1);
-    saves->finishSaveTransaction();
-}
 
 void VillageScene::TutorialSuggestClickingOnEntity(std::int32_t, std::function<void(bool)>) {}
 void VillageScene::TutorialSuggestBuyingEntity(std::int32_t, std::function<void()>) {}
@@ -740,20 +692,6 @@ void VillageScene::SetCaravanAllowed(bool allowed)
     mbCaravanAllowed = allowed;
 }
 
-void VillageScene::CollectAllBonusDrops(std::function<void()> callback)
-{
-    if (callback)
-        callback();
-}
-
-bool VillageScene::ConstructNextBuilding(bool)
-{
-    return false;
-}
-
-void VillageScene::ConstructWholeVillage() {}
-void VillageScene::HideUI() {}
-void VillageScene::ShowUI() {}
 void VillageScene::Wipeout() {}
 
 std::string VillageScene::PrepareSceneScreenshot()

@@ -62,8 +62,11 @@ public:
 
     bool init() override;
     VillageDefinition* GetVillageDefinition() override;
-    void SetInteractive(bool) override {}
-    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
+    // Refused while a next scene is stored: the village is being left.
+    void SetInteractive(bool interactive) override;
+    // Only the back key: it cancels build mode, answers an end-of-village popup or leaves.
+    void OnKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event* event) override;
+    bool HandleBackButton() override;
     std::string GetActiveVillageDesc() override;
     void onEnterTransitionDidFinishBeforeAchievementCheck() override;
     int GetSceneMusicId() override;
@@ -128,13 +131,74 @@ public:
     bool CanCaravanLeave();
     void SetSignpostText(const std::string& name);
 
-    // Board entrances and leaving (VillageSceneLeave.cpp).
+    // Build mode (VillageSceneBuild.cpp). Kinds: 0 build, 1 upgrade, 3 swap.
+    void StartBuildMode(const EntityDefinition* entity, bool buyWithCurrency);
+    void EndBuildMode(bool cancelled);
+    bool IsSlotEligible(MapSlotDefinition* slot, const EntityDefinition* entity, int kind);
+    std::vector<MapSlotDefinition*> GetEligibleSlots(const EntityDefinition* entity, int kind);
+    bool CanBuildOnSlot(MapSlotDefinition* slot, const EntityDefinition* entity);
+    // The building that opens a spot for `entity` when every spot of its group is locked.
+    const EntityDefinition* GetEntityUnlockingSpotFor(const EntityDefinition* entity);
+    bool ShowSpotMarkers(const EntityDefinition* entity, int kind, bool fadeIn);
+    void RemoveSpotMarkers(bool animated);
+    void ScrollToNearestMarker();
+    void PreviewOnSlot(bool withoutPriceButton);
+    void ClearPreview();
+    // Hidden, pulsing between opacities 96 and 144.
+    engine::Sprite* CreatePreviewSprite(EntityGraphicalRepresentation* graphic);
+    bool HasDefaultPrimaryColor(MapSlotDefinition* slot);
+    bool HasDefaultSecondaryColor(MapSlotDefinition* slot);
+    void HideInterfaceForSwapAndBuildMode();
+    void ShowInterfaceForSwapAndBuildMode();
+    void CloseBuildingMenu();
+    void SetInterfaceVisible(bool visible);
+    void HideBuildingIcons();
+
+    // Construction (VillageSceneBuild.cpp).
+    void PlaceBuilding(MapSlotDefinition* slot, const EntityDefinition* entity, EntityGraphicalRepresentation* graphic,
+                       bool animated);
+    void StartBuildingBonusTimer(bool placedWithoutPurchase, const EntityDefinition* entity, MapSlotDefinition* slot);
+    void ApplyBuildingEffects(MapSlotDefinition* slot, const EntityDefinition* entity, bool placedWithoutPurchase,
+                              EntityGraphicalRepresentation* graphic);
+    void RestoreRemoveGroupItems(MapSlotDefinition* slot, bool animated);
+    void ConstructCurrentVillage();
+    // Kind 1 | village id << 32 | entity id << 48.
+    static std::uint64_t VillageBonusTag(int villageId, int entityId);
+    // The bonus seconds over the profile's divisor; below 0 no bonus.
+    static float GetBonusInterval(const EntityDefinition* entity);
+    bool CanEntityDropBonus(const EntityDefinition* entity);
+
+    // Board entrances, the caravan and the back key (VillageSceneEntrances.cpp).
+    void OpenEnterFieldPopup();
+    void OpenEnterMinePopup();
+    void GoToSea();
+    void OpenPortalPopup();
+    void OpenTradeOffersPopup();
+    // Every building whose indicator shows gives its bonus now; its timer starts again.
+    void CollectReadyBuildingBonuses();
+    void ShowCompletedChallenges();
     void SendCaravanToAnotherVillage();
     engine::Scene* CreateKingdomTransition();
+    // A popup of the type closes: after a piece discovery, notifications come back.
+    void OnPopupClosed(int popupType);
 
     // Scene events (VillageSceneEvents.cpp).
     bool HandleEvent(const MRWEvent& event) override;
     void RegisterEvents() override;
+    void SetNotificationsShowing(bool showing);
+    void SpawnBonusDrop(BonusDropInfo* info);
+    void SpawnPendingBonusDrops();
+    void SpawnBonusesAfterBuilding(const EntityDefinition* building, const engine::Vec2& position, bool fromTimeManager);
+    void OnBonusDropCollected(BonusDrop* drop);
+    void ShowAdMarker(int entityId);
+    void RemoveBonusIndicator(int entityId);
+    void SpawnWorker(const EntityDefinition* worker);
+    void EnterRoyalQuestBoard(const std::string& text, int questId);
+    void ReportBuildingBought(const EntityDefinition* entity, bool placedWithoutPurchase);
+    void HaltAnimations();
+    void ResumeAnimations();
+    // The first spot, in id order, whose current building is the entity; null when none.
+    MapSlotDefinition* FindSlotWithBuilding(int entityId);
 
     // Tutorial hooks. True when the touch ended on the entity, false when the scene changed first.
     void TutorialSuggestClickingOnEntity(std::int32_t entityId, std::function<void(bool)> callback);

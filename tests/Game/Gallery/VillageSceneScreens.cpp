@@ -46,3 +46,42 @@ GALLERY_SCREEN("scenes", "village, built up with the caravan waiting")
     village->meVillageState = 2;
     screen.show(VillageScene::create(village, 1, 1, nullptr));
 }
+
+namespace {
+
+// A few buildings up, the rest of the spots free: what build mode has to mark.
+const char* const kGrowingVillage = R"({"VillageInfo": {"ID": 1, "Slots": [
+    {"SlotID": 1, "BuildingHistory": [3], "Colors": [200, 60, 40, 240, 220, 160]},
+    {"SlotID": 4, "BuildingHistory": [4], "Colors": [120, 120, 120, 200, 200, 200]},
+    {"SlotID": 6, "BuildingHistory": [501], "Colors": [160, 80, 40, 220, 200, 150]},
+    {"SlotID": 7, "BuildingHistory": [96], "Colors": [180, 50, 50, 230, 210, 170]}]}})";
+
+VillageScene* showGrowingVillage(gallery::Screen& screen)
+{
+    CloudSaveManager::GetInstance()->writeSave(VillageScene::SaveEntryName(1), kGrowingVillage, -1);
+    auto* scene = VillageScene::create(Config::GetInstance()->GetVillageDefinition(1), 1, 1, nullptr);
+    screen.show(scene);
+    return scene;
+}
+
+} // namespace
+
+GALLERY_SCREEN("scenes", "village, build mode marks the free spots")
+{
+    waiveForeignText(screen, "");
+    VillageScene* scene = showGrowingVillage(screen);
+    scene->StartBuildMode(Config::GetInstance()->GetEntityDefinition(118), false);
+}
+
+GALLERY_SCREEN("scenes", "village, a cottage previewed on a spot")
+{
+    waiveForeignText(screen, "");
+    VillageScene* scene = showGrowingVillage(screen);
+    scene->StartBuildMode(Config::GetInstance()->GetEntityDefinition(118), false);
+    for (const auto& spot : scene->mmSlots)
+        if (scene->CanBuildOnSlot(spot.second, scene->mpEntityToBuild))
+        {
+            scene->OnSlotTapped(spot.second);
+            break;
+        }
+}

@@ -81,7 +81,7 @@ TEST_F(VillageSceneSaveTest, TheEntryListsEverySpotInIdOrderPrettyPrinted)
         CloudSaveManager::GetInstance()->readSave("VillageScenes/villageSceneSave1.mrw");
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.rfind("{\n    \"VillageInfo\": {\n        \"ID\": 1,\n        \"Slots\": [\n            {\n"
-                         "                \"SlotID\": 1,\n                \"BuildingHistory\": [],\n",
+                         "                \"SlotID\": 1,\n                \"BuildingHistory\": [",
                          0),
               0u)
         << text;
@@ -89,7 +89,8 @@ TEST_F(VillageSceneSaveTest, TheEntryListsEverySpotInIdOrderPrettyPrinted)
     EXPECT_EQ(Jq("[.VillageInfo.Slots[].SlotID]", text), "[1,2,3,4,5]");
     EXPECT_EQ(Jq(".VillageInfo.Slots[0] | keys_unsorted", text), R"(["SlotID","BuildingHistory","Colors"])");
     const MapSlotDefinition* fresh = scene->mmSlots.at(1);
-    EXPECT_EQ(Jq("[.VillageInfo.Slots[].BuildingHistory | length] | add", text), "0");
+    // Only the village's starting building stands on a first visit.
+    EXPECT_EQ(Jq("[.VillageInfo.Slots[].BuildingHistory[]]", text), "[3]");
     EXPECT_EQ(Jq(".VillageInfo.Slots[4].Colors", text), ColorsOf(fresh->mFirstColor, fresh->mSecondColor));
     const Config* config = Config::GetInstance();
     ASSERT_NE(config->mpDefaultColor2, nullptr);
@@ -208,8 +209,11 @@ TEST_F(VillageSceneSaveTest, ADamagedEntryNeverStopsTheGame)
         }
         else
         {
+            // Nothing of the entry is kept; the starting building is placed again.
+            std::vector<int> built;
             for (const auto& spot : scene->mmSlots)
-                EXPECT_TRUE(spot.second->mvBuildingHistory.empty());
+                built.insert(built.end(), spot.second->mvBuildingHistory.begin(), spot.second->mvBuildingHistory.end());
+            EXPECT_EQ(built, (std::vector<int>{3}));
         }
     }
 }

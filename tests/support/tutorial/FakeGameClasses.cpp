@@ -675,6 +675,14 @@ void Profile::SetResourceMultiplierEnabled(bool enabled)
 }
 
 
+void VillageScene::SetInteractive(bool) {}
+void VillageScene::OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) {}
+
+bool VillageScene::HandleBackButton()
+{
+    return KVScene::HandleBackButton();
+}
+
 bool VillageScene::HandleEvent(const MRWEvent& event)
 {
     return KVScene::HandleEvent(event);
