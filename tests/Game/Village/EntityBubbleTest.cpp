@@ -12,6 +12,7 @@
 #include "UI/VillageShopPopupData.h"
 
 #include "core/Director.h"
+#include "renderer/Renderer.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "scene/Menu.h"
@@ -97,7 +98,9 @@ protected:
     }
     void TearDown() override
     {
-        // The next test's first frame must not draw this one's bubbles.
+        // The next frame must not draw this test's bubbles: stepped frames leave their draw
+        // commands queued.
+        engine::Director::getInstance()->getRenderer()->clean();
         if (engine::Director::getInstance()->getRunningScene() != nullptr)
             support::runNewScene();
         if (mbOwnsStrings)
