@@ -456,7 +456,7 @@ void LandLayer::showTaxCountdownBubble(LandVillage* village)
     content->setContentSize(engine::Size(width, height));
     const Profile* profile = Profile::GetInstance();
     const std::string title = profile != nullptr && spot != nullptr ? profile->GetVillageName(spot->miVillageId) : "";
-    EntityBubble* bubble = EntityBubble::createForEntity(title, content, nullptr);
+    EntityBubble* bubble = EntityBubble::createPanel(title, content, nullptr);
     if (bubble == nullptr)
         return;
     removeTaxBubble();
@@ -552,7 +552,7 @@ void LandLayer::showVillageSpoilerBubble(int spotKey)
         content = wait;
     }
     const std::string title = definition->msName.empty() ? std::string() : localisedText(definition->msName);
-    EntityBubble* bubble = EntityBubble::createForEntity(title, content, nullptr);
+    EntityBubble* bubble = EntityBubble::createPanel(title, content, nullptr);
     if (bubble == nullptr)
         return;
 

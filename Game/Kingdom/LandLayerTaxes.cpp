@@ -373,7 +373,7 @@ void LandLayer::showCastleTaxBubble()
     content->setContentSize(engine::Size(width, height));
     const LocalisationManager* strings = LocalisationManager::GetInstance();
     const std::string title = strings != nullptr ? strings->GetString(last->GetNameKey()) : last->GetNameKey();
-    EntityBubble* bubble = EntityBubble::createForEntity(title, content, last);
+    EntityBubble* bubble = EntityBubble::createPanel(title, content, last);
     if (bubble == nullptr)
         return;
     bubble->setPosition(mTouchStart);

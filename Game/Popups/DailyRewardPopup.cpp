@@ -555,7 +555,7 @@ EntityBubble* DailyRewardPopup::CreateSpecialPrizeTooltip(int puzzleId)
         content->addChild(line);
         y -= kTooltipGap;
     }
-    return EntityBubble::createForEntity(text(piece->msNameKey), content, nullptr);
+    return EntityBubble::createPanel(text(piece->msNameKey), content, nullptr);
 }
 
 void DailyRewardPopup::ClaimReward()

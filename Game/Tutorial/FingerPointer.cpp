@@ -152,7 +152,7 @@ void FingerPointer::scheduleTouchAndHoldAnimation()
         mpHoldBubble = nullptr;
     }
     const LocalisationManager* strings = LocalisationManager::GetInstance();
-    mpHoldBubble = EntityBubble::createWithTexts("", strings != nullptr ? strings->GetString("hold_t") : "hold_t", 0);
+    mpHoldBubble = EntityBubble::createWithTexts("", strings != nullptr ? strings->GetString("hold_t") : "hold_t", false);
     if (mpHoldBubble != nullptr)
     {
         addChild(mpHoldBubble, 2);
