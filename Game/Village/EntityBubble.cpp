@@ -18,6 +18,7 @@
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "core/Director.h"
+#include "core/Log.h"
 #include "core/Macros.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
@@ -243,8 +244,9 @@ engine::Node* EntityBubble::createContentsForBonusDrop(int currencyType, int amo
     else if (currencyType == kCurrencyCoins)
         iconName = "gui_coins.png";
     else
-        engine::detail::assertionFailed("createContentsForBonusDrop", __FILE__, __LINE__,
-                                        "false && \"lolwut? another currency\"");
+        // The village table may give an influence drop: the bubble then shows without an icon
+        // rather than stopping the game.
+        engine::log("EntityBubble::createContentsForBonusDrop: lolwut? another currency (%d)", currencyType);
     engine::Node* node = engine::Node::create();
     if (node == nullptr)
         return nullptr;

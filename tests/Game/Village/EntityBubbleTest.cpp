@@ -291,9 +291,12 @@ TEST_F(EntityBubbleTest, TheBonusContentShowsItsCurrencyLabelAndCountdown)
     EXPECT_EQ(drop->getFramedContent()->getPosition(), engine::Vec2(0, -60));
 }
 
-TEST_F(EntityBubbleTest, AnotherCurrencyInABonusContentStops)
+TEST_F(EntityBubbleTest, AnotherCurrencyInABonusContentShowsWithoutAnIcon)
 {
-    EXPECT_DEATH(EntityBubble::createContentsForBonusDrop(3, 1, 1.0f), "lolwut\\? another currency");
+    // Influence is a drop kind the village table may give: logged, never a stop.
+    engine::Node* node = EntityBubble::createContentsForBonusDrop(3, 1, 1.0f);
+    ASSERT_NE(node, nullptr);
+    EXPECT_GT(node->getContentSize().width, 0.0f);
 }
 
 TEST_F(EntityBubbleTest, TheIconsAskForTheShopAndThePaintPopupWithoutQueuing)
