@@ -54,7 +54,7 @@ MineParameters* mineOf(const VillageDefinition* village)
 long long goldAvailable()
 {
     const Profile* player = Profile::GetInstance();
-    return player != nullptr ? static_cast<long long>(player->Gold) + player->miGoldAdjustment : 0;
+    return player != nullptr ? player->GetAvailableGold() : 0;
 }
 
 } // namespace

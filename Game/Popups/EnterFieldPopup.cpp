@@ -103,7 +103,7 @@ FarmParameters* farmOf(const VillageDefinition* village)
 long long goldAvailable()
 {
     const Profile* player = profile();
-    return player != nullptr ? static_cast<long long>(player->Gold) + player->miGoldAdjustment : 0;
+    return player != nullptr ? player->GetAvailableGold() : 0;
 }
 
 long long runesAvailable()

@@ -430,7 +430,7 @@ void EnterMinePopup::BuyMovesCallback(engine::Ref*)
     if (profile == nullptr || mpMovesBar == nullptr)
         return;
     const int price = GetCoinPrice();
-    if (static_cast<long long>(price) > static_cast<long long>(profile->Gold) + profile->miGoldAdjustment)
+    if (static_cast<long long>(price) > profile->GetAvailableGold())
     {
         if (mpScene != nullptr)
             mpScene->ShowPopupForMoreCurrency(kCurrencyCoins);

@@ -148,6 +148,8 @@ public:
     void AddInfluence(int amount, bool delayed);
     bool ApplyDelayedInfluence();
     int GetCurrencyAmount(int type) const;
+    // The gold less what an open entry popup holds back, in 64 bits so that no sum can wrap.
+    long long GetAvailableGold() const { return static_cast<long long>(Gold) + miGoldAdjustment; }
     bool SpendCurrency(int type, int amount);
     void IncreaseCurrencyBy(int type, int amount);
     void GrantReward(const RewardRecord* record);
