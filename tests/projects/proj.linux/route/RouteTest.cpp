@@ -3,10 +3,15 @@
 
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
+#include "Almanac/EntityTableCell.h"
+#include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/BoardScene.h"
+#include "Config/EntityDefinition.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/EnterFieldPopup.h"
+#include "Popups/EnterMinePopup.h"
+#include "Popups/LevelUpPopup.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"
@@ -22,6 +27,7 @@
 #include "UI/KVScale9Node.h"
 #include "UI/KVScene.h"
 
+#include "extension/TableView.h"
 #include "scene/Menu.h"
 #include "scene/MenuItem.h"
 #include "scene/MenuItemLabel.h"
@@ -162,17 +168,122 @@ void drawChain(engine::Node* node)
     RouteDriver::drag(points);
 }
 
+constexpr int kRouteUndoTool = 1039;
+constexpr int kRouteDynamiteTool = 1002;
+constexpr int kBoardStateWaitingForTarget = 3;
+
 Step boardPlay(std::string name)
 {
     Step made = step(std::move(name), [] { return waitingBoard(); }, drawChain, 1800);
     made.steadyFrames = 5;
     made.until = [] { return topPopupOf<BoardFinishedPopup>() != nullptr; };
+    made.waived = {{"contrast", "an achievement banner sliding in over the top edge"},
+                   {"cut", "an achievement banner sliding in past the top edge"}};
     return made;
+}
+
+// The board awaiting the target of a tool.
+Board* boardAwaitingTarget()
+{
+    auto* scene = dynamic_cast<BoardScene*>(RouteDriver::runningScene());
+    Board* board = scene != nullptr && !scene->HasOpenPopups() ? scene->GetBoard() : nullptr;
+    return board != nullptr && board->meState == kBoardStateWaitingForTarget ? board : nullptr;
+}
+
+// The tool's cell in the board's tool list, while the board waits for the player.
+engine::Node* toolCell(int toolId)
+{
+    Board* board = waitingBoard();
+    BoardScene* scene = board != nullptr ? board->mpBoardScene : nullptr;
+    BoardInventoryNode* column = scene != nullptr ? scene->GetInventoryNode() : nullptr;
+    engine::extension::TableView* table = column != nullptr ? column->GetTableView() : nullptr;
+    if (table == nullptr || table->getContainer() == nullptr)
+        return nullptr;
+    for (engine::Node* row : table->getContainer()->getChildren())
+        for (engine::Node* child : row->getChildren())
+            if (auto* cell = dynamic_cast<EntityTableCell*>(child);
+                cell != nullptr && cell->GetEntity() != nullptr && cell->GetEntity()->GetId() == toolId)
+                return RouteDriver::isShown(cell) ? cell : nullptr;
+    return nullptr;
+}
+
+// The middle piece of the board, as a tool's target.
+void tapMiddlePiece(engine::Node* node)
+{
+    auto* board = static_cast<Board*>(node);
+    const int column = board->GetColumnsCount() / 2;
+    const int row = board->GetRowsCount() / 2;
+    RouteDriver::tapAt(board->convertToWorldSpace(board->GetCellPosition(column, row) + engine::Vec2(0.0f, 50.0f)));
+}
+
+// Acts again while the popup stays open, to tell a popup that does not close from one opened anew.
+Step untilClosed(Step made)
+{
+    made.until = [] { return topPopupOf<LevelUpPopup>() == nullptr; };
+    made.maxActions = 3;
+    return made;
+}
+
+Step boardOnce(std::string name)
+{
+    Step made = step(std::move(name), [] { return waitingBoard(); }, drawChain, 1800);
+    made.steadyFrames = 5;
+    return made;
+}
+
+// The mine from the village after the farm: moves bought with coins, a chain, the chain taken
+// back with the undo tool, dynamite on a piece, then chains until the moves run out.
+std::vector<Step> mineVisit()
+{
+    return {
+        waiving(waiving(step("mine entrance", [] { return entranceIcon(82); }), "contrast",
+                        "the top bar's white experience counter on its light fill"),
+                "cut", "an achievement banner sliding in past the top edge"),
+        waiving(step("mine entry, moves for coins",
+                     [] {
+                         EnterMinePopup* popup = topPopupOf<EnterMinePopup>();
+                         return popup != nullptr && popup->GetMovesBar() != nullptr && popup->GetMoneyButton() != nullptr &&
+                                        popup->GetMoneyButton()->isEnabled()
+                                    ? popup->GetMoneyButton()
+                                    : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        waiving(step("mine entry, go",
+                     [] {
+                         EnterMinePopup* popup = topPopupOf<EnterMinePopup>();
+                         return popup != nullptr && popup->GetGoButton() != nullptr && popup->GetGoButton()->isEnabled()
+                                    ? popup->GetGoButton()
+                                    : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        boardOnce("mine board, a chain"),
+        waiving(step("mine board, undo", [] { return toolCell(kRouteUndoTool); }), "contrast",
+                "an achievement banner sliding in over the top edge"),
+        waiving(step("mine board, dynamite", [] { return toolCell(kRouteDynamiteTool); }), "cut",
+                "the undo's experience drop flying off to the bar"),
+        waiving(step("mine board, the dynamite on a piece", [] { return boardAwaitingTarget(); }, tapMiddlePiece),
+                "contrast", "an achievement banner sliding in over the top edge"),
+        boardPlay("mine board, chains until it ends"),
+        step("mine board finished, back",
+             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
+        waiving(waiving(untilClosed(step("level up, continue",
+                             [] {
+                                 LevelUpPopup* popup = topPopupOf<LevelUpPopup>();
+                                 return popup != nullptr && popup->GetContinueButton() != nullptr &&
+                                                popup->GetContinueButton()->isEnabled()
+                                            ? popup->GetContinueButton()
+                                            : nullptr;
+                             },
+                             {}, 3600)),
+                        "cut", "the close button sits on the popup's corner by design"),
+                "contrast", "the top bar's white experience counter on its light fill"),
+        villageStep("village after the mine"),
+    };
 }
 
 std::vector<Step> freshStart()
 {
-    return {
+    std::vector<Step> steps = {
         waiving(step("age question, yes",
                      [] { return topPopupOf<TermsPopups>() ? topPopupOf<TermsPopups>()->GetYesFrame() : nullptr; }),
                 "cut", "the kingdom banner's tap area, which draws nothing, waits at the corner until the banner shows"),
@@ -199,6 +310,9 @@ std::vector<Step> freshStart()
              [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
         villageStep("village after the farm"),
     };
+    for (Step& visit : mineVisit())
+        steps.push_back(std::move(visit));
+    return steps;
 }
 
 std::vector<Step> returningStart()
