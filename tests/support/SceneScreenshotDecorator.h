@@ -1,11 +1,12 @@
 #pragma once
 
 // A stand-in for the kingdom's scene screenshots until they land: it does what the village
-// relies on (hides the visible listed nodes, tells the caller before and after, captures the
+// relies on (hides the visible listed nodes and the top bar's, tells the caller before and after, captures the
 // scene at 1137 x 768 and writes the picture through the engine's image writer into the
 // documents directory) and adds no decoration of its own. It records what it saw.
 
 #include "UI/KVScene.h"
+#include "UI/TopBar.h"
 #include "Village/VillageScreenshotHooks.h"
 
 #include "core/Director.h"
@@ -28,7 +29,7 @@ struct SceneScreenshotDecorator
     struct Call
     {
         std::string fileName;
-        std::vector<engine::Node*> hidden; // the visible ones, as hidden
+        std::vector<engine::Node*> hidden; // the caller's visible ones, as hidden
         std::vector<engine::Node*> followers;
         engine::Size mapSize;
         engine::Vec2 mapOrigin;
@@ -44,9 +45,13 @@ struct SceneScreenshotDecorator
                   const engine::Size& mapSize, const engine::Vec2& mapOrigin)
     {
         outSize = engine::Size(kWidth, kHeight);
-        hiddenNodes.erase(std::remove_if(hiddenNodes.begin(), hiddenNodes.end(),
-                                         [](engine::Node* node) { return node == nullptr || !node->isVisible(); }),
-                          hiddenNodes.end());
+        const auto invisible = [](engine::Node* node) { return node == nullptr || !node->isVisible(); };
+        hiddenNodes.erase(std::remove_if(hiddenNodes.begin(), hiddenNodes.end(), invisible), hiddenNodes.end());
+        Call call{fileName, hiddenNodes, followerNodes, mapSize, mapOrigin, false};
+        if (TopBar* top = scene != nullptr ? scene->GetTopBar() : nullptr)
+            for (engine::Node* element : top->GetVisibleElements())
+                if (!invisible(element))
+                    hiddenNodes.push_back(element);
         for (engine::Node* node : hiddenNodes)
             node->setVisible(false);
         if (onPrepare)
@@ -54,7 +59,6 @@ struct SceneScreenshotDecorator
         if (duringCapture)
             duringCapture();
 
-        Call call{fileName, hiddenNodes, followerNodes, mapSize, mapOrigin, false};
         engine::RenderTexture* target = engine::RenderTexture::create(kWidth, kHeight);
         if (target != nullptr && scene != nullptr)
         {
