@@ -15,6 +15,7 @@
 #include "UI/KVRewardButton.h"
 #include "UI/TopBar.h"
 #include "Village/VillageScene.h"
+#include "Village/VillageScreenshotHooks.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "Shop/TermsPopups.h"
@@ -314,6 +315,7 @@ std::vector<std::string> unsetHooks()
     HOOK(KVRewardButton, setBonusDropFinished);
     HOOK(KVRewardButton, createFloatingAmount);
     HOOK(KVRewardButton, getAchievementReward);
+    HOOK(VillageScreenshotHooks, decorateSceneScreenshot);
 #undef HOOK
     return unset;
 }
