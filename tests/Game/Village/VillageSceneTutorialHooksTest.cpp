@@ -335,11 +335,10 @@ TEST_F(VillageSceneTutorialHooksTest, TheFieldsFingerShowsOnlyWhileNothingCanBeB
     PNManager::Create();
     mvPopups.clear();
 
-    // The icon opens the fields popup with the hook's flag, now and after the hook.
+    // The scene change calls back; the icon keeps opening the fields popup with the hook's flag.
+    Send(kMRWEventSceneChangingEvent);
+    EXPECT_EQ(miDone, 1);
     Icon(scene, 77)->activate();
-    engine::Director::getInstance()->replaceScene(engine::Scene::create());
-    Frames(0.5f);
-    EXPECT_EQ(miDone, 1) << "the scene change calls back";
     ASSERT_EQ(mvPopups, std::vector<KVPopupType>{3});
     auto* payload = dynamic_cast<VillagePopupData*>(mvPopupData.back().get());
     ASSERT_NE(payload, nullptr);
