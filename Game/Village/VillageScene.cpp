@@ -686,34 +686,4 @@ bool VillageScene::onTimeEvent(std::uint64_t, bool)
 }
 
 
-void VillageScene::TutorialSuggestClickingOnEntity(std::int32_t, std::function<void(bool)>) {}
-void VillageScene::TutorialSuggestBuyingEntity(std::int32_t, std::function<void()>) {}
-void VillageScene::TutorialSuggestEnteringFields(std::function<void()>) {}
-void VillageScene::TutorialSuggestOpeningEnterSeaPopup() {}
-void VillageScene::TutorialSuggestOpeningPortalPopup() {}
-void VillageScene::TutorialSuggestOpeningEnterMinePopup(bool) {}
-void VillageScene::TutorialSuggestOpeningMarket(std::function<void()>) {}
-void VillageScene::TutorialSuggestOpeningLeaderboardsPopup() {}
-void VillageScene::TutorialSuggestSwipe(std::function<void()>) {}
-
-bool VillageScene::HasMineButton()
-{
-    return false;
-}
-
-bool VillageScene::HasLeaderboardsButton()
-{
-    return false;
-}
-
-void VillageScene::SetCaravanAllowed(bool allowed)
-{
-    mbCaravanAllowed = allowed;
-}
-
 void VillageScene::Wipeout() {}
-
-std::string VillageScene::PrepareSceneScreenshot()
-{
-    return std::string();
-}

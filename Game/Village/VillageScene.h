@@ -32,6 +32,7 @@ class WalkerLaborOffice;
 class KVPopup;
 
 namespace engine {
+class EventListenerTouchOneByOne;
 class Label;
 class Menu;
 class Ref;
@@ -218,13 +219,24 @@ public:
 
     bool HasMineButton();
     bool HasLeaderboardsButton();
+    // Whether the building icons menu holds an icon with the tag (82 mine, 151 portal, 202 leaderboards).
+    bool HasIconWithTag(int tag);
+    // True creates the caravan when the village has one to show.
     void SetCaravanAllowed(bool allowed);
+    // The one clicking hook that may wait (VillageSceneTutorialHooks.cpp); null while none does.
+    static engine::EventListenerTouchOneByOne* sTouchListener;
+    static bool sbTouchBeganOnBuilding;
     // `callback` may be empty.
     void CollectAllBonusDrops(std::function<void()> callback);
     bool ConstructNextBuilding(bool finish);
     void ConstructWholeVillage();
-    // Leaves the debug menu out of the picture.
+    // The shared picture (VillageSceneScreenshot.cpp): the map with the kingdom's name on a plate,
+    // without the interface, written as "villageSceneScreenshot.jpg" before it returns. Empty when
+    // no decorator is bound.
     std::string PrepareSceneScreenshot() override;
+    // Set by each screenshot once its name label sits on the plate, so that the plate's later
+    // frames leave the label alone.
+    static bool sbScreenshotLabelFrozen;
     void HideUI();
     void ShowUI();
     void Wipeout();

@@ -20,6 +20,7 @@
 #include "UI/KVRewardButton.h"
 #include "UI/TopBar.h"
 #include "Village/VillageScene.h"
+#include "Village/VillageScreenshotHooks.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "Shop/TermsPopups.h"
@@ -428,6 +429,7 @@ std::vector<std::string> unsetHooks()
     HOOK(KVRewardButton, setBonusDropFinished);
     HOOK(KVRewardButton, createFloatingAmount);
     HOOK(KVRewardButton, getAchievementReward);
+    HOOK(VillageScreenshotHooks, decorateSceneScreenshot);
 #undef HOOK
     return unset;
 }
