@@ -45,8 +45,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -179,7 +183,8 @@ Step boardPlay(std::string name)
     made.steadyFrames = 5;
     made.until = [] { return topPopupOf<BoardFinishedPopup>() != nullptr; };
     made.waived = {{"contrast", "an achievement banner sliding in over the top edge"},
-                   {"cut", "an achievement banner sliding in past the top edge"}};
+                   {"cut", "an achievement banner sliding in past the top edge; the almanac button's pulsation, "
+                           "when the almanac has news, swells it a few points past the left edge"}};
     return made;
 }
 
@@ -324,14 +329,12 @@ std::vector<Step> returningStart()
     };
 }
 
-// The scene's, the bars', the banners', the popup factory's and the reward buttons' hooks that
-// the start-up wiring left unset.
-std::vector<std::string> unsetHooks()
+// Each checked hook and whether the start-up wiring bound it: the scene's, the bars', the
+// banners', the popup factory's and the reward buttons'.
+std::vector<std::pair<std::string, bool>> hookStates()
 {
-    std::vector<std::string> unset;
-#define HOOK(Class, name)                                                                                           \
-    if (!Class::GetHooks().name)                                                                                   \
-        unset.push_back(#Class "." #name);
+    std::vector<std::pair<std::string, bool>> states;
+#define HOOK(Class, name) states.emplace_back(#Class "." #name, static_cast<bool>(Class::GetHooks().name))
     HOOK(KVScene, isBannerShowing);
     HOOK(KVScene, isBannerQueueIdle);
     HOOK(KVScene, hasQueuedBanners);
@@ -431,7 +434,82 @@ std::vector<std::string> unsetHooks()
     HOOK(KVRewardButton, getAchievementReward);
     HOOK(VillageScreenshotHooks, decorateSceneScreenshot);
 #undef HOOK
+    return states;
+}
+
+std::vector<std::string> unsetHooks()
+{
+    std::vector<std::string> unset;
+    for (const auto& [hook, bound] : hookStates())
+        if (!bound)
+            unset.push_back(hook);
     return unset;
+}
+
+// Hooks the running game may leave unset, each with what it waits for. Any other unset hook
+// fails the route; so does a hook on this list that is bound by now.
+const std::map<std::string, std::string>& waitingHooks()
+{
+    static const std::map<std::string, std::string> waiting = {
+        {"KVScene.getSpecialOfferOfPopup", "the special offer popup (38) of the shop, not built yet"},
+        {"KVScene.runConfirmationBackButton", "the confirmation popup (21) of the shop, not built yet"},
+        {"KVScene.getShopMode", "the village shop popup (1), not built yet"},
+        {"KVPopupFactory.changeShopMode", "the village shop popup (1), not built yet"},
+        {"KVPopupFactory.isInAppsPopup", "the in-app shop popup (10), not built yet"},
+        {"KVPopupFactory.changeInAppTab", "the in-app shop popup (10), not built yet"},
+        {"KVPopupFactory.getHorizontalOffset", "the almanac, leaderboard and in-app shop books, not built yet"},
+        {"TopBar.isTooltipRegistered", "the tutorial's tooltips manager, not built yet"},
+        {"TopBar.registerTooltip", "the tutorial's tooltips manager, not built yet"},
+        {"TopBar.unregisterTooltip", "the tutorial's tooltips manager, not built yet"},
+        {"TopBar.allowsWorkers", "a workers switch of the village's ruleset, which the ruleset does not load yet"},
+        {"BottomMenuBar.countAlmanacNews", "the almanac's news tabs, with the almanac book, not built yet"},
+        {"HeroldNotification.isAlmanac", "the almanac book (popup 17), not built yet"},
+        {"HeroldNotification.switchAlmanacTab", "the almanac book (popup 17), not built yet"},
+        {"DialogNotification.getSpeakerVoices", "the speaker-voice list of the game variables, which the tables do not load yet"},
+        {"ChallengeNotification.getGiverWorkerId", "the challenge giver's worker id, which the challenge tables do not load yet"},
+    };
+    return waiting;
+}
+
+// The hooks a start left unset that it may not, and the waiting ones it bound meanwhile.
+std::vector<std::string> hookProblems(const std::string& unsetList)
+{
+    std::vector<std::string> found;
+    std::set<std::string> unset;
+    std::istringstream lines(unsetList);
+    for (std::string hook; std::getline(lines, hook);)
+        if (!hook.empty())
+            unset.insert(hook);
+    for (const std::string& hook : unset)
+        if (waitingHooks().count(hook) == 0)
+            found.push_back(hook + " is unset in the running game: bind it in the start-up wiring");
+    for (const auto& [hook, why] : waitingHooks())
+        if (unset.count(hook) == 0)
+            found.push_back(hook + " is bound now: take it off the waiting list (it waited for " + why + ")");
+    return found;
+}
+
+// The std::function members of one hooks struct as its header declares them.
+std::set<std::string> declaredHooks(const std::string& header, const std::string& structName)
+{
+    std::set<std::string> members;
+    std::istringstream lines(testsupport::readFile(header));
+    static const std::regex member(R"(^\s*std::function<.*>\s*(\w+)\s*;)");
+    bool inside = false;
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (!inside)
+        {
+            inside = std::regex_search(line, std::regex("^\\s*struct " + structName + "\\s*$"));
+            continue;
+        }
+        if (std::regex_search(line, std::regex(R"(^\s*};)")))
+            break;
+        std::smatch match;
+        if (std::regex_search(line, match, member))
+            members.insert(match[1]);
+    }
+    return members;
 }
 
 struct AppRun
@@ -468,7 +546,6 @@ AppRun runApplication(const std::string& dataDir, const std::string& pictures, s
         std::ofstream out(transcriptPath);
         for (const std::string& line : driver.transcript())
             out << line << '\n';
-        // Not yet a failure: the list is what the start-up wiring still has to bind.
         std::ofstream hooks(pictures + "/unset-hooks.txt");
         for (const std::string& hook : unsetHooks())
             hooks << hook << '\n';
@@ -535,6 +612,8 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
     EXPECT_EQ(first.status, 0) << first.transcript;
     for (const char* file : {"kv2.mrwsave", "stgs.mrwsave"})
         EXPECT_TRUE(fileExists(data + "/" + file)) << file << " reached the disk";
+    for (const std::string& problem : hookProblems(testsupport::readFile(pictures + "/unset-hooks.txt")))
+        ADD_FAILURE() << problem;
     const AppRun second = runApplication(data, pictures, returningStart());
     EXPECT_EQ(second.status, 0) << second.transcript;
 
@@ -552,6 +631,38 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
     EXPECT_TRUE(difference.empty()) << "the route played differently from " << expectedPath << " at " << difference
                                     << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
                                     << played;
+}
+
+TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
+{
+    // A member added to one of these structs and not to the table would pass unseen.
+    const std::vector<std::vector<std::string>> structs = {
+        {"KVScene", "Game/UI/KVSceneHooks.h", "KVSceneHooks"},
+        {"TopBar", "Game/UI/TopBar.h", "TopBarHooks"},
+        {"BottomMenuBar", "Game/UI/BottomMenuBar.h", "BottomMenuBarHooks"},
+        {"KVPopupFactory", "Game/UI/KVPopupFactory.h", "Hooks"},
+        {"HeroldNotification", "Game/UI/HeroldNotification.h", "HeroldNotificationHooks"},
+        {"DialogNotification", "Game/UI/DialogNotification.h", "DialogNotificationHooks"},
+        {"ChallengeNotification", "Game/UI/ChallengeNotification.h", "ChallengeNotificationHooks"},
+        {"KVRewardButton", "Game/UI/KVRewardButton.h", "KVRewardButtonHooks"},
+    };
+    for (const std::vector<std::string>& entry : structs)
+    {
+        const std::set<std::string> declared = declaredHooks(std::string(KV2_SOURCE_DIR "/") + entry[1], entry[2]);
+        std::set<std::string> checked;
+        for (const auto& [hook, bound] : hookStates())
+            if (hook.rfind(entry[0] + ".", 0) == 0)
+                checked.insert(hook.substr(entry[0].size() + 1));
+        EXPECT_FALSE(declared.empty()) << entry[1] << " declares no " << entry[2];
+        EXPECT_EQ(declared, checked) << entry[0] << ": the route's table and " << entry[1] << " differ";
+    }
+    for (const auto& [hook, why] : waitingHooks())
+    {
+        bool known = false;
+        for (const auto& [checked, bound] : hookStates())
+            known = known || checked == hook;
+        EXPECT_TRUE(known) << hook << " is waiting but not checked";
+    }
 }
 
 } // namespace
