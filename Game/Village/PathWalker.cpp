@@ -43,16 +43,30 @@ const engine::Size PathWalker::kIconBox(60.0f, 60.0f);
 
 namespace {
 
+struct SharedCycles
+{
+    bool built = false;
+    // The cache's first frames when the cycles were built: a reloaded sheet makes them stale.
+    engine::SpriteFrame* legsProbe = nullptr;
+    engine::SpriteFrame* handsProbe = nullptr;
+    std::vector<engine::SpriteFrame*> legs;
+    std::vector<engine::SpriteFrame*> hands;
+};
+
+SharedCycles& cycles()
+{
+    static SharedCycles shared;
+    return shared;
+}
+
 std::vector<engine::SpriteFrame*>& legsCycle()
 {
-    static std::vector<engine::SpriteFrame*> frames;
-    return frames;
+    return cycles().legs;
 }
 
 std::vector<engine::SpriteFrame*>& handsCycle()
 {
-    static std::vector<engine::SpriteFrame*> frames;
-    return frames;
+    return cycles().hands;
 }
 
 float unitRandom()
@@ -60,26 +74,58 @@ float unitRandom()
     return static_cast<float>(std::rand()) / 2147483648.0f;
 }
 
-// Frames missing from the cache are left out (the loader has said why), so a cycle may be short
-// or empty; it is tried again while it is empty.
-void buildCycle(std::vector<engine::SpriteFrame*>& frames, const char* format)
+void releaseCycles()
 {
-    if (!frames.empty())
-        return;
+    SharedCycles& shared = cycles();
+    for (std::vector<engine::SpriteFrame*>* frames : {&shared.legs, &shared.hands})
+    {
+        for (engine::SpriteFrame* frame : *frames)
+            frame->release();
+        frames->clear();
+    }
+    shared.built = false;
+    shared.legsProbe = nullptr;
+    shared.handsProbe = nullptr;
+}
+
+// Frames missing from the cache are left out (the loader has said why), so a cycle may be short
+// or empty.
+int fillCycle(std::vector<engine::SpriteFrame*>& frames, const char* format)
+{
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     char name[32];
+    int missing = 0;
     for (int i = 1; i <= PathWalker::kCycleFrames; ++i)
     {
         std::snprintf(name, sizeof name, format, i);
         engine::SpriteFrame* frame = cache->getSpriteFrameByName(name);
         if (frame == nullptr)
         {
-            engine::log("PathWalker: no frame %s for the walk cycle", name);
+            ++missing;
             continue;
         }
         frame->retain();
         frames.push_back(frame);
     }
+    return missing;
+}
+
+// Once for the program, unless the sheet of the walkers was loaded anew since.
+void buildCycles()
+{
+    SharedCycles& shared = cycles();
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    engine::SpriteFrame* legsProbe = cache->getSpriteFrameByName("legs_0001.png");
+    engine::SpriteFrame* handsProbe = cache->getSpriteFrameByName("hands_0001.png");
+    if (shared.built && legsProbe == shared.legsProbe && handsProbe == shared.handsProbe)
+        return;
+    releaseCycles();
+    const int missing = fillCycle(shared.legs, "legs_%04d.png") + fillCycle(shared.hands, "hands_%04d.png");
+    if (missing > 0)
+        engine::log("PathWalker: %d frames of the walk cycles are missing", missing);
+    shared.built = true;
+    shared.legsProbe = legsProbe;
+    shared.handsProbe = handsProbe;
 }
 
 engine::ActionInterval* cycleAnimation(const std::vector<engine::SpriteFrame*>* frames, float delay)
@@ -143,12 +189,7 @@ PathWalker* PathWalker::create(const std::string& name, bool skirt)
 
 void PathWalker::ReleaseSharedFrames()
 {
-    for (std::vector<engine::SpriteFrame*>* frames : {&legsCycle(), &handsCycle()})
-    {
-        for (engine::SpriteFrame* frame : *frames)
-            frame->release();
-        frames->clear();
-    }
+    releaseCycles();
     LifecycleLog::Record("PathWalker::ReleaseSharedFrames");
 }
 
@@ -172,8 +213,7 @@ bool PathWalker::init(const std::string& name, bool skirt)
 {
     if (!Node::init())
         return false;
-    buildCycle(legsCycle(), "legs_%04d.png");
-    buildCycle(handsCycle(), "hands_%04d.png");
+    buildCycles();
     setVisible(false);
     mbSkirt = skirt;
     msName = name;
