@@ -471,8 +471,8 @@ bool WalkerLaborOffice::wipeout(std::function<void()> completion)
     mpSurfer = surfer;
     if (engine::Node* map = mapNode())
         map->addChild(surfer);
+    // The callback is running while it removes the surfer, so it stays set: it goes with it.
     surfer->setJobDoneCallback([this, surfer, completion] {
-        surfer->setJobDoneCallback(nullptr);
         surfer->removeFromParentAndCleanup(true);
         // The ride's own sequence is still running this call.
         surfer->autorelease();
