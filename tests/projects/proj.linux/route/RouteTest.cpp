@@ -15,6 +15,7 @@
 #include "UI/KVRewardButton.h"
 #include "UI/TopBar.h"
 #include "Village/VillageScene.h"
+#include "Village/WalkerLaborOffice.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "Shop/TermsPopups.h"
@@ -314,6 +315,9 @@ std::vector<std::string> unsetHooks()
     HOOK(KVRewardButton, setBonusDropFinished);
     HOOK(KVRewardButton, createFloatingAmount);
     HOOK(KVRewardButton, getAchievementReward);
+    HOOK(WalkerLaborOffice, createShip);
+    HOOK(WalkerLaborOffice, setShipJobDone);
+    HOOK(WalkerLaborOffice, giveShipJob);
 #undef HOOK
     return unset;
 }
