@@ -23,6 +23,7 @@
 #include "Village/MapSlotDefinition.h"
 #include "Village/ScrollLayer.h"
 #include "Village/VillageCaravan.h"
+#include "Village/WalkerLaborOffice.h"
 
 #include "actions/CallFunc.h"
 #include "actions/EaseSineInOut.h"
@@ -71,6 +72,8 @@ VillageScene::~VillageScene()
             time->removeCallback(this);
     if (mpPreviewGraphic != nullptr)
         mpPreviewGraphic->release();
+    if (mpWalkerLaborOffice != nullptr)
+        mpWalkerLaborOffice->release();
     for (auto& entry : mmSlots)
         delete entry.second;
     for (MapPath* path : mvPaths)
@@ -207,6 +210,7 @@ bool VillageScene::init()
 
     initNotifications();
     RefreshAndShowBuildingIcons();
+    CreateWalkerLaborOffice();
 
     if (TimeManager* time = TimeManager::GetInstance())
     {
@@ -686,4 +690,7 @@ bool VillageScene::onTimeEvent(std::uint64_t, bool)
 }
 
 
-void VillageScene::Wipeout() {}
+void VillageScene::Wipeout()
+{
+    StartWipeoutHidingInterface();
+}

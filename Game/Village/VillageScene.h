@@ -241,6 +241,16 @@ public:
     void ShowUI();
     void Wipeout();
 
+    // Walkers, the bought worker's jump and the wipe-out (VillageSceneWorkers.cpp).
+    void CreateWalkerLaborOffice();
+    // The worker banner's callback: the banner's picture jumps onto a path and walks on.
+    void OnWorkerBannerShown(const EntityDefinition* worker, engine::Sprite* bannerSprite);
+    void StartWipeout(bool hideInterface);
+    void StartWipeoutHidingInterface();
+    // The first ride and every 1963rd after it hide the interface.
+    static bool WipeoutHidesInterface(int playCount);
+    WalkerLaborOffice* mpWalkerLaborOffice = nullptr; // retained
+
     // The end of the village (VillageSceneEnd.cpp): the end-of-village popup's outcome, the
     // departure of the caravan and the village's menus given back.
     void OnPopupHidden(KVPopup* popup) override;

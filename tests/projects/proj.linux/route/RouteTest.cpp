@@ -21,6 +21,7 @@
 #include "UI/TopBar.h"
 #include "Village/VillageScene.h"
 #include "Village/VillageScreenshotHooks.h"
+#include "Village/WalkerLaborOffice.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "Shop/TermsPopups.h"
@@ -433,6 +434,9 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(KVRewardButton, createFloatingAmount);
     HOOK(KVRewardButton, getAchievementReward);
     HOOK(VillageScreenshotHooks, decorateSceneScreenshot);
+    HOOK(WalkerLaborOffice, createShip);
+    HOOK(WalkerLaborOffice, setShipJobDone);
+    HOOK(WalkerLaborOffice, giveShipJob);
 #undef HOOK
     return states;
 }
@@ -467,6 +471,10 @@ const std::map<std::string, std::string>& waitingHooks()
         {"HeroldNotification.switchAlmanacTab", "the almanac book (popup 17), not built yet"},
         {"DialogNotification.getSpeakerVoices", "the speaker-voice list of the game variables, which the tables do not load yet"},
         {"ChallengeNotification.getGiverWorkerId", "the challenge giver's worker id, which the challenge tables do not load yet"},
+        {"VillageScreenshotHooks.decorateSceneScreenshot", "the decorated scene screenshot of the land map, not built yet"},
+        {"WalkerLaborOffice.createShip", "the ships of the village's trails, not built yet"},
+        {"WalkerLaborOffice.setShipJobDone", "the ships of the village's trails, not built yet"},
+        {"WalkerLaborOffice.giveShipJob", "the ships of the village's trails, not built yet"},
     };
     return waiting;
 }
@@ -645,6 +653,8 @@ TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
         {"DialogNotification", "Game/UI/DialogNotification.h", "DialogNotificationHooks"},
         {"ChallengeNotification", "Game/UI/ChallengeNotification.h", "ChallengeNotificationHooks"},
         {"KVRewardButton", "Game/UI/KVRewardButton.h", "KVRewardButtonHooks"},
+        {"WalkerLaborOffice", "Game/Village/WalkerLaborOffice.h", "WalkerLaborOfficeHooks"},
+        {"VillageScreenshotHooks", "Game/Village/VillageScreenshotHooks.h", "VillageScreenshotHooks"},
     };
     for (const std::vector<std::string>& entry : structs)
     {
