@@ -173,6 +173,16 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
         if (event.GetData() != nullptr && !HasOpenPopups() && wasTutorialPlayed(42))
             playTutorial(this, 3);
         break;
+    case kMRWEventBuildingPainted:
+    {
+        // The paint popup answers with the two chosen colours.
+        using Colours = std::pair<engine::Color3B, engine::Color3B>;
+        const auto* colours = dynamic_cast<const MRWEventData<Colours>*>(event.GetData());
+        auto* slot = dynamic_cast<MapSlotDefinition*>(mpTouchedObject);
+        if (colours != nullptr && slot != nullptr)
+            Paint(slot, colours->GetValue().first, colours->GetValue().second);
+        break;
+    }
     case kMRWEventBuildingBoughtResources:
     case kMRWEventBuildingBoughtGold:
         if (EntityDefinition* entity = entityOf(event))
