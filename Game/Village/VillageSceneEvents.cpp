@@ -178,7 +178,11 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
         // The paint popup answers with the two chosen colours.
         using Colours = std::pair<engine::Color3B, engine::Color3B>;
         const auto* colours = dynamic_cast<const MRWEventData<Colours>*>(event.GetData());
-        auto* slot = dynamic_cast<MapSlotDefinition*>(mpTouchedObject);
+        // The last touched object may be a sprite gone since; only a spot of this map is painted.
+        MapSlotDefinition* slot = nullptr;
+        for (const auto& entry : mmSlots)
+            if (static_cast<engine::Ref*>(entry.second) == mpTouchedObject)
+                slot = entry.second;
         if (colours != nullptr && slot != nullptr)
             Paint(slot, colours->GetValue().first, colours->GetValue().second);
         break;
