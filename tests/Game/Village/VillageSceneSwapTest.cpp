@@ -332,6 +332,9 @@ TEST_F(VillageSceneSwapTest, SwappingMovesTheBuildingWithItsColoursForThePrice)
     EXPECT_EQ(opener->mpBuildingGraphic->getPosition(), opener->mPosition + opener->mpBuildingGraphic->GetGroundOffset());
     EXPECT_EQ(hall->mpBuildingGraphic, nullptr);
     EXPECT_TRUE(locked->mbUnlocked);
+    engine::Node* stone = scene->mmItemsByUnlockGroup.find(5)->second;
+    engine::Node* wood = scene->mmItemsByRemoveGroup.find(7)->second;
+    EXPECT_TRUE(stone->isVisible());
     EXPECT_EQ(Seen(kMRWEventSwapModeEnded), 0);
     Frames(1.0f);
     EXPECT_TRUE(scene->mbSpotsInteractive);
@@ -357,6 +360,20 @@ TEST_F(VillageSceneSwapTest, SwappingMovesTheBuildingWithItsColoursForThePrice)
     EXPECT_TRUE(opener->mFirstColor == cottageFirst);
     EXPECT_TRUE(locked->mbUnlocked);
 
+    // Moving the cottage off the spot that opened group 5 onto an empty one hides what that spot
+    // revealed; the wood of remove group 7 stays hidden under the town hall on spot 1.
+    profile->SetGold(60);
+    scene->StartSwapMode(opener);
+    scene->OnSlotTapped(hall);
+    scene->OnSlotTapped(hall);
+    Frames(3.0f);
+    EXPECT_FALSE(opener->HasBuilding());
+    EXPECT_EQ(hall->GetLastBuildingId(), kCottage);
+    EXPECT_FALSE(stone->isVisible());
+    EXPECT_FALSE(wood->isVisible());
+    EXPECT_TRUE(locked->mbUnlocked);
+    EXPECT_EQ(profile->GetCurrencyAmount(1), 20);
+
     // Choosing its own spot again costs nothing and changes nothing.
     scene->StartSwapMode(cottage);
     scene->OnSlotTapped(cottage);
@@ -364,6 +381,7 @@ TEST_F(VillageSceneSwapTest, SwappingMovesTheBuildingWithItsColoursForThePrice)
     EXPECT_EQ(profile->GetCurrencyAmount(1), 20);
     EXPECT_EQ(cottage->GetLastBuildingId(), kTownHall);
     EXPECT_TRUE(cottage->mpBuildingGraphic->isVisible());
+    EXPECT_FALSE(wood->isVisible());
     EXPECT_EQ(scene->meCurrentMode, kVillageModeNormal);
 }
 
