@@ -240,6 +240,19 @@ public:
     void OnEndOfVillageSequenceCancelled();
     void GiveVillageMenusBack();
 
+    // The notification bar's texts and the trade-offer bubble (VillageSceneNotifications.cpp).
+    // Shows the oldest waiting offer over the trade port, if any.
+    void ShowNewTradeOffer();
+    // The reaction to kMRWEventNewTradeOffer.
+    void QueueNewTradeOffer(const MRWEvent& event);
+    // The bar's button: cancels build mode, ends swap mode.
+    void OnNotificationBarButton();
+    engine::Node* mpBuildMarker = nullptr;       // retained
+    engine::Node* mpUpgradeMarker = nullptr;     // retained
+    engine::Node* mpSwapMarker = nullptr;        // retained
+    engine::Node* mpConfirmMarker = nullptr;     // retained
+    engine::Node* mpSwapConfirmMarker = nullptr; // retained
+
     // State, read by the later village operations and the tests.
     int meCurrentMode = kVillageModeNormal;
     bool mbTouchEnabled = true;
@@ -301,7 +314,7 @@ public:
     bool mbAdsAvailable = false;
     bool mbFromKingdom = false;
     std::vector<MRWEvent*> mvQueuedEvents; // owned until sent
-    std::deque<TradeOfferDefinition*> mqTradeOffers;
+    std::deque<const TradeOfferDefinition*> mqTradeOffers;
     bool mbAnimationsHalted = false;
     int miPreviousSceneType = -1;
     GameRuleset* mpRuleset = nullptr;
