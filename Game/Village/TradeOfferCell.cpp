@@ -32,7 +32,8 @@ constexpr float kBoxWidth = 210.0f;
 constexpr float kBoxHeight = 86.0f;
 constexpr int kTimerFontStyle = 3;
 constexpr int kButtonFontStyle = 7;
-constexpr int kCounterFontStyle = 2;
+constexpr int kCounterFontStyle = 0;
+const engine::Color4B kTimerOutline(62, 39, 22, 255);
 constexpr int kDisabledStyle = 5;
 constexpr int kActiveStyle = 2;
 const char* const kOfferTitle = "Trejd oferta";
@@ -77,6 +78,8 @@ bool TradeOfferCell::init(const engine::Size& size, const std::map<int, int>* qu
     if (mpTimerLabel == nullptr)
         return false;
     mpTimerLabel->setTextColor(opaque(kTimeColor));
+    // Both time colours read on a dark edge, whatever the list is drawn on.
+    mpTimerLabel->enableOutline(kTimerOutline, 2);
     mpTimerLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     const float timerWidth = mpTimerLabel->getContentSize().width;
     mpTimerLabel->setPosition(engine::Vec2(timerWidth / 2 + 12.0f, 18.0f));
@@ -153,7 +156,16 @@ bool TradeOfferCell::Setup(const TradeOfferDefinition* offer, bool canBuy, float
     if (mpShip != nullptr)
     {
         mpShip->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-        mpShip->setScale(-1.0f, 1.0f);
+        // Mirrored, and no taller than the row above the timer nor wider than the timer's column.
+        const engine::Size shipSize = mpShip->getContentSize();
+        const float room = std::max(getContentSize().height - mpTimerLabel->getPositionY() - 14.0f, 1.0f);
+        const float column = mpTimerLabel->getContentSize().width + 24.0f;
+        float fit = 1.0f;
+        if (shipSize.height > 0.0f)
+            fit = std::min(fit, room / shipSize.height);
+        if (shipSize.width > 0.0f)
+            fit = std::min(fit, column / shipSize.width);
+        mpShip->setScale(-fit, fit);
         mpShip->setPosition(mpTimerLabel->getPosition() + engine::Vec2(0.0f, 10.0f));
         mpShip->PlaySection("02", true);
         addChild(mpShip, 1);

@@ -169,7 +169,6 @@ void VillageScene::ShowNewTradeOffer()
 
     engine::Node* content = engine::Node::create();
     engine::Sprite* arrow = engine::Sprite::createWithSpriteFrameName("resource_tooltip_05.png");
-    const float e = (arrow != nullptr ? arrow->getContentSize().width / 2 : 0.0f) + 5.0f;
 
     engine::Sprite* sellIcon = nullptr;
     if (offer->miAskedKind == 2)
@@ -221,6 +220,10 @@ void VillageScene::ShowNewTradeOffer()
 
     // Sized by the sell icon; without one the buy icon stands in, so that the bubble still holds it.
     const engine::Size iconSize = sellIcon != nullptr ? scaledSize(sellIcon) : scaledSize(buyIcon);
+    // The arrow between the icons is never taller than they are, so that it stays on the panel.
+    if (arrow != nullptr && iconSize.height > 0.0f && arrow->getContentSize().height > iconSize.height)
+        arrow->setScale(iconSize.height / arrow->getContentSize().height);
+    const float e = scaledSize(arrow).width / 2 + 5.0f;
     const engine::Size contentSize(2 * e + 2 * iconSize.width + 20.0f, iconSize.height + 20.0f);
     content->setContentSize(contentSize);
     content->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

@@ -90,8 +90,9 @@ TEST_F(TradeOfferCellTest, TheShipIsChosenByTheOfferIdAndSailsMirrored)
         SamAnim::SamAnimNode* ship = cell->GetShip();
         ASSERT_NE(ship, nullptr);
         EXPECT_EQ(ship->getParent(), cell);
-        EXPECT_FLOAT_EQ(ship->getScaleX(), -1.0f);
-        EXPECT_FLOAT_EQ(ship->getScaleY(), 1.0f);
+        EXPECT_LT(ship->getScaleX(), 0.0f);
+        EXPECT_FLOAT_EQ(ship->getScaleX(), -ship->getScaleY()) << "mirrored";
+        EXPECT_LE(ship->getContentSize().height * ship->getScaleY(), 105.0f) << "fits the row";
         EXPECT_EQ(ship->getAnchorPoint(), engine::Vec2(0.5f, 0.0f));
         EXPECT_EQ(ship->GetCurrentSectionName(), "02");
         EXPECT_EQ(ship->getPosition(), cell->GetTimerLabel()->getPosition() + engine::Vec2(0, 10));

@@ -7,6 +7,7 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "UI/NotificationBar.h"
@@ -14,6 +15,7 @@
 #include "Village/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
 #include "Village/TradeOfferData.h"
+#include "Village/TradePort.h"
 #include "Village/VillageScene.h"
 
 #include "platform/MessageBox.h"
@@ -310,6 +312,32 @@ TEST_F(VillageSceneNotificationsTest, ASellSideThatIsNoResourceLeavesTheLeftEmpt
     EXPECT_EQ(engine::getShownMessageBoxes()[0].message, "Only resources are supported as sell offers!");
     EXPECT_EQ(engine::getShownMessageBoxes()[0].title, "Trejd oferta");
     EXPECT_GT(Content(scene)->getContentSize().height, 20.0f) << "still holds the bought icon";
+}
+
+} // namespace
+
+namespace {
+
+// The village hands the port its actions, and the port's offers reach the scene's bubble.
+TEST_F(VillageSceneNotificationsTest, TheVillagesPortTakesItsActionsAndItsOffersPopUp)
+{
+    VillageScene* scene = RunWithLayout(FlowLayout(), kPortBuilt);
+    ASSERT_NE(scene, nullptr);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    TradePort* port = village->GetTradePort();
+    ASSERT_NE(port, nullptr);
+    ASSERT_TRUE(port->IsActive()) << "opened with the built port";
+    ASSERT_FALSE(VillageDefinition::sServices.tradePortAction);
+    EXPECT_TRUE(village->RunActionByIDWithParameters(75, 1, 0));
+    EXPECT_TRUE(village->RunActionByIDWithParameters(74, 1, 1));
+    EXPECT_EQ(port->GetSlotCount(), 1);
+    EXPECT_EQ(port->GetEnabledPools(), (std::vector<int>{1}));
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty()) << "no unsupported action";
+
+    postEvent("Reroll all trade offers", kMRWEventRerollAllTradeOffers, new MRWEventData<int>(village->GetId()));
+    ASSERT_EQ(port->GetActiveOffers().size(), 1u);
+    EXPECT_EQ(port->GetActiveOffers()[0]->miOfferGroup, 1);
+    EXPECT_NE(scene->mpTradeOfferBubble, nullptr);
 }
 
 } // namespace
