@@ -131,7 +131,7 @@ void VillageScene::OnNotificationBarButton()
         EndBuildMode(true);
         break;
     case kVillageModeSwap:
-        // Swap mode ends with the building menu's swapping.
+        EndSwapMode();
         break;
     default:
         break;

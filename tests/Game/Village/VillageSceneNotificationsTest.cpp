@@ -10,6 +10,7 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Progress/Profile.h"
 #include "UI/NotificationBar.h"
 #include "UI/TradeOffersPopupData.h"
 #include "Village/EntityGraphicalRepresentation.h"
@@ -155,6 +156,16 @@ TEST_F(VillageSceneNotificationsTest, TheBarsButtonCancelsBuildModeAndNothingEls
     EXPECT_EQ(scene->meCurrentMode, kVillageModeNormal);
     EXPECT_EQ(Events(kBuildModeCancelled).size(), 1u);
     EXPECT_TRUE(Events(kBuildModeEnded).empty());
+
+    // The town hall on spot 2 is moved: the swap text shows, the button ends swap mode for free.
+    const int gold = Profile::GetInstance()->GetCurrencyAmount(1);
+    scene->StartSwapMode(scene->mmSlots.at(2));
+    ASSERT_EQ(scene->meCurrentMode, kVillageModeSwap);
+    EXPECT_NE(bar->GetContentSprite(), nullptr);
+    bar->mCloseCallback();
+    EXPECT_EQ(scene->meCurrentMode, kVillageModeNormal);
+    EXPECT_EQ(scene->mmSlots.at(2)->GetLastBuildingId(), 3);
+    EXPECT_EQ(Profile::GetInstance()->GetCurrencyAmount(1), gold);
 }
 
 TEST_F(VillageSceneNotificationsTest, OffersArrivingTogetherPopUpOneAfterAnotherOldestFirst)
