@@ -397,16 +397,6 @@ int VillageScene::GetSceneSoundId()
     return id == 1 || id == 3 ? 146 : 0;
 }
 
-void VillageScene::onEnterTransitionDidFinishBeforeAchievementCheck()
-{
-    KVScene::onEnterTransitionDidFinishBeforeAchievementCheck();
-    mbReady = true;
-    const std::vector<MRWEvent*> waiting = std::move(mvQueuedEvents);
-    mvQueuedEvents.clear();
-    for (MRWEvent* event : waiting)
-        SendOrQueueEvent(event);
-}
-
 void VillageScene::SendOrQueueEvent(MRWEvent* event)
 {
     if (!mbReady)
@@ -673,12 +663,6 @@ MapSlotDefinition* VillageScene::FindTouchedBuilding(const std::vector<MapSlotDe
 // ---- Operations of the later village issues: nothing more yet ----
 
 void VillageScene::initNotifications() {}
-void VillageScene::ScheduleBuildingBonusDrops() {}
-
-bool VillageScene::onTimeEvent(std::uint64_t, bool)
-{
-    return false;
-}
 
 
 void VillageScene::TutorialSuggestClickingOnEntity(std::int32_t, std::function<void(bool)>) {}

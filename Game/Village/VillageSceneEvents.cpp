@@ -640,7 +640,7 @@ void VillageScene::SpawnBonusDrop(BonusDropInfo* info)
 
 void VillageScene::SpawnPendingBonusDrops()
 {
-    if (mbNotificationsShowing || mvPendingBonusDrops.empty())
+    if (mbNotificationsShowing || mbDiscoveriesHoldDrops || mvPendingBonusDrops.empty())
         return;
     const std::vector<BonusDropInfo*> pending = std::move(mvPendingBonusDrops);
     mvPendingBonusDrops.clear();
