@@ -23,7 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
 #include <string>
 #include <vector>
 
@@ -372,4 +377,40 @@ TEST_F(VillageSceneBonusTimersTest, CollectingAllDropsWaitsForTheFlightsOnlyWhen
     EXPECT_TRUE(scene->mbSpotsInteractive);
     EXPECT_TRUE(scene->msBonusDrops.empty());
     EXPECT_FALSE(ReadEntry(1).empty()) << "the last drop collected saved the village";
+}
+
+// Two runs of the first village on one data directory, the second an hour and more later in
+// faked time: the bakery's timer, started by the first, has finished and its indicator shows.
+TEST(VillageBonusRestart, ABonusThatFinishedWhileTheGameWasClosedShowsItsIndicator)
+{
+    if (std::system("command -v faketime >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "faketime is not installed (scripts/setup installs it)";
+    testsupport::TempDir dir;
+    const auto run = [&dir](const std::string& when, const std::string& name) {
+        const std::string out = dir.file(name + ".out");
+        // The sanitizers' run-time only has to come first in the link, not in the preload.
+        const std::string command = "ASAN_OPTIONS=verify_asan_link_order=0 SDL_VIDEODRIVER=offscreen "
+                                    "SDL_AUDIODRIVER=dummy faketime -f '" + when + "' '" +
+                                    KV2_VILLAGE_BONUS_RESTART_PATH + "' '" + dir.path() + "' >'" + out + "' 2>&1";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << testsupport::readFile(out);
+        const std::string text = testsupport::readFile(out);
+        const std::size_t line = text.rfind("now ");
+        return line == std::string::npos ? std::string() : text.substr(line, text.find('\n', line) - line);
+    };
+    long long first = 0;
+    char timer[16] = {};
+    int indicator = -1;
+    ASSERT_EQ(std::sscanf(run("@2030-01-01 00:00:00", "first").c_str(), "now %lld timer %15s indicator %d", &first,
+                          timer, &indicator),
+              3);
+    EXPECT_STREQ(timer, "running");
+    EXPECT_EQ(indicator, 0);
+    long long second = 0;
+    ASSERT_EQ(std::sscanf(run("@2030-01-01 01:05:00", "second").c_str(), "now %lld timer %15s indicator %d", &second,
+                          timer, &indicator),
+              3);
+    EXPECT_GE(second - first, 3600);
+    EXPECT_STREQ(timer, "finished");
+    EXPECT_EQ(indicator, 1);
 }
