@@ -146,29 +146,6 @@ void VillageScene::ShowBonusIndicator(int entityId)
         indicator->setVisible(false);
 }
 
-bool VillageScene::CollectBuildingBonus(MapSlotDefinition* slot)
-{
-    TimeManager* time = TimeManager::GetInstance();
-    const EntityDefinition* entity = BuildingOnSlot(slot);
-    if (time == nullptr || entity == nullptr || mpVillageDefinition == nullptr)
-        return false;
-    const std::uint64_t tag = VillageBonusTag(mpVillageDefinition->GetId(), entity->GetId());
-    if (!time->IsEventFinished(tag))
-        return false;
-    SpawnBonusesAfterBuilding(entity, slot->mPosition, true);
-    RemoveBonusIndicator(entity->GetId());
-    time->RemoveEvent(tag);
-    const float interval = GetBonusInterval(entity);
-    if (interval > 0.0f)
-        time->AddEventIn(wholeSeconds(interval), tag, false);
-    CloudSaveManager* saves = CloudSaveManager::GetInstance();
-    saves->startSaveTransaction();
-    time->Save(false);
-    Save();
-    saves->finishSaveTransaction();
-    return true;
-}
-
 void VillageScene::SendOrQueueTimedEvent(const char* text, int type, IMRWEventData* data)
 {
     SendOrQueueEvent(new MRWEvent(text, type, data));

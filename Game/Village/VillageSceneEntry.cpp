@@ -21,6 +21,7 @@
 #include "UI/PuzzleDiscoveryPopupData.h"
 #include "UI/SpecialOfferPopupData.h"
 #include "UI/TopBar.h"
+#include "Village/WalkerLaborOffice.h"
 
 #include <algorithm>
 #include <utility>
@@ -154,7 +155,8 @@ void VillageScene::onEnterTransitionDidFinishAfterAchievementCheck()
     }
 
     TryPlayFirstBuildingsTutorial();
-    // The walkers' challenge bubble belongs to the labour office, which this scene has not got yet.
+    if ((villageId != 1 || finished) && mpWalkerLaborOffice != nullptr)
+        mpWalkerLaborOffice->SetDisplayingChallenge(true);
     TryRequestRoyalQuestHelp();
 }
 

@@ -18,6 +18,7 @@
 #include "UI/KVSceneHooks.h"
 #include "UI/PuzzleDiscoveryPopupData.h"
 #include "Village/VillageScene.h"
+#include "Village/WalkerLaborOffice.h"
 
 #include "core/Director.h"
 
@@ -363,4 +364,17 @@ TEST_F(VillageSceneEntryTest, NoHelpIsAskedWithoutComingFromABoard)
     scene->TryRequestRoyalQuestHelp();
     EXPECT_TRUE(mvHelpKinds.empty());
     EXPECT_EQ(VillageScene::GetRoyalQuestHelpRequestCount(), 0);
+}
+
+TEST_F(VillageSceneEntryTest, TheWalkersShowTheChallengeOutsideTheFirstVillage)
+{
+    VillageScene* first = Enter(CreateScene(1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->mpWalkerLaborOffice, nullptr);
+    EXPECT_FALSE(first->mpWalkerLaborOffice->IsDisplayingChallenge()) << "village 1 while it is being built";
+    Village(2)->meVillageState = 1;
+    VillageScene* second = Enter(CreateScene(2));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->mpWalkerLaborOffice, nullptr);
+    EXPECT_TRUE(second->mpWalkerLaborOffice->IsDisplayingChallenge());
 }
