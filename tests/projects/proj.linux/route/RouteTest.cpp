@@ -238,6 +238,22 @@ Step boardOnce(std::string name)
     return made;
 }
 
+// The level-up popup's continue, pressed until the popup stays closed.
+Step levelUpContinue()
+{
+    return waiving(waiving(untilClosed(step("level up, continue",
+                             [] {
+                                 LevelUpPopup* popup = topPopupOf<LevelUpPopup>();
+                                 return popup != nullptr && popup->GetContinueButton() != nullptr &&
+                                                popup->GetContinueButton()->isEnabled()
+                                            ? popup->GetContinueButton()
+                                            : nullptr;
+                             },
+                             {}, 3600)),
+                        "cut", "the close button sits on the popup's corner by design"),
+                "contrast", "the top bar's white experience counter on its light fill");
+}
+
 // The mine from the village after the farm: moves bought with coins, a chain, the chain taken
 // back with the undo tool, dynamite on a piece, then chains until the moves run out.
 std::vector<Step> mineVisit()
@@ -264,26 +280,17 @@ std::vector<Step> mineVisit()
                      }),
                 "cut", "the close button sits on the popup's corner by design"),
         boardOnce("mine board, a chain"),
-        waiving(step("mine board, undo", [] { return toolCell(kRouteUndoTool); }), "contrast",
-                "an achievement banner sliding in over the top edge"),
+        waiving(waiving(step("mine board, undo", [] { return toolCell(kRouteUndoTool); }), "contrast",
+                        "an achievement banner sliding in over the top edge"),
+                "cut", "the almanac button's pulsation, when the almanac has news, swells it a few points past the left edge"),
         waiving(step("mine board, dynamite", [] { return toolCell(kRouteDynamiteTool); }), "cut",
                 "the undo's experience drop flying off to the bar"),
         waiving(step("mine board, the dynamite on a piece", [] { return boardAwaitingTarget(); }, tapMiddlePiece),
                 "contrast", "an achievement banner sliding in over the top edge"),
         boardPlay("mine board, chains until it ends"),
-        step("mine board finished, back",
-             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
-        waiving(waiving(untilClosed(step("level up, continue",
-                             [] {
-                                 LevelUpPopup* popup = topPopupOf<LevelUpPopup>();
-                                 return popup != nullptr && popup->GetContinueButton() != nullptr &&
-                                                popup->GetContinueButton()->isEnabled()
-                                            ? popup->GetContinueButton()
-                                            : nullptr;
-                             },
-                             {}, 3600)),
-                        "cut", "the close button sits on the popup's corner by design"),
-                "contrast", "the top bar's white experience counter on its light fill"),
+        waiving(step("mine board finished, back",
+                     [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
+                "cut", "the almanac button's pulsation, when the almanac has news, swells it a few points past the left edge"),
         villageStep("village after the mine"),
     };
 }
@@ -313,8 +320,11 @@ std::vector<Step> freshStart()
                      [] { return topPopupOf<EnterFieldPopup>() ? topPopupOf<EnterFieldPopup>()->GetMoneyButton() : nullptr; }),
                 "cut", "the close button sits on the popup's corner by design"),
         boardPlay("farm board, chains until it ends"),
-        step("farm board finished, back",
-             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
+        waiving(step("farm board finished, back",
+                     [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
+                "cut", "the almanac button's pulsation, when the almanac has news, swells it a few points past the left edge"),
+        // The first visit's town hall brought its experience: the farm's lifts the player a level.
+        levelUpContinue(),
         villageStep("village after the farm"),
     };
     for (Step& visit : mineVisit())
