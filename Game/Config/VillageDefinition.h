@@ -215,6 +215,10 @@ public:
     // Ids of the resources the village keeps that bring gold when sold, in id order; refresh
     // rebuilds the list from the current stock and prices.
     const std::vector<int>& GetSellableResources(bool refresh);
+    // Pieces found in this village while the player was away, shown when the village is entered.
+    const std::set<int>& GetNewlyDiscoveredPuzzles() const { return msNewlyDiscoveredPuzzles; }
+    void AddNewlyDiscoveredPuzzle(int puzzleId) { msNewlyDiscoveredPuzzles.insert(puzzleId); }
+    void RemoveNewlyDiscoveredPuzzle(int puzzleId) { msNewlyDiscoveredPuzzles.erase(puzzleId); }
 
     // Life cycle.
     static constexpr int kAnyParameter = -2147483648;
@@ -255,6 +259,7 @@ public:
     bool mbFirstTimeEndless = true;
     std::vector<std::int32_t> mvUsedEndlessPresets;
     std::set<int> msPuzzlesUnlockedByAction;
+    std::set<int> msNewlyDiscoveredPuzzles;
     std::vector<QueuedBonusDrop> mvQueuedBonusDrops;
     // Scripted actions waiting for the village scene, which runs them once its save entry is read.
     std::vector<VillageAction> mvQueuedActions;

@@ -410,16 +410,6 @@ int VillageScene::GetSceneSoundId()
     return id == 1 || id == 3 ? 146 : 0;
 }
 
-void VillageScene::onEnterTransitionDidFinishBeforeAchievementCheck()
-{
-    KVScene::onEnterTransitionDidFinishBeforeAchievementCheck();
-    mbReady = true;
-    const std::vector<MRWEvent*> waiting = std::move(mvQueuedEvents);
-    mvQueuedEvents.clear();
-    for (MRWEvent* event : waiting)
-        SendOrQueueEvent(event);
-}
-
 void VillageScene::SendOrQueueEvent(MRWEvent* event)
 {
     if (!mbReady)
@@ -687,12 +677,6 @@ MapSlotDefinition* VillageScene::FindTouchedBuilding(const std::vector<MapSlotDe
 
 // ---- Operations of the later village issues: nothing more yet ----
 
-void VillageScene::ScheduleBuildingBonusDrops() {}
-
-bool VillageScene::onTimeEvent(std::uint64_t, bool)
-{
-    return false;
-}
 
 
 void VillageScene::Wipeout()

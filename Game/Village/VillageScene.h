@@ -17,6 +17,8 @@
 #include <vector>
 
 class BonusDrop;
+class IMRWEventData;
+struct ServerQuestData;
 struct BonusDropInfo;
 class EntityDefinition;
 class EntityGraphicalRepresentation;
@@ -278,6 +280,25 @@ public:
     engine::Node* mpConfirmMarker = nullptr;     // retained
     engine::Node* mpSwapConfirmMarker = nullptr; // retained
 
+    // ---- Entry steps, popup hooks (VillageSceneEntry.cpp) and bonus timers (VillageSceneBonusTimers.cpp) ----
+    void onEnterTransitionDidFinishAfterAchievementCheck() override;
+    void OnPopupShown(KVPopup* popup) override;
+    // A copy of the village's newly discovered piece ids.
+    std::set<int> GetDiscoveredPuzzles();
+    void OpenLeaderboardPopup();
+    void TryPlayFirstBuildingsTutorial();
+    void TryRequestRoyalQuestHelp();
+    // Decides by the interval (-1 always, 0 only the first, n every n-th) and the requests made so
+    // far; `search` answers a friend's quest of search 1, 2 or 3. True when 301 was posted.
+    static bool RequestRoyalQuestHelp(int interval, const std::function<const ServerQuestData*(int kind)>& search);
+    static int GetRoyalQuestHelpRequestCount();
+    static void ResetRoyalQuestHelpRequestCount();
+    void ShowBonusIndicator(int entityId);
+    // The entity standing on the spot, or null.
+    const EntityDefinition* BuildingOnSlot(const MapSlotDefinition* slot) const;
+    // Discovery popups opened on entry hold the pending bonus drops back until the last is seen.
+    bool mbDiscoveriesHoldDrops = false;
+
     // The building menu, the tap on a building, swap mode and painting (VillageSceneTap.cpp,
     // VillageSceneSwap.cpp, VillageScenePaint.cpp).
     void onBuildingClicked(MapSlotDefinition* slot);
@@ -388,6 +409,9 @@ private:
     void AlignClosedVillageEndlessPreset();
     void LoadSlot(const void* slotValue);
     static void SetItemsVisible(const std::vector<engine::Node*>& nodes, bool visible, bool animated);
+    // Entry steps and bonus timers.
+    void OnEntryPopupHidden(KVPopup* popup);
+    void SendOrQueueTimedEvent(const char* text, int type, IMRWEventData* data);
 
     VillageDefinition* mpVillageDefinition = nullptr;
     bool mbTimeCallbackAdded = false;

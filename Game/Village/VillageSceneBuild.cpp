@@ -867,8 +867,8 @@ bool VillageScene::CanEntityDropBonus(const EntityDefinition* entity)
         const int kind = record.miThird;
         if (kind == 3)
         {
-            if (config != nullptr && config->GetResourceDefinition(id) != nullptr &&
-                mpVillageDefinition->GetEntityAvailabilityCount(id) != 0)
+            // Only a resource the village's boards can bring right now.
+            if (config != nullptr && config->GetResourceDefinition(id) != nullptr && mpVillageDefinition->IsPuzzleActive(id))
                 return true;
             continue;
         }

@@ -59,6 +59,7 @@ void VillageScene::OnPopupHidden(KVPopup* popup)
             saves->finishSaveTransaction();
         }
     }
+    OnEntryPopupHidden(popup);
     KVScene::OnPopupHidden(popup);
 }
 

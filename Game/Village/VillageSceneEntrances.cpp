@@ -374,9 +374,3 @@ bool VillageScene::HandleBackButton()
     return true;
 }
 
-void VillageScene::OnPopupClosed(int popupType)
-{
-    // No discovered pieces wait in this village's definition, so fewer than two remain.
-    if (popupType == 16)
-        SetNotificationsAllowed(true);
-}

@@ -667,7 +667,7 @@ void VillageScene::SpawnBonusDrop(BonusDropInfo* info)
 
 void VillageScene::SpawnPendingBonusDrops()
 {
-    if (mbNotificationsShowing || mvPendingBonusDrops.empty())
+    if (mbNotificationsShowing || mbDiscoveriesHoldDrops || mvPendingBonusDrops.empty())
         return;
     const std::vector<BonusDropInfo*> pending = std::move(mvPendingBonusDrops);
     mvPendingBonusDrops.clear();
@@ -756,6 +756,8 @@ void VillageScene::CollectAllBonusDrops(std::function<void()> then)
         drop->SetState(BonusDropState::Collect);
         wait = std::max(wait, BonusDrop::kFlightSegment * 2.0f);
     }
+    if (mpWalkerLaborOffice != nullptr)
+        mpWalkerLaborOffice->RefreshWalkers();
     if (!then)
         return;
     stopAllActions();

@@ -88,7 +88,8 @@ TEST_F(BoardEntrySequenceTest, FromAVillageThePopupClosesAndTheVillageLeavesWith
         second = true;
         return engine::Scene::create();
     });
-    play(1.0f);
+    // The first visit's drops are collected before the village goes.
+    play(2.0f);
     EXPECT_FALSE(second);
     ASSERT_EQ(mBuilds.size(), 1u);
     EXPECT_EQ(mBuilds[0].kind, 1);

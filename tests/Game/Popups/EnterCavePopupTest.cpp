@@ -110,7 +110,8 @@ TEST_F(EnterCavePopupTest, EnteringFromTheVillageSetsTenMovesAndTheFirstTierAndL
     EXPECT_EQ(events.sent, (std::vector<std::pair<int, int>>{{kMRWEventMineMovesSet, 10}, {kMRWEventReachedMineTier, 0}}));
     EXPECT_FALSE(scene->AreNotificationsAllowed());
     EXPECT_TRUE(scene->IsLeaving());
-    play(1.0f);
+    // The first visit's drops are collected before the village goes.
+    play(2.0f);
     ASSERT_EQ(mBuilds.size(), 1u);
     EXPECT_EQ(mBuilds[0].kind, 2);
     EXPECT_EQ(mBuilds[0].origin, 2);

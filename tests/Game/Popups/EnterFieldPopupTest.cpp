@@ -243,7 +243,8 @@ TEST_F(EnterFieldPopupTest, FromTheVillageThePopupClosesAndTheVillageLeavesWithO
     ASSERT_NE(popup, nullptr);
     popup->BuyForMoneyCallback();
     EXPECT_TRUE(scene->IsLeaving());
-    play(1.0f);
+    // The first visit's drops are collected before the village goes.
+    play(2.0f);
     ASSERT_EQ(mBuilds.size(), 1u);
     EXPECT_EQ(mBuilds[0].origin, 2);
     EXPECT_EQ(mBuilds[0].kind, 1);

@@ -293,6 +293,8 @@ TEST_F(VillageSceneTutorialHooksTest, DeferredHooksWaitForTheBannersAndDropOutWh
 
 TEST_F(VillageSceneTutorialHooksTest, TheFieldsFingerShowsOnlyWhileNothingCanBeBuilt)
 {
+    // A village opened before: a first entry's state change would rebuild what may be built.
+    Village(1)->meVillageState = 1;
     VillageScene* scene = RunEntrances();
     ASSERT_NE(scene, nullptr);
     VillageDefinition* village = scene->GetVillageDefinition();

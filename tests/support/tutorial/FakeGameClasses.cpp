@@ -332,6 +332,11 @@ std::string VillageScene::GetActiveVillageDesc()
 }
 
 void VillageScene::onEnterTransitionDidFinishBeforeAchievementCheck() {}
+void VillageScene::onEnterTransitionDidFinishAfterAchievementCheck() {}
+void VillageScene::OnPopupShown(KVPopup* popup)
+{
+    KVScene::OnPopupShown(popup);
+}
 
 void VillageScene::OnPopupHidden(KVPopup* popup)
 {

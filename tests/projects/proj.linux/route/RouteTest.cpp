@@ -249,6 +249,24 @@ Step boardOnce(std::string name)
     return made;
 }
 
+// The level-up popup's continue, pressed until the popup stays closed.
+Step levelUpContinue()
+{
+    return waiving(waiving(untilClosed(step("level up, continue",
+                             [] {
+                                 LevelUpPopup* popup = topPopupOf<LevelUpPopup>();
+                                 // The popup takes touches once its show is over.
+                                 return popup != nullptr && popup->GetMenu() != nullptr && popup->GetMenu()->isEnabled() &&
+                                                popup->GetContinueButton() != nullptr &&
+                                                popup->GetContinueButton()->isEnabled()
+                                            ? popup->GetContinueButton()
+                                            : nullptr;
+                             },
+                             {}, 3600)),
+                        "cut", "the close button sits on the popup's corner by design"),
+                "contrast", "the top bar's white experience counter on its light fill");
+}
+
 // The mine from the village after the farm: moves bought with coins, a chain, the chain taken
 // back with the undo tool, dynamite on a piece, then chains until the moves run out.
 std::vector<Step> mineVisit()
@@ -284,19 +302,6 @@ std::vector<Step> mineVisit()
         boardPlay("mine board, chains until it ends"),
         onBoard(step("mine board finished, back",
                      [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; })),
-        waiving(waiving(untilClosed(step("level up, continue",
-                             [] {
-                                 LevelUpPopup* popup = topPopupOf<LevelUpPopup>();
-                                 // The popup takes touches once its show is over.
-                                 return popup != nullptr && popup->GetMenu() != nullptr && popup->GetMenu()->isEnabled() &&
-                                                popup->GetContinueButton() != nullptr &&
-                                                popup->GetContinueButton()->isEnabled()
-                                            ? popup->GetContinueButton()
-                                            : nullptr;
-                             },
-                             {}, 3600)),
-                        "cut", "the close button sits on the popup's corner by design"),
-                "contrast", "the top bar's white experience counter on its light fill"),
         villageStep("village after the mine"),
     };
 }
@@ -328,6 +333,8 @@ std::vector<Step> freshStart()
         boardPlay("farm board, chains until it ends"),
         onBoard(step("farm board finished, back",
              [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; })),
+        // The first visit's town hall brought its experience: the farm's lifts the player a level.
+        levelUpContinue(),
         villageStep("village after the farm"),
     };
     for (Step& visit : mineVisit())
