@@ -163,6 +163,10 @@ Board* waitingBoard()
 // The first chain the board offers, drawn through its pieces.
 void drawChain(engine::Node* node)
 {
+    // Banners, bonus timers and walkers come on the wall clock and draw random numbers at moments
+    // a loaded machine shifts: each chain starts from a seed of its own, so the refills repeat.
+    static unsigned drawn = 0;
+    std::srand(20261227u + ++drawn);
     auto* board = static_cast<Board*>(node);
     const std::vector<std::vector<Puzzle*>> chains = board->FindCandidateChains();
     if (chains.empty())
