@@ -237,7 +237,7 @@ TEST_F(LoadingTest, TheStagesBringTheSingletonsUpAndDownInOrder)
     Loading::InitializeDynamicConfig();
     EXPECT_EQ(take(), (Lines{"AchievementManager::Create", "Profile::Create", "ChallengeManager::Create",
                              "TimeManager::Create", "TutorialManager::Create", "PNManager::Create",
-                             "GiftMessengerManager::Create", "Config::LoadDynamicConfigs",
+                             "GiftMessengerManager::Create", "ActionConductor::Create", "Config::LoadDynamicConfigs",
                              "AchievementManager::LoadAchievements", "Profile::ApplyVersionFixes",
                              "InApp::InitializeInApps", "ads::initializeAds", "ChallengeManager::LoadEndlessChallenges",
                              "ChallengeManager::LoadCaravanChallenges", "ChallengeManager::LoadRoyalQuests"}));
