@@ -76,7 +76,10 @@ public:
     const std::set<std::string>& GetFriendsWithSeenPresents() const { return msSeenPresents; }
     const std::set<std::string>& GetFriendsWithNewPresents() const { return msNewPresents; }
     // Friends the player has not seen before; not saved (the profile keeps who was seen).
-    void AddNewFriends(const std::vector<std::string>& friendIds) { msNewFriends.insert(friendIds.begin(), friendIds.end()); }
+    void AddNewFriends(const std::vector<std::string>& friendIds)
+    {
+        msNewFriends.insert(friendIds.begin(), friendIds.end());
+    }
     const std::set<std::string>& GetNewFriends() const { return msNewFriends; }
 
     // Read by the counter widget; the counter's tests set them directly.

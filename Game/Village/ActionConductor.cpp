@@ -102,7 +102,8 @@ bool ActionConductor::RunOwnAction(int actionId, float parameter1, float paramet
     switch (actionId)
     {
     case 34:
-        postEvent("MRWEventActivateChallanges", kMRWEventActivateChallanges, new MRWEventData<bool>(parameter1 != 0.0f));
+        postEvent("MRWEventActivateChallanges", kMRWEventActivateChallanges,
+                  new MRWEventData<bool>(parameter1 != 0.0f));
         return true;
     case 39:
         if (profile != nullptr)

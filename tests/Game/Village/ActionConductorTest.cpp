@@ -157,6 +157,11 @@ TEST_F(ActionConductorTest, TheGamesOwnActionsPostTheirEvents)
 
 TEST_F(ActionConductorTest, TheGamesOwnActionsChangeTheProfileAndTheTables)
 {
+    // Run in a village, which never hears of them (it would show its "unsupported" box).
+    auto run = [this](int action, float first, float second) {
+        ActionConductorTest::run(action, first, second, village());
+    };
+
     // 39: added once and marked new in the museum's kind.
     run(39, 40.0f, 0.0f);
     EXPECT_EQ(profile->NewlyUnlockedObjects[4], (std::set<int>{40}));
@@ -185,7 +190,8 @@ TEST_F(ActionConductorTest, TheGamesOwnActionsChangeTheProfileAndTheTables)
     run(83, 201.0f, -2.0f);
     EXPECT_EQ(profile->mmEntityExtraAvailability.at(201), 1);
     run(82, 2.0f, 0.0f);
-    EXPECT_EQ(profile->mmEntityExtraAvailability, (std::map<int, int>{{101, 2}, {201, 3}, {202, 2}, {301, 2}, {302, 2}}));
+    EXPECT_EQ(profile->mmEntityExtraAvailability,
+              (std::map<int, int>{{101, 2}, {201, 3}, {202, 2}, {301, 2}, {302, 2}}));
     run(82, -10.0f, 0.0f);
     EXPECT_EQ(profile->GetEntityAvailability(201), 0);
 
