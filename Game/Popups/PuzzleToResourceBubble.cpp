@@ -134,6 +134,8 @@ void PuzzleToResourceBubble::BuildPieceContent()
     }
     mpProgressLabel = makeLabel("", 6);
     mpProgressLabel->setColor(engine::Color3B(255, 255, 255));
+    // White reads on the green fill only with a dark rim.
+    mpProgressLabel->enableOutline(engine::Color4B(60, 40, 20, 255), 2);
     mpProgressLabel->setPosition(barSize.width / 2.0f, barSize.height / 2.0f);
     barBack->addChild(mpProgressLabel, 1);
 
