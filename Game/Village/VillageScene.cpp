@@ -23,6 +23,7 @@
 #include "Village/MapSlotDefinition.h"
 #include "Village/ScrollLayer.h"
 #include "Village/VillageCaravan.h"
+#include "Village/WalkerLaborOffice.h"
 
 #include "actions/CallFunc.h"
 #include "actions/EaseSineInOut.h"
@@ -71,6 +72,8 @@ VillageScene::~VillageScene()
             time->removeCallback(this);
     if (mpPreviewGraphic != nullptr)
         mpPreviewGraphic->release();
+    if (mpWalkerLaborOffice != nullptr)
+        mpWalkerLaborOffice->release();
     for (auto& entry : mmSlots)
         delete entry.second;
     for (MapPath* path : mvPaths)
@@ -207,6 +210,7 @@ bool VillageScene::init()
 
     initNotifications();
     RefreshAndShowBuildingIcons();
+    CreateWalkerLaborOffice();
 
     if (TimeManager* time = TimeManager::GetInstance())
     {
@@ -686,34 +690,7 @@ bool VillageScene::onTimeEvent(std::uint64_t, bool)
 }
 
 
-void VillageScene::TutorialSuggestClickingOnEntity(std::int32_t, std::function<void(bool)>) {}
-void VillageScene::TutorialSuggestBuyingEntity(std::int32_t, std::function<void()>) {}
-void VillageScene::TutorialSuggestEnteringFields(std::function<void()>) {}
-void VillageScene::TutorialSuggestOpeningEnterSeaPopup() {}
-void VillageScene::TutorialSuggestOpeningPortalPopup() {}
-void VillageScene::TutorialSuggestOpeningEnterMinePopup(bool) {}
-void VillageScene::TutorialSuggestOpeningMarket(std::function<void()>) {}
-void VillageScene::TutorialSuggestOpeningLeaderboardsPopup() {}
-void VillageScene::TutorialSuggestSwipe(std::function<void()>) {}
-
-bool VillageScene::HasMineButton()
+void VillageScene::Wipeout()
 {
-    return false;
-}
-
-bool VillageScene::HasLeaderboardsButton()
-{
-    return false;
-}
-
-void VillageScene::SetCaravanAllowed(bool allowed)
-{
-    mbCaravanAllowed = allowed;
-}
-
-void VillageScene::Wipeout() {}
-
-std::string VillageScene::PrepareSceneScreenshot()
-{
-    return std::string();
+    StartWipeoutHidingInterface();
 }

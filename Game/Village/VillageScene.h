@@ -32,6 +32,7 @@ class WalkerLaborOffice;
 class KVPopup;
 
 namespace engine {
+class EventListenerTouchOneByOne;
 class Label;
 class Menu;
 class Ref;
@@ -218,16 +219,37 @@ public:
 
     bool HasMineButton();
     bool HasLeaderboardsButton();
+    // Whether the building icons menu holds an icon with the tag (82 mine, 151 portal, 202 leaderboards).
+    bool HasIconWithTag(int tag);
+    // True creates the caravan when the village has one to show.
     void SetCaravanAllowed(bool allowed);
+    // The one clicking hook that may wait (VillageSceneTutorialHooks.cpp); null while none does.
+    static engine::EventListenerTouchOneByOne* sTouchListener;
+    static bool sbTouchBeganOnBuilding;
     // `callback` may be empty.
     void CollectAllBonusDrops(std::function<void()> callback);
     bool ConstructNextBuilding(bool finish);
     void ConstructWholeVillage();
-    // Leaves the debug menu out of the picture.
+    // The shared picture (VillageSceneScreenshot.cpp): the map with the kingdom's name on a plate,
+    // without the interface, written as "villageSceneScreenshot.jpg" before it returns. Empty when
+    // no decorator is bound.
     std::string PrepareSceneScreenshot() override;
+    // Set by each screenshot once its name label sits on the plate, so that the plate's later
+    // frames leave the label alone.
+    static bool sbScreenshotLabelFrozen;
     void HideUI();
     void ShowUI();
     void Wipeout();
+
+    // Walkers, the bought worker's jump and the wipe-out (VillageSceneWorkers.cpp).
+    void CreateWalkerLaborOffice();
+    // The worker banner's callback: the banner's picture jumps onto a path and walks on.
+    void OnWorkerBannerShown(const EntityDefinition* worker, engine::Sprite* bannerSprite);
+    void StartWipeout(bool hideInterface);
+    void StartWipeoutHidingInterface();
+    // The first ride and every 1963rd after it hide the interface.
+    static bool WipeoutHidesInterface(int playCount);
+    WalkerLaborOffice* mpWalkerLaborOffice = nullptr; // retained
 
     // The end of the village (VillageSceneEnd.cpp): the end-of-village popup's outcome, the
     // departure of the caravan and the village's menus given back.
