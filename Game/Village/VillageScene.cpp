@@ -22,6 +22,7 @@
 #include "Village/MapPath.h"
 #include "Village/MapSlotDefinition.h"
 #include "Village/ScrollLayer.h"
+#include "Village/VillageBuildingMenu.h"
 #include "Village/VillageCaravan.h"
 #include "Village/WalkerLaborOffice.h"
 
@@ -563,6 +564,8 @@ bool VillageScene::onTouchBegan(engine::Touch* touch, engine::Event* event)
     if (!mbTouchEnabled)
         return false;
     mpScrollLayer->onTouchBegan(touch, event);
+    if (mpBuildingMenu != nullptr && mpBuildingMenu->HandleTouchBegan(touch))
+        return true;
     mTouchStartPosition = mpMapNode->convertTouchToNodeSpace(touch);
     mpTouchedObject = nullptr;
     if (!mbSpotsInteractive)
@@ -625,10 +628,10 @@ void VillageScene::onTouchEnded(engine::Touch* touch, engine::Event* event)
     const bool menuWasOpen = mpBuildingMenu != nullptr;
     if (mpBuildingMenu != nullptr)
     {
-        // The building menu comes with the menus; it takes no touch yet.
+        const bool taken = mpBuildingMenu->HandleTouchEnded(touch);
         mpBuildingMenu = nullptr;
         EnableBuildingIcons();
-        if (!mbTouchEnabled)
+        if (taken || !mbTouchEnabled)
             return;
     }
     if (mpScrollLayer->GetState() == ScrollLayer::kStateIdle && mpTouchedObject != nullptr)

@@ -6,6 +6,7 @@
 
 #include "math/Size.h"
 #include "math/Vec2.h"
+#include "text/Color3B.h"
 
 #include <cstdint>
 #include <deque>
@@ -30,11 +31,13 @@ class VillageBuildingMenu;
 class VillageCaravan;
 class WalkerLaborOffice;
 class KVPopup;
+class KVScaleBar;
 
 namespace engine {
 class EventListenerTouchOneByOne;
 class Label;
 class Menu;
+class MenuItemSprite;
 class Ref;
 class Scene;
 class Sprite;
@@ -261,6 +264,30 @@ public:
     // The reaction to kMRWEventCancellingEndOfVillageSequence.
     void OnEndOfVillageSequenceCancelled();
     void GiveVillageMenusBack();
+
+    // The building menu, the tap on a building, swap mode and painting (VillageSceneTap.cpp,
+    // VillageSceneSwap.cpp, VillageScenePaint.cpp).
+    void onBuildingClicked(MapSlotDefinition* slot);
+    // A due bonus is collected; otherwise the menu opens, unless it is open on this spot already.
+    void CollectBonusOrOpenMenu(MapSlotDefinition* slot);
+    // `point` (map space) may be null: the spot's position.
+    void SpawnBuildingContextMenu(MapSlotDefinition* slot, const engine::Vec2* point);
+    // Spawns the building's bonus, restarts its timer and saves; false when it was not due.
+    bool CollectBuildingBonus(MapSlotDefinition* slot);
+    std::vector<engine::MenuItemSprite*> CollectIconMenuItems();
+    void DisableIconsUnderContextMenu(engine::Node* node);
+    void StartSwapMode(MapSlotDefinition* slot);
+    void OnSwapSlotTapped(MapSlotDefinition* slot);
+    // The preview's swap half: the other building shown at the moved one's place, and the price.
+    void PreviewSwapOnSlot(bool withoutPriceButton);
+    void SwapSlot();
+    void EndSwapMode();
+    void Paint(MapSlotDefinition* slot, engine::Color3B first, engine::Color3B second);
+    int CountSlotsOfType(int spotType) const;
+    KVScaleBar* CreatePriceButton(int price, int currency);
+    KVScaleBar* mpSwapPriceButton = nullptr;
+    // Takes the place of StartWipeout when set (a test watches the rides asked for).
+    std::function<void(bool)> mfnStartWipeout;
 
     // State, read by the later village operations and the tests.
     int meCurrentMode = kVillageModeNormal;

@@ -175,6 +175,20 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
         if (event.GetData() != nullptr && !HasOpenPopups() && wasTutorialPlayed(42))
             playTutorial(this, 3);
         break;
+    case kMRWEventBuildingPainted:
+    {
+        // The paint popup answers with the two chosen colours.
+        using Colours = std::pair<engine::Color3B, engine::Color3B>;
+        const auto* colours = dynamic_cast<const MRWEventData<Colours>*>(event.GetData());
+        // The last touched object may be a sprite gone since; only a spot of this map is painted.
+        MapSlotDefinition* slot = nullptr;
+        for (const auto& entry : mmSlots)
+            if (static_cast<engine::Ref*>(entry.second) == mpTouchedObject)
+                slot = entry.second;
+        if (colours != nullptr && slot != nullptr)
+            Paint(slot, colours->GetValue().first, colours->GetValue().second);
+        break;
+    }
     case kMRWEventBuildingBoughtResources:
     case kMRWEventBuildingBoughtGold:
         if (EntityDefinition* entity = entityOf(event))

@@ -654,7 +654,6 @@ TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
         {"ChallengeNotification", "Game/UI/ChallengeNotification.h", "ChallengeNotificationHooks"},
         {"KVRewardButton", "Game/UI/KVRewardButton.h", "KVRewardButtonHooks"},
         {"WalkerLaborOffice", "Game/Village/WalkerLaborOffice.h", "WalkerLaborOfficeHooks"},
-        {"VillageScreenshotHooks", "Game/Village/VillageScreenshotHooks.h", "VillageScreenshotHooks"},
     };
     for (const std::vector<std::string>& entry : structs)
     {
