@@ -217,10 +217,21 @@ engine::Node* toolCell(int toolId)
 // The middle piece of the board, as a tool's target.
 void tapMiddlePiece(engine::Node* node)
 {
+    // The banners and bonuses that come on the wall clock may have drawn random numbers meanwhile.
+    std::srand(20261228u);
     auto* board = static_cast<Board*>(node);
     const int column = board->GetColumnsCount() / 2;
     const int row = board->GetRowsCount() / 2;
     RouteDriver::tapAt(board->convertToWorldSpace(board->GetCellPosition(column, row) + engine::Vec2(0.0f, 50.0f)));
+}
+
+// A board's screen: its almanac button pulses while the almanac has news.
+Step onBoard(Step made)
+{
+    std::string& cut = made.waived["cut"];
+    cut += std::string(cut.empty() ? "" : "; ") +
+           "the almanac button's pulsation, when the almanac has news, swells it a few points past the left edge";
+    return made;
 }
 
 // Acts again while the popup stays open, to tell a popup that does not close from one opened anew.
@@ -263,20 +274,22 @@ std::vector<Step> mineVisit()
                                     : nullptr;
                      }),
                 "cut", "the close button sits on the popup's corner by design"),
-        boardOnce("mine board, a chain"),
-        waiving(step("mine board, undo", [] { return toolCell(kRouteUndoTool); }), "contrast",
-                "an achievement banner sliding in over the top edge"),
-        waiving(step("mine board, dynamite", [] { return toolCell(kRouteDynamiteTool); }), "cut",
-                "the undo's experience drop flying off to the bar"),
-        waiving(step("mine board, the dynamite on a piece", [] { return boardAwaitingTarget(); }, tapMiddlePiece),
-                "contrast", "an achievement banner sliding in over the top edge"),
+        onBoard(boardOnce("mine board, a chain")),
+        onBoard(waiving(step("mine board, undo", [] { return toolCell(kRouteUndoTool); }), "contrast",
+                        "an achievement banner sliding in over the top edge")),
+        onBoard(waiving(step("mine board, dynamite", [] { return toolCell(kRouteDynamiteTool); }), "cut",
+                        "the undo's experience drop flying off to the bar")),
+        onBoard(waiving(step("mine board, the dynamite on a piece", [] { return boardAwaitingTarget(); }, tapMiddlePiece),
+                        "contrast", "an achievement banner sliding in over the top edge")),
         boardPlay("mine board, chains until it ends"),
-        step("mine board finished, back",
-             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
+        onBoard(step("mine board finished, back",
+                     [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; })),
         waiving(waiving(untilClosed(step("level up, continue",
                              [] {
                                  LevelUpPopup* popup = topPopupOf<LevelUpPopup>();
-                                 return popup != nullptr && popup->GetContinueButton() != nullptr &&
+                                 // The popup takes touches once its show is over.
+                                 return popup != nullptr && popup->GetMenu() != nullptr && popup->GetMenu()->isEnabled() &&
+                                                popup->GetContinueButton() != nullptr &&
                                                 popup->GetContinueButton()->isEnabled()
                                             ? popup->GetContinueButton()
                                             : nullptr;
@@ -313,8 +326,8 @@ std::vector<Step> freshStart()
                      [] { return topPopupOf<EnterFieldPopup>() ? topPopupOf<EnterFieldPopup>()->GetMoneyButton() : nullptr; }),
                 "cut", "the close button sits on the popup's corner by design"),
         boardPlay("farm board, chains until it ends"),
-        step("farm board finished, back",
-             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
+        onBoard(step("farm board finished, back",
+             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; })),
         villageStep("village after the farm"),
     };
     for (Step& visit : mineVisit())
