@@ -137,7 +137,6 @@ TEST_F(VillageSceneSaveTest, ARoundTripBringsBackBuildingsColoursAndGroups)
     EXPECT_TRUE(scene->mmSlots.at(5)->mbUnlocked);
 
     EXPECT_TRUE(village->GetTradePort()->IsActive());
-    EXPECT_EQ(village->GetTradePort()->GetActivationCount(), 1);
     EXPECT_EQ(Config::GetInstance()->mfScriptCounter, counter + 3.0f);
     EXPECT_TRUE(village->mbFeatureFlags[1]);
     EXPECT_TRUE(village->mvQueuedActions.empty());

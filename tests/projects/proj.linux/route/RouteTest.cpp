@@ -11,6 +11,8 @@
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/EnterFieldPopup.h"
 #include "Popups/EnterMinePopup.h"
+#include "Popups/EnterSeaPopup.h"
+#include "Popups/EnterSeaResourceLoadPopup.h"
 #include "Popups/LevelUpPopup.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
@@ -176,6 +178,7 @@ void drawChain(engine::Node* node)
 
 constexpr int kRouteUndoTool = 1039;
 constexpr int kRouteDynamiteTool = 1002;
+constexpr int kRouteCannonTool = 1080;
 constexpr int kBoardStateWaitingForTarget = 3;
 
 Step boardPlay(std::string name)
@@ -301,6 +304,67 @@ std::vector<Step> mineVisit()
     };
 }
 
+// The sea from the village after the mine: a chain, taken back with the undo tool, the cannon,
+// then chains until the ship's moves run out.
+std::vector<Step> seaVisit()
+{
+    return {
+        waiving(waiving(step("sea entrance", [] { return entranceIcon(66); }), "contrast",
+                        "the top bar's white experience counter on its light fill"),
+                "cut", "an achievement banner sliding in past the top edge"),
+        waiving(step("sea entry, a farm slot",
+                     [] {
+                         EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
+                         return popup != nullptr ? firstEnabledItem(popup->GetFarmSlotsMenu()) : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        waiving(step("sea load, the first resource",
+             [] {
+                 EnterSeaResourceLoadPopup* popup = topPopupOf<EnterSeaResourceLoadPopup>();
+                 if (popup == nullptr || popup->GetTileMenu() == nullptr || !popup->GetTileMenu()->isEnabled())
+                     return static_cast<engine::Node*>(nullptr);
+                 for (engine::MenuItemSprite* tile : popup->GetResourceTiles())
+                     if (tile != nullptr && tile->isEnabled())
+                         return static_cast<engine::Node*>(tile);
+                 return static_cast<engine::Node*>(nullptr);
+             }),
+                "cut", "the close buttons sit on the popups' corners by design"),
+        waiving(step("sea entry, a mine slot",
+                     [] {
+                         EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
+                         return popup != nullptr ? firstEnabledItem(popup->GetMineSlotsMenu()) : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        waiving(step("sea load, the first mine resource",
+             [] {
+                 EnterSeaResourceLoadPopup* popup = topPopupOf<EnterSeaResourceLoadPopup>();
+                 if (popup == nullptr || popup->GetTileMenu() == nullptr || !popup->GetTileMenu()->isEnabled())
+                     return static_cast<engine::Node*>(nullptr);
+                 for (engine::MenuItemSprite* tile : popup->GetResourceTiles())
+                     if (tile != nullptr && tile->isEnabled())
+                         return static_cast<engine::Node*>(tile);
+                 return static_cast<engine::Node*>(nullptr);
+             }),
+                "cut", "the close buttons sit on the popups' corners by design"),
+        waiving(step("sea entry, set sail",
+                     [] {
+                         EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
+                         return popup != nullptr && popup->GetGoToSeaButton() != nullptr &&
+                                        popup->GetGoToSeaButton()->isEnabled()
+                                    ? popup->GetGoToSeaButton()
+                                    : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        onBoard(boardOnce("sea board, a chain")),
+        onBoard(step("sea board, undo", [] { return toolCell(kRouteUndoTool); })),
+        onBoard(step("sea board, cannon", [] { return toolCell(kRouteCannonTool); })),
+        onBoard(boardPlay("sea board, chains until it ends")),
+        onBoard(step("sea board finished, back",
+                     [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; })),
+        villageStep("village after the sea"),
+    };
+}
+
 std::vector<Step> freshStart()
 {
     std::vector<Step> steps = {
@@ -331,6 +395,8 @@ std::vector<Step> freshStart()
         villageStep("village after the farm"),
     };
     for (Step& visit : mineVisit())
+        steps.push_back(std::move(visit));
+    for (Step& visit : seaVisit())
         steps.push_back(std::move(visit));
     return steps;
 }
