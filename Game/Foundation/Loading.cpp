@@ -35,6 +35,7 @@
 #include "UI/MessagePopupData.h"
 #include "UI/PNManager.h"
 #include "UI/ParticleTemplateCache.h"
+#include "Village/ActionConductor.h"
 
 #include "core/Director.h"
 #include "core/Log.h"
@@ -382,6 +383,8 @@ void Loading::InitializeDynamicConfig()
     LifecycleLog::Record("PNManager::Create");
     PNManager::Create();
     GiftMessengerManager::Create();
+    // Before the tables and the profile's loading, which run scripted actions.
+    ActionConductor::Create();
     LifecycleLog::Record("Config::LoadDynamicConfigs");
     Config::GetInstance()->LoadDynamicConfigs();
     AchievementManager::GetInstance()->LoadAchievements();

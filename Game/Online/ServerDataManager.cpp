@@ -19,3 +19,8 @@ void ServerDataManager::Destroy()
     delete spInstance;
     spInstance = nullptr;
 }
+
+const std::vector<ServerKingdomData>& ServerDataManager::getLeaderboards(bool /*refresh*/)
+{
+    return mvLeaderboards;
+}

@@ -50,3 +50,13 @@ void SystemNotificationsManager::tryToScheduleVillageBonusDropNotification(std::
     mmScheduled[tag] = fireTime;
     LifecycleLog::Record("SystemNotificationsManager::tryToScheduleVillageBonusDropNotification");
 }
+
+void SystemNotificationsManager::tryToScheduleXPBonusLowTimeNotification(std::int64_t fireTime, std::uint64_t tag)
+{
+    mmScheduled[tag] = fireTime;
+}
+
+void SystemNotificationsManager::tryToScheduleXPBonusFinishedNotification(std::int64_t fireTime, std::uint64_t tag)
+{
+    mmScheduled[tag] = fireTime;
+}

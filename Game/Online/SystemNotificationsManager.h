@@ -22,6 +22,8 @@ public:
     // Local notifications by tag, each with its wall-clock fire time; a tag holds one.
     void cancelNotificationWithTag(std::uint64_t tag);
     void tryToScheduleVillageBonusDropNotification(std::int64_t fireTime, std::uint64_t tag, bool flag);
+    void tryToScheduleXPBonusLowTimeNotification(std::int64_t fireTime, std::uint64_t tag);
+    void tryToScheduleXPBonusFinishedNotification(std::int64_t fireTime, std::uint64_t tag);
     const std::map<std::uint64_t, std::int64_t>& GetScheduledNotifications() const { return mmScheduled; }
 
     bool mbPermissionGranted = true;

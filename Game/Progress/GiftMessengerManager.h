@@ -75,6 +75,12 @@ public:
     const std::map<std::string, int>& GetFriendGiftMap() const { return mmFriendGiftMap; }
     const std::set<std::string>& GetFriendsWithSeenPresents() const { return msSeenPresents; }
     const std::set<std::string>& GetFriendsWithNewPresents() const { return msNewPresents; }
+    // Friends the player has not seen before; not saved (the profile keeps who was seen).
+    void AddNewFriends(const std::vector<std::string>& friendIds)
+    {
+        msNewFriends.insert(friendIds.begin(), friendIds.end());
+    }
+    const std::set<std::string>& GetNewFriends() const { return msNewFriends; }
 
     // Read by the counter widget; the counter's tests set them directly.
     int miAvailableGifts = 0;
@@ -99,4 +105,5 @@ private:
     std::set<std::string> msNewPresents;
     // Granted by scripted village actions; not saved.
     std::set<std::string> msScriptedPresents;
+    std::set<std::string> msNewFriends;
 };

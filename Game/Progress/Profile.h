@@ -215,6 +215,8 @@ public:
     void RaiseEntityBaseAvailability(int entityId, int value);
     void AddEntityExtraAvailability(int entityId, int amount);
     void AddExtraAvailabilityToAll(int amount);
+    // Keeps `mvEnabledEndlessPresets` ascending and free of repeats.
+    void SetEndlessPresetEnabled(int presetId, bool enabled);
     // False only while an active village of type 1 lacks entity 3 (the second check: 68).
     bool CheckActiveVillageState() const;
     bool CheckActiveVillageSecondState() const;
@@ -532,6 +534,9 @@ public:
     std::vector<int> mvEnabledVillageItems;
     int miResourceMultiplier = 1;
     std::vector<int> mvDefaultVillages;
+    // Endless presets that scripted actions enabled, ascending. Not saved: the kingdom's
+    // buildings run their actions again on every start.
+    std::vector<int> mvEnabledEndlessPresets;
     // Every piece the player has found, in finding order.
     std::vector<int> mvPuzzleCollection;
     // Where the player met the promotion on show; the popup factory writes it.

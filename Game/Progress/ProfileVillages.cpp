@@ -317,6 +317,16 @@ void Profile::AddExtraAvailabilityToAll(int amount)
         AddEntityExtraAvailability(entity.first, amount);
 }
 
+void Profile::SetEndlessPresetEnabled(int presetId, bool enabled)
+{
+    const auto at = std::lower_bound(mvEnabledEndlessPresets.begin(), mvEnabledEndlessPresets.end(), presetId);
+    const bool present = at != mvEnabledEndlessPresets.end() && *at == presetId;
+    if (enabled && !present)
+        mvEnabledEndlessPresets.insert(at, presetId);
+    else if (!enabled && present)
+        mvEnabledEndlessPresets.erase(at);
+}
+
 // ---- Active-village checks ----
 
 namespace {

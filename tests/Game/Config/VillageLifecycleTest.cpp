@@ -450,16 +450,16 @@ TEST_F(VillageLifecycleTest, RunsAndCounters)
     calls.clear();
     fresh.RunStartActions();
     EXPECT_EQ(calls, std::vector<std::string>({"run 5 1 -2", "run 7 0 3"}));
-    // Without a runner of their own they go to the action conductor.
+    // Without a runner of their own they go to the action conductor, which keeps its own
+    // (46 counts into the table value) and hands the village its (32 switches painting on).
     VillageDefinition::sServices.runAction = nullptr;
     ActionConductor::Create();
-    fresh.RunStartActions();
-    const auto& recorded = ActionConductor::GetInstance()->mvRecordedActions;
-    ASSERT_EQ(recorded.size(), 2u);
-    EXPECT_EQ(recorded[0].miActionId, 5);
-    EXPECT_EQ(recorded[0].mpVillage, &fresh);
-    EXPECT_EQ(recorded[0].mfFirst, 1.5f);
-    EXPECT_EQ(recorded[1].mfSecond, 3.0f);
+    values.mvStartActions = {{46, 2.5f, 0.0f}, {32, 1.0f, 0.0f}};
+    VillageDefinition conducted(values);
+    const float counter = config->mfScriptCounter;
+    conducted.RunStartActions();
+    EXPECT_EQ(config->mfScriptCounter, counter + 2.0f);
+    EXPECT_TRUE(conducted.mbFeatureFlags[0]);
     ActionConductor::Destroy();
 }
 

@@ -5,6 +5,7 @@
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Foundation/Settings.h"
 #include "Foundation/platform/CloudDocuments.h"
 #include "Foundation/TimeManager.h"
@@ -237,11 +238,15 @@ TEST_F(LoadingTest, TheStagesBringTheSingletonsUpAndDownInOrder)
     Loading::InitializeDynamicConfig();
     EXPECT_EQ(take(), (Lines{"AchievementManager::Create", "Profile::Create", "ChallengeManager::Create",
                              "TimeManager::Create", "TutorialManager::Create", "PNManager::Create",
-                             "GiftMessengerManager::Create", "Config::LoadDynamicConfigs",
+                             "GiftMessengerManager::Create", "ActionConductor::Create", "Config::LoadDynamicConfigs",
                              "AchievementManager::LoadAchievements", "Profile::ApplyVersionFixes",
                              "InApp::InitializeInApps", "ads::initializeAds", "ChallengeManager::LoadEndlessChallenges",
                              "ChallengeManager::LoadCaravanChallenges", "ChallengeManager::LoadRoyalQuests"}));
     EXPECT_NE(TimeManager::GetInstance(), nullptr);
+    // The conductor listens on the game's hub: an added bonus moves its reminders.
+    TimeManager::GetInstance()->AddEventIn(600, 8, false);
+    postEvent("XPBonusAdded", kMRWEventXPBonusAdded);
+    EXPECT_EQ(SystemNotificationsManager::GetInstance()->GetScheduledNotifications().count(14), 1u);
 
     Loading::CleanupAllDynamics();
     EXPECT_EQ(take(), (Lines{"AchievementManager::Destroy", "PNManager::Destroy", "ChallengeManager::Destroy",
@@ -279,6 +284,10 @@ TEST_F(LoadingTest, AfterTheDynamicsAreCleanedTheHubIsEmptyAndTheStagesRunAgainW
     Loading::InitializeSocial();
     Loading::InitializeDynamicConfig();
     EXPECT_TRUE(Loading::IsDynamicConfigInitialized());
+    // The conductor has joined the new hub.
+    TimeManager::GetInstance()->AddEventIn(600, 8, false);
+    postEvent("XPBonusAdded", kMRWEventXPBonusAdded);
+    EXPECT_EQ(SystemNotificationsManager::GetInstance()->GetScheduledNotifications().count(14), 1u);
 }
 
 TEST_F(LoadingTest, TheTermsQuestionIsAskedOnceAndItsAnswerIsKept)

@@ -79,17 +79,15 @@ TEST_F(DiscoveriesTest, ReunlockingAPieceStillUnlocksItsResourceButAnnouncesNoth
 TEST_F(DiscoveriesTest, ANewPieceRunsItsActionsAndStartsFreeResearch)
 {
     VillageDefinition* village = enterVillage();
-    puzzle(12)->mvUnlockActions = {{5, 1.0f, 2.0f}, {6, 3.0f, 4.0f}};
+    // One action of the whole game (46 counts into a table value), one of the village (32).
+    puzzle(12)->mvUnlockActions = {{46, 2.0f, 0.0f}, {32, 1.0f, 0.0f}};
     addChallengeRewardingPuzzle(71, 12);
+    const float counter = Config::GetInstance()->mfScriptCounter;
 
     EXPECT_TRUE(profile->UnlockPuzzle(12, false));
 
-    const auto& actions = ActionConductor::GetInstance()->mvRecordedActions;
-    ASSERT_EQ(actions.size(), 2u);
-    EXPECT_EQ(actions[0].miActionId, 5);
-    EXPECT_EQ(actions[0].mpVillage, village);
-    EXPECT_EQ(actions[0].mfSecond, 2.0f);
-    EXPECT_EQ(actions[1].miActionId, 6);
+    EXPECT_EQ(Config::GetInstance()->mfScriptCounter, counter + 2.0f);
+    EXPECT_TRUE(village->mbFeatureFlags[0]) << "the village's action reached the active village";
     EXPECT_TRUE(profile->IsOneTimeChallengeSkipped(71)) << "the challenge manager heard of piece 12";
     // The challenges' validation first settles the challenges tab's reward mark (169, 237).
     EXPECT_EQ(mPosted, (std::vector<PostedEvent>{{169, {2, 2}}, {237, {}}, {146, {12}}, {239, {12}}}));

@@ -7,6 +7,7 @@
 #include "Progress/ResourceCountChangedData.h"
 #include "Village/ActionConductor.h"
 
+#include <iterator>
 #include <tuple>
 
 using namespace kingdom;
@@ -136,23 +137,25 @@ TEST_F(ProfileKingdomTest, TheHistoryStaysSortedWhateverThePlacingOrder)
 
 TEST_F(ProfileKingdomTest, AVillageGetsOnlyTheActionsListedForIt)
 {
+    // Village-side switches, one flag each: 32 painting, 33 swapping, 66 and 29 two features.
     Profile* profile = create(
         {{"Config/village.csv", villages({villageRow(3), villageRow(4)})},
-         {"Config/castle.csv", castles({castleRow(1, 1, {{22, "3;50;1;2;4;51;0;0;3;52;5;6"}}),
-                                        castleRow(2, 1, {{22, "4;53;0;0"}}), castleRow(5, 1, {{22, "3;54;7;8"}})})}});
+         {"Config/castle.csv", castles({castleRow(1, 1, {{22, "3;32;1;0;4;33;1;0;3;66;1;0"}}),
+                                        castleRow(2, 1, {{22, "4;29;0;0"}}), castleRow(5, 1, {{22, "3;29;1;0"}})})}});
     ActionConductor::Create();
     VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(3);
+    VillageDefinition* other = Config::GetInstance()->GetVillageDefinition(4);
+    auto flags = [](const VillageDefinition* of) {
+        return std::vector<bool>(std::begin(of->mbFeatureFlags), std::end(of->mbFeatureFlags));
+    };
     profile->KingdomBuildingsHistory = {1, 2, 5, 8};
     profile->ApplyKingdomBuildingsToVillage(3);
-    const auto& recorded = ActionConductor::GetInstance()->mvRecordedActions;
-    EXPECT_TRUE(recorded.empty()); // the village's state is not loaded yet
+    EXPECT_EQ(flags(village), std::vector<bool>(4, false)); // the village's state is not loaded yet
     village->mbSaved = true;
+    other->mbSaved = true;
     profile->ApplyKingdomBuildingsToVillage(3);
     profile->ApplyKingdomBuildingsToVillage(12);
-    std::vector<std::tuple<int, int, float, float>> actions;
-    for (const ActionConductor::RecordedAction& action : recorded)
-        actions.emplace_back(action.miActionId, action.mpVillage != nullptr ? action.mpVillage->GetId() : -1,
-                             action.mfFirst, action.mfSecond);
-    EXPECT_EQ(actions, (std::vector<std::tuple<int, int, float, float>>{
-                           {50, 3, 1.0f, 2.0f}, {52, 3, 5.0f, 6.0f}, {54, 3, 7.0f, 8.0f}}));
+    EXPECT_EQ(flags(village), (std::vector<bool>{true, false, true, true}));
+    EXPECT_EQ(flags(other), std::vector<bool>(4, false));
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
 }

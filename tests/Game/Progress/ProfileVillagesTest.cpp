@@ -11,7 +11,6 @@
 #include "Progress/LandSave.h"
 #include "Village/ActionConductor.h"
 
-#include <tuple>
 
 using namespace kingdom;
 
@@ -30,16 +29,6 @@ protected:
     }
 
     VillageDefinition* village(int id) const { return Config::GetInstance()->GetVillageDefinition(id); }
-
-    // Every scripted action run, as (action, village id or -1, first, second).
-    static std::vector<std::tuple<int, int, float, float>> recordedActions()
-    {
-        std::vector<std::tuple<int, int, float, float>> actions;
-        for (const ActionConductor::RecordedAction& action : ActionConductor::GetInstance()->mvRecordedActions)
-            actions.emplace_back(action.miActionId, action.mpVillage != nullptr ? action.mpVillage->GetId() : -1,
-                                 action.mfFirst, action.mfSecond);
-        return actions;
-    }
 };
 
 } // namespace
@@ -259,16 +248,22 @@ TEST_F(ProfileVillagesTest, TheNextKingdomBuildingIsTheSmallestFlaggedSuccessor)
 
 TEST_F(ProfileVillagesTest, KingdomBuildingEffectsRunTheirActionsAndAddExperience)
 {
-    loadConfig({{"Config/castle.csv", castles({castleRow(1, 1, {{18, "40;1;2;41;0.5;0"}, {21, "0.25"}}),
-                                               castleRow(2, 1, {{21, "0.5"}}), castleRow(3, 1, {{18, "42;3;4"}})})}});
+    // Actions of the whole game: 46 counts into a table value, 70 shows the leaderboards, 83 adds
+    // to an entity's availability; 40 belongs to a village and has none here.
+    Config* config = loadConfig({{"Config/castle.csv", castles({castleRow(1, 1, {{18, "46;2;0;70;1;0"}, {21, "0.25"}}),
+                                                                castleRow(2, 1, {{21, "0.5"}}),
+                                                                castleRow(3, 1, {{18, "83;7;4;40;1;1"}})})}});
     ActionConductor::Create();
     Profile::Create();
     Profile* profile = Profile::GetInstance();
     profile->KingdomBuildingsHistory = {1, 2, 3, 99};
     const double before = profile->mfBonusExperience;
+    const float counter = config->mfScriptCounter;
     profile->ApplyKingdomBuildingEffects();
-    EXPECT_EQ(recordedActions(), (std::vector<std::tuple<int, int, float, float>>{
-                            {40, -1, 1.0f, 2.0f}, {41, -1, 0.5f, 0.0f}, {42, -1, 3.0f, 4.0f}}));
+    EXPECT_EQ(config->mfScriptCounter, counter + 2.0f);
+    EXPECT_TRUE(profile->ShowLeaderboardsIcon);
+    EXPECT_EQ(profile->mmEntityExtraAvailability, (std::map<int, int>{{7, 4}}));
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
     EXPECT_DOUBLE_EQ(profile->mfBonusExperience - before, 0.75);
 }
 

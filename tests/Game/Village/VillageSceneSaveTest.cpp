@@ -103,10 +103,13 @@ TEST_F(VillageSceneSaveTest, TheEntryListsEverySpotInIdOrderPrettyPrinted)
 TEST_F(VillageSceneSaveTest, ARoundTripBringsBackBuildingsColoursAndGroups)
 {
     VillageDefinition* village = Village(1);
-    village->mvQueuedActions = {{71, 1.0f, 2.0f}, {72, 3.0f, 4.0f}};
+    // One for the conductor (46 counts into the table value), one it hands the village (33).
+    village->mvQueuedActions = {{46, 3.0f, 0.0f}, {33, 1.0f, 0.0f}};
+    const float counter = Config::GetInstance()->mfScriptCounter;
     WriteEntry(1, entry(slot(2, "[3, 66]", "[300, -1, 5, 1, 2, 3]") + "," + slot(3, "[118]", "[10, 20, 30, 40, 50, 60]") +
                         "," + slot(4, "[505]", "[0, 0, 0, 0, 0, 0]") + "," + slot(1, "[]", "[9, 9, 9, 9, 9, 9]")));
     ASSERT_FALSE(village->GetTradePort()->IsActive());
+    ASSERT_FALSE(village->mbFeatureFlags[1]);
 
     VillageScene* scene = CreateScene(1);
     ASSERT_NE(scene, nullptr);
@@ -134,12 +137,8 @@ TEST_F(VillageSceneSaveTest, ARoundTripBringsBackBuildingsColoursAndGroups)
     EXPECT_TRUE(scene->mmSlots.at(5)->mbUnlocked);
 
     EXPECT_TRUE(village->GetTradePort()->IsActive());
-    const auto& actions = ActionConductor::GetInstance()->mvRecordedActions;
-    std::vector<int> queued;
-    for (const auto& action : actions)
-        if (action.miActionId == 71 || action.miActionId == 72)
-            queued.push_back(action.miActionId);
-    EXPECT_EQ(queued, (std::vector<int>{71, 72}));
+    EXPECT_EQ(Config::GetInstance()->mfScriptCounter, counter + 3.0f);
+    EXPECT_TRUE(village->mbFeatureFlags[1]);
     EXPECT_TRUE(village->mvQueuedActions.empty());
 
     EXPECT_EQ(scene->Save(), village->Save());
