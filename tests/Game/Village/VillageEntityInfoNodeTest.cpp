@@ -527,4 +527,217 @@ TEST_F(VillageEntityInfoNodeTest, SwitchingInteractionEnablesOnlyTheVisibleButto
     EXPECT_TRUE(node->GetSecondButton()->isEnabled());
 }
 
+// ---- Requirements ----
+
+TEST_F(VillageEntityInfoNodeTest, UnmetRequirementsAreListedInOrderAfterTheTitle)
+{
+    EntityDefinition* building = entity(Content::kBuilding);
+    building->miUnlockLevel = 12;
+    building->mvRequiredEntities = {Content::kToolA, Content::kToolB, Content::kUndoTool, 9999};
+    building->mvRequiredCollections = {2, 1, 77};
+    entity(Content::kToolA)->msNameKey = "first";
+    entity(Content::kToolB)->msNameKey = "second";
+    mVillage->SetEntityAvailabilityCount(Content::kToolB, 0); // not in this village
+    Profile::GetInstance()->SetToolCount(Content::kUndoTool, 1);
+    Profile::GetInstance()->FoundCollectionItems[1] = {true, true, true, true, true};
+    VillageEntityInfoNode* node = panel(building);
+
+    engine::Label* title = node->GetRequirementTitle();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getString(), text("SH_REQUIRED"));
+    EXPECT_EQ(title->getPosition(), engine::Vec2(17, 80));
+    EXPECT_EQ(title->getColor(), engine::Color3B(99, 63, 39));
+    const std::string expected = text("id_lvl") + " 12, first, " + text("coll_mine_name");
+    const std::string line1 = node->GetRequirementLine1()->getString();
+    const std::string line2 = node->GetRequirementLine2() != nullptr ? node->GetRequirementLine2()->getString() : "";
+    EXPECT_EQ(line1 + line2, expected) << "level, lacking entities the village allows, incomplete collections";
+    EXPECT_EQ(node->GetRequirementLine1()->getColor(), engine::Color3B(255, 42, 0));
+    EXPECT_FLOAT_EQ(node->GetRequirementLine1()->getPositionX(), title->getContentSize().width + 17);
+    EXPECT_EQ(node->GetRequirementFlags(), (std::vector<bool>{false, false, false, true, true, true}));
+    EXPECT_FALSE(node->GetFirstButton()->isVisible());
+    EXPECT_FALSE(node->GetSecondButton()->isVisible());
+
+    // All met: no labels at all.
+    building->miUnlockLevel = 0;
+    building->mvRequiredEntities.clear();
+    building->mvRequiredCollections.clear();
+    node->Refresh();
+    EXPECT_EQ(node->GetRequirementTitle(), nullptr);
+    EXPECT_EQ(node->GetRequirementLine1(), nullptr);
+}
+
+TEST_F(VillageEntityInfoNodeTest, RequirementLinesTakeWholeTexts)
+{
+    EntityDefinition* building = entity(Content::kBuilding);
+    building->mvRequiredEntities = {Content::kToolA, Content::kToolB, Content::kUndoTool};
+    const std::string longName(60, 'w');
+    struct Case
+    {
+        std::vector<std::string> names;
+        std::string line1;
+        std::string line2;
+    };
+    const std::vector<Case> cases = {
+        {{"aa", "bb", "cc"}, "aa, bb, cc", ""},
+        // The second overflows: it and the short third go down.
+        {{"aa", longName, "cc"}, "aa, ", longName + ", cc"},
+        // Even the first overflows: line 1 stays empty.
+        {{longName, "bb", "cc"}, "", longName + ", bb, cc"},
+    };
+    VillageEntityInfoNode* node = panel();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.names[1]);
+        entity(Content::kToolA)->msNameKey = c.names[0];
+        entity(Content::kToolB)->msNameKey = c.names[1];
+        entity(Content::kUndoTool)->msNameKey = c.names[2];
+        node->SetEntity(building);
+        ASSERT_NE(node->GetRequirementLine1(), nullptr);
+        EXPECT_EQ(node->GetRequirementLine1()->getString(), c.line1);
+        if (c.line2.empty())
+        {
+            EXPECT_EQ(node->GetRequirementLine2(), nullptr);
+            continue;
+        }
+        engine::Label* line2 = node->GetRequirementLine2();
+        ASSERT_NE(line2, nullptr);
+        EXPECT_EQ(line2->getString(), c.line2);
+        EXPECT_FLOAT_EQ(line2->getPositionX(), 17);
+        EXPECT_FLOAT_EQ(line2->getPositionY(), 80 - node->GetRequirementLine1()->getContentSize().height);
+    }
+}
+
+TEST_F(VillageEntityInfoNodeTest, MissingInfluenceShowsOnlyTheAmountAfterTheLastText)
+{
+    EntityDefinition* building = entity(Content::kBuilding);
+    building->mfInfluenceValue = 12.7f;
+    Profile::GetInstance()->MaxInfluence = 5;
+    VillageEntityInfoNode* node = panel(building);
+    auto influenceText = [](engine::Node* influence) {
+        for (engine::Node* child : influence->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(child))
+                return label->getString();
+        return std::string();
+    };
+    // Alone: right after the title.
+    engine::Node* influence = node->GetInfluenceNode();
+    ASSERT_NE(influence, nullptr);
+    EXPECT_EQ(influenceText(influence), "12");
+    engine::Label* title = node->GetRequirementTitle();
+    EXPECT_FLOAT_EQ(influence->getPositionX(),
+                    17 + title->getContentSize().width + influence->getContentSize().width / 2);
+    EXPECT_FLOAT_EQ(influence->getPositionY(), 80 - title->getContentSize().height / 2);
+    EXPECT_FALSE(node->GetRequirementFlags()[4]);
+
+    // After other texts: ", %i" behind the last line that holds text.
+    building->miUnlockLevel = 30;
+    node->Refresh();
+    influence = node->GetInfluenceNode();
+    ASSERT_NE(influence, nullptr);
+    EXPECT_EQ(influenceText(influence), ", 12");
+    engine::Label* line1 = node->GetRequirementLine1();
+    EXPECT_FLOAT_EQ(influence->getPositionX(),
+                    line1->getPositionX() + line1->getContentSize().width + influence->getContentSize().width / 2);
+
+    Profile::GetInstance()->MaxInfluence = 13;
+    building->miUnlockLevel = 0;
+    node->Refresh();
+    EXPECT_EQ(node->GetInfluenceNode(), nullptr);
+}
+
+TEST_F(VillageEntityInfoNodeTest, NotExactlyOneAllowedBaseTellsTheDesignersAndGoesOn)
+{
+    EntityDefinition* upgrade = entity(Content::kBuilding);
+    upgrade->mvBuildOn = {Content::kToolA, Content::kToolB, 4242};
+    entity(Content::kToolA)->msNameKey = "base_a";
+    VillageEntityInfoNode* node = panel(upgrade);
+    const auto& boxes = engine::getShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Hear ye, hear ye!");
+    EXPECT_EQ(boxes[0].message.rfind("Dear Designers,\nYou've promised me", 0), 0u);
+    EXPECT_NE(boxes[0].message.find("This is not the case for '4'."), std::string::npos);
+    // The first allowed base is the one asked for: none built, so it is missing.
+    EXPECT_FALSE(node->GetRequirementFlags()[3]);
+    EXPECT_EQ(node->GetRequirementLine1()->getString(), "base_a");
+
+    engine::clearShownMessageBoxes();
+    mVillage->SetEntityAvailabilityCount(Content::kToolB, 0);
+    Profile::GetInstance()->SetToolCount(Content::kToolA, 1);
+    node->Refresh();
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty()) << "exactly one allowed base";
+    EXPECT_TRUE(node->GetRequirementFlags()[3]) << "one base built, none of this one yet";
+}
+
+TEST_F(VillageEntityInfoNodeTest, TheButtonsFollowTheFlagsTheLimitAndThePrice)
+{
+    enum Missing
+    {
+        kNone = 0,
+        kLevel = 1,
+        kEntity = 2,
+        kCollection = 4,
+        kBase = 8,
+        kInfluence = 16,
+        kAtLimit = 32,
+    };
+    struct Case
+    {
+        const char* name;
+        int id;
+        bool withCost;
+        int price;
+        int missing;
+        bool text;
+        bool price_;
+    };
+    const std::vector<Case> cases = {
+        {"building, everything met", Content::kBuilding, true, 10, kNone, true, true},
+        {"building, currency only, no base", Content::kBuilding, false, 10, kBase, false, true},
+        {"building, resources and price, no base", Content::kBuilding, true, 10, kBase, false, false},
+        {"building, currency only, no influence", Content::kBuilding, false, 10, kInfluence, false, false},
+        {"building, resources only", Content::kBuilding, true, 0, kNone, true, false},
+        {"building at its limit", Content::kBuilding, true, 10, kAtLimit, false, false},
+        {"worker, currency only, only the level counts", Content::kWorker, false, 10,
+         kEntity | kCollection | kBase | kInfluence, false, true},
+        {"worker, currency only, level short", Content::kWorker, false, 10, kLevel, false, false},
+        {"worker, resources and price, entity short", Content::kWorker, true, 10, kEntity, false, false},
+        {"tool, currency only, no influence", Content::kToolA, false, 10, kInfluence, false, true},
+        {"tool, resources and price, collection short", Content::kToolA, true, 10, kCollection, false, false},
+    };
+    VillageEntityInfoNode* node = panel();
+    Profile* profile = Profile::GetInstance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EntityDefinition* shown = entity(c.id);
+        shown->mmCost = c.withCost ? std::map<int, int>{{kWheat, 2}} : std::map<int, int>{};
+        shown->miPrice = c.price;
+        shown->miUnlockLevel = c.missing & kLevel ? 50 : 0;
+        shown->mvRequiredEntities = c.missing & kEntity ? std::vector<int>{Content::kUndoTool} : std::vector<int>{};
+        shown->mvRequiredCollections = c.missing & kCollection ? std::vector<int>{1} : std::vector<int>{};
+        shown->mvBuildOn = c.missing & kBase ? std::vector<int>{Content::kToolB} : std::vector<int>{};
+        shown->mfInfluenceValue = c.missing & kInfluence ? 100.0f : 0.0f;
+        mVillage->SetEntityAvailabilityCount(c.id, c.missing & kAtLimit ? 0 : 3);
+        profile->MaxInfluence = 0;
+        node->SetEntity(shown);
+        EXPECT_EQ(node->GetFirstButton()->isVisible(), c.text);
+        EXPECT_EQ(node->GetSecondButton()->isVisible(), c.price_);
+        EXPECT_EQ(node->GetTriangle()->isVisible(), c.text);
+        EXPECT_EQ(node->GetLockedImage()->isVisible(), c.text) << "resources short whenever there is a cost";
+        mVillage->SetEntityAvailabilityCount(c.id, 3);
+    }
+
+    // With the resources at hand the locked image goes and the text button works.
+    EntityDefinition* building = entity(Content::kBuilding);
+    building->mmCost = {{kWheat, 2}};
+    building->miPrice = 10;
+    building->mvBuildOn.clear();
+    building->mfInfluenceValue = 0;
+    mVillage->SetResourceQuantity(kWheat, 2, false, false);
+    node->SetEntity(building);
+    EXPECT_TRUE(node->GetFirstButton()->isVisible());
+    EXPECT_TRUE(node->GetFirstButton()->isEnabled());
+    EXPECT_FALSE(node->GetLockedImage()->isVisible());
+}
+
 } // namespace
