@@ -1,0 +1,84 @@
+#include "Gallery.h"
+
+#include "Board/GameRuleset.h"
+#include "Config/Config.h"
+#include "Config/EntityDefinition.h"
+#include "Config/VillageDefinition.h"
+#include "Progress/Profile.h"
+#include "Village/VillageEntityInfoNode.h"
+
+namespace {
+
+constexpr int kLibrary = 75;
+constexpr int kMiner = 2002;
+constexpr int kWatchtower = 95;
+constexpr int kDynamite = 1002;
+constexpr int kHoe = 1003;
+
+// The panel as the shop shows it beside its list, here alone in the middle of the screen.
+VillageEntityInfoNode* showPanel(gallery::Screen& screen, int entityId)
+{
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    EntityDefinition* entity = Config::GetInstance()->GetEntityDefinition(entityId);
+    if (village == nullptr || entity == nullptr)
+        return nullptr;
+    // As in a running village: a worker's line shows the active pieces of its groups.
+    village->GetGameRuleset()->ActivatePuzzleGroups();
+    VillageEntityInfoNode* panel = VillageEntityInfoNode::create(village, nullptr, {}, {}, engine::Size(400, 450));
+    if (panel == nullptr)
+        return nullptr;
+    panel->setPosition(screen.width / 2 - 200, screen.height / 2 - 225);
+    screen.scene->addChild(panel, 10);
+    panel->SetEntity(entity);
+    return panel;
+}
+
+} // namespace
+
+GALLERY_SCREEN("shop panels", "building, short of level and resources")
+{
+    Profile::GetInstance()->Level = 1;
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    if (village != nullptr)
+    {
+        village->SetResourceQuantity(8, 4, false, false);
+        village->SetResourceQuantity(4, 6, false, false);
+    }
+    showPanel(screen, kLibrary);
+    screen.waive("contrast", "the missing requirements' warning red on the panel's cream");
+}
+
+GALLERY_SCREEN("shop panels", "worker, ready to hire")
+{
+    Profile* profile = Profile::GetInstance();
+    profile->Level = 10;
+    profile->FreeWorkers = 3;
+    if (VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1))
+        village->SetResourceQuantity(3, 12, false, false);
+    showPanel(screen, kMiner);
+}
+
+GALLERY_SCREEN("shop panels", "decoration, influence missing")
+{
+    Profile::GetInstance()->Level = 10;
+    showPanel(screen, kWatchtower);
+    screen.waive("contrast", "the missing influence in the warning red on the panel's cream");
+}
+
+GALLERY_SCREEN("shop panels", "tool at its limit, buy more")
+{
+    Profile* profile = Profile::GetInstance();
+    profile->Level = 10;
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    if (village != nullptr)
+        profile->SetToolCount(kDynamite, std::max(1, village->GetEntityAvailabilityCount(kDynamite)));
+    if (village != nullptr && village->GetEntityAvailabilityCount(kDynamite) < 1)
+        village->SetEntityAvailabilityCount(kDynamite, 1);
+    showPanel(screen, kDynamite);
+}
+
+GALLERY_SCREEN("shop panels", "free tool")
+{
+    Profile::GetInstance()->SetToolCount(kHoe, 2);
+    showPanel(screen, kHoe);
+}
