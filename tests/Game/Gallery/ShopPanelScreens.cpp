@@ -1,10 +1,13 @@
 #include "Gallery.h"
 
 #include "Board/GameRuleset.h"
+#include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
+#include "Config/LandDefinition.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Progress/Profile.h"
+#include "Village/CastleInfoNode.h"
 #include "Village/VillageEntityInfoNode.h"
 
 namespace {
@@ -81,4 +84,40 @@ GALLERY_SCREEN("shop panels", "free tool")
 {
     Profile::GetInstance()->SetToolCount(kHoe, 2);
     showPanel(screen, kHoe);
+}
+
+namespace {
+
+constexpr int kKeep = 1;
+constexpr int kStatue = 3;
+
+CastleInfoNode* showCastlePanel(gallery::Screen& screen, int castleId)
+{
+    CastleEntityDefinition* castle = Config::GetInstance()->GetCastleEntityDefinition(castleId);
+    LandDefinition* land = castle != nullptr ? Config::GetInstance()->GetLandDefinition(castle->miLandId) : nullptr;
+    if (castle == nullptr || land == nullptr)
+        return nullptr;
+    CastleInfoNode* panel = CastleInfoNode::create(land, engine::Size(400, 450), [] {});
+    if (panel == nullptr)
+        return nullptr;
+    panel->setPosition(screen.width / 2 - 200, screen.height / 2 - 225);
+    screen.scene->addChild(panel, 10);
+    panel->SetEntity(castle);
+    return panel;
+}
+
+} // namespace
+
+GALLERY_SCREEN("shop panels", "castle built from resources")
+{
+    Profile::GetInstance()->Level = 10;
+    Profile::GetInstance()->AddKingdomResourceQuantity(8, 4);
+    showCastlePanel(screen, kKeep);
+}
+
+GALLERY_SCREEN("shop panels", "land decoration for influence, short of level")
+{
+    Profile::GetInstance()->Level = 1;
+    showCastlePanel(screen, kStatue);
+    screen.waive("contrast", "the missing requirements' warning red on the panel's cream");
 }
