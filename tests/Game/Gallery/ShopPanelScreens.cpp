@@ -4,10 +4,12 @@
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
+#include "Config/ResourceDefinition.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Progress/Profile.h"
 #include "Village/CastleInfoNode.h"
+#include "Village/ResourceInfoNode.h"
 #include "Village/VillageEntityInfoNode.h"
 
 namespace {
@@ -120,4 +122,46 @@ GALLERY_SCREEN("shop panels", "land decoration for influence, short of level")
     Profile::GetInstance()->Level = 1;
     showCastlePanel(screen, kStatue);
     screen.waive("contrast", "the missing requirements' warning red on the panel's cream");
+}
+
+namespace {
+
+ResourceInfoNode* showResourcePanel(gallery::Screen& screen, int resourceId)
+{
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    ResourceDefinition* resource = Config::GetInstance()->GetResourceDefinition(resourceId);
+    if (village == nullptr || resource == nullptr)
+        return nullptr;
+    ResourceInfoNode* panel =
+        ResourceInfoNode::create(village, nullptr, {}, {}, {}, engine::Size(360, 450));
+    if (panel == nullptr)
+        return nullptr;
+    panel->setPosition(screen.width / 2 - 180, screen.height / 2 - 225);
+    screen.scene->addChild(panel, 10);
+    panel->SetInteractive(true);
+    panel->SetEntity(resource);
+    return panel;
+}
+
+constexpr int kPlanks = 8;
+
+} // namespace
+
+GALLERY_SCREEN("shop panels", "resource to sell and buy")
+{
+    if (VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1))
+        village->SetResourceQuantity(kPlanks, 7, false, false);
+    showResourcePanel(screen, kPlanks);
+}
+
+GALLERY_SCREEN("shop panels", "resource the castle wants")
+{
+    if (VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1))
+        village->SetResourceQuantity(kPlanks, 7, false, false);
+    Profile* profile = Profile::GetInstance();
+    // The keep asks for planks.
+    profile->mpNextKingdomBuilding = Config::GetInstance()->GetCastleEntityDefinition(kKeep);
+    screen.cleanUps.push_back([profile] { profile->mpNextKingdomBuilding = nullptr; });
+    showResourcePanel(screen, kPlanks);
+    screen.waive("contrast", "the amount the castle still needs in the warning red on the panel's cream");
 }
