@@ -144,6 +144,9 @@ public:
     bool mbCaravan = false;
     // Set when a village's endless preset lends its parameter records.
     bool mbPresetApplied = false;
+    // Entity id -> count the player holds when the ruleset's village is first entered. No table
+    // fills it yet; a ruleset starts with none.
+    std::map<int, int> mStartingTable;
 
 private:
     PuzzleInfoTable* TableOfGroup(const PuzzleGroup* group);

@@ -25,6 +25,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/ChallengeManager.h"
+#include "Popups/PuzzleToResourceBubble.h"
 #include "Progress/Profile.h"
 #include "Tutorial/FingerPointer.h"
 #include "UI/KVGUIBackground.h"
@@ -44,6 +45,7 @@
 #include "core/Log.h"
 #include "core/Touch.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <tuple>
@@ -98,6 +100,7 @@ VillageInventoryInfoNode::~VillageInventoryInfoNode()
 {
     unregisterFromAllEvents(this);
     SetTouchEnabled(false);
+    RemovePuzzleBubble();
 }
 
 bool VillageInventoryInfoNode::init(BoardInventoryNode* owner, VillageDefinition* village, GameRuleset* ruleset,
@@ -610,13 +613,48 @@ bool VillageInventoryInfoNode::onTouchBegan(engine::Touch* touch, engine::Event*
 {
     if (mbChallengesMode)
         return true;
-    // The piece-to-resource bubble of a touched backpack item comes with the popups' bubble.
-    (void)touch;
-    return false;
+    if (touch == nullptr || mpBackpack == nullptr || !mpBackpack->isVisible())
+        return false;
+    const engine::Vec2 point = touch->getLocation();
+    PuzzleDefinition* piece = mpBackpack->FindPuzzleAtWorldPoint(point);
+    const Profile* profile = Profile::GetInstance();
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (piece == nullptr || profile == nullptr || !profile->IsPuzzleUnlocked(piece->miID) || scene == nullptr)
+        return false;
+    PuzzleToResourceBubble* bubble = PuzzleToResourceBubble::create(piece);
+    if (bubble == nullptr)
+        return false;
+    RemovePuzzleBubble();
+    bubble->SetProgress(mpVillage != nullptr ? mpVillage->GetCollectibleQuantity(piece->miID) : 0);
+    bubble->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    const engine::Size size = bubble->getContentSize();
+    // Held inside the left and the top edge; the pointer keeps aiming at the finger.
+    const float shift = std::max(size.width / 2.0f - point.x, 0.0f);
+    float y = point.y + Config::GetInfoBubbleOffsetY();
+    y += std::min(engine::Director::getInstance()->getWinSize().height - (y + size.height), 0.0f);
+    bubble->setPosition(point.x + shift, y);
+    bubble->PlaceArrow(-shift);
+    scene->addChild(bubble, 32);
+    // Kept alive by us too, so that a scene torn down first leaves no dangling pointer.
+    bubble->retain();
+    mpPuzzleBubble = bubble;
+    post(new MRWEventPuzzleToResourceBubbleAppeared("PuzzleToResourceBubbleAppeared",
+                                                    kMRWEventPuzzleToResourceBubbleAppeared));
+    return true;
+}
+
+void VillageInventoryInfoNode::RemovePuzzleBubble()
+{
+    if (mpPuzzleBubble == nullptr)
+        return;
+    mpPuzzleBubble->removeFromParent();
+    mpPuzzleBubble->release();
+    mpPuzzleBubble = nullptr;
 }
 
 void VillageInventoryInfoNode::onTouchEnded(engine::Touch* touch, engine::Event*)
 {
+    RemovePuzzleBubble();
     if (mbChallengesMode && mpChallengesNode != nullptr && touch != nullptr)
         mpChallengesNode->HandleTouchEnded(touch->getLocation());
 }

@@ -16,6 +16,7 @@ class EntityDefinition;
 class GameRuleset;
 class KVGUIBackground;
 class PuzzleDefinition;
+class PuzzleToResourceBubble;
 class VillageDefinition;
 
 namespace engine {
@@ -103,6 +104,7 @@ public:
     const NextPuzzleValues& GetNextPuzzleValues() const { return mNextPuzzleValues; }
     NextPuzzleCounter* GetNextPuzzleCounter() const { return mpNextPuzzleCounter; }
     PseudoBackpack* GetBackpack() const { return mpBackpack; }
+    PuzzleToResourceBubble* GetPuzzleBubble() const { return mpPuzzleBubble; }
     ActiveChallengesNode* GetChallengesNode() const { return mpChallengesNode; }
     engine::Node* GetDescriptionContainer() const { return mpDescriptionContainer; }
     engine::Node* GetResourceCountersContainer() const { return mpResourceCountersContainer; }
@@ -129,6 +131,7 @@ private:
     void RunDelayed(float delay, std::function<void()> change);
     void ScheduleChangeToBackpack(float delay);
     void ScheduleChangeToActiveChallenges(float delay);
+    void RemovePuzzleBubble();
     void ChangeToToolDescriptionDelayed(EntityDefinition* tool, float delay);
     void CreateBackpack();
     int PieceDelta(const PuzzleDefinition* piece, bool removed) const;
@@ -157,6 +160,8 @@ private:
     PuzzleDefinition* mpChainFirstPuzzle = nullptr;
     engine::EventListenerTouchOneByOne* mpTouchListener = nullptr;
     bool mbChallengesMode = false;
+    // Shown over a touched backpack item until the touch ends; owned by the running scene.
+    PuzzleToResourceBubble* mpPuzzleBubble = nullptr;
     std::map<PuzzleDefinition*, int> mmFoundResources;
     // Units made while the backpack was hidden, shown on its return.
     std::map<PuzzleDefinition*, int> mmBackpackQuantities;

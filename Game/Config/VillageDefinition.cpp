@@ -1250,7 +1250,10 @@ SaveLoadOperationStatus VillageDefinition::Save()
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     writer.SetIndent(' ', 4);
     document.Accept(writer);
-    CloudSaveManager::GetInstance()->writeSave(SaveEntryName(miId), buffer.GetString(), -1, false);
+    // Before dumping is enabled the entry stays in memory only, which is no failure.
+    CloudSaveManager* saves = CloudSaveManager::GetInstance();
+    if (!saves->writeSave(SaveEntryName(miId), buffer.GetString(), -1, false) && saves->isSaveDumpingEnabled())
+        return SaveLoadOperationStatus::Failure;
     return SaveLoadOperationStatus::Success;
 }
 

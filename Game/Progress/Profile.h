@@ -184,6 +184,9 @@ public:
     bool IsToolUnlocked(int toolId) const { return Tools.count(toolId) > 0; }
     // Never below 0.
     void AddTools(int toolId, int amount);
+    // Tools take the table's counts; workers are hired up to them (their effects apply); other
+    // ids are logged and left.
+    void CopyStartingTable(const std::map<int, int>& table);
     int GetToolCount(int toolId) const;
     bool HasWorker(int workerId) const { return Workers.count(workerId) > 0; }
     int GetWorkerCount(int workerId) const;

@@ -11,6 +11,7 @@
 #include "Foundation/MRWEventData.h"
 #include "Progress/ProfileEvents.h"
 
+#include "core/Log.h"
 #include "core/Macros.h"
 #include "platform/MessageBox.h"
 
@@ -230,6 +231,22 @@ void Profile::AddTools(int toolId, int amount)
     const EntityDefinition* tool = config != nullptr ? config->GetEntityDefinition(toolId) : nullptr;
     if (tool != nullptr && tool->IsFreeTool())
         post("Unique tool gathered", kMRWEventUniqueToolGathered, new ActionIntIntData(toolId, amount));
+}
+
+void Profile::CopyStartingTable(const std::map<int, int>& table)
+{
+    const Config* config = Config::GetInstance();
+    for (const auto& [id, count] : table)
+    {
+        const EntityDefinition* entity = config != nullptr ? config->GetEntityDefinition(id) : nullptr;
+        const EntityType type = entity != nullptr ? entity->GetEntityType() : EntityType::ENTITY_NONE;
+        if (type == EntityType::ENTITY_TOOL)
+            AddTools(id, std::max(0, count) - GetToolCount(id));
+        else if (type == EntityType::ENTITY_WORKER && count > GetWorkerCount(id))
+            AddWorkers(id, count - GetWorkerCount(id));
+        else if (type != EntityType::ENTITY_WORKER)
+            engine::log("Profile::CopyStartingTable: entity %d is neither a tool nor a worker; left out", id);
+    }
 }
 
 int Profile::GetToolCount(int toolId) const

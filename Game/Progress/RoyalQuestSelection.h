@@ -18,6 +18,9 @@ public:
     const ServerQuestData* GetQuest() const { return mpQuest.get(); }
     void SetText(std::string text) { msText = std::move(text); }
     const std::string& GetText() const { return msText; }
+    // The quest definition whose board the village opened; -1 until one is chosen.
+    void SetQuestId(int questId) { miQuestId = questId; }
+    int GetQuestId() const { return miQuestId; }
 
 private:
     RoyalQuestSelection() = default;
@@ -25,4 +28,5 @@ private:
     static RoyalQuestSelection* spInstance;
     std::unique_ptr<ServerQuestData> mpQuest;
     std::string msText;
+    int miQuestId = -1;
 };

@@ -7,9 +7,11 @@
 #include "Config/PuzzleGroup.h"
 #include "Config/ResourceDefinition.h"
 #include "Foundation/LocalisationManager.h"
+#include "Kingdom/KingdomScene.h"
 #include "Progress/Profile.h"
 #include "UI/KVCounter.h"
 
+#include "core/Director.h"
 #include "core/Log.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
@@ -255,6 +257,28 @@ void EntityDescriptionTextField::AddCastleLines(engine::Node* content, CastleEnt
                                                 float textWidth) const
 {
     std::vector<engine::Node*> placed(content->getChildren().begin(), content->getChildren().end());
+    // A castle that shortens the kingdom's timer tells the new one, only where the timer runs.
+    const float time = castle->GetDurationFor(1.0f);
+    auto* kingdom = dynamic_cast<KingdomScene*>(engine::Director::getInstance()->getRunningScene());
+    if (time < 0.0f && kingdom != nullptr)
+    {
+        engine::Label* title = label(text("new_castle_time"), kBodyStyle, 0, engine::Vec2(0.0f, 0.0f));
+        const long long seconds = static_cast<long long>(time + static_cast<float>(kingdom->GetCastleTaxInterval()));
+        char hours[40];
+        std::snprintf(hours, sizeof hours, "%02lld %s", seconds / 3600, text("new_castle_hours").c_str());
+        engine::Label* value = label(hours, kBodyStyle, 0, engine::Vec2(0.0f, 0.0f));
+        value->setColor(engine::Color3B(229, 112, 15));
+        title->setPosition(0.0f, 0.0f);
+        value->setPosition(title->getContentSize().width + 5.0f, 0.0f);
+        const float rise = 20.0f + title->getContentSize().height;
+        for (engine::Node* node : placed)
+            node->setPositionY(node->getPositionY() + rise);
+        content->addChild(title);
+        content->addChild(value);
+        placed.push_back(title);
+        placed.push_back(value);
+        content->setContentSize(engine::Size(textWidth, content->getContentSize().height + rise));
+    }
     const double bonus = castle->GetExperienceBonus();
     if (bonus <= 0.0)
         return;

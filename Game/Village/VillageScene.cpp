@@ -241,7 +241,12 @@ void VillageScene::RunFirstEntrySteps()
         // later ones would throw away what the player earned since.
         const std::vector<int>& history = profile->VillagesHistory;
         if (std::find(history.begin(), history.end(), village->GetId()) == history.end())
+        {
             profile->StartExperienceAtCurrentLevel();
+            // Once only too: a copy at every state-0 entry would hand the tools back after they were used.
+            if (const GameRuleset* ruleset = village->GetGameRuleset())
+                profile->CopyStartingTable(ruleset->mStartingTable);
+        }
         // A village seen before cuts the history back instead of repeating itself.
         profile->AddVillageToHistory(village->GetId());
     }

@@ -536,6 +536,7 @@ void VillageScene::EnterRoyalQuestBoard(const std::string& text, int questId)
     if (KVPopup* top = GetTopPopup())
         OnPopupClosed(top->GetPopupType());
     RoyalQuestSelection::GetInstance()->SetText(text);
+    RoyalQuestSelection::GetInstance()->SetQuestId(questId);
     GameRuleset* ruleset = quest->mpRuleset.get();
     const int boardMode = quest->miBoardMode;
     LeaveVillageAndGoToAnotherScene([ruleset, boardMode]() -> engine::Scene* {

@@ -89,8 +89,13 @@ SaveLoadOperationStatus VillageScene::Save()
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     writer.SetIndent(' ', 4);
     document.Accept(writer);
-    CloudSaveManager::GetInstance()->writeSave(SaveEntryName(mpVillageDefinition->GetId()), buffer.GetString(), -1);
-    return mpVillageDefinition->Save();
+    // Before dumping is enabled an entry stays in memory only, which is no failure. The definition is
+    // saved even when the spots' entry was refused, so that as much as can be kept is.
+    CloudSaveManager* saves = CloudSaveManager::GetInstance();
+    const bool written =
+        saves->writeSave(SaveEntryName(mpVillageDefinition->GetId()), buffer.GetString(), -1) || !saves->isSaveDumpingEnabled();
+    const SaveLoadOperationStatus definition = mpVillageDefinition->Save();
+    return written ? definition : SaveLoadOperationStatus::Failure;
 }
 
 SaveLoadOperationStatus VillageScene::Load()

@@ -21,6 +21,8 @@
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Foundation/MRWEventListenerFunctional.h"
+#include "Popups/PuzzleToResourceBubble.h"
 #include "Progress/CaravanChallengeManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/ChallengeManagerInterface.h"
@@ -28,7 +30,10 @@
 #include "UI/KVCounter.h"
 
 #include "support/board/FreshSoundRecorder.h"
+#include "core/Director.h"
+#include "core/Touch.h"
 #include "scene/ProgressTimer.h"
+#include "scene/Sprite.h"
 #include "text/Label.h"
 
 #include <string>
@@ -130,6 +135,47 @@ TEST_F(VillageInventoryInfoNodeTest, RestsOnTheBackpackOfTheBoardKind)
     EXPECT_EQ(column->getChildByTag(VillageInventoryInfoNode::kFingerTag), nullptr);
     info->ShowFingerPointerOnResource(Content::kIronResource);
     EXPECT_EQ(column->getChildByTag(VillageInventoryInfoNode::kFingerTag), nullptr) << "no item, no finger";
+}
+
+TEST_F(VillageInventoryInfoNodeTest, TouchingAnUnlockedBackpackItemShowsHowManyPiecesMakeOneUnit)
+{
+    VillageInventoryInfoNode* info = farmPanel();
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->GetBackpack(), nullptr);
+    Profile* profile = Profile::GetInstance();
+    mContent->village()->SetCollectibleQuantity(Content::kWheat, 2);
+    int appeared = 0;
+    MRWEventListenerFunctional* listener = runOnEvent(285, [&appeared](const MRWEvent&) {
+        ++appeared;
+        return false;
+    });
+    const engine::Vec2 wheat = info->GetBackpack()->GetItemWorldPosition(Content::kWheatResource);
+    const float height = engine::Director::getInstance()->getWinSize().height;
+    engine::Touch touch;
+    touch.setTouchInfo(0, wheat.x, height - wheat.y);
+
+    profile->UnlockedPuzzles.erase(Content::kWheat);
+    EXPECT_FALSE(info->onTouchBegan(&touch, nullptr)) << "a locked piece tells nothing";
+    EXPECT_EQ(info->GetPuzzleBubble(), nullptr);
+
+    profile->UnlockedPuzzles.insert(Content::kWheat);
+    EXPECT_TRUE(info->onTouchBegan(&touch, nullptr));
+    PuzzleToResourceBubble* bubble = info->GetPuzzleBubble();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->getParent(), engine::Director::getInstance()->getRunningScene());
+    EXPECT_EQ(bubble->getLocalZOrder(), 32);
+    EXPECT_EQ(bubble->GetProgressLabel()->getString(), "2/3");
+    EXPECT_EQ(appeared, 1);
+    // The column stands at the left edge: the bubble is pushed inside and its pointer stays on the finger.
+    EXPECT_GE(bubble->getPositionX() - bubble->getContentSize().width / 2.0f, -0.01f);
+    EXPECT_NEAR(bubble->convertToWorldSpace(bubble->GetArrow()->getPosition()).x, wheat.x, 0.5f);
+    EXPECT_FLOAT_EQ(bubble->getPositionY(), wheat.y + 38.0f);
+
+    info->onTouchEnded(&touch, nullptr);
+    EXPECT_EQ(info->GetPuzzleBubble(), nullptr);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getChildren().size(),
+              mScene->getChildren().size());
+    delete listener;
 }
 
 TEST_F(VillageInventoryInfoNodeTest, AChainCountsPerResourceInRowsFromTheBottom)

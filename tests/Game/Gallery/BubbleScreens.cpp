@@ -6,6 +6,7 @@
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/LocalisationManager.h"
 #include "Progress/Profile.h"
+#include "Popups/PuzzleToResourceBubble.h"
 #include "Village/EntityBubble.h"
 
 #include <memory>
@@ -82,4 +83,33 @@ GALLERY_SCREEN("bubbles", "content gate, travel, tail left")
     EntityBubble* gate = EntityBubble::createContentGate(spot.get(), 1, [](engine::Ref*) {}, true, false);
     place(screen, gate, screen.width * 0.3f, screen.height * 0.5f);
     screen.cleanUps.push_back([spot] {});
+}
+
+GALLERY_SCREEN("bubbles", "piece to resource, progress and texts")
+{
+    const Config* config = Config::GetInstance();
+    PuzzleDefinition* wheat = config->GetPuzzleDefinition(1);
+    if (PuzzleToResourceBubble* bubble = PuzzleToResourceBubble::create(wheat))
+    {
+        bubble->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+        bubble->SetProgress(2);
+        bubble->setPosition(screen.width * 0.3f, screen.height * 0.55f);
+        screen.scene->addChild(bubble, 32);
+    }
+    // Pushed inside the left edge, the pointer still over the touched item.
+    if (PuzzleToResourceBubble* bubble = PuzzleToResourceBubble::create(config->GetPuzzleDefinition(2)))
+    {
+        bubble->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+        bubble->SetProgress(4);
+        const float shift = bubble->getContentSize().width / 2.0f - 40.0f;
+        bubble->setPosition(40.0f + shift, screen.height * 0.25f);
+        bubble->PlaceArrow(-shift);
+        screen.scene->addChild(bubble, 32);
+    }
+    if (PuzzleToResourceBubble* bubble = PuzzleToResourceBubble::createWithTexts("no_influence_h1", "no_influence_t1"))
+    {
+        bubble->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+        bubble->setPosition(screen.width * 0.7f, screen.height * 0.55f);
+        screen.scene->addChild(bubble, 32);
+    }
 }

@@ -1,5 +1,6 @@
 #include "KingdomStage.h"
 
+#include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
 #include "Config/LandSpotDefinition.h"
 #include "Foundation/LifecycleLog.h"
@@ -23,10 +24,12 @@
 #include "UI/BottomMenuBar.h"
 #include "UI/DialogNotification.h"
 #include "UI/TopBar.h"
+#include "Village/EntityDescriptionTextField.h"
 
 #include "core/Director.h"
 #include "core/EventKeyboard.h"
 #include "core/Scheduler.h"
+#include "text/Label.h"
 #include "support/RunningScene.h"
 
 #include <gtest/gtest.h>
@@ -490,3 +493,27 @@ TEST_F(KingdomSceneTest, TheCastleButtonAndTheCaravanStepReachTheMap)
 }
 
 } // namespace
+
+TEST_F(KingdomSceneTest, ACastleThatShortensTheTaxTimerTellsTheNewOneOnlyOnTheKingdom)
+{
+    CastleEntityDefinition castle;
+    castle.msNameKey = "castle_1";
+    castle.miDuration = -3600;
+    const auto lines = [&castle]() {
+        std::vector<std::string> texts;
+        EntityDescriptionTextField* field = EntityDescriptionTextField::create(&castle, engine::Size(300, 200), false);
+        for (engine::Node* child : field->CreateTextNode()->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(child))
+                texts.push_back(label->getString());
+        return texts;
+    };
+    EXPECT_EQ(lines().size(), 1u) << "no kingdom running: the text alone";
+
+    KingdomScene* scene = enterKingdom();
+    ASSERT_NE(scene, nullptr);
+    layer()->miCastleTaxInterval = 5 * 3600 + 1200;
+    const std::vector<std::string> shown = lines();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1], "Taxes every");
+    EXPECT_EQ(shown[2], "04 hours");
+}

@@ -7,12 +7,14 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/ActionIntBoolData.h"
 #include "Foundation/ActionIntIntData.h"
+#include "Foundation/ActionIntStringData.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Kingdom/BonusDrop.h"
 #include "Kingdom/BonusDropInfo.h"
 #include "Progress/Profile.h"
+#include "Progress/RoyalQuestSelection.h"
 #include "Shop/ToolBoughtData.h"
 #include "Village/EntityGraphicalRepresentation.h"
 #include "Village/MapPath.h"
@@ -278,6 +280,24 @@ TEST_F(VillageSceneEventsTest, HaltingTwiceKeepsOneStillMapAndResumingWithoutAHa
     EXPECT_FALSE(scene->mbAnimationsHalted);
     EXPECT_TRUE(scene->mpMapNode->isVisible());
     EXPECT_EQ(scene->getChildByTag(8584893), nullptr);
+}
+
+TEST_F(VillageSceneEventsTest, AKnownRoyalQuestIsRememberedAndLeavesForItsBoardAnUnknownOneStays)
+{
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    RoyalQuestSelection* selection = RoyalQuestSelection::GetInstance();
+    selection->SetQuestId(-1);
+    selection->SetText("");
+    Send(252, new ActionIntStringData(999, "nowhere"));
+    EXPECT_EQ(selection->GetQuestId(), -1);
+    EXPECT_FALSE(scene->mfnNextSceneCallback);
+
+    Send(252, new ActionIntStringData(101, "the king's wheat"));
+    EXPECT_EQ(selection->GetQuestId(), 101);
+    EXPECT_EQ(selection->GetText(), "the king's wheat");
+    EXPECT_TRUE(scene->mfnNextSceneCallback);
+    RoyalQuestSelection::Destroy();
 }
 
 using VillageSceneEventsDeathTest = VillageSceneEventsTest;

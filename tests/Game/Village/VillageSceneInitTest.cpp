@@ -4,6 +4,8 @@
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EndlessPresetDefinition.h"
+#include "Config/EntityDefinition.h"
+#include "Config/EntityType.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/ChallengeWiring.h"
@@ -160,6 +162,48 @@ TEST_F(VillageSceneInitTest, AFirstEntryStartsTheLevelAndSeedsThePieceEntries)
         ASSERT_NE(CreateScene(1), nullptr);
         EXPECT_EQ(profile->ExpCurrent, 987654u);
     }
+}
+
+TEST_F(VillageSceneInitTest, TheRulesetsStartingToolsAndWorkersAreHandedOverOnTheFirstEntryOnly)
+{
+    // The lowest ids of each kind, so that the test does not depend on the map's order.
+    int tool = 0;
+    int worker = 0;
+    int building = 0;
+    for (const auto& entry : Config::GetInstance()->GetEntityDefinitions())
+    {
+        int* slot = nullptr;
+        switch (entry.second->GetEntityType())
+        {
+        case EntityType::ENTITY_TOOL: slot = &tool; break;
+        case EntityType::ENTITY_WORKER: slot = &worker; break;
+        case EntityType::ENTITY_BUILDING: slot = &building; break;
+        default: break;
+        }
+        if (slot != nullptr && (*slot == 0 || entry.first < *slot))
+            *slot = entry.first;
+    }
+    ASSERT_NE(tool, 0);
+    ASSERT_NE(worker, 0);
+    ASSERT_NE(building, 0);
+
+    Profile* profile = Profile::GetInstance();
+    VillageDefinition* village = Village(1);
+    village->meVillageState = 0;
+    profile->VillagesHistory.clear();
+    profile->ToolMap.clear();
+    const int workersBefore = profile->GetWorkerCount(worker);
+    village->GetGameRuleset()->mStartingTable = {{tool, 4}, {worker, workersBefore + 2}, {building, 1}};
+    ASSERT_NE(CreateScene(1), nullptr);
+    EXPECT_EQ(profile->GetToolCount(tool), 4);
+    EXPECT_EQ(profile->GetWorkerCount(worker), workersBefore + 2);
+
+    // The player uses three; the village is still unopened at the next start.
+    profile->AddTools(tool, -3);
+    ASSERT_NE(CreateScene(1), nullptr);
+    EXPECT_EQ(profile->GetToolCount(tool), 1);
+    EXPECT_EQ(profile->GetWorkerCount(worker), workersBefore + 2);
+    village->GetGameRuleset()->mStartingTable.clear();
 }
 
 TEST_F(VillageSceneInitTest, EveryEntryCopiesTheVillagesCompletedUnlocksAndSellableResources)

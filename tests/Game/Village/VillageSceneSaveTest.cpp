@@ -12,7 +12,10 @@
 
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"
+#include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"
+
+#include <filesystem>
 
 #include <string>
 
@@ -216,6 +219,30 @@ TEST_F(VillageSceneSaveTest, ADamagedEntryNeverStopsTheGame)
             EXPECT_EQ(built, (std::vector<int>{3}));
         }
     }
+}
+
+TEST_F(VillageSceneSaveTest, ASaveTheDiskRefusesIsReportedAndTheNextOneGoesThroughQuietly)
+{
+    VillageScene* scene = CreateScene(1);
+    ASSERT_NE(scene, nullptr);
+    CloudSaveManager* saves = CloudSaveManager::GetInstance();
+    saves->enableSaveDumping();
+    scene->SaveVillageScene();
+    const std::string documents = engine::FileUtilsApple::getInstance()->getWritablePath();
+    const std::string before = ReadEntry(1);
+    ASSERT_FALSE(before.empty());
+
+    // The temporary file the save is written through cannot be made.
+    std::filesystem::create_directory(documents + "/mrwtmp.mrwsave");
+    engine::clearShownMessageBoxes();
+    scene->SaveVillageScene();
+    EXPECT_TRUE(shown("Failure while saving the village"));
+
+    std::filesystem::remove(documents + "/mrwtmp.mrwsave");
+    engine::clearShownMessageBoxes();
+    scene->SaveVillageScene();
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+    EXPECT_EQ(ReadEntry(1), before);
 }
 
 TEST_F(VillageSceneSaveTest, UnknownBuildingsAndShortColourListsKeepWhatTheyCan)
