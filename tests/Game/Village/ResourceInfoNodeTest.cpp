@@ -10,7 +10,7 @@
 #include "Progress/Profile.h"
 #include "UI/KVCounter.h"
 #include "UI/KVGUIBackground.h"
-#include "Village/ResourceTooltip.h"
+#include "Popups/PuzzleToResourceBubble.h"
 
 #include "core/Director.h"
 #include "core/Touch.h"
@@ -63,8 +63,7 @@ protected:
     void TearDown() override
     {
         Profile::GetInstance()->mpNextKingdomBuilding = nullptr;
-        ResourceTooltip::SetHooks({});
-        engine::Director::getInstance()->getRenderer()->clean();
+            engine::Director::getInstance()->getRenderer()->clean();
         support::runNewScene();
         if (mbOwnsStrings)
             LocalisationManager::Destroy();
@@ -223,12 +222,6 @@ TEST_F(ResourceInfoNodeTest, WithoutEveryPartTheCastleLayoutLeavesThePartsWhereT
 TEST_F(ResourceInfoNodeTest, PressingThePictureShowsThePiecesPerUnit)
 {
     mContent->config()->GetPuzzleGroup(Content::kWheatGroup)->SetActivePuzzle(Content::kWheat);
-    std::vector<int> asked;
-    ResourceTooltip::SetHooks({[&](const PuzzleDefinition* puzzle, int) -> engine::Node* {
-                                   asked.push_back(puzzle->miID);
-                                   return engine::Node::create();
-                               },
-                               {}});
     ResourceInfoNode* node = panel();
     node->GetPicture()->setSpriteFrame("gui_coins.png");
     node->Refresh();
@@ -240,8 +233,8 @@ TEST_F(ResourceInfoNodeTest, PressingThePictureShowsThePiecesPerUnit)
     touch->autorelease();
     touch->setTouchInfo(0, centre.x, engine::Director::getInstance()->getWinSize().height - centre.y);
     ASSERT_TRUE(node->onTouchBegan(touch, nullptr));
-    EXPECT_EQ(asked, (std::vector<int>{Content::kWheat}));
-    ASSERT_NE(node->GetTooltip(), nullptr);
+    ASSERT_NE(dynamic_cast<PuzzleToResourceBubble*>(node->GetTooltip()), nullptr);
+    EXPECT_EQ(node->GetTooltip()->getLocalZOrder(), 42);
     EXPECT_FLOAT_EQ(node->GetTooltip()->getPositionY(), centre.y + 38);
     node->onTouchEnded(touch, nullptr);
     EXPECT_EQ(node->GetTooltip(), nullptr);

@@ -20,7 +20,7 @@
 #include "UI/KVScaleBar.h"
 #include "Village/EntityBubble.h"
 #include "Village/EntityDescriptionTextField.h"
-#include "Village/ResourceTooltip.h"
+#include "Popups/PuzzleToResourceBubble.h"
 
 #include "core/Director.h"
 #include "core/Touch.h"
@@ -112,8 +112,7 @@ protected:
     }
     void TearDown() override
     {
-        ResourceTooltip::SetHooks({});
-        engine::Director::getInstance()->getRenderer()->clean();
+            engine::Director::getInstance()->getRenderer()->clean();
         support::runNewScene();
         if (mbOwnsStrings)
             LocalisationManager::Destroy();
@@ -441,15 +440,6 @@ TEST_F(VillageEntityInfoNodeTest, TheInfluenceCellExplainsByVillageAndOtherCells
 {
     EntityDefinition* building = entity(Content::kBuilding);
     building->mmCost = {{kWheat, 2}};
-    std::vector<std::pair<int, int>> bubbles;
-    std::vector<float> shifts;
-    ResourceTooltip::SetHooks({[&](const PuzzleDefinition* puzzle, int progress) -> engine::Node* {
-                                   bubbles.emplace_back(puzzle != nullptr ? puzzle->miID : -1, progress);
-                                   engine::Node* bubble = engine::Node::create();
-                                   bubble->setContentSize(engine::Size(200, 80));
-                                   return bubble;
-                               },
-                               [&](engine::Node*, float offset) { shifts.push_back(offset); }});
     mVillage->SetCollectibleQuantity(Content::kWheat, 2);
     VillageEntityInfoNode* node = panel(building);
     node->setPosition(engine::Vec2(900, 100));
@@ -458,19 +448,18 @@ TEST_F(VillageEntityInfoNodeTest, TheInfluenceCellExplainsByVillageAndOtherCells
     ASSERT_EQ(touchAt(point)->getLocation(), point);
     mContent->config()->GetPuzzleGroup(Content::kWheatGroup)->SetActivePuzzle(Content::kWheat);
     ASSERT_TRUE(node->onTouchBegan(touchAt(point), nullptr));
-    ASSERT_EQ(bubbles.size(), 1u);
-    EXPECT_EQ(bubbles[0], std::make_pair(Content::kWheat, 2));
-    engine::Node* tip = node->GetTooltip();
+    auto* tip = dynamic_cast<PuzzleToResourceBubble*>(node->GetTooltip());
     ASSERT_NE(tip, nullptr);
+    ASSERT_NE(tip->GetProgressLabel(), nullptr);
+    EXPECT_EQ(tip->GetProgressLabel()->getString().rfind("2/", 0), 0u) << "the village's stored pieces";
     EXPECT_EQ(tip->getParent(), engine::Director::getInstance()->getRunningScene());
     EXPECT_EQ(tip->getLocalZOrder(), 42);
     EXPECT_FLOAT_EQ(tip->getPositionY(), point.y + 38);
-    if (point.x + 100 > 1024)
-    {
-        EXPECT_FLOAT_EQ(tip->getPositionX(), 1024 - 100) << "held inside the right edge";
-        ASSERT_EQ(shifts.size(), 1u);
-        EXPECT_FLOAT_EQ(shifts[0], point.x - (1024 - 100));
-    }
+    const float half = tip->getContentSize().width / 2;
+    ASSERT_GT(point.x + half, 1024) << "the panel stands at the right edge";
+    EXPECT_FLOAT_EQ(tip->getPositionX(), 1024 - half) << "held inside the right edge";
+    ASSERT_NE(tip->GetArrow(), nullptr);
+    EXPECT_GT(tip->GetArrow()->getPositionX(), half) << "the pointer moved towards the touch";
     node->onTouchEnded(nullptr, nullptr);
     EXPECT_EQ(node->GetTooltip(), nullptr);
     EXPECT_EQ(tip->getParent(), nullptr);
