@@ -32,6 +32,7 @@ class CollectionDefinition;
 class GameRuleset;
 class KVPopup;
 class Puzzle;
+struct PuzzleByCell;
 class PuzzleDefinition;
 class PuzzleFactory;
 class TreasureDefinition;
@@ -369,7 +370,8 @@ public:
     Puzzle* PickRandomTargetOfCategory(int category, int preferredFlag, int avoidedFlag);
     Puzzle* PickRandomDistantPuzzle(const Puzzle* changer);
     std::vector<Puzzle*> GetNeighboursOfCategory(const Puzzle* piece, int category) const;
-    std::set<Puzzle*> GetNeighbourSet(const Puzzle* piece, bool skipTurnObstacles, bool skipClaimed) const;
+    // In cell order, so that what is drawn from it does not hang on where pieces lie in memory.
+    std::set<Puzzle*, PuzzleByCell> GetNeighbourSet(const Puzzle* piece, bool skipTurnObstacles, bool skipClaimed) const;
     // Gas groups that explode at the end of the changers step.
     std::vector<std::vector<Puzzle*>> mvGasGroupsToExplode;
     Puzzle* mpShipHitByWhirl = nullptr;

@@ -161,9 +161,9 @@ std::vector<Puzzle*> Board::GetNeighboursOfCategory(const Puzzle* piece, int cat
     return found;
 }
 
-std::set<Puzzle*> Board::GetNeighbourSet(const Puzzle* piece, bool skipTurnObstacles, bool skipClaimed) const
+std::set<Puzzle*, PuzzleByCell> Board::GetNeighbourSet(const Puzzle* piece, bool skipTurnObstacles, bool skipClaimed) const
 {
-    std::set<Puzzle*> found;
+    std::set<Puzzle*, PuzzleByCell> found;
     for (int direction = 0; direction < 8; ++direction)
     {
         Puzzle* other = GetNeighbour(piece, direction);

@@ -44,16 +44,6 @@ void playSound(int sound)
         audio->PlaySound(sound, false, 0.0f, 1.0f);
 }
 
-// Column by column, then row by row, so that the random draws follow the grid.
-struct ByCell
-{
-    bool operator()(const Puzzle* a, const Puzzle* b) const
-    {
-        return std::make_pair(a->miColumn, a->miRow) < std::make_pair(b->miColumn, b->miRow) ||
-               (std::make_pair(a->miColumn, a->miRow) == std::make_pair(b->miColumn, b->miRow) && a < b);
-    }
-};
-
 } // namespace
 
 void Board::ClearGasGroups()
@@ -126,7 +116,7 @@ bool Board::ExplodeGasGroup(const std::vector<Puzzle*>& group)
     sendEvent(new MRWAchievementEventObstacleFired("Obstacle activated", kMRWEventAchievementEventObstacleActivated,
                                                    new MRWEventData<int>(group.front()->GetPuzzleId())));
 
-    std::set<Puzzle*, ByCell> blast;
+    std::set<Puzzle*, PuzzleByCell> blast;
     for (Puzzle* piece : group)
     {
         for (Puzzle* neighbour : GetNeighbourSet(piece, false, false))

@@ -256,3 +256,16 @@ private:
     // The explosion particle of a morpher, retained while it plays.
     engine::Node* mpMorpherParticle = nullptr;
 };
+
+// Orders pieces by their cell (column, then row), the piece itself breaking a tie.
+struct PuzzleByCell
+{
+    bool operator()(const Puzzle* a, const Puzzle* b) const
+    {
+        if (a->miColumn != b->miColumn)
+            return a->miColumn < b->miColumn;
+        if (a->miRow != b->miRow)
+            return a->miRow < b->miRow;
+        return a < b;
+    }
+};

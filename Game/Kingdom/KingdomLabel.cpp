@@ -98,9 +98,16 @@ void KingdomLabel::update(float dt)
 
 void KingdomLabel::OnBannerDrawn(const std::vector<SamAnim::SamAnimTransformation>* drawn)
 {
+    FitRibbonToBanner(mpNameRibbon, drawn);
+}
+
+void KingdomLabel::FitRibbonToBanner(RibbonLabel* ribbon, const std::vector<SamAnim::SamAnimTransformation>* drawn)
+{
+    if (ribbon == nullptr)
+        return;
     if (drawn == nullptr || drawn->empty())
     {
-        mpNameRibbon->setVisible(false);
+        ribbon->setVisible(false);
         return;
     }
     const SamAnim::SamAnimTransformation& left = drawn->front();
@@ -117,9 +124,9 @@ void KingdomLabel::OnBannerDrawn(const std::vector<SamAnim::SamAnimTransformatio
         seamBottom = midpoint(left.bottomRight, right.bottomRight);
         seamTop = midpoint(left.topRight, right.topRight);
     }
-    mpNameRibbon->SetFirstQuadCorners(left.bottomLeft + kRibbonLift, left.topLeft + kRibbonLift, seamBottom, seamTop);
-    mpNameRibbon->SetSecondQuadCorners(seamBottom, seamTop, outerRightBottom + kRibbonLift, outerRightTop + kRibbonLift);
-    mpNameRibbon->setVisible(true);
+    ribbon->SetFirstQuadCorners(left.bottomLeft + kRibbonLift, left.topLeft + kRibbonLift, seamBottom, seamTop);
+    ribbon->SetSecondQuadCorners(seamBottom, seamTop, outerRightBottom + kRibbonLift, outerRightTop + kRibbonLift);
+    ribbon->setVisible(true);
 }
 
 bool KingdomLabel::onTouchBegan(engine::Touch* touch, engine::Event*)

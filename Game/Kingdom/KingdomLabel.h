@@ -33,6 +33,8 @@ public:
 
     // Lays the ribbon along the banner's two halves; hides it when the banner was not drawn.
     void OnBannerDrawn(const std::vector<SamAnim::SamAnimTransformation>* drawn);
+    // The same for any ribbon over a "kingdom_name.sam" banner (the shared screenshots use it).
+    static void FitRibbonToBanner(RibbonLabel* ribbon, const std::vector<SamAnim::SamAnimTransformation>* drawn);
 
     RibbonLabel* GetRibbon() const { return mpNameRibbon; }
     SamAnim::SamAnimNode* GetBanner() const { return mpBanner; }

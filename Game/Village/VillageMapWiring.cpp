@@ -1,9 +1,11 @@
 #include "Village/VillageMapWiring.h"
 
+#include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/TransitionClouds.h"
 #include "Kingdom/MainMenuScene.h"
+#include "UI/BottomMenuBar.h"
 #include "UI/DialogNotification.h"
 #include "UI/HeroldNotification.h"
 #include "UI/TopBar.h"
@@ -55,6 +57,15 @@ void VillageMapWiring::Connect()
             village->LeaveVillageAndGoToAnotherScene([village] { return village->CreateKingdomTransition(); });
     };
     TopBar::SetHooks(std::move(bar));
+
+    // The bar points the tutorial's finger at the button of an entity's kind.
+    BottomMenuBarHooks bottom = BottomMenuBar::GetHooks();
+    bottom.entityType = [](int entityId) {
+        const Config* config = Config::GetInstance();
+        const EntityDefinition* entity = config != nullptr ? config->GetEntityDefinition(entityId) : nullptr;
+        return entity != nullptr ? static_cast<int>(entity->GetEntityType()) : 0;
+    };
+    BottomMenuBar::SetHooks(std::move(bottom));
 
     HeroldNotificationHooks herold = HeroldNotification::GetHooks();
     herold.leaveVillage = [](KVScene* scene, std::function<engine::Scene*()> creator) {

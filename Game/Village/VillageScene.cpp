@@ -22,7 +22,9 @@
 #include "Village/MapPath.h"
 #include "Village/MapSlotDefinition.h"
 #include "Village/ScrollLayer.h"
+#include "Village/VillageBuildingMenu.h"
 #include "Village/VillageCaravan.h"
+#include "Village/WalkerLaborOffice.h"
 
 #include "actions/CallFunc.h"
 #include "actions/EaseSineInOut.h"
@@ -71,6 +73,8 @@ VillageScene::~VillageScene()
             time->removeCallback(this);
     if (mpPreviewGraphic != nullptr)
         mpPreviewGraphic->release();
+    if (mpWalkerLaborOffice != nullptr)
+        mpWalkerLaborOffice->release();
     for (auto& entry : mmSlots)
         delete entry.second;
     for (MapPath* path : mvPaths)
@@ -207,6 +211,7 @@ bool VillageScene::init()
 
     initNotifications();
     RefreshAndShowBuildingIcons();
+    CreateWalkerLaborOffice();
 
     if (TimeManager* time = TimeManager::GetInstance())
     {
@@ -559,6 +564,8 @@ bool VillageScene::onTouchBegan(engine::Touch* touch, engine::Event* event)
     if (!mbTouchEnabled)
         return false;
     mpScrollLayer->onTouchBegan(touch, event);
+    if (mpBuildingMenu != nullptr && mpBuildingMenu->HandleTouchBegan(touch))
+        return true;
     mTouchStartPosition = mpMapNode->convertTouchToNodeSpace(touch);
     mpTouchedObject = nullptr;
     if (!mbSpotsInteractive)
@@ -621,10 +628,10 @@ void VillageScene::onTouchEnded(engine::Touch* touch, engine::Event* event)
     const bool menuWasOpen = mpBuildingMenu != nullptr;
     if (mpBuildingMenu != nullptr)
     {
-        // The building menu comes with the menus; it takes no touch yet.
+        const bool taken = mpBuildingMenu->HandleTouchEnded(touch);
         mpBuildingMenu = nullptr;
         EnableBuildingIcons();
-        if (!mbTouchEnabled)
+        if (taken || !mbTouchEnabled)
             return;
     }
     if (mpScrollLayer->GetState() == ScrollLayer::kStateIdle && mpTouchedObject != nullptr)
@@ -686,34 +693,7 @@ bool VillageScene::onTimeEvent(std::uint64_t, bool)
 }
 
 
-void VillageScene::TutorialSuggestClickingOnEntity(std::int32_t, std::function<void(bool)>) {}
-void VillageScene::TutorialSuggestBuyingEntity(std::int32_t, std::function<void()>) {}
-void VillageScene::TutorialSuggestEnteringFields(std::function<void()>) {}
-void VillageScene::TutorialSuggestOpeningEnterSeaPopup() {}
-void VillageScene::TutorialSuggestOpeningPortalPopup() {}
-void VillageScene::TutorialSuggestOpeningEnterMinePopup(bool) {}
-void VillageScene::TutorialSuggestOpeningMarket(std::function<void()>) {}
-void VillageScene::TutorialSuggestOpeningLeaderboardsPopup() {}
-void VillageScene::TutorialSuggestSwipe(std::function<void()>) {}
-
-bool VillageScene::HasMineButton()
+void VillageScene::Wipeout()
 {
-    return false;
-}
-
-bool VillageScene::HasLeaderboardsButton()
-{
-    return false;
-}
-
-void VillageScene::SetCaravanAllowed(bool allowed)
-{
-    mbCaravanAllowed = allowed;
-}
-
-void VillageScene::Wipeout() {}
-
-std::string VillageScene::PrepareSceneScreenshot()
-{
-    return std::string();
+    StartWipeoutHidingInterface();
 }

@@ -6,6 +6,7 @@
 
 #include "math/Size.h"
 #include "math/Vec2.h"
+#include "text/Color3B.h"
 
 #include <cstdint>
 #include <deque>
@@ -30,10 +31,13 @@ class VillageBuildingMenu;
 class VillageCaravan;
 class WalkerLaborOffice;
 class KVPopup;
+class KVScaleBar;
 
 namespace engine {
+class EventListenerTouchOneByOne;
 class Label;
 class Menu;
+class MenuItemSprite;
 class Ref;
 class Scene;
 class Sprite;
@@ -218,16 +222,37 @@ public:
 
     bool HasMineButton();
     bool HasLeaderboardsButton();
+    // Whether the building icons menu holds an icon with the tag (82 mine, 151 portal, 202 leaderboards).
+    bool HasIconWithTag(int tag);
+    // True creates the caravan when the village has one to show.
     void SetCaravanAllowed(bool allowed);
+    // The one clicking hook that may wait (VillageSceneTutorialHooks.cpp); null while none does.
+    static engine::EventListenerTouchOneByOne* sTouchListener;
+    static bool sbTouchBeganOnBuilding;
     // `callback` may be empty.
     void CollectAllBonusDrops(std::function<void()> callback);
     bool ConstructNextBuilding(bool finish);
     void ConstructWholeVillage();
-    // Leaves the debug menu out of the picture.
+    // The shared picture (VillageSceneScreenshot.cpp): the map with the kingdom's name on a plate,
+    // without the interface, written as "villageSceneScreenshot.jpg" before it returns. Empty when
+    // no decorator is bound.
     std::string PrepareSceneScreenshot() override;
+    // Set by each screenshot once its name label sits on the plate, so that the plate's later
+    // frames leave the label alone.
+    static bool sbScreenshotLabelFrozen;
     void HideUI();
     void ShowUI();
     void Wipeout();
+
+    // Walkers, the bought worker's jump and the wipe-out (VillageSceneWorkers.cpp).
+    void CreateWalkerLaborOffice();
+    // The worker banner's callback: the banner's picture jumps onto a path and walks on.
+    void OnWorkerBannerShown(const EntityDefinition* worker, engine::Sprite* bannerSprite);
+    void StartWipeout(bool hideInterface);
+    void StartWipeoutHidingInterface();
+    // The first ride and every 1963rd after it hide the interface.
+    static bool WipeoutHidesInterface(int playCount);
+    WalkerLaborOffice* mpWalkerLaborOffice = nullptr; // retained
 
     // The end of the village (VillageSceneEnd.cpp): the end-of-village popup's outcome, the
     // departure of the caravan and the village's menus given back.
@@ -239,6 +264,30 @@ public:
     // The reaction to kMRWEventCancellingEndOfVillageSequence.
     void OnEndOfVillageSequenceCancelled();
     void GiveVillageMenusBack();
+
+    // The building menu, the tap on a building, swap mode and painting (VillageSceneTap.cpp,
+    // VillageSceneSwap.cpp, VillageScenePaint.cpp).
+    void onBuildingClicked(MapSlotDefinition* slot);
+    // A due bonus is collected; otherwise the menu opens, unless it is open on this spot already.
+    void CollectBonusOrOpenMenu(MapSlotDefinition* slot);
+    // `point` (map space) may be null: the spot's position.
+    void SpawnBuildingContextMenu(MapSlotDefinition* slot, const engine::Vec2* point);
+    // Spawns the building's bonus, restarts its timer and saves; false when it was not due.
+    bool CollectBuildingBonus(MapSlotDefinition* slot);
+    std::vector<engine::MenuItemSprite*> CollectIconMenuItems();
+    void DisableIconsUnderContextMenu(engine::Node* node);
+    void StartSwapMode(MapSlotDefinition* slot);
+    void OnSwapSlotTapped(MapSlotDefinition* slot);
+    // The preview's swap half: the other building shown at the moved one's place, and the price.
+    void PreviewSwapOnSlot(bool withoutPriceButton);
+    void SwapSlot();
+    void EndSwapMode();
+    void Paint(MapSlotDefinition* slot, engine::Color3B first, engine::Color3B second);
+    int CountSlotsOfType(int spotType) const;
+    KVScaleBar* CreatePriceButton(int price, int currency);
+    KVScaleBar* mpSwapPriceButton = nullptr;
+    // Takes the place of StartWipeout when set (a test watches the rides asked for).
+    std::function<void(bool)> mfnStartWipeout;
 
     // State, read by the later village operations and the tests.
     int meCurrentMode = kVillageModeNormal;

@@ -28,6 +28,7 @@
 #include "Village/MapSlotDefinition.h"
 #include "Village/ScrollLayer.h"
 #include "Village/TradePort.h"
+#include "Village/VillageBuildingMenu.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
@@ -219,6 +220,7 @@ void VillageScene::RemoveSpotMarkers(bool animated)
         }
     }
     mmSpotMarkers.clear();
+    mpSwapPriceButton = nullptr;
 }
 
 void VillageScene::ScrollToNearestMarker()
@@ -381,10 +383,11 @@ void VillageScene::OnSlotTapped(MapSlotDefinition* slot)
         postEvent("SelectedBuildingSlot", kMRWEventSelectedBuildingSlot);
         break;
     case kVillageModeSwap:
-        // Swapping comes with the building menu.
+        OnSwapSlotTapped(slot);
         break;
     default:
-        // A built spot opens its menu; the menu comes later.
+        if (slot->HasBuilding())
+            onBuildingClicked(slot);
         break;
     }
 }
@@ -407,7 +410,7 @@ bool VillageScene::HasDefaultSecondaryColor(MapSlotDefinition* slot)
     return entity != nullptr && slot->mSecondColor == entity->GetSecondaryColor();
 }
 
-void VillageScene::PreviewOnSlot(bool /*withoutPriceButton*/)
+void VillageScene::PreviewOnSlot(bool withoutPriceButton)
 {
     ClearPreview();
     MapSlotDefinition* slot = mpSelectedDefinition;
@@ -439,6 +442,8 @@ void VillageScene::PreviewOnSlot(bool /*withoutPriceButton*/)
     HideRemoveGroupItems(slot, true);
     if (slot->HasBuilding() && slot->mpBuildingGraphic != nullptr && meCurrentMode != kVillageModeSwap)
         slot->mpBuildingGraphic->setVisible(false);
+    if (meCurrentMode == kVillageModeSwap)
+        PreviewSwapOnSlot(withoutPriceButton);
 }
 
 engine::Sprite* VillageScene::CreatePreviewSprite(EntityGraphicalRepresentation* graphic)
@@ -561,7 +566,8 @@ void VillageScene::CloseBuildingMenu()
 {
     if (!mbSpotsInteractive)
         return;
-    // The building menu comes later; until then there is only the reference to forget.
+    if (mpBuildingMenu != nullptr)
+        mpBuildingMenu->Close();
     mpBuildingMenu = nullptr;
     mpContextMenuSlot = nullptr;
 }

@@ -39,6 +39,7 @@
 #include "Village/MapSlotDefinition.h"
 #include "Village/ScrollLayer.h"
 #include "Village/TradeOfferData.h"
+#include "Village/WalkerLaborOffice.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
@@ -56,6 +57,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -173,6 +175,20 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
         if (event.GetData() != nullptr && !HasOpenPopups() && wasTutorialPlayed(42))
             playTutorial(this, 3);
         break;
+    case kMRWEventBuildingPainted:
+    {
+        // The paint popup answers with the two chosen colours.
+        using Colours = std::pair<engine::Color3B, engine::Color3B>;
+        const auto* colours = dynamic_cast<const MRWEventData<Colours>*>(event.GetData());
+        // The last touched object may be a sprite gone since; only a spot of this map is painted.
+        MapSlotDefinition* slot = nullptr;
+        for (const auto& entry : mmSlots)
+            if (static_cast<engine::Ref*>(entry.second) == mpTouchedObject)
+                slot = entry.second;
+        if (colours != nullptr && slot != nullptr)
+            Paint(slot, colours->GetValue().first, colours->GetValue().second);
+        break;
+    }
     case kMRWEventBuildingBoughtResources:
     case kMRWEventBuildingBoughtGold:
         if (EntityDefinition* entity = entityOf(event))
@@ -354,6 +370,10 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
         saves->finishSaveTransaction();
         break;
     }
+    case kMRWEventResourceCollectedFromBonus:
+        if (mpWalkerLaborOffice != nullptr)
+            mpWalkerLaborOffice->RefreshWalkers();
+        break;
     case kMRWEventHaltVillageAnimations:
         if (!mbAnimationsHalted)
             HaltAnimations();
@@ -519,8 +539,14 @@ void VillageScene::SpawnWorker(const EntityDefinition* worker)
     {
         mpVillageDefinition->ChangeResourceQuantity(kFreeWorkers, 1, true);
     }
-    // The walker jumps in with the workers' issue; the banner needs no more of it now.
-    auto* data = new WorkerBoughtNotifData(kind, worker->GetId(), first, second, third, [](engine::Sprite*) {});
+    // The banner may outlive the scene: the scene is kept until the banner is done with it.
+    retain();
+    std::shared_ptr<VillageScene> scene(this, [](VillageScene* kept) { kept->release(); });
+    auto* data = new WorkerBoughtNotifData(kind, worker->GetId(), first, second, third,
+                                           [scene, worker](engine::Sprite* sprite) {
+                                               if (scene->isRunning())
+                                                   scene->OnWorkerBannerShown(worker, sprite);
+                                           });
     postEvent("Creating worker bought notification", kMRWEventCreatingWorkerBoughtNotification,
               new MRWEventData<WorkerBoughtNotifData*>(data));
 }

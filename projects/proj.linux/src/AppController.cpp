@@ -6,9 +6,12 @@
 #include "Foundation/AppDelegate.h"
 #include "BoardScene/BoardSceneWiring.h"
 #include "Foundation/GameServicesWiring.h"
+#include "Foundation/InterfaceWiring.h"
 #include "Foundation/ProgressWiring.h"
 #include "Kingdom/KingdomWiring.h"
+#include "Kingdom/RewardDropWiring.h"
 #include "Shop/TermsPopups.h"
+#include "Village/VillageHooksWiring.h"
 #include "Village/VillageMapWiring.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
@@ -96,6 +99,9 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     BoardSceneWiring::Connect();
     VillageMapWiring::Connect();
     KingdomWiring::Connect();
+    InterfaceWiring::Connect();
+    VillageHooksWiring::Connect();
+    RewardDropWiring::Connect();
     if (options.termsAnswer != 0)
         marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction(
             static_cast<marrowick::korvalle::settings::CoppaMode>(options.termsAnswer));

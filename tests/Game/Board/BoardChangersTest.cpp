@@ -288,7 +288,7 @@ TEST_F(BoardChangersTest, ConverterTurnsOneWheatNeighbourAndClaimsItself)
 {
     Puzzle* converter = changer(2, 2, 265);
     // Eight wheat neighbours; r = 0.5 picks index floor(0.5 * 7 + 0.5) = 4 of the pointer-ordered set.
-    std::set<Puzzle*> neighbours = mBoard->GetNeighbourSet(converter, false, true);
+    std::set<Puzzle*, PuzzleByCell> neighbours = mBoard->GetNeighbourSet(converter, false, true);
     std::vector<Puzzle*> ordered(neighbours.begin(), neighbours.end());
     ActivationRecorder activations;
     ScriptedRand rand({ScriptedRand::valueFor(0.5f)});

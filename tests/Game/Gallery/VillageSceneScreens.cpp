@@ -1,9 +1,21 @@
 #include "Gallery.h"
 
+#include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/ChallengeManagerInterface.h"
 #include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
+#include "Progress/VillageChallengeManager.h"
+#include "Village/MapPath.h"
+#include "Village/PathWalker.h"
 #include "Village/VillageScene.h"
+#include "Village/WalkerLaborOffice.h"
+
+#include "scene/Scene.h"
+#include "scene/SpriteFrameCache.h"
+
+#include "support/RunningScene.h"
 
 namespace {
 
@@ -84,4 +96,44 @@ GALLERY_SCREEN("scenes", "village, a cottage previewed on a spot")
             scene->OnSlotTapped(spot.second);
             break;
         }
+}
+
+GALLERY_SCREEN("scenes", "village, villagers at work, one carrying the challenge")
+{
+    waiveForeignText(screen, "");
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/walkers.plist");
+    ChallengeManager::Create();
+    screen.cleanUps.push_back([] {
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
+        ChallengeManager::Destroy();
+        PathWalker::ReleaseSharedFrames();
+    });
+    // A story challenge of the village's own to carry: every building still beyond the level.
+    auto* story = new ChallengeDefinition(9001);
+    story->miManagerType = kChallengeCategoryStory;
+    story->miTier = 77;
+    story->miType = 5;
+    story->SetParameterList("0");
+    story->mvRewards = {{0, 5}};
+    ChallengeManager::GetInstance()->AddChallenge(story);
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    village->meVillageState = 1;
+    ChallengeManager::GetInstance()->SetCurrentVillage(village);
+    static_cast<VillageChallengeManager*>(ChallengeManager::GetInstance()->GetManagerForCategory(kChallengeCategoryStory))
+        ->ChangeTier(77, true);
+    Profile* profile = Profile::GetInstance();
+    profile->ActiveVillageLevelIncrease = 1000;
+    profile->FreeWorkers = 20;
+    CloudSaveManager::GetInstance()->writeSave(VillageScene::SaveEntryName(1), kBuiltVillage, -1);
+    auto* scene = VillageScene::create(village, 1, 1, nullptr);
+    screen.show(scene);
+    if (WalkerLaborOffice* office = scene->mpWalkerLaborOffice)
+    {
+        // Halfway along each road, so that the picture has them in view.
+        for (std::size_t i = 0; i < scene->mvEnabledPaths.size(); ++i)
+            office->spawnWalker(nullptr, static_cast<int>(i), static_cast<int>(scene->mvEnabledPaths[i]->mvEdges.size() / 2));
+        office->SetDisplayingChallenge(true);
+    }
+    screen.settle = 1.0f;
 }

@@ -166,7 +166,8 @@ TEST_F(VillageSceneInitTest, AFirstEntryStartsTheLevelAndSeedsThePieceEntries)
 
 TEST_F(VillageSceneInitTest, TheRulesetsStartingToolsAndWorkersAreHandedOverOnTheFirstEntryOnly)
 {
-    // The lowest ids of each kind, so that the test does not depend on the map's order.
+    // One id of each kind, so that the test does not depend on the map's order: the highest tool
+    // (the lower ones include what the village's first buildings unlock), the lowest of the others.
     int tool = 0;
     int worker = 0;
     int building = 0;
@@ -180,7 +181,7 @@ TEST_F(VillageSceneInitTest, TheRulesetsStartingToolsAndWorkersAreHandedOverOnTh
         case EntityType::ENTITY_BUILDING: slot = &building; break;
         default: break;
         }
-        if (slot != nullptr && (*slot == 0 || entry.first < *slot))
+        if (slot != nullptr && (*slot == 0 || (slot == &tool ? entry.first > *slot : entry.first < *slot)))
             *slot = entry.first;
     }
     ASSERT_NE(tool, 0);

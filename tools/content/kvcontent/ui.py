@@ -419,6 +419,8 @@ def frames():
     f.update(bar(["tool_popup_01.png", "tool_popup_02.png", "tool_popup_03.png"], 24, 16, 64, (255, 247, 225), (195, 155, 95), flat=True))
     f.update(bar(["buoy_icon_04.png", "buoy_icon_03.png", "buoy_icon_02.png"], 16, 8, 32, (235, 80, 70), (150, 40, 30)))
     f.update(bar(["move_counter_01.png", "move_counter_02.png"], 20, 8, 44, (60, 45, 35), (30, 22, 15)))
+    # The swap price over a spot: white amounts on a dark wooden pill.
+    f.update(bar(["gui_tool_btn_01.png", "gui_tool_btn_02.png"], 22, 16, 44, (120, 78, 40), (70, 45, 25)))
     f.update(bar(["move_counter_03.png", "move_counter_04.png"], 20, 8, 44, (170, 50, 40), (90, 25, 20)))
     f.update(bar(["travel_time_bg_01.png", "travel_time_bg_02.png", "travel_time_bg_03.png"], 16, 16, 32, (250, 240, 215), WOOD))
     f.update(bar(["store_price_drop_01.png", "store_price_drop_02.png"], 16, 16, 32, (215, 60, 50), (120, 30, 25)))
@@ -525,7 +527,6 @@ ICONS = {
     "gui_exp_bonus_01.png": ("⏫", (255, 200, 60), 56, 56), "gui_exp2x.png": ("⏫", (255, 200, 60), 72, 72),
     "gui_extras.png": ("✨", (150, 100, 200), 72, 72), "gui_lock.png": ("🔒", None, 40, 40), "gui_locked.png": ("🔒", (90, 80, 70), 56, 56),
     "gui_package_01.png": ("📦", None, 56, 56), "gui_plus.png": ("➕", (110, 180, 80), 32, 32), "gui_worker.png": ("👷", None, 48, 48),
-    "gui_tool_btn_01.png": ("🧰", (240, 150, 50), 80, 80), "gui_tool_btn_02.png": ("🧰", (250, 190, 110), 80, 80),
     "hat.png": ("🎩", None, 32, 32), "heart.png": ("❤️", None, 40, 40), "helm_icon.png": ("☸️", None, 48, 48),
     "icon_farm.png": ("🌾", (200, 225, 150), 64, 64), "icon_mine.png": ("⛏️", (180, 170, 160), 64, 64),
     "icon_port.png": ("⚓", (150, 200, 230), 64, 64), "icon_sea.png": ("🌊", (120, 185, 230), 64, 64),

@@ -3,10 +3,15 @@
 
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
+#include "Almanac/EntityTableCell.h"
+#include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/BoardScene.h"
+#include "Config/EntityDefinition.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/EnterFieldPopup.h"
+#include "Popups/EnterMinePopup.h"
+#include "Popups/LevelUpPopup.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"
@@ -15,6 +20,8 @@
 #include "UI/KVRewardButton.h"
 #include "UI/TopBar.h"
 #include "Village/VillageScene.h"
+#include "Village/VillageScreenshotHooks.h"
+#include "Village/WalkerLaborOffice.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "Shop/TermsPopups.h"
@@ -22,6 +29,7 @@
 #include "UI/KVScale9Node.h"
 #include "UI/KVScene.h"
 
+#include "extension/TableView.h"
 #include "scene/Menu.h"
 #include "scene/MenuItem.h"
 #include "scene/MenuItemLabel.h"
@@ -38,8 +46,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -162,17 +174,123 @@ void drawChain(engine::Node* node)
     RouteDriver::drag(points);
 }
 
+constexpr int kRouteUndoTool = 1039;
+constexpr int kRouteDynamiteTool = 1002;
+constexpr int kBoardStateWaitingForTarget = 3;
+
 Step boardPlay(std::string name)
 {
     Step made = step(std::move(name), [] { return waitingBoard(); }, drawChain, 1800);
     made.steadyFrames = 5;
     made.until = [] { return topPopupOf<BoardFinishedPopup>() != nullptr; };
+    made.waived = {{"contrast", "an achievement banner sliding in over the top edge"},
+                   {"cut", "an achievement banner sliding in past the top edge; the almanac button's pulsation, "
+                           "when the almanac has news, swells it a few points past the left edge"}};
     return made;
+}
+
+// The board awaiting the target of a tool.
+Board* boardAwaitingTarget()
+{
+    auto* scene = dynamic_cast<BoardScene*>(RouteDriver::runningScene());
+    Board* board = scene != nullptr && !scene->HasOpenPopups() ? scene->GetBoard() : nullptr;
+    return board != nullptr && board->meState == kBoardStateWaitingForTarget ? board : nullptr;
+}
+
+// The tool's cell in the board's tool list, while the board waits for the player.
+engine::Node* toolCell(int toolId)
+{
+    Board* board = waitingBoard();
+    BoardScene* scene = board != nullptr ? board->mpBoardScene : nullptr;
+    BoardInventoryNode* column = scene != nullptr ? scene->GetInventoryNode() : nullptr;
+    engine::extension::TableView* table = column != nullptr ? column->GetTableView() : nullptr;
+    if (table == nullptr || table->getContainer() == nullptr)
+        return nullptr;
+    for (engine::Node* row : table->getContainer()->getChildren())
+        for (engine::Node* child : row->getChildren())
+            if (auto* cell = dynamic_cast<EntityTableCell*>(child);
+                cell != nullptr && cell->GetEntity() != nullptr && cell->GetEntity()->GetId() == toolId)
+                return RouteDriver::isShown(cell) ? cell : nullptr;
+    return nullptr;
+}
+
+// The middle piece of the board, as a tool's target.
+void tapMiddlePiece(engine::Node* node)
+{
+    auto* board = static_cast<Board*>(node);
+    const int column = board->GetColumnsCount() / 2;
+    const int row = board->GetRowsCount() / 2;
+    RouteDriver::tapAt(board->convertToWorldSpace(board->GetCellPosition(column, row) + engine::Vec2(0.0f, 50.0f)));
+}
+
+// Acts again while the popup stays open, to tell a popup that does not close from one opened anew.
+Step untilClosed(Step made)
+{
+    made.until = [] { return topPopupOf<LevelUpPopup>() == nullptr; };
+    made.maxActions = 3;
+    return made;
+}
+
+Step boardOnce(std::string name)
+{
+    Step made = step(std::move(name), [] { return waitingBoard(); }, drawChain, 1800);
+    made.steadyFrames = 5;
+    return made;
+}
+
+// The mine from the village after the farm: moves bought with coins, a chain, the chain taken
+// back with the undo tool, dynamite on a piece, then chains until the moves run out.
+std::vector<Step> mineVisit()
+{
+    return {
+        waiving(waiving(step("mine entrance", [] { return entranceIcon(82); }), "contrast",
+                        "the top bar's white experience counter on its light fill"),
+                "cut", "an achievement banner sliding in past the top edge"),
+        waiving(step("mine entry, moves for coins",
+                     [] {
+                         EnterMinePopup* popup = topPopupOf<EnterMinePopup>();
+                         return popup != nullptr && popup->GetMovesBar() != nullptr && popup->GetMoneyButton() != nullptr &&
+                                        popup->GetMoneyButton()->isEnabled()
+                                    ? popup->GetMoneyButton()
+                                    : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        waiving(step("mine entry, go",
+                     [] {
+                         EnterMinePopup* popup = topPopupOf<EnterMinePopup>();
+                         return popup != nullptr && popup->GetGoButton() != nullptr && popup->GetGoButton()->isEnabled()
+                                    ? popup->GetGoButton()
+                                    : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        boardOnce("mine board, a chain"),
+        waiving(step("mine board, undo", [] { return toolCell(kRouteUndoTool); }), "contrast",
+                "an achievement banner sliding in over the top edge"),
+        waiving(step("mine board, dynamite", [] { return toolCell(kRouteDynamiteTool); }), "cut",
+                "the undo's experience drop flying off to the bar"),
+        waiving(step("mine board, the dynamite on a piece", [] { return boardAwaitingTarget(); }, tapMiddlePiece),
+                "contrast", "an achievement banner sliding in over the top edge"),
+        boardPlay("mine board, chains until it ends"),
+        step("mine board finished, back",
+             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
+        waiving(waiving(untilClosed(step("level up, continue",
+                             [] {
+                                 LevelUpPopup* popup = topPopupOf<LevelUpPopup>();
+                                 return popup != nullptr && popup->GetContinueButton() != nullptr &&
+                                                popup->GetContinueButton()->isEnabled()
+                                            ? popup->GetContinueButton()
+                                            : nullptr;
+                             },
+                             {}, 3600)),
+                        "cut", "the close button sits on the popup's corner by design"),
+                "contrast", "the top bar's white experience counter on its light fill"),
+        villageStep("village after the mine"),
+    };
 }
 
 std::vector<Step> freshStart()
 {
-    return {
+    std::vector<Step> steps = {
         waiving(step("age question, yes",
                      [] { return topPopupOf<TermsPopups>() ? topPopupOf<TermsPopups>()->GetYesFrame() : nullptr; }),
                 "cut", "the kingdom banner's tap area, which draws nothing, waits at the corner until the banner shows"),
@@ -199,6 +317,9 @@ std::vector<Step> freshStart()
              [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
         villageStep("village after the farm"),
     };
+    for (Step& visit : mineVisit())
+        steps.push_back(std::move(visit));
+    return steps;
 }
 
 std::vector<Step> returningStart()
@@ -209,14 +330,12 @@ std::vector<Step> returningStart()
     };
 }
 
-// The scene's, the bars', the banners', the popup factory's and the reward buttons' hooks that
-// the start-up wiring left unset.
-std::vector<std::string> unsetHooks()
+// Each checked hook and whether the start-up wiring bound it: the scene's, the bars', the
+// banners', the popup factory's and the reward buttons'.
+std::vector<std::pair<std::string, bool>> hookStates()
 {
-    std::vector<std::string> unset;
-#define HOOK(Class, name)                                                                                           \
-    if (!Class::GetHooks().name)                                                                                   \
-        unset.push_back(#Class "." #name);
+    std::vector<std::pair<std::string, bool>> states;
+#define HOOK(Class, name) states.emplace_back(#Class "." #name, static_cast<bool>(Class::GetHooks().name))
     HOOK(KVScene, isBannerShowing);
     HOOK(KVScene, isBannerQueueIdle);
     HOOK(KVScene, hasQueuedBanners);
@@ -314,8 +433,91 @@ std::vector<std::string> unsetHooks()
     HOOK(KVRewardButton, setBonusDropFinished);
     HOOK(KVRewardButton, createFloatingAmount);
     HOOK(KVRewardButton, getAchievementReward);
+    HOOK(VillageScreenshotHooks, decorateSceneScreenshot);
+    HOOK(WalkerLaborOffice, createShip);
+    HOOK(WalkerLaborOffice, setShipJobDone);
+    HOOK(WalkerLaborOffice, giveShipJob);
 #undef HOOK
+    return states;
+}
+
+std::vector<std::string> unsetHooks()
+{
+    std::vector<std::string> unset;
+    for (const auto& [hook, bound] : hookStates())
+        if (!bound)
+            unset.push_back(hook);
     return unset;
+}
+
+// Hooks the running game may leave unset, each with what it waits for. Any other unset hook
+// fails the route; so does a hook on this list that is bound by now.
+const std::map<std::string, std::string>& waitingHooks()
+{
+    static const std::map<std::string, std::string> waiting = {
+        {"KVScene.getSpecialOfferOfPopup", "the special offer popup (38) of the shop, not built yet"},
+        {"KVScene.runConfirmationBackButton", "the confirmation popup (21) of the shop, not built yet"},
+        {"KVScene.getShopMode", "the village shop popup (1), not built yet"},
+        {"KVPopupFactory.changeShopMode", "the village shop popup (1), not built yet"},
+        {"KVPopupFactory.isInAppsPopup", "the in-app shop popup (10), not built yet"},
+        {"KVPopupFactory.changeInAppTab", "the in-app shop popup (10), not built yet"},
+        {"KVPopupFactory.getHorizontalOffset", "the almanac, leaderboard and in-app shop books, not built yet"},
+        {"TopBar.isTooltipRegistered", "the tutorial's tooltips manager, not built yet"},
+        {"TopBar.registerTooltip", "the tutorial's tooltips manager, not built yet"},
+        {"TopBar.unregisterTooltip", "the tutorial's tooltips manager, not built yet"},
+        {"TopBar.allowsWorkers", "a workers switch of the village's ruleset, which the ruleset does not load yet"},
+        {"BottomMenuBar.countAlmanacNews", "the almanac's news tabs, with the almanac book, not built yet"},
+        {"HeroldNotification.isAlmanac", "the almanac book (popup 17), not built yet"},
+        {"HeroldNotification.switchAlmanacTab", "the almanac book (popup 17), not built yet"},
+        {"DialogNotification.getSpeakerVoices", "the speaker-voice list of the game variables, which the tables do not load yet"},
+        {"ChallengeNotification.getGiverWorkerId", "the challenge giver's worker id, which the challenge tables do not load yet"},
+        {"VillageScreenshotHooks.decorateSceneScreenshot", "the decorated scene screenshot of the land map, not built yet"},
+        {"WalkerLaborOffice.createShip", "the ships of the village's trails, not built yet"},
+        {"WalkerLaborOffice.setShipJobDone", "the ships of the village's trails, not built yet"},
+        {"WalkerLaborOffice.giveShipJob", "the ships of the village's trails, not built yet"},
+    };
+    return waiting;
+}
+
+// The hooks a start left unset that it may not, and the waiting ones it bound meanwhile.
+std::vector<std::string> hookProblems(const std::string& unsetList)
+{
+    std::vector<std::string> found;
+    std::set<std::string> unset;
+    std::istringstream lines(unsetList);
+    for (std::string hook; std::getline(lines, hook);)
+        if (!hook.empty())
+            unset.insert(hook);
+    for (const std::string& hook : unset)
+        if (waitingHooks().count(hook) == 0)
+            found.push_back(hook + " is unset in the running game: bind it in the start-up wiring");
+    for (const auto& [hook, why] : waitingHooks())
+        if (unset.count(hook) == 0)
+            found.push_back(hook + " is bound now: take it off the waiting list (it waited for " + why + ")");
+    return found;
+}
+
+// The std::function members of one hooks struct as its header declares them.
+std::set<std::string> declaredHooks(const std::string& header, const std::string& structName)
+{
+    std::set<std::string> members;
+    std::istringstream lines(testsupport::readFile(header));
+    static const std::regex member(R"(^\s*std::function<.*>\s*(\w+)\s*;)");
+    bool inside = false;
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (!inside)
+        {
+            inside = std::regex_search(line, std::regex("^\\s*struct " + structName + "\\s*$"));
+            continue;
+        }
+        if (std::regex_search(line, std::regex(R"(^\s*};)")))
+            break;
+        std::smatch match;
+        if (std::regex_search(line, match, member))
+            members.insert(match[1]);
+    }
+    return members;
 }
 
 struct AppRun
@@ -352,7 +554,6 @@ AppRun runApplication(const std::string& dataDir, const std::string& pictures, s
         std::ofstream out(transcriptPath);
         for (const std::string& line : driver.transcript())
             out << line << '\n';
-        // Not yet a failure: the list is what the start-up wiring still has to bind.
         std::ofstream hooks(pictures + "/unset-hooks.txt");
         for (const std::string& hook : unsetHooks())
             hooks << hook << '\n';
@@ -419,6 +620,8 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
     EXPECT_EQ(first.status, 0) << first.transcript;
     for (const char* file : {"kv2.mrwsave", "stgs.mrwsave"})
         EXPECT_TRUE(fileExists(data + "/" + file)) << file << " reached the disk";
+    for (const std::string& problem : hookProblems(testsupport::readFile(pictures + "/unset-hooks.txt")))
+        ADD_FAILURE() << problem;
     const AppRun second = runApplication(data, pictures, returningStart());
     EXPECT_EQ(second.status, 0) << second.transcript;
 
@@ -436,6 +639,39 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
     EXPECT_TRUE(difference.empty()) << "the route played differently from " << expectedPath << " at " << difference
                                     << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
                                     << played;
+}
+
+TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
+{
+    // A member added to one of these structs and not to the table would pass unseen.
+    const std::vector<std::vector<std::string>> structs = {
+        {"KVScene", "Game/UI/KVSceneHooks.h", "KVSceneHooks"},
+        {"TopBar", "Game/UI/TopBar.h", "TopBarHooks"},
+        {"BottomMenuBar", "Game/UI/BottomMenuBar.h", "BottomMenuBarHooks"},
+        {"KVPopupFactory", "Game/UI/KVPopupFactory.h", "Hooks"},
+        {"HeroldNotification", "Game/UI/HeroldNotification.h", "HeroldNotificationHooks"},
+        {"DialogNotification", "Game/UI/DialogNotification.h", "DialogNotificationHooks"},
+        {"ChallengeNotification", "Game/UI/ChallengeNotification.h", "ChallengeNotificationHooks"},
+        {"KVRewardButton", "Game/UI/KVRewardButton.h", "KVRewardButtonHooks"},
+        {"WalkerLaborOffice", "Game/Village/WalkerLaborOffice.h", "WalkerLaborOfficeHooks"},
+    };
+    for (const std::vector<std::string>& entry : structs)
+    {
+        const std::set<std::string> declared = declaredHooks(std::string(KV2_SOURCE_DIR "/") + entry[1], entry[2]);
+        std::set<std::string> checked;
+        for (const auto& [hook, bound] : hookStates())
+            if (hook.rfind(entry[0] + ".", 0) == 0)
+                checked.insert(hook.substr(entry[0].size() + 1));
+        EXPECT_FALSE(declared.empty()) << entry[1] << " declares no " << entry[2];
+        EXPECT_EQ(declared, checked) << entry[0] << ": the route's table and " << entry[1] << " differ";
+    }
+    for (const auto& [hook, why] : waitingHooks())
+    {
+        bool known = false;
+        for (const auto& [checked, bound] : hookStates())
+            known = known || checked == hook;
+        EXPECT_TRUE(known) << hook << " is waiting but not checked";
+    }
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+#include "Village/VillageHooksWiring.h"
+
+#include "UI/HeroldNotification.h"
+#include "UI/TopBar.h"
+#include "Village/VillageScene.h"
+
+#include "core/Director.h"
+
+#include <utility>
+
+void VillageHooksWiring::Connect()
+{
+    TopBarHooks bar = TopBar::GetHooks();
+    // Experience waits while the player builds or swaps.
+    bar.isVillageEditing = [](KVScene* scene) {
+        const auto* village = dynamic_cast<const VillageScene*>(scene);
+        return village != nullptr && village->meCurrentMode != kVillageModeNormal;
+    };
+    bar.saveVillage = [](KVScene* scene) {
+        if (auto* village = dynamic_cast<VillageScene*>(scene))
+            village->SaveVillageScene();
+    };
+    TopBar::SetHooks(std::move(bar));
+
+    // The taxes banner leaves the village for the kingdom map as the village's own exit does.
+    HeroldNotificationHooks herold = HeroldNotification::GetHooks();
+    herold.kingdomZoomOutCreator = [] {
+        return std::function<engine::Scene*()>([]() -> engine::Scene* {
+            engine::Director* director = engine::Director::getInstance();
+            auto* village = director != nullptr ? dynamic_cast<VillageScene*>(director->getRunningScene()) : nullptr;
+            return village != nullptr ? village->CreateKingdomTransition() : nullptr;
+        });
+    };
+    HeroldNotification::SetHooks(std::move(herold));
+}

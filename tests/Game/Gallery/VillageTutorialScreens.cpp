@@ -1,0 +1,93 @@
+#include "Gallery.h"
+
+#include "Config/Config.h"
+#include "Progress/CloudSaveManager.h"
+#include "Progress/Profile.h"
+#include "Village/VillageScene.h"
+#include "support/SceneScreenshotDecorator.h"
+
+#include "core/Director.h"
+#include "data/FileUtils.h"
+#include "scene/Sprite.h"
+#include "textures/TextureCache.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The first village a while in: the town hall, a cottage, the fields, the mine and the port.
+const char* const kVillageWithEntrances = R"({"VillageInfo": {"ID": 1, "Slots": [
+    {"SlotID": 1, "BuildingHistory": [3], "Colors": [200, 60, 40, 240, 220, 160]},
+    {"SlotID": 3, "BuildingHistory": [118], "Colors": [60, 110, 180, 240, 240, 230]},
+    {"SlotID": 4, "BuildingHistory": [4], "Colors": [120, 120, 120, 200, 200, 200]},
+    {"SlotID": 6, "BuildingHistory": [501], "Colors": [160, 80, 40, 220, 200, 150]},
+    {"SlotID": 9, "BuildingHistory": [505], "Colors": [110, 70, 30, 220, 190, 140]}]}})";
+
+VillageScene* showVillage(gallery::Screen& screen)
+{
+    CloudSaveManager::GetInstance()->writeSave(VillageScene::SaveEntryName(1), kVillageWithEntrances, -1);
+    auto* scene = VillageScene::create(Config::GetInstance()->GetVillageDefinition(1), 1, 1, nullptr);
+    screen.show(scene);
+    return scene;
+}
+
+void waiveForeignText(gallery::Screen& screen)
+{
+    screen.waive("contrast", "the developer menu's overlay lines and the top bar's experience counter are not the "
+                             "village's own text");
+}
+
+} // namespace
+
+GALLERY_SCREEN("scenes", "village, the tutorial points at the town hall")
+{
+    waiveForeignText(screen);
+    VillageScene* scene = showVillage(screen);
+    if (scene != nullptr)
+        scene->TutorialSuggestClickingOnEntity(3, nullptr);
+}
+
+GALLERY_SCREEN("scenes", "village, the tutorial points at the fields")
+{
+    waiveForeignText(screen);
+    VillageScene* scene = showVillage(screen);
+    if (scene != nullptr)
+    {
+        // The fields finger shows once nothing else can be built.
+        VillageDefinition* village = scene->GetVillageDefinition();
+        const std::map<int, int> resources = village->GetResources();
+        for (const auto& entry : resources)
+            village->ChangeResourceQuantity(entry.first, -entry.second, false);
+        Profile::GetInstance()->SetGold(0);
+        Profile::GetInstance()->SetRunes(0);
+        scene->TutorialSuggestEnteringFields(nullptr);
+    }
+}
+
+// The picture a player shares, scaled onto the screen: the map, the name plate, no interface.
+GALLERY_SCREEN("scenes", "village, the shared picture")
+{
+    auto decorator = std::make_shared<testsupport::SceneScreenshotDecorator>();
+    decorator->bind();
+    screen.cleanUps.push_back([decorator] { testsupport::SceneScreenshotDecorator::unbind(); });
+    Profile::GetInstance()->KingdomName = "Northmarch";
+    VillageScene* village = showVillage(screen);
+    if (village == nullptr)
+        return;
+    const std::string name = village->PrepareSceneScreenshot();
+    const std::string path = engine::FileUtils::getInstance()->getWritablePath() + name;
+    // Each size writes the file anew; the cache must not keep the last size's picture.
+    engine::Director::getInstance()->getTextureCache()->removeTextureForKey(path);
+    engine::Sprite* picture = engine::Sprite::create(path);
+    gallery::GalleryScene* frame = gallery::GalleryScene::create(2);
+    if (picture == nullptr || frame == nullptr)
+        return;
+    const float scale = std::min(screen.width / picture->getContentSize().width,
+                                 screen.height / picture->getContentSize().height);
+    picture->setScale(scale);
+    picture->setPosition(engine::Vec2(screen.width / 2, screen.height / 2));
+    frame->addChild(picture);
+    screen.show(frame);
+}
