@@ -250,10 +250,6 @@ public:
     bool mbWagonFlag = false;
     bool mbOwnName = false;
     bool mbInAppBought = false;
-    // Whether the shop's resource panel offers buying and selling here; no table column or
-    // action switches them off yet.
-    bool mbBuyingAllowed = true;
-    bool mbSellingAllowed = true;
     // A VillageState: 0 not opened, 1 active, 2 story done, 3 finished, 4 endless.
     std::int32_t meVillageState = 0;
     bool mbFirstTimeEndless = true;

@@ -415,8 +415,6 @@ public:
     int WorkersFromPortalCount = 0;
     // The no-ad dialog was shown since the ad marker last came back. Not saved.
     bool NoAdDialogShown = false;
-    // 1 until an in-app offer lifts the tool limits; the shop's buy-more button waits on it.
-    int ToolLimitFactor = 1;
     bool SeenEndOfPlaytest = false;
     int WatchedRewardAds = 0;
     int WatchedRewardAdsToday = 0;

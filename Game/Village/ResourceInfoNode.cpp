@@ -72,7 +72,18 @@ ResourceInfoNode* ResourceInfoNode::create(VillageDefinition* village, ResourceD
                                            const KVButton::Callback& buyCallback,
                                            const KVButton::Callback& sendCallback, const engine::Size& size)
 {
+    return createWithTrade(village, resource, sellCallback, buyCallback, sendCallback, size, true, true);
+}
+
+ResourceInfoNode* ResourceInfoNode::createWithTrade(VillageDefinition* village, ResourceDefinition* resource,
+                                                    const KVButton::Callback& sellCallback,
+                                                    const KVButton::Callback& buyCallback,
+                                                    const KVButton::Callback& sendCallback, const engine::Size& size,
+                                                    bool sellingAllowed, bool buyingAllowed)
+{
     auto* panel = new ResourceInfoNode();
+    panel->mbSellingAllowed = sellingAllowed;
+    panel->mbBuyingAllowed = buyingAllowed;
     if (!panel->init(village, resource, sellCallback, buyCallback, sendCallback, size))
     {
         delete panel;
@@ -116,7 +127,7 @@ bool ResourceInfoNode::init(VillageDefinition* village, ResourceDefinition* reso
     mpOwnMenu = engine::Menu::create();
     mpOwnMenu->setPosition(engine::Vec2(0, 0));
     addChild(mpOwnMenu, 3);
-    if (village != nullptr && village->mbSellingAllowed)
+    if (village != nullptr && mbSellingAllowed)
     {
         mpSellButton = KVButton::createWithContent(2, CreateSellContent(), CreateSellContent(), sellCallback,
                                                    kTradeButtonWidth);
@@ -126,7 +137,7 @@ bool ResourceInfoNode::init(VillageDefinition* village, ResourceDefinition* reso
             mpOwnMenu->addChild(mpSellButton, 0);
         }
     }
-    if (village != nullptr && village->mbBuyingAllowed)
+    if (village != nullptr && mbBuyingAllowed)
     {
         mpBuyButton = KVButton::createWithContent(3, CreatePriceContent(), CreatePriceContent(), buyCallback,
                                                   kTradeButtonWidth);
@@ -249,14 +260,14 @@ void ResourceInfoNode::Refresh()
     removeNode(mpSellLabel);
     removeNode(mpBuyLabel);
     const int labelStyle = mbCastleWantsIt ? 5 : 7;
-    if (mpVillage != nullptr && mpVillage->mbSellingAllowed)
+    if (mpVillage != nullptr && mbSellingAllowed)
     {
         mpSellLabel = makeLabel(localised("t_sell_resource"), labelStyle);
         mpSellLabel->setColor(kTextColour);
         mpSellLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         addChild(mpSellLabel, 0);
     }
-    if (mpVillage != nullptr && mpVillage->mbBuyingAllowed)
+    if (mpVillage != nullptr && mbBuyingAllowed)
     {
         mpBuyLabel = makeLabel(localised("t_buy_resource"), labelStyle);
         mpBuyLabel->setColor(kTextColour);

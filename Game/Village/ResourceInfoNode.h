@@ -28,6 +28,12 @@ public:
     static ResourceInfoNode* create(VillageDefinition* village, ResourceDefinition* resource,
                                     const KVButton::Callback& sellCallback, const KVButton::Callback& buyCallback,
                                     const KVButton::Callback& sendCallback, const engine::Size& size);
+    // The village keeps no trade switches yet: `create` offers both; this names them.
+    static ResourceInfoNode* createWithTrade(VillageDefinition* village, ResourceDefinition* resource,
+                                             const KVButton::Callback& sellCallback,
+                                             const KVButton::Callback& buyCallback,
+                                             const KVButton::Callback& sendCallback, const engine::Size& size,
+                                             bool sellingAllowed, bool buyingAllowed);
     ~ResourceInfoNode() override;
 
     void SetEntity(BaseEntity* entity) override;
@@ -84,6 +90,8 @@ private:
     KVCounter* mpStockCounter = nullptr;
     engine::Sprite* mpPicture = nullptr;
     bool mbCastleWantsIt = false;
+    bool mbSellingAllowed = true;
+    bool mbBuyingAllowed = true;
     engine::EventListenerTouchOneByOne* mpTouchListener = nullptr;
     engine::Node* mpTooltip = nullptr;
     KVButton::Callback mSendCallback;

@@ -21,6 +21,8 @@
 namespace {
 
 const engine::Color3B kTitleColour(99, 63, 39);
+// The profile keeps no tool-limit factor yet: no in-app effect raises the limits, so it stays 1.
+constexpr int kToolLimitFactor = 1;
 const engine::Color3B kMissingColour(255, 42, 0);
 
 std::string localised(const std::string& key)
@@ -268,7 +270,7 @@ void VillageEntityInfoNode::UpdateButtons(bool limitReached)
     }
     if (mpBuyMoreButton != nullptr && entity->GetEntityType() == EntityType::ENTITY_TOOL)
     {
-        if (limitReached && !entity->IsFreeTool() && (profile == nullptr || profile->ToolLimitFactor == 1))
+        if (limitReached && !entity->IsFreeTool() && kToolLimitFactor == 1)
         {
             const bool unlocked = profile != nullptr && profile->InAppsUnlocked;
             mpBuyMoreButton->setVisible(unlocked);

@@ -72,11 +72,11 @@ protected:
             mpView->release();
         testsupport::BoardContentTest::TearDown();
     }
-    ResourceInfoNode* panel()
+    ResourceInfoNode* panel(bool selling = true, bool buying = true)
     {
-        ResourceInfoNode* made = ResourceInfoNode::create(
+        ResourceInfoNode* made = ResourceInfoNode::createWithTrade(
             mVillage, nullptr, [this](engine::Ref*) { ++miSold; }, [this](engine::Ref*) { ++miBought; },
-            [this](engine::Ref*) { ++miSent; }, engine::Size(360, 450));
+            [this](engine::Ref*) { ++miSent; }, engine::Size(360, 450), selling, buying);
         EXPECT_NE(made, nullptr);
         engine::Director::getInstance()->getRunningScene()->addChild(made);
         made->SetInteractive(true);
@@ -104,9 +104,7 @@ protected:
 
 TEST_F(ResourceInfoNodeTest, AVillageWithoutTradeShowsTitlePictureAndStockOnly)
 {
-    mVillage->mbSellingAllowed = false;
-    mVillage->mbBuyingAllowed = false;
-    ResourceInfoNode* node = panel();
+    ResourceInfoNode* node = panel(false, false);
     EXPECT_EQ(node->GetSellButton(), nullptr);
     EXPECT_EQ(node->GetBuyButton(), nullptr);
     EXPECT_EQ(node->GetSellLabel(), nullptr);
@@ -209,8 +207,7 @@ TEST_F(ResourceInfoNodeTest, WhileTheCastleWantsItThePanelOffersWhatTheVillageCa
 
 TEST_F(ResourceInfoNodeTest, WithoutEveryPartTheCastleLayoutLeavesThePartsWhereTheyWere)
 {
-    mVillage->mbBuyingAllowed = false;
-    ResourceInfoNode* node = panel();
+    ResourceInfoNode* node = panel(true, false);
     const engine::Vec2 sell = node->GetSellButton()->getPosition();
     Profile::GetInstance()->mpNextKingdomBuilding = mOrder.get();
     node->Refresh();

@@ -420,14 +420,6 @@ TEST_F(VillageEntityInfoNodeTest, AtTheToolLimitBuyMoreShowsWhenInAppsAreUnlocke
     EXPECT_FALSE(more->isVisible());
     EXPECT_FALSE(more->isEnabled());
 
-    // A raised tool limit leaves the button as it was.
-    profile->InAppsUnlocked = true;
-    node->Refresh();
-    ASSERT_TRUE(more->isVisible());
-    profile->ToolLimitFactor = 2;
-    profile->InAppsUnlocked = false;
-    node->Refresh();
-    EXPECT_TRUE(more->isVisible());
 
     // Below the limit it hides.
     profile->SetToolCount(Content::kToolA, 0);
