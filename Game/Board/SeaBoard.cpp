@@ -1332,8 +1332,14 @@ void SeaBoard::SpawnBonusIsland()
 
 void SeaBoard::SpawnChestOn(int level, Puzzle* piece)
 {
-    PuzzleDefinition* chest = FirstOfGroup(level + 1000 * meBoardMode + 100);
-    ENGINE_ASSERT(chest != nullptr && "a chest of the level");
+    const int group = level + 1000 * meBoardMode + 100;
+    PuzzleDefinition* chest = FirstOfGroup(group);
+    if (chest == nullptr)
+    {
+        // Content without the chest piece: the map is spent and the board plays on without a chest.
+        engine::log("SeaBoard::SpawnChestOn: no chest piece in group %d; no chest is placed", group);
+        return;
+    }
     piece->ChangeTypeWithAnimation(chest->miID, 0.0f, nullptr);
     ChestSpawned(piece, chest);
     CollectMaps();

@@ -302,7 +302,9 @@ public:
     // Each booster once.
     std::vector<BoosterDefinition*> GetBoostersOfVillages(const std::vector<int>& villageIds) const;
     void ResetBoosterWeights();
+    // Both in the table's order.
     std::vector<TradeOfferDefinition*> GetTradeOffersOf(const std::vector<int>& offerGroups) const;
+    const std::vector<TradeOfferDefinition*>& GetTradeOffers() const { return mvTradeOffersInOrder; }
     const std::map<int, UpdatePopupDefinition>& GetWhatsNewEntries() const { return mmUpdatePopups; }
     // Empty for a name without a text.
     std::string GetCreditsText(const std::string& name) const;
@@ -459,6 +461,7 @@ private:
     std::map<int, std::map<int, PromoDefinition>> mmPromos;
     std::unordered_map<int, std::unique_ptr<BoosterDefinition>> mmBoosters;
     std::unordered_map<int, std::unique_ptr<TradeOfferDefinition>> mmTradeOffers;
+    std::vector<TradeOfferDefinition*> mvTradeOffersInOrder;
     std::map<int, UpdatePopupDefinition> mmUpdatePopups;
     std::unordered_map<std::uint32_t, std::string> mmCredits;
 

@@ -221,6 +221,7 @@ void Config::ClearProgressionAndShopTables()
     mmPromos.clear();
     mmBoosters.clear();
     mmTradeOffers.clear();
+    mvTradeOffersInOrder.clear();
     mmUpdatePopups.clear();
     mmCredits.clear();
 }

@@ -61,6 +61,7 @@ void Config::LoadBoosters()
 void Config::LoadTradeOffers()
 {
     mmTradeOffers.clear();
+    mvTradeOffersInOrder.clear();
     int id = 0, duration = 0, offerGroup = 0, weight = 0;
     TradeOfferDefinition::Item asked, given;
     ConfigTableReader table("Config/trade_port.csv");
@@ -78,7 +79,11 @@ void Config::LoadTradeOffers()
         if (table.HasField(5))
             weight = table.GetStrictInt(5);
         if (mmTradeOffers.count(id) == 0)
-            mmTradeOffers.emplace(id, std::make_unique<TradeOfferDefinition>(id, offerGroup, duration, weight, asked, given));
+        {
+            auto offer = std::make_unique<TradeOfferDefinition>(id, offerGroup, duration, weight, asked, given);
+            mvTradeOffersInOrder.push_back(offer.get());
+            mmTradeOffers.emplace(id, std::move(offer));
+        }
     }
 }
 
@@ -144,10 +149,10 @@ void Config::ResetBoosterWeights()
 std::vector<TradeOfferDefinition*> Config::GetTradeOffersOf(const std::vector<int>& offerGroups) const
 {
     std::vector<TradeOfferDefinition*> offers;
-    for (const auto& entry : mmTradeOffers)
+    for (TradeOfferDefinition* offer : mvTradeOffersInOrder)
     {
-        if (std::find(offerGroups.begin(), offerGroups.end(), entry.second->miOfferGroup) != offerGroups.end())
-            offers.push_back(entry.second.get());
+        if (std::find(offerGroups.begin(), offerGroups.end(), offer->miOfferGroup) != offerGroups.end())
+            offers.push_back(offer);
     }
     return offers;
 }

@@ -176,11 +176,27 @@ void connectScenes(bool connect)
     KVSceneHooks sceneHooks = KVScene::GetHooks();
     if (connect)
     {
-        sceneHooks.isBannerShowing = [] { return PNManager::GetInstance()->GetCurrentNotification() != nullptr; };
-        sceneHooks.isBannerQueueIdle = [] { return PNManager::GetInstance()->IsIdle(); };
-        sceneHooks.hasQueuedBanners = [] { return PNManager::GetInstance()->HasQueuedNotifications(); };
-        sceneHooks.showNextNotification = [] { PNManager::GetInstance()->ShowNextNotification(); };
-        sceneHooks.handleBannerBackButton = [] { return PNManager::GetInstance()->HandleBackButton(); };
+        // The scene base keeps hooks it is not given anew, so these outlive the instance: each asks for it.
+        sceneHooks.isBannerShowing = [] {
+            const PNManager* banners = PNManager::GetInstance();
+            return banners != nullptr && banners->GetCurrentNotification() != nullptr;
+        };
+        sceneHooks.isBannerQueueIdle = [] {
+            const PNManager* banners = PNManager::GetInstance();
+            return banners == nullptr || banners->IsIdle();
+        };
+        sceneHooks.hasQueuedBanners = [] {
+            const PNManager* banners = PNManager::GetInstance();
+            return banners != nullptr && banners->HasQueuedNotifications();
+        };
+        sceneHooks.showNextNotification = [] {
+            if (PNManager* banners = PNManager::GetInstance())
+                banners->ShowNextNotification();
+        };
+        sceneHooks.handleBannerBackButton = [] {
+            PNManager* banners = PNManager::GetInstance();
+            return banners != nullptr && banners->HandleBackButton();
+        };
     }
     else
     {

@@ -85,6 +85,9 @@ VillageScene::~VillageScene()
         delete path;
     for (MRWEvent* event : mvQueuedEvents)
         delete event;
+    for (engine::Node* marker : {mpBuildMarker, mpUpgradeMarker, mpSwapMarker, mpConfirmMarker, mpSwapConfirmMarker})
+        if (marker != nullptr)
+            marker->release();
 }
 
 VillageScene* VillageScene::create(VillageDefinition* village, std::int32_t fromKingdom, std::int32_t previousSceneType,
@@ -684,7 +687,6 @@ MapSlotDefinition* VillageScene::FindTouchedBuilding(const std::vector<MapSlotDe
 
 // ---- Operations of the later village issues: nothing more yet ----
 
-void VillageScene::initNotifications() {}
 void VillageScene::ScheduleBuildingBonusDrops() {}
 
 bool VillageScene::onTimeEvent(std::uint64_t, bool)

@@ -265,6 +265,19 @@ public:
     void OnEndOfVillageSequenceCancelled();
     void GiveVillageMenusBack();
 
+    // The notification bar's texts and the trade-offer bubble (VillageSceneNotifications.cpp).
+    // Shows the oldest waiting offer over the trade port, if any.
+    void ShowNewTradeOffer();
+    // The reaction to kMRWEventNewTradeOffer.
+    void QueueNewTradeOffer(const MRWEvent& event);
+    // The bar's button: cancels build mode, ends swap mode.
+    void OnNotificationBarButton();
+    engine::Node* mpBuildMarker = nullptr;       // retained
+    engine::Node* mpUpgradeMarker = nullptr;     // retained
+    engine::Node* mpSwapMarker = nullptr;        // retained
+    engine::Node* mpConfirmMarker = nullptr;     // retained
+    engine::Node* mpSwapConfirmMarker = nullptr; // retained
+
     // The building menu, the tap on a building, swap mode and painting (VillageSceneTap.cpp,
     // VillageSceneSwap.cpp, VillageScenePaint.cpp).
     void onBuildingClicked(MapSlotDefinition* slot);
@@ -350,7 +363,7 @@ public:
     bool mbAdsAvailable = false;
     bool mbFromKingdom = false;
     std::vector<MRWEvent*> mvQueuedEvents; // owned until sent
-    std::deque<TradeOfferDefinition*> mqTradeOffers;
+    std::deque<const TradeOfferDefinition*> mqTradeOffers;
     bool mbAnimationsHalted = false;
     int miPreviousSceneType = -1;
     GameRuleset* mpRuleset = nullptr;

@@ -275,6 +275,7 @@ void VillageScene::StartBuildMode(const EntityDefinition* entity, bool buyWithCu
     HideBuildingIndicators();
     if (mpNotificationBar != nullptr)
     {
+        mpNotificationBar->setContent(kind == kKindUpgrade ? mpUpgradeMarker : mpBuildMarker);
         mpNotificationBar->setVisible(true);
         mpNotificationBar->show();
     }
@@ -378,7 +379,10 @@ void VillageScene::OnSlotTapped(MapSlotDefinition* slot)
             SoundPlayHook::PlaySound(kSoundSpotChosen, false, 0.0f, 1.0f);
             PreviewOnSlot(false);
             if (mpNotificationBar != nullptr)
+            {
+                mpNotificationBar->setContent(mpConfirmMarker);
                 mpNotificationBar->show();
+            }
         }
         postEvent("SelectedBuildingSlot", kMRWEventSelectedBuildingSlot);
         break;

@@ -419,7 +419,7 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
         break;
     }
     case kMRWEventNewTradeOffer:
-        // The offer bubble over the port comes with the spot markers.
+        QueueNewTradeOffer(event);
         break;
     case kMRWEventSwitchVillagePath:
         if (const auto* data = dynamic_cast<const ActionIntBoolData*>(event.GetData()))

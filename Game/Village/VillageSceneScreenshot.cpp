@@ -1,4 +1,5 @@
 #include "Village/VillageScene.h"
+#include "Village/WalkerLaborOffice.h"
 
 #include "Debug/DebugMenu.h"
 #include "Foundation/SamAnimNode.h"
@@ -67,6 +68,8 @@ std::string VillageScene::PrepareSceneScreenshot()
             ShowBuildingIndicators();
         else
             HideBuildingIndicators();
+        if (mpWalkerLaborOffice != nullptr)
+            mpWalkerLaborOffice->setChallengeBubbleVisible(shown);
         if (overlayWasVisible)
             SetShadowOverlayVisible(shown);
     };

@@ -80,6 +80,7 @@ void VillageScene::StartSwapMode(MapSlotDefinition* slot)
     HideBuildingIndicators();
     if (mpNotificationBar != nullptr)
     {
+        mpNotificationBar->setContent(mpSwapMarker);
         mpNotificationBar->setVisible(true);
         mpNotificationBar->show();
     }
@@ -163,7 +164,10 @@ void VillageScene::OnSwapSlotTapped(MapSlotDefinition* slot)
     SoundPlayHook::PlaySound(kSoundSpotChosen, false, 0.0f, 1.0f);
     PreviewOnSlot(false);
     if (mpNotificationBar != nullptr)
+    {
+        mpNotificationBar->setContent(mpSwapConfirmMarker);
         mpNotificationBar->show();
+    }
 }
 
 void VillageScene::SwapSlot()

@@ -673,6 +673,9 @@ class RewardAndShopTablesTest(unittest.TestCase):
             ("Config/boosters.csv", b"h\r\n75,1;2;3,2,20,1,1;2\r\n", "not pairs"),
             ("Config/boosters.csv", b"h\r\n76,1;2,2,20,1,1;2\r\n", "no booster 75"),
             ("Config/trade_port.csv", b"h\r\n1,2;1,1;1;300,3600,1,10\r\n", "'2;1' is not kind;id;amount"),
+            ("Config/trade_port.csv", b"h\r\n1,2;1;20,4;1;300,3600,1,10\r\n", "neither a currency"),
+            ("Config/trade_port.csv", b"h\r\n70000,2;1;20,1;1;300,3600,1,10\r\n", "not within 1 to 65535"),
+            ("Config/trade_port.csv", b"h\r\n1,2;1;20,1;1;300,0,1,10\r\n", "duration 0 is not"),
             ("Config/updatepopup.csv", b"h\r\n1,1,News\r\n", "'News_updatepopup_h1'"),
             ("Config/credits.csv", b"h\r\nart\r\n", "has 1 fields, not 2"),
         ]
@@ -681,6 +684,14 @@ class RewardAndShopTablesTest(unittest.TestCase):
             files[name] = data
             found = " | ".join(self.faults_of(files))
             self.assertIn(text, found, name)
+
+    def test_a_traded_tool_must_exist(self):
+        files = self.good()
+        files["Config/entities.csv"] = b"h\r\n1010,2,3,entity_pickaxe\r\n"
+        files["Config/trade_port.csv"] = b"h\r\n1,2;1;20,3;1010;1,3600,1,10\r\n2,2;1;20,3;77777;1,3600,1,10\r\n"
+        found = " | ".join(self.faults_of(files))
+        self.assertIn("row 2: tool 77777 is not in Config/entities.csv", found)
+        self.assertNotIn("tool 1010", found)
 
 
 

@@ -1211,6 +1211,25 @@ TEST_F(SeaBoardTest, TheBonusIslandTurnsAMapIntoABasePiece)
     EXPECT_NE(mSea->mpChestPuzzle, map);
 }
 
+TEST_F(SeaBoardTest, WithoutAChestPieceTheSpentMapLeavesNoChestAndTheBoardPlaysOn)
+{
+    fill(0, 0, k24);
+    Puzzle* map = put(3, 0, kMap2);
+    mSea->mbMapPresent = true;
+    mSea->mpMapPuzzle = map;
+    def(kChest0)->miGroupId = 9999; // the pack has no chest of the first level
+    {
+        ScriptedRand draws(ScriptedRand::valuesFor({0.0f, 0.75f}));
+        mSea->SpawnBonusIsland();
+    }
+    runFor(1.0f);
+    EXPECT_FALSE(mSea->mbMapPresent);
+    EXPECT_FALSE(mSea->mbChestPresent);
+    EXPECT_EQ(mSea->mpChestPuzzle, nullptr);
+    EXPECT_EQ(map->GetPuzzleId(), k23) << "the map is spent all the same";
+    def(kChest0)->miGroupId = 3100;
+}
+
 TEST_F(SeaBoardTest, NoPlaceForTheBonusIsland)
 {
     // A board of nothing but its ship.

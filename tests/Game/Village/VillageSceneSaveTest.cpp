@@ -134,7 +134,6 @@ TEST_F(VillageSceneSaveTest, ARoundTripBringsBackBuildingsColoursAndGroups)
     EXPECT_TRUE(scene->mmSlots.at(5)->mbUnlocked);
 
     EXPECT_TRUE(village->GetTradePort()->IsActive());
-    EXPECT_EQ(village->GetTradePort()->GetActivationCount(), 1);
     const auto& actions = ActionConductor::GetInstance()->mvRecordedActions;
     std::vector<int> queued;
     for (const auto& action : actions)

@@ -1247,6 +1247,7 @@ def check_boosters(root, tools, fault):
 
 def check_trade_offers(root, resources, fault):
     path = "Config/trade_port.csv"
+    entities = {str(i) for i in first_column_ids(root, "Config/entities.csv")}
     for number, fields in full_rows(root, path, 6, fault, integers=(0, 3, 4, 5), integer_lists=(1, 2)):
         for column in (1, 2):
             item = fields[column].split(";")
@@ -1256,6 +1257,16 @@ def check_trade_offers(root, resources, fault):
                 fault(path, f"row {number} column {column}: resource {item[1]} is not in Config/resource_def.csv")
         if fields[1].split(";")[0] != "2":
             fault(path, f"row {number}: the asked item is not a resource (kind 2)")
+        given = fields[2].split(";")
+        if len(given) == 3 and given[0] not in ("1", "2", "3"):
+            fault(path, f"row {number}: the given item is neither a currency, a resource nor a tool (kinds 1 to 3)")
+        if len(given) == 3 and given[0] == "3" and entities and given[1] not in entities:
+            fault(path, f"row {number}: tool {given[1]} is not in Config/entities.csv")
+        # The port's time events keep 16 bits of the id; an offer of no duration would come back every frame.
+        if INTEGER.match(fields[0]) and not 1 <= int(fields[0]) <= 65535:
+            fault(path, f"row {number}: offer id {fields[0]} is not within 1 to 65535")
+        if INTEGER.match(fields[3]) and int(fields[3]) < 1:
+            fault(path, f"row {number}: duration {fields[3]} is not a positive number of seconds")
 
 
 def check_update_popups(root, text_keys, fault):

@@ -11,6 +11,8 @@
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/EnterFieldPopup.h"
 #include "Popups/EnterMinePopup.h"
+#include "Popups/EnterSeaPopup.h"
+#include "Popups/EnterSeaResourceLoadPopup.h"
 #include "Popups/LevelUpPopup.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
@@ -176,6 +178,7 @@ void drawChain(engine::Node* node)
 
 constexpr int kRouteUndoTool = 1039;
 constexpr int kRouteDynamiteTool = 1002;
+constexpr int kRouteCannonTool = 1080;
 constexpr int kBoardStateWaitingForTarget = 3;
 
 Step boardPlay(std::string name)
@@ -217,10 +220,21 @@ engine::Node* toolCell(int toolId)
 // The middle piece of the board, as a tool's target.
 void tapMiddlePiece(engine::Node* node)
 {
+    // The banners and bonuses that come on the wall clock may have drawn random numbers meanwhile.
+    std::srand(20261228u);
     auto* board = static_cast<Board*>(node);
     const int column = board->GetColumnsCount() / 2;
     const int row = board->GetRowsCount() / 2;
     RouteDriver::tapAt(board->convertToWorldSpace(board->GetCellPosition(column, row) + engine::Vec2(0.0f, 50.0f)));
+}
+
+// A board's screen: its almanac button pulses while the almanac has news.
+Step onBoard(Step made)
+{
+    std::string& cut = made.waived["cut"];
+    cut += std::string(cut.empty() ? "" : "; ") +
+           "the almanac button's pulsation, when the almanac has news, swells it a few points past the left edge";
+    return made;
 }
 
 // Acts again while the popup stays open, to tell a popup that does not close from one opened anew.
@@ -263,20 +277,22 @@ std::vector<Step> mineVisit()
                                     : nullptr;
                      }),
                 "cut", "the close button sits on the popup's corner by design"),
-        boardOnce("mine board, a chain"),
-        waiving(step("mine board, undo", [] { return toolCell(kRouteUndoTool); }), "contrast",
-                "an achievement banner sliding in over the top edge"),
-        waiving(step("mine board, dynamite", [] { return toolCell(kRouteDynamiteTool); }), "cut",
-                "the undo's experience drop flying off to the bar"),
-        waiving(step("mine board, the dynamite on a piece", [] { return boardAwaitingTarget(); }, tapMiddlePiece),
-                "contrast", "an achievement banner sliding in over the top edge"),
+        onBoard(boardOnce("mine board, a chain")),
+        onBoard(waiving(step("mine board, undo", [] { return toolCell(kRouteUndoTool); }), "contrast",
+                        "an achievement banner sliding in over the top edge")),
+        onBoard(waiving(step("mine board, dynamite", [] { return toolCell(kRouteDynamiteTool); }), "cut",
+                        "the undo's experience drop flying off to the bar")),
+        onBoard(waiving(step("mine board, the dynamite on a piece", [] { return boardAwaitingTarget(); }, tapMiddlePiece),
+                        "contrast", "an achievement banner sliding in over the top edge")),
         boardPlay("mine board, chains until it ends"),
-        step("mine board finished, back",
-             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
+        onBoard(step("mine board finished, back",
+                     [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; })),
         waiving(waiving(untilClosed(step("level up, continue",
                              [] {
                                  LevelUpPopup* popup = topPopupOf<LevelUpPopup>();
-                                 return popup != nullptr && popup->GetContinueButton() != nullptr &&
+                                 // The popup takes touches once its show is over.
+                                 return popup != nullptr && popup->GetMenu() != nullptr && popup->GetMenu()->isEnabled() &&
+                                                popup->GetContinueButton() != nullptr &&
                                                 popup->GetContinueButton()->isEnabled()
                                             ? popup->GetContinueButton()
                                             : nullptr;
@@ -285,6 +301,67 @@ std::vector<Step> mineVisit()
                         "cut", "the close button sits on the popup's corner by design"),
                 "contrast", "the top bar's white experience counter on its light fill"),
         villageStep("village after the mine"),
+    };
+}
+
+// The sea from the village after the mine: a chain, taken back with the undo tool, the cannon,
+// then chains until the ship's moves run out.
+std::vector<Step> seaVisit()
+{
+    return {
+        waiving(waiving(step("sea entrance", [] { return entranceIcon(66); }), "contrast",
+                        "the top bar's white experience counter on its light fill"),
+                "cut", "an achievement banner sliding in past the top edge"),
+        waiving(step("sea entry, a farm slot",
+                     [] {
+                         EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
+                         return popup != nullptr ? firstEnabledItem(popup->GetFarmSlotsMenu()) : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        waiving(step("sea load, the first resource",
+             [] {
+                 EnterSeaResourceLoadPopup* popup = topPopupOf<EnterSeaResourceLoadPopup>();
+                 if (popup == nullptr || popup->GetTileMenu() == nullptr || !popup->GetTileMenu()->isEnabled())
+                     return static_cast<engine::Node*>(nullptr);
+                 for (engine::MenuItemSprite* tile : popup->GetResourceTiles())
+                     if (tile != nullptr && tile->isEnabled())
+                         return static_cast<engine::Node*>(tile);
+                 return static_cast<engine::Node*>(nullptr);
+             }),
+                "cut", "the close buttons sit on the popups' corners by design"),
+        waiving(step("sea entry, a mine slot",
+                     [] {
+                         EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
+                         return popup != nullptr ? firstEnabledItem(popup->GetMineSlotsMenu()) : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        waiving(step("sea load, the first mine resource",
+             [] {
+                 EnterSeaResourceLoadPopup* popup = topPopupOf<EnterSeaResourceLoadPopup>();
+                 if (popup == nullptr || popup->GetTileMenu() == nullptr || !popup->GetTileMenu()->isEnabled())
+                     return static_cast<engine::Node*>(nullptr);
+                 for (engine::MenuItemSprite* tile : popup->GetResourceTiles())
+                     if (tile != nullptr && tile->isEnabled())
+                         return static_cast<engine::Node*>(tile);
+                 return static_cast<engine::Node*>(nullptr);
+             }),
+                "cut", "the close buttons sit on the popups' corners by design"),
+        waiving(step("sea entry, set sail",
+                     [] {
+                         EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
+                         return popup != nullptr && popup->GetGoToSeaButton() != nullptr &&
+                                        popup->GetGoToSeaButton()->isEnabled()
+                                    ? popup->GetGoToSeaButton()
+                                    : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        onBoard(boardOnce("sea board, a chain")),
+        onBoard(step("sea board, undo", [] { return toolCell(kRouteUndoTool); })),
+        onBoard(step("sea board, cannon", [] { return toolCell(kRouteCannonTool); })),
+        onBoard(boardPlay("sea board, chains until it ends")),
+        onBoard(step("sea board finished, back",
+                     [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; })),
+        villageStep("village after the sea"),
     };
 }
 
@@ -313,11 +390,13 @@ std::vector<Step> freshStart()
                      [] { return topPopupOf<EnterFieldPopup>() ? topPopupOf<EnterFieldPopup>()->GetMoneyButton() : nullptr; }),
                 "cut", "the close button sits on the popup's corner by design"),
         boardPlay("farm board, chains until it ends"),
-        step("farm board finished, back",
-             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
+        onBoard(step("farm board finished, back",
+             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; })),
         villageStep("village after the farm"),
     };
     for (Step& visit : mineVisit())
+        steps.push_back(std::move(visit));
+    for (Step& visit : seaVisit())
         steps.push_back(std::move(visit));
     return steps;
 }
