@@ -364,7 +364,7 @@ def frames():
     f.update(nine(["tile_04_01.png", "tile_04_02.png", "tile_04_03.png"], 20, 16, (255, 247, 225), (195, 155, 95)))
     f.update(nine(["tile_05_01.png", "tile_05_02.png", "_unused_tile_05_03"], 20, 16, (240, 215, 160), (160, 110, 60), centre=False))
     f["tile_03_03.png"] = art.slice_centre(16, 16, (250, 238, 210))
-    for names, fill, border in ((["tile_border_19.png", "tile_border_20.png", "tile_border_21.png"], (90, 80, 70), (40, 35, 30)),
+    for names, fill, border in ((["tile_border_19.png", "tile_border_20.png", "tile_border_21.png"], (245, 232, 205), (150, 115, 75)),
                                 (["tile_border_28.png", "tile_border_29.png", "tile_border_30.png"], (245, 230, 200), (120, 170, 70)),
                                 (["tile_border_33.png", "tile_border_34.png", "tile_border_35.png"], (255, 255, 255), (90, 90, 90)),
                                 (["tile_border_36.png", "tile_border_37.png", "tile_border_38.png"], (250, 235, 205), (200, 150, 60)),
@@ -411,7 +411,8 @@ def frames():
         f.update(bar([f"counter_bg_{a}.png", f"counter_bg_{b}.png"], 18, 8, 36, col, shade(col, 0.5)))
     # Light enough for the bar's brown numbers to read on it.
     f.update(bar(["topbar_01.png", "topbar_02.png"], 24, 16, 48, (242, 226, 190), WOOD))
-    f.update(bar(["tile_counter_01.png", "tile_counter_02.png"], 12, 8, 24, (70, 50, 35), (40, 30, 20)))
+    # Tall enough for the shop badge's owned/allowed count.
+    f.update(bar(["tile_counter_01.png", "tile_counter_02.png"], 14, 8, 30, (70, 50, 35), (40, 30, 20)))
     f.update(bar(["achiev_bg_01.png", "achiev_bg_02.png"], 32, 16, 72, (245, 230, 195), (170, 130, 80), flat=True))
     f.update(bar(["separating_line_01.png", "separating_line_02.png"], 12, 16, 6, (170, 130, 80), (120, 85, 50)))
     f.update(bar(["land_village_label_01.png", "land_village_label_02.png"], 24, 16, 40, (250, 240, 215), WOOD))
