@@ -83,6 +83,23 @@ void LocalisationManager::Destroy()
     spInstance = nullptr;
 }
 
+std::string LocalisationManager::Localised(const std::string& key)
+{
+    return spInstance != nullptr ? spInstance->GetString(key) : key;
+}
+
+engine::Label* LocalisationManager::MakeLabel(const std::string& text, int style, engine::TextHAlignment alignment,
+                                              unsigned int maxLineWidth)
+{
+    engine::Label* label = spInstance != nullptr ? spInstance->CreateLabel(text, style, alignment, maxLineWidth) : nullptr;
+    if (label == nullptr)
+    {
+        label = engine::Label::create();
+        label->setString(text);
+    }
+    return label;
+}
+
 LocalisationManager::LocalisationManager()
 {
     for (int language = 0; language < kLanguageCount; ++language)

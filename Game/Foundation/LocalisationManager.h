@@ -46,6 +46,13 @@ public:
     // The game keeps the manager for the whole run; tests start over with this.
     static void Destroy();
 
+    // The text of `key`, or the key itself while there are no texts.
+    static std::string Localised(const std::string& key);
+    // A label in the style, or a plain label of the text while there are no texts.
+    static engine::Label* MakeLabel(const std::string& text, int style,
+                                    engine::TextHAlignment alignment = engine::TextHAlignment::LEFT,
+                                    unsigned int maxLineWidth = 0);
+
     std::string GetString(std::string key) const;
     std::string GetStringMale(std::string key) const;
     std::string GetStringFemale(std::string key) const;

@@ -22,24 +22,6 @@ namespace {
 constexpr int kWildPiece = 269;
 const engine::Color3B kTextColour(97, 62, 34);
 
-engine::Label* makeLabel(const std::string& text, int style)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    engine::Label* label = strings != nullptr ? strings->CreateLabel(text, style, engine::TextHAlignment::CENTER, 0) : nullptr;
-    if (label == nullptr)
-    {
-        label = engine::Label::create();
-        label->setString(text);
-    }
-    return label;
-}
-
-std::string localised(const std::string& key)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    return strings != nullptr ? strings->GetString(key) : key;
-}
-
 // The wild piece wears the colour of the group its board last collected.
 engine::Sprite* createPiecePicture(const PuzzleDefinition* piece)
 {
@@ -132,7 +114,7 @@ void PuzzleToResourceBubble::BuildPieceContent()
         mpProgressTimer->setPosition(barSize.width / 2.0f, barSize.height / 2.0f);
         barBack->addChild(mpProgressTimer);
     }
-    mpProgressLabel = makeLabel("", 6);
+    mpProgressLabel = LocalisationManager::MakeLabel("", 6, engine::TextHAlignment::CENTER);
     mpProgressLabel->setColor(engine::Color3B(255, 255, 255));
     // White reads on the green fill only with a dark rim.
     mpProgressLabel->enableOutline(engine::Color4B(60, 40, 20, 255), 2);
@@ -163,8 +145,8 @@ PuzzleToResourceBubble* PuzzleToResourceBubble::createWithTexts(const std::strin
         return nullptr;
     }
     bubble->autorelease();
-    engine::Label* title = makeLabel(localised(titleKey), 5);
-    engine::Label* text = makeLabel(localised(textKey), 2);
+    engine::Label* title = LocalisationManager::MakeLabel(LocalisationManager::Localised(titleKey), 5, engine::TextHAlignment::CENTER);
+    engine::Label* text = LocalisationManager::MakeLabel(LocalisationManager::Localised(textKey), 2, engine::TextHAlignment::CENTER);
     for (engine::Label* label : {title, text})
     {
         label->setAnchorPoint(engine::Vec2(0.5f, 0.0f));

@@ -31,25 +31,6 @@ constexpr int kInfluenceResource = 32;
 const engine::Color3B kTitleColour(99, 63, 39);
 const engine::Color3B kMissingColour(255, 42, 0);
 
-std::string localised(const std::string& key)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    return strings != nullptr ? strings->GetString(key) : key;
-}
-
-engine::Label* makeLabel(const std::string& text, unsigned int maxWidth)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    engine::Label* label =
-        strings != nullptr ? strings->CreateLabel(text, 2, engine::TextHAlignment::LEFT, maxWidth) : nullptr;
-    if (label == nullptr)
-    {
-        label = engine::Label::create();
-        label->setString(text);
-    }
-    return label;
-}
-
 void removeNode(engine::Node*& node)
 {
     if (node != nullptr)
@@ -93,18 +74,19 @@ bool CastleInfoNode::init(LandDefinition* land, const engine::Size& size, std::f
         mpDescription->setPosition(engine::Vec2(135, 292));
         addChild(mpDescription, 2);
     }
-    mpRequirementTitle = makeLabel(localised("SH_REQUIRED"), 0);
+    mpRequirementTitle = LocalisationManager::MakeLabel(LocalisationManager::Localised("SH_REQUIRED"), 2, engine::TextHAlignment::LEFT, 0);
     mpRequirementTitle->setColor(kTitleColour);
     mpRequirementTitle->setAnchorPoint(engine::Vec2(0, 1));
     mpRequirementTitle->setPosition(engine::Vec2(17, 80));
     addChild(mpRequirementTitle, 3);
     const float titleWidth = mpRequirementTitle->getContentSize().width;
-    mpRequirementLine1 = makeLabel("I", static_cast<unsigned int>(std::max(0.0f, kRequirementsWidth - titleWidth)));
+    mpRequirementLine1 = LocalisationManager::MakeLabel("I", 2, engine::TextHAlignment::LEFT,
+                                                       static_cast<unsigned int>(std::max(0.0f, kRequirementsWidth - titleWidth)));
     mpRequirementLine1->setColor(kMissingColour);
     mpRequirementLine1->setAnchorPoint(engine::Vec2(0, 1));
     mpRequirementLine1->setPosition(engine::Vec2(titleWidth + 17, 80));
     addChild(mpRequirementLine1, 3);
-    mpRequirementLine2 = makeLabel("", static_cast<unsigned int>(kRequirementsWidth));
+    mpRequirementLine2 = LocalisationManager::MakeLabel("", 2, engine::TextHAlignment::LEFT, static_cast<unsigned int>(kRequirementsWidth));
     mpRequirementLine2->setColor(kMissingColour);
     mpRequirementLine2->setAnchorPoint(engine::Vec2(0, 1));
     mpRequirementLine2->setPosition(
@@ -169,7 +151,7 @@ void CastleInfoNode::Refresh()
 {
     if (mpCastle == nullptr)
         return;
-    mpTitleLabel->setString(localised(mpCastle->GetNameKey()));
+    mpTitleLabel->setString(LocalisationManager::Localised(mpCastle->GetNameKey()));
     if (mpDescription != nullptr)
         mpDescription->SetEntity(mpCastle);
     removeNode(mpEntityPicture);
@@ -260,7 +242,7 @@ void CastleInfoNode::ShowDescriptionArea()
     mpSeparators->setVisible(false);
     mpLockGroup->setVisible(true);
     mpLockIcon->setVisible(false);
-    mpDescriptionLabel->setString(localised(mpCastle->IsCastlePart() ? "sh_castle_t" : "sh_decoration_land_t"));
+    mpDescriptionLabel->setString(LocalisationManager::Localised(mpCastle->IsCastlePart() ? "sh_castle_t" : "sh_decoration_land_t"));
     mpLockBorder->SetSize(engine::Size(350, 150));
     const engine::Size frame = mpLockBorder->getContentSize();
     const engine::Vec2 framePosition = mpLockBorder->getPosition();
@@ -361,17 +343,17 @@ void CastleInfoNode::CheckLevelAndBuildingsRequirements()
     for (const int id : mpCastle->mvRequiredCollections)
         if (const CollectionDefinition* collection = config != nullptr ? config->GetCollectionDefinition(id) : nullptr)
             if (!profile->IsCollectionComplete(id))
-                texts.push_back(localised(collection->GetName()));
+                texts.push_back(LocalisationManager::Localised(collection->GetName()));
     const bool collectionsMet = texts.empty();
     if (levelMet && decorationsMet && baseMet && villagesMet && collectionsMet)
         return;
 
     if (!levelMet)
-        texts.push_back(localised("id_lvl") + " " + std::to_string(mpCastle->miUnlockLevel));
+        texts.push_back(LocalisationManager::Localised("id_lvl") + " " + std::to_string(mpCastle->miUnlockLevel));
     std::vector<int> listed;
     auto nameOf = [&](int id) -> std::string {
         const CastleEntityDefinition* other = config != nullptr ? config->GetCastleEntityDefinition(id) : nullptr;
-        return other != nullptr ? localised(other->GetNameKey()) : std::string();
+        return other != nullptr ? LocalisationManager::Localised(other->GetNameKey()) : std::string();
     };
     if (!decorationsMet)
         for (const int id : mpCastle->mvRequiredEntities)
@@ -395,7 +377,7 @@ void CastleInfoNode::CheckLevelAndBuildingsRequirements()
     {
         char text[256];
         std::snprintf(text, sizeof text, "%i %s", mpCastle->GetRequiredCompletedVillages(),
-                      localised("castle_village_needed").c_str());
+                      LocalisationManager::Localised("castle_village_needed").c_str());
         texts.push_back(text);
     }
     if (texts.empty())
@@ -411,7 +393,7 @@ void CastleInfoNode::CheckLevelAndBuildingsRequirements()
         texts[i] += ", ";
     const float firstWidth = std::max(0.0f, kRequirementsWidth - mpRequirementTitle->getContentSize().width);
     // Measured without a line width: a wrapping label reports its box, not its text.
-    engine::Label* measure = makeLabel("", 0);
+    engine::Label* measure = LocalisationManager::MakeLabel("", 2, engine::TextHAlignment::LEFT, 0);
     std::string joined;
     std::size_t split = texts.size();
     for (std::size_t i = 0; i < texts.size(); ++i)

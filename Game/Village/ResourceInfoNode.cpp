@@ -27,25 +27,6 @@ constexpr float kTradeButtonWidth = 157.0f;
 const engine::Color3B kTextColour(110, 71, 42);
 const engine::Color3B kNeedColour(255, 42, 0);
 
-std::string localised(const std::string& key)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    return strings != nullptr ? strings->GetString(key) : key;
-}
-
-engine::Label* makeLabel(const std::string& text, int style)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    engine::Label* label =
-        strings != nullptr ? strings->CreateLabel(text, style, engine::TextHAlignment::LEFT, 0) : nullptr;
-    if (label == nullptr)
-    {
-        label = engine::Label::create();
-        label->setString(text);
-    }
-    return label;
-}
-
 engine::EventDispatcher* dispatcher()
 {
     engine::Director* director = engine::Director::getInstance();
@@ -116,7 +97,7 @@ bool ResourceInfoNode::init(VillageDefinition* village, ResourceDefinition* reso
     if (mpBackground == nullptr)
         return false;
     addChild(mpBackground, 0);
-    mpTitle = makeLabel("EMPTY", 7);
+    mpTitle = LocalisationManager::MakeLabel("EMPTY", 7);
     mpTitle->setColor(engine::Color3B(255, 255, 255));
     mpTitle->setAnchorPoint(engine::Vec2(0, 0.5f));
     addChild(mpTitle, 1);
@@ -156,7 +137,7 @@ engine::Node* ResourceInfoNode::PriceContent(const std::string& text) const
     engine::Node* container = engine::Node::create();
     if (mpResource == nullptr)
         return container;
-    engine::Label* amount = makeLabel(text, 7);
+    engine::Label* amount = LocalisationManager::MakeLabel(text, 7);
     amount->setColor(engine::Color3B(255, 255, 255));
     amount->enableShadow(engine::Color4B(0, 0, 0, 50), engine::Size(2, -2), 0);
     amount->setAnchorPoint(engine::Vec2(0, 0.5f));
@@ -192,7 +173,7 @@ void ResourceInfoNode::SetEntity(BaseEntity* entity)
     mpEntity = mpResource;
     if (mpResource != nullptr)
     {
-        mpTitle->setString(localised(mpResource->msResourceNameKey));
+        mpTitle->setString(LocalisationManager::Localised(mpResource->msResourceNameKey));
         mpPicture->setSpriteFrame(mpResource->msIconImage);
     }
     Refresh();
@@ -262,14 +243,14 @@ void ResourceInfoNode::Refresh()
     const int labelStyle = mbCastleWantsIt ? 5 : 7;
     if (mpVillage != nullptr && mbSellingAllowed)
     {
-        mpSellLabel = makeLabel(localised("t_sell_resource"), labelStyle);
+        mpSellLabel = LocalisationManager::MakeLabel(LocalisationManager::Localised("t_sell_resource"), labelStyle);
         mpSellLabel->setColor(kTextColour);
         mpSellLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         addChild(mpSellLabel, 0);
     }
     if (mpVillage != nullptr && mbBuyingAllowed)
     {
-        mpBuyLabel = makeLabel(localised("t_buy_resource"), labelStyle);
+        mpBuyLabel = LocalisationManager::MakeLabel(LocalisationManager::Localised("t_buy_resource"), labelStyle);
         mpBuyLabel->setColor(kTextColour);
         mpBuyLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         addChild(mpBuyLabel, 0);
@@ -280,7 +261,7 @@ void ResourceInfoNode::Refresh()
     {
         const engine::Size fit(mpBackground->getContentSize().width - 20, 50);
         char text[100];
-        std::snprintf(text, sizeof text, "%s %i", localised("castle_send_b").c_str(), sendable);
+        std::snprintf(text, sizeof text, "%s %i", LocalisationManager::Localised("castle_send_b").c_str(), sendable);
         mpSendButton = KVButton::create(2, "", text, mSendCallback, 0);
         if (mpSendButton != nullptr)
         {
@@ -293,7 +274,7 @@ void ResourceInfoNode::Refresh()
                 mpSendButton->setEnabled(false);
             }
         }
-        mpSendHeading = makeLabel(localised("castle_send_h"), 7);
+        mpSendHeading = LocalisationManager::MakeLabel(LocalisationManager::Localised("castle_send_h"), 7);
         mpSendHeading->setColor(kTextColour);
         mpBackground->addChild(mpSendHeading);
         ScaleNodeToFit(mpSendHeading, fit);
@@ -301,9 +282,9 @@ void ResourceInfoNode::Refresh()
         if (mpCastleIcon != nullptr)
             addChild(mpCastleIcon, 1);
 
-        engine::Label* required = makeLabel(localised("castle_required"), 2);
+        engine::Label* required = LocalisationManager::MakeLabel(LocalisationManager::Localised("castle_required"), 2);
         required->setColor(kTextColour);
-        engine::Label* amount = makeLabel(std::to_string(shortfall), 2);
+        engine::Label* amount = LocalisationManager::MakeLabel(std::to_string(shortfall), 2);
         amount->setColor(kNeedColour);
         const engine::Size first = required->getContentSize();
         const engine::Size second = amount->getContentSize();

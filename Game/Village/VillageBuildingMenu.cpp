@@ -62,12 +62,6 @@ engine::Label* makeLabel(const std::string& text, int style, unsigned int width,
     return label;
 }
 
-std::string localised(const std::string& key)
-{
-    const LocalisationManager* texts = LocalisationManager::GetInstance();
-    return texts != nullptr ? texts->GetString(key) : key;
-}
-
 engine::Rect unite(const engine::Rect& a, const engine::Rect& b)
 {
     const float left = std::min(a.getMinX(), b.getMinX());
@@ -110,8 +104,8 @@ bool VillageBuildingMenu::init(const engine::Vec2& position, const BaseEntity* e
     mpEntity = entity;
     mpVillage = village;
     const std::string name = entity != nullptr ? entity->GetNameKey() : std::string();
-    msTitle = localised(name);
-    msDescription = localised(name + "_desc");
+    msTitle = LocalisationManager::Localised(name);
+    msDescription = LocalisationManager::Localised(name + "_desc");
     const TimeManager* time = TimeManager::GetInstance();
     mfBonusTimeLeft = -1.0f;
     if (time != nullptr && entity != nullptr && village != nullptr)
@@ -209,7 +203,7 @@ engine::Node* VillageBuildingMenu::CreateBonusTooltip()
                 x += icon->getContentSize().width + kIconGap;
                 height = std::max(height, icon->getContentSize().height);
             }
-        engine::Label* bonus = makeLabel(localised("t_bonus_village"), 3, 0, kBonusColour);
+        engine::Label* bonus = makeLabel(LocalisationManager::Localised("t_bonus_village"), 3, 0, kBonusColour);
         TimerLabel* timer = TimerLabel::createWithStyle(3, 0, 0, mfBonusTimeLeft);
         timer->setTextColor(engine::Color4B(kCountdownColour.r, kCountdownColour.g, kCountdownColour.b, 255));
         timer->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

@@ -45,25 +45,6 @@ constexpr int kFreeWorkersResource = VillageDefinition::kFreeWorkersResource;
 const engine::Color3B kCountAtLimit(242, 189, 47);
 const engine::Color3B kCountBelowLimit(243, 231, 217);
 
-std::string localised(const std::string& key)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    return strings != nullptr ? strings->GetString(key) : key;
-}
-
-engine::Label* makeLabel(const std::string& text, int style)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    engine::Label* label =
-        strings != nullptr ? strings->CreateLabel(text, style, engine::TextHAlignment::LEFT, 0) : nullptr;
-    if (label == nullptr)
-    {
-        label = engine::Label::create();
-        label->setString(text);
-    }
-    return label;
-}
-
 engine::EventDispatcher* dispatcher()
 {
     engine::Director* director = engine::Director::getInstance();
@@ -178,7 +159,7 @@ void VillageEntityInfoNode::SetEntity(BaseEntity* entity)
     if (mpBuyMoreButton == nullptr && mpShownEntity->GetEntityType() == EntityType::ENTITY_TOOL)
         CreateBuyMoreButton();
     if (mpTitleLabel != nullptr)
-        mpTitleLabel->setString(localised(mpShownEntity->GetNameKey()));
+        mpTitleLabel->setString(LocalisationManager::Localised(mpShownEntity->GetNameKey()));
     ShowPicture();
     ShowCaravanMark();
 
@@ -187,10 +168,10 @@ void VillageEntityInfoNode::SetEntity(BaseEntity* entity)
     mpSeparators->setVisible(!freeTool && !decoration);
     mpLockGroup->setVisible(freeTool || decoration);
     if (freeTool)
-        mpDescriptionLabel->setString(localised("tool_unique_t"));
+        mpDescriptionLabel->setString(LocalisationManager::Localised("tool_unique_t"));
     else if (decoration)
     {
-        mpDescriptionLabel->setString(localised("sh_decoration_t"));
+        mpDescriptionLabel->setString(LocalisationManager::Localised("sh_decoration_t"));
         mpLockIcon->setVisible(false);
     }
 
@@ -274,9 +255,9 @@ void VillageEntityInfoNode::ShowPriceButton()
     }
     switch (mpShownEntity->GetEntityType())
     {
-    case EntityType::ENTITY_TOOL: mpFirstButton->SetText(localised("sh_craft")); break;
-    case EntityType::ENTITY_WORKER: mpFirstButton->SetText(localised("sh_hire")); break;
-    case EntityType::ENTITY_BUILDING: mpFirstButton->SetText(localised("sh_build")); break;
+    case EntityType::ENTITY_TOOL: mpFirstButton->SetText(LocalisationManager::Localised("sh_craft")); break;
+    case EntityType::ENTITY_WORKER: mpFirstButton->SetText(LocalisationManager::Localised("sh_hire")); break;
+    case EntityType::ENTITY_BUILDING: mpFirstButton->SetText(LocalisationManager::Localised("sh_build")); break;
     default: break;
     }
 }
@@ -358,7 +339,7 @@ void VillageEntityInfoNode::CreateCountBadge()
     const std::string text = mpShownEntity->IsFreeTool()
                                  ? std::to_string(owned)
                                  : std::to_string(owned) + "/" + std::to_string(allowed);
-    mpCountLabel = makeLabel(text, 5);
+    mpCountLabel = LocalisationManager::MakeLabel(text, 5);
     mpCountLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     mpCountLabel->setColor(owned == allowed ? kCountAtLimit : kCountBelowLimit);
     if (owned == 0)
@@ -377,7 +358,7 @@ void VillageEntityInfoNode::CreateCountBadge()
 void VillageEntityInfoNode::CreateBuyMoreButton()
 {
     mpBuyMoreButton =
-        KVButton::create(2, "", localised("buy_more_button"), [this](engine::Ref*) { OnBuyMorePressed(); }, 0);
+        KVButton::create(2, "", LocalisationManager::Localised("buy_more_button"), [this](engine::Ref*) { OnBuyMorePressed(); }, 0);
     if (mpBuyMoreButton == nullptr)
         return;
     mpBuyMoreButton->setVisible(false);
@@ -495,7 +476,7 @@ bool VillageEntityInfoNode::onTouchBegan(engine::Touch* touch, engine::Event*)
             else if (profile != nullptr && profile->CanShowLeaderboardsIcon() &&
                      SocialManager::isAnySocialServiceAvailable())
                 text = "no_influence_t";
-            EntityBubble* bubble = EntityBubble::createWithTexts(localised("no_influence_h1"), localised(text), false);
+            EntityBubble* bubble = EntityBubble::createWithTexts(LocalisationManager::Localised("no_influence_h1"), LocalisationManager::Localised(text), false);
             engine::Director* director = engine::Director::getInstance();
             engine::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
             if (bubble == nullptr || scene == nullptr)

@@ -25,25 +25,6 @@ const engine::Color3B kTitleColour(99, 63, 39);
 constexpr int kToolLimitFactor = 1;
 const engine::Color3B kMissingColour(255, 42, 0);
 
-std::string localised(const std::string& key)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    return strings != nullptr ? strings->GetString(key) : key;
-}
-
-engine::Label* makeLabel(const std::string& text, unsigned int maxWidth)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    engine::Label* label =
-        strings != nullptr ? strings->CreateLabel(text, 2, engine::TextHAlignment::LEFT, maxWidth) : nullptr;
-    if (label == nullptr)
-    {
-        label = engine::Label::create();
-        label->setString(text);
-    }
-    return label;
-}
-
 void hide(engine::Node* node)
 {
     if (node != nullptr)
@@ -97,7 +78,7 @@ void VillageEntityInfoNode::CheckRequirements()
     if (profile != nullptr && level > profile->GetLevel())
     {
         mbLevelMet = false;
-        texts.push_back(localised("id_lvl") + " " + std::to_string(level));
+        texts.push_back(LocalisationManager::Localised("id_lvl") + " " + std::to_string(level));
     }
     for (const int required : entity->mvRequiredEntities)
     {
@@ -106,7 +87,7 @@ void VillageEntityInfoNode::CheckRequirements()
             mpVillage->GetEntityCount(required) > 0)
             continue;
         mbEntitiesMet = false;
-        texts.push_back(localised(other->GetNameKey()));
+        texts.push_back(LocalisationManager::Localised(other->GetNameKey()));
     }
     for (const int required : entity->mvRequiredCollections)
     {
@@ -114,7 +95,7 @@ void VillageEntityInfoNode::CheckRequirements()
         if (collection == nullptr || (profile != nullptr && profile->IsCollectionComplete(required)))
             continue;
         mbCollectionsMet = false;
-        texts.push_back(localised(collection->GetName()));
+        texts.push_back(LocalisationManager::Localised(collection->GetName()));
     }
     mbInfluenceMet = profile == nullptr || entity->mfInfluenceValue <= static_cast<float>(profile->GetMaxInfluence());
 
@@ -143,7 +124,7 @@ void VillageEntityInfoNode::CheckRequirements()
         if (first != bases.end() && mpVillage->GetEntityCount((*first)->GetId()) <= mpVillage->GetEntityCount(entityId))
         {
             mbBaseMet = false;
-            texts.push_back(localised((*first)->GetNameKey()));
+            texts.push_back(LocalisationManager::Localised((*first)->GetNameKey()));
         }
     }
 
@@ -152,7 +133,7 @@ void VillageEntityInfoNode::CheckRequirements()
         if (const EntityDefinition* building = scene->GetEntityUnlockingSpotFor(entity))
         {
             mbSpotMet = false;
-            texts.push_back(localised(building->GetNameKey()));
+            texts.push_back(LocalisationManager::Localised(building->GetNameKey()));
         }
 
     const bool anyUnmet = !(mbLevelMet && mbEntitiesMet && mbCollectionsMet && mbBaseMet && mbInfluenceMet && mbSpotMet);
@@ -167,7 +148,7 @@ void VillageEntityInfoNode::LayOutRequirements(std::vector<std::string> texts)
 {
     for (std::size_t i = 0; i + 1 < texts.size(); ++i)
         texts[i] += ", ";
-    mpRequirementTitle = makeLabel(localised("SH_REQUIRED"), 0);
+    mpRequirementTitle = LocalisationManager::MakeLabel(LocalisationManager::Localised("SH_REQUIRED"), 2, engine::TextHAlignment::LEFT, 0);
     addChild(mpRequirementTitle, 3);
     mpRequirementTitle->setColor(kTitleColour);
     mpRequirementTitle->setAnchorPoint(engine::Vec2(0, 1));
@@ -176,7 +157,7 @@ void VillageEntityInfoNode::LayOutRequirements(std::vector<std::string> texts)
     const float firstWidth = std::max(0.0f, kRequirementsWidth - titleWidth);
 
     // Whole texts only: the first one that overflows and every later one go to the second line.
-    engine::Label* measure = makeLabel("", 0);
+    engine::Label* measure = LocalisationManager::MakeLabel("", 2, engine::TextHAlignment::LEFT, 0);
     std::string joined;
     std::size_t split = texts.size();
     for (std::size_t i = 0; i < texts.size(); ++i)
@@ -193,14 +174,14 @@ void VillageEntityInfoNode::LayOutRequirements(std::vector<std::string> texts)
     for (std::size_t i = split; i < texts.size(); ++i)
         rest += texts[i];
 
-    mpRequirementLine1 = makeLabel(joined, static_cast<unsigned int>(firstWidth));
+    mpRequirementLine1 = LocalisationManager::MakeLabel(joined, 2, engine::TextHAlignment::LEFT, static_cast<unsigned int>(firstWidth));
     addChild(mpRequirementLine1, 3);
     mpRequirementLine1->setColor(kMissingColour);
     mpRequirementLine1->setAnchorPoint(engine::Vec2(0, 1));
     mpRequirementLine1->setPosition(engine::Vec2(titleWidth + 17, 80));
     if (rest.empty())
         return;
-    mpRequirementLine2 = makeLabel(rest, static_cast<unsigned int>(kRequirementsWidth));
+    mpRequirementLine2 = LocalisationManager::MakeLabel(rest, 2, engine::TextHAlignment::LEFT, static_cast<unsigned int>(kRequirementsWidth));
     addChild(mpRequirementLine2, 4);
     mpRequirementLine2->setColor(kMissingColour);
     mpRequirementLine2->setAnchorPoint(engine::Vec2(0, 1));
@@ -213,7 +194,8 @@ void VillageEntityInfoNode::AddInfluenceNode()
     const bool line1Text = mpRequirementLine1 != nullptr && !mpRequirementLine1->getString().empty();
     const bool line2Text = mpRequirementLine2 != nullptr && !mpRequirementLine2->getString().empty();
     const int amount = static_cast<int>(mpShownEntity->mfInfluenceValue);
-    engine::Label* label = makeLabel((line1Text || line2Text ? ", " : "") + std::to_string(amount), 0);
+    engine::Label* label = LocalisationManager::MakeLabel((line1Text || line2Text ? ", " : "") + std::to_string(amount), 2,
+                                                          engine::TextHAlignment::LEFT, 0);
     label->setColor(kMissingColour);
     engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName("gui_influence_02.png");
     const engine::Size labelSize = label->getContentSize();

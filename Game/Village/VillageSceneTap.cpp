@@ -69,12 +69,6 @@ bool isGermanUser()
     return language == engine::PlatformLanguage::GERMAN;
 }
 
-std::string localised(const std::string& key)
-{
-    const LocalisationManager* texts = LocalisationManager::GetInstance();
-    return texts != nullptr ? texts->GetString(key) : key;
-}
-
 void showSorceressVideo()
 {
     using marrowick::korvalle::ads::AdService;
@@ -134,12 +128,12 @@ void VillageScene::onBuildingClicked(MapSlotDefinition* slot)
             }
             TryToAddPopup(kConfirmationPopup,
                           new ConfirmationPopupData(
-                              "", localised("german_ad_content"),
+                              "", LocalisationManager::Localised("german_ad_content"),
                               [this] {
                                   OnPopupClosed(kConfirmationPopup);
                                   showSorceressVideo();
                               },
-                              [this] { OnPopupClosed(kConfirmationPopup); }, localised("t_yes"), true, localised("t_no")),
+                              [this] { OnPopupClosed(kConfirmationPopup); }, LocalisationManager::Localised("t_yes"), true, LocalisationManager::Localised("t_no")),
                           true);
             return;
         }
