@@ -386,6 +386,8 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
     std::vector<std::string> lists;
     for (const Size& size : kSizes)
         lists.push_back(listName(size));
+    // The route test's steps, as its last run left them (absent until it has run).
+    lists.push_back("route.list");
     writeIndex(directory, lists, listName(GetParam()));
 }
 

@@ -117,7 +117,23 @@ void RouteDriver::record(const Step& step, const std::string& line)
 {
     _transcript.push_back(line + " | " + stateLine());
     writePicture(step.name);
+    const std::size_t before = _findings.size();
     checkScreen(step);
+    const engine::Size size = engine::Director::getInstance()->getWinSizeInPixels();
+    std::string entry = "route: " + step.name + '\t' + "route/" + pictureFile(step.name) + '\t' +
+                        std::to_string(static_cast<int>(size.width)) + '\t' +
+                        std::to_string(static_cast<int>(size.height)) + '\t';
+    for (std::size_t i = before; i < _findings.size(); ++i)
+        entry += _findings[i] + '\x1f';
+    _galleryLines.push_back(entry);
+}
+
+std::string RouteDriver::pictureFile(const std::string& stepName)
+{
+    std::string file;
+    for (char c : stepName)
+        file += (std::isalnum(static_cast<unsigned char>(c)) != 0) ? c : '-';
+    return file + ".png";
 }
 
 void RouteDriver::nextStep()
@@ -274,10 +290,7 @@ void RouteDriver::writePicture(const std::string& stepName) const
     engine::ENEAGLView* view = glView != nullptr ? glView->getEAGLView() : nullptr;
     if (view == nullptr)
         return;
-    std::string file;
-    for (char c : stepName)
-        file += (std::isalnum(static_cast<unsigned char>(c)) != 0) ? c : '-';
-    writePng(_pictures + "/" + file + ".png", static_cast<int>(view->getSurfaceSize().width),
+    writePng(_pictures + "/" + pictureFile(stepName), static_cast<int>(view->getSurfaceSize().width),
              static_cast<int>(view->getSurfaceSize().height), view->readFramePixels());
 }
 

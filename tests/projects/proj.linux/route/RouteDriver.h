@@ -55,6 +55,9 @@ public:
     const std::vector<std::string>& transcript() const { return _transcript; }
     // What the legibility checks found on each step's screen and no waiver covers.
     const std::vector<std::string>& findings() const { return _findings; }
+    // One line per recorded step in the gallery's list form (name, picture relative to the
+    // gallery, width, height, findings), for its index.
+    const std::vector<std::string>& galleryLines() const { return _galleryLines; }
 
     // The running scene, when it is one of the game's and its transition is over.
     static KVScene* runningScene();
@@ -74,6 +77,7 @@ public:
 
 private:
     void writePicture(const std::string& stepName) const;
+    static std::string pictureFile(const std::string& stepName);
     void checkScreen(const Step& step);
     void record(const Step& step, const std::string& line);
     void nextStep();
@@ -88,6 +92,7 @@ private:
     std::string _failure;
     std::vector<std::string> _transcript;
     std::vector<std::string> _findings;
+    std::vector<std::string> _galleryLines;
 };
 
 } // namespace route

@@ -552,7 +552,8 @@ struct AppRun
 
 // One start of the application in a child process of its own, as a player's start is: the
 // game's singletons begin fresh, and the window's close ends it.
-AppRun runApplication(const std::string& dataDir, const std::string& pictures, std::vector<Step> steps)
+AppRun runApplication(const std::string& dataDir, const std::string& pictures, std::vector<Step> steps,
+                      bool freshList)
 {
     const std::string transcriptPath = dataDir + "/../route-transcript.txt";
     std::remove(transcriptPath.c_str());
@@ -582,6 +583,11 @@ AppRun runApplication(const std::string& dataDir, const std::string& pictures, s
         for (const std::string& hook : unsetHooks())
             hooks << hook << '\n';
         hooks.close();
+        // The gallery's index shows the route's pictures too; the first start begins the list.
+        std::ofstream list(pictures + "/../route.list", freshList ? std::ios::trunc : std::ios::app);
+        for (const std::string& line : driver.galleryLines())
+            list << line << '\n';
+        list.close();
         for (const std::string& finding : driver.findings())
             out << "FINDING " << finding << '\n';
         if (!driver.failure().empty())
@@ -640,13 +646,13 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
     ::mkdir((std::string(KV2_BINARY_DIR) + "/gallery").c_str(), 0755);
     ::mkdir(pictures.c_str(), 0755);
 
-    const AppRun first = runApplication(data, pictures, freshStart());
+    const AppRun first = runApplication(data, pictures, freshStart(), true);
     EXPECT_EQ(first.status, 0) << first.transcript;
     for (const char* file : {"kv2.mrwsave", "stgs.mrwsave"})
         EXPECT_TRUE(fileExists(data + "/" + file)) << file << " reached the disk";
     for (const std::string& problem : hookProblems(testsupport::readFile(pictures + "/unset-hooks.txt")))
         ADD_FAILURE() << problem;
-    const AppRun second = runApplication(data, pictures, returningStart());
+    const AppRun second = runApplication(data, pictures, returningStart(), false);
     EXPECT_EQ(second.status, 0) << second.transcript;
 
     const std::string played = first.transcript + "-- restart --\n" + second.transcript;
