@@ -99,7 +99,10 @@ bool RouteDriver::afterFrame(int)
         return false;
     }
     if (!step.until)
+    {
+        checkDrawn(step, node);
         record(step, step.name);
+    }
     if (step.act)
         step.act(node);
     else
@@ -126,6 +129,49 @@ void RouteDriver::record(const Step& step, const std::string& line)
     for (std::size_t i = before; i < _findings.size(); ++i)
         entry += _findings[i] + '\x1f';
     _galleryLines.push_back(entry);
+}
+
+void RouteDriver::checkDrawn(const Step& step, const engine::Node* node)
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::GLView* glView = director->getOpenGLView();
+    engine::ENEAGLView* view = glView != nullptr ? glView->getEAGLView() : nullptr;
+    if (view == nullptr || node == nullptr)
+        return;
+    const std::vector<std::uint8_t> pixels = view->readFramePixels();
+    const int width = static_cast<int>(view->getSurfaceSize().width);
+    const int height = static_cast<int>(view->getSurfaceSize().height);
+    if (width < 1 || height < 1 || pixels.size() < static_cast<std::size_t>(width) * height * 4)
+        return;
+    const engine::Size window = director->getWinSize();
+    const float sx = static_cast<float>(width) / window.width;
+    const float sy = static_cast<float>(height) / window.height;
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2::ZERO);
+    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    const int left = std::max(0, static_cast<int>(std::min(a.x, b.x) * sx));
+    const int right = std::min(width, static_cast<int>(std::max(a.x, b.x) * sx));
+    const int bottom = std::max(0, static_cast<int>(std::min(a.y, b.y) * sy));
+    const int top = std::min(height, static_cast<int>(std::max(a.y, b.y) * sy));
+    // Drawn means more than one colour where the node stands: a flat patch is the background.
+    bool varied = false;
+    std::uint32_t first = 0;
+    for (int y = bottom; y < top && !varied; ++y)
+        for (int x = left; x < right; ++x)
+        {
+            const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+            const std::uint32_t colour = static_cast<std::uint32_t>(pixels[at]) << 16 |
+                                         static_cast<std::uint32_t>(pixels[at + 1]) << 8 | pixels[at + 2];
+            if (x == left && y == bottom)
+                first = colour;
+            else if (colour != first)
+            {
+                varied = true;
+                break;
+            }
+        }
+    if (!varied)
+        _findings.push_back(step.name + ": nothing is drawn where its " + demangle(typeid(*node).name()) + " stands");
 }
 
 std::string RouteDriver::pictureFile(const std::string& stepName)

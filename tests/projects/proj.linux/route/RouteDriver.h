@@ -79,6 +79,8 @@ private:
     void writePicture(const std::string& stepName) const;
     static std::string pictureFile(const std::string& stepName);
     void checkScreen(const Step& step);
+    // A finding when the node's area of the frame is one flat colour.
+    void checkDrawn(const Step& step, const engine::Node* node);
     void record(const Step& step, const std::string& line);
     void nextStep();
 
