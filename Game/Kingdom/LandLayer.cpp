@@ -93,17 +93,11 @@ VillageDefinition* villageDefinition(int villageId)
     return config() != nullptr ? config()->GetVillageDefinition(villageId) : nullptr;
 }
 
-std::string localised(const std::string& key)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    return strings != nullptr ? strings->GetString(key) : key;
-}
-
 engine::Label* messageLabel(const char* key)
 {
     const LocalisationManager* strings = LocalisationManager::GetInstance();
     engine::Label* label =
-        strings != nullptr ? strings->CreateLabel(localised(key), 7, engine::TextHAlignment::LEFT, 0) : nullptr;
+        strings != nullptr ? strings->CreateLabel(LocalisationManager::Localised(key), 7, engine::TextHAlignment::LEFT, 0) : nullptr;
     if (label != nullptr)
         label->setColor(kMessageColor);
     return label;
@@ -187,7 +181,7 @@ bool LandLayer::init(KingdomScene* scene, LandDefinition* landDefinition)
         const LandSpotDefinition* first = spotDefinition(1);
         if (profile != nullptr && first != nullptr && profile->GetVillageName(first->miVillageId).empty() &&
             !first->msName.empty())
-            profile->SetVillageName(first->miVillageId, localised(first->msName));
+            profile->SetVillageName(first->miVillageId, LocalisationManager::Localised(first->msName));
     }
     if (profile != nullptr && profile->GetVillageStatus(2) != 0 && mpLandSave != nullptr)
         mpLandSave->mbCastleButtonEnabled = true;

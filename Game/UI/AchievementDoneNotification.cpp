@@ -45,12 +45,6 @@ engine::Label* label(const std::string& text, int style, const engine::Color3B& 
     return result;
 }
 
-std::string localised(const std::string& key)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    return strings == nullptr ? key : strings->GetString(key);
-}
-
 } // namespace
 
 void AchievementDoneNotification::SetHooks(AchievementDoneNotificationHooks value)
@@ -81,8 +75,8 @@ bool AchievementDoneNotification::init()
         picture = engine::Sprite::create();
     const float scale = badge ? 1.0f : 0.7f;
     picture->setScale(scale);
-    engine::Label* title = label(localised(badge ? "badge_finished" : "achiev_finished"), 4, kTextColor);
-    engine::Label* text = label(localised(mpAchievement->msNameKey) + (badge ? ":" : ""), 7, kTextColor);
+    engine::Label* title = label(LocalisationManager::Localised(badge ? "badge_finished" : "achiev_finished"), 4, kTextColor);
+    engine::Label* text = label(LocalisationManager::Localised(mpAchievement->msNameKey) + (badge ? ":" : ""), 7, kTextColor);
     engine::Label* value = badge ? label(std::to_string(mpAchievement->miValue), 7, kValueColor) : nullptr;
     if (title == nullptr || text == nullptr || (badge && value == nullptr))
         return false;

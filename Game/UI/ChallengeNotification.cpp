@@ -58,12 +58,6 @@ ChallengeNotificationHooks& hooks()
     return value;
 }
 
-std::string localised(const std::string& key)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    return strings == nullptr ? key : strings->GetString(key);
-}
-
 engine::Label* createLabel(const std::string& text, int style, unsigned int maxLineWidth = 0)
 {
     const LocalisationManager* strings = LocalisationManager::GetInstance();
@@ -161,7 +155,7 @@ bool ChallengeNotification::init()
     float infoTop = cloud.height - 15.0f;
     if (miKind == 1)
     {
-        if (engine::Label* header = createLabel(localised("ch_popup_completed"), 7))
+        if (engine::Label* header = createLabel(LocalisationManager::Localised("ch_popup_completed"), 7))
         {
             header->setColor(kGreen);
             header->setAnchorPoint(Vec2(0.5f, 1.0f));
@@ -211,7 +205,7 @@ Node* ChallengeNotification::CreateReward()
     mpRewardButton->setAnchorPoint(Vec2(0.5f, 0.5f));
     const engine::Size button = mpRewardButton->getContentSize();
     float labelWidth = 0.0f;
-    if (engine::Label* label = createLabel(localised("ch_reward"), 5))
+    if (engine::Label* label = createLabel(LocalisationManager::Localised("ch_reward"), 5))
     {
         label->setAnchorPoint(Vec2(0.0f, 0.5f));
         label->setColor(kGreen);
@@ -234,7 +228,7 @@ std::string ChallengeNotification::GetInfoText(const ChallengeDefinition* challe
     const std::int32_t goal = challenge->miType;
     if (goal < 0 || goal > 25)
         return std::string();
-    std::string text = localised(challenge->msText);
+    std::string text = LocalisationManager::Localised(challenge->msText);
     if (goal == 4 || goal == 10 || goal == 11 || goal == 18)
         return text;
     text += " " + number(challenge->miTargetAmount) + " ";
@@ -245,8 +239,8 @@ std::string ChallengeNotification::GetInfoText(const ChallengeDefinition* challe
                                       : challenge->miProgress;
     const std::int32_t left = challenge->miTargetAmount - progress;
     if (left < 1)
-        return text + localised("ch_done");
-    return text + localised("ch_left_1") + number(left) + localised("ch_left_2");
+        return text + LocalisationManager::Localised("ch_done");
+    return text + LocalisationManager::Localised("ch_left_1") + number(left) + LocalisationManager::Localised("ch_left_2");
 }
 
 Node* ChallengeNotification::CreateChallengeInfo(float width)

@@ -62,12 +62,6 @@ engine::Node* createText(const std::string& text, int style, unsigned int width,
     return label;
 }
 
-std::string localised(const std::string& key)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    return strings == nullptr ? key : strings->GetString(key);
-}
-
 engine::Node* createBubbleNode(const engine::Size& size, std::int32_t style)
 {
     if (hooks().createSpeechBubble)
@@ -199,7 +193,7 @@ bool DialogNotification::initWithDialogDefinition(DialogDefinition* dialog, std:
     const engine::Vec2 position = GetDialogSlotPosition(line.miValue1);
     GetEdgeFromPosition(position, meEdge, meBubbleSide);
     miBubbleStyle = line.mbLightText ? 2 : 1;
-    mpContents = CreateDialogContents(localised(line.msTextKey), line.msPictureName, miBubbleStyle,
+    mpContents = CreateDialogContents(LocalisationManager::Localised(line.msTextKey), line.msPictureName, miBubbleStyle,
                                       line.mfPictureScale, 270);
     LayOut(position, graphic + ".png");
     return true;
@@ -300,7 +294,7 @@ engine::Node* DialogNotification::CreateDialogContents(const std::string& text, 
 
 engine::Node* DialogNotification::CreateAdRewardContents(std::int32_t currencyType, std::int32_t amount)
 {
-    engine::Node* text = createText(localised("fuseboxx_reward"), 2, 270, kDarkText);
+    engine::Node* text = createText(LocalisationManager::Localised("fuseboxx_reward"), 2, 270, kDarkText);
     text->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     char digits[16];
     std::snprintf(digits, sizeof digits, "%i", amount);

@@ -46,12 +46,6 @@ engine::Label* makeLabel(const std::string& text, int style, engine::TextHAlignm
     return label;
 }
 
-std::string localised(const std::string& key)
-{
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    return strings != nullptr ? strings->GetString(key) : key;
-}
-
 engine::Size sizeOf(const engine::Node* node)
 {
     return node != nullptr ? node->getContentSize() : engine::Size::ZERO;
@@ -253,7 +247,7 @@ engine::Node* EntityBubble::createContentsForBonusDrop(int currencyType, int amo
     engine::Sprite* icon = iconName != nullptr ? engine::Sprite::createWithSpriteFrameName(iconName) : nullptr;
     KVCounter* counter = KVCounter::create(amount, 3, 2);
     engine::Label* label =
-        makeLabel(localised("t_bonus_village"), 3, engine::TextHAlignment::LEFT, 0, kBonusColor);
+        makeLabel(LocalisationManager::Localised("t_bonus_village"), 3, engine::TextHAlignment::LEFT, 0, kBonusColor);
     TimerLabel* countdown = TimerLabel::createWithStyle(3, 0, 0, secondsLeft);
     if (countdown != nullptr)
         countdown->setTextColor(engine::Color4B(kCountdownColor.r, kCountdownColor.g, kCountdownColor.b, 255));
@@ -384,7 +378,7 @@ bool EntityBubble::initContentGate(const LandSpotDefinition* spot, int tailSide,
     engine::Label* gateText = nullptr;
     if (n > 0)
     {
-        gateText = makeLabel(localised(travel ? "content_gate_alt_t" : "content_gate_t"), 3,
+        gateText = makeLabel(LocalisationManager::Localised(travel ? "content_gate_alt_t" : "content_gate_t"), 3,
                              engine::TextHAlignment::CENTER, static_cast<unsigned int>(W - 20), kGateColor);
         if (gateText != nullptr)
         {
@@ -397,10 +391,10 @@ bool EntityBubble::initContentGate(const LandSpotDefinition* spot, int tailSide,
     if (callback)
     {
         mpGateMenu = engine::Menu::create();
-        KVButton* button = travel ? KVButton::create(2, "", localised("t_yes"), callback, 200.0f)
+        KVButton* button = travel ? KVButton::create(2, "", LocalisationManager::Localised("t_yes"), callback, 200.0f)
                                   : KVButton::create(1, GetBigIconForCurrency(kCurrencyRunes),
                                                      std::to_string(spot->GetRunePrice()), callback, 200.0f);
-        engine::Label* label = makeLabel(localised(travel ? "t_travel_to_village" : "unlock_village_with_runes"), 3,
+        engine::Label* label = makeLabel(LocalisationManager::Localised(travel ? "t_travel_to_village" : "unlock_village_with_runes"), 3,
                                          engine::TextHAlignment::CENTER, static_cast<unsigned int>(W - 20),
                                          kGateColor);
         block = engine::Node::create();
@@ -454,7 +448,7 @@ bool EntityBubble::initContentGate(const LandSpotDefinition* spot, int tailSide,
             }
         }
         const float nameWidth = std::max(1.0f, frameSize.width - iconWidth - 20.0f);
-        if (engine::Label* name = makeLabel(localised(spot->msName), 2, engine::TextHAlignment::LEFT,
+        if (engine::Label* name = makeLabel(LocalisationManager::Localised(spot->msName), 2, engine::TextHAlignment::LEFT,
                                             static_cast<unsigned int>(nameWidth), kTextColor))
         {
             name->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
