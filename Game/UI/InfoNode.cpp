@@ -8,6 +8,9 @@
 #include "Config/BaseEntity.h"
 #include "Foundation/LocalisationManager.h"
 
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListenerTouchOneByOne.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
@@ -37,6 +40,34 @@ std::string localised(const char* key)
 }
 
 } // namespace
+
+InfoNode::~InfoNode()
+{
+    SetTouchListening(false);
+}
+
+void InfoNode::SetTouchListening(bool on)
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::EventDispatcher* events = director != nullptr ? director->getEventDispatcher() : nullptr;
+    if (on)
+    {
+        if (mpTouchListener != nullptr || events == nullptr)
+            return;
+        mpTouchListener = engine::EventListenerTouchOneByOne::create();
+        mpTouchListener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
+            return onTouchBegan(touch, event);
+        };
+        mpTouchListener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
+        events->addListenerForNode(mpTouchListener, this);
+    }
+    else if (mpTouchListener != nullptr)
+    {
+        if (events != nullptr)
+            events->removeListener(mpTouchListener);
+        mpTouchListener = nullptr;
+    }
+}
 
 bool InfoNode::initWithSize(const engine::Size& size)
 {

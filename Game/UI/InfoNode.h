@@ -5,7 +5,10 @@
 #include <vector>
 
 namespace engine {
+class Event;
+class EventListenerTouchOneByOne;
 class Label;
+class Touch;
 class Menu;
 class Sprite;
 }
@@ -21,6 +24,7 @@ class KVScaleBar;
 class InfoNode : public engine::Node
 {
 public:
+    ~InfoNode() override;
     virtual void SetEntity(BaseEntity*) {}
     virtual void SetInteractive(bool interactive) = 0;
     virtual void Refresh() = 0;
@@ -41,7 +45,14 @@ public:
     KVButton* GetFirstButton() const { return mpFirstButton; }
     KVButton* GetSecondButton() const { return mpSecondButton; }
 
+    // What a panel does with the touches it listens to (see SetTouchListening).
+    virtual bool onTouchBegan(engine::Touch*, engine::Event*) { return false; }
+    virtual void onTouchEnded(engine::Touch*, engine::Event*) {}
+
 protected:
+    // Starts or stops passing the director's touches to onTouchBegan / onTouchEnded.
+    void SetTouchListening(bool on);
+
     BaseEntity* mpEntity = nullptr; // not owned
     KVScaleBar* mpBand = nullptr;
     engine::Label* mpTitleLabel = nullptr;
@@ -58,4 +69,5 @@ protected:
     engine::Node* mpLockGroup = nullptr;
     engine::Label* mpDescriptionLabel = nullptr;
     KVScale9Node* mpLockBorder = nullptr;
+    engine::EventListenerTouchOneByOne* mpTouchListener = nullptr;
 };

@@ -27,12 +27,6 @@ constexpr float kTradeButtonWidth = 157.0f;
 const engine::Color3B kTextColour(110, 71, 42);
 const engine::Color3B kNeedColour(255, 42, 0);
 
-engine::EventDispatcher* dispatcher()
-{
-    engine::Director* director = engine::Director::getInstance();
-    return director != nullptr ? director->getEventDispatcher() : nullptr;
-}
-
 template <typename T>
 void removeNode(T*& node)
 {
@@ -72,13 +66,6 @@ ResourceInfoNode* ResourceInfoNode::createWithTrade(VillageDefinition* village, 
     }
     panel->autorelease();
     return panel;
-}
-
-ResourceInfoNode::~ResourceInfoNode()
-{
-    if (mpTouchListener != nullptr)
-        if (engine::EventDispatcher* events = dispatcher())
-            events->removeListener(mpTouchListener);
 }
 
 bool ResourceInfoNode::init(VillageDefinition* village, ResourceDefinition* resource,
@@ -182,27 +169,7 @@ void ResourceInfoNode::SetEntity(BaseEntity* entity)
 void ResourceInfoNode::SetInteractive(bool interactive)
 {
     mpOwnMenu->setEnabled(interactive);
-    engine::EventDispatcher* events = dispatcher();
-    if (interactive)
-    {
-        if (mpTouchListener == nullptr && events != nullptr)
-        {
-            mpTouchListener = engine::EventListenerTouchOneByOne::create();
-            mpTouchListener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
-                return onTouchBegan(touch, event);
-            };
-            mpTouchListener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
-                onTouchEnded(touch, event);
-            };
-            events->addListenerForNode(mpTouchListener, this);
-        }
-    }
-    else if (mpTouchListener != nullptr)
-    {
-        if (events != nullptr)
-            events->removeListener(mpTouchListener);
-        mpTouchListener = nullptr;
-    }
+    SetTouchListening(interactive);
 }
 
 void ResourceInfoNode::Refresh()

@@ -6,7 +6,6 @@
 
 namespace engine {
 class Event;
-class EventListenerTouchOneByOne;
 class Label;
 class Menu;
 class Sprite;
@@ -34,7 +33,6 @@ public:
                                              const KVButton::Callback& buyCallback,
                                              const KVButton::Callback& sendCallback, const engine::Size& size,
                                              bool sellingAllowed, bool buyingAllowed);
-    ~ResourceInfoNode() override;
 
     void SetEntity(BaseEntity* entity) override;
     void SetInteractive(bool interactive) override;
@@ -46,8 +44,8 @@ public:
     // The sell price after a "+" and the coin; empty without a resource.
     engine::Node* CreateSellContent();
 
-    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
     ResourceDefinition* GetResource() const { return mpResource; }
     KVButton* GetSellButton() const { return mpSellButton; }
@@ -92,7 +90,6 @@ private:
     bool mbCastleWantsIt = false;
     bool mbSellingAllowed = true;
     bool mbBuyingAllowed = true;
-    engine::EventListenerTouchOneByOne* mpTouchListener = nullptr;
     engine::Node* mpTooltip = nullptr;
     KVButton::Callback mSendCallback;
 };

@@ -45,12 +45,6 @@ constexpr int kFreeWorkersResource = VillageDefinition::kFreeWorkersResource;
 const engine::Color3B kCountAtLimit(242, 189, 47);
 const engine::Color3B kCountBelowLimit(243, 231, 217);
 
-engine::EventDispatcher* dispatcher()
-{
-    engine::Director* director = engine::Director::getInstance();
-    return director != nullptr ? director->getEventDispatcher() : nullptr;
-}
-
 // The rectangle of a child in world space, edges included in the tests.
 bool hitsInWorld(engine::Node* node, const engine::Vec2& world)
 {
@@ -73,9 +67,6 @@ VillageEntityInfoNode::VillageEntityInfoNode()
 VillageEntityInfoNode::~VillageEntityInfoNode()
 {
     unregisterFromAllEvents(this);
-    if (mpTouchListener != nullptr)
-        if (engine::EventDispatcher* events = dispatcher())
-            events->removeListener(mpTouchListener);
 }
 
 VillageEntityInfoNode* VillageEntityInfoNode::create(VillageDefinition* village, EntityDefinition* entity,
@@ -428,27 +419,7 @@ void VillageEntityInfoNode::SetInteractive(bool interactive)
     if (interactive == mbInteractive)
         return;
     mbInteractive = interactive;
-    engine::EventDispatcher* events = dispatcher();
-    if (interactive)
-    {
-        if (mpTouchListener == nullptr && events != nullptr)
-        {
-            mpTouchListener = engine::EventListenerTouchOneByOne::create();
-            mpTouchListener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
-                return onTouchBegan(touch, event);
-            };
-            mpTouchListener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
-                onTouchEnded(touch, event);
-            };
-            events->addListenerForNode(mpTouchListener, this);
-        }
-    }
-    else if (mpTouchListener != nullptr)
-    {
-        if (events != nullptr)
-            events->removeListener(mpTouchListener);
-        mpTouchListener = nullptr;
-    }
+    SetTouchListening(interactive);
     if (mpFirstButton != nullptr && mpFirstButton->isVisible())
         mpFirstButton->setEnabled(mbResourcesSufficient && mbInteractive);
     if (mpSecondButton != nullptr && mpSecondButton->isVisible())

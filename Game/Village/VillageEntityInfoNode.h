@@ -10,7 +10,6 @@
 
 namespace engine {
 class Event;
-class EventListenerTouchOneByOne;
 class Label;
 class Touch;
 }
@@ -48,8 +47,8 @@ public:
     void OnFirstButtonPressed() override;
     void OnSecondButtonPressed() override;
 
-    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void RegisterEvents() override;
     bool HandleEvent(const MRWEvent& event) override;
 
@@ -118,7 +117,6 @@ private:
     engine::Label* mpCountLabel = nullptr;
     KVScaleBar* mpCountBackground = nullptr;
     engine::Node* mpTooltip = nullptr;
-    engine::EventListenerTouchOneByOne* mpTouchListener = nullptr;
     engine::Node* mpInfluenceNode = nullptr;
     bool mbResourcesSufficient = false;
     bool mbLevelMet = true;

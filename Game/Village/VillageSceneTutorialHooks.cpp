@@ -45,7 +45,6 @@ constexpr int kSeaIconTag = 66;
 constexpr int kMineIconTag = 82;
 constexpr int kPortalIconTag = 151;
 constexpr int kLeaderboardsIconTag = 202;
-constexpr int kMineEntity = 4;
 constexpr int kLeaderboardsPopup = 31;
 constexpr int kMinePopup = 5;
 constexpr int kResourcesShopMode = 4;
@@ -464,14 +463,9 @@ void VillageScene::TutorialSuggestOpeningEnterMinePopup(bool removeWhenClosed)
     runWhenBannersFinish(this, [this, removeWhenClosed] {
         if (!HasIconWithTag(kMineIconTag))
             return;
-        VillageDefinition* village = mpVillageDefinition;
+        // The mine's entry asks as the scene's own icon does.
         auto state = pointAtIcon(
-            mpMapNode, mpBuildingIconsMenu, kMineIconTag,
-            [this, village] {
-                SoundPlayHook::PlaySound(kSoundButton, false, 0.0f, 1.0f);
-                const bool ownsMine = village != nullptr && village->GetEntityCount(kMineEntity) != 0;
-                TryToAddPopup(ownsMine ? 5 : 4, new VillagePopupData(village, false), false);
-            },
+            mpMapNode, mpBuildingIconsMenu, kMineIconTag, [this] { OpenEnterMinePopup(); },
             "TutorialSuggestOpeningEnterMinePopup");
         state->FadeIn();
         auto* listener = new MRWEventListenerFunctional(
@@ -549,12 +543,7 @@ void VillageScene::TutorialSuggestOpeningLeaderboardsPopup()
 {
     runWhenBannersFinish(this, [this] {
         auto state = pointAtIcon(
-            mpMapNode, mpBuildingIconsMenu, kLeaderboardsIconTag,
-            [this] {
-                // The leaderboards popup as the scene's own icon asks for it: queued when refused.
-                SoundPlayHook::PlaySound(kSoundButton, false, 0.0f, 1.0f);
-                TryToAddPopup(kLeaderboardsPopup, nullptr, true);
-            },
+            mpMapNode, mpBuildingIconsMenu, kLeaderboardsIconTag, [this] { OpenLeaderboardPopup(); },
             "TutorialSuggestOpeningLeaderboardsPopup");
         state->FadeIn();
         auto* listener = new MRWEventListenerFunctional([this, state](MRWEventListenerFunctional* self, const MRWEvent& event) {
