@@ -561,10 +561,6 @@ const std::map<std::string, std::string>& waitingHooks()
         {"HeroldNotification.switchAlmanacTab", "the almanac book (popup 17), not built yet"},
         {"DialogNotification.getSpeakerVoices", "the speaker-voice list of the game variables, which the tables do not load yet"},
         {"ChallengeNotification.getGiverWorkerId", "the challenge giver's worker id, which the challenge tables do not load yet"},
-        {"VillageScreenshotHooks.decorateSceneScreenshot", "the decorated scene screenshot of the land map, not built yet"},
-        {"WalkerLaborOffice.createShip", "the ships of the village's trails, not built yet"},
-        {"WalkerLaborOffice.setShipJobDone", "the ships of the village's trails, not built yet"},
-        {"WalkerLaborOffice.giveShipJob", "the ships of the village's trails, not built yet"},
     };
     return waiting;
 }
