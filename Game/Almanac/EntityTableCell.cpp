@@ -107,10 +107,12 @@ void EntityTableCell::ShowPicture(EntityDefinition* entity)
         return;
     const engine::Size& pictureSize = picture->getContentSize();
     const float longest = std::max(pictureSize.width, pictureSize.height);
-    if (longest > size.width * 0.8f)
-        picture->setScale(size.width * 0.8f / longest);
+    // The shop's card keeps its foot clear for the price.
+    const float room = mpVillage != nullptr ? 0.7f : 0.8f;
+    if (longest > size.width * room)
+        picture->setScale(size.width * room / longest);
     picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    picture->setPosition(size.width / 2, size.height / 2 + (mpVillage != nullptr ? 6.0f : 0.0f));
+    picture->setPosition(size.width / 2, size.height / 2 + (mpVillage != nullptr ? 12.0f : 0.0f));
     addChild(picture, 1, kPictureTag);
 }
 
