@@ -86,8 +86,14 @@ void EntityTableCell::Setup(EntityDefinition* entity)
         count = profile->GetToolCount(entity->GetId());
     if (KVCounter* badge = KVCounter::create(count, 0, 2))
     {
-        // The shop's card keeps its foot for the price.
-        badge->setPosition(size.width - 22.0f, mpVillage != nullptr ? size.height - 22.0f : 22.0f);
+        if (mpVillage != nullptr)
+        {
+            // The shop's card keeps its foot for the price: the count sits inside its top corner.
+            badge->setAnchorPoint(engine::Vec2(1, 1));
+            badge->setPosition(size.width - 6.0f, size.height - 6.0f);
+        }
+        else
+            badge->setPosition(size.width - 22.0f, 22.0f);
         addChild(badge, 4, kCountBadgeTag);
     }
     if (mpVillage != nullptr)
@@ -127,7 +133,7 @@ void EntityTableCell::ShowShopMarks(EntityDefinition* entity)
     if (entity->mbUnlocked && hasFrame("gui_almanac_notification_01.png"))
     {
         engine::Sprite* badge = engine::Sprite::createWithSpriteFrameName("gui_almanac_notification_01.png");
-        badge->setPosition(22.0f, size.height - 22.0f);
+        badge->setPosition(20.0f, size.height - 20.0f);
         addChild(badge, 4, kNewBadgeTag);
     }
 }

@@ -59,7 +59,8 @@ void ResourceEntityTableCell::Setup(ResourceDefinition* resource)
         return;
     if (KVCounter* badge = KVCounter::create(std::max(0, mpVillage->GetResourceQuantity(resource->GetId())), 0, 2))
     {
-        badge->setPosition(size.width - 18.0f, 18.0f);
+        badge->setAnchorPoint(engine::Vec2(1, 0));
+        badge->setPosition(size.width - 4.0f, 4.0f);
         addChild(badge, 4, kCountBadgeTag);
     }
 }

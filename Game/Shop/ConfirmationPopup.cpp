@@ -16,6 +16,7 @@
 #include "UI/MRWToggle.h"
 
 #include "core/Log.h"
+#include "core/Touch.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemLabel.h"
 #include "scene/Sprite.h"
@@ -202,6 +203,12 @@ int flagArg(const KVPopupFactory::Arguments& arguments, std::size_t index)
 std::function<engine::Node*(InAppDefinition* offer)>& ConfirmationPopup::OfferContentHook()
 {
     static std::function<engine::Node*(InAppDefinition*)> hook;
+    return hook;
+}
+
+std::function<void(engine::Node*, const engine::Vec2&)>& ConfirmationPopup::OfferTouchHook()
+{
+    static std::function<void(engine::Node*, const engine::Vec2&)> hook;
     return hook;
 }
 
@@ -623,7 +630,12 @@ bool ConfirmationPopup::onTouchBegan(engine::Touch*, engine::Event*)
     return meType == 21 && mbContentTakesTouches;
 }
 
-void ConfirmationPopup::onTouchEnded(engine::Touch*, engine::Event*) {}
+void ConfirmationPopup::onTouchEnded(engine::Touch* touch, engine::Event*)
+{
+    if (meType != 21 || !mbContentTakesTouches || touch == nullptr || !OfferTouchHook())
+        return;
+    OfferTouchHook()(mpContent, convertToNodeSpace(touch->getLocation()));
+}
 
 bool ConfirmationPopup::HandleBackButton()
 {

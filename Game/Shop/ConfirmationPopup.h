@@ -48,6 +48,9 @@ public:
     // The in-app shop's offer card for a successful purchase (type 21); unset, or null from it,
     // shows the trader's picture with the text instead.
     static std::function<engine::Node*(InAppDefinition* offer)>& OfferContentHook();
+    // A touch ended on such a card, at `point` in the popup's space: the card acts on it as in the
+    // shop. Unset: the card is only shown.
+    static std::function<void(engine::Node* card, const engine::Vec2& point)>& OfferTouchHook();
 
     ~ConfirmationPopup() override;
 

@@ -208,6 +208,12 @@ bool ShopPopup::ChangeMode(int mode)
 {
     if (mode == meShopMode)
         return false;
+    // A closing shop (its table may already be gone) shows no other department.
+    if (mbRemoveWhenHidden || (meShopMode != kShopModeNone && mpTableView == nullptr))
+    {
+        engine::log("ShopPopup::ChangeMode: the shop is closing, mode %d is not shown", mode);
+        return false;
+    }
     if (!CanShowMode(mode))
     {
         engine::log("ShopPopup::ChangeMode: mode %d has nothing to show (village %s, land %s)", mode,
@@ -222,7 +228,14 @@ bool ShopPopup::ChangeMode(int mode)
     if (miForcedEntityId != -1)
         CheckForcedEntity();
     miSelectedIndex = kNothingSelected;
-    SelectItem(0);
+    if (!SelectItem(0) && mpInfoNode != nullptr)
+    {
+        // An empty department offers nothing to press.
+        for (engine::Node* button : {static_cast<engine::Node*>(mpInfoNode->GetFirstButton()),
+                                     static_cast<engine::Node*>(mpInfoNode->GetSecondButton())})
+            if (button != nullptr)
+                button->setVisible(false);
+    }
     if (mpTableView != nullptr)
         mpTableView->reloadData();
     post("MRWEventType::kMRWEventChangedShopMode", kMRWEventChangedShopMode, static_cast<int>(mode));

@@ -5,6 +5,7 @@
 #include "Config/EntityDefinition.h"
 #include "Config/LandDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Progress/LandSave.h"
 #include "Progress/Profile.h"
 #include "Shop/ConfirmationPopup.h"
 #include "Shop/ShopPopup.h"
@@ -43,7 +44,13 @@ void openShop(gallery::Screen& screen, int mode)
     village->PreprocessEntities();
     LandDefinition* land = config->GetLandDefinition(village->GetLandId());
     if (land != nullptr)
+    {
         profile->mpCurrentLand = land;
+        const std::vector<CastleEntityDefinition*>* castles = config->GetCastleEntitiesOfLand(land->miId);
+        if (land->GetLandSave() != nullptr && castles != nullptr)
+            for (const CastleEntityDefinition* castle : *castles)
+                land->GetLandSave()->UnlockCastleEntity(castle->GetId());
+    }
     screen.cleanUps.push_back([profile] {
         profile->mpActiveVillage = nullptr;
         profile->mpCurrentLand = nullptr;

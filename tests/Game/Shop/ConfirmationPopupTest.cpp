@@ -7,6 +7,7 @@
 #include "Foundation/Settings.h"
 #include "Progress/CloudSaveManager.h"
 #include "UI/ConfirmationPopupData.h"
+#include "UI/InAppConfirmationPopupData.h"
 #include "UI/KVButton.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScene.h"
@@ -135,6 +136,16 @@ TEST_F(ConfirmationPopupTest, TheScenesRequestsOpenEachPreset)
     EXPECT_EQ(barrier->GetYesButton()->getContentSize().width, ConfirmationPopup::kPriceButtonWidth);
     barrier->GetYesButton()->activate();
     EXPECT_TRUE(passed);
+}
+
+TEST_F(ConfirmationPopupTest, TheScenesBackKeyReachesAPurchaseResult)
+{
+    int yeses = 0;
+    ASSERT_TRUE(_scene->TryToAddPopup(
+        21, new InAppConfirmationPopupData("Thanks", "Bought", true, nullptr, [&yeses] { ++yeses; }, "", true), false));
+    ASSERT_NE(_scene->GetPopupOfType(21), nullptr);
+    EXPECT_TRUE(_scene->HandleBackButton());
+    EXPECT_EQ(yeses, 1);
 }
 
 } // namespace

@@ -16,12 +16,16 @@
 #include "Shop/ShopDataSource.h"
 #include "Shop/ShopTableRow.h"
 #include "UI/InfoNode.h"
+#include "UI/KVButton.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScale9Node.h"
 #include "UI/KVScene.h"
 #include "UI/VillageShopPopupData.h"
 
 #include "core/Director.h"
+#include "core/Touch.h"
+#include "Popups/PuzzleToResourceBubble.h"
+#include "Board/GameRuleset.h"
 #include "extension/TableView.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
@@ -294,6 +298,84 @@ TEST_F(ShopPopupTest, AForcedEntityMissingFromTheListIsReportedAndTheShopStaysUs
     ASSERT_FALSE(boxes.empty());
     EXPECT_NE(boxes.back().message.find("Forced entity not visible in store"), std::string::npos);
     EXPECT_TRUE(shop->ChangeMode(kShopModeTools));
+}
+
+TEST_F(ShopPopupTest, AnEmptyDepartmentShowsNothingToBuy)
+{
+    // The player has hired nobody, so no worker is offered.
+    ShopPopup* shop = open(kShopModeWorkers);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->GetDataSource()->GetEntities().empty());
+    EXPECT_EQ(shop->GetSelectedItem(), nullptr);
+    EXPECT_EQ(shop->GetTableView()->cellAtIndex(0), nullptr);
+    for (const engine::Node* button : {static_cast<const engine::Node*>(shop->GetInfoNode()->GetFirstButton()),
+                                       static_cast<const engine::Node*>(shop->GetInfoNode()->GetSecondButton())})
+    {
+        if (button != nullptr)
+        {
+            EXPECT_FALSE(button->isVisible());
+        }
+    }
+    setGold(1000);
+    shop->OnBuyForCurrency();
+    shop->OnBuyForResources();
+    EXPECT_EQ(mLog->count(kMRWEventWorkerBoughtGold), 0);
+}
+
+TEST_F(ShopPopupTest, OnlyItsOwnCloseTellsTheVillageAndLeavingClearsTheNewMarks)
+{
+    ASSERT_TRUE(mpScene->TryToAddPopup(1, new VillageShopPopupData(kShopModeBuildings, -1), false));
+    auto* shop = dynamic_cast<ShopPopup*>(mpScene->GetPopupOfType(1));
+    ASSERT_NE(shop, nullptr);
+    EntityDefinition* building = entity(Content::kBuilding);
+    building->mbUnlocked = true;
+    // The back key hides the shop directly: nothing is saved for it.
+    shop->HidePopup(true, 0.0f);
+    // While it goes, another department is not opened on it.
+    EXPECT_FALSE(shop->ChangeMode(kShopModeTools));
+    for (int frame = 0; frame < 30; ++frame)
+        support::stepFrame();
+    support::drainAutoreleasePool();
+    EXPECT_EQ(mpScene->GetPopupOfType(1), nullptr);
+    EXPECT_EQ(mLog->count(kMRWEventShopPopupClosed), 0);
+    EXPECT_FALSE(building->mbUnlocked);
+
+    ASSERT_TRUE(mpScene->TryToAddPopup(1, new VillageShopPopupData(kShopModeTools, -1), false));
+    shop = dynamic_cast<ShopPopup*>(mpScene->GetPopupOfType(1));
+    ASSERT_NE(shop, nullptr);
+    shop->ClosePopup();
+    EXPECT_EQ(mLog->count(kMRWEventShopPopupClosed), 1);
+}
+
+TEST_F(ShopPopupTest, HoldingAMarketCardShowsItsPiecesUntilTheTableScrolls)
+{
+    mVillage->GetGameRuleset()->ActivatePuzzleGroups();
+    ShopPopup* shop = open(kShopModeResources);
+    ASSERT_NE(shop, nullptr);
+    shop->setPosition(512, 400);
+    auto* row = dynamic_cast<ShopTableRow*>(shop->GetTableView()->cellAtIndex(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->IsTouchEnabled());
+    engine::Node* card = row->GetCells()[0];
+    const engine::Vec2 world = card->convertToWorldSpace(
+        engine::Vec2(card->getContentSize().width / 2, card->getContentSize().height / 2));
+    const float height = engine::Director::getInstance()->getWinSize().height;
+    engine::Touch touch;
+    touch.setTouchInfo(0, world.x, height - world.y);
+    ASSERT_TRUE(row->OnTouchBegan(&touch, nullptr));
+    ASSERT_NE(row->GetBubble(), nullptr);
+    EXPECT_EQ(row->GetBubble()->getParent(), engine::Director::getInstance()->getRunningScene());
+    // Five points of drag keep it, the next six remove it.
+    touch.setTouchInfo(0, world.x, height - world.y - 5);
+    row->OnTouchMoved(&touch, nullptr);
+    EXPECT_NE(row->GetBubble(), nullptr);
+    touch.setTouchInfo(0, world.x, height - world.y - 11);
+    row->OnTouchMoved(&touch, nullptr);
+    EXPECT_EQ(row->GetBubble(), nullptr);
+
+    // Away from every card the touch is not claimed.
+    touch.setTouchInfo(0, 2, 2);
+    EXPECT_FALSE(row->OnTouchBegan(&touch, nullptr));
 }
 
 } // namespace
