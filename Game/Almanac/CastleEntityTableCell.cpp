@@ -5,7 +5,10 @@
 #include "UI/KVScale9Node.h"
 #include "Village/EntityGraphicalRepresentation.h"
 
+#include "scene/SpriteFrameCache.h"
+
 #include <algorithm>
+#include <string>
 
 CastleEntityTableCell* CastleEntityTableCell::create(LandDefinition* land, const engine::Size& size,
                                                      ITableCellDestructionListener* owner)
@@ -41,10 +44,12 @@ void CastleEntityTableCell::Setup(CastleEntityDefinition* castle)
     if (castle == nullptr)
         return;
     const engine::Size& size = getContentSize();
-    EntityGraphicalRepresentation* picture =
-        castle->mmRequirements.empty()
-            ? EntityGraphicalRepresentation::create(castle)
-            : EntityGraphicalRepresentation::createWithName(castle->GetGraphicName() + "_blueprint.png");
+    // A pack without the blueprint picture still shows the item itself.
+    const std::string blueprint = castle->GetGraphicName() + "_blueprint.png";
+    const bool hasBlueprint = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(blueprint) != nullptr;
+    EntityGraphicalRepresentation* picture = !castle->mmRequirements.empty() && hasBlueprint
+                                                 ? EntityGraphicalRepresentation::createWithName(blueprint)
+                                                 : EntityGraphicalRepresentation::create(castle);
     if (picture != nullptr)
     {
         const engine::Size& pictureSize = picture->getContentSize();

@@ -14,6 +14,9 @@
 #include "UI/PassBarrierConfirmationPopupData.h"
 #include "UI/VillageShopPopupData.h"
 
+#include <map>
+#include <vector>
+
 namespace {
 
 // The shop of the first village as a player with a few of everything sees it.
@@ -29,31 +32,35 @@ void openShop(gallery::Screen& screen, int mode)
     profile->Level = 10;
     profile->SetGold(500);
     profile->mpActiveVillage = village;
+    // The tables are shared by every screen: what this one changes of them goes back after it.
+    const std::map<int, int> resources = village->GetResources();
     for (const auto& [id, entity] : config->GetEntityDefinitions())
-    {
-        if (entity->GetEntityType() == EntityType::ENTITY_BUILDING && village->GetEntityAvailabilityCount(id) > 0)
-            village->UnlockEntity(entity.get());
         if (entity->GetEntityType() == EntityType::ENTITY_TOOL)
             profile->UnlockTool(id);
-    }
-    for (const auto& [id, quantity] : village->GetResources())
+    for (const auto& [id, quantity] : resources)
     {
+        if (id == VillageDefinition::kFreeWorkersResource || id == VillageDefinition::kInfluenceResource)
+            continue;
         profile->UnlockedResources.insert(id);
         village->SetResourceQuantity(id, 3, false, false);
     }
     village->PreprocessEntities();
     LandDefinition* land = config->GetLandDefinition(village->GetLandId());
-    if (land != nullptr)
+    LandSave* landSave = land != nullptr ? land->GetLandSave() : nullptr;
+    if (landSave != nullptr && mode == kShopModeCastle)
     {
         profile->mpCurrentLand = land;
-        const std::vector<CastleEntityDefinition*>* castles = config->GetCastleEntitiesOfLand(land->miId);
-        if (land->GetLandSave() != nullptr && castles != nullptr)
+        if (const std::vector<CastleEntityDefinition*>* castles = config->GetCastleEntitiesOfLand(land->miId))
             for (const CastleEntityDefinition* castle : *castles)
-                land->GetLandSave()->UnlockCastleEntity(castle->GetId());
+                landSave->UnlockCastleEntity(castle->GetId());
     }
-    screen.cleanUps.push_back([profile] {
+    screen.cleanUps.push_back([profile, village, resources, landSave, mode] {
         profile->mpActiveVillage = nullptr;
         profile->mpCurrentLand = nullptr;
+        village->SetResources(resources);
+        village->PreprocessEntities();
+        if (landSave != nullptr && mode == kShopModeCastle)
+            landSave->Reset();
     });
     screen.scene->TryToAddPopup(1, new VillageShopPopupData(mode, -1), false);
     screen.waive("cut", "the close button sits on the popup's corner by design");
