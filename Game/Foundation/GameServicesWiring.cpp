@@ -5,6 +5,8 @@
 #include "Online/SocialManager.h"
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/ChallengeSummaryPopup.h"
+#include "Popups/PaintPopup.h"
+#include "Popups/TradeOffersPopup.h"
 #include "Popups/ChestOpenedPopup.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Popups/DailyRewardPopup.h"
@@ -176,6 +178,8 @@ void GameServicesWiring::Connect()
     EnterSeaPopup::Register();
     EnterSeaResourceLoadPopup::Register();
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
+    TradeOffersPopup::Register();
+    PaintPopup::Register();
 
     // The main menu's games-service button follows the local games service.
     MainMenuSceneHooks menu = MainMenuScene::GetHooks();
