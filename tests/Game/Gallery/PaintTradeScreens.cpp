@@ -1,0 +1,76 @@
+#include "Gallery.h"
+
+#include "Config/Config.h"
+#include "Config/EntityDefinition.h"
+#include "Popups/PaintPopup.h"
+#include "Popups/TradeOffersPopup.h"
+#include "UI/KVPopupFactory.h"
+#include "UI/PaintPopupData.h"
+#include "UI/TradeOffersPopupData.h"
+#include "Village/TradePort.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+void withPopups(gallery::Screen& screen, bool runeButton = false)
+{
+    if (runeButton)
+        screen.waive("contrast", "the reroll button's white price on the gold of button style 1");
+    KVPopupFactory::RegisterCreators();
+    TradeOffersPopup::Register();
+    PaintPopup::Register();
+    screen.cleanUps.push_back([] { KVPopupFactory::ClearCreateFunctions(); });
+    screen.waive("cut", "the close button sits on the popup's corner by design");
+}
+
+} // namespace
+
+GALLERY_SCREEN("popups", "trade offers, three offers of the first village's port")
+{
+    withPopups(screen, true);
+    // The port of the first village with three slots over its first two offer groups; the
+    // village holds enough for some offers only.
+    auto port = std::make_shared<TradePort>(1);
+    auto held = std::make_shared<std::map<int, int>>(std::map<int, int>{{1, 60}, {3, 4}, {6, 10}, {8, 30}, {2, 3}, {4, 9}});
+    port->RunAction(75, 3, 0);
+    port->RunAction(74, 1, 1);
+    port->RunAction(74, 2, 1);
+    port->RerollAllOffers();
+    screen.cleanUps.push_back([port, held] {});
+    screen.scene->TryToAddPopup(TradeOffersPopup::kType, new TradeOffersPopupData(port.get(), held.get()), false);
+}
+
+GALLERY_SCREEN("popups", "trade offers, an empty port")
+{
+    withPopups(screen, true);
+    auto port = std::make_shared<TradePort>(1);
+    screen.cleanUps.push_back([port] {});
+    screen.scene->TryToAddPopup(TradeOffersPopup::kType, new TradeOffersPopupData(port.get(), nullptr), false);
+}
+
+GALLERY_SCREEN("popups", "paint, a house in its colours")
+{
+    withPopups(screen);
+    EntityDefinition* house = Config::GetInstance()->GetEntityDefinition(3);
+    screen.scene->TryToAddPopup(PaintPopup::kType,
+                                new PaintPopupData(static_cast<BaseEntity*>(house), engine::Color3B(190, 70, 60),
+                                                   engine::Color3B(245, 230, 200)),
+                                false);
+}
+
+GALLERY_SCREEN("popups", "paint, wall page with a new colour chosen")
+{
+    withPopups(screen);
+    EntityDefinition* house = Config::GetInstance()->GetEntityDefinition(118);
+    screen.scene->TryToAddPopup(PaintPopup::kType,
+                                new PaintPopupData(static_cast<BaseEntity*>(house), engine::Color3B(80, 120, 170),
+                                                   engine::Color3B(245, 230, 200)),
+                                false);
+    if (auto* popup = dynamic_cast<PaintPopup*>(screen.scene->GetPopupOfType(PaintPopup::kType)))
+    {
+        popup->ShowWallPage();
+        popup->RefreshPaintButton();
+    }
+}
