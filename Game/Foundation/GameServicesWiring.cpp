@@ -5,6 +5,7 @@
 #include "Online/SocialManager.h"
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/ChallengeSummaryPopup.h"
+#include "Popups/CoatOfArmsPopup.h"
 #include "Popups/PaintPopup.h"
 #include "Popups/TradeOffersPopup.h"
 #include "Popups/ChestOpenedPopup.h"
@@ -180,6 +181,7 @@ void GameServicesWiring::Connect()
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
     TradeOffersPopup::Register();
     PaintPopup::Register();
+    CoatOfArmsPopup::Register();
 
     // The main menu's games-service button follows the local games service.
     MainMenuSceneHooks menu = MainMenuScene::GetHooks();

@@ -2,7 +2,9 @@
 
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
+#include "Popups/CoatOfArmsPopup.h"
 #include "Popups/PaintPopup.h"
+#include "Progress/Profile.h"
 #include "Popups/TradeOffersPopup.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/PaintPopupData.h"
@@ -21,6 +23,7 @@ void withPopups(gallery::Screen& screen, bool runeButton = false)
     KVPopupFactory::RegisterCreators();
     TradeOffersPopup::Register();
     PaintPopup::Register();
+    CoatOfArmsPopup::Register();
     screen.cleanUps.push_back([] { KVPopupFactory::ClearCreateFunctions(); });
     screen.waive("cut", "the close button sits on the popup's corner by design");
 }
@@ -73,4 +76,24 @@ GALLERY_SCREEN("popups", "paint, wall page with a new colour chosen")
         popup->ShowWallPage();
         popup->RefreshPaintButton();
     }
+}
+
+GALLERY_SCREEN("popups", "coat of arms, symbol page with two crests won")
+{
+    withPopups(screen);
+    Profile* profile = Profile::GetInstance();
+    profile->UnlockedCrests = {1, 2};
+    profile->CurrentCrest = Config::GetInstance()->GetCrestDefinition(2);
+    profile->CoatLeftColor = {200, 40, 40};
+    profile->CoatRightColor = {40, 80, 170};
+    screen.scene->TryToAddPopup(CoatOfArmsPopup::kType, nullptr, false);
+}
+
+GALLERY_SCREEN("popups", "coat of arms, left colour page")
+{
+    withPopups(screen);
+    Profile::GetInstance()->CoatLeftColor = {230, 190, 50};
+    screen.scene->TryToAddPopup(CoatOfArmsPopup::kType, nullptr, false);
+    if (auto* popup = dynamic_cast<CoatOfArmsPopup*>(screen.scene->GetPopupOfType(CoatOfArmsPopup::kType)))
+        popup->ShowLeftColorPage();
 }
