@@ -5,8 +5,10 @@
 #include "Online/SocialManager.h"
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/ChallengeSummaryPopup.h"
+#include "Popups/BoosterBoughtPopup.h"
 #include "Popups/CoatOfArmsPopup.h"
 #include "Popups/PaintPopup.h"
+#include "Popups/PortalPopup.h"
 #include "Popups/TradeOffersPopup.h"
 #include "Popups/ChestOpenedPopup.h"
 #include "Popups/ChooseSexPopup.h"
@@ -182,6 +184,8 @@ void GameServicesWiring::Connect()
     TradeOffersPopup::Register();
     PaintPopup::Register();
     CoatOfArmsPopup::Register();
+    PortalPopup::Register();
+    BoosterBoughtPopup::Register();
 
     // The main menu's games-service button follows the local games service.
     MainMenuSceneHooks menu = MainMenuScene::GetHooks();

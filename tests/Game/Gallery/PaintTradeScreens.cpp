@@ -3,13 +3,18 @@
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Popups/CoatOfArmsPopup.h"
+#include "Popups/ColorTableCell.h"
+#include "Popups/ColorTableRow.h"
 #include "Popups/PaintPopup.h"
 #include "Progress/Profile.h"
 #include "Popups/TradeOffersPopup.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/PaintPopupData.h"
 #include "UI/TradeOffersPopupData.h"
+#include "Village/EntityGraphicalRepresentation.h"
 #include "Village/TradePort.h"
+
+#include "extension/TableView.h"
 
 #include <map>
 #include <memory>
@@ -63,18 +68,36 @@ GALLERY_SCREEN("popups", "paint, a house in its colours")
                                 false);
 }
 
-GALLERY_SCREEN("popups", "paint, wall page with a new colour chosen")
+GALLERY_SCREEN("popups", "paint, wall page of a two-colour building with a new colour chosen")
 {
     withPopups(screen);
-    EntityDefinition* house = Config::GetInstance()->GetEntityDefinition(118);
+    // The first building of the pack (by id) with both a roof and a wall to paint.
+    const Config* config = Config::GetInstance();
+    const EntityDefinition* building = nullptr;
+    std::map<int, const EntityDefinition*> byId;
+    for (const auto& entry : config->GetEntityDefinitions())
+        byId[entry.first] = entry.second.get();
+    for (const auto& [id, entity] : byId)
+    {
+        EntityGraphicalRepresentation* graphic = config->CreateEntityGraphicalRepresentation(entity, false);
+        if (graphic != nullptr && graphic->HasPrimaryColorParts() && graphic->HasSecondaryColorParts())
+        {
+            building = entity;
+            break;
+        }
+    }
+    if (building == nullptr)
+        return;
     screen.scene->TryToAddPopup(PaintPopup::kType,
-                                new PaintPopupData(static_cast<BaseEntity*>(house), engine::Color3B(80, 120, 170),
-                                                   engine::Color3B(245, 230, 200)),
+                                new PaintPopupData(const_cast<BaseEntity*>(static_cast<const BaseEntity*>(building)),
+                                                   engine::Color3B(80, 120, 170), engine::Color3B(245, 230, 200)),
                                 false);
     if (auto* popup = dynamic_cast<PaintPopup*>(screen.scene->GetPopupOfType(PaintPopup::kType)))
     {
         popup->ShowWallPage();
-        popup->RefreshPaintButton();
+        if (popup->GetWallTable() != nullptr)
+            if (auto* row = dynamic_cast<ColorTableRow*>(popup->GetWallTable()->cellAtIndex(0)))
+                popup->tableCellTouched(popup->GetWallTable(), row, row->mvCells[3]->getPosition() + engine::Vec2(35, 35));
     }
 }
 

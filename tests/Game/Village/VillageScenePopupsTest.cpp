@@ -1,6 +1,7 @@
 #include "VillageFlowFixture.h"
 
 #include "Config/Config.h"
+#include "Config/BoosterDefinition.h"
 #include "Config/ColorDefinition.h"
 #include "Config/EntityDefinition.h"
 #include "Config/TradeOfferDefinition.h"
@@ -8,10 +9,12 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Popups/BoosterBoughtPopup.h"
 #include "Popups/ColorDataSource.h"
 #include "Popups/ColorTableCell.h"
 #include "Popups/ColorTableRow.h"
 #include "Popups/PaintPopup.h"
+#include "Popups/PortalPopup.h"
 #include "Popups/TradeOffersPopup.h"
 #include "Progress/Profile.h"
 #include "UI/KVButton.h"
@@ -29,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -49,6 +53,8 @@ protected:
         KVPopupFactory::RegisterCreators();
         TradeOffersPopup::Register();
         PaintPopup::Register();
+        PortalPopup::Register();
+        BoosterBoughtPopup::Register();
     }
     void TearDown() override
     {
@@ -277,6 +283,84 @@ TEST_F(VillageScenePopupsTest, PaintingWithoutTheGoldAsksForMoreAndSendsNothing)
     EXPECT_EQ(painted, 0);
     EXPECT_EQ(profile->GetCurrencyAmount(1), 24);
     EXPECT_EQ(PaintPopup::create(scene, nullptr, house->mFirstColor, house->mSecondColor), nullptr);
+}
+
+// The portal sells the rolled booster for exactly its price; the village charges and gives the
+// tools, and the bought tools are shown dropping out of their crate until a touch collects them.
+TEST_F(VillageScenePopupsTest, ThePortalSellsItsBoosterAndTheBoughtToolsAreShownAndCollected)
+{
+    VillageScene* scene = RunWithLayout(FlowLayout(), kPortBuilt);
+    ASSERT_NE(scene, nullptr);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    village->SetRolledToolsBooster(75);
+    const BoosterDefinition* booster = village->GetRolledToolsBooster();
+    ASSERT_NE(booster, nullptr);
+    Profile* profile = Profile::GetInstance();
+    profile->IncreaseCurrencyBy(booster->miPriceCurrency,
+                                booster->miPrice - profile->GetCurrencyAmount(booster->miPriceCurrency));
+    const int toolsBefore = profile->GetToolCount(1002);
+
+    scene->OpenPortalPopup();
+    Frames(0.3f);
+    auto* portal = dynamic_cast<PortalPopup*>(scene->GetPopupOfType(PortalPopup::kType));
+    ASSERT_NE(portal, nullptr);
+    EXPECT_EQ(portal->GetCardMenus().size(), 2u);
+    EXPECT_FLOAT_EQ(portal->getContentSize().width, 550);
+    EXPECT_FLOAT_EQ(portal->getContentSize().height, 427);
+
+    portal->BuyToolsBooster();
+    EXPECT_EQ(profile->GetCurrencyAmount(booster->miPriceCurrency), 0) << "paid with exactly the price";
+    EXPECT_EQ(profile->GetToolCount(1002), toolsBefore + 2);
+    Frames(0.5f);
+    EXPECT_EQ(scene->GetPopupOfType(PortalPopup::kType), nullptr);
+    auto* bought = dynamic_cast<BoosterBoughtPopup*>(scene->GetPopupOfType(BoosterBoughtPopup::kType));
+    ASSERT_NE(bought, nullptr) << "the celebration follows the portal";
+    EXPECT_EQ(bought->GetTools().size(), 2u);
+    bought->onTouchEnded(nullptr, nullptr);
+    EXPECT_NE(bought->GetState(), BoosterBoughtPopupState::Collecting) << "a touch before the tools spread does nothing";
+    Frames(4.0f);
+    ASSERT_EQ(bought->GetState(), BoosterBoughtPopupState::Dropped);
+    const float centre = bought->getContentSize().width / 2;
+    std::vector<float> xs;
+    for (engine::Node* tool : bought->GetToolNodes())
+        xs.push_back(tool->getPositionX() - centre);
+    std::sort(xs.begin(), xs.end());
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_NEAR(xs[0], -102.5f, 0.5f);
+    EXPECT_NEAR(xs[1], 102.5f, 0.5f);
+    bought->onTouchEnded(nullptr, nullptr);
+    EXPECT_EQ(bought->GetState(), BoosterBoughtPopupState::Collecting);
+    Frames(1.0f);
+    EXPECT_EQ(scene->GetPopupOfType(BoosterBoughtPopup::kType), nullptr);
+}
+
+TEST_F(VillageScenePopupsTest, APortalWithoutBoosterShowsOneCardAndTooFewCoinsBuyNothing)
+{
+    VillageScene* scene = RunWithLayout(FlowLayout(), kPortBuilt);
+    ASSERT_NE(scene, nullptr);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    village->SetRolledToolsBooster(-1);
+    PortalPopup* portal = PortalPopup::create(scene, village);
+    ASSERT_NE(portal, nullptr);
+    EXPECT_EQ(portal->GetCardMenus().size(), 1u);
+    EXPECT_FLOAT_EQ(portal->getContentSize().width, 294);
+    int sold = 0;
+    mvListeners.push_back(runOnEvent(kMRWEventWorkerBoughtGold, [&sold](const MRWEvent&) {
+        ++sold;
+        return false;
+    }));
+    Profile* profile = Profile::GetInstance();
+    profile->AddGold(-profile->GetCurrencyAmount(1));
+    portal->BuyToolsBooster();
+    if (profile->GetPortalWorkerBonus() > 0)
+    {
+        portal->BuyPortalWorker();
+        EXPECT_EQ(sold, 0);
+    }
+    // An unknown booster leaves the celebration with nothing to show, which a touch still ends.
+    BoosterBoughtPopup* empty = BoosterBoughtPopup::create(scene, 9999);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->GetTools().empty());
 }
 
 } // namespace
