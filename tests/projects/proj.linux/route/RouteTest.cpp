@@ -546,9 +546,6 @@ const std::map<std::string, std::string>& waitingHooks()
 {
     static const std::map<std::string, std::string> waiting = {
         {"KVScene.getSpecialOfferOfPopup", "the special offer popup (38) of the shop, not built yet"},
-        {"KVScene.runConfirmationBackButton", "the confirmation popup (21) of the shop, not built yet"},
-        {"KVScene.getShopMode", "the village shop popup (1), not built yet"},
-        {"KVPopupFactory.changeShopMode", "the village shop popup (1), not built yet"},
         {"KVPopupFactory.isInAppsPopup", "the in-app shop popup (10), not built yet"},
         {"KVPopupFactory.changeInAppTab", "the in-app shop popup (10), not built yet"},
         {"KVPopupFactory.getHorizontalOffset", "the almanac, leaderboard and in-app shop books, not built yet"},
