@@ -19,6 +19,7 @@
 #include "platform/GLView.h"
 #include "scene/Scene.h"
 
+#include <fstream>
 #include <cxxabi.h>
 
 #include <cctype>
@@ -292,7 +293,10 @@ std::string RouteDriver::stateLine()
             line << ' ' << resource << ':' << quantity;
     }
     char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(profile->BuildSaveText())));
+    const std::string saved = profile->BuildSaveText();
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(saved)));
+    if (const char* dump = std::getenv("KV2_ROUTE_DUMP"))
+        std::ofstream(std::string(dump) + "/" + hash + ".json") << saved;
     line << " | profile " << hash;
     return line.str();
 }
