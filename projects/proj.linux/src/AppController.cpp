@@ -7,6 +7,7 @@
 #include "BoardScene/BoardSceneWiring.h"
 #include "Foundation/GameServicesWiring.h"
 #include "Foundation/InterfaceWiring.h"
+#include "Foundation/InAppWiring.h"
 #include "Foundation/ProgressWiring.h"
 #include "Kingdom/KingdomWiring.h"
 #include "Kingdom/RewardDropWiring.h"
@@ -102,6 +103,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     InterfaceWiring::Connect();
     VillageHooksWiring::Connect();
     RewardDropWiring::Connect();
+    InAppWiring::Connect();
     if (options.termsAnswer != 0)
         marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction(
             static_cast<marrowick::korvalle::settings::CoppaMode>(options.termsAnswer));
