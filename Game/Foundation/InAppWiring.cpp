@@ -4,6 +4,8 @@
 #include "Online/InApp.h"
 #include "Online/LocalStore.h"
 #include "Progress/Profile.h"
+#include "Shop/InAppsPopup.h"
+#include "Shop/SpecialOfferPopup.h"
 
 #include <memory>
 
@@ -18,4 +20,7 @@ void InAppWiring::Connect()
             config->RebuildActiveInApps(villages);
     };
     Profile::InAppGraphicsHook() = [](const InAppDefinition* offer) { return InApp::CheckOfferGraphics(offer); };
+
+    InAppsPopup::Register();
+    SpecialOfferPopup::Register();
 }
