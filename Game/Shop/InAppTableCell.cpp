@@ -1,6 +1,7 @@
 #include "Shop/InAppTableCell.h"
 
 #include "Config/Config.h"
+#include "Config/CrestDefinition.h"
 #include "Config/EntityDefinition.h"
 #include "Config/InAppDefinition.h"
 #include "Foundation/LocalisationManager.h"
@@ -8,6 +9,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"
+#include "Kingdom/CoatOfArms.h"
 #include "Progress/Profile.h"
 #include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"
@@ -161,6 +163,36 @@ bool InAppTableCell::InitLayout(int storeState)
         }
         style = 8;
     }
+    // A crest the player has not got yet is shown on a badge at the corner.
+    engine::Node* crestNode = nullptr;
+    for (const InAppDefinition::Content& content : mpOffer->GetContents())
+    {
+        if (content.miKind != 5)
+            continue;
+        const Profile* profile = Profile::GetInstance();
+        const Config* config = Config::GetInstance();
+        const CrestDefinition* crest = config != nullptr ? config->GetCrestDefinition(content.miType) : nullptr;
+        if (crest != nullptr && (profile == nullptr || !profile->IsCrestUnlocked(content.miType)))
+        {
+            const engine::Size badgeSize = FrameSize("store_badge_ico_01.png");
+            crestNode = engine::Node::create();
+            crestNode->setContentSize(badgeSize);
+            crestNode->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            crestNode->setPosition(engine::Vec2(W + badgeSize.width / 4, H + badgeSize.height / 4));
+            if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("store_badge_ico_01.png"))
+            {
+                sprite->setScale(0.7f);
+                crestNode->addChild(sprite);
+            }
+            if (CoatOfArms* arms = CoatOfArms::createWithStyle(1))
+            {
+                arms->SetSymbol(crest->msImageName);
+                arms->setScale(0.5f);
+                crestNode->addChild(arms, 1);
+            }
+        }
+        break;
+    }
     if (mode == 5)
         style = 6;
     else if (mode == 6)
@@ -213,6 +245,8 @@ bool InAppTableCell::InitLayout(int storeState)
         addChild(frameNode);
     if (badge != nullptr)
         addChild(badge);
+    if (crestNode != nullptr)
+        addChild(crestNode);
     if (mpPriceButton != nullptr)
     {
         mpPriceButton->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

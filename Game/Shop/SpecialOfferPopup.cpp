@@ -13,6 +13,7 @@
 #include "Shop/InAppTableBundleCell.h"
 #include "Shop/InAppTableCell.h"
 #include "Shop/InAppTableNonRewardCell.h"
+#include "Shop/InAppTablePrivateOfferCell.h"
 #include "Shop/InAppTableXPCell.h"
 #include "UI/ConfirmationPopupData.h"
 #include "UI/KVButton.h"
@@ -144,6 +145,9 @@ bool SpecialOfferPopup::init(InAppDefinition* offer, bool noCloseButton)
         break;
     case 7: case 8: case 9:
         mpCell = InAppTableNonRewardCell::create(offer, half, miStoreState, 6, nullptr, priceScale);
+        break;
+    case 10:
+        mpCell = InAppTablePrivateOfferCell::create(offer, miStoreState, 6, nullptr, priceScale);
         break;
     case 11: case 12:
         mpCell = InAppTableXPCell::create(offer, half, miStoreState, 6, nullptr, priceScale);

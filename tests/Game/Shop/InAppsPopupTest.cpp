@@ -1,5 +1,6 @@
 #include "../Progress/PurchaseFixture.h"
 
+#include "Foundation/ActionIntStringData.h"
 #include "Foundation/InAppWiring.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventType.h"
@@ -157,6 +158,37 @@ TEST_F(InAppsPopupTest, TheSpecialOfferFollowsTheStoreAndClosesOnlyForItsOffer)
     postEvent("HideSpecialOffer", kMRWEventHideSpecialOffer, new MRWEventData<InAppDefinition*>(offerOf(7)));
     frames(30);
     EXPECT_EQ(scene->GetPopupOfType(38), nullptr);
+}
+
+TEST_F(InAppsPopupTest, ThePlusButtonsOpenTheShopOnTheirCurrencysTab)
+{
+    // The game's scenes listen from their own set-up; the bare one is told to.
+    scene->KVScene::RegisterEvents();
+    // What the top bar's plus buttons send.
+    postEvent("MRWEventType::kMRWEventShowPopupForCurrency", kMRWEventShowPopupForCurrency,
+              new ActionIntStringData(1, "top bar"));
+    frames();
+    auto* shop = dynamic_cast<InAppsPopup*>(scene->GetPopupOfType(10));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->GetCurrentTab(), 2) << "coins";
+    EXPECT_FLOAT_EQ(KVPopupFactory::GetHooks().getHorizontalOffset(shop), shop->GetTabOverhang());
+    postEvent("MRWEventType::kMRWEventShowPopupForCurrency", kMRWEventShowPopupForCurrency,
+              new ActionIntStringData(4, "top bar"));
+    frames();
+    EXPECT_EQ(shop->GetCurrentTab(), 4) << "the open shop only switches";
+}
+
+TEST_F(InAppsPopupTest, TheWiredStoreAnswersOnTheNextFrameAndGrantsOnce)
+{
+    InApp::Destroy();
+    InAppWiring::Connect();
+    ASSERT_NE(dynamic_cast<LocalStore*>(InApp::GetInstance()->GetImplementation()), nullptr);
+    InApp::InitializeInApps(true, offerOf(3));
+    EXPECT_EQ(profile->Runes, 0);
+    frames(3);
+    EXPECT_EQ(profile->Runes, 300);
+    frames(3);
+    EXPECT_EQ(profile->Runes, 300);
 }
 
 TEST(SpecialOfferPrices, ALongPriceShrinksInStepsAndAShortOneKeepsItsSize)
