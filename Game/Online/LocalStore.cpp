@@ -55,7 +55,10 @@ void LocalStore::DeliverAnswers()
 
 std::string LocalStore::FormatPrice(const std::string& configuredPrice)
 {
-    const double amount = std::max(0.0, std::atof(configuredPrice.c_str()));
+    // The offers outlive a store: a price this store wrote already reads as its amount.
+    const std::size_t digits = configuredPrice.find_first_of("0123456789.");
+    const double amount =
+        digits == std::string::npos ? 0.0 : std::max(0.0, std::atof(configuredPrice.c_str() + digits));
     char text[32];
     std::snprintf(text, sizeof text, "$%.2f", amount);
     return text;

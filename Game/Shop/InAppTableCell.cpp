@@ -26,6 +26,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -86,6 +87,13 @@ bool InAppTableCell::HandleEvent(const MRWEvent& event)
     return false;
 }
 
+float InAppTableCell::GlowScale(const engine::Sprite* glow, float cellHeight)
+{
+    // Four times its size, but never taller than the cell it lights.
+    const float height = glow->getContentSize().height;
+    return height > 0 ? std::min(4.0f, cellHeight / height) : 4.0f;
+}
+
 engine::Size InAppTableCell::FrameSize(const std::string& name)
 {
     if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
@@ -126,7 +134,7 @@ bool InAppTableCell::InitLayout(int storeState)
     const engine::Size size = getContentSize();
     const float W = size.width, H = size.height;
     const int mode = mpOffer->GetMode();
-    std::string edge = "tile_border_05.png", corner = "tile_border_06.png";
+    std::string corner = "tile_border_05.png", edge = "tile_border_06.png";
     int style = (mode == 2 || mode == 11) ? 1 : 2;
 
     engine::Node* badge = nullptr;
@@ -151,8 +159,8 @@ bool InAppTableCell::InitLayout(int storeState)
     engine::Node* frameNode = nullptr;
     if (mpOffer->HasSpecialFrame())
     {
-        edge = "tile_border_16.png";
-        corner = "tile_border_17.png";
+        corner = "tile_border_16.png";
+        edge = "tile_border_17.png";
         frameNode = engine::Node::create();
         frameNode->setContentSize(FrameSize("tile_border_18.png"));
         frameNode->setAnchorPoint(engine::Vec2(0, 0));
@@ -209,7 +217,7 @@ bool InAppTableCell::InitLayout(int storeState)
     mpGlow = engine::Sprite::createWithSpriteFrameName("stor_glow_01.png");
     if (mpGlow != nullptr)
     {
-        mpGlow->setScale(4);
+        mpGlow->setScale(GlowScale(mpGlow, H));
         mpGlow->setOpacity(178);
         mpGlow->setPosition(engine::Vec2(buttonPosition.x, 0.66f * H));
         addChild(mpGlow);
@@ -221,14 +229,19 @@ bool InAppTableCell::InitLayout(int storeState)
         mpTitle->setPosition(engine::Vec2(buttonPosition.x, H - 8 - mpTitle->getContentSize().height / 2));
         addChild(mpTitle);
     }
+    // A description wraps to the button's width, or under a title to the room right of the
+    // contents; the fitting below shrinks a tall one.
     const bool descriptionOnly = IsDescriptionOnly();
-    mpDescription = makeLabel("T", miDescriptionStyle, descriptionOnly ? static_cast<unsigned>(kPriceButtonWidth) : 0);
+    mpDescription = makeLabel("T", miDescriptionStyle,
+                              static_cast<unsigned>(descriptionOnly ? kPriceButtonWidth : W - 8 - (17 + FrameSize("store_ico_bg.png").width + 8)));
     if (mpDescription != nullptr)
     {
         mpDescription->setColor(kTextColour);
         const float titleY = mpTitle != nullptr ? mpTitle->getPositionY() : H - 20;
         const float titleHeight = mpTitle != nullptr ? mpTitle->getContentSize().height : 20;
-        mpDescription->setPosition(engine::Vec2(buttonPosition.x, titleY - 0.6f * titleHeight));
+        // Hung from the title, so a wrapped description grows downwards, clear of it.
+        mpDescription->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+        mpDescription->setPosition(engine::Vec2(buttonPosition.x, titleY - 0.5f * titleHeight + 2));
         addChild(mpDescription);
     }
     if (descriptionOnly)
@@ -236,7 +249,10 @@ bool InAppTableCell::InitLayout(int storeState)
         if (mpTitle != nullptr)
             mpTitle->setVisible(false);
         if (mpDescription != nullptr)
+        {
+            mpDescription->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
             mpDescription->setPosition(engine::Vec2(buttonPosition.x, 0.72f * H));
+        }
     }
     mpContents = engine::Node::create();
     mpContents->setAnchorPoint(engine::Vec2(0, 0));
@@ -268,9 +284,13 @@ bool InAppTableCell::InitLayout(int storeState)
     // The description shrinks until it leaves room for the button.
     if (mpDescription != nullptr)
     {
+        // Under a title the description has the room between the title and the button.
+        const bool underTitle = mpTitle != nullptr && mpTitle->isVisible();
+        const float room = underTitle ? mpDescription->getPositionY() - (buttonPosition.y + buttonSize.height / 2)
+                                      : H - buttonSize.height;
         for (int fitted : {6, 4, 2, 0})
         {
-            if (mpDescription->getContentSize().height <= H - buttonSize.height)
+            if (mpDescription->getContentSize().height <= room)
                 break;
             if (const LocalisationManager* texts = LocalisationManager::GetInstance())
                 texts->ApplyFontStyle(mpDescription, fitted);
@@ -285,13 +305,13 @@ bool InAppTableCell::InitPreviewLayout()
     mbPreview = true;
     const engine::Size size = getContentSize();
     const float W = size.width, H = size.height;
-    if (KVScale9Node* frame = KVScale9Node::create("tile_border_06.png", "tile_border_05.png", "", size))
+    if (KVScale9Node* frame = KVScale9Node::create("tile_border_05.png", "tile_border_06.png", "", size))
         addChild(frame);
     mpGlow = engine::Sprite::createWithSpriteFrameName("stor_glow_01.png");
     float glowX = W - 8 - kPriceButtonWidth / 2;
     if (mpGlow != nullptr)
     {
-        mpGlow->setScale(4);
+        mpGlow->setScale(GlowScale(mpGlow, H));
         mpGlow->setOpacity(178);
         glowX = W - 8 - scaledSize(mpGlow).width / 2;
         mpGlow->setPosition(engine::Vec2(glowX, H / 2));
@@ -299,7 +319,7 @@ bool InAppTableCell::InitPreviewLayout()
     }
     mpTitle = makeLabel("T", 9);
     const bool descriptionOnly = IsDescriptionOnly();
-    mpDescription = makeLabel("T", 6, descriptionOnly ? static_cast<unsigned>(kPriceButtonWidth) : 0);
+    mpDescription = makeLabel("T", 6, static_cast<unsigned>(kPriceButtonWidth));
     for (engine::Label* label : {mpTitle, mpDescription})
         if (label != nullptr)
         {
@@ -347,12 +367,14 @@ void InAppTableCell::BuildDiscount(engine::Node*& badge)
     const engine::Vec2 percentPosition(badgeSize.width / 2 + 2, (badgeSize.height + wordHeight) / 2);
     if (percentLabel != nullptr)
     {
+        percentLabel->setColor(kTextColour);
         percentLabel->setScale(1.12f);
         percentLabel->setPosition(percentPosition);
         group->addChild(percentLabel);
     }
     if (word != nullptr)
     {
+        word->setColor(kTextColour);
         word->setPosition(engine::Vec2(percentPosition.x, percentPosition.y - wordHeight / 2 - 13));
         group->addChild(word);
     }

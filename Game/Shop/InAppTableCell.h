@@ -78,6 +78,7 @@ protected:
     bool IsOwned() const;
     bool IsDescriptionOnly() const;
     static engine::Size FrameSize(const std::string& name);
+    static float GlowScale(const engine::Sprite* glow, float cellHeight);
 
     template <class Cell>
     static Cell* Created(Cell* cell, bool initialised)

@@ -121,9 +121,9 @@ std::vector<int> InAppsTab::ModesOfCategory(int category)
 
 bool InAppsTab::init(const engine::Size& viewSize, int category)
 {
+    // No size of its own: placed by its origin, whatever its anchor.
     if (!engine::Node::init())
         return false;
-    setContentSize(viewSize);
     mpTouchListener = engine::EventListenerTouchOneByOne::create();
     mpTouchListener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     mpTouchListener->onTouchEnded = [](engine::Touch*, engine::Event*) {
@@ -291,7 +291,9 @@ void InAppsTab::Refresh()
         if (engine::Label* probe = texts->CreateLabel("", 9, engine::TextHAlignment::CENTER, 0))
             for (const InAppDefinition* offer : mvOffers)
             {
-                probe->setString(offer->GetPriceText());
+                // Offers that name their price by a key show that key's text.
+                const int mode = offer->GetMode();
+                probe->setString(mode >= 5 && mode <= 9 ? texts->GetString(offer->GetPriceText()) : offer->GetPriceText());
                 while (probe->getContentSize().width * probe->getScale() > kPriceFit && probe->getScale() > 0.05f)
                     probe->setScale(probe->getScale() - 0.03f);
                 float& scale = offer->IsStoreProduct() ? mfStorePriceScale : mfRunePriceScale;

@@ -133,7 +133,8 @@ bool SpecialOfferPopup::init(InAppDefinition* offer, bool noCloseButton)
                                : nullptr;
     if (mpTitle != nullptr)
         mpTitle->setColor(engine::Color3B(242, 139, 13));
-    const float priceScale = FitPriceScale(offer->GetPriceText());
+    const bool priceIsKey = mode >= 5 && mode <= 9;
+    const float priceScale = FitPriceScale(priceIsKey ? localised(offer->GetPriceText()) : offer->GetPriceText());
     const engine::Size half(366, 144);
     switch (mode)
     {
