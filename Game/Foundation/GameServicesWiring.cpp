@@ -27,6 +27,8 @@
 #include "Progress/AchievementManager.h"
 #include "Shop/LoadingPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
+#include "Shop/ConfirmationPopup.h"
+#include "Shop/ShopPopup.h"
 #include "Progress/Profile.h"
 #include "Shop/TermsPopups.h"
 #include "UI/BottomMenuBar.h"
@@ -176,6 +178,8 @@ void GameServicesWiring::Connect()
     EnterSeaPopup::Register();
     EnterSeaResourceLoadPopup::Register();
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
+    ShopPopup::Register();
+    ConfirmationPopup::Register();
 
     // The main menu's games-service button follows the local games service.
     MainMenuSceneHooks menu = MainMenuScene::GetHooks();

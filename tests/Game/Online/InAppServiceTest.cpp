@@ -68,6 +68,16 @@ TEST_F(InAppServiceTest, AnOfferOutsideTheStoreIsGrantedAtOnceWithoutAskingTheSt
     EXPECT_FALSE(store->ArePaymentsInitialized());
 }
 
+TEST_F(InAppServiceTest, ARunePriceBelowZeroIsRefusedRatherThanPaidOut)
+{
+    setUpContent(offer(5, 2, "1;1;500", "-50", 0, 1, 0, "none"), "");
+    profile->Runes = 10;
+    InApp::InitializeInApps(false, offerOf(5));
+    EXPECT_EQ(profile->Runes, 10);
+    EXPECT_EQ(profile->Gold, 0);
+    EXPECT_EQ(takeStates(), (Strings{"state:0", "confirm:failed"}));
+}
+
 TEST_F(InAppServiceTest, AStoreOfferWaitsForTheProductsThenIsBoughtOnceAtTheStorePrice)
 {
     InApp::InitializeInApps(true, offerOf(1));

@@ -11,6 +11,8 @@
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/EnterFieldPopup.h"
 #include "Popups/EnterMinePopup.h"
+#include "Popups/EnterSeaPopup.h"
+#include "Popups/EnterSeaResourceLoadPopup.h"
 #include "Popups/LevelUpPopup.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
@@ -171,8 +173,13 @@ void drawChain(engine::Node* node)
     const std::vector<std::vector<Puzzle*>> chains = board->FindCandidateChains();
     if (chains.empty())
         return;
+    // The longest chain, as a player who wants the most out of each move would draw it.
+    const std::vector<Puzzle*>* longest = &chains.front();
+    for (const std::vector<Puzzle*>& chain : chains)
+        if (chain.size() > longest->size())
+            longest = &chain;
     std::vector<engine::Vec2> points;
-    for (const Puzzle* piece : chains.front())
+    for (const Puzzle* piece : *longest)
         points.push_back(board->convertToWorldSpace(board->GetCellPosition(piece->miColumn, piece->miRow) +
                                                     engine::Vec2(0.0f, 50.0f)));
     RouteDriver::drag(points);
@@ -180,6 +187,7 @@ void drawChain(engine::Node* node)
 
 constexpr int kRouteUndoTool = 1039;
 constexpr int kRouteDynamiteTool = 1002;
+constexpr int kRouteCannonTool = 1080;
 constexpr int kBoardStateWaitingForTarget = 3;
 
 Step boardPlay(std::string name)
@@ -310,6 +318,62 @@ std::vector<Step> mineVisit()
     };
 }
 
+// The first resource the open cargo popup lets the player load, once it takes touches.
+engine::Node* firstCargoTile()
+{
+    EnterSeaResourceLoadPopup* popup = topPopupOf<EnterSeaResourceLoadPopup>();
+    if (popup == nullptr || popup->GetTileMenu() == nullptr || !popup->GetTileMenu()->isEnabled())
+        return nullptr;
+    for (engine::MenuItemSprite* tile : popup->GetResourceTiles())
+        if (tile != nullptr && tile->isEnabled())
+            return tile;
+    return nullptr;
+}
+
+// The sea from the village after the mine: a chain, taken back with the undo tool, the cannon,
+// then chains until the ship's moves run out.
+std::vector<Step> seaVisit()
+{
+    return {
+        waiving(waiving(step("sea entrance", [] { return entranceIcon(66); }), "contrast",
+                        "the top bar's white experience counter on its light fill"),
+                "cut", "an achievement banner sliding in past the top edge"),
+        waiving(step("sea entry, a farm slot",
+                     [] {
+                         EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
+                         return popup != nullptr ? firstEnabledItem(popup->GetFarmSlotsMenu()) : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        waiving(step("sea load, the first resource", firstCargoTile),
+                "cut", "the close buttons sit on the popups' corners by design"),
+        waiving(step("sea entry, a mine slot",
+                     [] {
+                         EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
+                         return popup != nullptr ? firstEnabledItem(popup->GetMineSlotsMenu()) : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        waiving(step("sea load, the first mine resource", firstCargoTile),
+                "cut", "the close buttons sit on the popups' corners by design"),
+        waiving(step("sea entry, set sail",
+                     [] {
+                         EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
+                         return popup != nullptr && popup->GetGoToSeaButton() != nullptr &&
+                                        popup->GetGoToSeaButton()->isEnabled()
+                                    ? popup->GetGoToSeaButton()
+                                    : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        onBoard(waiving(boardOnce("sea board, a chain"), "contrast", "an achievement banner sliding in over the top edge")),
+        onBoard(waiving(step("sea board, undo", [] { return toolCell(kRouteUndoTool); }), "contrast",
+                        "an achievement banner sliding in over the top edge")),
+        onBoard(step("sea board, cannon", [] { return toolCell(kRouteCannonTool); })),
+        onBoard(boardPlay("sea board, chains until it ends")),
+        onBoard(step("sea board finished, back",
+                     [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; })),
+        villageStep("village after the sea"),
+    };
+}
+
 std::vector<Step> freshStart()
 {
     std::vector<Step> steps = {
@@ -342,6 +406,8 @@ std::vector<Step> freshStart()
         villageStep("village after the farm"),
     };
     for (Step& visit : mineVisit())
+        steps.push_back(std::move(visit));
+    for (Step& visit : seaVisit())
         steps.push_back(std::move(visit));
     return steps;
 }
@@ -479,9 +545,6 @@ std::vector<std::string> unsetHooks()
 const std::map<std::string, std::string>& waitingHooks()
 {
     static const std::map<std::string, std::string> waiting = {
-        {"KVScene.runConfirmationBackButton", "the confirmation popup (21) of the shop, not built yet"},
-        {"KVScene.getShopMode", "the village shop popup (1), not built yet"},
-        {"KVPopupFactory.changeShopMode", "the village shop popup (1), not built yet"},
         {"TopBar.isTooltipRegistered", "the tutorial's tooltips manager, not built yet"},
         {"TopBar.registerTooltip", "the tutorial's tooltips manager, not built yet"},
         {"TopBar.unregisterTooltip", "the tutorial's tooltips manager, not built yet"},
@@ -491,10 +554,6 @@ const std::map<std::string, std::string>& waitingHooks()
         {"HeroldNotification.switchAlmanacTab", "the almanac book (popup 17), not built yet"},
         {"DialogNotification.getSpeakerVoices", "the speaker-voice list of the game variables, which the tables do not load yet"},
         {"ChallengeNotification.getGiverWorkerId", "the challenge giver's worker id, which the challenge tables do not load yet"},
-        {"VillageScreenshotHooks.decorateSceneScreenshot", "the decorated scene screenshot of the land map, not built yet"},
-        {"WalkerLaborOffice.createShip", "the ships of the village's trails, not built yet"},
-        {"WalkerLaborOffice.setShipJobDone", "the ships of the village's trails, not built yet"},
-        {"WalkerLaborOffice.giveShipJob", "the ships of the village's trails, not built yet"},
     };
     return waiting;
 }
