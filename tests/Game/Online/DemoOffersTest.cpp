@@ -15,11 +15,17 @@ TEST(DemoOffers, BundlesShowTheirContentsAndTheShopHasATabForEveryListedMode)
     {
         const int mode = offer->GetMode();
         if (mode == 4 || mode == 10)
+        {
             EXPECT_TRUE(InApp::CheckOfferGraphics(offer.get())) << "offer " << id;
-        if (mode != 4 && mode != 10 && mode != 12 && mode != 13)
+        }
+        else if (mode != 12 && mode != 13)
+        {
             EXPECT_NE(InApp::ConvertInAppModeToTab(mode), 0) << "offer " << id;
+        }
         if (offer->IsStoreProduct())
+        {
             EXPECT_FALSE(offer->GetProductId().empty() || offer->GetProductId() == "none") << "offer " << id;
+        }
         discounted += offer->GetDiscountPercent() > 0 ? 1 : 0;
     }
     EXPECT_GT(discounted, 0) << "the special offer has something to show";

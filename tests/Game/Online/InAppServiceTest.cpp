@@ -75,7 +75,7 @@ TEST_F(InAppServiceTest, ARunePriceBelowZeroIsRefusedRatherThanPaidOut)
     InApp::InitializeInApps(false, offerOf(5));
     EXPECT_EQ(profile->Runes, 10);
     EXPECT_EQ(profile->Gold, 0);
-    EXPECT_EQ(takeStates(), (Strings{"state:0", "confirm:failed"}));
+    EXPECT_EQ(takeStates(), (Strings{"state:0"})) << "nothing to confirm: nothing was bought";
 }
 
 TEST_F(InAppServiceTest, AStoreOfferWaitsForTheProductsThenIsBoughtOnceAtTheStorePrice)

@@ -5,7 +5,9 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Online/LocalStore.h"
+#include "Shop/ConfirmationPopup.h"
 #include "Shop/InAppTableCell.h"
+#include "Shop/InAppTableNonRewardCell.h"
 #include "Shop/InAppsPopup.h"
 #include "Shop/InAppsTab.h"
 #include "Shop/SpecialOfferPopup.h"
@@ -45,6 +47,8 @@ protected:
     void TearDown() override
     {
         Profile::StartedVillagesHook() = nullptr;
+        ConfirmationPopup::OfferContentHook() = nullptr;
+        ConfirmationPopup::OfferTouchHook() = nullptr;
         PurchaseTest::TearDown();
         LocalisationManager::Destroy();
     }
@@ -189,6 +193,18 @@ TEST_F(InAppsPopupTest, TheWiredStoreAnswersOnTheNextFrameAndGrantsOnce)
     EXPECT_EQ(profile->Runes, 300);
     frames(3);
     EXPECT_EQ(profile->Runes, 300);
+}
+
+TEST_F(InAppsPopupTest, ThePurchaseResultShowsTheOffersCellWithoutItsButton)
+{
+    const auto& card = ConfirmationPopup::OfferContentHook();
+    ASSERT_TRUE(card);
+    auto* plain = dynamic_cast<InAppTableCell*>(card(offerOf(3)));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetPriceButton(), nullptr);
+    EXPECT_EQ(plain->getContentSize().width, 366);
+    EXPECT_NE(dynamic_cast<InAppTableNonRewardCell*>(card(offerOf(6))), nullptr) << "a rating shows no amounts";
+    EXPECT_EQ(card(nullptr), nullptr);
 }
 
 TEST(SpecialOfferPrices, ALongPriceShrinksInStepsAndAShortOneKeepsItsSize)
