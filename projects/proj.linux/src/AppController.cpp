@@ -1,5 +1,7 @@
 #include "AppController.h"
 
+#include "Debug/DebugMenu.h"
+
 #include "PngWriter.h"
 #include "RootViewController.h"
 
@@ -104,6 +106,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     VillageHooksWiring::Connect();
     RewardDropWiring::Connect();
     InAppWiring::Connect();
+    DebugMenu::SetAttachingToScenes(options.developerMenu);
     if (options.termsAnswer != 0)
         marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction(
             static_cast<marrowick::korvalle::settings::CoppaMode>(options.termsAnswer));
