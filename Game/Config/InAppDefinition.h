@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One offer of the in-app store. Config owns every offer; only the active ones are found by
@@ -47,6 +48,22 @@ public:
     const std::vector<std::string>& GetStringList() const { return mvStringList; }
     const std::vector<int>& GetItemIds() const { return mvItemIds; }
     bool HasItemId(int itemId) const;
+
+    // The shop's names for the same fields.
+    std::int32_t GetShopPosition() const { return miColumn10Value; }
+    const std::vector<int>& GetTriggerIds() const { return mvItemIds; }
+    // 0 or less: no discount, and never a special offer.
+    std::int32_t GetDiscountPercent() const { return miOrder; }
+    // False for offers paid in runes or given away.
+    bool IsStoreProduct() const { return mbSecondFlag; }
+    bool HasSpecialFrame() const { return mbThirdFlag; }
+    bool HasStoreBadge() const { return mbFourthFlag; }
+    const std::string& GetTextKey() const { return msTextKey; }
+    const std::vector<std::string>& GetPictureNames() const { return mvStringList; }
+    const std::vector<std::string>& GetSecondPictureNames() const { return mvSecondStringList; }
+    const std::string& GetProductId() const { return msProductId; }
+    const std::string& GetCurrencyCode() const { return msStorePriceText; }
+    void SetCurrencyCode(std::string code) { msStorePriceText = std::move(code); }
 
     std::int32_t miId;
     std::int32_t miMode;

@@ -2,23 +2,31 @@
 
 #include "Online/IInApp.h"
 
-#include <functional>
 #include <memory>
 
-// The in-app store. Stands in with the start-up steps only; its coming and going is recorded
-// in the lifecycle log. The store operations go to the installed implementation; without one
-// the store can do nothing.
+// The in-app store as the game sees it: starts the products and payments on demand, buys, and
+// hands every transaction to the profile. The platform's store is the installed implementation;
+// without one the store is unavailable.
 class InApp : public IInApp
 {
 public:
     static bool IsStoreSupported() { return true; }
-    // Loads the products; the store is made by the first call.
-    static void InitializeInApps(bool atStartUp, std::function<void()> callback);
+    // Starts the store when `storeProduct` needs it and buys `offer` when given: at once for an
+    // offer outside the store, otherwise once the products are known.
+    static void InitializeInApps(bool storeProduct, InAppDefinition* offer);
+    // Null until the first InitializeInApps or SetImplementation.
     static InApp* GetInstance() { return spInstance; }
     // Recorded even when there is none.
     static void Destroy();
     // Makes the store when there is none; it owns the implementation (null removes it).
     static void SetImplementation(std::unique_ptr<IInApp> implementation);
+    IInApp* GetImplementation() const { return mpInAppImplementation.get(); }
+
+    // The shop tab of an offer mode; 0 (with a log line) for a mode no tab lists.
+    static int ConvertInAppModeToTab(int mode);
+    // Every picture of the offer is accounted for by one of its contents.
+    static bool CheckOfferGraphics(const InAppDefinition* offer);
+    static bool IsProductsRequestPending() { return sbProductsRequestPending; }
 
     void InitializeProducts(const std::map<int, InAppDefinition*>& offers, std::function<void(bool)> completion) override;
     void SetProducts(const std::vector<InAppDefinition*>& offers) override;
@@ -26,6 +34,7 @@ public:
     bool AreProductsInitialized() override;
     void InitializePayments(TransactionCallback callback) override;
     bool ArePaymentsInitialized() override;
+    // Without products or payments the purchase is reported failed instead.
     void MakePayment(InAppDefinition* offer) override;
     bool CanMakePayments() override;
     bool IsRestoreSupported() override;
@@ -34,7 +43,15 @@ public:
 private:
     InApp() = default;
 
+    static InApp* instance();
+    static void postStoreState(int state);
+    static void postRefreshTab();
+    static void reportToProfile(bool success, InAppDefinition* offer);
+    static void installPayments(InApp* store);
+    static void onProductsAnswered(bool success, InAppDefinition* offer);
+
     std::unique_ptr<IInApp> mpInAppImplementation;
 
     static InApp* spInstance;
+    static bool sbProductsRequestPending;
 };

@@ -169,6 +169,12 @@ void Profile::HandleInAppTransaction(bool success, bool restored, bool replayed,
         // False when the runes do not cover the price: the rune shop opens instead.
         const auto payRunes = [this](const InAppDefinition* paid) {
             const int price = std::atoi(paid->GetPriceText().c_str());
+            // A negative price would pay the player for buying.
+            if (price < 0)
+            {
+                engine::log("Profile::HandleInAppTransaction offer %d: rune price %d refused", paid->GetId(), price);
+                return false;
+            }
             if (price > GetCurrencyAmount(2))
             {
                 if (KVScene* scene = runningKVScene())

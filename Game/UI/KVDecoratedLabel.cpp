@@ -37,6 +37,9 @@ bool KVDecoratedLabel::init(const std::string& imageName, const std::string& tex
     mpLabel->setColor(color);
     mpLeftDecoration = engine::Sprite::createWithSpriteFrameName(imageName);
     mpRightDecoration = engine::Sprite::createWithSpriteFrameName(imageName);
+    // Without the picture, not even its placeholder: no label to decorate.
+    if (mpLeftDecoration == nullptr || mpRightDecoration == nullptr)
+        return false;
     mpRightDecoration->setFlippedX(true);
     addChild(mpLeftDecoration);
     addChild(mpLabel);

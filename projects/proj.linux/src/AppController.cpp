@@ -9,6 +9,7 @@
 #include "BoardScene/BoardSceneWiring.h"
 #include "Foundation/GameServicesWiring.h"
 #include "Foundation/InterfaceWiring.h"
+#include "Foundation/InAppWiring.h"
 #include "Foundation/ProgressWiring.h"
 #include "Kingdom/KingdomWiring.h"
 #include "Kingdom/RewardDropWiring.h"
@@ -104,6 +105,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     InterfaceWiring::Connect();
     VillageHooksWiring::Connect();
     RewardDropWiring::Connect();
+    InAppWiring::Connect();
     DebugMenu::SetAttachingToScenes(options.developerMenu);
     if (options.termsAnswer != 0)
         marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction(

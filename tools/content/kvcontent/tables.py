@@ -1209,6 +1209,13 @@ def check_inapps(root, text_keys, frames, fault):
                 check_frame(path, where, picture, frames, fault)
         check_text_key(path, where, fields[1], text_keys, fault)
         offers.setdefault(fields[0], fields)
+    for offer, fields in offers.items():
+        if not 1 <= int(fields[3]) <= 13:
+            fault(path, f"offer {offer}: mode {fields[3]} is none of the shop's 1 to 13")
+        if int(fields[13]) > 0 and fields[6] not in ("0", "-1") and fields[6] not in offers:
+            fault(path, f"offer {offer}: the old price comes from offer {fields[6]}, which is not in the table")
+        if fields[3] in ("5", "6", "7", "8", "9"):
+            check_text_key(path, f"offer {offer} (price)", fields[5], text_keys, fault)
     for fixed in ("31", "33"):
         if fixed not in offers:
             fault(path, f"no offer {fixed}")

@@ -546,10 +546,6 @@ std::vector<std::string> unsetHooks()
 const std::map<std::string, std::string>& waitingHooks()
 {
     static const std::map<std::string, std::string> waiting = {
-        {"KVScene.getSpecialOfferOfPopup", "the special offer popup (38) of the shop, not built yet"},
-        {"KVPopupFactory.isInAppsPopup", "the in-app shop popup (10), not built yet"},
-        {"KVPopupFactory.changeInAppTab", "the in-app shop popup (10), not built yet"},
-        {"KVPopupFactory.getHorizontalOffset", "the almanac, leaderboard and in-app shop books, not built yet"},
         {"TopBar.isTooltipRegistered", "the tutorial's tooltips manager, not built yet"},
         {"TopBar.registerTooltip", "the tutorial's tooltips manager, not built yet"},
         {"TopBar.unregisterTooltip", "the tutorial's tooltips manager, not built yet"},

@@ -1,0 +1,662 @@
+#include "Shop/InAppTableCell.h"
+
+#include "Config/Config.h"
+#include "Config/CrestDefinition.h"
+#include "Config/EntityDefinition.h"
+#include "Config/InAppDefinition.h"
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Foundation/SamAnimNode.h"
+#include "Kingdom/CoatOfArms.h"
+#include "Progress/Profile.h"
+#include "UI/KVScale9Node.h"
+#include "UI/KVScaleBar.h"
+#include "Village/EntityBubble.h"
+
+#include "actions/CallFunc.h"
+#include "actions/DelayTime.h"
+#include "actions/Sequence.h"
+#include "core/Director.h"
+#include "data/FileUtils.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrame.h"
+#include "scene/SpriteFrameCache.h"
+#include "text/Label.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+namespace {
+
+const engine::Color3B kTextColour(97, 62, 34);
+const engine::Color3B kWhite(255, 255, 255);
+constexpr int kBubbleActionTag = 4242;
+
+engine::Label* makeLabel(const std::string& text, int style, unsigned int width = 0)
+{
+    const LocalisationManager* texts = LocalisationManager::GetInstance();
+    if (texts == nullptr)
+        return nullptr;
+    return texts->CreateLabel(text, style, engine::TextHAlignment::CENTER, width);
+}
+
+std::string localised(const std::string& key)
+{
+    const LocalisationManager* texts = LocalisationManager::GetInstance();
+    return texts != nullptr ? texts->GetString(key) : key;
+}
+
+engine::Size scaledSize(const engine::Node* node)
+{
+    if (node == nullptr)
+        return engine::Size(0, 0);
+    return engine::Size(node->getContentSize().width * node->getScaleX(), node->getContentSize().height * node->getScaleY());
+}
+
+} // namespace
+
+InAppTableCell* InAppTableCell::create(InAppDefinition* offer, const engine::Size& size, int storeState,
+                                       int descriptionStyle, ITableCellDestructionListener* owner, float priceScale)
+{
+    auto* cell = new InAppTableCell(owner);
+    return Created(cell, cell->init(offer, size, storeState, descriptionStyle, priceScale));
+}
+
+InAppTableCell::~InAppTableCell()
+{
+    if (mpOldPrice != nullptr)
+        mpOldPrice->release();
+    RemoveBubble();
+    unregisterFromAllEvents(this);
+}
+
+void InAppTableCell::RegisterEvents()
+{
+    if (MRWEventManager::GetInstance() != nullptr)
+        registerForEvent(this, kMRWEventHideInAppBubbles);
+}
+
+bool InAppTableCell::HandleEvent(const MRWEvent& event)
+{
+    if (event.GetType() == kMRWEventHideInAppBubbles)
+        RemoveBubble();
+    return false;
+}
+
+float InAppTableCell::GlowScale(const engine::Sprite* glow, float cellHeight)
+{
+    // Four times its size, but never taller than the cell it lights.
+    const float height = glow->getContentSize().height;
+    return height > 0 ? std::min(4.0f, cellHeight / height) : 4.0f;
+}
+
+engine::Size InAppTableCell::FrameSize(const std::string& name)
+{
+    if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
+        return frame->getOriginalSize();
+    return engine::Size(0, 0);
+}
+
+bool InAppTableCell::IsOwned() const
+{
+    const Profile* profile = Profile::GetInstance();
+    return profile != nullptr && mpOffer != nullptr && profile->IsNonConsumablePurchased(mpOffer->GetId());
+}
+
+bool InAppTableCell::IsDescriptionOnly() const
+{
+    const int mode = mpOffer->GetMode();
+    return mode == 3 || mode == 4 || (mode >= 7 && mode <= 10);
+}
+
+bool InAppTableCell::init(InAppDefinition* offer, const engine::Size& size, int storeState, int descriptionStyle,
+                          float priceScale)
+{
+    if (offer == nullptr || !engine::Node::init())
+        return false;
+    mfPriceScale = priceScale;
+    miDescriptionStyle = descriptionStyle;
+    mpOffer = offer;
+    miStoreState = storeState;
+    setContentSize(size);
+    RegisterEvents();
+    if (storeState == 4)
+        return InitPreviewLayout();
+    return InitLayout(storeState);
+}
+
+bool InAppTableCell::InitLayout(int storeState)
+{
+    const engine::Size size = getContentSize();
+    const float W = size.width, H = size.height;
+    const int mode = mpOffer->GetMode();
+    std::string corner = "tile_border_05.png", edge = "tile_border_06.png";
+    int style = (mode == 2 || mode == 11) ? 1 : 2;
+
+    engine::Node* badge = nullptr;
+    if (mpOffer->GetDiscountPercent() >= 1)
+    {
+        BuildDiscount(badge);
+        style = 3;
+    }
+    else if (mpOffer->HasStoreBadge())
+    {
+        const engine::Size badgeSize = FrameSize("store_badge_ico_02.png");
+        badge = engine::Node::create();
+        badge->setContentSize(badgeSize);
+        badge->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("store_badge_ico_02.png"))
+        {
+            sprite->setPosition(engine::Vec2(badgeSize.width / 2, badgeSize.height / 2));
+            badge->addChild(sprite);
+        }
+        badge->setPosition(engine::Vec2(badgeSize.width / 2 - 12, H - badgeSize.height / 2 + 16));
+    }
+    engine::Node* frameNode = nullptr;
+    if (mpOffer->HasSpecialFrame())
+    {
+        corner = "tile_border_16.png";
+        edge = "tile_border_17.png";
+        frameNode = engine::Node::create();
+        frameNode->setContentSize(FrameSize("tile_border_18.png"));
+        frameNode->setAnchorPoint(engine::Vec2(0, 0));
+        if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("tile_border_18.png"))
+        {
+            sprite->setAnchorPoint(engine::Vec2(0, 0));
+            frameNode->addChild(sprite);
+        }
+        style = 8;
+    }
+    // A crest the player has not got yet is shown on a badge at the corner.
+    engine::Node* crestNode = nullptr;
+    for (const InAppDefinition::Content& content : mpOffer->GetContents())
+    {
+        if (content.miKind != 5)
+            continue;
+        const Profile* profile = Profile::GetInstance();
+        const Config* config = Config::GetInstance();
+        const CrestDefinition* crest = config != nullptr ? config->GetCrestDefinition(content.miType) : nullptr;
+        if (crest != nullptr && (profile == nullptr || !profile->IsCrestUnlocked(content.miType)))
+        {
+            const engine::Size badgeSize = FrameSize("store_badge_ico_01.png");
+            crestNode = engine::Node::create();
+            crestNode->setContentSize(badgeSize);
+            crestNode->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            crestNode->setPosition(engine::Vec2(W + badgeSize.width / 4, H + badgeSize.height / 4));
+            if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("store_badge_ico_01.png"))
+            {
+                sprite->setScale(0.7f);
+                crestNode->addChild(sprite);
+            }
+            if (CoatOfArms* arms = CoatOfArms::createWithStyle(1))
+            {
+                arms->SetSymbol(crest->msImageName);
+                arms->setScale(0.5f);
+                crestNode->addChild(arms, 1);
+            }
+        }
+        break;
+    }
+    if (mode == 5)
+        style = 6;
+    else if (mode == 6)
+        style = 10;
+    if (IsOwned())
+        style = 5;
+
+    if (KVScale9Node* frame = KVScale9Node::create(corner, edge, "", size))
+        addChild(frame);
+    mpPriceButton = KVScaleBar::createWithStyle(style, kPriceButtonWidth);
+    const engine::Size buttonSize = mpPriceButton != nullptr ? mpPriceButton->getContentSize() : engine::Size(kPriceButtonWidth, 62);
+    const engine::Vec2 buttonPosition(W - 8 - buttonSize.width / 2, buttonSize.height / 2 + 8);
+
+    mpGlow = engine::Sprite::createWithSpriteFrameName("stor_glow_01.png");
+    if (mpGlow != nullptr)
+    {
+        mpGlow->setScale(GlowScale(mpGlow, H));
+        mpGlow->setOpacity(178);
+        mpGlow->setPosition(engine::Vec2(buttonPosition.x, 0.66f * H));
+        addChild(mpGlow);
+    }
+    mpTitle = makeLabel("T", 9);
+    if (mpTitle != nullptr)
+    {
+        mpTitle->setColor(kTextColour);
+        mpTitle->setPosition(engine::Vec2(buttonPosition.x, H - 8 - mpTitle->getContentSize().height / 2));
+        addChild(mpTitle);
+    }
+    // A description wraps to the button's width, or under a title to the room right of the
+    // contents; the fitting below shrinks a tall one.
+    const bool descriptionOnly = IsDescriptionOnly();
+    mpDescription = makeLabel("T", miDescriptionStyle,
+                              static_cast<unsigned>(descriptionOnly ? kPriceButtonWidth : W - 8 - (17 + FrameSize("store_ico_bg.png").width + 8)));
+    if (mpDescription != nullptr)
+    {
+        mpDescription->setColor(kTextColour);
+        const float titleY = mpTitle != nullptr ? mpTitle->getPositionY() : H - 20;
+        const float titleHeight = mpTitle != nullptr ? mpTitle->getContentSize().height : 20;
+        // Hung from the title, so a wrapped description grows downwards, clear of it.
+        mpDescription->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+        mpDescription->setPosition(engine::Vec2(buttonPosition.x, titleY - 0.5f * titleHeight + 2));
+        addChild(mpDescription);
+    }
+    if (descriptionOnly)
+    {
+        if (mpTitle != nullptr)
+            mpTitle->setVisible(false);
+        if (mpDescription != nullptr)
+        {
+            mpDescription->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            mpDescription->setPosition(engine::Vec2(buttonPosition.x, 0.72f * H));
+        }
+    }
+    mpContents = engine::Node::create();
+    mpContents->setAnchorPoint(engine::Vec2(0, 0));
+    addChild(mpContents);
+    if (frameNode != nullptr)
+        addChild(frameNode);
+    if (badge != nullptr)
+        addChild(badge);
+    if (crestNode != nullptr)
+        addChild(crestNode);
+    if (mpPriceButton != nullptr)
+    {
+        mpPriceButton->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        mpPriceButton->setPosition(buttonPosition);
+        addChild(mpPriceButton);
+        if (engine::Node* content = CreateButtonContent(storeState))
+        {
+            content->setPosition(engine::Vec2(buttonSize.width / 2, buttonSize.height / 2));
+            mpPriceButton->addChild(content, 1, kButtonContentTag);
+        }
+    }
+    if (mpOldPrice != nullptr && (storeState == 0 || storeState == 3))
+        PlaceOldPrice();
+
+    if (!FillContents())
+        return false;
+    PlaceDescription();
+
+    // The description shrinks until it leaves room for the button.
+    if (mpDescription != nullptr)
+    {
+        // Under a title the description has the room between the title and the button.
+        const bool underTitle = mpTitle != nullptr && mpTitle->isVisible();
+        const float room = underTitle ? mpDescription->getPositionY() - (buttonPosition.y + buttonSize.height / 2)
+                                      : H - buttonSize.height;
+        for (int fitted : {6, 4, 2, 0})
+        {
+            if (mpDescription->getContentSize().height <= room)
+                break;
+            if (const LocalisationManager* texts = LocalisationManager::GetInstance())
+                texts->ApplyFontStyle(mpDescription, fitted);
+            miDescriptionStyle = fitted;
+        }
+    }
+    return true;
+}
+
+bool InAppTableCell::InitPreviewLayout()
+{
+    mbPreview = true;
+    const engine::Size size = getContentSize();
+    const float W = size.width, H = size.height;
+    if (KVScale9Node* frame = KVScale9Node::create("tile_border_05.png", "tile_border_06.png", "", size))
+        addChild(frame);
+    mpGlow = engine::Sprite::createWithSpriteFrameName("stor_glow_01.png");
+    float glowX = W - 8 - kPriceButtonWidth / 2;
+    if (mpGlow != nullptr)
+    {
+        mpGlow->setScale(GlowScale(mpGlow, H));
+        mpGlow->setOpacity(178);
+        glowX = W - 8 - scaledSize(mpGlow).width / 2;
+        mpGlow->setPosition(engine::Vec2(glowX, H / 2));
+        addChild(mpGlow);
+    }
+    mpTitle = makeLabel("T", 9);
+    const bool descriptionOnly = IsDescriptionOnly();
+    mpDescription = makeLabel("T", 6, static_cast<unsigned>(kPriceButtonWidth));
+    for (engine::Label* label : {mpTitle, mpDescription})
+        if (label != nullptr)
+        {
+            label->setColor(kTextColour);
+            addChild(label);
+        }
+    if (descriptionOnly)
+    {
+        if (mpTitle != nullptr)
+            mpTitle->setVisible(false);
+        if (mpDescription != nullptr)
+        {
+            mpDescription->setAnchorPoint(engine::Vec2(0.5f, 0));
+            mpDescription->setPosition(engine::Vec2(W - 8 - mpDescription->getContentSize().width / 2, H / 2));
+        }
+    }
+    else
+    {
+        if (mpTitle != nullptr)
+            mpTitle->setPosition(engine::Vec2(glowX, H / 2 + mpTitle->getContentSize().height / 2));
+        if (mpDescription != nullptr)
+            mpDescription->setPosition(engine::Vec2(glowX, H / 2 - mpDescription->getContentSize().height / 2));
+    }
+    mpContents = engine::Node::create();
+    mpContents->setAnchorPoint(engine::Vec2(0, 0));
+    addChild(mpContents);
+    FillContents();
+    PlaceDescription();
+    return true;
+}
+
+void InAppTableCell::BuildDiscount(engine::Node*& badge)
+{
+    const float H = getContentSize().height;
+    const engine::Size badgeSize = FrameSize("store_badge_ico_01.png");
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%i%%", mpOffer->GetDiscountPercent());
+    engine::Label* percentLabel = makeLabel(percent, 7);
+    engine::Label* word = makeLabel(localised("inapp_discount"), 1);
+    engine::Node* group = engine::Node::create();
+    group->setContentSize(badgeSize);
+    group->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    group->setRotation(-12);
+    const float wordHeight = word != nullptr ? word->getContentSize().height : 0;
+    const engine::Vec2 percentPosition(badgeSize.width / 2 + 2, (badgeSize.height + wordHeight) / 2);
+    if (percentLabel != nullptr)
+    {
+        percentLabel->setColor(kTextColour);
+        percentLabel->setScale(1.12f);
+        percentLabel->setPosition(percentPosition);
+        group->addChild(percentLabel);
+    }
+    if (word != nullptr)
+    {
+        word->setColor(kTextColour);
+        word->setPosition(engine::Vec2(percentPosition.x, percentPosition.y - wordHeight / 2 - 13));
+        group->addChild(word);
+    }
+    badge = engine::Node::create();
+    badge->setContentSize(badgeSize);
+    badge->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("store_badge_ico_01.png"))
+    {
+        sprite->setPosition(engine::Vec2(badgeSize.width / 2, badgeSize.height / 2));
+        badge->addChild(sprite);
+    }
+    group->setPosition(engine::Vec2(badgeSize.width / 2, badgeSize.height / 2));
+    badge->addChild(group);
+    badge->setPosition(engine::Vec2(badgeSize.width / 2 - 12, H - badgeSize.height / 2 + 16));
+
+    // Without the linked offer there is no old price to show.
+    const Config* config = Config::GetInstance();
+    const InAppDefinition* linked = config != nullptr ? config->GetInAppDefinition(mpOffer->GetLinkedOfferId()) : nullptr;
+    if (linked == nullptr)
+        return;
+    engine::Node* price = CreatePriceLabel(linked->GetPriceText(), 7, kTextColour,
+                                           mpOffer->IsStoreProduct() ? "" : "gui_rune_02.png", mfPriceScale, 0.85f);
+    mpOldPrice = engine::Node::create();
+    mpOldPrice->retain();
+    const engine::Size dropSize = FrameSize("store_price_drop_01.png");
+    mpOldPrice->setContentSize(dropSize);
+    mpOldPrice->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    mpOldPrice->setRotation(-12);
+    const engine::Vec2 middle(dropSize.width / 2, dropSize.height / 2);
+    for (engine::Node* part : {static_cast<engine::Node*>(engine::Sprite::createWithSpriteFrameName("store_price_drop_01.png")),
+                               price,
+                               static_cast<engine::Node*>(engine::Sprite::createWithSpriteFrameName("store_price_drop_02.png"))})
+        if (part != nullptr)
+        {
+            part->setPosition(middle);
+            mpOldPrice->addChild(part);
+        }
+}
+
+void InAppTableCell::PlaceOldPrice()
+{
+    if (mpOldPrice == nullptr || mpPriceButton == nullptr)
+        return;
+    const engine::Vec2 button = mpPriceButton->getPosition();
+    const float groupWidth = mpOldPrice->getContentSize().width;
+    mpOldPrice->setPosition(engine::Vec2(button.x - mpPriceButton->getContentSize().width / 2 + 25 - groupWidth, button.y - 34));
+    if (mpOldPrice->getParent() == nullptr)
+        addChild(mpOldPrice, 2);
+}
+
+engine::Node* InAppTableCell::CreatePriceLabel(const std::string& text, int fontStyle, const engine::Color3B& color,
+                                               const std::string& iconName, float labelScale, float iconScale)
+{
+    engine::Node* node = engine::Node::create();
+    engine::Label* label = makeLabel(text, fontStyle);
+    float width = 0;
+    if (label != nullptr)
+    {
+        label->setScale(labelScale);
+        label->setColor(color);
+        label->setAnchorPoint(engine::Vec2(0, 0.5f));
+        label->setPosition(engine::Vec2(0, 31));
+        node->addChild(label);
+        width = scaledSize(label).width;
+    }
+    float total = width;
+    if (!iconName.empty())
+        if (engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(iconName))
+        {
+            icon->setScale(iconScale);
+            icon->setAnchorPoint(engine::Vec2(0, 0.5f));
+            icon->setPosition(engine::Vec2(width + 6, 31));
+            node->addChild(icon);
+            total = width + 6 + scaledSize(icon).width;
+        }
+    node->setContentSize(engine::Size(total, 62));
+    node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    return node;
+}
+
+engine::Node* InAppTableCell::CreateLoadingAnimation()
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string path = "Animations/loading_01.sam";
+    if (files == nullptr || !files->isFileExist(path))
+        return nullptr;
+    SamAnim::SamAnimNode* animation = SamAnim::SamAnimNode::Create(files->fullPathForFilename(path));
+    if (animation == nullptr)
+        return nullptr;
+    animation->PlaySection("01", true);
+    engine::Node* node = engine::Node::create();
+    node->setContentSize(animation->getContentSize());
+    animation->setPosition(engine::Vec2(animation->getContentSize().width / 2, animation->getContentSize().height / 2));
+    node->addChild(animation);
+    node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    return node;
+}
+
+engine::Node* InAppTableCell::CreateButtonContent(int storeState)
+{
+    const int mode = mpOffer->GetMode();
+    const std::string icon = (mode == 2 || mode == 11) ? "gui_rune_02.png" : "";
+    switch (storeState)
+    {
+    case 0:
+    case 3:
+    {
+        std::string text;
+        if (IsOwned())
+            text = localised("bought_button");
+        else if (mode >= 5 && mode <= 9)
+            text = localised(mpOffer->GetPriceText());
+        else
+            text = mpOffer->GetPriceText();
+        return CreatePriceLabel(text, 9, kWhite, icon, mfPriceScale, 1.0f);
+    }
+    case 1:
+        return CreateLoadingAnimation();
+    case 2:
+        return CreatePriceLabel(localised("sh_buy"), 9, kWhite, icon, mfPriceScale, 1.0f);
+    default:
+        return nullptr;
+    }
+}
+
+std::string InAppTableCell::GetPriceButtonText() const
+{
+    engine::Node* content = mpPriceButton != nullptr ? mpPriceButton->getChildByTag(kButtonContentTag) : nullptr;
+    if (content == nullptr)
+        return "";
+    for (engine::Node* child : content->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child))
+            return label->getString();
+    return "";
+}
+
+void InAppTableCell::RefreshStoreState(int storeState)
+{
+    miStoreState = storeState;
+    if (mpPriceButton == nullptr)
+        return;
+    mpPriceButton->removeChildByTag(kButtonContentTag, true);
+    if (engine::Node* content = CreateButtonContent(storeState))
+    {
+        content->setPosition(engine::Vec2(mpPriceButton->getContentSize().width / 2, mpPriceButton->getContentSize().height / 2));
+        mpPriceButton->addChild(content, 1, kButtonContentTag);
+    }
+    if (mpOldPrice != nullptr && mpOldPrice->getParent() == nullptr && (storeState == 0 || storeState == 3))
+        PlaceOldPrice();
+}
+
+engine::Node* InAppTableCell::CreateContentIcon(const std::string& iconName)
+{
+    engine::Node* node = engine::Node::create();
+    const engine::Size size = FrameSize("store_ico_bg.png");
+    node->setContentSize(size);
+    const engine::Vec2 middle(size.width / 2, size.height / 2);
+    if (engine::Sprite* background = engine::Sprite::createWithSpriteFrameName("store_ico_bg.png"))
+    {
+        background->setPosition(middle);
+        node->addChild(background, 0, kIconBackgroundTag);
+    }
+    if (engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(iconName))
+    {
+        icon->setPosition(middle);
+        node->addChild(icon, 1);
+    }
+    return node;
+}
+
+bool InAppTableCell::FillContents()
+{
+    if (mpOffer->GetContents().empty() || mpOffer->GetPictureNames().empty())
+        return false;
+    if (mpTitle != nullptr)
+        mpTitle->setString(std::to_string(mpOffer->GetContents().front().miAmount));
+    if (mpDescription != nullptr)
+        mpDescription->setString(localised(mpOffer->GetTextKey()));
+    engine::Node* icon = CreateContentIcon(mpOffer->GetPictureNames().front());
+    mpContents->addChild(icon, 0, kFirstContentTag);
+    icon->setAnchorPoint(engine::Vec2(0, 0));
+    mpContents->setContentSize(icon->getContentSize());
+    mpContents->setPosition(engine::Vec2(17, (getContentSize().height - mpContents->getContentSize().height) / 2));
+    return true;
+}
+
+bool InAppTableCell::IsTouchOnButton(const engine::Vec2& point) const
+{
+    if (mpPriceButton == nullptr)
+        return false;
+    const engine::Vec2 world = getParent() != nullptr ? getParent()->convertToWorldSpace(point) : point;
+    return mpPriceButton->getBoundingBox().containsPoint(convertToNodeSpace(world));
+}
+
+bool InAppTableCell::onTouchBegan(const engine::Vec2& point)
+{
+    const bool pressed = IsTouchOnButton(point) && !IsOwned();
+    if (mpPriceButton != nullptr)
+        mpPriceButton->setScale(pressed ? 0.9f : 1.0f);
+    return pressed;
+}
+
+bool InAppTableCell::onTouchEnded(const engine::Vec2& point)
+{
+    const bool pressed = IsTouchOnButton(point) && !IsOwned();
+    if (mpPriceButton != nullptr)
+        mpPriceButton->setScale(1.0f);
+    if (mpOffer->GetContents().empty() || mpContents == nullptr)
+        return pressed;
+    const engine::Vec2 world = getParent() != nullptr ? getParent()->convertToWorldSpace(point) : point;
+    const engine::Vec2 inContents = mpContents->convertToNodeSpace(world);
+    const auto& contents = mpOffer->GetContents();
+    for (int i = 0;; ++i)
+    {
+        engine::Node* icon = mpContents->getChildByTag(kFirstContentTag + i);
+        if (icon == nullptr)
+            break;
+        if (!icon->getBoundingBox().containsPoint(inContents))
+            continue;
+        if (static_cast<std::size_t>(i) >= contents.size())
+            break;
+        const InAppDefinition::Content& content = contents[static_cast<std::size_t>(i)];
+        std::string title, text;
+        if (content.miKind == 1 && content.miType == 2)
+        {
+            title = "p_rune";
+            text = "p_rune_desc";
+        }
+        else if (content.miKind == 2 && content.miType == 31)
+        {
+            title = "inapp_workers_name";
+            text = "inapp_workers_desc";
+        }
+        else if (content.miKind == 3)
+        {
+            const Config* config = Config::GetInstance();
+            if (const EntityDefinition* entity = config != nullptr ? config->GetEntityDefinition(content.miType) : nullptr)
+            {
+                title = entity->GetNameKey();
+                text = title + "_desc";
+            }
+        }
+        else if (content.miKind == 4)
+        {
+            title = mpOffer->GetTextKey() + "_name";
+            text = mpOffer->GetTextKey() + "_desc";
+        }
+        if (!title.empty())
+            ShowBubble(title, text, world);
+        break;
+    }
+    return pressed;
+}
+
+void InAppTableCell::ShowBubble(const std::string& titleKey, const std::string& textKey, const engine::Vec2& worldPoint)
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+    if (scene == nullptr)
+        return;
+    postEvent("HideInAppBubbles", kMRWEventHideInAppBubbles);
+    mpBubble = EntityBubble::createWithTexts(localised(titleKey), localised(textKey), false);
+    if (mpBubble == nullptr)
+        return;
+    mpBubble->retain();
+    mpBubble->popIn();
+    mpBubble->setPosition(worldPoint);
+    scene->addChild(mpBubble, INT_MAX);
+    stopActionByTag(kBubbleActionTag);
+    engine::Action* later = engine::Sequence::create(engine::DelayTime::create(3.0f),
+                                                     engine::CallFunc::create([this] { RemoveBubble(); }));
+    later->setTag(kBubbleActionTag);
+    runAction(later);
+}
+
+void InAppTableCell::RemoveBubble()
+{
+    if (mpBubble == nullptr)
+        return;
+    EntityBubble* bubble = mpBubble;
+    mpBubble = nullptr;
+    if (bubble->getParent() != nullptr)
+        bubble->fadeOutAndCleanup(true);
+    bubble->release();
+}

@@ -1,0 +1,27 @@
+#include "Shop/InAppTableXPCell.h"
+
+#include "Config/InAppDefinition.h"
+#include "Foundation/LocalisationManager.h"
+#include "UI/KVCounter.h"
+#include "UI/MathHelper.h"
+
+#include "scene/Sprite.h"
+#include "text/Label.h"
+
+#include <algorithm>
+
+bool InAppTableXPCell::FillContents()
+{
+    if (!InAppTableCell::FillContents())
+        return false;
+    if (mpTitle != nullptr)
+    {
+        mpTitle->setString(FormatTimeLeft(GetOffer()->GetContents().front().miAmount, false, true, false));
+        mpTitle->setScale(0.9f);
+        mpTitle->setPositionY(mpTitle->getPositionY() + 5);
+    }
+    if (mpDescription != nullptr)
+        if (const LocalisationManager* texts = LocalisationManager::GetInstance())
+            texts->ApplyFontStyle(mpDescription, 6);
+    return true;
+}

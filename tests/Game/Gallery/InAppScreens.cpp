@@ -1,0 +1,76 @@
+#include "Gallery.h"
+
+#include "Config/Config.h"
+#include "Online/InApp.h"
+#include "Online/LocalStore.h"
+#include "Shop/InAppsPopup.h"
+#include "Shop/SpecialOfferPopup.h"
+#include "UI/InAppPopupData.h"
+#include "UI/KVPopupFactory.h"
+#include "UI/SpecialOfferPopupData.h"
+
+#include <memory>
+
+namespace {
+
+// The shop's popups over the first village's offers, with the local store's prices known.
+void openStore(gallery::Screen& screen)
+{
+    KVPopupFactory::RegisterCreators();
+    InAppsPopup::Register();
+    SpecialOfferPopup::Register();
+    Config::GetInstance()->RebuildActiveInApps({1});
+    auto local = std::make_unique<LocalStore>(LocalStore::Answering::WhenTold);
+    LocalStore* store = local.get();
+    InApp::SetImplementation(std::move(local));
+    InApp::InitializeInApps(true, nullptr);
+    store->DeliverAnswers();
+    screen.cleanUps.push_back([] { InApp::Destroy(); });
+    screen.waive("cut", "the close button sits on the popup's corner by design");
+    screen.waive("contrast", "white prices on the pack's light button styles 1, 3 and 8, and the offer title's set orange");
+}
+
+void openShop(gallery::Screen& screen, int tab)
+{
+    openStore(screen);
+    screen.scene->TryToAddPopup(10, new InAppPopupData(tab), false);
+}
+
+void openOffer(gallery::Screen& screen, int offerId)
+{
+    openStore(screen);
+    screen.scene->TryToAddPopup(38, new SpecialOfferPopupData(Config::GetInstance()->GetInAppDefinition(offerId), false),
+                                false);
+}
+
+} // namespace
+
+GALLERY_SCREEN("in-app shop", "extras tab")
+{
+    openShop(screen, 3);
+}
+
+GALLERY_SCREEN("in-app shop", "runes tab")
+{
+    openShop(screen, 1);
+}
+
+GALLERY_SCREEN("in-app shop", "coins tab")
+{
+    openShop(screen, 2);
+}
+
+GALLERY_SCREEN("in-app shop", "experience tab")
+{
+    openShop(screen, 4);
+}
+
+GALLERY_SCREEN("in-app shop", "special offer, discounted runes")
+{
+    openOffer(screen, 2);
+}
+
+GALLERY_SCREEN("in-app shop", "special offer, bundle")
+{
+    openOffer(screen, 40);
+}

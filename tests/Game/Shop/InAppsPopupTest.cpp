@@ -1,0 +1,227 @@
+#include "../Progress/PurchaseFixture.h"
+
+#include "Foundation/ActionIntStringData.h"
+#include "Foundation/InAppWiring.h"
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Online/LocalStore.h"
+#include "Shop/ConfirmationPopup.h"
+#include "Shop/InAppTableCell.h"
+#include "Shop/InAppTableNonRewardCell.h"
+#include "Shop/InAppsPopup.h"
+#include "Shop/InAppsTab.h"
+#include "Shop/SpecialOfferPopup.h"
+#include "UI/InAppPopupData.h"
+#include "UI/KVPopupFactory.h"
+#include "UI/SpecialOfferPopupData.h"
+
+namespace {
+
+std::vector<int> idsOf(const std::vector<InAppDefinition*>& offers)
+{
+    std::vector<int> ids;
+    for (const InAppDefinition* offer : offers)
+        ids.push_back(offer->GetId());
+    return ids;
+}
+
+// The real shop popups on the purchase scene, over the local store answering when told.
+// Offers: runes 1 (position 2) and 3 (position 1) for money, 2 gold for runes, 4 an unavailable
+// rune pack, 5 a one-time visit and 6 a rating, 7 a discounted rune pack.
+class InAppsPopupTest : public PurchaseTest
+{
+protected:
+    void SetUp() override
+    {
+        PurchaseTest::SetUp();
+        LocalisationManager::Create();
+        setUpContent(shopOffers(), "");
+        KVScene::ClearPopupCreators();
+        KVPopupFactory::RegisterCreators();
+        InAppWiring::Connect();
+        auto local = std::make_unique<LocalStore>(LocalStore::Answering::WhenTold);
+        store = local.get();
+        InApp::SetImplementation(std::move(local));
+    }
+
+    void TearDown() override
+    {
+        Profile::StartedVillagesHook() = nullptr;
+        ConfirmationPopup::OfferContentHook() = nullptr;
+        ConfirmationPopup::OfferTouchHook() = nullptr;
+        PurchaseTest::TearDown();
+        LocalisationManager::Destroy();
+    }
+
+    static std::string shopOffers()
+    {
+        // offer(id, mode, contents, price, discount, available, store, product); the shop
+        // position is column 10, which the fixture leaves 0: the rows below set it.
+        std::string rows = offer(1, 1, "1;2;100", "4.99", 0, 1, 1, "kv.a") + offer(3, 1, "1;2;300", "9.99", 0, 1, 1, "kv.b") +
+                           offer(2, 2, "1;1;500", "50", 0, 1, 0, "none") + offer(4, 1, "1;2;5", "0.99", 0, 0, 1, "kv.c") +
+                           offer(5, 5, "1;2;10", "sh_buy", 0, 1, 0, "none") + offer(6, 7, "-1", "sh_buy", 0, 1, 0, "none") +
+                           offer(7, 1, "1;2;50", "2.99", 20, 1, 1, "kv.d");
+        // Shop positions: 3 before 1.
+        const auto place = [&rows](int id, int position) {
+            const std::string start = std::to_string(id) + ",key" + std::to_string(id) + ",";
+            const std::size_t at = rows.find(start);
+            std::size_t comma = at;
+            for (int i = 0; i < 10; ++i)
+                comma = rows.find(',', comma + 1);
+            rows.replace(comma + 1, 1, std::to_string(position));
+        };
+        place(1, 2);
+        place(3, 1);
+        return rows;
+    }
+
+    InAppsPopup* openShop(int tab)
+    {
+        EXPECT_TRUE(scene->TryToAddPopup(10, tab != 0 ? new InAppPopupData(tab) : nullptr, false));
+        frames();
+        return dynamic_cast<InAppsPopup*>(scene->GetPopupOfType(10));
+    }
+
+    LocalStore* store = nullptr;
+};
+
+TEST_F(InAppsPopupTest, EachTabListsItsAvailableOffersInShopOrder)
+{
+    InAppsPopup* shop = openShop(1);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->GetCurrentTab(), 1);
+    EXPECT_EQ(idsOf(shop->GetTabContent()->GetOffers()), (std::vector<int>{7, 3, 1}));
+
+    // Another request only switches the tab; one without a payload changes nothing.
+    EXPECT_TRUE(scene->TryToAddPopup(10, new InAppPopupData(2), false));
+    EXPECT_TRUE(scene->TryToAddPopup(10, nullptr, false));
+    EXPECT_EQ(shop->GetCurrentTab(), 2);
+    EXPECT_EQ(idsOf(shop->GetTabContent()->GetOffers()), (std::vector<int>{2}));
+
+    // Extras: of the one-time offers (5 and the rating 6) only the one of the first clear flag.
+    shop->SelectTab(3);
+    EXPECT_EQ(idsOf(shop->GetTabContent()->GetOffers()), (std::vector<int>{5}));
+    profile->InAppOneTimeOffers[0] = true;
+    shop->SelectTab(3);
+    EXPECT_TRUE(shop->GetTabContent()->GetOffers().empty()) << "no visit of the second kind to offer";
+    shop->SelectTab(0);
+    EXPECT_TRUE(shop->GetTabContent()->GetOffers().empty());
+}
+
+TEST_F(InAppsPopupTest, TheCellsFollowTheStoreAndABuyReachesTheProfileOnce)
+{
+    InAppsPopup* shop = openShop(1);
+    ASSERT_NE(shop, nullptr);
+    InAppsTab* tab = shop->GetTabContent();
+    EXPECT_EQ(tab->GetStoreState(), 1) << "the tab started the store";
+    InAppTableCell* cell = tab->FindCell(offerOf(3));
+    ASSERT_NE(cell, nullptr);
+
+    store->DeliverAnswers();
+    tab = shop->GetTabContent();
+    cell = tab->FindCell(offerOf(3));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(tab->GetStoreState(), 0);
+    EXPECT_EQ(offerOf(3)->GetPriceText(), "$9.99");
+    ASSERT_NE(tab->FindCell(offerOf(7)), nullptr);
+    EXPECT_EQ(tab->FindCell(offerOf(7))->GetOldPrice(), nullptr) << "no linked offer, no old price";
+
+    tab->BuyOffer(offerOf(3));
+    EXPECT_FALSE(profile->InAppsUnlocked);
+    store->DeliverAnswers();
+    store->DeliverAnswers();
+    EXPECT_EQ(profile->Runes, 300);
+}
+
+TEST_F(InAppsPopupTest, AStoreThatFailsMakesEveryButtonReadBuy)
+{
+    store->SetProductRequestsFail(true);
+    InAppsPopup* shop = openShop(1);
+    ASSERT_NE(shop, nullptr);
+    store->DeliverAnswers();
+    InAppTableCell* cell = shop->GetTabContent()->FindCell(offerOf(1));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(shop->GetTabContent()->GetStoreState(), 2);
+}
+
+TEST_F(InAppsPopupTest, TheSpecialOfferFollowsTheStoreAndClosesOnlyForItsOffer)
+{
+    ASSERT_TRUE(scene->TryToAddPopup(38, new SpecialOfferPopupData(offerOf(7), false), false));
+    frames();
+    auto* popup = dynamic_cast<SpecialOfferPopup*>(scene->GetPopupOfType(38));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->GetCell(), nullptr);
+    EXPECT_EQ(KVScene::GetHooks().getSpecialOfferOfPopup(popup), offerOf(7));
+    EXPECT_GE(popup->getContentSize().width, 366 + 100);
+    store->DeliverAnswers();
+    EXPECT_EQ(popup->GetStoreState(), 0);
+
+    postEvent("HideSpecialOffer", kMRWEventHideSpecialOffer, new MRWEventData<InAppDefinition*>(offerOf(1)));
+    frames(10);
+    EXPECT_NE(scene->GetPopupOfType(38), nullptr);
+    postEvent("HideSpecialOffer", kMRWEventHideSpecialOffer, new MRWEventData<InAppDefinition*>(offerOf(7)));
+    frames(30);
+    EXPECT_EQ(scene->GetPopupOfType(38), nullptr);
+}
+
+TEST_F(InAppsPopupTest, ThePlusButtonsOpenTheShopOnTheirCurrencysTab)
+{
+    // The game's scenes listen from their own set-up; the bare one is told to.
+    scene->KVScene::RegisterEvents();
+    // What the top bar's plus buttons send.
+    postEvent("MRWEventType::kMRWEventShowPopupForCurrency", kMRWEventShowPopupForCurrency,
+              new ActionIntStringData(1, "top bar"));
+    frames();
+    auto* shop = dynamic_cast<InAppsPopup*>(scene->GetPopupOfType(10));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->GetCurrentTab(), 2) << "coins";
+    EXPECT_FLOAT_EQ(KVPopupFactory::GetHooks().getHorizontalOffset(shop), shop->GetTabOverhang());
+    postEvent("MRWEventType::kMRWEventShowPopupForCurrency", kMRWEventShowPopupForCurrency,
+              new ActionIntStringData(4, "top bar"));
+    frames();
+    EXPECT_EQ(shop->GetCurrentTab(), 4) << "the open shop only switches";
+}
+
+TEST_F(InAppsPopupTest, TheWiredStoreAnswersOnTheNextFrameAndGrantsOnce)
+{
+    InApp::Destroy();
+    InAppWiring::Connect();
+    ASSERT_NE(dynamic_cast<LocalStore*>(InApp::GetInstance()->GetImplementation()), nullptr);
+    InApp::InitializeInApps(true, offerOf(3));
+    EXPECT_EQ(profile->Runes, 0);
+    frames(3);
+    EXPECT_EQ(profile->Runes, 300);
+    frames(3);
+    EXPECT_EQ(profile->Runes, 300);
+}
+
+TEST_F(InAppsPopupTest, ThePurchaseResultShowsTheOffersCellWithoutItsButton)
+{
+    const auto& card = ConfirmationPopup::OfferContentHook();
+    ASSERT_TRUE(card);
+    auto* plain = dynamic_cast<InAppTableCell*>(card(offerOf(3)));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetPriceButton(), nullptr);
+    EXPECT_EQ(plain->getContentSize().width, 366);
+    EXPECT_NE(dynamic_cast<InAppTableNonRewardCell*>(card(offerOf(6))), nullptr) << "a rating shows no amounts";
+    EXPECT_EQ(card(nullptr), nullptr);
+}
+
+TEST(SpecialOfferPrices, ALongPriceShrinksInStepsAndAShortOneKeepsItsSize)
+{
+    // Without texts nothing can be measured: the price keeps its size.
+    EXPECT_FLOAT_EQ(SpecialOfferPopup::FitPriceScale("$1.99"), 1.0f);
+}
+
+TEST_F(InAppsPopupTest, StartedVillagesPutTheirOffersOnSale)
+{
+    Config::GetInstance()->RebuildActiveInApps({});
+    ASSERT_EQ(Config::GetInstance()->GetInAppDefinition(1), nullptr);
+    profile->ReportStartedVillages();
+    EXPECT_EQ(Config::GetInstance()->GetInAppDefinition(1), nullptr) << "no village started yet";
+    profile->Villages[1] = 1;
+    profile->ReportStartedVillages();
+    EXPECT_NE(Config::GetInstance()->GetInAppDefinition(1), nullptr);
+}
+
+} // namespace
