@@ -11,6 +11,7 @@
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
 #include "Progress/RoyalQuestsManager.h"
+#include "Tutorial/TooltipsManager.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"
@@ -20,6 +21,9 @@
 #include "UI/PopupData.h"
 #include "UI/TopBar.h"
 
+#include "scene/Node.h"
+
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -58,9 +62,38 @@ void connectScene()
     KVScene::SetHooks(std::move(scene));
 }
 
+// The bar hands its extra node over at registration and shows it each time the tooltip opens,
+// so the registration keeps the node alive until it is removed.
+std::function<engine::Node*()> keptNode(engine::Node* node)
+{
+    if (node == nullptr)
+        return nullptr;
+    node->retain();
+    std::shared_ptr<engine::Node> kept(node, [](engine::Node* held) { held->release(); });
+    return [kept] { return kept.get(); };
+}
+
+void connectTooltips(TopBarHooks& bar)
+{
+    // Asking or removing makes no manager: a bar destroyed at the end has nothing to take back.
+    bar.isTooltipRegistered = [](int id) {
+        return TooltipsManager::HasInstance() && TooltipsManager::GetInstance()->HasTooltip(id);
+    };
+    bar.registerTooltip = [](const TopBarTooltip& tooltip) {
+        TooltipsManager::GetInstance()->AddTooltip(
+            tooltip.id, tooltip.header, tooltip.firstLine, tooltip.secondLine, keptNode(tooltip.extraNode),
+            engine::Rect(tooltip.x, tooltip.y, tooltip.width, tooltip.height), tooltip.directions);
+    };
+    bar.unregisterTooltip = [](int id) {
+        if (TooltipsManager::HasInstance())
+            TooltipsManager::GetInstance()->RemoveTooltip(id);
+    };
+}
+
 void connectTopBar()
 {
     TopBarHooks bar = TopBar::GetHooks();
+    connectTooltips(bar);
     bar.allowsExperience = [](VillageDefinition* village) {
         const GameRuleset* rules = village != nullptr ? village->GetGameRuleset() : nullptr;
         return rules != nullptr && rules->IsExperienceEnabled();
