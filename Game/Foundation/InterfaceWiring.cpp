@@ -2,6 +2,7 @@
 
 #include "Board/GameRuleset.h"
 #include "BoardScene/BoardScene.h"
+#include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/InAppDefinition.h"
@@ -97,6 +98,10 @@ void connectTopBar()
     bar.allowsExperience = [](VillageDefinition* village) {
         const GameRuleset* rules = village != nullptr ? village->GetGameRuleset() : nullptr;
         return rules != nullptr && rules->IsExperienceEnabled();
+    };
+    bar.allowsWorkers = [](VillageDefinition* village) {
+        const GameRuleset* rules = village != nullptr ? village->GetGameRuleset() : nullptr;
+        return rules != nullptr && rules->IsWorkersEnabled();
     };
     bar.advanceExperience = [](float step) {
         Profile* profile = Profile::GetInstance();
@@ -230,6 +235,10 @@ void connectBanners()
         graphicName = worker->GetGraphicName();
         return true;
     };
+    dialog.getSpeakerVoices = [] {
+        const Config* config = Config::GetInstance();
+        return config != nullptr ? config->mvNotificationSounds : std::vector<std::int32_t>();
+    };
     DialogNotification::SetHooks(std::move(dialog));
 
     ChallengeNotificationHooks challenge = ChallengeNotification::GetHooks();
@@ -237,6 +246,9 @@ void connectBanners()
     challenge.isBoardSceneWithoutVillage = [](KVScene* scene) {
         auto* board = dynamic_cast<BoardScene*>(scene);
         return board != nullptr && board->GetVillageDefinition() == nullptr;
+    };
+    challenge.getGiverWorkerId = [](const ChallengeDefinition* definition) {
+        return definition != nullptr ? definition->miGiverWorkerId : -1;
     };
     ChallengeNotification::SetHooks(std::move(challenge));
 }
