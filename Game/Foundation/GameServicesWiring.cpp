@@ -27,6 +27,9 @@
 #include "Progress/AchievementManager.h"
 #include "Shop/LoadingPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
+#include "Shop/RateGamePopup.h"
+#include "Shop/StartEndGamePopup.h"
+#include "Shop/WhatsNewPopup.h"
 #include "Progress/Profile.h"
 #include "Shop/TermsPopups.h"
 #include "UI/BottomMenuBar.h"
@@ -176,6 +179,9 @@ void GameServicesWiring::Connect()
     EnterSeaPopup::Register();
     EnterSeaResourceLoadPopup::Register();
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
+    StartEndGamePopup::Register();
+    RateGamePopup::Register();
+    WhatsNewPopup::Register();
 
     // The main menu's games-service button follows the local games service.
     MainMenuSceneHooks menu = MainMenuScene::GetHooks();
