@@ -4,15 +4,19 @@
 #include "Village/VillageScene.h"
 
 #include "Config/Config.h"
+#include "Kingdom/KingdomWiring.h"
+#include "Village/VillageScreenshotHooks.h"
 #include "UI/PNManager.h"
 
 #include "core/Director.h"
+#include "data/FileUtils.h"
 #include "support/DemoVillageStage.h"
-#include "support/SceneScreenshotDecorator.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -29,23 +33,24 @@ void BM_PrepareSceneScreenshot(benchmark::State& state)
         return;
     }
     PNManager::Create();
-    testsupport::SceneScreenshotDecorator decorator;
-    decorator.bind();
+    KingdomWiring::ConnectScreenshots();
     VillageScene* scene = VillageScene::create(Config::GetInstance()->GetVillageDefinition(1), 0, -1, nullptr);
     if (scene == nullptr)
     {
         state.SkipWithError("the village was not made");
-        testsupport::SceneScreenshotDecorator::unbind();
+        VillageScreenshotHooks::SetHooks({});
         PNManager::Destroy();
         return;
     }
     engine::Director::getInstance()->runWithScene(scene);
     stage.driver().step(3);
+    const std::string path = engine::FileUtils::getInstance()->getWritablePath() + "villageSceneScreenshot.jpg";
+    std::remove(path.c_str());
     for (auto _ : state)
         benchmark::DoNotOptimize(scene->PrepareSceneScreenshot());
-    if (decorator.calls.empty() || !decorator.calls.back().written)
+    if (std::ifstream(path).fail())
         state.SkipWithError("no picture was written");
-    testsupport::SceneScreenshotDecorator::unbind();
+    VillageScreenshotHooks::SetHooks({});
     engine::Director::getInstance()->replaceScene(engine::Scene::create());
     stage.driver().step(2);
     PNManager::Destroy();

@@ -1,12 +1,20 @@
 #include "Almanac/EntityTableCell.h"
 
+#include "Almanac/ShopCardPrice.h"
+#include "Config/Config.h"
 #include "Config/EntityDefinition.h"
+#include "Config/VillageDefinition.h"
 #include "Progress/Profile.h"
 #include "UI/KVCounter.h"
 #include "UI/KVScale9Node.h"
+#include "Village/EntityGraphicalRepresentation.h"
 
 #include <algorithm>
+#include <string>
 
+#include "actions/RemoveSelf.h"
+#include "actions/ScaleTo.h"
+#include "actions/Sequence.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 
@@ -32,6 +40,15 @@ EntityTableCell* EntityTableCell::create(GameRuleset* ruleset, const engine::Siz
     return cell;
 }
 
+EntityTableCell* EntityTableCell::create(VillageDefinition* village, const engine::Size& size,
+                                         EntityTableCellListener* listener)
+{
+    EntityTableCell* cell = create(village != nullptr ? village->GetGameRuleset() : nullptr, size, listener);
+    if (cell != nullptr)
+        cell->mpVillage = village;
+    return cell;
+}
+
 EntityTableCell::~EntityTableCell()
 {
     if (mpListener != nullptr)
@@ -54,27 +71,70 @@ bool EntityTableCell::init(GameRuleset* ruleset, const engine::Size& size, Entit
 void EntityTableCell::Setup(EntityDefinition* entity)
 {
     mpEntity = entity;
-    removeChildByTag(kCountBadgeTag);
+    // A recycled card shows only the new entity.
+    for (const int tag : {kCountBadgeTag, kPictureTag, kNewBadgeTag, kPriceTag, kLockTag})
+        removeChildByTag(tag);
     if (entity == nullptr)
         return;
+    ShowPicture(entity);
     const engine::Size& size = getContentSize();
-    const std::string picture = entity->GetGraphicName() + ".png";
-    if (hasFrame(picture))
-    {
-        engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(picture);
-        const engine::Size& iconSize = icon->getContentSize();
-        const float longest = std::max(iconSize.width, iconSize.height);
-        if (longest > size.width * 0.8f)
-            icon->setScale(size.width * 0.8f / longest);
-        icon->setPosition(size.width / 2, size.height / 2);
-        addChild(icon, 1);
-    }
     const Profile* profile = Profile::GetInstance();
-    const int count = profile != nullptr ? profile->GetToolCount(entity->GetId()) : 0;
+    int count = 0;
+    if (mpVillage != nullptr)
+        count = mpVillage->GetEntityCount(entity->GetId());
+    else if (profile != nullptr)
+        count = profile->GetToolCount(entity->GetId());
     if (KVCounter* badge = KVCounter::create(count, 0, 2))
     {
-        badge->setPosition(size.width - 22.0f, 22.0f);
+        if (mpVillage != nullptr)
+        {
+            // The shop's card keeps its foot for the price: the count sits inside its top corner.
+            badge->setAnchorPoint(engine::Vec2(1, 1));
+            badge->setPosition(size.width - 6.0f, size.height - 6.0f);
+        }
+        else
+            badge->setPosition(size.width - 22.0f, 22.0f);
         addChild(badge, 4, kCountBadgeTag);
+    }
+    if (mpVillage != nullptr)
+        ShowShopMarks(entity);
+}
+
+void EntityTableCell::ShowPicture(EntityDefinition* entity)
+{
+    const engine::Size& size = getContentSize();
+    engine::Node* picture = nullptr;
+    const std::string frame = entity->GetGraphicName() + ".png";
+    if (hasFrame(frame))
+        picture = engine::Sprite::createWithSpriteFrameName(frame);
+    else if (const Config* config = Config::GetInstance())
+        picture = config->CreateEntityGraphicalRepresentation(entity, false);
+    if (picture == nullptr)
+        return;
+    const engine::Size& pictureSize = picture->getContentSize();
+    const float longest = std::max(pictureSize.width, pictureSize.height);
+    // The shop's card keeps its foot clear for the price.
+    const float room = mpVillage != nullptr ? 0.7f : 0.8f;
+    if (longest > size.width * room)
+        picture->setScale(size.width * room / longest);
+    picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    picture->setPosition(size.width / 2, size.height / 2 + (mpVillage != nullptr ? 12.0f : 0.0f));
+    addChild(picture, 1, kPictureTag);
+}
+
+void EntityTableCell::ShowShopMarks(EntityDefinition* entity)
+{
+    const engine::Size& size = getContentSize();
+    if (engine::Node* price = CreateShopCardPrice(entity->GetPrice(), entity->miPriceCurrency))
+    {
+        price->setPosition(size.width / 2, 6.0f);
+        addChild(price, 3, kPriceTag);
+    }
+    if (entity->mbUnlocked && hasFrame("gui_almanac_notification_01.png"))
+    {
+        engine::Sprite* badge = engine::Sprite::createWithSpriteFrameName("gui_almanac_notification_01.png");
+        badge->setPosition(20.0f, size.height - 20.0f);
+        addChild(badge, 4, kNewBadgeTag);
     }
 }
 
@@ -93,4 +153,18 @@ void EntityTableCell::SetHighlighted(bool highlighted)
     mbHighlighted = highlighted;
     if (mpCard != nullptr)
         mpCard->setScale(highlighted ? 1.05f : 1.0f);
+}
+
+void EntityTableCell::RemoveFinger(engine::Node* cell, bool animated)
+{
+    engine::Node* finger = cell != nullptr ? cell->getChildByTag(kFingerTag) : nullptr;
+    if (finger == nullptr)
+        return;
+    if (!animated)
+    {
+        finger->removeFromParentAndCleanup(true);
+        return;
+    }
+    finger->setTag(-1);
+    finger->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 0.0f), engine::RemoveSelf::create(true)));
 }

@@ -223,8 +223,8 @@ Puzzle::~Puzzle()
     if (mpMorpherParticle != nullptr)
         mpMorpherParticle->release();
     mpDirectionImages.reset();
+    ClearLights();
     mpLight.reset();
-    mvLights.clear();
     mUpdateLightUniforms = nullptr;
     if (mpLightProgramState != nullptr)
         mpLightProgramState->release();
@@ -1195,19 +1195,30 @@ void Puzzle::AddLight(MineLight* light)
         engine::showMessageBox("ZA DUZO SWIATEL", "WE;LP");
         return;
     }
-    if (std::find(mvLights.begin(), mvLights.end(), light) == mvLights.end())
-        mvLights.push_back(light);
+    if (light == nullptr || std::find(mvLights.begin(), mvLights.end(), light) != mvLights.end())
+        return;
+    mvLights.push_back(light);
+    light->Lights(this);
 }
 
 void Puzzle::RemoveLight(MineLight* light)
 {
     const auto found = std::find(mvLights.begin(), mvLights.end(), light);
-    if (found != mvLights.end())
-        mvLights.erase(found);
+    if (found == mvLights.end())
+        return;
+    mvLights.erase(found);
+    light->StopsLighting(this);
+}
+
+void Puzzle::ForgetLight(MineLight* light)
+{
+    mvLights.erase(std::remove(mvLights.begin(), mvLights.end(), light), mvLights.end());
 }
 
 void Puzzle::ClearLights()
 {
+    for (MineLight* light : mvLights)
+        light->StopsLighting(this);
     mvLights.clear();
 }
 

@@ -159,6 +159,8 @@ public:
     void AddLight(MineLight* light);
     void RemoveLight(MineLight* light);
     void ClearLights();
+    // Called by a light that goes: it is dropped without telling the light back.
+    void ForgetLight(MineLight* light);
     void RefreshLight();
     void UpdateShaders();
     // The per-frame writers of the lit program state, one per device class with lights.

@@ -1043,7 +1043,10 @@ bool SeaBoard::HasMoveLeft() const
 
 bool SeaBoard::PassesSeaTest(Puzzle* piece) const
 {
-    return HasIslandMoveFor(piece) && (mpShip == nullptr || piece != mpShip || HasMoveLeft());
+    // A voyage spends ship moves, any other chain island moves.
+    if (piece != nullptr && piece->GetPuzzleId() == PuzzleIds::kShip)
+        return HasMoveLeft();
+    return HasIslandMoveFor(piece);
 }
 
 bool SeaBoard::PlaysOnWithoutMoves() const

@@ -316,6 +316,9 @@ bool BoardScene::init(int boardMode, GameRuleset* ruleset, VillageDefinition* vi
 void BoardScene::CreateBars(VillageDefinition* village)
 {
     CreateTopBar(2, village);
+    // The bar is built with empty amounts; later refreshes come only with changes.
+    if (TopBar* top = GetTopBar())
+        top->RefreshAll(false);
     CreateBottomMenuBar(2, village, nullptr);
     BottomMenuBar* bottom = GetBottomMenuBar();
     if (bottom == nullptr)

@@ -264,6 +264,8 @@ void BoardScene::RunToolAction(const EntityEffect& action, bool collectedSomethi
         if (meBoardMode != kMineMode)
         {
             engine::showMessageBox("Don't call Add Mine Moves for tools that are not in the mine!", "Oops!");
+            // The board would stay in the tool's state, taking no touch again.
+            mpBoard->ChangeState(kBoardStateWaitingForInput);
             return;
         }
         if (mpTimeFlowBar != nullptr)
@@ -293,6 +295,7 @@ void BoardScene::RunToolAction(const EntityEffect& action, bool collectedSomethi
         char message[64];
         std::snprintf(message, sizeof(message), "Action: %i not implemented on BoardScene", action.miKind);
         engine::showMessageBox(message, "oops!");
+        mpBoard->ChangeState(kBoardStateWaitingForInput);
         return;
     }
     }

@@ -46,6 +46,14 @@ AppDelegate::~AppDelegate()
     engine::SpriteFrameCache::destroyInstance();
     LifecycleLog::Record("Configuration::destroyInstance");
     engine::Configuration::destroyInstance();
+    // The scenes go first: a board or a village torn down later would read the tables and
+    // definitions the clean-up stages free.
+    if (engine::Director* director = engine::Director::getInstance())
+    {
+        LifecycleLog::Record("Director::end");
+        director->end();
+        director->mainLoop();
+    }
     // A run that ends before the menu finished loading has less to undo; the stages assert
     // that they ran.
     if (Loading::IsDynamicConfigInitialized())
@@ -56,12 +64,6 @@ AppDelegate::~AppDelegate()
     // must find none still mixing (the menu's music is playing by then).
     MRWSimpleAudioEngine::end();
     MRWAudioPlayerIOS::PurgeSharedManager();
-    if (engine::Director* director = engine::Director::getInstance())
-    {
-        LifecycleLog::Record("Director::end");
-        director->end();
-        director->mainLoop();
-    }
     LifecycleLog::Record("AutoreleasePoolManager::destroyInstance");
     engine::AutoreleasePoolManager::destroyInstance();
 }

@@ -27,6 +27,8 @@
 #include "Progress/AchievementManager.h"
 #include "Shop/LoadingPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
+#include "Shop/ConfirmationPopup.h"
+#include "Shop/ShopPopup.h"
 #include "Shop/RateGamePopup.h"
 #include "Shop/StartEndGamePopup.h"
 #include "Shop/WhatsNewPopup.h"
@@ -179,6 +181,8 @@ void GameServicesWiring::Connect()
     EnterSeaPopup::Register();
     EnterSeaResourceLoadPopup::Register();
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
+    ShopPopup::Register();
+    ConfirmationPopup::Register();
     StartEndGamePopup::Register();
     RateGamePopup::Register();
     WhatsNewPopup::Register();

@@ -208,11 +208,6 @@ std::string KingdomScene::GetActiveVillageDesc()
     return "Kingdom";
 }
 
-std::string KingdomScene::PrepareSceneScreenshot()
-{
-    return std::string();
-}
-
 int KingdomScene::GetSceneMusicId()
 {
     return 1;

@@ -27,8 +27,11 @@ public:
     void OnPopupShown(KVPopup* popup) override;
     bool CanShowNotificationType(int bannerType) override;
     std::string GetActiveVillageDesc() override;
-    // Leaves the debug menu out of the picture.
+    // Writes the decorated picture of the map (interface hidden, the kingdom's name on its
+    // banner); the file name, or empty when no picture could be written.
     std::string PrepareSceneScreenshot() override;
+    // While set, the picture's name ribbon no longer follows its banner.
+    static bool sbScreenshotLabelFrozen;
     void OnKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event* event) override;
     bool HandleBackButton() override;
     void onEnterTransitionDidFinishAfterAchievementCheck() override;

@@ -5,6 +5,7 @@
 #include "Config/LandDefinition.h"
 #include "Foundation/TransitionDissolveClouds.h"
 #include "Kingdom/CoatOfArms.h"
+#include "Kingdom/DecorateSceneScreenshot.h"
 #include "Kingdom/ExperienceDrop.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/MainMenuScene.h"
@@ -16,11 +17,30 @@
 #include "UI/DialogNotification.h"
 #include "UI/KVRewardButton.h"
 #include "UI/TopBar.h"
+#include "Village/VillageScreenshotHooks.h"
 
 #include <utility>
 
+void KingdomWiring::ConnectScreenshots()
+{
+    // The village's shared picture is decorated and written as the kingdom's is.
+    VillageScreenshotHooks screenshots;
+    screenshots.decorateSceneScreenshot = [](const std::string& fileName, engine::Size& outSize, KVScene* scene,
+                                             std::vector<engine::Node*>& hiddenNodes,
+                                             std::vector<engine::Node*>& overlayNodes,
+                                             const std::vector<engine::Node*>& followerNodes,
+                                             const std::function<void(bool)>& onPrepare,
+                                             const engine::Size& captureSize, const engine::Vec2& mapOrigin) {
+        DecorateSceneScreenshot(fileName, outSize, scene, hiddenNodes, overlayNodes, followerNodes, onPrepare,
+                                captureSize, mapOrigin);
+    };
+    VillageScreenshotHooks::SetHooks(std::move(screenshots));
+}
+
 void KingdomWiring::Connect()
 {
+    ConnectScreenshots();
+
     DialogNotificationHooks hooks = DialogNotification::GetHooks();
     hooks.createSpeechBubble = [](const engine::Size& contentSize, std::int32_t style) -> engine::Node* {
         return SpeechBubble::create(contentSize, style);

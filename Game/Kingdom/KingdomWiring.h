@@ -6,4 +6,6 @@
 // from the map to the main menu, and the bottom bar's reading of the land and the player.
 namespace KingdomWiring {
 void Connect();
+// The village's shared picture, decorated as the kingdom's (part of Connect).
+void ConnectScreenshots();
 }

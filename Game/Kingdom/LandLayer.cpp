@@ -1,4 +1,5 @@
 #include "Kingdom/LandLayer.h"
+#include "Kingdom/PathCaravan.h"
 
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
@@ -1013,6 +1014,21 @@ std::vector<LandVillage*> LandLayer::getVillagesWithMarkers() const
             marked.push_back(entry.second);
     }
     return marked;
+}
+
+bool LandLayer::isCaravanPulsing() const
+{
+    return mpCaravan != nullptr && mpCaravan->isPulsing();
+}
+
+void LandLayer::setCaravanPulsing(bool pulsing)
+{
+    if (mpCaravan == nullptr)
+        return;
+    if (pulsing)
+        mpCaravan->startPulsing();
+    else
+        mpCaravan->stopPulsing();
 }
 
 bool LandLayer::isTutorialArrowVisible() const

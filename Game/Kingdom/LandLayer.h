@@ -39,6 +39,7 @@ class MapPath;
 class LandVillage;
 class MRWEvent;
 class NotificationBar;
+class PathCaravan;
 class TutorialArrow;
 struct BonusDropInfo;
 
@@ -82,6 +83,8 @@ public:
     bool shouldShowContentGating();
     std::vector<LandVillage*> getVillagesWithMarkers() const;
     bool isTutorialArrowVisible() const;
+    bool isCaravanPulsing() const;
+    void setCaravanPulsing(bool pulsing);
     void setTutorialArrowVisible(bool visible);
     bool hasDecoration1() const;
     // The castle (the graphic on the first castle decoration spot) shows its marker, tag 160.
@@ -197,7 +200,7 @@ public:
     int miSpoilerSpotId = -1;
     EntityBubble* mpSpoilerBubble = nullptr; // a child of the scene
     int miSpoilerDirection = 0;              // 1 to 4, as the bubble was placed
-    engine::Node* mpCaravan = nullptr;       // a child of the map root, when one travels
+    PathCaravan* mpCaravan = nullptr;        // a child of the map root, when one travels
     LandDecorSpot* mpTouchedDecorSpot = nullptr;
 
 protected:

@@ -2,6 +2,7 @@
 // with its start and rune actions, the caravan's travel target, building and entering villages,
 // and leaving the map.
 #include "Kingdom/LandLayer.h"
+#include "Kingdom/PathCaravan.h"
 
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"

@@ -21,6 +21,8 @@ public:
 
     virtual void SetSelected(bool selected) = 0;
     virtual bool IsSelected() const { return mbSelected; }
+    // A row that outlives its owner's interest clears it first, so that no report reaches it.
+    void SetDestructionListener(ITableCellDestructionListener* owner) { mpDestructionListener = owner; }
 
 protected:
     ITableCellDestructionListener* mpDestructionListener; // may be null

@@ -10,6 +10,8 @@
 #include "UI/HeroldNotification.h"
 #include "UI/TopBar.h"
 #include "Village/EntityGraphicalRepresentation.h"
+#include "Village/TrailShip.h"
+#include "Village/WalkerLaborOffice.h"
 #include "Village/VillageScene.h"
 #include "Popups/EndOfVillagePopup.h"
 
@@ -17,8 +19,25 @@
 
 #include <utility>
 
+void VillageMapWiring::ConnectShips()
+{
+    WalkerLaborOfficeHooks ships;
+    ships.createShip = [](const std::string& file) -> engine::Node* { return TrailShip::create(file); };
+    ships.setShipJobDone = [](engine::Node* ship, std::function<void()> done) {
+        if (auto* trailShip = dynamic_cast<TrailShip*>(ship))
+            trailShip->setJobFinishedCallback(std::move(done));
+    };
+    ships.giveShipJob = [](engine::Node* ship, const MapPath* trail, int startEdge) {
+        if (auto* trailShip = dynamic_cast<TrailShip*>(ship))
+            trailShip->giveJob(trail, startEdge);
+    };
+    WalkerLaborOffice::SetHooks(std::move(ships));
+}
+
 void VillageMapWiring::Connect()
 {
+    ConnectShips();
+
     // A dialog line's picture is named as the tables name entity graphics: an id or a file.
     DialogNotificationHooks dialog = DialogNotification::GetHooks();
     dialog.createGraphic = [](const std::string& name) -> engine::Node* {

@@ -6,4 +6,6 @@ class VillageMapWiring
 {
 public:
     static void Connect();
+    // The trade-port ships of the village's trails (part of Connect).
+    static void ConnectShips();
 };

@@ -320,6 +320,27 @@ TEST_F(ClassFourLighting, AListKeepsEachLightOnceAndNoMoreThanTen)
     EXPECT_TRUE(piece->mvLights.empty());
 }
 
+// A piece on its way out of the grid keeps drawing with the lights it had: a light that goes
+// leaves it, and a piece that goes leaves its lights.
+TEST_F(ClassFourLighting, ALightThatGoesLeavesThePiecesItLitWhereverTheyAre)
+{
+    Puzzle* owner = OnBoard(kLava);
+    Puzzle* leaving = OnBoard(kIron);
+    ASSERT_NE(owner->mpLight, nullptr);
+    leaving->AddLight(owner->mpLight.get());
+    owner->ChangeType(kSilver);
+    EXPECT_TRUE(leaving->mvLights.empty());
+    Draw();
+
+    auto light = std::make_unique<MineLight>(Light(Vec2(10, 10)));
+    Puzzle* gone = Puzzle::create(mContent->config()->GetPuzzleDefinition(kIron));
+    ASSERT_NE(gone, nullptr);
+    gone->retain();
+    gone->AddLight(light.get());
+    gone->release();
+    light.reset();
+}
+
 TEST_F(ClassFourLighting, NeighbourLightsComeFromTheColumnsBesideWithinOneHundredFiftyPointsUp)
 {
     // The board's own grid of 100-point cells, each piece holding the reference the board gives back.

@@ -585,6 +585,13 @@ TEST_F(SeaBoardTest, OutOfShipMovesTheBoardGoesOnOnlyUnderTheShipMovesRule)
     mSea->OnBoardBlocked();
     EXPECT_EQ(mBar.GetMovesLeft(), 1);
     EXPECT_TRUE(mSea->PassesSeaTest(mShip));
+
+    // Out of island moves with ship moves left: the ship still sails, plain chains wait for it.
+    mBar.miMovesUsed = 0;
+    mBar.miSecondMovesUsed = mBar.miSecondMovesLimit;
+    EXPECT_TRUE(mSea->PassesSeaTest(mShip));
+    EXPECT_FALSE(mSea->PassesSeaTest(at(1, 1)));
+    EXPECT_TRUE(mSea->HasLegalMove()) << "a voyage is left";
 }
 
 // The village's row sets the sea's switches: the bonus island, the base piece and the piece the

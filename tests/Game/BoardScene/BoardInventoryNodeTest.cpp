@@ -143,7 +143,8 @@ TEST_F(BoardInventoryNodeTest, BuysALackingToolAndUsesItAtOnce)
     EXPECT_EQ(profile->GetCurrencyAmount(1), 14) << "ceil(0.55 x 10)";
     EXPECT_EQ(bought.count(kMRWEventToolBoughtGold), 1);
     EXPECT_EQ(profile->GetToolCount(tool->GetId()), 0) << "bought one and used it";
-    EXPECT_EQ(panel->GetToolReloads(), reloads + 2) << "the scene's after the use, then the panel's";
+    // The moves tool fails on a farm and hands the board back to the player: one more reload.
+    EXPECT_EQ(panel->GetToolReloads(), reloads + 3) << "the scene's after the use, the return to input, then the panel's";
 }
 
 TEST_F(BoardInventoryNodeTest, TouchingTheToolInUseWhileATargetIsAwaitedCancelsIt)

@@ -679,6 +679,28 @@ TEST_F(BoardSceneTest, TheExperienceBonusEndIsTheScenesTimeEvent)
     EXPECT_TRUE(time->IsEventFinished(bonusEnded)) << "a destroyed scene handles nothing";
 }
 
+// Every label text under a node, depth first.
+void collectTexts(engine::Node* node, std::vector<std::string>& texts)
+{
+    if (auto* label = dynamic_cast<engine::Label*>(node))
+        texts.push_back(label->getString());
+    for (engine::Node* child : node->getChildren())
+        collectTexts(child, texts);
+}
+
+TEST_F(BoardSceneTest, TheTopBarShowsThePlayersCurrenciesFromTheStart)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->RunesUnlocked = profile->GoldUnlocked = true;
+    profile->SetRunes(17);
+    BoardScene* scene = villageBoard(3);
+    ASSERT_NE(scene->GetTopBar(), nullptr);
+    std::vector<std::string> texts;
+    collectTexts(scene, texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "17"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::to_string(profile->GetCurrencyAmount(1))), texts.end());
+}
+
 TEST_F(BoardSceneTest, StartUpWiringJoinsTheBoardAndTheTopBarToTheScene)
 {
     BoardSceneWiring::Connect();

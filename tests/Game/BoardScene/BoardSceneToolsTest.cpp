@@ -204,6 +204,7 @@ TEST_F(BoardSceneToolsTest, UsingAToolThatDoesItsWorkAtOnce)
     BoardScene* farm = waitingBoard(1);
     farm->UseTool(moves, engine::Vec2::ZERO);
     EXPECT_EQ(lastBox(), "Oops!: Don't call Add Mine Moves for tools that are not in the mine!");
+    EXPECT_EQ(farm->GetBoard()->meState, kWaitingForInput) << "the board takes touches again";
 }
 
 TEST_F(BoardSceneToolsTest, ToolsThatWaitCollectOrForceTheNextPiece)

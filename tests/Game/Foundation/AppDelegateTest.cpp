@@ -198,12 +198,12 @@ TEST_F(AppDelegateTest, DeletingTheApplicationTearsTheGameDownInOrder)
     const auto at = [&lines](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) - lines.begin();
     };
-    // The dynamics' last step, then the statics' first, then the director and the pools.
-    EXPECT_LT(at("Configuration::destroyInstance"), at("AchievementManager::Destroy"));
+    // The director with its scenes, then the dynamics, then the statics, and the pools last.
+    EXPECT_LT(at("Configuration::destroyInstance"), at("Director::end"));
+    EXPECT_LT(at("Director::end"), at("AchievementManager::Destroy")) << "no scene outlives the tables it reads";
     EXPECT_LT(at("InApp::Destroy"), at("DebugMenu::Destroy"));
-    EXPECT_LT(at("ShareCommand::DestroyInstance"), at("Director::end"));
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{"Director::end", "AutoreleasePoolManager::destroyInstance"}));
+    ASSERT_GE(lines.size(), 1u);
+    EXPECT_EQ(lines.back(), "AutoreleasePoolManager::destroyInstance");
     EXPECT_FALSE(Loading::IsStaticConfigInitialized());
     EXPECT_EQ(engine::Director::getInstance(), nullptr);
 }

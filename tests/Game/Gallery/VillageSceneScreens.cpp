@@ -9,6 +9,7 @@
 #include "Progress/VillageChallengeManager.h"
 #include "Village/MapPath.h"
 #include "Village/PathWalker.h"
+#include "Village/VillageMapWiring.h"
 #include "Village/VillageScene.h"
 #include "Village/WalkerLaborOffice.h"
 
@@ -135,5 +136,17 @@ GALLERY_SCREEN("scenes", "village, villagers at work, one carrying the challenge
             office->spawnWalker(nullptr, static_cast<int>(i), static_cast<int>(scene->mvEnabledPaths[i]->mvEdges.size() / 2));
         office->SetDisplayingChallenge(true);
     }
+    screen.settle = 1.0f;
+}
+
+GALLERY_SCREEN("scenes", "village, trade-port ships under sail")
+{
+    waiveForeignText(screen, "");
+    VillageMapWiring::ConnectShips();
+    screen.cleanUps.push_back([] { WalkerLaborOffice::SetHooks(WalkerLaborOfficeHooks()); });
+    CloudSaveManager::GetInstance()->writeSave(VillageScene::SaveEntryName(1), kBuiltVillage, -1);
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    village->meVillageState = 2;
+    screen.show(VillageScene::create(village, 1, 1, nullptr));
     screen.settle = 1.0f;
 }

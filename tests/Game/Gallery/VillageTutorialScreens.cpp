@@ -1,10 +1,12 @@
 #include "Gallery.h"
 
+#include "Kingdom/KingdomWiring.h"
+#include "Village/VillageScreenshotHooks.h"
+
 #include "Config/Config.h"
 #include "Progress/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Village/VillageScene.h"
-#include "support/SceneScreenshotDecorator.h"
 
 #include "core/Director.h"
 #include "data/FileUtils.h"
@@ -69,9 +71,8 @@ GALLERY_SCREEN("scenes", "village, the tutorial points at the fields")
 // The picture a player shares, scaled onto the screen: the map, the name plate, no interface.
 GALLERY_SCREEN("scenes", "village, the shared picture")
 {
-    auto decorator = std::make_shared<testsupport::SceneScreenshotDecorator>();
-    decorator->bind();
-    screen.cleanUps.push_back([decorator] { testsupport::SceneScreenshotDecorator::unbind(); });
+    KingdomWiring::ConnectScreenshots();
+    screen.cleanUps.push_back([] { VillageScreenshotHooks::SetHooks({}); });
     Profile::GetInstance()->KingdomName = "Northmarch";
     VillageScene* village = showVillage(screen);
     if (village == nullptr)

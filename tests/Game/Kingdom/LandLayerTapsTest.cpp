@@ -11,6 +11,7 @@
 #include "Foundation/TransitionCloudsZoomIn.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/LandBarrier.h"
+#include "Kingdom/PathCaravan.h"
 #include "Kingdom/LandDecorSpot.h"
 #include "Kingdom/LandSpot.h"
 #include "Kingdom/LandSpotLabel.h"
@@ -108,9 +109,10 @@ TEST_F(LandLayerTaps, TheFirstHitWinsInTheOrderOfTheMapsLayers)
     LandBarrier* barrier = map->mBarriers.at(101);
     barrier->setPosition(point);
     barrier->setOpacity(255);
-    engine::Node* caravan = engine::Node::create();
-    caravan->setContentSize(engine::Size(60, 60));
-    caravan->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    PathCaravan* caravan = PathCaravan::createWagon();
+    ASSERT_NE(caravan, nullptr);
+    caravan->stopAllActions();
+    caravan->setScale(1.0f);
     caravan->setPosition(point);
     root->addChild(caravan);
     map->mpCaravan = caravan;

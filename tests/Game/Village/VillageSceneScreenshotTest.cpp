@@ -2,22 +2,25 @@
 
 #include "Debug/DebugMenu.h"
 #include "Foundation/SamAnimNode.h"
+#include "Kingdom/DecorateSceneScreenshot.h"
 #include "Progress/Profile.h"
 #include "Tutorial/FingerPointer.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/PNManager.h"
 #include "UI/RibbonLabel.h"
 #include "Village/VillageScene.h"
+#include "Village/VillageScreenshotHooks.h"
 
 #include "core/Director.h"
 #include "core/Log.h"
 #include "data/FileUtils.h"
 #include "scene/Menu.h"
-#include "support/SceneScreenshotDecorator.h"
 #include "support/TempDir.h"
 #include "text/Label.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +64,51 @@ bool hasIdentify()
     return std::system("command -v identify >/dev/null 2>&1") == 0;
 }
 
+
+// The kingdom's decorator bound for the village, with what each call was given and a look at the
+// scene while it is prepared for the capture.
+struct RecordingDecorator
+{
+    struct Call
+    {
+        std::string fileName;
+        std::vector<engine::Node*> hidden; // the caller's visible ones, as hidden
+        std::vector<engine::Node*> followers;
+        engine::Size mapSize;
+        engine::Vec2 mapOrigin;
+        bool written = false;
+    };
+    std::vector<Call> calls;
+    std::function<void()> duringCapture;
+
+    void bind()
+    {
+        VillageScreenshotHooks hooks;
+        hooks.decorateSceneScreenshot = [this](const std::string& fileName, engine::Size& outSize, KVScene* scene,
+                                               std::vector<engine::Node*>& hiddenNodes,
+                                               std::vector<engine::Node*>& overlayNodes,
+                                               const std::vector<engine::Node*>& followerNodes,
+                                               const std::function<void(bool)>& onPrepare, const engine::Size& mapSize,
+                                               const engine::Vec2& mapOrigin) {
+            std::vector<engine::Node*> callers;
+            for (engine::Node* node : hiddenNodes)
+                if (node != nullptr && node->isVisible())
+                    callers.push_back(node);
+            const auto prepare = [&](bool shown) {
+                if (onPrepare)
+                    onPrepare(shown);
+                if (!shown && duringCapture)
+                    duringCapture();
+            };
+            const bool written = DecorateSceneScreenshot(fileName, outSize, scene, hiddenNodes, overlayNodes,
+                                                         followerNodes, prepare, mapSize, mapOrigin);
+            calls.push_back({fileName, callers, followerNodes, mapSize, mapOrigin, written});
+        };
+        VillageScreenshotHooks::SetHooks(hooks);
+    }
+    static void unbind() { VillageScreenshotHooks::SetHooks({}); }
+};
+
 } // namespace
 
 class VillageSceneScreenshotTest : public VillageFlowFixture
@@ -76,7 +124,7 @@ protected:
     }
     void TearDown() override
     {
-        testsupport::SceneScreenshotDecorator::unbind();
+        RecordingDecorator::unbind();
         VillageFlowFixture::TearDown();
         PNManager::Destroy();
         engine::setLogSink(nullptr);
@@ -101,7 +149,7 @@ protected:
         return nullptr;
     }
 
-    testsupport::SceneScreenshotDecorator mDecorator;
+    RecordingDecorator mDecorator;
 };
 
 TEST_F(VillageSceneScreenshotTest, ThePictureIsAJpegOfTheMapWrittenBeforeTheCallReturns)
@@ -241,7 +289,7 @@ TEST_F(VillageSceneScreenshotTest, WithoutADecoratorNothingIsWrittenAndTheLogSay
 {
     VillageScene* scene = RunEntrances();
     ASSERT_NE(scene, nullptr);
-    testsupport::SceneScreenshotDecorator::unbind();
+    RecordingDecorator::unbind();
     std::remove(Written().c_str());
     EXPECT_EQ(scene->PrepareSceneScreenshot(), "");
     EXPECT_TRUE(testsupport::readFile(Written()).empty());

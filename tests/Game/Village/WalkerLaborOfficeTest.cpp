@@ -16,7 +16,9 @@
 #include "Village/MapPath.h"
 #include "Village/PathSurfer.h"
 #include "Village/PathWalker.h"
+#include "Village/TrailShip.h"
 #include "Village/VillageScene.h"
+#include "Village/VillageMapWiring.h"
 #include "Village/WalkerLaborOffice.h"
 
 #include "core/Director.h"
@@ -25,14 +27,12 @@
 #include "scene/SpriteFrameCache.h"
 
 #include "support/ScriptedRand.h"
-#include "support/village/TrailShip.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 using engine::Vec2;
-using support::TrailShip;
 
 namespace {
 
@@ -95,7 +95,7 @@ protected:
     {
         VillageSceneFixture::SetUp();
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/walkers.plist");
-        TrailShip::InstallHooks();
+        VillageMapWiring::ConnectShips();
         // On screen (the view is 1024 x 768): 15 points, a second at the slowest pace.
         mWalk.mvEdges = {edge({300, 300}, {315, 300})};
         mLong.mvEdges = {edge({200, 400}, {500, 400}), edge({500, 400}, {800, 400})};
@@ -108,7 +108,7 @@ protected:
 
     void TearDown() override
     {
-        TrailShip::RemoveHooks();
+        WalkerLaborOffice::SetHooks(WalkerLaborOfficeHooks());
         if (engine::Director::getInstance()->getRunningScene() != nullptr)
         {
             engine::Director::getInstance()->replaceScene(engine::Scene::create());
@@ -135,7 +135,6 @@ protected:
         Profile::GetInstance()->FreeWorkers = freeWorkers;
         mpScene->mvEnabledPaths = std::move(paths);
         mpScene->mvEnabledTrails = std::move(trails);
-        TrailShip::InstallHooks();
         mpScene->CreateWalkerLaborOffice();
         return mpScene->mpWalkerLaborOffice;
     }
@@ -225,30 +224,39 @@ TEST_F(WalkerLaborOfficeTest, ShipsSailOnePerTrailIdAndTakeTurns)
     MapPath first(1, false);
     first.mvEdges = {edge({0, 0}, {10, 0}), edge({10, 0}, {20, 0})};
     MapPath second(2, false);
-    second.mvEdges = {edge({0, 50}, {10, 50})};
+    second.mvEdges = {edge({0, 50}, {600, 50})};
     MapPath twin(1, false);
     twin.mvEdges = second.mvEdges;
     {
         SCOPED_TRACE("two trails");
         WalkerLaborOffice* office = NewOffice(0, {&mWalk}, {&first, &second});
-        const std::vector<TrailShip*>& ships = TrailShip::Made();
-        ASSERT_EQ(ships.size(), 3u);
-        EXPECT_EQ(ships[0]->GetFile(), "Animations/trade_port_ship_01.sam");
-        EXPECT_EQ(ships[2]->GetFile(), "Animations/trade_port_ship_03.sam");
         ASSERT_EQ(office->GetShipsOnTrails().size(), 2u);
-        EXPECT_EQ(office->GetShipsOnTrails().at(1), ships[0]);
-        EXPECT_EQ(office->GetShipsOnTrails().at(2), ships[1]);
         ASSERT_EQ(office->GetIdleShips().size(), 1u);
-        EXPECT_EQ(ships[0]->getParent(), mpScene->mpMapNode);
-        EXPECT_TRUE(ships[2]->GetJobs().empty());
+        auto* onFirst = dynamic_cast<TrailShip*>(office->GetShipsOnTrails().at(1));
+        auto* onSecond = dynamic_cast<TrailShip*>(office->GetShipsOnTrails().at(2));
+        auto* waiting = dynamic_cast<TrailShip*>(office->GetIdleShips().front());
+        ASSERT_TRUE(onFirst != nullptr && onSecond != nullptr && waiting != nullptr);
+        EXPECT_EQ(onFirst->GetFile(), "Animations/trade_port_ship_01.sam");
+        EXPECT_EQ(waiting->GetFile(), "Animations/trade_port_ship_03.sam");
+        EXPECT_EQ(onFirst->getParent(), mpScene->mpMapNode);
+        EXPECT_EQ(waiting->getParent(), mpScene->mpMapNode);
+        EXPECT_TRUE(onFirst->isVisible());
+        EXPECT_FALSE(waiting->isVisible());
+        EXPECT_EQ(waiting->GetPath(), nullptr);
 
-        ships[0]->finishJob();
-        EXPECT_EQ(office->GetShipsOnTrails().at(1), ships[2]) << "the waiting ship takes the free trail";
-        ASSERT_EQ(ships[2]->GetJobs().size(), 1u);
-        EXPECT_EQ(ships[2]->GetJobs()[0].trail, &first);
-        EXPECT_EQ(ships[2]->GetJobs()[0].startEdge, 0) << "later jobs start at the trail's beginning";
+        // 20 points at 10 to 20 points a second, then five seconds at the end: the short trail
+        // is free within seven seconds, the long one (600 points) is not.
+        int frames = 0;
+        while (office->GetShipsOnTrails().at(1) == onFirst && frames++ < 7 * 60)
+            mDriver->step(1);
+        EXPECT_FALSE(onFirst->isVisible());
+        EXPECT_EQ(office->GetShipsOnTrails().at(1), waiting) << "the waiting ship takes the free trail";
+        EXPECT_EQ(office->GetShipsOnTrails().at(2), onSecond);
+        EXPECT_EQ(waiting->GetPath(), &first);
+        EXPECT_TRUE(waiting->isVisible());
+        EXPECT_LE(waiting->getPosition().x, 1.0f) << "later jobs start at the trail's beginning";
         ASSERT_EQ(office->GetIdleShips().size(), 1u);
-        EXPECT_EQ(office->GetIdleShips().front(), ships[0]);
+        EXPECT_EQ(office->GetIdleShips().front(), onFirst);
     }
     {
         SCOPED_TRACE("one id on two trails");
@@ -263,7 +271,9 @@ TEST_F(WalkerLaborOfficeTest, ModesFadeTheShipsAndTheVillageHaltPausesTheWalkers
     MapPath trail(1, false);
     trail.mvEdges = {edge({0, 0}, {10, 0})};
     WalkerLaborOffice* office = NewOffice(10, {&mLong}, {&trail});
-    const std::vector<TrailShip*>& ships = TrailShip::Made();
+    std::vector<engine::Node*> ships(office->GetIdleShips().begin(), office->GetIdleShips().end());
+    for (const auto& entry : office->GetShipsOnTrails())
+        ships.push_back(entry.second);
     ASSERT_EQ(ships.size(), 3u);
     struct Case
     {
@@ -279,7 +289,7 @@ TEST_F(WalkerLaborOfficeTest, ModesFadeTheShipsAndTheVillageHaltPausesTheWalkers
         Send(c.event);
         EXPECT_EQ(office->IsModeActive(), c.modeActive);
         Step(0.3f);
-        for (const TrailShip* ship : ships)
+        for (const engine::Node* ship : ships)
             EXPECT_EQ(ship->getOpacity(), c.opacity);
     }
 

@@ -291,6 +291,11 @@ void hideAllBanners(int limit)
 // VillageScene
 
 VillageScene::VillageScene() : KVScene(2) {}
+// The shop's entity panel asks it; the harness's village has no spots to unlock.
+const EntityDefinition* VillageScene::GetEntityUnlockingSpotFor(const EntityDefinition*)
+{
+    return nullptr;
+}
 VillageScene::~VillageScene()
 {
     forgetScene(this);

@@ -11,6 +11,8 @@
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/EnterFieldPopup.h"
 #include "Popups/EnterMinePopup.h"
+#include "Popups/EnterSeaPopup.h"
+#include "Popups/EnterSeaResourceLoadPopup.h"
 #include "Popups/LevelUpPopup.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
@@ -174,8 +176,13 @@ void drawChain(engine::Node* node)
     const std::vector<std::vector<Puzzle*>> chains = board->FindCandidateChains();
     if (chains.empty())
         return;
+    // The longest chain, as a player who wants the most out of each move would draw it.
+    const std::vector<Puzzle*>* longest = &chains.front();
+    for (const std::vector<Puzzle*>& chain : chains)
+        if (chain.size() > longest->size())
+            longest = &chain;
     std::vector<engine::Vec2> points;
-    for (const Puzzle* piece : chains.front())
+    for (const Puzzle* piece : *longest)
         points.push_back(board->convertToWorldSpace(board->GetCellPosition(piece->miColumn, piece->miRow) +
                                                     engine::Vec2(0.0f, 50.0f)));
     RouteDriver::drag(points);
@@ -183,6 +190,7 @@ void drawChain(engine::Node* node)
 
 constexpr int kRouteUndoTool = 1039;
 constexpr int kRouteDynamiteTool = 1002;
+constexpr int kRouteCannonTool = 1080;
 constexpr int kBoardStateWaitingForTarget = 3;
 
 Step boardPlay(std::string name)
@@ -313,6 +321,62 @@ std::vector<Step> mineVisit()
     };
 }
 
+// The first resource the open cargo popup lets the player load, once it takes touches.
+engine::Node* firstCargoTile()
+{
+    EnterSeaResourceLoadPopup* popup = topPopupOf<EnterSeaResourceLoadPopup>();
+    if (popup == nullptr || popup->GetTileMenu() == nullptr || !popup->GetTileMenu()->isEnabled())
+        return nullptr;
+    for (engine::MenuItemSprite* tile : popup->GetResourceTiles())
+        if (tile != nullptr && tile->isEnabled())
+            return tile;
+    return nullptr;
+}
+
+// The sea from the village after the mine: a chain, taken back with the undo tool, the cannon,
+// then chains until the ship's moves run out.
+std::vector<Step> seaVisit()
+{
+    return {
+        waiving(waiving(step("sea entrance", [] { return entranceIcon(66); }), "contrast",
+                        "the top bar's white experience counter on its light fill"),
+                "cut", "an achievement banner sliding in past the top edge"),
+        waiving(step("sea entry, a farm slot",
+                     [] {
+                         EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
+                         return popup != nullptr ? firstEnabledItem(popup->GetFarmSlotsMenu()) : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        waiving(step("sea load, the first resource", firstCargoTile),
+                "cut", "the close buttons sit on the popups' corners by design"),
+        waiving(step("sea entry, a mine slot",
+                     [] {
+                         EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
+                         return popup != nullptr ? firstEnabledItem(popup->GetMineSlotsMenu()) : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        waiving(step("sea load, the first mine resource", firstCargoTile),
+                "cut", "the close buttons sit on the popups' corners by design"),
+        waiving(step("sea entry, set sail",
+                     [] {
+                         EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
+                         return popup != nullptr && popup->GetGoToSeaButton() != nullptr &&
+                                        popup->GetGoToSeaButton()->isEnabled()
+                                    ? popup->GetGoToSeaButton()
+                                    : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        onBoard(waiving(boardOnce("sea board, a chain"), "contrast", "an achievement banner sliding in over the top edge")),
+        onBoard(waiving(step("sea board, undo", [] { return toolCell(kRouteUndoTool); }), "contrast",
+                        "an achievement banner sliding in over the top edge")),
+        onBoard(step("sea board, cannon", [] { return toolCell(kRouteCannonTool); })),
+        onBoard(boardPlay("sea board, chains until it ends")),
+        onBoard(step("sea board finished, back",
+                     [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; })),
+        villageStep("village after the sea"),
+    };
+}
+
 std::vector<Step> freshStart()
 {
     std::vector<Step> steps = {
@@ -345,6 +409,8 @@ std::vector<Step> freshStart()
         villageStep("village after the farm"),
     };
     for (Step& visit : mineVisit())
+        steps.push_back(std::move(visit));
+    for (Step& visit : seaVisit())
         steps.push_back(std::move(visit));
     return steps;
 }
@@ -518,19 +584,12 @@ const std::map<std::string, std::string>& waitingHooks()
 {
     static const std::map<std::string, std::string> waiting = {
         {"KVScene.getSpecialOfferOfPopup", "the special offer popup (38) of the shop, not built yet"},
-        {"KVScene.runConfirmationBackButton", "the confirmation popup (21) of the shop, not built yet"},
-        {"KVScene.getShopMode", "the village shop popup (1), not built yet"},
-        {"KVPopupFactory.changeShopMode", "the village shop popup (1), not built yet"},
         {"KVPopupFactory.isInAppsPopup", "the in-app shop popup (10), not built yet"},
         {"KVPopupFactory.changeInAppTab", "the in-app shop popup (10), not built yet"},
         {"KVPopupFactory.getHorizontalOffset", "the almanac, leaderboard and in-app shop books, not built yet"},
         {"BottomMenuBar.countAlmanacNews", "the almanac's news tabs, with the almanac book, not built yet"},
         {"HeroldNotification.isAlmanac", "the almanac book (popup 17), not built yet"},
         {"HeroldNotification.switchAlmanacTab", "the almanac book (popup 17), not built yet"},
-        {"VillageScreenshotHooks.decorateSceneScreenshot", "the decorated scene screenshot of the land map, not built yet"},
-        {"WalkerLaborOffice.createShip", "the ships of the village's trails, not built yet"},
-        {"WalkerLaborOffice.setShipJobDone", "the ships of the village's trails, not built yet"},
-        {"WalkerLaborOffice.giveShipJob", "the ships of the village's trails, not built yet"},
     };
     return waiting;
 }

@@ -1,0 +1,75 @@
+#include "Almanac/CastleEntityTableCell.h"
+
+#include "Almanac/ShopCardPrice.h"
+#include "Config/CastleEntityDefinition.h"
+#include "UI/KVScale9Node.h"
+#include "Village/EntityGraphicalRepresentation.h"
+
+#include "scene/SpriteFrameCache.h"
+
+#include <algorithm>
+#include <string>
+
+CastleEntityTableCell* CastleEntityTableCell::create(LandDefinition* land, const engine::Size& size,
+                                                     ITableCellDestructionListener* owner)
+{
+    auto* cell = new CastleEntityTableCell(owner);
+    if (!cell->init(land, size))
+    {
+        cell->SetDestructionListener(nullptr);
+        delete cell;
+        return nullptr;
+    }
+    cell->autorelease();
+    return cell;
+}
+
+bool CastleEntityTableCell::init(LandDefinition* land, const engine::Size& size)
+{
+    if (!engine::Node::init())
+        return false;
+    mpLand = land;
+    setContentSize(size);
+    mpCard = KVScale9Node::create("popup_bg_01.png", "popup_bg_02.png", "popup_bg_03.png", size);
+    if (mpCard != nullptr)
+        addChild(mpCard, 0);
+    return true;
+}
+
+void CastleEntityTableCell::Setup(CastleEntityDefinition* castle)
+{
+    mpCastle = castle;
+    removeChildByTag(kPictureTag);
+    removeChildByTag(kPriceTag);
+    if (castle == nullptr)
+        return;
+    const engine::Size& size = getContentSize();
+    // A pack without the blueprint picture still shows the item itself.
+    const std::string blueprint = castle->GetGraphicName() + "_blueprint.png";
+    const bool hasBlueprint = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(blueprint) != nullptr;
+    EntityGraphicalRepresentation* picture = !castle->mmRequirements.empty() && hasBlueprint
+                                                 ? EntityGraphicalRepresentation::createWithName(blueprint)
+                                                 : EntityGraphicalRepresentation::create(castle);
+    if (picture != nullptr)
+    {
+        const engine::Size& pictureSize = picture->getContentSize();
+        const float longest = std::max(pictureSize.width, pictureSize.height);
+        if (longest > size.width * 0.8f)
+            picture->setScale(size.width * 0.8f / longest);
+        picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        picture->setPosition(size.width / 2, size.height / 2 + 6.0f);
+        addChild(picture, 1, kPictureTag);
+    }
+    if (engine::Node* price = CreateShopCardPrice(castle->GetPrice(), castle->miPriceCurrency))
+    {
+        price->setPosition(size.width / 2, 6.0f);
+        addChild(price, 3, kPriceTag);
+    }
+}
+
+void CastleEntityTableCell::SetSelected(bool selected)
+{
+    mbSelected = selected;
+    if (mpCard != nullptr)
+        mpCard->setScale(selected ? 1.05f : 1.0f);
+}

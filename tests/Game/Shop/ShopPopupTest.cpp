@@ -1,0 +1,381 @@
+// The game shop on the small board pack: modes, selection by touch, and what each purchase posts
+// for the village (or not) with enough and too little currency; then the way players open it.
+#include "Shop/ShopPopup.h"
+
+#include "Config/Config.h"
+#include "Config/EntityDefinition.h"
+#include "Config/ResourceDefinition.h"
+#include "Config/VillageDefinition.h"
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventListener.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Progress/Profile.h"
+#include "Shop/ShopDataSource.h"
+#include "Shop/ShopTableRow.h"
+#include "UI/InfoNode.h"
+#include "UI/KVButton.h"
+#include "UI/KVPopupFactory.h"
+#include "UI/KVScale9Node.h"
+#include "UI/KVScene.h"
+#include "UI/VillageShopPopupData.h"
+
+#include "core/Director.h"
+#include "core/Touch.h"
+#include "Popups/PuzzleToResourceBubble.h"
+#include "Board/GameRuleset.h"
+#include "extension/TableView.h"
+#include "platform/ENEAGLView.h"
+#include "platform/FileUtilsApple.h"
+#include "platform/MessageBox.h"
+#include "renderer/Renderer.h"
+#include "scene/SpriteFrameCache.h"
+#include "support/BareScene.h"
+#include "support/DirectorView.h"
+#include "support/RunningScene.h"
+#include "support/board/BoardContentFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Content = testsupport::BoardContent;
+
+class EventLog : public MRWEventListener
+{
+public:
+    explicit EventLog(std::vector<int> types) : mvTypes(std::move(types)) { RegisterForEvents(); }
+    bool HandleEvent(const MRWEvent& event) override
+    {
+        seen.push_back(event.GetType());
+        if (const auto* mode = dynamic_cast<const MRWEventData<int>*>(event.GetData()))
+            lastInt = mode->GetValue();
+        return false;
+    }
+    void RegisterEvents() override
+    {
+        for (int type : mvTypes)
+            registerForEvent(this, type);
+    }
+    int count(int type) const { return static_cast<int>(std::count(seen.begin(), seen.end(), type)); }
+
+    std::vector<int> seen;
+    int lastInt = -1;
+
+private:
+    std::vector<int> mvTypes;
+};
+
+class ShopPopupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mContent = std::make_unique<Content>();
+        mpView = support::openDirectorView(1024, 768);
+        engine::FileUtilsApple::getInstance()->setSearchPaths(
+            {mContent->bundle().path() + "/", KV2_SOURCE_DIR "/Resources/"});
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
+        if (LocalisationManager::GetInstance() == nullptr)
+        {
+            LocalisationManager::Create();
+            mbOwnsStrings = true;
+        }
+        engine::clearShownMessageBoxes();
+        KVPopupFactory::RegisterCreators();
+        ShopPopup::Register();
+        mpScene = testsupport::BareScene::create();
+        support::runScene(mpScene);
+        mVillage = mContent->village();
+        Profile* profile = Profile::GetInstance();
+        profile->mpActiveVillage = mVillage;
+        profile->Level = 10;
+        for (int id : {Content::kToolA, Content::kToolB, Content::kBuilding, Content::kWorker})
+        {
+            EntityDefinition* definition = entity(id);
+            definition->miPriceCurrency = 1;
+            definition->miPrice = 10;
+            definition->mmCost.clear();
+            mVillage->SetEntityAvailabilityCount(id, 3);
+        }
+        mVillage->UnlockEntity(entity(Content::kBuilding));
+        profile->UnlockTool(Content::kToolA);
+        profile->UnlockTool(Content::kToolB);
+        for (int id : {Content::kWheatResource, Content::kCarrotResource})
+        {
+            profile->UnlockedResources.insert(id);
+            mVillage->SetResourceQuantity(id, 2, false, false);
+            mContent->config()->GetResourceDefinition(id)->SetMaxTradePrice(10);
+        }
+        mVillage->PreprocessEntities();
+        mLog = std::make_unique<EventLog>(std::vector<int>{
+            kMRWEventChangedShopMode, kMRWEventShopPopupClosed, kMRWEventBuildingBoughtResources,
+            kMRWEventBuildingBoughtGold, kMRWEventToolBought, kMRWEventToolBoughtGold, kMRWEventResourceBought,
+            kMRWEventResourceSold, kMRWEventWorkerBoughtGold});
+    }
+    void TearDown() override
+    {
+        mLog.reset();
+        engine::Director::getInstance()->getRenderer()->clean();
+        support::runNewScene();
+        if (mbOwnsStrings)
+            LocalisationManager::Destroy();
+        engine::SpriteFrameCache::destroyInstance();
+        if (mpView != nullptr)
+            mpView->release();
+        mContent.reset();
+    }
+
+    EntityDefinition* entity(int id) const { return mContent->config()->GetEntityDefinitions().at(id).get(); }
+    ShopPopup* open(int mode)
+    {
+        ShopPopup* shop = ShopPopup::create(mpScene, mode, -1);
+        if (shop != nullptr)
+            mpScene->addChild(shop);
+        return shop;
+    }
+    void setGold(int gold)
+    {
+        Profile* profile = Profile::GetInstance();
+        profile->SetGold(gold);
+        profile->Gold = gold;
+    }
+
+    std::unique_ptr<Content> mContent;
+    engine::ENEAGLView* mpView = nullptr;
+    KVScene* mpScene = nullptr;
+    VillageDefinition* mVillage = nullptr;
+    std::unique_ptr<EventLog> mLog;
+    bool mbOwnsStrings = false;
+};
+
+TEST_F(ShopPopupTest, ModesSwitchOnceEachAndAnnounceThemselves)
+{
+    ShopPopup* shop = open(kShopModeBuildings);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->GetShopMode(), kShopModeBuildings);
+    EXPECT_EQ(shop->getContentSize().width, 873);
+    EXPECT_EQ(shop->getContentSize().height, 490);
+    const int announced = mLog->count(kMRWEventChangedShopMode);
+
+    EXPECT_FALSE(shop->ChangeMode(kShopModeBuildings));
+    EXPECT_EQ(mLog->count(kMRWEventChangedShopMode), announced);
+
+    EXPECT_TRUE(shop->ChangeMode(kShopModeTools));
+    EXPECT_EQ(mLog->lastInt, kShopModeTools);
+    EXPECT_EQ(mLog->count(kMRWEventChangedShopMode), announced + 1);
+    // The market's table is wider and its panel narrower.
+    EXPECT_TRUE(shop->ChangeMode(kShopModeResources));
+    EXPECT_EQ(shop->GetTableBackground()->getContentSize().width, 553);
+    EXPECT_EQ(shop->GetInfoNode()->getContentSize().width, 263);
+    EXPECT_EQ(shop->GetInfoNode()->getPositionX(), 860 - 263);
+}
+
+TEST_F(ShopPopupTest, ModesItCannotShowAreRefused)
+{
+    // No current land: the castle has nothing to list; an unknown mode neither.
+    EXPECT_EQ(ShopPopup::create(mpScene, kShopModeCastle, -1), nullptr);
+    EXPECT_EQ(ShopPopup::create(mpScene, 77, -1), nullptr);
+    Profile::GetInstance()->mpActiveVillage = nullptr;
+    EXPECT_EQ(ShopPopup::create(mpScene, kShopModeBuildings, -1), nullptr);
+}
+
+TEST_F(ShopPopupTest, BuyingABuildingHandsItToTheVillageAndCloses)
+{
+    ShopPopup* shop = open(kShopModeBuildings);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(shop->GetSelectedItem(), nullptr);
+    setGold(9);
+    shop->OnBuyForCurrency();
+    EXPECT_EQ(mLog->count(kMRWEventBuildingBoughtGold), 0) << "nine coins do not buy a ten-coin building";
+    EXPECT_EQ(mLog->count(kMRWEventShopPopupClosed), 0);
+
+    setGold(10);
+    shop->OnBuyForCurrency();
+    EXPECT_EQ(mLog->count(kMRWEventBuildingBoughtGold), 1);
+    EXPECT_EQ(mLog->count(kMRWEventShopPopupClosed), 1);
+}
+
+TEST_F(ShopPopupTest, PricesATableGetsWrongSellNothing)
+{
+    ShopPopup* shop = open(kShopModeBuildings);
+    ASSERT_NE(shop, nullptr);
+    auto* building = dynamic_cast<EntityDefinition*>(shop->GetSelectedItem());
+    ASSERT_NE(building, nullptr);
+    setGold(1000);
+    for (const auto& [currency, price] : std::vector<std::pair<int, int>>{{-1, 10}, {1, -5}, {0, 0}})
+    {
+        building->miPriceCurrency = currency;
+        building->miPrice = price;
+        shop->OnBuyForCurrency();
+    }
+    EXPECT_EQ(mLog->count(kMRWEventBuildingBoughtGold), 0);
+    building->miPriceCurrency = 1;
+    building->miPrice = 2147483647;
+    shop->OnBuyForCurrency();
+    EXPECT_EQ(mLog->count(kMRWEventBuildingBoughtGold), 0);
+}
+
+TEST_F(ShopPopupTest, AToolStaysInTheShopAndAnEntityAtItsLimitBuysNothing)
+{
+    ShopPopup* shop = open(kShopModeTools);
+    ASSERT_NE(shop, nullptr);
+    auto* tool = dynamic_cast<EntityDefinition*>(shop->GetSelectedItem());
+    ASSERT_NE(tool, nullptr) << "the pack offers tools";
+    shop->OnBuyForResources();
+    EXPECT_EQ(mLog->count(kMRWEventToolBought), 1);
+    EXPECT_EQ(mLog->count(kMRWEventShopPopupClosed), 0);
+
+    mVillage->SetEntityAvailabilityCount(tool->GetId(), 0);
+    Profile::GetInstance()->SetToolCount(tool->GetId(), 0);
+    shop->OnBuyForResources();
+    EXPECT_EQ(mLog->count(kMRWEventToolBought), 1);
+}
+
+TEST_F(ShopPopupTest, TheMarketSellsAUnitForItsExactPrice)
+{
+    ShopPopup* shop = open(kShopModeResources);
+    ASSERT_NE(shop, nullptr);
+    auto* resource = dynamic_cast<ResourceDefinition*>(shop->GetSelectedItem());
+    ASSERT_NE(resource, nullptr);
+    ASSERT_EQ(shop->GetDataSource()->GetResources().size(), 2u);
+    setGold(9);
+    shop->OnBuyResource();
+    EXPECT_EQ(mLog->count(kMRWEventResourceBought), 0);
+    setGold(10);
+    shop->OnBuyResource();
+    EXPECT_EQ(mLog->count(kMRWEventResourceBought), 1);
+    shop->OnSellResource();
+    EXPECT_EQ(mLog->count(kMRWEventResourceSold), 1);
+}
+
+TEST_F(ShopPopupTest, ATouchPicksTheColumnUnderItAndIgnoresEmptyCards)
+{
+    ShopPopup* shop = open(kShopModeTools);
+    ASSERT_NE(shop, nullptr);
+    engine::extension::TableView* table = shop->GetTableView();
+    auto* row = dynamic_cast<ShopTableRow*>(table->cellAtIndex(0));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->GetCells().size(), 3u);
+    const std::size_t tools = shop->GetDataSource()->GetEntities().size();
+    ASSERT_GE(tools, 2u);
+    // Columns are 132 points wide in a 398-point row.
+    shop->tableCellTouched(table, row, engine::Vec2(128, 60));
+    EXPECT_EQ(shop->GetSelectedIndex(), 0);
+    shop->tableCellTouched(table, row, engine::Vec2(133, 60));
+    EXPECT_EQ(shop->GetSelectedIndex(), 1);
+    EXPECT_EQ(shop->GetDataSource()->GetHighlightedIndex(), 1);
+    if (tools < 3)
+    {
+        EXPECT_FALSE(row->GetCells()[2]->isVisible());
+        shop->tableCellTouched(table, row, engine::Vec2(300, 60));
+        EXPECT_EQ(shop->GetSelectedIndex(), 1);
+    }
+}
+
+TEST_F(ShopPopupTest, TheBottomBarsRequestOpensTheShopAndASecondSwitchesIt)
+{
+    ASSERT_TRUE(mpScene->TryToAddPopup(1, new VillageShopPopupData(kShopModeBuildings, -1), false));
+    auto* shop = dynamic_cast<ShopPopup*>(mpScene->GetPopupOfType(1));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(KVScene::GetHooks().getShopMode(shop), kShopModeBuildings);
+    EXPECT_FALSE(mpScene->TryToAddPopup(1, new VillageShopPopupData(kShopModeBuildings, -1), false));
+    EXPECT_TRUE(mpScene->TryToAddPopup(1, new VillageShopPopupData(kShopModeTools, -1), false));
+    EXPECT_EQ(mpScene->GetPopupOfType(1), shop);
+    EXPECT_EQ(shop->GetShopMode(), kShopModeTools);
+}
+
+TEST_F(ShopPopupTest, AForcedEntityMissingFromTheListIsReportedAndTheShopStaysUsable)
+{
+    ShopPopup* shop = ShopPopup::create(mpScene, kShopModeBuildings, 987654);
+    ASSERT_NE(shop, nullptr);
+    const auto& boxes = engine::getShownMessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().message.find("Forced entity not visible in store"), std::string::npos);
+    EXPECT_TRUE(shop->ChangeMode(kShopModeTools));
+}
+
+TEST_F(ShopPopupTest, AnEmptyDepartmentShowsNothingToBuy)
+{
+    // The player has hired nobody, so no worker is offered.
+    ShopPopup* shop = open(kShopModeWorkers);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->GetDataSource()->GetEntities().empty());
+    EXPECT_EQ(shop->GetSelectedItem(), nullptr);
+    EXPECT_EQ(shop->GetTableView()->cellAtIndex(0), nullptr);
+    for (const engine::Node* button : {static_cast<const engine::Node*>(shop->GetInfoNode()->GetFirstButton()),
+                                       static_cast<const engine::Node*>(shop->GetInfoNode()->GetSecondButton())})
+    {
+        if (button != nullptr)
+        {
+            EXPECT_FALSE(button->isVisible());
+        }
+    }
+    setGold(1000);
+    shop->OnBuyForCurrency();
+    shop->OnBuyForResources();
+    EXPECT_EQ(mLog->count(kMRWEventWorkerBoughtGold), 0);
+}
+
+TEST_F(ShopPopupTest, OnlyItsOwnCloseTellsTheVillageAndLeavingClearsTheNewMarks)
+{
+    ASSERT_TRUE(mpScene->TryToAddPopup(1, new VillageShopPopupData(kShopModeBuildings, -1), false));
+    auto* shop = dynamic_cast<ShopPopup*>(mpScene->GetPopupOfType(1));
+    ASSERT_NE(shop, nullptr);
+    EntityDefinition* building = entity(Content::kBuilding);
+    building->mbUnlocked = true;
+    // The back key hides the shop directly: nothing is saved for it.
+    shop->HidePopup(true, 0.0f);
+    // While it goes, another department is not opened on it.
+    EXPECT_FALSE(shop->ChangeMode(kShopModeTools));
+    for (int frame = 0; frame < 30; ++frame)
+        support::stepFrame();
+    support::drainAutoreleasePool();
+    EXPECT_EQ(mpScene->GetPopupOfType(1), nullptr);
+    EXPECT_EQ(mLog->count(kMRWEventShopPopupClosed), 0);
+    EXPECT_FALSE(building->mbUnlocked);
+
+    ASSERT_TRUE(mpScene->TryToAddPopup(1, new VillageShopPopupData(kShopModeTools, -1), false));
+    shop = dynamic_cast<ShopPopup*>(mpScene->GetPopupOfType(1));
+    ASSERT_NE(shop, nullptr);
+    shop->ClosePopup();
+    EXPECT_EQ(mLog->count(kMRWEventShopPopupClosed), 1);
+}
+
+TEST_F(ShopPopupTest, HoldingAMarketCardShowsItsPiecesUntilTheTableScrolls)
+{
+    mVillage->GetGameRuleset()->ActivatePuzzleGroups();
+    ShopPopup* shop = open(kShopModeResources);
+    ASSERT_NE(shop, nullptr);
+    shop->setPosition(512, 400);
+    auto* row = dynamic_cast<ShopTableRow*>(shop->GetTableView()->cellAtIndex(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->IsTouchEnabled());
+    engine::Node* card = row->GetCells()[0];
+    const engine::Vec2 world = card->convertToWorldSpace(
+        engine::Vec2(card->getContentSize().width / 2, card->getContentSize().height / 2));
+    const float height = engine::Director::getInstance()->getWinSize().height;
+    engine::Touch touch;
+    touch.setTouchInfo(0, world.x, height - world.y);
+    ASSERT_TRUE(row->OnTouchBegan(&touch, nullptr));
+    ASSERT_NE(row->GetBubble(), nullptr);
+    EXPECT_EQ(row->GetBubble()->getParent(), engine::Director::getInstance()->getRunningScene());
+    // Five points of drag keep it, the next six remove it.
+    touch.setTouchInfo(0, world.x, height - world.y - 5);
+    row->OnTouchMoved(&touch, nullptr);
+    EXPECT_NE(row->GetBubble(), nullptr);
+    touch.setTouchInfo(0, world.x, height - world.y - 11);
+    row->OnTouchMoved(&touch, nullptr);
+    EXPECT_EQ(row->GetBubble(), nullptr);
+
+    // Away from every card the touch is not claimed.
+    touch.setTouchInfo(0, 2, 2);
+    EXPECT_FALSE(row->OnTouchBegan(&touch, nullptr));
+}
+
+} // namespace
