@@ -197,6 +197,18 @@ void VillageInventoryInfoNode::ShowDescription()
     msHintKey.clear();
 }
 
+engine::Size VillageInventoryInfoNode::DescriptionSize() const
+{
+    // The description keeps clear of the hint under it; a long text scrolls in what is left.
+    float height = kDescriptionHeight;
+    if (mpHintLabel != nullptr)
+    {
+        const float hintTop = mpHintLabel->getPositionY() + mpHintLabel->getContentSize().height;
+        height = std::min(height, mPanelSize.height + 4.0f - hintTop - 4.0f);
+    }
+    return engine::Size(mPanelSize.width - 32.0f, std::max(height, 24.0f));
+}
+
 void VillageInventoryInfoNode::AddHint(const std::string& key)
 {
     msHintKey = key;
@@ -247,13 +259,6 @@ void VillageInventoryInfoNode::ChangeToToolDescription(EntityDefinition* tool)
         suffix = "_altdesc";
         hint = "t_tap_to_cancel";
     }
-    if (EntityDescriptionTextField* field = EntityDescriptionTextField::create(
-            tool, engine::Size(mPanelSize.width - 32.0f, kDescriptionHeight), true, suffix))
-    {
-        field->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
-        field->setPosition(16.0f, mPanelSize.height + 4.0f);
-        mpDescriptionContainer->addChild(field);
-    }
     if (hint.empty())
     {
         const Profile* profile = Profile::GetInstance();
@@ -264,6 +269,12 @@ void VillageInventoryInfoNode::ChangeToToolDescription(EntityDefinition* tool)
             hint = scene == nullptr || scene->CanUseTool(tool, false) ? "TOUCH_TO_USE" : "TOUCH_BLOCKED";
     }
     AddHint(hint);
+    if (EntityDescriptionTextField* field = EntityDescriptionTextField::create(tool, DescriptionSize(), true, suffix))
+    {
+        field->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
+        field->setPosition(16.0f, mPanelSize.height + 4.0f);
+        mpDescriptionContainer->addChild(field);
+    }
     post(new MRWEventInventoryInfoNodeChangedIntoToolDescription("InventoryInfoNodeChangedIntoToolDescription",
                                                                  kMRWEventInventoryInfoNodeChangedIntoToolDescription));
 }
@@ -278,14 +289,13 @@ void VillageInventoryInfoNode::ChangeToPuzzleDescription(PuzzleDefinition* puzzl
     ShowDescription();
     if (puzzle == nullptr)
         return;
-    if (PuzzleDescriptionTextField* field =
-            PuzzleDescriptionTextField::create(puzzle, engine::Size(mPanelSize.width - 32.0f, kDescriptionHeight)))
+    AddHint(puzzle->msNameKey + (puzzle->GetResearchDependentValue2() < 1 ? "_cantcollect" : "_collect"));
+    if (PuzzleDescriptionTextField* field = PuzzleDescriptionTextField::create(puzzle, DescriptionSize()))
     {
         field->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
         field->setPosition(16.0f, mPanelSize.height + 4.0f);
         mpDescriptionContainer->addChild(field);
     }
-    AddHint(puzzle->msNameKey + (puzzle->GetResearchDependentValue2() < 1 ? "_cantcollect" : "_collect"));
 }
 
 void VillageInventoryInfoNode::ChangeToBlockedDescription()
@@ -293,15 +303,14 @@ void VillageInventoryInfoNode::ChangeToBlockedDescription()
     PrepareModeChange();
     ShowDescription();
     mpCurrentPuzzle = nullptr;
+    AddHint(miBoardKind == 3 ? "p_blocked_3sea" : "p_blocked_3");
     if (GenericDescriptionTextField* field = GenericDescriptionTextField::create(
-            sidepanel::Localised("p_blocked_1"), sidepanel::Localised("p_blocked_2"),
-            engine::Size(mPanelSize.width - 32.0f, kDescriptionHeight)))
+            sidepanel::Localised("p_blocked_1"), sidepanel::Localised("p_blocked_2"), DescriptionSize()))
     {
         field->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
         field->setPosition(16.0f, mPanelSize.height + 4.0f);
         mpDescriptionContainer->addChild(field);
     }
-    AddHint(miBoardKind == 3 ? "p_blocked_3sea" : "p_blocked_3");
 }
 
 void VillageInventoryInfoNode::ChangeToNextPuzzleCounter(PuzzleDefinition* puzzle)

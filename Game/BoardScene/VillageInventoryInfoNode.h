@@ -124,6 +124,7 @@ private:
     void PrepareModeChange();
     void ShowDescription();
     void AddHint(const std::string& key);
+    engine::Size DescriptionSize() const;
     void ResetEntry(PuzzleDefinition* puzzle);
     void RefreshRow(PuzzleDefinition* puzzle);
     void RefreshNextPuzzleCounter();

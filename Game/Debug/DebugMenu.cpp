@@ -281,9 +281,25 @@ void DebugMenu::toggleHUD(engine::Ref*)
     mpPreviousPageItem->setOpacity(opacity);
 }
 
+namespace {
+bool gAttachingToScenes = true;
+} // namespace
+
+void DebugMenu::SetAttachingToScenes(bool attaching)
+{
+    gAttachingToScenes = attaching;
+}
+
+bool DebugMenu::IsAttachingToScenes()
+{
+    return gAttachingToScenes;
+}
+
 void DebugMenu::AttachToScene(KVScene* scene)
 {
     ENGINE_ASSERT(scene != nullptr);
+    if (!gAttachingToScenes)
+        return;
     // Without clean-up: the root's actions and listeners go on in the new scene.
     mpRootNode->removeFromParentAndCleanup(false);
     scene->addChild(mpRootNode, kRootZOrder);

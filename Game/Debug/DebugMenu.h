@@ -33,6 +33,9 @@ public:
     // Built by the first call; never null.
     static DebugMenu* GetInstance();
     static void Destroy();
+    // Whether scenes get the menu laid over them; a player's run goes without it.
+    static void SetAttachingToScenes(bool attaching);
+    static bool IsAttachingToScenes();
 
     // Moves the root node into the scene, above everything else, and picks the scene's page.
     void AttachToScene(KVScene* scene);

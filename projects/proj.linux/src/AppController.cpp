@@ -1,5 +1,7 @@
 #include "AppController.h"
 
+#include "Debug/DebugMenu.h"
+
 #include "PngWriter.h"
 #include "RootViewController.h"
 
@@ -102,6 +104,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     InterfaceWiring::Connect();
     VillageHooksWiring::Connect();
     RewardDropWiring::Connect();
+    DebugMenu::SetAttachingToScenes(options.developerMenu);
     if (options.termsAnswer != 0)
         marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction(
             static_cast<marrowick::korvalle::settings::CoppaMode>(options.termsAnswer));

@@ -31,6 +31,8 @@ public:
         int heightPixels = 768;
         // The age question's answer for a run without a player (1 yes, 2 no); 0: the player's.
         int termsAnswer = 0;
+        // The developer menu's actions hand out currencies and rewrite saves: players go without it.
+        bool developerMenu = false;
         // Plays in place of a player (a test's route): called after each frame with its number;
         // false ends the run as closing the window does. Needs `frames` for the virtual clock.
         std::function<bool(int frame)> driver;

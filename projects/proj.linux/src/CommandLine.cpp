@@ -52,7 +52,7 @@ const char* CommandLine::usage()
 {
     return "usage: korvalle2 [--frames N] [--screenshot FILE.png] [--size WIDTHxHEIGHT]\n"
            "                 [--resources DIR] [--data-dir DIR] [--cloud-dir DIR]\n"
-           "                 [--terms yes|no] [--help]\n"
+           "                 [--terms yes|no] [--developer] [--help]\n"
            "  --frames N           run N frames on a virtual clock, then write the last one as PNG\n"
            "  --screenshot FILE    where that PNG goes (needs --frames when a window is shown)\n"
            "  --size WxH           the window's size in pixels (default 1024x768)\n"
@@ -61,6 +61,7 @@ const char* CommandLine::usage()
            "  --cloud-dir DIR      the cloud container; a file .account in it signs the account in\n"
            "                       (default: cloud/ in the data folder)\n"
            "  --terms yes|no       answer the first start's age question (default: the player does)\n"
+           "  --developer          lay the developer menu over the village, board and kingdom scenes\n"
            "Without a display (SDL_VIDEODRIVER=offscreen) the run is 120 frames unless --frames says.\n";
 }
 
@@ -80,6 +81,11 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
         {
             line.action = Action::HELP;
             return line;
+        }
+        if (option == "--developer")
+        {
+            line.options.developerMenu = true;
+            continue;
         }
         const bool takesValue = option == "--frames" || option == "--screenshot" || option == "--size" ||
                                 option == "--resources" || option == "--data-dir" || option == "--cloud-dir" ||

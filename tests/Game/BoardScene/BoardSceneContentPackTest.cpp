@@ -1,6 +1,10 @@
 // The board scene on the game's own content pack, as a player first sees each board.
 
 #include "BoardScene/BoardScene.h"
+#include "BoardScene/BoardInventoryNode.h"
+#include "BoardScene/VillageInventoryInfoNode.h"
+#include "UI/ScrollableTextField.h"
+#include "text/Label.h"
 #include "BoardScene/TimeFlowBar.h"
 
 #include "Board/Board.h"
@@ -170,6 +174,25 @@ TEST_F(BoardSceneContentPackTest, EveryBoardOfTheFirstVillageOpensOnItsScreen)
             engine::Vec2(piece->getContentSize().width / 2, piece->getContentSize().height / 2));
         EXPECT_TRUE(isLit(support::viewPixel(mView, static_cast<int>(centre.x), static_cast<int>(centre.y))))
             << "the board";
+
+        // The piece's description keeps clear of the hint under it, with the pack's own texts.
+        auto* info = dynamic_cast<VillageInventoryInfoNode*>(scene->GetInventoryNode()->GetInfoNode());
+        ASSERT_NE(info, nullptr);
+        info->ChangeToPuzzleDescription(piece->GetDefinition());
+        const engine::Label* hint = nullptr;
+        const ScrollableTextField* field = nullptr;
+        for (engine::Node* child : info->GetDescriptionContainer()->getChildren())
+        {
+            if (auto* label = dynamic_cast<engine::Label*>(child))
+                hint = label;
+            if (auto* text = dynamic_cast<ScrollableTextField*>(child))
+                field = text;
+        }
+        ASSERT_NE(hint, nullptr);
+        ASSERT_NE(field, nullptr);
+        EXPECT_GE(field->getPositionY() - field->getContentSize().height,
+                  hint->getPositionY() + hint->getContentSize().height);
+
         show(engine::Scene::create());
         engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     }

@@ -224,6 +224,13 @@ TEST_F(DebugMenuTest, AttachingPicksThePageOfTheSceneKindAndKeepsTheMenuRunning)
     attach(support::createBoardScene(village(2), 2));
     EXPECT_TRUE(debug->GetPages()[2]->isVisible());
     EXPECT_FALSE(debug->GetPages()[1]->isVisible());
+
+    // A player's run: the scenes go without the menu.
+    KVScene* played = villageScene(1);
+    DebugMenu::SetAttachingToScenes(false);
+    debug->AttachToScene(played);
+    DebugMenu::SetAttachingToScenes(true);
+    EXPECT_NE(debug->GetRootNode()->getParent(), played);
 }
 
 TEST_F(DebugMenuTest, ToggleHUDFollowsTheBarsTruthTable)

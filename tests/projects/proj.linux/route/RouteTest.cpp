@@ -739,7 +739,7 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
 
     const AppRun first = runApplication(data, pictures, freshStart(), true);
     EXPECT_EQ(first.status, 0) << first.transcript;
-    for (const char* file : {"kv2.mrwsave", "stgs.mrwsave"})
+    for (const char* file : {"kv2.mrwsave", "cache.mrwsave", "stgs.mrwsave"})
         EXPECT_TRUE(fileExists(data + "/" + file)) << file << " reached the disk";
     for (const std::string& problem : hookProblems(testsupport::readFile(pictures + "/unset-hooks.txt")))
         ADD_FAILURE() << problem;

@@ -80,6 +80,8 @@ TEST(CommandLineTest, AcceptedArgumentsFillTheOptions)
     EXPECT_EQ(line.options.termsAnswer, 0) << "the player answers unless asked otherwise";
     EXPECT_EQ(parse({"--terms", "yes"}).options.termsAnswer, 1);
     EXPECT_EQ(parse({"--terms", "no"}).options.termsAnswer, 2);
+    EXPECT_FALSE(line.options.developerMenu) << "a player's run goes without the developer menu";
+    EXPECT_TRUE(parse({"--developer", "--frames", "2"}).options.developerMenu);
 
     const CommandLine help = parse({"--size", "bad", "--help"});
     EXPECT_EQ(help.action, CommandLine::Action::REFUSE) << "arguments are read in order";
