@@ -433,8 +433,8 @@ engine::Node* workersBar()
     return bar->mpWorkersBar;
 }
 
-// Its lower edge: the developer menu's title row lies over the rest of the bar and takes
-// touches there first.
+// Its lower edge: with --developer the developer menu's title row lies over the rest of the
+// bar and takes touches there first.
 void touchWorkersBar(engine::Node* bar)
 {
     if (bar != nullptr)
