@@ -5,6 +5,11 @@
 #include "Online/SocialManager.h"
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/ChallengeSummaryPopup.h"
+#include "Popups/BoosterBoughtPopup.h"
+#include "Popups/CoatOfArmsPopup.h"
+#include "Popups/PaintPopup.h"
+#include "Popups/PortalPopup.h"
+#include "Popups/TradeOffersPopup.h"
 #include "Popups/ChestOpenedPopup.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Popups/DailyRewardPopup.h"
@@ -181,6 +186,11 @@ void GameServicesWiring::Connect()
     EnterSeaPopup::Register();
     EnterSeaResourceLoadPopup::Register();
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
+    TradeOffersPopup::Register();
+    PaintPopup::Register();
+    CoatOfArmsPopup::Register();
+    PortalPopup::Register();
+    BoosterBoughtPopup::Register();
     ShopPopup::Register();
     ConfirmationPopup::Register();
     StartEndGamePopup::Register();

@@ -1,5 +1,7 @@
 #include "Kingdom/KingdomLabel.h"
 
+#include <climits>
+
 #include "Foundation/AudioManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
@@ -10,10 +12,13 @@
 #include "UI/RibbonLabel.h"
 
 #include "core/Director.h"
+#include "core/Log.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Touch.h"
 #include "data/FileUtils.h"
+#include "renderer/RenderTexture.h"
+#include "renderer/Renderer.h"
 
 namespace {
 
@@ -157,4 +162,73 @@ void KingdomLabel::RegisterEvents()
 {
     if (MRWEventManager::GetInstance() != nullptr)
         registerForEvent(this, kMRWEventKingdomNameChanged);
+}
+
+namespace {
+
+const char* const kScreenshotBannerFile = "Animations/kingdom_name.sam";
+const char* const kScreenshotBannerSprite = "kingdom_name_309x103.png";
+constexpr float kScreenshotBannerRise = 768.0f / 2.0f - 85.0f;
+const engine::Vec2 kScreenshotRibbonOffset(49.0f, -25.0f);
+
+} // namespace
+
+std::vector<engine::Node*> KingdomLabel::AddScreenshotBanner(engine::Node* scene, bool& frozen, const char* owner)
+{
+    engine::Director* director = engine::Director::getInstance();
+    const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(kScreenshotBannerFile);
+    SamAnim::SamAnimNode* banner = path.empty() ? nullptr : SamAnim::SamAnimNode::Create(path);
+    RibbonLabel* ribbon = banner != nullptr ? RibbonLabel::create(619, 103) : nullptr;
+    if (banner == nullptr || ribbon == nullptr || director == nullptr || scene == nullptr)
+    {
+        engine::log("%s: %s did not load, the picture goes without the name", owner, kScreenshotBannerFile);
+        return {};
+    }
+    const engine::Size window = director->getWinSize();
+    banner->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    banner->setPosition(engine::Vec2(window.width / 2, window.height / 2 + kScreenshotBannerRise));
+    banner->PlaySectionOnceAndRemove("01");
+    scene->addChild(banner, INT_MAX - 1);
+
+    ribbon->setPosition(engine::Vec2::ZERO);
+    ribbon->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    ribbon->SetTextColor(engine::Color3B(255, 255, 255));
+    ribbon->SetShadowColor(engine::Color4B(218, 103, 16, 255));
+    const Profile* profile = Profile::GetInstance();
+    ribbon->setText(profile != nullptr ? profile->GetKingdomName() : std::string(), kFontStyle);
+
+    frozen = false;
+    bool* stop = &frozen;
+    banner->SetSpriteTransformCallback(
+        kScreenshotBannerSprite, [ribbon, stop](const std::string&, const std::vector<SamAnim::SamAnimTransformation>* drawn) {
+            if (!*stop)
+                FitRibbonToBanner(ribbon, drawn);
+        });
+
+    // Half a second in, the banner has unrolled; one visit lays the ribbon along it.
+    engine::Renderer* renderer = director->getRenderer();
+    banner->update(0.5f);
+    banner->visit(renderer, scene->getNodeToWorldTransform(), true);
+    ribbon->setPosition(banner->getPosition() + kScreenshotRibbonOffset);
+    scene->addChild(ribbon, INT_MAX);
+    // The name is drawn into the ribbon's texture once before the capture.
+    if (engine::RenderTexture* target = engine::RenderTexture::create(619, 103))
+    {
+        target->beginWithClear(0, 0, 0, 0);
+        ribbon->visit(renderer, engine::Mat4::IDENTITY, true);
+        target->end();
+    }
+    renderer->render();
+    frozen = true;
+    return {banner, ribbon};
+}
+
+void KingdomLabel::RemoveScreenshotBanner(const std::vector<engine::Node*>& added)
+{
+    if (added.empty())
+        return;
+    if (auto* banner = dynamic_cast<SamAnim::SamAnimNode*>(added.front()))
+        banner->SetSpriteTransformCallback(kScreenshotBannerSprite, nullptr);
+    for (auto node = added.rbegin(); node != added.rend(); ++node)
+        (*node)->removeFromParentAndCleanup(true);
 }

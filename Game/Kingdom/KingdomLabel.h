@@ -36,6 +36,12 @@ public:
     // The same for any ribbon over a "kingdom_name.sam" banner (the shared screenshots use it).
     static void FitRibbonToBanner(RibbonLabel* ribbon, const std::vector<SamAnim::SamAnimTransformation>* drawn);
 
+    // The banner with the name over a scene for its shared picture: {banner, ribbon} added to
+    // `scene` at the top, the name laid on the unrolled banner and `frozen` set; empty (and
+    // logged with `owner`) when the banner does not load. `RemoveScreenshotBanner` takes them away.
+    static std::vector<engine::Node*> AddScreenshotBanner(engine::Node* scene, bool& frozen, const char* owner);
+    static void RemoveScreenshotBanner(const std::vector<engine::Node*>& added);
+
     RibbonLabel* GetRibbon() const { return mpNameRibbon; }
     SamAnim::SamAnimNode* GetBanner() const { return mpBanner; }
 

@@ -5,7 +5,9 @@
 #include "Foundation/SamAnimNode.h"
 #include "UI/GUIHelper.h"
 #include "UI/KVPopup.h"
+#include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"
+#include "UI/MRWToggle.h"
 #include "UI/ParticleTemplateCache.h"
 
 #include "core/Director.h"
@@ -128,6 +130,47 @@ void SpawnCelebrationParticle(KVPopup* popup, engine::Node* frame, float spread,
     burst->setAutoRemoveOnFinish(true);
     burst->setPosition(parent->convertToNodeSpace(centre + engine::Vec2(dx, dy)));
     parent->addChild(burst, popup->getLocalZOrder() - 1);
+}
+
+MRWToggle* PageToggle(const char* icon, const std::function<void()>& action)
+{
+    constexpr float kTile = 95.0f;
+    constexpr float kBorder = 105.0f;
+    // The toggle centres both images on the base, so each piece sits in a centred holder.
+    engine::Node* base = engine::Node::create();
+    base->setContentSize(engine::Size(kTile, kTile));
+    base->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    if (KVScale9Node* tile = KVScale9Node::create("tile_01_01.png", "tile_01_02.png", "tile_01_03.png", engine::Size(kTile, kTile)))
+        base->addChild(tile);
+    if (engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(icon))
+    {
+        picture->setPosition(kTile / 2, kTile / 2);
+        base->addChild(picture, 1);
+    }
+    engine::Node* state = engine::Node::create();
+    state->setContentSize(engine::Size(kBorder, kBorder));
+    state->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    if (KVScale9Node* border = KVScale9Node::create("tile_border_01.png", "tile_border_02.png", "", engine::Size(kBorder, kBorder)))
+        state->addChild(border);
+    return MRWToggle::create(base, state, [action](engine::Ref*) {
+        if (action)
+            action();
+    });
+}
+
+engine::Sprite* StretchedSprite(const char* frame, const engine::Size& size)
+{
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
+    if (sprite == nullptr)
+        return nullptr;
+    const engine::Size own = sprite->getContentSize();
+    sprite->setAnchorPoint(engine::Vec2(0, 0));
+    if (own.width > 0 && own.height > 0)
+    {
+        sprite->setScaleX(size.width / own.width);
+        sprite->setScaleY(size.height / own.height);
+    }
+    return sprite;
 }
 
 } // namespace popuphelpers

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "math/Size.h"
 #include "text/Color3B.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
 class Label;
 class Node;
+class Sprite;
 }
 namespace SamAnim {
 class SamAnimNode;
 }
 
 class KVPopup;
+class MRWToggle;
 
 // What the celebration popups of the board share: their texts and labels, the ribbon ends at the
 // frame's sides and the bursts around the frame.
@@ -36,5 +40,11 @@ SamAnim::SamAnimNode* RibbonEnd(engine::Node* frame, bool left, float below, flo
 // window each way (seeded rand()); nothing when the particle file cannot be loaded.
 void SpawnCelebrationParticle(KVPopup* popup, engine::Node* frame, float spread);
 void SpawnCelebrationParticle(KVPopup* popup, engine::Node* frame, float spread, const char* particleFile);
+
+// A page toggle of the paint and crest choosers: a 95 point tile with the icon at its centre and,
+// while on, a 105 point border around it. Null when the toggle cannot be made.
+MRWToggle* PageToggle(const char* icon, const std::function<void()>& action);
+// A picture stretched to a size, anchored at its lower left corner; null when it is missing.
+engine::Sprite* StretchedSprite(const char* frame, const engine::Size& size);
 
 } // namespace popuphelpers

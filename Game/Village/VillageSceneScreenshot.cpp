@@ -2,40 +2,22 @@
 #include "Village/WalkerLaborOffice.h"
 
 #include "Debug/DebugMenu.h"
-#include "Foundation/SamAnimNode.h"
 #include "Kingdom/KingdomLabel.h"
-#include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/KVPopup.h"
 #include "UI/PNManager.h"
-#include "UI/RibbonLabel.h"
 #include "Village/VillageScreenshotHooks.h"
 
 #include "core/Director.h"
 #include "core/Log.h"
-#include "data/FileUtils.h"
-#include "renderer/RenderTexture.h"
-#include "renderer/Renderer.h"
 #include "scene/Menu.h"
 
-#include <climits>
 #include <vector>
 
 namespace {
 
 const char* const kScreenshotFile = "villageSceneScreenshot.jpg";
-const char* const kPlateFile = "Animations/kingdom_name.sam";
-const char* const kPlateSprite = "kingdom_name_309x103.png";
 constexpr int kFingerTag = 310;
-constexpr int kKingdomNameFontStyle = 10;
-constexpr float kPlateRise = 768.0f / 2.0f - 85.0f;
-const engine::Vec2 kLabelOffset(49.0f, -25.0f);
-
-std::string kingdomName()
-{
-    const Profile* profile = Profile::GetInstance();
-    return profile != nullptr ? profile->GetKingdomName() : std::string();
-}
 
 } // namespace
 
@@ -74,53 +56,8 @@ std::string VillageScene::PrepareSceneScreenshot()
             SetShadowOverlayVisible(shown);
     };
 
-    engine::Director* director = engine::Director::getInstance();
-    const engine::Size window = director->getWinSize();
-    std::vector<engine::Node*> added;
-    SamAnim::SamAnimNode* plate =
-        SamAnim::SamAnimNode::Create(engine::FileUtils::getInstance()->fullPathForFilename(kPlateFile));
-    RibbonLabel* label = plate != nullptr ? RibbonLabel::create(619, 103) : nullptr;
-    if (plate == nullptr)
-        engine::log("VillageScene::PrepareSceneScreenshot: %s did not load, the picture goes without the name", kPlateFile);
-    if (plate != nullptr && label != nullptr)
-    {
-        plate->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        plate->setPosition(engine::Vec2(window.width / 2, window.height / 2 + kPlateRise));
-        plate->PlaySectionOnceAndRemove("01");
-        addChild(plate, INT_MAX - 1);
-
-        label->setPosition(engine::Vec2::ZERO);
-        label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        label->SetTextColor(engine::Color3B(255, 255, 255));
-        label->SetShadowColor(engine::Color4B(218, 103, 16, 255));
-        label->setText(kingdomName(), kKingdomNameFontStyle);
-
-        sbScreenshotLabelFrozen = false;
-        plate->SetSpriteTransformCallback(
-            kPlateSprite, [label](const std::string&, const std::vector<SamAnim::SamAnimTransformation>* drawn) {
-                if (!sbScreenshotLabelFrozen)
-                    KingdomLabel::FitRibbonToBanner(label, drawn);
-            });
-
-        // Half a second in, the plate has unrolled; one visit lays the label along it.
-        engine::Renderer* renderer = director->getRenderer();
-        plate->update(0.5f);
-        plate->visit(renderer, getNodeToWorldTransform(), true);
-        label->setPosition(plate->getPosition() + kLabelOffset);
-        addChild(label, INT_MAX);
-
-        // One draw of its own renders the name into the label's texture before the capture.
-        engine::RenderTexture* target = engine::RenderTexture::create(619, 103);
-        if (target != nullptr)
-        {
-            target->beginWithClear(0, 0, 0, 0);
-            label->visit(renderer, engine::Mat4::IDENTITY, true);
-            target->end();
-        }
-        renderer->render();
-        sbScreenshotLabelFrozen = true;
-        added = {plate, label};
-    }
+    const std::vector<engine::Node*> added =
+        KingdomLabel::AddScreenshotBanner(this, sbScreenshotLabelFrozen, "VillageScene::PrepareSceneScreenshot");
 
     engine::Size mapSize;
     engine::Vec2 mapOrigin;
@@ -137,12 +74,6 @@ std::string VillageScene::PrepareSceneScreenshot()
     std::vector<engine::Node*> overlays;
     decorate(kScreenshotFile, pictureSize, this, hidden, overlays, added, onPrepare, mapSize, mapOrigin);
 
-    if (plate != nullptr)
-    {
-        plate->SetSpriteTransformCallback(kPlateSprite, nullptr);
-        if (label != nullptr)
-            label->removeFromParentAndCleanup(true);
-        plate->removeFromParentAndCleanup(true);
-    }
+    KingdomLabel::RemoveScreenshotBanner(added);
     return kScreenshotFile;
 }

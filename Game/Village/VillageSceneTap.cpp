@@ -222,7 +222,9 @@ void VillageScene::SpawnBuildingContextMenu(MapSlotDefinition* slot, const engin
         engine::log("paint");
         const Config* cfg = Config::GetInstance();
         EntityDefinition* building = cfg != nullptr ? cfg->GetEntityDefinition(slot->GetLastBuildingId()) : nullptr;
-        TryToAddPopup(kPaintPopup, new PaintPopupData(building, slot->mFirstColor, slot->mSecondColor), false);
+        // The popup reads the entity through its common base.
+        TryToAddPopup(kPaintPopup,
+                      new PaintPopupData(static_cast<BaseEntity*>(building), slot->mFirstColor, slot->mSecondColor), false);
     };
     mpBuildingMenu->mfnSwapCallback = [this, slot] {
         engine::log("swap");

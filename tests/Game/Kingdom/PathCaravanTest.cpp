@@ -7,23 +7,13 @@
 #include "scene/Sprite.h"
 
 #include "support/RunningScene.h"
+#include "support/board/StraightEdge.h"
 
 #include <gtest/gtest.h>
 
 using engine::Vec2;
 
-namespace {
-
-MapPath::Edge edge(Vec2 start, Vec2 end)
-{
-    MapPath::Edge e;
-    e.mStart = start;
-    e.mControl = (start + end) * 0.5f;
-    e.mEnd = end;
-    return e;
-}
-
-} // namespace
+using support::straightEdge;
 
 class PathCaravanTest : public LandStage
 {
@@ -51,7 +41,7 @@ TEST_F(PathCaravanTest, WalksAPathInItsTravelTimeSharedByEdgeLengthThenArrives)
     EXPECT_FLOAT_EQ(caravan->getScale(), 0.2f) << "it grows in";
     // 30 points then 90 points: a quarter of the two seconds on the first edge.
     MapPath path(5, false);
-    path.mvEdges = {edge({0, 0}, {30, 0}), edge({30, 0}, {120, 0})};
+    path.mvEdges = {straightEdge({0, 0}, {30, 0}), straightEdge({30, 0}, {120, 0})};
     caravan->mbParkedAtVillage = true;
     caravan->startPulsing();
     caravan->walkPath(&path, false, 2.0f, 0.0f);

@@ -36,6 +36,7 @@
 #include "support/DirectorView.h"
 #include "support/RunningScene.h"
 #include "support/board/BoardContentFixture.h"
+#include "support/board/PanelStage.h"
 
 #include <gtest/gtest.h>
 
@@ -77,15 +78,8 @@ protected:
     void SetUp() override
     {
         mContent = std::make_unique<Content>();
-        mpView = support::openDirectorView(1024, 768);
-        engine::FileUtilsApple::getInstance()->setSearchPaths(
-            {mContent->bundle().path() + "/", KV2_SOURCE_DIR "/Resources/"});
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
-        if (LocalisationManager::GetInstance() == nullptr)
-        {
-            LocalisationManager::Create();
-            mbOwnsStrings = true;
-        }
+        mStage = std::make_unique<support::PanelStage>(mContent->bundle().path(), 1024, 768);
+        mpView = mStage->view();
         engine::clearShownMessageBoxes();
         KVPopupFactory::RegisterCreators();
         ShopPopup::Register();
@@ -123,11 +117,7 @@ protected:
         mLog.reset();
         engine::Director::getInstance()->getRenderer()->clean();
         support::runNewScene();
-        if (mbOwnsStrings)
-            LocalisationManager::Destroy();
-        engine::SpriteFrameCache::destroyInstance();
-        if (mpView != nullptr)
-            mpView->release();
+        mStage.reset();
         mContent.reset();
     }
 
@@ -151,7 +141,7 @@ protected:
     KVScene* mpScene = nullptr;
     VillageDefinition* mVillage = nullptr;
     std::unique_ptr<EventLog> mLog;
-    bool mbOwnsStrings = false;
+    std::unique_ptr<support::PanelStage> mStage;
 };
 
 TEST_F(ShopPopupTest, ModesSwitchOnceEachAndAnnounceThemselves)

@@ -22,6 +22,7 @@
 #include "support/DirectorView.h"
 #include "support/RunningScene.h"
 #include "support/board/BoardContentFixture.h"
+#include "support/board/PanelStage.h"
 #include "text/Label.h"
 
 #include <gtest/gtest.h>
@@ -74,15 +75,8 @@ protected:
     void SetUp() override
     {
         mContent = std::make_unique<Content>(withCollections());
-        mpView = support::openDirectorView(1024, 768);
-        engine::FileUtilsApple::getInstance()->setSearchPaths(
-            {mContent->bundle().path() + "/", KV2_SOURCE_DIR "/Resources/"});
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
-        if (LocalisationManager::GetInstance() == nullptr)
-        {
-            LocalisationManager::Create();
-            mbOwnsStrings = true;
-        }
+        mStage = std::make_unique<support::PanelStage>(mContent->bundle().path(), 1024, 768);
+        mpView = mStage->view();
         support::runNewScene();
         mLand = std::make_unique<LandDefinition>(1, "land_01", std::vector<LandCell>{}, std::vector<LandCell>{});
         Profile::GetInstance()->Level = 10;
@@ -95,11 +89,7 @@ protected:
         engine::Director::getInstance()->getRenderer()->clean();
         support::runNewScene();
         mLand.reset();
-        if (mbOwnsStrings)
-            LocalisationManager::Destroy();
-        engine::SpriteFrameCache::destroyInstance();
-        if (mpView != nullptr)
-            mpView->release();
+        mStage.reset();
         mContent.reset();
     }
     static std::unique_ptr<CastleEntityDefinition> castle(int id, const std::string& name)
@@ -138,8 +128,8 @@ protected:
     std::unique_ptr<LandDefinition> mLand;
     std::unique_ptr<CastleEntityDefinition> mCastle, mTower, mGate;
     int miBought = 0;
-    bool mbOwnsStrings = false;
-    engine::ENEAGLView* mpView = nullptr; // retained
+    std::unique_ptr<support::PanelStage> mStage;
+    engine::ENEAGLView* mpView = nullptr; // the stage's
 };
 
 TEST_F(CastleInfoNodeTest, ACurrencyCastleShowsItsDescriptionAreaAndThePriceOnlyWhereItMayStand)

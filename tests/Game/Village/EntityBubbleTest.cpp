@@ -22,8 +22,10 @@
 #include "support/DirectorView.h"
 #include "support/RunningScene.h"
 #include "support/board/BoardContentFixture.h"
+#include "support/board/PanelStage.h"
 #include "text/Label.h"
 
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,15 +88,8 @@ protected:
     void SetUp() override
     {
         testsupport::BoardContentTest::SetUp();
-        mpView = support::openDirectorView(256, 256);
-        engine::FileUtilsApple::getInstance()->setSearchPaths(
-            {mContent->bundle().path() + "/", KV2_SOURCE_DIR "/Resources/"});
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
-        if (LocalisationManager::GetInstance() == nullptr)
-        {
-            LocalisationManager::Create();
-            mbOwnsStrings = true;
-        }
+        mStage = std::make_unique<support::PanelStage>(mContent->bundle().path(), 256, 256);
+        mpView = mStage->view();
     }
     void TearDown() override
     {
@@ -103,11 +98,7 @@ protected:
         engine::Director::getInstance()->getRenderer()->clean();
         if (engine::Director::getInstance()->getRunningScene() != nullptr)
             support::runNewScene();
-        if (mbOwnsStrings)
-            LocalisationManager::Destroy();
-        engine::SpriteFrameCache::destroyInstance();
-        if (mpView != nullptr)
-            mpView->release();
+        mStage.reset();
         testsupport::BoardContentTest::TearDown();
     }
     template <typename T>
@@ -152,8 +143,8 @@ protected:
         definition.mvIds = std::move(puzzles);
         return definition;
     }
-    bool mbOwnsStrings = false;
-    engine::ENEAGLView* mpView = nullptr; // retained
+    std::unique_ptr<support::PanelStage> mStage;
+    engine::ENEAGLView* mpView = nullptr; // the stage's
 };
 
 TEST_F(EntityBubbleTest, TheFrameHangsBelowOrStandsAboveItsPoint)

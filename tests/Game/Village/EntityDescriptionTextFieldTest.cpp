@@ -15,6 +15,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/DirectorView.h"
 #include "support/board/BoardContentFixture.h"
+#include "support/board/PanelStage.h"
 #include "text/Label.h"
 
 #include <string>
@@ -30,24 +31,12 @@ protected:
     void SetUp() override
     {
         testsupport::BoardContentTest::SetUp();
-        mpView = support::openDirectorView(256, 256);
         // The interface sheet and the fonts come from the game's own pack, the tables from the test's.
-        engine::FileUtilsApple::getInstance()->setSearchPaths(
-            {mContent->bundle().path() + "/", KV2_SOURCE_DIR "/Resources/"});
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
-        if (LocalisationManager::GetInstance() == nullptr)
-        {
-            LocalisationManager::Create();
-            mbOwnsStrings = true;
-        }
+        mStage = std::make_unique<support::PanelStage>(mContent->bundle().path(), 256, 256);
     }
     void TearDown() override
     {
-        if (mbOwnsStrings)
-            LocalisationManager::Destroy();
-        engine::SpriteFrameCache::destroyInstance();
-        if (mpView != nullptr)
-            mpView->release();
+        mStage.reset();
         testsupport::BoardContentTest::TearDown();
     }
     EntityDefinition* entity(int id) const { return mContent->config()->GetEntityDefinitions().at(id).get(); }
@@ -68,8 +57,7 @@ protected:
         return count;
     }
     const engine::Size kView{218, 90};
-    bool mbOwnsStrings = false;
-    engine::ENEAGLView* mpView = nullptr; // retained
+    std::unique_ptr<support::PanelStage> mStage;
 };
 
 TEST_F(EntityDescriptionTextFieldTest, AToolNamedAboveItsText)

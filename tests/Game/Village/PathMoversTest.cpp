@@ -12,6 +12,7 @@
 
 #include "support/RunningScene.h"
 #include "support/ScriptedRand.h"
+#include "support/board/StraightEdge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,14 +25,7 @@ using testsupport::SamWriter;
 
 namespace {
 
-MapPath::Edge edge(Vec2 start, Vec2 end)
-{
-    MapPath::Edge e;
-    e.mStart = start;
-    e.mControl = (start + end) * 0.5f;
-    e.mEnd = end;
-    return e;
-}
+using support::straightEdge;
 
 // An animation of the given sections, each three frames long at 10 frames a second (0.2 s), over
 // a 100 x 80 box.
@@ -107,7 +101,7 @@ TEST_F(PathMoversTest, SurferRidesAStreamAndJumpsOnlyOverRealGaps)
     {
         SCOPED_TRACE(c.name);
         MapPath stream(3, false);
-        stream.mvEdges = {edge({0, 0}, {40, 0}), edge({40 + c.gap, 0}, {80 + c.gap, 0})};
+        stream.mvEdges = {straightEdge({0, 0}, {40, 0}), straightEdge({40 + c.gap, 0}, {80 + c.gap, 0})};
         stream.mvEdges[0].mbSubPathEnd = c.flagged;
 
         // rand 0 gives the slowest surfer, 40 points a second: each edge takes 1 s.
@@ -161,7 +155,7 @@ TEST_F(PathMoversTest, SurferSpeedFacingAndDepth)
     {
         SCOPED_TRACE(c.draw);
         MapPath path(1, false);
-        path.mvEdges = {edge({0, 0}, {100, 0})};
+        path.mvEdges = {straightEdge({0, 0}, {100, 0})};
         support::ScriptedRand rand({support::ScriptedRand::valueFor(c.draw)});
         PathSurfer* surfer = PathSurfer::create();
         mpScene->addChild(surfer);
@@ -197,7 +191,7 @@ TEST_F(PathMoversTest, SurferSpeedFacingAndDepth)
 TEST_F(PathMoversTest, SurferRidesFromItsStartEdgeAndPops)
 {
     MapPath path(1, false);
-    path.mvEdges = {edge({0, 0}, {40, 0}), edge({40, 0}, {40, 40}), edge({40, 40}, {80, 40})};
+    path.mvEdges = {straightEdge({0, 0}, {40, 0}), straightEdge({40, 0}, {40, 40}), straightEdge({40, 40}, {80, 40})};
     support::ScriptedRand rand({0});
     PathSurfer* surfer = PathSurfer::create();
     mpScene->addChild(surfer);
@@ -235,7 +229,7 @@ TEST_F(PathMoversTest, CaravanStandsAtSevenTenthsOfItsPath)
         SCOPED_TRACE(c.edges);
         MapPath path(1, false);
         for (int i = 0; i < c.edges; ++i)
-            path.mvEdges.push_back(edge({10.0f * i, 5}, {10.0f * (i + 1), 5}));
+            path.mvEdges.push_back(straightEdge({10.0f * i, 5}, {10.0f * (i + 1), 5}));
         VillageCaravan* caravan = VillageCaravan::create();
         ASSERT_NE(caravan, nullptr);
         caravan->placeOnPath(&path, -1, 0.9f);
@@ -268,7 +262,7 @@ TEST_F(PathMoversTest, CaravanStandsAtSevenTenthsOfItsPath)
 TEST_F(PathMoversTest, CaravanDepartsAndDrivesToTheEnd)
 {
     MapPath path(1, false);
-    path.mvEdges = {edge({0, 0}, {300, 0}), edge({300, 0}, {600, 0}), edge({600, 0}, {600, 150})};
+    path.mvEdges = {straightEdge({0, 0}, {300, 0}), straightEdge({300, 0}, {600, 0}), straightEdge({600, 0}, {600, 150})};
     VillageCaravan* caravan = VillageCaravan::create();
     mpScene->addChild(caravan);
     caravan->placeOnPath(&path, 1, 0.5f);
@@ -302,7 +296,7 @@ TEST_F(PathMoversTest, CaravanDepartsAndDrivesToTheEnd)
 TEST_F(PathMoversTest, CaravanOnTheLastEdgeDrivesItAndCompletes)
 {
     MapPath path(1, false);
-    path.mvEdges = {edge({0, 0}, {300, 0}), edge({300, 0}, {300, 600})};
+    path.mvEdges = {straightEdge({0, 0}, {300, 0}), straightEdge({300, 0}, {300, 600})};
     VillageCaravan* caravan = VillageCaravan::create();
     mpScene->addChild(caravan);
     caravan->placeOnPath(&path, 1, 0.0f);
@@ -339,7 +333,7 @@ TEST_F(PathMoversDeathTest, CaravanMisuseStopsWithTheCondition)
     VillageCaravan* caravan = VillageCaravan::create();
     EXPECT_DEATH(caravan->walkPath(nullptr), "walkPath.*mpPath != nullptr");
     MapPath path(1, false);
-    path.mvEdges = {edge({0, 0}, {10, 0})};
+    path.mvEdges = {straightEdge({0, 0}, {10, 0})};
     EXPECT_DEATH(caravan->placeOnPath(&path, 1, 0.0f), "placeOnPath.*edge");
     EXPECT_DEATH(caravan->placeOnPath(&path, -2, 0.0f), "placeOnPath.*edge");
 }

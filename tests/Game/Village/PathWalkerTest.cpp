@@ -13,6 +13,7 @@
 
 #include "support/RunningScene.h"
 #include "support/ScriptedRand.h"
+#include "support/board/StraightEdge.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,18 +24,7 @@ using engine::Color4B;
 using engine::Vec2;
 using support::ScriptedRand;
 
-namespace {
-
-MapPath::Edge edge(Vec2 start, Vec2 end)
-{
-    MapPath::Edge e;
-    e.mStart = start;
-    e.mControl = (start + end) * 0.5f;
-    e.mEnd = end;
-    return e;
-}
-
-} // namespace
+using support::straightEdge;
 
 class PathWalkerTest : public VillageFixture
 {
@@ -114,7 +104,7 @@ TEST_F(PathWalkerTest, WalkersShareOneCycleAndDrawTheirSizeFromRand)
 TEST_F(PathWalkerTest, AJobWalksFromItsEdgeToTheEndAtTheDrawnPace)
 {
     MapPath path(1, false);
-    path.mvEdges = {edge({0, 0}, {30, 0}), edge({30, 0}, {30, 30}), edge({30, 30}, {60, 30})};
+    path.mvEdges = {straightEdge({0, 0}, {30, 0}), straightEdge({30, 0}, {30, 30}), straightEdge({30, 30}, {60, 30})};
     struct Case
     {
         const char* name;
@@ -263,7 +253,7 @@ TEST_F(PathWalkerTest, TheBubbleHangsBelowWhileBlockedAndComesBackWhenFree)
 TEST_F(PathWalkerTest, CheeringAndPausingStopTheWalkAndStartItAgain)
 {
     MapPath path(1, false);
-    path.mvEdges = {edge({0, 0}, {100, 0})};
+    path.mvEdges = {straightEdge({0, 0}, {100, 0})};
     ScriptedRand rand(ScriptedRand::valuesFor({0.5f, 0.0f}));
     PathWalker* walker = PathWalker::create("worker_base", false);
     mpScene->addChild(walker);

@@ -24,6 +24,7 @@
 #include "support/DirectorView.h"
 #include "support/RunningScene.h"
 #include "support/board/BoardContentFixture.h"
+#include "support/board/PanelStage.h"
 #include "text/Label.h"
 
 #include <gtest/gtest.h>
@@ -42,15 +43,8 @@ protected:
     void SetUp() override
     {
         testsupport::BoardContentTest::SetUp();
-        mpView = support::openDirectorView(1024, 768);
-        engine::FileUtilsApple::getInstance()->setSearchPaths(
-            {mContent->bundle().path() + "/", KV2_SOURCE_DIR "/Resources/"});
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
-        if (LocalisationManager::GetInstance() == nullptr)
-        {
-            LocalisationManager::Create();
-            mbOwnsStrings = true;
-        }
+        mStage = std::make_unique<support::PanelStage>(mContent->bundle().path(), 1024, 768);
+        mpView = mStage->view();
         support::runNewScene();
         mVillage = mContent->village();
         mWheat = mContent->config()->GetResourceDefinition(kWheat);
@@ -65,11 +59,7 @@ protected:
         Profile::GetInstance()->mpNextKingdomBuilding = nullptr;
             engine::Director::getInstance()->getRenderer()->clean();
         support::runNewScene();
-        if (mbOwnsStrings)
-            LocalisationManager::Destroy();
-        engine::SpriteFrameCache::destroyInstance();
-        if (mpView != nullptr)
-            mpView->release();
+        mStage.reset();
         testsupport::BoardContentTest::TearDown();
     }
     ResourceInfoNode* panel(bool selling = true, bool buying = true)
@@ -98,8 +88,8 @@ protected:
     ResourceDefinition* mWheat = nullptr;
     std::unique_ptr<CastleEntityDefinition> mOrder;
     int miSold = 0, miBought = 0, miSent = 0;
-    bool mbOwnsStrings = false;
-    engine::ENEAGLView* mpView = nullptr; // retained
+    std::unique_ptr<support::PanelStage> mStage;
+    engine::ENEAGLView* mpView = nullptr; // the stage's
 };
 
 TEST_F(ResourceInfoNodeTest, AVillageWithoutTradeShowsTitlePictureAndStockOnly)

@@ -9,6 +9,7 @@
 #include "support/RunningScene.h"
 #include "support/SamWriter.h"
 #include "support/ScriptedRand.h"
+#include "support/board/StraightEdge.h"
 
 #include <cmath>
 #include <string>
@@ -19,19 +20,7 @@ using engine::Vec2;
 using support::ScriptedRand;
 using testsupport::SamWriter;
 
-namespace {
-
-MapPath::Edge edge(Vec2 start, Vec2 end, bool subPathEnd = false)
-{
-    MapPath::Edge e;
-    e.mbSubPathEnd = subPathEnd;
-    e.mStart = start;
-    e.mControl = (start + end) * 0.5f;
-    e.mEnd = end;
-    return e;
-}
-
-} // namespace
+using support::straightEdge;
 
 class TrailShipTest : public VillageFixture
 {
@@ -80,7 +69,7 @@ TEST_F(TrailShipTest, SailsFromItsStartEdgeAnchorsAtPartEndsAndHidesAtTheEnd)
 
     // Three 30-point edges; the first and the last end a part of the trail.
     MapPath trail(1, false);
-    trail.mvEdges = {edge({0, 0}, {30, 0}, true), edge({30, 0}, {60, 0}), edge({60, 0}, {90, 0}, true)};
+    trail.mvEdges = {straightEdge({0, 0}, {30, 0}, true), straightEdge({30, 0}, {60, 0}), straightEdge({60, 0}, {90, 0}, true)};
     {
         SCOPED_TRACE("from the first edge");
         // 15 points a second, then the shortest anchorage (15 s) after the first edge only.
@@ -123,7 +112,7 @@ TEST_F(TrailShipTest, AJobWithoutItsEdgeEndsAtOnceAndAMissingAnimationMakesNoShi
 {
     MapPath empty(1, false);
     MapPath one(2, false);
-    one.mvEdges = {edge({0, 0}, {30, 0})};
+    one.mvEdges = {straightEdge({0, 0}, {30, 0})};
     struct Case
     {
         const char* name;

@@ -34,8 +34,10 @@
 #include "support/DirectorView.h"
 #include "support/RunningScene.h"
 #include "support/board/BoardContentFixture.h"
+#include "support/board/PanelStage.h"
 #include "text/Label.h"
 
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,15 +78,8 @@ protected:
     void SetUp() override
     {
         mContent = std::make_unique<Content>(packWithOffersAndCollections());
-        mpView = support::openDirectorView(1024, 768);
-        engine::FileUtilsApple::getInstance()->setSearchPaths(
-            {mContent->bundle().path() + "/", KV2_SOURCE_DIR "/Resources/"});
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
-        if (LocalisationManager::GetInstance() == nullptr)
-        {
-            LocalisationManager::Create();
-            mbOwnsStrings = true;
-        }
+        mStage = std::make_unique<support::PanelStage>(mContent->bundle().path(), 1024, 768);
+        mpView = mStage->view();
         support::runNewScene();
         engine::clearShownMessageBoxes();
         mVillage = mContent->village();
@@ -114,11 +109,7 @@ protected:
     {
             engine::Director::getInstance()->getRenderer()->clean();
         support::runNewScene();
-        if (mbOwnsStrings)
-            LocalisationManager::Destroy();
-        engine::SpriteFrameCache::destroyInstance();
-        if (mpView != nullptr)
-            mpView->release();
+        mStage.reset();
         mContent.reset();
     }
 
@@ -163,8 +154,8 @@ protected:
     VillageDefinition* mVillage = nullptr;
     int miBuilds = 0;
     int miPrices = 0;
-    bool mbOwnsStrings = false;
-    engine::ENEAGLView* mpView = nullptr; // retained
+    std::unique_ptr<support::PanelStage> mStage;
+    engine::ENEAGLView* mpView = nullptr; // the stage's
 };
 
 TEST_F(VillageEntityInfoNodeTest, ANullEntityOnlyDropsTheCellsAndTheRequirementLabels)

@@ -22,6 +22,7 @@
 #include "scene/SpriteFrameCache.h"
 
 #include "support/ScriptedRand.h"
+#include "support/board/StraightEdge.h"
 
 #include <climits>
 #include <cmath>
@@ -32,20 +33,13 @@ using engine::Vec2;
 
 namespace {
 
-MapPath::Edge edge(Vec2 start, Vec2 end)
-{
-    MapPath::Edge e;
-    e.mStart = start;
-    e.mControl = (start + end) * 0.5f;
-    e.mEnd = end;
-    return e;
-}
+using support::straightEdge;
 
 MapPath line(int id, std::vector<Vec2> points)
 {
     MapPath path(id, false);
     for (std::size_t i = 1; i < points.size(); ++i)
-        path.mvEdges.push_back(edge(points[i - 1], points[i]));
+        path.mvEdges.push_back(straightEdge(points[i - 1], points[i]));
     return path;
 }
 

@@ -27,6 +27,7 @@
 #include "scene/SpriteFrameCache.h"
 
 #include "support/ScriptedRand.h"
+#include "support/board/StraightEdge.h"
 
 #include <algorithm>
 #include <string>
@@ -36,14 +37,7 @@ using engine::Vec2;
 
 namespace {
 
-MapPath::Edge edge(Vec2 start, Vec2 end)
-{
-    MapPath::Edge e;
-    e.mStart = start;
-    e.mControl = (start + end) * 0.5f;
-    e.mEnd = end;
-    return e;
-}
+using support::straightEdge;
 
 void Send(int type)
 {
@@ -97,9 +91,9 @@ protected:
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/walkers.plist");
         VillageMapWiring::ConnectShips();
         // On screen (the view is 1024 x 768): 15 points, a second at the slowest pace.
-        mWalk.mvEdges = {edge({300, 300}, {315, 300})};
-        mLong.mvEdges = {edge({200, 400}, {500, 400}), edge({500, 400}, {800, 400})};
-        mFarAway.mvEdges = {edge({-500, -500}, {-400, -500})};
+        mWalk.mvEdges = {straightEdge({300, 300}, {315, 300})};
+        mLong.mvEdges = {straightEdge({200, 400}, {500, 400}), straightEdge({500, 400}, {800, 400})};
+        mFarAway.mvEdges = {straightEdge({-500, -500}, {-400, -500})};
         mpScene = CreateScene(1);
         ASSERT_NE(mpScene, nullptr);
         engine::Director::getInstance()->runWithScene(mpScene);
@@ -222,9 +216,9 @@ TEST_F(WalkerLaborOfficeTest, FewerFreeWorkersRemoveAnIdleVillagerFirstElseABusy
 TEST_F(WalkerLaborOfficeTest, ShipsSailOnePerTrailIdAndTakeTurns)
 {
     MapPath first(1, false);
-    first.mvEdges = {edge({0, 0}, {10, 0}), edge({10, 0}, {20, 0})};
+    first.mvEdges = {straightEdge({0, 0}, {10, 0}), straightEdge({10, 0}, {20, 0})};
     MapPath second(2, false);
-    second.mvEdges = {edge({0, 50}, {600, 50})};
+    second.mvEdges = {straightEdge({0, 50}, {600, 50})};
     MapPath twin(1, false);
     twin.mvEdges = second.mvEdges;
     {
@@ -269,7 +263,7 @@ TEST_F(WalkerLaborOfficeTest, ShipsSailOnePerTrailIdAndTakeTurns)
 TEST_F(WalkerLaborOfficeTest, ModesFadeTheShipsAndTheVillageHaltPausesTheWalkers)
 {
     MapPath trail(1, false);
-    trail.mvEdges = {edge({0, 0}, {10, 0})};
+    trail.mvEdges = {straightEdge({0, 0}, {10, 0})};
     WalkerLaborOffice* office = NewOffice(10, {&mLong}, {&trail});
     std::vector<engine::Node*> ships(office->GetIdleShips().begin(), office->GetIdleShips().end());
     for (const auto& entry : office->GetShipsOnTrails())
@@ -425,7 +419,7 @@ TEST_F(WalkerLaborOfficeTest, TheWipeoutNeedsAStreamAndWalkersCheerInTurnsUntilT
 
     // 40 points a second at the slowest: 120 points take 3 s.
     MapPath stream(5, false);
-    stream.mvEdges = {edge({100, 100}, {220, 100})};
+    stream.mvEdges = {straightEdge({100, 100}, {220, 100})};
     mpScene->mvEnabledStreams = {&stream};
     support::ScriptedRand rand({0, 0});
     ASSERT_TRUE(office->wipeout([&completions] { ++completions; }));

@@ -321,6 +321,17 @@ std::vector<Step> mineVisit()
     };
 }
 
+// The first slot of a row of the harbour's ship.
+Step seaSlot(std::string name, engine::Menu* (EnterSeaPopup::*row)() const)
+{
+    return waiving(step(std::move(name),
+                        [row] {
+                            EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
+                            return popup != nullptr ? firstEnabledItem((popup->*row)()) : nullptr;
+                        }),
+                   "cut", "the close button sits on the popup's corner by design");
+}
+
 // The first resource the open cargo popup lets the player load, once it takes touches.
 engine::Node* firstCargoTile()
 {
@@ -341,20 +352,10 @@ std::vector<Step> seaVisit()
         waiving(waiving(step("sea entrance", [] { return entranceIcon(66); }), "contrast",
                         "the top bar's white experience counter on its light fill"),
                 "cut", "an achievement banner sliding in past the top edge"),
-        waiving(step("sea entry, a farm slot",
-                     [] {
-                         EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
-                         return popup != nullptr ? firstEnabledItem(popup->GetFarmSlotsMenu()) : nullptr;
-                     }),
-                "cut", "the close button sits on the popup's corner by design"),
+        seaSlot("sea entry, a farm slot", &EnterSeaPopup::GetFarmSlotsMenu),
         waiving(step("sea load, the first resource", firstCargoTile),
                 "cut", "the close buttons sit on the popups' corners by design"),
-        waiving(step("sea entry, a mine slot",
-                     [] {
-                         EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
-                         return popup != nullptr ? firstEnabledItem(popup->GetMineSlotsMenu()) : nullptr;
-                     }),
-                "cut", "the close button sits on the popup's corner by design"),
+        seaSlot("sea entry, a mine slot", &EnterSeaPopup::GetMineSlotsMenu),
         waiving(step("sea load, the first mine resource", firstCargoTile),
                 "cut", "the close buttons sit on the popups' corners by design"),
         waiving(step("sea entry, set sail",

@@ -1,0 +1,366 @@
+#include "VillageFlowFixture.h"
+
+#include "Config/Config.h"
+#include "Config/BoosterDefinition.h"
+#include "Config/ColorDefinition.h"
+#include "Config/EntityDefinition.h"
+#include "Config/TradeOfferDefinition.h"
+#include "Config/VillageDefinition.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Popups/BoosterBoughtPopup.h"
+#include "Popups/ColorDataSource.h"
+#include "Popups/ColorTableCell.h"
+#include "Popups/ColorTableRow.h"
+#include "Popups/PaintPopup.h"
+#include "Popups/PortalPopup.h"
+#include "Popups/TradeOffersPopup.h"
+#include "Progress/Profile.h"
+#include "UI/KVButton.h"
+#include "UI/KVPopupFactory.h"
+#include "UI/TradeOffersPopupData.h"
+#include "Village/MapSlotDefinition.h"
+#include "Village/TradeOfferCell.h"
+#include "Village/TradePort.h"
+#include "Village/VillageBuildingMenu.h"
+#include "Village/VillageScene.h"
+
+#include "extension/TableView.h"
+#include "scene/Menu.h"
+#include "scene/MenuItemSprite.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int kTradePortIconTag = 152;
+
+const char* const kPortBuilt = R"({"VillageInfo": {"ID": 1, "Slots": [
+    {"SlotID": 2, "BuildingHistory": [3], "Colors": [190, 70, 60, 245, 230, 200]},
+    {"SlotID": 6, "BuildingHistory": [505], "Colors": [0, 0, 0, 0, 0, 0]}]}})";
+
+// The village's real trade offers and paint popups over the flow fixture's recorded others.
+class VillageScenePopupsTest : public VillageFlowFixture
+{
+protected:
+    void SetUp() override
+    {
+        VillageFlowFixture::SetUp();
+        KVPopupFactory::RegisterCreators();
+        TradeOffersPopup::Register();
+        PaintPopup::Register();
+        PortalPopup::Register();
+        BoosterBoughtPopup::Register();
+    }
+    void TearDown() override
+    {
+        KVPopupFactory::ClearCreateFunctions();
+        VillageFlowFixture::TearDown();
+    }
+
+    // The port with `slots` offers of group 1 drawn.
+    VillageScene* RunWithPort(int slots)
+    {
+        VillageScene* scene = RunWithLayout(FlowLayout(), kPortBuilt);
+        if (scene == nullptr)
+            return nullptr;
+        VillageDefinition* village = scene->GetVillageDefinition();
+        village->RunActionByIDWithParameters(75, static_cast<float>(slots), 0);
+        // Two groups, so that a replaced offer is never the one just bought.
+        village->RunActionByIDWithParameters(74, 1, 1);
+        village->RunActionByIDWithParameters(74, 2, 1);
+        postEvent("Reroll all trade offers", kMRWEventRerollAllTradeOffers, new MRWEventData<int>(village->GetId()));
+        return scene;
+    }
+
+    static TradeOffersPopup* OpenFromIcon(VillageScene* scene)
+    {
+        auto* icon = dynamic_cast<engine::MenuItemSprite*>(scene->mpBuildingIconsMenu != nullptr
+                                                               ? scene->mpBuildingIconsMenu->getChildByTag(kTradePortIconTag)
+                                                               : nullptr);
+        EXPECT_NE(icon, nullptr) << "the port's icon";
+        if (icon == nullptr)
+            return nullptr;
+        icon->activate();
+        return dynamic_cast<TradeOffersPopup*>(scene->GetPopupOfType(TradeOffersPopup::kType));
+    }
+
+    // A tap on the buy button of one row, through the list's delegate with the point in the
+    // container's space as the table hands it over.
+    static void TapBuy(TradeOffersPopup* popup, TradeOfferCell* cell)
+    {
+        KVButton* button = cell->GetBuyButton();
+        const engine::Vec2 world = button->convertToWorldSpace(
+            engine::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+        auto* container = static_cast<engine::extension::TableViewCell*>(cell->getParent());
+        popup->tableCellTouched(popup->GetTable(), container, container->convertToNodeSpace(world));
+    }
+};
+
+TEST_F(VillageScenePopupsTest, ThePortsIconOpensTheOffersAndABoughtOfferChangesTheStock)
+{
+    VillageScene* scene = RunWithPort(3);
+    ASSERT_NE(scene, nullptr);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    TradePort* port = village->GetTradePort();
+    ASSERT_EQ(port->GetActiveOffers().size(), 3u);
+    const TradeOfferDefinition* bought = port->GetActiveOffers()[1];
+    ASSERT_EQ(bought->miAskedKind, 2);
+    village->ChangeResourceQuantity(bought->miAskedId, bought->miAskedAmount + 4, false);
+    const int goldBefore = Profile::GetInstance()->GetCurrencyAmount(1);
+
+    TradeOffersPopup* popup = OpenFromIcon(scene);
+    ASSERT_NE(popup, nullptr);
+    Frames(0.3f);
+    // One table cell three rows high, the port's first offer at the bottom.
+    const std::vector<TradeOfferCell*>& cells = popup->GetOfferCells();
+    ASSERT_EQ(cells.size(), 3u);
+    for (std::size_t j = 0; j < 3; ++j)
+    {
+        EXPECT_EQ(cells[j]->GetOffer(), port->GetActiveOffers()[j]);
+        EXPECT_FLOAT_EQ(cells[j]->getPositionY(), popup->GetRowSize().height * static_cast<float>(j));
+    }
+    EXPECT_FLOAT_EQ(cells[0]->getParent()->getContentSize().height, popup->GetRowSize().height * 3);
+
+    // The middle row is bought: the village pays, the player gets the reward, the port replaces it.
+    TapBuy(popup, cells[1]);
+    EXPECT_TRUE(Played(TradeOffersPopup::kBuySound));
+    EXPECT_EQ(village->GetResources().at(bought->miAskedId), 4);
+    if (bought->miGivenKind == 1 && bought->miGivenId == 1)
+    {
+        EXPECT_EQ(Profile::GetInstance()->GetCurrencyAmount(1), goldBefore + bought->miGivenAmount);
+    }
+    EXPECT_EQ(port->GetActiveOffers().size(), 3u);
+    EXPECT_EQ(std::count(port->GetActiveOffers().begin(), port->GetActiveOffers().end(), bought), 0);
+    EXPECT_FALSE(popup->IsInteractive()) << "until the list has settled";
+    Frames(0.2f);
+    EXPECT_GT(cells[1]->getPositionX(), popup->GetRowSize().width / 2) << "the bought row slides out to the right";
+    Frames(1.0f);
+    EXPECT_TRUE(popup->IsInteractive());
+    for (std::size_t j = 0; j < 3; ++j)
+    {
+        EXPECT_EQ(cells[j]->GetOffer(), port->GetActiveOffers()[j]) << "row " << j;
+        EXPECT_FLOAT_EQ(cells[j]->getPositionY(), popup->GetRowSize().height * static_cast<float>(j));
+    }
+    EXPECT_NE(ReadEntry(1).find("\"ID\""), std::string::npos) << "the village was saved";
+}
+
+TEST_F(VillageScenePopupsTest, UnaffordableOffersRerollsAndTimesLeft)
+{
+    VillageScene* scene = RunWithPort(2);
+    ASSERT_NE(scene, nullptr);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    TradePort* port = village->GetTradePort();
+    ASSERT_EQ(port->GetActiveOffers().size(), 2u);
+    TradeOffersPopup* popup = OpenFromIcon(scene);
+    ASSERT_NE(popup, nullptr);
+    Frames(0.3f);
+    const std::vector<TradeOfferDefinition*> before = port->GetActiveOffers();
+
+    // Too little of the asked resource: the tap changes nothing.
+    const std::map<int, int> stock = village->GetResources();
+    TapBuy(popup, popup->GetOfferCells()[0]);
+    EXPECT_EQ(village->GetResources(), stock);
+    EXPECT_EQ(port->GetActiveOffers(), before);
+    EXPECT_TRUE(popup->IsInteractive());
+
+    // A running offer shows its time left; one without its time event its whole duration.
+    EXPECT_LE(popup->GetOfferTimeLeft(before[0]), static_cast<float>(before[0]->miDuration));
+    static const TradeOfferDefinition unknown(999, 1, 1234, 1, {2, 4242, 3}, {1, 1, 5});
+    EXPECT_FLOAT_EQ(popup->GetOfferTimeLeft(&unknown), 1234.0f);
+    EXPECT_FALSE(popup->CanAffordOffer(&unknown)) << "an unknown resource is never held";
+
+    // A reroll spends its price once and the whole list is replaced after the port's answer.
+    Config* config = Config::GetInstance();
+    config->miTradeRerollPrice = 7;
+    config->miTradeRerollCurrency = 2;
+    Profile* profile = Profile::GetInstance();
+    profile->IncreaseCurrencyBy(2, 10 - profile->GetCurrencyAmount(2));
+    popup->RerollOffers();
+    EXPECT_EQ(profile->GetCurrencyAmount(2), 3);
+    for (const TradeOfferDefinition* offer : port->GetActiveOffers())
+        EXPECT_EQ(std::count(before.begin(), before.end(), offer), 0) << "offer " << offer->miId;
+    Frames(1.2f);
+    EXPECT_TRUE(popup->IsInteractive());
+    EXPECT_EQ(popup->GetOfferCells()[0]->GetOffer(), port->GetActiveOffers()[0]);
+    // Without the price nothing is spent or rerolled.
+    const std::vector<TradeOfferDefinition*> kept = port->GetActiveOffers();
+    popup->RerollOffers();
+    EXPECT_EQ(profile->GetCurrencyAmount(2), 3);
+    EXPECT_EQ(port->GetActiveOffers(), kept);
+}
+
+TEST_F(VillageScenePopupsTest, AnEmptyPortOpensAnEmptyListAndNoPortNoPopup)
+{
+    VillageScene* scene = RunWithLayout(FlowLayout(), kPortBuilt);
+    ASSERT_NE(scene, nullptr);
+    TradePort* port = scene->GetVillageDefinition()->GetTradePort();
+    ASSERT_NE(port, nullptr);
+    ASSERT_TRUE(port->GetActiveOffers().empty());
+    ASSERT_TRUE(scene->TryToAddPopup(47, new TradeOffersPopupData(port, nullptr), false));
+    auto* popup = dynamic_cast<TradeOffersPopup*>(scene->GetPopupOfType(47));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->GetOfferCells().empty());
+    scene->CloseAllPopups();
+    Frames(0.2f);
+    EXPECT_FALSE(scene->TryToAddPopup(47, new TradeOffersPopupData(nullptr, nullptr), false));
+}
+
+// The building menu's paint button opens the paint popup; a chosen colour paid for paints the
+// building, and the village keeps it.
+TEST_F(VillageScenePopupsTest, ThePaintButtonOpensThePopupAndAChosenColourIsPaintedAndSaved)
+{
+    VillageScene* scene = RunWithLayout(FlowLayout(), kPortBuilt);
+    ASSERT_NE(scene, nullptr);
+    MapSlotDefinition* house = scene->mmSlots.at(2);
+    ASSERT_TRUE(house->HasBuilding());
+    Config* config = Config::GetInstance();
+    config->miPaintPrice = 25;
+    Profile* profile = Profile::GetInstance();
+    profile->AddGold(25 - profile->GetCurrencyAmount(1));
+
+    scene->GetVillageDefinition()->mbFeatureFlags[0] = true;
+    scene->mpTouchedObject = house;
+    scene->SpawnBuildingContextMenu(house, nullptr);
+    ASSERT_NE(scene->mpBuildingMenu, nullptr);
+    mvSounds.clear();
+    scene->mpBuildingMenu->mfnPaintCallback();
+    auto* popup = dynamic_cast<PaintPopup*>(scene->GetPopupOfType(PaintPopup::kType));
+    ASSERT_NE(popup, nullptr);
+    Frames(0.3f);
+    EXPECT_FALSE(Played(PaintPopup::kPageSound)) << "opening plays no page sound";
+    engine::extension::TableView* table = popup->GetRoofTable() != nullptr ? popup->GetRoofTable() : popup->GetWallTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(popup->GetPaintButton()->isVisible() && popup->GetRoofTable() != nullptr && popup->GetWallTable() != nullptr)
+        << "nothing changed yet";
+
+    // The last colour of the first row, which is not the house's colour.
+    auto* row = dynamic_cast<ColorTableRow*>(table->cellAtIndex(0));
+    ASSERT_NE(row, nullptr);
+    ColorTableCell* swatch = row->mvCells[4];
+    const engine::Color3B chosen = swatch->getColor();
+    ASSERT_FALSE(chosen == house->mFirstColor);
+    popup->tableCellTouched(table, row, swatch->getPosition() + engine::Vec2(35, 35));
+    EXPECT_TRUE(swatch->IsSelected());
+    EXPECT_TRUE(Played(PaintPopup::kPageSound));
+    EXPECT_TRUE(popup->GetPaintButton()->isVisible());
+
+    popup->OnPaintClicked();
+    EXPECT_EQ(profile->GetCurrencyAmount(1), 0) << "paid with exactly the price";
+    Frames(2.0f);
+    const bool roof = table == popup->GetRoofTable();
+    EXPECT_TRUE((roof ? house->mFirstColor : house->mSecondColor) == chosen);
+    const std::string saved = ReadEntry(1);
+    char rgb[48];
+    std::snprintf(rgb, sizeof rgb, "%d, %d, %d", chosen.r, chosen.g, chosen.b);
+    EXPECT_NE(Jq(".VillageInfo.Slots[] | select(.SlotID == 2) | .Colors | map(tostring) | join(\", \")", saved)
+                  .find(rgb),
+              std::string::npos)
+        << saved;
+}
+
+TEST_F(VillageScenePopupsTest, PaintingWithoutTheGoldAsksForMoreAndSendsNothing)
+{
+    VillageScene* scene = RunWithLayout(FlowLayout(), kPortBuilt);
+    ASSERT_NE(scene, nullptr);
+    MapSlotDefinition* house = scene->mmSlots.at(2);
+    Config::GetInstance()->miPaintPrice = 25;
+    Profile* profile = Profile::GetInstance();
+    profile->AddGold(24 - profile->GetCurrencyAmount(1));
+    const EntityDefinition* building = Config::GetInstance()->GetEntityDefinition(house->GetLastBuildingId());
+    PaintPopup* popup = PaintPopup::create(scene, building, house->mFirstColor, house->mSecondColor);
+    ASSERT_NE(popup, nullptr);
+    int painted = 0;
+    mvListeners.push_back(runOnEvent(kMRWEventBuildingPainted, [&painted](const MRWEvent&) {
+        ++painted;
+        return false;
+    }));
+    popup->OnPaintClicked();
+    EXPECT_EQ(painted, 0);
+    EXPECT_EQ(profile->GetCurrencyAmount(1), 24);
+    EXPECT_EQ(PaintPopup::create(scene, nullptr, house->mFirstColor, house->mSecondColor), nullptr);
+}
+
+// The portal sells the rolled booster for exactly its price; the village charges and gives the
+// tools, and the bought tools are shown dropping out of their crate until a touch collects them.
+TEST_F(VillageScenePopupsTest, ThePortalSellsItsBoosterAndTheBoughtToolsAreShownAndCollected)
+{
+    VillageScene* scene = RunWithLayout(FlowLayout(), kPortBuilt);
+    ASSERT_NE(scene, nullptr);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    village->SetRolledToolsBooster(75);
+    const BoosterDefinition* booster = village->GetRolledToolsBooster();
+    ASSERT_NE(booster, nullptr);
+    Profile* profile = Profile::GetInstance();
+    profile->IncreaseCurrencyBy(booster->miPriceCurrency,
+                                booster->miPrice - profile->GetCurrencyAmount(booster->miPriceCurrency));
+    const int toolsBefore = profile->GetToolCount(1002);
+
+    scene->OpenPortalPopup();
+    Frames(0.3f);
+    auto* portal = dynamic_cast<PortalPopup*>(scene->GetPopupOfType(PortalPopup::kType));
+    ASSERT_NE(portal, nullptr);
+    EXPECT_EQ(portal->GetCardMenus().size(), 2u);
+    EXPECT_FLOAT_EQ(portal->getContentSize().width, 550);
+    EXPECT_FLOAT_EQ(portal->getContentSize().height, 427);
+
+    portal->BuyToolsBooster();
+    EXPECT_EQ(profile->GetCurrencyAmount(booster->miPriceCurrency), 0) << "paid with exactly the price";
+    EXPECT_EQ(profile->GetToolCount(1002), toolsBefore + 2);
+    Frames(0.5f);
+    EXPECT_EQ(scene->GetPopupOfType(PortalPopup::kType), nullptr);
+    auto* bought = dynamic_cast<BoosterBoughtPopup*>(scene->GetPopupOfType(BoosterBoughtPopup::kType));
+    ASSERT_NE(bought, nullptr) << "the celebration follows the portal";
+    EXPECT_EQ(bought->GetTools().size(), 2u);
+    bought->onTouchEnded(nullptr, nullptr);
+    EXPECT_NE(bought->GetState(), BoosterBoughtPopupState::Collecting) << "a touch before the tools spread does nothing";
+    Frames(4.0f);
+    ASSERT_EQ(bought->GetState(), BoosterBoughtPopupState::Dropped);
+    const float centre = bought->getContentSize().width / 2;
+    std::vector<float> xs;
+    for (engine::Node* tool : bought->GetToolNodes())
+        xs.push_back(tool->getPositionX() - centre);
+    std::sort(xs.begin(), xs.end());
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_NEAR(xs[0], -102.5f, 0.5f);
+    EXPECT_NEAR(xs[1], 102.5f, 0.5f);
+    bought->onTouchEnded(nullptr, nullptr);
+    EXPECT_EQ(bought->GetState(), BoosterBoughtPopupState::Collecting);
+    Frames(1.0f);
+    EXPECT_EQ(scene->GetPopupOfType(BoosterBoughtPopup::kType), nullptr);
+}
+
+TEST_F(VillageScenePopupsTest, APortalWithoutBoosterShowsOneCardAndTooFewCoinsBuyNothing)
+{
+    VillageScene* scene = RunWithLayout(FlowLayout(), kPortBuilt);
+    ASSERT_NE(scene, nullptr);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    village->SetRolledToolsBooster(-1);
+    PortalPopup* portal = PortalPopup::create(scene, village);
+    ASSERT_NE(portal, nullptr);
+    EXPECT_EQ(portal->GetCardMenus().size(), 1u);
+    EXPECT_FLOAT_EQ(portal->getContentSize().width, 294);
+    int sold = 0;
+    mvListeners.push_back(runOnEvent(kMRWEventWorkerBoughtGold, [&sold](const MRWEvent&) {
+        ++sold;
+        return false;
+    }));
+    Profile* profile = Profile::GetInstance();
+    profile->AddGold(-profile->GetCurrencyAmount(1));
+    portal->BuyToolsBooster();
+    if (profile->GetPortalWorkerBonus() > 0)
+    {
+        portal->BuyPortalWorker();
+        EXPECT_EQ(sold, 0);
+    }
+    // An unknown booster leaves the celebration with nothing to show, which a touch still ends.
+    BoosterBoughtPopup* empty = BoosterBoughtPopup::create(scene, 9999);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->GetTools().empty());
+}
+
+} // namespace
