@@ -109,6 +109,8 @@ public:
     MineParameters* GetMineParams() const { return mpMineParams; }
     SeaParameters* GetSeaParams() const { return mpSeaParams; }
     bool IsExperienceEnabled() const { return mbExperienceEnabled; }
+    // The owner keeps workers: the village's top bar shows them.
+    bool IsWorkersEnabled() const { return mbWorkersEnabled; }
     bool IsActiveGasAllowed() const { return mbActiveGasAllowed; }
     bool AreAllEntitiesAvailable() const { return mbAllEntitiesAvailable; }
     bool AreResourcesToVillage() const { return mbResourcesToVillage; }
@@ -131,6 +133,7 @@ public:
     SeaParameters* mpSeaParams = nullptr;
     VillageDefinition* mpVillage = nullptr;
     bool mbExperienceEnabled = false;
+    bool mbWorkersEnabled = false;
     bool mbActiveGasAllowed = false;
     bool mbAllEntitiesAvailable = false;
     bool mbResourcesToVillage = true;

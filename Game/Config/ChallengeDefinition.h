@@ -43,7 +43,8 @@ public:
     std::int32_t miPriority = 0;
     // Offering order within a tier for the endless manager.
     std::int32_t miColumn14Value = 0;
-    std::int32_t miColumn12Value = 0;
+    // The worker who gives the challenge on its banner; -1 none (the banner shows the portal worker).
+    std::int32_t miGiverWorkerId = -1;
     bool mbShown = false;
     bool mbEnabled = false;
     bool mbCompleted = false;

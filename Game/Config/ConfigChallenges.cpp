@@ -4,12 +4,25 @@
 #include "Config/ConfigTableReader.h"
 #include "Progress/ChallengeManager.h"
 
+#include "core/Log.h"
+
 #include <memory>
 
 namespace {
 
 // Reward kinds of columns 7 to 11.
 constexpr int kRewardKinds[] = {1, 2, 0, 3, 4};
+
+// A giver that is no configured worker would show an empty portrait: the banner's own fallback
+// stands in.
+std::int32_t giverOf(const Config& config, std::int32_t challengeId, std::int32_t workerId)
+{
+    if (workerId == -1 || config.GetWorkerDefinition(workerId) != nullptr)
+        return workerId;
+    engine::log("Config::LoadChallengeDefinitions challenge %i names giver %i, which is no worker; it has none",
+                challengeId, workerId);
+    return -1;
+}
 
 } // namespace
 
@@ -36,7 +49,7 @@ void Config::LoadChallengeDefinitions()
             if (amount >= 1)
                 c.mvRewards.emplace_back(kRewardKinds[i], amount);
         }
-        if (count > 12) c.miColumn12Value = table.GetLenientInt(12);
+        if (count > 12) c.miGiverWorkerId = giverOf(*this, c.miId, table.GetLenientInt(12));
         if (count > 13) c.SetParameterList(table.GetText(13));
         if (count > 14) c.miColumn14Value = table.GetLenientInt(14);
         if (count > 15) c.mbFlag = table.GetStrictInt(15) != 0;

@@ -80,6 +80,8 @@ VillageDefinition::VillageDefinition(const VillageValues& values)
     mpRuleset = std::make_unique<GameRuleset>(this, 1);
     mpRuleset->mbAllNextPuzzlesUnlocked = false;
     mpRuleset->mbExperienceEnabled = true;
+    // Column 22 of the village table is the village's workers switch.
+    mpRuleset->mbWorkersEnabled = miColumn22Value != 0;
     mpRuleset->mbAllEntitiesAvailable = false;
     mpRuleset->mbResourcesToVillage = true;
     mpRuleset->mbResearchEnabled = true;

@@ -34,6 +34,9 @@
 #include "Shop/MessageFromDevsPopup.h"
 #include "Shop/ConfirmationPopup.h"
 #include "Shop/ShopPopup.h"
+#include "Shop/RateGamePopup.h"
+#include "Shop/StartEndGamePopup.h"
+#include "Shop/WhatsNewPopup.h"
 #include "Progress/Profile.h"
 #include "Shop/TermsPopups.h"
 #include "UI/BottomMenuBar.h"
@@ -190,6 +193,9 @@ void GameServicesWiring::Connect()
     BoosterBoughtPopup::Register();
     ShopPopup::Register();
     ConfirmationPopup::Register();
+    StartEndGamePopup::Register();
+    RateGamePopup::Register();
+    WhatsNewPopup::Register();
 
     // The main menu's games-service button follows the local games service.
     MainMenuSceneHooks menu = MainMenuScene::GetHooks();

@@ -2,6 +2,7 @@
 
 #include "Board/GameRuleset.h"
 #include "BoardScene/BoardScene.h"
+#include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/InAppDefinition.h"
@@ -11,6 +12,7 @@
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
 #include "Progress/RoyalQuestsManager.h"
+#include "Tutorial/TooltipsManager.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"
@@ -20,6 +22,9 @@
 #include "UI/PopupData.h"
 #include "UI/TopBar.h"
 
+#include "scene/Node.h"
+
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -58,12 +63,45 @@ void connectScene()
     KVScene::SetHooks(std::move(scene));
 }
 
+// The bar hands its extra node over at registration and shows it each time the tooltip opens,
+// so the registration keeps the node alive until it is removed.
+std::function<engine::Node*()> keptNode(engine::Node* node)
+{
+    if (node == nullptr)
+        return nullptr;
+    node->retain();
+    std::shared_ptr<engine::Node> kept(node, [](engine::Node* held) { held->release(); });
+    return [kept] { return kept.get(); };
+}
+
+void connectTooltips(TopBarHooks& bar)
+{
+    // Asking or removing makes no manager: a bar destroyed at the end has nothing to take back.
+    bar.isTooltipRegistered = [](int id) {
+        return TooltipsManager::HasInstance() && TooltipsManager::GetInstance()->HasTooltip(id);
+    };
+    bar.registerTooltip = [](const TopBarTooltip& tooltip) {
+        TooltipsManager::GetInstance()->AddTooltip(
+            tooltip.id, tooltip.header, tooltip.firstLine, tooltip.secondLine, keptNode(tooltip.extraNode),
+            engine::Rect(tooltip.x, tooltip.y, tooltip.width, tooltip.height), tooltip.directions);
+    };
+    bar.unregisterTooltip = [](int id) {
+        if (TooltipsManager::HasInstance())
+            TooltipsManager::GetInstance()->RemoveTooltip(id);
+    };
+}
+
 void connectTopBar()
 {
     TopBarHooks bar = TopBar::GetHooks();
+    connectTooltips(bar);
     bar.allowsExperience = [](VillageDefinition* village) {
         const GameRuleset* rules = village != nullptr ? village->GetGameRuleset() : nullptr;
         return rules != nullptr && rules->IsExperienceEnabled();
+    };
+    bar.allowsWorkers = [](VillageDefinition* village) {
+        const GameRuleset* rules = village != nullptr ? village->GetGameRuleset() : nullptr;
+        return rules != nullptr && rules->IsWorkersEnabled();
     };
     bar.advanceExperience = [](float step) {
         Profile* profile = Profile::GetInstance();
@@ -197,6 +235,10 @@ void connectBanners()
         graphicName = worker->GetGraphicName();
         return true;
     };
+    dialog.getSpeakerVoices = [] {
+        const Config* config = Config::GetInstance();
+        return config != nullptr ? config->mvNotificationSounds : std::vector<std::int32_t>();
+    };
     DialogNotification::SetHooks(std::move(dialog));
 
     ChallengeNotificationHooks challenge = ChallengeNotification::GetHooks();
@@ -204,6 +246,9 @@ void connectBanners()
     challenge.isBoardSceneWithoutVillage = [](KVScene* scene) {
         auto* board = dynamic_cast<BoardScene*>(scene);
         return board != nullptr && board->GetVillageDefinition() == nullptr;
+    };
+    challenge.getGiverWorkerId = [](const ChallengeDefinition* definition) {
+        return definition != nullptr ? definition->miGiverWorkerId : -1;
     };
     ChallengeNotification::SetHooks(std::move(challenge));
 }

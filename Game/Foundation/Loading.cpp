@@ -29,6 +29,7 @@
 #include "Progress/GiftMessengerManager.h"
 #include "Progress/Profile.h"
 #include "Shop/TermsPopupData.h"
+#include "Tutorial/TooltipsManager.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"
 #include "UI/KVScene.h"
@@ -470,6 +471,9 @@ void Loading::CleanupAllDynamics()
     MRWEventManager::Destroy();
     LifecycleLog::Record("MRWEventManager::Create");
     MRWEventManager::Create();
+    // The tooltips outlive the hub; they listen on the new one.
+    if (TooltipsManager::HasInstance())
+        TooltipsManager::GetInstance()->RegisterEvents();
     sbDynamicConfigInitialized = false;
     sbSocialInitialized = false;
     sbSaveInitialized = false;

@@ -33,7 +33,7 @@ class TableChecks(unittest.TestCase):
     def good(self):
         row = "\t".join(["a_key"] + ["text"] * 20)
         var = ["0"] * 39
-        var[6], var[17], var[32] = "100", "any", "1;2"
+        var[6], var[17], var[31], var[32] = "100", "any", "1;3", "1;2"
         return {
             "Config/stringdb.csv": ("header\n" + row).encode(),
             "Config/village_names.csv": b"id,key\r\n1,a_key\r\n",
@@ -88,6 +88,10 @@ class TableChecks(unittest.TestCase):
         })
         required = "sound 1 Sfx/click.aac\nsound 3 Sfx/ding.aac\nsound - Sfx/x.aac\nmusic 1 Music/theme.aac\n"
         self.assertEqual(self.faults_of(base, sounds=required), [])
+        voices = dict(base)
+        voices["Config/var_data.csv"] = base["Config/var_data.csv"].replace(b",1;3,", b",1;9,")
+        self.assertIn("column 31 (speaker voices): sound 9 is not in Config/sound.csv",
+                      " | ".join(self.faults_of(voices, sounds=required)))
 
         cases = [
             ("Config/sound.csv", b"h\r\n1,,80\r\n", "row 2 has an empty field"),
@@ -241,15 +245,16 @@ class PieceTablesTest(unittest.TestCase):
 
 
 class VillageSwitchesTest(unittest.TestCase):
-    """The board switches at the end of a village row."""
+    """The workers switch and the board switches at the end of a village row."""
 
     # A sea piece, a sea pirate, a farm piece and the ship (column 37 is the board mode).
     PIECES = {pid: ["0"] * 37 + [mode] for pid, mode in (("40", "3"), ("251", "3"), ("23", "1"), ("38", "3"))}
 
     @staticmethod
-    def row(island, base, behind, changers):
+    def row(island, base, behind, changers, workers="1"):
         fields = ["1", "1", "v", "-", "v.json", "1", "1", "1"] + ["1"] * 7 + ["-1", "-1"] + ["1"] * 18 + \
                  ["-1", "-1", "67;1", "0", island, base, behind, changers]
+        fields[22] = workers
         return ",".join(fields)
 
     def faults_of(self, row):
@@ -279,6 +284,9 @@ class VillageSwitchesTest(unittest.TestCase):
         for switches, faults in cases:
             with self.subTest(switches):
                 self.assertEqual(self.faults_of(self.row(*switches)), faults)
+        self.assertEqual(self.faults_of(self.row("0", "0", "0", "0", workers="0")), [])
+        self.assertEqual(self.faults_of(self.row("0", "0", "0", "0", workers="2")),
+                         ["row 1 column 22: '2' is neither 0 nor 1"])
 
 
 class SeaPiecesTest(unittest.TestCase):
@@ -714,7 +722,7 @@ class GoalTablesTest(unittest.TestCase):
 
     @classmethod
     def challenge(cls, cid, category, tier, **columns):
-        fields = [str(cid), str(category), str(tier), "0", "ch", "-1", "10", "50", "0", "10", "-1", "0", "0", "1;2",
+        fields = [str(cid), str(category), str(tier), "0", "ch", "-1", "10", "50", "0", "10", "-1", "0", "-1", "1;2",
                   "0", "1"]
         return cls.row(fields, **columns)
 
@@ -780,6 +788,7 @@ class GoalTablesTest(unittest.TestCase):
             (challenges, self.rows(self.challenge(1, 1, 1, c3="21"), royal, caravan_challenge), "type 21 is refused"),
             (challenges, self.rows(self.challenge(1, 1, 1, c4="zz"), royal, caravan_challenge), "text key 'zz'"),
             (challenges, self.rows(story, self.challenge(2, 4, 9), caravan_challenge), "royal challenge tier 9 is no"),
+            (challenges, self.rows(self.challenge(1, 1, 1, c12="0"), royal, caravan_challenge), "giver 0 is neither"),
             (achievements, self.rows(self.achievement(1, c7="5;0")), "'5;0' is not a triple of three numbers"),
             (achievements, self.rows(self.achievement(1, c7="5;0;0;1")), "'5;0;0;1' is not a triple"),
             (achievements, self.rows(self.achievement(1, c7="5;x;0")), "'5;x;0' is not a triple"),

@@ -83,11 +83,15 @@ protected:
 
 TEST_F(GoalTablesTest, ChallengeRowsColumnsRewardsAndRefusals)
 {
-    loadTables({{"Config/challenges.csv",
+    // Worker 8 gives challenge 2; building 77 is named as the giver of challenge 4.
+    loadTables({{"Config/entities.csv", "id,mode,type\r\n8,0,2,w,g,0,1\r\n77,0,1,b,g,0,1\r\n"},
+                {"Config/challenges.csv",
                  csv("id,manager,tier,type",
                      {"1,2,4,9,text,6", "2,0,1,3,t,5,30,50,0,10,-1,2,8,3;4,9,1", "3,0,1,21,t,5,1",
-                      "2,1,1,3,again,5,1"})}});
+                      "2,1,1,3,again,5,1", "4,0,1,3,t,5,1,0,0,0,-1,0,77,0,0,0"})}});
     ChallengeManager* manager = ChallengeManager::GetInstance();
+    ASSERT_NE(manager->FindChallengeById(4), nullptr);
+    EXPECT_EQ(manager->FindChallengeById(4)->miGiverWorkerId, -1) << "a giver must be a worker";
 
     const ChallengeDefinition* shortRow = manager->FindChallengeById(1);
     ASSERT_NE(shortRow, nullptr);
@@ -99,7 +103,7 @@ TEST_F(GoalTablesTest, ChallengeRowsColumnsRewardsAndRefusals)
     EXPECT_EQ(shortRow->miTargetAmount, -1);
     EXPECT_TRUE(shortRow->mvRewards.empty());
     EXPECT_TRUE(shortRow->mvParameters.empty());
-    EXPECT_EQ(shortRow->miColumn12Value, 0);
+    EXPECT_EQ(shortRow->miGiverWorkerId, -1);
     EXPECT_EQ(shortRow->miColumn14Value, 0);
     EXPECT_FALSE(shortRow->mbFlag);
 
@@ -108,7 +112,7 @@ TEST_F(GoalTablesTest, ChallengeRowsColumnsRewardsAndRefusals)
     EXPECT_EQ(full->msText, "t"); // the repeated id kept the first
     const std::vector<std::pair<int, int>> rewards = {{1, 50}, {0, 10}, {4, 2}};
     EXPECT_EQ(full->mvRewards, rewards);
-    EXPECT_EQ(full->miColumn12Value, 8);
+    EXPECT_EQ(full->miGiverWorkerId, 8);
     EXPECT_TRUE(full->HasParameter(3));
     EXPECT_TRUE(full->HasParameter(4));
     EXPECT_FALSE(full->HasParameter(8));

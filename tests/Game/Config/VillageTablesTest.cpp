@@ -57,7 +57,7 @@ TEST_F(PuzzleTableTest, VillageRowsAndTheirDefaults)
                                    villageRow(3, {{15, "101;;102"}, {16, "-1"}, {34, "4"}, {35, "5;1;2;-1;7;0.5"},
                                                   {36, "-1"}, {37, "3;2;4;0;9"}, {23, "12"}}),
                                    villageRow(4, {{2, "first"}}), villageRow(4, {{2, "second"}}),
-                                   villageRow(5, {{15, "-1"}, {34, "8;9"}})})}});
+                                   villageRow(5, {{15, "-1"}, {34, "8;9"}, {22, "0"}})})}});
     ASSERT_EQ(config->GetVillageDefinitions().size(), 4u);
 
     const VillageDefinition* shortRow = config->GetVillageDefinition(2);
@@ -83,6 +83,8 @@ TEST_F(PuzzleTableTest, VillageRowsAndTheirDefaults)
     EXPECT_EQ(rules->miKind, 1);
     EXPECT_TRUE(rules->mbExperienceEnabled && rules->mbResearchEnabled && rules->mbSeaShipMovesRule);
     EXPECT_FALSE(rules->mbAllEntitiesAvailable);
+    EXPECT_TRUE(rules->IsWorkersEnabled()) << "a village keeps workers unless its row says 0";
+    EXPECT_FALSE(config->GetVillageDefinition(5)->GetGameRuleset()->IsWorkersEnabled());
     EXPECT_EQ(rules->mpFarmParams, shortRow->GetFarmParameters());
     EXPECT_EQ(rules->mpSeaParams, shortRow->GetSeaParameters());
     EXPECT_EQ(shortRow->GetTradePort()->GetVillageId(), 2);

@@ -1,6 +1,7 @@
 #include "Foundation/InterfaceWiring.h"
 
 #include "Board/GameRuleset.h"
+#include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
@@ -96,6 +97,12 @@ TEST_F(InterfaceWiringTest, TheTopBarAsksTheRulesetAndTheProfile)
     ASSERT_NE(first->GetGameRuleset(), nullptr);
     EXPECT_EQ(bar.allowsExperience(first), first->GetGameRuleset()->IsExperienceEnabled());
     EXPECT_FALSE(bar.allowsExperience(nullptr));
+    ASSERT_TRUE(bar.allowsWorkers);
+    EXPECT_TRUE(bar.allowsWorkers(first)) << "the demo pack's villages keep workers";
+    first->GetGameRuleset()->mbWorkersEnabled = false;
+    EXPECT_FALSE(bar.allowsWorkers(first));
+    first->GetGameRuleset()->mbWorkersEnabled = true;
+    EXPECT_FALSE(bar.allowsWorkers(nullptr));
 
     // Early: village 1 the only one started, in state 1 or 2.
     const std::int32_t state = first->meVillageState;
@@ -211,10 +218,17 @@ TEST_F(InterfaceWiringTest, BannersAndRewardButtonsReachTheProfileAndTheTables)
     EXPECT_TRUE(dialog.findSpeakerGraphic(worker->miId, graphic));
     EXPECT_EQ(graphic, worker->GetGraphicName());
     EXPECT_FALSE(dialog.findSpeakerGraphic(-7, graphic));
+    ASSERT_TRUE(dialog.getSpeakerVoices);
+    EXPECT_EQ(dialog.getSpeakerVoices(), Config::GetInstance()->mvNotificationSounds);
+    EXPECT_FALSE(dialog.getSpeakerVoices().empty()) << "the herald speaks in the demo pack";
 
     const ChallengeNotificationHooks& challenge = ChallengeNotification::GetHooks();
-    ASSERT_TRUE(challenge.isBoardSceneWithoutVillage);
+    ASSERT_TRUE(challenge.isBoardSceneWithoutVillage && challenge.getGiverWorkerId);
     EXPECT_FALSE(challenge.isBoardSceneWithoutVillage(nullptr));
+    ChallengeDefinition given;
+    given.miGiverWorkerId = worker->miId;
+    EXPECT_EQ(challenge.getGiverWorkerId(&given), worker->miId);
+    EXPECT_EQ(challenge.getGiverWorkerId(nullptr), -1);
 
     const KVRewardButtonHooks& rewards = KVRewardButton::GetHooks();
     ASSERT_TRUE(rewards.giveReward && rewards.getAchievementReward);

@@ -131,6 +131,13 @@ def check_var_data(root, fault):
         fault(path, "column 6 (rune exchange rate) is 0")
     if len(fields) <= 32 or fields[32].strip() == "":
         fault(path, "column 32 (obstacle step values) is empty")
+    # The herald's voices play by id: each must be a sound of the sound table.
+    sound_table = read_bytes(root, "Config/sound.csv")
+    if len(fields) > 31 and sound_table is not None:
+        sounds = {f[0] for f in (merged_fields(r) for r in table_rows(sound_table)[1:]) if f}
+        for voice in [t for t in re.split(r";+", fields[31]) if t != ""]:
+            if voice not in sounds:
+                fault(path, f"column 31 (speaker voices): sound {voice} is not in Config/sound.csv")
 
 
 PUZZLE_FIELDS = 47
@@ -1394,11 +1401,12 @@ def check_villages(root, text_keys, fault, pieces):
         for music_id in tokens[0::2]:
             if music_id not in music:
                 fault(path, f"{where}: music {music_id} does not exist")
-        # The board switches: bonus island and changers on unlocked pieces are flags; the base sea
-        # piece and the piece behind the ship are 0 (none fixed) or a plain piece of the sea.
-        for column in (39, 42):
+        # The workers switch, the bonus island and changers on unlocked pieces are flags.
+        for column in (22, 39, 42):
             if fields[column] not in ("0", "1"):
                 fault(path, f"{where} column {column}: '{fields[column]}' is neither 0 nor 1")
+        # The base sea piece and the piece behind the ship are 0 (none fixed) or a plain piece of
+        # the sea.
         for column in (40, 41):
             piece = fields[column]
             if piece != "0" and not plain_sea_piece(piece, pieces):
@@ -1483,6 +1491,7 @@ def check_challenges(root, text_keys, frames, quest_sets, fault):
         check_frame(path, "challenge icon", name, frames, fault)
     caravan_tiers = set()
     ids = set()
+    workers = worker_ids(root)
     integers = [c for c in range(16) if c not in (4, 13)]
     for number, fields in full_rows(root, path, 16, fault, integers=integers, integer_lists=(13,)):
         where = f"row {number}"
@@ -1492,6 +1501,8 @@ def check_challenges(root, text_keys, frames, quest_sets, fault):
         if fields[3] == "21":
             fault(path, f"{where}: type 21 is refused by the game")
         check_text_key(path, where, fields[4], text_keys, fault)
+        if fields[12] != "-1" and fields[12] not in workers:
+            fault(path, f"{where}: giver {fields[12]} is neither -1 nor a worker of Config/entities.csv")
         if fields[1] == ROYAL_CATEGORY and fields[2] not in quest_sets:
             fault(path, f"{where}: royal challenge tier {fields[2]} is no quest set")
         if fields[1] == CARAVAN_CATEGORY:

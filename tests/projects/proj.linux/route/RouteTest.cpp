@@ -27,8 +27,11 @@
 #include "Popups/ChooseSexPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "Shop/TermsPopups.h"
+#include "Tutorial/TooltipNode.h"
+#include "Tutorial/TooltipsManager.h"
 #include "UI/KVButton.h"
 #include "UI/KVScale9Node.h"
+#include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
 
 #include "extension/TableView.h"
@@ -413,11 +416,46 @@ std::vector<Step> freshStart()
     return steps;
 }
 
+// A step on the village's screen knows what a village step's screen fails.
+Step inVillage(Step made)
+{
+    made.waived = villageStep("").waived;
+    return made;
+}
+
+// The workers' bar of the village's top bar, once the scene has settled and no banner is up: a
+// banner takes every touch while it shows.
+engine::Node* workersBar()
+{
+    TopBar* bar = TopBar::GetCurrent();
+    const auto& banner = KVScene::GetHooks().isBannerShowing;
+    if (firstGameScene() == nullptr || bar == nullptr || (banner && banner()))
+        return nullptr;
+    return bar->mpWorkersBar;
+}
+
+// Its lower edge: with --developer the developer menu's title row lies over the rest of the
+// bar and takes touches there first.
+void touchWorkersBar(engine::Node* bar)
+{
+    if (bar != nullptr)
+        RouteDriver::tapAt(bar->convertToWorldSpace(engine::Vec2(bar->getContentSize().width * 0.3f, 3.0f)));
+}
+
+engine::Node* openTooltip()
+{
+    return TooltipsManager::HasInstance() ? TooltipsManager::GetInstance()->GetCurrentTooltip() : nullptr;
+}
+
 std::vector<Step> returningStart()
 {
     return {
         step("main menu again, play", [] { return startItem(); }),
         villageStep("back in the village"),
+        inVillage(step("village, the workers' tooltip", [] { return workersBar(); }, touchWorkersBar)),
+        // Touching the bar again closes it.
+        inVillage(step("the workers' tooltip, open", [] { return openTooltip(); },
+                       [](engine::Node*) { touchWorkersBar(workersBar()); })),
     };
 }
 
@@ -546,15 +584,9 @@ std::vector<std::string> unsetHooks()
 const std::map<std::string, std::string>& waitingHooks()
 {
     static const std::map<std::string, std::string> waiting = {
-        {"TopBar.isTooltipRegistered", "the tutorial's tooltips manager, not built yet"},
-        {"TopBar.registerTooltip", "the tutorial's tooltips manager, not built yet"},
-        {"TopBar.unregisterTooltip", "the tutorial's tooltips manager, not built yet"},
-        {"TopBar.allowsWorkers", "a workers switch of the village's ruleset, which the ruleset does not load yet"},
         {"BottomMenuBar.countAlmanacNews", "the almanac's news tabs, with the almanac book, not built yet"},
         {"HeroldNotification.isAlmanac", "the almanac book (popup 17), not built yet"},
         {"HeroldNotification.switchAlmanacTab", "the almanac book (popup 17), not built yet"},
-        {"DialogNotification.getSpeakerVoices", "the speaker-voice list of the game variables, which the tables do not load yet"},
-        {"ChallengeNotification.getGiverWorkerId", "the challenge giver's worker id, which the challenge tables do not load yet"},
     };
     return waiting;
 }
