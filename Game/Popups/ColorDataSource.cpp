@@ -76,8 +76,7 @@ engine::Size ColorDataSource::tableCellSize(engine::extension::TableView*)
 {
     if (!mbCellSizeKnown)
     {
-        mCellSize = engine::Size(ColorTableRow::kLeftMargin + ColorTableCell::kSize * static_cast<float>(miCellsPerRow),
-                                 ColorTableCell::kSize + 2 * ColorTableRow::kBottomMargin);
+        mCellSize = ColorTableRow::RowSize();
         mbCellSizeKnown = true;
     }
     return mCellSize;

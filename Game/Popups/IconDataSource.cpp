@@ -26,8 +26,7 @@ engine::Size IconDataSource::tableCellSize(engine::extension::TableView*)
 {
     if (!mbCellSizeKnown)
     {
-        mCellSize = engine::Size(ColorTableRow::kLeftMargin + ColorTableCell::kSize * static_cast<float>(ColorDataSource::miCellsPerRow),
-                                 ColorTableCell::kSize + 2 * ColorTableRow::kBottomMargin);
+        mCellSize = ColorTableRow::RowSize();
         mbCellSizeKnown = true;
     }
     return mCellSize;

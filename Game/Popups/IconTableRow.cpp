@@ -23,21 +23,7 @@ IconTableRow* IconTableRow::create()
 
 bool IconTableRow::initRow()
 {
-    if (!Node::init())
-        return false;
-    const int count = ColorDataSource::miCellsPerRow;
-    for (int i = 0; i < count; ++i)
-    {
-        IconTableCell* cell = IconTableCell::create();
-        if (cell == nullptr)
-            return false;
-        cell->setPosition(ColorTableRow::kLeftMargin + ColorTableCell::kSize * static_cast<float>(i), ColorTableRow::kBottomMargin);
-        addChild(cell);
-        mvCells.push_back(cell);
-    }
-    setContentSize(engine::Size(ColorTableRow::kLeftMargin + ColorTableCell::kSize * static_cast<float>(count),
-                                ColorTableCell::kSize + 2 * ColorTableRow::kBottomMargin));
-    return true;
+    return initCells(false);
 }
 
 void IconTableRow::SetCrests(const std::vector<const CrestDefinition*>& crests)
@@ -48,18 +34,4 @@ void IconTableRow::SetCrests(const std::vector<const CrestDefinition*>& crests)
         mvCells[i]->GetContainer()->setScale(1.0f);
         mvCells[i]->SetSelected(false);
     }
-}
-
-void IconTableRow::HideSelectionBorders()
-{
-    for (IconTableCell* cell : mvCells)
-        cell->SetSelected(false);
-}
-
-IconTableCell* IconTableRow::CellAt(const engine::Vec2& point) const
-{
-    for (IconTableCell* cell : mvCells)
-        if (cell->getBoundingBox().containsPoint(point))
-            return cell;
-    return nullptr;
 }
