@@ -371,6 +371,28 @@ std::shared_ptr<HookState> pointAtIcon(engine::Node* map, engine::Menu* icons, i
     return std::make_shared<HookState>(addMapFinger(map, position));
 }
 
+// The pointer fades out while a popup opens, back in once none is left, and its listener goes with
+// the scene. `own` sees each event first and answers true when it took it.
+using OwnEvents = std::function<bool(MRWEventListenerFunctional* self, const MRWEvent& event)>;
+void followPopups(const KVScene* scene, const std::shared_ptr<HookState>& state, std::initializer_list<int> moreTypes,
+                  OwnEvents own = {})
+{
+    auto* listener = new MRWEventListenerFunctional(
+        [scene, state, own](MRWEventListenerFunctional* self, const MRWEvent& event) {
+            if (own && own(self, event))
+                return false;
+            if (event.GetType() == kMRWEventPopupDestroyed && scene->GetTopPopup() == nullptr)
+                state->FadeIn();
+            else if (event.GetType() == kMRWEventPopupWillOpen)
+                state->FadeOut();
+            else if (event.GetType() == kMRWEventSceneChangingEvent)
+                finish(self);
+            return false;
+        });
+    registerFor(listener, {kMRWEventPopupDestroyed, kMRWEventPopupWillOpen, kMRWEventSceneChangingEvent});
+    registerFor(listener, moreTypes);
+}
+
 } // namespace
 
 void VillageScene::TutorialSuggestEnteringFields(std::function<void()> callback)
@@ -445,16 +467,7 @@ void VillageScene::TutorialSuggestOpeningEnterSeaPopup()
             },
             "TutorialSuggestOpeningEnterSeaPopup");
         state->FadeIn();
-        auto* listener = new MRWEventListenerFunctional([this, state](MRWEventListenerFunctional* self, const MRWEvent& event) {
-            if (event.GetType() == kMRWEventPopupDestroyed && GetTopPopup() == nullptr)
-                state->FadeIn();
-            else if (event.GetType() == kMRWEventPopupWillOpen)
-                state->FadeOut();
-            else if (event.GetType() == kMRWEventSceneChangingEvent)
-                finish(self);
-            return false;
-        });
-        registerFor(listener, {kMRWEventPopupDestroyed, kMRWEventPopupWillOpen, kMRWEventSceneChangingEvent});
+        followPopups(this, state, {});
     });
 }
 
@@ -468,38 +481,19 @@ void VillageScene::TutorialSuggestOpeningEnterMinePopup(bool removeWhenClosed)
             mpMapNode, mpBuildingIconsMenu, kMineIconTag, [this] { OpenEnterMinePopup(); },
             "TutorialSuggestOpeningEnterMinePopup");
         state->FadeIn();
-        auto* listener = new MRWEventListenerFunctional(
-            [this, state, removeWhenClosed](MRWEventListenerFunctional* self, const MRWEvent& event) {
-                switch (event.GetType())
-                {
-                case kMRWEventPopupDestroyed:
-                    if (GetTopPopup() == nullptr)
-                        state->FadeIn();
-                    break;
-                case kMRWEventPopupWillOpen:
-                    state->FadeOut();
-                    break;
-                case kMRWEventPopupClosed:
-                {
-                    const KVPopup* popup = popupOf(event);
-                    if (popup == nullptr)
-                        break;
-                    if (removeWhenClosed && popup->GetPopupType() == kMinePopup)
-                        state->RemoveFinger();
-                    else if (GetTopPopup() == nullptr)
-                        state->FadeIn();
-                    break;
-                }
-                case kMRWEventSceneChangingEvent:
-                    finish(self);
-                    break;
-                default:
-                    break;
-                }
-                return false;
-            });
-        registerFor(listener, {kMRWEventPopupDestroyed, kMRWEventPopupWillOpen, kMRWEventSceneChangingEvent,
-                               kMRWEventPopupClosed});
+        followPopups(this, state, {kMRWEventPopupClosed},
+                     [this, state, removeWhenClosed](MRWEventListenerFunctional*, const MRWEvent& event) {
+                         if (event.GetType() != kMRWEventPopupClosed)
+                             return false;
+                         if (const KVPopup* popup = popupOf(event))
+                         {
+                             if (removeWhenClosed && popup->GetPopupType() == kMinePopup)
+                                 state->RemoveFinger();
+                             else if (GetTopPopup() == nullptr)
+                                 state->FadeIn();
+                         }
+                         return true;
+                     });
     });
 }
 
@@ -510,32 +504,15 @@ void VillageScene::TutorialSuggestOpeningPortalPopup()
             mpMapNode, mpBuildingIconsMenu, kPortalIconTag, [this] { OpenPortalPopup(); },
             "TutorialSuggestOpeningPortalPopup");
         state->FadeIn();
-        auto* listener = new MRWEventListenerFunctional([this, state](MRWEventListenerFunctional* self, const MRWEvent& event) {
-            switch (event.GetType())
-            {
-            case kMRWEventPopupDestroyed:
-                if (GetTopPopup() == nullptr)
-                    state->FadeIn();
-                break;
-            case kMRWEventPopupWillOpen:
-                state->FadeOut();
-                break;
-            case kMRWEventToolsBoosterBought:
-                if (state->finger != nullptr)
-                    state->finger->stopAllActions();
-                state->RemoveFinger();
-                finish(self);
-                break;
-            case kMRWEventSceneChangingEvent:
-                finish(self);
-                break;
-            default:
-                break;
-            }
-            return false;
+        followPopups(this, state, {kMRWEventToolsBoosterBought}, [state](MRWEventListenerFunctional* self, const MRWEvent& event) {
+            if (event.GetType() != kMRWEventToolsBoosterBought)
+                return false;
+            if (state->finger != nullptr)
+                state->finger->stopAllActions();
+            state->RemoveFinger();
+            finish(self);
+            return true;
         });
-        registerFor(listener, {kMRWEventPopupDestroyed, kMRWEventPopupWillOpen, kMRWEventSceneChangingEvent,
-                               kMRWEventToolsBoosterBought});
     });
 }
 
@@ -546,31 +523,17 @@ void VillageScene::TutorialSuggestOpeningLeaderboardsPopup()
             mpMapNode, mpBuildingIconsMenu, kLeaderboardsIconTag, [this] { OpenLeaderboardPopup(); },
             "TutorialSuggestOpeningLeaderboardsPopup");
         state->FadeIn();
-        auto* listener = new MRWEventListenerFunctional([this, state](MRWEventListenerFunctional* self, const MRWEvent& event) {
-            switch (event.GetType())
+        followPopups(this, state, {}, [this, state](MRWEventListenerFunctional*, const MRWEvent& event) {
+            if (event.GetType() != kMRWEventPopupDestroyed)
+                return false;
+            if (const KVPopup* popup = popupOf(event))
             {
-            case kMRWEventPopupDestroyed:
-            {
-                const KVPopup* popup = popupOf(event);
-                if (popup == nullptr)
-                    break;
                 if (popup->GetPopupType() == kLeaderboardsPopup)
                     state->RemoveFinger();
                 else if (GetTopPopup() == nullptr)
                     state->FadeIn();
-                break;
             }
-            case kMRWEventPopupWillOpen:
-                state->FadeOut();
-                break;
-            case kMRWEventSceneChangingEvent:
-                finish(self);
-                break;
-            default:
-                break;
-            }
-            return false;
+            return true;
         });
-        registerFor(listener, {kMRWEventPopupDestroyed, kMRWEventPopupWillOpen, kMRWEventSceneChangingEvent});
     });
 }
