@@ -259,17 +259,29 @@ engine::extension::TableViewCell* TradeOffersPopup::tableCellAtIndex(engine::ext
     return container;
 }
 
+namespace {
+
+// The offer cells a table row holds, in offer order; a missing one is left out.
+std::vector<TradeOfferCell*> offerCellsOf(engine::extension::TableViewCell* container, std::size_t count)
+{
+    std::vector<TradeOfferCell*> cells;
+    for (std::size_t i = 0; i < count; ++i)
+        if (auto* cell = dynamic_cast<TradeOfferCell*>(container->getChildByTag(TradeOffersPopup::kFirstCellTag + static_cast<int>(i))))
+            cells.push_back(cell);
+    return cells;
+}
+
+} // namespace
+
 void TradeOffersPopup::tableCellTouched(engine::extension::TableView*, engine::extension::TableViewCell* container,
                                         const engine::Vec2& point)
 {
     if (container == nullptr)
         return;
     const engine::Vec2 world = container->convertToWorldSpace(point);
-    for (std::size_t i = 0; i < Offers().size(); ++i)
+    for (TradeOfferCell* cell : offerCellsOf(container, Offers().size()))
     {
-        auto* cell = dynamic_cast<TradeOfferCell*>(container->getChildByTag(kFirstCellTag + static_cast<int>(i)));
-        if (cell == nullptr || !cell->IsTouchOnButton(world) || cell->GetOffer() == nullptr ||
-            !CanAffordOffer(cell->GetOffer()))
+        if (!cell->IsTouchOnButton(world) || cell->GetOffer() == nullptr || !CanAffordOffer(cell->GetOffer()))
             continue;
         SetInteractive(false);
         mbOwnAction = true;
@@ -284,10 +296,9 @@ void TradeOffersPopup::tableCellHighlight(engine::extension::TableView*, engine:
     if (container == nullptr)
         return;
     const engine::Vec2 world = container->convertToWorldSpace(point);
-    for (std::size_t i = 0; i < Offers().size(); ++i)
-        if (auto* cell = dynamic_cast<TradeOfferCell*>(container->getChildByTag(kFirstCellTag + static_cast<int>(i))))
-            if (cell->PressButton(world))
-                return;
+    for (TradeOfferCell* cell : offerCellsOf(container, Offers().size()))
+        if (cell->PressButton(world))
+            return;
 }
 
 void TradeOffersPopup::tableCellUnhighlight(engine::extension::TableView*, engine::extension::TableViewCell* container,
@@ -296,10 +307,9 @@ void TradeOffersPopup::tableCellUnhighlight(engine::extension::TableView*, engin
     if (container == nullptr)
         return;
     const engine::Vec2 world = container->convertToWorldSpace(point);
-    for (std::size_t i = 0; i < Offers().size(); ++i)
-        if (auto* cell = dynamic_cast<TradeOfferCell*>(container->getChildByTag(kFirstCellTag + static_cast<int>(i))))
-            if (cell->ReleaseButton(world))
-                return;
+    for (TradeOfferCell* cell : offerCellsOf(container, Offers().size()))
+        if (cell->ReleaseButton(world))
+            return;
 }
 
 void TradeOffersPopup::BuyOffer(TradeOfferCell* cell)
