@@ -8,8 +8,10 @@
 #include "UI/KVLongPressMenuItemSprite.h"
 #include "UI/KVScale9Node.h"
 
+#include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
 #include "actions/EaseSineInOut.h"
+#include "actions/RemoveSelf.h"
 #include "actions/RepeatForever.h"
 #include "actions/RotateBy.h"
 #include "actions/ScaleTo.h"
@@ -465,4 +467,20 @@ engine::RepeatForever* CreateHeartbeatAction(float scale)
     return engine::RepeatForever::create(engine::Sequence::create(
         engine::ScaleTo::create(0.08f, 1.08f * scale), engine::ScaleTo::create(0.08f, scale),
         engine::ScaleTo::create(0.08f, 1.08f * scale), engine::ScaleTo::create(0.08f, scale), nullptr));
+}
+
+void FadeOutAndCleanup(engine::Node* node, bool remove)
+{
+    engine::Vector<engine::FiniteTimeAction*> steps;
+    if (node->isVisible())
+    {
+        steps.pushBack(engine::ScaleTo::create(0.1f, 0.5f));
+        steps.pushBack(engine::CallFunc::create([node] { node->setVisible(false); }));
+    }
+    if (remove)
+        steps.pushBack(engine::RemoveSelf::create(true));
+    if (steps.empty())
+        return;
+    node->stopAllActions();
+    node->runAction(engine::Sequence::create(steps));
 }

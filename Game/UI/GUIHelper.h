@@ -34,6 +34,10 @@ KVLongPressMenuItemSprite* CreateResourceTileLongPressButton(const ResourceDefin
                                                              bool locked);
 
 // Coins show the coin icon; every other currency the rune icon.
+// A bubble's or menu's going: a shrink when it shows, then hidden, and taken off its parent when
+// `remove` is set; nothing when there is nothing to do.
+void FadeOutAndCleanup(engine::Node* node, bool remove);
+
 engine::Node* CreateAmountWithCurrencyIcon(int amount, int currency);
 engine::Node* CreateSmallAmountWithCurrencyIcon(int amount, int currency);
 // `middle` 0 an arrow, 1 an equals sign, other values nothing. The counters have tags 4455

@@ -5,6 +5,7 @@
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/LocalisationManager.h"
 #include "Progress/Profile.h"
+#include "UI/GUIHelper.h"
 #include "UI/KVCounter.h"
 #include "UI/KVGUIBackground.h"
 #include "UI/KVScale9Node.h"
@@ -613,18 +614,7 @@ void EntityBubble::popIn()
 
 void EntityBubble::fadeOutAndCleanup(bool remove)
 {
-    engine::Vector<engine::FiniteTimeAction*> steps;
-    if (isVisible())
-    {
-        steps.pushBack(engine::ScaleTo::create(0.1f, 0.5f));
-        steps.pushBack(engine::CallFunc::create([this] { setVisible(false); }));
-    }
-    if (remove)
-        steps.pushBack(engine::RemoveSelf::create(true));
-    if (steps.empty())
-        return;
-    stopAllActions();
-    runAction(engine::Sequence::create(steps));
+    ::FadeOutAndCleanup(this, remove);
 }
 
 void EntityBubble::setTailSide(int side, float offset)

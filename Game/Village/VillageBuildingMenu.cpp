@@ -12,6 +12,7 @@
 #include "Foundation/SoundPlayHook.h"
 #include "Foundation/TimeManager.h"
 #include "Tutorial/FingerPointer.h"
+#include "UI/GUIHelper.h"
 #include "UI/KVButton.h"
 #include "UI/KVCounter.h"
 #include "UI/KVScale9Node.h"
@@ -451,18 +452,7 @@ void VillageBuildingMenu::fadeIn()
 
 void VillageBuildingMenu::fadeOutAndCleanup(bool remove)
 {
-    engine::Vector<engine::FiniteTimeAction*> steps;
-    if (isVisible())
-    {
-        steps.pushBack(engine::ScaleTo::create(0.1f, 0.5f));
-        steps.pushBack(engine::CallFunc::create([this] { setVisible(false); }));
-    }
-    if (remove)
-        steps.pushBack(engine::RemoveSelf::create(true));
-    if (steps.empty())
-        return;
-    stopAllActions();
-    runAction(engine::Sequence::create(steps));
+    ::FadeOutAndCleanup(this, remove);
 }
 
 void VillageBuildingMenu::TutorialSuggestPainting()
