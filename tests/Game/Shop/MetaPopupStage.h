@@ -32,6 +32,7 @@
 #include "scene/Menu.h"
 #include "scene/SpriteFrameCache.h"
 
+#include "support/DemoPackView.h"
 #include "support/BareSave.h"
 #include "support/BareScene.h"
 #include "support/DirectorView.h"
@@ -106,26 +107,8 @@ protected:
         }
     }
 
-    // A tap (began, then ended) at a world point, y up.
-    static void tapAt(const engine::Vec2& world)
-    {
-        auto* touch = new engine::Touch();
-        touch->setTouchInfo(0, world.x, kHeight - world.y);
-        for (auto code : {engine::EventTouch::EventCode::BEGAN, engine::EventTouch::EventCode::ENDED})
-        {
-            engine::EventTouch event;
-            event.setEventCode(code);
-            event.setTouches({touch});
-            engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-        }
-        touch->release();
-    }
-
-    static engine::Vec2 worldCentre(const engine::Node* node)
-    {
-        const engine::Size size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-    }
+    static void tapAt(const engine::Vec2& world) { testsupport::tapAt(world); }
+    static engine::Vec2 worldCentre(const engine::Node* node) { return testsupport::worldCentre(node); }
 
     // The menu's button of the given position among the menu's buttons.
     static KVButton* button(const engine::Menu* menu, std::size_t index = 0)

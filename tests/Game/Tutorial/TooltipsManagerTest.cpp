@@ -32,6 +32,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
+#include "support/DemoPackView.h"
 #include "support/BareSave.h"
 #include "support/BareScene.h"
 #include "support/DirectorView.h"
@@ -137,16 +138,7 @@ protected:
     bool tapReachesGame(const Vec2& world)
     {
         const int before = _gameTouches;
-        engine::Touch* point = new engine::Touch();
-        point->setTouchInfo(0, world.x, kHeight - world.y);
-        for (auto code : {engine::EventTouch::EventCode::BEGAN, engine::EventTouch::EventCode::ENDED})
-        {
-            engine::EventTouch event;
-            event.setEventCode(code);
-            event.setTouches({point});
-            engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-        }
-        point->release();
+        testsupport::tapAt(world);
         return _gameTouches != before;
     }
 
