@@ -1,5 +1,5 @@
 #include "Board/Puzzle.h"
-#include "Board/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventListenerFunctional.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"

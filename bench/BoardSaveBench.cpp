@@ -1,5 +1,5 @@
 #include "Board/BoardSave.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "support/ReadySave.h"
 
 #include "platform/FileUtilsApple.h"

@@ -3,7 +3,7 @@
 
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
-#include "BoardScene/ChalkLine.h"
+#include "Board/ChalkLine.h"
 #include "Config/EntityDefinition.h"
 #include "Config/FarmParameters.h"
 #include "Config/PuzzleDefinition.h"

@@ -6,7 +6,7 @@
 // against the 60 fps frame the game runs at. The mine plays 6 x 6: only the farm's hit test
 // allows for another size, so a larger mine could not be played by touch.
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/MineBoard.h"
 #include "Board/Puzzle.h"
 #include "BoardScene/BoardScene.h"

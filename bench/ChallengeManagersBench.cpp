@@ -1,5 +1,5 @@
 #include "Board/Puzzle.h"
-#include "Board/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "Config/CaravanDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
@@ -11,7 +11,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/ChallengeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/RoyalQuestsManager.h"
 
 #include "support/FakeQuestServer.h"

@@ -1,4 +1,4 @@
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 
 #include "platform/FileUtilsApple.h"
 

@@ -1,8 +1,8 @@
 // The entry popups of the mine and the harbour from the real pack at 1024 x 768: the mine popup
 // with sixteen foods and the harbour with six slots a row, each made and drawn to its first
 // frame, and one frame of feeding a held food. A frame is 16 ms.
-#include "Board/GameRuleset.h"
-#include "BoardScene/MineMovesBar.h"
+#include "Rules/GameRuleset.h"
+#include "UI/MineMovesBar.h"
 #include "Config/Config.h"
 #include "Config/MineParameters.h"
 #include "Config/PuzzleDefinition.h"

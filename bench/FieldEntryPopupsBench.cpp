@@ -1,7 +1,7 @@
 // The farm field entry popup with ten farm resources and the piece choice with thirty pieces,
 // each from `create` to its first frame, over the demo pack widened to that many.
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
@@ -12,7 +12,7 @@
 #include "Foundation/Settings.h"
 #include "Popups/ChoosePuzzlePopup.h"
 #include "Popups/EnterFieldPopup.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"

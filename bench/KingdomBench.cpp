@@ -1,7 +1,7 @@
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
 #include "Config/VillageDefinition.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "support/ReadySave.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"

@@ -13,7 +13,7 @@
 #include "Kingdom/LandVillage.h"
 #include "Online/SystemNotificationsManager.h"
 #include "Progress/ChallengeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
 #include "UI/ParticleTemplateCache.h"

@@ -2,7 +2,7 @@
 
 #include "Config/Config.h"
 #include "Foundation/AudioManager.h"
-#include "Foundation/Loading.h"
+#include "App/Loading.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"

@@ -1,4 +1,4 @@
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "support/ReadySave.h"
 #include "Progress/Profile.h"
 

@@ -1,5 +1,5 @@
 #include "Config/Config.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "support/ReadySave.h"
 #include "Progress/Profile.h"
 

@@ -2,7 +2,7 @@
 // that every season change and map switch runs.
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "Config/PuzzleDefinition.h"

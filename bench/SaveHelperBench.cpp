@@ -1,5 +1,5 @@
-#include "Progress/CloudSaveManager.h"
-#include "Progress/SaveHelper.h"
+#include "Foundation/CloudSaveManager.h"
+#include "Foundation/SaveHelper.h"
 
 #include "core/Log.h"
 #include "platform/FileUtilsApple.h"

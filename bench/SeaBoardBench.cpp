@@ -4,7 +4,7 @@
 #include "BoardBenchStage.h"
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/SeaBoard.h"

@@ -1,4 +1,4 @@
-#include "Foundation/AppDelegate.h"
+#include "App/AppDelegate.h"
 #include "Kingdom/MainMenuScene.h"
 
 #include "core/Director.h"

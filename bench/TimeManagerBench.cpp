@@ -1,5 +1,5 @@
 #include "Foundation/TimeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 
 #include "platform/FileUtilsApple.h"
 

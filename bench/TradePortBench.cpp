@@ -2,7 +2,7 @@
 // with the time events and saves it makes), opening a port whose ten offers are running, and
 // a port action handed on by its village.
 
-#include "Village/TradePort.h"
+#include "Config/TradePort.h"
 
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"

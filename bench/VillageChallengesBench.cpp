@@ -1,5 +1,5 @@
 #include "Board/Puzzle.h"
-#include "Board/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"

@@ -1,7 +1,7 @@
 // The popups of a village's end and of a new level: each from `create` to its first frame, and
 // a frame of the end of a village while 30 tools, then 20 worker icons, fly into the wagon.
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/LocalisationManager.h"

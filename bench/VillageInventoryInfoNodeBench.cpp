@@ -1,7 +1,7 @@
 // The board side panel's info panel on the content pack's first farm: a chain counted piece by
 // piece and a backpack built.
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/BoardScene.h"

@@ -3,7 +3,7 @@
 // drawn on a village's entry).
 #include "Config/Config.h"
 #include "Foundation/MRWEventManager.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapPath.h"
 
 #include "core/AutoreleasePool.h"

@@ -8,11 +8,11 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/TimeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/CustomShaderManager.h"
 #include "UI/ParticleTemplateCache.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
 
 #include "core/AutoreleasePool.h"

@@ -6,7 +6,7 @@
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/TimeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Village/MapSlotDefinition.h"
 
 #include "core/Director.h"

@@ -9,7 +9,7 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/TimeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/CustomShaderManager.h"
 #include "UI/ParticleTemplateCache.h"

@@ -4,7 +4,7 @@
 #include "Village/VillageScene.h"
 
 #include "Config/Config.h"
-#include "Kingdom/KingdomWiring.h"
+#include "App/KingdomWiring.h"
 #include "Village/VillageScreenshotHooks.h"
 #include "UI/PNManager.h"
 

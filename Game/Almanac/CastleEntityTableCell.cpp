@@ -3,7 +3,7 @@
 #include "Almanac/ShopCardPrice.h"
 #include "Config/CastleEntityDefinition.h"
 #include "UI/KVScale9Node.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 
 #include "scene/SpriteFrameCache.h"
 

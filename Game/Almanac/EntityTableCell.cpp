@@ -7,7 +7,7 @@
 #include "Progress/Profile.h"
 #include "UI/KVCounter.h"
 #include "UI/KVScale9Node.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 
 #include <algorithm>
 #include <string>

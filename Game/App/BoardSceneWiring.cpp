@@ -1,4 +1,4 @@
-#include "BoardScene/BoardSceneWiring.h"
+#include "App/BoardSceneWiring.h"
 
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"

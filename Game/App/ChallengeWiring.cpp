@@ -1,4 +1,4 @@
-#include "Foundation/ChallengeWiring.h"
+#include "App/ChallengeWiring.h"
 
 #include "Foundation/JsonText.h"
 #include "Config/ChallengeDefinition.h"
@@ -6,7 +6,7 @@
 #include "Config/VillageDefinition.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/ChallengeManagerInterface.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Online/ServerQuestCalls.h"
 #include "Progress/EndlessChallengeManager.h"
 #include "Progress/Profile.h"

@@ -1,6 +1,6 @@
-#include "Foundation/GameServicesWiring.h"
+#include "App/GameServicesWiring.h"
 
-#include "Foundation/ChallengeWiring.h"
+#include "App/ChallengeWiring.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Online/SocialManager.h"
 #include "Popups/BoardFinishedPopup.h"
@@ -28,7 +28,7 @@
 #include "Popups/OptionsPopup.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
-#include "Foundation/ProgressWiring.h"
+#include "App/ProgressWiring.h"
 #include "Progress/AchievementManager.h"
 #include "Shop/LoadingPopup.h"
 #include "Shop/MessageFromDevsPopup.h"

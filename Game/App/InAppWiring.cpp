@@ -1,4 +1,4 @@
-#include "Foundation/InAppWiring.h"
+#include "App/InAppWiring.h"
 
 #include "Config/Config.h"
 #include "Online/InApp.h"

@@ -1,4 +1,4 @@
-#include "Foundation/Loading.h"
+#include "App/Loading.h"
 
 #include "Config/Config.h"
 #include "Foundation/AudioManager.h"
@@ -25,10 +25,10 @@
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/ChallengeTimerRelay.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/GiftMessengerManager.h"
 #include "Progress/Profile.h"
-#include "Shop/TermsPopupData.h"
+#include "UI/TermsPopupData.h"
 #include "Tutorial/TooltipsManager.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"
@@ -36,7 +36,7 @@
 #include "UI/MessagePopupData.h"
 #include "UI/PNManager.h"
 #include "UI/ParticleTemplateCache.h"
-#include "Village/ActionConductor.h"
+#include "Progress/ActionConductor.h"
 
 #include "core/Director.h"
 #include "core/Log.h"

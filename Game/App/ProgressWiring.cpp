@@ -1,9 +1,9 @@
-#include "Foundation/ProgressWiring.h"
+#include "App/ProgressWiring.h"
 
 #include "Foundation/platform/CloudDocuments.h"
 #include "Progress/AchievementManager.h"
-#include "Progress/CloudSaveImplementationApple.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveImplementationApple.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/GiftMessengerManager.h"
 #include "UI/AchievementDoneNotification.h"
 #include "UI/PNManager.h"

@@ -1,8 +1,8 @@
-#include "Kingdom/RewardDropWiring.h"
+#include "App/RewardDropWiring.h"
 
 #include "Config/Config.h"
-#include "Kingdom/BonusDrop.h"
-#include "Kingdom/BonusDropInfo.h"
+#include "UI/BonusDrop.h"
+#include "Config/BonusDropInfo.h"
 #include "Progress/Profile.h"
 #include "UI/KVRewardButton.h"
 

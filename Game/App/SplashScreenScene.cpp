@@ -1,4 +1,4 @@
-#include "Foundation/SplashScreenScene.h"
+#include "App/SplashScreenScene.h"
 
 #include "Kingdom/MainMenuScene.h"
 

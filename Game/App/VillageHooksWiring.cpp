@@ -1,4 +1,4 @@
-#include "Village/VillageHooksWiring.h"
+#include "App/VillageHooksWiring.h"
 
 #include "UI/HeroldNotification.h"
 #include "UI/TopBar.h"

@@ -1,4 +1,4 @@
-#include "Village/VillageMapWiring.h"
+#include "App/VillageMapWiring.h"
 
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -9,7 +9,7 @@
 #include "UI/DialogNotification.h"
 #include "UI/HeroldNotification.h"
 #include "UI/TopBar.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/TrailShip.h"
 #include "Village/WalkerLaborOffice.h"
 #include "Village/VillageScene.h"

@@ -1,10 +1,10 @@
 #include "Board/Board.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
-#include "Board/PuzzleConnectionRules.h"
+#include "Rules/PuzzleConnectionRules.h"
 #include "BoardScene/BoardScene.h"
-#include "BoardScene/ChalkLine.h"
+#include "Board/ChalkLine.h"
 #include "BoardScene/NextCollectibleBubble.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/ChestDefinition.h"

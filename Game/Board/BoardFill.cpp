@@ -1,6 +1,6 @@
 #include "Board/Board.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/PuzzleIds.h"

@@ -1,7 +1,7 @@
 #include "Board/BoardSave.h"
 
 #include "Foundation/JsonText.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 
 #include "core/Log.h"
 

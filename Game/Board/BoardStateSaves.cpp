@@ -1,7 +1,7 @@
 #include "Board/Board.h"
 
 #include "Board/BoardSave.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/PuzzleIds.h"
@@ -14,7 +14,7 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/AudioManager.h"
 #include "Progress/ChallengeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 
 #include "core/Log.h"

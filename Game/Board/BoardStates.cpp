@@ -2,7 +2,7 @@
 
 #include "Board/AwaitingAction.h"
 #include "Board/BoardSave.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "BoardScene/BoardScene.h"
@@ -20,9 +20,9 @@
 #include "Foundation/MRWEventManager.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
-#include "Tutorial/RunWhenNotificationsFinish.h"
+#include "UI/RunWhenNotificationsFinish.h"
 #include "Tutorial/TutorialManager.h"
 
 #include "actions/CallFunc.h"

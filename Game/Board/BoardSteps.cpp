@@ -3,7 +3,7 @@
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/PuzzleIds.h"
-#include "Board/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/AudioManager.h"

@@ -1,4 +1,4 @@
-#include "BoardScene/ChalkLine.h"
+#include "Board/ChalkLine.h"
 
 #include "Board/Board.h"
 #include "Board/Puzzle.h"

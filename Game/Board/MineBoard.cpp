@@ -1,6 +1,6 @@
 #include "Board/MineBoard.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/MineLighting.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"

@@ -2,8 +2,8 @@
 
 #include "Board/Board.h"
 #include "Board/DirectionalImageSet.h"
-#include "Board/GameRuleset.h"
-#include "Board/PuzzleConnectionRules.h"
+#include "Rules/GameRuleset.h"
+#include "Rules/PuzzleConnectionRules.h"
 #include "Board/PuzzleIds.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"

@@ -2,7 +2,7 @@
 
 #include "Board/Board.h"
 #include "Board/FarmBoard.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"

@@ -1,8 +1,8 @@
 #include "BoardScene/BoardInventoryNode.h"
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
-#include "Board/PuzzlesCollectedData.h"
+#include "Rules/GameRuleset.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/VillageInventoryInfoNode.h"
 #include "Config/Config.h"
@@ -16,7 +16,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"
 #include "Progress/Profile.h"
-#include "Tutorial/FingerPointer.h"
+#include "UI/FingerPointer.h"
 #include "UI/KVScale9Node.h"
 
 #include "actions/EaseSineInOut.h"

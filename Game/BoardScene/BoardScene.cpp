@@ -4,7 +4,7 @@
 #include "BoardScene/TimeFlowBar.h"
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/SeaBoard.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
@@ -24,7 +24,7 @@
 #include "UI/ChallengeSummaryPopupData.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/BottomMenuBar.h"

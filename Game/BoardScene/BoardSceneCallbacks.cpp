@@ -8,7 +8,7 @@
 
 #include "Board/AwaitingAction.h"
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/ResourceDefinition.h"

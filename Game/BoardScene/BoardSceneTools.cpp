@@ -4,7 +4,7 @@
 #include "BoardScene/TimeFlowBar.h"
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/SeaBoard.h"
 #include "Config/Config.h"
@@ -13,7 +13,7 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/MRWParticle.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "UI/ParticleTemplateCache.h"
 #include "UI/ToolNotification.h"
 

@@ -1,6 +1,6 @@
 #include "BoardScene/FarmTimeFlowBar.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/FarmParameters.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"

@@ -1,6 +1,6 @@
 #include "BoardScene/InfoNodePseudoBackpack.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "BoardScene/SidePanelParts.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"

@@ -1,6 +1,6 @@
 #include "BoardScene/MineTimeFlowBar.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/MineParameters.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"

@@ -3,8 +3,8 @@
 #include "BoardScene/BoardScene.h"
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
-#include "Board/PuzzleConnectionRules.h"
+#include "Rules/GameRuleset.h"
+#include "Rules/PuzzleConnectionRules.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"

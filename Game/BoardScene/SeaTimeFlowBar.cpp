@@ -2,7 +2,7 @@
 
 #include "BoardScene/SeaMovesBar.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/SeaParameters.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"

@@ -5,9 +5,9 @@
 #include "BoardScene/SeaTimeFlowBar.h"
 #include "BoardScene/TimeBarInfoNode.h"
 
-#include "Board/PuzzleFreeMoveDoneData.h"
-#include "Board/PuzzleMovesRestoredData.h"
-#include "Board/PuzzlesMoveDoneData.h"
+#include "Rules/PuzzleFreeMoveDoneData.h"
+#include "Rules/PuzzleMovesRestoredData.h"
+#include "Rules/PuzzlesMoveDoneData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"

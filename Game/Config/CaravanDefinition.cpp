@@ -1,6 +1,6 @@
 #include "Config/CaravanDefinition.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 
 CaravanDefinition::CaravanDefinition() = default;
 CaravanDefinition::~CaravanDefinition() = default;

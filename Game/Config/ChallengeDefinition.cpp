@@ -5,7 +5,7 @@
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/ResourceDefinition.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 
 #include "scene/Sprite.h"
 

@@ -2,7 +2,7 @@
 
 #include "Config/ConfigTableReader.h"
 #include "Config/EntityDefinition.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 
 #include "core/Log.h"
 #include "core/Macros.h"

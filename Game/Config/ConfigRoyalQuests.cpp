@@ -1,6 +1,6 @@
 #include "Config/Config.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/ConfigTableReader.h"
 #include "Config/RoyalQuestDefinition.h"
 

@@ -3,7 +3,7 @@
 #include "Config/ConfigTableReader.h"
 
 #include "core/Log.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/EndlessPresetDefinition.h"
 #include "Config/VillageDefinition.h"
 

@@ -1,6 +1,6 @@
 #include "Config/RoyalQuestDefinition.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 
 RoyalQuestDefinition::RoyalQuestDefinition() = default;
 RoyalQuestDefinition::~RoyalQuestDefinition() = default;

@@ -1,4 +1,4 @@
-#include "Village/TradePort.h"
+#include "Config/TradePort.h"
 
 #include "Config/Config.h"
 #include "Config/TradeOfferDefinition.h"
@@ -6,7 +6,7 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Village/TradeOfferData.h"
+#include "Foundation/TradeOfferData.h"
 
 #include "core/Log.h"
 #include "platform/MessageBox.h"

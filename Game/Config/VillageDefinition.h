@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Kingdom/BonusDropInfo.h"
+#include "Config/BonusDropInfo.h"
 #include "Config/EntityOverride.h"
 #include "Config/FarmParameters.h"
 #include "Config/MineParameters.h"

@@ -1,8 +1,8 @@
-#include "Progress/CloudSaveImplementationApple.h"
+#include "Foundation/CloudSaveImplementationApple.h"
 
 #include "Foundation/platform/CloudDocuments.h"
-#include "Progress/SaveFilePresenter.h"
-#include "Progress/SaveHelper.h"
+#include "Foundation/SaveFilePresenter.h"
+#include "Foundation/SaveHelper.h"
 
 #include "core/Log.h"
 #include "core/Macros.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Progress/ICloudSave.h"
+#include "Foundation/ICloudSave.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 
-#include "Progress/Crc32.h"
-#include "Progress/ICloudSave.h"
-#include "Progress/ZipSplice.h"
+#include "Foundation/Crc32.h"
+#include "Foundation/ICloudSave.h"
+#include "Foundation/ZipSplice.h"
 
 #include "core/Director.h"
 #include "core/Log.h"

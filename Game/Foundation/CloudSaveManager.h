@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Progress/ICloudSave.h" // the default argument below destroys a pointer to it
+#include "Foundation/ICloudSave.h" // the default argument below destroys a pointer to it
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Progress/Crc32.h"
+#include "Foundation/Crc32.h"
 
 #include <array>
 

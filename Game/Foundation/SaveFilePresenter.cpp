@@ -1,4 +1,4 @@
-#include "Progress/SaveFilePresenter.h"
+#include "Foundation/SaveFilePresenter.h"
 
 #include "core/Log.h"
 

@@ -1,7 +1,7 @@
-#include "Progress/SaveHelper.h"
+#include "Foundation/SaveHelper.h"
 
 #include "Foundation/JsonText.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 
 #include "core/Log.h"
 #include "core/Macros.h"

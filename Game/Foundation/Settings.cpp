@@ -2,7 +2,7 @@
 
 #include "Foundation/DeviceProfile.h"
 #include "Foundation/JsonText.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 
 #include "core/Log.h"
 #include "core/Macros.h"

@@ -1,6 +1,6 @@
-#include "Progress/ZipSplice.h"
+#include "Foundation/ZipSplice.h"
 
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "Kingdom/DecorateSceneScreenshot.h"
 
-#include "Kingdom/CoatOfArms.h"
+#include "UI/CoatOfArms.h"
 #include "UI/KVScene.h"
 #include "UI/TopBar.h"
 

@@ -4,7 +4,7 @@
 
 #include "Debug/DebugMenu.h"
 #include "Kingdom/DecorateSceneScreenshot.h"
-#include "Kingdom/KingdomLabel.h"
+#include "UI/KingdomLabel.h"
 #include "Kingdom/LandLayer.h"
 #include "Kingdom/LandVillage.h"
 #include "Progress/Profile.h"

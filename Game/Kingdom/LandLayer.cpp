@@ -16,7 +16,7 @@
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/Text.h"
 #include "Foundation/TimeManager.h"
-#include "Kingdom/KingdomLabel.h"
+#include "UI/KingdomLabel.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/LandBarrier.h"
 #include "Kingdom/LandDecorSpot.h"
@@ -33,7 +33,7 @@
 #include "UI/BottomMenuBar.h"
 #include "UI/NotificationBar.h"
 #include "UI/ParticleTemplateCache.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapPath.h"
 
 #include "actions/CallFunc.h"

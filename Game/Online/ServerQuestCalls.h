@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Progress/RoyalQuestServer.h"
+#include "Online/RoyalQuestServer.h"
 
 #include <chrono>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "Popups/PopupHelpers.h"
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/Config.h"
 #include "Config/FarmParameters.h"

@@ -20,7 +20,7 @@
 #include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
 #include "UI/MathHelper.h"
-#include "Village/EntityBubble.h"
+#include "UI/EntityBubble.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

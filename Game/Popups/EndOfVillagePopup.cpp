@@ -2,7 +2,7 @@
 
 #include "Popups/PopupHelpers.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"

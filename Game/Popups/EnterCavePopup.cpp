@@ -3,7 +3,7 @@
 #include "Popups/BoardEntrySequence.h"
 #include "Popups/PopupHelpers.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/MineParameters.h"
@@ -13,7 +13,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
-#include "Tutorial/FingerPointer.h"
+#include "UI/FingerPointer.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/GUIHelper.h"
 #include "UI/KVButton.h"

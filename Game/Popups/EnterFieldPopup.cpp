@@ -3,7 +3,7 @@
 #include "Popups/BoardEntrySequence.h"
 #include "Popups/PopupHelpers.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/FarmParameters.h"
 #include "Config/PuzzleDefinition.h"
@@ -17,7 +17,7 @@
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/SoundPlayHook.h"
 #include "Progress/Profile.h"
-#include "Tutorial/FingerPointer.h"
+#include "UI/FingerPointer.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/ChoosePuzzlePopupData.h"
 #include "UI/CustomShaderManager.h"

@@ -5,7 +5,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/Text.h"
-#include "Kingdom/DisplayDialogData.h"
+#include "Foundation/DisplayDialogData.h"
 #include "Progress/Profile.h"
 #include "UI/KVPopupFactory.h"
 

@@ -6,7 +6,7 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Kingdom/DisplayDialogData.h"
+#include "Foundation/DisplayDialogData.h"
 #include "Progress/Profile.h"
 #include "UI/KVPopupFactory.h"
 

@@ -5,7 +5,7 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/Settings.h"
 #include "Online/SocialManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "UI/ConfirmationPopupData.h"
 #include "UI/GPGCloudWarningPopupData.h"
 #include "UI/KVButton.h"

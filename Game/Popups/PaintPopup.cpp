@@ -24,7 +24,7 @@
 #include "UI/KVScene.h"
 #include "UI/MRWToggle.h"
 #include "UI/TopBar.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 
 #include "core/Log.h"
 #include "core/Macros.h"

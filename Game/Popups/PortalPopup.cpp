@@ -10,7 +10,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
-#include "Tutorial/FingerPointer.h"
+#include "UI/FingerPointer.h"
 #include "UI/IntData.h"
 #include "UI/KVButton.h"
 #include "UI/KVGUIBackground.h"

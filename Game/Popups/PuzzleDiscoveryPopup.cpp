@@ -9,7 +9,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/MRWParticle.h"
 #include "Foundation/SamAnimNode.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScene.h"

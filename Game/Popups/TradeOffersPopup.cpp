@@ -18,9 +18,9 @@
 #include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
-#include "Village/TradeOfferCell.h"
-#include "Village/TradeOfferData.h"
-#include "Village/TradePort.h"
+#include "UI/TradeOfferCell.h"
+#include "Foundation/TradeOfferData.h"
+#include "Config/TradePort.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

@@ -1,4 +1,4 @@
-#include "Village/ActionConductor.h"
+#include "Progress/ActionConductor.h"
 
 #include "Config/Config.h"
 #include "Config/ConfigTableReader.h"
@@ -12,7 +12,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
-#include "Kingdom/DisplayDialogData.h"
+#include "Foundation/DisplayDialogData.h"
 #include "Online/ServerDataManager.h"
 #include "Online/ServerKingdomData.h"
 #include "Online/SystemNotificationsManager.h"

@@ -1,8 +1,8 @@
 #include "Progress/CaravanChallengeManager.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
-#include "Board/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "Config/CaravanDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
@@ -11,9 +11,9 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/ChallengeEventPayload.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
-#include "Shop/ToolBoughtData.h"
+#include "Rules/ToolBoughtData.h"
 
 #include <rapidjson/document.h>
 

@@ -1,7 +1,7 @@
 #include "Progress/ChallengeManagerInterface.h"
 
 #include "Board/Puzzle.h"
-#include "Board/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/MRWEvent.h"

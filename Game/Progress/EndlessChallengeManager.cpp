@@ -1,7 +1,7 @@
 #include "Progress/EndlessChallengeManager.h"
 
 #include "Board/Puzzle.h"
-#include "Board/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
@@ -11,7 +11,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
 #include "Progress/ChallengeEventPayload.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 
 #include "actions/CallFunc.h"

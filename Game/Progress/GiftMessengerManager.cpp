@@ -10,7 +10,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Online/ServerManager.h"
 #include "Online/ServerResponseData.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 
 #include "core/Log.h"

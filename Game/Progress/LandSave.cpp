@@ -7,7 +7,7 @@
 #include "Config/LandDefinition.h"
 #include "Config/LandSpotDefinition.h"
 #include "Config/VillageDefinition.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 
 #include "core/Log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kingdom/BonusDropInfo.h"
+#include "Config/BonusDropInfo.h"
 #include "Foundation/ISerializable.h"
 #include "Progress/LandSpotState.h"
 

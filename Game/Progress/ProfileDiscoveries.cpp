@@ -12,7 +12,7 @@
 #include "Progress/ChallengeManager.h"
 #include "Progress/ProfileEvents.h"
 #include "Progress/PuzzleResearchedData.h"
-#include "Village/ActionConductor.h"
+#include "Progress/ActionConductor.h"
 
 #include "core/Director.h"
 #include "core/Log.h"

@@ -1,6 +1,6 @@
 #include "Progress/Profile.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/ConfigTableReader.h"
 #include "Config/EntityDefinition.h"

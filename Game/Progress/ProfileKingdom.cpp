@@ -9,8 +9,8 @@
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Progress/ResourceCountChangedData.h"
-#include "Village/ActionConductor.h"
+#include "Foundation/ResourceCountChangedData.h"
+#include "Progress/ActionConductor.h"
 
 #include "core/Macros.h"
 

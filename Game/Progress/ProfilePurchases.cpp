@@ -11,7 +11,7 @@
 #include "Online/InApp.h"
 #include "Progress/InAppConfirmationData.h"
 #include "Progress/ProfileEvents.h"
-#include "Progress/ResourceCountChangedData.h"
+#include "Foundation/ResourceCountChangedData.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
 

@@ -2,7 +2,7 @@
 // may be bought, and the queued challenges.
 #include "Progress/Profile.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
@@ -11,7 +11,7 @@
 #include "Foundation/LocalisationManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/LandSave.h"
-#include "Village/ActionConductor.h"
+#include "Progress/ActionConductor.h"
 
 #include "core/Log.h"
 

@@ -1,7 +1,7 @@
 #include "Progress/ResearchUnlockListener.h"
 
 #include "Board/Puzzle.h"
-#include "Board/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/MRWEvent.h"

@@ -1,7 +1,7 @@
 #include "Progress/RoyalQuestsManager.h"
 
 #include "Board/Puzzle.h"
-#include "Board/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/RoyalQuestDefinition.h"
@@ -14,10 +14,10 @@
 #include "Foundation/TimeManager.h"
 #include "Online/ServerJson.h"
 #include "Progress/ChallengeEventPayload.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/RoyalQuestProgress.h"
 #include "Progress/RoyalQuestSelection.h"
-#include "Progress/RoyalQuestServer.h"
+#include "Online/RoyalQuestServer.h"
 
 #include "core/Log.h"
 #include "platform/MessageBox.h"

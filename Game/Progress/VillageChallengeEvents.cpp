@@ -1,7 +1,7 @@
 #include "Progress/VillageChallengeManager.h"
 
 #include "Board/Puzzle.h"
-#include "Board/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -15,8 +15,8 @@
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
 #include "Progress/PuzzleResearchedData.h"
-#include "Shop/ToolBoughtData.h"
-#include "Village/TradeOfferData.h"
+#include "Rules/ToolBoughtData.h"
+#include "Foundation/TradeOfferData.h"
 
 #include <utility>
 

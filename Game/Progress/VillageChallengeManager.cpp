@@ -1,6 +1,6 @@
 #include "Progress/VillageChallengeManager.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
@@ -9,7 +9,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Board/PuzzleConnectionRules.h"
+#include "Rules/PuzzleConnectionRules.h"
 
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"

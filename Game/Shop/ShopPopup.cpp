@@ -1,7 +1,7 @@
 #include "Shop/ShopPopup.h"
 
 #include "Almanac/EntityTableCell.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -18,7 +18,7 @@
 #include "Progress/Profile.h"
 #include "Shop/ShopDataSource.h"
 #include "Shop/ShopTableRow.h"
-#include "Shop/ToolBoughtData.h"
+#include "Rules/ToolBoughtData.h"
 #include "UI/InfoNode.h"
 #include "UI/KVButton.h"
 #include "UI/KVPopupFactory.h"

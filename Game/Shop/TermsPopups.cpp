@@ -1,7 +1,7 @@
 #include "Shop/TermsPopups.h"
 
 #include "Foundation/LocalisationManager.h"
-#include "Shop/TermsPopupData.h"
+#include "UI/TermsPopupData.h"
 #include "UI/KVButton.h"
 #include "UI/KVGUIBackground.h"
 #include "UI/KVPopupFactory.h"

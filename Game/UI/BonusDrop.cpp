@@ -1,4 +1,4 @@
-#include "Kingdom/BonusDrop.h"
+#include "UI/BonusDrop.h"
 
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -9,8 +9,8 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/MRWParticle.h"
 #include "Foundation/SoundPlayHook.h"
-#include "Kingdom/BonusDropInfo.h"
-#include "Kingdom/ExperienceDrop.h"
+#include "Config/BonusDropInfo.h"
+#include "UI/ExperienceDrop.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/MathHelper.h"

@@ -19,8 +19,8 @@
 #include "Foundation/MRWParticle.h"
 #include "Foundation/PulsateScale.h"
 #include "Foundation/Settings.h"
-#include "Progress/ResourceCountChangedData.h"
-#include "Tutorial/FingerPointer.h"
+#include "Foundation/ResourceCountChangedData.h"
+#include "UI/FingerPointer.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

@@ -9,7 +9,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/MRWParticle.h"
 #include "Foundation/SoundPlayHook.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/KVRewardButton.h"
 #include "UI/KVScale9Node.h"

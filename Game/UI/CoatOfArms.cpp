@@ -1,4 +1,4 @@
-#include "Kingdom/CoatOfArms.h"
+#include "UI/CoatOfArms.h"
 
 #include "Config/Config.h"
 #include "Config/CrestDefinition.h"

@@ -1,4 +1,4 @@
-#include "Tutorial/DisplayDialogNotifData.h"
+#include "UI/DisplayDialogNotifData.h"
 
 #include "core/Macros.h"
 

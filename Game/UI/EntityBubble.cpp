@@ -1,4 +1,4 @@
-#include "Village/EntityBubble.h"
+#include "UI/EntityBubble.h"
 
 #include "Config/Config.h"
 #include "Config/LandSpotDefinition.h"

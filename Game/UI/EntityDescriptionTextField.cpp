@@ -1,4 +1,4 @@
-#include "Village/EntityDescriptionTextField.h"
+#include "UI/EntityDescriptionTextField.h"
 
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"

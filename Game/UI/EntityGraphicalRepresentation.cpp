@@ -1,4 +1,4 @@
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 
 #include "Config/BaseEntity.h"
 #include "Config/CastleEntityDefinition.h"

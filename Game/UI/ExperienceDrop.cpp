@@ -1,4 +1,4 @@
-#include "Kingdom/ExperienceDrop.h"
+#include "UI/ExperienceDrop.h"
 
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWParticle.h"

@@ -1,7 +1,7 @@
-#include "Tutorial/FingerPointer.h"
+#include "UI/FingerPointer.h"
 
 #include "Foundation/LocalisationManager.h"
-#include "Village/EntityBubble.h"
+#include "UI/EntityBubble.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

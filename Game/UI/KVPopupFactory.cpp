@@ -33,7 +33,7 @@
 
 #include "Foundation/Settings.h"
 #include "Progress/Profile.h"
-#include "Shop/TermsPopupData.h"
+#include "UI/TermsPopupData.h"
 
 #include "core/Director.h"
 #include "core/Log.h"

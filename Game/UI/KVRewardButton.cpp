@@ -1,6 +1,6 @@
 #include "UI/KVRewardButton.h"
 
-#include "Kingdom/BonusDropInfo.h"
+#include "Config/BonusDropInfo.h"
 #include "Config/Config.h"
 #include "Config/CrestDefinition.h"
 #include "Config/EntityDefinition.h"
@@ -12,7 +12,7 @@
 #include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
 #include "UI/TopBar.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 
 #include "core/Director.h"
 #include "core/Log.h"

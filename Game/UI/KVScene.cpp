@@ -25,7 +25,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/Settings.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/InAppConfirmationData.h"
 #include "Progress/Profile.h"
 #include "Config/InAppDefinition.h"

@@ -1,4 +1,4 @@
-#include "Kingdom/KingdomLabel.h"
+#include "UI/KingdomLabel.h"
 
 #include <climits>
 

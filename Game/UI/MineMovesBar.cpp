@@ -1,8 +1,8 @@
-#include "BoardScene/MineMovesBar.h"
+#include "UI/MineMovesBar.h"
 
-#include "BoardScene/MineMovesTile.h"
+#include "UI/MineMovesTile.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/MineParameters.h"
 #include "Config/PuzzleDefinition.h"

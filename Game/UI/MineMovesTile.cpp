@@ -1,4 +1,4 @@
-#include "BoardScene/MineMovesTile.h"
+#include "UI/MineMovesTile.h"
 
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"

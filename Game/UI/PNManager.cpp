@@ -5,7 +5,7 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Tutorial/DisplayDialogNotifData.h"
+#include "UI/DisplayDialogNotifData.h"
 #include "UI/AchievementDoneNotification.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/ChallengeNotificationData.h"

@@ -1,4 +1,4 @@
-#include "Tutorial/RunWhenNotificationsFinish.h"
+#include "UI/RunWhenNotificationsFinish.h"
 
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"

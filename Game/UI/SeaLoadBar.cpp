@@ -1,4 +1,4 @@
-#include "BoardScene/SeaLoadBar.h"
+#include "UI/SeaLoadBar.h"
 
 #include "Foundation/LocalisationManager.h"
 #include "UI/KVRepetitiveBar.h"

@@ -1,4 +1,4 @@
-#include "Village/TradeOfferCell.h"
+#include "UI/TradeOfferCell.h"
 
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"

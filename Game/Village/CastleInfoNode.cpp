@@ -12,8 +12,8 @@
 #include "UI/KVButton.h"
 #include "UI/KVCounter.h"
 #include "UI/KVScale9Node.h"
-#include "Village/EntityDescriptionTextField.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityDescriptionTextField.h"
+#include "UI/EntityGraphicalRepresentation.h"
 
 #include "core/Director.h"
 #include "core/Log.h"

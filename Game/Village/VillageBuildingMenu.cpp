@@ -11,7 +11,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SoundPlayHook.h"
 #include "Foundation/TimeManager.h"
-#include "Tutorial/FingerPointer.h"
+#include "UI/FingerPointer.h"
 #include "UI/GUIHelper.h"
 #include "UI/KVButton.h"
 #include "UI/KVCounter.h"

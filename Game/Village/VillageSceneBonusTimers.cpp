@@ -11,10 +11,10 @@
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/TimeManager.h"
 #include "Foundation/ActionIntIntData.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/DisplayAdRewardDialogNotificationData.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
 
 #include "core/Log.h"

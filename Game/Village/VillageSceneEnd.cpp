@@ -5,7 +5,7 @@
 #include "Config/LandSpotDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Popups/EndOfVillagePopup.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"

@@ -1,6 +1,6 @@
 #include "Village/VillageScene.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/BoosterDefinition.h"
 #include "Config/Config.h"
@@ -17,7 +17,7 @@
 #include "Foundation/TransitionDefferedFade.h"
 #include "Kingdom/KingdomScene.h"
 #include "Popups/EndOfVillagePopup.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/LandSave.h"
 #include "Progress/LandSpotState.h"
 #include "Progress/Profile.h"
@@ -30,9 +30,9 @@
 #include "UI/TopBar.h"
 #include "UI/TradeOffersPopupData.h"
 #include "UI/VillagePopupData.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
-#include "Village/TradePort.h"
+#include "Config/TradePort.h"
 #include "Village/VillageCaravan.h"
 
 #include "core/Director.h"

@@ -1,6 +1,6 @@
 #include "Village/VillageScene.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/EndlessPresetDefinition.h"
 #include "Config/FarmParameters.h"

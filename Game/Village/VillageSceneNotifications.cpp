@@ -10,9 +10,9 @@
 #include "Foundation/PlaySoundAction.h"
 #include "UI/KVScale9Node.h"
 #include "UI/NotificationBar.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
-#include "Village/TradeOfferData.h"
+#include "Foundation/TradeOfferData.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

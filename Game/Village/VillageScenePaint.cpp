@@ -2,7 +2,7 @@
 
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/SoundPlayHook.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
 
 #include "actions/CallFunc.h"

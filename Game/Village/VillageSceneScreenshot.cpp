@@ -2,7 +2,7 @@
 #include "Village/WalkerLaborOffice.h"
 
 #include "Debug/DebugMenu.h"
-#include "Kingdom/KingdomLabel.h"
+#include "UI/KingdomLabel.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/KVPopup.h"
 #include "UI/PNManager.h"

@@ -2,7 +2,7 @@
 
 #include "BoardScene/BoardScene.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"

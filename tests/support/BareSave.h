@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "support/ReadySave.h"
 
 #include "platform/FileUtilsApple.h"

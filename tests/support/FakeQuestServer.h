@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Online/ServerQuestData.h"
-#include "Progress/RoyalQuestServer.h"
+#include "Online/RoyalQuestServer.h"
 
 #include <cstdint>
 #include <set>

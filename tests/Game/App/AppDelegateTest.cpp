@@ -1,16 +1,16 @@
 // Launching the game's application object keeps process-wide state (the stages' flags, the
 // director): every test needs a process of its own, as ctest runs them.
-#include "Foundation/AppDelegate.h"
+#include "App/AppDelegate.h"
 
 #include "Foundation/LifecycleLog.h"
-#include "Foundation/Loading.h"
+#include "App/Loading.h"
 #include "Foundation/Settings.h"
-#include "Foundation/SplashScreenScene.h"
+#include "App/SplashScreenScene.h"
 #include "Game/Progress/SaveTestFixture.h"
-#include "Foundation/GameServicesWiring.h"
+#include "App/GameServicesWiring.h"
 #include "Kingdom/MainMenuScene.h"
 #include "UI/KVScene.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 
 #include "core/Director.h"
 #include "core/DisplayLinkDirector.h"

@@ -1,4 +1,4 @@
-#include "Foundation/GameServicesWiring.h"
+#include "App/GameServicesWiring.h"
 
 #include "Kingdom/MainMenuScene.h"
 #include "Config/VillageDefinition.h"

@@ -1,6 +1,6 @@
-#include "Foundation/InterfaceWiring.h"
+#include "App/InterfaceWiring.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"

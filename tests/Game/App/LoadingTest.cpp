@@ -1,6 +1,6 @@
 // The stages keep process-wide flags, some of which are never cleared: every test here needs a
 // process of its own, as ctest runs them.
-#include "Foundation/Loading.h"
+#include "App/Loading.h"
 
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEventListenerFunctional.h"
@@ -11,9 +11,9 @@
 #include "Foundation/TimeManager.h"
 #include "Game/Progress/SaveTestFixture.h"
 #include "Online/SystemNotificationsManager.h"
-#include "Progress/CloudSaveImplementationApple.h"
-#include "Progress/CloudSaveManager.h"
-#include "Shop/TermsPopupData.h"
+#include "Foundation/CloudSaveImplementationApple.h"
+#include "Foundation/CloudSaveManager.h"
+#include "UI/TermsPopupData.h"
 #include "UI/KVScene.h"
 #include "UI/MessagePopupData.h"
 

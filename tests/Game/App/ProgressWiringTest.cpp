@@ -1,7 +1,7 @@
-#include "Foundation/ProgressWiring.h"
+#include "App/ProgressWiring.h"
 
 #include "Progress/AchievementManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/GiftMessengerManager.h"
 #include "UI/PNManager.h"
 

@@ -1,10 +1,10 @@
 #include "BoardStage.h"
 
 #include "Config/EntityDefinition.h"
-#include "Board/GameRuleset.h"
-#include "Board/PuzzleConnectionRules.h"
+#include "Rules/GameRuleset.h"
+#include "Rules/PuzzleConnectionRules.h"
 #include "BoardScene/BoardScene.h"
-#include "BoardScene/ChalkLine.h"
+#include "Board/ChalkLine.h"
 #include "BoardScene/NextCollectibleBubble.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/ChestDefinition.h"

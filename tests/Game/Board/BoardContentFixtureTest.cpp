@@ -1,6 +1,6 @@
 #include "support/board/BoardContentFixture.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"

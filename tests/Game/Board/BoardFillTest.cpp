@@ -1,6 +1,6 @@
 #include "CollectStage.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/PuzzleFactory.h"
 #include "Config/ChestDefinition.h"
 #include "Config/PuzzleDefinition.h"

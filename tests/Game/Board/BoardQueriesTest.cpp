@@ -1,8 +1,8 @@
 #include "BoardStage.h"
 
 #include "Board/Puzzle.h"
-#include "Board/PuzzleFreeMoveDoneData.h"
-#include "Board/PuzzleMovesRestoredData.h"
+#include "Rules/PuzzleFreeMoveDoneData.h"
+#include "Rules/PuzzleMovesRestoredData.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/Config.h"
 #include "Config/DialogDefinition.h"
@@ -11,8 +11,8 @@
 #include "Foundation/MRWEventListener.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Kingdom/DisplayDialogData.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/DisplayDialogData.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
 

@@ -1,6 +1,6 @@
 #include "Board/BoardSave.h"
 
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 
 #include "support/BareSave.h"
 #include "platform/FileUtilsApple.h"

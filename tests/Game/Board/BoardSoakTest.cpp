@@ -7,7 +7,7 @@
 
 #include "Board/Board.h"
 #include "Board/BoardSave.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/SeaBoard.h"
@@ -21,7 +21,7 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/KVPopup.h"
 

@@ -1,6 +1,6 @@
 #include "BoardStage.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"

@@ -2,8 +2,8 @@
 
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
-#include "Board/PuzzlesCollectedData.h"
-#include "Board/PuzzlesMoveDoneData.h"
+#include "Rules/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesMoveDoneData.h"
 #include "BoardScene/BoardScene.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"

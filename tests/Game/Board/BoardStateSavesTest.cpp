@@ -1,7 +1,7 @@
 #include "BoardStage.h"
 
 #include "Board/BoardSave.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/PuzzleFactory.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/Config.h"
@@ -14,7 +14,7 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 
 #include <gtest/gtest.h>

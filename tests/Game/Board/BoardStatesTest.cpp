@@ -2,7 +2,7 @@
 
 #include "Board/AwaitingAction.h"
 #include "Board/BoardSave.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/PuzzleFactory.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"
@@ -17,7 +17,7 @@
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/RoyalQuestsManager.h"
 #include "Progress/Profile.h"
 

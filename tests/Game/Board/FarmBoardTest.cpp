@@ -1,10 +1,10 @@
 #include "BoardStage.h"
 
 #include "Board/FarmBoard.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/PuzzleFactory.h"
-#include "Board/PuzzlesCollectedData.h"
-#include "Board/PuzzlesMoveDoneData.h"
+#include "Rules/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesMoveDoneData.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/Config.h"
 #include "Config/FarmParameters.h"

@@ -1,10 +1,10 @@
 #include "BoardStage.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/MineBoard.h"
 #include "Board/PuzzleFactory.h"
-#include "Board/PuzzlesCollectedData.h"
-#include "Board/PuzzlesMoveDoneData.h"
+#include "Rules/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesMoveDoneData.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"

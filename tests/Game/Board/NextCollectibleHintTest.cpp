@@ -1,6 +1,6 @@
 #include "BoardStage.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/NextCollectibleBubble.h"
 #include "Config/PuzzleDefinition.h"

@@ -1,6 +1,6 @@
 #include "BoardStage.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/PuzzleFactory.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"

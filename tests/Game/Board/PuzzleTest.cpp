@@ -2,7 +2,7 @@
 
 #include "Board/Puzzle.h"
 #include "BoardScene/TimeFlowBar.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"

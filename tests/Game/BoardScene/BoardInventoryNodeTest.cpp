@@ -2,8 +2,8 @@
 
 #include "Almanac/EntityTableCell.h"
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
-#include "Board/PuzzlesCollectedData.h"
+#include "Rules/GameRuleset.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "BoardScene/BoardInventoryNode.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -12,7 +12,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
-#include "Tutorial/FingerPointer.h"
+#include "UI/FingerPointer.h"
 
 #include "extension/TableView.h"
 #include "extension/TableViewCell.h"

@@ -2,7 +2,7 @@
 
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/NextCollectibleBubble.h"
 #include "BoardScene/TimeFlowBar.h"
@@ -13,8 +13,8 @@
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/MRWEventType.h"
-#include "Kingdom/ExperienceDrop.h"
-#include "Kingdom/KingdomWiring.h"
+#include "UI/ExperienceDrop.h"
+#include "App/KingdomWiring.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
 #include "UI/BoardFinishedData.h"

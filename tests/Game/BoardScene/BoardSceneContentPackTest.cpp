@@ -9,7 +9,7 @@
 
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"

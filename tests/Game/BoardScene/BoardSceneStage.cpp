@@ -1,7 +1,7 @@
 #include "BoardSceneStage.h"
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/ActionIntBoolData.h"

@@ -1,7 +1,7 @@
 #include "BoardSceneStage.h"
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/PuzzleFactory.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"

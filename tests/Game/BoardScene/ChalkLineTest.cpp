@@ -2,7 +2,7 @@
 
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
-#include "BoardScene/ChalkLine.h"
+#include "Board/ChalkLine.h"
 
 #include "math/Mat4.h"
 #include "math/Vec3.h"

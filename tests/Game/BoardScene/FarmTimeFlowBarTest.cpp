@@ -2,7 +2,7 @@
 
 #include "BoardScene/FarmTimeFlowBar.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/FarmParameters.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"

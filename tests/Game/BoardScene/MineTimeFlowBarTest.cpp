@@ -2,7 +2,7 @@
 
 #include "BoardScene/MineTimeFlowBar.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/MineParameters.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"

@@ -2,8 +2,8 @@
 
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
-#include "Board/PuzzleConnectionRules.h"
+#include "Rules/GameRuleset.h"
+#include "Rules/PuzzleConnectionRules.h"
 #include "BoardScene/NextCollectibleBubble.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"

@@ -3,7 +3,7 @@
 #include "BoardScene/SeaMovesBar.h"
 #include "BoardScene/SeaTimeFlowBar.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/SeaParameters.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"

@@ -7,9 +7,9 @@
 #include "BoardScene/TimeFlowBar.h"
 
 #include "Board/Board.h"
-#include "Board/PuzzleFreeMoveDoneData.h"
-#include "Board/PuzzlesMoveDoneData.h"
-#include "BoardScene/BoardSceneWiring.h"
+#include "Rules/PuzzleFreeMoveDoneData.h"
+#include "Rules/PuzzlesMoveDoneData.h"
+#include "App/BoardSceneWiring.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventListener.h"
 #include "Foundation/MRWEventManager.h"

@@ -1,9 +1,9 @@
 #include "BoardSceneStage.h"
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
-#include "Board/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/InfoNodeActiveChallenges.h"
 #include "BoardScene/InfoNodeNextPuzzleCounter.h"

@@ -3,7 +3,7 @@
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 
 #include "core/AutoreleasePool.h"
 #include "core/AutoreleasePoolManager.h"

@@ -7,7 +7,7 @@
 #include "Config/ResourceDefinition.h"
 #include "Foundation/MRWEventManager.h"
 #include "Progress/Profile.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 
 #include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"

@@ -1,11 +1,11 @@
 #include "PuzzleTableFixture.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/CaravanDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/RoyalQuestDefinition.h"
-#include "Config/RoyalQuestServerEntry.h"
+#include "Online/RoyalQuestServerEntry.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventListenerFunctional.h"

@@ -1,6 +1,6 @@
 #include "PuzzleTableFixture.h"
 
-#include "Board/PuzzleConnectionRules.h"
+#include "Rules/PuzzleConnectionRules.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"

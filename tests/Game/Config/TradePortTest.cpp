@@ -1,4 +1,4 @@
-#include "Village/TradePort.h"
+#include "Config/TradePort.h"
 
 #include "Config/Config.h"
 #include "Config/TradeOfferDefinition.h"
@@ -8,8 +8,8 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
-#include "Progress/CloudSaveManager.h"
-#include "Village/TradeOfferData.h"
+#include "Foundation/CloudSaveManager.h"
+#include "Foundation/TradeOfferData.h"
 
 #include "data/FileUtils.h"
 #include "platform/FileUtilsApple.h"

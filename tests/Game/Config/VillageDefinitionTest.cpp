@@ -1,11 +1,11 @@
 #include "PuzzleTableFixture.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
-#include "Progress/ResourceCountChangedData.h"
+#include "Foundation/ResourceCountChangedData.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEvent.h"

@@ -1,6 +1,6 @@
 #include "PuzzleTableFixture.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/BoosterDefinition.h"
 #include "Config/Config.h"
 #include "Config/EndlessPresetDefinition.h"
@@ -15,11 +15,11 @@
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Kingdom/DisplayDialogData.h"
+#include "Foundation/DisplayDialogData.h"
 #include "Progress/AchievementManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
-#include "Village/ActionConductor.h"
+#include "Progress/ActionConductor.h"
 
 #include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"

@@ -1,11 +1,11 @@
 #include "PuzzleTableFixture.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/EndlessPresetDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
-#include "Village/TradePort.h"
+#include "Config/TradePort.h"
 #include "Foundation/MRWEventManager.h"
 
 #include "platform/FileUtilsApple.h"

@@ -8,7 +8,7 @@
 #include "Foundation/StringHash.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "SoundFixtures.h"
 
 #include "audio/AudioPlayer.h"

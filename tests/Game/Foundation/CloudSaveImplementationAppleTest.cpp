@@ -1,6 +1,6 @@
-#include "Progress/CloudSaveImplementationApple.h"
+#include "Foundation/CloudSaveImplementationApple.h"
 
-#include "Progress/SaveHelper.h"
+#include "Foundation/SaveHelper.h"
 
 #include "Game/Progress/CloudFixture.h"
 

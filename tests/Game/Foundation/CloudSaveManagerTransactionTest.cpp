@@ -1,5 +1,5 @@
-#include "Progress/CloudSaveManager.h"
-#include "Progress/Crc32.h"
+#include "Foundation/CloudSaveManager.h"
+#include "Foundation/Crc32.h"
 
 #include "Game/Progress/SaveTestFixture.h"
 

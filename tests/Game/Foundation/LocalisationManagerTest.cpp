@@ -1,6 +1,6 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/Settings.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 
 #include "core/AutoreleasePool.h"

@@ -1,4 +1,4 @@
-#include "Progress/SaveHelper.h"
+#include "Foundation/SaveHelper.h"
 
 #include "Game/Progress/SaveTestFixture.h"
 

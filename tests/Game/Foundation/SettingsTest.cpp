@@ -1,7 +1,7 @@
 #include "Foundation/DeviceInfo.h"
 #include "Foundation/DeviceProfile.h"
 #include "Foundation/Settings.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 
 #include "platform/FileUtilsApple.h"
 

@@ -1,7 +1,7 @@
 #include "Foundation/TimeManager.h"
 
 #include "Game/Progress/SaveTestFixture.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 
 #include "core/Director.h"
 #include "support/RunningScene.h"

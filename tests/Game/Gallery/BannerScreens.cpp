@@ -1,6 +1,6 @@
 #include "Gallery.h"
 
-#include "Kingdom/KingdomWiring.h"
+#include "App/KingdomWiring.h"
 
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"

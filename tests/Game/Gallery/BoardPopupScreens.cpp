@@ -1,9 +1,9 @@
 #include "Gallery.h"
 
 #include "Board/Board.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "BoardScene/BoardScene.h"
-#include "BoardScene/BoardSceneWiring.h"
+#include "App/BoardSceneWiring.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/CollectionDefinition.h"
 #include "Config/Config.h"

@@ -1,6 +1,6 @@
 #include "Gallery.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"

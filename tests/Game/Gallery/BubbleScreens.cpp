@@ -7,7 +7,7 @@
 #include "Foundation/LocalisationManager.h"
 #include "Progress/Profile.h"
 #include "Popups/PuzzleToResourceBubble.h"
-#include "Village/EntityBubble.h"
+#include "UI/EntityBubble.h"
 
 #include <memory>
 

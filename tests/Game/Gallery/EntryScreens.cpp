@@ -1,7 +1,7 @@
 #include "Gallery.h"
 
-#include "Board/GameRuleset.h"
-#include "BoardScene/MineMovesBar.h"
+#include "Rules/GameRuleset.h"
+#include "UI/MineMovesBar.h"
 #include "Config/Config.h"
 #include "Config/MineParameters.h"
 #include "Config/SeaParameters.h"

@@ -8,7 +8,7 @@
 #include "Foundation/SamAnimCore.h"
 #include "Foundation/SamAnimSpriteStore.h"
 #include "Foundation/Settings.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScale9Node.h"

@@ -2,10 +2,10 @@
 #include "Gallery.h"
 
 #include "Config/Config.h"
-#include "Kingdom/BonusDrop.h"
-#include "Kingdom/BonusDropInfo.h"
-#include "Kingdom/CoatOfArms.h"
-#include "Kingdom/ExperienceDrop.h"
+#include "UI/BonusDrop.h"
+#include "Config/BonusDropInfo.h"
+#include "UI/CoatOfArms.h"
+#include "UI/ExperienceDrop.h"
 #include "Progress/Profile.h"
 
 #include "scene/SpriteFrameCache.h"

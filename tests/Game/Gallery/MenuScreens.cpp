@@ -3,7 +3,7 @@
 #include "Kingdom/MainMenuScene.h"
 #include "Online/SystemNotificationsManager.h"
 #include "Popups/ChooseSexPopup.h"
-#include "Shop/TermsPopupData.h"
+#include "UI/TermsPopupData.h"
 #include "Shop/TermsPopups.h"
 #include "UI/KVPopupFactory.h"
 #include "support/menu/MenuFakes.h"

@@ -11,8 +11,8 @@
 #include "UI/KVPopupFactory.h"
 #include "UI/PaintPopupData.h"
 #include "UI/TradeOffersPopupData.h"
-#include "Village/EntityGraphicalRepresentation.h"
-#include "Village/TradePort.h"
+#include "UI/EntityGraphicalRepresentation.h"
+#include "Config/TradePort.h"
 
 #include "extension/TableView.h"
 

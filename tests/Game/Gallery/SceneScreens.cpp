@@ -2,7 +2,7 @@
 
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
-#include "Foundation/SplashScreenScene.h"
+#include "App/SplashScreenScene.h"
 #include "Config/LandSpotDefinition.h"
 #include "Debug/DebugMenu.h"
 #include "Kingdom/KingdomScene.h"

@@ -1,6 +1,6 @@
 #include "Gallery.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"

@@ -1,10 +1,10 @@
 #include "Gallery.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "BoardScene/FarmTimeFlowBar.h"
-#include "BoardScene/MineMovesBar.h"
+#include "UI/MineMovesBar.h"
 #include "BoardScene/MineTimeFlowBar.h"
-#include "BoardScene/SeaLoadBar.h"
+#include "UI/SeaLoadBar.h"
 #include "BoardScene/SeaMovesBar.h"
 #include "BoardScene/SeaTimeFlowBar.h"
 #include "BoardScene/TimeFlowBar.h"

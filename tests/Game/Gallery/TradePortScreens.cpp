@@ -4,12 +4,12 @@
 #include "Config/TradeOfferDefinition.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "UI/KVGUIBackground.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
-#include "Village/TradeOfferCell.h"
-#include "Village/TradeOfferData.h"
+#include "UI/TradeOfferCell.h"
+#include "Foundation/TradeOfferData.h"
 #include "Village/VillageScene.h"
 
 #include <map>

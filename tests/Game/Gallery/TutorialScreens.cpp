@@ -1,6 +1,6 @@
 #include "Gallery.h"
 
-#include "Tutorial/FingerPointer.h"
+#include "UI/FingerPointer.h"
 #include "Tutorial/TutorialArrow.h"
 
 GALLERY_SCREEN("tutorial", "pointer, tap")

@@ -2,7 +2,7 @@
 
 #include "Config/Config.h"
 #include "Foundation/TimeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Village/VillageScene.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "Gallery.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "BoardScene/BoardScene.h"
-#include "Kingdom/KingdomWiring.h"
+#include "App/KingdomWiring.h"
 #include "Popups/EndOfVillagePopup.h"
 #include "Popups/LevelUpPopup.h"
 #include "Progress/AchievementManager.h"

@@ -4,7 +4,7 @@
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapPath.h"
 #include "Village/PathSurfer.h"
 #include "Village/ScrollLayer.h"

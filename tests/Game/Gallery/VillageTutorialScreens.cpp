@@ -1,10 +1,10 @@
 #include "Gallery.h"
 
-#include "Kingdom/KingdomWiring.h"
+#include "App/KingdomWiring.h"
 #include "Village/VillageScreenshotHooks.h"
 
 #include "Config/Config.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Village/VillageScene.h"
 

@@ -9,9 +9,9 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/MRWParticle.h"
 #include "Foundation/SoundPlayHook.h"
-#include "Kingdom/BonusDrop.h"
-#include "Kingdom/BonusDropInfo.h"
-#include "Kingdom/ExperienceDrop.h"
+#include "UI/BonusDrop.h"
+#include "Config/BonusDropInfo.h"
+#include "UI/ExperienceDrop.h"
 #include "Progress/Profile.h"
 
 #include "core/Director.h"

@@ -2,7 +2,7 @@
 
 #include "Config/Config.h"
 #include "Config/CrestDefinition.h"
-#include "Kingdom/CoatOfArms.h"
+#include "UI/CoatOfArms.h"
 #include "Progress/Profile.h"
 
 #include "scene/Sprite.h"

@@ -1,7 +1,7 @@
 #include "KingdomStage.h"
 
 #include "Kingdom/DecorateSceneScreenshot.h"
-#include "Kingdom/KingdomLabel.h"
+#include "UI/KingdomLabel.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/LandLayer.h"
 #include "UI/KVScene.h"

@@ -19,8 +19,8 @@
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
 #include "UI/EnterVillageNameData.h"
-#include "Village/EntityBubble.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityBubble.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/VillageScene.h"
 
 #include "core/Director.h"

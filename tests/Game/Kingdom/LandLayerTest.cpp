@@ -8,7 +8,7 @@
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/TimeManager.h"
-#include "Kingdom/KingdomLabel.h"
+#include "UI/KingdomLabel.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/LandBarrier.h"
 #include "Kingdom/LandDecorSpot.h"
@@ -20,7 +20,7 @@
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
 #include "UI/NotificationBar.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapPath.h"
 
 #include "core/Director.h"

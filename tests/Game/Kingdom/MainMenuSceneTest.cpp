@@ -8,7 +8,7 @@
 #include "Foundation/Settings.h"
 #include "Foundation/SamAnimNode.h"
 #include "Popups/ChooseSexPopup.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "Tutorial/TutorialManager.h"

@@ -1,6 +1,6 @@
 #include "MenuStage.h"
 
-#include "Foundation/GameServicesWiring.h"
+#include "App/GameServicesWiring.h"
 #include "Foundation/LocalisationManager.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Popups/EnterKingdomNamePopup.h"

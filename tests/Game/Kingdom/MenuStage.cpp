@@ -3,7 +3,7 @@
 #include "Config/Config.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/LifecycleLog.h"
-#include "Foundation/Loading.h"
+#include "App/Loading.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/SamAnimNode.h"
@@ -11,7 +11,7 @@
 #include "Foundation/SoundPlayHook.h"
 #include "Online/SystemNotificationsManager.h"
 #include "Progress/ChallengeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
 

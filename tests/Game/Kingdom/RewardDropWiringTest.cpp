@@ -1,9 +1,9 @@
 #include "LandStage.h"
 
 #include "Config/Config.h"
-#include "Kingdom/BonusDrop.h"
-#include "Kingdom/BonusDropInfo.h"
-#include "Kingdom/RewardDropWiring.h"
+#include "UI/BonusDrop.h"
+#include "Config/BonusDropInfo.h"
+#include "App/RewardDropWiring.h"
 #include "Progress/Profile.h"
 #include "UI/KVRewardButton.h"
 

@@ -2,7 +2,7 @@
 
 #include "Board/Board.h"
 #include "Board/BoardSave.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"
 #include "Config/FarmParameters.h"

@@ -1,6 +1,6 @@
 #include "BoardPopupStage.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/RoyalQuestDefinition.h"
 #include "Foundation/MRWEvent.h"

@@ -3,7 +3,7 @@
 #include "Board/Board.h"
 #include "Board/SeaBoard.h"
 #include "Config/CollectionDefinition.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/SeaParameters.h"

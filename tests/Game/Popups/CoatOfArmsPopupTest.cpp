@@ -5,7 +5,7 @@
 #include "Config/CrestDefinition.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SoundPlayHook.h"
-#include "Kingdom/CoatOfArms.h"
+#include "UI/CoatOfArms.h"
 #include "Popups/ColorDataSource.h"
 #include "Popups/ColorTableCell.h"
 #include "Popups/ColorTableRow.h"
@@ -16,7 +16,7 @@
 #include "Progress/Profile.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScene.h"
-#include "Village/EntityBubble.h"
+#include "UI/EntityBubble.h"
 
 #include "extension/TableView.h"
 #include "scene/Sprite.h"

@@ -1,6 +1,6 @@
 #include "BoardPopupStage.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/LocalisationManager.h"

@@ -9,7 +9,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Popups/EnterCavePopup.h"
 #include "Progress/Profile.h"
-#include "Tutorial/FingerPointer.h"
+#include "UI/FingerPointer.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/KVButton.h"
 #include "UI/VillagePopupData.h"

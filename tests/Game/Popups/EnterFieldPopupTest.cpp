@@ -1,6 +1,6 @@
 #include "EntryPopupStage.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/FarmParameters.h"
 #include "Config/PuzzleDefinition.h"
@@ -13,7 +13,7 @@
 #include "Popups/ChoosePuzzlePopup.h"
 #include "Popups/EnterFieldPopup.h"
 #include "Progress/Profile.h"
-#include "Tutorial/FingerPointer.h"
+#include "UI/FingerPointer.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/ChoosePuzzlePopupData.h"
 #include "UI/CustomShaderManager.h"

@@ -1,7 +1,7 @@
 #include "EntryPopupStage.h"
 
-#include "Board/GameRuleset.h"
-#include "BoardScene/MineMovesBar.h"
+#include "Rules/GameRuleset.h"
+#include "UI/MineMovesBar.h"
 #include "Config/Config.h"
 #include "Config/MineParameters.h"
 #include "Config/PuzzleDefinition.h"
@@ -16,7 +16,7 @@
 #include "Foundation/SoundPlayHook.h"
 #include "Popups/EnterMinePopup.h"
 #include "Progress/Profile.h"
-#include "Tutorial/FingerPointer.h"
+#include "UI/FingerPointer.h"
 #include "UI/KVButton.h"
 #include "UI/KVCounter.h"
 #include "UI/KVLongPressMenuItemSprite.h"

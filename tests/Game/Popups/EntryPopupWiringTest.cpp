@@ -2,7 +2,7 @@
 
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
-#include "Foundation/GameServicesWiring.h"
+#include "App/GameServicesWiring.h"
 #include "Popups/ChoosePuzzlePopup.h"
 #include "Popups/EnterCavePopup.h"
 #include "Popups/EnterFieldPopup.h"

@@ -1,6 +1,6 @@
 #include "BoardPopupStage.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/CrestDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/LocalisationManager.h"
@@ -9,8 +9,8 @@
 #include "Foundation/MRWEventListener.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"
-#include "Kingdom/CoatOfArms.h"
-#include "Kingdom/KingdomWiring.h"
+#include "UI/CoatOfArms.h"
+#include "App/KingdomWiring.h"
 #include "Popups/LevelUpPopup.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"

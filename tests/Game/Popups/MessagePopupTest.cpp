@@ -1,6 +1,6 @@
 #include "PopupStage.h"
 
-#include "Foundation/GameServicesWiring.h"
+#include "App/GameServicesWiring.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/SamAnimNode.h"
 #include "Popups/MessagePopup.h"

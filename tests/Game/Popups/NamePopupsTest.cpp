@@ -6,7 +6,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Popups/EnterKingdomNamePopup.h"
 #include "Popups/EnterVillageNamePopup.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/EnterVillageNameData.h"
 #include "UI/KVButton.h"

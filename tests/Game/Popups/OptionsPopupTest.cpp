@@ -6,7 +6,7 @@
 #include "Foundation/Settings.h"
 #include "Online/SocialManager.h"
 #include "Popups/OptionsPopup.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "UI/KVButton.h"
 #include "UI/KVScene.h"
 #include "UI/MRWToggle.h"

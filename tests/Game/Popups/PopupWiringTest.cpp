@@ -1,6 +1,6 @@
 #include "RewardPopupStage.h"
 
-#include "Foundation/GameServicesWiring.h"
+#include "App/GameServicesWiring.h"
 #include "Popups/DailyRewardPopup.h"
 #include "Popups/PuzzleDiscoveryPopup.h"
 #include "Progress/Profile.h"

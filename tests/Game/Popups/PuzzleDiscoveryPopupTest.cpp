@@ -11,7 +11,7 @@
 #include "Foundation/MRWParticle.h"
 #include "Foundation/SamAnimNode.h"
 #include "Popups/PuzzleDiscoveryPopup.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/ParticleTemplateCache.h"
 #include "UI/PuzzleDiscoveryPopupData.h"

@@ -8,7 +8,7 @@
 #include "Foundation/Settings.h"
 #include "Popups/DailyRewardPopup.h"
 #include "Popups/PuzzleDiscoveryPopup.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/DailyRewardsManager.h"
 #include "Progress/Profile.h"
 #include "UI/KVPopupFactory.h"

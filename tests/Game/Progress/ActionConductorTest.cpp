@@ -5,12 +5,12 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/ActionIntBoolData.h"
 #include "Foundation/MRWEventType.h"
-#include "Kingdom/DisplayDialogData.h"
+#include "Foundation/DisplayDialogData.h"
 #include "Online/ServerDataManager.h"
 #include "Online/SystemNotificationsManager.h"
 #include "Progress/GiftMessengerManager.h"
 #include "Progress/PuzzleResearchedData.h"
-#include "Village/ActionConductor.h"
+#include "Progress/ActionConductor.h"
 
 #include <gtest/gtest.h>
 

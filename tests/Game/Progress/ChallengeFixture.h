@@ -3,7 +3,7 @@
 #include "ChallengeEventsStage.h"
 
 #include "Board/Puzzle.h"
-#include "Board/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/VillageChallengeManager.h"

@@ -1,6 +1,6 @@
 #include "ChallengeFixture.h"
 
-#include "Foundation/ChallengeWiring.h"
+#include "App/ChallengeWiring.h"
 #include "Online/ServerQuestCalls.h"
 #include "Progress/RoyalQuestsManager.h"
 #include "UI/ChallengeNotification.h"

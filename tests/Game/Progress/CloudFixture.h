@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/platform/CloudDocuments.h"
-#include "Progress/CloudSaveImplementationApple.h"
+#include "Foundation/CloudSaveImplementationApple.h"
 
 #include "Game/Progress/SaveTestFixture.h"
 

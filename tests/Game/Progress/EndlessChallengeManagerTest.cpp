@@ -2,7 +2,7 @@
 
 #include "Config/EndlessPresetDefinition.h"
 #include "Foundation/ActionIntIntData.h"
-#include "Foundation/ChallengeWiring.h"
+#include "App/ChallengeWiring.h"
 #include "Progress/RoyalQuestsManager.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/PNManager.h"

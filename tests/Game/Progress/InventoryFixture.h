@@ -8,7 +8,7 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/ActionIntIntData.h"
 #include "Progress/PuzzleResearchedData.h"
-#include "Village/ActionConductor.h"
+#include "Progress/ActionConductor.h"
 
 #include <initializer_list>
 #include <string>

@@ -12,7 +12,7 @@
 #include "Online/GameCenterManager.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "support/ReadySave.h"
 #include "Progress/Profile.h"
 #include "UI/TopBar.h"

@@ -4,8 +4,8 @@
 #include "Config/CastleEntityDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/MRWEventType.h"
-#include "Progress/ResourceCountChangedData.h"
-#include "Village/ActionConductor.h"
+#include "Foundation/ResourceCountChangedData.h"
+#include "Progress/ActionConductor.h"
 
 #include <iterator>
 #include <tuple>

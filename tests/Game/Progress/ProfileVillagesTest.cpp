@@ -1,7 +1,7 @@
 #include "KingdomTables.h"
 #include "ProfileFixture.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/LandDefinition.h"
@@ -9,7 +9,7 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/Settings.h"
 #include "Progress/LandSave.h"
-#include "Village/ActionConductor.h"
+#include "Progress/ActionConductor.h"
 
 
 using namespace kingdom;

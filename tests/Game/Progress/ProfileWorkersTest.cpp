@@ -1,6 +1,6 @@
 #include "InventoryFixture.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 
 #include <gtest/gtest.h>
 

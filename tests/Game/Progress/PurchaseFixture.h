@@ -6,7 +6,7 @@
 #include "Foundation/ActionIntBoolData.h"
 #include "Online/InApp.h"
 #include "Progress/InAppConfirmationData.h"
-#include "Progress/ResourceCountChangedData.h"
+#include "Foundation/ResourceCountChangedData.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
 

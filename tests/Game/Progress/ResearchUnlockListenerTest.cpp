@@ -1,7 +1,7 @@
 #include "InventoryFixture.h"
 
 #include "Board/Puzzle.h"
-#include "Board/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/ResearchUnlockListener.h"
 

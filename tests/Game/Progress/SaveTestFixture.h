@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Progress/CloudSaveManager.h"
-#include "Progress/ICloudSave.h"
+#include "Foundation/CloudSaveManager.h"
+#include "Foundation/ICloudSave.h"
 
 #include "core/Log.h"
 #include "platform/FileUtilsApple.h"

@@ -1,7 +1,7 @@
 #include "ChallengeFixture.h"
 
 #include "Config/TradeOfferDefinition.h"
-#include "Village/TradeOfferData.h"
+#include "Foundation/TradeOfferData.h"
 #include "support/ScriptedRand.h"
 
 #include "core/Log.h"

@@ -1,4 +1,4 @@
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 
 #include "platform/MessageBox.h"
 

@@ -5,7 +5,7 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "UI/ConfirmationPopupData.h"
 #include "UI/InAppConfirmationPopupData.h"
 #include "UI/KVButton.h"

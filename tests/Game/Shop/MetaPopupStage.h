@@ -8,7 +8,7 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Shop/RateGamePopup.h"
 #include "Shop/StartEndGamePopup.h"

@@ -25,7 +25,7 @@
 #include "core/Director.h"
 #include "core/Touch.h"
 #include "Popups/PuzzleToResourceBubble.h"
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "extension/TableView.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"

@@ -1,13 +1,13 @@
 // The age question on a fresh scene with the real content pack: layout, answers by touch,
 // pixels read back, and the loading stage that asks it.
 #include "Shop/TermsPopups.h"
-#include "Shop/TermsPopupData.h"
+#include "UI/TermsPopupData.h"
 
-#include "Foundation/Loading.h"
+#include "App/Loading.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "UI/KVButton.h"
 #include "UI/KVGUIBackground.h"
 #include "UI/KVPopupFactory.h"

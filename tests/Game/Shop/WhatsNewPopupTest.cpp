@@ -1,7 +1,7 @@
 #include "MetaPopupStage.h"
 
 #include "Config/UpdatePopupDefinition.h"
-#include "Kingdom/BonusDrop.h"
+#include "UI/BonusDrop.h"
 #include "UI/WhatsNewPopupData.h"
 
 #include "scene/Sprite.h"

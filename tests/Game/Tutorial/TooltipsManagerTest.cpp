@@ -2,7 +2,7 @@
 #include "Tutorial/TooltipsManager.h"
 
 #include "Debug/DebugMenu.h"
-#include "Foundation/InterfaceWiring.h"
+#include "App/InterfaceWiring.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"

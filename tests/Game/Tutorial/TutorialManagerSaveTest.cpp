@@ -4,9 +4,9 @@
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Kingdom/DisplayDialogData.h"
+#include "Foundation/DisplayDialogData.h"
 #include "Kingdom/KingdomScene.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "UI/PNManager.h"
 #include "Village/VillageScene.h"
 

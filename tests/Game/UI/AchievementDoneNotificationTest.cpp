@@ -6,7 +6,7 @@
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Foundation/ProgressWiring.h"
+#include "App/ProgressWiring.h"
 #include "Foundation/SoundPlayHook.h"
 #include "Progress/AchievementDefinition.h"
 #include "Progress/AchievementManager.h"

@@ -13,8 +13,8 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/Settings.h"
-#include "Progress/ResourceCountChangedData.h"
-#include "Tutorial/FingerPointer.h"
+#include "Foundation/ResourceCountChangedData.h"
+#include "UI/FingerPointer.h"
 
 #include "core/Director.h"
 #include "core/EventListenerTouchOneByOne.h"

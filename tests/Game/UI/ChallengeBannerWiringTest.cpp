@@ -2,7 +2,7 @@
 
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
-#include "Foundation/GameServicesWiring.h"
+#include "App/GameServicesWiring.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"

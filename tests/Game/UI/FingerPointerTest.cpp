@@ -1,6 +1,6 @@
-#include "Tutorial/FingerPointer.h"
+#include "UI/FingerPointer.h"
 #include "Tutorial/TutorialArrow.h"
-#include "Village/EntityBubble.h"
+#include "UI/EntityBubble.h"
 
 #include "Foundation/LocalisationManager.h"
 

@@ -34,7 +34,7 @@
 #include "Config/CrestDefinition.h"
 #include "Foundation/Settings.h"
 #include "Progress/Profile.h"
-#include "Shop/TermsPopupData.h"
+#include "UI/TermsPopupData.h"
 
 #include "core/Director.h"
 #include "scene/Node.h"

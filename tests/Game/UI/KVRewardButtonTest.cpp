@@ -1,6 +1,6 @@
 #include "SceneStage.h"
 
-#include "Kingdom/BonusDropInfo.h"
+#include "Config/BonusDropInfo.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/AudioManager.h"

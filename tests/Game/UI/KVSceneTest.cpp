@@ -14,7 +14,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/InAppConfirmationData.h"
 
 #include "core/Director.h"

@@ -1,9 +1,9 @@
-#include "BarStage.h"
+#include "Game/BoardScene/BarStage.h"
 
-#include "BoardScene/MineMovesBar.h"
-#include "BoardScene/MineMovesTile.h"
+#include "UI/MineMovesBar.h"
+#include "UI/MineMovesTile.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/MineParameters.h"
 #include "Config/PuzzleDefinition.h"

@@ -7,7 +7,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/AchievementDefinition.h"
-#include "Tutorial/DisplayDialogNotifData.h"
+#include "UI/DisplayDialogNotifData.h"
 #include "UI/ChallengeNotificationData.h"
 #include "UI/DialogNotification.h"
 #include "UI/DisplayAdRewardDialogNotificationData.h"

@@ -4,7 +4,7 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 
 #include "core/Director.h"
 #include "core/EventDispatcher.h"

@@ -1,6 +1,6 @@
-#include "BarStage.h"
+#include "Game/BoardScene/BarStage.h"
 
-#include "BoardScene/SeaLoadBar.h"
+#include "UI/SeaLoadBar.h"
 
 #include "scene/ClippingNode.h"
 

@@ -18,7 +18,7 @@
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Progress/Profile.h"
-#include "Tutorial/FingerPointer.h"
+#include "UI/FingerPointer.h"
 #include "UI/MathHelper.h"
 #include "math/Rect.h"
 #include "Foundation/LocalisationManager.h"

@@ -1,7 +1,7 @@
 #include "VillageFixture.h"
 
-#include "Village/EntityGraphicalRepresentation.h"
-#include "Village/VillageMapWiring.h"
+#include "UI/EntityGraphicalRepresentation.h"
+#include "App/VillageMapWiring.h"
 
 #include "Config/CastleEntityDefinition.h"
 #include "Config/ColorDefinition.h"

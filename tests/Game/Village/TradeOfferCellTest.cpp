@@ -8,7 +8,7 @@
 #include "UI/KVButton.h"
 #include "UI/KVCounter.h"
 #include "UI/TimerLabel.h"
-#include "Village/TradeOfferCell.h"
+#include "UI/TradeOfferCell.h"
 
 #include "core/Director.h"
 #include "platform/MessageBox.h"

@@ -10,7 +10,7 @@
 #include "UI/KVButton.h"
 #include "UI/MathHelper.h"
 #include "UI/TimerLabel.h"
-#include "Tutorial/FingerPointer.h"
+#include "UI/FingerPointer.h"
 #include "Village/VillageBuildingMenu.h"
 #include "Village/VillageScene.h"
 

@@ -1,9 +1,9 @@
 #include "VillageFlowFixture.h"
 
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "UI/HeroldNotification.h"
 #include "UI/TopBar.h"
-#include "Village/VillageHooksWiring.h"
+#include "App/VillageHooksWiring.h"
 #include "Village/VillageScene.h"
 
 #include "scene/Scene.h"

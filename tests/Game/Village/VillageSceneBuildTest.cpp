@@ -5,9 +5,9 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/TimeManager.h"
 #include "Progress/Profile.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
-#include "Village/TradePort.h"
+#include "Config/TradePort.h"
 #include "Village/VillageScene.h"
 
 #include "platform/MessageBox.h"

@@ -8,7 +8,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Popups/EndOfVillagePopup.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"

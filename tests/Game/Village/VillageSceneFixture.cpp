@@ -12,11 +12,11 @@
 #include "Foundation/SamAnimSpriteStore.h"
 #include "Foundation/TimeManager.h"
 #include "Progress/ChallengeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/CustomShaderManager.h"
 #include "UI/ParticleTemplateCache.h"
-#include "Village/ActionConductor.h"
+#include "Progress/ActionConductor.h"
 #include "Village/VillageScene.h"
 
 #include "core/AutoreleasePool.h"

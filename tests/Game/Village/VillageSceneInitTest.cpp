@@ -1,6 +1,6 @@
 #include "VillageSceneFixture.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EndlessPresetDefinition.h"
@@ -8,7 +8,7 @@
 #include "Config/EntityType.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
-#include "Foundation/ChallengeWiring.h"
+#include "App/ChallengeWiring.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/ChallengeManagerInterface.h"
 #include "Progress/EndlessChallengeManager.h"

@@ -1,6 +1,6 @@
 #include "VillageFlowFixture.h"
 
-#include "Board/GameRuleset.h"
+#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/FarmParameters.h"
@@ -9,12 +9,12 @@
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
-#include "Kingdom/BonusDropInfo.h"
+#include "Config/BonusDropInfo.h"
 #include "Progress/Profile.h"
 #include "UI/TopBar.h"
 #include "UI/VillagePopupData.h"
 #include "Village/MapSlotDefinition.h"
-#include "Village/VillageMapWiring.h"
+#include "App/VillageMapWiring.h"
 #include "Village/VillageScene.h"
 
 #include "core/Director.h"

@@ -13,10 +13,10 @@
 #include "Progress/Profile.h"
 #include "UI/NotificationBar.h"
 #include "UI/TradeOffersPopupData.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
-#include "Village/TradeOfferData.h"
-#include "Village/TradePort.h"
+#include "Foundation/TradeOfferData.h"
+#include "Config/TradePort.h"
 #include "Village/VillageScene.h"
 
 #include "platform/MessageBox.h"

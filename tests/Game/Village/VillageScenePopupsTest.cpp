@@ -21,8 +21,8 @@
 #include "UI/KVPopupFactory.h"
 #include "UI/TradeOffersPopupData.h"
 #include "Village/MapSlotDefinition.h"
-#include "Village/TradeOfferCell.h"
-#include "Village/TradePort.h"
+#include "UI/TradeOfferCell.h"
+#include "Config/TradePort.h"
 #include "Village/VillageBuildingMenu.h"
 #include "Village/VillageScene.h"
 

@@ -2,12 +2,12 @@
 
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
-#include "Village/ActionConductor.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "Progress/ActionConductor.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
-#include "Village/TradePort.h"
+#include "Config/TradePort.h"
 #include "Village/VillageScene.h"
 
 #include "core/AutoreleasePool.h"

@@ -4,7 +4,7 @@
 #include "Foundation/SamAnimNode.h"
 #include "Kingdom/DecorateSceneScreenshot.h"
 #include "Progress/Profile.h"
-#include "Tutorial/FingerPointer.h"
+#include "UI/FingerPointer.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/PNManager.h"
 #include "UI/RibbonLabel.h"

@@ -18,7 +18,7 @@
 #include "Village/PathWalker.h"
 #include "Village/TrailShip.h"
 #include "Village/VillageScene.h"
-#include "Village/VillageMapWiring.h"
+#include "App/VillageMapWiring.h"
 #include "Village/WalkerLaborOffice.h"
 
 #include "core/Director.h"

@@ -2,8 +2,8 @@
 
 #include "Foundation/Settings.h"
 #include "Foundation/platform/CloudDocuments.h"
-#include "Progress/CloudSaveImplementationApple.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveImplementationApple.h"
+#include "Foundation/CloudSaveManager.h"
 
 #include <chrono>
 #include <optional>

@@ -14,7 +14,7 @@
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Progress/Profile.h"
-#include "Tutorial/DisplayDialogNotifData.h"
+#include "UI/DisplayDialogNotifData.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"

@@ -7,7 +7,7 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "support/ReadySave.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"

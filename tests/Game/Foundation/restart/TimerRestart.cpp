@@ -2,7 +2,7 @@
 //   timer_restart add DIR    adds an event due in 100 s, saves to disk and prints the time;
 //   timer_restart check DIR  starts again and prints the time and what it found.
 #include "Foundation/TimeManager.h"
-#include "Progress/CloudSaveManager.h"
+#include "Foundation/CloudSaveManager.h"
 
 #include "platform/FileUtilsApple.h"
 

@@ -9,8 +9,8 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
-#include "Progress/CloudSaveManager.h"
-#include "Village/TradePort.h"
+#include "Foundation/CloudSaveManager.h"
+#include "Config/TradePort.h"
 
 #include "platform/FileUtilsApple.h"
 

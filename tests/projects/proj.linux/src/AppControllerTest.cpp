@@ -1,10 +1,10 @@
 #include "AppController.h"
 #include "RootViewController.h"
 
-#include "Foundation/AppDelegate.h"
+#include "App/AppDelegate.h"
 #include "UI/DialogNotification.h"
 #include "Kingdom/SpeechBubble.h"
-#include "Village/EntityGraphicalRepresentation.h"
+#include "UI/EntityGraphicalRepresentation.h"
 
 #include "core/Director.h"
 #include "platform/Application.h"

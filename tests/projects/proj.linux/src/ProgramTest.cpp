@@ -1,8 +1,8 @@
 // Runs of the built program, as a user starts it.
 #include "ContentLocator.h"
 
-#include "Progress/CloudSaveManager.h"
-#include "Progress/Crc32.h"
+#include "Foundation/CloudSaveManager.h"
+#include "Foundation/Crc32.h"
 
 #include "platform/FileUtilsApple.h"
 #include "support/TempDir.h"
