@@ -1,4 +1,4 @@
-#include "Game/BoardScene/BarStage.h"
+#include "BarStage.h"
 
 #include "UI/SeaLoadBar.h"
 
