@@ -2,10 +2,10 @@
 
 #include "BenchContext.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Configuration.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "base/Configuration.h"
+#include "director/Director.h"
 #include "math/Mat4.h"
 #include "renderer/OpenGL.h"
 #include "renderer/Renderer.h"

@@ -11,8 +11,8 @@
 #include "Debug/DebugMenu.h"
 #include "Foundation/MRWEventManager.h"
 
-#include "core/Configuration.h"
-#include "core/Director.h"
+#include "base/Configuration.h"
+#include "director/Director.h"
 #include "support/RunningScene.h"
 #include "support/tutorial/TutorialHarness.h"
 

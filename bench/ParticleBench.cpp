@@ -1,6 +1,6 @@
 // Frame cost of a particle system with 1,000 live particles: the simulation step, the quads it
 // writes and their upload to the system's vertex buffer.
-#include "core/Configuration.h"
+#include "base/Configuration.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"

@@ -1,6 +1,6 @@
 // Frame cost of the quad batch: 10,000 quads of one material (one draw call), and moving a full
 // batch of 10,922 quads to world space and uploading it.
-#include "core/Configuration.h"
+#include "base/Configuration.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"

@@ -4,9 +4,9 @@
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/SamAnimSpriteStore.h"
 
-#include "core/Configuration.h"
-#include "core/Director.h"
+#include "base/Configuration.h"
 #include "data/Variant.h"
+#include "director/Director.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"

@@ -1,7 +1,7 @@
 #include "Progress/CloudSaveManager.h"
 #include "Progress/SaveHelper.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/FileUtilsApple.h"
 
 #include <benchmark/benchmark.h>

@@ -12,7 +12,7 @@
 #include "Progress/ResourceCountChangedData.h"
 #include "Village/ActionConductor.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <algorithm>
 

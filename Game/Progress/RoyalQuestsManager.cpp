@@ -19,7 +19,7 @@
 #include "Progress/RoyalQuestSelection.h"
 #include "Progress/RoyalQuestServer.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/MessageBox.h"
 
 #include <rapidjson/document.h>

@@ -1,6 +1,6 @@
 #include "Progress/SaveFilePresenter.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "core/AutoreleasePool.h"
+#include "base/AutoreleasePool.h"
 
-#include "core/AutoreleasePoolManager.h"
-#include "core/Ref.h"
+#include "base/AutoreleasePoolManager.h"
+#include "base/Ref.h"
 
 namespace engine {
 

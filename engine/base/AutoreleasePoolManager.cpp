@@ -1,6 +1,6 @@
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePoolManager.h"
 
-#include "core/AutoreleasePool.h"
+#include "base/AutoreleasePool.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "core/Configuration.h"
+#include "base/Configuration.h"
 
 #include "renderer/OpenGL.h"
 

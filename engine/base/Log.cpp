@@ -1,7 +1,7 @@
-#include "core/Log.h"
+#include "base/Log.h"
 
-#include "core/Console.h"
-#include "core/Director.h"
+#include "director/Console.h"
+#include "director/Director.h"
 
 #include <atomic>
 #include <cstdio>

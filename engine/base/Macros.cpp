@@ -1,4 +1,4 @@
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <type_traits>
 #include <unordered_map>

@@ -1,7 +1,7 @@
-#include "core/Ref.h"
+#include "base/Ref.h"
 
-#include "core/AutoreleasePoolManager.h"
-#include "core/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
 
 namespace engine {
 

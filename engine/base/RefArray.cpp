@@ -1,7 +1,7 @@
-#include "core/RefArray.h"
+#include "base/RefArray.h"
 
-#include "core/Macros.h"
-#include "core/Ref.h"
+#include "base/Macros.h"
+#include "base/Ref.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "core/Scheduler.h"
+#include "base/Scheduler.h"
 
-#include "core/Macros.h"
-#include "core/RefArray.h"
-#include "core/TimerTargetCallback.h"
-#include "core/TimerTargetSelector.h"
+#include "base/Macros.h"
+#include "base/RefArray.h"
+#include "base/TimerTargetCallback.h"
+#include "base/TimerTargetSelector.h"
 
 #include <uthash.h>
 #include <utlist.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Ref.h"
-#include "core/Timer.h"
+#include "base/Ref.h"
+#include "base/Timer.h"
 
 #include <atomic>
 #include <climits>

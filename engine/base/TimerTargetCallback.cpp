@@ -1,6 +1,6 @@
-#include "core/TimerTargetCallback.h"
+#include "base/TimerTargetCallback.h"
 
-#include "core/Scheduler.h"
+#include "base/Scheduler.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Timer.h"
+#include "base/Timer.h"
 
 #include <string>
 

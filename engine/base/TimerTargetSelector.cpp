@@ -1,6 +1,6 @@
-#include "core/TimerTargetSelector.h"
+#include "base/TimerTargetSelector.h"
 
-#include "core/Scheduler.h"
+#include "base/Scheduler.h"
 
 namespace engine {
 

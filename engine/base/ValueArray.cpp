@@ -1,6 +1,6 @@
-#include "core/ValueArray.h"
+#include "base/ValueArray.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <cstdlib>
 #include <cstring>

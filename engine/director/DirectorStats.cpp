@@ -1,11 +1,11 @@
 // The Director's statistics display: frame rate, draw calls and vertices in the bottom-left
 // corner, drawn with label atlases over the stored character-map image.
-#include "core/DirectorStats.h"
+#include "director/DirectorStats.h"
 
-#include "core/Director.h"
-#include "core/DirectorStatsImage.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
+#include "director/DirectorStatsImage.h"
 #include "renderer/Renderer.h"
 #include "text/LabelAtlas.h"
 #include "textures/Image.h"

@@ -1,4 +1,4 @@
-#include "core/DirectorStatsImage.h"
+#include "director/DirectorStatsImage.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "core/DisplayLinkDirector.h"
+#include "director/DisplayLinkDirector.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "platform/Application.h"
 
 namespace engine {

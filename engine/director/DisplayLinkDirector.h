@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Director.h"
+#include "director/Director.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Acceleration.h"
-#include "core/Event.h"
+#include "events/Acceleration.h"
+#include "events/Event.h"
 
 namespace engine {
 

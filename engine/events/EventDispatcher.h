@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/EventListener.h"
-#include "core/Ref.h"
+#include "base/Ref.h"
+#include "events/EventListener.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "core/EventListener.h"
+#include "events/EventListener.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "core/EventListenerAcceleration.h"
+#include "events/EventListenerAcceleration.h"
 
-#include "core/EventAcceleration.h"
+#include "events/EventAcceleration.h"
 
 #include <new>
 

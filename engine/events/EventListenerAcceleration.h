@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Acceleration.h"
-#include "core/EventListener.h"
+#include "events/Acceleration.h"
+#include "events/EventListener.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "core/EventListenerCustom.h"
+#include "events/EventListenerCustom.h"
 
-#include "core/EventCustom.h"
+#include "events/EventCustom.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "core/EventListenerFocus.h"
+#include "events/EventListenerFocus.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "core/EventListenerKeyboard.h"
+#include "events/EventListenerKeyboard.h"
 
 #include <new>
 

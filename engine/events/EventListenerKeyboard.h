@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/EventKeyboard.h"
-#include "core/EventListener.h"
+#include "events/EventKeyboard.h"
+#include "events/EventListener.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "core/EventListenerMouse.h"
+#include "events/EventListenerMouse.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "core/EventListenerTouchAllAtOnce.h"
+#include "events/EventListenerTouchAllAtOnce.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "core/EventListenerTouchOneByOne.h"
+#include "events/EventListenerTouchOneByOne.h"
 
 #include <new>
 

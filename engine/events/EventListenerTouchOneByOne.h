@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EventListener.h"
+#include "events/EventListener.h"
 
 #include <functional>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "core/IMEDelegate.h"
+#include "events/IMEDelegate.h"
 
-#include "core/IMEDispatcher.h"
+#include "events/IMEDispatcher.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "core/IMEDispatcher.h"
+#include "events/IMEDispatcher.h"
 
-#include "core/IMEDelegate.h"
+#include "events/IMEDelegate.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "core/Touch.h"
+#include "events/Touch.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include "Progress/CloudSaveManager.h"
 #include "Progress/ICloudSave.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/FileUtilsApple.h"
 #include "support/TempDir.h"
 

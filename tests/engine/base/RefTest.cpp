@@ -1,10 +1,10 @@
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Log.h"
-#include "core/Map.h"
-#include "core/Ref.h"
-#include "core/RefArray.h"
-#include "core/Vector.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "base/Log.h"
+#include "base/Map.h"
+#include "base/Ref.h"
+#include "base/RefArray.h"
+#include "base/Vector.h"
 
 #include <gtest/gtest.h>
 

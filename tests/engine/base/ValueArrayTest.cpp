@@ -1,4 +1,4 @@
-#include "core/ValueArray.h"
+#include "base/ValueArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/Director.h"
+#include "director/Director.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/DirectorStatsImage.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "director/DirectorStatsImage.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"

@@ -1,7 +1,7 @@
 #include "RenderFixture.h"
 
-#include "core/Configuration.h"
-#include "core/Director.h"
+#include "base/Configuration.h"
+#include "director/Director.h"
 #include "math/Mat4.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"

@@ -1,6 +1,6 @@
 #include "textures/Texture2D.h"
 
-#include "core/Configuration.h"
+#include "base/Configuration.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
