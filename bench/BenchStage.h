@@ -7,6 +7,7 @@
 #include "base/Configuration.h"
 #include "director/Director.h"
 #include "math/Mat4.h"
+#include "renderer/GPUInfo.h"
 #include "renderer/OpenGL.h"
 #include "renderer/Renderer.h"
 #include "scene/DrawPrimitives.h"
@@ -21,7 +22,7 @@ public:
     {
         if (!_context.isValid())
             return;
-        engine::Configuration::getInstance()->gatherGPUInfo();
+        engine::Configuration::getInstance()->setGPUInfo(engine::readGPUInfo());
         engine::Director::createInstance();
         engine::Director* director = engine::Director::getInstance();
         director->setWindowSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));

@@ -4,6 +4,7 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/GPUInfo.h"
 #include "scene/ParticleSystemQuad.h"
 
 #include "BenchContext.h"
@@ -48,7 +49,7 @@ void BM_UpdateOfAThousandLiveParticles(benchmark::State& state)
         return;
     }
     std::srand(1);
-    Configuration::getInstance()->gatherGPUInfo();
+    Configuration::getInstance()->setGPUInfo(readGPUInfo());
     ParticleSystemQuad* system = ParticleSystemQuad::createWithTotalParticles(1000);
     system->retain();
     fill(system);

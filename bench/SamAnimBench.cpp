@@ -10,6 +10,7 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/GPUInfo.h"
 #include "renderer/Renderer.h"
 #include "scene/SpriteFrameCache.h"
 #include "textures/Texture2D.h"
@@ -71,7 +72,7 @@ void BM_FrameOfFiftyMovingParts(benchmark::State& state)
         state.SkipWithError("no GL context");
         return;
     }
-    Configuration::getInstance()->gatherGPUInfo();
+    Configuration::getInstance()->setGPUInfo(readGPUInfo());
     Director::createInstance();
     AddWhiteFrame("part.png");
 

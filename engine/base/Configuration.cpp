@@ -1,32 +1,12 @@
 #include "base/Configuration.h"
 
-#include "renderer/OpenGL.h"
-
 #include <algorithm>
 #include <cstring>
-
-// GL_MAX_SAMPLES is an ES 3 name; ES 2 headers only carry the extension's.
-#ifndef GL_MAX_SAMPLES
-#define GL_MAX_SAMPLES 0x8D57
-#endif
 
 namespace engine {
 namespace {
 
 Configuration* s_sharedConfiguration = nullptr;
-
-std::string glText(GLenum name)
-{
-    const auto* text = reinterpret_cast<const char*>(glGetString(name));
-    return text != nullptr ? std::string(text) : std::string();
-}
-
-int glInteger(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
 
 } // namespace
 
@@ -54,20 +34,19 @@ bool Configuration::init()
     return true;
 }
 
-void Configuration::gatherGPUInfo()
+void Configuration::setGPUInfo(const GPUInfo& info)
 {
-    _valueDict["gl.vendor"] = Variant(glText(GL_VENDOR));
-    _valueDict["gl.renderer"] = Variant(glText(GL_RENDERER));
-    _valueDict["gl.version"] = Variant(glText(GL_VERSION));
+    _valueDict["gl.vendor"] = Variant(info.vendor);
+    _valueDict["gl.renderer"] = Variant(info.renderer);
+    _valueDict["gl.version"] = Variant(info.version);
 
-    _glExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    _glExtensions = info.extensions;
 
-    _maxTextureSize = glInteger(GL_MAX_TEXTURE_SIZE);
+    _maxTextureSize = info.maxTextureSize;
     _valueDict["gl.max_texture_size"] = Variant(_maxTextureSize);
-    _maxTextureUnits = glInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS);
+    _maxTextureUnits = info.maxTextureUnits;
     _valueDict["gl.max_texture_units"] = Variant(_maxTextureUnits);
-    // A context without multisampling leaves an error here and the value 0.
-    _maxSamplesAllowed = glInteger(GL_MAX_SAMPLES);
+    _maxSamplesAllowed = info.maxSamplesAllowed;
     _valueDict["gl.max_samples_allowed"] = Variant(_maxSamplesAllowed);
 
     _supportsETC1 = gatherExtension("gl.supports_ETC1", "GL_OES_compressed_ETC1_RGB8_texture");

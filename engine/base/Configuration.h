@@ -9,8 +9,20 @@
 
 namespace engine {
 
+// What a GL context tells of itself; the renderer reads it (renderer/GPUInfo.h).
+struct GPUInfo
+{
+    std::string vendor;
+    std::string renderer;
+    std::string version;
+    const char* extensions = nullptr; // GL's own string: it lives as long as the context
+    int maxTextureSize = 0;
+    int maxTextureUnits = 0;
+    int maxSamplesAllowed = 0;
+};
+
 // The process-wide table of settings and GPU capabilities. The "gl." keys and the capability
-// fields stay empty until `gatherGPUInfo` runs with a current GL context. Main thread only.
+// fields stay empty until `setGPUInfo` is given what the context reads. Main thread only.
 class Configuration : public Ref
 {
 public:
@@ -19,8 +31,7 @@ public:
     static void destroyInstance();
 
     bool init();
-    // Needs the GL context current on this thread.
-    void gatherGPUInfo();
+    void setGPUInfo(const GPUInfo& info);
 
     // The stored value, or `defaultValue` itself when the key is absent; never inserts.
     const Variant& getValue(const std::string& key, const Variant& defaultValue = Variant::Null) const;

@@ -16,6 +16,7 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/GPUInfo.h"
 #include "renderer/OpenGL.h"
 #include "renderer/Renderer.h"
 #include "scene/AnimationCache.h"
@@ -372,7 +373,7 @@ void Director::setOpenGLView(GLView* view)
     if (view == _glView)
         return;
 
-    Configuration::getInstance()->gatherGPUInfo();
+    Configuration::getInstance()->setGPUInfo(readGPUInfo());
 
     view->retain();
     safeRelease(_glView);

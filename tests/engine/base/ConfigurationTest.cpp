@@ -1,5 +1,6 @@
 #include "base/Configuration.h"
 
+#include "renderer/GPUInfo.h"
 #include "renderer/OpenGL.h"
 #include "support/GLContext.h"
 
@@ -10,6 +11,8 @@
 #include <cstring>
 
 using engine::Configuration;
+using engine::GPUInfo;
+using engine::readGPUInfo;
 using engine::Variant;
 
 namespace {
@@ -50,7 +53,7 @@ TEST_F(ConfigurationTest, GathersTheRealContextsStringsAndLimits)
     ASSERT_TRUE(context.isValid()) << context.error();
 
     Configuration* configuration = Configuration::getInstance();
-    configuration->gatherGPUInfo();
+    configuration->setGPUInfo(readGPUInfo());
 
     EXPECT_EQ(configuration->getValue("gl.vendor").asString(), reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
     EXPECT_EQ(configuration->getValue("gl.renderer").asString(),
@@ -71,7 +74,7 @@ TEST_F(ConfigurationTest, CapabilitiesFollowTheExtensionString)
     testsupport::GLContext context;
     ASSERT_TRUE(context.isValid()) << context.error();
     Configuration* configuration = Configuration::getInstance();
-    configuration->gatherGPUInfo();
+    configuration->setGPUInfo(readGPUInfo());
 
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     ASSERT_NE(extensions, nullptr);
@@ -105,11 +108,47 @@ TEST_F(ConfigurationTest, CapabilitiesFollowTheExtensionString)
     EXPECT_FALSE(configuration->supportsETC());
 }
 
+TEST_F(ConfigurationTest, WhatIsGivenNeedsNoContextAndAbsentExtensionsReadFalse)
+{
+    Configuration* configuration = Configuration::getInstance();
+    GPUInfo info;
+    info.vendor = "vendor";
+    info.extensions = "GL_IMG_texture_compression_pvrtc GL_EXT_discard_framebuffer";
+    info.maxTextureSize = 1024;
+    info.maxSamplesAllowed = 4;
+    configuration->setGPUInfo(info);
+
+    EXPECT_EQ(configuration->getValue("gl.vendor").asString(), "vendor");
+    EXPECT_EQ(configuration->getMaxTextureSize(), 1024);
+    EXPECT_EQ(configuration->getValue("gl.max_samples_allowed").asInt(), 4);
+    EXPECT_EQ(configuration->getMaxDecodedImageBytes(), std::int64_t(1024) * 1024 * 4);
+
+    const struct
+    {
+        bool (Configuration::*getter)() const;
+        bool given, withoutExtensions;
+    } cases[] = {
+        {&Configuration::supportsPVRTC, true, false},
+        {&Configuration::supportsDiscardFramebuffer, true, false},
+        {&Configuration::supportsS3TC, false, false},
+        {&Configuration::supportsVertexArrayObjects, false, false},
+        {&Configuration::supportsNPOT, true, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ((configuration->*c.getter)(), c.given);
+
+    info.extensions = nullptr;
+    configuration->setGPUInfo(info);
+    for (const auto& c : cases)
+        EXPECT_EQ((configuration->*c.getter)(), c.withoutExtensions);
+    EXPECT_FALSE(configuration->checkGLExtension("GL_EXT_discard_framebuffer"));
+}
+
 TEST_F(ConfigurationTest, DestroyingForgetsTheGPUInformation)
 {
     testsupport::GLContext context;
     ASSERT_TRUE(context.isValid()) << context.error();
-    Configuration::getInstance()->gatherGPUInfo();
+    Configuration::getInstance()->setGPUInfo(readGPUInfo());
     ASSERT_GT(Configuration::getInstance()->getMaxTextureSize(), 0);
 
     Configuration::destroyInstance();
@@ -126,7 +165,7 @@ TEST_F(ConfigurationTest, TheDecodedImageLimitFollowsTheScreenAndTheGPUUnlessOne
 
     testsupport::GLContext context;
     ASSERT_TRUE(context.isValid()) << context.error();
-    configuration->gatherGPUInfo();
+    configuration->setGPUInfo(readGPUInfo());
     const std::int64_t side = configuration->getMaxTextureSize();
     EXPECT_EQ(configuration->getMaxDecodedImageBytes(), side * side * 4);
 

@@ -6,6 +6,7 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/GPUInfo.h"
 #include "renderer/Renderer.h"
 
 using namespace engine;
@@ -16,7 +17,7 @@ void RenderFixture::SetUp()
     testsupport::hideGLExtensions(_vertexArrayObjects
                                       ? std::vector<std::string>()
                                       : std::vector<std::string>{"vertex_array_object"});
-    Configuration::getInstance()->gatherGPUInfo();
+    Configuration::getInstance()->setGPUInfo(readGPUInfo());
     ASSERT_EQ(Configuration::getInstance()->supportsVertexArrayObjects(), _vertexArrayObjects);
     GL::invalidateStateCache();
     Director::createInstance();

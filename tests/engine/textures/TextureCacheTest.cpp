@@ -8,6 +8,7 @@
 #include "director/Director.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/GPUInfo.h"
 #include "support/GLCallCounter.h"
 #include "support/GLContext.h"
 #include "textures/Image.h"
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(_context.isValid()) << _context.error();
-        Configuration::getInstance()->gatherGPUInfo();
+        Configuration::getInstance()->setGPUInfo(readGPUInfo());
         GL::invalidateStateCache();
         Director::createInstance();
         FileUtils::getInstance()->setSearchPaths({kFixtures});
