@@ -1,8 +1,5 @@
 #include "base/Log.h"
 
-#include "director/Console.h"
-#include "director/Director.h"
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -16,12 +13,18 @@ constexpr std::size_t kLogLimit = 16381; // bytes including the terminating zero
 constexpr std::size_t kFormatBufferSize = 102400;
 
 std::atomic<LogSink> gSink{nullptr};
+std::atomic<LogSink> gConsoleSink{nullptr};
 
 } // namespace
 
 void setLogSink(LogSink sink)
 {
     gSink.store(sink);
+}
+
+void setConsoleLogSink(LogSink sink)
+{
+    gConsoleSink.store(sink);
 }
 
 void logv(const char* format, va_list args)
@@ -36,9 +39,8 @@ void logv(const char* format, va_list args)
     buffer[length + 1] = '\0';
     std::printf("engine: %s", buffer);
     std::fflush(stdout);
-    if (const Director* director = Director::getInstance())
-        if (Console* console = director->getConsole())
-            console->log(buffer);
+    if (LogSink console = gConsoleSink.load())
+        console(buffer);
     if (LogSink sink = gSink.load())
         sink(buffer);
 }

@@ -3,6 +3,7 @@
 #include "actions/ActionManager.h"
 #include "base/AutoreleasePoolManager.h"
 #include "base/Configuration.h"
+#include "base/Log.h"
 #include "director/Console.h"
 #include "director/DirectorStats.h"
 #include "director/DisplayLinkDirector.h"
@@ -45,12 +46,21 @@ EventCustom* makeDirectorEvent(const char* name, Director* director)
     return event;
 }
 
+// Whichever director there is when a line is written.
+void logToConsole(const char* text)
+{
+    if (const Director* director = Director::getInstance())
+        if (Console* console = director->getConsole())
+            console->log(text);
+}
+
 } // namespace
 
 void Director::createInstance()
 {
     if (s_sharedDirector != nullptr)
         return;
+    setConsoleLogSink(logToConsole);
     s_sharedDirector = new DisplayLinkDirector();
     s_sharedDirector->init();
 }
