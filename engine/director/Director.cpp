@@ -7,6 +7,7 @@
 #include "director/Console.h"
 #include "director/DirectorStats.h"
 #include "director/DisplayLinkDirector.h"
+#include "director/RunningSceneGraph.h"
 #include "events/EventCustom.h"
 #include "events/EventDispatcher.h"
 #include "base/Scheduler.h"
@@ -97,6 +98,7 @@ bool Director::init()
     _scheduler->scheduleUpdate(_actionManager, Scheduler::kPrioritySystem, false);
 
     _eventDispatcher = new EventDispatcher();
+    _eventDispatcher->setSceneGraph(&getRunningSceneGraph());
 
     _afterDrawEvent = makeDirectorEvent(EVENT_AFTER_DRAW, this);
     _afterVisitEvent = makeDirectorEvent(EVENT_AFTER_VISIT, this);

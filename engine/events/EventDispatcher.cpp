@@ -1,6 +1,5 @@
 #include "events/EventDispatcher.h"
 
-#include "director/Director.h"
 #include "events/EventCustom.h"
 #include "events/EventListenerAcceleration.h"
 #include "events/EventListenerFocus.h"
@@ -8,9 +7,8 @@
 #include "events/EventListenerMouse.h"
 #include "events/EventListenerTouchAllAtOnce.h"
 #include "events/EventListenerTouchOneByOne.h"
+#include "events/EventSceneGraph.h"
 #include "events/EventTouch.h"
-#include "scene/Node.h"
-#include "scene/Scene.h"
 
 #include <algorithm>
 #include <utility>
@@ -143,7 +141,7 @@ void EventDispatcher::forceAddListener(EventListener* listener)
     if (!nodeListeners)
         nodeListeners = std::make_unique<ListenerList>();
     nodeListeners->push_back(listener);
-    if (node->isRunning())
+    if (_sceneGraph != nullptr && _sceneGraph->isRunning(node))
         resumeListenersForNode(node, false);
 }
 
@@ -235,6 +233,15 @@ void EventDispatcher::removeListener(EventListener* listener)
     }
 }
 
+template <class Visit>
+void EventDispatcher::forEachChild(Node* node, Visit visit) const
+{
+    if (_sceneGraph == nullptr)
+        return;
+    for (Node* child : _sceneGraph->getChildren(node))
+        visit(child);
+}
+
 void EventDispatcher::removeListenersForNode(Node* node, bool recursive)
 {
     if (node == nullptr)
@@ -270,8 +277,7 @@ void EventDispatcher::removeListenersForNode(Node* node, bool recursive)
 
     if (recursive)
     {
-        for (Node* child : node->getChildren())
-            removeListenersForNode(child, true);
+        forEachChild(node, [this](Node* child) { removeListenersForNode(child, true); });
     }
 }
 
@@ -355,8 +361,7 @@ void EventDispatcher::pauseListenersForNode(Node* node, bool recursive)
     }
     if (recursive)
     {
-        for (Node* child : node->getChildren())
-            pauseListenersForNode(child, true);
+        forEachChild(node, [this](Node* child) { pauseListenersForNode(child, true); });
     }
 }
 
@@ -376,8 +381,7 @@ void EventDispatcher::resumeListenersForNode(Node* node, bool recursive)
     setDirtyForNode(node);
     if (recursive)
     {
-        for (Node* child : node->getChildren())
-            resumeListenersForNode(child, true);
+        forEachChild(node, [this](Node* child) { resumeListenersForNode(child, true); });
     }
 }
 
@@ -385,8 +389,7 @@ void EventDispatcher::setDirtyForNode(Node* node)
 {
     if (_nodeListenersMap.count(node) != 0)
         _dirtyNodes.insert(node);
-    for (Node* child : node->getChildren())
-        setDirtyForNode(child);
+    forEachChild(node, [this](Node* child) { setDirtyForNode(child); });
 }
 
 void EventDispatcher::setDirty(const EventListener::ListenerID& listenerID, std::uint32_t flag)
@@ -424,8 +427,7 @@ void EventDispatcher::sortListeners(const EventListener::ListenerID& listenerID)
         sortEventListenersOfFixedPriority(listenerID);
     if ((flags & SCENE_GRAPH_PRIORITY) != 0)
     {
-        Director* director = Director::getInstance();
-        Scene* running = director != nullptr ? director->getRunningScene() : nullptr;
+        Node* running = _sceneGraph != nullptr ? _sceneGraph->getRunningScene() : nullptr;
         if (running != nullptr)
             sortEventListenersOfSceneGraphPriority(listenerID, running);
         else
@@ -480,20 +482,21 @@ void EventDispatcher::sortEventListenersOfSceneGraphPriority(
         (*sceneGraph)[i] = keyed[i].second;
 }
 
+// Only walked under a running scene, so with a scene graph.
 void EventDispatcher::visitTarget(Node* node, bool isRootNode)
 {
-    const Vector<Node*>& children = node->getChildren();
+    const Vector<Node*>& children = _sceneGraph->getChildren(node);
     std::size_t count = children.size();
     std::size_t i = 0;
     for (; i < count; ++i)
     {
         Node* child = children.at(i);
-        if (child->getLocalZOrder() >= 0)
+        if (_sceneGraph->getLocalZOrder(child) >= 0)
             break;
         visitTarget(child, false);
     }
     if (_nodeListenersMap.count(node) != 0)
-        _globalZOrderNodeMap[node->getGlobalZOrder()].push_back(node);
+        _globalZOrderNodeMap[_sceneGraph->getGlobalZOrder(node)].push_back(node);
     for (; i < count; ++i)
         visitTarget(children.at(i), false);
 

@@ -13,6 +13,7 @@
 namespace engine {
 
 class Event;
+class EventSceneGraph;
 class EventTouch;
 class Node;
 
@@ -24,6 +25,10 @@ public:
     // A dispatcher starts disabled; the director switches it on once the view exists.
     EventDispatcher();
     ~EventDispatcher() override;
+
+    // Without one, nodes have no children and do not run, and listeners bound to nodes keep
+    // their order until a scene runs. The graph outlives the dispatcher.
+    void setSceneGraph(const EventSceneGraph* graph) { _sceneGraph = graph; }
 
     // Both refuse, with no effect, a null listener, one already registered and one without the
     // callbacks it needs; a fixed priority of 0 (it means "bound to a node") is refused too.
@@ -88,6 +93,8 @@ private:
     void sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID,
                                                 Node* rootNode);
     void visitTarget(Node* node, bool isRootNode);
+    template <class Visit>
+    void forEachChild(Node* node, Visit visit) const;
 
     template <class Step>
     void dispatchEventToListeners(const EventListener::ListenerID& listenerID, Step step);
@@ -102,6 +109,7 @@ private:
     std::unordered_map<float, std::vector<Node*>> _globalZOrderNodeMap;
     ListenerList _toAddedListeners;
     std::set<Node*> _dirtyNodes;
+    const EventSceneGraph* _sceneGraph = nullptr;
     int _inDispatch = 0;
     bool _isEnabled = false;
     int _nodePriorityIndex = 0;

@@ -1,6 +1,7 @@
 #include "events/EventDispatcher.h"
 
 #include "director/Director.h"
+#include "director/RunningSceneGraph.h"
 #include "events/EventCustom.h"
 #include "events/EventListenerCustom.h"
 #include "events/EventListenerKeyboard.h"
@@ -322,6 +323,32 @@ TEST_F(EventDispatcherTest, DisabledDispatcherDeliversNothing)
     _dispatcher->setEnabled(true);
     sendCustom("ping");
     EXPECT_EQ(heard, 1);
+}
+
+TEST_F(EventDispatcherTest, ADispatcherOfItsOwnSeesNodesOnlyThroughTheSceneGraphItIsGiven)
+{
+    Node* back = addNode(_scene);
+    Node* front = addNode(_scene);
+    for (bool bound : {false, true})
+    {
+        SCOPED_TRACE(bound);
+        auto* dispatcher = new EventDispatcher();
+        dispatcher->setEnabled(true);
+        if (bound)
+            dispatcher->setSceneGraph(&getRunningSceneGraph());
+        dispatcher->addListenerForNode(recorder("back", false), back);
+        dispatcher->addListenerForNode(recorder("front", false), front);
+        dispatcher->addListenerWithFixedPriority(recorder("fixed", false), 1);
+        _log.clear();
+        EventTouch event;
+        event.setEventCode(Code::BEGAN);
+        event.setTouches({&_touch});
+        dispatcher->dispatchEvent(&event);
+        // Without a graph no node runs, so the listeners bound to nodes wait.
+        const Log expected = bound ? Log{"front:began", "back:began", "fixed:began"} : Log{"fixed:began"};
+        EXPECT_EQ(_log, expected);
+        dispatcher->release();
+    }
 }
 
 TEST_F(EventDispatcherTest, BrokenRegistrationsAreRefusedWithoutEffect)
