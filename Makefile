@@ -38,9 +38,10 @@ asan: setup
 	@cd build-asan && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
 
 # The programs whose tests run threads (texture loading, HTTP, audio streaming and loading, the
-# director's main-thread queue and console, the URL opener) under ThreadSanitizer; any report
-# fails the run. Mesa's own threads are left out (tests/tsan.supp).
-TSAN_TESTS = test_engine_textures test_engine_network test_engine_audio test_engine_core test_engine_platform
+# scheduler's and the director's main-thread queue, the console, the URL opener) under
+# ThreadSanitizer; any report fails the run. Mesa's own threads are left out (tests/tsan.supp).
+TSAN_TESTS = test_engine_textures test_engine_network test_engine_audio test_engine_base \
+  test_engine_director test_engine_platform
 
 tsan: setup
 	@cmake --preset tsan >/dev/null

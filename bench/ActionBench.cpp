@@ -4,8 +4,8 @@
 #include "actions/MoveBy.h"
 #include "actions/RepeatForever.h"
 #include "actions/Sequence.h"
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "scene/Node.h"
 
 #include <benchmark/benchmark.h>

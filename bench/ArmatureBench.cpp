@@ -1,7 +1,7 @@
 // An armature of 60 bones playing a looping movement, updated and drawn each frame; and the
 // tween's key-frame search over a long frame list.
-#include "core/Director.h"
 #include "data/Variant.h"
+#include "director/Director.h"
 #include "editor/AnimationData.h"
 #include "editor/Armature.h"
 #include "editor/ArmatureAnimation.h"

@@ -2,11 +2,12 @@
 
 #include "BenchContext.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Configuration.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "base/Configuration.h"
+#include "director/Director.h"
 #include "math/Mat4.h"
+#include "renderer/GPUInfo.h"
 #include "renderer/OpenGL.h"
 #include "renderer/Renderer.h"
 #include "scene/DrawPrimitives.h"
@@ -21,7 +22,7 @@ public:
     {
         if (!_context.isValid())
             return;
-        engine::Configuration::getInstance()->gatherGPUInfo();
+        engine::Configuration::getInstance()->setGPUInfo(engine::readGPUInfo());
         engine::Director::createInstance();
         engine::Director* director = engine::Director::getInstance();
         director->setWindowSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));

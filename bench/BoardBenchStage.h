@@ -6,9 +6,9 @@
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "support/DirectorView.h"
 #include "support/SamWriter.h"

@@ -8,7 +8,7 @@
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 #include "Board/Puzzle.h"
 
 #include "actions/ActionManager.h"
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 
 #include <benchmark/benchmark.h>
 

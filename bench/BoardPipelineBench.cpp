@@ -9,10 +9,10 @@
 #include "Config/PuzzleDefinition.h"
 
 #include "actions/ActionManager.h"
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "base/Log.h"
+#include "director/Director.h"
 
 #include <benchmark/benchmark.h>
 

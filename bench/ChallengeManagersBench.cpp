@@ -17,7 +17,7 @@
 #include "support/FakeQuestServer.h"
 #include "support/ReadySave.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/FileUtilsApple.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // A frame of four clipping nodes nested inside one another, and a screenshot-sized render-texture
 // capture of a small scene followed by reading it back with newImage.
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Configuration.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "base/Configuration.h"
+#include "director/Director.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/OpenGL.h"
 #include "renderer/RenderTexture.h"

@@ -11,8 +11,9 @@
 #include "Debug/DebugMenu.h"
 #include "Foundation/MRWEventManager.h"
 
-#include "core/Configuration.h"
-#include "core/Director.h"
+#include "base/Configuration.h"
+#include "director/Director.h"
+#include "renderer/GPUInfo.h"
 #include "support/RunningScene.h"
 #include "support/tutorial/TutorialHarness.h"
 
@@ -119,7 +120,7 @@ void BM_RefreshBoardDebugInfo(benchmark::State& state)
         return;
     }
     // Without the GPU's limits every texture would be refused and the label never drawn.
-    engine::Configuration::getInstance()->gatherGPUInfo();
+    engine::Configuration::getInstance()->setGPUInfo(engine::readGPUInfo());
     engine::Director::createInstance();
     Config::Create();
     {

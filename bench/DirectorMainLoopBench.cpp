@@ -1,7 +1,7 @@
 // An empty main loop offscreen at 1024 x 768: one frame of a scene with nothing in it.
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "director/Director.h"
 #include "platform/Clock.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"

@@ -1,9 +1,9 @@
 // A frame of 500 buttons whose images come from one sprite sheet, and new texts in 100 text
 // widgets with their labels re-fitted to a fixed size.
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Configuration.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "base/Configuration.h"
+#include "director/Director.h"
 #include "renderer/OpenGL.h"
 #include "renderer/Renderer.h"
 #include "scene/DrawPrimitives.h"

@@ -19,9 +19,9 @@
 #include "UI/KVLongPressMenuItemSprite.h"
 #include "UI/ParticleTemplateCache.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "renderer/GLProgramCache.h"

@@ -1,8 +1,8 @@
 // Reading an editor layout file of 300 widgets (parse and build), and building the timelines of
 // 50 widgets with 100 key frames each.
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "director/Director.h"
 #include "editor/ActionManagerEx.h"
 #include "editor/GUIReader.h"
 #include "platform/ENEAGLView.h"

@@ -1,9 +1,9 @@
 // Layout placement of a long vertical list and of a relative layout in its worst order, a frame of
 // a stencil-clipped layout full of sprites, and the nearest-child search of the focus.
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Configuration.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "base/Configuration.h"
+#include "director/Director.h"
 #include "renderer/OpenGL.h"
 #include "renderer/Renderer.h"
 #include "scene/DrawPrimitives.h"

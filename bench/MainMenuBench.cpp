@@ -12,8 +12,8 @@
 #include "Progress/Profile.h"
 #include "support/ReadySave.h"
 
-#include "core/Director.h"
-#include "core/Scheduler.h"
+#include "base/Scheduler.h"
+#include "director/Director.h"
 #include "platform/FileUtilsApple.h"
 #include "renderer/Renderer.h"
 

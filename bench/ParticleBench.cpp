@@ -1,9 +1,10 @@
 // Frame cost of a particle system with 1,000 live particles: the simulation step, the quads it
 // writes and their upload to the system's vertex buffer.
-#include "core/Configuration.h"
+#include "base/Configuration.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/GPUInfo.h"
 #include "scene/ParticleSystemQuad.h"
 
 #include "BenchContext.h"
@@ -48,7 +49,7 @@ void BM_UpdateOfAThousandLiveParticles(benchmark::State& state)
         return;
     }
     std::srand(1);
-    Configuration::getInstance()->gatherGPUInfo();
+    Configuration::getInstance()->setGPUInfo(readGPUInfo());
     ParticleSystemQuad* system = ParticleSystemQuad::createWithTotalParticles(1000);
     system->retain();
     fill(system);

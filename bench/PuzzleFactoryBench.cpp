@@ -9,9 +9,9 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/MRWEventManager.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "support/DirectorView.h"
 #include "BoardBenchStage.h"

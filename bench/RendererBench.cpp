@@ -1,11 +1,12 @@
 // Frame cost of the quad batch: 10,000 quads of one material (one draw call), and moving a full
 // batch of 10,922 quads to world space and uploading it.
-#include "core/Configuration.h"
+#include "base/Configuration.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/GPUInfo.h"
 #include "renderer/OpenGL.h"
 #include "renderer/QuadCommand.h"
 #include "renderer/Renderer.h"
@@ -46,7 +47,7 @@ struct Scene
 // `commandCount` commands of `quadsPerCommand` quads each, one texture, program and blend.
 void makeScene(Scene& scene, int commandCount, int quadsPerCommand)
 {
-    Configuration::getInstance()->gatherGPUInfo();
+    Configuration::getInstance()->setGPUInfo(readGPUInfo());
     scene.renderer = std::make_unique<Renderer>();
     scene.renderer->initGLView();
     glGenTextures(1, &scene.texture);

@@ -4,12 +4,13 @@
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/SamAnimSpriteStore.h"
 
-#include "core/Configuration.h"
-#include "core/Director.h"
+#include "base/Configuration.h"
 #include "data/Variant.h"
+#include "director/Director.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/GPUInfo.h"
 #include "renderer/Renderer.h"
 #include "scene/SpriteFrameCache.h"
 #include "textures/Texture2D.h"
@@ -71,7 +72,7 @@ void BM_FrameOfFiftyMovingParts(benchmark::State& state)
         state.SkipWithError("no GL context");
         return;
     }
-    Configuration::getInstance()->gatherGPUInfo();
+    Configuration::getInstance()->setGPUInfo(readGPUInfo());
     Director::createInstance();
     AddWhiteFrame("part.png");
 

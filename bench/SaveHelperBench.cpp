@@ -1,7 +1,7 @@
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/SaveHelper.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/FileUtilsApple.h"
 
 #include <benchmark/benchmark.h>

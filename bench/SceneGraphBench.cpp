@@ -1,9 +1,9 @@
 // Visiting a static tree and delivering touches to many node-bound listeners.
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
-#include "core/EventTouch.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
+#include "events/EventTouch.h"
+#include "events/Touch.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 

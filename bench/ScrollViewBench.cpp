@@ -1,10 +1,10 @@
 // One frame's update of a scroll view during an inertia scroll with 1,000 children in its
 // container, and the refresh of a list view of 1,000 items (alone, and with the container's
 // placement pass that follows it in the same frame). Times are per frame.
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Configuration.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "base/Configuration.h"
+#include "director/Director.h"
 #include "renderer/Renderer.h"
 #include "scene/DrawPrimitives.h"
 #include "ui/ListView.h"

@@ -12,9 +12,9 @@
 #include "Config/PuzzleDefinition.h"
 #include "Config/SeaParameters.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Log.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "base/Log.h"
 
 #include <benchmark/benchmark.h>
 

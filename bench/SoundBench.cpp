@@ -5,7 +5,7 @@
 
 #include "audio/AudioPlayer.h"
 #include "audio/SESoundEngine.h"
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/FileUtilsApple.h"
 
 #include <AL/alext.h>

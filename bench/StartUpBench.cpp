@@ -1,7 +1,7 @@
 #include "App/AppDelegate.h"
 #include "Kingdom/MainMenuScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/Clock.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"

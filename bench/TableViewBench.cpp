@@ -1,7 +1,7 @@
 // A long table scrolled frame by frame, as the shop and almanac lists are.
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "director/Director.h"
 #include "extension/TableView.h"
 #include "extension/TableViewCell.h"
 #include "extension/TableViewDataSource.h"

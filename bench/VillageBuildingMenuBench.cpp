@@ -9,8 +9,8 @@
 #include "Foundation/TimeManager.h"
 #include "Village/VillageScene.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "support/DemoVillageStage.h"
 #include "support/TempDir.h"
 

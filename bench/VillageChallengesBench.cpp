@@ -14,7 +14,7 @@
 
 #include "support/ReadySave.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/FileUtilsApple.h"
 
 #include <benchmark/benchmark.h>

@@ -6,10 +6,10 @@
 #include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapPath.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "scene/SpriteFrameCache.h"

@@ -15,9 +15,9 @@
 #include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "director/Director.h"
 #include "data/FileUtils.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"

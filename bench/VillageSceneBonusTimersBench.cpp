@@ -9,7 +9,7 @@
 #include "Foundation/CloudSaveManager.h"
 #include "Village/MapSlotDefinition.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "support/DemoVillageStage.h"
 #include "support/TempDir.h"
 

@@ -8,8 +8,8 @@
 #include "Village/VillageScreenshotHooks.h"
 #include "UI/PNManager.h"
 
-#include "core/Director.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "support/DemoVillageStage.h"
 #include "support/TempDir.h"
 

@@ -12,7 +12,7 @@
 #include "Village/PathWalker.h"
 #include "Village/WalkerLaborOffice.h"
 
-#include "core/Scheduler.h"
+#include "base/Scheduler.h"
 #include "support/DemoVillageStage.h"
 
 #include <benchmark/benchmark.h>

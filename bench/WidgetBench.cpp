@@ -1,9 +1,9 @@
 // Touch-began hit testing through nested widgets, and the editor JSON accessor's member lookup.
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventTouch.h"
-#include "core/Touch.h"
+#include "director/Director.h"
 #include "editor/EditorJsonAccess.h"
+#include "events/EventDispatcher.h"
+#include "events/EventTouch.h"
+#include "events/Touch.h"
 #include "math/Rect.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"

@@ -14,7 +14,7 @@
 #include "UI/KVPopupFactory.h"
 #include "UI/TopBar.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <utility>

@@ -38,9 +38,9 @@
 #include "UI/ParticleTemplateCache.h"
 #include "Progress/ActionConductor.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "textures/Texture2D.h"

@@ -8,9 +8,9 @@
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "actions/Spawn.h"
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "scene/LayerColor.h"
 #include "scene/Sprite.h"
 

@@ -4,7 +4,7 @@
 #include "UI/TopBar.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 
 #include <utility>
 

@@ -15,7 +15,7 @@
 #include "Village/VillageScene.h"
 #include "Popups/EndOfVillagePopup.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 
 #include <utility>
 

@@ -24,10 +24,10 @@
 #include "UI/KVPopup.h"
 #include "UI/TopBar.h"
 
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
 #include "platform/MessageBox.h"
 #include "scene/Sprite.h"
 

@@ -2,7 +2,7 @@
 
 #include "Foundation/MRWEventListener.h"
 
-#include "core/Vector.h"
+#include "base/Vector.h"
 #include "math/Vec2.h"
 #include "scene/Layer.h"
 

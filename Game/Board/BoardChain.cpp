@@ -20,8 +20,8 @@
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
 #include "actions/Sequence.h"
-#include "core/Log.h"
-#include "core/Touch.h"
+#include "base/Log.h"
+#include "events/Touch.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

@@ -24,8 +24,8 @@
 #include "UI/RewardAmount.h"
 #include "UI/TopBar.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "scene/Node.h"
 
 #include <algorithm>

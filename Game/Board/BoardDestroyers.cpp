@@ -18,7 +18,7 @@
 #include "actions/MoveTo.h"
 #include "actions/RemoveSelf.h"
 #include "actions/Sequence.h"
-#include "core/Vector.h"
+#include "base/Vector.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -17,8 +17,8 @@
 #include "actions/EaseSineOut.h"
 #include "actions/MoveTo.h"
 #include "actions/Sequence.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 
 #include <algorithm>
 #include <cstdlib>

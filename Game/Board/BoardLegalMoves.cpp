@@ -18,7 +18,7 @@
 #include "actions/EaseSineOut.h"
 #include "actions/MoveTo.h"
 #include "actions/Sequence.h"
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -21,8 +21,8 @@
 #include "actions/RemoveSelf.h"
 #include "actions/Sequence.h"
 #include "actions/ToggleVisibility.h"
-#include "core/Log.h"
-#include "core/Vector.h"
+#include "base/Log.h"
+#include "base/Vector.h"
 #include "data/FileUtils.h"
 #include "platform/MessageBox.h"
 

@@ -3,7 +3,7 @@
 #include "Foundation/JsonText.h"
 #include "Foundation/CloudSaveManager.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>

@@ -28,7 +28,7 @@
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
 #include "actions/Sequence.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/MessageBox.h"
 
 #include <set>

@@ -10,9 +10,9 @@
 #include "Foundation/MRWEventManager.h"
 #include "UI/MathHelper.h"
 
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
-#include "core/Touch.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
+#include "events/Touch.h"
 #include "scene/Sprite.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "Board/Puzzle.h"
 #include "Config/PuzzleDefinition.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 int CollectPuzzlesFromGroupAwaitingAction::GetRequiredSelectionCount() const
 {

@@ -20,8 +20,8 @@
 #include "actions/RotateTo.h"
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

@@ -24,8 +24,8 @@
 #include "actions/EaseSineInOut.h"
 #include "actions/MoveTo.h"
 #include "actions/Sequence.h"
-#include "core/Director.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 #include "textures/TextureCache.h"
 
 #include <algorithm>

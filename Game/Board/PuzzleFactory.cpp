@@ -11,8 +11,8 @@
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 
 #include <algorithm>
 #include <cstdlib>

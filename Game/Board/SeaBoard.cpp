@@ -35,10 +35,10 @@
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "actions/ToggleVisibility.h"
-#include "core/Log.h"
-#include "core/Macros.h"
-#include "core/Touch.h"
-#include "core/Vector.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "base/Vector.h"
+#include "events/Touch.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

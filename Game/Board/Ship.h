@@ -3,7 +3,7 @@
 #include "Board/Puzzle.h"
 
 #include "actions/FiniteTimeAction.h"
-#include "core/Vector.h"
+#include "base/Vector.h"
 
 // The sea board's ship: a piece drawn above the others that no tool takes, with a queue of
 // movement actions that the sea board fills and starts later.

@@ -3,7 +3,7 @@
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <algorithm>
 

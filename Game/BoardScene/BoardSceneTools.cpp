@@ -23,7 +23,7 @@
 #include "actions/EaseSineOut.h"
 #include "actions/MoveTo.h"
 #include "actions/Sequence.h"
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

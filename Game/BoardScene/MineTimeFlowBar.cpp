@@ -12,7 +12,7 @@
 #include "actions/FadeOut.h"
 #include "actions/MoveBy.h"
 #include "actions/ProgressTo.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "data/FileUtils.h"
 #include "scene/ClippingNode.h"
 #include "scene/LayerColor.h"

@@ -11,7 +11,7 @@
 #include "actions/EaseSineOut.h"
 #include "actions/MoveTo.h"
 #include "actions/Sequence.h"
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"

@@ -39,11 +39,11 @@
 #include "actions/FadeIn.h"
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
-#include "core/Log.h"
-#include "core/Touch.h"
+#include "base/Log.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
+#include "events/Touch.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,7 +3,7 @@
 #include "Config/ColorDefinition.h"
 #include "Config/Config.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "Config/LandDefinition.h"
 #include "Progress/LandSave.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 std::int32_t CastleEntityDefinition::GetPrice() const
 {

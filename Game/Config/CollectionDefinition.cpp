@@ -2,7 +2,7 @@
 
 #include "Progress/Profile.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <cmath>
 #include <utility>

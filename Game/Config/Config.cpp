@@ -11,7 +11,7 @@
 #include "Config/VillageDefinition.h"
 #include "Progress/LandSave.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 Config* Config::spInstance = nullptr;
 

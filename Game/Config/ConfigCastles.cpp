@@ -3,7 +3,7 @@
 #include "Config/CastleEntityDefinition.h"
 #include "Config/ConfigTableReader.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

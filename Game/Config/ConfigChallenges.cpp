@@ -4,7 +4,7 @@
 #include "Config/ConfigTableReader.h"
 #include "Progress/ChallengeManager.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <memory>
 

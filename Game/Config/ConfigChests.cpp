@@ -4,8 +4,8 @@
 
 #include "Foundation/Settings.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 
 #include <algorithm>
 

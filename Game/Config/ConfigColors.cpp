@@ -2,7 +2,7 @@
 
 #include "Config/ConfigTableReader.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 

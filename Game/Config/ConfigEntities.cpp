@@ -4,8 +4,8 @@
 #include "Config/EntityDefinition.h"
 #include "UI/EntityGraphicalRepresentation.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

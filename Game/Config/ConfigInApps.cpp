@@ -2,8 +2,8 @@
 
 #include "Config/ConfigTableReader.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 
 #include <algorithm>
 

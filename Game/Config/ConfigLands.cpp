@@ -5,8 +5,8 @@
 #include "Config/LandSpotDefinition.h"
 #include "Foundation/Text.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "Foundation/Text.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <cstdlib>

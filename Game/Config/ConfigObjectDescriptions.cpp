@@ -3,7 +3,7 @@
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/Text.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/MessageBox.h"
 
 #include <tinyxml2.h>

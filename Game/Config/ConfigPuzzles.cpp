@@ -5,8 +5,8 @@
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "Config/PuzzleDefinition.h"
 #include "Config/ResourceDefinition.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

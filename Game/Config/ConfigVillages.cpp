@@ -2,8 +2,8 @@
 
 #include "Config/ConfigTableReader.h"
 
-#include "core/Log.h"
 #include "Rules/GameRuleset.h"
+#include "base/Log.h"
 #include "Config/EndlessPresetDefinition.h"
 #include "Config/VillageDefinition.h"
 

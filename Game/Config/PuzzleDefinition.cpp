@@ -8,8 +8,8 @@
 #include "Foundation/AudioManager.h"
 #include "Progress/Profile.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "platform/MessageBox.h"
 #include "scene/Sprite.h"
 

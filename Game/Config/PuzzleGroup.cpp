@@ -5,7 +5,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 PuzzleGroup::~PuzzleGroup()
 {

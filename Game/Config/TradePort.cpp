@@ -8,7 +8,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TradeOfferData.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

@@ -25,8 +25,8 @@
 #include "Progress/ActionConductor.h"
 #include "Config/TradePort.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "platform/MessageBox.h"
 
 #include <rapidjson/document.h>

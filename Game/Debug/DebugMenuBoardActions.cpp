@@ -18,10 +18,10 @@
 #include "UI/WhatsNewPopupData.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
 #include "scene/MenuItemFont.h"
 
 #include <charconv>

@@ -12,8 +12,8 @@
 #include "UI/TopBar.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "Foundation/AudioManagerImplApple.h"
 #include "Foundation/Settings.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <cstdlib>
 

@@ -4,8 +4,8 @@
 #include "Foundation/SaveFilePresenter.h"
 #include "Foundation/SaveHelper.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "data/FileUtils.h"
 #include "platform/MainQueue.h"
 

@@ -4,10 +4,10 @@
 #include "Foundation/ICloudSave.h"
 #include "Foundation/ZipSplice.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 
 #include <archive.h>
 #include <archive_entry.h>

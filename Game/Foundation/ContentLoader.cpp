@@ -1,6 +1,6 @@
 #include "Foundation/ContentLoader.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "data/FileUtils.h"
 #include "data/Variant.h"
 #include "scene/ParticleSystemQuad.h"

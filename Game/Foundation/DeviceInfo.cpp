@@ -1,6 +1,6 @@
 #include "Foundation/DeviceInfo.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "data/FileUtils.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "Foundation/DeviceProfile.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/Device.h"
 #include "platform/GLView.h"
 

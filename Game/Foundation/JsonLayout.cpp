@@ -1,6 +1,6 @@
 #include "Foundation/JsonLayout.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "scene/Node.h"
 #include "scene/ParticleSystemQuad.h"
 

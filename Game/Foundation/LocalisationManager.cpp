@@ -5,8 +5,8 @@
 #include "Foundation/Text.h"
 #include "Progress/Profile.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "data/FileUtils.h"
 #include "platform/Application.h"
 #include "platform/DeviceText.h"

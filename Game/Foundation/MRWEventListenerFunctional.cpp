@@ -1,6 +1,6 @@
 #include "Foundation/MRWEventListenerFunctional.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <utility>
 

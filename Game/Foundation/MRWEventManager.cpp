@@ -4,7 +4,7 @@
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "Foundation/QuadraticBezierTo.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 QuadraticBezierTo* QuadraticBezierTo::create(float duration, const engine::BezierConfig& config)
 {

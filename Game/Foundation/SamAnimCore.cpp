@@ -3,8 +3,8 @@
 #include "Foundation/BufferReader.h"
 #include "Foundation/SamAnimSpriteStore.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "data/Data.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "Foundation/SamAnimSprite.h"
 #include "Foundation/SamAnimSpriteStore.h"
 
-#include "core/Director.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 #include "renderer/BlendFunc.h"
 #include "renderer/GLProgram.h"

@@ -1,6 +1,6 @@
 #include "Foundation/SamAnimSprite.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "math/Rect.h"
 #include "textures/Texture2D.h"
 

@@ -1,6 +1,6 @@
 #include "Foundation/SaveFilePresenter.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 namespace {
 

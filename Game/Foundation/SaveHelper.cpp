@@ -3,8 +3,8 @@
 #include "Foundation/JsonText.h"
 #include "Foundation/CloudSaveManager.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 
 #include <rapidjson/document.h>
 

@@ -1,6 +1,6 @@
 #include "Foundation/Text.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "data/FileUtils.h"
 
 #include <algorithm>

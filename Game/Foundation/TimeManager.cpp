@@ -7,10 +7,10 @@
 #include "actions/DelayTime.h"
 #include "actions/RemoveSelf.h"
 #include "actions/Sequence.h"
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
-#include "core/Scheduler.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "base/Scheduler.h"
+#include "director/Director.h"
 #include "scene/Node.h"
 
 #include <rapidjson/document.h>

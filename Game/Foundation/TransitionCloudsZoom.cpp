@@ -1,6 +1,6 @@
 #include "Foundation/TransitionCloudsZoom.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 
 bool TransitionCloudsZoom::InitWithZoom(SceneCreator creator, const engine::Vec2& point, float zoomFactor)
 {

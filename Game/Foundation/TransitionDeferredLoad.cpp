@@ -6,10 +6,10 @@
 #include "actions/CallFunc.h"
 #include "actions/FadeTo.h"
 #include "actions/Sequence.h"
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
 #include "scene/LayerColor.h"
 
 namespace {

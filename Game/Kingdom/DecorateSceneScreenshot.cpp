@@ -4,8 +4,8 @@
 #include "UI/KVScene.h"
 #include "UI/TopBar.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "math/Mat4.h"
 #include "renderer/RenderTexture.h"
 #include "renderer/Renderer.h"

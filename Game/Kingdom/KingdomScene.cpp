@@ -27,12 +27,12 @@
 
 #include "actions/EaseSineInOut.h"
 #include "actions/FadeTo.h"
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
-#include "core/Log.h"
-#include "core/Macros.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "events/Touch.h"
 #include "Foundation/MRWParticle.h"
 
 #include <limits>

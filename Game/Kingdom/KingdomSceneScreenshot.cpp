@@ -13,9 +13,9 @@
 #include "UI/PNManager.h"
 #include "UI/TopBar.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 
 #include <climits>
 #include <vector>

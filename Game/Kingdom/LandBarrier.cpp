@@ -3,7 +3,7 @@
 #include "Foundation/SamAnimNode.h"
 #include "Kingdom/LandJson.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "data/FileUtils.h"
 #include "scene/Sprite.h"
 

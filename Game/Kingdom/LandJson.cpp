@@ -2,7 +2,7 @@
 
 #include "Foundation/JsonLayout.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "scene/ParticleSystemQuad.h"
 #include "scene/Sprite.h"
 

@@ -5,10 +5,10 @@
 #include "Tutorial/TutorialArrow.h"
 #include "UI/TopBar.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "scene/Sprite.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "Progress/Profile.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 
 #include <utility>
 

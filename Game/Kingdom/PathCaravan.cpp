@@ -13,7 +13,7 @@
 #include "actions/MoveTo.h"
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scene/Sprite.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "Online/IAdServiceResponse.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 void AdServiceDelegateIOS::configurationLoaded()
 {

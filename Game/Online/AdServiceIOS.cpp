@@ -6,7 +6,7 @@
 #include "Online/LocalAdService.h"
 #include "Online/ServerSettings.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "network/HttpClient.h"
 
 #include <rapidjson/document.h>

@@ -14,7 +14,7 @@
 #include "Online/AdService.h"
 #include "Progress/Profile.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "Online/DownloadManager.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "network/HttpClient.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"

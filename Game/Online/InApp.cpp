@@ -10,7 +10,7 @@
 #include "Online/InAppStoreState.h"
 #include "Progress/Profile.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 

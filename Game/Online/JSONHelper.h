@@ -2,7 +2,7 @@
 
 #include "Foundation/JsonText.h"
 #include "Online/ServerJson.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <string>
 

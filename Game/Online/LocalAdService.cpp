@@ -2,11 +2,11 @@
 
 #include "Online/AdServiceDelegateIOS.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
-#include "core/Log.h"
-#include "core/Scheduler.h"
+#include "base/Log.h"
+#include "base/Scheduler.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
 #include "scene/LayerColor.h"
 #include "scene/Scene.h"
 #include "text/Label.h"

@@ -2,9 +2,9 @@
 
 #include "Config/InAppDefinition.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Scheduler.h"
+#include "base/Log.h"
+#include "base/Scheduler.h"
+#include "director/Director.h"
 
 #include <algorithm>
 #include <cstdio>

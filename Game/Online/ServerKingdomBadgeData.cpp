@@ -1,6 +1,6 @@
 #include "Online/ServerKingdomBadgeData.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 void ServerKingdomBadgeData::Serialize(rapidjson::Value& object, ServerJson::Allocator& allocator) const
 {

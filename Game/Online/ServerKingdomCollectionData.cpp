@@ -1,6 +1,6 @@
 #include "Online/ServerKingdomCollectionData.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 void ServerKingdomCollectionData::Serialize(rapidjson::Value& object, ServerJson::Allocator& allocator) const
 {

@@ -1,6 +1,6 @@
 #include "Online/ServerKingdomData.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Online/ServerPresentData.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 #include "Config/Config.h"
 #include "Config/RoyalQuestDefinition.h"
 #include "Progress/ChallengeManager.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <algorithm>
 

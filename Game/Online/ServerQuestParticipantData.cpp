@@ -1,6 +1,6 @@
 #include "Online/ServerQuestParticipantData.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "Online/ServerQuestProgressData.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <utility>
 

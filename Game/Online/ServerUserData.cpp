@@ -1,7 +1,7 @@
 #include "Online/ServerUserData.h"
 
 #include "Foundation/DeviceInfo.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <utility>
 

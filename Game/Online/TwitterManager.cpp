@@ -2,7 +2,7 @@
 
 #include "Foundation/LifecycleLog.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 TwitterManager* TwitterManager::spInstance = nullptr;
 

@@ -7,8 +7,8 @@
 #include "UI/KVScene.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "scene/Scene.h"
 
 #include <utility>

@@ -28,7 +28,7 @@
 #include "actions/RepeatForever.h"
 #include "actions/RotateBy.h"
 #include "actions/Sequence.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"

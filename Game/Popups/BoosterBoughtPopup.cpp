@@ -25,7 +25,7 @@
 #include "actions/RotateBy.h"
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "data/FileUtils.h"
 #include "scene/Sprite.h"
 

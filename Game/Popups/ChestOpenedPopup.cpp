@@ -26,9 +26,9 @@
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "actions/Spawn.h"
-#include "core/Director.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 

@@ -8,7 +8,7 @@
 #include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"
 
-#include "core/Touch.h"
+#include "events/Touch.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"

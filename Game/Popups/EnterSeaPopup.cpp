@@ -25,7 +25,7 @@
 #include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemSprite.h"
 #include "scene/Sprite.h"

@@ -9,7 +9,7 @@
 #include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scene/Menu.h"
 #include "text/Label.h"
 

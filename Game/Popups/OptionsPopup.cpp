@@ -16,9 +16,9 @@
 #include "UI/LoginToPlayGamesPopupData.h"
 #include "UI/MRWToggle.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 #include "extension/ControlSlider.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemSprite.h"

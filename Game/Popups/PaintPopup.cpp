@@ -26,8 +26,8 @@
 #include "UI/TopBar.h"
 #include "UI/EntityGraphicalRepresentation.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "extension/TableView.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"

@@ -10,8 +10,8 @@
 #include "UI/MRWToggle.h"
 #include "UI/ParticleTemplateCache.h"
 
-#include "core/Director.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 

@@ -21,7 +21,7 @@
 
 #include "actions/EaseSineInOut.h"
 #include "actions/FadeIn.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"

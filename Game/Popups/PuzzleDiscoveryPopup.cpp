@@ -29,9 +29,9 @@
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "actions/ToggleVisibility.h"
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 

@@ -9,7 +9,7 @@
 #include "UI/KVCounter.h"
 #include "UI/KVScale9Node.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"

@@ -21,8 +21,8 @@
 #include "Progress/Profile.h"
 #include "Foundation/ResourceCountChangedData.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "platform/MessageBox.h"
 
 #include <rapidjson/document.h>

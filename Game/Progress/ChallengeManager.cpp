@@ -11,7 +11,7 @@
 #include "Progress/RoyalQuestsManager.h"
 #include "Progress/VillageChallengeManager.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

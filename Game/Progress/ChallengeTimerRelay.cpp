@@ -5,8 +5,8 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 
 ChallengeTimerRelay* ChallengeTimerRelay::spInstance = nullptr;
 

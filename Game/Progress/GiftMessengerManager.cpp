@@ -13,8 +13,8 @@
 #include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 
 #include <rapidjson/document.h>
 

@@ -31,9 +31,9 @@
 #include "UI/KVScene.h"
 #include "UI/TopBar.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 
 #include <rapidjson/document.h>

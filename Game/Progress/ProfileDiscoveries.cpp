@@ -14,9 +14,9 @@
 #include "Progress/PuzzleResearchedData.h"
 #include "Progress/ActionConductor.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -11,8 +11,8 @@
 #include "Foundation/MRWEventData.h"
 #include "Progress/ProfileEvents.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

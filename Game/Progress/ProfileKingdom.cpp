@@ -12,7 +12,7 @@
 #include "Foundation/ResourceCountChangedData.h"
 #include "Progress/ActionConductor.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "Foundation/TimeManager.h"
 #include "Progress/ProfileEvents.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 

@@ -18,9 +18,9 @@
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
 #include "actions/Sequence.h"
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 

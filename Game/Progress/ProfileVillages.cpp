@@ -13,7 +13,7 @@
 #include "Progress/LandSave.h"
 #include "Progress/ActionConductor.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 

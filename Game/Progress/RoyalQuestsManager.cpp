@@ -19,7 +19,7 @@
 #include "Progress/RoyalQuestSelection.h"
 #include "Online/RoyalQuestServer.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/MessageBox.h"
 
 #include <rapidjson/document.h>

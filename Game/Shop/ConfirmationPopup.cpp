@@ -15,8 +15,8 @@
 #include "UI/KVSceneHooks.h"
 #include "UI/MRWToggle.h"
 
-#include "core/Log.h"
-#include "core/Touch.h"
+#include "base/Log.h"
+#include "events/Touch.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemLabel.h"
 #include "scene/Sprite.h"

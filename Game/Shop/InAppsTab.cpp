@@ -19,9 +19,9 @@
 #include "UI/KVScene.h"
 #include "UI/LoadingPopupData.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
 #include "extension/TableViewCell.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"

@@ -29,9 +29,9 @@
 #include "Village/ResourceInfoNode.h"
 #include "Village/VillageEntityInfoNode.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 #include "extension/TableView.h"
 #include "platform/MessageBox.h"
 #include "scene/Menu.h"

@@ -10,12 +10,12 @@
 #include "Shop/ShopDataSource.h"
 #include "UI/TableCell.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
-#include "core/Log.h"
-#include "core/Macros.h"
-#include "core/Touch.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
+#include "events/Touch.h"
 #include "scene/Scene.h"
 
 #include <cmath>

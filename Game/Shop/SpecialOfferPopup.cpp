@@ -22,8 +22,8 @@
 #include "UI/KVScene.h"
 #include "UI/KVSceneHooks.h"
 
-#include "core/Touch.h"
 #include "data/FileUtils.h"
+#include "events/Touch.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"

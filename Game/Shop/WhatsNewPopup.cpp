@@ -13,7 +13,7 @@
 #include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"

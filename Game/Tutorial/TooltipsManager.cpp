@@ -10,11 +10,11 @@
 #include "Tutorial/TooltipNode.h"
 #include "UI/KVScene.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
-#include "core/Macros.h"
-#include "core/Touch.h"
+#include "base/Macros.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
+#include "events/Touch.h"
 
 #include <climits>
 #include <cmath>

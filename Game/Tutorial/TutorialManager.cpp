@@ -24,9 +24,9 @@
 #include "UI/PNManager.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>

@@ -26,9 +26,9 @@
 #include "actions/MoveBy.h"
 #include "actions/Sequence.h"
 #include "actions/ToggleVisibility.h"
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 

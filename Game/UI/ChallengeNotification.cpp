@@ -24,7 +24,7 @@
 #include "actions/MoveTo.h"
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"

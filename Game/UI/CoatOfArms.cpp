@@ -5,7 +5,7 @@
 #include "Config/KingdomLevelDefinition.h"
 #include "Progress/Profile.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scene/LayerColor.h"
 #include "scene/Sprite.h"
 

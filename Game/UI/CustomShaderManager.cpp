@@ -1,7 +1,7 @@
 #include "UI/CustomShaderManager.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 

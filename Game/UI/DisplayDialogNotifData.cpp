@@ -1,6 +1,6 @@
 #include "UI/DisplayDialogNotifData.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 DisplayDialogNotifData::DisplayDialogNotifData(DialogDefinition* dialog, std::int32_t dialogIndex)
     : mpDialogDefinition(dialog), miDialogIndex(dialogIndex)

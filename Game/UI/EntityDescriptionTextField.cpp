@@ -11,8 +11,8 @@
 #include "Progress/Profile.h"
 #include "UI/KVCounter.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 

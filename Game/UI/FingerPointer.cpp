@@ -17,7 +17,7 @@
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "actions/Spawn.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "scene/Sprite.h"
 
 #include <cmath>

@@ -9,8 +9,8 @@
 #include "actions/DelayTime.h"
 #include "actions/FadeIn.h"
 #include "actions/Sequence.h"
-#include "core/Touch.h"
 #include "data/FileUtils.h"
+#include "events/Touch.h"
 #include "text/Label.h"
 
 #include <utility>

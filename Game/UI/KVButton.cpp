@@ -4,8 +4,8 @@
 #include "Foundation/AudioManager.h"
 #include "UI/KVScaleBar.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 

@@ -13,7 +13,7 @@
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "actions/Spawn.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 

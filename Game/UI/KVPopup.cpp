@@ -12,9 +12,9 @@
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "actions/ToggleVisibility.h"
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
 
 namespace {
 

@@ -35,8 +35,8 @@
 #include "Progress/Profile.h"
 #include "UI/TermsPopupData.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 
 #include <map>
 #include <utility>

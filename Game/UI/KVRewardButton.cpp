@@ -14,9 +14,9 @@
 #include "UI/TopBar.h"
 #include "UI/EntityGraphicalRepresentation.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"

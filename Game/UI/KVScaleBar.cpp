@@ -1,6 +1,6 @@
 #include "UI/KVScaleBar.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteBatchNode.h"
 

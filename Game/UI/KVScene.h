@@ -7,7 +7,7 @@
 #include "Foundation/CurrencyType.h"
 #include "Foundation/MRWEventListener.h"
 
-#include "core/EventKeyboard.h"
+#include "events/EventKeyboard.h"
 #include "scene/Scene.h"
 
 #include <cstdint>

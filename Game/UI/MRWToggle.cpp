@@ -1,6 +1,6 @@
 #include "UI/MRWToggle.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <new>
 

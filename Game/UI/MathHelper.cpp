@@ -2,7 +2,7 @@
 
 #include "Foundation/LocalisationManager.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "scene/Node.h"
 
 #include <cmath>

@@ -20,7 +20,7 @@
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "actions/ToggleVisibility.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"

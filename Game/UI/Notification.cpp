@@ -15,9 +15,9 @@
 #include "actions/RotateBy.h"
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
 #include "scene/Sprite.h"
 
 bool Notification::init()

@@ -23,9 +23,9 @@
 #include "UI/WorkerBoughtNotifData.h"
 #include "UI/WorkerBoughtNotification.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "Foundation/AudioManager.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
+#include "events/Touch.h"
 #include "scene/SpriteFrameCache.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "Config/ResourceDefinition.h"
 #include "UI/KVCounter.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "scene/Sprite.h"
 
 #include <algorithm>

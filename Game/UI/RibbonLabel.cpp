@@ -9,7 +9,7 @@
 #include "actions/FadeOut.h"
 #include "actions/RemoveSelf.h"
 #include "actions/Sequence.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "math/Mat4.h"
 #include "renderer/BlendFunc.h"
 #include "renderer/GLProgram.h"

@@ -7,7 +7,7 @@
 #include "Foundation/MRWEventType.h"
 #include "UI/KVScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "text/Label.h"
 
 #include <utility>

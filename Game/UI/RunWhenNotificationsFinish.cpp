@@ -5,7 +5,7 @@
 #include "Foundation/MRWEventType.h"
 #include "UI/PNManager.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <utility>
 

@@ -10,8 +10,8 @@
 #include "UI/KVButton.h"
 #include "UI/KVScene.h"
 
-#include "core/Director.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/Touch.h"
 #include "text/Label.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "Foundation/SoundPlayHook.h"
 #include "UI/KVScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "text/Label.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "Foundation/LocalisationManager.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -14,7 +14,7 @@
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
 #include "actions/Sequence.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/MessageBox.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"

@@ -15,8 +15,8 @@
 #include "UI/EntityDescriptionTextField.h"
 #include "UI/EntityGraphicalRepresentation.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"

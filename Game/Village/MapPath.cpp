@@ -1,6 +1,6 @@
 #include "Village/MapPath.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 #include "actions/JumpTo.h"
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <cstdlib>
 #include <new>

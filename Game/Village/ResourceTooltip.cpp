@@ -5,7 +5,7 @@
 #include "Config/VillageDefinition.h"
 #include "Popups/PuzzleToResourceBubble.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Scene.h"
 
 engine::Node* ResourceTooltip::Show(const ResourceDefinition* resource, const VillageDefinition* village,

@@ -8,8 +8,8 @@
 #include "actions/EaseCubicActionOut.h"
 #include "actions/MoveBy.h"
 #include "actions/Sequence.h"
-#include "core/Director.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/Touch.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "data/FileUtils.h"
 
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include "actions/CallFunc.h"
 #include "actions/EaseSineInOut.h"
 #include "actions/FadeOut.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <new>
 #include <utility>

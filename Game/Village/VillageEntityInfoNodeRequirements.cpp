@@ -9,7 +9,7 @@
 #include "UI/KVButton.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"

@@ -17,7 +17,7 @@
 #include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "data/FileUtils.h"
 #include "platform/MessageBox.h"
 

@@ -12,7 +12,7 @@
 #include "UI/TopBar.h"
 #include "Village/VillageCaravan.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 namespace {
 

@@ -35,8 +35,8 @@
 #include "Config/TradePort.h"
 #include "Village/VillageCaravan.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemSprite.h"

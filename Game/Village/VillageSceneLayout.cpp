@@ -12,9 +12,9 @@
 #include "Village/MapSlotDefinition.h"
 #include "Village/ScrollLayer.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "director/Director.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "data/FileUtils.h"
 #include "scene/SpriteFrameCache.h"
 #include "scene/Sprite.h"

@@ -8,8 +8,8 @@
 #include "UI/TopBar.h"
 #include "Village/VillageCaravan.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 
 namespace {
 

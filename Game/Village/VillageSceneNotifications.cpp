@@ -20,7 +20,7 @@
 #include "actions/EaseBackOut.h"
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/MessageBox.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"

@@ -16,7 +16,7 @@
 #include "Village/MapSlotDefinition.h"
 #include "Config/TradePort.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/MessageBox.h"
 
 #include <rapidjson/document.h>

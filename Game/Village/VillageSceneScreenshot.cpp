@@ -8,8 +8,8 @@
 #include "UI/PNManager.h"
 #include "Village/VillageScreenshotHooks.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "scene/Menu.h"
 
 #include <vector>

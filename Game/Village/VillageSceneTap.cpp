@@ -22,8 +22,8 @@
 #include "Village/MapSlotDefinition.h"
 #include "Village/VillageBuildingMenu.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "platform/Application.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemSprite.h"

@@ -22,8 +22,8 @@
 #include "actions/FadeTo.h"
 #include "actions/RepeatForever.h"
 #include "actions/Sequence.h"
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "scene/Menu.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 //   sprites N FRAMES [SIZE]
 //
 // Prints the mean milliseconds per frame after 10 warm-up frames and the draw calls of a frame.
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "director/Director.h"
 #include "platform/Clock.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"

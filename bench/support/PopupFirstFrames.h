@@ -3,8 +3,8 @@
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "scene/Node.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "actions/Action.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "actions/ActionManager.h"
 
 #include "actions/Action.h"
-#include "core/RefArray.h"
+#include "base/RefArray.h"
 #include "scene/Node.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "actions/Animate.h"
 
-#include "core/Director.h"
-#include "core/EventCustom.h"
-#include "core/EventDispatcher.h"
+#include "director/Director.h"
+#include "events/EventCustom.h"
+#include "events/EventDispatcher.h"
 #include "scene/Animation.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"

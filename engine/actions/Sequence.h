@@ -1,7 +1,7 @@
 #pragma once
 
 #include "actions/ActionInterval.h"
-#include "core/Vector.h"
+#include "base/Vector.h"
 
 #include <vector>
 

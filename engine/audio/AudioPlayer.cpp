@@ -2,8 +2,8 @@
 
 #include "audio/AudioDecoder.h"
 #include "audio/AudioSession.h"
-#include "core/Director.h"
-#include "core/Scheduler.h"
+#include "base/Scheduler.h"
+#include "director/Director.h"
 
 #include <AL/alext.h>
 

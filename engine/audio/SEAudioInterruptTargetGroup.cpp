@@ -1,6 +1,6 @@
 #include "audio/SEAudioInterruptTargetGroup.h"
 
-#include "core/Ref.h"
+#include "base/Ref.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "audio/SELongAudioSource.h"
 #include "audio/SENotificationCenter.h"
 #include "audio/SESoundEngine.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <AL/alc.h>
 

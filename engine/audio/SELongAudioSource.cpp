@@ -3,7 +3,7 @@
 #include "audio/SEAudioManager.h"
 #include "audio/SELongAudioSourceDelegate.h"
 #include "audio/SEUtilities.h"
-#include "core/Log.h"
+#include "base/Log.h"
 
 namespace engine {
 

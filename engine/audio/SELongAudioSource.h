@@ -2,7 +2,7 @@
 
 #include "audio/AudioPlayer.h"
 #include "audio/SEAudioInterruptProtocol.h"
-#include "core/Ref.h"
+#include "base/Ref.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/SEFloatInterpolator.h"
-#include "core/Ref.h"
+#include "base/Ref.h"
 
 #include <typeinfo>
 

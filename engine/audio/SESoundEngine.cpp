@@ -5,7 +5,7 @@
 #include "audio/SESampleLoader.h"
 #include "audio/SESoundSource.h"
 #include "audio/SEUtilities.h"
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <AL/alext.h>
 

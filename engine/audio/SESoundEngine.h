@@ -2,7 +2,7 @@
 
 #include "audio/SEAudioInterruptProtocol.h"
 #include "audio/SEBufferLoadRequest.h"
-#include "core/Ref.h"
+#include "base/Ref.h"
 #include "data/Variant.h"
 
 #include <AL/al.h>

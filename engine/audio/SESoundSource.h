@@ -2,7 +2,7 @@
 
 #include "audio/SEAudioInterruptProtocol.h"
 #include "audio/SEAudioTransportProtocol.h"
-#include "core/Ref.h"
+#include "base/Ref.h"
 
 #include <AL/al.h>
 

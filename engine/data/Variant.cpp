@@ -1,6 +1,6 @@
 #include "data/Variant.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <algorithm>
 #include <climits>

@@ -30,7 +30,7 @@
 #include "actions/EaseSineIn.h"
 #include "actions/EaseSineInOut.h"
 #include "actions/EaseSineOut.h"
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <new>
 

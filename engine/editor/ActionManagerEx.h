@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Ref.h"
-#include "core/Vector.h"
+#include "base/Ref.h"
+#include "base/Vector.h"
 #include "editor/ActionObject.h"
 
 #include <rapidjson/document.h>

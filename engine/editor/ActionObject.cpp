@@ -1,7 +1,7 @@
 #include "editor/ActionObject.h"
 
-#include "core/Director.h"
-#include "core/Scheduler.h"
+#include "base/Scheduler.h"
+#include "director/Director.h"
 #include "editor/EditorJsonAccess.h"
 
 #include <algorithm>

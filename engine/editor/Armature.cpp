@@ -1,6 +1,6 @@
 #include "editor/Armature.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "editor/AnimationData.h"
 #include "editor/ArmatureAnimation.h"
 #include "editor/ArmatureData.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Map.h"
-#include "core/Vector.h"
+#include "base/Map.h"
+#include "base/Vector.h"
 #include "editor/Bone.h"
 #include "math/Vec2.h"
 #include "renderer/BlendFunc.h"

@@ -1,7 +1,7 @@
 #include "editor/FrameCount.h"
 #include "editor/ArmatureAnimation.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "editor/AnimationData.h"
 #include "editor/Armature.h"
 #include "editor/Bone.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Vector.h"
+#include "base/Vector.h"
 #include "editor/ProcessBase.h"
 #include "editor/Tween.h"
 

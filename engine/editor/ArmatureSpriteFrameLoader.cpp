@@ -1,6 +1,6 @@
 #include "editor/ArmatureSpriteFrameLoader.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/SpriteFrameCache.h"
 #include "textures/TextureCache.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Vector.h"
+#include "base/Vector.h"
 #include "math/Mat4.h"
 #include "renderer/BlendFunc.h"
 #include "scene/Node.h"

@@ -1,6 +1,6 @@
 #include "editor/ComRender.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "data/FileUtils.h"
 #include "editor/Armature.h"
 #include "editor/ArmatureAnimation.h"

@@ -1,11 +1,11 @@
 #include "editor/InputDelegate.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerAcceleration.h"
-#include "core/EventListenerKeyboard.h"
-#include "core/EventListenerTouchAllAtOnce.h"
-#include "core/EventListenerTouchOneByOne.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerAcceleration.h"
+#include "events/EventListenerKeyboard.h"
+#include "events/EventListenerTouchAllAtOnce.h"
+#include "events/EventListenerTouchOneByOne.h"
 #include "platform/Device.h"
 
 namespace editor {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Acceleration.h"
-#include "core/EventKeyboard.h"
+#include "events/Acceleration.h"
+#include "events/EventKeyboard.h"
 
 #include <vector>
 

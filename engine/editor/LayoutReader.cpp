@@ -1,6 +1,6 @@
 #include "editor/LayoutReader.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "editor/EditorJsonAccess.h"
 #include "editor/ObjectFactory.h"
 #include "ui/Layout.h"

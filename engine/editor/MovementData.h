@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Map.h"
-#include "core/Ref.h"
+#include "base/Map.h"
+#include "base/Ref.h"
 #include "editor/MovementBoneData.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "editor/ObjectFactory.h"
 
-#include "core/Ref.h"
+#include "base/Ref.h"
 #include "editor/WidgetReaderProtocol.h"
 #include "ui/Widget.h"
 

@@ -1,6 +1,6 @@
 #include "editor/Skin.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "editor/Armature.h"
 #include "editor/Bone.h"
 #include "math/AffineTransform.h"

@@ -1,7 +1,7 @@
 #include "editor/WidgetPropertiesReader.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "editor/ActionManagerEx.h"
 #include "editor/EditorJsonAccess.h"
 #include "editor/GUIReader.h"

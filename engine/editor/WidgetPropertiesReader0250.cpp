@@ -1,6 +1,6 @@
 #include "editor/WidgetPropertiesReader0250.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "editor/ButtonReader.h"
 #include "editor/EditorJsonAccess.h"
 #include "editor/GUIReader.h"

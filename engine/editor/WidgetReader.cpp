@@ -1,6 +1,6 @@
 #include "editor/WidgetReader.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "editor/EditorJsonAccess.h"
 #include "editor/GUIReader.h"
 #include "editor/ObjectFactory.h"

@@ -1,7 +1,7 @@
 #include "extension/Control.h"
 
-#include "core/Director.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/Touch.h"
 #include "extension/Invocation.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Vector.h"
+#include "base/Vector.h"
 #include "math/Rect.h"
 #include "scene/Layer.h"
 

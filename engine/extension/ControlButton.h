@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Map.h"
+#include "base/Map.h"
 #include "extension/Control.h"
 #include "text/Color3B.h"
 

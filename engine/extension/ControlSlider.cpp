@@ -1,6 +1,6 @@
 #include "extension/ControlSlider.h"
 
-#include "core/Touch.h"
+#include "events/Touch.h"
 #include "scene/Sprite.h"
 
 #include <algorithm>

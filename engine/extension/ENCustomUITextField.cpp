@@ -1,7 +1,7 @@
 #include "extension/ENCustomUITextField.h"
 
-#include "core/Director.h"
-#include "core/IMEDispatcher.h"
+#include "director/Director.h"
+#include "events/IMEDispatcher.h"
 #include "platform/GLView.h"
 #include "text/TextEncoding.h"
 

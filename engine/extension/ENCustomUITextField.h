@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/IMEDelegate.h"
+#include "events/IMEDelegate.h"
 #include "math/Rect.h"
 #include "text/Color3B.h"
 

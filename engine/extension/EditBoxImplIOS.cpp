@@ -1,6 +1,6 @@
 #include "extension/EditBoxImplIOS.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "extension/ENEditBoxImplIOS_objc.h"
 #include "extension/EditBox.h"
 #include "math/AffineTransform.h"

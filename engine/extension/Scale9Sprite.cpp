@@ -1,6 +1,6 @@
 #include "extension/Scale9Sprite.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "math/AffineTransform.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteBatchNode.h"

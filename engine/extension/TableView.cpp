@@ -1,7 +1,7 @@
 #include "extension/TableView.h"
 
-#include "core/Macros.h"
-#include "core/Touch.h"
+#include "base/Macros.h"
+#include "events/Touch.h"
 #include "extension/TableViewCell.h"
 #include "extension/TableViewDataSource.h"
 #include "extension/TableViewDelegate.h"

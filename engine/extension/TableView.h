@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Vector.h"
+#include "base/Vector.h"
 #include "extension/ScrollView.h"
 #include "extension/ScrollViewDelegate.h"
 

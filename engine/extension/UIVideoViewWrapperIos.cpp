@@ -1,7 +1,7 @@
 #include "extension/UIVideoViewWrapperIos.h"
 
-#include "core/Director.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "extension/MoviePlayerController.h"
 #include "extension/VideoPlayer.h"
 #include "platform/FileUtilsApple.h"

@@ -1,6 +1,6 @@
 #include "math/AffineTransform.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <algorithm>
 #include <cmath>

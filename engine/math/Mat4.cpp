@@ -1,6 +1,6 @@
 #include "math/Mat4.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "math/MathBase.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "network/HttpClient.h"
 
-#include "core/Director.h"
-#include "core/Macros.h"
-#include "core/Scheduler.h"
+#include "base/Macros.h"
+#include "base/Scheduler.h"
+#include "director/Director.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Ref.h"
+#include "base/Ref.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/Application.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "platform/Device.h"
 #include "platform/ENDirectorCaller.h"
 

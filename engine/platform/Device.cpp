@@ -1,6 +1,6 @@
 #include "platform/Device.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/ENAccelerometerDispatcher.h"
 #include "platform/GLView.h"
 

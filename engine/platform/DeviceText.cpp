@@ -1,7 +1,7 @@
 #include "platform/DeviceText.h"
 
-#include "core/Configuration.h"
-#include "core/Log.h"
+#include "base/Configuration.h"
+#include "base/Log.h"
 #include "text/FontDefinition.h"
 #include "text/TextEncoding.h"
 

@@ -1,8 +1,8 @@
 #include "platform/ENAccelerometerDispatcher.h"
 
-#include "core/Director.h"
-#include "core/EventAcceleration.h"
-#include "core/EventDispatcher.h"
+#include "director/Director.h"
+#include "events/EventAcceleration.h"
+#include "events/EventDispatcher.h"
 
 namespace engine {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Acceleration.h"
+#include "events/Acceleration.h"
 
 namespace engine {
 

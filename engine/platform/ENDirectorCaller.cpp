@@ -1,6 +1,6 @@
 #include "platform/ENDirectorCaller.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"
 

@@ -1,10 +1,10 @@
 #include "platform/ENEAGLView.h"
 
-#include "core/Director.h"
-#include "core/IMEDispatcher.h"
+#include "director/Director.h"
+#include "events/IMEDispatcher.h"
 #include "extension/ENCustomUITextField.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "platform/ENES2Renderer.h"
 #include "platform/GLView.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/IMEDelegate.h"
-#include "core/Ref.h"
+#include "base/Ref.h"
+#include "events/IMEDelegate.h"
 #include "math/Rect.h"
 #include "math/Size.h"
 #include "platform/ENFramePresenter.h"

@@ -1,7 +1,7 @@
 #include "platform/ENES2Renderer.h"
 
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "platform/ENFramePresenter.h"
 
 #include <GLES3/gl3.h>

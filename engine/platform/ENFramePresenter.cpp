@@ -1,6 +1,6 @@
 #include "platform/ENFramePresenter.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/OpenGL.h"
 

@@ -1,6 +1,6 @@
 #include "platform/FileUtilsApple.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <plist/plist.h>
 

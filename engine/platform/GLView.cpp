@@ -1,6 +1,6 @@
 #include "platform/GLView.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "platform/ENDirectorCaller.h"
 #include "platform/ENEAGLView.h"
 

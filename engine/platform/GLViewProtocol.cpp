@@ -1,9 +1,9 @@
 #include "platform/GLViewProtocol.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventTouch.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventTouch.h"
+#include "events/Touch.h"
 #include "renderer/OpenGL.h"
 
 #include <algorithm>

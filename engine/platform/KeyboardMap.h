@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EventKeyboard.h"
+#include "events/EventKeyboard.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "renderer/GLProgram.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Log.h"
+#include "base/Macros.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "renderer/GLStateCache.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "renderer/GLStateCache.h"
 
-#include "core/Configuration.h"
-#include "core/Director.h"
-#include "core/Macros.h"
+#include "base/Configuration.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 
 namespace engine {
 namespace GL {

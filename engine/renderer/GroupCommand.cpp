@@ -1,7 +1,7 @@
 #include "renderer/GroupCommand.h"
 
-#include "core/Director.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 #include "renderer/GroupCommandManager.h"
 #include "renderer/Renderer.h"
 

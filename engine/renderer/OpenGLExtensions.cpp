@@ -1,6 +1,6 @@
 #include "renderer/OpenGL.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <SDL2/SDL_video.h>
 

@@ -1,6 +1,6 @@
 #include "renderer/QuadCommand.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"

@@ -1,7 +1,7 @@
 #include "renderer/RenderTexture.h"
 
-#include "core/Configuration.h"
-#include "core/Director.h"
+#include "base/Configuration.h"
+#include "director/Director.h"
 #include "renderer/Renderer.h"
 #include "scene/Sprite.h"
 #include "textures/Image.h"

@@ -1,8 +1,8 @@
 #include "renderer/Renderer.h"
 
-#include "core/Configuration.h"
-#include "core/Director.h"
-#include "core/Macros.h"
+#include "base/Configuration.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 #include "math/Vec4.h"
 #include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"

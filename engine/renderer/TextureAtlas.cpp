@@ -1,9 +1,9 @@
 #include "renderer/TextureAtlas.h"
 
-#include "core/Configuration.h"
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Macros.h"
+#include "base/Configuration.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"

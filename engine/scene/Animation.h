@@ -1,8 +1,8 @@
 #pragma once
 
 #include "actions/Clonable.h"
-#include "core/Ref.h"
-#include "core/Vector.h"
+#include "base/Ref.h"
+#include "base/Vector.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "actions/Clonable.h"
-#include "core/Ref.h"
+#include "base/Ref.h"
 #include "data/Variant.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "scene/ClippingNode.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/Renderer.h"

@@ -1,8 +1,8 @@
 #include "scene/DrawNode.h"
 
-#include "core/Configuration.h"
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Configuration.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"

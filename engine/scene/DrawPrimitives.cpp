@@ -1,6 +1,6 @@
 #include "scene/DrawPrimitives.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"

@@ -1,7 +1,7 @@
 #include "scene/LayerColor.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "math/Vec4.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"

@@ -1,7 +1,7 @@
 #include "scene/LayerGradient.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 
 #include <cmath>
 #include <new>

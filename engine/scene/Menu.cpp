@@ -1,10 +1,10 @@
 #include "scene/Menu.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
-#include "core/Log.h"
-#include "core/Touch.h"
+#include "base/Log.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
+#include "events/Touch.h"
 #include "scene/MenuItem.h"
 
 #include <cstdarg>

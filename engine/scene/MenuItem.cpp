@@ -1,6 +1,6 @@
 #include "scene/MenuItem.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <new>
 

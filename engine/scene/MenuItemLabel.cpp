@@ -1,7 +1,7 @@
 #include "scene/MenuItemLabel.h"
 
 #include "actions/ScaleTo.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
 #include "text/LabelProtocol.h"
 
 #include <new>

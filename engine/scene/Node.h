@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Ref.h"
-#include "core/Timer.h"
-#include "core/Vector.h"
+#include "base/Ref.h"
+#include "base/Timer.h"
+#include "base/Vector.h"
 #include "math/AffineTransform.h"
 #include "math/Mat4.h"
 #include "math/Rect.h"

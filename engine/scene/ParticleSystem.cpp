@@ -1,9 +1,9 @@
 #include "scene/ParticleSystem.h"
 
-#include "core/Director.h"
 #include "data/Base64.h"
 #include "data/FileUtils.h"
 #include "data/ZipUtils.h"
+#include "director/Director.h"
 #include "scene/ParticleBatchNode.h"
 #include "textures/Image.h"
 #include "textures/Texture2D.h"

@@ -1,7 +1,7 @@
 #include "scene/ProgressTimer.h"
 
-#include "core/Director.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"

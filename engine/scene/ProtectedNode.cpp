@@ -1,6 +1,6 @@
 #include "scene/ProtectedNode.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 #include "scene/Sprite.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Renderer.h"

@@ -1,6 +1,6 @@
 #include "scene/SpriteFrame.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "textures/Texture2D.h"
 #include "textures/TextureCache.h"
 

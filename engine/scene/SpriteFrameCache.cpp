@@ -1,7 +1,7 @@
 #include "scene/SpriteFrameCache.h"
 
-#include "core/Director.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "scene/GeometryFromString.h"
 #include "scene/SpriteFrame.h"
 #include "textures/TextureCache.h"

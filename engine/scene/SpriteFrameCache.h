@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Map.h"
-#include "core/Ref.h"
+#include "base/Map.h"
+#include "base/Ref.h"
 #include "data/Variant.h"
 
 #include <memory>

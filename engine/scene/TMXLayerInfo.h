@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Ref.h"
+#include "base/Ref.h"
 #include "data/Variant.h"
 #include "math/Size.h"
 #include "math/Vec2.h"

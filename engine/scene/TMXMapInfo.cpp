@@ -1,11 +1,11 @@
 #include "scene/TMXMapInfo.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "data/Base64.h"
 #include "data/FileUtils.h"
 #include "data/SAXParser.h"
 #include "data/ZipUtils.h"
+#include "director/Director.h"
 
 #include <algorithm>
 #include <climits>

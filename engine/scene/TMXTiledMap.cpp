@@ -1,6 +1,6 @@
 #include "scene/TMXTiledMap.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scene/TMXLayer.h"
 #include "scene/TMXLayerInfo.h"
 #include "scene/TMXMapInfo.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Vector.h"
+#include "base/Vector.h"
 #include "data/Variant.h"
 #include "math/Size.h"
 #include "scene/Node.h"

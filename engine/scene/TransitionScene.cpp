@@ -1,6 +1,6 @@
 #include "scene/TransitionScene.h"
 
-#include "core/EventDispatcher.h"
+#include "events/EventDispatcher.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "text/BMFontConfiguration.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "data/Data.h"
 #include "data/FileUtils.h"
 

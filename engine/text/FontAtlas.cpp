@@ -1,6 +1,6 @@
 #include "text/FontAtlas.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "math/Rect.h"
 #include "text/FontFreeType.h"
 #include "textures/Texture2D.h"

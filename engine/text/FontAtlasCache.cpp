@@ -1,7 +1,7 @@
 #include "text/FontAtlasCache.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "text/FontAtlas.h"
 #include "text/FontCharMap.h"
 #include "text/FontFNT.h"

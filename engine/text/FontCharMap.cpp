@@ -1,8 +1,8 @@
 #include "text/FontCharMap.h"
 
-#include "core/Director.h"
 #include "data/FileUtils.h"
 #include "data/Variant.h"
+#include "director/Director.h"
 #include "text/FontAtlas.h"
 #include "textures/Texture2D.h"
 #include "textures/TextureCache.h"

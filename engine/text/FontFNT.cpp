@@ -1,7 +1,7 @@
 #include "text/FontFNT.h"
 
-#include "core/Director.h"
-#include "core/Map.h"
+#include "base/Map.h"
+#include "director/Director.h"
 #include "text/BMFontConfiguration.h"
 #include "text/FontAtlas.h"
 #include "textures/Texture2D.h"

@@ -1,9 +1,9 @@
 #include "text/FontFreeType.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "data/Data.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "text/DistanceField.h"
 #include "text/FontAtlas.h"
 #include "text/TextEncoding.h"

@@ -1,7 +1,7 @@
 #include "text/LabelAtlas.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "renderer/TextureAtlas.h"
 #include "textures/Texture2D.h"
 

@@ -1,7 +1,7 @@
 #include "text/LabelTextFormatter.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "text/Label.h"
 #include "text/TextEncoding.h"
 

@@ -1,6 +1,6 @@
 #include "text/TextFieldTTF.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/GLView.h"
 #include "text/TextFieldDelegate.h"
 

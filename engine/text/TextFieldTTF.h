@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/IMEDelegate.h"
+#include "events/IMEDelegate.h"
 #include "text/Color3B.h"
 #include "text/Color4B.h"
 #include "text/Label.h"

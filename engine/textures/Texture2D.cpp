@@ -1,8 +1,8 @@
 #include "textures/Texture2D.h"
 
-#include "core/Configuration.h"
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Configuration.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"

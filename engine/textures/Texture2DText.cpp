@@ -1,6 +1,6 @@
 #include "textures/Texture2D.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/DeviceText.h"
 #include "text/FontDefinition.h"
 #include "textures/Image.h"

@@ -1,9 +1,9 @@
 #include "textures/TextureCache.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
-#include "core/Scheduler.h"
+#include "base/Log.h"
+#include "base/Scheduler.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "textures/Image.h"
 #include "textures/Texture2D.h"
 

@@ -1,7 +1,7 @@
 #include "ui/CheckBox.h"
 
-#include "core/Touch.h"
 #include "editor/ObjectFactory.h"
+#include "events/Touch.h"
 #include "scene/Sprite.h"
 #include "ui/WidgetImage.h"
 

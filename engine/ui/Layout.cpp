@@ -1,7 +1,7 @@
 #include "ui/Layout.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "editor/ObjectFactory.h"
 #include "extension/Scale9Sprite.h"
 #include "math/AffineTransform.h"

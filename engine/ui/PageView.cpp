@@ -1,7 +1,7 @@
 #include "ui/PageView.h"
 
-#include "core/Touch.h"
 #include "editor/ObjectFactory.h"
+#include "events/Touch.h"
 
 #include <cmath>
 #include <new>

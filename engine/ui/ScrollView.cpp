@@ -1,7 +1,7 @@
 #include "ui/ScrollView.h"
 
-#include "core/Touch.h"
 #include "editor/ObjectFactory.h"
+#include "events/Touch.h"
 
 #include <algorithm>
 #include <cmath>

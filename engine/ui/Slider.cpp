@@ -1,7 +1,7 @@
 #include "ui/Slider.h"
 
-#include "core/Touch.h"
 #include "editor/ObjectFactory.h"
+#include "events/Touch.h"
 #include "extension/Scale9Sprite.h"
 #include "scene/Sprite.h"
 

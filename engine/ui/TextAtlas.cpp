@@ -1,6 +1,6 @@
 #include "ui/TextAtlas.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "editor/ObjectFactory.h"
 #include "text/Label.h"
 #include "ui/WidgetImage.h"

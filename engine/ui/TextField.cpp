@@ -1,7 +1,7 @@
 #include "ui/TextField.h"
 
-#include "core/IMEDispatcher.h"
 #include "editor/ObjectFactory.h"
+#include "events/IMEDispatcher.h"
 #include "math/Rect.h"
 #include "ui/UIENTextField.h"
 

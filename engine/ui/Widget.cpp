@@ -1,10 +1,10 @@
 #include "ui/Widget.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventFocus.h"
-#include "core/EventListenerTouchOneByOne.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventFocus.h"
+#include "events/EventListenerTouchOneByOne.h"
+#include "events/Touch.h"
 #include "math/Rect.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "ui/WidgetImage.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "extension/Scale9Sprite.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"

@@ -1,6 +1,6 @@
 #include "support/DirectorView.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "math/Rect.h"
 #include "platform/ENEAGLView.h"
 #include "platform/ENES2Renderer.h"

@@ -1,6 +1,6 @@
 #include "support/FrameDriver.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "ScriptedRand.h"
 
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 #include <dlfcn.h>
 

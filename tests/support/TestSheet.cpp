@@ -1,7 +1,7 @@
 #include "support/TestSheet.h"
 
-#include "core/Director.h"
 #include "data/Variant.h"
+#include "director/Director.h"
 #include "scene/SpriteFrameCache.h"
 #include "textures/Image.h"
 #include "textures/Texture2D.h"

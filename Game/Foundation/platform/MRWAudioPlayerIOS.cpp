@@ -6,7 +6,7 @@
 
 #include "audio/SELongAudioSource.h"
 #include "audio/SENotificationCenter.h"
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <mutex>
 

@@ -2,7 +2,7 @@
 
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 void MRWLongAudioSource::audioPlayerEndInterruption(engine::AudioPlayer* player)
 {

@@ -4,7 +4,7 @@
 #include "audio/SEBufferManager.h"
 #include "audio/SELongAudioSource.h"
 #include "audio/SESoundEngine.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
 
 namespace engine {
 

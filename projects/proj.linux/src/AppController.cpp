@@ -19,8 +19,8 @@
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "platform/GLView.h"

@@ -2,7 +2,7 @@
 
 #include "AppNotificationCenter.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/Application.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"

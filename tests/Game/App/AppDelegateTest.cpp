@@ -12,8 +12,8 @@
 #include "UI/KVScene.h"
 #include "Foundation/CloudSaveManager.h"
 
-#include "core/Director.h"
-#include "core/DisplayLinkDirector.h"
+#include "director/Director.h"
+#include "director/DisplayLinkDirector.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"
 #include "support/DirectorView.h"

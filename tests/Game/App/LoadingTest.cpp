@@ -17,7 +17,7 @@
 #include "UI/KVScene.h"
 #include "UI/MessagePopupData.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/MainQueue.h"
 #include "support/DirectorView.h"

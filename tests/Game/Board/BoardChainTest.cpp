@@ -16,8 +16,8 @@
 #include "Foundation/MRWEventManager.h"
 
 #include "actions/ActionManager.h"
-#include "core/Director.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/Touch.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Progress/Profile.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/MessageBox.h"
 #include "support/ScriptedRand.h"
 

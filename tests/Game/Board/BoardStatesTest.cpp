@@ -22,9 +22,9 @@
 #include "Progress/Profile.h"
 
 #include "actions/ActionManager.h"
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>

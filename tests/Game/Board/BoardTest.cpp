@@ -23,10 +23,10 @@
 #include "Progress/Profile.h"
 #include "UI/KVPopup.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "data/Variant.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"

@@ -13,7 +13,7 @@
 
 #include "actions/ActionManager.h"
 #include "platform/MessageBox.h"
-#include "core/Director.h"
+#include "director/Director.h"
 
 #include <memory>
 #include <vector>

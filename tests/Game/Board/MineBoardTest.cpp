@@ -20,7 +20,7 @@
 #include "UI/ParticleTemplateCache.h"
 
 #include "actions/ActionManager.h"
-#include "core/Director.h"
+#include "director/Director.h"
 #include "support/PngFile.h"
 #include "support/RunningScene.h"
 #include "support/SamWriter.h"

@@ -14,7 +14,7 @@
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "UI/TopBar.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"

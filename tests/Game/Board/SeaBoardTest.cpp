@@ -32,8 +32,8 @@
 
 #include "actions/DelayTime.h"
 #include "actions/Sequence.h"
-#include "core/Director.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/Touch.h"
 #include "platform/MessageBox.h"
 #include "support/RunningScene.h"
 #include "support/SamWriter.h"

@@ -21,7 +21,7 @@
 #include "UI/ChallengeSummaryPopupData.h"
 #include "UI/KVRewardButton.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"

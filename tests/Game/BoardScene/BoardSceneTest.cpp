@@ -37,7 +37,7 @@
 #include "UI/TopBar.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteBatchNode.h"

@@ -12,7 +12,7 @@
 #include "Progress/Profile.h"
 #include "UI/ToolNotification.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 #include "support/board/FreshSoundRecorder.h"
 

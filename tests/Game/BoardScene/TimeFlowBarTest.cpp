@@ -15,8 +15,8 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 
 #include <gtest/gtest.h>
 

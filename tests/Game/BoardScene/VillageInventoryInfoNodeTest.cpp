@@ -30,8 +30,8 @@
 #include "UI/KVCounter.h"
 
 #include "support/board/FreshSoundRecorder.h"
-#include "core/Director.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/Touch.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"

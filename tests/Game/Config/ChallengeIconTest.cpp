@@ -5,10 +5,10 @@
 #include "Config/EntityDefinition.h"
 #include "UI/EntityGraphicalRepresentation.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "data/Variant.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"

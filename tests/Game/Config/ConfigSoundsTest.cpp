@@ -8,7 +8,7 @@
 #include "audio/AudioPlayer.h"
 #include "audio/SELongAudioSource.h"
 #include "audio/SESoundEngine.h"
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/FileUtilsApple.h"
 
 #include "support/TempDir.h"

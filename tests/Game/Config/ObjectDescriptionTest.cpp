@@ -3,7 +3,7 @@
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"
 

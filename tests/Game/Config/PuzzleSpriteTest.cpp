@@ -4,10 +4,10 @@
 #include "Config/PuzzleDefinition.h"
 #include "Progress/Profile.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "data/Variant.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "renderer/GLProgramCache.h"

@@ -23,9 +23,9 @@
 #include "UI/WhatsNewPopupData.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
 #include "platform/FileUtilsApple.h"
 #include "scene/MenuItemFont.h"
 #include "scene/Sprite.h"

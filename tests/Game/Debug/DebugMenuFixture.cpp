@@ -8,7 +8,7 @@
 #include "Kingdom/KingdomScene.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "platform/GLView.h"

@@ -2,7 +2,7 @@
 
 #include "support/tutorial/TutorialHarness.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "math/Vec2.h"
 #include "support/FrameDriver.h"
 

@@ -8,9 +8,9 @@
 
 #include "actions/DelayTime.h"
 #include "actions/RepeatForever.h"
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemFont.h"
 #include "support/DirectorView.h"

@@ -15,7 +15,7 @@
 #include "audio/AudioSession.h"
 #include "audio/SELongAudioSource.h"
 #include "audio/SESoundEngine.h"
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/FileUtilsApple.h"
 #include "support/RunningScene.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <cmath>

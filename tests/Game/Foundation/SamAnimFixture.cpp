@@ -3,10 +3,10 @@
 #include "Foundation/SamAnimCore.h"
 #include "Foundation/SamAnimSpriteStore.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "data/Variant.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/MessageBox.h"
 #include "renderer/GLProgramCache.h"

@@ -2,7 +2,7 @@
 
 #include "SamAnimFixture.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "renderer/Renderer.h"
 #include "textures/Texture2D.h"
 

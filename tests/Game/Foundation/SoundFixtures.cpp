@@ -1,7 +1,7 @@
 #include "SoundFixtures.h"
 
 #include "audio/SESoundEngine.h"
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <AL/alext.h>
 

@@ -3,7 +3,7 @@
 #include "Game/Progress/SaveTestFixture.h"
 #include "Foundation/CloudSaveManager.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "support/RunningScene.h"
 
 #include <gtest/gtest.h>

@@ -10,9 +10,9 @@
 #include "support/FrameDriver.h"
 #include "support/RunningScene.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
 #include "platform/FileUtilsApple.h"
 #include "platform/GLView.h"
 #include "platform/MessageBox.h"

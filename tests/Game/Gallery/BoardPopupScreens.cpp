@@ -28,7 +28,7 @@
 #include "UI/KVPopupFactory.h"
 #include "support/RunningScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "renderer/Renderer.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"

@@ -1,6 +1,6 @@
 #include "FrameChecks.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/LayerColor.h"
 #include "scene/MenuItem.h"
 #include "scene/ProtectedNode.h"

@@ -8,11 +8,11 @@
 #include "UI/KVPopupFactory.h"
 #include "UI/PuzzleDiscoveryPopupData.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Sprite.h"
-#include "core/EventDispatcher.h"
-#include "core/EventTouch.h"
-#include "core/Touch.h"
+#include "events/EventDispatcher.h"
+#include "events/EventTouch.h"
+#include "events/Touch.h"
 #include "renderer/Renderer.h"
 #include "support/RunningScene.h"
 

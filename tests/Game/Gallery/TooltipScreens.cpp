@@ -4,10 +4,10 @@
 #include "Tutorial/TooltipsManager.h"
 #include "UI/TopBar.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventTouch.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventTouch.h"
+#include "events/Touch.h"
 #include "math/Rect.h"
 
 namespace {

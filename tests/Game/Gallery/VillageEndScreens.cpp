@@ -16,7 +16,7 @@
 #include "UI/VillagePopupData.h"
 #include "support/RunningScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "renderer/Renderer.h"
 #include "scene/Menu.h"
 #include "scene/Scene.h"

@@ -8,8 +8,8 @@
 #include "Progress/Profile.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "scene/Sprite.h"
 #include "textures/TextureCache.h"
 

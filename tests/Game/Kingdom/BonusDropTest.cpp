@@ -14,7 +14,7 @@
 #include "UI/ExperienceDrop.h"
 #include "Progress/Profile.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"

@@ -7,8 +7,8 @@
 #include "UI/KVScene.h"
 #include "UI/TopBar.h"
 
-#include "core/Director.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "scene/LayerColor.h"
 #include "textures/Image.h"
 

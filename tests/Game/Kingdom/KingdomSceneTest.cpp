@@ -26,9 +26,9 @@
 #include "UI/TopBar.h"
 #include "UI/EntityDescriptionTextField.h"
 
-#include "core/Director.h"
-#include "core/EventKeyboard.h"
-#include "core/Scheduler.h"
+#include "director/Director.h"
+#include "events/EventKeyboard.h"
+#include "base/Scheduler.h"
 #include "text/Label.h"
 #include "support/RunningScene.h"
 

@@ -15,10 +15,10 @@
 #include "UI/KVScene.h"
 #include "UI/PopupData.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventTouch.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventTouch.h"
+#include "events/Touch.h"
 #include "support/FrameDriver.h"
 #include "support/RunningScene.h"
 

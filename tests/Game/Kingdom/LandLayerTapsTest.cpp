@@ -23,7 +23,7 @@
 #include "UI/EntityGraphicalRepresentation.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 #include "scene/Menu.h"
 #include "scene/MenuItem.h"

@@ -18,7 +18,7 @@
 #include "Progress/Profile.h"
 #include "UI/EntityGraphicalRepresentation.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Scene.h"
 
 #include <memory>

@@ -23,7 +23,7 @@
 #include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapPath.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include <algorithm>
 #include "platform/MessageBox.h"
 #include "support/RunningScene.h"

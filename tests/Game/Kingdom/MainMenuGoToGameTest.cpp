@@ -14,7 +14,7 @@
 #include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "support/FrameDriver.h"
 
 #include <algorithm>

@@ -14,8 +14,8 @@
 #include "Tutorial/TutorialManager.h"
 #include "UI/RibbonLabel.h"
 
-#include "core/Director.h"
-#include "core/EventKeyboard.h"
+#include "director/Director.h"
+#include "events/EventKeyboard.h"
 #include "scene/ClippingNode.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemLabel.h"

@@ -7,7 +7,7 @@
 #include "Progress/Profile.h"
 #include "UI/KVRewardButton.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Scene.h"
 #include "scene/SpriteFrameCache.h"
 

@@ -1,7 +1,7 @@
 #include "Online/DownloadManager.h"
 
-#include "core/Log.h"
-#include "core/Scheduler.h"
+#include "base/Log.h"
+#include "base/Scheduler.h"
 #include "network/HttpClient.h"
 #include "support/GameServer.h"
 

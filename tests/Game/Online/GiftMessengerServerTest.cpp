@@ -2,7 +2,7 @@
 #include "Online/ServerManager.h"
 #include "Progress/GiftMessengerManager.h"
 
-#include "core/Scheduler.h"
+#include "base/Scheduler.h"
 #include "data/FileUtils.h"
 #include "network/HttpClient.h"
 #include "platform/FileUtilsApple.h"

@@ -4,8 +4,8 @@
 #include "Online/ServerManager.h"
 #include "Online/ServerResponseData.h"
 
-#include "core/Log.h"
-#include "core/Scheduler.h"
+#include "base/Log.h"
+#include "base/Scheduler.h"
 #include "data/FileUtils.h"
 #include "network/HttpClient.h"
 #include "platform/FileUtilsApple.h"

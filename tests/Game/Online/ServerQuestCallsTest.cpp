@@ -4,7 +4,7 @@
 #include "Online/ServerManager.h"
 #include "Online/ServerQuestCalls.h"
 
-#include "core/Scheduler.h"
+#include "base/Scheduler.h"
 #include "data/FileUtils.h"
 #include "network/HttpClient.h"
 #include "platform/FileUtilsApple.h"

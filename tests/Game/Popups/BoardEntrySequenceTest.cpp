@@ -9,7 +9,7 @@
 #include "UI/VillagePopupData.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "UI/KVScaleBar.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "scene/Menu.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"

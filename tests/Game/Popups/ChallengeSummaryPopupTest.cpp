@@ -17,7 +17,7 @@
 #include "UI/KVScale9Node.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Menu.h"
 #include "scene/MenuItem.h"
 #include "scene/ParticleSystem.h"

@@ -19,7 +19,7 @@
 #include "UI/KVCounter.h"
 #include "UI/RewardAmount.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Sprite.h"
 #include "support/BareScene.h"
 #include "scene/SpriteFrameCache.h"

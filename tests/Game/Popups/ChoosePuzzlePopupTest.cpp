@@ -13,7 +13,7 @@
 #include "UI/KVScale9Node.h"
 #include "UI/VillagePopupData.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/MenuItemSprite.h"
 #include "scene/Sprite.h"
 

@@ -20,8 +20,8 @@
 #include "UI/KVScale9Node.h"
 #include "UI/EntityBubble.h"
 
-#include "core/Director.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "platform/FileUtilsApple.h"
 #include "scene/ClippingNode.h"
 #include "scene/Menu.h"

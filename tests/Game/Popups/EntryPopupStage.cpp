@@ -19,8 +19,8 @@
 #include "Progress/ActionConductor.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "director/Director.h"
+#include "base/Log.h"
 #include "data/FileUtils.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"

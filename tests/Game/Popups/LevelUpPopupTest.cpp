@@ -19,8 +19,8 @@
 #include "UI/VillagePopupData.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/Touch.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"

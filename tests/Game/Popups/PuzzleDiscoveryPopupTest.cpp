@@ -16,7 +16,7 @@
 #include "UI/ParticleTemplateCache.h"
 #include "UI/PuzzleDiscoveryPopupData.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/FileUtilsApple.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"

@@ -10,7 +10,7 @@
 
 #include "support/RunningScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Scene.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "InventoryFixture.h"
 
 #include "Config/ChallengeDefinition.h"
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <gtest/gtest.h>
 

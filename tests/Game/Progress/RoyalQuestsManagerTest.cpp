@@ -9,7 +9,7 @@
 #include "support/FakeQuestServer.h"
 #include "support/RunningScene.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <gtest/gtest.h>
 

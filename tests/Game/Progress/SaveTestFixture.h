@@ -3,7 +3,7 @@
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/ICloudSave.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/FileUtilsApple.h"
 #include "support/TempDir.h"
 

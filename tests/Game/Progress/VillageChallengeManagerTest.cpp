@@ -4,7 +4,7 @@
 #include "Foundation/TradeOfferData.h"
 #include "support/ScriptedRand.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>

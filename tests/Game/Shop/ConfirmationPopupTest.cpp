@@ -13,7 +13,7 @@
 #include "UI/KVScene.h"
 #include "UI/PassBarrierConfirmationPopupData.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "renderer/Renderer.h"

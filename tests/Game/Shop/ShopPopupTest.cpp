@@ -22,8 +22,8 @@
 #include "UI/KVScene.h"
 #include "UI/VillageShopPopupData.h"
 
-#include "core/Director.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/Touch.h"
 #include "Popups/PuzzleToResourceBubble.h"
 #include "Rules/GameRuleset.h"
 #include "extension/TableView.h"

@@ -15,7 +15,7 @@
 #include "UI/PNManager.h"
 #include "support/BareSave.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 

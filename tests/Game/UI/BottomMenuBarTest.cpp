@@ -16,8 +16,8 @@
 #include "Foundation/ResourceCountChangedData.h"
 #include "UI/FingerPointer.h"
 
-#include "core/Director.h"
-#include "core/EventListenerTouchOneByOne.h"
+#include "director/Director.h"
+#include "events/EventListenerTouchOneByOne.h"
 #include "renderer/Renderer.h"
 #include "platform/GLView.h"
 #include "scene/SpriteFrame.h"

@@ -16,7 +16,7 @@
 #include "UI/ParticleTemplateCache.h"
 #include "support/BareSave.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/LayerColor.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"

@@ -11,7 +11,7 @@
 #include "UI/TimerLabel.h"
 #include "UI/VillageShopPopupData.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "renderer/Renderer.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"

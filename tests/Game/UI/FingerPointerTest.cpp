@@ -4,9 +4,9 @@
 
 #include "Foundation/LocalisationManager.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "renderer/GLProgramCache.h"

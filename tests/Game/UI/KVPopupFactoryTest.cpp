@@ -36,7 +36,7 @@
 #include "Progress/Profile.h"
 #include "UI/TermsPopupData.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Node.h"
 #include "support/RunningScene.h"
 

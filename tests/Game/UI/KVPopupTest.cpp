@@ -4,10 +4,10 @@
 
 #include "Foundation/MRWEventType.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventTouch.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventTouch.h"
+#include "events/Touch.h"
 #include "support/RunningScene.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include "support/BareSave.h"
 #include "support/RunningScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "renderer/Renderer.h"
 #include "platform/MessageBox.h"
 #include "scene/Scene.h"

@@ -13,7 +13,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/Settings.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/LayerColor.h"
 #include "support/RunningScene.h"
 

@@ -17,9 +17,9 @@
 #include "Foundation/CloudSaveManager.h"
 #include "Progress/InAppConfirmationData.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventKeyboard.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventKeyboard.h"
 #include "platform/MessageBox.h"
 #include "scene/LayerColor.h"
 #include "support/RunningScene.h"

@@ -2,8 +2,8 @@
 
 #include "Foundation/LocalisationManager.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "platform/FileUtilsApple.h"
 #include "scene/Node.h"
 

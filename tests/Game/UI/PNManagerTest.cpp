@@ -17,7 +17,7 @@
 #include "UI/StringData.h"
 #include "UI/WorkerBoughtNotifData.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 #include "text/Label.h"
 #include "support/RunningScene.h"

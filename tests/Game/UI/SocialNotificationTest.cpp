@@ -10,10 +10,10 @@
 #include "UI/IntData.h"
 #include "UI/SocialNotification.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventTouch.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventTouch.h"
+#include "events/Touch.h"
 #include "text/Label.h"
 
 #include <gtest/gtest.h>

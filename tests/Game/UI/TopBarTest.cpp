@@ -25,7 +25,7 @@
 #include "support/BareSave.h"
 #include "support/RunningScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/MenuItemSprite.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"

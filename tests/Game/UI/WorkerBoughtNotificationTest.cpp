@@ -11,7 +11,7 @@
 #include "UI/WorkerBoughtNotifData.h"
 #include "UI/WorkerBoughtNotification.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 

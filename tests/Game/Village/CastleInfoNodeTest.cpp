@@ -11,8 +11,8 @@
 #include "UI/KVCounter.h"
 #include "UI/KVScale9Node.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "renderer/Renderer.h"

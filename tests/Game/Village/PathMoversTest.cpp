@@ -7,7 +7,7 @@
 #include "Foundation/SamAnimNode.h"
 #include "Tutorial/TutorialArrow.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Scene.h"
 
 #include "support/RunningScene.h"

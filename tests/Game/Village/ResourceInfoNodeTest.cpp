@@ -12,8 +12,8 @@
 #include "UI/KVGUIBackground.h"
 #include "Popups/PuzzleToResourceBubble.h"
 
-#include "core/Director.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/Touch.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "renderer/Renderer.h"

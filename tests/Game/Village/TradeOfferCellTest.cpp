@@ -10,7 +10,7 @@
 #include "UI/TimerLabel.h"
 #include "UI/TradeOfferCell.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"

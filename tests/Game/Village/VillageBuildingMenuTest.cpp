@@ -14,7 +14,7 @@
 #include "Village/VillageBuildingMenu.h"
 #include "Village/VillageScene.h"
 
-#include "core/Touch.h"
+#include "events/Touch.h"
 #include "platform/MessageBox.h"
 #include "text/Label.h"
 

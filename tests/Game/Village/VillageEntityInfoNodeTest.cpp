@@ -22,8 +22,8 @@
 #include "UI/EntityDescriptionTextField.h"
 #include "Popups/PuzzleToResourceBubble.h"
 
-#include "core/Director.h"
-#include "core/Touch.h"
+#include "director/Director.h"
+#include "events/Touch.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"

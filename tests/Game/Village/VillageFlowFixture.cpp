@@ -11,7 +11,7 @@
 #include "UI/KVScene.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 
 #include <algorithm>
 

@@ -18,7 +18,7 @@
 #include "Village/VillageCaravan.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 
 #include <string>
 

@@ -20,7 +20,7 @@
 #include "Village/VillageScene.h"
 #include "Village/WalkerLaborOffice.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 
 #include <gtest/gtest.h>
 

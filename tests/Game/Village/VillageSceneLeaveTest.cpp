@@ -17,8 +17,8 @@
 #include "App/VillageMapWiring.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
-#include "core/EventKeyboard.h"
+#include "director/Director.h"
+#include "events/EventKeyboard.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemSprite.h"
 

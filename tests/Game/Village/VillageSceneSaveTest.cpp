@@ -10,8 +10,8 @@
 #include "Config/TradePort.h"
 #include "Village/VillageScene.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"
 

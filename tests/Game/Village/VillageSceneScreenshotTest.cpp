@@ -11,9 +11,9 @@
 #include "Village/VillageScene.h"
 #include "Village/VillageScreenshotHooks.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "scene/Menu.h"
 #include "support/TempDir.h"
 #include "text/Label.h"

@@ -16,7 +16,7 @@
 #include "Village/VillageScene.h"
 #include "Village/WalkerLaborOffice.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/MessageBox.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"

@@ -21,7 +21,7 @@
 #include "App/VillageMapWiring.h"
 #include "Village/WalkerLaborOffice.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Menu.h"
 #include "scene/MenuItem.h"
 #include "scene/SpriteFrameCache.h"

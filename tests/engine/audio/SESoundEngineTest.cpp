@@ -3,7 +3,7 @@
 #include "AudioFixtures.h"
 #include "audio/SESoundSource.h"
 #include "audio/SENotificationCenter.h"
-#include "core/AutoreleasePool.h"
+#include "base/AutoreleasePool.h"
 
 #include <gtest/gtest.h>
 

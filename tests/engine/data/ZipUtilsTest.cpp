@@ -1,6 +1,6 @@
 #include "data/ZipUtils.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

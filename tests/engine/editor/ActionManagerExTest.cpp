@@ -2,7 +2,7 @@
 
 #include "SheetStage.h"
 #include "actions/Spawn.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "editor/EditorJsonAccess.h"
 #include "editor/ActionFadeFrame.h"
 #include "editor/ActionMoveFrame.h"

@@ -1,8 +1,8 @@
 #include "ArmatureRecords.h"
 #include "SheetStage.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "editor/Armature.h"
 #include "editor/ArmatureAnimation.h"
 #include "editor/Bone.h"

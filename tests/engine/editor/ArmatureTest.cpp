@@ -1,8 +1,8 @@
 #include "ArmatureRecords.h"
 #include "SheetStage.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "editor/Armature.h"
 #include "editor/ArmatureAnimation.h"
 #include "editor/ArmatureDataManager.h"

@@ -1,8 +1,8 @@
 #include "editor/ComAttribute.h"
 
 #include "ComponentJson.h"
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "data/FileUtils.h"
 #include "support/TempDir.h"
 

@@ -9,8 +9,8 @@
 #include "audio/SESoundEngine.h"
 #include "audio/SimpleAudioEngine.h"
 #include "audio/platform/SimpleAudioEngine.h"
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "data/FileUtils.h"
 #include "support/TempDir.h"
 

@@ -1,8 +1,8 @@
 #include "editor/ComponentFileObject.h"
 
 #include "ComponentJson.h"
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "editor/ComAttribute.h"
 #include "editor/ComAudio.h"
 #include "editor/ComController.h"

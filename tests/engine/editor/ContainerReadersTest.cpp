@@ -11,7 +11,7 @@
 #include "editor/WidgetPropertiesReader0300.h"
 #include "support/DirectorView.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "editor/GUIReader.h"
 
 #include "SheetStage.h"
-#include "core/Director.h"
+#include "director/Director.h"
 #include "editor/ActionManagerEx.h"
 #include "editor/EditorJsonAccess.h"
 #include "editor/ObjectFactory.h"

@@ -4,9 +4,9 @@
 
 #include "ReaderStage.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "editor/Armature.h"
 #include "editor/ArmatureAnimation.h"
 #include "editor/ArmatureDataManager.h"

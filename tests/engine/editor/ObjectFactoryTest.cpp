@@ -1,7 +1,7 @@
 #include "editor/ObjectFactory.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "editor/WidgetReaderProtocol.h"
 #include "ui/Widget.h"
 

@@ -1,7 +1,7 @@
 #include "ReaderRecorders.h"
 #include "ReaderStage.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "editor/ObjectFactory.h"
 #include "editor/TextAtlasReader.h"
 #include "editor/TextBMFontReader.h"

@@ -1,7 +1,7 @@
 #include "editor/WidgetReader.h"
 
 #include "SheetStage.h"
-#include "core/Director.h"
+#include "director/Director.h"
 #include "editor/EditorJsonAccess.h"
 #include "editor/GUIReader.h"
 #include "editor/ObjectFactory.h"

@@ -1,9 +1,9 @@
 #include "extension/Control.h"
 
 #include "ExtensionStage.h"
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
 #include "extension/Invocation.h"
 #include "scene/Scene.h"
 

@@ -1,7 +1,7 @@
 #include "extension/EditBox.h"
 
 #include "ExtensionStage.h"
-#include "core/IMEDispatcher.h"
+#include "events/IMEDispatcher.h"
 #include "extension/ENCustomUITextField.h"
 #include "extension/ENEditBoxImplIOS_objc.h"
 #include "extension/EditBoxDelegate.h"

@@ -1,8 +1,8 @@
 #include "extension/Scale9Sprite.h"
 
 #include "ExtensionStage.h"
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "renderer/Renderer.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"

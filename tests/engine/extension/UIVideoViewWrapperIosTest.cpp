@@ -1,7 +1,7 @@
 #include "extension/UIVideoViewWrapperIos.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "extension/MoviePlayerController.h"
 #include "extension/VideoPlayer.h"
 #include "platform/FileUtilsApple.h"

@@ -1,5 +1,5 @@
-#include "core/Director.h"
-#include "core/Scheduler.h"
+#include "base/Scheduler.h"
+#include "director/Director.h"
 #include "network/HttpClient.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"

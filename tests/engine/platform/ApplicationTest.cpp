@@ -1,6 +1,6 @@
 #include "platform/Application.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/ENDirectorCaller.h"
 #include "platform/MessageBox.h"
 

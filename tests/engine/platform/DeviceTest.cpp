@@ -1,8 +1,8 @@
 #include "platform/Device.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerAcceleration.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerAcceleration.h"
 #include "platform/ENAccelerometerDispatcher.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/ENES2Renderer.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "platform/ENEAGLView.h"
 
 #include <GLES3/gl3.h>

@@ -1,8 +1,8 @@
 #include "platform/ENFramePresenter.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"

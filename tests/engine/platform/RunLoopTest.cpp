@@ -1,7 +1,7 @@
 #include "platform/RunLoop.h"
 
 #include "audio/SENotificationCenter.h"
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/Application.h"
 #include "platform/ENDirectorCaller.h"
 #include "platform/ENEAGLView.h"

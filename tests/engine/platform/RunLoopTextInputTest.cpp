@@ -1,6 +1,6 @@
 #include "platform/RunLoop.h"
 
-#include "core/IMEDelegate.h"
+#include "events/IMEDelegate.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -1,11 +1,12 @@
 #include "RenderFixture.h"
 
-#include "core/Configuration.h"
-#include "core/Director.h"
+#include "base/Configuration.h"
+#include "director/Director.h"
 #include "math/Mat4.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/GPUInfo.h"
 #include "renderer/Renderer.h"
 
 using namespace engine;
@@ -16,7 +17,7 @@ void RenderFixture::SetUp()
     testsupport::hideGLExtensions(_vertexArrayObjects
                                       ? std::vector<std::string>()
                                       : std::vector<std::string>{"vertex_array_object"});
-    Configuration::getInstance()->gatherGPUInfo();
+    Configuration::getInstance()->setGPUInfo(readGPUInfo());
     ASSERT_EQ(Configuration::getInstance()->supportsVertexArrayObjects(), _vertexArrayObjects);
     GL::invalidateStateCache();
     Director::createInstance();

@@ -1,6 +1,6 @@
 #include "RenderFixture.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "director/Director.h"
 #include "math/Mat4.h"
 #include "math/Rect.h"
 #include "platform/GLView.h"

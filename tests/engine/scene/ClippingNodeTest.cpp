@@ -2,7 +2,7 @@
 
 #include "DrawStage.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"

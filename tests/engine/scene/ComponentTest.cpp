@@ -1,7 +1,7 @@
 #include "scene/ComponentContainer.h"
 
-#include "core/Director.h"
-#include "core/Scheduler.h"
+#include "base/Scheduler.h"
+#include "director/Director.h"
 #include "scene/Component.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"

@@ -1,6 +1,6 @@
 #include "SpriteFixture.h"
 
-#include "core/Configuration.h"
+#include "base/Configuration.h"
 #include "scene/AtlasNode.h"
 #include "support/GLCallCounter.h"
 #include "scene/DrawNode.h"

@@ -1,11 +1,12 @@
 #include "DrawStage.h"
 
-#include "core/Configuration.h"
-#include "core/Director.h"
+#include "base/Configuration.h"
+#include "director/Director.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/GPUInfo.h"
 #include "renderer/Renderer.h"
 #include "scene/DrawPrimitives.h"
 #include "support/RunningScene.h"
@@ -15,7 +16,7 @@ using namespace engine;
 void DrawStage::SetUp()
 {
     ASSERT_TRUE(_context.isValid()) << _context.error();
-    Configuration::getInstance()->gatherGPUInfo();
+    Configuration::getInstance()->setGPUInfo(readGPUInfo());
     GL::invalidateStateCache();
     Director::createInstance();
     Director* director = Director::getInstance();

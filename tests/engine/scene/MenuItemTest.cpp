@@ -2,7 +2,7 @@
 #include "scene/MenuItemSprite.h"
 
 #include "actions/DelayTime.h"
-#include "core/Director.h"
+#include "director/Director.h"
 #include "support/RunningScene.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "SpriteFixture.h"
 
 #include "actions/ActionManager.h"
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
 #include "platform/GLView.h"
 #include "scene/MenuItem.h"
 #include "scene/MenuItemFont.h"

@@ -1,7 +1,7 @@
 #include "SpriteFixture.h"
 
-#include "core/Director.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "renderer/TextureAtlas.h"
 #include "renderer/TexturedQuad.h"
 #include "scene/ParticleBatchNode.h"

@@ -1,6 +1,6 @@
 #include "scene/ParticleSystem.h"
 
-#include "core/Ref.h"
+#include "base/Ref.h"
 #include "scene/Node.h"
 
 #include <gtest/gtest.h>

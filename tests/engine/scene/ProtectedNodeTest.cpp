@@ -1,7 +1,7 @@
 #include "scene/ProtectedNode.h"
 
 #include "actions/ActionInterval.h"
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/Scene.h"
 #include "support/RunningScene.h"
 

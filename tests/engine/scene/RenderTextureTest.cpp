@@ -2,7 +2,7 @@
 
 #include "SpriteFixture.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/FileUtilsApple.h"
 #include "renderer/Renderer.h"
 #include "scene/ClippingNode.h"

@@ -1,10 +1,10 @@
 #include "scene/Scene.h"
 
 #include "actions/ActionInterval.h"
-#include "core/Director.h"
-#include "core/EventCustom.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListenerCustom.h"
+#include "director/Director.h"
+#include "events/EventCustom.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerCustom.h"
 #include "scene/TransitionScene.h"
 #include "support/RunningScene.h"
 

@@ -1,8 +1,8 @@
 #include "SpriteFixture.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "director/Director.h"
 #include "math/Mat4.h"
 #include "math/Rect.h"
 #include "platform/FileUtilsApple.h"

@@ -1,6 +1,6 @@
 #include "SpriteFixture.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "scene/GeometryFromString.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"

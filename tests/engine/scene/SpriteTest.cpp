@@ -1,6 +1,6 @@
 #include "SpriteFixture.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "renderer/BlendFunc.h"
 #include "renderer/Renderer.h"
 #include "scene/Node.h"

@@ -1,7 +1,7 @@
 #include "scene/TMXMapInfo.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

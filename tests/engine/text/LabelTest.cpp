@@ -1,9 +1,9 @@
 #include "text/Label.h"
 
 #include "TextFixture.h"
-#include "core/AutoreleasePool.h"
-#include "core/Director.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "director/Director.h"
+#include "base/AutoreleasePoolManager.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureAtlas.h"
 #include "platform/FileUtilsApple.h"

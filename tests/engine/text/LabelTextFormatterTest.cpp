@@ -1,7 +1,7 @@
 #include "text/LabelTextFormatter.h"
 
 #include "TextFixture.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "text/Label.h"
 
 #include <string>

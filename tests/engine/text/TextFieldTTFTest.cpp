@@ -1,7 +1,7 @@
 #include "text/TextFieldTTF.h"
 
 #include "TextFixture.h"
-#include "core/IMEDispatcher.h"
+#include "events/IMEDispatcher.h"
 #include "text/TextFieldDelegate.h"
 
 #include <string>

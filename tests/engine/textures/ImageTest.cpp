@@ -1,7 +1,7 @@
 #include "textures/Image.h"
 
-#include "core/Configuration.h"
-#include "core/Log.h"
+#include "base/Configuration.h"
+#include "base/Log.h"
 #include "data/FileUtils.h"
 #include "platform/FileUtilsApple.h"
 #include "support/TempDir.h"

@@ -1,9 +1,10 @@
 #include "textures/Texture2D.h"
 
-#include "core/Configuration.h"
+#include "base/Configuration.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/GPUInfo.h"
 #include "support/GLContext.h"
 #include "textures/Image.h"
 
@@ -57,7 +58,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(_context.isValid()) << _context.error();
-        Configuration::getInstance()->gatherGPUInfo();
+        Configuration::getInstance()->setGPUInfo(readGPUInfo());
         GL::invalidateStateCache();
         _texture.reset(new Texture2D());
     }

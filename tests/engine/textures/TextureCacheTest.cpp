@@ -1,13 +1,14 @@
 #include "textures/TextureCache.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Configuration.h"
-#include "core/Director.h"
-#include "core/Scheduler.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "base/Configuration.h"
+#include "base/Scheduler.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/GPUInfo.h"
 #include "support/GLCallCounter.h"
 #include "support/GLContext.h"
 #include "textures/Image.h"
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(_context.isValid()) << _context.error();
-        Configuration::getInstance()->gatherGPUInfo();
+        Configuration::getInstance()->setGPUInfo(readGPUInfo());
         GL::invalidateStateCache();
         Director::createInstance();
         FileUtils::getInstance()->setSearchPaths({kFixtures});

@@ -1,6 +1,6 @@
 #include "ImageStage.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "scene/Scene.h"

@@ -1,6 +1,6 @@
 #include "WidgetStage.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/OpenGL.h"
 #include "renderer/Renderer.h"

@@ -3,8 +3,8 @@
 #include "ui/LinearVerticalLayoutExecutant.h"
 #include "ui/RelativeLayoutParameter.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "scene/Node.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "ui/RelativeLayoutParameter.h"
 #include "ui/Widget.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "WidgetStage.h"
 
-#include "core/IMEDispatcher.h"
+#include "events/IMEDispatcher.h"
 #include "scene/Scene.h"
 #include "support/RunningScene.h"
 #include "ui/TextField.h"

@@ -2,7 +2,7 @@
 
 #include "support/GLContext.h"
 
-#include "core/Touch.h"
+#include "events/Touch.h"
 
 #include <gtest/gtest.h>
 

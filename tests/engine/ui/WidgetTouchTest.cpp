@@ -1,6 +1,6 @@
 #include "WidgetStage.h"
 
-#include "core/EventListenerTouchOneByOne.h"
+#include "events/EventListenerTouchOneByOne.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "support/RunningScene.h"

@@ -19,7 +19,7 @@
 #include "support/BareScene.h"
 #include "support/RunningScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "renderer/Renderer.h"
 
 #include <algorithm>

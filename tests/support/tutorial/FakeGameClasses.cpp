@@ -26,8 +26,8 @@
 #include "scene/SpriteFrameCache.h"
 #include "Village/VillageScene.h"
 
-#include "core/Director.h"
-#include "core/Macros.h"
+#include "base/Macros.h"
+#include "director/Director.h"
 
 #include <algorithm>
 #include <memory>

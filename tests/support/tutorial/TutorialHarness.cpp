@@ -15,8 +15,8 @@
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
 
-#include "core/Director.h"
-#include "core/Log.h"
+#include "base/Log.h"
+#include "director/Director.h"
 #include "platform/FileUtilsApple.h"
 #include "renderer/GLStateCache.h"
 #include "support/DirectorView.h"

@@ -20,10 +20,10 @@
 #include "Village/MapSlotDefinition.h"
 #include "Village/VillageScene.h"
 
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
-#include "core/Director.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "scene/SpriteFrameCache.h"

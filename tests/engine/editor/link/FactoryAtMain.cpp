@@ -1,7 +1,7 @@
 // Built like the game executable: reads the class factory first thing in `main`, so every
 // registration it finds ran before `main`.
-#include "core/AutoreleasePool.h"
-#include "core/AutoreleasePoolManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "editor/ComAttribute.h"
 #include "editor/ComAudio.h"
 #include "editor/ComController.h"

@@ -13,7 +13,7 @@
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "renderer/Renderer.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"

@@ -6,7 +6,7 @@
 #include "Kingdom/SpeechBubble.h"
 #include "UI/EntityGraphicalRepresentation.h"
 
-#include "core/Director.h"
+#include "director/Director.h"
 #include "platform/Application.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"

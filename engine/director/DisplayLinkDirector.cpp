@@ -1,0 +1,48 @@
+#include "director/DisplayLinkDirector.h"
+
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
+#include "platform/Application.h"
+
+namespace engine {
+
+void DisplayLinkDirector::mainLoop()
+{
+    if (_purgeRequested)
+    {
+        _purgeRequested = false;
+        purgeDirector();
+        return;
+    }
+    if (_stopped)
+        return;
+
+    drawScene();
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+void DisplayLinkDirector::setAnimationInterval(double seconds)
+{
+    _frameInterval = seconds;
+    if (!_stopped)
+    {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void DisplayLinkDirector::stopAnimation()
+{
+    _stopped = true;
+}
+
+void DisplayLinkDirector::startAnimation()
+{
+    Clock::now(&_lastFrameTime);
+    _stopped = false;
+    if (Application* application = Application::getInstance())
+        application->setAnimationInterval(_frameInterval);
+    _zeroNextDelta = true;
+}
+
+} // namespace engine

@@ -1,0 +1,7 @@
+#include "events/EventListenerMouse.h"
+
+namespace engine {
+
+const EventListener::ListenerID EventListenerMouse::LISTENER_ID = "__en_mouse";
+
+} // namespace engine
