@@ -1,4 +1,4 @@
-#include "BoardSceneStage.h"
+#include "Game/BoardScene/BoardSceneStage.h"
 
 #include "Board/Board.h"
 #include "Board/Puzzle.h"

@@ -1,4 +1,4 @@
-#include "BoardStage.h"
+#include "Game/Board/BoardStage.h"
 
 #include "Board/Puzzle.h"
 #include "Rules/PuzzleConnectionRules.h"

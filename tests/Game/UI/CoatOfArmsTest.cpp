@@ -1,4 +1,4 @@
-#include "LandStage.h"
+#include "Game/Kingdom/LandStage.h"
 
 #include "Config/Config.h"
 #include "Config/CrestDefinition.h"

@@ -1,4 +1,4 @@
-#include "VillageFixture.h"
+#include "Game/Village/VillageFixture.h"
 
 #include "UI/EntityGraphicalRepresentation.h"
 #include "App/VillageMapWiring.h"

@@ -1,4 +1,4 @@
-#include "BarStage.h"
+#include "Game/BoardScene/BarStage.h"
 
 #include "UI/MineMovesBar.h"
 #include "UI/MineMovesTile.h"

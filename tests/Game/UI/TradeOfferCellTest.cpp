@@ -1,4 +1,4 @@
-#include "VillageSceneFixture.h"
+#include "Game/Village/VillageSceneFixture.h"
 
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"

@@ -1,4 +1,4 @@
-#include "VillageFlowFixture.h"
+#include "Game/Village/VillageFlowFixture.h"
 
 #include "Foundation/CloudSaveManager.h"
 #include "UI/HeroldNotification.h"
