@@ -216,7 +216,7 @@ Board* boardAwaitingTarget()
 engine::Node* toolCell(int toolId)
 {
     Board* board = waitingBoard();
-    BoardScene* scene = board != nullptr ? board->mpBoardScene : nullptr;
+    BoardScene* scene = board != nullptr ? dynamic_cast<BoardScene*>(board->mpBoardScene) : nullptr;
     BoardInventoryNode* column = scene != nullptr ? scene->GetInventoryNode() : nullptr;
     engine::extension::TableView* table = column != nullptr ? column->GetTableView() : nullptr;
     if (table == nullptr || table->getContainer() == nullptr)
