@@ -25,7 +25,7 @@ namespace {
 BoardScene* currentBoardScene()
 {
     Board* board = Board::GetCurrentBoard();
-    return board != nullptr ? board->mpBoardScene : nullptr;
+    return board != nullptr ? dynamic_cast<BoardScene*>(board->mpBoardScene) : nullptr;
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "Board/CollectPuzzlesFromGroupIn3x3AwaitingAction.h"
 #include "Board/CollectPuzzlesInTriangleAwaitingAction.h"
 #include "Board/SwitchPuzzlesAwaitingAction.h"
-#include "BoardScene/BoardScene.h"
+#include "Board/BoardSceneInterface.h"
 #include "Config/EntityDefinition.h"
 #include "Foundation/AudioManager.h"
 
@@ -49,7 +49,7 @@ float AwaitingAction::GetParameter() const
 
 void AwaitingAction::ShowToolIcon(Board* board, Puzzle* piece)
 {
-    auto* scene = board != nullptr ? dynamic_cast<BoardScene*>(board->getParent()) : nullptr;
+    auto* scene = board != nullptr ? dynamic_cast<BoardSceneInterface*>(board->getParent()) : nullptr;
     if (scene == nullptr)
         return;
     if (engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(scene->GetCurrentToolIconName() + ".png"))

@@ -8,7 +8,7 @@
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/SeaBoard.h"
-#include "BoardScene/BoardScene.h"
+#include "Board/BoardSceneInterface.h"
 #include "Board/ChalkLine.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
@@ -88,7 +88,7 @@ const T* Payload(const MRWEvent& event)
 
 } // namespace
 
-Board* Board::Create(BoardScene* scene, int boardMode, GameRuleset* ruleset)
+Board* Board::Create(BoardSceneInterface* scene, int boardMode, GameRuleset* ruleset)
 {
     Board* board = nullptr;
     switch (boardMode)
@@ -124,12 +124,17 @@ Board* Board::GetCurrentBoard()
     return gCurrentBoard;
 }
 
+BoardSceneInterface* Board::GetTimeBarScene() const
+{
+    return mpBoardScene != nullptr && mpBoardScene->HasTimeFlowBar() ? mpBoardScene : nullptr;
+}
+
 void Board::SetDiscoveryPopupReader(DiscoveryPopupReader reader)
 {
     gDiscoveryPopupReader = std::move(reader);
 }
 
-bool Board::Init(BoardScene* scene, int boardMode, GameRuleset* ruleset)
+bool Board::Init(BoardSceneInterface* scene, int boardMode, GameRuleset* ruleset)
 {
     if (!engine::Layer::init())
         return false;

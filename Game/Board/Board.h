@@ -24,13 +24,14 @@ class Touch;
 class AwaitingAction;
 class BoardSave;
 struct PuzzleSave;
-class BoardScene;
+class BoardSceneInterface;
 class ChalkLine;
 struct ChestDefinition;
 struct EntityEffect;
 class CollectionDefinition;
 class GameRuleset;
 class KVPopup;
+class KVScene;
 class Puzzle;
 struct PuzzleByCell;
 class PuzzleDefinition;
@@ -60,7 +61,7 @@ public:
     static constexpr int kSeaBorderTag = 1253;
 
     // Null for a mode other than 1 farm, 2 mine, 3 sea, and for a board whose set-up fails.
-    static Board* Create(BoardScene* scene, int boardMode, GameRuleset* ruleset);
+    static Board* Create(BoardSceneInterface* scene, int boardMode, GameRuleset* ruleset);
     // Null while no board exists.
     static Board* GetCurrentBoard();
 
@@ -79,7 +80,7 @@ public:
     virtual void ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bool byChain) = 0;
     virtual std::vector<Puzzle*> GetBackgroundPuzzlesOfId(int puzzleId) const;
     virtual bool HasBackgroundPuzzleOfId(int puzzleId) const;
-    virtual bool Init(BoardScene* scene, int boardMode, GameRuleset* ruleset);
+    virtual bool Init(BoardSceneInterface* scene, int boardMode, GameRuleset* ruleset);
     virtual void OnPuzzleSelected(Puzzle* piece);
     virtual void SpawnNewPuzzle(Puzzle* piece, float seconds) = 0;
     // Answers the seconds the refill takes.
@@ -130,7 +131,7 @@ public:
     Puzzle* GetPuzzle(int column, int row) const;
 
     engine::EventListenerTouchOneByOne* mpTouchListener = nullptr; // the dispatcher's
-    BoardScene* mpBoardScene = nullptr;
+    BoardSceneInterface* mpBoardScene = nullptr;
     GameRuleset* mpGameRuleset = nullptr;
     int meBoardMode = 0;
     BoardState meState = -1;
@@ -220,6 +221,16 @@ public:
     // The debug menu's board section and the tutorial manager, until their issues connect them.
     static void SetDebugMenuRefresh(std::function<void()> refresh);
     static void SetTutorialHooks(std::function<int()> currentTutorial, std::function<void(int)> tryTutorial);
+    // What the board asks of the tutorial manager, bound by the app; the test hooks above come
+    // first. Unset, or without a manager: no tutorial is played and none is current (-1).
+    struct TutorialManagerHooks
+    {
+        std::function<bool(int type)> wasTutorialPlayed;
+        std::function<void(KVScene* scene, int type)> tryToPlayTutorial;
+        std::function<int()> getCurrentTutorial;
+    };
+    static void SetHooks(TutorialManagerHooks hooks);
+    static const TutorialManagerHooks& GetHooks();
 
     AwaitingAction* mpAwaitingAction = nullptr; // owned
     std::vector<std::vector<Puzzle*>> mvCollectedChains;
@@ -468,6 +479,9 @@ public:
 
 protected:
     Board() = default;
+
+    // The scene while it has a time bar, to ask the bar's counters of; null otherwise.
+    BoardSceneInterface* GetTimeBarScene() const;
 
     // Moves `piece` down its column onto the lowest of the empty cells right under it (a piece
     // from the factory's queue takes its cell then); answers the rows it fell, 0 when it stays.

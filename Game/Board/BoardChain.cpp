@@ -3,10 +3,8 @@
 #include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Rules/PuzzleConnectionRules.h"
-#include "BoardScene/BoardScene.h"
+#include "Board/BoardSceneInterface.h"
 #include "Board/ChalkLine.h"
-#include "BoardScene/NextCollectibleBubble.h"
-#include "BoardScene/TimeFlowBar.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
@@ -15,6 +13,7 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
 
 #include "actions/CallFunc.h"
@@ -183,7 +182,7 @@ Puzzle* Board::BackgroundOf(Puzzle* piece) const
 bool Board::ExtendChain(const engine::Vec2& location)
 {
     Puzzle* piece = GetPuzzleAtTouch(location);
-    if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr)
+    if (mpBoardScene != nullptr && mpBoardScene->HasNextCollectibleBubble())
         mpBoardScene->MoveNextCollectibleBubble(convertToWorldSpace(location));
     if (piece == nullptr)
         return false;
@@ -241,8 +240,7 @@ bool Board::ExtendChain(const engine::Vec2& location)
                         SwapBackgroundPuzzles(nullptr);
                 }
                 HighlightConnectable(mvPuzzleChain.front());
-                if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr &&
-                    mpBoardScene->GetNextCollectibleBubble()->GetKind() == 1)
+                if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubbleKind() == 1)
                     mpBoardScene->RemoveNextCollectibleBubble();
                 RestartHintTimer();
                 const std::size_t left = mvPuzzleChain.size();
@@ -302,8 +300,8 @@ bool Board::ExtendChain(const engine::Vec2& location)
             mpChalkLine->SetStarSpacing(GetNextLevelChainLength());
             mpChalkLine->AddPoint(piece->GetCentre());
         }
-        const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
-        if (meBoardMode == 3 && bar != nullptr && bar->GetSecondMovesLeft() < 1 && piece->GetPuzzleId() != 38)
+        const BoardSceneInterface* bar = GetTimeBarScene();
+        if (meBoardMode == 3 && bar != nullptr && bar->GetTimeBarIslandMovesLeft() < 1 && piece->GetPuzzleId() != 38)
             UpdateHintBubble();
     }
     else
@@ -348,7 +346,7 @@ bool Board::ExtendChain(const engine::Vec2& location)
             mpChalkLine->SetStarSpacing(GetNextLevelChainLength());
             mpChalkLine->AddPoint(piece->GetCentre());
         }
-        if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr && mpBoardScene->GetNextCollectibleBubble()->GetKind() == 1)
+        if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubbleKind() == 1)
             mpBoardScene->RemoveNextCollectibleBubble();
         RestartHintTimer();
         mbChainBlockedByFirstPiece = false;
@@ -668,7 +666,7 @@ bool Board::IsMapChainComplete() const
 
 void Board::RestartHintTimer()
 {
-    if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr && mpBoardScene->GetNextCollectibleBubble()->GetKind() == 1)
+    if (mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubbleKind() == 1)
         return;
     stopActionByTag(kTagHintTimer);
     engine::Action* timer = engine::Sequence::create(engine::DelayTime::create(1.0f),
@@ -692,14 +690,14 @@ void Board::UpdateHintBubble()
         mpBoardScene->RemoveNextCollectibleBubble();
         return;
     }
-    NextCollectibleBubble* shown = mpBoardScene->GetNextCollectibleBubble();
-    const int shownKind = shown != nullptr ? shown->GetKind() : -1;
+    const bool shown = mpBoardScene->HasNextCollectibleBubble();
+    const int shownKind = mpBoardScene->GetNextCollectibleBubbleKind();
     // A bubble that cannot be made (no collectible, a kind refused) leaves none shown.
-    auto show = [&](NextCollectibleBubble* bubble) {
-        mpBoardScene->RemoveNextCollectibleBubble();
-        if (bubble != nullptr)
-            mpBoardScene->ShowNextCollectibleBubble(bubble, point);
-        return bubble;
+    auto show = [&](int kind, std::int32_t pieceId, const ChestDefinition* chest, const MorpherDefinition* morpher) {
+        const bool made = mpBoardScene->ShowNextCollectibleBubbleOfKind(kind, pieceId, chest, morpher, point);
+        if (!made)
+            mpBoardScene->RemoveNextCollectibleBubble();
+        return made;
     };
     Puzzle* first = mvPuzzleChain.front();
     const PuzzleDefinition* firstKind = first->GetDefinition();
@@ -708,7 +706,7 @@ void Board::UpdateHintBubble()
     if (meBoardMode == 3 && first->GetPuzzleId() != 38 && !(firstKind != nullptr && firstKind->IsChest()) &&
         !PassesSeaTest(first))
     {
-        show(NextCollectibleBubble::createForIsland(mpBoardScene, 7));
+        show(7, 0, nullptr, nullptr);
         return;
     }
     if (mbMorpherChain)
@@ -739,13 +737,10 @@ void Board::UpdateHintBubble()
             PlaySound(92);
         const auto record = mmMorphers.find(morpher->GetPuzzleId());
         const MorpherDefinition* definition = record != mmMorphers.end() ? &record->second : nullptr;
-        NextCollectibleBubble* bubble =
-            shownKind == kind ? shown
-                              : show(NextCollectibleBubble::createForMorpher(mpBoardScene, definition,
-                                                                             morpher->GetPuzzleId(), kind));
-        if (bubble == nullptr)
+        const bool bubble = shownKind == kind ? shown : show(kind, morpher->GetPuzzleId(), nullptr, definition);
+        if (!bubble)
             return;
-        bubble->SetCount(count - length + 1);
+        mpBoardScene->SetNextCollectibleBubbleCount(count - length + 1);
         mpBoardScene->MoveNextCollectibleBubble(point);
         return;
     }
@@ -762,7 +757,7 @@ void Board::UpdateHintBubble()
     {
         if (mbShowChainLengthHint)
         {
-            show(NextCollectibleBubble::create(mpBoardScene, first->GetPuzzleId(), 8));
+            show(8, first->GetPuzzleId(), nullptr, nullptr);
             return;
         }
         const int puzzleId = pirate != nullptr ? pirate->GetPuzzleId() : GetChainCollectibleId(mvPuzzleChain);
@@ -771,32 +766,32 @@ void Board::UpdateHintBubble()
         const int kind = meBoardMode == 3 ? 4 : 0;
         if (shownKind == 2 || shownKind == 6)
             return;
-        NextCollectibleBubble* bubble = shown;
+        bool bubble = shown;
         if (shownKind != 0 && shownKind != 4)
-            bubble = show(NextCollectibleBubble::create(mpBoardScene, puzzleId, kind));
-        if (bubble == nullptr)
+            bubble = show(kind, puzzleId, nullptr, nullptr);
+        if (!bubble)
             return;
-        bubble->SetCount(count);
+        mpBoardScene->SetNextCollectibleBubbleCount(count);
         mpBoardScene->MoveNextCollectibleBubble(point);
         return;
     }
     if (length == 1)
     {
-        show(NextCollectibleBubble::createForChest(mpBoardScene, mpMapTreasure, first->GetPuzzleId(), 3));
+        show(3, first->GetPuzzleId(), mpMapTreasure, nullptr);
         return;
     }
-    NextCollectibleBubble* bubble = shown;
+    bool bubble = shown;
     if (shownKind == -1 || shownKind == 1 || shownKind == 3)
-        bubble = show(NextCollectibleBubble::createForChest(mpBoardScene, mpMapTreasure, first->GetPuzzleId(), 2));
-    if (bubble == nullptr)
+        bubble = show(2, first->GetPuzzleId(), mpMapTreasure, nullptr);
+    if (!bubble)
         return;
     const int needed = mpMapTreasure != nullptr ? mpMapTreasure->miChainThreshold : 0;
-    const bool wasComplete = bubble->IsOpenChestShown();
+    const bool wasComplete = mpBoardScene->IsNextCollectibleBubbleOpenChestShown();
     if (IsMapChainComplete())
     {
         if ((meBoardMode != 3 || length == needed + 1))
             PlaySound(120);
-        bubble->ShowOpenChest();
+        mpBoardScene->ShowNextCollectibleBubbleOpenChest();
     }
     else
     {
@@ -808,10 +803,10 @@ void Board::UpdateHintBubble()
             const PuzzleDefinition* last = mvPuzzleChain.back()->GetDefinition();
             if ((last != nullptr && last->IsChest()) || wasComplete)
                 PlaySound(121);
-            bubble->ShowLocked();
+            mpBoardScene->ShowNextCollectibleBubbleLocked();
         }
         else
-            bubble->SetCount(std::max(0, needed + 1 - length));
+            mpBoardScene->SetNextCollectibleBubbleCount(std::max(0, needed + 1 - length));
     }
     mpBoardScene->MoveNextCollectibleBubble(point);
 }

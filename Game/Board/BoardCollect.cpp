@@ -6,7 +6,7 @@
 #include "Board/PuzzleIds.h"
 #include "Rules/PuzzlesCollectedData.h"
 #include "Rules/PuzzlesMoveDoneData.h"
-#include "BoardScene/BoardScene.h"
+#include "Board/BoardSceneInterface.h"
 #include "Board/ChalkLine.h"
 #include "Config/CollectionDefinition.h"
 #include "Config/Config.h"
@@ -86,7 +86,7 @@ bool Board::Collect()
         complete = static_cast<int>(mvPuzzleChain.size()) >= GetRequiredChainLength(mvPuzzleChain);
 
     const bool hintRanOut = getActionByTag(kTagHintTimer) == nullptr;
-    const bool bubbleShown = mpBoardScene != nullptr && mpBoardScene->GetNextCollectibleBubble() != nullptr;
+    const bool bubbleShown = mpBoardScene != nullptr && mpBoardScene->HasNextCollectibleBubble();
     const bool singleRefused = mvPuzzleChain.size() == 1 && (hintRanOut || bubbleShown);
     if (!complete || mbChainBlockedByFirstPiece || singleRefused)
     {

@@ -3,8 +3,7 @@
 #include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleIds.h"
-#include "BoardScene/BoardScene.h"
-#include "BoardScene/NextCollectibleBubble.h"
+#include "Board/BoardSceneInterface.h"
 #include "Config/PuzzleDefinition.h"
 
 #include <algorithm>
@@ -104,11 +103,9 @@ void Board::ShowNextCollectibleBubble()
         return;
     if (mpBoardScene == nullptr)
         return;
-    const NextCollectibleBubble* shown = mpBoardScene->GetNextCollectibleBubble();
-    if (shown != nullptr && shown->isVisible())
+    if (mpBoardScene->IsNextCollectibleBubbleVisible())
         return;
-    if (NextCollectibleBubble* bubble = NextCollectibleBubble::create(mpBoardScene, id, 1))
-        mpBoardScene->ShowNextCollectibleBubble(bubble, position);
+    mpBoardScene->ShowNextCollectibleBubbleOfKind(1, id, nullptr, nullptr, position);
 }
 
 bool Board::CanBuildChainFrom(Puzzle* piece, Board* seaBoard)

@@ -2,8 +2,7 @@
 
 #include "Board/Puzzle.h"
 #include "Board/PuzzleIds.h"
-#include "BoardScene/BoardScene.h"
-#include "BoardScene/TimeFlowBar.h"
+#include "Board/BoardSceneInterface.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
@@ -135,8 +134,8 @@ bool Board::HasLegalMove()
     if (seaBoard != nullptr && mpBoardScene != nullptr)
     {
         // Out of moves with no island to sail to: the board ends instead of being blocked.
-        const TimeFlowBar* bar = mpBoardScene->GetTimeFlowBar();
-        return bar != nullptr && bar->GetMovesLeft() <= 0 && !PlaysOnWithoutMoves();
+        const BoardSceneInterface* bar = GetTimeBarScene();
+        return bar != nullptr && bar->GetTimeBarMovesLeft() <= 0 && !PlaysOnWithoutMoves();
     }
     return false;
 }

@@ -12,7 +12,6 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/DisplayDialogData.h"
 #include "Progress/Profile.h"
-#include "Tutorial/TutorialManager.h"
 
 #include "platform/MessageBox.h"
 
@@ -25,8 +24,8 @@ constexpr int kDirectionOffsets[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1
 
 bool wasPlayed(int tutorial)
 {
-    const TutorialManager* tutorials = TutorialManager::GetInstance();
-    return tutorials != nullptr && tutorials->WasTutorialPlayed(tutorial);
+    const Board::TutorialManagerHooks& hooks = Board::GetHooks();
+    return hooks.wasTutorialPlayed && hooks.wasTutorialPlayed(tutorial);
 }
 
 } // namespace

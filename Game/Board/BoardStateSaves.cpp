@@ -5,7 +5,7 @@
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/PuzzleIds.h"
-#include "BoardScene/BoardScene.h"
+#include "Board/BoardSceneInterface.h"
 #include "Config/BaseEntity.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"

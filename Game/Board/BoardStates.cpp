@@ -5,8 +5,7 @@
 #include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
-#include "BoardScene/BoardScene.h"
-#include "BoardScene/TimeFlowBar.h"
+#include "Board/BoardSceneInterface.h"
 #include "Config/ChestDefinition.h"
 #include "Config/CollectionDefinition.h"
 #include "Config/EntityDefinition.h"
@@ -18,12 +17,12 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/RunWhenNotificationsFinish.h"
-#include "Tutorial/TutorialManager.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
@@ -91,6 +90,12 @@ const char* StateName(BoardState state)
 std::function<void()> gDebugMenuRefresh;
 std::function<int()> gCurrentTutorial;
 std::function<void(int)> gTryTutorial;
+Board::TutorialManagerHooks gTutorialManagerHooks;
+
+bool wasTutorialPlayed(int type)
+{
+    return gTutorialManagerHooks.wasTutorialPlayed && gTutorialManagerHooks.wasTutorialPlayed(type);
+}
 
 void PostDiscovery(Board* board)
 {
@@ -116,6 +121,16 @@ void Board::SetTutorialHooks(std::function<int()> currentTutorial, std::function
 {
     gCurrentTutorial = std::move(currentTutorial);
     gTryTutorial = std::move(tryTutorial);
+}
+
+void Board::SetHooks(TutorialManagerHooks hooks)
+{
+    gTutorialManagerHooks = std::move(hooks);
+}
+
+const Board::TutorialManagerHooks& Board::GetHooks()
+{
+    return gTutorialManagerHooks;
 }
 
 void Board::ChangeState(BoardState state)
@@ -331,8 +346,8 @@ void Board::RecalculateLightsAfterStep()
 
 void Board::ContinueAfterMove()
 {
-    const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
-    if (!mbChallengeClaimed && bar != nullptr && bar->miMovesUsed < bar->miMovesLimit)
+    const BoardSceneInterface* bar = GetTimeBarScene();
+    if (!mbChallengeClaimed && bar != nullptr && bar->GetTimeBarMovesUsed() < bar->GetTimeBarMovesLimit())
         ChangeState(kWaitingForInput);
     else if (PlaysOnWithoutMoves())
         ChangeState(kWaitingForInput);
@@ -378,9 +393,8 @@ void Board::TryTutorial(int type)
         gTryTutorial(type);
         return;
     }
-    TutorialManager* tutorials = TutorialManager::GetInstance();
-    if (tutorials != nullptr && mpBoardScene != nullptr && !tutorials->WasTutorialPlayed(type))
-        tutorials->TryToPlayTutorial(mpBoardScene, type);
+    if (gTutorialManagerHooks.tryToPlayTutorial && mpBoardScene != nullptr && !wasTutorialPlayed(type))
+        gTutorialManagerHooks.tryToPlayTutorial(mpBoardScene, type);
 }
 
 void Board::TryTutorials()
@@ -388,18 +402,17 @@ void Board::TryTutorials()
     int current = -1;
     if (gCurrentTutorial)
         current = gCurrentTutorial();
-    else if (TutorialManager* tutorials = TutorialManager::GetInstance())
-        current = tutorials->GetCurrentTutorial();
+    else if (gTutorialManagerHooks.getCurrentTutorial)
+        current = gTutorialManagerHooks.getCurrentTutorial();
 
-    const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
+    const BoardSceneInterface* bar = GetTimeBarScene();
     const Profile* profile = Profile::GetInstance();
     if (current == -1)
     {
         const bool tool14 = mpGameRuleset != nullptr && mpGameRuleset->GetEntityAvailabilityCountById(1018) > 0 &&
                             IsOnBoard(*this, 3) && profile != nullptr && profile->GetToolCount(1018) > 0;
-        const bool played14 = TutorialManager::GetInstance() != nullptr &&
-                              TutorialManager::GetInstance()->WasTutorialPlayed(14);
-        if (bar != nullptr && bar->GetMovesLeft() == 1 && tool14 && !played14)
+        const bool played14 = wasTutorialPlayed(14);
+        if (bar != nullptr && bar->GetTimeBarMovesLeft() == 1 && tool14 && !played14)
             TryTutorial(14);
         else if (mpGameRuleset != nullptr && mpGameRuleset->AreNextPuzzlesUnlocked(meBoardMode))
         {
@@ -407,10 +420,10 @@ void Board::TryTutorials()
             if (HasSameKindPathOfLength(2))
                 TryTutorial(13);
         }
-        if (bar != nullptr && bar->miSecondMovesUsed == 1)
+        if (bar != nullptr && bar->GetTimeBarIslandMovesUsed() == 1)
             TryTutorial(24);
     }
-    if (mpBoardScene != nullptr && mpBoardScene->miChallengeIndex != -1)
+    if (mpBoardScene != nullptr && mpBoardScene->GetChallengeIndex() != -1)
         TryTutorial(27);
     if (mpGameRuleset != nullptr && !mpGameRuleset->GetAvailableTools().empty() && profile != nullptr &&
         profile->GetTotalToolCount() == 0 && mpGameRuleset->GetOwner() != nullptr &&
@@ -488,12 +501,12 @@ void Board::TakeSnapshot()
     gathered.mbMorphersPresent = mbHasMorphers;
     gathered.mbBonusIslandSpawned = mbBonusIslandSpawned;
     gathered.mbBonusIslandJustSpawned = mbBonusIslandJustSpawned;
-    if (const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr)
+    if (const BoardSceneInterface* bar = GetTimeBarScene())
     {
-        gathered.miMoves = bar->miMovesUsed;
-        gathered.miMaxMoves = bar->miMovesLimit;
-        gathered.miIslandMoves = bar->miSecondMovesUsed;
-        gathered.miMaxIslandMoves = bar->miSecondMovesLimit;
+        gathered.miMoves = bar->GetTimeBarMovesUsed();
+        gathered.miMaxMoves = bar->GetTimeBarMovesLimit();
+        gathered.miIslandMoves = bar->GetTimeBarIslandMovesUsed();
+        gathered.miMaxIslandMoves = bar->GetTimeBarIslandMovesLimit();
     }
     gathered.mTreasure.chestDefinitionId = mpMapTreasure != nullptr ? mpMapTreasure->miId : -1;
     gathered.mTreasure.treasureDefinitionId = mpChestTreasure != nullptr ? mpChestTreasure->miId : -1;

@@ -4,7 +4,7 @@
 #include "Board/PuzzleFactory.h"
 #include "Board/PuzzleIds.h"
 #include "Rules/PuzzlesCollectedData.h"
-#include "BoardScene/BoardScene.h"
+#include "Board/BoardSceneInterface.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/MRWEventData.h"

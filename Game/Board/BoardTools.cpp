@@ -3,11 +3,12 @@
 #include "Board/AwaitingAction.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
-#include "BoardScene/BoardScene.h"
+#include "Board/BoardSceneInterface.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "UI/MathHelper.h"
 
 #include "events/EventDispatcher.h"
@@ -269,7 +270,7 @@ bool Board::onToolTouchBegan(engine::Touch* touch, engine::Event*)
     if (piece == nullptr || piece->GetSelectionState() != Puzzle::kStateToolTarget)
         return false;
     if (mpBoardScene != nullptr)
-        mpBoardScene->mToolTargetPosition = touch->getLocation();
+        mpBoardScene->SetToolTargetPosition(touch->getLocation());
     SelectToolTarget(piece);
     return false;
 }

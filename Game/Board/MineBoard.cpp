@@ -4,8 +4,7 @@
 #include "Board/MineLighting.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
-#include "BoardScene/BoardScene.h"
-#include "BoardScene/TimeFlowBar.h"
+#include "Board/BoardSceneInterface.h"
 #include "Config/Config.h"
 #include "Config/MineParameters.h"
 #include "Config/MineralDefinition.h"
@@ -92,7 +91,7 @@ MineBoard::~MineBoard()
     mvNormalMapTextures.clear();
 }
 
-bool MineBoard::Init(BoardScene* scene, int boardMode, GameRuleset* ruleset)
+bool MineBoard::Init(BoardSceneInterface* scene, int boardMode, GameRuleset* ruleset)
 {
     if (!Board::Init(scene, boardMode, ruleset))
         return false;
@@ -225,17 +224,13 @@ void MineBoard::UpdateGasColorizing(bool flag)
         RecalculateLights();
 }
 
-TimeFlowBar* MineBoard::GetTimeBar() const
-{
-    return mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
-}
 
 int MineBoard::GetTierIndex(int tier) const
 {
-    const TimeFlowBar* bar = GetTimeBar();
+    const BoardSceneInterface* bar = GetTimeBarScene();
     if (bar == nullptr)
         return 0;
-    const std::vector<int>& ids = bar->GetTierIds();
+    const std::vector<int>& ids = bar->GetTimeBarTierIds();
     const auto found = std::find(ids.begin(), ids.end(), tier);
     return found != ids.end() ? static_cast<int>(found - ids.begin()) : 0;
 }
@@ -245,10 +240,10 @@ int MineBoard::ConvertTimeToTierTime(int time, int tier) const
     const int currentTime = time;
     const int currentTier = tier;
     ENGINE_ASSERT(currentTime >= 0 && currentTier >= 1);
-    const TimeFlowBar* bar = GetTimeBar();
+    const BoardSceneInterface* bar = GetTimeBarScene();
     if (bar == nullptr)
         return currentTime;
-    const std::vector<int>& lengths = bar->GetTierLengths();
+    const std::vector<int>& lengths = bar->GetTimeBarTierLengths();
     const int before = std::min(GetTierIndex(currentTier), static_cast<int>(lengths.size()));
     int result = currentTime;
     for (int i = 0; i < before; ++i)
@@ -269,12 +264,12 @@ int MineBoard::GetTierMoves(int tier, int lastTier) const
 
 bool MineBoard::ShouldAddMorpher()
 {
-    const TimeFlowBar* bar = GetTimeBar();
-    if (!mbMorpherRolled || bar == nullptr || bar->GetTierIds().empty())
+    const BoardSceneInterface* bar = GetTimeBarScene();
+    if (!mbMorpherRolled || bar == nullptr || bar->GetTimeBarTierIds().empty())
         return false;
-    const int lastTier = bar->GetTierIds().back();
-    const int tier = bar->GetCurrentTier();
-    const int time = ConvertTimeToTierTime(bar->GetMovesUsed(), tier);
+    const int lastTier = bar->GetTimeBarTierIds().back();
+    const int tier = bar->GetTimeBarCurrentTier();
+    const int time = ConvertTimeToTierTime(bar->GetTimeBarMovesUsed(), tier);
     if (!mbMorpherTierChosen && time == 0)
         mbMorpherTierChosen = tier == lastTier || UnitDraw() <= 0.3f;
     if (!mbMorpherTierChosen || mbHasMorphers)
@@ -302,11 +297,11 @@ std::vector<const MineralDefinition*> MineBoard::FilterMorphersByRuleset(const s
 
 const MineralDefinition* MineBoard::ChooseMorpherRecord()
 {
-    const TimeFlowBar* bar = GetTimeBar();
+    const BoardSceneInterface* bar = GetTimeBarScene();
     const Config* config = Config::GetInstance();
     if (bar == nullptr || config == nullptr)
         return nullptr;
-    std::vector<const MineralDefinition*> records = config->GetMineralDefinitionsOf(bar->GetCurrentTier());
+    std::vector<const MineralDefinition*> records = config->GetMineralDefinitionsOf(bar->GetTimeBarCurrentTier());
     // The table keeps no order of its own: the record ids give one.
     std::sort(records.begin(), records.end(),
               [](const MineralDefinition* a, const MineralDefinition* b) { return a->miId < b->miId; });

@@ -6,7 +6,6 @@
 #include <vector>
 
 struct MineralDefinition;
-class TimeFlowBar;
 
 // The board of the mine (mode 2): a 6 x 6 grid whose moves fall into tiers, lit by the pieces
 // that carry a light, with glittering ores and at most one hidden morpher.
@@ -24,7 +23,7 @@ public:
     void RegisterEvents() override;
     void ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bool byChain) override;
     void RestoreFromStateSave(BoardSave* save) override;
-    bool Init(BoardScene* scene, int boardMode, GameRuleset* ruleset) override;
+    bool Init(BoardSceneInterface* scene, int boardMode, GameRuleset* ruleset) override;
     void SpawnNewPuzzle(Puzzle* piece, float seconds) override;
     float FillBoard() override;
     void OnBoardBlocked() override;
@@ -61,7 +60,6 @@ public:
     int miMovesMade = 0;
 
 private:
-    TimeFlowBar* GetTimeBar() const;
     // Joins the board's morphers; the morphers' looping sound starts.
     void RecordMorpher(Puzzle* piece);
     // A morpher the factory brought takes its record from the minerals table, or it would never

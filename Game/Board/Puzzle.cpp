@@ -4,9 +4,8 @@
 #include "Board/DirectionalImageSet.h"
 #include "Rules/GameRuleset.h"
 #include "Rules/PuzzleConnectionRules.h"
+#include "Board/BoardSceneInterface.h"
 #include "Board/PuzzleIds.h"
-#include "BoardScene/BoardScene.h"
-#include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/ResourceDefinition.h"
@@ -59,6 +58,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 using engine::Node;
 using engine::Sprite;
@@ -247,13 +247,33 @@ Puzzle* Puzzle::create(PuzzleDefinition* kind)
     return piece;
 }
 
+namespace {
+
+Puzzle::Hooks& puzzleHooks()
+{
+    static Puzzle::Hooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+void Puzzle::SetHooks(Hooks hooks)
+{
+    puzzleHooks() = std::move(hooks);
+}
+
+const Puzzle::Hooks& Puzzle::GetHooks()
+{
+    return puzzleHooks();
+}
+
 std::string Puzzle::GetSeasonalImageName(const std::string& image, bool animated)
 {
-    const TimeFlowBar* bar = TimeFlowBar::GetRunning();
-    if (bar == nullptr)
+    const std::optional<int> season = puzzleHooks().getRunningSeason ? puzzleHooks().getRunningSeason() : std::nullopt;
+    if (!season)
         return image;
     char name[512];
-    std::snprintf(name, sizeof(name), "%s_%i.png", baseName(image).c_str(), bar->GetCurrentSeason());
+    std::snprintf(name, sizeof(name), "%s_%i.png", baseName(image).c_str(), *season);
     if (animated || engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr)
         return name;
     return image;
@@ -1332,7 +1352,7 @@ void Puzzle::RemoveFromBoard(float delay, float duration, RemoveAnimation animat
     Node* boardNode = getParent();
     if (dynamic_cast<Board*>(boardNode) == nullptr)
         return;
-    auto* scene = dynamic_cast<BoardScene*>(boardNode->getParent());
+    auto* scene = dynamic_cast<BoardSceneInterface*>(boardNode->getParent());
     if (scene == nullptr)
         return;
 
@@ -1395,7 +1415,7 @@ void Puzzle::RemoveFromBoard(float delay, float duration, RemoveAnimation animat
     }
 }
 
-float Puzzle::StartFlight(BoardScene* scene, const Vec2& position, float delay, float duration,
+float Puzzle::StartFlight(BoardSceneInterface* scene, const Vec2& position, float delay, float duration,
                           engine::FiniteTimeAction* finished)
 {
     Vec2 target = Vec2::ZERO;
@@ -1489,8 +1509,8 @@ void Puzzle::OnRemovalFinished()
 {
     mbReadyForRemoval = true;
     setVisible(false);
-    if (dynamic_cast<BoardScene*>(getParent()) != nullptr)
-        BoardScene::OnPuzzleDestroyed(this);
+    if (dynamic_cast<BoardSceneInterface*>(getParent()) != nullptr)
+        BoardSceneInterface::OnPuzzleDestroyed(this);
 }
 
 void Puzzle::Remove()

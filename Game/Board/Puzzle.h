@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-class BoardScene;
+class BoardSceneInterface;
 class DirectionalImageSet;
 class PuzzleDefinition;
 
@@ -67,6 +68,14 @@ public:
     // Null when the piece cannot be built.
     static Puzzle* create(PuzzleDefinition* kind);
 
+    // The running time bar's season picks the seasonal pictures; the app binds it. Unset, or no
+    // bar running: the plain pictures.
+    struct Hooks
+    {
+        std::function<std::optional<int>()> getRunningSeason;
+    };
+    static void SetHooks(Hooks hooks);
+    static const Hooks& GetHooks();
     static std::string GetSeasonalImageName(const std::string& image, bool animated);
     static void SetGlobalScaleForBoardSize(int largerSide);
     static float GetGlobalScale() { return sfGlobalScale; }
@@ -246,7 +255,7 @@ protected:
     void ApplyOwnLook(bool normal);
     void KeepMorpherParticle(float dt);
     // Starts the fly removal; answers its total time.
-    float StartFlight(BoardScene* scene, const engine::Vec2& position, float delay, float duration,
+    float StartFlight(BoardSceneInterface* scene, const engine::Vec2& position, float delay, float duration,
                       engine::FiniteTimeAction* finished);
     // The resource's "_sub" picture shown at the start of a flight; null without one.
     engine::FiniteTimeAction* SubPictureSwap();

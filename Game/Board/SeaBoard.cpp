@@ -7,9 +7,8 @@
 #include "Rules/PuzzlesCollectedData.h"
 #include "Rules/PuzzlesMoveDoneData.h"
 #include "Board/Ship.h"
-#include "BoardScene/BoardScene.h"
+#include "Board/BoardSceneInterface.h"
 #include "Board/ChalkLine.h"
-#include "BoardScene/TimeFlowBar.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -20,12 +19,12 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Foundation/MRWParticle.h"
 #include "Foundation/PlaySoundAction.h"
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/SoundPlayHook.h"
 #include "Progress/Profile.h"
-#include "Tutorial/TutorialManager.h"
 #include "UI/KVPopup.h"
 #include "UI/ParticleTemplateCache.h"
 
@@ -486,9 +485,9 @@ float SeaBoard::FillBoard()
         result = lastDelay < 0.0f ? 0.45f : lastDelay + 0.45f;
     }
 
-    const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
+    const BoardSceneInterface* bar = GetTimeBarScene();
     if (mpGameRuleset != nullptr && mpGameRuleset->IsBonusIslandEnabled() && !mbBonusIslandSpawned && bar != nullptr &&
-        bar->GetSecondMovesLeft() < 1 && bar->GetMovesLeft() > 0)
+        bar->GetTimeBarIslandMovesLeft() < 1 && bar->GetTimeBarMovesLeft() > 0)
     {
         if (mbChestPresent || mbMapPresent)
             mbBonusIslandSpawned = true;
@@ -1022,11 +1021,11 @@ int SeaBoard::GetRequiredChainLength(const std::vector<Puzzle*>& chain) const
 
 bool SeaBoard::HasIslandMoveFor(const Puzzle* piece) const
 {
-    const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
+    const BoardSceneInterface* bar = GetTimeBarScene();
     if (bar == nullptr)
         return true;
-    const int used = bar->miSecondMovesUsed;
-    const int max = bar->miSecondMovesLimit;
+    const int used = bar->GetTimeBarIslandMovesUsed();
+    const int max = bar->GetTimeBarIslandMovesLimit();
     if (piece != nullptr && used >= max)
     {
         const auto found = mmPuzzlesFreeMoves.find(piece->GetPuzzleId());
@@ -1037,8 +1036,8 @@ bool SeaBoard::HasIslandMoveFor(const Puzzle* piece) const
 
 bool SeaBoard::HasMoveLeft() const
 {
-    const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
-    return bar == nullptr || bar->miMovesUsed < bar->miMovesLimit;
+    const BoardSceneInterface* bar = GetTimeBarScene();
+    return bar == nullptr || bar->GetTimeBarMovesUsed() < bar->GetTimeBarMovesLimit();
 }
 
 bool SeaBoard::PassesSeaTest(Puzzle* piece) const
@@ -1056,8 +1055,8 @@ bool SeaBoard::PlaysOnWithoutMoves() const
         return true;
     if (mpGameRuleset == nullptr || !mpGameRuleset->HasSeaShipMovesRule())
         return false;
-    const TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr;
-    return bar != nullptr && bar->GetIslandMovesLeft() > 0;
+    const BoardSceneInterface* bar = GetTimeBarScene();
+    return bar != nullptr && bar->GetTimeBarIslandMovesLeft() > 0;
 }
 
 bool SeaBoard::CanChainStartMove() const
@@ -1478,11 +1477,8 @@ void SeaBoard::OnBoardBlocked()
     if (mpShip != nullptr && !GetLegalNeighbours(mpShip).empty())
     {
         // One island move used, one move given back; a move given back posts nothing.
-        if (TimeFlowBar* bar = mpBoardScene != nullptr ? mpBoardScene->GetTimeFlowBar() : nullptr)
-        {
-            bar->miSecondMovesUsed += 1;
-            bar->miMovesUsed -= 1;
-        }
+        if (BoardSceneInterface* bar = GetTimeBarScene())
+            bar->TradeTimeBarMoveForIslandMove();
         ChangeState(kWaitingForInput);
         return;
     }

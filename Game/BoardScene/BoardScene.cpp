@@ -118,8 +118,8 @@ bool wasTutorialPlayed(int type)
 
 } // namespace
 
-BoardScene::BoardScene() : KVScene(3) {}
-BoardScene::BoardScene(int sceneKind) : KVScene(sceneKind) {}
+BoardScene::BoardScene() : BoardSceneInterface(3) {}
+BoardScene::BoardScene(int sceneKind) : BoardSceneInterface(sceneKind) {}
 
 BoardScene::~BoardScene()
 {

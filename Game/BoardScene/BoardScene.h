@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Board/BoardSceneInterface.h"
 #include "UI/KVScene.h"
 
 #include "Foundation/ActionIntIntData.h"
@@ -46,7 +47,7 @@ struct BoardFinishedChoice
 // caravan and royal-quest boards bring their own. It starts the board once the scene has
 // entered and leaves, through `Finish`, to the village, the kingdom map or a royal quest's
 // village. Main thread only.
-class BoardScene : public KVScene
+class BoardScene : public BoardSceneInterface
 {
 public:
     static constexpr int kBoardZOrder = 1;
@@ -104,7 +105,7 @@ public:
     virtual std::int32_t GetBoardKind();
     // The resource of the last selection that gathered something; -1 until then.
     virtual std::int32_t GetRememberedPieceId();
-    virtual Board* GetBoard();
+    Board* GetBoard() override;
     virtual void ToggleAutoplay();
     GameRuleset* GetGameRuleset() const { return mpGameRuleset; }
     // 1 without a ruleset.
@@ -124,7 +125,7 @@ public:
     int miLastGatheredResourceID = -1;
 
     // Chains start only while this is on; on at construction.
-    bool IsBoardInputEnabled() const { return mbBoardInputEnabled; }
+    bool IsBoardInputEnabled() const override { return mbBoardInputEnabled; }
     void SetBoardInputEnabled(bool enabled) { mbBoardInputEnabled = enabled; }
     // Null while the scene has no time bar.
     TimeFlowBar* GetTimeFlowBar() const { return mpTimeFlowBar; }
@@ -135,26 +136,25 @@ public:
     // --- What the board calls while it is played (BoardSceneCallbacks.cpp) ---
     // One removed piece: its experience, gold and runes, and, on a village board, its share of
     // the resource it makes.
-    virtual void OnPuzzleCollected(std::int32_t puzzleId, std::int32_t count, const engine::Vec2& worldPosition,
-                                   float duration);
-    static void OnPuzzleDestroyed(Puzzle* piece);
+    void OnPuzzleCollected(std::int32_t puzzleId, std::int32_t count, const engine::Vec2& worldPosition,
+                           float duration) override;
     // Credits the profile, adds to the board's total and posts 178 (amount, board mode).
-    virtual void AddExperienceGainedOnBoard(int amount);
+    void AddExperienceGainedOnBoard(int amount) override;
     // A drop flying from `position` (scene space); nothing while no maker is set.
-    virtual void SpawnExperienceDrop(int amount, const engine::Vec2& position);
+    void SpawnExperienceDrop(int amount, const engine::Vec2& position) override;
     // Makes the experience drop nodes; the kingdom's drop fills it.
     using ExperienceDropMaker = std::function<engine::Node*(int amount)>;
     static void SetExperienceDropMaker(ExperienceDropMaker maker);
     // The end-of-board popup: the challenge summary for caravans and royal quests, else the
     // board-finished popup.
-    virtual void ShowBoardFinishedPopup();
+    void ShowBoardFinishedPopup() override;
     // For a village board: whether the board's experience is a new best of its kind (and stores it).
     bool CheckNewHighScore();
     // Only on the sea, once the end popup was shown, while island moves remain.
-    virtual bool CanContinueOnIslandMoves() const;
-    virtual void RefreshInventoryTools();
+    bool CanContinueOnIslandMoves() const override;
+    void RefreshInventoryTools() override;
     // Where a flying piece of the resource lands: its counter in the side panel; zero without one.
-    virtual engine::Vec2 GetResourceSlotWorldPosition(std::int32_t resourceId);
+    engine::Vec2 GetResourceSlotWorldPosition(std::int32_t resourceId) override;
     bool IsToolAwaitingTarget() const;
     // Null without a village.
     const std::map<int, int>* GetVillagePuzzleProgress() const;
@@ -172,25 +172,51 @@ public:
     NextCollectibleBubble* GetNextCollectibleBubble() const { return mpNextCollectibleBubble; }
     void ShowNextCollectibleBubble(NextCollectibleBubble* bubble, const engine::Vec2& fingerPosition);
     // Keeps the bubble above the finger and on screen, its pointer over the finger.
-    void MoveNextCollectibleBubble(const engine::Vec2& fingerPosition);
-    void RemoveNextCollectibleBubble();
+    void MoveNextCollectibleBubble(const engine::Vec2& fingerPosition) override;
+    void RemoveNextCollectibleBubble() override;
+    // The bubble's side of the board's interface.
+    bool HasNextCollectibleBubble() const override { return mpNextCollectibleBubble != nullptr; }
+    int GetNextCollectibleBubbleKind() const override;
+    bool IsNextCollectibleBubbleVisible() const override;
+    bool ShowNextCollectibleBubbleOfKind(int kind, std::int32_t pieceId, const ChestDefinition* chest,
+                                         const MorpherDefinition* morpher,
+                                         const engine::Vec2& fingerPosition) override;
+    void SetNextCollectibleBubbleCount(int count) override;
+    void ShowNextCollectibleBubbleLocked() override;
+    void ShowNextCollectibleBubbleOpenChest() override;
+    bool IsNextCollectibleBubbleOpenChestShown() const override;
+
+    // The time bar's side of the board's interface; the bar must be there.
+    bool HasTimeFlowBar() const override { return mpTimeFlowBar != nullptr; }
+    int GetTimeBarMovesUsed() const override;
+    int GetTimeBarMovesLimit() const override;
+    int GetTimeBarMovesLeft() const override;
+    int GetTimeBarIslandMovesUsed() const override;
+    int GetTimeBarIslandMovesLimit() const override;
+    int GetTimeBarIslandMovesLeft() const override;
+    int GetTimeBarCurrentTier() const override;
+    const std::vector<int>& GetTimeBarTierIds() const override;
+    const std::vector<int>& GetTimeBarTierLengths() const override;
+    void TradeTimeBarMoveForIslandMove() override;
 
     // --- Tools (BoardSceneTools.cpp) ---
     bool CanUseTool(const EntityDefinition* tool, bool checkBoardState);
     void UseTool(EntityDefinition* tool, const engine::Vec2& position);
     // The tool in use has done its work: it is spent, saved and announced.
-    virtual void OnToolUsed(const engine::Vec2& position);
+    void OnToolUsed(const engine::Vec2& position) override;
     void ShowToolNotification();
-    virtual void HideToolNotification();
+    void HideToolNotification() override;
     EntityDefinition* GetToolInUse() const { return mpToolInUse; }
 
     // -1 when no challenge is played.
     int miChallengeIndex = -1;
+    int GetChallengeIndex() const override { return miChallengeIndex; }
     int miExperienceGained = 0;
     // Where the tool's target was touched, in world space.
     engine::Vec2 mToolTargetPosition;
+    void SetToolTargetPosition(const engine::Vec2& position) override { mToolTargetPosition = position; }
     // The frame name, without ".png", of the icon of the tool being applied.
-    const std::string& GetCurrentToolIconName() const { return msCurrentToolIconName; }
+    const std::string& GetCurrentToolIconName() const override { return msCurrentToolIconName; }
     std::string msCurrentToolIconName;
 
 protected:

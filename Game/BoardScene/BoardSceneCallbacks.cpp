@@ -150,11 +150,6 @@ void BoardScene::OnPuzzleCollected(std::int32_t puzzleId, std::int32_t count, co
                                        })));
 }
 
-void BoardScene::OnPuzzleDestroyed(Puzzle* piece)
-{
-    post(new MRWEventPuzzleDestroyed("Puzzle destroyed", kMRWEventPuzzleDestroyed, new MRWEventData<Puzzle*>(piece)));
-}
-
 void BoardScene::AddExperienceGainedOnBoard(int amount)
 {
     if (Profile* profile = Profile::GetInstance())
@@ -311,4 +306,106 @@ void BoardScene::RemoveNextCollectibleBubble()
     NextCollectibleBubble* bubble = mpNextCollectibleBubble;
     mpNextCollectibleBubble = nullptr;
     bubble->removeFromParentAndCleanup(true);
+}
+
+int BoardScene::GetNextCollectibleBubbleKind() const
+{
+    return mpNextCollectibleBubble != nullptr ? mpNextCollectibleBubble->GetKind() : -1;
+}
+
+bool BoardScene::IsNextCollectibleBubbleVisible() const
+{
+    return mpNextCollectibleBubble != nullptr && mpNextCollectibleBubble->isVisible();
+}
+
+bool BoardScene::ShowNextCollectibleBubbleOfKind(int kind, std::int32_t pieceId, const ChestDefinition* chest,
+                                                 const MorpherDefinition* morpher, const engine::Vec2& fingerPosition)
+{
+    NextCollectibleBubble* bubble = nullptr;
+    if (kind == 2 || kind == 3)
+        bubble = NextCollectibleBubble::createForChest(this, chest, pieceId, kind);
+    else if (kind == 5 || kind == 6)
+        bubble = NextCollectibleBubble::createForMorpher(this, morpher, pieceId, kind);
+    else if (kind == 7)
+        bubble = NextCollectibleBubble::createForIsland(this, kind);
+    else
+        bubble = NextCollectibleBubble::create(this, pieceId, kind);
+    if (bubble == nullptr)
+        return false;
+    ShowNextCollectibleBubble(bubble, fingerPosition);
+    return true;
+}
+
+void BoardScene::SetNextCollectibleBubbleCount(int count)
+{
+    if (mpNextCollectibleBubble != nullptr)
+        mpNextCollectibleBubble->SetCount(count);
+}
+
+void BoardScene::ShowNextCollectibleBubbleLocked()
+{
+    if (mpNextCollectibleBubble != nullptr)
+        mpNextCollectibleBubble->ShowLocked();
+}
+
+void BoardScene::ShowNextCollectibleBubbleOpenChest()
+{
+    if (mpNextCollectibleBubble != nullptr)
+        mpNextCollectibleBubble->ShowOpenChest();
+}
+
+bool BoardScene::IsNextCollectibleBubbleOpenChestShown() const
+{
+    return mpNextCollectibleBubble != nullptr && mpNextCollectibleBubble->IsOpenChestShown();
+}
+
+int BoardScene::GetTimeBarMovesUsed() const
+{
+    return mpTimeFlowBar->miMovesUsed;
+}
+
+int BoardScene::GetTimeBarMovesLimit() const
+{
+    return mpTimeFlowBar->miMovesLimit;
+}
+
+int BoardScene::GetTimeBarMovesLeft() const
+{
+    return mpTimeFlowBar->GetMovesLeft();
+}
+
+int BoardScene::GetTimeBarIslandMovesUsed() const
+{
+    return mpTimeFlowBar->miSecondMovesUsed;
+}
+
+int BoardScene::GetTimeBarIslandMovesLimit() const
+{
+    return mpTimeFlowBar->miSecondMovesLimit;
+}
+
+int BoardScene::GetTimeBarIslandMovesLeft() const
+{
+    return mpTimeFlowBar->GetIslandMovesLeft();
+}
+
+int BoardScene::GetTimeBarCurrentTier() const
+{
+    return mpTimeFlowBar->GetCurrentTier();
+}
+
+const std::vector<int>& BoardScene::GetTimeBarTierIds() const
+{
+    return mpTimeFlowBar->GetTierIds();
+}
+
+const std::vector<int>& BoardScene::GetTimeBarTierLengths() const
+{
+    return mpTimeFlowBar->GetTierLengths();
+}
+
+void BoardScene::TradeTimeBarMoveForIslandMove()
+{
+    mpTimeFlowBar->miSecondMovesUsed += 1;
+    mpTimeFlowBar->miMovesUsed -= 1;
 }

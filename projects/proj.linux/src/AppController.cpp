@@ -7,6 +7,7 @@
 
 #include "App/AppDelegate.h"
 #include "App/BoardSceneWiring.h"
+#include "App/BoardWiring.h"
 #include "App/GameServicesWiring.h"
 #include "App/InterfaceWiring.h"
 #include "App/InAppWiring.h"
@@ -100,6 +101,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     _appDelegate = std::make_unique<AppDelegate>();
     GameServicesWiring::Connect();
     BoardSceneWiring::Connect();
+    BoardWiring::Connect();
     VillageMapWiring::Connect();
     KingdomWiring::Connect();
     InterfaceWiring::Connect();

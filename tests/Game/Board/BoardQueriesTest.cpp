@@ -1,5 +1,6 @@
 #include "BoardStage.h"
 
+#include "App/BoardWiring.h"
 #include "Board/Puzzle.h"
 #include "Rules/PuzzleFreeMoveDoneData.h"
 #include "Rules/PuzzleMovesRestoredData.h"
@@ -53,6 +54,8 @@ protected:
     void SetUp() override
     {
         BoardContentStage::SetUp();
+        // The special piece's tips ask the tutorial manager through the app's binding.
+        BoardWiring::Connect();
         engine::clearShownMessageBoxes();
         prepareRuleset();
         mBoard = TestBoard::create(BareBoardScene::create(), 1, ruleset());
@@ -261,6 +264,29 @@ TEST_F(BoardQueriesTest, SpecialPieceTipFollowsTheTutorialsPlayed)
     support::ScriptedRand rand({4});
     mBoard->ShowSpecialPuzzleTip();
     EXPECT_TRUE(recorder.dialogs.empty());
+}
+
+// Without the app's binding the board hears of no tutorial played, as without a manager.
+TEST_F(BoardQueriesTest, SpecialPieceTipWithoutTheTutorialBindingTakesNothingAsPlayed)
+{
+    auto dialog = std::make_unique<DialogDefinition>();
+    dialog->miId = 212;
+    Config::GetInstance()->mmDialogDefinitions[212] = std::move(dialog);
+    playedTutorials("[52,1]");
+    Profile::GetInstance()->CurrentVillage = 3;
+    Profile::GetInstance()->DefeatedPirateBoss = false;
+    for (bool bound : {true, false})
+    {
+        SCOPED_TRACE(bound ? "bound" : "unbound");
+        if (!bound)
+            Board::SetHooks({});
+        mBoard->mmSpawnedThisMove = {{251, 1}};
+        DialogRecorder recorder;
+        support::ScriptedRand rand({7});
+        mBoard->ShowSpecialPuzzleTip();
+        EXPECT_EQ(recorder.dialogs, bound ? std::vector<int>{212} : std::vector<int>{});
+    }
+    BoardWiring::Connect();
 }
 
 TEST_F(BoardQueriesTest, MoveEventsCarryTheirOwnCopyOfTheMap)

@@ -1,5 +1,6 @@
 #include "PieceStage.h"
 
+#include "App/BoardWiring.h"
 #include "Board/Puzzle.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Rules/GameRuleset.h"
@@ -37,6 +38,12 @@ namespace {
 class PuzzleTest : public PieceStage
 {
 protected:
+    void SetUp() override
+    {
+        PieceStage::SetUp();
+        // The seasonal pictures follow the running bar through the app's binding.
+        BoardWiring::Connect();
+    }
     engine::GLProgram* ProgramOf(engine::Node* node) const
     {
         return node->getGLProgramState() != nullptr ? node->getGLProgramState()->getGLProgram() : nullptr;

@@ -265,6 +265,46 @@ TEST_F(BoardSceneCallbacksTest, IslandMovesAndMovesGivenBack)
     EXPECT_EQ(moves->GetMoves(), 0) << "never more than were used";
 }
 
+// The board reads its time bar through its scene; the farm's and the mine's bars keep no island
+// moves whatever their counters hold.
+TEST_F(BoardSceneCallbacksTest, TheBoardsInterfaceReadsTheBarOfEachBoard)
+{
+    for (int mode : {1, 2, 3})
+    {
+        SCOPED_TRACE(mode);
+        BoardScene* board = entered(villageBoard(mode));
+        BoardSceneInterface& scene = *board;
+        TimeFlowBar* bar = board->GetTimeFlowBar();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(scene.HasTimeFlowBar());
+        bar->miMovesUsed = 4;
+        bar->miMovesLimit = 10;
+        bar->miSecondMovesUsed = 2;
+        bar->miSecondMovesLimit = 5;
+        bar->mvTierIds = {4, 5};
+        bar->mvTierLengths = {3, 7};
+        bar->SetCurrentSeason(5);
+
+        EXPECT_EQ(scene.GetTimeBarMovesUsed(), 4);
+        EXPECT_EQ(scene.GetTimeBarMovesLimit(), 10);
+        EXPECT_EQ(scene.GetTimeBarMovesLeft(), 6);
+        EXPECT_EQ(scene.GetTimeBarIslandMovesUsed(), 2);
+        EXPECT_EQ(scene.GetTimeBarIslandMovesLimit(), 5);
+        EXPECT_EQ(scene.GetTimeBarIslandMovesLeft(), mode == 3 ? 3 : 0);
+        EXPECT_EQ(scene.GetTimeBarCurrentTier(), 5);
+        EXPECT_EQ(scene.GetTimeBarTierIds(), (std::vector<int>{4, 5}));
+        EXPECT_EQ(scene.GetTimeBarTierLengths(), (std::vector<int>{3, 7}));
+
+        scene.TradeTimeBarMoveForIslandMove();
+        EXPECT_EQ(bar->miMovesUsed, 3);
+        EXPECT_EQ(bar->miSecondMovesUsed, 3);
+
+        board->SetTimeFlowBar(nullptr);
+        EXPECT_FALSE(scene.HasTimeFlowBar());
+        board->SetTimeFlowBar(bar);
+    }
+}
+
 TEST_F(BoardSceneCallbacksTest, TheDebugMenuTogglesTheBoardsAutoplay)
 {
     BoardScene* scene = entered(villageBoard(1));

@@ -2,6 +2,7 @@
 
 #include "BoardScene/BoardInventoryNode.h"
 #include "App/BoardSceneWiring.h"
+#include "App/BoardWiring.h"
 
 #include "Board/Board.h"
 #include "Board/MineBoard.h"
@@ -987,6 +988,8 @@ TEST_F(BoardSceneTest, ABoardEndsWhenItsBarRunsOut)
 
 TEST_F(BoardSceneTest, TheBoardTakesTheSeasonAndTheTierFromTheRunningBar)
 {
+    // The pieces read the running bar's season through the game's wiring.
+    BoardWiring::Connect();
     for (int mode : {1, 2})
     {
         SCOPED_TRACE(mode);

@@ -116,6 +116,66 @@ TEST_F(NextCollectibleBubbleTest, EachFactoryMakesItsOwnKindsOnly)
     EXPECT_EQ(texts(made[7]), std::vector<std::string>{"0"});
 }
 
+// What the board asks of the bubble goes through its scene: the scene makes the kind's bubble
+// from the right factory and shows it in place of the one shown.
+TEST_F(NextCollectibleBubbleTest, TheBoardsInterfaceMakesEachKindInPlaceOfTheShownOne)
+{
+    BoardScene* farm = entered(villageBoard(1));
+    BoardSceneInterface& scene = *farm;
+    const ChestDefinition* chest = Config::GetInstance()->GetChestDefinition(Content::kChestId);
+    MorpherDefinition morpher{Content::kMorpher, 0, Content::kWheat};
+    piece(Content::kMorpher)->mpConnectionRules->AddConnectableGroup(Content::kWheatGroup);
+    const engine::Vec2 finger(400.0f, 300.0f);
+
+    EXPECT_FALSE(scene.HasNextCollectibleBubble());
+    EXPECT_EQ(scene.GetNextCollectibleBubbleKind(), -1);
+    EXPECT_FALSE(scene.IsNextCollectibleBubbleVisible());
+    EXPECT_FALSE(scene.IsNextCollectibleBubbleOpenChestShown());
+    scene.SetNextCollectibleBubbleCount(3) /* nothing without a bubble */;
+
+    const struct
+    {
+        int kind;
+        int pieceId;
+    } cases[] = {{0, Content::kWheat}, {1, Content::kWheat}, {2, Content::kMap},     {3, Content::kMap},
+                 {4, Content::kWheat}, {5, Content::kMorpher}, {6, Content::kMorpher}, {7, 0},
+                 {8, Content::kWheat}};
+    NextCollectibleBubble* before = nullptr;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(scene.ShowNextCollectibleBubbleOfKind(c.kind, c.pieceId, chest, &morpher, finger));
+        NextCollectibleBubble* shown = farm->GetNextCollectibleBubble();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(shown, before);
+        EXPECT_EQ(shown->GetKind(), c.kind);
+        EXPECT_EQ(scene.GetNextCollectibleBubbleKind(), c.kind);
+        EXPECT_EQ(shown->getParent(), farm);
+        EXPECT_TRUE(scene.IsNextCollectibleBubbleVisible());
+        if (before != nullptr)
+        {
+            EXPECT_EQ(before->getParent(), nullptr) << "the one shown goes";
+        }
+        before = shown;
+    }
+
+    // A bubble that cannot be made leaves the shown one.
+    EXPECT_FALSE(scene.ShowNextCollectibleBubbleOfKind(0, Content::kCarrot, nullptr, nullptr, finger));
+    EXPECT_EQ(farm->GetNextCollectibleBubble(), before);
+
+    ASSERT_TRUE(scene.ShowNextCollectibleBubbleOfKind(2, Content::kMap, chest, nullptr, finger));
+    scene.SetNextCollectibleBubbleCount(4);
+    EXPECT_EQ(farm->GetNextCollectibleBubble()->GetCount(), 4);
+    scene.ShowNextCollectibleBubbleLocked();
+    EXPECT_TRUE(farm->GetNextCollectibleBubble()->GetLockSprite()->isVisible());
+    scene.ShowNextCollectibleBubbleOpenChest();
+    EXPECT_TRUE(scene.IsNextCollectibleBubbleOpenChestShown());
+    farm->GetNextCollectibleBubble()->setVisible(false);
+    EXPECT_FALSE(scene.IsNextCollectibleBubbleVisible());
+    scene.RemoveNextCollectibleBubble();
+    EXPECT_EQ(scene.GetNextCollectibleBubbleKind(), -1);
+}
+
 TEST_F(NextCollectibleBubbleTest, CountsOnTheSeaSoundOnlyWhileTheyRise)
 {
     menusupport::SoundRecorder* sounds = testsupport::freshSoundRecorder();

@@ -216,7 +216,7 @@ Board* boardAwaitingTarget()
 engine::Node* toolCell(int toolId)
 {
     Board* board = waitingBoard();
-    BoardScene* scene = board != nullptr ? board->mpBoardScene : nullptr;
+    BoardScene* scene = board != nullptr ? dynamic_cast<BoardScene*>(board->mpBoardScene) : nullptr;
     BoardInventoryNode* column = scene != nullptr ? scene->GetInventoryNode() : nullptr;
     engine::extension::TableView* table = column != nullptr ? column->GetTableView() : nullptr;
     if (table == nullptr || table->getContainer() == nullptr)
@@ -460,7 +460,7 @@ std::vector<Step> returningStart()
 }
 
 // Each checked hook and whether the start-up wiring bound it: the scene's, the bars', the
-// banners', the popup factory's and the reward buttons'.
+// banners', the popup factory's, the reward buttons', the board's and its pieces'.
 std::vector<std::pair<std::string, bool>> hookStates()
 {
     std::vector<std::pair<std::string, bool>> states;
@@ -566,6 +566,10 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(WalkerLaborOffice, createShip);
     HOOK(WalkerLaborOffice, setShipJobDone);
     HOOK(WalkerLaborOffice, giveShipJob);
+    HOOK(Board, wasTutorialPlayed);
+    HOOK(Board, tryToPlayTutorial);
+    HOOK(Board, getCurrentTutorial);
+    HOOK(Puzzle, getRunningSeason);
 #undef HOOK
     return states;
 }
@@ -772,6 +776,8 @@ TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
         {"ChallengeNotification", "Game/UI/ChallengeNotification.h", "ChallengeNotificationHooks"},
         {"KVRewardButton", "Game/UI/KVRewardButton.h", "KVRewardButtonHooks"},
         {"WalkerLaborOffice", "Game/Village/WalkerLaborOffice.h", "WalkerLaborOfficeHooks"},
+        {"Board", "Game/Board/Board.h", "TutorialManagerHooks"},
+        {"Puzzle", "Game/Board/Puzzle.h", "Hooks"},
     };
     for (const std::vector<std::string>& entry : structs)
     {
