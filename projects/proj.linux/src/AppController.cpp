@@ -13,6 +13,7 @@
 #include "App/ProgressWiring.h"
 #include "App/KingdomWiring.h"
 #include "App/RewardDropWiring.h"
+#include "App/SceneWiring.h"
 #include "Shop/TermsPopups.h"
 #include "App/VillageHooksWiring.h"
 #include "App/VillageMapWiring.h"
@@ -106,6 +107,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     VillageHooksWiring::Connect();
     RewardDropWiring::Connect();
     InAppWiring::Connect();
+    SceneWiring::Connect();
     DebugMenu::SetAttachingToScenes(options.developerMenu);
     if (options.termsAnswer != 0)
         marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction(
