@@ -12,12 +12,10 @@
 #include "Config/PuzzleDefinition.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
-#include "Debug/DebugMenu.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/PlaySoundAction.h"
 #include "Foundation/TimeManager.h"
 #include "Foundation/TransitionDefferedFade.h"
-#include "Kingdom/KingdomScene.h"
 #include "UI/PuzzleDiscoveryPopupData.h"
 #include "Config/RoyalQuestDefinition.h"
 #include "UI/BoardFinishedData.h"
@@ -28,12 +26,13 @@
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/BottomMenuBar.h"
+#include "UI/DebugOverlay.h"
 #include "UI/GUIHelper.h"
 #include "UI/KVPopup.h"
 #include "UI/MathHelper.h"
+#include "UI/SceneRoutes.h"
 #include "UI/ToolNotification.h"
 #include "UI/TopBar.h"
-#include "Village/VillageScene.h"
 
 #include "actions/BezierTo.h"
 #include "actions/CallFunc.h"
@@ -309,7 +308,7 @@ bool BoardScene::init(int boardMode, GameRuleset* ruleset, VillageDefinition* vi
         challenges->SaveRoyalQuests();
     saves->finishSaveTransaction();
 
-    DebugMenu::GetInstance()->AttachToScene(this);
+    DebugOverlay::AttachToScene(this);
     return true;
 }
 
@@ -811,13 +810,13 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
     GameRuleset* ruleset = mpGameRuleset;
     const auto toVillage = [previousScene, ruleset, leftEarly, mode, rulesetKind,
                             questRunning](VillageDefinition* village, bool royalQuest) {
-        VillageScene* scene = VillageScene::create(village, 0, previousScene, ruleset);
+        KVScene* scene = SceneRoutes::CreateVillageScene(village, 0, previousScene, ruleset);
         if (scene == nullptr)
             return static_cast<engine::Scene*>(nullptr);
         if (!leftEarly && (!royalQuest || questRunning))
-            scene->SendOrQueueEvent(new MRWEventPuzzleBoardFinished("MRWEventEnterPuzzleBoard",
-                                                                    kMRWEventEnterPuzzleBoard233,
-                                                                    new ActionIntIntData(mode, rulesetKind)));
+            SceneRoutes::SendOrQueueVillageEvent(
+                scene, new MRWEventPuzzleBoardFinished("MRWEventEnterPuzzleBoard", kMRWEventEnterPuzzleBoard233,
+                                                       new ActionIntIntData(mode, rulesetKind)));
         return static_cast<engine::Scene*>(scene);
     };
 
@@ -852,7 +851,7 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
     if (rulesetKind == kCaravanKind)
     {
         director->replaceScene(TransitionDefferedFade::create(
-            engine::Color3B(0, 0, 0), [] { return static_cast<engine::Scene*>(KingdomScene::create()); },
+            engine::Color3B(0, 0, 0), [] { return SceneRoutes::CreateKingdomScene(); },
             kTransitionSeconds));
         return;
     }

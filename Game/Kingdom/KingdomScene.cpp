@@ -2,7 +2,6 @@
 
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
-#include "Debug/DebugMenu.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
@@ -16,6 +15,7 @@
 #include "Kingdom/LandSpot.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
+#include "UI/DebugOverlay.h"
 #include "UI/FingerPointer.h"
 #include "UI/RunWhenNotificationsFinish.h"
 #include "Tutorial/TutorialManager.h"
@@ -163,7 +163,7 @@ bool KingdomScene::init()
             this, [this](const TimeManager::TimeEvent& event, bool) { return OnTimeEvent(event); }, false);
         mbTimeCallbackAdded = true;
     }
-    DebugMenu::GetInstance()->AttachToScene(this);
+    DebugOverlay::AttachToScene(this);
     return true;
 }
 

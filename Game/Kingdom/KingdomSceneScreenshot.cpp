@@ -2,13 +2,13 @@
 // banner with the kingdom's name.
 #include "Kingdom/KingdomScene.h"
 
-#include "Debug/DebugMenu.h"
 #include "Kingdom/DecorateSceneScreenshot.h"
 #include "UI/KingdomLabel.h"
 #include "Kingdom/LandLayer.h"
 #include "Kingdom/LandVillage.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
+#include "UI/DebugOverlay.h"
 #include "UI/KVPopup.h"
 #include "UI/PNManager.h"
 #include "UI/TopBar.h"
@@ -38,7 +38,7 @@ std::string KingdomScene::PrepareSceneScreenshot()
         bottomBar,
         GetTopBar(),
         getChildByTag(PNManager::GetNotificationNodeTag()),
-        DebugMenu::GetInstance() != nullptr ? DebugMenu::GetInstance()->GetRootNode() : nullptr,
+        DebugOverlay::GetRootNode(),
         GetTopPopup(),
         mpLandLayer != nullptr ? mpLandLayer->mpKingdomLabel : nullptr,
     };

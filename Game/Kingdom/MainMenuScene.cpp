@@ -5,7 +5,6 @@
 #include "Config/Config.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/LifecycleLog.h"
-#include "App/Loading.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
@@ -84,40 +83,34 @@ void initializeSave(std::function<void()> done)
 {
     if (hooks().initializeSave)
         hooks().initializeSave(std::move(done));
-    else
-        Loading::InitializeSave(std::move(done));
+    else if (done)
+        done();
 }
 
 void initializeTerms(std::function<void()> done)
 {
     if (hooks().initializeTerms)
         hooks().initializeTerms(std::move(done));
-    else
-        Loading::InitializeTerms(std::move(done));
+    else if (done)
+        done();
 }
 
 void initializeSocial()
 {
     if (hooks().initializeSocial)
         hooks().initializeSocial();
-    else
-        Loading::InitializeSocial();
 }
 
 void initializeDynamicConfig()
 {
     if (hooks().initializeDynamicConfig)
         hooks().initializeDynamicConfig();
-    else
-        Loading::InitializeDynamicConfig();
 }
 
 void initializeNotifications()
 {
     if (hooks().initializeNotifications)
         hooks().initializeNotifications();
-    else
-        Loading::InitializeNotifications();
 }
 
 LocalisationManager* texts()

@@ -11,8 +11,8 @@ class GameRuleset;
 class VillageDefinition;
 
 // Where the main menu meets the loading stages, the scenes it starts and the games service.
-// Unset functions read as: the stages of Loading, no social service, no games service, and the
-// game's own scenes (board, village, kingdom map).
+// Unset functions read as: no stage to run (a stage with `done` calls it at once), no social
+// service, no games service, and the game's own scenes (board, village, kingdom map).
 struct MainMenuSceneHooks
 {
     std::function<void(std::function<void()> done)> initializeSave;
@@ -20,6 +20,8 @@ struct MainMenuSceneHooks
     std::function<void()> initializeSocial;
     std::function<void()> initializeDynamicConfig;
     std::function<void()> initializeNotifications;
+    // Once: later calls find the atlases loaded and do nothing.
+    std::function<void()> loadAdditionalAtlases;
 
     std::function<bool()> isAnySocialServiceAvailable;
     std::function<bool()> isPlayGamesAvailable;

@@ -7,7 +7,6 @@
 #include "Config/RoyalQuestDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/AudioManager.h"
-#include "App/Loading.h"
 #include "Foundation/TransitionDissolveClouds.h"
 #include "Kingdom/KingdomScene.h"
 #include "Progress/ChallengeManager.h"
@@ -28,8 +27,9 @@ constexpr int kStartingVillageId = 1;
 
 void loadAdditionalAtlasesOnce()
 {
-    if (!Loading::AreAdditionalAtlasesLoaded())
-        Loading::LoadAdditionalAtlases();
+    const MainMenuSceneHooks& hooks = MainMenuScene::GetHooks();
+    if (hooks.loadAdditionalAtlases)
+        hooks.loadAdditionalAtlases();
 }
 
 engine::Scene* buildKingdom()

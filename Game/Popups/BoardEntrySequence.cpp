@@ -1,11 +1,10 @@
 #include "Popups/BoardEntrySequence.h"
 
-#include "BoardScene/BoardScene.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/TransitionDefferedFade.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
-#include "Village/VillageScene.h"
+#include "UI/SceneRoutes.h"
 
 #include "base/Log.h"
 #include "director/Director.h"
@@ -31,13 +30,13 @@ void BoardEntrySequence::SetBoardBuilder(BoardBuilder made)
 engine::Scene* BoardEntrySequence::BuildBoard(int boardKind, int entryOrigin, VillageDefinition* village)
 {
     engine::Scene* board = builder() ? builder()(boardKind, entryOrigin, village)
-                                     : BoardScene::create(boardKind, entryOrigin, village);
+                                     : SceneRoutes::CreateBoardScene(boardKind, entryOrigin, village);
     if (board != nullptr)
         return board;
     engine::log("BoardEntrySequence::BuildBoard: the board of kind %d could not be built; back to the village",
                 boardKind);
     if (village != nullptr)
-        if (VillageScene* back = VillageScene::create(village, 0, -1, nullptr))
+        if (KVScene* back = SceneRoutes::CreateVillageScene(village, 0, -1, nullptr))
             return back;
     return engine::Scene::create();
 }
@@ -58,10 +57,10 @@ void BoardEntrySequence::Enter(KVPopup* popup, int boardKind, VillageDefinition*
     if (pay)
         pay();
 
-    if (auto* villageScene = dynamic_cast<VillageScene*>(scene))
+    if (SceneRoutes::IsVillageScene(scene))
     {
-        villageScene->ClosePopupOfType(popup->GetPopupType());
-        villageScene->LeaveVillageAndGoToAnotherScene([boardKind, village]() -> engine::Scene* {
+        scene->ClosePopupOfType(popup->GetPopupType());
+        SceneRoutes::LeaveVillage(scene, [boardKind, village]() -> engine::Scene* {
             return CreateTransition(boardKind, kOriginVillage, village);
         });
         return;

@@ -26,8 +26,8 @@ public:
 
     // Makes the board scene when the fade needs it; null when it cannot be built.
     using BoardBuilder = std::function<engine::Scene*(int boardKind, int entryOrigin, VillageDefinition* village)>;
-    // Unset (the game): `BoardScene::create`, which for the farm first switches the research
-    // listener on. Tests record the builds through it.
+    // Unset (the game): the board scene of SceneRoutes, which for the farm first switches the
+    // research listener on. Tests record the builds through it.
     static void SetBoardBuilder(BoardBuilder builder);
 
     // The whole sequence for `popup` (which must belong to a scene). `pay` runs after the banners

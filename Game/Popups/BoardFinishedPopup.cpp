@@ -4,7 +4,6 @@
 
 #include "Board/Board.h"
 #include "Rules/GameRuleset.h"
-#include "BoardScene/BoardScene.h"
 #include "Config/Config.h"
 #include "Config/FarmParameters.h"
 #include "Config/MineParameters.h"
@@ -37,8 +36,15 @@
 #include <climits>
 #include <any>
 #include <cstdio>
+#include <utility>
 
 namespace {
+
+BoardFinishedPopup::Hooks& hooks()
+{
+    static BoardFinishedPopup::Hooks instance;
+    return instance;
+}
 
 constexpr int kFarm = 1;
 constexpr int kMine = 2;
@@ -97,25 +103,36 @@ BoardFinishedPopup* BoardFinishedPopup::create(KVScene* scene, GameRuleset* rule
     return Created(popup, popup->init(ruleset, finishCount, newHighScore));
 }
 
-BoardScene* BoardFinishedPopup::GetBoardScene() const
+void BoardFinishedPopup::SetHooks(Hooks services)
 {
-    return dynamic_cast<BoardScene*>(mpScene);
+    hooks() = std::move(services);
+}
+
+const BoardFinishedPopup::Hooks& BoardFinishedPopup::GetHooks()
+{
+    return hooks();
+}
+
+KVScene* BoardFinishedPopup::GetBoardScene() const
+{
+    return hooks().isBoardScene && hooks().isBoardScene(mpScene) ? mpScene : nullptr;
 }
 
 bool BoardFinishedPopup::init(GameRuleset* ruleset, int finishCount, bool newHighScore)
 {
     if (!KVPopup::init())
         return false;
-    BoardScene* board = GetBoardScene();
+    KVScene* board = GetBoardScene();
     if (board == nullptr)
         return false;
+    const Hooks& scene = hooks();
     mbNewHighScore = newHighScore;
     mpGameRuleset = ruleset;
     miFinishCount = finishCount;
     board->SetNotificationsAllowed(false);
-    if (const Board* pieces = board->GetBoard())
+    if (const Board* pieces = scene.getBoard ? scene.getBoard(board) : nullptr)
         mCollectedPuzzles = pieces->GetCollectedPuzzleCounts();
-    miBoardKind = board->GetBoardKind();
+    miBoardKind = scene.getBoardKind ? scene.getBoardKind(board) : 0;
     UpdateCanContinue();
     UpdateContinuePrice();
 
@@ -336,9 +353,11 @@ float BoardFinishedPopup::CreatePuzzleList(float y)
 
 void BoardFinishedPopup::CreateScoreLine(float baseY)
 {
-    BoardScene* board = GetBoardScene();
+    KVScene* board = GetBoardScene();
+    const Hooks& scene = hooks();
     char text[32];
-    std::snprintf(text, sizeof(text), "%i", board != nullptr ? board->miPuzzlesCollected : 0);
+    std::snprintf(text, sizeof(text), "%i",
+                  board != nullptr && scene.getPuzzlesCollected ? scene.getPuzzlesCollected(board) : 0);
     mpPiecesLabel = popuphelpers::Label(text, 7, 0);
     mpPiecesLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     mpPiecesLabel->setColor(kAmount);
@@ -346,7 +365,8 @@ void BoardFinishedPopup::CreateScoreLine(float baseY)
 
     if (mpGameRuleset != nullptr && mpGameRuleset->IsExperienceEnabled())
     {
-        std::snprintf(text, sizeof(text), "+%i", board != nullptr ? board->miExperienceGained : 0);
+        std::snprintf(text, sizeof(text), "+%i",
+                      board != nullptr && scene.getExperienceGained ? scene.getExperienceGained(board) : 0);
         mpExperienceLabel = popuphelpers::Label(text, 7, 0);
         mpExperienceLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         mpExperienceLabel->setColor(kAmount);
@@ -510,10 +530,11 @@ void BoardFinishedPopup::BuyContinueCallback()
         break;
     case kMine:
         mbResumeBoard = true;
-        if (BoardScene* board = GetBoardScene())
+        if (KVScene* board = GetBoardScene())
         {
             const Config* config = Config::GetInstance();
-            board->GiveBackMoves(config != nullptr ? config->miVarData1 : 0);
+            if (hooks().giveBackMoves)
+                hooks().giveBackMoves(board, config != nullptr ? config->miVarData1 : 0);
         }
         break;
     default: break;

@@ -2,6 +2,7 @@
 
 #include "UI/KVPopup.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ namespace SamAnim {
 class SamAnimNode;
 }
 
-class BoardScene;
+class Board;
 class GameRuleset;
 class KVButton;
 class KVGUIBackground;
@@ -34,6 +35,21 @@ public:
     static constexpr float kInnerWidth = 374.0f;
     static constexpr float kFrameWidth = 416.0f;
     static constexpr int kShowSound = 49;
+
+    // What the popup asks of the board scene, which is built above it. Unset: no scene is a
+    // board scene, so no popup is made.
+    struct Hooks
+    {
+        std::function<bool(KVScene* scene)> isBoardScene;
+        std::function<const Board*(KVScene* boardScene)> getBoard;
+        std::function<int(KVScene* boardScene)> getBoardKind;
+        // The board's tallies so far.
+        std::function<int(KVScene* boardScene)> getPuzzlesCollected;
+        std::function<int(KVScene* boardScene)> getExperienceGained;
+        std::function<void(KVScene* boardScene, int moves)> giveBackMoves;
+    };
+    static void SetHooks(Hooks hooks);
+    static const Hooks& GetHooks();
 
     // Null when the scene is no board scene.
     static BoardFinishedPopup* create(KVScene* scene, GameRuleset* ruleset, int finishCount, bool newHighScore);
@@ -88,7 +104,8 @@ private:
     void CreateScoreLine(float baseY);
     void SpawnHighScoreParticle();
     void PlayRibbonAnimations();
-    BoardScene* GetBoardScene() const;
+    // The popup's scene when it is a board scene, else null.
+    KVScene* GetBoardScene() const;
 
     GameRuleset* mpGameRuleset = nullptr; // not owned
     engine::Menu* mpMenu = nullptr;       // children of the tree from here on

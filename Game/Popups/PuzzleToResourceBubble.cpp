@@ -1,7 +1,6 @@
 #include "Popups/PuzzleToResourceBubble.h"
 
 #include "Board/Board.h"
-#include "BoardScene/BoardScene.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/ResourceDefinition.h"
@@ -9,15 +8,21 @@
 #include "UI/KVCounter.h"
 #include "UI/KVScale9Node.h"
 
-#include "director/Director.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
+
+PuzzleToResourceBubble::Hooks& hooks()
+{
+    static PuzzleToResourceBubble::Hooks instance;
+    return instance;
+}
 
 constexpr int kWildPiece = 269;
 const engine::Color3B kTextColour(97, 62, 34);
@@ -27,8 +32,7 @@ engine::Sprite* createPiecePicture(const PuzzleDefinition* piece)
 {
     if (piece->miID != kWildPiece)
         return piece->CreateSprite(false, false, false, false);
-    auto* scene = dynamic_cast<BoardScene*>(engine::Director::getInstance()->getRunningScene());
-    const Board* board = scene != nullptr ? scene->GetBoard() : nullptr;
+    const Board* board = hooks().getRunningBoard ? hooks().getRunningBoard() : nullptr;
     const Config* config = Config::GetInstance();
     const PuzzleDefinition* active = board != nullptr && board->miPrevNextPuzzleGroup != -1 && config != nullptr
                                          ? config->GetActivePuzzleOfGroup(board->miPrevNextPuzzleGroup)
@@ -54,6 +58,16 @@ void PuzzleToResourceBubble::AddFrame(const engine::Size& size)
         mpArrow->setPosition(size.width / 2.0f, -4.0f);
         holder->addChild(mpArrow);
     }
+}
+
+void PuzzleToResourceBubble::SetHooks(Hooks services)
+{
+    hooks() = std::move(services);
+}
+
+const PuzzleToResourceBubble::Hooks& PuzzleToResourceBubble::GetHooks()
+{
+    return hooks();
 }
 
 PuzzleToResourceBubble* PuzzleToResourceBubble::create(const PuzzleDefinition* piece)

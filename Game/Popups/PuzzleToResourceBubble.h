@@ -2,6 +2,7 @@
 
 #include "scene/Node.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -10,6 +11,7 @@ class ProgressTimer;
 class Sprite;
 }
 
+class Board;
 class PuzzleDefinition;
 
 // The tooltip that tells how many pieces of a kind make one unit of its resource: the piece, a bar
@@ -19,6 +21,15 @@ class PuzzleToResourceBubble : public engine::Node
 public:
     static constexpr float kWidth = 267.0f;
     static constexpr float kHeight = 97.0f;
+
+    // What the bubble asks of the board scene, which is built above it; unset: no board runs.
+    struct Hooks
+    {
+        // The board of the running scene when it is a board scene, else null.
+        std::function<const Board*()> getRunningBoard;
+    };
+    static void SetHooks(Hooks hooks);
+    static const Hooks& GetHooks();
 
     // Null without a piece.
     static PuzzleToResourceBubble* create(const PuzzleDefinition* piece);

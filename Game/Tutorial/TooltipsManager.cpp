@@ -1,13 +1,13 @@
 #include "Tutorial/TooltipsManager.h"
 
 #include "Config/Config.h"
-#include "Debug/DebugMenu.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Tutorial/TooltipNode.h"
+#include "UI/DebugOverlay.h"
 #include "UI/KVScene.h"
 
 #include "base/Macros.h"
@@ -192,7 +192,7 @@ bool TooltipsManager::onTouchBegan(engine::Touch* touch, engine::Event*)
     if (running == nullptr || !running->isRunning())
         return false;
     const Vec2 location = touch->getLocation();
-    engine::Node* debugRoot = DebugMenu::GetInstance()->GetRootNode();
+    engine::Node* debugRoot = DebugOverlay::GetRootNode();
     if (debugRoot != nullptr && debugRoot->getBoundingBox().containsPoint(location))
         return false;
 

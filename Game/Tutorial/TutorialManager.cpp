@@ -1,7 +1,6 @@
 #include "Tutorial/TutorialManager.h"
 
 #include "Foundation/JsonText.h"
-#include "BoardScene/BoardScene.h"
 #include "Config/BaseEntity.h"
 #include "Config/DialogDefinition.h"
 #include "Config/PuzzleDefinition.h"
@@ -12,7 +11,6 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/DisplayDialogData.h"
-#include "Kingdom/KingdomScene.h"
 #include "Progress/AchievementDefinition.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
@@ -22,7 +20,6 @@
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
-#include "Village/VillageScene.h"
 
 #include "base/Log.h"
 #include "base/Macros.h"
@@ -44,6 +41,12 @@ constexpr TutorialType kInactiveTutorial = 0;
 constexpr TutorialType kUnscriptedTutorial = 8;
 constexpr TutorialType kFirstTutorial = 1;
 constexpr TutorialType kLastTutorial = 66;
+
+TutorialManagerHooks& hooks()
+{
+    static TutorialManagerHooks instance;
+    return instance;
+}
 
 bool IsSavedTutorialType(std::int64_t type)
 {
@@ -77,6 +80,16 @@ void TutorialManager::Destroy()
 {
     delete spInstance;
     spInstance = nullptr;
+}
+
+void TutorialManager::SetHooks(TutorialManagerHooks services)
+{
+    hooks() = std::move(services);
+}
+
+const TutorialManagerHooks& TutorialManager::GetHooks()
+{
+    return hooks();
 }
 
 TutorialManager::TutorialManager() : mmScripts(GetTutorialScripts())
@@ -154,9 +167,10 @@ bool TutorialManager::playTutorial(KVScene* scene, TutorialType type)
     auto run = std::make_shared<int>(type);
     TutorialRun context;
     context.scene = scene;
-    context.villageScene = dynamic_cast<VillageScene*>(scene);
-    context.boardScene = dynamic_cast<BoardScene*>(scene);
-    context.kingdomScene = dynamic_cast<KingdomScene*>(scene);
+    const TutorialManagerHooks& scenes = hooks();
+    context.villageScene = scenes.asVillageScene ? scenes.asVillageScene(scene) : nullptr;
+    context.boardScene = scenes.asBoardScene ? scenes.asBoardScene(scene) : nullptr;
+    context.kingdomScene = scenes.asKingdomScene ? scenes.asKingdomScene(scene) : nullptr;
     context.type = type;
     context.finish = MakeRunEnd(type, run, true);
     context.cancel = MakeRunEnd(type, run, false);
@@ -533,12 +547,13 @@ void TutorialManager::OnBuildModeEnded(const MRWEvent& event)
             TryToPlayTutorial(RunningScene(), 31);
     }
 
-    auto* villageScene = dynamic_cast<VillageScene*>(RunningScene());
+    KVScene* running = RunningScene();
+    VillageScene* villageScene = hooks().asVillageScene ? hooks().asVillageScene(running) : nullptr;
     if (meCurrentTutorial != -1 || villageScene == nullptr || WasTutorialPlayed(37))
         return;
-    engine::Node* map = villageScene->GetVillageMap();
+    engine::Node* map = hooks().getVillageMap ? hooks().getVillageMap(villageScene) : nullptr;
     if (map != nullptr && map->getChildByTag(202) != nullptr)
-        TryToPlayTutorial(villageScene, 37);
+        TryToPlayTutorial(running, 37);
 }
 
 void TutorialManager::OnDialogNotificationHidden(const MRWEvent& event)

@@ -11,8 +11,23 @@
 #include <set>
 #include <vector>
 
+namespace engine {
+class Node;
+}
+
 struct DialogDefinition;
 class KVScene;
+
+// What the manager asks of the board, village and kingdom scenes, which are built above it.
+// Unset: no scene is of those kinds.
+struct TutorialManagerHooks
+{
+    // The scene as one of the kinds, or null when it is of another.
+    std::function<VillageScene*(KVScene* scene)> asVillageScene;
+    std::function<BoardScene*(KVScene* scene)> asBoardScene;
+    std::function<KingdomScene*(KVScene* scene)> asKingdomScene;
+    std::function<engine::Node*(VillageScene* scene)> getVillageMap;
+};
 
 // The one authority over the scripted tutorials: admits, starts, queues and replays them, counts
 // plays and dialog lines shown, keeps that in the save entry "tutorialManager.mrw", and turns
@@ -27,6 +42,8 @@ public:
     static void Create();
     static TutorialManager* GetInstance() { return spInstance; }
     static void Destroy();
+    static void SetHooks(TutorialManagerHooks hooks);
+    static const TutorialManagerHooks& GetHooks();
 
     // Index in the upper 32 bits, so one dialog's lines sort by index before the next dialog.
     static std::uint64_t MakeDialogKey(std::int32_t dialogId, std::int32_t index);

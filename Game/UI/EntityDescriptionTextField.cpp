@@ -7,17 +7,16 @@
 #include "Config/PuzzleGroup.h"
 #include "Config/ResourceDefinition.h"
 #include "Foundation/LocalisationManager.h"
-#include "Kingdom/KingdomScene.h"
 #include "Progress/Profile.h"
 #include "UI/KVCounter.h"
 
 #include "base/Log.h"
-#include "director/Director.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,6 +28,12 @@ constexpr int kWorkerStyle = 5;
 constexpr int kPuzzlesPerResourceChange = 18;
 constexpr int kPuzzlesPerNextPuzzleChange = 17;
 constexpr float kPieceHeight = 45.0f;
+
+EntityDescriptionTextField::Hooks& hooks()
+{
+    static EntityDescriptionTextField::Hooks instance;
+    return instance;
+}
 
 std::string text(const std::string& key)
 {
@@ -91,6 +96,16 @@ float scaledWidth(const engine::Node* node)
 }
 
 } // namespace
+
+void EntityDescriptionTextField::SetHooks(Hooks services)
+{
+    hooks() = std::move(services);
+}
+
+const EntityDescriptionTextField::Hooks& EntityDescriptionTextField::GetHooks()
+{
+    return hooks();
+}
 
 EntityDescriptionTextField* EntityDescriptionTextField::create(BaseEntity* entity, const engine::Size& viewSize,
                                                                bool showToolName, const std::string& keySuffix)
@@ -259,11 +274,12 @@ void EntityDescriptionTextField::AddCastleLines(engine::Node* content, CastleEnt
     std::vector<engine::Node*> placed(content->getChildren().begin(), content->getChildren().end());
     // A castle that shortens the kingdom's timer tells the new one, only where the timer runs.
     const float time = castle->GetDurationFor(1.0f);
-    auto* kingdom = dynamic_cast<KingdomScene*>(engine::Director::getInstance()->getRunningScene());
-    if (time < 0.0f && kingdom != nullptr)
+    const std::optional<int> taxInterval =
+        hooks().getRunningKingdomTaxInterval ? hooks().getRunningKingdomTaxInterval() : std::nullopt;
+    if (time < 0.0f && taxInterval.has_value())
     {
         engine::Label* title = label(text("new_castle_time"), kBodyStyle, 0, engine::Vec2(0.0f, 0.0f));
-        const long long seconds = static_cast<long long>(time + static_cast<float>(kingdom->GetCastleTaxInterval()));
+        const long long seconds = static_cast<long long>(time + static_cast<float>(*taxInterval));
         char hours[40];
         std::snprintf(hours, sizeof hours, "%02lld %s", seconds / 3600, text("new_castle_hours").c_str());
         engine::Label* value = label(hours, kBodyStyle, 0, engine::Vec2(0.0f, 0.0f));

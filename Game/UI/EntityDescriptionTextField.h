@@ -2,6 +2,8 @@
 
 #include "UI/ScrollableTextField.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 class BaseEntity;
@@ -18,6 +20,15 @@ class EntityDescriptionTextField : public ScrollableTextField
 public:
     static constexpr const char* kDefaultSuffix = "_DESC";
     static constexpr int kPlainTextWorker = 2012;
+
+    // What the field asks of the kingdom map, which is built above it; unset: the map never runs.
+    struct Hooks
+    {
+        // The castle tax interval in seconds of the kingdom map, when it is the running scene.
+        std::function<std::optional<int>()> getRunningKingdomTaxInterval;
+    };
+    static void SetHooks(Hooks hooks);
+    static const Hooks& GetHooks();
 
     // `showToolName` puts a tool's name above its text. Null when the field cannot be made.
     static EntityDescriptionTextField* create(BaseEntity* entity, const engine::Size& viewSize, bool showToolName,

@@ -13,7 +13,6 @@
 #include "Foundation/MRWParticle.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
-#include "Tutorial/TutorialManager.h"
 #include "UI/GUIHelper.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScaleBar.h"
@@ -142,16 +141,18 @@ MRWParticle* burst(Node* target, const std::string& file)
     return particle;
 }
 
+// The scene's tutorial hooks; unset, every tutorial reads as played.
 bool tutorialPlayed(int tutorial)
 {
-    TutorialManager* tutorials = TutorialManager::GetInstance();
-    return tutorials == nullptr || tutorials->WasTutorialPlayed(tutorial);
+    const KVSceneHooks& scene = KVScene::GetHooks();
+    return !scene.wasTutorialPlayed || scene.wasTutorialPlayed(tutorial);
 }
 
 void requestTutorial(KVScene* scene, int tutorial)
 {
-    if (TutorialManager* tutorials = TutorialManager::GetInstance())
-        tutorials->TryToPlayTutorial(scene, tutorial);
+    const KVSceneHooks& scenes = KVScene::GetHooks();
+    if (scenes.tryToPlayTutorial)
+        scenes.tryToPlayTutorial(scene, tutorial);
 }
 
 bool inAppsUnlocked()

@@ -6,7 +6,6 @@
 #include "Config/LandDefinition.h"
 #include "Config/ResourceDefinition.h"
 #include "Foundation/LocalisationManager.h"
-#include "Kingdom/KingdomScene.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
 #include "UI/KVButton.h"
@@ -16,15 +15,21 @@
 #include "UI/EntityGraphicalRepresentation.h"
 
 #include "base/Log.h"
-#include "director/Director.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
+
+CastleInfoNode::Hooks& hooks()
+{
+    static CastleInfoNode::Hooks instance;
+    return instance;
+}
 
 constexpr float kPriceButtonWidth = 147.0f;
 constexpr int kInfluenceResource = 32;
@@ -47,6 +52,16 @@ void removeSprite(T*& node)
 }
 
 } // namespace
+
+void CastleInfoNode::SetHooks(Hooks services)
+{
+    hooks() = std::move(services);
+}
+
+const CastleInfoNode::Hooks& CastleInfoNode::GetHooks()
+{
+    return hooks();
+}
 
 CastleInfoNode* CastleInfoNode::create(LandDefinition* land, const engine::Size& size, std::function<void()> buyCallback)
 {
@@ -266,9 +281,10 @@ void CastleInfoNode::ShowDescriptionArea()
     mpDescriptionLabel->setPosition(engine::Vec2(
         framePosition.x, framePosition.y + frame.height / 2 - (frame.height - rune.height - 15) / 2 - 3));
 
-    engine::Director* director = engine::Director::getInstance();
-    if (auto* kingdom = dynamic_cast<KingdomScene*>(director != nullptr ? director->getRunningScene() : nullptr))
-        if (KVCounter* counter = KVCounter::create(kingdom->GetCastleTaxAmount() + mpCastle->GetBonusValue(), 3, 2))
+    const Hooks& kingdom = hooks();
+    if (const std::optional<int> taxAmount = kingdom.getRunningKingdomTaxAmount ? kingdom.getRunningKingdomTaxAmount()
+                                                                                : std::nullopt)
+        if (KVCounter* counter = KVCounter::create(*taxAmount + mpCastle->GetBonusValue(), 3, 2))
         {
             counter->setAnchorPoint(engine::Vec2(0, 0));
             counter->setPosition(engine::Vec2(rune.width - counter->getContentSize().width + 3, -3));

@@ -3,6 +3,7 @@
 #include "UI/InfoNode.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@ class CastleInfoNode : public InfoNode
 {
 public:
     static constexpr float kRequirementsWidth = 335.0f;
+
+    // What the panel asks of the kingdom map, which is built above it; unset: the map never runs.
+    struct Hooks
+    {
+        // The castle tax amount of the kingdom map, when it is the running scene.
+        std::function<std::optional<int>()> getRunningKingdomTaxAmount;
+    };
+    static void SetHooks(Hooks hooks);
+    static const Hooks& GetHooks();
 
     static CastleInfoNode* create(LandDefinition* land, const engine::Size& size, std::function<void()> buyCallback);
 

@@ -4,7 +4,6 @@
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
-#include "Debug/DebugMenu.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
@@ -17,6 +16,7 @@
 #include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
+#include "UI/DebugOverlay.h"
 #include "UI/TopBar.h"
 #include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapPath.h"
@@ -228,7 +228,7 @@ bool VillageScene::init()
         top->RefreshAll(false);
     if (profile != nullptr)
         profile->Save();
-    DebugMenu::GetInstance()->AttachToScene(this);
+    DebugOverlay::AttachToScene(this);
 
     using marrowick::korvalle::ads::AdService;
     AdService* ads = AdService::GetInstance();

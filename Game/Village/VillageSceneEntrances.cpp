@@ -15,7 +15,6 @@
 #include "Foundation/SoundPlayHook.h"
 #include "Foundation/TransitionCloudsZoomOut.h"
 #include "Foundation/TransitionDefferedFade.h"
-#include "Kingdom/KingdomScene.h"
 #include "Popups/EndOfVillagePopup.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Progress/LandSave.h"

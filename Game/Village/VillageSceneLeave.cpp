@@ -3,8 +3,8 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/SoundPlayHook.h"
 #include "Foundation/TransitionCloudsZoomOut.h"
-#include "Kingdom/KingdomScene.h"
 #include "Progress/Profile.h"
+#include "UI/SceneRoutes.h"
 #include "UI/TopBar.h"
 #include "Village/VillageCaravan.h"
 
@@ -63,6 +63,6 @@ engine::Scene* VillageScene::CreateKingdomTransition()
     const engine::Vec2 point = profile != nullptr ? engine::Vec2(static_cast<float>(profile->CurrentVillagePosition.first),
                                                                  static_cast<float>(profile->CurrentVillagePosition.second))
                                                   : engine::Vec2::ZERO;
-    return TransitionCloudsZoomOut::create([]() -> engine::Scene* { return KingdomScene::create(); }, point,
+    return TransitionCloudsZoomOut::create([]() -> engine::Scene* { return SceneRoutes::CreateKingdomScene(); }, point,
                                            kKingdomZoomFactor);
 }

@@ -1,9 +1,9 @@
 #include "Village/VillageScene.h"
 #include "Village/WalkerLaborOffice.h"
 
-#include "Debug/DebugMenu.h"
 #include "UI/KingdomLabel.h"
 #include "UI/BottomMenuBar.h"
+#include "UI/DebugOverlay.h"
 #include "UI/KVPopup.h"
 #include "UI/PNManager.h"
 #include "Village/VillageScreenshotHooks.h"
@@ -37,7 +37,7 @@ std::string VillageScene::PrepareSceneScreenshot()
         bar,
         mpBuildingIconsMenu,
         getChildByTag(PNManager::GetNotificationNodeTag()),
-        DebugMenu::GetInstance()->GetRootNode(),
+        DebugOverlay::GetRootNode(),
         GetTopPopup(),
         mpMapNode != nullptr ? mpMapNode->getChildByTag(kFingerTag) : static_cast<engine::Node*>(nullptr),
     };

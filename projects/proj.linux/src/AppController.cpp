@@ -14,6 +14,7 @@
 #include "App/ProgressWiring.h"
 #include "App/KingdomWiring.h"
 #include "App/RewardDropWiring.h"
+#include "App/SceneWiring.h"
 #include "Shop/TermsPopups.h"
 #include "App/VillageHooksWiring.h"
 #include "App/VillageMapWiring.h"
@@ -108,6 +109,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     VillageHooksWiring::Connect();
     RewardDropWiring::Connect();
     InAppWiring::Connect();
+    SceneWiring::Connect();
     DebugMenu::SetAttachingToScenes(options.developerMenu);
     if (options.termsAnswer != 0)
         marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction(

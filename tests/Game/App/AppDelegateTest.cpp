@@ -8,6 +8,7 @@
 #include "App/SplashScreenScene.h"
 #include "Game/Progress/SaveTestFixture.h"
 #include "App/GameServicesWiring.h"
+#include "App/SceneWiring.h"
 #include "Kingdom/MainMenuScene.h"
 #include "UI/KVScene.h"
 #include "Foundation/CloudSaveManager.h"
@@ -96,6 +97,7 @@ protected:
     {
         // As the application glue does before it launches the game.
         GameServicesWiring::Connect();
+        SceneWiring::Connect();
         _application = std::make_unique<AppDelegate>();
         return _application->applicationDidFinishLaunching();
     }

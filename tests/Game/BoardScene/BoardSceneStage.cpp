@@ -1,5 +1,6 @@
 #include "BoardSceneStage.h"
 
+#include "App/SceneWiring.h"
 #include "Board/Board.h"
 #include "Rules/GameRuleset.h"
 #include "Config/VillageDefinition.h"
@@ -112,6 +113,8 @@ void BoardSceneStage::SetUp()
     ChallengeManager::Create();
     AchievementManager::Create();
     TutorialManager::Create();
+    // The board leaves for the village and the kingdom map, and lays the debug menu over itself.
+    SceneWiring::Connect();
 }
 
 void BoardSceneStage::TearDown()

@@ -1,5 +1,6 @@
 #include "KingdomStage.h"
 
+#include "App/SceneWiring.h"
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
 #include "Foundation/ActionIntBoolData.h"
@@ -57,6 +58,7 @@ KingdomStage::~KingdomStage() = default;
 void KingdomStage::SetUp()
 {
     LandStage::SetUp();
+    SceneWiring::Connect();
     _log = std::make_unique<KingdomEventLog>(_events);
     SoundPlayHook::Set([this](int soundId, bool, float, float) { _sounds.push_back(soundId); });
     for (KVPopupType type : {1, 14, 38, 39})

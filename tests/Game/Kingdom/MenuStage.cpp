@@ -1,5 +1,6 @@
 #include "MenuStage.h"
 
+#include "App/SceneWiring.h"
 #include "Config/Config.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/LifecycleLog.h"
@@ -74,6 +75,8 @@ void MenuStage::SetUp()
         SystemNotificationsManager::Create();
     TutorialManager::Create();
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
+    // The game's stages and scenes, under the fakes below.
+    SceneWiring::Connect();
     _popups = std::make_unique<menusupport::MenuPopups>();
     _social = std::make_unique<menusupport::FakeSocialServices>();
     _factories = std::make_unique<menusupport::SceneFactoryRecorder>();

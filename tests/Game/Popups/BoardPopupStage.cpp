@@ -6,6 +6,7 @@
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
 #include "App/GameServicesWiring.h"
+#include "App/SceneWiring.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/SoundPlayHook.h"
 #include "Foundation/TimeManager.h"
@@ -74,6 +75,7 @@ void BoardPopupStage::SetUp()
     GameServicesWiring::Connect();
     BoardSceneWiring::Connect();
     VillageMapWiring::Connect();
+    SceneWiring::Connect();
     SoundPlayHook::Set([this](int id, bool, float, float pitch) { mSounds.push_back({id, pitch}); });
 }
 

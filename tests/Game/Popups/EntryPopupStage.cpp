@@ -1,4 +1,5 @@
 #include "EntryPopupStage.h"
+#include "App/SceneWiring.h"
 
 #include "Config/Config.h"
 #include "Foundation/LocalisationManager.h"
@@ -74,6 +75,7 @@ void EntryPopupStage::SetUp()
     EnterFieldPopup::Register();
     ChoosePuzzlePopup::Register();
     EnterCavePopup::Register();
+    SceneWiring::Connect();
     BoardEntrySequence::SetBoardBuilder([this](int kind, int origin, VillageDefinition* made) -> engine::Scene* {
         mBuilds.push_back({kind, origin, made});
         return engine::Scene::create();

@@ -3,6 +3,7 @@
 
 #include "Debug/DebugMenu.h"
 #include "App/InterfaceWiring.h"
+#include "App/SceneWiring.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
@@ -93,6 +94,7 @@ protected:
         MRWEventManager::Create();
         Settings::Create();
         LocalisationManager::Create();
+        SceneWiring::Connect();
         engine::Director::getInstance()->getRenderer()->clean();
         _scene = testsupport::BareScene::create();
         support::runScene(_scene);

@@ -1,5 +1,6 @@
 #include "Village/CastleInfoNode.h"
 
+#include "App/SceneWiring.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
@@ -78,6 +79,7 @@ protected:
         mStage = std::make_unique<support::PanelStage>(mContent->bundle().path(), 1024, 768);
         mpView = mStage->view();
         support::runNewScene();
+        SceneWiring::Connect();
         mLand = std::make_unique<LandDefinition>(1, "land_01", std::vector<LandCell>{}, std::vector<LandCell>{});
         Profile::GetInstance()->Level = 10;
         mCastle = castle(501, "castle_keep");

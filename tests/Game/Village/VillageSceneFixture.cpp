@@ -1,5 +1,6 @@
 #include "VillageSceneFixture.h"
 
+#include "App/SceneWiring.h"
 #include "Config/Config.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/LocalisationManager.h"
@@ -72,6 +73,7 @@ void VillageSceneFixture::SetUp()
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     TimeManager::Create();
     ActionConductor::Create();
+    SceneWiring::Connect();
 }
 
 void VillageSceneFixture::TearDown()

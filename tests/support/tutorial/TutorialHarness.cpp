@@ -1,5 +1,6 @@
 #include "support/tutorial/TutorialHarness.h"
 
+#include "App/SceneWiring.h"
 #include "Config/Config.h"
 #include "Config/DialogDefinition.h"
 #include "Config/VillageDefinition.h"
@@ -91,6 +92,7 @@ void TutorialTest::SetUp()
     MRWEventManager::Create();
     Config::Create();
     Profile::Create();
+    SceneWiring::Connect();
 }
 
 void TutorialTest::TearDown()

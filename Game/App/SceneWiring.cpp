@@ -1,0 +1,142 @@
+#include "App/SceneWiring.h"
+
+#include "App/Loading.h"
+#include "Board/Board.h"
+#include "BoardScene/BoardScene.h"
+#include "Debug/DebugMenu.h"
+#include "Foundation/MRWEvent.h"
+#include "Kingdom/KingdomScene.h"
+#include "Kingdom/MainMenuScene.h"
+#include "Popups/BoardFinishedPopup.h"
+#include "Popups/PuzzleToResourceBubble.h"
+#include "Tutorial/TutorialManager.h"
+#include "UI/DebugOverlay.h"
+#include "UI/EntityDescriptionTextField.h"
+#include "UI/SceneRoutes.h"
+#include "Village/CastleInfoNode.h"
+#include "Village/VillageScene.h"
+
+#include "director/Director.h"
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+engine::Scene* runningScene()
+{
+    engine::Director* director = engine::Director::getInstance();
+    return director != nullptr ? director->getRunningScene() : nullptr;
+}
+
+void connectDebugOverlay()
+{
+    // The menu itself decides whether this run lays it over the scenes.
+    DebugOverlayHooks overlay;
+    overlay.attachToScene = [](KVScene* scene) { DebugMenu::GetInstance()->AttachToScene(scene); };
+    overlay.getRootNode = [] { return DebugMenu::GetInstance()->GetRootNode(); };
+    DebugOverlay::SetHooks(std::move(overlay));
+}
+
+void connectSceneRoutes()
+{
+    SceneRoutesHooks routes;
+    routes.createBoardScene = [](int boardKind, int entryOrigin, VillageDefinition* village) -> engine::Scene* {
+        return BoardScene::create(boardKind, entryOrigin, village);
+    };
+    routes.createVillageScene = [](VillageDefinition* village, int fromKingdom, int previousSceneType,
+                                   GameRuleset* ruleset) -> KVScene* {
+        return VillageScene::create(village, fromKingdom, previousSceneType, ruleset);
+    };
+    routes.createKingdomScene = []() -> engine::Scene* { return KingdomScene::create(); };
+    routes.isVillageScene = [](KVScene* scene) { return dynamic_cast<VillageScene*>(scene) != nullptr; };
+    routes.leaveVillage = [](KVScene* scene, std::function<engine::Scene*()> makeScene) {
+        if (auto* village = dynamic_cast<VillageScene*>(scene))
+            village->LeaveVillageAndGoToAnotherScene(std::move(makeScene));
+    };
+    routes.sendOrQueueVillageEvent = [](KVScene* scene, MRWEvent* event) {
+        if (auto* village = dynamic_cast<VillageScene*>(scene))
+            village->SendOrQueueEvent(event);
+        else
+            delete event;
+    };
+    SceneRoutes::SetHooks(std::move(routes));
+}
+
+void connectTutorialScenes()
+{
+    TutorialManagerHooks tutorial;
+    tutorial.asVillageScene = [](KVScene* scene) { return dynamic_cast<VillageScene*>(scene); };
+    tutorial.asBoardScene = [](KVScene* scene) { return dynamic_cast<BoardScene*>(scene); };
+    tutorial.asKingdomScene = [](KVScene* scene) { return dynamic_cast<KingdomScene*>(scene); };
+    tutorial.getVillageMap = [](VillageScene* scene) { return scene != nullptr ? scene->GetVillageMap() : nullptr; };
+    TutorialManager::SetHooks(std::move(tutorial));
+}
+
+void connectKingdomTaxes()
+{
+    EntityDescriptionTextField::Hooks field;
+    field.getRunningKingdomTaxInterval = []() -> std::optional<int> {
+        if (auto* kingdom = dynamic_cast<KingdomScene*>(runningScene()))
+            return kingdom->GetCastleTaxInterval();
+        return std::nullopt;
+    };
+    EntityDescriptionTextField::SetHooks(std::move(field));
+
+    CastleInfoNode::Hooks panel;
+    panel.getRunningKingdomTaxAmount = []() -> std::optional<int> {
+        if (auto* kingdom = dynamic_cast<KingdomScene*>(runningScene()))
+            return kingdom->GetCastleTaxAmount();
+        return std::nullopt;
+    };
+    CastleInfoNode::SetHooks(std::move(panel));
+}
+
+void connectBoardPopups()
+{
+    // Each is asked only of a scene that isBoardScene admitted.
+    BoardFinishedPopup::Hooks result;
+    result.isBoardScene = [](KVScene* scene) { return dynamic_cast<BoardScene*>(scene) != nullptr; };
+    result.getBoard = [](KVScene* scene) -> const Board* { return static_cast<BoardScene*>(scene)->GetBoard(); };
+    result.getBoardKind = [](KVScene* scene) {
+        return static_cast<int>(static_cast<BoardScene*>(scene)->GetBoardKind());
+    };
+    result.getPuzzlesCollected = [](KVScene* scene) { return static_cast<BoardScene*>(scene)->miPuzzlesCollected; };
+    result.getExperienceGained = [](KVScene* scene) { return static_cast<BoardScene*>(scene)->miExperienceGained; };
+    result.giveBackMoves = [](KVScene* scene, int moves) { static_cast<BoardScene*>(scene)->GiveBackMoves(moves); };
+    BoardFinishedPopup::SetHooks(std::move(result));
+
+    PuzzleToResourceBubble::Hooks bubble;
+    bubble.getRunningBoard = []() -> const Board* {
+        auto* scene = dynamic_cast<BoardScene*>(runningScene());
+        return scene != nullptr ? scene->GetBoard() : nullptr;
+    };
+    PuzzleToResourceBubble::SetHooks(std::move(bubble));
+}
+
+void connectMainMenuStages()
+{
+    MainMenuSceneHooks menu = MainMenuScene::GetHooks();
+    menu.initializeSave = [](std::function<void()> done) { Loading::InitializeSave(std::move(done)); };
+    menu.initializeTerms = [](std::function<void()> done) { Loading::InitializeTerms(std::move(done)); };
+    menu.initializeSocial = [] { Loading::InitializeSocial(); };
+    menu.initializeDynamicConfig = [] { Loading::InitializeDynamicConfig(); };
+    menu.initializeNotifications = [] { Loading::InitializeNotifications(); };
+    menu.loadAdditionalAtlases = [] {
+        if (!Loading::AreAdditionalAtlasesLoaded())
+            Loading::LoadAdditionalAtlases();
+    };
+    MainMenuScene::SetHooks(std::move(menu));
+}
+
+} // namespace
+
+void SceneWiring::Connect()
+{
+    connectDebugOverlay();
+    connectSceneRoutes();
+    connectTutorialScenes();
+    connectKingdomTaxes();
+    connectBoardPopups();
+    connectMainMenuStages();
+}

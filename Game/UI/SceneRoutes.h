@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+
+namespace engine {
+class Scene;
+}
+
+class GameRuleset;
+class KVScene;
+class MRWEvent;
+class VillageDefinition;
+
+// How scenes and popups of lower floors reach the board, village and kingdom scenes, which are
+// built above them. Unset: no such scene is made, and no scene is a village.
+struct SceneRoutesHooks
+{
+    std::function<engine::Scene*(int boardKind, int entryOrigin, VillageDefinition* village)> createBoardScene;
+    std::function<KVScene*(VillageDefinition* village, int fromKingdom, int previousSceneType, GameRuleset* ruleset)>
+        createVillageScene;
+    std::function<engine::Scene*()> createKingdomScene;
+
+    std::function<bool(KVScene* scene)> isVillageScene;
+    // The village's one exit: its goodbyes, then the scene `makeScene` makes.
+    std::function<void(KVScene* villageScene, std::function<engine::Scene*()> makeScene)> leaveVillage;
+    // Takes the event over; it reaches the village once the village runs.
+    std::function<void(KVScene* villageScene, MRWEvent* event)> sendOrQueueVillageEvent;
+};
+
+class SceneRoutes
+{
+public:
+    static void SetHooks(SceneRoutesHooks hooks);
+    static const SceneRoutesHooks& GetHooks();
+
+    // Null when unset or when the scene cannot be built.
+    static engine::Scene* CreateBoardScene(int boardKind, int entryOrigin, VillageDefinition* village);
+    static KVScene* CreateVillageScene(VillageDefinition* village, int fromKingdom, int previousSceneType,
+                                       GameRuleset* ruleset);
+    static engine::Scene* CreateKingdomScene();
+
+    static bool IsVillageScene(KVScene* scene);
+    static void LeaveVillage(KVScene* villageScene, std::function<engine::Scene*()> makeScene);
+    // Without the hook the event is dropped.
+    static void SendOrQueueVillageEvent(KVScene* villageScene, MRWEvent* event);
+};
