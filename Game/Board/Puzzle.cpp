@@ -3,7 +3,7 @@
 #include "Board/Board.h"
 #include "Board/DirectionalImageSet.h"
 #include "Rules/GameRuleset.h"
-#include "Rules/PuzzleConnectionRules.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Board/PuzzleIds.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"

@@ -1,7 +1,7 @@
 #include "Config/Config.h"
 
 #include "Config/ConfigTableReader.h"
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 #include "Progress/AchievementManager.h"
 
 #include <memory>

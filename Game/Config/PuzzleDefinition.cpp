@@ -1,7 +1,7 @@
 #include "Config/PuzzleDefinition.h"
 
 #include "Config/ConfigTableReader.h"
-#include "Rules/PuzzleConnectionRules.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"
 #include "Config/ObjectDescription.h"

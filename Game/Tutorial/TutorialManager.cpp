@@ -13,7 +13,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/DisplayDialogData.h"
 #include "Kingdom/KingdomScene.h"
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/DisplayDialogNotifData.h"

@@ -7,7 +7,7 @@
 #include "Foundation/SoundPlayHook.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 #include "Progress/Profile.h"
 #include "UI/KVRewardButton.h"
 #include "UI/KVScaleBar.h"
