@@ -7,6 +7,7 @@
 #include "Foundation/Settings.h"
 #include "App/SplashScreenScene.h"
 #include "Game/Progress/SaveTestFixture.h"
+#include "App/ConfigWiring.h"
 #include "App/GameServicesWiring.h"
 #include "Kingdom/MainMenuScene.h"
 #include "UI/KVScene.h"
@@ -95,6 +96,7 @@ protected:
     bool launch()
     {
         // As the application glue does before it launches the game.
+        ConfigWiring::Connect();
         GameServicesWiring::Connect();
         _application = std::make_unique<AppDelegate>();
         return _application->applicationDidFinishLaunching();

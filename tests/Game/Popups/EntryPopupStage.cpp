@@ -1,5 +1,6 @@
 #include "EntryPopupStage.h"
 
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
@@ -57,6 +58,7 @@ void EntryPopupStage::SetUp()
     LocalisationManager::Create();
     _sounds = menusupport::SoundRecorder::install();
     CustomShaderManager::Create();
+    ConfigWiring::Connect();
     Config::Create();
     Config::GetInstance()->LoadStaticConfigs();
     Profile::Create();

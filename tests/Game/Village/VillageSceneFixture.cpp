@@ -1,5 +1,6 @@
 #include "VillageSceneFixture.h"
 
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/LocalisationManager.h"
@@ -63,6 +64,7 @@ void VillageSceneFixture::SetUp()
     }));
     LocalisationManager::Create();
     CustomShaderManager::Create();
+    ConfigWiring::Connect();
     Config::Create();
     Config::GetInstance()->LoadStaticConfigs();
     Config::GetInstance()->LoadDynamicConfigs();

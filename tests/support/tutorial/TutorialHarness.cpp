@@ -1,5 +1,6 @@
 #include "support/tutorial/TutorialHarness.h"
 
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Config/DialogDefinition.h"
 #include "Config/VillageDefinition.h"
@@ -89,6 +90,7 @@ void TutorialTest::SetUp()
         support::openDirectorView(64, 64);
     }
     MRWEventManager::Create();
+    ConfigWiring::Connect();
     Config::Create();
     Profile::Create();
 }
