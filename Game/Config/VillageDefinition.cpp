@@ -119,7 +119,7 @@ void VillageDefinition::AttachBoardParameters(std::unique_ptr<FarmParameters> fa
     Rulesets::SetMineParameters(mpRuleset.get(), mpMine.get());
     Rulesets::SetSeaParameters(mpRuleset.get(), mpSea.get());
     Rulesets::LoadPuzzleSets(mpRuleset.get(), mpFarm ? mpFarm->miPieceSetId : 0, mpMine ? mpMine->miPieceSetId : 0,
-                              mpSea ? mpSea->miPieceSetId : 0);
+                             mpSea ? mpSea->miPieceSetId : 0);
     SeedPieceEntries();
     Rulesets::ResetGroupEntriesFromConfig(mpRuleset.get());
 }
@@ -1334,8 +1334,8 @@ SaveLoadOperationStatus VillageDefinition::Load()
         if (preset != nullptr && preset->mTierInfo.miTier > 0)
         {
             installPreset(*preset);
-            Rulesets::LoadPuzzleSets(mpRuleset.get(), mpEndlessPreset->mFarm.miPieceSetId, mpEndlessPreset->mMine.miPieceSetId,
-                                      mpEndlessPreset->mSea.miPieceSetId);
+            Rulesets::LoadPuzzleSets(mpRuleset.get(), mpEndlessPreset->mFarm.miPieceSetId,
+                                     mpEndlessPreset->mMine.miPieceSetId, mpEndlessPreset->mSea.miPieceSetId);
             Rulesets::ResetGroupEntriesFromConfig(mpRuleset.get());
         }
     }
