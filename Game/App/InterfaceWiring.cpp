@@ -8,7 +8,7 @@
 #include "Config/InAppDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Online/SocialManager.h"
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
 #include "Progress/RoyalQuestsManager.h"

@@ -2,8 +2,8 @@
 
 #include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
-#include "Rules/PuzzleConnectionRules.h"
 #include "Board/BoardSceneInterface.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Board/ChalkLine.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"

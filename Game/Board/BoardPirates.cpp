@@ -2,7 +2,7 @@
 
 #include "Board/DirectionalImageSet.h"
 #include "Board/Puzzle.h"
-#include "Rules/PuzzleConnectionRules.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/PuzzleIds.h"
 #include "Config/Config.h"

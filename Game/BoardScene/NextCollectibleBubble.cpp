@@ -4,7 +4,7 @@
 
 #include "Board/Board.h"
 #include "Rules/GameRuleset.h"
-#include "Rules/PuzzleConnectionRules.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"

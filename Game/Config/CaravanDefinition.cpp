@@ -1,6 +1,4 @@
 #include "Config/CaravanDefinition.h"
 
-#include "Rules/GameRuleset.h"
-
 CaravanDefinition::CaravanDefinition() = default;
 CaravanDefinition::~CaravanDefinition() = default;

@@ -20,7 +20,8 @@ public:
 
     std::int32_t miId = -1;
     std::int32_t miBoardMode = -1;
-    std::unique_ptr<GameRuleset> mpRuleset;
+    // Made by the ruleset hooks; none without them.
+    std::shared_ptr<GameRuleset> mpRuleset;
     std::vector<std::int32_t> mvValues;
     std::string msText;
     std::int32_t miColumn24Value = -1;

@@ -2,7 +2,6 @@
 
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
-#include "Progress/LandSave.h"
 
 #include "base/Log.h"
 
@@ -14,7 +13,9 @@ std::int32_t CastleEntityDefinition::GetPrice() const
     const LandDefinition* land = config->GetLandDefinition(miLandId);
     if (land == nullptr)
         return miPrice;
-    return miPrice + config->miCastlePriceStep * land->GetLandSave()->CountBuiltCastles();
+    const ConfigHooks& hooks = Config::GetHooks();
+    const int built = hooks.countBuiltCastles ? hooks.countBuiltCastles(land->GetLandSave()) : 0;
+    return miPrice + config->miCastlePriceStep * built;
 }
 
 void CastleEntityDefinition::SetId(std::int32_t id)

@@ -5,7 +5,6 @@
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/ResourceDefinition.h"
-#include "UI/EntityGraphicalRepresentation.h"
 
 #include "scene/Sprite.h"
 
@@ -26,9 +25,9 @@ engine::Node* frame(const std::string& name)
 
 engine::Node* entityGraphics(int entityId)
 {
-    const Config* config = Config::GetInstance();
-    const EntityDefinition* entity = config->GetEntityDefinition(entityId);
-    return entity == nullptr ? nullptr : config->CreateEntityGraphicalRepresentation(entity, false);
+    const EntityDefinition* entity = Config::GetInstance()->GetEntityDefinition(entityId);
+    const ConfigHooks& hooks = Config::GetHooks();
+    return entity == nullptr || !hooks.makeEntityIcon ? nullptr : hooks.makeEntityIcon(entity);
 }
 
 engine::Node* entityImage(int entityId)

@@ -1,6 +1,6 @@
 #include "Config/CollectionDefinition.h"
 
-#include "Progress/Profile.h"
+#include "Config/PlayerProfile.h"
 
 #include "base/Macros.h"
 
@@ -20,7 +20,7 @@ CollectionDefinition::CollectionDefinition(std::int32_t id, std::int32_t chestNu
 
 float CollectionDefinition::GetRewardAmountWithBonus() const
 {
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     if (miRewardType != 4 || profile == nullptr)
         return mfRewardAmount;
     return mfRewardAmount + std::ceil(profile->GetExperienceBonus(true) * mfRewardAmount);

@@ -9,11 +9,32 @@
 #include "Config/ResourceDefinition.h"
 #include "Config/UpdatePopupDefinition.h"
 #include "Config/VillageDefinition.h"
-#include "Progress/LandSave.h"
 
 #include "base/Macros.h"
 
+#include <utility>
+
 Config* Config::spInstance = nullptr;
+
+namespace {
+
+ConfigHooks& hooks()
+{
+    static ConfigHooks value;
+    return value;
+}
+
+} // namespace
+
+void Config::SetHooks(ConfigHooks value)
+{
+    hooks() = std::move(value);
+}
+
+const ConfigHooks& Config::GetHooks()
+{
+    return hooks();
+}
 
 void Config::Create()
 {
@@ -120,8 +141,9 @@ void Config::ClearDynamicConfigs()
     mpLineStart28 = nullptr;
     mbLineStartsLookedUp[0] = mbLineStartsLookedUp[1] = false;
     mmPuzzles.clear();
-    for (auto& land : mmLands)
-        land.second->GetLandSave()->Reset();
+    if (hooks().resetLandSave)
+        for (auto& land : mmLands)
+            hooks().resetLandSave(land.second->GetLandSave());
     mbDynamicLoaded = false;
 }
 

@@ -6,6 +6,7 @@
 #include "Config/ChestDefinition.h"
 #include "Config/CollectionDefinition.h"
 #include "Config/ColorDefinition.h"
+#include "Config/ConfigHooks.h"
 #include "Config/CrestDefinition.h"
 #include "Config/DailyRewardDefinition.h"
 #include "Config/DialogDefinition.h"
@@ -60,6 +61,8 @@ public:
     static void Create();
     static Config* GetInstance() { return spInstance; }
     static void Destroy();
+    static void SetHooks(ConfigHooks hooks);
+    static const ConfigHooks& GetHooks();
 
     void LoadStaticConfigs();
     void LoadDynamicConfigs();

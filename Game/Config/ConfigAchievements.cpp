@@ -1,8 +1,7 @@
 #include "Config/Config.h"
 
 #include "Config/ConfigTableReader.h"
-#include "Progress/AchievementDefinition.h"
-#include "Progress/AchievementManager.h"
+#include "Config/AchievementDefinition.h"
 
 #include <memory>
 #include <string>
@@ -16,7 +15,7 @@ constexpr int kSkippedGroup = 1054;
 
 void Config::LoadAchievementDefinitions()
 {
-    AchievementManager* manager = AchievementManager::GetInstance();
+    const ConfigHooks& hooks = Config::GetHooks();
     ConfigTableReader table("Config/achievements_def.csv");
     // Values carried from row to row; a row only overwrites the columns it holds.
     AchievementDefinition carried;
@@ -45,10 +44,12 @@ void Config::LoadAchievementDefinitions()
         // both set, and only badges keep counting: the flag marks the badges.
         if (count > 10) carried.mbBadge = table.GetLenientInt(10) != 0;
         if (count > 14) disabled = table.GetStrictInt(14);
-        if (carried.miCounterKey == kSkippedGroup || disabled != 0 || manager == nullptr)
+        if (carried.miCounterKey == kSkippedGroup || disabled != 0 || !hooks.addAchievement)
             continue;
-        manager->AddAchievement(new AchievementDefinition(carried));
+        auto achievement = std::make_unique<AchievementDefinition>(carried);
+        if (hooks.addAchievement(achievement.get()))
+            achievement.release();
     }
-    if (manager != nullptr)
-        manager->BuildIndexes();
+    if (hooks.indexAchievements)
+        hooks.indexAchievements();
 }

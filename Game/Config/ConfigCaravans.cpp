@@ -1,6 +1,6 @@
 #include "Config/Config.h"
 
-#include "Rules/GameRuleset.h"
+#include "Config/RulesetHooks.h"
 #include "Config/CaravanDefinition.h"
 #include "Config/ConfigTableReader.h"
 
@@ -32,8 +32,8 @@ void Config::LoadCaravanDefinitions()
         caravan->miColumn24Value = numberOr(table, 24);
         caravan->miChallengeTier = numberOr(table, 20);
         caravan->miColumn19Value = numberOr(table, 19);
-        caravan->mpRuleset = std::make_unique<GameRuleset>(nullptr, 3);
-        GameRuleset& rules = *caravan->mpRuleset;
+        caravan->mpRuleset = Rulesets::Make(nullptr, 3);
+        GameRuleset* rules = caravan->mpRuleset.get();
         const int pieceSetId = numberOr(table, 2);
         switch (caravan->miBoardMode)
         {
@@ -50,8 +50,8 @@ void Config::LoadCaravanDefinitions()
             farm->maiSeasonLengths[1] = numberOr(table, 5);
             farm->maiSeasonLengths[2] = numberOr(table, 6);
             farm->maiSeasonLengths[3] = numberOr(table, 7);
-            rules.mpFarmParams = farm.get();
-            rules.LoadPuzzleSets(pieceSetId, 0, 0);
+            Rulesets::SetFarmParameters(rules, farm.get());
+            Rulesets::LoadPuzzleSets(rules, pieceSetId, 0, 0);
             caravan->mpFarmParameters = std::move(farm);
             break;
         }
@@ -66,8 +66,8 @@ void Config::LoadCaravanDefinitions()
             mine->miContinuePrice = 0;
             for (int tier = 0; tier < 4; ++tier)
                 mine->SetTierFlag(tier, true);
-            rules.mpMineParams = mine.get();
-            rules.LoadPuzzleSets(0, pieceSetId, 0);
+            Rulesets::SetMineParameters(rules, mine.get());
+            Rulesets::LoadPuzzleSets(rules, 0, pieceSetId, 0);
             caravan->mpMineParameters = std::move(mine);
             break;
         }
@@ -81,22 +81,22 @@ void Config::LoadCaravanDefinitions()
             sea->miDefaultShipMoves = sea->miFarmCargoSlots;
             sea->miDefaultIslandMoves = sea->miMineCargoSlots;
             sea->SetShipLevel(numberOr(table, 21));
-            rules.mpSeaParams = sea.get();
-            rules.LoadPuzzleSets(0, 0, pieceSetId);
+            Rulesets::SetSeaParameters(rules, sea.get());
+            Rulesets::LoadPuzzleSets(rules, 0, 0, pieceSetId);
             caravan->mpSeaParameters = std::move(sea);
             break;
         }
         default:
             break;
         }
-        rules.ResetGroupEntriesFromConfig();
-        rules.mbAllNextPuzzlesUnlocked = true;
-        rules.mbExperienceEnabled = false;
-        rules.mbAllEntitiesAvailable = true;
-        rules.mbResourcesToVillage = false;
-        rules.mbResearchEnabled = true;
-        rules.mbSeaShipMovesRule = false;
-        rules.mbCaravan = true;
+        Rulesets::ResetGroupEntriesFromConfig(rules);
+        Rulesets::SetSwitch(rules, RulesetSwitch::AllNextPuzzlesUnlocked, true);
+        Rulesets::SetSwitch(rules, RulesetSwitch::ExperienceEnabled, false);
+        Rulesets::SetSwitch(rules, RulesetSwitch::AllEntitiesAvailable, true);
+        Rulesets::SetSwitch(rules, RulesetSwitch::ResourcesToVillage, false);
+        Rulesets::SetSwitch(rules, RulesetSwitch::ResearchEnabled, true);
+        Rulesets::SetSwitch(rules, RulesetSwitch::SeaShipMovesRule, false);
+        Rulesets::SetSwitch(rules, RulesetSwitch::Caravan, true);
         const int id = caravan->miId;
         mmCaravans.emplace(id, std::move(caravan));
     }

@@ -2,7 +2,6 @@
 
 #include "Config/ChallengeDefinition.h"
 #include "Config/ConfigTableReader.h"
-#include "Progress/ChallengeManager.h"
 
 #include "base/Log.h"
 
@@ -28,7 +27,7 @@ std::int32_t giverOf(const Config& config, std::int32_t challengeId, std::int32_
 
 void Config::LoadChallengeDefinitions()
 {
-    ChallengeManager* manager = ChallengeManager::GetInstance();
+    const ConfigHooks& hooks = Config::GetHooks();
     ConfigTableReader table("Config/challenges.csv");
     while (table.NextRow())
     {
@@ -53,7 +52,7 @@ void Config::LoadChallengeDefinitions()
         if (count > 13) c.SetParameterList(table.GetText(13));
         if (count > 14) c.miColumn14Value = table.GetLenientInt(14);
         if (count > 15) c.mbFlag = table.GetStrictInt(15) != 0;
-        if (manager != nullptr && manager->AddChallenge(challenge.get()))
+        if (hooks.addChallenge && hooks.addChallenge(challenge.get()))
             challenge.release();
     }
 }

@@ -2,7 +2,6 @@
 
 #include "Config/ConfigTableReader.h"
 #include "Config/EntityDefinition.h"
-#include "UI/EntityGraphicalRepresentation.h"
 
 #include "base/Log.h"
 #include "base/Macros.h"
@@ -276,8 +275,6 @@ std::pair<int, int> Config::GetFirstWorkerPuzzleEffect(int workerId, int kind) c
 
 EntityGraphicalRepresentation* Config::CreateEntityGraphicalRepresentation(const BaseEntity* entity, bool startAnimations) const
 {
-    EntityGraphicalRepresentation* node = EntityGraphicalRepresentation::create(entity);
-    if (node != nullptr && startAnimations)
-        node->StartAnimations();
-    return node;
+    const ConfigHooks& hooks = Config::GetHooks();
+    return hooks.makeEntityGraphics ? hooks.makeEntityGraphics(entity, startAnimations) : nullptr;
 }

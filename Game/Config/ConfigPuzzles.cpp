@@ -1,6 +1,6 @@
 #include "Config/Config.h"
 
-#include "Rules/PuzzleConnectionRules.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Config/ConfigTableReader.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"

@@ -1,6 +1,6 @@
 #include "Config/Config.h"
 
-#include "Rules/GameRuleset.h"
+#include "Config/RulesetHooks.h"
 #include "Config/ConfigTableReader.h"
 #include "Config/RoyalQuestDefinition.h"
 
@@ -64,8 +64,8 @@ void Config::LoadRoyalQuestDefinitions()
         quest->miBoardMode = values[5];
         quest->mbWithheld = values[21] != 0;
         quest->miLastValue = values[22];
-        quest->mpRuleset = std::make_unique<GameRuleset>(nullptr, 4);
-        GameRuleset& rules = *quest->mpRuleset;
+        quest->mpRuleset = Rulesets::Make(nullptr, 4);
+        GameRuleset* rules = quest->mpRuleset.get();
         const int pieceSetId = values[6];
         switch (quest->miBoardMode)
         {
@@ -80,8 +80,8 @@ void Config::LoadRoyalQuestDefinitions()
             farm->maiSeasonLengths[1] = values[9];
             farm->maiSeasonLengths[2] = values[10];
             farm->maiSeasonLengths[3] = values[11];
-            rules.mpFarmParams = farm.get();
-            rules.LoadPuzzleSets(pieceSetId, 0, 0);
+            Rulesets::SetFarmParameters(rules, farm.get());
+            Rulesets::LoadPuzzleSets(rules, pieceSetId, 0, 0);
             quest->mpFarmParameters = std::move(farm);
             break;
         }
@@ -98,8 +98,8 @@ void Config::LoadRoyalQuestDefinitions()
             mine->miContinuePrice = 0;
             for (int tier = 0; tier < 4; ++tier)
                 mine->SetTierFlag(tier, true);
-            rules.mpMineParams = mine.get();
-            rules.LoadPuzzleSets(0, pieceSetId, 0);
+            Rulesets::SetMineParameters(rules, mine.get());
+            Rulesets::LoadPuzzleSets(rules, 0, pieceSetId, 0);
             quest->mpMineParameters = std::move(mine);
             break;
         }
@@ -113,22 +113,22 @@ void Config::LoadRoyalQuestDefinitions()
             sea->SetShipLevel(values[20]);
             sea->miDefaultShipMoves = values[17];
             sea->miDefaultIslandMoves = values[18];
-            rules.mpSeaParams = sea.get();
-            rules.LoadPuzzleSets(0, 0, pieceSetId);
+            Rulesets::SetSeaParameters(rules, sea.get());
+            Rulesets::LoadPuzzleSets(rules, 0, 0, pieceSetId);
             quest->mpSeaParameters = std::move(sea);
             break;
         }
         default:
             break;
         }
-        rules.ResetGroupEntriesFromConfig();
-        rules.mbAllNextPuzzlesUnlocked = true;
-        rules.mbExperienceEnabled = false;
-        rules.mbAllEntitiesAvailable = true;
-        rules.mbResourcesToVillage = false;
-        rules.mbResearchEnabled = false;
-        rules.mbSeaShipMovesRule = false;
-        rules.mbCaravan = false;
+        Rulesets::ResetGroupEntriesFromConfig(rules);
+        Rulesets::SetSwitch(rules, RulesetSwitch::AllNextPuzzlesUnlocked, true);
+        Rulesets::SetSwitch(rules, RulesetSwitch::ExperienceEnabled, false);
+        Rulesets::SetSwitch(rules, RulesetSwitch::AllEntitiesAvailable, true);
+        Rulesets::SetSwitch(rules, RulesetSwitch::ResourcesToVillage, false);
+        Rulesets::SetSwitch(rules, RulesetSwitch::ResearchEnabled, false);
+        Rulesets::SetSwitch(rules, RulesetSwitch::SeaShipMovesRule, false);
+        Rulesets::SetSwitch(rules, RulesetSwitch::Caravan, false);
 
         RoyalQuestDefinition* built = quest.get();
         if (mmRoyalQuestsBySet.count(built->miQuestSetId) != 0)

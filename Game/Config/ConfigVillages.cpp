@@ -2,8 +2,8 @@
 
 #include "Config/ConfigTableReader.h"
 
-#include "Rules/GameRuleset.h"
 #include "base/Log.h"
+#include "Config/RulesetHooks.h"
 #include "Config/EndlessPresetDefinition.h"
 #include "Config/VillageDefinition.h"
 
@@ -92,7 +92,7 @@ int seaPieceOrNone(const Config& config, const ConfigTableReader& table, std::si
     const int id = intOr(table, column, 0);
     if (id == 0)
         return 0;
-    if (GameRuleset::IsPlainSeaPiece(config.GetPuzzleDefinition(id)))
+    if (Rulesets::IsPlainSeaPiece(config.GetPuzzleDefinition(id)))
         return id;
     engine::log("%s row %d column %zu: the %s %d is no plain sea piece; none is fixed", table.GetPath().c_str(),
                 table.GetRowIndex(), column, what, id);
@@ -101,12 +101,13 @@ int seaPieceOrNone(const Config& config, const ConfigTableReader& table, std::si
 
 // The switches a village's boards play by: bonus island, base sea piece, the piece the ship leaves
 // behind, and whether changers take only the pieces the player has unlocked.
-void readBoardSwitches(const Config& config, const ConfigTableReader& table, GameRuleset& rules)
+void readBoardSwitches(const Config& config, const ConfigTableReader& table, GameRuleset* rules)
 {
-    rules.mbBonusIslandEnabled = intOr(table, 39, 0) != 0;
-    rules.miBaseSeaPuzzleId = seaPieceOrNone(config, table, 40, "base sea piece");
-    rules.miForcedNextPirateId = seaPieceOrNone(config, table, 41, "piece behind the ship");
-    rules.mbChangerTargetsUnlockedOnly = intOr(table, 42, 0) != 0;
+    Rulesets::SetSwitch(rules, RulesetSwitch::BonusIslandEnabled, intOr(table, 39, 0) != 0);
+    Rulesets::SetNumber(rules, RulesetNumber::BaseSeaPuzzleId, seaPieceOrNone(config, table, 40, "base sea piece"));
+    Rulesets::SetNumber(rules, RulesetNumber::ForcedNextPirateId,
+                        seaPieceOrNone(config, table, 41, "piece behind the ship"));
+    Rulesets::SetSwitch(rules, RulesetSwitch::ChangerTargetsUnlockedOnly, intOr(table, 42, 0) != 0);
 }
 
 } // namespace
@@ -163,7 +164,7 @@ void Config::LoadVillages()
         auto village = std::make_unique<VillageDefinition>(values);
         VillageDefinition* built = village.get();
         built->AttachBoardParameters(std::move(farm), std::move(mine), std::move(sea));
-        readBoardSwitches(*this, table, *built->GetGameRuleset());
+        readBoardSwitches(*this, table, built->GetGameRuleset());
         built->ApplyInitialUnlocks();
         // A later row of the same id is built and then dropped.
         mmVillages.emplace(values.miId, std::move(village));
@@ -266,7 +267,7 @@ bool Config::SetUpVillagePieces(int villageId) const
         engine::log("Config::SetUpVillagePieces: no village %d; its pieces stay as they are", villageId);
         return false;
     }
-    village->GetGameRuleset()->ResetGroupEntriesFromConfig();
+    Rulesets::ResetGroupEntriesFromConfig(village->GetGameRuleset());
     village->SeedPieceEntries();
     return true;
 }

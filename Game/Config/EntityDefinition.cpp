@@ -1,7 +1,7 @@
 #include "Config/EntityDefinition.h"
 
 #include "Config/ConfigTableReader.h"
-#include "Progress/Profile.h"
+#include "Config/PlayerProfile.h"
 
 #include "platform/MessageBox.h"
 
@@ -33,7 +33,7 @@ void EntityDefinition::AddEffect(const std::pair<std::int32_t, float>& kindAndPa
 
 int EntityDefinition::GetExperienceWithBonus() const
 {
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     if (profile == nullptr)
         return miExperience;
     const float bonus = profile->GetExperienceBonus(true);

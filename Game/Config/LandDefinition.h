@@ -15,7 +15,8 @@ struct LandCell
     float mfValue2 = 0.0f;
 };
 
-// A land of the kingdom map. Owned by Config; owns the player's save of the land.
+// A land of the kingdom map. Owned by Config; owns the player's save of the land, which Config's
+// hooks make (none without them).
 class LandDefinition
 {
 public:
@@ -31,5 +32,5 @@ public:
     std::string msName;
     std::vector<LandCell> mvCells;
     std::vector<LandCell> mvSecondCells;
-    std::unique_ptr<LandSave> mpLandSave;
+    std::shared_ptr<LandSave> mpLandSave;
 };

@@ -1,12 +1,11 @@
 #include "Config/PuzzleDefinition.h"
 
 #include "Config/ConfigTableReader.h"
-#include "Rules/PuzzleConnectionRules.h"
-#include "BoardScene/TimeFlowBar.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Config/Config.h"
 #include "Config/ObjectDescription.h"
 #include "Foundation/AudioManager.h"
-#include "Progress/Profile.h"
+#include "Config/PlayerProfile.h"
 
 #include "base/Log.h"
 #include "base/Macros.h"
@@ -53,13 +52,13 @@ bool PuzzleDefinition::IsSpecialTierOrPuzzle38() const
 
 bool PuzzleDefinition::IsResearchPending() const
 {
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     return IsResearchable() && profile != nullptr && profile->GetPuzzleResearchedFor(this) == 0;
 }
 
 bool PuzzleDefinition::IsVillageAvailable() const
 {
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     return profile != nullptr && profile->GetVillageStatus(miVillageId) > 0;
 }
 
@@ -93,7 +92,7 @@ std::vector<std::int32_t> PuzzleDefinition::GetFlagList() const
 
 bool PuzzleDefinition::UsesPreResearchValues() const
 {
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     return IsResearchable() && profile != nullptr && profile->GetPuzzleResearchedFor(this) != 2;
 }
 
@@ -114,7 +113,7 @@ int PuzzleDefinition::GetResearchDependentValue3() const
 
 int PuzzleDefinition::WithExperienceBonus(int amount) const
 {
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     if (profile == nullptr)
         return amount;
     const float bonus = profile->GetExperienceBonus(true);
@@ -165,7 +164,7 @@ std::string PuzzleDefinition::GetSmallImageName() const
 
 engine::Sprite* PuzzleDefinition::CreateSprite(bool researchMark, bool hideWhenLocked, bool small, bool layered) const
 {
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     const bool unlocked = profile != nullptr && profile->IsPuzzleUnlocked(miID);
     if (hideWhenLocked && !unlocked && mbHiddenUntilUnlocked)
         return engine::Sprite::createWithSpriteFrameName("bushes.png");
@@ -360,8 +359,8 @@ void PuzzleDefinition::AddProperty(std::int32_t bit)
 
 void PuzzleDefinition::UpdateSpawnWeight()
 {
-    const TimeFlowBar* bar = TimeFlowBar::GetRunning();
-    const int season = bar != nullptr ? bar->GetCurrentSeason() : 1;
+    const ConfigHooks& hooks = Config::GetHooks();
+    const int season = hooks.runningSeason ? hooks.runningSeason() : 1;
     const float weight = season >= 1 && season <= 4 ? mafSeasonSpawnWeights[season - 1] : mafSeasonSpawnWeights[0];
     mfCurrentSpawnWeight = weight > 0.0f ? weight : 0.0f;
 }

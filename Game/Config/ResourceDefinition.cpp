@@ -3,7 +3,7 @@
 #include "Config/ConfigTableReader.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
-#include "Progress/Profile.h"
+#include "Config/PlayerProfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +31,7 @@ bool ResourceDefinition::CompareResources(const ResourceDefinition* a, const Res
 
 int ResourceDefinition::GetExperienceWithBonus() const
 {
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     if (profile == nullptr)
         return miExperience;
     const float bonus = profile->GetExperienceBonus(true);

@@ -1,6 +1,4 @@
 #include "Config/RoyalQuestDefinition.h"
 
-#include "Rules/GameRuleset.h"
-
 RoyalQuestDefinition::RoyalQuestDefinition() = default;
 RoyalQuestDefinition::~RoyalQuestDefinition() = default;

@@ -27,7 +27,8 @@ public:
     bool mbWithheld = false;
     std::int32_t miLastValue = 0;
 
-    std::unique_ptr<GameRuleset> mpRuleset;
+    // Made by the ruleset hooks; none without them.
+    std::shared_ptr<GameRuleset> mpRuleset;
     // Attached by the royal-quest manager; not owned.
     ChallengeDefinition* mpChallenge = nullptr;
     // Only the record of the board mode is set.

@@ -1,13 +1,13 @@
 #include "Config/TreasureDefinition.h"
 
 #include "Config/ConfigTableReader.h"
-#include "Progress/Profile.h"
+#include "Config/PlayerProfile.h"
 
 #include <cmath>
 
 int TreasureDefinition::GetAmountWithBonus() const
 {
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     if (miRewardType != kRewardExperience || profile == nullptr)
         return miRewardAmount;
     const float bonus = profile->GetExperienceBonus(true) * static_cast<float>(miRewardAmount);

@@ -1,6 +1,6 @@
 #include "Config/VillageDefinition.h"
 
-#include "Rules/GameRuleset.h"
+#include "Config/RulesetHooks.h"
 #include "Config/CollectionDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -18,11 +18,8 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/DisplayDialogData.h"
-#include "Progress/AchievementManager.h"
-#include "Progress/Profile.h"
-#include "UI/TopBar.h"
+#include "Config/PlayerProfile.h"
 #include "Foundation/CloudSaveManager.h"
-#include "Progress/ActionConductor.h"
 #include "Config/TradePort.h"
 
 #include "base/Log.h"
@@ -38,11 +35,18 @@
 #include <cstdlib>
 #include <limits>
 #include <cstdio>
+#include <utility>
 
 std::function<bool(const EntityDefinition*)> VillageDefinition::sVillageSceneVeto;
 VillageServices VillageDefinition::sServices;
 
 namespace {
+
+VillageDefinitionHooks& hooks()
+{
+    static VillageDefinitionHooks value;
+    return value;
+}
 
 void postResourceCountChanged(int resourceId, int newCount, int oldCount)
 {
@@ -58,6 +62,16 @@ bool isDecoration(const EntityDefinition* entity)
 }
 
 } // namespace
+
+void VillageDefinition::SetHooks(VillageDefinitionHooks value)
+{
+    hooks() = std::move(value);
+}
+
+const VillageDefinitionHooks& VillageDefinition::GetHooks()
+{
+    return hooks();
+}
 
 VillageValues VillageDefinition::valuesWithId(std::int32_t id)
 {
@@ -77,15 +91,15 @@ VillageDefinition::VillageDefinition(const VillageValues& values)
     char idText[16];
     std::snprintf(idText, sizeof idText, miId < 10 ? "00%i" : miId < 100 ? "0%i" : "%i", miId);
     msIdText = idText;
-    mpRuleset = std::make_unique<GameRuleset>(this, 1);
-    mpRuleset->mbAllNextPuzzlesUnlocked = false;
-    mpRuleset->mbExperienceEnabled = true;
+    mpRuleset = Rulesets::Make(this, 1);
+    Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::AllNextPuzzlesUnlocked, false);
+    Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::ExperienceEnabled, true);
     // Column 22 of the village table is the village's workers switch.
-    mpRuleset->mbWorkersEnabled = miColumn22Value != 0;
-    mpRuleset->mbAllEntitiesAvailable = false;
-    mpRuleset->mbResourcesToVillage = true;
-    mpRuleset->mbResearchEnabled = true;
-    mpRuleset->mbSeaShipMovesRule = true;
+    Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::WorkersEnabled, miColumn22Value != 0);
+    Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::AllEntitiesAvailable, false);
+    Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::ResourcesToVillage, true);
+    Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::ResearchEnabled, true);
+    Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::SeaShipMovesRule, true);
     mpTradePort = std::make_unique<TradePort>(miId);
 }
 
@@ -101,25 +115,24 @@ void VillageDefinition::AttachBoardParameters(std::unique_ptr<FarmParameters> fa
     mpFarm = std::move(farm);
     mpMine = std::move(mine);
     mpSea = std::move(sea);
-    mpRuleset->mpFarmParams = mpFarm.get();
-    mpRuleset->mpMineParams = mpMine.get();
-    mpRuleset->mpSeaParams = mpSea.get();
-    mpRuleset->LoadPuzzleSets(mpFarm ? mpFarm->miPieceSetId : 0, mpMine ? mpMine->miPieceSetId : 0,
-                              mpSea ? mpSea->miPieceSetId : 0);
+    Rulesets::SetFarmParameters(mpRuleset.get(), mpFarm.get());
+    Rulesets::SetMineParameters(mpRuleset.get(), mpMine.get());
+    Rulesets::SetSeaParameters(mpRuleset.get(), mpSea.get());
+    Rulesets::LoadPuzzleSets(mpRuleset.get(), mpFarm ? mpFarm->miPieceSetId : 0, mpMine ? mpMine->miPieceSetId : 0,
+                             mpSea ? mpSea->miPieceSetId : 0);
     SeedPieceEntries();
-    mpRuleset->ResetGroupEntriesFromConfig();
+    Rulesets::ResetGroupEntriesFromConfig(mpRuleset.get());
 }
 
 void VillageDefinition::SeedPieceEntries()
 {
     const Config* config = Config::GetInstance();
-    for (const PuzzleInfoTable* table : {&mpRuleset->mFarmPuzzleInfos, &mpRuleset->mMinePuzzleInfos, &mpRuleset->mSeaPuzzleInfos})
-        for (const auto& entry : *table)
-            if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(entry->miPuzzleId))
-            {
-                SetResourceQuantity(puzzle->miResourceId, GetResourceQuantity(puzzle->miResourceId), false, false);
-                SetCollectibleQuantity(puzzle->miID, GetCollectibleQuantity(puzzle->miID));
-            }
+    for (const int puzzleId : Rulesets::GetBoardPuzzleIds(mpRuleset.get()))
+        if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(puzzleId))
+        {
+            SetResourceQuantity(puzzle->miResourceId, GetResourceQuantity(puzzle->miResourceId), false, false);
+            SetCollectibleQuantity(puzzle->miID, GetCollectibleQuantity(puzzle->miID));
+        }
 }
 
 void VillageDefinition::ApplyInitialUnlocks()
@@ -135,20 +148,19 @@ void VillageDefinition::ResetResources()
 {
     mmResources.clear();
     const Config* config = Config::GetInstance();
-    for (const PuzzleInfoTable* table : {&mpRuleset->mFarmPuzzleInfos, &mpRuleset->mMinePuzzleInfos, &mpRuleset->mSeaPuzzleInfos})
-        for (const auto& entry : *table)
-            if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(entry->miPuzzleId))
-            {
-                SetResourceQuantity(puzzle->miResourceId, 0, false, true);
-                SetCollectibleQuantity(puzzle->miID, 0);
-            }
+    for (const int puzzleId : Rulesets::GetBoardPuzzleIds(mpRuleset.get()))
+        if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(puzzleId))
+        {
+            SetResourceQuantity(puzzle->miResourceId, 0, false, true);
+            SetCollectibleQuantity(puzzle->miID, 0);
+        }
     mmResources[kFreeWorkersResource] = 0;
     mmResources[kInfluenceResource] = 0;
 }
 
 int VillageDefinition::GetResourceQuantity(int resourceId) const
 {
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     if (resourceId == kFreeWorkersResource)
         return profile != nullptr ? profile->GetFreeWorkers() : 0;
     if (resourceId == kInfluenceResource)
@@ -166,12 +178,13 @@ ResourceDefinition* VillageDefinition::HasResourceEntry(int resourceId) const
 
 void VillageDefinition::ChangeResourceQuantity(int resourceId, int by, bool sendEvent)
 {
-    Profile* profile = Profile::GetInstance();
+    PlayerProfile* profile = PlayerProfile::GetInstance();
     if (resourceId == kInfluenceResource)
     {
         const int before = profile->GetInfluence();
         profile->AddInfluence(by, false);
-        TopBar::RefreshCurrent(64, false);
+        if (hooks().refreshTopBar)
+            hooks().refreshTopBar(64, false);
         if (sendEvent)
             postResourceCountChanged(resourceId, profile->GetInfluence(), before);
         return;
@@ -212,8 +225,8 @@ void VillageDefinition::SetResourceQuantity(int resourceId, int quantity, bool s
     mmResources[resourceId] = quantity;
     if (sendEvent)
         postResourceCountChanged(resourceId, quantity, quantity - change);
-    if (countTowardsTotal && Profile::GetInstance() != nullptr)
-        Profile::GetInstance()->AddToResourceTotal(change);
+    if (countTowardsTotal && PlayerProfile::GetInstance() != nullptr)
+        PlayerProfile::GetInstance()->AddToResourceTotal(change);
 }
 
 void VillageDefinition::SetResources(const std::map<int, int>& resources)
@@ -245,7 +258,7 @@ int VillageDefinition::GetEntityCount(int entityId) const
     const EntityDefinition* entity = Config::GetInstance()->GetEntityDefinition(entityId);
     if (entity == nullptr)
         return 0;
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     if (entity->GetEntityType() == EntityType::ENTITY_TOOL)
         return profile != nullptr ? profile->GetToolCount(entityId) : 0;
     if (entity->GetEntityType() == EntityType::ENTITY_WORKER)
@@ -256,12 +269,12 @@ int VillageDefinition::GetEntityCount(int entityId) const
 
 int VillageDefinition::GetEntityAvailabilityCount(int entityId) const
 {
-    return mpRuleset->GetEntityAvailabilityCountById(entityId);
+    return Rulesets::GetEntityAvailabilityCount(mpRuleset.get(), entityId);
 }
 
 void VillageDefinition::SetEntityAvailabilityCount(int entityId, int count)
 {
-    mpRuleset->SetEntityAvailabilityCount(entityId, count);
+    Rulesets::SetEntityAvailabilityCount(mpRuleset.get(), entityId, count);
 }
 
 void VillageDefinition::AddEntityCount(int entityId, int amount)
@@ -292,7 +305,7 @@ int VillageDefinition::GetEntityLevelRequirement(const EntityDefinition* entity)
 {
     if (entity == nullptr)
         return -1;
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     return std::max(0, GetEntityUnlockLevel(entity) + (profile != nullptr ? profile->GetLevelIncrease() : 0));
 }
 
@@ -343,7 +356,7 @@ bool VillageDefinition::AreEntityRequirementsMet(const EntityDefinition* entity)
         if (config->GetEntityDefinition(required) != nullptr && GetEntityAvailabilityCount(required) != 0 &&
             GetEntityCount(required) < 1)
             return false;
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     for (const int collection : entity->mvRequiredCollections)
         if (config->GetCollectionDefinition(collection) != nullptr &&
             (profile == nullptr || !profile->IsCollectionComplete(collection)))
@@ -361,25 +374,25 @@ bool VillageDefinition::AreEntityRequirementsMet(const EntityDefinition* entity)
 
 const std::vector<EntityDefinition*>& VillageDefinition::GetAvailableTools() const
 {
-    return mpRuleset->mAvailableTools;
+    return Rulesets::GetAvailableTools(mpRuleset.get());
 }
 
 void VillageDefinition::RebuildAvailableTools()
 {
-    mpRuleset->RebuildAvailableEntities();
+    Rulesets::RebuildAvailableEntities(mpRuleset.get());
 }
 
 int VillageDefinition::CountBuildableEntities(int type, std::set<int>* out, bool levelCheck) const
 {
     if (out != nullptr)
         out->clear();
-    const std::vector<EntityDefinition*>* list = type == 3   ? &mpRuleset->mAvailableTools
+    const std::vector<EntityDefinition*>* list = type == 3   ? &Rulesets::GetAvailableTools(mpRuleset.get())
                                                  : type == 2 ? &mvWorkersOffered
                                                  : type == 1 ? &mvBuildingsOffered
                                                              : nullptr;
     if (list == nullptr)
         return 0;
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     const int level = profile != nullptr ? profile->GetLevel() : 0;
     const int levelIncrease = profile != nullptr ? profile->GetLevelIncrease() : 0;
     int count = 0;
@@ -419,7 +432,7 @@ bool VillageDefinition::HasLevelLockedBuilding() const
     CountBuildableEntities(1, &ids, false);
     ids.erase(170);
     ids.erase(17);
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     const int level = profile != nullptr ? profile->GetLevel() : 0;
     const Config* config = Config::GetInstance();
     return std::any_of(ids.begin(), ids.end(),
@@ -428,7 +441,7 @@ bool VillageDefinition::HasLevelLockedBuilding() const
 
 bool VillageDefinition::HasNewEntityOfType(int type) const
 {
-    const std::vector<EntityDefinition*>* list = type == 3   ? &mpRuleset->mAvailableTools
+    const std::vector<EntityDefinition*>* list = type == 3   ? &Rulesets::GetAvailableTools(mpRuleset.get())
                                                  : type == 2 ? &mvWorkersOffered
                                                  : type == 1 ? &mvBuildingsOffered
                                                              : nullptr;
@@ -438,13 +451,13 @@ bool VillageDefinition::HasNewEntityOfType(int type) const
 
 int VillageDefinition::CountResearchablePuzzles(std::set<int>* out) const
 {
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     if (profile == nullptr)
         return 0;
     const Config* config = Config::GetInstance();
     std::set<int> seen;
     int count = 0;
-    for (const int id : profile->mvPuzzleCollection)
+    for (const int id : profile->GetPuzzleCollection())
     {
         if (!seen.insert(id).second)
             continue;
@@ -464,7 +477,7 @@ bool VillageDefinition::UnlockEntity(EntityDefinition* entity)
     if (entity == nullptr || GetEntityAvailabilityCount(entity->miId) == 0)
         return false;
     mvUnlockedEntities.push_back(entity->miId);
-    Profile* profile = Profile::GetInstance();
+    PlayerProfile* profile = PlayerProfile::GetInstance();
     if (entity->GetEntityType() == EntityType::ENTITY_TOOL && profile != nullptr && profile->UnlockTool(entity->miId))
         profile->AddTools(entity->miId, 1);
     return true;
@@ -481,7 +494,7 @@ void VillageDefinition::UnlockDependentEntities(const EntityDefinition* entity, 
     if (entity == nullptr)
         return;
     const Config* config = Config::GetInstance();
-    Profile* profile = Profile::GetInstance();
+    PlayerProfile* profile = PlayerProfile::GetInstance();
     bool flagSet = false;
     for (const int id : entity->mvUnlockedEntities)
     {
@@ -520,7 +533,7 @@ void VillageDefinition::UnlockDependentEntities(const EntityDefinition* entity, 
 
 void VillageDefinition::UnlockDecorationsByInfluence(bool mark)
 {
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     if (profile == nullptr || !profile->IsInfluenceUnlocked())
         return;
     const Config* config = Config::GetInstance();
@@ -565,7 +578,7 @@ void VillageDefinition::UnlockDecorationsByInfluence(bool mark)
 
 bool VillageDefinition::isEntityOffered(const EntityDefinition* entity) const
 {
-    const Profile* profile = Profile::GetInstance();
+    const PlayerProfile* profile = PlayerProfile::GetInstance();
     switch (entity->GetEntityType())
     {
     case EntityType::ENTITY_TOOL:
@@ -670,7 +683,7 @@ void VillageDefinition::ReactivateActivePuzzles()
 
 void VillageDefinition::ActivatePuzzleGroups()
 {
-    mpRuleset->ActivatePuzzleGroups();
+    Rulesets::ActivatePuzzleGroups(mpRuleset.get());
 }
 
 // ---- Life cycle: states, endless presets, the tools booster and scripted actions ----
@@ -695,26 +708,26 @@ void VillageDefinition::SetVillageState(int state)
         !(miId == 4 && meVillageState == 4 && state == 3))
         return;
     meVillageState = state;
-    if (Profile* profile = Profile::GetInstance())
+    if (PlayerProfile* profile = PlayerProfile::GetInstance())
         profile->SetVillageStatus(miId, state);
     switch (state)
     {
     case 0:
         break;
     case 1:
-        mpRuleset->mbExperienceEnabled = true;
+        Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::ExperienceEnabled, true);
         break;
     case 2:
         postEvent("DisableChallengesOnVillageDone", kMRWEventDisableChallengesOnVillageDone);
         break;
     case 3:
-        mpRuleset->mbExperienceEnabled = true;
+        Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::ExperienceEnabled, true);
         if (sServices.finishVillage)
             sServices.finishVillage(this);
         break;
     case 4:
-        mpRuleset->miKind = 2;
-        mpRuleset->mbExperienceEnabled = true;
+        Rulesets::SetNumber(mpRuleset.get(), RulesetNumber::Kind, 2);
+        Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::ExperienceEnabled, true);
         PickEndlessPreset(-1);
         break;
     default:
@@ -802,25 +815,25 @@ void VillageDefinition::SetCurrentEndlessPreset(int presetId)
     if (presetId != -1)
         engine::log("VillageDefinition: village %d has no endless preset %d", miId, presetId);
     mpEndlessPreset.reset();
-    mpRuleset->mpFarmParams = mpFarm.get();
-    mpRuleset->mpMineParams = mpMine.get();
-    mpRuleset->mpSeaParams = mpSea.get();
-    mpRuleset->mbPresetApplied = false;
+    Rulesets::SetFarmParameters(mpRuleset.get(), mpFarm.get());
+    Rulesets::SetMineParameters(mpRuleset.get(), mpMine.get());
+    Rulesets::SetSeaParameters(mpRuleset.get(), mpSea.get());
+    Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::PresetApplied, false);
 }
 
 void VillageDefinition::installPreset(const EndlessPresetDefinition& preset)
 {
     mpEndlessPreset = std::make_unique<EndlessPresetDefinition>(preset);
-    mpRuleset->mpFarmParams = &mpEndlessPreset->mFarm;
-    mpRuleset->mpMineParams = &mpEndlessPreset->mMine;
-    mpRuleset->mpSeaParams = &mpEndlessPreset->mSea;
-    mpRuleset->mbPresetApplied = true;
+    Rulesets::SetFarmParameters(mpRuleset.get(), &mpEndlessPreset->mFarm);
+    Rulesets::SetMineParameters(mpRuleset.get(), &mpEndlessPreset->mMine);
+    Rulesets::SetSeaParameters(mpRuleset.get(), &mpEndlessPreset->mSea);
+    Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::PresetApplied, true);
 }
 
 void VillageDefinition::RollToolsBooster()
 {
     Config* config = Config::GetInstance();
-    Profile* profile = Profile::GetInstance();
+    PlayerProfile* profile = PlayerProfile::GetInstance();
     int picked = -1;
     if (config != nullptr && profile != nullptr)
     {
@@ -879,7 +892,7 @@ EntityOverride* VillageDefinition::overrideFor(int entityId)
 bool VillageDefinition::RunActionByIDWithParameters(int actionId, float first, float second)
 {
     // 9, 14 to 18 and 22 are the ruleset's: it always takes them, so the village has no copy.
-    if (mpRuleset->RunAction(actionId, first, second))
+    if (Rulesets::RunAction(mpRuleset.get(), actionId, first, second))
         return true;
     const bool portHandles = sServices.tradePortAction ? sServices.tradePortAction(actionId, first, second)
                                                        : (mpTradePort && mpTradePort->RunAction(actionId, first, second));
@@ -942,7 +955,7 @@ bool VillageDefinition::RunActionByIDWithParameters(int actionId, float first, f
     case 36:
         if (a != -1)
         {
-            Profile* profile = Profile::GetInstance();
+            PlayerProfile* profile = PlayerProfile::GetInstance();
             // The profile only unlocks pieces that have a definition; table data may name others.
             const bool unlocked = sServices.unlockPuzzle
                                       ? sServices.unlockPuzzle(a, true)
@@ -987,8 +1000,8 @@ void VillageDefinition::runConductorAction(int actionId, float first, float seco
 {
     if (sServices.runAction)
         sServices.runAction(actionId, this, first, second);
-    else if (ActionConductor* conductor = ActionConductor::GetInstance())
-        conductor->RunAction(actionId, this, first, second);
+    else if (hooks().runConductorAction)
+        hooks().runConductorAction(actionId, this, first, second);
 }
 
 void VillageDefinition::RunStartActions()
@@ -1016,10 +1029,10 @@ void VillageDefinition::RunBuildingsHistoryActions()
 void VillageDefinition::RunUnlockedPuzzleActions()
 {
     Config* config = Config::GetInstance();
-    Profile* profile = Profile::GetInstance();
+    PlayerProfile* profile = PlayerProfile::GetInstance();
     if (config == nullptr || profile == nullptr)
         return;
-    const std::set<int> unlocked = profile->UnlockedPuzzles;
+    const std::set<int> unlocked = profile->GetUnlockedPuzzles();
     for (int puzzleId : unlocked)
     {
         if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(puzzleId))
@@ -1031,12 +1044,11 @@ void VillageDefinition::RunUnlockedPuzzleActions()
 
 void VillageDefinition::ReportAchievementCounters()
 {
-    AchievementManager* achievements = AchievementManager::GetInstance();
-    auto setCounter = [achievements](int key, int value, int parameter) {
+    auto setCounter = [](int key, int value, int parameter) {
         if (sServices.setAchievementCounter)
             sServices.setAchievementCounter(key, value, parameter);
-        else if (achievements != nullptr)
-            achievements->SetAchievementsToGivenScore(key, value, parameter);
+        else if (hooks().setAchievementScore)
+            hooks().setAchievementScore(key, value, parameter);
     };
     auto completed = [](int type) {
         return sServices.completedChallengeCount ? sServices.completedChallengeCount(type) : 0;
@@ -1049,13 +1061,13 @@ void VillageDefinition::ReportAchievementCounters()
             sServices.resetAchievementCounters(1017, entry.second, true);
         setCounter(1017, entry.second, entry.first);
     }
-    const FarmParameters* farm = mpRuleset->mpFarmParams;
+    const FarmParameters* farm = Rulesets::GetFarmParameters(mpRuleset.get());
     const int farmSum = farm != nullptr ? farm->GetYearLength() : 0;
     setCounter(1033, farmSum, kAnyParameter);
     if (sServices.evaluateAchievements)
         sServices.evaluateAchievements();
-    else if (achievements != nullptr)
-        achievements->RecheckAll();
+    else if (hooks().recheckAchievements)
+        hooks().recheckAchievements();
 }
 
 void VillageDefinition::RefreshChallengeLists()
@@ -1178,7 +1190,8 @@ SaveLoadOperationStatus VillageDefinition::Save()
     root.AddMember("FarmVisits", miFarmVisits, alloc);
     root.AddMember("SeaVisits", miSeaVisits, alloc);
     root.AddMember("IAPBought", mbInAppBought, alloc);
-    root.AddMember("ShipLevel", mpRuleset->mpSeaParams != nullptr ? mpRuleset->mpSeaParams->miShipLevel : 0, alloc);
+    const SeaParameters* sea = Rulesets::GetSeaParameters(mpRuleset.get());
+    root.AddMember("ShipLevel", sea != nullptr ? sea->miShipLevel : 0, alloc);
     Json collectibles(rapidjson::kArrayType);
     for (const auto& entry : mmCollectibles)
     {
@@ -1297,17 +1310,17 @@ SaveLoadOperationStatus VillageDefinition::Load()
     if (readInt(root, "meVillageState", state))
     {
         meVillageState = state;
-        if (Profile* profile = Profile::GetInstance())
+        if (PlayerProfile* profile = PlayerProfile::GetInstance())
             profile->SetVillageStatus(miId, state);
         if (state <= 2)
         {
-            mpRuleset->miKind = 1;
-            mpRuleset->mbExperienceEnabled = true;
+            Rulesets::SetNumber(mpRuleset.get(), RulesetNumber::Kind, 1);
+            Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::ExperienceEnabled, true);
         }
         else if (state <= 4)
         {
-            mpRuleset->miKind = 2;
-            mpRuleset->mbExperienceEnabled = true;
+            Rulesets::SetNumber(mpRuleset.get(), RulesetNumber::Kind, 2);
+            Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::ExperienceEnabled, true);
         }
         else
             engine::showMessageBox("Village is neither active nor finished!", "Los blendos");
@@ -1321,9 +1334,9 @@ SaveLoadOperationStatus VillageDefinition::Load()
         if (preset != nullptr && preset->mTierInfo.miTier > 0)
         {
             installPreset(*preset);
-            mpRuleset->LoadPuzzleSets(mpEndlessPreset->mFarm.miPieceSetId, mpEndlessPreset->mMine.miPieceSetId,
-                                      mpEndlessPreset->mSea.miPieceSetId);
-            mpRuleset->ResetGroupEntriesFromConfig();
+            Rulesets::LoadPuzzleSets(mpRuleset.get(), mpEndlessPreset->mFarm.miPieceSetId,
+                                     mpEndlessPreset->mMine.miPieceSetId, mpEndlessPreset->mSea.miPieceSetId);
+            Rulesets::ResetGroupEntriesFromConfig(mpRuleset.get());
         }
     }
     if (const Json* used = readArray(root, "UsedEndlessPresetIDs"))
@@ -1355,8 +1368,9 @@ SaveLoadOperationStatus VillageDefinition::Load()
                 if (EntityDefinition* definition = config->GetEntityDefinition(item.GetInt()))
                     definition->mbUnlocked = true;
     int shipLevel = 0;
-    if (readInt(root, "ShipLevel", shipLevel) && mpRuleset->mpSeaParams != nullptr)
-        mpRuleset->mpSeaParams->SetShipLevel(shipLevel);
+    SeaParameters* sea = Rulesets::GetSeaParameters(mpRuleset.get());
+    if (readInt(root, "ShipLevel", shipLevel) && sea != nullptr)
+        sea->SetShipLevel(shipLevel);
     readBool(root, "VillageRenamed", mbOwnName);
     readInt(root, "MineVisits", miMineVisits);
     readInt(root, "FarmVisits", miFarmVisits);
@@ -1420,7 +1434,7 @@ SaveLoadOperationStatus VillageDefinition::Load()
             if (entity != nullptr)
                 mvQueuedBonusDrops.push_back({entity, static_cast<float>(x), static_cast<float>(y), fromTimeManager});
         }
-    mpRuleset->ActivatePuzzleGroups();
+    Rulesets::ActivatePuzzleGroups(mpRuleset.get());
     mvActivePuzzles.clear();
     if (const Json* active = readArray(root, "ActivePuzzles"))
         for (const Json& item : active->GetArray())

@@ -96,6 +96,18 @@ struct VillageServices
     std::function<void()> evaluateAchievements;
 };
 
+// What the village falls back on when its services are unset: the top bar, the action conductor
+// and the achievement manager, floors up. Game/App connects these; unset ones do nothing, as
+// without the bar, the conductor or the manager.
+struct VillageDefinitionHooks
+{
+    // The current top bar shows the changed counters of the mask again.
+    std::function<void(int mask, bool animated)> refreshTopBar;
+    std::function<void(int actionId, VillageDefinition* village, float first, float second)> runConductorAction;
+    std::function<void(int key, int value, int parameter)> setAchievementScore;
+    std::function<void()> recheckAchievements;
+};
+
 // One village of the kingdom: its design values together with what the player holds and has
 // built there. Config owns every village.
 class VillageDefinition : public ISerializable
@@ -223,6 +235,8 @@ public:
     // Life cycle.
     static constexpr int kAnyParameter = -2147483648;
     static VillageServices sServices;
+    static void SetHooks(VillageDefinitionHooks hooks);
+    static const VillageDefinitionHooks& GetHooks();
     void SetVillageState(int state);
     void PickEndlessPreset(int tier);
     // Installs the village's preset of that id quietly (no tier request, no dialog); -1, or an
@@ -310,7 +324,8 @@ private:
     int miFarmVisits = 0;
     int miMineVisits = 0;
     int miSeaVisits = 0;
-    std::unique_ptr<GameRuleset> mpRuleset;
+    // Made by the ruleset hooks; none without them.
+    std::shared_ptr<GameRuleset> mpRuleset;
     std::vector<int> mvActivePuzzles;
     std::unique_ptr<FarmParameters> mpFarm;
     std::unique_ptr<MineParameters> mpMine;

@@ -2,7 +2,7 @@
 
 #include "Foundation/ISerializable.h"
 #include "Foundation/MRWEventListener.h"
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 
 #include <cstdint>
 #include <functional>

@@ -11,7 +11,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/DisplayDialogData.h"
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/DisplayDialogNotifData.h"

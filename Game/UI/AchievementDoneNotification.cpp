@@ -6,7 +6,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SoundPlayHook.h"
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 #include "Progress/Profile.h"
 #include "UI/KVScaleBar.h"
 

@@ -6,7 +6,7 @@
 #include "Config/EntityDefinition.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/SoundPlayHook.h"
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/KVScaleBar.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
@@ -34,6 +35,7 @@ inline void loadDemoPackConfig(const std::function<void()>& whileLoaded = {})
     MRWEventManager::Create();
     Settings::Create();
     LocalisationManager::Create();
+    ConfigWiring::Connect();
     Config::Create();
     Config::GetInstance()->LoadStaticConfigs();
     Profile::Create();

@@ -8,6 +8,7 @@
 #include "App/AppDelegate.h"
 #include "App/BoardSceneWiring.h"
 #include "App/BoardWiring.h"
+#include "App/ConfigWiring.h"
 #include "App/GameServicesWiring.h"
 #include "App/InterfaceWiring.h"
 #include "App/InAppWiring.h"
@@ -100,6 +101,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
                                             ? options.cloudDirectory
                                             : engine::FileUtilsApple::getInstance()->getWritablePath() + "cloud");
     _appDelegate = std::make_unique<AppDelegate>();
+    ConfigWiring::Connect();
     GameServicesWiring::Connect();
     BoardSceneWiring::Connect();
     BoardWiring::Connect();

@@ -7,6 +7,7 @@
 #include "Foundation/Settings.h"
 #include "App/SplashScreenScene.h"
 #include "Game/Progress/SaveTestFixture.h"
+#include "App/ConfigWiring.h"
 #include "App/GameServicesWiring.h"
 #include "App/SceneWiring.h"
 #include "Kingdom/MainMenuScene.h"
@@ -96,6 +97,7 @@ protected:
     bool launch()
     {
         // As the application glue does before it launches the game.
+        ConfigWiring::Connect();
         GameServicesWiring::Connect();
         SceneWiring::Connect();
         _application = std::make_unique<AppDelegate>();

@@ -7,7 +7,7 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"

@@ -1,5 +1,6 @@
 // The stages keep process-wide flags, some of which are never cleared: every test here needs a
 // process of its own, as ctest runs them.
+#include "App/ConfigWiring.h"
 #include "App/Loading.h"
 
 #include "Foundation/LifecycleLog.h"
@@ -54,6 +55,8 @@ protected:
         _view = support::openDirectorView(64, 48);
         ASSERT_NE(_view, nullptr);
         LifecycleLog::Clear();
+        // As the application glue does before anything loads.
+        ConfigWiring::Connect();
     }
     void TearDown() override
     {

@@ -2,7 +2,7 @@
 
 #include "Config/EntityDefinition.h"
 #include "Rules/GameRuleset.h"
-#include "Rules/PuzzleConnectionRules.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "BoardScene/BoardScene.h"
 #include "Board/ChalkLine.h"
 #include "BoardScene/NextCollectibleBubble.h"

@@ -2,7 +2,7 @@
 
 #include "Rules/GameRuleset.h"
 #include "Board/PuzzleFactory.h"
-#include "Rules/PuzzleConnectionRules.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Rules/PuzzleFreeMoveDoneData.h"
 #include "Board/ChalkLine.h"
 #include "BoardScene/NextCollectibleBubble.h"

@@ -5,6 +5,7 @@
 
 #include "BoardStage.h"
 
+#include "App/ConfigWiring.h"
 #include "Board/Board.h"
 #include "Board/BoardSave.h"
 #include "Rules/GameRuleset.h"
@@ -131,6 +132,7 @@ protected:
         engine::clearShownMessageBoxes();
         MRWEventManager::Create();
         mSave = std::make_unique<testsupport::BareSave>();
+        ConfigWiring::Connect();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();

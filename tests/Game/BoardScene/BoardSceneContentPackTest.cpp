@@ -1,6 +1,7 @@
 // The board scene on the game's own content pack, as a player first sees each board.
 
 #include "BoardScene/BoardScene.h"
+#include "App/ConfigWiring.h"
 #include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/VillageInventoryInfoNode.h"
 #include "UI/ScrollableTextField.h"
@@ -70,6 +71,7 @@ protected:
         MRWEventManager::Create();
         LocalisationManager::Create();
         CustomShaderManager::Create();
+        ConfigWiring::Connect();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();

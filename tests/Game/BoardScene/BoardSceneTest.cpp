@@ -25,7 +25,7 @@
 #include "Kingdom/MainMenuScene.h"
 #include "Popups/PuzzleDiscoveryPopup.h"
 #include "UI/PuzzleDiscoveryPopupData.h"
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Foundation/CloudSaveManager.h"

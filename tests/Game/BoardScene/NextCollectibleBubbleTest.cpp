@@ -3,7 +3,7 @@
 
 #include "Board/Board.h"
 #include "Rules/GameRuleset.h"
-#include "Rules/PuzzleConnectionRules.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "BoardScene/NextCollectibleBubble.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"

@@ -1,6 +1,6 @@
 #include "PuzzleTableFixture.h"
 
-#include "Rules/PuzzleConnectionRules.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Config/Config.h"
 #include "Config/PieceSetEntry.h"
 #include "Config/PuzzleDefinition.h"

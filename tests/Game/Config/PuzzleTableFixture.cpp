@@ -1,5 +1,6 @@
 #include "PuzzleTableFixture.h"
 
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Foundation/MRWEventManager.h"
 #include "Progress/Profile.h"
@@ -34,6 +35,7 @@ void PuzzleTableTest::SetUp()
     engine::FileUtils::destroyInstance();
     engine::FileUtilsApple::getInstance()->setBundlePath(mBundle.path());
     engine::clearShownMessageBoxes();
+    ConfigWiring::Connect();
     MRWEventManager::Create();
     mSave = std::make_unique<testsupport::BareSave>(mBundle.path());
 }

@@ -5,7 +5,7 @@
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/DialogDefinition.h"
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 #include "UI/AchievementDoneNotification.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"

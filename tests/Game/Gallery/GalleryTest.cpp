@@ -2,6 +2,7 @@
 #include "GameCheckRules.h"
 #include "Gallery.h"
 
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
@@ -256,6 +257,7 @@ protected:
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
         LocalisationManager::Create();
         freshPlayer();
+        ConfigWiring::Connect();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();

@@ -1,6 +1,7 @@
 #include "EntryPopupStage.h"
 #include "App/SceneWiring.h"
 
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
@@ -58,6 +59,7 @@ void EntryPopupStage::SetUp()
     LocalisationManager::Create();
     _sounds = menusupport::SoundRecorder::install();
     CustomShaderManager::Create();
+    ConfigWiring::Connect();
     Config::Create();
     Config::GetInstance()->LoadStaticConfigs();
     Profile::Create();

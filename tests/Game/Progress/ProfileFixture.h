@@ -2,6 +2,7 @@
 
 #include "SaveTestFixture.h"
 
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEvent.h"
@@ -54,6 +55,7 @@ protected:
         engine::clearShownMessageBoxes();
         GameCenterManager::ReportedScores().clear();
         LifecycleLog::Clear();
+        ConfigWiring::Connect();
         MRWEventManager::Create();
         TimeManager::Create();
         AchievementManager::Create();

@@ -1,7 +1,7 @@
 #include "support/board/BoardContentFixture.h"
 
 #include "Rules/GameRuleset.h"
-#include "Rules/PuzzleConnectionRules.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Config/CaravanDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"

@@ -1,7 +1,7 @@
 #include "Game/Board/BoardStage.h"
 
 #include "Board/Puzzle.h"
-#include "Rules/PuzzleConnectionRules.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Config/PuzzleDefinition.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // The demo pack's static tables, sheets and texts on a real offscreen view of 1024 x 768, a new
 // player, the scene's popup factory with the castle, rating and what's-new popups, and a running
 // game scene to open them on.
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/LocalisationManager.h"
@@ -61,6 +62,7 @@ protected:
         MRWEventManager::Create();
         Settings::Create();
         LocalisationManager::Create();
+        ConfigWiring::Connect();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Profile::Create();

@@ -9,7 +9,7 @@
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 #include "Progress/Profile.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/KVPopup.h"

@@ -8,7 +8,7 @@
 #include "Foundation/MRWEventType.h"
 #include "App/ProgressWiring.h"
 #include "Foundation/SoundPlayHook.h"
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/Profile.h"
 #include "UI/AchievementDoneNotification.h"

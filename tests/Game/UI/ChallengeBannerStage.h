@@ -2,6 +2,7 @@
 
 #include "SceneStage.h"
 
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Progress/Profile.h"
 #include "UI/ParticleTemplateCache.h"
@@ -25,6 +26,7 @@ protected:
         _save = std::make_unique<testsupport::BareSave>();
         Profile::Create();
         Profile::GetInstance()->InitAlmanacTabs();
+        ConfigWiring::Connect();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();

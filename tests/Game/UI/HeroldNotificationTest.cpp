@@ -1,5 +1,6 @@
 #include "SceneStage.h"
 
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/LocalisationManager.h"
@@ -46,6 +47,7 @@ protected:
     void SetUp() override
     {
         SceneStage::SetUp();
+        ConfigWiring::Connect();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();

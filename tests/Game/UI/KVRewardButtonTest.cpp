@@ -1,5 +1,6 @@
 #include "SceneStage.h"
 
+#include "App/ConfigWiring.h"
 #include "Config/BonusDropInfo.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
@@ -7,7 +8,7 @@
 #include "Foundation/SoundPlayHook.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 #include "Progress/Profile.h"
 #include "UI/KVRewardButton.h"
 #include "UI/KVScaleBar.h"
@@ -59,6 +60,7 @@ protected:
             frames->addSpriteFramesWithFile(sheet);
         _save = std::make_unique<testsupport::BareSave>();
         Profile::Create();
+        ConfigWiring::Connect();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();

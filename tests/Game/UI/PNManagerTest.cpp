@@ -6,7 +6,7 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 #include "UI/DisplayDialogNotifData.h"
 #include "UI/ChallengeNotificationData.h"
 #include "UI/DialogNotification.h"

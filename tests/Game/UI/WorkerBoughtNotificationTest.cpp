@@ -1,5 +1,6 @@
 #include "SceneStage.h"
 
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
@@ -47,6 +48,7 @@ protected:
         for (const char* sheet : {"Atlases/gui.plist", "Atlases/workers.plist", "Atlases/puzzles.plist",
                                   "Atlases/resources.plist", "Atlases/tools.plist"})
             frames->addSpriteFramesWithFile(sheet);
+        ConfigWiring::Connect();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();

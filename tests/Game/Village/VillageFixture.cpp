@@ -1,5 +1,6 @@
 #include "VillageFixture.h"
 
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/SamAnimCore.h"
@@ -37,6 +38,7 @@ void VillageFixture::SetUp()
     FileUtils::destroyInstance();
     FileUtilsApple::getInstance()->setBundlePath(std::string(KV2_SOURCE_DIR) + "/Resources");
     MRWEventManager::Create();
+    ConfigWiring::Connect();
     Config::Create();
     Config::GetInstance()->LoadStaticConfigs();
     Config::GetInstance()->LoadDynamicConfigs();

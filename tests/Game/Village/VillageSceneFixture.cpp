@@ -1,6 +1,7 @@
 #include "VillageSceneFixture.h"
 
 #include "App/SceneWiring.h"
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/LocalisationManager.h"
@@ -64,6 +65,7 @@ void VillageSceneFixture::SetUp()
     }));
     LocalisationManager::Create();
     CustomShaderManager::Create();
+    ConfigWiring::Connect();
     Config::Create();
     Config::GetInstance()->LoadStaticConfigs();
     Config::GetInstance()->LoadDynamicConfigs();

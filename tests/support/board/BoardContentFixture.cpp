@@ -1,5 +1,6 @@
 #include "support/board/BoardContentFixture.h"
 
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/MRWEventManager.h"
@@ -140,6 +141,7 @@ BoardContent::BoardContent(const Options& options)
     for (const auto& file : options.files)
         mBundle.write(file.first, file.second);
 
+    ConfigWiring::Connect();
     Config::Create();
     Config::GetInstance()->LoadStaticConfigs();
     Config::GetInstance()->LoadDynamicConfigs();

@@ -1,6 +1,7 @@
 #include "support/tutorial/TutorialHarness.h"
 
 #include "App/SceneWiring.h"
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Config/DialogDefinition.h"
 #include "Config/VillageDefinition.h"
@@ -90,6 +91,7 @@ void TutorialTest::SetUp()
         support::openDirectorView(64, 64);
     }
     MRWEventManager::Create();
+    ConfigWiring::Connect();
     Config::Create();
     Profile::Create();
     SceneWiring::Connect();

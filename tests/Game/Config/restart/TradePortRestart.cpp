@@ -2,6 +2,7 @@
 // opened, a few frames pass, the timers are saved and the shown offers printed as
 //   offers A B announced N
 // (N: how many offers this start announced). Run twice in faked time by the trade port's tests.
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Config/TradeOfferDefinition.h"
 #include "Foundation/MRWEvent.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
         return false;
     });
     registerForEvent(counter.get(), kMRWEventNewTradeOffer);
+    ConfigWiring::Connect();
     Config::Create();
     Config::GetInstance()->LoadStaticConfigs();
     TimeManager::Create();

@@ -3,6 +3,7 @@
 //                               frames, saves to disk and prints what the bakery's timer and
 //                               indicator show: "timer running|finished|none indicator 0|1".
 // Run twice in faked time, the second past the bakery's bonus interval, it shows the indicator.
+#include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
     MRWEventManager::Create();
     LocalisationManager::Create();
     CustomShaderManager::Create();
+    ConfigWiring::Connect();
     Config::Create();
     Config::GetInstance()->LoadStaticConfigs();
     Config::GetInstance()->LoadDynamicConfigs();

@@ -1,4 +1,4 @@
-#include "Rules/PuzzleConnectionRules.h"
+#include "Config/PuzzleConnectionRules.h"
 
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"

@@ -1,4 +1,4 @@
-#include "Progress/AchievementDefinition.h"
+#include "Config/AchievementDefinition.h"
 
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
