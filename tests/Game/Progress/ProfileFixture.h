@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/ProfileWiring.h"
 #include "SaveTestFixture.h"
 
 #include "Config/Config.h"
@@ -54,6 +55,7 @@ protected:
         engine::clearShownMessageBoxes();
         GameCenterManager::ReportedScores().clear();
         LifecycleLog::Clear();
+        ProfileWiring::Connect();
         MRWEventManager::Create();
         TimeManager::Create();
         AchievementManager::Create();
