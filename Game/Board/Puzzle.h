@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Board/MineLight.h"
+#include "Rules/BoardPiece.h"
 
 #include "math/Vec2.h"
 #include "scene/Sprite.h"
@@ -27,11 +28,9 @@ namespace SamAnim {
 class SamAnimNode;
 }
 
-using PUZZLE_ID = std::int32_t;
-
 // One piece on a board: shows its kind's picture or animation and carries the per-piece state
 // that the board's rules read and write. The node draws nothing itself; its children do.
-class Puzzle : public engine::Sprite
+class Puzzle : public engine::Sprite, public BoardPiece
 {
 public:
     enum RemoveAnimation
@@ -102,8 +101,9 @@ public:
     void ChangeTypeWithExplosionAnimation(PUZZLE_ID id, float delay);
     // The seconds until the kind has changed.
     float ChangeMorpherIntoPuzzle(bool explode, PUZZLE_ID id);
-    PuzzleDefinition* GetDefinition() const { return mpDefinition; }
-    PUZZLE_ID GetPuzzleId() const { return miPuzzleId; }
+    PuzzleDefinition* GetDefinition() const override { return mpDefinition; }
+    PUZZLE_ID GetPuzzleId() const override { return miPuzzleId; }
+    BoardPiece* GetLinkedPiece() const override { return mpLinkedPuzzle; }
     int GetCategory() const { return miCategory; }
     int GetSelectionState() const { return miSelectionState; }
     bool IsShip() const;

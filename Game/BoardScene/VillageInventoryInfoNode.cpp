@@ -796,7 +796,7 @@ bool VillageInventoryInfoNode::HandleEvent(const MRWEvent& event)
         {
             ChangeToActiveChallenges();
             std::vector<const PuzzleDefinition*> pieces;
-            for (const Puzzle* piece : collected->mvPuzzles)
+            for (const BoardPiece* piece : collected->mvPuzzles)
                 if (piece != nullptr && piece->GetDefinition() != nullptr)
                     pieces.push_back(piece->GetDefinition());
             if (mpChallengesNode != nullptr)
@@ -805,7 +805,7 @@ bool VillageInventoryInfoNode::HandleEvent(const MRWEvent& event)
         }
         if (collected->mbByChain)
             break;
-        for (const Puzzle* piece : collected->mvPuzzles)
+        for (const BoardPiece* piece : collected->mvPuzzles)
         {
             PuzzleDefinition* kind = piece != nullptr ? piece->GetDefinition() : nullptr;
             if (kind == nullptr || resourceOf(kind) == nullptr)

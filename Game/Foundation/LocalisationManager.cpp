@@ -3,7 +3,6 @@
 #include "Foundation/Settings.h"
 #include "Foundation/StringListReader.h"
 #include "Foundation/Text.h"
-#include "Progress/Profile.h"
 
 #include "base/Log.h"
 #include "base/Macros.h"
@@ -60,7 +59,23 @@ engine::PlatformLanguage deviceLanguage()
     return engine::Application::languageForIdentifier(engine::Application::preferredLanguageIdentifier());
 }
 
+LocalisationManagerHooks& hooks()
+{
+    static LocalisationManagerHooks value;
+    return value;
+}
+
 } // namespace
+
+void LocalisationManager::SetHooks(LocalisationManagerHooks hooks)
+{
+    ::hooks() = std::move(hooks);
+}
+
+const LocalisationManagerHooks& LocalisationManager::GetHooks()
+{
+    return hooks();
+}
 
 void LocalisationManager::Create()
 {
@@ -262,8 +277,8 @@ std::string LocalisationManager::GetRandomPlaceholderVillageName()
     if (names.empty())
         return std::string();
 
-    Profile* profile = Profile::GetInstance();
-    const std::set<int> used = profile != nullptr ? profile->GetUsedVillageNameIds() : std::set<int>();
+    const LocalisationManagerHooks& profile = GetHooks();
+    const std::set<int> used = profile.getUsedVillageNameIds ? profile.getUsedVillageNameIds() : std::set<int>();
     if (used.size() < names.size())
     {
         for (int id : used)
@@ -272,8 +287,8 @@ std::string LocalisationManager::GetRandomPlaceholderVillageName()
     else
     {
         engine::log("LocalisationManager::GetRandomPlaceholderVillageName used all village names");
-        if (profile != nullptr)
-            profile->ClearUsedVillageNameIds();
+        if (profile.clearUsedVillageNameIds)
+            profile.clearUsedVillageNameIds();
     }
     // Every used id may name no row of the file, and then the candidates are all still there.
     if (names.empty())
@@ -281,8 +296,8 @@ std::string LocalisationManager::GetRandomPlaceholderVillageName()
 
     auto chosen = names.begin();
     std::advance(chosen, static_cast<long>(static_cast<std::size_t>(std::rand()) % names.size()));
-    if (profile != nullptr)
-        profile->AddUsedVillageNameId(chosen->first);
+    if (profile.addUsedVillageNameId)
+        profile.addUsedVillageNameId(chosen->first);
     return GetString(chosen->second);
 }
 

@@ -3,7 +3,9 @@
 #include "text/FontDefinition.h"
 #include "text/TTFConfig.h"
 
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -34,6 +36,15 @@ struct FontStyle
     engine::TTFConfig mTTFConfig;
 };
 
+// Where the village names already given are kept: the player's profile, which the application
+// connects. Unset, no name counts as given and none is recorded.
+struct LocalisationManagerHooks
+{
+    std::function<std::set<int>()> getUsedVillageNameIds;
+    std::function<void()> clearUsedVillageNameIds;
+    std::function<void(int id)> addUsedVillageNameId;
+};
+
 // Every visible text of the game, found by key in the string table for the current language
 // and the player's grammatical gender; also the game's font styles and its labels.
 class LocalisationManager
@@ -45,6 +56,9 @@ public:
     static LocalisationManager* GetInstance() { return spInstance; }
     // The game keeps the manager for the whole run; tests start over with this.
     static void Destroy();
+
+    static void SetHooks(LocalisationManagerHooks hooks);
+    static const LocalisationManagerHooks& GetHooks();
 
     // The text of `key`, or the key itself while there are no texts.
     static std::string Localised(const std::string& key);

@@ -12,11 +12,11 @@
 #include "Foundation/TimeManager.h"
 #include "Online/AdAvailabilityData.h"
 #include "Online/AdService.h"
-#include "Progress/Profile.h"
 
 #include "base/Log.h"
 
 #include <string>
+#include <utility>
 
 namespace marrowick {
 namespace korvalle {
@@ -28,6 +28,12 @@ const char* const kRandomRewardName = "Random";
 namespace {
 
 constexpr std::uint64_t kAdRewardEventKind = 2;
+
+AdsHooks& hooks()
+{
+    static AdsHooks value;
+    return value;
+}
 
 void post(MRWEvent* event)
 {
@@ -51,11 +57,11 @@ void grantReward(const std::string& tag, const std::string& rewardName)
 {
     if (tag != kSorceressTag || rewardName != kRandomRewardName)
         return;
-    Profile* profile = Profile::GetInstance();
+    const AdsHooks& profile = GetHooks();
+    const std::optional<bool> firstAd = profile.isFirstRewardAd ? profile.isFirstRewardAd() : std::nullopt;
     const Config* config = Config::GetInstance();
     const AdRewardDefinition* reward =
-        profile != nullptr && config != nullptr ? config->ChooseAdRewardDefinition(profile->WatchedRewardAds <= 0)
-                                                : nullptr;
+        firstAd.has_value() && config != nullptr ? config->ChooseAdRewardDefinition(*firstAd) : nullptr;
     if (reward == nullptr)
     {
         engine::log("Couldn't retrieve random reward.");
@@ -68,11 +74,21 @@ void grantReward(const std::string& tag, const std::string& rewardName)
         time->AddEventAt(0, AdRewardEventTag(reward->miRewardCurrency, reward->miRewardAmount));
         time->Save(false);
     }
-    profile->WatchedRewardAds += 1;
-    profile->CountRewardAdWatched();
+    if (profile.countRewardAdWatched)
+        profile.countRewardAdWatched();
 }
 
 } // namespace
+
+void SetHooks(AdsHooks value)
+{
+    hooks() = std::move(value);
+}
+
+const AdsHooks& GetHooks()
+{
+    return hooks();
+}
 
 std::uint64_t AdRewardEventTag(std::int32_t currencyType, std::int32_t amount)
 {

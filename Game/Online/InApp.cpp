@@ -8,14 +8,41 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Online/InAppStoreState.h"
-#include "Progress/Profile.h"
 
 #include "base/Log.h"
 
 #include <algorithm>
+#include <utility>
 
 InApp* InApp::spInstance = nullptr;
 bool InApp::sbProductsRequestPending = false;
+
+namespace {
+
+InAppHooks& hooks()
+{
+    static InAppHooks value;
+    return value;
+}
+
+void handleTransaction(bool success, bool restored, bool outsidePurchase, InAppDefinition* offer,
+                       const std::string& error)
+{
+    if (hooks().handleTransaction)
+        hooks().handleTransaction(success, restored, outsidePurchase, offer, error);
+}
+
+} // namespace
+
+void InApp::SetHooks(InAppHooks value)
+{
+    hooks() = std::move(value);
+}
+
+const InAppHooks& InApp::GetHooks()
+{
+    return hooks();
+}
 
 InApp* InApp::instance()
 {
@@ -50,16 +77,14 @@ void InApp::postRefreshTab()
 
 void InApp::reportToProfile(bool success, InAppDefinition* offer)
 {
-    if (Profile* profile = Profile::GetInstance())
-        profile->HandleInAppTransaction(success, false, false, offer, "");
+    handleTransaction(success, false, false, offer, "");
 }
 
 void InApp::installPayments(InApp* store)
 {
     store->InitializePayments([](bool success, bool restored, bool outsidePurchase, InAppDefinition* offer,
                                  const std::string& error) {
-        if (Profile* profile = Profile::GetInstance())
-            profile->HandleInAppTransaction(success, restored, outsidePurchase, offer, error);
+        handleTransaction(success, restored, outsidePurchase, offer, error);
     });
 }
 
@@ -75,8 +100,7 @@ void InApp::InitializeInApps(bool storeProduct, InAppDefinition* offer)
     }
 
     InApp* store = instance();
-    const Profile* profile = Profile::GetInstance();
-    store->SetProducts(profile != nullptr ? profile->GetStoreProducts() : std::vector<InAppDefinition*>{});
+    store->SetProducts(hooks().getStoreProducts ? hooks().getStoreProducts() : std::vector<InAppDefinition*>{});
     if (store->AreProductsInitialized())
     {
         postStoreState(kInAppStoreReady);
@@ -221,8 +245,8 @@ void InApp::MakePayment(InAppDefinition* offer)
         reportToProfile(false, offer);
         return;
     }
-    if (Profile* profile = Profile::GetInstance())
-        profile->CurrentInApp = offer->GetId();
+    if (hooks().setCurrentOffer)
+        hooks().setCurrentOffer(offer->GetId());
     mpInAppImplementation->MakePayment(offer);
 }
 
@@ -241,8 +265,7 @@ void InApp::RestorePurchases()
     if (!AreProductsInitialized() || !ArePaymentsInitialized())
     {
         engine::log("InApp: purchases cannot be restored before the store is ready");
-        if (Profile* profile = Profile::GetInstance())
-            profile->HandleInAppTransaction(false, true, false, nullptr, "");
+        handleTransaction(false, true, false, nullptr, "");
         return;
     }
     mpInAppImplementation->RestorePurchases();

@@ -2,7 +2,19 @@
 
 #include "Online/IInApp.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
+
+// Where the store's results go: the player's profile, which the application connects. Unset,
+// no profile is known: transactions are dropped and there are no products to list.
+struct InAppHooks
+{
+    IInApp::TransactionCallback handleTransaction;
+    std::function<std::vector<InAppDefinition*>()> getStoreProducts;
+    // Notes the offer a payment goes out for.
+    std::function<void(int offerId)> setCurrentOffer;
+};
 
 // The in-app store as the game sees it: starts the products and payments on demand, buys, and
 // hands every transaction to the profile. The platform's store is the installed implementation;
@@ -14,6 +26,8 @@ public:
     // Starts the store when `storeProduct` needs it and buys `offer` when given: at once for an
     // offer outside the store, otherwise once the products are known.
     static void InitializeInApps(bool storeProduct, InAppDefinition* offer);
+    static void SetHooks(InAppHooks hooks);
+    static const InAppHooks& GetHooks();
     // Null until the first InitializeInApps or SetImplementation.
     static InApp* GetInstance() { return spInstance; }
     // Recorded even when there is none.

@@ -3,10 +3,10 @@
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/RoyalQuestDefinition.h"
-#include "Progress/ChallengeManager.h"
 #include "base/Macros.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -19,14 +19,29 @@ bool claims(const ServerQuestData& quest, const std::string& userId, std::int32_
     return state == 1 ? !own->ProgressUpdated : !own->RewardCollected;
 }
 
+ServerQuestDataHooks& hooks()
+{
+    static ServerQuestDataHooks value;
+    return value;
+}
+
 } // namespace
+
+void ServerQuestData::SetHooks(ServerQuestDataHooks value)
+{
+    hooks() = std::move(value);
+}
+
+const ServerQuestDataHooks& ServerQuestData::GetHooks()
+{
+    return hooks();
+}
 
 ServerQuestData ServerQuestData::Merge(const ServerQuestData& a, const ServerQuestData& b)
 {
     if (!a.QuestID.empty() && !b.QuestID.empty() && a.QuestID != b.QuestID)
     {
-        const ChallengeManager* challenges = ChallengeManager::GetInstance();
-        const std::string userId = challenges != nullptr ? challenges->GetRoyalQuestsUserID() : std::string();
+        const std::string userId = GetHooks().getRoyalQuestsUserId ? GetHooks().getRoyalQuestsUserId() : std::string();
         for (std::int32_t state : {1, 2, 3})
         {
             if (claims(a, userId, state))

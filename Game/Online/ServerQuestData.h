@@ -4,8 +4,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+// The player's royal quest user id, from the royal quests' manager, which the application
+// connects. Unset, the id reads as empty.
+struct ServerQuestDataHooks
+{
+    std::function<std::string()> getRoyalQuestsUserId;
+};
 
 // One royal quest on the server. QuestState: 1 running, 2 ended, 3 abandoned; -1 unset.
 class ServerQuestData
@@ -16,6 +24,9 @@ public:
 
     // Two versions of one quest, `a` the local one and `b` the server's, combined.
     static ServerQuestData Merge(const ServerQuestData& a, const ServerQuestData& b);
+
+    static void SetHooks(ServerQuestDataHooks hooks);
+    static const ServerQuestDataHooks& GetHooks();
 
     // Only what is set.
     void Serialize(rapidjson::Value& object, ServerJson::Allocator& allocator) const;

@@ -1,6 +1,5 @@
 #include "Progress/AchievementManager.h"
 
-#include "Board/Puzzle.h"
 #include "Rules/PuzzleFreeMoveDoneData.h"
 #include "Rules/PuzzlesCollectedData.h"
 #include "Rules/PuzzlesMoveDoneData.h"
@@ -31,6 +30,9 @@
 #include <cstdint>
 #include <tuple>
 #include <utility>
+
+// The chained event's payload names the board's piece; only its flags are read here.
+class Puzzle;
 
 AchievementManager* AchievementManager::spInstance = nullptr;
 
@@ -487,12 +489,12 @@ void AchievementManager::HandleCollected(const MRWEvent& event)
     std::map<const PuzzleDefinition*, int, bool (*)(const PuzzleDefinition*, const PuzzleDefinition*)> counts(
         [](const PuzzleDefinition* a, const PuzzleDefinition* b) { return a->miID < b->miID; });
     int attached = 0;
-    for (const Puzzle* piece : data->mvPuzzles)
+    for (const BoardPiece* piece : data->mvPuzzles)
     {
         if (piece == nullptr || piece->GetDefinition() == nullptr)
             continue;
         ++counts[piece->GetDefinition()];
-        const Puzzle* linked = piece->mpLinkedPuzzle;
+        const BoardPiece* linked = piece->GetLinkedPiece();
         if (linked != nullptr &&
             (piece->GetDefinition()->IsPuzzleId263B() ||
              (linked->GetDefinition() != nullptr && linked->GetDefinition()->IsPuzzleId263B())))

@@ -1,7 +1,6 @@
 #include "Progress/CaravanChallengeManager.h"
 
 #include "Rules/GameRuleset.h"
-#include "Board/Puzzle.h"
 #include "Rules/PuzzlesCollectedData.h"
 #include "Config/CaravanDefinition.h"
 #include "Config/ChallengeDefinition.h"
@@ -206,10 +205,10 @@ bool CaravanChallengeManager::Progress(const MRWEvent& event)
         const auto* collected = as<PuzzlesCollectedData>(event);
         bool matched = false;
         for (int type : {0, 1, 2})
-            for (const Puzzle* piece : collected->mvPuzzles)
+            for (const BoardPiece* piece : collected->mvPuzzles)
                 if (piece != nullptr)
                     matched = Add(type, piece->GetPuzzleId(), 1) || matched;
-        for (const Puzzle* piece : collected->mvPuzzles)
+        for (const BoardPiece* piece : collected->mvPuzzles)
             if (piece != nullptr && piece->GetPuzzleId() >= 251 && piece->GetPuzzleId() <= 253)
                 matched = Add(25, -1, 1) || matched;
         return matched;

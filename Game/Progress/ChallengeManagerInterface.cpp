@@ -1,6 +1,5 @@
 #include "Progress/ChallengeManagerInterface.h"
 
-#include "Board/Puzzle.h"
 #include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/PuzzleDefinition.h"
@@ -42,13 +41,13 @@ void addLinkedPieces(const MRWEvent& event)
     const std::size_t listed = data->mvPuzzles.size();
     for (std::size_t i = 0; i < listed; ++i)
     {
-        const Puzzle* piece = data->mvPuzzles[i];
-        if (piece == nullptr || piece->mpLinkedPuzzle == nullptr)
+        const BoardPiece* piece = data->mvPuzzles[i];
+        if (piece == nullptr || piece->GetLinkedPiece() == nullptr)
             continue;
         const PuzzleDefinition* definition = piece->GetDefinition();
         if (definition != nullptr && definition->IsPuzzleId263B())
             continue;
-        data->mvPuzzles.push_back(piece->mpLinkedPuzzle);
+        data->mvPuzzles.push_back(piece->GetLinkedPiece());
     }
 }
 

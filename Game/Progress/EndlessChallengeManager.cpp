@@ -1,6 +1,5 @@
 #include "Progress/EndlessChallengeManager.h"
 
-#include "Board/Puzzle.h"
 #include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
@@ -287,10 +286,10 @@ bool EndlessChallengeManager::Progress(const MRWEvent& event)
             return false;
         bool matched = false;
         for (int type : {0, 1, 2})
-            for (const Puzzle* piece : collected->mvPuzzles)
+            for (const BoardPiece* piece : collected->mvPuzzles)
                 if (piece != nullptr)
                     matched = Count(type, piece->GetPuzzleId(), 1) || matched;
-        for (const Puzzle* piece : collected->mvPuzzles)
+        for (const BoardPiece* piece : collected->mvPuzzles)
             if (piece != nullptr && piece->GetPuzzleId() >= 251 && piece->GetPuzzleId() <= 253)
                 matched = Count(25, -1, 1) || matched;
         return matched;

@@ -8,7 +8,6 @@
 #include <vector>
 
 class ChallengeManager;
-class Puzzle;
 
 // The endless challenges offered tier by tier per village. Each village keeps the running
 // tier's challenges; a challenge once offered anywhere is never offered again. Saved as its

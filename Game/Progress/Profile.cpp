@@ -21,15 +21,12 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
 #include "Online/GameCenterManager.h"
-#include "UI/PuzzleDiscoveryPopupData.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Progress/DailyRewardsManager.h"
 #include "Progress/ResearchUnlockListener.h"
 #include "Foundation/SaveHelper.h"
-#include "UI/KVScene.h"
-#include "UI/TopBar.h"
 
 #include "base/Log.h"
 #include "base/Macros.h"
@@ -270,7 +267,28 @@ void pushScore(AchievementManager* achievements, int key, long long value, int s
     achievements->SetAchievementsToGivenScore(key, value, subType);
 }
 
+ProfileHooks& hooks()
+{
+    static ProfileHooks value;
+    return value;
+}
+
 } // namespace
+
+void Profile::SetHooks(ProfileHooks hooks)
+{
+    ::hooks() = std::move(hooks);
+}
+
+const ProfileHooks& Profile::GetHooks()
+{
+    return hooks();
+}
+
+std::function<bool()>& Profile::BoardSceneRunningHook()
+{
+    return hooks().isBoardSceneRunning;
+}
 
 std::function<void(const char*)>& Profile::StepRecorder()
 {
@@ -1327,7 +1345,8 @@ bool Profile::SpendCurrency(int type, int amount)
     default:
         return true;
     }
-    TopBar::RefreshCurrent(mask, true);
+    if (GetHooks().refreshTopBar)
+        GetHooks().refreshTopBar(mask, true);
     return true;
 }
 
@@ -1363,16 +1382,13 @@ void Profile::GrantReward(const RewardRecord* record)
 void Profile::GrantPackage(int puzzleId)
 {
     engine::Director* director = engine::Director::getInstance();
-    auto* scene = director != nullptr ? dynamic_cast<KVScene*>(director->getRunningScene()) : nullptr;
+    engine::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
     const Config* config = Config::GetInstance();
     PuzzleDefinition* puzzle = config != nullptr ? config->GetPuzzleDefinition(puzzleId) : nullptr;
-    if (scene == nullptr || puzzle == nullptr)
-    {
+    const ProfileHooks& screens = GetHooks();
+    if (puzzle == nullptr || !screens.showPieceDiscovery || !screens.showPieceDiscovery(scene, puzzle))
         engine::log("Profile::GrantPackage: piece %d not granted (%s)", puzzleId,
                     puzzle == nullptr ? "no such piece" : "no game scene running");
-        return;
-    }
-    scene->TryToAddPopup(16, new PuzzleDiscoveryPopupData(puzzle, 1, "Challenge"), true);
 }
 
 bool Profile::CanShowLeaderboardsIcon() const

@@ -32,6 +32,24 @@ class VillageDefinition;
 struct CrestDefinition;
 struct PromoDefinition;
 
+namespace engine {
+class Scene;
+}
+
+// What the profile asks of the screens above it; the application connects them. The popup hooks
+// act on the given scene only when it is a game scene. Unset, nothing is shown or refreshed and
+// no scene reads as a board scene.
+struct ProfileHooks
+{
+    std::function<void(int mask, bool animated)> refreshTopBar;
+    // The discovery popup of a granted piece; false when `scene` is no game scene.
+    std::function<bool(engine::Scene* scene, PuzzleDefinition* piece)> showPieceDiscovery;
+    std::function<void(engine::Scene* scene, int currency)> showMoreCurrency;
+    std::function<void(engine::Scene* scene, int popupType)> hidePopup;
+    std::function<void(engine::Scene* scene, int popupType, bool interactive)> setPopupInteractive;
+    std::function<bool()> isBoardSceneRunning;
+};
+
 // One bonus drop of a village: kind 0 experience, 1 gold, 2 runes, 3 piece discovery,
 // 4 influence, 5 tool.
 struct RewardRecord
@@ -57,6 +75,9 @@ public:
     static Profile* GetInstance() { return spInstance; }
     static void Destroy();
     bool IsProfileLoaded() const { return mbLoaded; }
+
+    static void SetHooks(ProfileHooks hooks);
+    static const ProfileHooks& GetHooks();
 
     void init();
     void Save();
@@ -295,7 +316,7 @@ public:
     bool IsLongChainGoalReached(int puzzleId) const;
     // True when a counter was removed.
     bool RemoveLongChainCounter(int puzzleId);
-    // Whether the running scene is a board scene; unset: the director's running scene is asked.
+    // Whether the running scene is a board scene: the hooks' `isBoardSceneRunning`.
     static std::function<bool()>& BoardSceneRunningHook();
 
     // Almanac tabs and new-item marks. Kind 2 counts its marks per village (-1: `CurrentVillage`);

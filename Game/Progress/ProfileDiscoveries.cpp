@@ -1,6 +1,5 @@
 #include "Progress/Profile.h"
 
-#include "BoardScene/BoardScene.h"
 #include "Config/CollectionDefinition.h"
 #include "Config/Config.h"
 #include "Config/CrestDefinition.h"
@@ -55,10 +54,7 @@ const CollectionDefinition* collectionDefinition(int collectionId)
 
 bool boardSceneRunning()
 {
-    if (Profile::BoardSceneRunningHook())
-        return Profile::BoardSceneRunningHook()();
-    engine::Director* director = engine::Director::getInstance();
-    return director != nullptr && dynamic_cast<BoardScene*>(director->getRunningScene()) != nullptr;
+    return Profile::BoardSceneRunningHook() && Profile::BoardSceneRunningHook()();
 }
 
 // The crest that the first achievement of the per-category key gave as its taken reward; -1 when none.
@@ -78,12 +74,6 @@ int crestFromAchievements()
 }
 
 } // namespace
-
-std::function<bool()>& Profile::BoardSceneRunningHook()
-{
-    static std::function<bool()> hook;
-    return hook;
-}
 
 // ---- Pieces and resources ----
 

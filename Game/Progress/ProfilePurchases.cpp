@@ -12,12 +12,11 @@
 #include "Progress/InAppConfirmationData.h"
 #include "Progress/ProfileEvents.h"
 #include "Foundation/ResourceCountChangedData.h"
-#include "UI/KVPopup.h"
-#include "UI/KVScene.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
 #include "actions/Sequence.h"
+#include "scene/Scene.h"
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "director/Director.h"
@@ -47,9 +46,9 @@ using Content = InAppDefinition::Content;
 
 constexpr int kFreeWorkersResourceId = 31;
 constexpr std::uint64_t kRescheduleBuildingBonusDropsTag = 5;
-constexpr KVPopupType kShopPopup = 10;
-constexpr KVPopupType kConfirmationPopup = 21;
-constexpr KVPopupType kLoadingPopup = 30;
+constexpr int kShopPopup = 10;
+constexpr int kConfirmationPopup = 21;
+constexpr int kLoadingPopup = 30;
 
 void collect(Events& events, const char* name, MRWEventType type, IMRWEventData* data = nullptr)
 {
@@ -82,10 +81,16 @@ void sendAll(Events& events)
     events.clear();
 }
 
-KVScene* runningKVScene()
+engine::Scene* runningScene()
 {
     engine::Director* director = engine::Director::getInstance();
-    return director != nullptr ? dynamic_cast<KVScene*>(director->getRunningScene()) : nullptr;
+    return director != nullptr ? director->getRunningScene() : nullptr;
+}
+
+void hidePopup(int type)
+{
+    if (Profile::GetHooks().hidePopup)
+        Profile::GetHooks().hidePopup(runningScene(), type);
 }
 
 std::string localised(const char* key)
@@ -177,8 +182,8 @@ void Profile::HandleInAppTransaction(bool success, bool restored, bool replayed,
             }
             if (price > GetCurrencyAmount(2))
             {
-                if (KVScene* scene = runningKVScene())
-                    scene->ShowPopupForMoreCurrency(static_cast<CurrencyType>(2));
+                if (GetHooks().showMoreCurrency)
+                    GetHooks().showMoreCurrency(runningScene(), 2);
                 return false;
             }
             return true;
@@ -405,9 +410,7 @@ void Profile::HandleInAppTransaction(bool success, bool restored, bool replayed,
     }
 
     Save();
-    KVScene* scene = runningKVScene();
-    if (scene != nullptr)
-        scene->HidePopupOfType(kLoadingPopup);
+    hidePopup(kLoadingPopup);
 
     if (confirm)
     {
@@ -419,8 +422,7 @@ void Profile::HandleInAppTransaction(bool success, bool restored, bool replayed,
         const char* body = restored ? (success ? "restore_success" : "restore_fail") : "inapp_purchase_failed_t";
         auto close = [events] {
             sendAll(*events);
-            if (KVScene* running = runningKVScene())
-                running->HidePopupOfType(kConfirmationPopup);
+            hidePopup(kConfirmationPopup);
             finishDelivery(*events);
         };
         post("ShowInAppConfirmation", kMRWEventShowInAppConfirmation,
@@ -438,9 +440,8 @@ void Profile::HandleInAppTransaction(bool success, bool restored, bool replayed,
     // The scene runs the delivery, so it lives as long as the action does.
     running->runAction(engine::Sequence::create(engine::DelayTime::create(0.0f), engine::CallFunc::create([events, running] {
         sendAll(*events);
-        if (auto* kvScene = dynamic_cast<KVScene*>(running))
-            if (KVPopup* shop = kvScene->GetPopupOfType(kShopPopup))
-                shop->SetInteractive(true);
+        if (GetHooks().setPopupInteractive)
+            GetHooks().setPopupInteractive(running, kShopPopup, true);
         finishDelivery(*events);
     })));
 }

@@ -1,6 +1,5 @@
 #include "Progress/ResearchUnlockListener.h"
 
-#include "Board/Puzzle.h"
 #include "Rules/PuzzlesCollectedData.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
@@ -69,7 +68,7 @@ void ResearchUnlockListener::OnPuzzlesCollected(const MRWEvent& event)
     if (!mbActive || collected == nullptr || profile == nullptr || config == nullptr)
         return;
     bool progressed = false;
-    for (const Puzzle* piece : collected->mvPuzzles)
+    for (const BoardPiece* piece : collected->mvPuzzles)
     {
         if (piece == nullptr)
             continue;

@@ -1,6 +1,5 @@
 #include "Progress/RoyalQuestsManager.h"
 
-#include "Board/Puzzle.h"
 #include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
@@ -416,7 +415,7 @@ void RoyalQuestsManager::OnPuzzlesCollected(const MRWEvent& event)
         const ChallengeDefinition* challenge = definition != nullptr ? definition->mpChallenge : nullptr;
         if (challenge == nullptr || challenge->miType != kCollectPiecesType)
             continue;
-        for (const Puzzle* piece : collected->mvPuzzles)
+        for (const BoardPiece* piece : collected->mvPuzzles)
             if (piece != nullptr && (challenge->miTargetId == -1 || challenge->miTargetId == piece->GetPuzzleId()))
                 record->AddProgress(1);
     }

@@ -1,6 +1,5 @@
 #include "Progress/VillageChallengeManager.h"
 
-#include "Board/Puzzle.h"
 #include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
@@ -145,10 +144,10 @@ bool VillageChallengeManager::Count(int type, int value, int amount, CountChange
     return matched;
 }
 
-bool VillageChallengeManager::CountPieces(int type, const std::vector<Puzzle*>& pieces)
+bool VillageChallengeManager::CountPieces(int type, const std::vector<BoardPiece*>& pieces)
 {
     bool matched = false;
-    for (const Puzzle* piece : pieces)
+    for (const BoardPiece* piece : pieces)
         if (piece != nullptr)
             matched = Count(type, piece->GetPuzzleId(), 1, CountChange::Add) || matched;
     return matched;
@@ -169,7 +168,7 @@ bool VillageChallengeManager::Progress(const MRWEvent& event)
         bool matched = false;
         for (int type : {0, 1, 2})
             matched = CountPieces(type, collected->mvPuzzles) || matched;
-        for (const Puzzle* piece : collected->mvPuzzles)
+        for (const BoardPiece* piece : collected->mvPuzzles)
             if (piece != nullptr && piece->GetPuzzleId() >= 251 && piece->GetPuzzleId() <= 253)
                 matched = add(25, -1, 1) || matched;
         return matched;

@@ -9,7 +9,7 @@
 #include <vector>
 
 class ChallengeManager;
-class Puzzle;
+class BoardPiece;
 class VillageDefinition;
 
 // The story and generic challenges of the village the player is in. Story challenges are all
@@ -78,7 +78,7 @@ private:
     // Answers whether any challenge matched.
     bool Progress(const MRWEvent& event);
     bool Count(int type, int value, int amount, CountChange change);
-    bool CountPieces(int type, const std::vector<Puzzle*>& pieces);
+    bool CountPieces(int type, const std::vector<BoardPiece*>& pieces);
     void SaveVillage();
     int CurrentVillageId() const;
     int GenericTarget() const;

@@ -11,7 +11,6 @@
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Progress/Profile.h"
 #include "base/Macros.h"
 #include "platform/MessageBox.h"
 
@@ -21,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -68,7 +68,23 @@ void copyTable(const std::vector<PieceSetEntry>& entries, PuzzleInfoTable& table
     for (const PieceSetEntry& entry : entries)
         table.push_back(std::make_unique<PuzzleInfo>(PuzzleInfo::FromEntry(entry)));
 }
+
+GameRulesetHooks& hooks()
+{
+    static GameRulesetHooks value;
+    return value;
+}
 } // namespace
+
+void GameRuleset::SetHooks(GameRulesetHooks hooks)
+{
+    ::hooks() = std::move(hooks);
+}
+
+const GameRulesetHooks& GameRuleset::GetHooks()
+{
+    return hooks();
+}
 
 PuzzleInfo PuzzleInfo::FromEntry(const PieceSetEntry& entry)
 {
@@ -111,10 +127,10 @@ int GameRuleset::GetEntityAvailabilityCount(const EntityDefinition* entity) cons
     if (type != EntityType::ENTITY_WORKER && type != EntityType::ENTITY_TOOL)
         return stored;
     ENGINE_ASSERT(entity->miToolBoardMode != -1 && "entityDef->GetBoardType() != BoardMode::kBOARD_MODE_NONE");
-    const Profile* profile = Profile::GetInstance();
-    int count = std::max(stored, profile != nullptr ? profile->GetEntityAvailability(entity->miId) : 0);
-    if (type == EntityType::ENTITY_TOOL && profile != nullptr)
-        count *= profile->miToolAvailabilityMultiplier;
+    const GameRulesetHooks& profile = GetHooks();
+    int count = std::max(stored, profile.getEntityAvailability ? profile.getEntityAvailability(entity->miId) : 0);
+    if (type == EntityType::ENTITY_TOOL && profile.getToolAvailabilityMultiplier)
+        count *= profile.getToolAvailabilityMultiplier();
     return count;
 }
 
@@ -210,14 +226,14 @@ void GameRuleset::RebuildAvailableEntities()
 {
     mAvailableTools.clear();
     const Config* config = Config::GetInstance();
-    const Profile* profile = Profile::GetInstance();
+    const GameRulesetHooks& profile = GetHooks();
     const bool endlessVillage = mpVillage != nullptr && mpVillage->meVillageState == 4;
     for (const auto& entity : config->GetEntityDefinitions())
     {
         EntityDefinition* tool = entity.second.get();
         if (tool->GetEntityType() != EntityType::ENTITY_TOOL)
             continue;
-        if (profile == nullptr || !profile->IsToolUnlocked(tool->miId))
+        if (!profile.isToolUnlocked || !profile.isToolUnlocked(tool->miId))
             continue;
         const int count = GetEntityAvailabilityCount(tool);
         if (count <= 0 && (endlessVillage || !mbAllEntitiesAvailable))

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -42,6 +43,15 @@ struct TreasureValue
 
 using PuzzleInfoTable = std::vector<std::unique_ptr<PuzzleInfo>>;
 
+// What the ruleset reads of the player's profile; the application connects it. Unset, no
+// profile is known: the player owns nothing, no tool is unlocked and counts are not multiplied.
+struct GameRulesetHooks
+{
+    std::function<int(int entityId)> getEntityAvailability;
+    std::function<int()> getToolAvailabilityMultiplier;
+    std::function<bool(int toolId)> isToolUnlocked;
+};
+
 // The rules under which every board of one owner (a village, a royal quest, a caravan
 // challenge) is played.
 class GameRuleset
@@ -49,6 +59,9 @@ class GameRuleset
 public:
     // Kinds: 1 village being built, 2 finished village, 3 caravan challenge, 4 royal quest.
     GameRuleset(VillageDefinition* owner, std::int32_t kind);
+
+    static void SetHooks(GameRulesetHooks hooks);
+    static const GameRulesetHooks& GetHooks();
 
     VillageDefinition* GetOwner() const { return mpVillage; }
     std::int32_t GetKind() const { return miKind; }

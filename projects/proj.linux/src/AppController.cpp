@@ -12,6 +12,7 @@
 #include "App/GameServicesWiring.h"
 #include "App/InterfaceWiring.h"
 #include "App/InAppWiring.h"
+#include "App/ProfileWiring.h"
 #include "App/ProgressWiring.h"
 #include "App/KingdomWiring.h"
 #include "App/RewardDropWiring.h"
@@ -112,6 +113,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     RewardDropWiring::Connect();
     InAppWiring::Connect();
     SceneWiring::Connect();
+    ProfileWiring::Connect();
     DebugMenu::SetAttachingToScenes(options.developerMenu);
     if (options.termsAnswer != 0)
         marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction(

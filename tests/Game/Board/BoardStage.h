@@ -132,7 +132,9 @@ public:
     {
         if (const auto* collected = dynamic_cast<const PuzzlesCollectedData*>(event.GetData()))
         {
-            this->collected = collected->mvPuzzles;
+            this->collected.clear();
+            for (BoardPiece* piece : collected->mvPuzzles)
+                this->collected.push_back(static_cast<Puzzle*>(piece));
             byChain = collected->mbByChain;
             secondFlag = collected->mbSecondFlag;
         }

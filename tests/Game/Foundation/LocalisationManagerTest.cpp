@@ -1,4 +1,5 @@
 #include "Foundation/LocalisationManager.h"
+#include "App/ProfileWiring.h"
 #include "Foundation/Settings.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
@@ -22,6 +23,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,7 @@ protected:
                                                  + row("vn_e", "Elm"));
         mSave = std::make_unique<testsupport::BareSave>();
         Profile::Create();
+        ProfileWiring::Connect();
     }
     void TearDown() override
     {
@@ -252,6 +255,19 @@ TEST_F(VillageNameTest, StartsOverWhenEveryNameWasUsed)
     EXPECT_FALSE(manager()->GetRandomPlaceholderVillageName().empty());
     EXPECT_TRUE(logged("LocalisationManager::GetRandomPlaceholderVillageName used all village names"));
     EXPECT_EQ(Profile::GetInstance()->GetUsedVillageNameIds().size(), 1u);
+}
+
+TEST_F(VillageNameTest, UnconnectedEveryNameIsACandidateAndNoneIsRecorded)
+{
+    writeNames(5);
+    Profile::GetInstance()->AddUsedVillageNameId(11);
+    LocalisationManager::SetHooks({});
+    std::srand(7);
+    const int draw = std::rand();
+    std::srand(7);
+    const char* all[] = {"Ashford", "Brook", "Cliff", "Dale", "Elm"};
+    EXPECT_EQ(manager()->GetRandomPlaceholderVillageName(), all[draw % 5]);
+    EXPECT_EQ(Profile::GetInstance()->GetUsedVillageNameIds(), std::set<int>{11});
 }
 
 TEST_F(VillageNameTest, EmptyFileLeavesTheProfileAlone)

@@ -1,5 +1,6 @@
 // The rewarded-ad service over the local ad service, its geolocation answer from the local
 // game server, and the game's reactions to what the ad service reports.
+#include "App/ProfileWiring.h"
 #include "Online/AdAvailabilityData.h"
 #include "Online/AdService.h"
 #include "Online/AdServiceDelegateIOS.h"
@@ -73,6 +74,7 @@ protected:
         GameServerSuite::SetUp();
         if (HasFatalFailure())
             return;
+        ProfileWiring::Connect();
         ::unsetenv("LC_ALL");
         ::unsetenv("LC_MESSAGES");
         ::setenv("LANG", "en_GB.UTF-8", 1);

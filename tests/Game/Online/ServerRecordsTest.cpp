@@ -1,3 +1,4 @@
+#include "App/ProfileWiring.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/RoyalQuestDefinition.h"
@@ -64,6 +65,7 @@ class ServerRecordsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ProfileWiring::Connect();
         engine::FileUtils::destroyInstance();
         engine::FileUtilsApple::getInstance()->setBundlePath(mBundle.path());
         mBundle.write("Info.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"

@@ -144,7 +144,7 @@ TEST_F(ChallengeManagerTest, CollectedPiecesAreExtendedInPlaceWithTheirLinkedPie
     activate(0);
     std::vector<PuzzleDefinition*> later;
     MRWEventListenerFunctional after([&later](MRWEventListenerFunctional*, const MRWEvent& event) {
-        for (const Puzzle* piece : dynamic_cast<const PuzzlesCollectedData*>(event.GetData())->mvPuzzles)
+        for (const BoardPiece* piece : dynamic_cast<const PuzzlesCollectedData*>(event.GetData())->mvPuzzles)
             later.push_back(piece->GetDefinition());
         return false;
     });
@@ -158,6 +158,35 @@ TEST_F(ChallengeManagerTest, CollectedPiecesAreExtendedInPlaceWithTheirLinkedPie
     EXPECT_EQ(later, expected);
     EXPECT_EQ(first.miPiecesSeen, expected.size());
     EXPECT_EQ(challenge(605)->miProgress, 2) << "piece 1 and the 1 linked under piece 2";
+}
+
+// A piece known by its record alone, as the managers see every piece.
+struct RecordedPiece : BoardPiece
+{
+    RecordedPiece(PuzzleDefinition* kind, BoardPiece* linked) : mpKind(kind), mpLinked(linked) {}
+    PuzzleDefinition* GetDefinition() const override { return mpKind; }
+    PUZZLE_ID GetPuzzleId() const override { return mpKind->miID; }
+    BoardPiece* GetLinkedPiece() const override { return mpLinked; }
+
+    PuzzleDefinition* mpKind;
+    BoardPiece* mpLinked;
+};
+
+TEST_F(ChallengeManagerTest, PiecesAreCountedAndLinkedThroughTheirRecordAlone)
+{
+    RecordedPiece under(puzzle(1), nullptr);
+    RecordedPiece top(puzzle(2), &under);
+    activate(0);
+    tier(6, true);
+    std::vector<BoardPiece*> seen;
+    MRWEventListenerFunctional after([&seen](MRWEventListenerFunctional*, const MRWEvent& event) {
+        seen = dynamic_cast<const PuzzlesCollectedData*>(event.GetData())->mvPuzzles;
+        return false;
+    });
+    registerForEvent(&after, kMRWEventPuzzlesCollected);
+    send(kMRWEventPuzzlesCollected, new PuzzlesCollectedData({&top}, true, false));
+    EXPECT_EQ(seen, (std::vector<BoardPiece*>{&top, &under}));
+    EXPECT_EQ(challenge(605)->miProgress, 1) << "the 1 linked under piece 2";
 }
 
 TEST_F(ChallengeManagerTest, AddingRefusesNullTheRoyalBoardTypeAndRepeatedIds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/ProfileWiring.h"
 #include "SaveTestFixture.h"
 
 #include "App/ConfigWiring.h"
@@ -56,6 +57,7 @@ protected:
         GameCenterManager::ReportedScores().clear();
         LifecycleLog::Clear();
         ConfigWiring::Connect();
+        ProfileWiring::Connect();
         MRWEventManager::Create();
         TimeManager::Create();
         AchievementManager::Create();

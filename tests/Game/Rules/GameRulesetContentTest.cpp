@@ -1,5 +1,6 @@
 #include "support/board/BoardContentFixture.h"
 
+#include "App/ProfileWiring.h"
 #include "Rules/GameRuleset.h"
 #include "Config/PuzzleConnectionRules.h"
 #include "Config/CaravanDefinition.h"
@@ -51,6 +52,12 @@ std::vector<int> toolIds(const GameRuleset& rules)
 class GameRulesetContentTest : public testsupport::BoardContentTest
 {
 protected:
+    void SetUp() override
+    {
+        BoardContentTest::SetUp();
+        ProfileWiring::Connect();
+    }
+
     Config* config() const { return mContent->config(); }
     VillageDefinition* village() const { return mContent->village(); }
 
