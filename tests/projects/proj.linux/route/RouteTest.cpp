@@ -1,6 +1,20 @@
 #include "AppController.h"
 #include "RouteDriver.h"
 
+#include "Config/Config.h"
+#include "Config/RulesetHooks.h"
+#include "Config/VillageDefinition.h"
+#include "Foundation/LocalisationManager.h"
+#include "Online/InApp.h"
+#include "Online/ServerQuestData.h"
+#include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
+#include "Tutorial/TutorialManager.h"
+#include "UI/DebugOverlay.h"
+#include "UI/SceneRoutes.h"
+#include "UI/EntityDescriptionTextField.h"
+#include "Village/CastleInfoNode.h"
+#include "Popups/PuzzleToResourceBubble.h"
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
 #include "Almanac/EntityTableCell.h"
@@ -460,7 +474,8 @@ std::vector<Step> returningStart()
 }
 
 // Each checked hook and whether the start-up wiring bound it: the scene's, the bars', the
-// banners', the popup factory's, the reward buttons', the board's and its pieces'.
+// banners', the popup factory's, the reward buttons', the board's and its pieces', and every
+// hook by which a lower floor calls up.
 std::vector<std::pair<std::string, bool>> hookStates()
 {
     std::vector<std::pair<std::string, bool>> states;
@@ -570,6 +585,84 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(Board, tryToPlayTutorial);
     HOOK(Board, getCurrentTutorial);
     HOOK(Puzzle, getRunningSeason);
+    HOOK(Config, profile);
+    HOOK(Config, addChallenge);
+    HOOK(Config, addAchievement);
+    HOOK(Config, indexAchievements);
+    HOOK(Config, makeLandSave);
+    HOOK(Config, resetLandSave);
+    HOOK(Config, countBuiltCastles);
+    HOOK(Config, makeEntityGraphics);
+    HOOK(Config, makeEntityIcon);
+    HOOK(Config, runningSeason);
+    HOOK(Rulesets, make);
+    HOOK(Rulesets, setSwitch);
+    HOOK(Rulesets, setNumber);
+    HOOK(Rulesets, setFarmParameters);
+    HOOK(Rulesets, setMineParameters);
+    HOOK(Rulesets, setSeaParameters);
+    HOOK(Rulesets, farmParameters);
+    HOOK(Rulesets, seaParameters);
+    HOOK(Rulesets, loadPuzzleSets);
+    HOOK(Rulesets, resetGroupEntriesFromConfig);
+    HOOK(Rulesets, activatePuzzleGroups);
+    HOOK(Rulesets, rebuildAvailableEntities);
+    HOOK(Rulesets, availableTools);
+    HOOK(Rulesets, entityAvailabilityCount);
+    HOOK(Rulesets, setEntityAvailabilityCount);
+    HOOK(Rulesets, runAction);
+    HOOK(Rulesets, boardPuzzleIds);
+    HOOK(Rulesets, isPlainSeaPiece);
+    HOOK(VillageDefinition, refreshTopBar);
+    HOOK(VillageDefinition, runConductorAction);
+    HOOK(VillageDefinition, setAchievementScore);
+    HOOK(VillageDefinition, recheckAchievements);
+    HOOK(LocalisationManager, getUsedVillageNameIds);
+    HOOK(LocalisationManager, clearUsedVillageNameIds);
+    HOOK(LocalisationManager, addUsedVillageNameId);
+    HOOK(InApp, getStoreProducts);
+    HOOK(InApp, setCurrentOffer);
+    HOOK(ServerQuestData, getRoyalQuestsUserId);
+    HOOK(Profile, refreshTopBar);
+    HOOK(Profile, showPieceDiscovery);
+    HOOK(Profile, showMoreCurrency);
+    HOOK(Profile, hidePopup);
+    HOOK(Profile, setPopupInteractive);
+    HOOK(Profile, isBoardSceneRunning);
+    HOOK(GameRuleset, getEntityAvailability);
+    HOOK(GameRuleset, getToolAvailabilityMultiplier);
+    HOOK(GameRuleset, isToolUnlocked);
+    HOOK(TutorialManager, asVillageScene);
+    HOOK(TutorialManager, asBoardScene);
+    HOOK(TutorialManager, asKingdomScene);
+    HOOK(TutorialManager, getVillageMap);
+    HOOK(DebugOverlay, attachToScene);
+    HOOK(DebugOverlay, getRootNode);
+    HOOK(SceneRoutes, createBoardScene);
+    HOOK(SceneRoutes, createKingdomScene);
+    HOOK(SceneRoutes, isVillageScene);
+    HOOK(SceneRoutes, leaveVillage);
+    HOOK(SceneRoutes, sendOrQueueVillageEvent);
+    HOOK(MainMenuScene, initializeSave);
+    HOOK(MainMenuScene, initializeTerms);
+    HOOK(MainMenuScene, initializeSocial);
+    HOOK(MainMenuScene, initializeDynamicConfig);
+    HOOK(MainMenuScene, initializeNotifications);
+    HOOK(MainMenuScene, loadAdditionalAtlases);
+    HOOK(MainMenuScene, isAnySocialServiceAvailable);
+    HOOK(MainMenuScene, isPlayGamesAvailable);
+    HOOK(MainMenuScene, isLoggedInToPlayGames);
+    HOOK(MainMenuScene, showLeaderboards);
+    HOOK(MainMenuScene, createKingdom);
+    HOOK(EntityDescriptionTextField, getRunningKingdomTaxInterval);
+    HOOK(CastleInfoNode, getRunningKingdomTaxAmount);
+    HOOK(BoardFinishedPopup, isBoardScene);
+    HOOK(BoardFinishedPopup, getBoard);
+    HOOK(BoardFinishedPopup, getBoardKind);
+    HOOK(BoardFinishedPopup, getPuzzlesCollected);
+    HOOK(BoardFinishedPopup, getExperienceGained);
+    HOOK(BoardFinishedPopup, giveBackMoves);
+    HOOK(PuzzleToResourceBubble, getRunningBoard);
 #undef HOOK
     return states;
 }
@@ -591,6 +684,8 @@ const std::map<std::string, std::string>& waitingHooks()
         {"BottomMenuBar.countAlmanacNews", "the almanac's news tabs, with the almanac book, not built yet"},
         {"HeroldNotification.isAlmanac", "the almanac book (popup 17), not built yet"},
         {"HeroldNotification.switchAlmanacTab", "the almanac book (popup 17), not built yet"},
+        {"MainMenuScene.createKingdom", "nothing: unset, the menu makes the kingdom scene itself (tests stand in here)"},
+        {"MainMenuScene.showLeaderboards", "the leaderboard popup (popup 31), not built yet"},
     };
     return waiting;
 }
@@ -778,6 +873,22 @@ TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
         {"WalkerLaborOffice", "Game/Village/WalkerLaborOffice.h", "WalkerLaborOfficeHooks"},
         {"Board", "Game/Board/Board.h", "TutorialManagerHooks"},
         {"Puzzle", "Game/Board/Puzzle.h", "Hooks"},
+        {"Config", "Game/Config/ConfigHooks.h", "ConfigHooks"},
+        {"Rulesets", "Game/Config/RulesetHooks.h", "RulesetHooks"},
+        {"VillageDefinition", "Game/Config/VillageDefinition.h", "VillageDefinitionHooks"},
+        {"LocalisationManager", "Game/Foundation/LocalisationManager.h", "LocalisationManagerHooks"},
+        {"InApp", "Game/Online/InApp.h", "InAppHooks"},
+        {"ServerQuestData", "Game/Online/ServerQuestData.h", "ServerQuestDataHooks"},
+        {"Profile", "Game/Progress/Profile.h", "ProfileHooks"},
+        {"GameRuleset", "Game/Rules/GameRuleset.h", "GameRulesetHooks"},
+        {"TutorialManager", "Game/Tutorial/TutorialManager.h", "TutorialManagerHooks"},
+        {"DebugOverlay", "Game/UI/DebugOverlay.h", "DebugOverlayHooks"},
+        {"SceneRoutes", "Game/UI/SceneRoutes.h", "SceneRoutesHooks"},
+        {"MainMenuScene", "Game/Kingdom/MainMenuSceneHooks.h", "MainMenuSceneHooks"},
+        {"EntityDescriptionTextField", "Game/UI/EntityDescriptionTextField.h", "Hooks"},
+        {"CastleInfoNode", "Game/Village/CastleInfoNode.h", "Hooks"},
+        {"BoardFinishedPopup", "Game/Popups/BoardFinishedPopup.h", "Hooks"},
+        {"PuzzleToResourceBubble", "Game/Popups/PuzzleToResourceBubble.h", "Hooks"},
     };
     for (const std::vector<std::string>& entry : structs)
     {
