@@ -1,12 +1,12 @@
 #include "Board/Puzzle.h"
-#include "Rules/PuzzlesCollectedData.h"
+#include "Config/AchievementDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Config/AchievementDefinition.h"
 #include "Progress/AchievementManager.h"
+#include "Rules/PuzzlesCollectedData.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
-#include "Foundation/MRWEventManager.h"
 #include "Foundation/CloudSaveManager.h"
-#include "Progress/Profile.h"
+#include "Foundation/MRWEventManager.h"
 #include "Progress/ActionConductor.h"
+#include "Progress/Profile.h"
 
 #include "platform/FileUtilsApple.h"
 #include "support/ReadySave.h"

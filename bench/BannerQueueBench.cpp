@@ -15,8 +15,8 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
-#include "support/DirectorView.h"
 #include "support/BareScene.h"
+#include "support/DirectorView.h"
 
 #include <benchmark/benchmark.h>
 

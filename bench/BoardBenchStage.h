@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Board/Board.h"
-#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
+#include "Rules/GameRuleset.h"
 
 #include "base/AutoreleasePool.h"
 #include "base/AutoreleasePoolManager.h"

@@ -2,8 +2,8 @@
 // tool run, the chalk line growing and shrinking with stars, the payout of a long chain.
 
 #include "Board/Board.h"
-#include "Board/Puzzle.h"
 #include "Board/ChalkLine.h"
+#include "Board/Puzzle.h"
 #include "Config/EntityDefinition.h"
 #include "Config/FarmParameters.h"
 #include "Config/PuzzleDefinition.h"

@@ -6,7 +6,6 @@
 // against the 60 fps frame the game runs at. The mine plays 6 x 6: only the farm's hit test
 // allows for another size, so a larger mine could not be played by touch.
 
-#include "Rules/GameRuleset.h"
 #include "Board/MineBoard.h"
 #include "Board/Puzzle.h"
 #include "BoardScene/BoardScene.h"
@@ -15,6 +14,7 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/MRWEventManager.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 
 #include "base/AutoreleasePool.h"
 #include "base/AutoreleasePoolManager.h"

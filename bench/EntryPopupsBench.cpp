@@ -1,8 +1,6 @@
 // The entry popups of the mine and the harbour from the real pack at 1024 x 768: the mine popup
 // with sixteen foods and the harbour with six slots a row, each made and drawn to its first
 // frame, and one frame of feeding a held food. A frame is 16 ms.
-#include "Rules/GameRuleset.h"
-#include "UI/MineMovesBar.h"
 #include "Config/Config.h"
 #include "Config/MineParameters.h"
 #include "Config/PuzzleDefinition.h"
@@ -16,7 +14,9 @@
 #include "Popups/EnterMinePopup.h"
 #include "Popups/EnterSeaPopup.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "UI/KVLongPressMenuItemSprite.h"
+#include "UI/MineMovesBar.h"
 #include "UI/ParticleTemplateCache.h"
 
 #include "base/AutoreleasePool.h"

@@ -1,24 +1,24 @@
 // The farm field entry popup with ten farm resources and the piece choice with thirty pieces,
 // each from `create` to its first frame, over the demo pack widened to that many.
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
 #include "Popups/ChoosePuzzlePopup.h"
 #include "Popups/EnterFieldPopup.h"
-#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"
 #include "UI/KVPopupFactory.h"
-#include "UI/ParticleTemplateCache.h"
 #include "UI/KVScene.h"
+#include "UI/ParticleTemplateCache.h"
 
 #include "base/AutoreleasePool.h"
 #include "base/AutoreleasePoolManager.h"

@@ -1,8 +1,8 @@
 #include "support/board/BoardContentFixture.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
+#include "Rules/GameRuleset.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 #include "Config/LandDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/CloudSaveManager.h"
-#include "support/ReadySave.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
+#include "support/ReadySave.h"
 
 #include "platform/FileUtilsApple.h"
 

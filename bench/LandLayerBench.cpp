@@ -3,6 +3,7 @@
 // hit test of one touch over 200 spots, 100 villages and 20 barriers (a few microseconds).
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
@@ -13,7 +14,6 @@
 #include "Kingdom/LandVillage.h"
 #include "Online/SystemNotificationsManager.h"
 #include "Progress/ChallengeManager.h"
-#include "Foundation/CloudSaveManager.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
 #include "UI/ParticleTemplateCache.h"

@@ -1,8 +1,8 @@
 #include "BenchStage.h"
 
+#include "App/Loading.h"
 #include "Config/Config.h"
 #include "Foundation/AudioManager.h"
-#include "App/Loading.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"

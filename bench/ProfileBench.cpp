@@ -1,6 +1,6 @@
 #include "Foundation/CloudSaveManager.h"
-#include "support/ReadySave.h"
 #include "Progress/Profile.h"
+#include "support/ReadySave.h"
 
 #include "platform/FileUtilsApple.h"
 

@@ -1,14 +1,14 @@
 #include "Board/Puzzle.h"
-#include "Rules/PuzzlesCollectedData.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Foundation/CloudSaveManager.h"
-#include "support/ReadySave.h"
 #include "Progress/Profile.h"
+#include "Rules/PuzzlesCollectedData.h"
+#include "support/ReadySave.h"
 
 #include "platform/FileUtilsApple.h"
 

@@ -1,7 +1,7 @@
 #include "Config/Config.h"
 #include "Foundation/CloudSaveManager.h"
-#include "support/ReadySave.h"
 #include "Progress/Profile.h"
+#include "support/ReadySave.h"
 
 #include "platform/FileUtilsApple.h"
 

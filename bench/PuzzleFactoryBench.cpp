@@ -2,19 +2,19 @@
 // that every season change and map switch runs.
 
 #include "Board/Board.h"
-#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/MRWEventManager.h"
+#include "Rules/GameRuleset.h"
 
+#include "BoardBenchStage.h"
 #include "base/AutoreleasePool.h"
 #include "base/AutoreleasePoolManager.h"
 #include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "support/DirectorView.h"
-#include "BoardBenchStage.h"
 
 #include <benchmark/benchmark.h>
 

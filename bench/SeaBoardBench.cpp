@@ -4,13 +4,13 @@
 #include "BoardBenchStage.h"
 
 #include "Board/Board.h"
-#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/SeaBoard.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/SeaParameters.h"
+#include "Rules/GameRuleset.h"
 
 #include "base/AutoreleasePool.h"
 #include "base/AutoreleasePoolManager.h"

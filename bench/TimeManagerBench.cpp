@@ -1,5 +1,5 @@
-#include "Foundation/TimeManager.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/TimeManager.h"
 
 #include "platform/FileUtilsApple.h"
 

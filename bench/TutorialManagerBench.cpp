@@ -1,10 +1,10 @@
 #include "Tutorial/TutorialManager.h"
 
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Foundation/CloudSaveManager.h"
 
 #include "platform/FileUtilsApple.h"
 

@@ -1,5 +1,4 @@
 #include "Board/Puzzle.h"
-#include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
@@ -11,6 +10,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/VillageChallengeManager.h"
+#include "Rules/PuzzlesCollectedData.h"
 
 #include "support/ReadySave.h"
 

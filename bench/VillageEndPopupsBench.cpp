@@ -1,7 +1,6 @@
 // The popups of a village's end and of a new level: each from `create` to its first frame, and
 // a frame of the end of a village while 30 tools, then 20 worker icons, fly into the wagon.
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/LocalisationManager.h"
@@ -9,13 +8,14 @@
 #include "Popups/LevelUpPopup.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"
 #include "UI/KVButton.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScene.h"
-#include "UI/VillagePopupData.h"
 #include "UI/ParticleTemplateCache.h"
+#include "UI/VillagePopupData.h"
 #include "Village/VillageScene.h"
 
 #include "base/AutoreleasePool.h"
@@ -29,8 +29,8 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/DirectorView.h"
 #include "support/FrameDriver.h"
-#include "support/board/BoardContentFixture.h"
 #include "support/PopupFirstFrames.h"
+#include "support/board/BoardContentFixture.h"
 
 #include <benchmark/benchmark.h>
 

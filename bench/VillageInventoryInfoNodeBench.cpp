@@ -1,7 +1,6 @@
 // The board side panel's info panel on the content pack's first farm: a chain counted piece by
 // piece and a backpack built.
 
-#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/BoardScene.h"
@@ -21,6 +20,7 @@
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"
 

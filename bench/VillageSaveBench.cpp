@@ -1,9 +1,9 @@
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
-#include "Foundation/MRWEventManager.h"
 #include "Foundation/CloudSaveManager.h"
-#include "support/ReadySave.h"
+#include "Foundation/MRWEventManager.h"
 #include "Progress/Profile.h"
+#include "support/ReadySave.h"
 
 #include "platform/FileUtilsApple.h"
 

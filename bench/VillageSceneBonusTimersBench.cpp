@@ -5,8 +5,8 @@
 
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
-#include "Foundation/TimeManager.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/TimeManager.h"
 #include "Village/MapSlotDefinition.h"
 
 #include "director/Director.h"

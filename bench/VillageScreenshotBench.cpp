@@ -3,10 +3,10 @@
 
 #include "Village/VillageScene.h"
 
-#include "Config/Config.h"
 #include "App/KingdomWiring.h"
-#include "Village/VillageScreenshotHooks.h"
+#include "Config/Config.h"
 #include "UI/PNManager.h"
+#include "Village/VillageScreenshotHooks.h"
 
 #include "data/FileUtils.h"
 #include "director/Director.h"

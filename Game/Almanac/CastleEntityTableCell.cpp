@@ -2,8 +2,8 @@
 
 #include "Almanac/ShopCardPrice.h"
 #include "Config/CastleEntityDefinition.h"
-#include "UI/KVScale9Node.h"
 #include "UI/EntityGraphicalRepresentation.h"
+#include "UI/KVScale9Node.h"
 
 #include "scene/SpriteFrameCache.h"
 

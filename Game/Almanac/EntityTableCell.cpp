@@ -5,9 +5,9 @@
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Progress/Profile.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "UI/KVCounter.h"
 #include "UI/KVScale9Node.h"
-#include "UI/EntityGraphicalRepresentation.h"
 
 #include <algorithm>
 #include <string>

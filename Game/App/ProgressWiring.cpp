@@ -1,9 +1,9 @@
 #include "App/ProgressWiring.h"
 
-#include "Foundation/platform/CloudDocuments.h"
-#include "Progress/AchievementManager.h"
 #include "Foundation/CloudSaveImplementationApple.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/platform/CloudDocuments.h"
+#include "Progress/AchievementManager.h"
 #include "Progress/GiftMessengerManager.h"
 #include "UI/AchievementDoneNotification.h"
 #include "UI/PNManager.h"

@@ -1,9 +1,9 @@
 #include "App/RewardDropWiring.h"
 
-#include "Config/Config.h"
-#include "UI/BonusDrop.h"
 #include "Config/BonusDropInfo.h"
+#include "Config/Config.h"
 #include "Progress/Profile.h"
+#include "UI/BonusDrop.h"
 #include "UI/KVRewardButton.h"
 
 #include <utility>

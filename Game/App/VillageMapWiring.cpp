@@ -5,15 +5,15 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/TransitionClouds.h"
 #include "Kingdom/MainMenuScene.h"
+#include "Popups/EndOfVillagePopup.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/DialogNotification.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "UI/HeroldNotification.h"
 #include "UI/TopBar.h"
-#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/TrailShip.h"
-#include "Village/WalkerLaborOffice.h"
 #include "Village/VillageScene.h"
-#include "Popups/EndOfVillagePopup.h"
+#include "Village/WalkerLaborOffice.h"
 
 #include "director/Director.h"
 

@@ -1,11 +1,11 @@
 #include "Board/AwaitingAction.h"
 
 #include "Board/Board.h"
+#include "Board/BoardSceneInterface.h"
 #include "Board/CollectPuzzlesFromGroupAwaitingAction.h"
 #include "Board/CollectPuzzlesFromGroupIn3x3AwaitingAction.h"
 #include "Board/CollectPuzzlesInTriangleAwaitingAction.h"
 #include "Board/SwitchPuzzlesAwaitingAction.h"
-#include "Board/BoardSceneInterface.h"
 #include "Config/EntityDefinition.h"
 #include "Foundation/AudioManager.h"
 

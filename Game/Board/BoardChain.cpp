@@ -1,12 +1,11 @@
 #include "Board/Board.h"
 
-#include "Rules/GameRuleset.h"
-#include "Board/Puzzle.h"
 #include "Board/BoardSceneInterface.h"
-#include "Config/PuzzleConnectionRules.h"
 #include "Board/ChalkLine.h"
+#include "Board/Puzzle.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
 #include "Foundation/AudioManager.h"
@@ -15,6 +14,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

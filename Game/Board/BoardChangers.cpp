@@ -1,6 +1,5 @@
 #include "Board/Board.h"
 
-#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/PuzzleIds.h"
@@ -13,11 +12,12 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 
-#include "actions/EaseSineOut.h"
 #include "actions/CallFunc.h"
 #include "actions/CallFuncN.h"
 #include "actions/DelayTime.h"
+#include "actions/EaseSineOut.h"
 #include "actions/MoveTo.h"
 #include "actions/RemoveSelf.h"
 #include "actions/RotateBy.h"

@@ -1,6 +1,5 @@
 #include "Board/Board.h"
 
-#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/PuzzleIds.h"
@@ -12,6 +11,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 
 #include "actions/CallFunc.h"
 #include "actions/EaseSineOut.h"

@@ -1,10 +1,10 @@
 #include "Board/Board.h"
 
-#include "Rules/GameRuleset.h"
+#include "Board/BoardSceneInterface.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleIds.h"
-#include "Board/BoardSceneInterface.h"
 #include "Config/PuzzleDefinition.h"
+#include "Rules/GameRuleset.h"
 
 #include <algorithm>
 #include <cstdlib>

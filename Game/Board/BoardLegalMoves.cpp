@@ -1,8 +1,8 @@
 #include "Board/Board.h"
 
+#include "Board/BoardSceneInterface.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleIds.h"
-#include "Board/BoardSceneInterface.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"

@@ -2,10 +2,10 @@
 
 #include "Board/DirectionalImageSet.h"
 #include "Board/Puzzle.h"
-#include "Config/PuzzleConnectionRules.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/PuzzleIds.h"
 #include "Config/Config.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/MRWParticle.h"

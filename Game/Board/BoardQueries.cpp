@@ -1,17 +1,17 @@
 #include "Board/Board.h"
 
 #include "Board/Puzzle.h"
-#include "Rules/PuzzleFreeMoveDoneData.h"
 #include "Board/PuzzleIds.h"
-#include "Rules/PuzzleMovesRestoredData.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
+#include "Foundation/DisplayDialogData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Foundation/DisplayDialogData.h"
 #include "Progress/Profile.h"
+#include "Rules/PuzzleFreeMoveDoneData.h"
+#include "Rules/PuzzleMovesRestoredData.h"
 
 #include "platform/MessageBox.h"
 

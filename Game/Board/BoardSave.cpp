@@ -1,7 +1,7 @@
 #include "Board/BoardSave.h"
 
-#include "Foundation/JsonText.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/JsonText.h"
 
 #include "base/Log.h"
 

@@ -1,16 +1,16 @@
 #include "Board/Board.h"
 
+#include "Board/BoardSceneInterface.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/PuzzleIds.h"
-#include "Rules/PuzzlesCollectedData.h"
-#include "Board/BoardSceneInterface.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Rules/PuzzlesCollectedData.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

@@ -1,9 +1,9 @@
 #include "Board/Board.h"
 
 #include "Board/AwaitingAction.h"
+#include "Board/BoardSceneInterface.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
-#include "Board/BoardSceneInterface.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"

@@ -1,6 +1,5 @@
 #include "Board/FarmBoard.h"
 
-#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/PuzzleIds.h"
@@ -11,6 +10,7 @@
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Rules/GameRuleset.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

@@ -1,10 +1,9 @@
 #include "Board/MineBoard.h"
 
-#include "Rules/GameRuleset.h"
+#include "Board/BoardSceneInterface.h"
 #include "Board/MineLighting.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
-#include "Board/BoardSceneInterface.h"
 #include "Config/Config.h"
 #include "Config/MineParameters.h"
 #include "Config/MineralDefinition.h"
@@ -16,6 +15,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/Settings.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "UI/ParticleTemplateCache.h"
 
 #include "actions/CallFunc.h"

@@ -2,7 +2,6 @@
 
 #include "Board/Board.h"
 #include "Board/FarmBoard.h"
-#include "Rules/GameRuleset.h"
 #include "Board/Puzzle.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
@@ -10,6 +9,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 
 #include "base/Log.h"
 #include "base/Macros.h"

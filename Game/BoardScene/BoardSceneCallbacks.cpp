@@ -8,13 +8,13 @@
 
 #include "Board/AwaitingAction.h"
 #include "Board/Board.h"
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/LocalisationManager.h"
+#include "Rules/GameRuleset.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

@@ -4,7 +4,6 @@
 #include "BoardScene/TimeFlowBar.h"
 
 #include "Board/Board.h"
-#include "Rules/GameRuleset.h"
 #include "Board/PuzzleFactory.h"
 #include "Board/SeaBoard.h"
 #include "Config/Config.h"
@@ -12,8 +11,9 @@
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/AudioManager.h"
-#include "Foundation/MRWParticle.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/MRWParticle.h"
+#include "Rules/GameRuleset.h"
 #include "UI/ParticleTemplateCache.h"
 #include "UI/ToolNotification.h"
 

@@ -1,12 +1,12 @@
 #include "BoardScene/FarmTimeFlowBar.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/FarmParameters.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/OverlayShaderOpacityAction.h"
 #include "Foundation/SamAnimNode.h"
+#include "Rules/GameRuleset.h"
 #include "UI/CustomShaderManager.h"
 #include "UI/GUIHelper.h"
 #include "UI/MathHelper.h"

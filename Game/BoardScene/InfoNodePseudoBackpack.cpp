@@ -1,12 +1,12 @@
 #include "BoardScene/InfoNodePseudoBackpack.h"
 
-#include "Rules/GameRuleset.h"
 #include "BoardScene/SidePanelParts.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "UI/KVCounter.h"
 
 #include "math/Rect.h"

@@ -1,11 +1,11 @@
 #include "BoardScene/MineTimeFlowBar.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/MineParameters.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"
+#include "Rules/GameRuleset.h"
 
 #include "actions/EaseSineInOut.h"
 #include "actions/FadeIn.h"

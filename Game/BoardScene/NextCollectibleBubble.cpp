@@ -3,14 +3,14 @@
 #include "BoardScene/BoardScene.h"
 
 #include "Board/Board.h"
-#include "Rules/GameRuleset.h"
-#include "Config/PuzzleConnectionRules.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/SeaParameters.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/LocalisationManager.h"
+#include "Rules/GameRuleset.h"
 #include "UI/KVCounter.h"
 #include "UI/KVScaleBar.h"
 

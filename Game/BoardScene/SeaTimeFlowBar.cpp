@@ -2,10 +2,10 @@
 
 #include "BoardScene/SeaMovesBar.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/SeaParameters.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Rules/GameRuleset.h"
 
 SeaTimeFlowBar* SeaTimeFlowBar::create(float width)
 {

@@ -5,12 +5,12 @@
 #include "BoardScene/SeaTimeFlowBar.h"
 #include "BoardScene/TimeBarInfoNode.h"
 
-#include "Rules/PuzzleFreeMoveDoneData.h"
-#include "Rules/PuzzleMovesRestoredData.h"
-#include "Rules/PuzzlesMoveDoneData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Rules/PuzzleFreeMoveDoneData.h"
+#include "Rules/PuzzleMovesRestoredData.h"
+#include "Rules/PuzzlesMoveDoneData.h"
 
 
 TimeFlowBar* TimeFlowBar::spCurrent = nullptr;

@@ -1,7 +1,7 @@
 #include "Config/Config.h"
 
-#include "Config/ConfigTableReader.h"
 #include "Config/AchievementDefinition.h"
+#include "Config/ConfigTableReader.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "Config/Config.h"
 
-#include "Config/RulesetHooks.h"
 #include "Config/CaravanDefinition.h"
 #include "Config/ConfigTableReader.h"
+#include "Config/RulesetHooks.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "Config/Config.h"
 
-#include "Config/PuzzleConnectionRules.h"
 #include "Config/ConfigTableReader.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
 

@@ -1,8 +1,8 @@
 #include "Config/Config.h"
 
-#include "Config/RulesetHooks.h"
 #include "Config/ConfigTableReader.h"
 #include "Config/RoyalQuestDefinition.h"
+#include "Config/RulesetHooks.h"
 
 #include "platform/MessageBox.h"
 

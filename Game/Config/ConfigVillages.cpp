@@ -2,10 +2,10 @@
 
 #include "Config/ConfigTableReader.h"
 
-#include "base/Log.h"
-#include "Config/RulesetHooks.h"
 #include "Config/EndlessPresetDefinition.h"
+#include "Config/RulesetHooks.h"
 #include "Config/VillageDefinition.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "Config/PuzzleDefinition.h"
 
-#include "Config/ConfigTableReader.h"
-#include "Config/PuzzleConnectionRules.h"
 #include "Config/Config.h"
+#include "Config/ConfigTableReader.h"
 #include "Config/ObjectDescription.h"
-#include "Foundation/AudioManager.h"
 #include "Config/PlayerProfile.h"
+#include "Config/PuzzleConnectionRules.h"
+#include "Foundation/AudioManager.h"
 
 #include "base/Log.h"
 #include "base/Macros.h"

@@ -1,9 +1,9 @@
 #include "Config/ResourceDefinition.h"
 
-#include "Config/ConfigTableReader.h"
 #include "Config/Config.h"
-#include "Config/PuzzleDefinition.h"
+#include "Config/ConfigTableReader.h"
 #include "Config/PlayerProfile.h"
+#include "Config/PuzzleDefinition.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "Foundation/CloudSaveImplementationApple.h"
 
-#include "Foundation/platform/CloudDocuments.h"
 #include "Foundation/SaveFilePresenter.h"
 #include "Foundation/SaveHelper.h"
+#include "Foundation/platform/CloudDocuments.h"
 
 #include "base/Log.h"
 #include "base/Macros.h"

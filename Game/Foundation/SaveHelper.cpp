@@ -1,7 +1,7 @@
 #include "Foundation/SaveHelper.h"
 
-#include "Foundation/JsonText.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/JsonText.h"
 
 #include "base/Log.h"
 #include "base/Macros.h"

@@ -1,8 +1,8 @@
 #include "Foundation/Settings.h"
 
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/DeviceProfile.h"
 #include "Foundation/JsonText.h"
-#include "Foundation/CloudSaveManager.h"
 
 #include "base/Log.h"
 #include "base/Macros.h"

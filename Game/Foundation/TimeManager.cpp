@@ -1,7 +1,7 @@
 #include "Foundation/TimeManager.h"
 
-#include "Foundation/JsonText.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/JsonText.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

@@ -3,13 +3,13 @@
 #include "Kingdom/KingdomScene.h"
 
 #include "Kingdom/DecorateSceneScreenshot.h"
-#include "UI/KingdomLabel.h"
 #include "Kingdom/LandLayer.h"
 #include "Kingdom/LandVillage.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/DebugOverlay.h"
 #include "UI/KVPopup.h"
+#include "UI/KingdomLabel.h"
 #include "UI/PNManager.h"
 #include "UI/TopBar.h"
 

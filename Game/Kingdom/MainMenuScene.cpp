@@ -4,6 +4,7 @@
 
 #include "Config/Config.h"
 #include "Foundation/AudioManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
@@ -14,7 +15,6 @@
 #include "Foundation/PulsateScale.h"
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/Settings.h"
-#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/ConfirmationPopupData.h"

@@ -7,11 +7,11 @@
 #include "Config/RoyalQuestDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/AudioManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/TransitionDissolveClouds.h"
 #include "Kingdom/KingdomScene.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/ChallengeTimerRelay.h"
-#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Village/VillageScene.h"
 

@@ -3,7 +3,6 @@
 #include "Popups/PopupHelpers.h"
 
 #include "Board/Board.h"
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/FarmParameters.h"
 #include "Config/MineParameters.h"
@@ -12,6 +11,7 @@
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/SoundPlayHook.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "UI/GUIHelper.h"
 #include "UI/KVButton.h"
 #include "UI/KVCounter.h"

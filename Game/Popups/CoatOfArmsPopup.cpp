@@ -17,8 +17,9 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SoundPlayHook.h"
-#include "UI/CoatOfArms.h"
 #include "Progress/Profile.h"
+#include "UI/CoatOfArms.h"
+#include "UI/EntityBubble.h"
 #include "UI/FingerPointer.h"
 #include "UI/KVButton.h"
 #include "UI/KVGUIBackground.h"
@@ -27,7 +28,6 @@
 #include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
 #include "UI/MRWToggle.h"
-#include "UI/EntityBubble.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

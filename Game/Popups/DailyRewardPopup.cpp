@@ -12,6 +12,7 @@
 #include "Foundation/SamAnimNode.h"
 #include "Popups/PuzzleInfoLine.h"
 #include "Progress/Profile.h"
+#include "UI/EntityBubble.h"
 #include "UI/GUIHelper.h"
 #include "UI/KVButton.h"
 #include "UI/KVPopupFactory.h"
@@ -20,7 +21,6 @@
 #include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
 #include "UI/MathHelper.h"
-#include "UI/EntityBubble.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

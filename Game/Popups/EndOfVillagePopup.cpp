@@ -2,7 +2,6 @@
 
 #include "Popups/PopupHelpers.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
@@ -15,6 +14,7 @@
 #include "Foundation/SoundPlayHook.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "UI/GUIHelper.h"
 #include "UI/KVButton.h"
 #include "UI/KVCounter.h"

@@ -3,7 +3,6 @@
 #include "Popups/BoardEntrySequence.h"
 #include "Popups/PopupHelpers.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/MineParameters.h"
@@ -13,8 +12,9 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
-#include "UI/FingerPointer.h"
+#include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
+#include "UI/FingerPointer.h"
 #include "UI/GUIHelper.h"
 #include "UI/KVButton.h"
 #include "UI/KVGUIBackground.h"

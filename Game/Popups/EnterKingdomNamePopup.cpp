@@ -1,11 +1,11 @@
 #include "Popups/EnterKingdomNamePopup.h"
 
 #include "Config/Config.h"
+#include "Foundation/DisplayDialogData.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/Text.h"
-#include "Foundation/DisplayDialogData.h"
 #include "Progress/Profile.h"
 #include "UI/KVPopupFactory.h"
 

@@ -3,8 +3,6 @@
 #include "Popups/BoardEntrySequence.h"
 #include "Popups/PopupHelpers.h"
 
-#include "Rules/GameRuleset.h"
-#include "UI/MineMovesBar.h"
 #include "Config/Config.h"
 #include "Config/MineParameters.h"
 #include "Config/PuzzleDefinition.h"
@@ -17,8 +15,9 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SoundPlayHook.h"
 #include "Progress/Profile.h"
-#include "UI/FingerPointer.h"
+#include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
+#include "UI/FingerPointer.h"
 #include "UI/GUIHelper.h"
 #include "UI/KVButton.h"
 #include "UI/KVCounter.h"
@@ -28,6 +27,7 @@
 #include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
+#include "UI/MineMovesBar.h"
 #include "UI/TopBar.h"
 
 #include "actions/CallFunc.h"

@@ -3,8 +3,6 @@
 #include "Popups/BoardEntrySequence.h"
 #include "Popups/PopupHelpers.h"
 
-#include "Rules/GameRuleset.h"
-#include "UI/SeaLoadBar.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/SeaParameters.h"
 #include "Config/VillageDefinition.h"
@@ -15,8 +13,9 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SoundPlayHook.h"
-#include "UI/FingerPointer.h"
+#include "Rules/GameRuleset.h"
 #include "UI/EnterSeaResourceLoadPopupData.h"
+#include "UI/FingerPointer.h"
 #include "UI/GUIHelper.h"
 #include "UI/KVButton.h"
 #include "UI/KVGUIBackground.h"
@@ -24,6 +23,7 @@
 #include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
+#include "UI/SeaLoadBar.h"
 
 #include "base/Macros.h"
 #include "scene/Menu.h"

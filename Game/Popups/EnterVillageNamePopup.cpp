@@ -3,10 +3,10 @@
 #include "Config/Config.h"
 #include "Config/LandSpotDefinition.h"
 #include "Foundation/ActionIntBoolData.h"
+#include "Foundation/DisplayDialogData.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Foundation/DisplayDialogData.h"
 #include "Progress/Profile.h"
 #include "UI/KVPopupFactory.h"
 

@@ -1,11 +1,11 @@
 #include "Popups/OptionsPopup.h"
 
 #include "Foundation/AudioManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/DeviceInfo.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/Settings.h"
 #include "Online/SocialManager.h"
-#include "Foundation/CloudSaveManager.h"
 #include "UI/ConfirmationPopupData.h"
 #include "UI/GPGCloudWarningPopupData.h"
 #include "UI/KVButton.h"

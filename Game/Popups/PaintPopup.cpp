@@ -17,6 +17,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SoundPlayHook.h"
 #include "Progress/Profile.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "UI/KVButton.h"
 #include "UI/KVGUIBackground.h"
 #include "UI/KVPopupFactory.h"
@@ -24,7 +25,6 @@
 #include "UI/KVScene.h"
 #include "UI/MRWToggle.h"
 #include "UI/TopBar.h"
-#include "UI/EntityGraphicalRepresentation.h"
 
 #include "base/Log.h"
 #include "base/Macros.h"

@@ -4,12 +4,14 @@
 
 #include "Config/Config.h"
 #include "Config/TradeOfferDefinition.h"
+#include "Config/TradePort.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SoundPlayHook.h"
 #include "Foundation/TimeManager.h"
+#include "Foundation/TradeOfferData.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/KVButton.h"
@@ -19,8 +21,6 @@
 #include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
 #include "UI/TradeOfferCell.h"
-#include "Foundation/TradeOfferData.h"
-#include "Config/TradePort.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

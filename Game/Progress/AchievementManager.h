@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Config/AchievementDefinition.h"
 #include "Foundation/ISerializable.h"
 #include "Foundation/MRWEventListener.h"
-#include "Config/AchievementDefinition.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,17 +1,17 @@
 #include "Progress/CaravanChallengeManager.h"
 
-#include "Rules/GameRuleset.h"
-#include "Rules/PuzzlesCollectedData.h"
 #include "Config/CaravanDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/JsonText.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/ChallengeEventPayload.h"
-#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "Rules/ToolBoughtData.h"
 
 #include <rapidjson/document.h>

@@ -1,6 +1,5 @@
 #include "Progress/ChallengeManagerInterface.h"
 
-#include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/MRWEvent.h"
@@ -8,6 +7,7 @@
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Rules/PuzzlesCollectedData.h"
 
 #include <cstddef>
 

@@ -2,6 +2,7 @@
 
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/JsonText.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEvent.h"
@@ -10,7 +11,6 @@
 #include "Foundation/MRWEventType.h"
 #include "Online/ServerManager.h"
 #include "Online/ServerResponseData.h"
-#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 
 #include "base/Log.h"

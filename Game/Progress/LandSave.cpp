@@ -1,6 +1,5 @@
 #include "Progress/LandSave.h"
 
-#include "Foundation/JsonText.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/ColorDefinition.h"
 #include "Config/Config.h"
@@ -8,6 +7,7 @@
 #include "Config/LandSpotDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/JsonText.h"
 #include "Progress/Profile.h"
 
 #include "base/Log.h"

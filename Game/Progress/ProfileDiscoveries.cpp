@@ -8,10 +8,10 @@
 #include "Foundation/ActionIntIntData.h"
 #include "Foundation/MRWEventData.h"
 #include "Progress/AchievementManager.h"
+#include "Progress/ActionConductor.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/ProfileEvents.h"
 #include "Progress/PuzzleResearchedData.h"
-#include "Progress/ActionConductor.h"
 
 #include "base/Log.h"
 #include "base/Macros.h"

@@ -1,6 +1,5 @@
 #include "Progress/Profile.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/ConfigTableReader.h"
 #include "Config/EntityDefinition.h"
@@ -10,6 +9,7 @@
 #include "Foundation/ActionIntIntData.h"
 #include "Foundation/MRWEventData.h"
 #include "Progress/ProfileEvents.h"
+#include "Rules/GameRuleset.h"
 
 #include "base/Log.h"
 #include "base/Macros.h"

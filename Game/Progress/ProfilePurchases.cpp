@@ -7,21 +7,21 @@
 #include "Foundation/ActionIntBoolData.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventData.h"
+#include "Foundation/ResourceCountChangedData.h"
 #include "Foundation/TimeManager.h"
 #include "Online/InApp.h"
 #include "Progress/InAppConfirmationData.h"
 #include "Progress/ProfileEvents.h"
-#include "Foundation/ResourceCountChangedData.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
 #include "actions/Sequence.h"
-#include "scene/Scene.h"
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "director/Director.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
+#include "scene/Scene.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,16 +2,16 @@
 // may be bought, and the queued challenges.
 #include "Progress/Profile.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/LocalisationManager.h"
+#include "Progress/ActionConductor.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/LandSave.h"
-#include "Progress/ActionConductor.h"
+#include "Rules/GameRuleset.h"
 
 #include "base/Log.h"
 

@@ -1,6 +1,5 @@
 #include "Progress/ResearchUnlockListener.h"
 
-#include "Rules/PuzzlesCollectedData.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/MRWEvent.h"
@@ -8,6 +7,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
+#include "Rules/PuzzlesCollectedData.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,5 @@
 #include "Progress/VillageChallengeManager.h"
 
-#include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -12,10 +11,11 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Foundation/TradeOfferData.h"
 #include "Progress/Profile.h"
 #include "Progress/PuzzleResearchedData.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "Rules/ToolBoughtData.h"
-#include "Foundation/TradeOfferData.h"
 
 #include <utility>
 

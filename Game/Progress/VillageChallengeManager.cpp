@@ -1,16 +1,16 @@
 #include "Progress/VillageChallengeManager.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
-#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,11 +9,11 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"
-#include "UI/CoatOfArms.h"
 #include "Progress/Profile.h"
+#include "UI/CoatOfArms.h"
+#include "UI/EntityBubble.h"
 #include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"
-#include "UI/EntityBubble.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

@@ -1,17 +1,17 @@
 #include "Shop/TermsPopups.h"
 
 #include "Foundation/LocalisationManager.h"
-#include "UI/TermsPopupData.h"
 #include "UI/KVButton.h"
 #include "UI/KVGUIBackground.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"
+#include "UI/TermsPopupData.h"
 
 #include "events/Touch.h"
-#include "text/Label.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
+#include "text/Label.h"
 
 #include <algorithm>
 #include <any>

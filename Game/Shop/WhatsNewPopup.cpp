@@ -1,11 +1,11 @@
 #include "Shop/WhatsNewPopup.h"
 
+#include "Config/BonusDropInfo.h"
 #include "Config/Config.h"
 #include "Config/UpdatePopupDefinition.h"
 #include "Foundation/LocalisationManager.h"
-#include "UI/BonusDrop.h"
-#include "Config/BonusDropInfo.h"
 #include "Progress/Profile.h"
+#include "UI/BonusDrop.h"
 #include "UI/KVButton.h"
 #include "UI/KVGUIBackground.h"
 #include "UI/KVPopupFactory.h"

@@ -1,12 +1,12 @@
 #include "UI/AchievementDoneNotification.h"
 
+#include "Config/AchievementDefinition.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SoundPlayHook.h"
-#include "Config/AchievementDefinition.h"
 #include "Progress/Profile.h"
 #include "UI/KVScaleBar.h"
 

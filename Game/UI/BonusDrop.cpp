@@ -1,5 +1,6 @@
 #include "UI/BonusDrop.h"
 
+#include "Config/BonusDropInfo.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/ResourceDefinition.h"
@@ -9,10 +10,9 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/MRWParticle.h"
 #include "Foundation/SoundPlayHook.h"
-#include "Config/BonusDropInfo.h"
-#include "UI/ExperienceDrop.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
+#include "UI/ExperienceDrop.h"
 #include "UI/MathHelper.h"
 #include "UI/ParticleTemplateCache.h"
 #include "UI/TopBar.h"

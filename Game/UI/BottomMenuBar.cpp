@@ -18,8 +18,8 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/MRWParticle.h"
 #include "Foundation/PulsateScale.h"
-#include "Foundation/Settings.h"
 #include "Foundation/ResourceCountChangedData.h"
+#include "Foundation/Settings.h"
 #include "UI/FingerPointer.h"
 
 #include "actions/CallFunc.h"

@@ -3,8 +3,8 @@
 #include "Config/Config.h"
 #include "Config/DialogDefinition.h"
 #include "Config/EntityDefinition.h"
-#include "Foundation/SoundPlayHook.h"
 #include "Foundation/LocalisationManager.h"
+#include "Foundation/SoundPlayHook.h"
 #include "UI/KVButton.h"
 
 #include "base/Log.h"

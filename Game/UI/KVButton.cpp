@@ -1,7 +1,7 @@
 #include "UI/KVButton.h"
 
-#include "Foundation/LocalisationManager.h"
 #include "Foundation/AudioManager.h"
+#include "Foundation/LocalisationManager.h"
 #include "UI/KVScaleBar.h"
 
 #include "base/Log.h"

@@ -11,12 +11,12 @@
 #include "UI/KVScene.h"
 #include "UI/RibbonLabel.h"
 
-#include "director/Director.h"
 #include "base/Log.h"
+#include "data/FileUtils.h"
+#include "director/Director.h"
 #include "events/EventDispatcher.h"
 #include "events/EventListenerTouchOneByOne.h"
 #include "events/Touch.h"
-#include "data/FileUtils.h"
 #include "renderer/RenderTexture.h"
 #include "renderer/Renderer.h"
 

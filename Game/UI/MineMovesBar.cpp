@@ -2,11 +2,11 @@
 
 #include "UI/MineMovesTile.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/MineParameters.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/LocalisationManager.h"
+#include "Rules/GameRuleset.h"
 #include "UI/KVScaleBar.h"
 
 #include "actions/CallFunc.h"

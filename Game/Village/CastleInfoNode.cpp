@@ -8,11 +8,11 @@
 #include "Foundation/LocalisationManager.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
+#include "UI/EntityDescriptionTextField.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "UI/KVButton.h"
 #include "UI/KVCounter.h"
 #include "UI/KVScale9Node.h"
-#include "UI/EntityDescriptionTextField.h"
-#include "UI/EntityGraphicalRepresentation.h"
 
 #include "base/Log.h"
 #include "scene/Menu.h"

@@ -1,6 +1,5 @@
 #include "Village/VillageScene.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
@@ -15,6 +14,7 @@
 #include "Popups/PuzzleDiscoveryPopup.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/KVPopup.h"

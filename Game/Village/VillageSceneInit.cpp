@@ -1,6 +1,5 @@
 #include "Village/VillageScene.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/EndlessPresetDefinition.h"
 #include "Config/FarmParameters.h"
@@ -9,6 +8,7 @@
 #include "Config/VillageDefinition.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/ChallengeManagerInterface.h"
+#include "Rules/GameRuleset.h"
 
 void VillageScene::AlignClosedVillageEndlessPreset()
 {

@@ -12,12 +12,12 @@
 #include "Village/MapSlotDefinition.h"
 #include "Village/ScrollLayer.h"
 
-#include "director/Director.h"
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "data/FileUtils.h"
-#include "scene/SpriteFrameCache.h"
+#include "director/Director.h"
 #include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
 
 #include <climits>
 #include <cmath>

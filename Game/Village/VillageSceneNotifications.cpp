@@ -8,11 +8,11 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/PlaySoundAction.h"
+#include "Foundation/TradeOfferData.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "UI/KVScale9Node.h"
 #include "UI/NotificationBar.h"
-#include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
-#include "Foundation/TradeOfferData.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

@@ -1,10 +1,10 @@
 #include "Village/VillageScene.h"
 #include "Village/WalkerLaborOffice.h"
 
-#include "UI/KingdomLabel.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/DebugOverlay.h"
 #include "UI/KVPopup.h"
+#include "UI/KingdomLabel.h"
 #include "UI/PNManager.h"
 #include "Village/VillageScreenshotHooks.h"
 

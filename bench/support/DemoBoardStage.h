@@ -2,7 +2,6 @@
 
 #include "BoardScene/BoardScene.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
@@ -12,6 +11,7 @@
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"
 #include "UI/ParticleTemplateCache.h"

@@ -2,10 +2,10 @@
 
 #include "App/ConfigWiring.h"
 #include "Config/Config.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
-#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 
 #include "platform/FileUtilsApple.h"

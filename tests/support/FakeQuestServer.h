@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Online/ServerQuestData.h"
 #include "Online/RoyalQuestServer.h"
+#include "Online/ServerQuestData.h"
 
 #include <cstdint>
 #include <set>

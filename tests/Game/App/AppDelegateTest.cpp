@@ -2,17 +2,17 @@
 // director): every test needs a process of its own, as ctest runs them.
 #include "App/AppDelegate.h"
 
-#include "Foundation/LifecycleLog.h"
-#include "App/Loading.h"
-#include "Foundation/Settings.h"
-#include "App/SplashScreenScene.h"
-#include "Game/Progress/SaveTestFixture.h"
 #include "App/ConfigWiring.h"
 #include "App/GameServicesWiring.h"
+#include "App/Loading.h"
 #include "App/SceneWiring.h"
+#include "App/SplashScreenScene.h"
+#include "Foundation/CloudSaveManager.h"
+#include "Foundation/LifecycleLog.h"
+#include "Foundation/Settings.h"
+#include "Game/Progress/SaveTestFixture.h"
 #include "Kingdom/MainMenuScene.h"
 #include "UI/KVScene.h"
-#include "Foundation/CloudSaveManager.h"
 
 #include "director/Director.h"
 #include "director/DisplayLinkDirector.h"

@@ -1,7 +1,7 @@
 #include "App/GameServicesWiring.h"
 
-#include "Kingdom/MainMenuScene.h"
 #include "Config/VillageDefinition.h"
+#include "Kingdom/MainMenuScene.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"

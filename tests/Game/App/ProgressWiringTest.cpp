@@ -1,7 +1,7 @@
 #include "App/ProgressWiring.h"
 
-#include "Progress/AchievementManager.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Progress/AchievementManager.h"
 #include "Progress/GiftMessengerManager.h"
 #include "UI/PNManager.h"
 

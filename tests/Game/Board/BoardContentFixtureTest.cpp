@@ -1,6 +1,5 @@
 #include "support/board/BoardContentFixture.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
@@ -8,6 +7,7 @@
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 
 #include "platform/MessageBox.h"
 

@@ -1,6 +1,5 @@
 #include "CollectStage.h"
 
-#include "Rules/GameRuleset.h"
 #include "Board/PuzzleFactory.h"
 #include "Config/ChestDefinition.h"
 #include "Config/PuzzleDefinition.h"
@@ -10,6 +9,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 
 #include "base/Log.h"
 #include "platform/MessageBox.h"

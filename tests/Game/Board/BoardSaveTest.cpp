@@ -2,8 +2,8 @@
 
 #include "Foundation/CloudSaveManager.h"
 
-#include "support/BareSave.h"
 #include "platform/FileUtilsApple.h"
+#include "support/BareSave.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "BoardStage.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/AudioManager.h"
+#include "Rules/GameRuleset.h"
 
 #include "base/AutoreleasePool.h"
 #include "base/AutoreleasePoolManager.h"

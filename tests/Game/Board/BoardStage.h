@@ -2,14 +2,14 @@
 
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
-#include "Rules/PuzzlesCollectedData.h"
-#include "Rules/PuzzlesMoveDoneData.h"
 #include "BoardScene/BoardScene.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventListener.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Rules/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesMoveDoneData.h"
 
 #include "support/board/BoardContentFixture.h"
 

@@ -1,21 +1,21 @@
 #include "BoardStage.h"
 
 #include "Board/BoardSave.h"
-#include "Rules/GameRuleset.h"
 #include "Board/PuzzleFactory.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/AudioManager.h"
-#include "Foundation/platform/MRWAudioPlayerIOS.h"
-#include "Foundation/platform/MRWSimpleAudioEngine.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Foundation/CloudSaveManager.h"
+#include "Foundation/platform/MRWAudioPlayerIOS.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 
 #include "Board/AwaitingAction.h"
 #include "Board/BoardSave.h"
-#include "Rules/GameRuleset.h"
 #include "Board/PuzzleFactory.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"
@@ -10,6 +9,7 @@
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/AudioManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventListener.h"
 #include "Foundation/MRWEventManager.h"
@@ -17,9 +17,9 @@
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
-#include "Foundation/CloudSaveManager.h"
-#include "Progress/RoyalQuestsManager.h"
 #include "Progress/Profile.h"
+#include "Progress/RoyalQuestsManager.h"
+#include "Rules/GameRuleset.h"
 
 #include "actions/ActionManager.h"
 #include "base/AutoreleasePool.h"

@@ -1,8 +1,8 @@
 #include "Game/BoardScene/BoardSceneStage.h"
 
 #include "Board/Board.h"
-#include "Board/Puzzle.h"
 #include "Board/ChalkLine.h"
+#include "Board/Puzzle.h"
 
 #include "math/Mat4.h"
 #include "math/Vec3.h"

@@ -12,8 +12,8 @@
 #include "Foundation/MRWEventManager.h"
 
 #include "actions/ActionManager.h"
-#include "platform/MessageBox.h"
 #include "director/Director.h"
+#include "platform/MessageBox.h"
 
 #include <memory>
 #include <vector>

@@ -1,10 +1,7 @@
 #include "BoardStage.h"
 
 #include "Board/FarmBoard.h"
-#include "Rules/GameRuleset.h"
 #include "Board/PuzzleFactory.h"
-#include "Rules/PuzzlesCollectedData.h"
-#include "Rules/PuzzlesMoveDoneData.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/Config.h"
 #include "Config/FarmParameters.h"
@@ -15,6 +12,9 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
+#include "Rules/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesMoveDoneData.h"
 
 #include "actions/RepeatForever.h"
 #include "actions/RotateTo.h"

@@ -1,10 +1,7 @@
 #include "BoardStage.h"
 
-#include "Rules/GameRuleset.h"
 #include "Board/MineBoard.h"
 #include "Board/PuzzleFactory.h"
-#include "Rules/PuzzlesCollectedData.h"
-#include "Rules/PuzzlesMoveDoneData.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"
@@ -17,6 +14,9 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/Settings.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
+#include "Rules/PuzzlesCollectedData.h"
+#include "Rules/PuzzlesMoveDoneData.h"
 #include "UI/ParticleTemplateCache.h"
 
 #include "actions/ActionManager.h"

@@ -1,9 +1,9 @@
 #include "BoardStage.h"
 
-#include "Rules/GameRuleset.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/NextCollectibleBubble.h"
 #include "Config/PuzzleDefinition.h"
+#include "Rules/GameRuleset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "BoardStage.h"
 
-#include "Rules/GameRuleset.h"
 #include "Board/PuzzleFactory.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"
@@ -9,6 +8,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 
 #include "support/ScriptedRand.h"
 

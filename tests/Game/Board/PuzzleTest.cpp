@@ -3,7 +3,6 @@
 #include "App/BoardWiring.h"
 #include "Board/Puzzle.h"
 #include "BoardScene/TimeFlowBar.h"
-#include "Rules/GameRuleset.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
@@ -11,9 +10,10 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"
+#include "Rules/GameRuleset.h"
 
-#include "actions/FiniteTimeAction.h"
 #include "Progress/Profile.h"
+#include "actions/FiniteTimeAction.h"
 
 #include "platform/MessageBox.h"
 #include "renderer/GLProgram.h"

@@ -2,8 +2,6 @@
 
 #include "Almanac/EntityTableCell.h"
 #include "Board/Board.h"
-#include "Rules/GameRuleset.h"
-#include "Rules/PuzzlesCollectedData.h"
 #include "BoardScene/BoardInventoryNode.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -12,6 +10,8 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
+#include "Rules/PuzzlesCollectedData.h"
 #include "UI/FingerPointer.h"
 
 #include "extension/TableView.h"

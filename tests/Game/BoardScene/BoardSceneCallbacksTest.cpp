@@ -1,8 +1,8 @@
 #include "BoardSceneStage.h"
 
 
+#include "App/KingdomWiring.h"
 #include "Board/Board.h"
-#include "Rules/GameRuleset.h"
 #include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/NextCollectibleBubble.h"
 #include "BoardScene/TimeFlowBar.h"
@@ -13,12 +13,12 @@
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/MRWEventType.h"
-#include "UI/ExperienceDrop.h"
-#include "App/KingdomWiring.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "UI/BoardFinishedData.h"
 #include "UI/ChallengeSummaryPopupData.h"
+#include "UI/ExperienceDrop.h"
 #include "UI/KVRewardButton.h"
 
 #include "director/Director.h"

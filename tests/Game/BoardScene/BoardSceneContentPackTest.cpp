@@ -1,16 +1,15 @@
 // The board scene on the game's own content pack, as a player first sees each board.
 
-#include "BoardScene/BoardScene.h"
 #include "App/ConfigWiring.h"
 #include "BoardScene/BoardInventoryNode.h"
+#include "BoardScene/BoardScene.h"
+#include "BoardScene/TimeFlowBar.h"
 #include "BoardScene/VillageInventoryInfoNode.h"
 #include "UI/ScrollableTextField.h"
 #include "text/Label.h"
-#include "BoardScene/TimeFlowBar.h"
 
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
@@ -20,6 +19,7 @@
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"
 

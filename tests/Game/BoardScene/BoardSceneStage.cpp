@@ -2,7 +2,6 @@
 
 #include "App/SceneWiring.h"
 #include "Board/Board.h"
-#include "Rules/GameRuleset.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/ActionIntBoolData.h"
@@ -13,6 +12,7 @@
 #include "Foundation/TimeManager.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
+#include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"
 #include "UI/KVPopupCreation.h"

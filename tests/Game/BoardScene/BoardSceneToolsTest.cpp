@@ -1,7 +1,6 @@
 #include "BoardSceneStage.h"
 
 #include "Board/Board.h"
-#include "Rules/GameRuleset.h"
 #include "Board/PuzzleFactory.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"
@@ -10,6 +9,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/MRWParticle.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "UI/ToolNotification.h"
 
 #include "director/Director.h"

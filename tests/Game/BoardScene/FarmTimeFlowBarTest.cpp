@@ -2,15 +2,15 @@
 
 #include "BoardScene/FarmTimeFlowBar.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/FarmParameters.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"
+#include "Rules/GameRuleset.h"
 #include "UI/CustomShaderManager.h"
 
-#include "renderer/GLProgramState.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/OpenGL.h"
 #include "scene/Sprite.h"
 #include "support/DirectorView.h"

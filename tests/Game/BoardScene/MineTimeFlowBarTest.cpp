@@ -2,10 +2,10 @@
 
 #include "BoardScene/MineTimeFlowBar.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/MineParameters.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"
+#include "Rules/GameRuleset.h"
 
 #include "scene/LayerColor.h"
 #include "scene/ProgressTimer.h"

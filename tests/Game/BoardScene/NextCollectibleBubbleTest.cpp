@@ -2,13 +2,13 @@
 
 
 #include "Board/Board.h"
-#include "Rules/GameRuleset.h"
-#include "Config/PuzzleConnectionRules.h"
 #include "BoardScene/NextCollectibleBubble.h"
 #include "Config/ChestDefinition.h"
 #include "Config/Config.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/SeaParameters.h"
+#include "Rules/GameRuleset.h"
 #include "UI/KVCounter.h"
 
 #include "platform/MessageBox.h"

@@ -3,10 +3,10 @@
 #include "BoardScene/SeaMovesBar.h"
 #include "BoardScene/SeaTimeFlowBar.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/SeaParameters.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"
+#include "Rules/GameRuleset.h"
 
 #include "scene/Sprite.h"
 #include "text/Label.h"

@@ -6,14 +6,14 @@
 #include "BoardScene/TimeBarInfoNode.h"
 #include "BoardScene/TimeFlowBar.h"
 
-#include "Board/Board.h"
-#include "Rules/PuzzleFreeMoveDoneData.h"
-#include "Rules/PuzzlesMoveDoneData.h"
 #include "App/BoardSceneWiring.h"
+#include "Board/Board.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventListener.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Rules/PuzzleFreeMoveDoneData.h"
+#include "Rules/PuzzlesMoveDoneData.h"
 
 #include "base/AutoreleasePool.h"
 #include "base/AutoreleasePoolManager.h"

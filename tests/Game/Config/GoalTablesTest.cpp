@@ -1,20 +1,20 @@
 #include "PuzzleTableFixture.h"
 
-#include "Rules/GameRuleset.h"
+#include "Config/AchievementDefinition.h"
 #include "Config/CaravanDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/RoyalQuestDefinition.h"
-#include "Online/RoyalQuestServerEntry.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Config/AchievementDefinition.h"
+#include "Online/RoyalQuestServerEntry.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/VillageChallengeManager.h"
+#include "Rules/GameRuleset.h"
 
 #include "platform/MessageBox.h"
 

@@ -1,8 +1,8 @@
 #include "PuzzleTableFixture.h"
 
-#include "Config/PuzzleConnectionRules.h"
 #include "Config/Config.h"
 #include "Config/PieceSetEntry.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Config/PuzzleDefinition.h"
 
 #include "platform/FileUtilsApple.h"

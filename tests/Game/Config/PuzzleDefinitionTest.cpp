@@ -1,8 +1,8 @@
 #include "PuzzleTableFixture.h"
 
-#include "Config/PuzzleConnectionRules.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"
+#include "Config/PuzzleConnectionRules.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
 #include "Foundation/ActionIntIntData.h"
@@ -11,9 +11,9 @@
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Progress/Profile.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
+#include "Progress/Profile.h"
 
 #include "director/Director.h"
 #include "platform/FileUtilsApple.h"

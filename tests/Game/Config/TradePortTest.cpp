@@ -2,13 +2,13 @@
 
 #include "Config/Config.h"
 #include "Config/TradeOfferDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
-#include "Foundation/CloudSaveManager.h"
 #include "Foundation/TradeOfferData.h"
 
 #include "data/FileUtils.h"

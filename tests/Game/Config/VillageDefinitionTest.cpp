@@ -1,18 +1,18 @@
 #include "PuzzleTableFixture.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
-#include "Foundation/ResourceCountChangedData.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Foundation/ResourceCountChangedData.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 
 #include "platform/MessageBox.h"
 

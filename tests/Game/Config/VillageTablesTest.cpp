@@ -1,12 +1,12 @@
 #include "PuzzleTableFixture.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/EndlessPresetDefinition.h"
 #include "Config/PuzzleDefinition.h"
-#include "Config/VillageDefinition.h"
 #include "Config/TradePort.h"
+#include "Config/VillageDefinition.h"
 #include "Foundation/MRWEventManager.h"
+#include "Rules/GameRuleset.h"
 
 #include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"

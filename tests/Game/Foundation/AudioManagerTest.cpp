@@ -2,13 +2,13 @@
 
 #include "Foundation/AudioData.h"
 #include "Foundation/AudioManagerImplApple.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWSimpleAudioEngine.h"
 #include "Foundation/MusicUpdater.h"
 #include "Foundation/Settings.h"
 #include "Foundation/StringHash.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
-#include "Foundation/CloudSaveManager.h"
 #include "SoundFixtures.h"
 
 #include "audio/AudioPlayer.h"

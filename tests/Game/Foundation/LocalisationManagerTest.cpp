@@ -1,7 +1,7 @@
-#include "Foundation/LocalisationManager.h"
 #include "App/ProfileWiring.h"
-#include "Foundation/Settings.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/Settings.h"
 #include "Progress/Profile.h"
 
 #include "base/AutoreleasePool.h"

@@ -1,7 +1,7 @@
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/DeviceInfo.h"
 #include "Foundation/DeviceProfile.h"
 #include "Foundation/Settings.h"
-#include "Foundation/CloudSaveManager.h"
 
 #include "platform/FileUtilsApple.h"
 

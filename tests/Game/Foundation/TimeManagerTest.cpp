@@ -1,7 +1,7 @@
 #include "Foundation/TimeManager.h"
 
-#include "Game/Progress/SaveTestFixture.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Game/Progress/SaveTestFixture.h"
 
 #include "director/Director.h"
 #include "support/RunningScene.h"

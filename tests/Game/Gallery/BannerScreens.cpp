@@ -2,10 +2,10 @@
 
 #include "App/KingdomWiring.h"
 
+#include "Config/AchievementDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/DialogDefinition.h"
-#include "Config/AchievementDefinition.h"
 #include "UI/AchievementDoneNotification.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"

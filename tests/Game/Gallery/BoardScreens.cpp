@@ -1,6 +1,5 @@
 #include "Gallery.h"
 
-#include "Rules/GameRuleset.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
@@ -8,6 +7,7 @@
 #include "Foundation/TimeManager.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
+#include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"
 #include "support/RunningScene.h"

@@ -5,8 +5,8 @@
 #include "Config/LandSpotDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/LocalisationManager.h"
-#include "Progress/Profile.h"
 #include "Popups/PuzzleToResourceBubble.h"
+#include "Progress/Profile.h"
 #include "UI/EntityBubble.h"
 
 #include <memory>

@@ -1,6 +1,5 @@
 #include "Gallery.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/FarmParameters.h"
 #include "Config/MineParameters.h"
@@ -9,6 +8,7 @@
 #include "Popups/EnterCavePopup.h"
 #include "Popups/EnterFieldPopup.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/ChoosePuzzlePopupData.h"
 #include "UI/KVPopupFactory.h"

@@ -1,7 +1,5 @@
 #include "Gallery.h"
 
-#include "Rules/GameRuleset.h"
-#include "UI/MineMovesBar.h"
 #include "Config/Config.h"
 #include "Config/MineParameters.h"
 #include "Config/SeaParameters.h"
@@ -10,9 +8,11 @@
 #include "Popups/EnterSeaPopup.h"
 #include "Popups/EnterSeaResourceLoadPopup.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/EnterSeaResourceLoadPopupData.h"
 #include "UI/KVPopupFactory.h"
+#include "UI/MineMovesBar.h"
 #include "UI/VillagePopupData.h"
 #include "support/RunningScene.h"
 

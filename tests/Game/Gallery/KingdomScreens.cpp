@@ -1,12 +1,12 @@
 // The kingdom's own nodes: its coat of arms at each size, bonus drops over a scene.
 #include "Gallery.h"
 
-#include "Config/Config.h"
-#include "UI/BonusDrop.h"
 #include "Config/BonusDropInfo.h"
+#include "Config/Config.h"
+#include "Progress/Profile.h"
+#include "UI/BonusDrop.h"
 #include "UI/CoatOfArms.h"
 #include "UI/ExperienceDrop.h"
-#include "Progress/Profile.h"
 
 #include "scene/SpriteFrameCache.h"
 

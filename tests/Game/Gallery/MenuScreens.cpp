@@ -3,9 +3,9 @@
 #include "Kingdom/MainMenuScene.h"
 #include "Online/SystemNotificationsManager.h"
 #include "Popups/ChooseSexPopup.h"
-#include "UI/TermsPopupData.h"
 #include "Shop/TermsPopups.h"
 #include "UI/KVPopupFactory.h"
+#include "UI/TermsPopupData.h"
 #include "support/menu/MenuFakes.h"
 
 #include "scene/MenuItemLabel.h"

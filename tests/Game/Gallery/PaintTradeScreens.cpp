@@ -2,17 +2,17 @@
 
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
+#include "Config/TradePort.h"
 #include "Popups/CoatOfArmsPopup.h"
 #include "Popups/ColorTableCell.h"
 #include "Popups/ColorTableRow.h"
 #include "Popups/PaintPopup.h"
-#include "Progress/Profile.h"
 #include "Popups/TradeOffersPopup.h"
+#include "Progress/Profile.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/PaintPopupData.h"
 #include "UI/TradeOffersPopupData.h"
-#include "UI/EntityGraphicalRepresentation.h"
-#include "Config/TradePort.h"
 
 #include "extension/TableView.h"
 

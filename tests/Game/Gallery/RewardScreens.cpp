@@ -9,11 +9,11 @@
 #include "UI/PuzzleDiscoveryPopupData.h"
 
 #include "director/Director.h"
-#include "scene/Sprite.h"
 #include "events/EventDispatcher.h"
 #include "events/EventTouch.h"
 #include "events/Touch.h"
 #include "renderer/Renderer.h"
+#include "scene/Sprite.h"
 #include "support/RunningScene.h"
 
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "Gallery.h"
 
+#include "App/SplashScreenScene.h"
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
-#include "App/SplashScreenScene.h"
 #include "Config/LandSpotDefinition.h"
 #include "Debug/DebugMenu.h"
 #include "Kingdom/KingdomScene.h"

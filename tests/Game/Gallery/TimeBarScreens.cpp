@@ -1,10 +1,7 @@
 #include "Gallery.h"
 
-#include "Rules/GameRuleset.h"
 #include "BoardScene/FarmTimeFlowBar.h"
-#include "UI/MineMovesBar.h"
 #include "BoardScene/MineTimeFlowBar.h"
-#include "UI/SeaLoadBar.h"
 #include "BoardScene/SeaMovesBar.h"
 #include "BoardScene/SeaTimeFlowBar.h"
 #include "BoardScene/TimeFlowBar.h"
@@ -13,8 +10,11 @@
 #include "Config/MineParameters.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/SeaParameters.h"
+#include "Rules/GameRuleset.h"
 #include "UI/CustomShaderManager.h"
 #include "UI/KVScale9Node.h"
+#include "UI/MineMovesBar.h"
+#include "UI/SeaLoadBar.h"
 
 #include <map>
 #include <memory>

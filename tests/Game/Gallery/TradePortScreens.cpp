@@ -2,14 +2,14 @@
 
 #include "Config/Config.h"
 #include "Config/TradeOfferDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Foundation/CloudSaveManager.h"
-#include "UI/KVGUIBackground.h"
-#include "UI/EntityGraphicalRepresentation.h"
-#include "Village/MapSlotDefinition.h"
-#include "UI/TradeOfferCell.h"
 #include "Foundation/TradeOfferData.h"
+#include "UI/EntityGraphicalRepresentation.h"
+#include "UI/KVGUIBackground.h"
+#include "UI/TradeOfferCell.h"
+#include "Village/MapSlotDefinition.h"
 #include "Village/VillageScene.h"
 
 #include <map>

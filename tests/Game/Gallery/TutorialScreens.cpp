@@ -1,7 +1,7 @@
 #include "Gallery.h"
 
-#include "UI/FingerPointer.h"
 #include "Tutorial/TutorialArrow.h"
+#include "UI/FingerPointer.h"
 
 GALLERY_SCREEN("tutorial", "pointer, tap")
 {

@@ -1,8 +1,8 @@
 #include "Gallery.h"
 
 #include "Config/Config.h"
-#include "Foundation/TimeManager.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/TimeManager.h"
 #include "Village/VillageScene.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "Gallery.h"
 
 #include "Config/Config.h"
-#include "Foundation/TimeManager.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/TimeManager.h"
 #include "Progress/Profile.h"
 #include "Village/MapSlotDefinition.h"
 #include "Village/VillageScene.h"

@@ -1,15 +1,15 @@
 #include "Gallery.h"
 
+#include "App/VillageMapWiring.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/ChallengeManagerInterface.h"
-#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Progress/VillageChallengeManager.h"
 #include "Village/MapPath.h"
 #include "Village/PathWalker.h"
-#include "App/VillageMapWiring.h"
 #include "Village/VillageScene.h"
 #include "Village/WalkerLaborOffice.h"
 

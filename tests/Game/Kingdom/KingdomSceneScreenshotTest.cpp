@@ -1,10 +1,10 @@
 #include "KingdomStage.h"
 
 #include "Kingdom/DecorateSceneScreenshot.h"
-#include "UI/KingdomLabel.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/LandLayer.h"
 #include "UI/KVScene.h"
+#include "UI/KingdomLabel.h"
 #include "UI/TopBar.h"
 
 #include "data/FileUtils.h"

@@ -1,5 +1,6 @@
 #include "LandStage.h"
 
+#include "Config/BonusDropInfo.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
@@ -10,12 +11,11 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
-#include "UI/BonusDrop.h"
-#include "Config/BonusDropInfo.h"
 #include "Kingdom/LandDecorSpot.h"
 #include "Kingdom/LandVillage.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
+#include "UI/BonusDrop.h"
 #include "UI/EntityGraphicalRepresentation.h"
 
 #include "director/Director.h"

@@ -8,7 +8,6 @@
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/TimeManager.h"
-#include "UI/KingdomLabel.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/LandBarrier.h"
 #include "Kingdom/LandDecorSpot.h"
@@ -19,19 +18,20 @@
 #include "Online/SystemNotificationsManager.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
-#include "UI/NotificationBar.h"
 #include "UI/EntityGraphicalRepresentation.h"
+#include "UI/KingdomLabel.h"
+#include "UI/NotificationBar.h"
 #include "Village/MapPath.h"
 
 #include "director/Director.h"
 #include <algorithm>
 #include "platform/MessageBox.h"
-#include "support/RunningScene.h"
-#include "scene/ParticleSystemQuad.h"
 #include "scene/Menu.h"
+#include "scene/ParticleSystemQuad.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
+#include "support/RunningScene.h"
 
 using namespace landsupport;
 

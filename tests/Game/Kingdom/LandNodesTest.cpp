@@ -1,11 +1,10 @@
 #include "LandStage.h"
 
+#include "App/KingdomWiring.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"
-#include "UI/KingdomLabel.h"
-#include "App/KingdomWiring.h"
 #include "Kingdom/LandDecorSpot.h"
 #include "Kingdom/LandSpotLabel.h"
 #include "Kingdom/LandVillage.h"
@@ -13,9 +12,10 @@
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialArrow.h"
 #include "UI/DialogNotification.h"
-#include "UI/KVScaleBar.h"
 #include "UI/KVPopupCreation.h"
+#include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
+#include "UI/KingdomLabel.h"
 #include "UI/RibbonLabel.h"
 
 #include "director/Director.h"
@@ -25,10 +25,10 @@
 #include "events/Touch.h"
 #include "platform/MessageBox.h"
 #include "renderer/TexturedQuad.h"
-#include "text/Label.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 #include "support/menu/MenuFakes.h"
+#include "text/Label.h"
 
 #include <rapidjson/document.h>
 

@@ -1,10 +1,11 @@
 #include "MenuStage.h"
 
+#include "App/Loading.h"
 #include "App/SceneWiring.h"
 #include "Config/Config.h"
 #include "Foundation/AudioManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/LifecycleLog.h"
-#include "App/Loading.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/SamAnimNode.h"
@@ -12,7 +13,6 @@
 #include "Foundation/SoundPlayHook.h"
 #include "Online/SystemNotificationsManager.h"
 #include "Progress/ChallengeManager.h"
-#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
 

@@ -2,7 +2,6 @@
 
 #include "Board/Board.h"
 #include "Board/BoardSave.h"
-#include "Rules/GameRuleset.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"
 #include "Config/FarmParameters.h"
@@ -13,6 +12,7 @@
 #include "Foundation/SamAnimNode.h"
 #include "Popups/BoardFinishedPopup.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "UI/KVButton.h"
 #include "UI/KVGUIBackground.h"
 #include "UI/KVPopupCreation.h"

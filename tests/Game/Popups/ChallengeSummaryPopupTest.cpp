@@ -1,6 +1,5 @@
 #include "BoardPopupStage.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/RoyalQuestDefinition.h"
 #include "Foundation/MRWEvent.h"
@@ -14,6 +13,7 @@
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
 #include "Progress/RoyalQuestsManager.h"
+#include "Rules/GameRuleset.h"
 #include "UI/KVScale9Node.h"
 #include "Village/VillageScene.h"
 

@@ -1,6 +1,5 @@
 #include "BoardPopupStage.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/LocalisationManager.h"
@@ -12,6 +11,7 @@
 #include "Popups/EndOfVillagePopup.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "UI/KVButton.h"
 #include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"

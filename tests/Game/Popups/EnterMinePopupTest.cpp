@@ -1,7 +1,5 @@
 #include "EntryPopupStage.h"
 
-#include "Rules/GameRuleset.h"
-#include "UI/MineMovesBar.h"
 #include "Config/Config.h"
 #include "Config/MineParameters.h"
 #include "Config/PuzzleDefinition.h"
@@ -16,11 +14,13 @@
 #include "Foundation/SoundPlayHook.h"
 #include "Popups/EnterMinePopup.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "UI/FingerPointer.h"
 #include "UI/KVButton.h"
 #include "UI/KVCounter.h"
 #include "UI/KVLongPressMenuItemSprite.h"
 #include "UI/KVScale9Node.h"
+#include "UI/MineMovesBar.h"
 #include "UI/VillagePopupData.h"
 #include "Village/VillageScene.h"
 

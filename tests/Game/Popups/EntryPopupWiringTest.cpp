@@ -1,8 +1,8 @@
 #include "EntryPopupStage.h"
 
+#include "App/GameServicesWiring.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
-#include "App/GameServicesWiring.h"
 #include "Popups/ChoosePuzzlePopup.h"
 #include "Popups/EnterCavePopup.h"
 #include "Popups/EnterFieldPopup.h"

@@ -2,11 +2,11 @@
 
 #include "Config/Config.h"
 #include "Config/LandSpotDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Popups/EnterKingdomNamePopup.h"
 #include "Popups/EnterVillageNamePopup.h"
-#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "UI/EnterVillageNameData.h"
 #include "UI/KVButton.h"

@@ -1,12 +1,12 @@
 #include "PopupStage.h"
 
 #include "Foundation/AudioManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/DeviceInfo.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/Settings.h"
 #include "Online/SocialManager.h"
 #include "Popups/OptionsPopup.h"
-#include "Foundation/CloudSaveManager.h"
 #include "UI/KVButton.h"
 #include "UI/KVScene.h"
 #include "UI/MRWToggle.h"

@@ -1,11 +1,11 @@
 #include "InventoryFixture.h"
 
 #include "Board/Puzzle.h"
-#include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
+#include "Rules/PuzzlesCollectedData.h"
 
 #include "platform/MessageBox.h"
 

@@ -4,13 +4,13 @@
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/ActionIntBoolData.h"
-#include "Foundation/MRWEventType.h"
 #include "Foundation/DisplayDialogData.h"
+#include "Foundation/MRWEventType.h"
 #include "Online/ServerDataManager.h"
 #include "Online/SystemNotificationsManager.h"
+#include "Progress/ActionConductor.h"
 #include "Progress/GiftMessengerManager.h"
 #include "Progress/PuzzleResearchedData.h"
-#include "Progress/ActionConductor.h"
 
 #include <gtest/gtest.h>
 

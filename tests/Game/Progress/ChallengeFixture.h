@@ -3,10 +3,10 @@
 #include "ChallengeEventsStage.h"
 
 #include "Board/Puzzle.h"
-#include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/VillageChallengeManager.h"
+#include "Rules/PuzzlesCollectedData.h"
 
 #include <memory>
 #include <string>

@@ -2,13 +2,13 @@
 
 #include "SaveTestFixture.h"
 
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
-#include "Foundation/CloudSaveManager.h"
 
 #include <gtest/gtest.h>
 

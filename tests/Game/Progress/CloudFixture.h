@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/platform/CloudDocuments.h"
 #include "Foundation/CloudSaveImplementationApple.h"
+#include "Foundation/platform/CloudDocuments.h"
 
 #include "Game/Progress/SaveTestFixture.h"
 

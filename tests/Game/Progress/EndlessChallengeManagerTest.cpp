@@ -1,12 +1,12 @@
 #include "ManagerChallengeFixture.h"
 
+#include "App/ChallengeWiring.h"
 #include "Config/EndlessPresetDefinition.h"
 #include "Foundation/ActionIntIntData.h"
-#include "App/ChallengeWiring.h"
+#include "Progress/EndlessChallengeManager.h"
 #include "Progress/RoyalQuestsManager.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/PNManager.h"
-#include "Progress/EndlessChallengeManager.h"
 
 #include "support/RunningScene.h"
 

@@ -7,8 +7,8 @@
 #include "Config/PuzzleGroup.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/ActionIntIntData.h"
-#include "Progress/PuzzleResearchedData.h"
 #include "Progress/ActionConductor.h"
+#include "Progress/PuzzleResearchedData.h"
 
 #include <initializer_list>
 #include <string>

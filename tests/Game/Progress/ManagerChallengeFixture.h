@@ -3,9 +3,9 @@
 #include "ChallengeEventsStage.h"
 
 #include "Board/Puzzle.h"
-#include "Rules/PuzzlesCollectedData.h"
 #include "Config/ChallengeDefinition.h"
 #include "Foundation/MRWEventType.h"
+#include "Rules/PuzzlesCollectedData.h"
 
 #include "platform/MessageBox.h"
 

@@ -5,6 +5,7 @@
 
 #include "App/ConfigWiring.h"
 #include "Config/Config.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
@@ -14,10 +15,9 @@
 #include "Online/GameCenterManager.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
-#include "Foundation/CloudSaveManager.h"
-#include "support/ReadySave.h"
 #include "Progress/Profile.h"
 #include "UI/TopBar.h"
+#include "support/ReadySave.h"
 
 #include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"

@@ -1,15 +1,15 @@
 #include "KingdomTables.h"
 #include "ProfileFixture.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/LandDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/Settings.h"
-#include "Progress/LandSave.h"
 #include "Progress/ActionConductor.h"
+#include "Progress/LandSave.h"
+#include "Rules/GameRuleset.h"
 
 
 using namespace kingdom;

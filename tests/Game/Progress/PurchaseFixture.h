@@ -4,9 +4,9 @@
 
 #include "Config/InAppDefinition.h"
 #include "Foundation/ActionIntBoolData.h"
+#include "Foundation/ResourceCountChangedData.h"
 #include "Online/InApp.h"
 #include "Progress/InAppConfirmationData.h"
-#include "Foundation/ResourceCountChangedData.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
 

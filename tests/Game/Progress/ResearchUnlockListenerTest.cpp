@@ -1,9 +1,9 @@
 #include "InventoryFixture.h"
 
 #include "Board/Puzzle.h"
-#include "Rules/PuzzlesCollectedData.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/ResearchUnlockListener.h"
+#include "Rules/PuzzlesCollectedData.h"
 
 #include <gtest/gtest.h>
 

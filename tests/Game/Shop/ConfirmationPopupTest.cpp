@@ -2,10 +2,10 @@
 // result, and the factory's types that open it.
 #include "Shop/ConfirmationPopup.h"
 
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
-#include "Foundation/CloudSaveManager.h"
 #include "UI/ConfirmationPopupData.h"
 #include "UI/InAppConfirmationPopupData.h"
 #include "UI/KVButton.h"

@@ -1,7 +1,7 @@
 #include "../Progress/PurchaseFixture.h"
 
-#include "Foundation/ActionIntStringData.h"
 #include "App/InAppWiring.h"
+#include "Foundation/ActionIntStringData.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Online/LocalStore.h"

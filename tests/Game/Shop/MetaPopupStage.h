@@ -6,10 +6,10 @@
 #include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Debug/DebugMenu.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
-#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Shop/RateGamePopup.h"
 #include "Shop/StartEndGamePopup.h"
@@ -33,9 +33,9 @@
 #include "scene/Menu.h"
 #include "scene/SpriteFrameCache.h"
 
-#include "support/DemoPackView.h"
 #include "support/BareSave.h"
 #include "support/BareScene.h"
+#include "support/DemoPackView.h"
 #include "support/DirectorView.h"
 #include "support/RunningScene.h"
 

@@ -22,10 +22,10 @@
 #include "UI/KVScene.h"
 #include "UI/VillageShopPopupData.h"
 
-#include "director/Director.h"
-#include "events/Touch.h"
 #include "Popups/PuzzleToResourceBubble.h"
 #include "Rules/GameRuleset.h"
+#include "director/Director.h"
+#include "events/Touch.h"
 #include "extension/TableView.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"

@@ -4,10 +4,10 @@
 #include "UI/TermsPopupData.h"
 
 #include "App/Loading.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
-#include "Foundation/CloudSaveManager.h"
 #include "UI/KVButton.h"
 #include "UI/KVGUIBackground.h"
 #include "UI/KVPopupFactory.h"
@@ -28,12 +28,12 @@
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
-#include "text/Label.h"
-#include "support/DemoPackView.h"
 #include "support/BareScene.h"
+#include "support/DemoPackView.h"
 #include "support/DirectorView.h"
 #include "support/RunningScene.h"
 #include "support/TempDir.h"
+#include "text/Label.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "Tutorial/TooltipNode.h"
 #include "Tutorial/TooltipsManager.h"
 
-#include "Debug/DebugMenu.h"
 #include "App/InterfaceWiring.h"
 #include "App/SceneWiring.h"
+#include "Debug/DebugMenu.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
@@ -33,9 +33,9 @@
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
-#include "support/DemoPackView.h"
 #include "support/BareSave.h"
 #include "support/BareScene.h"
+#include "support/DemoPackView.h"
 #include "support/DirectorView.h"
 #include "support/RunningScene.h"
 

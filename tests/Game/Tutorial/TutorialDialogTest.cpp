@@ -1,17 +1,17 @@
 #include "ScriptedTutorialTest.h"
 
 #include "Config/DialogDefinition.h"
+#include "Foundation/DisplayDialogData.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Foundation/DisplayDialogData.h"
 #include "Kingdom/KingdomScene.h"
-#include "UI/DisplayDialogNotifData.h"
-#include "UI/RunWhenNotificationsFinish.h"
 #include "Tutorial/TutorialWait.h"
 #include "UI/DialogNotification.h"
+#include "UI/DisplayDialogNotifData.h"
 #include "UI/PNManager.h"
+#include "UI/RunWhenNotificationsFinish.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "ScriptedTutorialTest.h"
 
+#include "Config/AchievementDefinition.h"
 #include "Config/BaseEntity.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/DialogDefinition.h"
@@ -9,7 +10,6 @@
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Config/AchievementDefinition.h"
 #include "Progress/Profile.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/KVPopup.h"

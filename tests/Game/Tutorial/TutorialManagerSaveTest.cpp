@@ -1,12 +1,12 @@
 #include "ScriptedTutorialTest.h"
 
 #include "Config/DialogDefinition.h"
+#include "Foundation/CloudSaveManager.h"
+#include "Foundation/DisplayDialogData.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Foundation/DisplayDialogData.h"
 #include "Kingdom/KingdomScene.h"
-#include "Foundation/CloudSaveManager.h"
 #include "UI/PNManager.h"
 #include "Village/VillageScene.h"
 

@@ -1,5 +1,6 @@
 #include "Game/Kingdom/LandStage.h"
 
+#include "Config/BonusDropInfo.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/ActionIntIntData.h"
@@ -9,10 +10,9 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/MRWParticle.h"
 #include "Foundation/SoundPlayHook.h"
-#include "UI/BonusDrop.h"
-#include "Config/BonusDropInfo.h"
-#include "UI/ExperienceDrop.h"
 #include "Progress/Profile.h"
+#include "UI/BonusDrop.h"
+#include "UI/ExperienceDrop.h"
 
 #include "director/Director.h"
 #include "scene/Scene.h"

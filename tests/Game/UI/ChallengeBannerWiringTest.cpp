@@ -1,8 +1,8 @@
 #include "ChallengeBannerStage.h"
 
+#include "App/GameServicesWiring.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
-#include "App/GameServicesWiring.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"

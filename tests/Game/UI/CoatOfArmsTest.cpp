@@ -2,8 +2,8 @@
 
 #include "Config/Config.h"
 #include "Config/CrestDefinition.h"
-#include "UI/CoatOfArms.h"
 #include "Progress/Profile.h"
+#include "UI/CoatOfArms.h"
 
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"

@@ -12,9 +12,9 @@
 #include "UI/VillageShopPopupData.h"
 
 #include "director/Director.h"
-#include "renderer/Renderer.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
+#include "renderer/Renderer.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"

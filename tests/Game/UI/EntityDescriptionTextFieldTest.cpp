@@ -9,9 +9,9 @@
 #include "Progress/Profile.h"
 #include "UI/KVCounter.h"
 
-#include "scene/Sprite.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
+#include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 #include "support/DirectorView.h"
 #include "support/board/BoardContentFixture.h"

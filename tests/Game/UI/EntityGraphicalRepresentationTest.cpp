@@ -1,12 +1,12 @@
 #include "Game/Village/VillageFixture.h"
 
-#include "UI/EntityGraphicalRepresentation.h"
 #include "App/VillageMapWiring.h"
+#include "UI/EntityGraphicalRepresentation.h"
 
 #include "Config/CastleEntityDefinition.h"
 #include "Config/ColorDefinition.h"
-#include "Config/EntityDefinition.h"
 #include "Config/Config.h"
+#include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
 #include "Foundation/MRWEventManager.h"

@@ -1,6 +1,6 @@
-#include "UI/FingerPointer.h"
 #include "Tutorial/TutorialArrow.h"
 #include "UI/EntityBubble.h"
+#include "UI/FingerPointer.h"
 
 #include "Foundation/LocalisationManager.h"
 

@@ -1,6 +1,7 @@
 #include "SceneStage.h"
 
 #include "App/ConfigWiring.h"
+#include "Config/AchievementDefinition.h"
 #include "Config/BonusDropInfo.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
@@ -8,7 +9,6 @@
 #include "Foundation/SoundPlayHook.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
-#include "Config/AchievementDefinition.h"
 #include "Progress/Profile.h"
 #include "UI/KVRewardButton.h"
 #include "UI/KVScaleBar.h"
@@ -17,8 +17,8 @@
 #include "support/RunningScene.h"
 
 #include "director/Director.h"
-#include "renderer/Renderer.h"
 #include "platform/MessageBox.h"
+#include "renderer/Renderer.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"

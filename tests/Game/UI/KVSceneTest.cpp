@@ -9,12 +9,12 @@
 
 #include "Foundation/ActionIntStringData.h"
 #include "Foundation/AudioManager.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
-#include "Foundation/CloudSaveManager.h"
 #include "Progress/InAppConfirmationData.h"
 
 #include "director/Director.h"

@@ -3,10 +3,10 @@
 #include "UI/MineMovesBar.h"
 #include "UI/MineMovesTile.h"
 
-#include "Rules/GameRuleset.h"
 #include "Config/Config.h"
 #include "Config/MineParameters.h"
 #include "Config/PuzzleDefinition.h"
+#include "Rules/GameRuleset.h"
 #include "UI/KVScaleBar.h"
 
 #include "scene/Sprite.h"

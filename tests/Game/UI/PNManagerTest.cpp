@@ -1,16 +1,16 @@
 #include "SceneStage.h"
 
+#include "Config/AchievementDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/DialogDefinition.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
-#include "Config/AchievementDefinition.h"
-#include "UI/DisplayDialogNotifData.h"
 #include "UI/ChallengeNotificationData.h"
 #include "UI/DialogNotification.h"
 #include "UI/DisplayAdRewardDialogNotificationData.h"
+#include "UI/DisplayDialogNotifData.h"
 #include "UI/IntData.h"
 #include "UI/PNManager.h"
 #include "UI/SocialNotificationData.h"
@@ -19,8 +19,8 @@
 
 #include "director/Director.h"
 #include "platform/MessageBox.h"
-#include "text/Label.h"
 #include "support/RunningScene.h"
+#include "text/Label.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 #include "SceneStage.h"
 
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
-#include "Foundation/CloudSaveManager.h"
 
 #include "director/Director.h"
 #include "events/EventDispatcher.h"
 #include "events/EventTouch.h"
 #include "events/Touch.h"
 #include "platform/FileUtilsApple.h"
-#include "renderer/Renderer.h"
 #include "platform/MessageBox.h"
+#include "renderer/Renderer.h"
 #include "support/RunningScene.h"
 
 #include <algorithm>

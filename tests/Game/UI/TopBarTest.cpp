@@ -9,6 +9,7 @@
 #include "Foundation/ActionIntBoolData.h"
 #include "Foundation/ActionIntStringData.h"
 #include "Foundation/AudioManager.h"
+#include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
@@ -21,7 +22,6 @@
 #include "UI/FingerPointer.h"
 #include "UI/MathHelper.h"
 #include "math/Rect.h"
-#include "Foundation/LocalisationManager.h"
 #include "support/BareSave.h"
 #include "support/RunningScene.h"
 

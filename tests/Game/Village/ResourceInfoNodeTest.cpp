@@ -7,10 +7,10 @@
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/LocalisationManager.h"
+#include "Popups/PuzzleToResourceBubble.h"
 #include "Progress/Profile.h"
 #include "UI/KVCounter.h"
 #include "UI/KVGUIBackground.h"
-#include "Popups/PuzzleToResourceBubble.h"
 
 #include "director/Director.h"
 #include "events/Touch.h"

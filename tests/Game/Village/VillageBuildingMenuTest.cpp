@@ -7,10 +7,10 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
+#include "UI/FingerPointer.h"
 #include "UI/KVButton.h"
 #include "UI/MathHelper.h"
 #include "UI/TimerLabel.h"
-#include "UI/FingerPointer.h"
 #include "Village/VillageBuildingMenu.h"
 #include "Village/VillageScene.h"
 

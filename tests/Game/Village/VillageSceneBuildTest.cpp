@@ -2,12 +2,12 @@
 
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
+#include "Config/TradePort.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/TimeManager.h"
 #include "Progress/Profile.h"
 #include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
-#include "Config/TradePort.h"
 #include "Village/VillageScene.h"
 
 #include "platform/MessageBox.h"

@@ -1,6 +1,6 @@
 #include "VillageSceneFixture.h"
 
-#include "Rules/GameRuleset.h"
+#include "App/ChallengeWiring.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EndlessPresetDefinition.h"
@@ -8,12 +8,12 @@
 #include "Config/EntityType.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
-#include "App/ChallengeWiring.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/ChallengeManagerInterface.h"
 #include "Progress/EndlessChallengeManager.h"
 #include "Progress/Profile.h"
 #include "Progress/VillageChallengeManager.h"
+#include "Rules/GameRuleset.h"
 #include "Village/VillageScene.h"
 
 #include <set>

@@ -1,6 +1,7 @@
 #include "VillageFlowFixture.h"
 
-#include "Rules/GameRuleset.h"
+#include "App/VillageMapWiring.h"
+#include "Config/BonusDropInfo.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/FarmParameters.h"
@@ -9,12 +10,11 @@
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
-#include "Config/BonusDropInfo.h"
 #include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "UI/TopBar.h"
 #include "UI/VillagePopupData.h"
 #include "Village/MapSlotDefinition.h"
-#include "App/VillageMapWiring.h"
 #include "Village/VillageScene.h"
 
 #include "director/Director.h"

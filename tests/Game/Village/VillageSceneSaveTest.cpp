@@ -1,13 +1,13 @@
 #include "VillageSceneFixture.h"
 
 #include "Config/Config.h"
+#include "Config/TradePort.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/CloudSaveManager.h"
-#include "Progress/Profile.h"
 #include "Progress/ActionConductor.h"
+#include "Progress/Profile.h"
 #include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapSlotDefinition.h"
-#include "Config/TradePort.h"
 #include "Village/VillageScene.h"
 
 #include "base/AutoreleasePool.h"

@@ -1,5 +1,6 @@
 #include "VillageSceneFixture.h"
 
+#include "App/VillageMapWiring.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -18,7 +19,6 @@
 #include "Village/PathWalker.h"
 #include "Village/TrailShip.h"
 #include "Village/VillageScene.h"
-#include "App/VillageMapWiring.h"
 #include "Village/WalkerLaborOffice.h"
 
 #include "director/Director.h"

@@ -1,8 +1,8 @@
 #include "audio/SESoundEngine.h"
 
 #include "AudioFixtures.h"
-#include "audio/SESoundSource.h"
 #include "audio/SENotificationCenter.h"
+#include "audio/SESoundSource.h"
 #include "base/AutoreleasePool.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "renderer/BatchCommand.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
-#include "renderer/Renderer.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/Renderer.h"
 #include "renderer/TextureAtlas.h"
 #include "textures/Texture2D.h"
 

@@ -2,10 +2,10 @@
 
 #include "base/Configuration.h"
 #include "scene/AtlasNode.h"
-#include "support/GLCallCounter.h"
 #include "scene/DrawNode.h"
 #include "scene/DrawPrimitives.h"
 #include "scene/Node.h"
+#include "support/GLCallCounter.h"
 #include "textures/Texture2D.h"
 
 #include <cmath>

@@ -2,11 +2,11 @@
 
 #include "TextFixture.h"
 #include "base/AutoreleasePool.h"
-#include "director/Director.h"
 #include "base/AutoreleasePoolManager.h"
+#include "director/Director.h"
+#include "platform/FileUtilsApple.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureAtlas.h"
-#include "platform/FileUtilsApple.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 #include "text/FontAtlasCache.h"

@@ -1,9 +1,9 @@
 #include "support/menu/LocalCloud.h"
 
-#include "Foundation/Settings.h"
-#include "Foundation/platform/CloudDocuments.h"
 #include "Foundation/CloudSaveImplementationApple.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/Settings.h"
+#include "Foundation/platform/CloudDocuments.h"
 
 #include <chrono>
 #include <optional>

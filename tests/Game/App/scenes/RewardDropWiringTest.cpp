@@ -1,10 +1,10 @@
 #include "Game/Kingdom/LandStage.h"
 
-#include "Config/Config.h"
-#include "UI/BonusDrop.h"
-#include "Config/BonusDropInfo.h"
 #include "App/RewardDropWiring.h"
+#include "Config/BonusDropInfo.h"
+#include "Config/Config.h"
 #include "Progress/Profile.h"
+#include "UI/BonusDrop.h"
 #include "UI/KVRewardButton.h"
 
 #include "director/Director.h"

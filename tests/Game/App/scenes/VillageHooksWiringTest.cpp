@@ -1,9 +1,9 @@
 #include "Game/Village/VillageFlowFixture.h"
 
+#include "App/VillageHooksWiring.h"
 #include "Foundation/CloudSaveManager.h"
 #include "UI/HeroldNotification.h"
 #include "UI/TopBar.h"
-#include "App/VillageHooksWiring.h"
 #include "Village/VillageScene.h"
 
 #include "scene/Scene.h"

@@ -5,13 +5,13 @@
 #include "App/ConfigWiring.h"
 #include "Config/Config.h"
 #include "Config/TradeOfferDefinition.h"
+#include "Config/TradePort.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
-#include "Foundation/CloudSaveManager.h"
-#include "Config/TradePort.h"
 
 #include "platform/FileUtilsApple.h"
 

@@ -1,8 +1,8 @@
 // One run of the game's persistent timers in a documents directory:
 //   timer_restart add DIR    adds an event due in 100 s, saves to disk and prints the time;
 //   timer_restart check DIR  starts again and prints the time and what it found.
-#include "Foundation/TimeManager.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/TimeManager.h"
 
 #include "platform/FileUtilsApple.h"
 

@@ -14,9 +14,9 @@
 #include "UI/KVScene.h"
 
 #include "director/Director.h"
-#include "renderer/Renderer.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"
+#include "renderer/Renderer.h"
 #include "scene/Scene.h"
 
 #include <fstream>

@@ -2,8 +2,8 @@
 #include "RootViewController.h"
 
 #include "App/AppDelegate.h"
-#include "UI/DialogNotification.h"
 #include "Kingdom/SpeechBubble.h"
+#include "UI/DialogNotification.h"
 #include "UI/EntityGraphicalRepresentation.h"
 
 #include "director/Director.h"
