@@ -1,5 +1,6 @@
 #include "BoardSceneStage.h"
 
+#include "App/ProfileWiring.h"
 #include "Board/Board.h"
 #include "Rules/GameRuleset.h"
 #include "Config/VillageDefinition.h"
@@ -112,6 +113,7 @@ void BoardSceneStage::SetUp()
     ChallengeManager::Create();
     AchievementManager::Create();
     TutorialManager::Create();
+    ProfileWiring::Connect();
 }
 
 void BoardSceneStage::TearDown()

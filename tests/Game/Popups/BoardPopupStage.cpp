@@ -1,5 +1,6 @@
 #include "BoardPopupStage.h"
 
+#include "App/ProfileWiring.h"
 #include "Board/Board.h"
 #include "Rules/GameRuleset.h"
 #include "App/BoardSceneWiring.h"
@@ -74,6 +75,7 @@ void BoardPopupStage::SetUp()
     GameServicesWiring::Connect();
     BoardSceneWiring::Connect();
     VillageMapWiring::Connect();
+    ProfileWiring::Connect();
     SoundPlayHook::Set([this](int id, bool, float, float pitch) { mSounds.push_back({id, pitch}); });
 }
 
