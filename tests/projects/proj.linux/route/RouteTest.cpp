@@ -7,13 +7,19 @@
 #include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/EntityDefinition.h"
+#include "Foundation/LocalisationManager.h"
 #include "Kingdom/MainMenuScene.h"
+#include "Online/Ads.h"
+#include "Online/InApp.h"
+#include "Online/ServerQuestData.h"
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/EnterFieldPopup.h"
 #include "Popups/EnterMinePopup.h"
 #include "Popups/EnterSeaPopup.h"
 #include "Popups/EnterSeaResourceLoadPopup.h"
 #include "Popups/LevelUpPopup.h"
+#include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"
@@ -61,6 +67,7 @@
 
 namespace {
 
+namespace ads = marrowick::korvalle::ads;
 using route::RouteDriver;
 using Step = RouteDriver::Step;
 using marrowick::korvalle::popups::MessageFromDevsPopup;
@@ -566,6 +573,24 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(WalkerLaborOffice, createShip);
     HOOK(WalkerLaborOffice, setShipJobDone);
     HOOK(WalkerLaborOffice, giveShipJob);
+    HOOK(Profile, refreshTopBar);
+    HOOK(Profile, showPieceDiscovery);
+    HOOK(Profile, showMoreCurrency);
+    HOOK(Profile, hidePopup);
+    HOOK(Profile, setPopupInteractive);
+    HOOK(Profile, isBoardSceneRunning);
+    HOOK(GameRuleset, getEntityAvailability);
+    HOOK(GameRuleset, getToolAvailabilityMultiplier);
+    HOOK(GameRuleset, isToolUnlocked);
+    HOOK(ads, isFirstRewardAd);
+    HOOK(ads, countRewardAdWatched);
+    HOOK(InApp, handleTransaction);
+    HOOK(InApp, getStoreProducts);
+    HOOK(InApp, setCurrentOffer);
+    HOOK(ServerQuestData, getRoyalQuestsUserId);
+    HOOK(LocalisationManager, getUsedVillageNameIds);
+    HOOK(LocalisationManager, clearUsedVillageNameIds);
+    HOOK(LocalisationManager, addUsedVillageNameId);
 #undef HOOK
     return states;
 }
@@ -772,6 +797,12 @@ TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
         {"ChallengeNotification", "Game/UI/ChallengeNotification.h", "ChallengeNotificationHooks"},
         {"KVRewardButton", "Game/UI/KVRewardButton.h", "KVRewardButtonHooks"},
         {"WalkerLaborOffice", "Game/Village/WalkerLaborOffice.h", "WalkerLaborOfficeHooks"},
+        {"Profile", "Game/Progress/Profile.h", "ProfileHooks"},
+        {"GameRuleset", "Game/Rules/GameRuleset.h", "GameRulesetHooks"},
+        {"ads", "Game/Online/Ads.h", "AdsHooks"},
+        {"InApp", "Game/Online/InApp.h", "InAppHooks"},
+        {"ServerQuestData", "Game/Online/ServerQuestData.h", "ServerQuestDataHooks"},
+        {"LocalisationManager", "Game/Foundation/LocalisationManager.h", "LocalisationManagerHooks"},
     };
     for (const std::vector<std::string>& entry : structs)
     {
