@@ -4,13 +4,15 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Where the store's results go: the player's profile, which the application connects. Unset,
 // no profile is known: transactions are dropped and there are no products to list.
 struct InAppHooks
 {
-    IInApp::TransactionCallback handleTransaction;
+    // `outside`: granted outside a purchase.
+    std::function<void(bool success, bool restored, bool outside, InAppDefinition* offer, const std::string& error)> handleTransaction;
     std::function<std::vector<InAppDefinition*>()> getStoreProducts;
     // Notes the offer a payment goes out for.
     std::function<void(int offerId)> setCurrentOffer;

@@ -1,5 +1,6 @@
 #include "BoardSceneStage.h"
 
+#include "App/ProfileWiring.h"
 #include "App/SceneWiring.h"
 #include "Board/Board.h"
 #include "Config/VillageDefinition.h"
@@ -115,6 +116,7 @@ void BoardSceneStage::SetUp()
     TutorialManager::Create();
     // The board leaves for the village and the kingdom map, and lays the debug menu over itself.
     SceneWiring::Connect();
+    ProfileWiring::Connect();
 }
 
 void BoardSceneStage::TearDown()

@@ -2,8 +2,10 @@
 
 #include "App/BoardSceneWiring.h"
 #include "App/GameServicesWiring.h"
+#include "App/ProfileWiring.h"
 #include "App/SceneWiring.h"
 #include "App/VillageMapWiring.h"
+#include "Board/Board.h"
 #include "Board/Board.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
@@ -12,6 +14,7 @@
 #include "Foundation/TimeManager.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
+#include "Rules/GameRuleset.h"
 #include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"
@@ -76,6 +79,7 @@ void BoardPopupStage::SetUp()
     BoardSceneWiring::Connect();
     VillageMapWiring::Connect();
     SceneWiring::Connect();
+    ProfileWiring::Connect();
     SoundPlayHook::Set([this](int id, bool, float, float pitch) { mSounds.push_back({id, pitch}); });
 }
 

@@ -1,5 +1,6 @@
 #include "RewardPopupStage.h"
 
+#include "App/ProfileWiring.h"
 #include "Config/Config.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/CloudSaveManager.h"
@@ -107,6 +108,7 @@ void RewardPopupStage::SetUp()
     LocalisationManager::Create();
     _sounds = menusupport::SoundRecorder::install();
     Profile::Create();
+    ProfileWiring::Connect();
     for (const char* sheet : kSheets)
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     KVScene::ResetHooks();

@@ -2,6 +2,7 @@
 // for the village (or not) with enough and too little currency; then the way players open it.
 #include "Shop/ShopPopup.h"
 
+#include "App/ProfileWiring.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/ResourceDefinition.h"
@@ -81,6 +82,7 @@ protected:
         mStage = std::make_unique<support::PanelStage>(mContent->bundle().path(), 1024, 768);
         mpView = mStage->view();
         engine::clearShownMessageBoxes();
+        ProfileWiring::Connect();
         KVPopupFactory::RegisterCreators();
         ShopPopup::Register();
         mpScene = testsupport::BareScene::create();

@@ -12,6 +12,7 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/LocalisationManager.h"
 #include "Kingdom/MainMenuScene.h"
+#include "Online/Ads.h"
 #include "Online/InApp.h"
 #include "Online/ServerQuestData.h"
 #include "Popups/BoardFinishedPopup.h"
@@ -76,6 +77,7 @@
 namespace {
 
 using route::RouteDriver;
+namespace ads = marrowick::korvalle::ads;
 using Step = RouteDriver::Step;
 using marrowick::korvalle::popups::MessageFromDevsPopup;
 using marrowick::korvalle::popups::TermsPopups;
@@ -620,9 +622,12 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(LocalisationManager, getUsedVillageNameIds);
     HOOK(LocalisationManager, clearUsedVillageNameIds);
     HOOK(LocalisationManager, addUsedVillageNameId);
+    HOOK(InApp, handleTransaction);
     HOOK(InApp, getStoreProducts);
     HOOK(InApp, setCurrentOffer);
     HOOK(ServerQuestData, getRoyalQuestsUserId);
+    HOOK(ads, isFirstRewardAd);
+    HOOK(ads, countRewardAdWatched);
     HOOK(Profile, refreshTopBar);
     HOOK(Profile, showPieceDiscovery);
     HOOK(Profile, showMoreCurrency);
@@ -878,6 +883,7 @@ TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
         {"VillageDefinition", "Game/Config/VillageDefinition.h", "VillageDefinitionHooks"},
         {"LocalisationManager", "Game/Foundation/LocalisationManager.h", "LocalisationManagerHooks"},
         {"InApp", "Game/Online/InApp.h", "InAppHooks"},
+        {"ads", "Game/Online/Ads.h", "AdsHooks"},
         {"ServerQuestData", "Game/Online/ServerQuestData.h", "ServerQuestDataHooks"},
         {"Profile", "Game/Progress/Profile.h", "ProfileHooks"},
         {"GameRuleset", "Game/Rules/GameRuleset.h", "GameRulesetHooks"},
