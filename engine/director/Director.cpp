@@ -387,6 +387,17 @@ void Director::setOpenGLView(GLView* view)
 
     Configuration::getInstance()->setGPUInfo(readGPUInfo());
 
+    if (_glView != nullptr)
+    {
+        // Their GL names belong to the old view's context; here they name nothing, or another
+        // object.
+        SpriteFrameCache::destroyInstance();
+        if (_textureCache != nullptr)
+            _textureCache->removeAllTextures();
+        GLProgramStateCache::destroyInstance();
+        GLProgramCache::destroyInstance();
+        GL::invalidateStateCache();
+    }
     view->retain();
     safeRelease(_glView);
     _glView = view;
