@@ -62,6 +62,12 @@ SaveLoadOperationStatus VillageScene::Save()
 {
     if (mpVillageDefinition == nullptr)
         return SaveLoadOperationStatus::Failure;
+    if (!mbLayoutRead)
+    {
+        engine::log("VillageScene: the layout of village %d was not read; its saved spots stay as they were",
+                    mpVillageDefinition->GetId());
+        return mpVillageDefinition->Save();
+    }
     rapidjson::Document document;
     document.SetObject();
     auto& allocator = document.GetAllocator();
