@@ -498,6 +498,17 @@ bool rotateBackups(const std::string& source, const std::string& base)
     return false;
 }
 
+// A copy of the archive for the writer, in the memory of the last copy once the writer is done
+// with it: a fresh allocation of this size costs more than the copy.
+std::shared_ptr<std::vector<char>> snapshotOf(std::shared_ptr<std::vector<char>>& kept, const void* owner, int slot,
+                                              const char* archive, std::int64_t used)
+{
+    if (!kept || SaveWriter::Shared().isPending(owner, slot))
+        kept = std::make_shared<std::vector<char>>();
+    kept->assign(archive, archive + used);
+    return kept;
+}
+
 enum class FileWrite
 {
     Written,
@@ -1559,8 +1570,7 @@ bool CloudSaveManager::queueDump()
     }
     else if (mbSaveArchiveDirty)
     {
-        auto snapshot = std::make_shared<const std::vector<char>>(
-            mpSaveMemoryArchive, mpSaveMemoryArchive + miSaveMemoryArchiveUsed);
+        const auto snapshot = snapshotOf(mpSaveSnapshot, this, kSaveSlot, mpSaveMemoryArchive, miSaveMemoryArchiveUsed);
         const std::string path = getSaveFilePath();
         SaveWriter::Shared().post(this, kSaveSlot, [this, snapshot, documents, path](std::vector<std::string>& lines) {
             const DeferredLines deferred(lines);
@@ -1570,8 +1580,8 @@ bool CloudSaveManager::queueDump()
     }
     if (mbCacheArchiveDirty)
     {
-        auto snapshot = std::make_shared<const std::vector<char>>(
-            mpCacheMemoryArchive, mpCacheMemoryArchive + miCacheMemoryArchiveUsed);
+        const auto snapshot =
+            snapshotOf(mpCacheSnapshot, this, kCacheSlot, mpCacheMemoryArchive, miCacheMemoryArchiveUsed);
         SaveWriter::Shared().post(this, kCacheSlot, [snapshot, documents](std::vector<std::string>& lines) {
             const DeferredLines deferred(lines);
             return writeCacheContainerNow(documents, snapshot->data(), static_cast<std::int64_t>(snapshot->size()));

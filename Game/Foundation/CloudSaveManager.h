@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Scene;
@@ -228,6 +229,9 @@ private:
     std::int64_t miSaveMemoryArchiveUsed = 0;
     std::int64_t miCacheMemoryArchiveUsed = 0;
     std::string msSaveLoadedFrom; // the copy the save archive came from; empty for a fresh one
+    // The copies handed to the writer, kept for the next dump so that it reuses their memory.
+    std::shared_ptr<std::vector<char>> mpSaveSnapshot;
+    std::shared_ptr<std::vector<char>> mpCacheSnapshot;
 
     CloudSaveHooks mHooks;
 };

@@ -43,6 +43,15 @@ std::vector<SaveWriter::Result> SaveWriter::takeResults(const void* owner)
     return taken;
 }
 
+bool SaveWriter::isPending(const void* owner, int slot) const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_busy && _runningOwner == owner && _runningSlot == slot)
+        return true;
+    return std::any_of(_queue.begin(), _queue.end(),
+                       [&](const Job& job) { return job.owner == owner && job.slot == slot; });
+}
+
 bool SaveWriter::isWriterThread() const
 {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -58,6 +67,8 @@ void SaveWriter::run()
         Job job = std::move(_queue.front());
         _queue.pop_front();
         _busy = true;
+        _runningOwner = job.owner;
+        _runningSlot = job.slot;
         lock.unlock();
         Result result;
         result.slot = job.slot;

@@ -31,6 +31,9 @@ public:
     void post(const void* owner, int slot, Work work);
     // Blocks until every job posted so far has ended. Not from the writer's own thread.
     void waitIdle();
+    // A job of the owner and slot is waiting or running; once false, whatever the last one held
+    // is free again.
+    bool isPending(const void* owner, int slot) const;
     // The ended jobs of `owner`, oldest first.
     std::vector<Result> takeResults(const void* owner);
     bool isWriterThread() const;
@@ -57,5 +60,7 @@ private:
     std::deque<Job> _queue;
     std::vector<Ended> _ended;
     bool _busy = false;
+    const void* _runningOwner = nullptr;
+    int _runningSlot = 0;
     std::thread _thread;
 };
