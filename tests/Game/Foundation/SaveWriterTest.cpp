@@ -43,8 +43,11 @@ TEST(SaveWriter, AWaitingJobIsReplacedByTheNewestOfItsSlotAndEachOwnerGetsItsOwn
     writer.post(&first, 1, job("cache", false));
     writer.post(&second, 0, job("other save", true));
     writer.post(&first, 0, job("save 2", true)); // replaces "save 1" in its place
+    EXPECT_TRUE(writer.isPending(&first, 0));
+    EXPECT_FALSE(writer.isPending(&second, 1));
     release.set_value();
     writer.waitIdle();
+    EXPECT_FALSE(writer.isPending(&first, 0));
 
     EXPECT_EQ(ran, (std::vector<std::string>{"save 2", "cache", "other save"}));
     const std::vector<SaveWriter::Result> mine = writer.takeResults(&first);
