@@ -386,6 +386,21 @@ TEST_F(AdServiceTest, TheServerAnswerSetsTheGdprFlagOnceAndTheAgeAnswerSetsTheRe
     EXPECT_EQ(LocalAdService::sharedInstance()->getPrivacyChanges().back(), (Change{"ageRestrictedUser", 1}));
 }
 
+TEST_F(AdServiceTest, AnOverlongGeolocationAnswerIsCutOffAndTheRegionDecides)
+{
+    const std::string big = "{\\\"status\\\":\\\"success\\\",\\\"continent\\\":\\\"Europe\\\",\\\"pad\\\":\\\"" +
+                            std::string(AdServiceIOS::kMaxGeolocationAnswer, 'x') + "\\\"}";
+    ASSERT_TRUE(spServer->script("GET", "/json/", "[{\"status\": 200, \"body\": \"" + big + "\"}]"));
+    ::setenv("LANG", "en_US.UTF-8", 1);
+    marrowick::korvalle::ads::initializeAds();
+    ASSERT_TRUE(runUntil([] { return !gdprChanges().empty(); }));
+    EXPECT_EQ(gdprChanges(), std::vector<int>{0});
+    bool cutOff = false;
+    for (const std::string& line : logLines())
+        cutOff = cutOff || line.find("larger than the 65536 bytes allowed") != std::string::npos;
+    EXPECT_TRUE(cutOff);
+}
+
 TEST_F(AdServiceTest, AReplacedOrDestroyedServiceNeverHearsItsGeolocationAnswer)
 {
     ASSERT_TRUE(spServer->script("GET", "/json/", R"([{"status": 200, "delay": 0.3, "body": "{\"status\":\"success\",\"continent\":\"Europe\"}"},
