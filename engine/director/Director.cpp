@@ -147,6 +147,13 @@ void Director::initDefaultValues()
 
 Director::~Director()
 {
+    // Nodes hold the director's tables and the tables hold nodes (a target with actions, a
+    // timer's callback keeping a node): the tables let go first, or neither is ever freed.
+    // The dispatcher keeps its listeners: their nodes remove them by pointer when they go.
+    if (_actionManager != nullptr)
+        _actionManager->removeAllActions();
+    if (_scheduler != nullptr)
+        _scheduler->unscheduleAll();
     releaseStatsLabels(_rateLabel, _batchesLabel, _verticesLabel);
     safeRelease(_runningScene);
     safeRelease(_scheduler);
