@@ -3,7 +3,8 @@
 // from the touches that draw the chain to the board waiting for input again: the chain, its
 // collection, the refill and every obstacle step. The frames that only play the move's
 // animations in between are timed apart, and the snapshot's save is left out. Both are reported
-// against the 60 fps frame the game runs at. The mine plays 6 x 6: only the farm's hit test
+// against the 60 fps frame the game runs at, and beside them the whole way to the next wait:
+// the touches and every frame up to it. The mine plays 6 x 6: only the farm's hit test
 // allows for another size, so a larger mine could not be played by touch.
 
 #include "Board/MineBoard.h"
@@ -159,7 +160,7 @@ void BM_SoakMoveOnTheMineWithObstacles(benchmark::State& state)
         state.SkipWithError("the board does not wait for input");
 
     std::size_t pick = 0;
-    double touchSeconds = 0.0, longestTouchSeconds = 0.0, animationSeconds = 0.0;
+    double touchSeconds = 0.0, longestTouchSeconds = 0.0, animationSeconds = 0.0, toWaitSeconds = 0.0;
     int frames = 0;
     board->mStepSeconds = 0.0;
     board->mLongestStepSeconds = 0.0;
@@ -206,6 +207,7 @@ void BM_SoakMoveOnTheMineWithObstacles(benchmark::State& state)
             state.SkipWithError("the board froze");
         const double steps = board->mStepSeconds - stepsAtTouch;
         animationSeconds += frameSeconds - steps;
+        toWaitSeconds += touchTime + frameSeconds;
         state.SetIterationTime(touchTime + steps);
     }
     if (!state.error_occurred() && state.iterations() > 0)
@@ -213,6 +215,8 @@ void BM_SoakMoveOnTheMineWithObstacles(benchmark::State& state)
         const double moves = static_cast<double>(state.iterations());
         const double moveSeconds = (touchSeconds + board->mStepSeconds) / moves;
         const double longest = std::max(longestTouchSeconds, board->mLongestStepSeconds);
+        state.counters["move_ms"] = moveSeconds * 1e3;
+        state.counters["to_wait_ms"] = toWaitSeconds / moves * 1e3;
         state.counters["touch_ms"] = touchSeconds / moves * 1e3;
         state.counters["steps_ms"] = board->mStepSeconds / moves * 1e3;
         state.counters["move_of_frame"] = moveSeconds / kFrameTargetSeconds;

@@ -16,6 +16,7 @@
 
 #include "support/FakeQuestServer.h"
 #include "support/ReadySave.h"
+#include "support/StartUpHooks.h"
 
 #include "base/Log.h"
 #include "platform/FileUtilsApple.h"
@@ -61,6 +62,7 @@ struct Stage
         engine::FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
         testsupport::useReadySave(documents);
         MRWEventManager::Create();
+        connectStartUpHooks();
         Config::Create();
         ChallengeManager::Create();
         if (content)

@@ -34,6 +34,7 @@
 #include "support/BareScene.h"
 #include "support/DirectorView.h"
 #include "support/RunningScene.h"
+#include "support/StartUpHooks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +63,7 @@ public:
         LocalisationManager::Create();
         _save = std::make_unique<testsupport::BareSave>();
         Profile::Create();
+        connectStartUpHooks();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();

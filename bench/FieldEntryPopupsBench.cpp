@@ -32,6 +32,7 @@
 #include "support/DirectorView.h"
 #include "support/FrameDriver.h"
 #include "support/ReadySave.h"
+#include "support/StartUpHooks.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -131,6 +132,7 @@ public:
         Settings::Create();
         LocalisationManager::Create();
         CustomShaderManager::Create();
+        connectStartUpHooks();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Profile::Create();

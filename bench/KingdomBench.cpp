@@ -5,6 +5,7 @@
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
 #include "support/ReadySave.h"
+#include "support/StartUpHooks.h"
 
 #include "platform/FileUtilsApple.h"
 
@@ -47,6 +48,7 @@ struct KingdomBenchStage
         engine::FileUtils::destroyInstance();
         engine::FileUtilsApple::getInstance()->setBundlePath(bundle.string());
         testsupport::useReadySave((root / "documents").string());
+        connectStartUpHooks();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();

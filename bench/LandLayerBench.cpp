@@ -30,6 +30,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/BareSave.h"
 #include "support/DirectorView.h"
+#include "support/StartUpHooks.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -54,6 +55,7 @@ public:
         MRWEventManager::Create();
         Settings::Create();
         LocalisationManager::Create();
+        connectStartUpHooks();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Profile::Create();

@@ -6,6 +6,8 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
+#include "Foundation/platform/MRWAudioPlayerIOS.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Online/SystemNotificationsManager.h"
 #include "Progress/ChallengeManager.h"
@@ -20,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -52,12 +55,29 @@ struct MenuBenchWorld
         Profile::GetInstance()->IsFreshStart = false;
         Profile::GetInstance()->PlayerOnKingdom = true;
     }
+    // The menu's music streams on a thread of its own: it ends here, as the game's exit ends it,
+    // before the sound library's clean-up at exit, which would find it still mixing.
+    ~MenuBenchWorld()
+    {
+        if (!stage.isValid())
+            return;
+        AudioManager::Destroy();
+        MRWSimpleAudioEngine::end();
+        MRWAudioPlayerIOS::PurgeSharedManager();
+    }
 };
+
+std::unique_ptr<MenuBenchWorld>& worldSlot()
+{
+    static std::unique_ptr<MenuBenchWorld> instance;
+    return instance;
+}
 
 MenuBenchWorld& world()
 {
-    static MenuBenchWorld instance;
-    return instance;
+    if (!worldSlot())
+        worldSlot() = std::make_unique<MenuBenchWorld>();
+    return *worldSlot();
 }
 
 // One frame of a returning player's menu on the CPU: the animations step, the scene is visited
@@ -123,3 +143,16 @@ void BM_KingdomBuilderLaterCalls(benchmark::State& state)
 BENCHMARK(BM_KingdomBuilderLaterCalls)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The world ends before `main` returns, as the game's does: torn down by a static's destructor
+// at exit, it would meet singletons that the run made after it and that are gone by then.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    worldSlot().reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -87,22 +88,47 @@ void copyFarmPieceSet(benchmark::State& state)
 }
 BENCHMARK(copyFarmPieceSet)->Unit(benchmark::kMicrosecond);
 
-// 10^5 walks along the demo evolution lines: along a line, off it and to a missing piece.
+// Makes the first member of each next group active, from `start` to the line's end, and
+// returns the line's pieces in order.
+std::vector<int> activateLine(Config* config, const PuzzleDefinition* start)
+{
+    std::vector<int> line;
+    for (const PuzzleDefinition* at = start; at != nullptr && line.size() < 16;)
+    {
+        line.push_back(at->miID);
+        PuzzleGroup* next = config->GetPuzzleGroup(at->miNextGroupId);
+        if (next == nullptr || next->msPuzzlesInThisGroup.empty())
+            break;
+        next->SetActivePuzzle(*next->msPuzzlesInThisGroup.begin());
+        at = config->GetPuzzleDefinition(next->GetActivePuzzleId());
+    }
+    return line;
+}
+
+// 10^5 walks along the demo pack's fish line: to its end, to its start, to the end of the
+// shell's line beside it and to a missing piece.
 void isInLineOf(benchmark::State& state)
 {
     MRWEventManager::Create();
     Config* config = loadDemoPack();
-    config->GetPuzzleGroup(121)->SetActivePuzzle(121);
-    config->GetPuzzleGroup(133)->SetActivePuzzle(33);
     const PuzzleDefinition* start = config->GetPuzzleDefinition(23);
-    const int targets[] = {121, 33, 999, 24};
-    int found = 0;
-    for (auto _ : state)
+    const PuzzleDefinition* other = config->GetPuzzleDefinition(28);
+    const std::vector<int> line = start != nullptr ? activateLine(config, start) : std::vector<int>();
+    const std::vector<int> otherLine = other != nullptr ? activateLine(config, other) : std::vector<int>();
+    if (line.size() < 2 || otherLine.size() < 2)
+        state.SkipWithError("the demo pack's fish or shell has no line");
+    else
     {
-        for (int i = 0; i < 100000; ++i)
-            found += start->IsInLineOf(targets[i & 3]) ? 1 : 0;
+        const int targets[] = {line.back(), line.front(), otherLine.back(), 999};
+        int found = 0;
+        for (auto _ : state)
+        {
+            for (int i = 0; i < 100000; ++i)
+                found += start->IsInLineOf(targets[i & 3]) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+        state.counters["line"] = static_cast<double>(line.size());
     }
-    benchmark::DoNotOptimize(found);
     Config::Destroy();
     MRWEventManager::Destroy();
 }

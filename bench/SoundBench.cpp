@@ -2,6 +2,8 @@
 #include "Foundation/AudioManager.h"
 #include "Foundation/AudioManagerImplApple.h"
 #include "Foundation/MusicUpdater.h"
+#include "Foundation/platform/MRWAudioPlayerIOS.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
 
 #include "audio/AudioPlayer.h"
 #include "audio/SESoundEngine.h"
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -22,21 +25,41 @@ ALCdevice* openLoopback()
 }
 
 // The sound manager with the demo pack's tables, on a loopback device that mixes only when
-// asked, so nothing depends on a sound card.
+// asked, so nothing depends on a sound card. It ends after the benchmarks, before `main`
+// returns: the sound library's clean-up at exit finds its device still open otherwise, and a
+// static's destructor would meet singletons that the run made after it and that are gone.
+struct SoundWorld
+{
+    SoundWorld()
+    {
+        engine::SESoundEngine::setDeviceOpener(openLoopback);
+        engine::AudioPlayer::setStreamingThreadEnabled(false);
+        engine::FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
+        engine::Director::createInstance();
+        AudioManager::Create();
+        Config::Create();
+        Config::GetInstance()->LoadStaticConfigs();
+    }
+    ~SoundWorld()
+    {
+        Config::Destroy();
+        AudioManager::Destroy();
+        MRWSimpleAudioEngine::end();
+        MRWAudioPlayerIOS::PurgeSharedManager();
+    }
+};
+
+std::unique_ptr<SoundWorld>& worldSlot()
+{
+    static std::unique_ptr<SoundWorld> instance;
+    return instance;
+}
+
 AudioManager* soundManager()
 {
-    static AudioManager* manager = nullptr;
-    if (manager != nullptr)
-        return manager;
-    engine::SESoundEngine::setDeviceOpener(openLoopback);
-    engine::AudioPlayer::setStreamingThreadEnabled(false);
-    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
-    engine::Director::createInstance();
-    AudioManager::Create();
-    Config::Create();
-    Config::GetInstance()->LoadStaticConfigs();
-    manager = AudioManager::GetInstance();
-    return manager;
+    if (!worldSlot())
+        worldSlot() = std::make_unique<SoundWorld>();
+    return AudioManager::GetInstance();
 }
 
 // A loaded effect played by id: the pick, the facade and the bookkeeping with its clean-up.
@@ -74,3 +97,14 @@ void crossFadeFrame(benchmark::State& state)
 BENCHMARK(crossFadeFrame);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    worldSlot().reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,68 +1,68 @@
-#include "App/AppDelegate.h"
+#include "AppController.h"
+
 #include "Kingdom/MainMenuScene.h"
 
 #include "director/Director.h"
-#include "platform/Clock.h"
-#include "platform/ENEAGLView.h"
-#include "platform/FileUtilsApple.h"
-#include "platform/GLView.h"
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
 
-// From the launch hook to the first frame of the main menu, offscreen at 1024 x 768, on a
-// virtual clock of 60 frames a second (the splash holds the menu back 1.2 s of it). The stages
-// run once per process, so there is one iteration.
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A player's start as the program makes it, offscreen at 1024 x 768 on a fresh data folder and
+// the run loop's virtual clock of 60 frames a second (the splash holds the menu back 1.2 s of
+// it): from the launch to the first frame that draws the main menu. The tear-down after it is
+// not timed. The game's singletons begin once per process, so there is one iteration.
 void BM_StartToFirstMenuFrame(benchmark::State& state)
 {
-    const std::string documents = (std::filesystem::temp_directory_path() / "kv2bench-start").string();
-    std::filesystem::remove_all(documents);
-    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_RESOURCES_DIR);
-    engine::FileUtilsApple::getInstance()->setWritablePath(documents);
-    engine::ClockTime now{1000, 0};
-    engine::Clock::setSource([&now](engine::ClockTime* out) {
-        *out = now;
-        return true;
-    });
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kv2bench-start";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
 
-    int frames = 0;
+    int menuFrame = 0;
+    double cpuAtStart = 0.0;
+    double cpuToMenu = 0.0;
+    int status = -1;
     for (auto _ : state)
     {
-        auto application = std::make_unique<AppDelegate>();
-        engine::Director::createInstance();
-        engine::Director* director = engine::Director::getInstance();
-        engine::ENEAGLView* view = engine::ENEAGLView::viewWithFrame(engine::Rect(0, 0, 1024, 768),
-                                                                     engine::kEAGLColorFormatRGBA8, 0x88F0);
-        if (view == nullptr)
-        {
-            state.SkipWithError("no offscreen view");
-            break;
-        }
-        director->setOpenGLView(engine::GLView::createWithEAGLView(view));
-        view->layoutSubviews();
-        application->applicationDidFinishLaunching();
-        bool menuDrawn = false;
-        while (!menuDrawn && frames < 600)
-        {
-            menuDrawn = dynamic_cast<MainMenuScene*>(director->getRunningScene()) != nullptr;
-            now.microseconds += 16667;
-            now.seconds += now.microseconds / 1000000;
-            now.microseconds %= 1000000;
-            director->mainLoop();
-            ++frames;
-        }
-        state.PauseTiming();
-        application.reset();
-        state.ResumeTiming();
+        AppController::Options options;
+        options.frames = 600;
+        options.resourcesDirectory = KV2_RESOURCES_DIR;
+        options.dataDirectory = (folder / "data").string();
+        options.screenshotPath = (folder / "last-frame.png").string();
+        options.termsAnswer = 1;
+        options.driver = [&state, &menuFrame, &cpuAtStart, &cpuToMenu](int frame) {
+            if (dynamic_cast<MainMenuScene*>(engine::Director::getInstance()->getRunningScene()) == nullptr)
+                return true;
+            state.PauseTiming();
+            cpuToMenu = processCpuSeconds() - cpuAtStart;
+            menuFrame = frame;
+            return false;
+        };
+        cpuAtStart = processCpuSeconds();
+        AppController controller;
+        status = controller.run(options);
+        if (menuFrame > 0)
+            state.ResumeTiming();
     }
-    state.counters["frames"] = frames;
-    engine::Clock::setSource(nullptr);
-    std::filesystem::remove_all(documents);
+    if (menuFrame == 0)
+        state.SkipWithError("the main menu was not drawn within 600 frames");
+    else if (status != 0)
+        state.SkipWithError(("the program ended with status " + std::to_string(status)).c_str());
+    state.counters["frames"] = menuFrame;
+    // The loaders' and the audio's threads are in it too.
+    state.counters["process_cpu_ms"] = cpuToMenu * 1e3;
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

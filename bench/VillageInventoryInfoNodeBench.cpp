@@ -34,6 +34,7 @@
 #include "support/BareSave.h"
 #include "support/DirectorView.h"
 #include "support/FrameDriver.h"
+#include "support/StartUpHooks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +73,7 @@ void onFarmBoard(benchmark::State& state, const std::function<void(BoardScene*, 
         MRWEventManager::Create();
         LocalisationManager::Create();
         CustomShaderManager::Create();
+        connectStartUpHooks();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();

@@ -26,6 +26,7 @@
 #include "support/BareSave.h"
 #include "support/DirectorView.h"
 #include "support/FrameDriver.h"
+#include "StartUpHooks.h"
 
 #include <memory>
 
@@ -47,6 +48,7 @@ public:
         MRWEventManager::Create();
         LocalisationManager::Create();
         CustomShaderManager::Create();
+        connectStartUpHooks();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();

@@ -21,6 +21,7 @@
 #include "support/BareSave.h"
 #include "support/DirectorView.h"
 #include "support/RunningScene.h"
+#include "StartUpHooks.h"
 
 #include <initializer_list>
 #include <memory>
@@ -46,6 +47,7 @@ public:
         LocalisationManager::Create();
         _save = std::make_unique<testsupport::BareSave>();
         Profile::Create();
+        connectStartUpHooks();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();

@@ -21,6 +21,7 @@
 #include "support/DirectorView.h"
 #include "support/FrameDriver.h"
 #include "support/TempDir.h"
+#include "StartUpHooks.h"
 
 #include <memory>
 
@@ -41,6 +42,7 @@ public:
         MRWEventManager::Create();
         LocalisationManager::Create();
         CustomShaderManager::Create();
+        connectStartUpHooks();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Config::GetInstance()->LoadDynamicConfigs();
