@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -188,6 +189,9 @@ public:
     bool mbFinalCollection = false;
     engine::Node* mpOverlay = nullptr;
     bool mbCleanedUp = false;
+    // Expires with the board: a step deferred past the banners checks it instead of holding the
+    // board, whose end must not wait for banners shown in the next scene.
+    std::shared_ptr<int> mpLifetime = std::make_shared<int>(0);
     bool mbTouchClaimed = false;
     Puzzle* mpSwappedFirstPuzzle = nullptr;
     std::vector<Puzzle*> mvBackgroundSwaps;

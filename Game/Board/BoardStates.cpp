@@ -30,6 +30,7 @@
 #include "base/Log.h"
 #include "platform/MessageBox.h"
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -230,7 +231,11 @@ void Board::ChangeState(BoardState state)
     }
     case kDiscoveringNewPuzzles:
         SetTouchEnabled(false);
-        RunWhenNotificationsFinish([this]() { UpdateDiscoveries(); });
+        // The board may be left while the banners are queued.
+        RunWhenNotificationsFinish([this, alive = std::weak_ptr<int>(mpLifetime)]() {
+            if (!alive.expired())
+                UpdateDiscoveries();
+        });
         break;
     case kUpdatingMorphers:
         SetTouchEnabled(false);

@@ -27,7 +27,7 @@
 #include "actions/RepeatForever.h"
 #include "actions/RotateBy.h"
 #include "actions/Sequence.h"
-#include "base/Macros.h"
+#include "base/Log.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
@@ -77,13 +77,10 @@ const PuzzleDefinition* definitionOf(int puzzleId)
     return config != nullptr ? config->GetPuzzleDefinition(puzzleId) : nullptr;
 }
 
-// Higher category first; a collected piece without a definition is broken content.
+// Higher category first; only pieces with a definition are sorted.
 bool ComparePuzzles(int first, int second)
 {
-    const PuzzleDefinition* a = definitionOf(first);
-    const PuzzleDefinition* b = definitionOf(second);
-    ENGINE_ASSERT(a != nullptr && b != nullptr && "illegal puzzle definition in sorting vector in BoardFinishedPopup");
-    return a->miClass > b->miClass;
+    return definitionOf(first)->miClass > definitionOf(second)->miClass;
 }
 
 } // namespace
@@ -303,7 +300,15 @@ float BoardFinishedPopup::CreateButtons()
 float BoardFinishedPopup::CreatePuzzleList(float y)
 {
     for (const auto& entry : mCollectedPuzzles)
+    {
+        if (definitionOf(entry.first) == nullptr)
+        {
+            engine::log("BoardFinishedPopup: collected piece %d has no row in Config/puzzle_def.csv; left out of the list",
+                        entry.first);
+            continue;
+        }
         mvListedPuzzles.push_back(entry.first);
+    }
     std::stable_sort(mvListedPuzzles.begin(), mvListedPuzzles.end(), ComparePuzzles);
     if (mvListedPuzzles.size() > static_cast<std::size_t>(kMaxListedKinds))
         mvListedPuzzles.resize(kMaxListedKinds);

@@ -26,7 +26,7 @@
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "actions/Spawn.h"
-#include "base/Macros.h"
+#include "base/Log.h"
 #include "data/FileUtils.h"
 #include "director/Director.h"
 #include "scene/Sprite.h"
@@ -241,15 +241,21 @@ void ChestOpenedPopup::ChooseReward()
         break;
     case kRewardCollectionItem:
         // The board passes -1 when every item of the collection was found before: no new item to show.
-        ENGINE_ASSERT(miCollectionItem <= 5 && "collectionItem >=0 && collectionItem <= 5");
         miSoundA = 118;
         miShownAmount = 0;
-        if (mpCollection != nullptr && miCollectionItem >= 0 &&
-            static_cast<std::size_t>(miCollectionItem) < mpCollection->GetItems().size())
+        if (miCollectionItem > kCollectionSize)
+            engine::log("ChestOpenedPopup: treasure %d of Config/treasures.csv comes with collection item %d, past "
+                        "the collection's %d; no item shown",
+                        mpTreasure->miId, miCollectionItem, kCollectionSize);
+        else if (mpCollection != nullptr && miCollectionItem >= 0 &&
+                 static_cast<std::size_t>(miCollectionItem) < mpCollection->GetItems().size())
             msIconName = mpCollection->GetItems()[static_cast<std::size_t>(miCollectionItem)];
         break;
     default:
-        ENGINE_ASSERT(false && "Unsupported RewardType");
+        engine::log("ChestOpenedPopup: treasure %d of Config/treasures.csv has the unknown reward type %d; no reward "
+                    "shown",
+                    mpTreasure->miId, mpTreasure->miRewardType);
+        miShownAmount = 0;
         break;
     }
 }

@@ -46,13 +46,7 @@ void ChooseSexPopup::Register()
 ChooseSexPopup* ChooseSexPopup::create(KVScene* scene)
 {
     auto* popup = new ChooseSexPopup(scene);
-    if (!popup->init())
-    {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init());
 }
 
 KVScale9Node* ChooseSexPopup::CreateOption(const char* textKey, const char* picture, bool male, engine::Menu** menu)

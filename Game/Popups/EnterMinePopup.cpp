@@ -584,7 +584,13 @@ void EnterMinePopup::PayAndAnnounce()
     {
         for (auto iter = mmFoodQuantities.begin(); iter != mmFoodQuantities.end(); ++iter)
         {
-            ENGINE_ASSERT(iter->second >= 0);
+            // Only a save can hold a negative quantity; writing it back would spread it.
+            if (iter->second < 0)
+            {
+                engine::log("EnterMinePopup: resource %d has the quantity %d in %s; left as it is", iter->first,
+                            iter->second, VillageDefinition::SaveEntryName(mpVillage->GetId()).c_str());
+                continue;
+            }
             mpVillage->SetResourceQuantity(iter->first, iter->second, true, true);
         }
     }

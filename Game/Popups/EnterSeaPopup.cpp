@@ -25,6 +25,7 @@
 #include "UI/KVScene.h"
 #include "UI/SeaLoadBar.h"
 
+#include "base/Log.h"
 #include "base/Macros.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemSprite.h"
@@ -445,10 +446,11 @@ void EnterSeaPopup::GoToSeaCallback(engine::Ref*)
             if (pair.second->mpResourceDef == nullptr)
                 continue;
             const int id = pair.second->mpResourceDef->GetId();
-            ENGINE_ASSERT(mpVillageDef->GetResourceQuantity(pair.second->mpResourceDef->GetId()) > 0 ||
-                          mbAllowSelectingResourcesWhenNoneAvailable);
             if (mpVillageDef->GetResourceQuantity(id) > 0)
                 mpVillageDef->ChangeResourceQuantity(id, -1, true);
+            else if (!mbAllowSelectingResourcesWhenNoneAvailable)
+                engine::log("EnterSeaPopup: resource %d is loaded but %s holds none of it; nothing taken", id,
+                            VillageDefinition::SaveEntryName(mpVillageDef->GetId()).c_str());
         }
     }
     BoardEntrySequence::Enter(this, BoardEntrySequence::kSea, mpVillageDef, nullptr);
@@ -468,19 +470,26 @@ void EnterSeaPopup::DropPointer()
 void EnterSeaPopup::SuggestSelectingMineResourcesSlot(std::function<void()> onDone)
 {
     ENGINE_ASSERT(!mbSuggesting);
-    ENGINE_ASSERT(mpMineSlotsMenu->getChildrenCount() > 0);
     SuggestSlot(kMine, mpMineSlotsMenu, std::move(onDone));
 }
 
 void EnterSeaPopup::SuggestSelectingFarmResourcesSlot(std::function<void()> onDone)
 {
     ENGINE_ASSERT(!mbSuggesting);
-    ENGINE_ASSERT(mpFarmSlotsMenu->getChildrenCount() > 0);
     SuggestSlot(kFarm, mpFarmSlotsMenu, std::move(onDone));
 }
 
 void EnterSeaPopup::SuggestSlot(int kind, engine::Menu* row, std::function<void()> onDone)
 {
+    // The sea's record sets the slots: without one in the row the step is passed over.
+    if (row == nullptr || row->getChildrenCount() == 0)
+    {
+        engine::log("EnterSeaPopup: the sea rules of village %d give no %s cargo slot to point at; suggestion skipped",
+                    mpVillageDef != nullptr ? mpVillageDef->GetId() : -1, kind == kMine ? "mine" : "farm");
+        if (onDone)
+            onDone();
+        return;
+    }
     mbSuggesting = true;
     DropPointer();
     auto* first = dynamic_cast<engine::MenuItemSprite*>(row->getChildren().front());

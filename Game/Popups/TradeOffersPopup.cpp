@@ -31,7 +31,6 @@
 #include "actions/MoveTo.h"
 #include "actions/Sequence.h"
 #include "base/Log.h"
-#include "base/Macros.h"
 #include "extension/TableView.h"
 #include "extension/TableViewCell.h"
 #include "scene/Menu.h"
@@ -87,6 +86,8 @@ TradeOffersPopup::~TradeOffersPopup()
     }
     for (TradeOfferCell* cell : mvOfferCells)
         cell->release();
+    if (mpOffersRow != nullptr)
+        mpOffersRow->release();
 }
 
 bool TradeOffersPopup::init(TradePort* port, const std::map<int, int>* counts)
@@ -163,6 +164,13 @@ bool TradeOffersPopup::init(TradePort* port, const std::map<int, int>* counts)
     rerollLabel->setPosition(mPopupSize.width / 2 - half + labelWidth / 2, rowY);
     mpRerollButton->setPosition(mPopupSize.width / 2 + half - buttonWidth / 2, rowY);
 
+    mpOffersRow = engine::extension::TableViewCell::create();
+    if (mpOffersRow == nullptr)
+    {
+        engine::log("TradeOffersPopup::init: the row of the offers could not be made; no popup");
+        return false;
+    }
+    mpOffersRow->retain();
     mpTable = engine::extension::TableView::create(this, engine::Size(mInnerSize.width - 4, kTableHeight));
     mpTable->setDirection(engine::extension::ScrollView::Direction::VERTICAL);
     mpTable->setPosition(kInset, kTableY);
@@ -227,8 +235,7 @@ engine::extension::TableViewCell* TradeOffersPopup::tableCellAtIndex(engine::ext
 {
     engine::extension::TableViewCell* container = table->dequeueCell();
     if (container == nullptr)
-        container = engine::extension::TableViewCell::create();
-    ENGINE_ASSERT(container != nullptr && "tradeOfferCellContainer");
+        container = mpOffersRow;
     container->setContentSize(tableCellSize(table));
 
     const std::vector<TradeOfferDefinition*>& offers = Offers();

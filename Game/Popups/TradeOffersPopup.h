@@ -95,5 +95,7 @@ private:
     engine::Size mInnerSize;
     engine::Menu* mpMenu = nullptr; // children of the tree
     engine::extension::TableView* mpTable = nullptr;
+    // The table's one row, made with the popup (retained): the table is never left without it.
+    engine::extension::TableViewCell* mpOffersRow = nullptr;
     KVButton* mpRerollButton = nullptr;
 };

@@ -25,25 +25,13 @@ void LoadingPopup::Register()
 LoadingPopup* LoadingPopup::create(KVScene* scene, engine::Node* content)
 {
     auto* popup = new LoadingPopup(scene);
-    if (!popup->init(content))
-    {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init(content));
 }
 
 LoadingPopup* LoadingPopup::create(KVScene* scene, const std::string& text, bool showHourglass)
 {
     auto* popup = new LoadingPopup(scene);
-    if (!popup->initWithText(text, showHourglass))
-    {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->initWithText(text, showHourglass));
 }
 
 bool LoadingPopup::init(engine::Node* content)

@@ -58,9 +58,7 @@ MessageFromDevsPopup* MessageFromDevsPopup::create(KVScene* scene, std::function
                                                    int coins)
 {
     auto* popup = new MessageFromDevsPopup(scene, std::move(closedCallback), runes, coins);
-    popup->init();
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init());
 }
 
 engine::Node* MessageFromDevsPopup::CreateRewardNode(const std::string& frameName, int amount)

@@ -104,13 +104,7 @@ TermsPopups::TermsPopups(KVScene* scene, AnswerCallback callback, settings::Copp
 TermsPopups* TermsPopups::create(KVScene* scene, AnswerCallback callback, settings::CoppaMode automaticAnswer)
 {
     auto* popup = new TermsPopups(scene, std::move(callback), automaticAnswer);
-    if (!popup->init())
-    {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return Created(popup, popup->init());
 }
 
 void TermsPopups::RegisterCreateFunction(settings::CoppaMode automaticAnswer)

@@ -249,6 +249,7 @@ PNManager::PNManager()
 
 PNManager::~PNManager()
 {
+    ReleaseShownDialog();
     for (const Entry& entry : svNotificationQueue)
         delete entry.data;
     svNotificationQueue.clear();
@@ -330,6 +331,13 @@ void PNManager::ShowNextNotification()
         return;
     banner->setTag(siNotificationTag);
     scene.addChild(banner, banner->getLocalZOrder());
+    if (entry.type == kNotificationDialog || entry.type == kNotificationAdRewardDialog)
+    {
+        ReleaseShownDialog();
+        banner->retain();
+        mpShownDialog = banner;
+        mShownDialogEntry = {entry.type, payload.release()};
+    }
     banner->Show(&scene);
     mpCurrentNotification = banner;
     post("Notifications being shown atm", kMRWEventNotificationsBeingShownAtm);
@@ -459,6 +467,29 @@ void PNManager::ChangeScene(KVScene* newScene)
     miAutocollectCount = 0;
     ShowNextAchievementNotification();
     ShowNextNotification();
+}
+
+void PNManager::ReleaseShownDialog()
+{
+    delete mShownDialogEntry.data;
+    mShownDialogEntry.data = nullptr;
+    if (mpShownDialog != nullptr)
+        mpShownDialog->release();
+    mpShownDialog = nullptr;
+}
+
+void PNManager::RequeueShownDialog()
+{
+    if (mpShownDialog == nullptr)
+        return;
+    // Cleaned up with its actions, so a hide still running cannot end it twice.
+    mpShownDialog->removeFromParent();
+    mpShownDialog->release();
+    mpShownDialog = nullptr;
+    // It keeps its place in the order: it was queued before anything queued since.
+    svNotificationQueue.push_back(mShownDialogEntry);
+    std::push_heap(svNotificationQueue.begin(), svNotificationQueue.end(), ranksBelow);
+    mShownDialogEntry.data = nullptr;
 }
 
 void PNManager::OnNotificationHidden(Notification* banner)
@@ -643,6 +674,8 @@ bool PNManager::HandleEvent(const MRWEvent& event)
             // An achievement banner hides beside the regular one, which stays current.
             if (*banner == mpCurrentNotification || (*banner)->GetNotificationType() != kNotificationAchievement)
                 mpCurrentNotification = nullptr;
+            if (*banner == mpShownDialog)
+                ReleaseShownDialog();
             OnNotificationHidden(*banner);
         }
         break;
@@ -673,6 +706,7 @@ bool PNManager::HandleEvent(const MRWEvent& event)
     case kMRWEventSceneChangingEvent:
         mpScene = nullptr;
         mpCurrentNotification = nullptr;
+        RequeueShownDialog();
         break;
     case kMRWEventAutocollectinRewardForAChallenge:
         if (const auto* id = payloadOf<std::int32_t>(event))

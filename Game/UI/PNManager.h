@@ -117,6 +117,8 @@ private:
     bool CanQueueChallengeNotification() const;
     void QueueChallengeEvent(std::int32_t challengeId, bool endless, bool unlocked);
     Notification* BuildBanner(const Entry& entry);
+    void ReleaseShownDialog();
+    void RequeueShownDialog();
 
     KVScene* mpScene = nullptr;
     std::int32_t miAutocollectTarget = 0;
@@ -124,6 +126,10 @@ private:
     bool mbAutocollecting = false;
     std::function<void()> mAutocollectCallback;
     Notification* mpCurrentNotification = nullptr;
+    // A dialog banner on screen, retained, with its payload: a scene change puts the line back in
+    // the queue instead of losing it with the old scene.
+    Notification* mpShownDialog = nullptr;
+    Entry mShownDialogEntry{0, nullptr};
 
     static PNManager* spInstance;
 };

@@ -435,10 +435,15 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
                 else if (path->mbOpposite && reversed == nullptr)
                     reversed = path;
             }
-            MapPath* const pathToSwitch = forward;
-            MapPath* const reversedPathToSwitch = reversed;
-            ENGINE_ASSERT(pathToSwitch);
-            ENGINE_ASSERT(reversedPathToSwitch);
+            if (forward == nullptr || reversed == nullptr)
+            {
+                engine::log("VillageScene: village action 76 switches path %d, which Villages/%s lacks in %s; skipped",
+                            data->miValue, village->GetLayoutFile().c_str(),
+                            forward == nullptr && reversed == nullptr ? "both directions"
+                            : forward == nullptr                      ? "its forward direction"
+                                                                      : "its opposite direction");
+                break;
+            }
             if (data->mbFlag)
             {
                 addOnce(mvEnabledPaths, forward);
@@ -462,15 +467,12 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
             for (MapPath* path : all)
                 if (path->miId == data->miValue && found == nullptr)
                     found = path;
-            if (stream)
+            if (found == nullptr)
             {
-                MapPath* const streamToSwitch = found;
-                ENGINE_ASSERT(streamToSwitch);
-            }
-            else
-            {
-                MapPath* const trailToSwitch = found;
-                ENGINE_ASSERT(trailToSwitch);
+                engine::log("VillageScene: village action %d switches %s %d, which Villages/%s lacks; skipped",
+                            stream ? 77 : 78, stream ? "stream" : "trail", data->miValue,
+                            village->GetLayoutFile().c_str());
+                break;
             }
             MapPath* listed = nullptr;
             for (MapPath* path : enabled)

@@ -367,6 +367,24 @@ TEST_F(BoardStepsTest, WithoutObstaclesTheStepsFollowAtOnceWhenNoBannerShows)
     PNManager::Destroy();
 }
 
+TEST_F(BoardStepsTest, ABoardLeftWhileBannersAreQueuedIsNotCalledWhenTheyHide)
+{
+    PNManager::Create();
+    PNManager::GetInstance()->AddNotification(PNManager::kNotificationHelp, new PopupData());
+    Recorder discoveries(kMRWEventShowPuzzleDiscoveryPopup);
+    auto* left = new StepBoard();
+    ASSERT_TRUE(left->Init(mScene, 1, ruleset()));
+    left->msDiscoveredPuzzles.insert(def(BoardContent::kCarrot));
+    left->ChangeState(8);
+    EXPECT_EQ(left->states, std::vector<BoardState>{8}) << "a banner is waiting";
+    left->release(); // gone with its scene
+
+    PNManager::GetInstance()->RemoveNotifications(PNManager::kNotificationHelp, 0);
+    sendEvent(new MRWEvent("hidden", kMRWEventNotificationHidden));
+    EXPECT_EQ(discoveries.count, 0);
+    PNManager::Destroy();
+}
+
 TEST_F(BoardStepsTest, ARisingImmovablePlaysItsSound)
 {
     std::ifstream click(KV2_SOURCE_DIR "/Resources/Sfx/ui_click.aac", std::ios::binary);

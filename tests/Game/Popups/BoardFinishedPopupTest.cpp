@@ -27,6 +27,7 @@
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
+#include "support/LogRecorder.h"
 #include "text/Label.h"
 
 #include <cmath>
@@ -439,15 +440,18 @@ TEST_F(BoardFinishedPopupTest, MissingContentLeavesPartsOutWithoutStopping)
     EXPECT_NE(popup->GetRibbon(), nullptr);
 }
 
-using BoardFinishedPopupDeathTest = BoardFinishedPopupTest;
-
-TEST_F(BoardFinishedPopupDeathTest, ACollectedPieceWithoutDefinitionIsAContentError)
+TEST_F(BoardFinishedPopupTest, ACollectedPieceWithoutDefinitionIsLeftOutWithALogLine)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     BoardScene* scene = board(1);
     scene->GetBoard()->CountCollectedPuzzle(Content::kWheat, 1);
     scene->GetBoard()->CountCollectedPuzzle(9999, 1);
-    EXPECT_DEATH(popupOn(scene), "illegal puzzle definition in sorting vector in BoardFinishedPopup");
+    testsupport::LogRecorder log;
+    BoardFinishedPopup* popup = popupOn(scene);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetListedPuzzles(), std::vector<int>{Content::kWheat});
+    ASSERT_NE(popup->GetTileRow(), nullptr);
+    EXPECT_EQ(popup->GetTileRow()->getChildrenCount(), 1u);
+    EXPECT_EQ(log.count("collected piece 9999 has no row in Config/puzzle_def.csv"), 1);
 }
 
 } // namespace

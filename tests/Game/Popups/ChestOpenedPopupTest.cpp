@@ -23,6 +23,7 @@
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 #include "support/BareScene.h"
+#include "support/LogRecorder.h"
 #include "text/Label.h"
 
 #include <climits>
@@ -306,15 +307,34 @@ TEST_F(ChestOpenedPopupTest, AVoyageOnAChestWaitsOnlyForAPopupThatOpened)
     EXPECT_EQ(sea->getNumberOfRunningActions(), waiting);
 }
 
-using ChestOpenedPopupDeathTest = ChestOpenedPopupTest;
-
-TEST_F(ChestOpenedPopupDeathTest, ContentOutsideTheRewardTypesStops)
+TEST_F(ChestOpenedPopupTest, ContentOutsideTheRewardTypesOpensWithoutARewardAndALogLine)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TreasureDefinition unknown = treasure(6, 0, 1);
-    EXPECT_DEATH(ChestOpenedPopup::create(nullptr, &unknown, nullptr, 0, 1), "Unsupported RewardType");
-    TreasureDefinition item = treasure(5, 0, 1);
-    EXPECT_DEATH(ChestOpenedPopup::create(nullptr, &item, nullptr, 6, 1), "collectionItem >=0 && collectionItem <= 5");
+    CollectionDefinition collection(1, 3, 1, 1, "coll_farm_name",
+                                    {"coll_farm_01.png", "coll_farm_02.png", "coll_farm_03.png", "coll_farm_04.png",
+                                     "coll_farm_05.png"},
+                                    {1, 2, 3, 4, 5}, 1, 2, 10, true, {1});
+    struct Case
+    {
+        const char* name;
+        int type;
+        int item;
+        const char* line;
+    };
+    for (const Case& c : {Case{"unknown reward type", 6, 0, "treasure 41 of Config/treasures.csv has the unknown reward type 6"},
+                          Case{"item past the collection", 5, 6, "treasure 41 of Config/treasures.csv comes with collection item 6"}})
+    {
+        SCOPED_TRACE(c.name);
+        testsupport::LogRecorder log;
+        TreasureDefinition reward = treasure(c.type, 1, 7);
+        reward.miId = 41;
+        ChestOpenedPopup* popup = openChest(&reward, 1, &collection, c.item);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->GetIconName(), "");
+        EXPECT_EQ(popup->GetShownAmount(), 0);
+        EXPECT_EQ(log.count(c.line), 1);
+        mpScene->ClosePopupOfType(19);
+        runFor(0.2f);
+    }
 }
 
 } // namespace

@@ -556,14 +556,25 @@ TEST_F(EnterMinePopupTest, WithoutAMineRecordNothingIsPricedOrWritten)
     rules->mpMineParams = kept;
 }
 
-TEST_F(EnterMinePopupTest, ANegativeWorkingQuantityStopsTheEntry)
+TEST_F(EnterMinePopupTest, ANegativeQuantityFromTheSaveIsLeftAsItIsAndTheRestIsWritten)
 {
+    mVillage->SetResourceQuantity(kFruit, -2, false, false);
     EnterMinePopup* popup = open();
     ASSERT_NE(popup, nullptr);
+    popup->UseFoodCallback(popup->GetFoodButton(kFish));
+    settle();
     popup->BuyMovesCallback(nullptr);
     settle();
-    popup->SetFoodQuantity(kFruit, -1);
-    EXPECT_DEATH(popup->GoToMineCallback(nullptr), "iter->second >= 0");
+    ASSERT_EQ(popup->GetFoodQuantity(kFish), 0);
+    const int moves = static_cast<int>(popup->GetMovesBar()->GetMoves());
+    popup->GoToMineCallback(nullptr);
+    play(1.0f);
+    EXPECT_EQ(logCount("EnterMinePopup: resource 9 has the quantity -2 in VillageDefs/villageDefSave1.mrw; left as it is"), 1);
+    EXPECT_EQ(mVillage->GetResourceQuantity(kFruit), -2);
+    EXPECT_EQ(mVillage->GetResourceQuantity(kFish), 0) << "the food used is still paid";
+    EXPECT_EQ(mine()->miMovesLimit, moves);
+    EXPECT_EQ(Profile::GetInstance()->Gold, 100 - kCoinPrice);
+    EXPECT_EQ(mBuilds.size(), 1u);
 }
 
 } // namespace

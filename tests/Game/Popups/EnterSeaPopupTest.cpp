@@ -462,14 +462,33 @@ TEST_F(EnterSeaPopupTest, TheSailSuggestionEndsWhenTheShipSails)
     EXPECT_FALSE(popup->IsSuggesting());
 }
 
-TEST_F(EnterSeaPopupTest, ASlotSuggestionNeedsSlotsInItsRow)
+TEST_F(EnterSeaPopupTest, ASlotSuggestionWithoutSlotsInItsRowIsSkippedWithALogLine)
 {
     sea()->miMineCargoSlots = 0;
-    EnterSeaPopup* popup = open();
-    EXPECT_DEATH(popup->SuggestSelectingMineResourcesSlot(nullptr), "mpMineSlotsMenu->getChildrenCount\\(\\) > 0");
     sea()->miFarmCargoSlots = 0;
-    popup = open();
-    EXPECT_DEATH(popup->SuggestSelectingFarmResourcesSlot(nullptr), "mpFarmSlotsMenu->getChildrenCount\\(\\) > 0");
+    EnterSeaPopup* popup = open();
+    int done = 0;
+    popup->SuggestSelectingMineResourcesSlot([&done] { ++done; });
+    popup->SuggestSelectingFarmResourcesSlot([&done] { ++done; });
+    EXPECT_EQ(done, 2) << "the tutorial goes on";
+    EXPECT_FALSE(popup->IsSuggesting());
+    EXPECT_EQ(popup->GetFingerPointer(), nullptr);
+    EXPECT_EQ(logCount("the sea rules of village 1 give no mine cargo slot to point at"), 1);
+    EXPECT_EQ(logCount("the sea rules of village 1 give no farm cargo slot to point at"), 1);
+}
+
+TEST_F(EnterSeaPopupTest, CargoGoneFromTheVillageBeforeSailingIsLoggedAndNothingTaken)
+{
+    EnterSeaPopup* popup = open();
+    load(popup, slot(popup->GetFarmSlotsMenu(), 0), kGrain);
+    load(popup, slot(popup->GetMineSlotsMenu(), 0), kStone);
+    mVillage->SetResourceQuantity(kGrain, 0, false, false);
+    popup->GoToSeaCallback(nullptr);
+    EXPECT_EQ(logCount("EnterSeaPopup: resource 1 is loaded but VillageDefs/villageDefSave1.mrw holds none of it"), 1);
+    EXPECT_EQ(mVillage->GetResourceQuantity(kGrain), 0);
+    EXPECT_EQ(mVillage->GetResourceQuantity(kStone), 1);
+    play(1.0f);
+    EXPECT_EQ(mBuilds.size(), 1u);
 }
 
 TEST_F(EnterSeaPopupTest, StartUpWiringPairsTheCargoPopupWithTheHarbour)

@@ -6,7 +6,9 @@
 #include "App/Loading.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Foundation/Settings.h"
 #include "UI/KVButton.h"
 #include "UI/KVGUIBackground.h"
@@ -142,6 +144,23 @@ protected:
         return nullptr;
     }
 };
+
+TEST_F(TermsPopupsTest, AQuestionWhoseInitFailsGoesWithoutAnnouncingItsEnd)
+{
+    int destroyed = 0;
+    MRWEventListenerFunctional listener([&destroyed](MRWEventListenerFunctional*, const MRWEvent&) {
+        ++destroyed;
+        return false;
+    });
+    registerForEvent(&listener, kMRWEventPopupDestroyed);
+    // Without the pictures and without the engine's placeholder for them the layout cannot be made.
+    engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("Atlases/workers.plist");
+    testsupport::TempDir empty;
+    engine::FileUtilsApple::getInstance()->setBundlePath(empty.path());
+    EXPECT_EQ(TermsPopups::create(_scene, [this](CoppaMode mode) { _answers.push_back(mode); }), nullptr);
+    EXPECT_EQ(destroyed, 0) << "it never opened";
+    unregisterFromAllEvents(&listener);
+}
 
 TEST_F(TermsPopupsTest, FramesFitTheirPictureOrButtonAndThePopupHoldsBothUnderTheWrappedQuestion)
 {

@@ -117,6 +117,35 @@ TEST_F(TutorialDialogTest, FinishGoesOnTheLastLineQueued)
     EXPECT_EQ(finished, 1);
 }
 
+TEST_F(TutorialDialogTest, LineOnScreenAtASceneChangeShowsInTheNextSceneAndItsStepFollows)
+{
+    DialogDefinition* dialog = addDialog(30, {true, true});
+    int finished = 0;
+    manager()->DisplayDialog(dialog, -1, false, [&] { ++finished; }, nullptr);
+    support::hideNextBanner();
+    // The last line is hiding when the scene goes.
+    auto* leaving = dynamic_cast<DialogNotification*>(PNManager::GetInstance()->GetCurrentNotification());
+    ASSERT_NE(leaving, nullptr);
+    leaving->retain();
+    leaving->OnShowFinish();
+    leaving->Hide();
+    ASSERT_GT(leaving->getNumberOfRunningActions(), 0);
+
+    sendSceneChange();
+    EXPECT_EQ(leaving->getNumberOfRunningActions(), 0) << "its hide can no longer end";
+    leaving->release();
+    EXPECT_TRUE(manager()->IsDialogBeingDisplayed(30, 1));
+    EXPECT_EQ(finished, 0);
+
+    enter(KingdomScene::create());
+    ASSERT_EQ(bannerIndices(), std::vector<std::int32_t>({1}));
+    support::hideNextBanner();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(manager()->GetDialogDisplayedCount(30, 1), 1);
+    EXPECT_FALSE(manager()->IsDialogBeingDisplayed(30, 1));
+    EXPECT_FALSE(manager()->DisplayDialog(dialog, -1, false, nullptr, nullptr)) << "both once lines were seen";
+}
+
 TEST_F(TutorialDialogTest, LineTheDialogDoesNotHaveShowsNothing)
 {
     DialogDefinition* dialog = addDialog(30, {false, false});

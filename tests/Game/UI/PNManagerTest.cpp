@@ -403,6 +403,56 @@ TEST_F(PNManagerTest, SceneChangingDetachesUntilTheNextSceneHasEntered)
     EXPECT_EQ(current()->value, 2);
 }
 
+TEST_F(PNManagerTest, ADialogOnScreenAtASceneChangeIsQueuedAgainInItsPlace)
+{
+    DialogDefinition dialog{12, {DialogLine(), DialogLine()}};
+    const auto payload = [&dialog](NotificationType type, std::int32_t line) -> PopupData* {
+        if (type == PNManager::kNotificationDialog)
+            return new DisplayDialogNotifData(&dialog, line);
+        return new DisplayAdRewardDialogNotificationData(1, 10 + line, 1, nullptr);
+    };
+    for (NotificationType type : {PNManager::kNotificationDialog, PNManager::kNotificationAdRewardDialog})
+    {
+        SCOPED_TRACE(type);
+        BannerScene* oldScene = enterScene();
+        PopupData* first = payload(type, 0);
+        queue().AddNotification(type, first);
+        Notification* oldBanner = queue().GetCurrentNotification();
+        ASSERT_NE(oldBanner, nullptr);
+        oldBanner->retain();
+        PopupData* second = payload(type, 1);
+        queue().AddNotification(type, second); // same priority, queued after it
+
+        sendEvent(new MRWEvent("Scene changing event", kMRWEventSceneChangingEvent));
+        EXPECT_EQ(oldBanner->getParent(), nullptr) << "cleaned up, so a hide under way cannot end later";
+        EXPECT_EQ(oldScene->getChildByTag(PNManager::GetNotificationNodeTag()), nullptr);
+        oldBanner->release();
+        std::vector<PNManager::Entry> queued = queue().GetQueuedEntries();
+        ASSERT_EQ(queued.size(), 2u);
+        EXPECT_EQ(queued[0].type, type);
+        EXPECT_EQ(queued[0].data, first) << "the same payload, ahead of the later one";
+
+        enterScene();
+        ASSERT_NE(current(), nullptr);
+        queued = queue().GetQueuedEntries();
+        ASSERT_EQ(queued.size(), 1u);
+        EXPECT_EQ(queued[0].data, second) << "the line put back shows first";
+        hideCurrent();
+        ASSERT_NE(current(), nullptr);
+        hideCurrent();
+        EXPECT_EQ(current(), nullptr);
+        sendEvent(new MRWEvent("Scene changing event", kMRWEventSceneChangingEvent));
+        EXPECT_TRUE(queuedTypes().empty()) << "hidden lines are not put back";
+    }
+
+    // Other banners go with the old scene.
+    enterScene();
+    queue().AddNotification(1002, new CountedData(1));
+    sendEvent(new MRWEvent("Scene changing event", kMRWEventSceneChangingEvent));
+    EXPECT_TRUE(queuedTypes().empty());
+    EXPECT_EQ(gPayloadsDeleted, 1);
+}
+
 TEST_F(PNManagerTest, QueueUpkeep)
 {
     BannerScene* scene = enterScene(2, false);

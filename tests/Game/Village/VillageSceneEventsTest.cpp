@@ -23,6 +23,7 @@
 #include "Village/VillageScene.h"
 
 #include "platform/MessageBox.h"
+#include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -300,13 +301,33 @@ TEST_F(VillageSceneEventsTest, AKnownRoyalQuestIsRememberedAndLeavesForItsBoardA
     RoyalQuestSelection::Destroy();
 }
 
-using VillageSceneEventsDeathTest = VillageSceneEventsTest;
-
-TEST_F(VillageSceneEventsDeathTest, AnUnknownPathStops)
+TEST_F(VillageSceneEventsTest, ASwitchOfAnUnknownPathStreamOrTrailIsLoggedAndChangesNothing)
 {
     VillageScene* scene = RunVillage();
     ASSERT_NE(scene, nullptr);
-    EXPECT_DEATH(Send(306, new ActionIntBoolData(99, true)), "pathToSwitch");
-    EXPECT_DEATH(Send(307, new ActionIntBoolData(99, true)), "streamToSwitch");
-    EXPECT_DEATH(Send(308, new ActionIntBoolData(99, true)), "trailToSwitch");
+    const std::vector<MapPath*> paths = scene->mvEnabledPaths;
+    const std::vector<MapPath*> streams = scene->mvEnabledStreams;
+    const std::vector<MapPath*> trails = scene->mvEnabledTrails;
+    testsupport::LogRecorder log;
+    for (bool on : {true, false})
+    {
+        Send(306, new ActionIntBoolData(99, on));
+        Send(307, new ActionIntBoolData(99, on));
+        Send(308, new ActionIntBoolData(99, on));
+    }
+    EXPECT_EQ(log.count("village action 76 switches path 99, which Villages/village_01.json lacks in both directions; skipped"), 2);
+    EXPECT_EQ(log.count("village action 77 switches stream 99, which Villages/village_01.json lacks; skipped"), 2);
+    EXPECT_EQ(log.count("village action 78 switches trail 99, which Villages/village_01.json lacks; skipped"), 2);
+    EXPECT_EQ(scene->mvEnabledPaths, paths);
+    EXPECT_EQ(scene->mvEnabledStreams, streams);
+    EXPECT_EQ(scene->mvEnabledTrails, trails);
+
+    // A path read with one direction only is not switched by halves.
+    scene->mvEnabledPaths.clear();
+    for (MapPath* path : scene->mvPaths)
+        if (path->miId == 1 && path->mbOpposite)
+            path->miId = 1001;
+    Send(306, new ActionIntBoolData(1, true));
+    EXPECT_EQ(log.count("switches path 1, which Villages/village_01.json lacks in its opposite direction"), 1);
+    EXPECT_TRUE(scene->mvEnabledPaths.empty());
 }

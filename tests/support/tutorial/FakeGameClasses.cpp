@@ -249,7 +249,7 @@ std::vector<QueuedBanner> banners()
     const PNManager* queue = PNManager::GetInstance();
     if (queue == nullptr)
         return all;
-    // The queue deletes a payload once its banner shows; the showing dialog is described afresh.
+    // The queue does not list the showing banner's payload; the showing dialog is described afresh.
     static std::unique_ptr<DisplayDialogNotifData> showingDialog;
     showingDialog.reset();
     if (auto* showing = queue->GetCurrentNotification())
