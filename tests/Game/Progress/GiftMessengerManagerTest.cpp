@@ -230,7 +230,9 @@ TEST_F(GiftsTest, ReceivingDeletesThePresentOnTheServerAndForgetsTheFriend)
     GiftMessengerManager* gifts = create();
     std::vector<std::tuple<bool, int, bool>> results;
     auto record = [&results](bool ok, int tool, bool scripted) { results.emplace_back(ok, tool, scripted); };
-    support::ScriptedRand rand(support::ScriptedRand::valuesFor({0.0f, 0.9f}));
+    // Every receive draws its friend's tool first, even with nothing cached: ann's two draws
+    // come before eve's, and none may fall through to the unscripted generator.
+    support::ScriptedRand rand(support::ScriptedRand::valuesFor({0.0f, 0.9f, 0.0f, 0.9f}));
 
     gifts->receivePresent("ann", record);
     EXPECT_EQ(results.back(), std::make_tuple(false, -1, false)) << "nothing cached";
@@ -239,6 +241,7 @@ TEST_F(GiftsTest, ReceivingDeletesThePresentOnTheServerAndForgetsTheFriend)
     EXPECT_TRUE(gifts->HasPresentFrom("eve"));
     gifts->receivePresent("eve", record);
     EXPECT_EQ(results.back(), std::make_tuple(true, 301, true));
+    EXPECT_EQ(rand.left(), 0u);
     EXPECT_FALSE(gifts->HasPresentFrom("eve"));
     EXPECT_TRUE(mServer.deleted.empty());
 
