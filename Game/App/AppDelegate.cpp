@@ -60,6 +60,8 @@ AppDelegate::~AppDelegate()
         Loading::CleanupAllDynamics();
     if (Loading::IsStaticConfigInitialized())
         Loading::CleanupAllStatics();
+    // The clean-ups may save; whatever went to the writer is on disk before the process ends.
+    CloudSaveManager::FinishBackgroundWritesOfInstance();
     // The players' threads end before the process does: the sound library's clean-up at exit
     // must find none still mixing (the menu's music is playing by then).
     MRWSimpleAudioEngine::end();

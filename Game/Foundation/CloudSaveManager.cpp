@@ -2,6 +2,7 @@
 
 #include "Foundation/Crc32.h"
 #include "Foundation/ICloudSave.h"
+#include "Foundation/SaveWriter.h"
 #include "Foundation/ZipSplice.h"
 
 #include "base/Log.h"
@@ -17,8 +18,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -34,6 +37,38 @@ constexpr const char* kSettingsFileName = "stgs.mrwsave";
 constexpr const char* kTempFileName = "mrwtmp.mrwsave";
 constexpr const char* kPassphraseResource = "savekey.bin";
 constexpr std::size_t kPassphraseLength = 20;
+constexpr int kSaveSlot = 0;
+constexpr int kCacheSlot = 1;
+
+// --- logging ----------------------------------------------------------------------------
+
+// Where the lines of a write on the save writer go, to be logged on the main thread later.
+thread_local std::vector<std::string>* tDeferredLines = nullptr;
+
+void saveLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void saveLog(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    if (tDeferredLines == nullptr)
+        engine::logv(format, args);
+    else
+    {
+        char line[1024];
+        std::vsnprintf(line, sizeof line, format, args);
+        tDeferredLines->push_back(line);
+    }
+    va_end(args);
+}
+
+class DeferredLines
+{
+public:
+    explicit DeferredLines(std::vector<std::string>& lines) { tDeferredLines = &lines; }
+    ~DeferredLines() { tDeferredLines = nullptr; }
+    DeferredLines(const DeferredLines&) = delete;
+    DeferredLines& operator=(const DeferredLines&) = delete;
+};
 
 // --- libarchive -------------------------------------------------------------------------
 
@@ -352,7 +387,7 @@ struct SalvagedEntry
 };
 
 // Builds into `target` an archive of every entry of `source` that reads in full. When none is
-// damaged, `suspect` is left out instead: the archive failed its checksum, and the entry being
+// damaged, `suspect` (unless empty) is left out instead: the archive failed its checksum, and the entry being
 // read when that was found is the one nobody can vouch for. Answers the bytes used, or -1.
 std::int64_t salvageMemoryArchive(const char* source, std::int64_t sourceUsed, char* target, std::int64_t capacity,
                                   const std::string& suspect)
@@ -390,7 +425,7 @@ std::int64_t salvageMemoryArchive(const char* source, std::int64_t sourceUsed, c
     archive* writer = openArchiveWriterToMemory(target, capacity, &used, failed);
     for (SalvagedEntry& salvaged : kept)
     {
-        if (damaged == 0 && entryName(salvaged.header) == suspect)
+        if (damaged == 0 && !suspect.empty() && entryName(salvaged.header) == suspect)
             engine::log("CloudSaveManager: dropping the entry %s of an archive that failed its checksum", suspect.c_str());
         else if (!failed)
         {
@@ -402,6 +437,76 @@ std::int64_t salvageMemoryArchive(const char* source, std::int64_t sourceUsed, c
     }
     failed |= closeWriter(writer);
     return failed ? -1 : static_cast<std::int64_t>(used);
+}
+
+bool fileExists(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        saveLog("CloudSaveManager:: file %s doesnt exist", path.c_str());
+        return false;
+    }
+    std::fclose(file);
+    saveLog("CloudSaveManager:: file %s exists", path.c_str());
+    return true;
+}
+
+bool copyWholeFile(const std::string& from, const std::string& to)
+{
+    std::FILE* reader = std::fopen(from.c_str(), "rb");
+    if (reader == nullptr)
+        return false;
+    std::FILE* writer = std::fopen(to.c_str(), "wb");
+    if (writer == nullptr)
+    {
+        std::fclose(reader);
+        return false;
+    }
+    bool ok = true;
+    char block[kChunkSize];
+    std::size_t got = 0;
+    while (ok && (got = std::fread(block, 1, sizeof block, reader)) > 0)
+        ok = std::fwrite(block, 1, got, writer) == got;
+    ok = ok && std::ferror(reader) == 0;
+    std::fclose(reader);
+    return std::fclose(writer) == 0 && ok;
+}
+
+bool rotateBackups(const std::string& source, const std::string& base)
+{
+    std::remove(backupPath(base, 2).c_str());
+    for (int n = 1; n >= 0; --n)
+    {
+        if (!fileExists(backupPath(base, n)))
+            continue;
+        if (std::rename(backupPath(base, n).c_str(), backupPath(base, n + 1).c_str()) != 0)
+        {
+            saveLog("CloudSaveManager::backupFile cannot rename %s (%s)", backupPath(base, n).c_str(),
+                    std::strerror(errno));
+            return false;
+        }
+    }
+    std::remove(backupPath(base, 2).c_str());
+    // A second name for the file about to be replaced needs no free space; another file system
+    // (the cloud container) takes a copy.
+    if (::link(source.c_str(), backupPath(base, 0).c_str()) == 0)
+        return true;
+    if (copyWholeFile(source, backupPath(base, 0)))
+        return true;
+    std::remove(backupPath(base, 0).c_str()); // half a copy must not pass for a backup
+    return false;
+}
+
+// A copy of the archive for the writer, in the memory of the last copy once the writer is done
+// with it: a fresh allocation of this size costs more than the copy.
+std::shared_ptr<std::vector<char>> snapshotOf(std::shared_ptr<std::vector<char>>& kept, const void* owner, int slot,
+                                              const char* archive, std::int64_t used)
+{
+    if (!kept || SaveWriter::Shared().isPending(owner, slot))
+        kept = std::make_shared<std::vector<char>>();
+    kept->assign(archive, archive + used);
+    return kept;
 }
 
 enum class FileWrite
@@ -486,6 +591,8 @@ CloudSaveManager::CloudSaveManager(std::unique_ptr<ICloudSave> cloudSave)
     : mpCloudSave(std::move(cloudSave))
 {
     engine::FileUtils::getInstance()->createDirectory(getDocumentsPath());
+    // Another instance's write may still be using the temporary file.
+    SaveWriter::Shared().waitIdle();
     // A write cut short by a crash leaves its temporary file; the real files never depend on it.
     const std::string leftover = getDocumentsPath() + kTempFileName;
     if (std::remove(leftover.c_str()) == 0)
@@ -497,7 +604,10 @@ CloudSaveManager::CloudSaveManager(std::unique_ptr<ICloudSave> cloudSave)
     mpTempMemoryArchive = mpSaveMemoryArchive + 2 * kArchiveCapacity;
 }
 
-CloudSaveManager::~CloudSaveManager() = default;
+CloudSaveManager::~CloudSaveManager()
+{
+    finishBackgroundWrites();
+}
 
 void CloudSaveManager::setHooks(CloudSaveHooks hooks)
 {
@@ -735,6 +845,7 @@ void CloudSaveManager::ensureSaveLoaded()
 {
     if (mpSaveMemoryArchive[0] != 0)
         return;
+    finishBackgroundWrites();
     readSaveFile([this](const std::string& path, bool usable) { loadSaveArchive(path, usable); });
 }
 
@@ -742,6 +853,7 @@ void CloudSaveManager::ensureCacheLoaded(const std::string& entryBeingRead)
 {
     if (mpCacheMemoryArchive[0] != 0)
         return;
+    finishBackgroundWrites();
     loadCacheArchive(entryBeingRead);
 }
 
@@ -750,10 +862,12 @@ bool CloudSaveManager::rebuildArchive(bool save, Rebuild kind, const std::string
 {
     char*& archiveBuffer = save ? mpSaveMemoryArchive : mpCacheMemoryArchive;
     std::int64_t& used = save ? miSaveMemoryArchiveUsed : miCacheMemoryArchiveUsed;
-    const std::int64_t result =
+    std::int64_t result =
         kind == Rebuild::Write
             ? writeMemoryArchive(archiveBuffer, used, mpTempMemoryArchive, kArchiveCapacity, name, data, length)
             : deleteFromMemoryArchive(archiveBuffer, used, mpTempMemoryArchive, kArchiveCapacity, name);
+    if (result == -1 && used > 0)
+        result = rebuildFromSalvage(save, kind, name, data, length);
     if (result == -1)
     {
         std::memset(mpTempMemoryArchive, 0, kArchiveCapacity);
@@ -764,6 +878,37 @@ bool CloudSaveManager::rebuildArchive(bool save, Rebuild kind, const std::string
     std::memset(mpTempMemoryArchive, 0, kArchiveCapacity);
     (save ? mbSaveArchiveDirty : mbCacheArchiveDirty) = true;
     return true;
+}
+
+std::int64_t CloudSaveManager::rebuildFromSalvage(bool save, Rebuild kind, const std::string& name, const char* data,
+                                                 std::int64_t length)
+{
+    // An archive that reads but cannot take an entry is damaged. When the entries that still
+    // read make an archive that takes it, that archive replaces the damaged one; when they do
+    // not, the archive is only full and stays as it is.
+    const char* archive = save ? mpSaveMemoryArchive : mpCacheMemoryArchive;
+    const std::int64_t used = save ? miSaveMemoryArchiveUsed : miCacheMemoryArchiveUsed;
+    std::vector<char> salvaged(static_cast<std::size_t>(kArchiveCapacity));
+    const std::int64_t kept = salvageMemoryArchive(archive, used, salvaged.data(), kArchiveCapacity, std::string());
+    if (kept < 0)
+        return -1;
+    std::memset(mpTempMemoryArchive, 0, kArchiveCapacity);
+    const std::int64_t result =
+        kind == Rebuild::Write
+            ? writeMemoryArchive(salvaged.data(), kept, mpTempMemoryArchive, kArchiveCapacity, name, data, length)
+            : deleteFromMemoryArchive(salvaged.data(), kept, mpTempMemoryArchive, kArchiveCapacity, name);
+    if (result == -1)
+        return -1;
+    const std::string damaged = save ? msSaveLoadedFrom : getDocumentsPath() + kCacheFileName;
+    engine::log("CloudSaveManager: the %s archive cannot take %s; it is rebuilt from the entries that still read",
+                save ? "save" : "cache", normalizeEntryName(name).c_str());
+    finishBackgroundWrites();
+    // The next dump writes the rebuilt archive; the damaged copy must not become a backup.
+    if (!damaged.empty() && fileExists(damaged))
+        keepDamagedCopy(damaged);
+    if (save)
+        msSaveLoadedFrom.clear();
+    return result;
 }
 
 bool CloudSaveManager::countOrDump(bool noDump)
@@ -787,6 +932,24 @@ bool CloudSaveManager::writeSave(std::string name, const char* data, std::int64_
         return false;
     }
     return countOrDump(noDump);
+}
+
+bool CloudSaveManager::writeSaveInBackground(std::string name, const char* data, std::int64_t length)
+{
+    const bool saveInitialized = isSaveInitialized();
+    ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
+    ensureSaveLoaded();
+    if (!rebuildArchive(true, Rebuild::Write, name, data, length))
+    {
+        engine::log("CloudSaveManager::writeSave failed for %s; the archive is kept as it was", name.c_str());
+        return false;
+    }
+    if (mbSceneTransitionTransactionInProgress || miTransactionRetainCounter >= 1)
+    {
+        ++miSaveCallsInTransaction;
+        return true;
+    }
+    return queueDump();
 }
 
 std::string CloudSaveManager::readSave(std::string name)
@@ -867,14 +1030,15 @@ std::string CloudSaveManager::readSettings(std::string name)
 bool CloudSaveManager::writeMemoryToMRWFile(const std::string& path, const char* data, std::int64_t length,
                                             std::int32_t version)
 {
-    return writeContainerToTemp(path, data, length, version) && replaceWithTemp(path);
+    finishBackgroundWrites();
+    const std::string documents = getDocumentsPath();
+    return writeContainerToTemp(documents, path, data, length, version) && replaceWithTemp(documents, path);
 }
 
-std::string CloudSaveManager::tempPathFor(const std::string& path) const
+std::string CloudSaveManager::tempPathFor(const std::string& documents, const std::string& path)
 {
     // Beside the target, so that the rename never crosses file systems (the cloud folder may
     // be on another one); hidden there, so that no listing of the cloud container shows it.
-    const std::string documents = getDocumentsPath();
     const std::size_t slash = path.find_last_of('/');
     const std::string directory = slash != std::string::npos ? path.substr(0, slash + 1) : std::string();
     if (directory.empty() || directory == documents)
@@ -882,12 +1046,12 @@ std::string CloudSaveManager::tempPathFor(const std::string& path) const
     return directory + "." + kTempFileName;
 }
 
-bool CloudSaveManager::writeContainerToTemp(const std::string& path, const char* data, std::int64_t length,
-                                            std::int32_t version)
+bool CloudSaveManager::writeContainerToTemp(const std::string& documents, const std::string& path, const char* data,
+                                            std::int64_t length, std::int32_t version)
 {
     const char* sourceArchive = data;
     ENGINE_ASSERT(sourceArchive);
-    const std::string tempPath = tempPathFor(path);
+    const std::string tempPath = tempPathFor(documents, path);
     std::FILE* file = std::fopen(tempPath.c_str(), "wb");
     if (file == nullptr)
     {
@@ -898,9 +1062,9 @@ bool CloudSaveManager::writeContainerToTemp(const std::string& path, const char*
     unsigned char header[kHeaderSize] = {'m', 'r', 'w', '0', '0', '0', '0', '$', 0, 0, 0, 0, '$'};
     writeLe32(header + 3, static_cast<std::uint32_t>(version));
     const std::uint32_t crc = Crc32(data, static_cast<std::size_t>(length));
-    engine::log("remainder is 0x%X", crc);
+    saveLog("remainder is 0x%X", crc);
     writeLe32(header + 8, crc);
-    engine::log("Header: %s", hexText(header, kHeaderSize).c_str());
+    saveLog("Header: %s", hexText(header, kHeaderSize).c_str());
     bool ok = std::fwrite(header, 1, kHeaderSize, file) == static_cast<std::size_t>(kHeaderSize);
     ok = ok && std::fwrite(data, 1, static_cast<std::size_t>(length), file) == static_cast<std::size_t>(length);
     const int writeError = errno;
@@ -914,11 +1078,11 @@ bool CloudSaveManager::writeContainerToTemp(const std::string& path, const char*
     return true;
 }
 
-bool CloudSaveManager::replaceWithTemp(const std::string& path)
+bool CloudSaveManager::replaceWithTemp(const std::string& documents, const std::string& path)
 {
     // Renaming over the target replaces it in one step; removing it first would leave a moment
     // with no save at all.
-    const std::string tempPath = tempPathFor(path);
+    const std::string tempPath = tempPathFor(documents, path);
     if (std::rename(tempPath.c_str(), path.c_str()) != 0)
     {
         logWriteFailure(path, "the temporary file cannot replace it", errno);
@@ -931,8 +1095,8 @@ bool CloudSaveManager::replaceWithTemp(const std::string& path)
 
 void CloudSaveManager::logWriteFailure(const std::string& path, const char* step, int error)
 {
-    engine::log("CloudSaveManager: writing %s failed (%s: %s); the game keeps what it has in memory", path.c_str(),
-                step, error != 0 ? std::strerror(error) : "unknown error");
+    saveLog("CloudSaveManager: writing %s failed (%s: %s); the game keeps what it has in memory", path.c_str(), step,
+            error != 0 ? std::strerror(error) : "unknown error");
 }
 
 std::int64_t CloudSaveManager::readMRWFileToMemory(const std::string& path, char* buffer, std::int64_t capacity,
@@ -940,6 +1104,7 @@ std::int64_t CloudSaveManager::readMRWFileToMemory(const std::string& path, char
 {
     char* destArchive = buffer;
     ENGINE_ASSERT(destArchive);
+    finishBackgroundWrites();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
     {
@@ -1001,6 +1166,7 @@ std::int64_t CloudSaveManager::readMRWFileToMemory(const std::string& path, char
 
 std::int32_t CloudSaveManager::getMRWFileVersion(const std::string& path)
 {
+    finishBackgroundWrites();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return -1;
@@ -1056,61 +1222,20 @@ std::int32_t CloudSaveManager::getSaveMRWFileVersion()
 
 bool CloudSaveManager::doesFileExist(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-    {
-        engine::log("CloudSaveManager:: file %s doesnt exist", path.c_str());
-        return false;
-    }
-    std::fclose(file);
-    engine::log("CloudSaveManager:: file %s exists", path.c_str());
-    return true;
+    finishBackgroundWrites();
+    return fileExists(path);
 }
 
 bool CloudSaveManager::copyFile(const std::string& from, const std::string& to)
 {
-    std::FILE* reader = std::fopen(from.c_str(), "rb");
-    if (reader == nullptr)
-        return false;
-    std::FILE* writer = std::fopen(to.c_str(), "wb");
-    if (writer == nullptr)
-    {
-        std::fclose(reader);
-        return false;
-    }
-    bool ok = true;
-    char block[kChunkSize];
-    std::size_t got = 0;
-    while (ok && (got = std::fread(block, 1, sizeof block, reader)) > 0)
-        ok = std::fwrite(block, 1, got, writer) == got;
-    ok = ok && std::ferror(reader) == 0;
-    std::fclose(reader);
-    return std::fclose(writer) == 0 && ok;
+    finishBackgroundWrites();
+    return copyWholeFile(from, to);
 }
 
 bool CloudSaveManager::backupFile(const std::string& source, const std::string& base)
 {
-    std::remove(backupPath(base, 2).c_str());
-    for (int n = 1; n >= 0; --n)
-    {
-        if (!doesFileExist(backupPath(base, n)))
-            continue;
-        if (std::rename(backupPath(base, n).c_str(), backupPath(base, n + 1).c_str()) != 0)
-        {
-            engine::log("CloudSaveManager::backupFile cannot rename %s (%s)", backupPath(base, n).c_str(),
-                        std::strerror(errno));
-            return false;
-        }
-    }
-    std::remove(backupPath(base, 2).c_str());
-    // A second name for the file about to be replaced needs no free space; another file system
-    // (the cloud container) takes a copy.
-    if (::link(source.c_str(), backupPath(base, 0).c_str()) == 0)
-        return true;
-    if (copyFile(source, backupPath(base, 0)))
-        return true;
-    std::remove(backupPath(base, 0).c_str()); // half a copy must not pass for a backup
-    return false;
+    finishBackgroundWrites();
+    return rotateBackups(source, base);
 }
 
 void CloudSaveManager::keepOldBackupCopy()
@@ -1125,6 +1250,8 @@ bool CloudSaveManager::writeArchive(const std::string& path, std::string name, c
 {
     name = normalizeEntryName(name);
     length = storedLength(data, length);
+    // The settings share the temporary file with the containers.
+    finishBackgroundWrites();
     const std::string tempPath = getDocumentsPath() + kTempFileName;
     int error = 0;
     FileWrite result = writeArchiveFile(tempPath, path, true, name, data, length, error);
@@ -1143,7 +1270,7 @@ bool CloudSaveManager::writeArchive(const std::string& path, std::string name, c
         std::remove(tempPath.c_str());
         return false;
     }
-    return replaceWithTemp(path);
+    return replaceWithTemp(getDocumentsPath(), path);
 }
 
 void CloudSaveManager::keepDamagedCopy(const std::string& path)
@@ -1159,6 +1286,7 @@ void CloudSaveManager::keepDamagedCopy(const std::string& path)
 
 std::string CloudSaveManager::readArchive(const std::string& path, std::string name)
 {
+    finishBackgroundWrites();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return {};
@@ -1184,6 +1312,7 @@ std::string CloudSaveManager::readArchive(const std::string& path, std::string n
 
 void CloudSaveManager::createEmptyArchiveIfPossible(const std::string& path)
 {
+    finishBackgroundWrites();
     if (std::FILE* existing = std::fopen(path.c_str(), "r"))
     {
         std::fclose(existing);
@@ -1236,6 +1365,7 @@ void CloudSaveManager::loadSaveArchive(const std::string& path, bool usable)
     engine::log("miSaveMemoryArchiveUser=%i, isValidArchive=%s", static_cast<int>(miSaveMemoryArchiveUsed),
                 valid ? "TRUE" : "FALSE");
     const std::string base = getDocumentsPath() + kSaveFileName;
+    msSaveLoadedFrom = valid && miSaveMemoryArchiveUsed > 0 ? path : std::string();
     if (miSaveMemoryArchiveUsed <= 0 || !valid)
     {
         engine::log("CloudSaveManager::readSave problem with save, trying to use backup. miSaveMemoryArchiveUsed=%li",
@@ -1250,6 +1380,7 @@ void CloudSaveManager::loadSaveArchive(const std::string& path, bool usable)
             {
                 engine::log("  using backup index %d.", index);
                 valid = true;
+                msSaveLoadedFrom = backupPath(base, index);
             }
         }
     }
@@ -1306,34 +1437,41 @@ bool CloudSaveManager::writeSaveContainer(const std::string& path, bool usable)
         engine::log("CloudSaveManager::dumpSaveContentsToFile - the save could not be read; not writing over it");
         return false;
     }
+    return writeSaveContainerNow(getDocumentsPath(), path, mpSaveMemoryArchive, miSaveMemoryArchiveUsed);
+}
+
+bool CloudSaveManager::writeSaveContainerNow(const std::string& documents, const std::string& path, const char* data,
+                                             std::int64_t length)
+{
     // The new copy is whole on disk before any backup moves, so a failed write leaves the file
     // and its backups as they were.
-    bool saveOk = writeContainerToTemp(path, mpSaveMemoryArchive, miSaveMemoryArchiveUsed, kCurrentSaveVersion);
-    if (saveOk && !mbBackupsRotatedForPendingWrite && doesFileExist(path))
+    bool saveOk = writeContainerToTemp(documents, path, data, length, kCurrentSaveVersion);
+    if (saveOk && !mbBackupsRotatedForPendingWrite && fileExists(path))
     {
-        if (!backupFile(path, getDocumentsPath() + kSaveFileName))
+        if (!rotateBackups(path, documents + kSaveFileName))
         {
-            engine::log("CloudSaveManager::dumpSaveContentsToFile - Problem with creating backups");
-            std::remove(tempPathFor(path).c_str());
+            saveLog("CloudSaveManager::dumpSaveContentsToFile - Problem with creating backups");
+            std::remove(tempPathFor(documents, path).c_str());
             return false;
         }
         // A retry of this write must not rotate again, or the backups would fill with one file.
         mbBackupsRotatedForPendingWrite = true;
     }
-    saveOk = saveOk && replaceWithTemp(path);
+    saveOk = saveOk && replaceWithTemp(documents, path);
     if (saveOk)
         mbBackupsRotatedForPendingWrite = false;
-    engine::log("CloudSaveManager::dumpSaveContentsToFile saveResult=%i, miSaveMemoryArchiveUsed=%lu", saveOk ? 1 : 0,
-                static_cast<unsigned long>(miSaveMemoryArchiveUsed));
+    saveLog("CloudSaveManager::dumpSaveContentsToFile saveResult=%i, miSaveMemoryArchiveUsed=%lu", saveOk ? 1 : 0,
+            static_cast<unsigned long>(length));
     return saveOk;
 }
 
-bool CloudSaveManager::writeCacheContainer()
+bool CloudSaveManager::writeCacheContainerNow(const std::string& documents, const char* data, std::int64_t length)
 {
-    const bool cacheOk = writeMemoryToMRWFile(getDocumentsPath() + kCacheFileName, mpCacheMemoryArchive,
-                                              miCacheMemoryArchiveUsed, kCurrentSaveVersion);
-    engine::log("CloudSaveManager::dumpSaveContentsToFile cacheResult=%i, miCacheMemoryArchiveUsed=%lu",
-                cacheOk ? 1 : 0, static_cast<unsigned long>(miCacheMemoryArchiveUsed));
+    const std::string path = documents + kCacheFileName;
+    const bool cacheOk = writeContainerToTemp(documents, path, data, length, kCurrentSaveVersion) &&
+                         replaceWithTemp(documents, path);
+    saveLog("CloudSaveManager::dumpSaveContentsToFile cacheResult=%i, miCacheMemoryArchiveUsed=%lu", cacheOk ? 1 : 0,
+            static_cast<unsigned long>(length));
     return cacheOk;
 }
 
@@ -1388,6 +1526,8 @@ bool CloudSaveManager::dumpSaveContentsToFile()
         engine::log("CloudSaveManager::dumpSaveContentsToFile DUMPING DISABLED");
         return false;
     }
+    // What the writer holds lands first; a write of it that failed left its archive dirty.
+    finishBackgroundWrites();
     // A zeroed buffer (after a deletion or a storage switch) holds nothing newer than the file.
     if (mbSaveArchiveDirty && (mpSaveMemoryArchive[0] == 0 || miSaveMemoryArchiveUsed < 1))
         mbSaveArchiveDirty = false;
@@ -1404,10 +1544,77 @@ bool CloudSaveManager::dumpSaveContentsToFile()
     bool cacheOk = true;
     if (mbCacheArchiveDirty)
     {
-        cacheOk = writeCacheContainer();
+        cacheOk = writeCacheContainerNow(getDocumentsPath(), mpCacheMemoryArchive, miCacheMemoryArchiveUsed);
         mbCacheArchiveDirty = !cacheOk;
     }
     return saveOk && cacheOk;
+}
+
+bool CloudSaveManager::queueDump()
+{
+    // The cloud's coordinated access runs on this thread, and so does the write inside it.
+    if (!mbSaveDumpingEnabled || isSaveInCloudDirectory())
+        return dumpSaveContentsToFile();
+    collectBackgroundResults();
+    if (mbSaveArchiveDirty && (mpSaveMemoryArchive[0] == 0 || miSaveMemoryArchiveUsed < 1))
+        mbSaveArchiveDirty = false;
+    if (mbCacheArchiveDirty && (mpCacheMemoryArchive[0] == 0 || miCacheMemoryArchiveUsed < 1))
+        mbCacheArchiveDirty = false;
+
+    bool queued = true;
+    const std::string documents = getDocumentsPath();
+    if (mbSaveArchiveDirty && mbSaveWritesRefused)
+    {
+        engine::log("CloudSaveManager::dumpSaveContentsToFile - the save could not be read; not writing over it");
+        queued = false;
+    }
+    else if (mbSaveArchiveDirty)
+    {
+        const auto snapshot = snapshotOf(mpSaveSnapshot, this, kSaveSlot, mpSaveMemoryArchive, miSaveMemoryArchiveUsed);
+        const std::string path = getSaveFilePath();
+        SaveWriter::Shared().post(this, kSaveSlot, [this, snapshot, documents, path](std::vector<std::string>& lines) {
+            const DeferredLines deferred(lines);
+            return writeSaveContainerNow(documents, path, snapshot->data(), static_cast<std::int64_t>(snapshot->size()));
+        });
+        mbSaveArchiveDirty = false;
+    }
+    if (mbCacheArchiveDirty)
+    {
+        const auto snapshot =
+            snapshotOf(mpCacheSnapshot, this, kCacheSlot, mpCacheMemoryArchive, miCacheMemoryArchiveUsed);
+        SaveWriter::Shared().post(this, kCacheSlot, [snapshot, documents](std::vector<std::string>& lines) {
+            const DeferredLines deferred(lines);
+            return writeCacheContainerNow(documents, snapshot->data(), static_cast<std::int64_t>(snapshot->size()));
+        });
+        mbCacheArchiveDirty = false;
+    }
+    return queued;
+}
+
+void CloudSaveManager::collectBackgroundResults()
+{
+    for (const SaveWriter::Result& result : SaveWriter::Shared().takeResults(this))
+    {
+        for (const std::string& line : result.lines)
+            engine::log("%s", line.c_str());
+        // Nothing is lost: memory still holds it, and the next dump writes it again.
+        if (!result.ok)
+            (result.slot == kSaveSlot ? mbSaveArchiveDirty : mbCacheArchiveDirty) = true;
+    }
+}
+
+void CloudSaveManager::finishBackgroundWrites()
+{
+    SaveWriter::Shared().waitIdle();
+    collectBackgroundResults();
+}
+
+void CloudSaveManager::FinishBackgroundWritesOfInstance()
+{
+    if (gInstance)
+        gInstance->finishBackgroundWrites();
+    else
+        SaveWriter::Shared().waitIdle();
 }
 
 // --- lifecycle --------------------------------------------------------------------------
@@ -1415,6 +1622,8 @@ bool CloudSaveManager::dumpSaveContentsToFile()
 void CloudSaveManager::appDidEnterBackground()
 {
     engine::log("CloudSaveManager::appDidEnterBackground");
+    // The process may end or be suspended from here on: nothing stays half-way on the writer.
+    finishBackgroundWrites();
     // Quitting during the start-up stages has nothing loaded to write.
     if (!isSaveInitialized())
     {
@@ -1474,6 +1683,8 @@ void CloudSaveManager::appWillEnterForeground()
 
 void CloudSaveManager::checkSaveChangedOnDisk()
 {
+    // Memory and the file are compared only once everything handed to the writer is there.
+    finishBackgroundWrites();
     if (hasCloudSaveConflicts())
     {
         if (resolveCloudSaveConflicts())
@@ -1544,6 +1755,8 @@ void CloudSaveManager::deleteWholeSave()
 {
     const bool saveInitialized = isSaveInitialized();
     ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
+    // A write still queued would bring the deleted save back.
+    finishBackgroundWrites();
     std::memset(mpSaveMemoryArchive, 0, kArchiveCapacity);
     if (mpCloudSave && mbCloudEnabledOnDevice && getSelectedSaveStorage() == 2)
     {
@@ -1595,6 +1808,7 @@ void CloudSaveManager::authenticateCloud(std::function<void(bool)> callback)
 void CloudSaveManager::switchToCloudSave(bool force)
 {
     engine::log("CloudSaveManager::switchToCloudSave");
+    finishBackgroundWrites();
     const std::string localPath = getDocumentsPath() + kSaveFileName;
     if (!mpCloudSave || !doesFileExist(localPath))
         return;
@@ -1625,6 +1839,7 @@ void CloudSaveManager::toggleSaveSourceWithTransitionToMainMenu()
     if (!mHooks.replaceSceneWithClouds)
         return;
     mHooks.replaceSceneWithClouds([this]() -> engine::Scene* {
+        finishBackgroundWrites();
         mbSaveDumpingEnabled = false;
         mbCloudEnabledOnDevice = false;
         mbCloudTurnedOnForApp = false;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Scene;
@@ -35,7 +36,8 @@ struct CloudSaveHooks
 // cache and a spare that every rebuild writes into), enciphered with traditional zip
 // encryption. This class decides when they reach their container files in the documents
 // directory (or the cloud container for the save) and keeps rotating backups of the save.
-// Main thread only.
+// Main thread only; a container may be written behind it by the save writer, and every read
+// of the files waits for what was handed to the writer first.
 class CloudSaveManager
 {
 public:
@@ -63,6 +65,10 @@ public:
     // open), else whether the dump succeeded. An archive not loaded yet is loaded from its file
     // before any entry operation. The save operations stop the program before the save stage.
     bool writeSave(std::string name, const char* data, std::int64_t length, bool noDump = false);
+    // As writeSave, but a dump it leads to hands a copy of the archives to the save writer and
+    // answers once it is queued. A failed write is logged when this thread next looks (any
+    // later dump or wait) and leaves the archive dirty for the next dump.
+    bool writeSaveInBackground(std::string name, const char* data, std::int64_t length);
     std::string readSave(std::string name);
     bool removeSave(std::string name, bool noDump = false);
     bool doesSaveExist(std::string name);
@@ -123,6 +129,10 @@ public:
     bool isSaveDumpingEnabled() const { return mbSaveDumpingEnabled; }
     // Writes the dirty archives; an archive whose write failed stays dirty for the next dump.
     bool dumpSaveContentsToFile();
+    // Waits for the writes handed to the save writer and logs how they went.
+    void finishBackgroundWrites();
+    // The same for the game's instance, when there is one (the quit path).
+    static void FinishBackgroundWritesOfInstance();
     void appDidEnterBackground();
     void appWillEnterForeground();
     void deleteWholeSave();
@@ -175,13 +185,19 @@ private:
     // archive kept as it was) when the rebuild failed.
     bool rebuildArchive(bool save, Rebuild kind, const std::string& name, const char* data,
                         std::int64_t length);
+    std::int64_t rebuildFromSalvage(bool save, Rebuild kind, const std::string& name, const char* data,
+                                    std::int64_t length);
     bool countOrDump(bool noDump);
+    bool queueDump();
+    void collectBackgroundResults();
 
     // A container written whole into the temporary file, then renamed over `path`; each logs
-    // one line naming `path` and the reason when it fails, and leaves no temporary file.
-    bool writeContainerToTemp(const std::string& path, const char* data, std::int64_t length, std::int32_t version);
-    bool replaceWithTemp(const std::string& path);
-    std::string tempPathFor(const std::string& path) const;
+    // one line naming `path` and the reason when it fails, and leaves no temporary file. They
+    // run on the save writer too, so they take the documents directory instead of asking.
+    static bool writeContainerToTemp(const std::string& documents, const std::string& path, const char* data,
+                                     std::int64_t length, std::int32_t version);
+    static bool replaceWithTemp(const std::string& documents, const std::string& path);
+    static std::string tempPathFor(const std::string& documents, const std::string& path);
     static void logWriteFailure(const std::string& path, const char* step, int error);
     // Renames a file that no longer reads to "<path>.damaged" (or the next free number).
     void keepDamagedCopy(const std::string& path);
@@ -189,7 +205,10 @@ private:
     void readSaveFile(const std::function<void(const std::string&, bool)>& access);
     void writeSaveFile(const std::function<void(const std::string&, bool)>& access);
     bool writeSaveContainer(const std::string& path, bool usable);
-    bool writeCacheContainer();
+    // The writes themselves, on this thread or the save writer's, never on both at once.
+    bool writeSaveContainerNow(const std::string& documents, const std::string& path, const char* data,
+                               std::int64_t length);
+    static bool writeCacheContainerNow(const std::string& documents, const char* data, std::int64_t length);
     void checkSaveChangedOnDisk();
 
     std::unique_ptr<ICloudSave> mpCloudSave;
@@ -202,13 +221,17 @@ private:
     bool mbSaveDumpingEnabled = false;
     bool mbSaveArchiveDirty = false;
     bool mbCacheArchiveDirty = false;
-    bool mbBackupsRotatedForPendingWrite = false;
+    bool mbBackupsRotatedForPendingWrite = false; // used only by the container writes
     bool mbSaveWritesRefused = false; // the save's file could not be reached when it was loaded
     char* mpSaveMemoryArchive = nullptr;
     char* mpCacheMemoryArchive = nullptr;
     char* mpTempMemoryArchive = nullptr;
     std::int64_t miSaveMemoryArchiveUsed = 0;
     std::int64_t miCacheMemoryArchiveUsed = 0;
+    std::string msSaveLoadedFrom; // the copy the save archive came from; empty for a fresh one
+    // The copies handed to the writer, kept for the next dump so that it reuses their memory.
+    std::shared_ptr<std::vector<char>> mpSaveSnapshot;
+    std::shared_ptr<std::vector<char>> mpCacheSnapshot;
 
     CloudSaveHooks mHooks;
 };

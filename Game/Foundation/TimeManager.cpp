@@ -305,7 +305,12 @@ SaveLoadOperationStatus TimeManager::Save(bool inMemoryOnly)
     document.AddMember("ElapsedTime", rapidjson::Value(mdElapsedTime), allocator);
 
     const std::string text = JsonToString(document, nullptr, true);
-    CloudSaveManager::GetInstance()->writeSave(kEntryName, text.c_str(), -1, inMemoryOnly);
+    // Timers save often, from within a frame: the container is written behind the main thread.
+    CloudSaveManager* save = CloudSaveManager::GetInstance();
+    if (inMemoryOnly)
+        save->writeSave(kEntryName, text.c_str(), -1, true);
+    else
+        save->writeSaveInBackground(kEntryName, text.c_str(), -1);
     return SaveLoadOperationStatus::Success;
 }
 

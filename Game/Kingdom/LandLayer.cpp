@@ -6,6 +6,7 @@
 #include "Config/LandDefinition.h"
 #include "Config/LandSpotDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/JsonText.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
@@ -57,6 +58,8 @@
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
+
+#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <limits>
@@ -204,7 +207,8 @@ bool LandLayer::init(KingdomScene* scene, LandDefinition* landDefinition)
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(msLandAtlasPath);
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(msCastleAtlasPath);
 
-    loadFromJson(landDefinition->msName);
+    if (!loadFromJson(landDefinition->msName))
+        return false;
     initNotifications();
     initKingdomLabel();
     refreshSpotStatesOnLoad();
@@ -227,14 +231,27 @@ bool LandLayer::init(KingdomScene* scene, LandDefinition* landDefinition)
 #define LAND_REQUIRE_ARRAY(root, key) ENGINE_ASSERT(root[key].IsArray())
 #define LAND_REQUIRE_INT(value) ENGINE_ASSERT((value).IsInt() && "flags_ & kIntFlag")
 
-void LandLayer::loadFromJson(const std::string& landName)
+bool LandLayer::loadFromJson(const std::string& landName)
 {
     const std::string text = ReadFileToString("Land/" + landName + ".json");
     rapidjson::Document doc;
-    doc.Parse(text.c_str());
+    ParseJsonText(doc, text);
     if (text.empty())
+    {
         engine::log("LandLayer::loadFromJson: Land/%s.json is missing or empty", landName.c_str());
-    ENGINE_ASSERT(!doc.HasParseError());
+        return false;
+    }
+    if (doc.HasParseError())
+    {
+        engine::log("LandLayer::loadFromJson: Land/%s.json does not parse (%s at byte %zu)", landName.c_str(),
+                    rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+        return false;
+    }
+    if (!doc.IsObject())
+    {
+        engine::log("LandLayer::loadFromJson: Land/%s.json holds no object", landName.c_str());
+        return false;
+    }
     const LandJsonView root{doc};
 
     const float width = root["width"].IsNumber() ? root["width"].GetFloat() : 0.0f;
@@ -441,6 +458,7 @@ void LandLayer::loadFromJson(const std::string& landName)
             engine::Vec2(transformation["x"].IsNumber() ? transformation["x"].GetFloat() : 0.0f,
                          transformation["y"].IsNumber() ? transformation["y"].GetFloat() : 0.0f));
     }
+    return true;
 }
 
 #undef LAND_REQUIRE_ARRAY

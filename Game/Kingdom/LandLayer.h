@@ -228,7 +228,8 @@ protected:
     ~LandLayer() override;
     bool init(KingdomScene* scene, LandDefinition* landDefinition);
 
-    void loadFromJson(const std::string& landName);
+    // False, with a log line naming the file, when the map cannot be read.
+    bool loadFromJson(const std::string& landName);
     void initNotifications();
     void initKingdomLabel();
     void refreshSpotStatesOnLoad();

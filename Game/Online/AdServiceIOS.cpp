@@ -61,7 +61,8 @@ AdServiceIOS::AdServiceIOS(std::function<void()> onConfigLoaded, TagReaction onA
     }
     engine::network::HttpClient::getInstance()->setSSLVerification(addresses.msCaFile);
     miGeolocationRequest = DownloadManager::getInstance()->sendRequest(
-        addresses.msGeolocationUrl + kGeolocationQuery, [this](std::string answer) { OnGeolocationAnswer(answer); });
+        addresses.msGeolocationUrl + kGeolocationQuery, [this](std::string answer) { OnGeolocationAnswer(answer); },
+        kMaxGeolocationAnswer);
 }
 
 AdServiceIOS::~AdServiceIOS()

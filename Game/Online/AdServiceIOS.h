@@ -3,6 +3,7 @@
 #include "Online/IAdService.h"
 #include "Online/IAdServiceResponse.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,7 +26,7 @@ public:
     using RewardReaction = std::function<void(const std::string& tag, const std::string& rewardName, int amount)>;
 
     static const char* const kGeolocationQuery;
-    // Answers above this size are not parsed.
+    // Answers above this size are neither downloaded whole nor parsed.
     static constexpr std::size_t kMaxGeolocationAnswer = 64 * 1024;
 
     // Every reaction must be set.

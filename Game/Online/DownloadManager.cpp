@@ -6,6 +6,7 @@
 #include "network/HttpResponse.h"
 
 #include <algorithm>
+#include <string>
 
 namespace marrowick {
 namespace korvalle {
@@ -26,8 +27,15 @@ void DownloadManager::Request::onHttpResponse(engine::network::HttpClient*, engi
         if (response->isSucceed())
             setResponseData(response->getResponseData());
         else
-            engine::log("Response for URL: %s has failed.",
-                        response->getHttpRequest() != nullptr ? response->getHttpRequest()->getUrl().c_str() : "");
+        {
+            // The transport's words when it failed, else the status the server answered.
+            std::string reason = response->getErrorBuffer();
+            if (reason.empty())
+                reason = "HTTP status " + std::to_string(response->getResponseCode());
+            engine::log("Response for URL: %s has failed: %s",
+                        response->getHttpRequest() != nullptr ? response->getHttpRequest()->getUrl().c_str() : "",
+                        reason.c_str());
+        }
     }
     // May delete this request.
     mpManager->onRequestFinished(miId);
@@ -68,7 +76,7 @@ DownloadManager::~DownloadManager()
     mpAlive.reset();
 }
 
-std::int64_t DownloadManager::sendRequest(const std::string& url, Callback callback)
+std::int64_t DownloadManager::sendRequest(const std::string& url, Callback callback, std::size_t maxBytes)
 {
     const std::int64_t id = sNextRequestId++;
     auto pending = std::make_unique<RequestData>(id, this, std::move(callback));
@@ -76,6 +84,7 @@ std::int64_t DownloadManager::sendRequest(const std::string& url, Callback callb
     auto* request = new engine::network::HttpRequest();
     request->setRequestType(engine::network::HttpRequest::Type::GET);
     request->setUrl(url);
+    request->setMaxResponseSize(maxBytes);
     std::weak_ptr<char> alive = mpAlive;
     request->setResponseCallback([this, alive, id](engine::network::HttpClient* client,
                                                    engine::network::HttpResponse* response) {

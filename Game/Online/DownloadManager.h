@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,8 +75,12 @@ public:
     DownloadManager(const DownloadManager&) = delete;
     DownloadManager& operator=(const DownloadManager&) = delete;
 
-    // The callback must be set. Ids count from 0 over the whole run and are never reused.
-    std::int64_t sendRequest(const std::string& url, Callback callback);
+    // A text document; the game fetches nothing larger.
+    static constexpr std::size_t kDefaultMaxBytes = 1024 * 1024;
+
+    // The callback must be set. Ids count from 0 over the whole run and are never reused. An
+    // answer longer than `maxBytes` fails as a failed transfer does, and is never kept whole.
+    std::int64_t sendRequest(const std::string& url, Callback callback, std::size_t maxBytes = kDefaultMaxBytes);
     // The transfer goes on; when it ends, its callback is not called.
     void cancelRequest(std::int64_t id);
 

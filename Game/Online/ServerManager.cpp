@@ -141,6 +141,8 @@ void ServerManager::sendHttpRequest(const std::string& url, const std::string& b
     request->setRequestType(static_cast<engine::network::HttpRequest::Type>(type));
     request->setRequestData(body.data(), body.size());
     request->setHeaders(mvHeaders);
+    // Nothing longer could be read anyway: the transfer stops there instead of buffering it.
+    request->setMaxResponseSize(ServerResponseData::kMaxBodyBytes);
     std::weak_ptr<char> alive = mpAlive;
     request->setResponseCallback([this, alive, url, callback = std::move(callback)](
                                      engine::network::HttpClient*, engine::network::HttpResponse* response) {

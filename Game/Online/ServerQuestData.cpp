@@ -6,6 +6,7 @@
 #include "base/Macros.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -144,10 +145,14 @@ const ServerQuestParticipantData* ServerQuestData::FindParticipant(const std::st
 
 std::int32_t ServerQuestData::GetTotalProgress() const
 {
-    std::int32_t total = 0;
+    // Any participant's number comes from the server: one huge or negative value must not wrap
+    // or sink what every other client shows. Past the goal nothing more counts.
+    std::int64_t total = 0;
     for (const ServerQuestParticipantData& participant : Participants)
-        total += participant.QuestProgress;
-    return total;
+        total += std::max<std::int32_t>(participant.QuestProgress, 0);
+    std::int32_t goal = 0;
+    const std::int64_t ceiling = GetGoal(&goal) && goal >= 0 ? goal : std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::min(total, ceiling));
 }
 
 bool ServerQuestData::GetGoal(std::int32_t* goal) const
@@ -187,7 +192,12 @@ void ServerQuestData::AddParticipantProgress(const std::string& userId, std::int
 {
     for (ServerQuestParticipantData& participant : Participants)
         if (participant.UserID == userId)
-            participant.QuestProgress += amount;
+        {
+            const std::int64_t sum = std::int64_t{participant.QuestProgress} + amount;
+            participant.QuestProgress = static_cast<std::int32_t>(
+                std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                         std::numeric_limits<std::int32_t>::max()));
+        }
 }
 
 void ServerQuestData::SetParticipantProgressUpdated(const std::string& userId, bool updated)

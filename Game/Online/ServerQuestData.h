@@ -40,6 +40,8 @@ public:
     std::string GetOwnerUserID(bool* hasOwner = nullptr) const;
     ServerQuestParticipantData* FindParticipant(const std::string& userId);
     const ServerQuestParticipantData* FindParticipant(const std::string& userId) const;
+    // The participants' progress added up, a negative one as 0, and at most the goal (without a
+    // goal, at most the largest int32).
     std::int32_t GetTotalProgress() const;
     // Ended with the goal of its definition reached; false without a definition or goal.
     bool IsGoalReached() const;
@@ -47,6 +49,7 @@ public:
     // A running quest ends once more than four participants have reported or the goal is met.
     void UpdateStateFromProgress();
     bool HasParticipantUpdatedProgress(const std::string& userId) const;
+    // Saturates at the int32 limits rather than wrapping.
     void AddParticipantProgress(const std::string& userId, std::int32_t amount);
     void SetParticipantProgressUpdated(const std::string& userId, bool updated);
     void SetParticipantRewardCollected(const std::string& userId, bool collected);

@@ -416,4 +416,6 @@ private:
     VillageDefinition* mpVillageDefinition = nullptr;
     bool mbTimeCallbackAdded = false;
     std::string msAtlasName;
+    // Without its layout the scene knows none of the spots, so the saved ones are not written over.
+    bool mbLayoutRead = false;
 };

@@ -3,6 +3,7 @@
 
 #include "Config/VillageDefinition.h"
 #include "Foundation/JsonLayout.h"
+#include "Foundation/JsonText.h"
 #include "Foundation/MRWParticle.h"
 #include "Foundation/SamAnimNode.h"
 #include "UI/MathHelper.h"
@@ -18,6 +19,8 @@
 #include "director/Director.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
+
+#include <rapidjson/error/en.h>
 
 #include <climits>
 #include <cmath>
@@ -82,8 +85,20 @@ void VillageScene::ParseVillageDescriptionJSON(const std::string& layoutName, co
     }
 
     rapidjson::Document document;
-    document.Parse(text.c_str());
-    ENGINE_ASSERT(!document.HasParseError() || (false && "WTF!?"));
+    ParseJsonText(document, text);
+    if (document.HasParseError())
+    {
+        engine::log("VillageScene: the village layout \"Villages/%s\" does not parse (%s at byte %zu); the map stays empty",
+                    layoutName.c_str(), rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());
+        return;
+    }
+    if (!document.IsObject())
+    {
+        engine::log("VillageScene: the village layout \"Villages/%s\" holds no object; the map stays empty",
+                    layoutName.c_str());
+        return;
+    }
+    mbLayoutRead = true;
     const LayoutJsonView root(document);
 
     const rapidjson::Value& aSpots = root["spots"];

@@ -6,6 +6,7 @@
 #include "Config/TradePort.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/JsonText.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
@@ -24,6 +25,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -60,6 +62,12 @@ SaveLoadOperationStatus VillageScene::Save()
 {
     if (mpVillageDefinition == nullptr)
         return SaveLoadOperationStatus::Failure;
+    if (!mbLayoutRead)
+    {
+        engine::log("VillageScene: the layout of village %d was not read; its saved spots stay as they were",
+                    mpVillageDefinition->GetId());
+        return mpVillageDefinition->Save();
+    }
     rapidjson::Document document;
     document.SetObject();
     auto& allocator = document.GetAllocator();
@@ -116,7 +124,7 @@ SaveLoadOperationStatus VillageScene::Load()
     if (text.find_first_not_of(std::string(" \t\r\n\0", 5)) == std::string::npos)
         return SaveLoadOperationStatus::FileNotFound;
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    ParseJsonText(document, text);
     // Stored data never stops the game: a damaged entry of any shape leaves the spots empty.
     const rapidjson::Value* slots = nullptr;
     if (!document.HasParseError() && document.IsObject())
@@ -137,8 +145,25 @@ SaveLoadOperationStatus VillageScene::Load()
         return SaveLoadOperationStatus::Failure;
     }
 
+    // A second listing of a spot would stand a second building over the first one's.
+    std::set<int> listed;
     for (const rapidjson::Value& slotValue : slots->GetArray())
+    {
+        const rapidjson::Value* id = nullptr;
+        if (slotValue.IsObject())
+        {
+            const auto found = slotValue.FindMember("SlotID");
+            if (found != slotValue.MemberEnd() && found->value.IsInt())
+                id = &found->value;
+        }
+        if (id != nullptr && !listed.insert(id->GetInt()).second)
+        {
+            engine::log("VillageScene: spot %d is listed twice in %s; the first listing stays", id->GetInt(),
+                        SaveEntryName(village->GetId()).c_str());
+            continue;
+        }
         LoadSlot(&slotValue);
+    }
 
     for (const auto& entry : mmSlots)
         if (entry.second->HasBuilding())

@@ -9,8 +9,10 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -33,6 +35,7 @@ struct Job
     std::string url;
     std::vector<char> body;
     std::vector<std::string> headers;
+    std::size_t maxResponseSize = HttpRequest::kDefaultMaxResponseSize;
 };
 
 struct Result
@@ -45,11 +48,39 @@ struct Result
     std::string errorText;
 };
 
-std::size_t appendChunk(char* chunk, std::size_t size, std::size_t count, void* sink)
+// Header lines of every hop together: far above any real answer's, and libcurl of this age
+// sets no total of its own.
+constexpr std::size_t kMaxHeaderBytes = 256 * 1024;
+constexpr long kMaxRedirects = 10;
+
+// Where received bytes go, and how many may go there. Past the limit the transfer is aborted:
+// a hostile answer must not grow the process.
+struct Sink
 {
-    auto* bytes = static_cast<std::vector<char>*>(sink);
-    bytes->insert(bytes->end(), chunk, chunk + size * count);
-    return size * count;
+    std::vector<char>* bytes = nullptr;
+    std::size_t limit = 0;
+    bool exceeded = false;
+};
+
+std::size_t appendChunk(char* chunk, std::size_t size, std::size_t count, void* data)
+{
+    auto* sink = static_cast<Sink*>(data);
+    const std::size_t length = size * count;
+    if (length > sink->limit - sink->bytes->size())
+    {
+        sink->exceeded = true;
+        return 0; // anything short of `length` makes libcurl stop
+    }
+    sink->bytes->insert(sink->bytes->end(), chunk, chunk + length);
+    return length;
+}
+
+bool startsWithNoCase(const std::string& text, const char* prefix)
+{
+    for (std::size_t i = 0; prefix[i] != '\0'; ++i)
+        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    return true;
 }
 
 struct TransferSettings
@@ -84,6 +115,10 @@ public:
     {
         if (_handle == nullptr)
             return false;
+        _body.bytes = &result->data;
+        _body.limit = job.maxResponseSize;
+        _header.bytes = &result->header;
+        _header.limit = kMaxHeaderBytes;
         if (!set(CURLOPT_ERRORBUFFER, _errorBuffer))
             return false;
         if (!set(CURLOPT_TIMEOUT, settings.readTimeoutSeconds) ||
@@ -94,6 +129,15 @@ public:
         if (!settings.caFile.empty() && !set(CURLOPT_CAINFO, settings.caFile.c_str()))
             return false;
         set(CURLOPT_NOSIGNAL, 1L); // off the main thread: no signals for DNS time-outs
+        // Refused at once when the answer announces its length; the sink catches the others.
+        if (!set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxResponseSize)))
+            return false;
+        // A redirect never lowers the protection of the address asked: what an https address
+        // answers must not come from plain http, where anyone on the way can write it.
+        const char* redirectProtocols = startsWithNoCase(job.url, "http://") ? "http,https" : "https";
+        if (!set(CURLOPT_PROTOCOLS_STR, "http,https") || !set(CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols) ||
+            !set(CURLOPT_MAXREDIRS, kMaxRedirects))
+            return false;
         if (!job.headers.empty())
         {
             for (const std::string& line : job.headers)
@@ -108,15 +152,16 @@ public:
         }
         return set(CURLOPT_URL, job.url.c_str()) &&
                set(CURLOPT_WRITEFUNCTION, appendChunk) &&
-               set(CURLOPT_WRITEDATA, &result->data) &&
+               set(CURLOPT_WRITEDATA, &_body) &&
                set(CURLOPT_HEADERFUNCTION, appendChunk) &&
-               set(CURLOPT_HEADERDATA, &result->header);
+               set(CURLOPT_HEADERDATA, &_header);
     }
 
     // True only when libcurl succeeded and the status, read back, is from 200 to 299.
     bool perform(Result* result)
     {
-        if (curl_easy_perform(_handle) != CURLE_OK)
+        _code = curl_easy_perform(_handle);
+        if (_code != CURLE_OK)
             return false;
         long code = -1;
         if (curl_easy_getinfo(_handle, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK)
@@ -134,12 +179,29 @@ public:
             result->code = code;
     }
 
-    const char* errorText() const { return _errorBuffer; }
+    // libcurl's own words for a failed transfer, which tell a refused certificate from a
+    // time-out; empty when the transfer itself went through.
+    std::string errorText() const
+    {
+        if (_body.exceeded || _code == CURLE_FILESIZE_EXCEEDED)
+            return "the answer is larger than the " + std::to_string(_body.limit) + " bytes allowed";
+        if (_header.exceeded)
+            return "the answer's header lines are longer than the " + std::to_string(_header.limit) +
+                   " bytes allowed";
+        if (_errorBuffer[0] != '\0')
+            return _errorBuffer;
+        return _code == CURLE_OK ? std::string() : std::string(curl_easy_strerror(_code));
+    }
+
+    bool exceeded() const { return _body.exceeded || _header.exceeded || _code == CURLE_FILESIZE_EXCEEDED; }
 
 private:
     CURL* _handle;
     curl_slist* _headers = nullptr;
     char _errorBuffer[CURL_ERROR_SIZE] = {};
+    CURLcode _code = CURLE_OK;
+    Sink _body;
+    Sink _header;
 };
 
 bool setBody(Transfer& transfer, const Job& job)
@@ -186,7 +248,10 @@ Result performJob(const Job& job, const TransferSettings& settings)
     if (!result.succeeded)
     {
         transfer.readCodeAfterFailure(&result);
-        result.errorText = transfer.errorText();
+        result.errorText = ready ? transfer.errorText() : "libcurl refused the transfer's settings";
+        // A cut-off answer is no answer: nothing of it is handed on.
+        if (transfer.exceeded())
+            std::vector<char>().swap(result.data);
     }
     return result;
 }
@@ -335,6 +400,7 @@ void HttpClient::send(HttpRequest* request)
     job.url = request->getUrl();
     job.body = request->getRequestData();
     job.headers = request->getHeaders();
+    job.maxResponseSize = request->getMaxResponseSize();
     _sent.push_back(Sent{job.id, request});
     {
         std::lock_guard<std::mutex> lock(_worker->requestMutex);

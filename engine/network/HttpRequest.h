@@ -31,6 +31,10 @@ public:
         UNSET = 4,
     };
 
+    // What an answer may hold when the caller sets nothing: more than any picture or archive
+    // of the game, still far from what a hostile server could make the client keep.
+    static constexpr std::size_t kDefaultMaxResponseSize = 8 * 1024 * 1024;
+
     // Autoreleased.
     static HttpRequest* create();
     HttpRequest() = default;
@@ -48,6 +52,10 @@ public:
     // Complete lines, "Name: value", sent as they stand.
     void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
     const std::vector<std::string>& getHeaders() const { return _headers; }
+    // The most body bytes kept: a longer answer is cut off there and fails, with nothing of it
+    // kept. 0 means the default.
+    void setMaxResponseSize(std::size_t bytes) { _maxResponseSize = bytes == 0 ? kDefaultMaxResponseSize : bytes; }
+    std::size_t getMaxResponseSize() const { return _maxResponseSize; }
 
     // The function wins over a target and selector when both are set.
     void setResponseCallback(const HttpRequestCallback& callback) { _callback = callback; }
@@ -71,6 +79,7 @@ private:
     HttpRequestCallback _callback;
     void* _userData = nullptr;
     std::vector<std::string> _headers;
+    std::size_t _maxResponseSize = kDefaultMaxResponseSize;
 };
 
 } // namespace network

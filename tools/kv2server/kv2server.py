@@ -2,7 +2,7 @@
 """The local game server: the /v1/ protocol and the geolocation answer, over HTTPS on 127.0.0.1.
 
     kv2server.py --cert CERT --key KEY [--port 0] [--db :memory:|FILE] [--control]
-                 [--continent EU] [--country-code DE] [--geo-status success] [--watch-pid PID]
+                 [--continent Europe] [--country-code DE] [--geo-status success] [--watch-pid PID]
 
 Prints "listening on https://127.0.0.1:PORT" as its first line (port 0 picks a free one). State
 lives in SQLite (schema.sql beside this file), one transaction per request, so a server killed
@@ -518,7 +518,7 @@ def main(argv):
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--db", default=":memory:")
     parser.add_argument("--control", action="store_true")
-    parser.add_argument("--continent", default="EU")
+    parser.add_argument("--continent", default="Europe", help="as the geolocation service names it")
     parser.add_argument("--country-code", default="DE")
     parser.add_argument("--geo-status", default="success")
     parser.add_argument("--watch-pid", type=int, default=0, help="stop when this process ends")

@@ -19,6 +19,7 @@
 #include "App/SceneWiring.h"
 #include "App/VillageHooksWiring.h"
 #include "App/VillageMapWiring.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Shop/TermsPopups.h"
@@ -271,6 +272,8 @@ void AppController::applicationWillEnterForeground()
 void AppController::applicationWillTerminate()
 {
     engine::log("applicationWillTerminate");
+    // A save still on the writer reaches the disk before anything is torn down.
+    CloudSaveManager::FinishBackgroundWritesOfInstance();
 }
 
 bool AppController::openURL(const std::string& url, const std::string& sourceApplication, const std::string* annotation)

@@ -159,6 +159,28 @@ TEST_F(SaveFaultTest, AFullDiskAtAnyByteOfTheWriteKeepsTheFileAndItsBackups)
     EXPECT_EQ(fileBytes("kv2.mrwsave.bk1"), backup);
 }
 
+TEST_F(SaveFaultTest, AFullDiskUnderABackgroundWriteIsLoggedHereAndTheNextDumpWritesTheRound)
+{
+    const std::string good = fileBytes("kv2.mrwsave");
+    const std::string village = villageOf(3);
+    LogRecorder log;
+    {
+        FileSizeLimit full(good.size() / 2);
+        _manager->writeSave("VillageDefs/villageDefSave1.mrw", village.data(), static_cast<std::int64_t>(village.size()),
+                            true);
+        EXPECT_TRUE(_manager->writeSaveInBackground("profile.mrw", profileOf(3).c_str(), -1)) << "queued";
+        _manager->finishBackgroundWrites();
+    }
+    EXPECT_TRUE(log.hasPrefix("CloudSaveManager: writing " + doc("kv2.mrwsave") + " failed (a short write"));
+    EXPECT_TRUE(log.hasPrefix("CloudSaveManager::dumpSaveContentsToFile saveResult=0"));
+    EXPECT_TRUE(_manager->isSaveArchiveDirty());
+    EXPECT_EQ(fileBytes("kv2.mrwsave"), good);
+    EXPECT_FALSE(exists("mrwtmp.mrwsave"));
+    EXPECT_EQ(roundAfterRestart(), 2);
+    EXPECT_TRUE(_manager->dumpSaveContentsToFile());
+    EXPECT_EQ(roundAfterRestart(), 3);
+}
+
 TEST_F(SaveFaultTest, FullDiskWhileTheSettingsAndTheCacheAreWrittenKeepsTheirFiles)
 {
     ASSERT_TRUE(_manager->writeSettings("settings.mrw", "{\"music\": 1}", -1));
@@ -324,4 +346,72 @@ TEST_F(SaveFaultTest, ArchivesTheCheckAcceptsAreReadAndRebuiltWithoutStopping)
     EXPECT_EQ(CloudSaveManager::readMemoryArchive(archive.data(), static_cast<std::int64_t>(archive.size()), "profile.mrw"),
               "");
     EXPECT_TRUE(log.has("CloudSaveManager::readMemoryArchive archive error reading profile.mrw; answering no data"));
+}
+
+namespace {
+
+// The archive of `good` (a bare archive) with its end record's central directory offset set.
+std::string withDirectoryAt(std::string archive, std::size_t offset)
+{
+    const std::string at = le32(static_cast<std::uint32_t>(offset));
+    archive.replace(archive.size() - 22 + 16, 4, at);
+    return archive;
+}
+
+std::string containerOf(const std::string& archive)
+{
+    return "mrw" + le32(1522) + "$" + le32(Crc32(archive.data(), archive.size())) + "$" + archive;
+}
+
+// Archives that pass or fail the load's check in ways that keep a new entry out.
+std::vector<std::pair<std::string, std::string>> brokenArchives(const std::string& archive)
+{
+    const std::vector<std::size_t> records = entryOffsets(archive);
+    const std::size_t central = archive.find("PK\x01\x02");
+    const std::size_t second = archive.find("PK\x01\x02", central + 4);
+    const std::size_t end = archive.size() - 22;
+    std::string pastTheEnd = archive;
+    pastTheEnd.replace(second + 42, 4, le32(0x00F00000));
+    const std::string cutLocal = archive.substr(0, records[1] + 10) + archive.substr(central);
+    return {
+        {"the central directory cut short", archive.substr(0, central + 30) + archive.substr(end)},
+        {"nothing but the end record", archive.substr(end)},
+        {"a local header cut short", withDirectoryAt(cutLocal, records[1] + 10)},
+        {"a central record pointing past the end", pastTheEnd},
+    };
+}
+
+} // namespace
+
+TEST_F(SaveFaultTest, ADamagedContainerNeverKeepsTheRunsWritesOffTheDisk)
+{
+    const std::string archive = fileBytes("kv2.mrwsave").substr(13);
+    const std::string backup = fileBytes("kv2.mrwsave.bk0");
+    for (const auto& broken : brokenArchives(archive))
+    {
+        for (const bool asBackup : {false, true})
+        {
+            SCOPED_TRACE(broken.first + (asBackup ? " as backup 0" : " as the save"));
+            // Backup 0 alone is damaged when the save is gone; the round-1 copy stays as backup 1.
+            _documents.write("kv2.mrwsave.bk0", asBackup ? containerOf(broken.second) : backup);
+            _documents.write("kv2.mrwsave.bk1", backup);
+            if (asBackup)
+                std::remove(doc("kv2.mrwsave").c_str());
+            else
+                _documents.write("kv2.mrwsave", containerOf(broken.second));
+            auto manager = makeManager();
+            manager->enableSaveDumping();
+            const std::string village = manager->readSave("VillageDefs/villageDefSave1.mrw");
+            LogRecorder log;
+            EXPECT_TRUE(manager->writeSave("profile.mrw", profileOf(4).c_str(), -1));
+            EXPECT_FALSE(log.hasPrefix("CloudSaveManager::writeSave failed"));
+            EXPECT_FALSE(manager->isSaveArchiveDirty());
+
+            auto restarted = makeManager();
+            EXPECT_EQ(restarted->readSave("profile.mrw"), withZero(profileOf(4)));
+            EXPECT_EQ(restarted->readSave("VillageDefs/villageDefSave1.mrw"), village) << "what still read is kept";
+            for (const char* aside : {"kv2.mrwsave.damaged", "kv2.mrwsave.bk0.damaged"})
+                std::remove(doc(aside).c_str());
+        }
+    }
 }

@@ -356,3 +356,72 @@ TEST_F(SaveForegroundTest, FailedCloudAccessWritesNothingOverTheUnreadSave)
     EXPECT_FALSE(fresh->dumpSaveContentsToFile());
     EXPECT_EQ(testsupport::readFile(_cloudFile), before);
 }
+
+TEST_F(SaveTransactionTest, ABackgroundWriteIsSeenByEveryReadThatFollowsIt)
+{
+    ASSERT_TRUE(_manager->writeSave("profile.mrw", "before", -1));
+    const std::string path = doc("kv2.mrwsave");
+    struct Case
+    {
+        const char* what;
+        std::function<std::string()> read;
+    };
+    const Case cases[] = {
+        {"memory", [&] { return _manager->readSave("profile.mrw"); }},
+        {"the container read back", [&] {
+             std::vector<char> buffer(CloudSaveManager::kArchiveCapacity);
+             std::int32_t version = 0;
+             std::uint32_t checksum = 0;
+             const std::int64_t used = _manager->readMRWFileToMemory(path, buffer.data(), CloudSaveManager::kArchiveCapacity,
+                                                                      version, checksum);
+             return CloudSaveManager::readMemoryArchive(buffer.data(), used, "profile.mrw");
+         }},
+        {"a restart", [&] { return makeManager()->readSave("profile.mrw"); }},
+    };
+    int round = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string text = "round " + std::to_string(++round);
+        ASSERT_TRUE(_manager->writeSaveInBackground("profile.mrw", text.c_str(), -1));
+        EXPECT_FALSE(_manager->isSaveArchiveDirty()) << "handed to the writer";
+        EXPECT_EQ(c.read(), withZero(text));
+    }
+    // A burst of saves ends with the newest on disk, and the backups are whole containers.
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(_manager->writeSaveInBackground("profile.mrw", std::to_string(i).c_str(), -1));
+    EXPECT_EQ(makeManager()->readSave("profile.mrw"), withZero("19"));
+    EXPECT_EQ(_manager->getMRWFileVersion(doc("kv2.mrwsave.bk0")), CloudSaveManager::kCurrentSaveVersion);
+    EXPECT_EQ(_manager->getMRWFileVersion(doc("kv2.mrwsave.bk1")), CloudSaveManager::kCurrentSaveVersion);
+    EXPECT_FALSE(exists("kv2.mrwsave.bk2"));
+}
+
+TEST_F(SaveTransactionTest, ABackgroundWriteWaitsForTransactionsAndNeverUndoesADeletion)
+{
+    ASSERT_TRUE(_manager->writeSave("profile.mrw", "on disk", -1));
+    const std::string before = fileBytes("kv2.mrwsave");
+    _manager->startSaveTransaction();
+    ASSERT_TRUE(_manager->writeSaveInBackground("profile.mrw", "in the transaction", -1));
+    _manager->finishBackgroundWrites();
+    EXPECT_EQ(fileBytes("kv2.mrwsave"), before) << "counted, as any write in a transaction";
+    EXPECT_EQ(_manager->getSaveCallsInTransaction(), 1);
+    _manager->finishSaveTransaction();
+    EXPECT_EQ(makeManager()->readSave("profile.mrw"), withZero("in the transaction"));
+
+    ASSERT_TRUE(_manager->writeSaveInBackground("profile.mrw", "deleted", -1));
+    _manager->deleteWholeSave();
+    EXPECT_EQ(makeManager()->readSave("profile.mrw"), "");
+}
+
+TEST_F(SaveTransactionTest, GoingToTheBackgroundLeavesNothingOnTheWriter)
+{
+    // Inside a transaction the background does not dump, yet what was queued is on disk.
+    ASSERT_TRUE(_manager->writeSaveInBackground("profile.mrw", "queued", -1));
+    _manager->startSaveTransaction();
+    _manager->appDidEnterBackground();
+    const std::string file = fileBytes("kv2.mrwsave");
+    EXPECT_EQ(CloudSaveManager::readMemoryArchive(file.data() + 13, static_cast<std::int64_t>(file.size()) - 13,
+                                                  "profile.mrw"),
+              withZero("queued"));
+    _manager->finishSaveTransaction();
+}

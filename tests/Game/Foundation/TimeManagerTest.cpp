@@ -284,6 +284,25 @@ TEST_F(TimeManagerTest, LoadTellsAMissingEntryFromUnreadableText)
     EXPECT_EQ(manager->Load(), SaveLoadOperationStatus::Success);
 }
 
+TEST_F(TimeManagerTest, ASaveToDiskGoesBehindTheFrameAndTheNextStartFindsIt)
+{
+    CloudSaveManager::GetInstance()->enableSaveDumping();
+    TimeManager* manager = make();
+    manager->AddEventIn(100, 9, false);
+    EXPECT_EQ(manager->Save(false), SaveLoadOperationStatus::Success);
+    EXPECT_FALSE(CloudSaveManager::GetInstance()->isSaveArchiveDirty()) << "handed to the writer";
+
+    // A new container reads the file, as the next start of the game does.
+    TimeManager::Destroy();
+    CloudSaveManager::DestroyInstance();
+    CloudSaveHooks hooks;
+    hooks.isSaveInitialized = [] { return true; };
+    CloudSaveManager::GetInstance()->setHooks(hooks);
+    manager = make();
+    EXPECT_TRUE(manager->IsEventRunning(9));
+    EXPECT_EQ(manager->GetEventEndTime(9), 1100);
+}
+
 // With the director's scheduler driving the manager.
 class ScheduledTimeManagerTest : public TimeManagerTest
 {

@@ -198,8 +198,6 @@ struct BrokenLand
 TEST_F(LandStage, MalformedShippedContentStopsWithTheCheckItFailed)
 {
     const std::vector<BrokenLand> cases = {
-        {"missing file", [] { return std::string(); }, "!doc.HasParseError()"},
-        {"not JSON", [] { return std::string("{\"width\": 3,"); }, "!doc.HasParseError()"},
         {"no spots", [] { return LandFile().text("spots"); }, "IsArray()"},
         {"caravan spot", [] { return LandFile().add("spotsCaravans", "{\"spotId\":\"1\",\"transformation\":{\"x\":1,\"y\":2}}").text(); },
          "spotCaravan[\"spotId\"].IsInt() && transformation[\"x\"].IsNumber() && transformation[\"y\"].IsNumber()"},
@@ -232,6 +230,46 @@ TEST_F(LandStage, MalformedShippedContentStopsWithTheCheckItFailed)
         EXPECT_DEATH(LandLayer::create(nullptr, _land->land()), literally(broken.assertion));
     }
     EXPECT_DEATH(LandLayer::create(nullptr, nullptr), "landDefinition");
+}
+
+TEST_F(LandStage, AnUnreadableLandFileFailsTheLayerWithOneLineNamingIt)
+{
+    const std::string whole = smallLand().text();
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"missing file", "", "is missing or empty"},
+        {"cut short", whole.substr(0, whole.size() / 2), "does not parse ("},
+        {"deep nesting", std::string(200000, '['), "does not parse ("},
+        {"no object", std::string(200000, '[') + std::string(200000, ']'), "holds no object"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.text.empty())
+            _land->removeFile();
+        else
+            _land->writeText(c.text);
+        logged().clear();
+        EXPECT_EQ(LandLayer::create(nullptr, _land->land()), nullptr);
+        EXPECT_EQ(logCount("Land/test_land.json"), 1);
+        EXPECT_EQ(logCount(std::string("Land/test_land.json ") + c.reason), 1);
+    }
+}
+
+TEST_F(LandStage, TheKingdomSceneGoesOnWithoutTheMapOfADamagedLandFile)
+{
+    LandDefinition* land = Config::GetInstance()->GetLandDefinition(1);
+    ASSERT_NE(land, nullptr);
+    const LandFixture damaged(1, land->msName);
+    damaged.writeText("{\"width\": 1136, \"spots\": [");
+    KingdomScene* scene = KingdomScene::create();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(scene->HasLandLayer());
+    EXPECT_EQ(logCount("Land/" + land->msName + ".json does not parse"), 1);
 }
 
 // ---- Start-up ----

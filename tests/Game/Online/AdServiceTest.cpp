@@ -35,6 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -65,6 +68,69 @@ bool logged(const std::string& line)
 }
 
 const char* const kRewards = "id,currency,amount,weight\r\n1,3,150,1\r\n2,1,200,4\r\n";
+
+// The local server started by the very shell functions `make run` uses, with their defaults and
+// no control paths, its data in `dataDir`. The shell stays until this object goes (or the test
+// program does: its end of the pipe closes), and its exit stops the server.
+class RunScriptServer
+{
+public:
+    explicit RunScriptServer(const std::string& dataDir)
+    {
+        int toShell[2];
+        int fromShell[2];
+        if (::pipe(toShell) != 0 || ::pipe(fromShell) != 0)
+            return;
+        const std::string script = std::string(KV2_SOURCE_DIR) + "/scripts/local-server";
+        mPid = ::fork();
+        if (mPid == 0)
+        {
+            ::dup2(toShell[0], 0);
+            ::dup2(fromShell[1], 1);
+            ::close(toShell[1]);
+            ::close(fromShell[0]);
+            ::execlp("bash", "bash", "-c",
+                     "source \"$1\" && start_local_server --data-dir \"$2\" >&2 && "
+                     "printf '%s\\n%s\\n' \"$KV2_SERVER_URL\" \"$KV2_CA_FILE\" && read -r _",
+                     "bash", script.c_str(), dataDir.c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::close(toShell[0]);
+        ::close(fromShell[1]);
+        mStdin = toShell[1];
+        mUrl = readLine(fromShell[0]);
+        mCaFile = readLine(fromShell[0]);
+        ::close(fromShell[0]);
+    }
+    ~RunScriptServer()
+    {
+        if (mStdin >= 0)
+            ::close(mStdin);
+        if (mPid > 0)
+            ::waitpid(mPid, nullptr, 0);
+    }
+    RunScriptServer(const RunScriptServer&) = delete;
+    RunScriptServer& operator=(const RunScriptServer&) = delete;
+
+    bool isRunning() const { return mUrl.rfind("https://127.0.0.1:", 0) == 0 && !mCaFile.empty(); }
+    const std::string& url() const { return mUrl; }
+    const std::string& caFile() const { return mCaFile; }
+
+private:
+    static std::string readLine(int fd)
+    {
+        std::string line;
+        char c = 0;
+        while (::read(fd, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+
+    pid_t mPid = -1;
+    int mStdin = -1;
+    std::string mUrl;
+    std::string mCaFile;
+};
 
 class AdServiceTest : public testsupport::GameServerSuite
 {
@@ -384,6 +450,36 @@ TEST_F(AdServiceTest, TheServerAnswerSetsTheGdprFlagOnceAndTheAgeAnswerSetsTheRe
     Settings::GetInstance()->meCoppaMode = marrowick::korvalle::settings::kCoppaModeRestricted;
     marrowick::korvalle::ads::initializeAds();
     EXPECT_EQ(LocalAdService::sharedInstance()->getPrivacyChanges().back(), (Change{"ageRestrictedUser", 1}));
+}
+
+TEST_F(AdServiceTest, TheLocalServerOfARunPlacesTheDeviceInEurope)
+{
+    testsupport::TempDir data;
+    RunScriptServer local(data.path());
+    ASSERT_TRUE(local.isRunning()) << local.url();
+    ::setenv("KV2_SERVER_URL", local.url().c_str(), 1);
+    ::setenv("KV2_CA_FILE", local.caFile().c_str(), 1);
+    ::setenv("LANG", "en_US.UTF-8", 1); // a region outside: only the answer can say Europe
+
+    marrowick::korvalle::ads::initializeAds();
+    ASSERT_TRUE(runUntil([] { return !gdprChanges().empty(); }));
+    EXPECT_EQ(gdprChanges(), std::vector<int>{1});
+    EXPECT_TRUE(logged("AdServiceIOS: subject to the GDPR: 1 (geolocation answered)"));
+}
+
+TEST_F(AdServiceTest, AnOverlongGeolocationAnswerIsCutOffAndTheRegionDecides)
+{
+    const std::string big = "{\\\"status\\\":\\\"success\\\",\\\"continent\\\":\\\"Europe\\\",\\\"pad\\\":\\\"" +
+                            std::string(AdServiceIOS::kMaxGeolocationAnswer, 'x') + "\\\"}";
+    ASSERT_TRUE(spServer->script("GET", "/json/", "[{\"status\": 200, \"body\": \"" + big + "\"}]"));
+    ::setenv("LANG", "en_US.UTF-8", 1);
+    marrowick::korvalle::ads::initializeAds();
+    ASSERT_TRUE(runUntil([] { return !gdprChanges().empty(); }));
+    EXPECT_EQ(gdprChanges(), std::vector<int>{0});
+    bool cutOff = false;
+    for (const std::string& line : logLines())
+        cutOff = cutOff || line.find("larger than the 65536 bytes allowed") != std::string::npos;
+    EXPECT_TRUE(cutOff);
 }
 
 TEST_F(AdServiceTest, AReplacedOrDestroyedServiceNeverHearsItsGeolocationAnswer)

@@ -132,16 +132,50 @@ TEST_F(DownloadManagerTest, ACancelledRequestEndsWithoutItsCallbackAndTheOtherSt
     EXPECT_EQ(manager->GetPendingCount(), 0u) << "the cancelled request is removed too";
 }
 
-TEST_F(DownloadManagerTest, AFailedTransferIsLoggedAndCallsBackOnceWithAnEmptyText)
+TEST_F(DownloadManagerTest, AFailedTransferIsLoggedWithItsReasonAndCallsBackOnceWithAnEmptyText)
 {
-    ASSERT_TRUE(spServer->script("GET", "/json/", R"([{"action": "close"}])"));
-    std::vector<std::string> bodies;
-    const std::string address = url();
-    DownloadManager::getInstance()->sendRequest(address, [&bodies](std::string body) { bodies.push_back(body); });
-    ASSERT_TRUE(runUntil([&bodies] { return !bodies.empty(); }));
-    settle(1);
-    EXPECT_EQ(bodies, std::vector<std::string>{""});
-    EXPECT_EQ(countLogged("Response for URL: " + address + " has failed."), 1);
+    GameServer otherAuthority(true);
+    ASSERT_TRUE(otherAuthority.isRunning());
+    struct Case
+    {
+        const char* name;
+        std::string answers; // scripted on the shared server; none: the other authority's
+        std::size_t maxBytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"closed", R"([{"action": "close"}])", DownloadManager::kDefaultMaxBytes, "Empty reply from server"},
+        {"certificate refused", "", DownloadManager::kDefaultMaxBytes, "certificate"},
+        {"timed out", R"([{"action": "silent"}])", DownloadManager::kDefaultMaxBytes, "imed out"},
+        {"status", R"([{"status": 503, "body": "busy"}])", DownloadManager::kDefaultMaxBytes, "HTTP status 503"},
+        {"too long", R"([{"status": 200, "body": ")" + std::string(70000, 'x') + "\"}]", 65536,
+         "larger than the 65536 bytes allowed"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        logLines().clear();
+        std::string address = url();
+        if (c.answers.empty())
+            address = otherAuthority.baseUrl() + "/json/";
+        else
+            ASSERT_TRUE(spServer->script("GET", "/json/", c.answers));
+        DownloadManager* manager = DownloadManager::getInstance();
+        engine::network::HttpClient::getInstance()->setTimeoutForRead(1);
+        std::vector<std::string> bodies;
+        manager->sendRequest(address, [&bodies](std::string body) { bodies.push_back(body); }, c.maxBytes);
+        ASSERT_TRUE(runUntil([&bodies] { return !bodies.empty(); }));
+        EXPECT_EQ(bodies, std::vector<std::string>{""});
+        const std::string prefix = "Response for URL: " + address + " has failed: ";
+        int matching = 0;
+        for (const std::string& line : logLines())
+            if (line.rfind(prefix, 0) == 0)
+            {
+                ++matching;
+                EXPECT_NE(line.find(c.reason, prefix.size()), std::string::npos) << line;
+            }
+        EXPECT_EQ(matching, 1);
+    }
 }
 
 TEST_F(DownloadManagerTest, AFinishedIdAndAnUnknownIdAreIgnored)

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -291,6 +293,42 @@ TEST_F(ServerRecordsTest, StateFollowsProgress)
     EXPECT_TRUE(won.IsGoalReached());
     won.Participants[1].QuestProgress = 39;
     EXPECT_FALSE(won.IsGoalReached());
+}
+
+TEST_F(ServerRecordsTest, ProgressSumsNeitherWrapNorPassTheGoal)
+{
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    questWithGoal(100);
+    struct Case
+    {
+        const char* name;
+        std::vector<ServerQuestParticipantData> participants;
+        std::int32_t definition;
+        std::int32_t total;
+    };
+    const Case cases[] = {
+        {"one at the int32 limit", {participant("a", kMax), participant("b", 5)}, 4, 100},
+        {"five at the limit, no goal", {participant("a", kMax), participant("b", kMax), participant("c", kMax),
+                                        participant("d", kMax), participant("e", kMax)}, 99, kMax},
+        {"a negative one takes nothing away", {participant("a", kMin), participant("b", 30), participant("c", -1)}, 4, 30},
+        {"below the goal", {participant("a", 60), participant("b", 39)}, 4, 99},
+    };
+    for (const Case& c : cases)
+    {
+        ServerQuestData q = quest("q", 1, c.participants, c.definition);
+        EXPECT_EQ(q.GetTotalProgress(), c.total) << c.name;
+    }
+
+    ServerQuestData wrapped = quest("q", 1, {participant("a", kMax), participant("b", 1)}, 4);
+    wrapped.UpdateStateFromProgress();
+    EXPECT_EQ(wrapped.QuestState, 2) << "the goal is met, not wrapped below";
+
+    ServerQuestData q = quest("q", 1, {participant("a", kMax - 1), participant("b", kMin + 1)});
+    q.AddParticipantProgress("a", 5);
+    q.AddParticipantProgress("b", -5);
+    EXPECT_EQ(q.FindParticipant("a")->QuestProgress, kMax);
+    EXPECT_EQ(q.FindParticipant("b")->QuestProgress, kMin);
 }
 
 TEST_F(ServerRecordsTest, MissingGoalLeavesRunningQuestsRunning)

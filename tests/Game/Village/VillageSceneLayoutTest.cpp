@@ -5,11 +5,14 @@
 #include "Village/MapSlotDefinition.h"
 #include "Village/VillageScene.h"
 
+#include "base/Log.h"
 #include "scene/Node.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,9 +78,34 @@ std::string minimalLayout(const std::string& extra)
     return R"({"spots": [], "items": [], "paths": [], "streams": [], "caravans": [], "bounds": [])" + extra + "}";
 }
 
+std::vector<std::string>& logged()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
 class VillageSceneLayoutTest : public VillageSceneFixture
 {
 protected:
+    void SetUp() override
+    {
+        VillageSceneFixture::SetUp();
+        logged().clear();
+        engine::setLogSink([](const char* text) { logged().emplace_back(text); });
+    }
+
+    void TearDown() override
+    {
+        engine::setLogSink(nullptr);
+        VillageSceneFixture::TearDown();
+    }
+
+    static int LoggedWith(const std::string& text)
+    {
+        return static_cast<int>(std::count_if(logged().begin(), logged().end(),
+                                              [&text](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+
     VillageScene* CreateWithLayout(const std::string& layout)
     {
         WriteFile("Villages/village_01.json", layout);
@@ -230,7 +258,6 @@ using VillageSceneLayoutDeathTest = VillageSceneLayoutTest;
 TEST_F(VillageSceneLayoutDeathTest, AFaultyLayoutStopsNamingItsCondition)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string spot = R"({"id": 1, "spotType": 1, "removeGroupId": -1, "transformation": {"x": 1, "y": 1, "rotation": 0}})";
     struct Case
     {
         std::string layout;
@@ -247,7 +274,6 @@ TEST_F(VillageSceneLayoutDeathTest, AFaultyLayoutStopsNamingItsCondition)
                        {"id": 2, "spotType": 1, "removeGroupId": -1, "unlockGroupId": -1, "unlocksGroupId": 3, "transformation": {"x": 1, "y": 1, "rotation": 0}}],
             "items": [], "paths": [], "streams": [], "caravans": [], "bounds": []})",
          R"(result.second == true)"},
-        {"{\"spots\": [" + spot, R"(false && "WTF!\?")"},
     };
     VillageScene* scene = CreateWithLayout(minimalLayout(""));
     ASSERT_NE(scene, nullptr);
@@ -257,6 +283,37 @@ TEST_F(VillageSceneLayoutDeathTest, AFaultyLayoutStopsNamingItsCondition)
         EXPECT_DEATH(scene->ParseVillageDescriptionJSON("faulty.json", "village_01.plist"),
                      std::string("ParseVillageDescriptionJSON.*") + c.message)
             << c.layout;
+    }
+}
+
+TEST_F(VillageSceneLayoutTest, ADamagedLayoutLeavesAnEmptyMapAndTheSavedSpotsAsTheyWere)
+{
+    const std::string saved =
+        R"({"VillageInfo": {"ID": 1, "Slots": [{"SlotID": 1, "BuildingHistory": [3], "Colors": [1, 2, 3, 4, 5, 6]}]}})";
+    const std::string whole = fullLayout();
+    const struct
+    {
+        const char* name;
+        std::string layout;
+        const char* reason;
+    } cases[] = {
+        {"cut short", whole.substr(0, whole.size() / 2), "does not parse ("},
+        {"deep nesting", std::string(200000, '['), "does not parse ("},
+        {"no object", std::string(200000, '[') + std::string(200000, ']'), "holds no object"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteEntry(1, saved);
+        logged().clear();
+        VillageScene* scene = CreateWithLayout(c.layout);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_TRUE(scene->mmSlots.empty());
+        EXPECT_NE(scene->mpMapNode, nullptr);
+        EXPECT_EQ(LoggedWith("\"Villages/village_01.json\""), 1);
+        EXPECT_EQ(LoggedWith(std::string("\"Villages/village_01.json\" ") + c.reason), 1);
+        scene->Save();
+        EXPECT_STREQ(ReadEntry(1).c_str(), saved.c_str());
     }
 }
 

@@ -12,12 +12,14 @@
 
 #include "base/AutoreleasePool.h"
 #include "base/AutoreleasePoolManager.h"
+#include "base/Log.h"
 #include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"
 
+#include <algorithm>
 #include <filesystem>
-
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +59,12 @@ bool shown(const std::string& message)
     return false;
 }
 
+std::vector<std::string>& logged()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
 class VillageSceneSaveTest : public VillageSceneFixture
 {
 protected:
@@ -64,6 +72,20 @@ protected:
     {
         VillageSceneFixture::SetUp();
         WriteFile("Villages/village_01.json", kLayout);
+        logged().clear();
+        engine::setLogSink([](const char* text) { logged().emplace_back(text); });
+    }
+
+    void TearDown() override
+    {
+        engine::setLogSink(nullptr);
+        VillageSceneFixture::TearDown();
+    }
+
+    static int LoggedWith(const std::string& text)
+    {
+        return static_cast<int>(std::count_if(logged().begin(), logged().end(),
+                                              [&text](const std::string& line) { return line.find(text) != std::string::npos; }));
     }
 
     std::string ColorsOf(const engine::Color3B& first, const engine::Color3B& second)
@@ -173,6 +195,8 @@ TEST_F(VillageSceneSaveTest, APortalOutsideTheLastActiveVillageComesBackAsItsRui
 TEST_F(VillageSceneSaveTest, ADamagedEntryNeverStopsTheGame)
 {
     const std::string corrupt = "Error while loading save - JSON Parse Error\nCorrupted file?";
+    const std::string whole = entry(slot(1, "[3]", "[1, 2, 3, 4, 5, 6]"));
+    const std::string nested = std::string(200000, '[') + std::string(200000, ']');
     struct Case
     {
         const char* name;
@@ -182,6 +206,10 @@ TEST_F(VillageSceneSaveTest, ADamagedEntryNeverStopsTheGame)
     };
     const Case cases[] = {
         {"not JSON", "{\"VillageInfo\": [", SaveLoadOperationStatus::Failure, corrupt.c_str()},
+        {"cut short", whole.substr(0, whole.size() - 3), SaveLoadOperationStatus::Failure, corrupt.c_str()},
+        {"deep nesting", std::string(200000, '['), SaveLoadOperationStatus::Failure, corrupt.c_str()},
+        {"deep nesting among the slots", entry(nested + "," + slot(1, "[3]", "[1, 2, 3, 4, 5, 6]")),
+         SaveLoadOperationStatus::Success, nullptr},
         {"no slots", R"({"VillageInfo": {"ID": 1}})", SaveLoadOperationStatus::Failure, corrupt.c_str()},
         {"slots not an array", R"({"VillageInfo": {"ID": 1, "Slots": {"SlotID": 1}}})", SaveLoadOperationStatus::Failure,
          corrupt.c_str()},
@@ -217,6 +245,27 @@ TEST_F(VillageSceneSaveTest, ADamagedEntryNeverStopsTheGame)
             EXPECT_EQ(built, (std::vector<int>{3}));
         }
     }
+}
+
+TEST_F(VillageSceneSaveTest, ASpotListedTwiceKeepsItsFirstListing)
+{
+    WriteEntry(1, entry(slot(2, "[3]", "[1, 2, 3, 4, 5, 6]") + "," + slot(2, "[3, 118]", "[9, 9, 9, 9, 9, 9]")));
+    VillageScene* scene = CreateScene(1);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->meLoadResult, SaveLoadOperationStatus::Success);
+    const MapSlotDefinition* two = scene->mmSlots.at(2);
+    EXPECT_EQ(two->mvBuildingHistory, (std::vector<int>{3}));
+    EXPECT_EQ(two->mFirstColor, engine::Color3B(1, 2, 3));
+    ASSERT_NE(two->mpBuildingGraphic, nullptr);
+    EXPECT_EQ(two->mpBuildingGraphic->GetEntity()->miId, 3);
+    for (engine::Node* child : scene->mpMapNode->getChildren())
+    {
+        const auto* graphic = dynamic_cast<EntityGraphicalRepresentation*>(child);
+        EXPECT_FALSE(graphic != nullptr && graphic->GetEntity()->miId == 118) << "the second listing's building";
+    }
+    EXPECT_EQ(LoggedWith("spot 2 is listed twice in VillageScenes/villageSceneSave1.mrw"), 1);
+    scene->Save();
+    EXPECT_EQ(Jq("[.VillageInfo.Slots[] | select(.SlotID == 2) | .BuildingHistory]", ReadEntry(1)), "[[3]]");
 }
 
 TEST_F(VillageSceneSaveTest, ASaveTheDiskRefusesIsReportedAndTheNextOneGoesThroughQuietly)

@@ -48,13 +48,15 @@ protected:
 
     // Sends a request whose callback records its answer in `_answers`.
     HttpRequest* send(HttpRequest::Type type, const std::string& url, const std::string& tag = "",
-                      const std::string& body = "", const std::vector<std::string>& headers = {})
+                      const std::string& body = "", const std::vector<std::string>& headers = {},
+                      std::size_t maxResponseSize = 0)
     {
         HttpRequest* request = HttpRequest::create();
         request->setRequestType(type);
         request->setUrl(url);
         request->setTag(tag);
         request->setHeaders(headers);
+        request->setMaxResponseSize(maxResponseSize);
         if (!body.empty())
             request->setRequestData(body.data(), body.size());
         request->setResponseCallback([this](HttpClient*, HttpResponse* response) {
@@ -178,6 +180,53 @@ TEST_F(HttpClientTest, GetAndDeleteFollowRedirectsPostDoesNot)
     Answer post = sendAndWait(HttpRequest::Type::POST, _server.url("/redirect"), "x");
     EXPECT_FALSE(post.succeeded);
     EXPECT_EQ(post.code, 302);
+}
+
+TEST_F(HttpClientTest, AnswersPastTheRequestsCapAreCutOffAndNothingOfThemIsKept)
+{
+    struct Case
+    {
+        const char* path;
+        std::size_t cap; // 0: the default
+        bool succeeded;
+        const char* error;
+    };
+    const std::string overDefault = std::to_string(HttpRequest::kDefaultMaxResponseSize + 1);
+    const Case cases[] = {
+        {"/big?1000", 1000, true, ""},
+        {"/big?1001", 1000, false, "larger than the 1000 bytes allowed"},
+        // No length announced: stopped while it streams, not after 64 MiB have been kept.
+        {"/endless?67108864", 65536, false, "larger than the 65536 bytes allowed"},
+        {"/endless?100000", 0, true, ""},
+        {"/headers?300", 0, false, "header lines are longer"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        _answers.clear();
+        const auto start = std::chrono::steady_clock::now();
+        send(HttpRequest::Type::GET, _server.url(c.path), "", "", {}, c.cap);
+        ASSERT_TRUE(waitForAnswers(1));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const Answer& answer = _answers.front();
+        EXPECT_EQ(answer.succeeded, c.succeeded) << answer.error;
+        if (c.succeeded)
+        {
+            EXPECT_EQ(answer.code, 200);
+            continue;
+        }
+        EXPECT_NE(answer.error.find(c.error), std::string::npos) << answer.error;
+        EXPECT_TRUE(answer.body.empty()) << answer.body.size() << " bytes kept";
+        EXPECT_LT(seconds, 5.0);
+    }
+
+    // The default holds for a request that sets none; one announced too long is never read.
+    _answers.clear();
+    send(HttpRequest::Type::GET, _server.url("/big?" + overDefault));
+    ASSERT_TRUE(waitForAnswers(1));
+    EXPECT_FALSE(_answers.front().succeeded);
+    EXPECT_EQ(_answers.front().code, 200);
+    EXPECT_TRUE(_answers.front().body.empty());
 }
 
 TEST_F(HttpClientTest, ReadTimeOutEndsATransferThatNeverGetsAnAnswer)
@@ -374,6 +423,7 @@ protected:
         request->setResponseCallback([&](HttpClient*, HttpResponse* response) {
             answer.succeeded = response->isSucceed();
             answer.code = response->getResponseCode();
+            answer.body.assign(response->getResponseData().begin(), response->getResponseData().end());
             answer.error = response->getErrorBuffer();
             done = true;
         });
@@ -436,6 +486,46 @@ TEST_F(HttpsClientTest, UntrustedOrMisnamedServersAreRefused)
         EXPECT_EQ(answer.code, -1);
         EXPECT_FALSE(answer.error.empty());
     }
+}
+
+TEST_F(HttpsClientTest, RedirectsNeverLeaveHttpsForPlainHttp)
+{
+    ASSERT_TRUE(_certificates->ok);
+    TestHttpServer secure(_certificates->path("server.crt"), _certificates->path("server.key"));
+    TestHttpServer otherSecure(_certificates->path("server.crt"), _certificates->path("server.key"));
+    TestHttpServer plain;
+    ASSERT_TRUE(secure.isRunning() && otherSecure.isRunning() && plain.isRunning());
+    const auto to = [](const std::string& url) { return "/redirect?to=" + url; };
+
+    struct Case
+    {
+        const char* name;
+        std::string url;
+        bool succeeded;
+    };
+    const Case cases[] = {
+        {"https to plain http", secure.url(to(plain.url("/echo"))), false},
+        {"https to https elsewhere", secure.url(to(otherSecure.url("/echo"))), true},
+        {"plain http to https", plain.url(to(secure.url("/echo"))), true},
+        {"plain http to plain http", plain.url("/redirect"), true},
+        {"https, a redirect, then plain http", secure.url(to(otherSecure.url(to(plain.url("/echo"))))), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Answer answer = get(c.url, _certificates->caFile());
+        EXPECT_EQ(answer.succeeded, c.succeeded) << answer.error;
+        // Refused before anything was asked of the plain server.
+        EXPECT_EQ(answer.body.rfind("GET /echo", 0) == 0, c.succeeded) << answer.body;
+        if (!c.succeeded)
+        {
+            EXPECT_FALSE(answer.error.empty());
+        }
+    }
+
+    const Answer loop = get(secure.url("/loop"), _certificates->caFile());
+    EXPECT_FALSE(loop.succeeded);
+    EXPECT_NE(loop.error.find("edirect"), std::string::npos) << loop.error;
 }
 
 TEST(HttpClientWithDirector, DeliversThroughTheDirectorsSchedulerWhenNoneIsSet)

@@ -80,7 +80,7 @@ TEST_F(GameServerTest, ProtocolNeedsBothHeaders)
     const Answer geo = call(mServer, "GET", "/json/?fields=status,message,continent,countryCode", "", {});
     EXPECT_EQ(geo.status, 200);
     EXPECT_EQ(geo.text("status"), "success");
-    EXPECT_EQ(geo.text("continent"), "EU");
+    EXPECT_EQ(geo.text("continent"), "Europe") << "as the client counts it";
     EXPECT_EQ(geo.text("countryCode"), "DE");
 }
 
