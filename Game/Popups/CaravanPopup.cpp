@@ -66,6 +66,18 @@ float frameWidth(const char* frame, float scale = 1.0f)
     return sprite != nullptr ? sprite->getContentSize().width * scale : 0.0f;
 }
 
+// The price on the yellow skip button, in the popup's brown so it reads on the yellow.
+engine::Node* runesAmount(int price)
+{
+    engine::Node* amount = CreateAmountWithCurrencyIcon(price, kCurrencyRunes);
+    if (amount == nullptr)
+        return nullptr;
+    for (engine::Node* child : amount->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child))
+            label->setColor(kBodyColour);
+    return amount;
+}
+
 engine::Label* buttonLabel()
 {
     return KVButton::CreateLabel(popuphelpers::Text("caravan_button"));
@@ -335,8 +347,7 @@ void CaravanPopup::CreateButtons()
         mpEnterButton->setPosition(centre.x - (kButtonGap + half + mfEnterButtonWidth / 2), centre.y);
         mpButtonsMenu->addChild(mpEnterButton, 2);
     }
-    mpSkipButton = KVButton::createWithContent(1, CreateAmountWithCurrencyIcon(miSkipPrice, kCurrencyRunes),
-                                               CreateAmountWithCurrencyIcon(miSkipPrice, kCurrencyRunes),
+    mpSkipButton = KVButton::createWithContent(1, runesAmount(miSkipPrice), runesAmount(miSkipPrice),
                                                [this](engine::Ref*) { SkipObstacle(); }, mfSkipButtonWidth);
     if (mpSkipButton == nullptr)
         return;

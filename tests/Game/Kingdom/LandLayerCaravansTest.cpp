@@ -22,6 +22,7 @@
 #include "Tutorial/TutorialArrow.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CaravanPopupData.h"
+#include "UI/ChallengeNotification.h"
 #include "Village/MapPath.h"
 
 #include "director/Director.h"
@@ -330,6 +331,25 @@ TEST_F(LandLayerCaravans, NoOpenSpotLeavesTheMapWithoutACaravan)
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->mpCaravan, nullptr);
     EXPECT_TRUE(map->mbNoCaravanActive);
+}
+
+TEST_F(LandLayerCaravans, AHiddenBannerOfADoneCaravanChallengeMovesTheCaravanOn)
+{
+    LandLayer* map = enterWith({{2, kTravelTarget}}, 2, 0, 2, true);
+    ASSERT_NE(map, nullptr);
+    ChallengeDefinition* challenge = ChallengeManager::GetInstance()->FindChallengeById(970);
+    ASSERT_NE(challenge, nullptr);
+    for (int state : {1, 3})
+    {
+        SCOPED_TRACE(state);
+        challenge->miState = state;
+        ChallengeNotification* banner = ChallengeNotification::create(1, challenge, 0);
+        ASSERT_NE(banner, nullptr);
+        ASSERT_EQ(banner->GetNotificationType(), 1003);
+        sendEvent(new MRWEvent("Notification hidden", kMRWEventNotificationHidden, new MRWEventData<Notification*>(banner)));
+        runFor(1.05f);
+        EXPECT_EQ(demoSave()->miCurrentObstacleIndex, state == 3 ? 1 : 0);
+    }
 }
 
 // ---- The caravan board ----
