@@ -66,6 +66,7 @@ AppDelegate::~AppDelegate()
     // must find none still mixing (the menu's music is playing by then).
     MRWSimpleAudioEngine::end();
     MRWAudioPlayerIOS::PurgeSharedManager();
+    Loading::CleanupGlobals();
     LifecycleLog::Record("AutoreleasePoolManager::destroyInstance");
     engine::AutoreleasePoolManager::destroyInstance();
 }

@@ -15,6 +15,8 @@
 
 #include "Config/InAppDefinition.h"
 
+#include "data/FileUtils.h"
+
 #include <memory>
 
 namespace {
@@ -49,7 +51,8 @@ InAppTableCell* previewCell(InAppDefinition* offer)
 void InAppWiring::Connect()
 {
     if (InApp::GetInstance() == nullptr || InApp::GetInstance()->GetImplementation() == nullptr)
-        InApp::SetImplementation(std::make_unique<LocalStore>());
+        InApp::SetImplementation(std::make_unique<LocalStore>(
+            LocalStore::Answering::NextFrame, engine::FileUtils::getInstance()->getWritablePath() + LocalStore::kOwnedFileName));
 
     // The offers on sale follow the villages the player has started.
     Profile::StartedVillagesHook() = [](const std::vector<int>& villages) {

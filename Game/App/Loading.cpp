@@ -445,6 +445,24 @@ void Loading::CleanupAllStatics()
     sbStaticConfigInitialized = false;
 }
 
+void Loading::CleanupGlobals()
+{
+    // The application's tear-down ends it first; stages run without an application do not.
+    CustomShaderManager::Destroy();
+    SystemNotificationsManager::Destroy();
+    LocalisationManager::Destroy();
+    Settings::Destroy();
+    CloudSaveManager::DestroyInstance();
+    sbGlobalAtlasesLoaded = false;
+    sbAdditionalAtlasesLoaded = false;
+    sbStaticConfigInitialized = false;
+    sbSaveInitialized = false;
+    sbTermsInitialized = false;
+    sbSocialInitialized = false;
+    sbDynamicConfigInitialized = false;
+    sbNotificationsInitialized = false;
+}
+
 void Loading::CleanupAllDynamics()
 {
     ENGINE_ASSERT(sbDynamicConfigInitialized);

@@ -33,6 +33,10 @@ public:
     static void CleanupAllStatics();
     // Also makes a new, empty event hub, so that nothing registered before survives.
     static void CleanupAllDynamics();
+    // After both clean-ups: ends what the first stages made for the whole run (the settings, the
+    // texts, the system notifications, the save container) and forgets every stage, so that an
+    // application made again in the same process starts as a first launch does.
+    static void CleanupGlobals();
 
     // Gives the save container what it asks of the stages, the settings and the scenes.
     static void ConnectSaveHooks();

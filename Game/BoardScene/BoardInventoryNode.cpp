@@ -89,7 +89,10 @@ BoardInventoryNode* BoardInventoryNode::createWithVillage(BoardScene* scene, con
 
 BoardInventoryNode::~BoardInventoryNode()
 {
-    // The cells report their end to this node; they must go while it is still whole.
+    // The cells report their end to this node; those that outlive it must not.
+    for (EntityTableCell* cell : mCells)
+        cell->SetListener(nullptr);
+    mCells.clear();
     mpSelectedCell = nullptr;
     if (mpTableView != nullptr)
     {
@@ -261,6 +264,7 @@ engine::extension::TableViewCell* BoardInventoryNode::tableCellAtIndex(engine::e
         EntityTableCell* cell = EntityTableCell::create(mpGameRuleset, engine::Size(127, 127), this);
         if (cell == nullptr)
             continue;
+        mCells.insert(cell);
         cell->Setup(tool);
         cell->setPosition(127.0f * column + 3.0f * (2 * column + 1), 3.0f);
         row->addChild(cell, -column, kCellTag + column);
@@ -436,6 +440,7 @@ void BoardInventoryNode::UseSelectedTool(engine::extension::TableViewCell* row, 
 
 void BoardInventoryNode::OnEntityTableCellDestroyed(EntityTableCell* cell)
 {
+    mCells.erase(cell);
     if (cell == mpSelectedCell)
         mpSelectedCell = nullptr;
 }

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 class BoardScene;
@@ -107,6 +108,9 @@ private:
     KVScale9Node* mpBackground = nullptr;             // a descendant
     std::vector<EntityDefinition*> mvTools;
     EntityTableCell* mpSelectedCell = nullptr;        // a descendant
+    // Every cell made for the list and not yet destroyed: a recycled or autoreleased one may
+    // outlive this node, so it is told to forget its listener first.
+    std::unordered_set<EntityTableCell*> mCells;
     VillageInventoryInfoNode* mpInfoNode = nullptr;   // a descendant, or null
     float mfHoldTime = 0.0f;
     bool mbLongPress = false;

@@ -640,6 +640,8 @@ void VillageDefinition::RemoveBonusDrop(BonusDropInfo* drop)
 
 void VillageDefinition::ClearBonusDrops()
 {
+    for (BonusDropInfo* drop : mvBonusDrops)
+        delete drop;
     mvBonusDrops.clear();
 }
 

@@ -115,6 +115,31 @@ archive* openArchiveWriterToMemory(char* buffer, std::int64_t capacity, std::siz
     return a;
 }
 
+// The reader answers what it reaches, so an archive cut down to its end record reads as empty:
+// the end record must account for every entry read and its directory must lie before it.
+bool directoryAccountsFor(const char* data, std::int64_t length, std::int64_t entries)
+{
+    constexpr std::int64_t kEndRecord = 22;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    auto le16 = [bytes](std::int64_t at) { return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8); };
+    auto le32 = [&le16](std::int64_t at) { return le16(at) | le16(at + 2) << 16; };
+    const std::int64_t lowest = std::max<std::int64_t>(0, length - kEndRecord - 0xFFFF);
+    for (std::int64_t at = length - kEndRecord; at >= lowest; --at)
+    {
+        if (le32(at) != 0x06054b50u || at + kEndRecord + le16(at + 20) != length)
+            continue;
+        const std::uint32_t listed = le16(at + 10);
+        const std::int64_t directoryEnd = static_cast<std::int64_t>(le32(at + 16)) + le32(at + 12);
+        if (listed == 0xFFFF || (listed == entries && directoryEnd <= at))
+            return true;
+        engine::log("CloudSaveManager::isValidArchive the directory lists %u entries ending at %lld; %lld read before %lld",
+                    listed, static_cast<long long>(directoryEnd), static_cast<long long>(entries), static_cast<long long>(at));
+        return false;
+    }
+    engine::log("CloudSaveManager::isValidArchive no end record");
+    return false;
+}
+
 archive* openArchiveReaderFromMemory(const char* buffer, std::int64_t length, bool& failed)
 {
     archive* a = newReader(failed);
@@ -807,6 +832,7 @@ bool CloudSaveManager::isValidArchive(const char* data, std::int64_t length, std
     archive* reader = openArchiveReaderFromMemory(data, length, failed);
     archive_entry* entry = nullptr;
     char chunk[kChunkSize];
+    std::int64_t entries = 0;
     while (!failed)
     {
         const int status = archive_read_next_header(reader, &entry);
@@ -817,6 +843,7 @@ bool CloudSaveManager::isValidArchive(const char* data, std::int64_t length, std
             failed = true;
             break;
         }
+        ++entries;
         // Deciphering every entry is what proves the archive whole; opening it does not. An
         // entry that ends before its declared size would stop the first read or rebuild of it.
         la_ssize_t got = 0;
@@ -832,7 +859,7 @@ bool CloudSaveManager::isValidArchive(const char* data, std::int64_t length, std
         }
     }
     failed |= closeReader(reader);
-    if (failed)
+    if (failed || !directoryAccountsFor(data, length, entries))
         return false;
     if (version >= kCurrentSaveVersion)
         return Crc32(data, static_cast<std::size_t>(length)) == checksum;
@@ -1358,13 +1385,25 @@ void CloudSaveManager::loadSaveArchive(const std::string& path, bool usable)
         return;
     }
     mbSaveWritesRefused = false;
+    const std::string base = getDocumentsPath() + kSaveFileName;
+    const auto there = [](const std::string& file) { return ::access(file.c_str(), F_OK) == 0; };
+    if (!there(path) && !there(backupPath(base, 0)) && !there(backupPath(base, 1)))
+    {
+        // No copy at all is a first start, not a damaged save; the empty archive asks again at
+        // every read, so say it once.
+        if (!mbFreshStartLogged)
+            engine::log("CloudSaveManager::readSave no save yet: a fresh start");
+        mbFreshStartLogged = true;
+        miSaveMemoryArchiveUsed = 0;
+        msSaveLoadedFrom.clear();
+        return;
+    }
     std::int32_t version = static_cast<std::int32_t>(0x80000000u);
     std::uint32_t checksum = 0;
     miSaveMemoryArchiveUsed = readMRWFileToMemory(path, mpSaveMemoryArchive, kArchiveCapacity, version, checksum);
     bool valid = isValidArchive(mpSaveMemoryArchive, miSaveMemoryArchiveUsed, version, checksum);
     engine::log("miSaveMemoryArchiveUser=%i, isValidArchive=%s", static_cast<int>(miSaveMemoryArchiveUsed),
                 valid ? "TRUE" : "FALSE");
-    const std::string base = getDocumentsPath() + kSaveFileName;
     msSaveLoadedFrom = valid && miSaveMemoryArchiveUsed > 0 ? path : std::string();
     if (miSaveMemoryArchiveUsed <= 0 || !valid)
     {

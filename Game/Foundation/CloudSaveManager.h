@@ -223,6 +223,7 @@ private:
     bool mbCacheArchiveDirty = false;
     bool mbBackupsRotatedForPendingWrite = false; // used only by the container writes
     bool mbSaveWritesRefused = false; // the save's file could not be reached when it was loaded
+    bool mbFreshStartLogged = false;
     char* mpSaveMemoryArchive = nullptr;
     char* mpCacheMemoryArchive = nullptr;
     char* mpTempMemoryArchive = nullptr;

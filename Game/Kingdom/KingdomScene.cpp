@@ -425,23 +425,40 @@ void KingdomScene::TutorialSuggestChangingKingdomName(std::function<void()> done
     label->addChild(pointer, kTopZ);
     pointer->FadeIn();
 
-    // The listeners of one suggestion, cleared as they go so that none is deleted twice.
+    // The listeners of one suggestion, cleared as they go so that none is deleted twice. The
+    // set keeps the pointer: the label may lose its children before the suggestion ends.
     struct Listeners
     {
+        FingerPointer* pointer = nullptr; // retained
         MRWEventListenerFunctional* willOpen = nullptr;
         MRWEventListenerFunctional* destroyed = nullptr;
         MRWEventListenerFunctional* renamed = nullptr;
         MRWEventListenerFunctional* sceneChange = nullptr;
+        ~Listeners()
+        {
+            if (pointer != nullptr)
+                pointer->release();
+        }
         void drop(MRWEventListenerFunctional*& listener)
         {
             if (listener == nullptr)
                 return;
-            unregisterFromAllEvents(listener);
-            delete listener;
+            MRWEventListenerFunctional* gone = listener;
             listener = nullptr;
+            unregisterFromAllEvents(gone);
+            delete gone;
+        }
+        void dropAll()
+        {
+            drop(willOpen);
+            drop(destroyed);
+            drop(renamed);
+            drop(sceneChange);
         }
     };
     auto listeners = std::make_shared<Listeners>();
+    pointer->retain();
+    listeners->pointer = pointer;
     listeners->willOpen = new MRWEventListenerFunctional([pointer](MRWEventListenerFunctional*, const MRWEvent&) {
         pointer->FadeOut();
         return false;
@@ -452,24 +469,22 @@ void KingdomScene::TutorialSuggestChangingKingdomName(std::function<void()> done
                 pointer->FadeIn();
             return false;
         });
+    // Dropping the listeners frees the running closure with its captures, the set's last owner
+    // among them: both are held on the stack first.
     listeners->renamed = new MRWEventListenerFunctional(
         [listeners, pointer, done](MRWEventListenerFunctional*, const MRWEvent&) {
-            pointer->removeFromParentAndCleanup(true);
-            listeners->drop(listeners->willOpen);
-            listeners->drop(listeners->destroyed);
-            listeners->drop(listeners->sceneChange);
+            const std::shared_ptr<Listeners> own = listeners;
             // The suggestion's owner may pass nothing; there is nobody to tell then.
-            std::function<void()> finish = done;
-            listeners->drop(listeners->renamed);
+            const std::function<void()> finish = done;
+            pointer->removeFromParentAndCleanup(true);
+            own->dropAll();
             if (finish)
                 finish();
             return false;
         });
     listeners->sceneChange = new MRWEventListenerFunctional([listeners](MRWEventListenerFunctional*, const MRWEvent&) {
-        listeners->drop(listeners->willOpen);
-        listeners->drop(listeners->destroyed);
-        listeners->drop(listeners->renamed);
-        listeners->drop(listeners->sceneChange);
+        const std::shared_ptr<Listeners> own = listeners;
+        own->dropAll();
         return false;
     });
     registerForEvent(listeners->willOpen, kMRWEventPopupWillOpen);

@@ -9,6 +9,7 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/MRWParticle.h"
@@ -209,6 +210,8 @@ MainMenuScene::MainMenuScene() : KVScene(0) {}
 
 MainMenuScene::~MainMenuScene()
 {
+    delete mpLoadingOpenedWait;
+    delete mpLoadingClosedWait;
     if (mbSheetAdded)
         engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kMenuSheet);
 }
@@ -427,7 +430,8 @@ void MainMenuScene::startInitialization()
     const bool waitPopupResult =
         TryToAddPopup(30, new LoadingPopupData(text("mm_loading"), nullptr, false, false), true);
     ENGINE_ASSERT(waitPopupResult && "waitPopupResult");
-    runOnEvent(kMRWEventPopupOpened, [](const MRWEvent& event) {
+    mpLoadingOpenedWait = runOnEvent(kMRWEventPopupOpened, [this](const MRWEvent& event) {
+        mpLoadingOpenedWait = nullptr;
         const auto* mrwData = dynamic_cast<const MRWEventData<KVPopup*>*>(event.GetData());
         ENGINE_ASSERT(mrwData != nullptr && mrwData->GetValue() != nullptr &&
                       mrwData->GetValue()->GetPopupType() == 30 &&
@@ -440,10 +444,11 @@ void MainMenuScene::startInitialization()
                 const bool waitPopup = menu != nullptr && menu->GetPopupOfType(30) != nullptr;
                 ENGINE_ASSERT(waitPopup && "waitPopup");
                 menu->ClosePopupOfType(30);
-                runOnEvent(kMRWEventPopupClosed, [](const MRWEvent& closed) {
+                menu->mpLoadingClosedWait = runOnEvent(kMRWEventPopupClosed, [menu](const MRWEvent& closed) {
                     const auto* data = dynamic_cast<const MRWEventData<KVPopup*>*>(closed.GetData());
                     if (data == nullptr || data->GetValue() == nullptr || data->GetValue()->GetPopupType() != 30)
                         return false;
+                    menu->mpLoadingClosedWait = nullptr;
                     if (auto* shown = dynamic_cast<MainMenuScene*>(data->GetValue()->GetScene()))
                         shown->startDisplayingMenu();
                     return true;

@@ -24,6 +24,7 @@ class SamAnimNode;
 struct SamAnimTransformation;
 }
 
+class MRWEventListenerFunctional;
 class RibbonLabel;
 
 // The title screen after the splash, and the screen the kingdom map goes back to. It runs the
@@ -185,6 +186,10 @@ private:
     engine::MenuItemSprite* mpGameServiceItem = nullptr;
     engine::ParticleSystem* mpSnowParticle = nullptr;
     bool mbIntroRunning = false;
+
+    // The loading's waits for its popup, owned until they fire: a menu that goes first takes them along.
+    MRWEventListenerFunctional* mpLoadingOpenedWait = nullptr;
+    MRWEventListenerFunctional* mpLoadingClosedWait = nullptr;
 
     bool mbSheetAdded = false;
     bool mbIntroEnded = false;

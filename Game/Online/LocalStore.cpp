@@ -4,13 +4,21 @@
 
 #include "base/Log.h"
 #include "base/Scheduler.h"
+#include "data/FileUtils.h"
+#include "data/Variant.h"
 #include "director/Director.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 namespace {
+
+constexpr int kBundleMode = 3;
+const char* const kOwnedKey = "Owned";
 
 bool sellsInStore(const InAppDefinition* offer)
 {
@@ -20,7 +28,54 @@ bool sellsInStore(const InAppDefinition* offer)
 
 } // namespace
 
-LocalStore::LocalStore(Answering answering) : meAnswering(answering), mpAlive(std::make_shared<bool>(true)) {}
+LocalStore::LocalStore(Answering answering, std::string ownedFile)
+    : meAnswering(answering), msOwnedFile(std::move(ownedFile)), mpAlive(std::make_shared<bool>(true))
+{
+    readOwned();
+}
+
+void LocalStore::readOwned()
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (msOwnedFile.empty() || !files->isFileExist(msOwnedFile))
+        return;
+    const engine::VariantMap stored = files->getVariantMapFromFile(msOwnedFile);
+    const auto owned = stored.find(kOwnedKey);
+    if (owned == stored.end() || owned->second.getType() != engine::Variant::Type::VECTOR)
+    {
+        // Set aside rather than written over: what it held may still be read by hand.
+        std::string aside = msOwnedFile + ".damaged";
+        for (int n = 2; n <= 9 && files->isFileExist(aside); ++n)
+            aside = msOwnedFile + ".damaged" + std::to_string(n);
+        const bool kept = std::rename(msOwnedFile.c_str(), aside.c_str()) == 0;
+        engine::log("LocalStore: %s cannot be read; no product is owned (%s %s)", msOwnedFile.c_str(),
+                    kept ? "kept as" : "it could not be moved to", aside.c_str());
+        return;
+    }
+    for (const engine::Variant& item : owned->second.asVariantVector())
+    {
+        if (item.getType() == engine::Variant::Type::STRING && !item.asString().empty())
+            mOwned.insert(item.asString());
+        else
+            engine::log("LocalStore: %s holds an owned product that is no product id; skipped", msOwnedFile.c_str());
+    }
+}
+
+void LocalStore::writeOwned() const
+{
+    if (msOwnedFile.empty())
+        return;
+    engine::VariantVector owned;
+    for (const std::string& productId : mOwned)
+        owned.emplace_back(productId);
+    engine::VariantMap root;
+    root.emplace(kOwnedKey, engine::Variant(owned));
+    // Written whole to a temporary file and renamed over the old one.
+    errno = 0;
+    if (!engine::FileUtils::getInstance()->writeToFile(root, msOwnedFile))
+        engine::log("LocalStore: %s could not be written (%s); the products stay owned until the game ends",
+                    msOwnedFile.c_str(), errno != 0 ? std::strerror(errno) : "unknown error");
+}
 
 LocalStore::~LocalStore() = default;
 
@@ -84,6 +139,9 @@ void LocalStore::InitializeProducts(const std::map<int, InAppDefinition*>& offer
         for (InAppDefinition* offer : listed)
         {
             mKnownProducts.insert(offer->GetProductId());
+            // A bundle is bought for good.
+            if (offer->GetMode() == kBundleMode)
+                mNonConsumables.insert(offer->GetProductId());
             offer->SetPriceText(FormatPrice(offer->GetPriceText()));
             offer->SetCurrencyCode(GetCurrencyCode());
         }
@@ -194,8 +252,9 @@ void LocalStore::answerTransaction(std::uint64_t id, bool success, bool restored
             mCallback(false, false, false, nullptr, error);
         return;
     }
-    if (mNonConsumables.count(productId) > 0)
-        mOwned.insert(productId);
+    // Kept before the game hears of it: the money is spent either way.
+    if (mNonConsumables.count(productId) > 0 && mOwned.insert(productId).second)
+        writeOwned();
     InAppDefinition* offer = findProduct(productId);
     if (offer == nullptr)
     {
@@ -223,4 +282,9 @@ void LocalStore::RestorePurchases()
         const std::uint64_t id = transaction.id;
         queue([this, id] { answerTransaction(id, true, true, ""); });
     }
+    // The end of the restore, after every product it reported.
+    queue([this] {
+        if (mCallback)
+            mCallback(true, true, false, nullptr, "");
+    });
 }

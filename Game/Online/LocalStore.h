@@ -12,7 +12,9 @@
 // configured price, and answers product requests and payments deterministically, on the next
 // frame or when told to. It can be told to fail, to cancel, to stay silent and to answer twice,
 // so the game's handling of a misbehaving store can be tried. Each payment is one transaction,
-// answered once: a second answer for a finished transaction is dropped.
+// answered once: a second answer for a finished transaction is dropped. The products bought for
+// good (those of bundle offers, and any named by SetNonConsumable) are kept in a file of the
+// store's own when it is given one, so a restore after a restart reports them again.
 class LocalStore : public IInApp
 {
 public:
@@ -29,7 +31,11 @@ public:
         Never, // the payment stays pending
     };
 
-    explicit LocalStore(Answering answering = Answering::NextFrame);
+    // The owned products' file in the data folder, for the game's store.
+    static constexpr const char* kOwnedFileName = "LocalStore.plist";
+
+    // Without `ownedFile` the owned products are kept in memory only.
+    explicit LocalStore(Answering answering = Answering::NextFrame, std::string ownedFile = {});
     ~LocalStore() override;
 
     void InitializeProducts(const std::map<int, InAppDefinition*>& offers, std::function<void(bool)> completion) override;
@@ -54,6 +60,7 @@ public:
     void SetAnswerTwice(bool twice) { mbAnswerTwice = twice; }
     // Products bought once for good; a restore reports them again.
     void SetNonConsumable(const std::string& productId) { mNonConsumables.insert(productId); }
+    bool IsOwned(const std::string& productId) const { return mOwned.count(productId) > 0; }
     std::size_t GetPendingPaymentCount() const { return mPending.size(); }
     // Answers a payment left pending by Outcome::Never.
     void CompletePendingPayments(bool success);
@@ -72,8 +79,11 @@ private:
     void queue(std::function<void()> answer);
     void answerTransaction(std::uint64_t id, bool success, bool restored, const std::string& error);
     InAppDefinition* findProduct(const std::string& productId) const;
+    void readOwned();
+    void writeOwned() const;
 
     Answering meAnswering;
+    std::string msOwnedFile;
     bool mbProductsInitialized = false;
     bool mbPaymentsInitialized = false;
     bool mbProductRequestsFail = false;

@@ -31,12 +31,16 @@ public:
     static void SetBoardBuilder(BoardBuilder builder);
 
     // The whole sequence for `popup` (which must belong to a scene). `pay` runs after the banners
-    // are off and before the scene changes; it may be empty.
+    // are off and before the scene changes; it may be empty. The coins, runes and village
+    // resources it takes are given back when the board cannot be built.
     static void Enter(KVPopup* popup, int boardKind, VillageDefinition* village, const std::function<void()>& pay);
 
-    // The fade around the builder, for callers that change the scene themselves.
-    static TransitionDefferedFade* CreateTransition(int boardKind, int entryOrigin, VillageDefinition* village);
-    // What the fade's builder makes. A board that cannot be built sends the player back to the
-    // village (or to an empty scene without one) instead of stopping the game.
-    static engine::Scene* BuildBoard(int boardKind, int entryOrigin, VillageDefinition* village);
+    // The fade around the builder, for callers that change the scene themselves; `giveBack` runs
+    // when the board cannot be built.
+    static TransitionDefferedFade* CreateTransition(int boardKind, int entryOrigin, VillageDefinition* village,
+                                                    std::function<void()> giveBack = nullptr);
+    // What the fade's builder makes. A board that cannot be built runs `giveBack` and sends the
+    // player back to the village (or to an empty scene without one) instead of stopping the game.
+    static engine::Scene* BuildBoard(int boardKind, int entryOrigin, VillageDefinition* village,
+                                     const std::function<void()>& giveBack = nullptr);
 };

@@ -500,6 +500,9 @@ void EnterSeaPopup::SuggestSlot(int kind, engine::Menu* row, std::function<void(
         DropPointer();
         mbSuggesting = false;
         waits->pick = nullptr;
+        // The suggestion is over: its other waits would only hold it until the popup goes.
+        cancel(waits->popup);
+        cancel(waits->scene);
         if (onDone)
             onDone();
         return true;
@@ -508,6 +511,7 @@ void EnterSeaPopup::SuggestSlot(int kind, engine::Menu* row, std::function<void(
         if (!isSeaEntryDestroyed(event))
             return false;
         cancel(waits->pick);
+        cancel(waits->scene);
         waits->popup = nullptr;
         return true;
     });
@@ -536,6 +540,7 @@ void EnterSeaPopup::SuggestEnteringSea(std::function<void()> onDone)
     waits->pick = runOnEvent(kMRWEventSeaMovesSet, [this, waits, onDone](const MRWEvent&) {
         mbSuggesting = false;
         waits->pick = nullptr;
+        cancel(waits->popup);
         if (onDone)
             onDone();
         return true;

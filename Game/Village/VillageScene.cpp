@@ -64,8 +64,8 @@ VillageScene::VillageScene(VillageDefinition* village, bool fromKingdom, int pre
 
 VillageScene::~VillageScene()
 {
-    if (mpVillageDefinition != nullptr)
-        mpVillageDefinition->ClearBonusDrops();
+    // The drops not yet collected stay with the definition, which owns them: its later saves keep
+    // them and the next visit shows them again.
     if (!msAtlasName.empty())
         engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("Atlases/" + msAtlasName);
     if (mbTimeCallbackAdded)

@@ -542,13 +542,14 @@ void VillageScene::SpawnWorker(const EntityDefinition* worker)
     // The banner may outlive the scene: the scene is kept until the banner is done with it.
     retain();
     std::shared_ptr<VillageScene> scene(this, [](VillageScene* kept) { kept->release(); });
-    auto* data = new WorkerBoughtNotifData(kind, worker->GetId(), first, second, third,
-                                           [scene, worker](engine::Sprite* sprite) {
-                                               if (scene->isRunning())
-                                                   scene->OnWorkerBannerShown(worker, sprite);
-                                           });
+    auto data = std::make_unique<WorkerBoughtNotifData>(kind, worker->GetId(), first, second, third,
+                                                        [scene, worker](engine::Sprite* sprite) {
+                                                            if (scene->isRunning())
+                                                                scene->OnWorkerBannerShown(worker, sprite);
+                                                        });
+    // Listeners copy what they keep: the request, and the scene its callback holds, go after the send.
     postEvent("Creating worker bought notification", kMRWEventCreatingWorkerBoughtNotification,
-              new MRWEventData<WorkerBoughtNotifData*>(data));
+              new MRWEventData<WorkerBoughtNotifData*>(data.get()));
 }
 
 void VillageScene::EnterRoyalQuestBoard(const std::string& text, int questId)

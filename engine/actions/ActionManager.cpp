@@ -4,16 +4,30 @@
 #include "base/RefArray.h"
 #include "scene/Node.h"
 
+#include <vector>
+
 namespace engine {
 
 ActionManager::~ActionManager()
 {
-    for (auto it = _entries.begin(); it != _entries.end();)
+    removeAllActions();
+}
+
+void ActionManager::removeAllActions()
+{
+    // A released target may free others and their entries with them: every target is held
+    // until all are removed.
+    std::vector<Node*> targets;
+    targets.reserve(_entries.size());
+    for (const TargetEntry& entry : _entries)
     {
-        Node* target = it->target;
-        ++it; // the removal frees this entry
-        removeAllActionsFromTarget(target);
+        entry.target->retain();
+        targets.push_back(entry.target);
     }
+    for (Node* target : targets)
+        removeAllActionsFromTarget(target);
+    for (Node* target : targets)
+        target->release();
 }
 
 ActionManager::TargetEntry* ActionManager::findEntry(const Node* target) const

@@ -26,6 +26,8 @@ public:
     void removeActionByTag(int tag, Node* target);
     // Removed actions are released, not stopped.
     void removeAllActionsFromTarget(Node* target);
+    // Of every target, as the manager's end does; the targets it held are released.
+    void removeAllActions();
 
     Action* getActionByTag(int tag, const Node* target) const;
     // Paused actions count too.

@@ -147,6 +147,13 @@ void Director::initDefaultValues()
 
 Director::~Director()
 {
+    // Nodes hold the director's tables and the tables hold nodes (a target with actions, a
+    // timer's callback keeping a node): the tables let go first, or neither is ever freed.
+    // The dispatcher keeps its listeners: their nodes remove them by pointer when they go.
+    if (_actionManager != nullptr)
+        _actionManager->removeAllActions();
+    if (_scheduler != nullptr)
+        _scheduler->unscheduleAll();
     releaseStatsLabels(_rateLabel, _batchesLabel, _verticesLabel);
     safeRelease(_runningScene);
     safeRelease(_scheduler);
@@ -387,6 +394,17 @@ void Director::setOpenGLView(GLView* view)
 
     Configuration::getInstance()->setGPUInfo(readGPUInfo());
 
+    if (_glView != nullptr)
+    {
+        // Their GL names belong to the old view's context; here they name nothing, or another
+        // object.
+        SpriteFrameCache::destroyInstance();
+        if (_textureCache != nullptr)
+            _textureCache->removeAllTextures();
+        GLProgramStateCache::destroyInstance();
+        GLProgramCache::destroyInstance();
+        GL::invalidateStateCache();
+    }
     view->retain();
     safeRelease(_glView);
     _glView = view;

@@ -145,6 +145,10 @@ bool ENEAGLView::setupSurfaceWithSharegroup(void* sharegroup)
 
 ENEAGLView::~ENEAGLView()
 {
+    // Tearing down makes this view's context current and then none; another view's context that
+    // was current is made current again, or that view's next GL calls would go nowhere.
+    SDL_Window* const otherWindow = SDL_GL_GetCurrentWindow();
+    const SDL_GLContext otherContext = SDL_GL_GetCurrentContext();
     if (_presenter != nullptr)
     {
         makeCurrent();
@@ -153,6 +157,8 @@ ENEAGLView::~ENEAGLView()
     _renderer.reset();
     if (_window != nullptr)
         SDL_DestroyWindow(_window);
+    if (otherContext != nullptr && otherContext != _context && otherWindow != nullptr && otherWindow != _window)
+        SDL_GL_MakeCurrent(otherWindow, otherContext);
     if (_videoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -1,5 +1,3 @@
-// Launching the game's application object keeps process-wide state (the stages' flags, the
-// director): every test needs a process of its own, as ctest runs them.
 #include "App/AppDelegate.h"
 
 #include "App/ConfigWiring.h"
@@ -79,6 +77,12 @@ protected:
 
     void SetUp() override
     {
+        // A launch starts without a director, as a process's does; the wiring's tests keep theirs.
+        if (engine::Director* director = engine::Director::getInstance())
+        {
+            director->end();
+            director->mainLoop();
+        }
         useBundle(KV2_SOURCE_DIR "/Resources");
         engine::FileUtilsApple::getInstance()->setWritablePath(_documents.path());
         LifecycleLog::Clear();
@@ -210,6 +214,10 @@ TEST_F(AppDelegateTest, DeletingTheApplicationTearsTheGameDownInOrder)
     EXPECT_EQ(lines.back(), "AutoreleasePoolManager::destroyInstance");
     EXPECT_FALSE(Loading::IsStaticConfigInitialized());
     EXPECT_EQ(engine::Director::getInstance(), nullptr);
+    // A second application in this process starts as the first did.
+    EXPECT_FALSE(Loading::AreGlobalAtlasesLoaded());
+    EXPECT_FALSE(Loading::IsTermsInitialized());
+    EXPECT_EQ(Settings::GetInstance(), nullptr);
 }
 
 TEST_F(AppDelegateTest, AGameQuitBeforeTheMenuLoadedTearsDownWhatItStarted)

@@ -1,5 +1,3 @@
-// The stages keep process-wide flags, some of which are never cleared: every test here needs a
-// process of its own, as ctest runs them.
 #include "App/ConfigWiring.h"
 #include "App/Loading.h"
 
@@ -67,6 +65,13 @@ protected:
             director->mainLoop();
         }
         engine::safeRelease(_view);
+        // The stages' flags and singletons are the process's: the next test starts as a first
+        // launch does.
+        if (Loading::IsDynamicConfigInitialized() && Loading::IsSocialInitialized() && Loading::IsSaveInitialized())
+            Loading::CleanupAllDynamics();
+        if (Loading::IsStaticConfigInitialized())
+            Loading::CleanupAllStatics();
+        Loading::CleanupGlobals();
     }
 
     Loading::Continuation counter()

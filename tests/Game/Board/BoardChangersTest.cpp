@@ -28,6 +28,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -166,6 +167,12 @@ TEST_F(BoardChangersTest, NeighbourSearchesKeepTheirOrderAndFilters)
     EXPECT_EQ(mBoard->GetNeighboursOfCategory(mBoard->GetPuzzle(0, 0), 11), (std::vector<Puzzle*>{mBoard->GetPuzzle(1, 1)}));
 
     place(1, 2, 263);
+    // Column by column, within a column row by row, whatever the pieces' addresses: the piece just
+    // put at (1, 2) is the newest.
+    std::vector<std::pair<int, int>> cells;
+    for (const Puzzle* neighbour : mBoard->GetNeighbourSet(centre, false, false))
+        cells.emplace_back(neighbour->miColumn, neighbour->miRow);
+    EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 2}, {3, 3}}));
     EXPECT_EQ(mBoard->GetNeighbourSet(centre, false, false).size(), 8u);
     EXPECT_EQ(mBoard->GetNeighbourSet(centre, true, false).size(), 7u);
     EXPECT_EQ(mBoard->GetNeighbourSet(centre, true, true).size(), 6u);
@@ -287,16 +294,15 @@ TEST_F(BoardChangersTest, AFlag16TargetPoisonsAndThePlantCheckWarns)
 TEST_F(BoardChangersTest, ConverterTurnsOneWheatNeighbourAndClaimsItself)
 {
     Puzzle* converter = changer(2, 2, 265);
-    // Eight wheat neighbours; r = 0.5 picks index floor(0.5 * 7 + 0.5) = 4 of the pointer-ordered set.
-    std::set<Puzzle*, PuzzleByCell> neighbours = mBoard->GetNeighbourSet(converter, false, true);
-    std::vector<Puzzle*> ordered(neighbours.begin(), neighbours.end());
+    // Eight wheat neighbours; r = 0.5 picks index floor(0.5 * 7 + 0.5) = 4 in cell order: (2, 3).
+    Puzzle* picked = mBoard->GetPuzzle(2, 3);
     ActivationRecorder activations;
     ScriptedRand rand({ScriptedRand::valueFor(0.5f)});
     mBoard->UpdateObstacles_Changers();
-    EXPECT_EQ(ordered[4]->GetPuzzleId(), 265);
-    EXPECT_EQ(std::count(mBoard->mvTurnObstacles.begin(), mBoard->mvTurnObstacles.end(), ordered[4]), 1)
+    EXPECT_EQ(picked->GetPuzzleId(), 265);
+    EXPECT_EQ(std::count(mBoard->mvTurnObstacles.begin(), mBoard->mvTurnObstacles.end(), picked), 1)
         << "the converted piece acts from now on";
-    EXPECT_TRUE(ordered[4]->mbClaimed);
+    EXPECT_TRUE(picked->mbClaimed);
     EXPECT_TRUE(converter->mbClaimed);
     EXPECT_TRUE(activations.ids.empty());
     EXPECT_EQ(firstState(), 13);

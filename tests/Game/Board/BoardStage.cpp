@@ -4,6 +4,7 @@
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/AudioManager.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Rules/GameRuleset.h"
 
 #include "base/AutoreleasePool.h"
@@ -119,6 +120,12 @@ void BoardContentStage::SetUp()
 
 void BoardContentStage::TearDown()
 {
+    // What `startTone` made ends with the test, whichever way the test ended.
+    if (AudioManager::GetInstance() != nullptr)
+    {
+        AudioManager::Destroy();
+        MRWSimpleAudioEngine::end();
+    }
     engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     engine::SpriteFrameCache::destroyInstance();
     engine::GLProgramStateCache::destroyInstance();

@@ -29,6 +29,8 @@ protected:
     {
         Puzzle::SetGlobalScaleForBoardSize(6);
         BoardSceneStage::TearDown();
+        // The recorder's manager goes too: the board's sound tests make their own.
+        AudioManager::Destroy();
     }
 
     // The chalk line of a started board of the mode, emptied.

@@ -383,6 +383,21 @@ std::vector<std::pair<std::string, std::string>> brokenArchives(const std::strin
 
 } // namespace
 
+TEST_F(SaveFaultTest, AnArchiveWhoseDirectoryListsWhatCannotBeReadIsDamaged)
+{
+    const std::string archive = fileBytes("kv2.mrwsave").substr(13);
+    ASSERT_TRUE(CloudSaveManager::isValidArchive(archive.data(), static_cast<std::int64_t>(archive.size()), 0, 0));
+    for (const auto& broken : brokenArchives(archive))
+    {
+        SCOPED_TRACE(broken.first);
+        EXPECT_FALSE(CloudSaveManager::isValidArchive(broken.second.data(),
+                                                      static_cast<std::int64_t>(broken.second.size()), 0, 0));
+    }
+    const std::string empty = archive.substr(archive.size() - 22, 8) + std::string(14, '\0');
+    EXPECT_TRUE(CloudSaveManager::isValidArchive(empty.data(), static_cast<std::int64_t>(empty.size()), 0, 0))
+        << "an archive of no entries is whole";
+}
+
 TEST_F(SaveFaultTest, ADamagedContainerNeverKeepsTheRunsWritesOffTheDisk)
 {
     const std::string archive = fileBytes("kv2.mrwsave").substr(13);

@@ -123,7 +123,7 @@ TEST_F(SaveFilesTest, LoadingFallsBackToBackup0ThenBackup1)
         {"bad checksum", {{"kv2.mrwsave", bad}, {"kv2.mrwsave.bk0", container(1522, archiveWith("bk0"))}}, "bk0", "  using backup index 0."},
         {"bad backup 0", {{"kv2.mrwsave", bad}, {"kv2.mrwsave.bk0", bad}, {"kv2.mrwsave.bk1", container(1522, archiveWith("bk1"))}}, "bk1", "  using backup index 1."},
         {"not an archive", {{"kv2.mrwsave", container(1522, "garbage")}, {"kv2.mrwsave.bk0", container(1522, archiveWith("bk0"))}}, "bk0", "  using backup index 0."},
-        {"nothing on disk", {}, "", "CloudSaveManager::readSave isValid=0 mrwversion=-2147483648"},
+        {"nothing on disk", {}, "", "CloudSaveManager::readSave no save yet: a fresh start"},
     };
     for (const Case& c : cases)
     {
@@ -284,4 +284,17 @@ TEST_F(SaveFilesTest, CopyFileReportsFailedOpensAndWrites)
     EXPECT_FALSE(_manager->copyFile(doc("missing"), doc("to2")));
     EXPECT_FALSE(_manager->copyFile(from, doc("no/such/dir")));
     EXPECT_FALSE(_manager->copyFile(from, "/dev/full"));
+}
+
+TEST_F(SaveFilesTest, AFirstStartIsNoProblemWithASaveAndIsToldOnce)
+{
+    LogRecorder log;
+    _manager = makeManager();
+    for (const char* name : {"profile.mrw", "VillageDefs/villageDefSave1.mrw", "tutorial.mrw"})
+        EXPECT_EQ(_manager->readSave(name), "");
+    EXPECT_EQ(std::count(LogRecorder::lines().begin(), LogRecorder::lines().end(),
+                         "CloudSaveManager::readSave no save yet: a fresh start"),
+              1);
+    EXPECT_FALSE(log.hasPrefix("CloudSaveManager::readSave problem with save"));
+    EXPECT_FALSE(log.hasPrefix("CloudSaveManager::readMRWFileToMemory file not opened"));
 }

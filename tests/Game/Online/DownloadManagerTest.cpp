@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -93,14 +95,32 @@ protected:
 };
 
 
-TEST_F(DownloadManagerTest, IdsCountFromZeroAndEachBodyReachesItsCallerOnceAsAPlainGet)
+// The ids count over the whole run, so the first one shows only in a process of its own.
+TEST(DownloadManagerIdsTest, TheFirstRequestOfARunGetsIdZeroAndTheNextOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            engine::Scheduler scheduler;
+            engine::network::HttpClient::getInstance()->setScheduler(&scheduler);
+            DownloadManager* manager = DownloadManager::getInstance();
+            const std::int64_t first = manager->sendRequest("http://127.0.0.1:9/", [](std::string) {});
+            const std::int64_t second = manager->sendRequest("http://127.0.0.1:9/", [](std::string) {});
+            std::fprintf(stderr, "ids %lld %lld\n", static_cast<long long>(first), static_cast<long long>(second));
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "ids 0 1\n");
+}
+
+TEST_F(DownloadManagerTest, IdsFollowEachOtherAndEachBodyReachesItsCallerOnceAsAPlainGet)
 {
     ASSERT_TRUE(spServer->script("GET", "/json/", R"([{"status": 200, "body": "first"}, {"status": 200, "body": "second"}])"));
     std::vector<std::string> first;
     std::vector<std::string> second;
     DownloadManager* manager = DownloadManager::getInstance();
-    EXPECT_EQ(manager->sendRequest(url(), [&first](std::string body) { first.push_back(std::move(body)); }), 0);
-    EXPECT_EQ(manager->sendRequest(url(), [&second](std::string body) { second.push_back(std::move(body)); }), 1);
+    const std::int64_t firstId = manager->sendRequest(url(), [&first](std::string body) { first.push_back(std::move(body)); });
+    EXPECT_GE(firstId, 0);
+    EXPECT_EQ(manager->sendRequest(url(), [&second](std::string body) { second.push_back(std::move(body)); }), firstId + 1);
     ASSERT_TRUE(runUntil([&] { return !first.empty() && !second.empty(); }));
     settle(2);
     EXPECT_EQ(first, std::vector<std::string>{"first"});

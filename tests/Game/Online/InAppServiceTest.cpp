@@ -5,6 +5,8 @@
 #include "Online/InAppStoreState.h"
 #include "Online/LocalStore.h"
 
+#include "support/TempDir.h"
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -210,7 +212,113 @@ TEST_F(InAppServiceTest, RestoreReportsTheOwnedProductsAgainAndAFailedRestoreAsS
     store->SetPaymentOutcome(LocalStore::Outcome::Fail);
     InApp::GetInstance()->RestorePurchases();
     store->DeliverAnswers();
-    EXPECT_EQ(seen, (std::vector<std::tuple<bool, bool, int>>{{true, true, 1}, {false, true, 0}}));
+    // Each restore ends with a report without an offer.
+    EXPECT_EQ(seen, (std::vector<std::tuple<bool, bool, int>>{{true, true, 1}, {true, true, 0}, {false, true, 0}}));
+}
+
+// The runes of offer 1, the bundle of offer 5 (bought for good) and the free restore offer 9,
+// over a store that keeps what it sold in its file in the documents directory.
+class OwnedProductsTest : public InAppServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        InAppServiceTest::SetUp();
+        restart();
+    }
+
+    // A new profile (its save lost the purchases) and a new store over the same file.
+    void restart(const std::string& file = "")
+    {
+        setUpContent(offer(1, 1, "1;2;100", "4.99", 0, 1, 1, "kv.runes") + offer(5, 3, "4;3;2", "9.99", 0, 1, 1, "kv.bundle") +
+                         offer(9, 9, "-1", "0", 0, 1, 0, "none"),
+                     "");
+        auto local = std::make_unique<LocalStore>(LocalStore::Answering::WhenTold, file.empty() ? ownedFile() : file);
+        store = local.get();
+        InApp::SetImplementation(std::move(local));
+        InApp::InitializeInApps(true, nullptr);
+        store->DeliverAnswers();
+        takeStates();
+    }
+
+    void buy(int offerId)
+    {
+        InApp::InitializeInApps(true, offerOf(offerId));
+        store->DeliverAnswers();
+    }
+
+    void restore()
+    {
+        InApp::InitializeInApps(false, offerOf(9));
+        store->DeliverAnswers();
+    }
+
+    std::string ownedFile() const { return mDocuments.file(LocalStore::kOwnedFileName); }
+
+    static int occurrences(const std::string& text, const std::string& word)
+    {
+        int found = 0;
+        for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+            ++found;
+        return found;
+    }
+};
+
+TEST_F(OwnedProductsTest, ABundleBoughtBeforeARestartIsRestoredOnceAndLaterFailuresStillShow)
+{
+    buy(5);
+    buy(1);
+    ASSERT_TRUE(profile->IsNonConsumablePurchased(5));
+    takeStates();
+
+    restart();
+    ASSERT_FALSE(profile->IsNonConsumablePurchased(5));
+    EXPECT_TRUE(store->IsOwned("kv.bundle"));
+    EXPECT_FALSE(store->IsOwned("kv.runes")) << "runes are used up";
+    restore();
+    EXPECT_TRUE(profile->IsNonConsumablePurchased(5));
+    EXPECT_EQ(profile->miToolAvailabilityMultiplier, 2);
+    EXPECT_EQ(profile->Runes, 0) << "the runes bought before are not restored";
+    EXPECT_FALSE(profile->mbRestoreRequested);
+    EXPECT_EQ(takeStates(), (Strings{"state:0", "confirm:ok"}));
+    restore();
+    EXPECT_EQ(takeStates(), (Strings{"state:0", "confirm:ok"}));
+    EXPECT_EQ(occurrences(testsupport::readFile(ownedFile()), "kv.bundle"), 1);
+    EXPECT_EQ(occurrences(testsupport::readFile(ownedFile()), "kv.runes"), 0);
+
+    // After the restore has ended, a purchase that fails or is cancelled says so.
+    for (LocalStore::Outcome outcome : {LocalStore::Outcome::Fail, LocalStore::Outcome::Cancel})
+    {
+        store->SetPaymentOutcome(outcome);
+        buy(1);
+        EXPECT_EQ(takeStates(), (Strings{"state:0", "confirm:failed"}));
+    }
+    EXPECT_EQ(profile->Runes, 0);
+}
+
+TEST_F(OwnedProductsTest, ADamagedFileIsSetAsideAndOneThatCannotBeWrittenKeepsTheProductsForTheSession)
+{
+    mDocuments.write(LocalStore::kOwnedFileName, "<plist><dict><key>Owned</key>");
+    std::vector<std::string>& log = captureLog();
+    restart();
+    EXPECT_EQ(count(log, "cannot be read"), 1);
+    EXPECT_FALSE(store->IsOwned("kv.bundle"));
+    EXPECT_EQ(testsupport::readFile(ownedFile() + ".damaged"), "<plist><dict><key>Owned</key>");
+    buy(5);
+    restart();
+    EXPECT_TRUE(store->IsOwned("kv.bundle")) << "a fresh file in place of the damaged one";
+
+    // A folder that does not exist: the purchase still counts and a restore reports it.
+    restart(mDocuments.file("missing/") + LocalStore::kOwnedFileName);
+    buy(5);
+    EXPECT_EQ(count(log, "could not be written"), 1);
+    EXPECT_TRUE(store->IsOwned("kv.bundle"));
+    setUpContent(offer(5, 3, "4;3;2", "9.99", 0, 1, 1, "kv.bundle") + offer(9, 9, "-1", "0", 0, 1, 0, "none"), "");
+    InApp::InitializeInApps(true, nullptr);
+    takeStates();
+    restore();
+    EXPECT_TRUE(profile->IsNonConsumablePurchased(5));
+    EXPECT_EQ(takeStates(), (Strings{"state:0", "confirm:ok"}));
 }
 
 TEST(InAppModes, EachListedModeHasItsTabAndOthersNone)

@@ -6,12 +6,14 @@
 #include "Config/PuzzleGroup.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SoundPlayHook.h"
+#include "Popups/BoardEntrySequence.h"
 #include "Popups/EnterMinePopup.h"
 #include "Progress/Profile.h"
 #include "Rules/GameRuleset.h"
@@ -29,6 +31,8 @@
 #include "scene/MenuItemSprite.h"
 #include "scene/Scene.h"
 #include "text/Label.h"
+
+#include <rapidjson/document.h>
 
 #include <array>
 #include <memory>
@@ -357,6 +361,45 @@ TEST_F(EnterMinePopupTest, GoingInWritesTheVisitAndPaysOnce)
     EXPECT_EQ(mBuilds[0].kind, 2);
     EXPECT_EQ(mBuilds[0].origin, -1);
     EXPECT_EQ(mBuilds[0].village, mVillage);
+}
+
+TEST_F(EnterMinePopupTest, ABoardThatCannotBeBuiltGivesTheCoinsRunesAndFoodBackAndKeepsThem)
+{
+    BoardEntrySequence::SetBoardBuilder([this](int kind, int origin, VillageDefinition* made) -> engine::Scene* {
+        mBuilds.push_back({kind, origin, made});
+        return nullptr;
+    });
+    EnterMinePopup* popup = open();
+    ASSERT_NE(popup, nullptr);
+    popup->UseFoodCallback(popup->GetFoodButton(kFish));
+    settle();
+    popup->BuyMovesCallback(nullptr);
+    settle();
+    popup->BuyTierCallback(nullptr);
+    settle();
+    EventLog events({kMRWEventAchievementEventNewMoneyValueIncreased, kMRWEventAchievementEventRunesValueIncreased});
+    popup->GoToMineCallback(nullptr);
+    Profile* profile = Profile::GetInstance();
+    ASSERT_EQ(profile->Gold, 100 - kCoinPrice) << "paid on the way in";
+    ASSERT_EQ(mVillage->GetResourceQuantity(kFish), 0);
+    play(1.0f);
+    ASSERT_EQ(mBuilds.size(), 1u);
+    EXPECT_NE(dynamic_cast<VillageScene*>(engine::Director::getInstance()->getRunningScene()), nullptr);
+    EXPECT_EQ(profile->Gold, 100);
+    EXPECT_EQ(profile->Runes, 20);
+    EXPECT_EQ(mVillage->GetResourceQuantity(kFish), 1);
+    EXPECT_EQ(mVillage->GetResourceQuantity(kFruit), 3);
+    EXPECT_EQ(logCount("given back"), 1);
+    EXPECT_TRUE(events.seen.empty()) << "a refund is no income";
+    // The village's save holds the fish again.
+    rapidjson::Document saved;
+    saved.Parse(CloudSaveManager::GetInstance()->readSave(VillageDefinition::SaveEntryName(1)).c_str());
+    ASSERT_TRUE(saved.IsObject() && saved.HasMember("VillageDefinition"));
+    int fish = -1;
+    for (const auto& item : saved["VillageDefinition"]["Resources"].GetArray())
+        if (item["ResID"].GetInt() == kFish)
+            fish = item["Quantity"].GetInt();
+    EXPECT_EQ(fish, 1);
 }
 
 TEST_F(EnterMinePopupTest, EightKindsOfFoodAreAnnouncedBeforeTheMoves)

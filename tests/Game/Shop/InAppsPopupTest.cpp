@@ -15,6 +15,9 @@
 #include "UI/KVPopupFactory.h"
 #include "UI/SpecialOfferPopupData.h"
 
+#include "data/FileUtils.h"
+#include "data/Variant.h"
+
 namespace {
 
 std::vector<int> idsOf(const std::vector<InAppDefinition*>& offers)
@@ -184,9 +187,15 @@ TEST_F(InAppsPopupTest, ThePlusButtonsOpenTheShopOnTheirCurrencysTab)
 
 TEST_F(InAppsPopupTest, TheWiredStoreAnswersOnTheNextFrameAndGrantsOnce)
 {
+    // What it sold for good before is read from its file in the data folder.
+    engine::VariantMap owned;
+    owned.emplace("Owned", engine::Variant(engine::VariantVector{engine::Variant("kv.b")}));
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeToFile(owned, mDocuments.file(LocalStore::kOwnedFileName)));
     InApp::Destroy();
     InAppWiring::Connect();
-    ASSERT_NE(dynamic_cast<LocalStore*>(InApp::GetInstance()->GetImplementation()), nullptr);
+    auto* wired = dynamic_cast<LocalStore*>(InApp::GetInstance()->GetImplementation());
+    ASSERT_NE(wired, nullptr);
+    EXPECT_TRUE(wired->IsOwned("kv.b"));
     InApp::InitializeInApps(true, offerOf(3));
     EXPECT_EQ(profile->Runes, 0);
     frames(3);

@@ -7,6 +7,7 @@
 #include "Config/FarmParameters.h"
 #include "Config/SeaParameters.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
@@ -18,6 +19,7 @@
 #include "Village/VillageScene.h"
 
 #include "director/Director.h"
+#include "scene/Scene.h"
 #include "events/EventKeyboard.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemSprite.h"
@@ -178,6 +180,43 @@ TEST_F(VillageSceneLeaveTest, LeavingWaitsForTheLyingDropsAndHappensOnce)
     EXPECT_EQ(made, 0);
     Frames(0.6f);
     EXPECT_EQ(made, 1);
+}
+
+TEST_F(VillageSceneLeaveTest, DropsNotYetSpawnedWhenTheVillageGoesStayInItsSavesAndLieThereOnceNextTime)
+{
+    VillageScene* scene = RunWithLayout(FlowLayout(), kEntrances);
+    ASSERT_NE(scene, nullptr);
+    while (!scene->msBonusDrops.empty())
+        scene->CollectAllBonusDrops(nullptr), Frames(2.0f);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    ASSERT_TRUE(village->GetBonusDrops().empty());
+    // Lying from an earlier visit and held back, as while the notifications show.
+    auto* lying = new BonusDropInfo(2, 5, engine::Vec2(300.0f, 300.0f), -1, false);
+    village->AddBonusDrop(lying);
+    scene->mvPendingBonusDrops.push_back(lying);
+    scene->LeaveVillageAndGoToAnotherScene([] { return engine::Scene::create(); });
+    Frames(0.5f);
+    ASSERT_NE(engine::Director::getInstance()->getRunningScene(), scene);
+
+    const auto savedDrops = [village] {
+        village->Save();
+        return Jq(".VillageDefinition.BonusDrops | map([.DropType, .Count] | map(tostring) | join(\":\")) | join(\",\")",
+                  CloudSaveManager::GetInstance()->readSave(VillageDefinition::SaveEntryName(1)));
+    };
+    ASSERT_EQ(village->GetBonusDrops().size(), 1u);
+    EXPECT_EQ(savedDrops(), "\"2:5\"");
+    EXPECT_EQ(savedDrops(), "\"2:5\"") << "and in every later save";
+
+    const int gold = Profile::GetInstance()->Gold;
+    VillageScene* next = RunWithLayout(FlowLayout(), kEntrances);
+    ASSERT_NE(next, nullptr);
+    Frames(1.0f);
+    EXPECT_EQ(next->msBonusDrops.size(), 1u);
+    while (!next->msBonusDrops.empty())
+        next->CollectAllBonusDrops(nullptr), Frames(2.0f);
+    EXPECT_EQ(Profile::GetInstance()->Gold, gold + 5);
+    EXPECT_TRUE(village->GetBonusDrops().empty());
+    EXPECT_EQ(savedDrops(), "\"\"");
 }
 
 TEST_F(VillageSceneLeaveTest, TheCaravanOfAFinishedVillageCollectsFirstOtherwiseItLeaves)

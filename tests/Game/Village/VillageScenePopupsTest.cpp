@@ -249,10 +249,11 @@ TEST_F(VillageScenePopupsTest, ThePaintButtonOpensThePopupAndAChosenColourIsPain
     EXPECT_TRUE(Played(PaintPopup::kPageSound));
     EXPECT_TRUE(popup->GetPaintButton()->isVisible());
 
+    // The popup closes after painting: ask it before.
+    const bool roof = table == popup->GetRoofTable();
     popup->OnPaintClicked();
     EXPECT_EQ(profile->GetCurrencyAmount(1), 0) << "paid with exactly the price";
     Frames(2.0f);
-    const bool roof = table == popup->GetRoofTable();
     EXPECT_TRUE((roof ? house->mFirstColor : house->mSecondColor) == chosen);
     const std::string saved = ReadEntry(1);
     char rgb[48];

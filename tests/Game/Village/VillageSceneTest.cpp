@@ -319,17 +319,23 @@ TEST_F(VillageSceneTest, TheCaravanTakesItsTap)
     EXPECT_EQ(Taps(), Lines{"VillageScene::OnCaravanTapped"});
 }
 
-TEST_F(VillageSceneTest, DestructionLetsGoOfTheSheetAndTheLyingDrops)
+TEST_F(VillageSceneTest, DestructionLetsGoOfTheSheetButTheVillageKeepsItsLyingDrops)
 {
-    Village(1)->AddBonusDrop(new BonusDropInfo());
+    auto* lying = new BonusDropInfo(2, 5, engine::Vec2(300.0f, 300.0f), -1, false);
+    Village(1)->AddBonusDrop(lying);
+    std::size_t held = 0;
     {
         VillageScene* scene = CreateScene(1);
         ASSERT_NE(scene, nullptr);
         EXPECT_NE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("village_01_bg.png"), nullptr);
+        held = Village(1)->GetBonusDrops().size();
     }
     engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     EXPECT_EQ(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("village_01_bg.png"), nullptr);
-    EXPECT_TRUE(Village(1)->GetBonusDrops().empty());
+    // Never spawned: the village owns them still, and frees them itself.
+    const std::vector<BonusDropInfo*>& drops = Village(1)->GetBonusDrops();
+    EXPECT_EQ(drops.size(), held);
+    EXPECT_NE(std::find(drops.begin(), drops.end(), lying), drops.end());
 }
 
 } // namespace

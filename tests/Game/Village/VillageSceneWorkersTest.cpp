@@ -63,8 +63,14 @@ protected:
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/walkers.plist");
         SoundPlayHook::Set([this](int id, bool, float, float) { mvSounds.push_back(id); });
         mvListeners.push_back(runOnEvent(kMRWEventCreatingWorkerBoughtNotification, [this](const MRWEvent& event) {
-            if (const auto* data = dynamic_cast<const MRWEventData<WorkerBoughtNotifData*>*>(event.GetData()))
-                mpBanner = data->GetValue();
+            const auto* data = dynamic_cast<const MRWEventData<WorkerBoughtNotifData*>*>(event.GetData());
+            if (data == nullptr || data->GetValue() == nullptr)
+                return false;
+            // A copy, as the banners' queue keeps: the request goes with the event.
+            const WorkerBoughtNotifData& from = *data->GetValue();
+            delete mpBanner;
+            mpBanner = new WorkerBoughtNotifData(from.miKind, from.miWorkerId, from.miFirstParameter,
+                                                 from.miSecondParameter, from.miThirdParameter, from.mCallback);
             return false;
         }));
         mvListeners.push_back(runOnEvent(kMRWEventMRWAchievementSurferActivated, [this](const MRWEvent&) {

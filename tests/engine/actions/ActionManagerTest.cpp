@@ -282,3 +282,39 @@ TEST_F(ActionManagerTest, ActionsOfAPausedTargetKeepNoTime)
     _manager->update(0.25f);
     EXPECT_EQ(probe->updates, (std::vector<float>{0.0f, 0.25f}));
 }
+
+TEST_F(ActionManagerTest, RemovingAllActionsLetsGoOfEveryTargetAndStepsNothingMore)
+{
+    // A node only its action keeps, holding a child that has an action of its own.
+    struct Watched : Node
+    {
+        explicit Watched(bool* gone) : _gone(gone) {}
+        ~Watched() override { *_gone = true; }
+        bool* _gone;
+    };
+    bool parentGone = false;
+    bool childGone = false;
+    auto* parent = new Watched(&parentGone);
+    auto* child = new Watched(&childGone);
+    parent->init();
+    child->init();
+    parent->addChild(child);
+    child->release();
+    Probe* onParent = add(parent);
+    Probe* onChild = add(child);
+    Probe* onNode = add(_node);
+    parent->release();
+    const std::uint32_t nodeCount = _node->getReferenceCount();
+
+    _manager->removeAllActions();
+    EXPECT_TRUE(parentGone);
+    EXPECT_TRUE(childGone);
+    EXPECT_EQ(_node->getReferenceCount(), nodeCount - 1);
+    EXPECT_EQ(_manager->getNumberOfRunningActionsInTarget(_node), 0);
+    _manager->update(0.1f);
+    for (Probe* probe : {onParent, onChild, onNode})
+    {
+        EXPECT_TRUE(probe->updates.empty());
+        EXPECT_EQ(probe->stops, 0) << "released, not stopped";
+    }
+}

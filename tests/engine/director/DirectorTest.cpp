@@ -13,9 +13,12 @@
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 #include "scene/TransitionScene.h"
+#include "support/DirectorView.h"
 #include "support/FrameDriver.h"
 #include "support/GLContext.h"
+#include "textures/Image.h"
 #include "textures/Texture2D.h"
 #include "textures/TextureCache.h"
 
@@ -394,6 +397,45 @@ TEST_F(DirectorTest, ADirectorReleasedWithoutThePurgeLetsGoOfItsViewAndTextureCa
     EXPECT_EQ(textures->getReferenceCount(), 1u);
     textures->release();
     view->release();
+}
+
+// A view that replaces another comes with a context of its own, as each test's view does: the
+// texture and the shader program cached for the first are made again, and a sprite draws.
+TEST_F(DirectorTest, ASpriteDrawsInAViewThatReplacedAnother)
+{
+    const auto solid = [] {
+        std::vector<unsigned char> pixels(8 * 8 * 4);
+        for (std::size_t i = 0; i < pixels.size(); i += 4)
+        {
+            pixels[i] = 200;
+            pixels[i + 1] = 40;
+            pixels[i + 2] = 40;
+            pixels[i + 3] = 255;
+        }
+        auto* image = new engine::Image();
+        engine::Texture2D* texture = nullptr;
+        if (image->initWithRawData(pixels.data(), static_cast<std::int64_t>(pixels.size()), 8, 8, 8))
+            texture = Director::getInstance()->getTextureCache()->addImage(image, "solid");
+        image->release();
+        return texture;
+    };
+    const auto drawnCentre = [&solid](engine::ENEAGLView* view) {
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(solid());
+        sprite->setPosition(8, 8);
+        support::drawIntoView(view, sprite);
+        return support::viewPixel(view, 8, 8);
+    };
+    const testsupport::Pixel red{200, 40, 40, 255};
+
+    engine::ENEAGLView* first = support::openDirectorView(16, 16);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(drawnCentre(first), red);
+    engine::ENEAGLView* second = support::openDirectorView(16, 16);
+    ASSERT_NE(second, nullptr);
+    first->release();
+    EXPECT_EQ(drawnCentre(second), red);
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    second->release();
 }
 
 TEST_F(DirectorTest, MainThreadFunctionsWaitWhilePausedAndRunInOrderAfterResume)

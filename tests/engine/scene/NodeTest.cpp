@@ -47,6 +47,17 @@ private:
     std::vector<std::string>* _log = nullptr;
 };
 
+// A running scene for probes that log into the test's own vector: replaced before the vector
+// goes, so that no later test's frame draws them.
+struct ProbeScene
+{
+    ProbeScene() : scene(support::runNewScene()) {}
+    ~ProbeScene() { support::runNewScene(); }
+    ProbeScene(const ProbeScene&) = delete;
+    ProbeScene& operator=(const ProbeScene&) = delete;
+    Scene* scene;
+};
+
 // An action that never finishes and counts its steps.
 class Forever : public ActionInterval
 {
@@ -238,8 +249,9 @@ TEST(NodeTest, GeometrySettersMarkTheTransformOnlyOnChange)
 
 TEST(NodeTest, VisitDrawsNegativeChildrenThenSelfThenTheRest)
 {
-    Scene* scene = support::runNewScene();
     std::vector<std::string> log;
+    ProbeScene probes;
+    Scene* scene = probes.scene;
     DrawProbe* parent = DrawProbe::create(&log, "parent");
     parent->addChild(DrawProbe::create(&log, "+1"), 1);
     parent->addChild(DrawProbe::create(&log, "-1"), -1);
@@ -251,8 +263,9 @@ TEST(NodeTest, VisitDrawsNegativeChildrenThenSelfThenTheRest)
 
 TEST(NodeTest, EqualZChildrenDrawInArrivalOrderAndReorderMovesToTop)
 {
-    Scene* scene = support::runNewScene();
     std::vector<std::string> log;
+    ProbeScene probes;
+    Scene* scene = probes.scene;
     DrawProbe* a = DrawProbe::create(&log, "a");
     DrawProbe* b = DrawProbe::create(&log, "b");
     scene->addChild(a);

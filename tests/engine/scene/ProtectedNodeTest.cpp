@@ -65,8 +65,14 @@ public:
 
 TEST(ProtectedNodeTest, DrawOrderInterleavesBothListsAroundTheNode)
 {
-    support::runNewScene();
     std::vector<std::string> log;
+    support::runNewScene();
+    // The probes log into `log`: their scene is replaced before it goes, so that no later test's
+    // frame draws them.
+    struct Replaced
+    {
+        ~Replaced() { support::runNewScene(); }
+    } replaced;
     Widget* widget = Widget::create(&log);
     widget->addChild(DrawLog::create(&log, "child 0"), 0);
     widget->addChild(DrawLog::create(&log, "child -1"), -1);

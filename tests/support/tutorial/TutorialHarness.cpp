@@ -99,6 +99,10 @@ void TutorialTest::SetUp()
 
 void TutorialTest::TearDown()
 {
+    // The director stays for the next test: no scene of this one stays running into it, over the
+    // tables and the profile that go below.
+    if (engine::Director::getInstance()->getRunningScene() != nullptr)
+        support::runNewScene();
     TutorialManager::Destroy();
     PNManager::Destroy();
     DialogNotification::SetHooks({});

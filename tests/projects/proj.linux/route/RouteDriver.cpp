@@ -20,7 +20,6 @@
 #include "scene/Scene.h"
 
 #include <fstream>
-#include <regex>
 #include <cxxabi.h>
 
 #include <cctype>
@@ -294,12 +293,8 @@ std::string RouteDriver::stateLine()
             line << ' ' << resource << ':' << quantity;
     }
     char hash[17];
-    // The finger's distance counts every piece a drag crossed, taken back or not, and has been
-    // seen to differ between runs on a loaded machine while all else matched; it is left out.
-    static const std::regex traced(R"("TotalDistanceTraced"\s*:\s*[0-9]+)");
     const std::string saved = profile->BuildSaveText();
-    const std::string compared = std::regex_replace(saved, traced, "\"TotalDistanceTraced\":0");
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(compared)));
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(saved)));
     if (const char* dump = std::getenv("KV2_ROUTE_DUMP"))
         std::ofstream(std::string(dump) + "/" + hash + ".json") << saved;
     line << " | profile " << hash;

@@ -834,8 +834,12 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
     testsupport::TempDir root;
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
-    const std::string pictures = std::string(KV2_BINARY_DIR) + "/gallery/route";
-    ::mkdir((std::string(KV2_BINARY_DIR) + "/gallery").c_str(), 0755);
+    // The gallery shows the pictures of the run it finds there; a second run at the same time
+    // writes its own elsewhere.
+    const char* galleryDir = std::getenv("KV2_ROUTE_GALLERY");
+    const std::string gallery = galleryDir != nullptr ? galleryDir : std::string(KV2_BINARY_DIR) + "/gallery";
+    const std::string pictures = gallery + "/route";
+    ::mkdir(gallery.c_str(), 0755);
     ::mkdir(pictures.c_str(), 0755);
 
     const AppRun first = runApplication(data, pictures, freshStart(), true);
