@@ -13,6 +13,7 @@
 #include "Popups/ChoosePuzzlePopup.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Popups/CoatOfArmsPopup.h"
+#include "Popups/CaravanPopup.h"
 #include "Popups/DailyRewardPopup.h"
 #include "Popups/EndOfVillagePopup.h"
 #include "Popups/EnterCavePopup.h"
@@ -170,6 +171,7 @@ void GameServicesWiring::Connect()
     ChooseSexPopup::Register();
     PuzzleDiscoveryPopup::Register();
     DailyRewardPopup::Register();
+    CaravanPopup::Register();
     OptionsPopup::Register();
     MessagePopup::Register();
     EnterKingdomNamePopup::Register();

@@ -25,6 +25,8 @@ public:
     const std::vector<std::int32_t>& GetRequiredPuzzles() const { return mvIds; }
     const std::vector<std::int32_t>& GetRoadIds() const { return mvIndexedValues; }
     std::int32_t GetRunePrice() const { return miValue1; }
+    // The caravan's route to the spot: the obstacles (caravan ids) in order; -1 past the end.
+    std::int32_t GetObstacle(std::int32_t index) const { return GetIndexedValue(index); }
     bool HasVillage() const { return miVillageId != -1; }
 
     std::int32_t miSpotId = -1;

@@ -1235,6 +1235,12 @@ bool LandLayer::HandleEvent(const MRWEvent& event)
     case kMRWEventPopupDestroyed:
         onPopupDestroyed();
         break;
+    case kMRWEventEnterCaravanBoardRequest:
+        enterCaravanBoardCallback();
+        break;
+    case kMRWEventNotificationHidden:
+        onNotificationHidden(event);
+        break;
     case kMRWEventEnterLastVillageFromKingdom:
     {
         const auto* text = dynamic_cast<const MRWEventData<std::string>*>(event.GetData());
@@ -1285,12 +1291,6 @@ void LandLayer::onEnterTransitionDidFinish()
 
 // ---- Flows that come later: recorded until they land ----
 
-void LandLayer::initCaravans()
-{
-    mbNoCaravanActive = true;
-    LifecycleLog::Record("LandLayer::initCaravans");
-}
-
 void LandLayer::endBuildMode()
 {
     LifecycleLog::Record("LandLayer::endBuildMode");
@@ -1299,21 +1299,6 @@ void LandLayer::endBuildMode()
 void LandLayer::slideKingdomUiOut()
 {
     LifecycleLog::Record("LandLayer::slideKingdomUiOut");
-}
-
-void LandLayer::onCaravanClicked()
-{
-    LifecycleLog::Record("LandLayer::onCaravanClicked");
-}
-
-void LandLayer::spawnWalkingCaravanToCurrentObstacle()
-{
-    LifecycleLog::Record("LandLayer::spawnWalkingCaravanToCurrentObstacle");
-}
-
-void LandLayer::onCaravanArrivedToObstacle(int obstacleIndex)
-{
-    LifecycleLog::Record("LandLayer::onCaravanArrivedToObstacle " + std::to_string(obstacleIndex));
 }
 
 void LandLayer::onBarrierClicked(LandBarrier* barrier)

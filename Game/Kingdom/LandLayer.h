@@ -138,10 +138,30 @@ public:
     void showTaxCountdownBubble(LandVillage* village);
     void hideMapMarks();
     void showMapMarks();
-    // Later flows (caravans, barriers, castle building), recorded until they land.
-    void onCaravanClicked();
+    // The caravan (LandLayerCaravans.cpp).
+    static constexpr int kCaravanArrowTag = 433;
+    static constexpr int kCaravanArrowZ = 31;
+    static constexpr int kCaravanZ = 2;
+    static constexpr float kCaravanTravelTime = 2.0f;
+    void onCaravanClicked(PathCaravan* caravan);
     void spawnWalkingCaravanToCurrentObstacle();
-    void onCaravanArrivedToObstacle(int obstacleIndex);
+    void startTravellingToNextObstacle(int unused, bool animated);
+    void onCaravanTravelFinished();
+    void onCaravanArrivedToObstacle(int caravanId);
+    void onCaravanArrivedToSpot(int spotId);
+    void enterCaravanBoardCallback();
+    void spawnWaitingCaravanOnCurrentObstacle(bool withHints);
+    void spawnWaitingCaravanOnCurrentTravellingSpot();
+    void spawnArrivedCaravanOnSpot(int spotId);
+    void spawnWaitingCaravanOnBarrier(int spotId);
+    void spawnWaitingCaravanOnVillage(int spotId);
+    void removeCaravan(bool animated);
+    // A hidden challenge banner of a finished caravan challenge moves the caravan on.
+    void onNotificationHidden(const MRWEvent& event);
+    void updateHints();
+    void showCaravanArrow();
+    void hideCaravanArrow();
+    // Later flows (barriers, castle building), recorded until they land.
     void onBarrierClicked(LandBarrier* barrier);
     void tryToSetupAtBarrier(LandSpot* spot);
     void onDecorationClicked(LandDecorSpot* decorSpot);
@@ -224,9 +244,8 @@ protected:
     void spawnBanner(int spotKey, bool animated);
     void removeBanner(int spotKey, bool animated);
 
-    // Stand-ins for the flows of the caravans and castle building, which record their calls
-    // until those land.
     void initCaravans();
+    // Stand-ins for the flows of castle building, which record their calls until those land.
     void scheduleVillageBonusDrop(int spotKey);
     bool onTimeEvent(std::uint64_t tag, bool finishedNow);
     void endBuildMode();
@@ -252,6 +271,13 @@ protected:
     std::shared_ptr<int> mpLifeToken = std::make_shared<int>(0);
 
 private:
+    // The caravan's helpers (LandLayerCaravans.cpp).
+    const std::vector<int>& routeOf(int spotKey) const;
+    const MapPath* caravanPath(int obstacleId) const;
+    bool pathHasWagon(int obstacleId);
+    PathCaravan* addCaravan(bool wagon);
+    int currentObstacle() const;
+
     engine::Node* createMessageRow(const char* firstKey, const char* iconFrame, const char* secondKey) const;
     void fadeTo(engine::Node* node, std::uint8_t opacity, bool animated) const;
 

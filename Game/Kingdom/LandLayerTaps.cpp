@@ -341,7 +341,7 @@ void LandLayer::onTouchEnded(engine::Touch* touch, engine::Event*)
     }
     if (touched == mpCaravan)
     {
-        onCaravanClicked();
+        onCaravanClicked(mpCaravan);
         return;
     }
     if (auto* spot = dynamic_cast<LandSpot*>(touched))
@@ -480,7 +480,7 @@ void LandLayer::onSpotClicked(LandSpot* spot)
     {
     case LandSpotState::TravelTarget:
         hideVillageSpoilerBubble();
-        onCaravanClicked();
+        onCaravanClicked(mpCaravan);
         break;
     case LandSpotState::Open:
         if (mpSpoilerBubble != nullptr && miSpoilerSpotId == key)

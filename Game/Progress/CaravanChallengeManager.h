@@ -37,6 +37,9 @@ public:
     void Claim(ChallengeDefinition* challenge);
     int GetActiveCount() const { return static_cast<int>(mvActive.size()); }
     bool AreAllChallengesCompleted() const;
+
+    // Caravan boards entered since the caravan reached its current obstacle; not saved.
+    int miCaravanBoardEntries = 0;
     CaravanDefinition* GetActiveCaravanDefinition() const { return mpActiveCaravan; }
     // Count at the objective, completed, state 3 and 159, also when completed already.
     static void ForceComplete(ChallengeDefinition& challenge);

@@ -5,7 +5,6 @@
 #include "Config/Config.h"
 #include "Config/LandSpotDefinition.h"
 #include "Foundation/DisplayDialogData.h"
-#include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventListenerFunctional.h"
@@ -484,10 +483,14 @@ TEST_F(KingdomSceneTest, TheCastleButtonAndTheCaravanStepReachTheMap)
     _scene->EnableCastlePurchase();
     EXPECT_TRUE(demoSave()->mbCastleButtonEnabled);
     int done = 0;
+    _events.clear();
     _scene->RunCaravanArrival(2, [&done] { ++done; });
     EXPECT_EQ(done, 1);
-    const auto& lines = LifecycleLog::Lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "LandLayer::onCaravanArrivedToObstacle 2"), lines.end());
+    // The obstacle's arrival: its dialog, the caravan challenges made active, its tier started.
+    EXPECT_EQ(Profile::GetInstance()->ActiveCaravan, 2);
+    EXPECT_EQ(eventCount(kMRWEventDisplayingDialogNotification), 1);
+    EXPECT_EQ(eventCount(kMRWEventActivateGivenChallengeManager), 1);
+    EXPECT_EQ(eventCount(kMRWEventActivateCaravanTier), 1);
     EXPECT_FALSE(_scene->HasCastle());
     EXPECT_FALSE(_scene->IsVillageSpoilerBubbleVisible());
 }

@@ -34,7 +34,8 @@ public:
     {
         for (int type : {kMRWEventActivateGivenChallengeManager, kMRWEventVillageSpoilerShown, kMRWEventUpdateTopBar,
                          kMRWEventDisplayingDialogNotification, kMRWEventSceneChangingEvent,
-                         kMRWEventShowEndlessChallenges, kMRWEventOpenRoyalQuests, kMRWEventPopupOpened})
+                         kMRWEventShowEndlessChallenges, kMRWEventOpenRoyalQuests, kMRWEventPopupOpened,
+                         kMRWEventActivateCaravanTier, kMRWEventCaravanArrivedSpot})
             registerForEvent(this, type);
     }
     bool HandleEvent(const MRWEvent& event) override
@@ -61,7 +62,7 @@ void KingdomStage::SetUp()
     SceneWiring::Connect();
     _log = std::make_unique<KingdomEventLog>(_events);
     SoundPlayHook::Set([this](int soundId, bool, float, float) { _sounds.push_back(soundId); });
-    for (KVPopupType type : {1, 14, 38, 39})
+    for (KVPopupType type : {1, 14, 25, 38, 39})
     {
         KVScene::SetPopupCreator(type, [this](KVScene& scene, KVPopupType requested, PopupData* payload) {
             KVPopupCreation made;
@@ -75,7 +76,7 @@ void KingdomStage::SetUp()
         });
     }
     TutorialManager::Create();
-    for (int type : {15, 35, 58, 62})
+    for (int type : {15, 16, 17, 35, 58, 62})
     {
         TutorialManager::GetInstance()->SetTutorialScript(type, [this](TutorialManager&, const TutorialRun& run) {
             _tutorials.push_back(run.type);

@@ -21,6 +21,7 @@
 #include "UI/EnterVillageNameData.h"
 #include "UI/EntityBubble.h"
 #include "UI/EntityGraphicalRepresentation.h"
+#include "Village/MapPath.h"
 #include "Village/VillageScene.h"
 
 #include "director/Director.h"
@@ -285,14 +286,23 @@ TEST_F(LandLayerTaps, ASpotTapActsByTheSpotsState)
         SCOPED_TRACE(c.what);
         LandLayer* map = enterWith({{c.key, c.state}});
         ASSERT_NE(map, nullptr);
+        if (c.caravan)
+        {
+            // The caravan waits at the target's first obstacle.
+            demoSave()->miTravellingToSpot = c.key;
+            demoSave()->miCurrentObstacleIndex = 0;
+            map->spawnWaitingCaravanOnCurrentObstacle(false);
+        }
         const int sounds = soundCount(88);
-        const int caravans = linesWith("LandLayer::onCaravanClicked");
+        _opened.clear();
         map->onSpotClicked(map->mSpots.at(c.key));
         EXPECT_EQ(map->isSpoilerBubbleVisible(), c.bubbles == 1);
         EXPECT_EQ(map->miSpoilerSpotId, c.bubbles == 1 ? c.key : -1);
-        EXPECT_EQ(demoSave()->miTravellingToSpot, c.travel ? c.key : -1);
+        EXPECT_EQ(demoSave()->miTravellingToSpot, c.travel || c.caravan ? c.key : -1);
         EXPECT_EQ(soundCount(88) - sounds, c.travel ? 1 : 0);
-        EXPECT_EQ(linesWith("LandLayer::onCaravanClicked") - caravans, c.caravan ? 1 : 0);
+        EXPECT_EQ(std::count_if(_opened.begin(), _opened.end(), [](const Opened& o) { return o.type == 25; }),
+                  c.caravan ? 1 : 0)
+            << "the caravan's popup";
         if (c.bubbles == 1)
         {
             map->onSpotClicked(map->mSpots.at(c.key));
@@ -394,7 +404,6 @@ TEST_F(LandLayerTaps, TheStartActionSetsTheTravelTargetInOneSave)
     map->showVillageSpoilerBubble(2);
     ASSERT_TRUE(hasAction(map->mpSpoilerBubble));
     const int saves = logCount("finishSaveTransaction received");
-    const int walks = linesWith("LandLayer::spawnWalkingCaravanToCurrentObstacle");
     // The demo's spot 2 names no dialog: the start is at once.
     map->setTravelTarget(2);
     EXPECT_EQ(Profile::GetInstance()->ObstacleIndex, 0);
@@ -403,7 +412,11 @@ TEST_F(LandLayerTaps, TheStartActionSetsTheTravelTargetInOneSave)
     EXPECT_EQ(demoSave()->GetSpotState(2), kTravelTarget);
     EXPECT_EQ(logCount("finishSaveTransaction received") - saves, 1);
     EXPECT_EQ(logCount("received 2 save calls"), 1);
-    EXPECT_EQ(linesWith("LandLayer::spawnWalkingCaravanToCurrentObstacle") - walks, 1);
+    // The caravan sets off from village 1 toward the route's first obstacle.
+    ASSERT_NE(map->mpCaravan, nullptr);
+    EXPECT_EQ(map->mpCaravan->miState, kPathCaravanWalking);
+    EXPECT_EQ(map->mpCaravan->mTarget, map->mPaths.at(2)->mvEdges.front().mStart);
+    EXPECT_EQ(soundCount(73), 1);
 }
 
 TEST_F(LandLayerTaps, TheStartActionWaitsForTheSpotsDialog)

@@ -1,0 +1,116 @@
+// The caravan on the road: waiting at an obstacle on the map, and its popup.
+#include "Gallery.h"
+
+#include "Config/CaravanDefinition.h"
+#include "Config/ChallengeDefinition.h"
+#include "Config/Config.h"
+#include "Config/LandDefinition.h"
+#include "Debug/DebugMenu.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventKinds.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Kingdom/KingdomScene.h"
+#include "Popups/CaravanPopup.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/LandSave.h"
+#include "Progress/Profile.h"
+#include "UI/CaravanPopupData.h"
+#include "UI/KVPopupFactory.h"
+
+#include "support/RunningScene.h"
+
+namespace {
+
+LandSave* landSave()
+{
+    return Config::GetInstance()->GetLandDefinition(1)->GetLandSave();
+}
+
+CaravanDefinition* caravanTwo()
+{
+    return Config::GetInstance()->GetCaravanDefinition(2);
+}
+
+// Caravan 2's challenges current, the first one part done; the managers go after the picture.
+void startCaravanChallenges(gallery::Screen& screen)
+{
+    if (MRWEventManager::GetInstance() == nullptr)
+        return;
+    if (ChallengeManager::GetInstance() == nullptr)
+    {
+        ChallengeManager::Create();
+        screen.cleanUps.push_back([] { ChallengeManager::Destroy(); });
+        // Caravan 2's first challenge as the demo's table has it.
+        auto* challenge = new ChallengeDefinition(70);
+        challenge->miTier = 2;
+        challenge->miManagerType = 3;
+        challenge->miType = 0;
+        challenge->miTargetAmount = 60;
+        challenge->mvRewards = {{1, 80}, {2, 1}, {0, 30}};
+        ChallengeManager::GetInstance()->AddChallenge(challenge);
+    }
+    postEvent("activate given challenge manager", kMRWEventActivateGivenChallengeManager, new MRWEventData<int>(1));
+    sendEvent(new MRWEventCaravanStart("Activate caravan tier", kMRWEventActivateCaravanTier,
+                                       new MRWEventData<CaravanDefinition*>(caravanTwo())));
+    const auto* list = ChallengeManager::GetInstance()->GetChallengeList(3, -1);
+    if (list != nullptr && !list->empty())
+        list->front()->miProgress = list->front()->miTargetAmount / 3;
+}
+
+} // namespace
+
+// Village 1 built, the caravan on its way to village 2 and waiting at its first obstacle, with
+// the arrow over it.
+GALLERY_SCREEN("scenes", "kingdom map, the caravan at an obstacle")
+{
+    Profile* profile = Profile::GetInstance();
+    profile->SetVillageStatus(1, 3);
+    profile->SetVillageName(1, "Village 1");
+    profile->ActiveCaravan = 2;
+    LandSave* land = landSave();
+    land->SetSpotState(1, 7);
+    land->SetSpotState(2, 4);
+    land->miTravellingToSpot = 2;
+    land->miCurrentObstacleIndex = 0;
+    // Obstacle 2 lets the caravan on only once a castle stands.
+    land->SetDecorCount(1, 1);
+    land->Serialize();
+    screen.cleanUps.push_back([] {
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
+        DebugMenu::Destroy();
+        landSave()->Reset();
+    });
+    KingdomScene* kingdom = KingdomScene::create();
+    screen.show(kingdom);
+    if (engine::Node* debug = DebugMenu::GetInstance()->GetRootNode())
+        debug->setVisible(false);
+    screen.waive("cut", "the kingdom name is measured at its ribbon node's origin, below the screen, not where the "
+                        "ribbon draws it");
+}
+
+GALLERY_SCREEN("popups", "caravan at an obstacle, play or pay")
+{
+    KVPopupFactory::RegisterCreators();
+    CaravanPopup::Register();
+    screen.cleanUps.push_back([] { KVPopupFactory::ClearCreateFunctions(); });
+    startCaravanChallenges(screen);
+    screen.scene->TryToAddPopup(CaravanPopup::kType, new CaravanPopupData(1, 3, true, caravanTwo()), false);
+    screen.waive("cut", "the close button sits on the popup's corner by design");
+}
+
+GALLERY_SCREEN("popups", "caravan on foot, challenge done")
+{
+    KVPopupFactory::RegisterCreators();
+    CaravanPopup::Register();
+    screen.cleanUps.push_back([] { KVPopupFactory::ClearCreateFunctions(); });
+    startCaravanChallenges(screen);
+    if (const auto* list = ChallengeManager::GetInstance() != nullptr
+                               ? ChallengeManager::GetInstance()->GetChallengeList(3, -1)
+                               : nullptr;
+        list != nullptr && !list->empty())
+        list->front()->miProgress = list->front()->miTargetAmount;
+    screen.scene->TryToAddPopup(CaravanPopup::kType, new CaravanPopupData(0, 2, false, caravanTwo()), false);
+    screen.waive("cut", "the close button sits on the popup's corner by design");
+}
