@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "platform/ENFramePresenter.h"
+#include "renderer/GLContextSerial.h"
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
@@ -57,6 +58,7 @@ bool ENES2Renderer::init(std::uint32_t depthFormat, std::uint32_t pixelFormat, v
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     if (_context == nullptr)
         return false;
+    GL::contextCreated(_context);
     if (SDL_GL_MakeCurrent(window, _context) != 0)
         return false;
     _window = window;
@@ -115,6 +117,7 @@ ENES2Renderer::~ENES2Renderer()
     }
     if (SDL_GL_GetCurrentContext() == _context)
         SDL_GL_MakeCurrent(_window, nullptr);
+    GL::contextDestroyed(_context);
     SDL_GL_DeleteContext(_context);
 }
 

@@ -111,6 +111,8 @@ GLProgram::GLProgram() = default;
 
 GLProgram::~GLProgram()
 {
+    if (!GL::isCurrentContext(_glContext))
+        return;
     if (_vertexShader != 0)
         glDeleteShader(_vertexShader);
     if (_fragmentShader != 0)
@@ -122,12 +124,16 @@ GLProgram::~GLProgram()
 bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmentSource)
 {
     // Re-initialising (as reloading the built-in programs does) replaces the earlier objects.
-    if (_vertexShader != 0)
-        glDeleteShader(_vertexShader);
-    if (_fragmentShader != 0)
-        glDeleteShader(_fragmentShader);
-    if (_program != 0)
-        GL::deleteProgram(_program);
+    if (GL::isCurrentContext(_glContext))
+    {
+        if (_vertexShader != 0)
+            glDeleteShader(_vertexShader);
+        if (_fragmentShader != 0)
+            glDeleteShader(_fragmentShader);
+        if (_program != 0)
+            GL::deleteProgram(_program);
+    }
+    _glContext = GL::currentContextSerial();
     _program = glCreateProgram();
     _vertexShader = 0;
     _fragmentShader = 0;

@@ -2,6 +2,7 @@
 
 #include "base/Ref.h"
 #include "math/Mat4.h"
+#include "renderer/GLContextSerial.h"
 #include "renderer/OpenGL.h"
 
 #include <cstdint>
@@ -156,6 +157,8 @@ private:
     bool updateUniformLocation(GLint location, const void* data, std::size_t length);
 
     GLuint _program = 0;
+    // The context its GL names were made in: they are deleted only there.
+    std::uint64_t _glContext = GL::currentContextSerial();
     GLuint _vertexShader = 0;
     GLuint _fragmentShader = 0;
     GLint _builtInUniforms[UNIFORM_MAX] = {};

@@ -51,6 +51,8 @@ RenderTexture::~RenderTexture()
 {
     safeRelease(_sprite);
     safeRelease(_textureCopy);
+    if (!GL::isCurrentContext(_glContext))
+        return;
     if (_FBO != 0)
         glDeleteFramebuffers(1, &_FBO);
     if (_depthRenderBuffer != 0)

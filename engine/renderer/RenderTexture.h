@@ -3,6 +3,7 @@
 #include "math/Mat4.h"
 #include "math/Rect.h"
 #include "renderer/CustomCommand.h"
+#include "renderer/GLContextSerial.h"
 #include "renderer/GroupCommand.h"
 #include "renderer/OpenGL.h"
 #include "scene/Node.h"
@@ -79,6 +80,8 @@ private:
     Rect _fullViewport;
     GLuint _FBO = 0;
     GLuint _depthRenderBuffer = 0;
+    // The context its GL names were made in: they are deleted only there.
+    std::uint64_t _glContext = GL::currentContextSerial();
     GLint _oldFBO = 0;
     Texture2D* _texture = nullptr;     // owned by the sprite
     Texture2D* _textureCopy = nullptr; // retained

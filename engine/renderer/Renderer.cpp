@@ -51,7 +51,7 @@ Renderer::~Renderer()
 {
     _renderGroups.clear();
     _groupCommandManager->release();
-    if (!_glViewAssigned)
+    if (!_glViewAssigned || !GL::isCurrentContext(_glContext))
         return;
     glDeleteBuffers(2, _buffersVBO);
     if (_usesVertexArrayObjects)

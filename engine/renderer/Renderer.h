@@ -2,6 +2,7 @@
 
 #include "math/Mat4.h"
 #include "math/Size.h"
+#include "renderer/GLContextSerial.h"
 #include "renderer/OpenGL.h"
 #include "renderer/RenderQueue.h"
 #include "renderer/TexturedQuad.h"
@@ -86,6 +87,8 @@ private:
     std::array<GLushort, INDEX_VBO_SIZE> _indices;
     GLuint _quadVAO = 0;
     GLuint _buffersVBO[2] = {0, 0};
+    // The context its GL names were made in: they are deleted only there.
+    std::uint64_t _glContext = GL::currentContextSerial();
     int _numQuads = 0;
     bool _glViewAssigned = false;
     bool _usesVertexArrayObjects = false;  // which buffer layout `initGLView` chose

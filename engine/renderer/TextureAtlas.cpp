@@ -51,12 +51,15 @@ void* reallocZeroed(void* block, std::size_t oldBytes, std::size_t newBytes)
 TextureAtlas::~TextureAtlas()
 {
     freeArrays();
-    if (_buffersVBO[0] != 0 || _buffersVBO[1] != 0)
-        glDeleteBuffers(2, _buffersVBO);
-    if (_vao != 0)
+    if (GL::isCurrentContext(_glContext))
     {
-        glDeleteVertexArraysOES(1, &_vao);
-        GL::bindVAO(0);
+        if (_buffersVBO[0] != 0 || _buffersVBO[1] != 0)
+            glDeleteBuffers(2, _buffersVBO);
+        if (_vao != 0)
+        {
+            glDeleteVertexArraysOES(1, &_vao);
+            GL::bindVAO(0);
+        }
     }
     safeRelease(_texture);
 }
@@ -71,15 +74,20 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, std::int64_t capacity)
         return false;
     }
     // Initialising again replaces the earlier buffers rather than leaking them.
-    if (_buffersVBO[0] != 0 || _buffersVBO[1] != 0)
+    const bool ours = GL::isCurrentContext(_glContext);
+    if (ours && (_buffersVBO[0] != 0 || _buffersVBO[1] != 0))
         glDeleteBuffers(2, _buffersVBO);
     _buffersVBO[0] = _buffersVBO[1] = 0;
     if (_vao != 0)
     {
-        glDeleteVertexArraysOES(1, &_vao);
-        GL::bindVAO(0);
+        if (ours)
+        {
+            glDeleteVertexArraysOES(1, &_vao);
+            GL::bindVAO(0);
+        }
         _vao = 0;
     }
+    _glContext = GL::currentContextSerial();
     _totalQuads = 0;
     _capacity = capacity;
     safeRetain(texture);

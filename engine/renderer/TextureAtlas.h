@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Ref.h"
+#include "renderer/GLContextSerial.h"
 #include "renderer/OpenGL.h"
 #include "renderer/TexturedQuad.h"
 
@@ -59,6 +60,8 @@ private:
     GLushort* _indices = nullptr;
     GLuint _vao = 0;
     GLuint _buffersVBO[2] = {0, 0};
+    // The context its GL names were made in: they are deleted only there.
+    std::uint64_t _glContext = GL::currentContextSerial();
     bool _dirty = false;
     std::int64_t _totalQuads = 0;
     std::int64_t _capacity = 0;

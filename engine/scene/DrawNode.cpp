@@ -67,6 +67,8 @@ DrawNode::~DrawNode()
 {
     std::free(_buffer);
     _buffer = nullptr;
+    if (!GL::isCurrentContext(_glContext))
+        return;
     if (_vbo != 0)
         glDeleteBuffers(1, &_vbo);
     if (_usesVertexArrayObjects && _vao != 0)

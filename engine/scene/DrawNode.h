@@ -3,6 +3,7 @@
 #include "math/Vec2.h"
 #include "renderer/BlendFunc.h"
 #include "renderer/CustomCommand.h"
+#include "renderer/GLContextSerial.h"
 #include "renderer/OpenGL.h"
 #include "renderer/TexturedQuad.h"
 #include "scene/Node.h"
@@ -66,6 +67,8 @@ protected:
 
     GLuint _vao = 0;
     GLuint _vbo = 0;
+    // The context its GL names were made in: they are deleted only there.
+    std::uint64_t _glContext = GL::currentContextSerial();
     std::int32_t _bufferCapacity = 0;
     std::int32_t _bufferCount = 0;
     DrawVertex* _buffer = nullptr; // malloc-ed, owned

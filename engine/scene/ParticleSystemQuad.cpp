@@ -137,15 +137,20 @@ void ParticleSystemQuad::initIndices()
 
 void ParticleSystemQuad::deleteBuffers()
 {
-    if (_buffersVBO[0] != 0 || _buffersVBO[1] != 0)
+    const bool ours = GL::isCurrentContext(_glContext);
+    if (ours && (_buffersVBO[0] != 0 || _buffersVBO[1] != 0))
         glDeleteBuffers(2, _buffersVBO);
     _buffersVBO[0] = _buffersVBO[1] = 0;
     if (_vao != 0)
     {
-        glDeleteVertexArraysOES(1, &_vao);
-        GL::bindVAO(0);
+        if (ours)
+        {
+            glDeleteVertexArraysOES(1, &_vao);
+            GL::bindVAO(0);
+        }
         _vao = 0;
     }
+    _glContext = GL::currentContextSerial();
 }
 
 void ParticleSystemQuad::setupBuffers()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/Rect.h"
+#include "renderer/GLContextSerial.h"
 #include "renderer/OpenGL.h"
 #include "renderer/QuadCommand.h"
 #include "scene/ParticleSystem.h"
@@ -64,6 +65,8 @@ protected:
     GLushort* _indices = nullptr;   // malloc-ed, six per particle slot
     GLuint _vao = 0;
     GLuint _buffersVBO[2] = {0, 0}; // vertices, indices
+    // The context its GL names were made in: they are deleted only there.
+    std::uint64_t _glContext = GL::currentContextSerial();
     QuadCommand _quadCommand;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Ref.h"
+#include "renderer/GLContextSerial.h"
 
 #include <map>
 #include <string>
@@ -57,6 +58,8 @@ public:
     float getCommonLineHeight() const { return _commonLineHeight; }
     void setCommonLineHeight(float height) { _commonLineHeight = height; }
     Font* getFont() const { return _font; }
+    // False once the context its pages were made in is no longer the current one.
+    bool isOfCurrentContext() const { return GL::isCurrentContext(_glContext); }
 
     int getCurrentPage() const { return _currentPage; }
     float getCurrentPageOrigX() const { return _currentPageOrigX; }
@@ -84,6 +87,7 @@ private:
     float _letterPadding = 0.0f;
     int _fontAscender = 0;
     bool _antialiasEnabled = true;
+    std::uint64_t _glContext = GL::currentContextSerial();
 };
 
 } // namespace engine

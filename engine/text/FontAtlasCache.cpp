@@ -29,6 +29,14 @@ float contentScaleFactor()
 FontAtlas* lookUpOrMake(const std::string& key, const std::function<Font*()>& makeFont)
 {
     auto found = atlasMap().find(key);
+    if (found != atlasMap().end() && !found->second->isOfCurrentContext())
+    {
+        // Its pages name nothing here: labels still holding it give it back under another key.
+        FontAtlas* stale = found->second;
+        atlasMap().erase(found);
+        atlasMap()[formatToString("stale:%p:", static_cast<void*>(stale)) + key] = stale;
+        found = atlasMap().end();
+    }
     if (found != atlasMap().end())
     {
         found->second->retain();

@@ -45,7 +45,7 @@ Texture2D::Texture2D() = default;
 Texture2D::~Texture2D()
 {
     safeRelease(_shaderProgram);
-    if (_name != 0)
+    if (_name != 0 && GL::isCurrentContext(_glContext))
         GL::deleteTexture(_name);
 }
 
@@ -69,7 +69,8 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
 {
     if (_name != 0)
     {
-        GL::deleteTexture(_name);
+        if (GL::isCurrentContext(_glContext))
+            GL::deleteTexture(_name);
         _name = 0;
     }
     if (mipmapsNum < 1 || mipmaps == nullptr || pixelsWide <= 0 || pixelsHigh <= 0)
@@ -96,6 +97,7 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignmentFor(mipmapsNum, info, pixelsWide));
     glGenTextures(1, &_name);
+    _glContext = GL::currentContextSerial();
     GL::bindTexture2D(_name);
     _hasMipmaps = mipmapsNum > 1;
     setTexParameters(_antialiasEnabled);

@@ -2,6 +2,7 @@
 
 #include "base/Ref.h"
 #include "math/Size.h"
+#include "renderer/GLContextSerial.h"
 #include "renderer/OpenGL.h"
 
 #include <cstdint>
@@ -138,6 +139,8 @@ private:
     int _pixelsWide = 0;
     int _pixelsHigh = 0;
     GLuint _name = 0;
+    // The context its GL names were made in: they are deleted only there.
+    std::uint64_t _glContext = GL::currentContextSerial();
     float _maxS = 0.0f;
     float _maxT = 0.0f;
     Size _contentSize;
