@@ -483,6 +483,11 @@ bool Board::HandleEvent(const MRWEvent& event)
     return false;
 }
 
+bool Board::DefinitionById::operator()(const PuzzleDefinition* a, const PuzzleDefinition* b) const
+{
+    return a->miID != b->miID ? a->miID < b->miID : a < b;
+}
+
 Board::~Board()
 {
     if (mpOverlay != nullptr)

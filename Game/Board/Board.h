@@ -149,7 +149,12 @@ public:
     engine::Node* mpBorder = nullptr;
     ChalkLine* mpChalkLine = nullptr;
     PuzzleFactory* mpPuzzleFactory = nullptr; // owned
-    std::set<PuzzleDefinition*> msDiscoveredPuzzles;
+    // By id: ordered by address, the discoveries would show in an order that differs between runs.
+    struct DefinitionById
+    {
+        bool operator()(const PuzzleDefinition* a, const PuzzleDefinition* b) const;
+    };
+    std::set<PuzzleDefinition*, DefinitionById> msDiscoveredPuzzles;
     bool mbShuffling = false;
     std::vector<Puzzle*> mvTurnObstacles;
     std::vector<Puzzle*> mvMorphers;

@@ -340,7 +340,8 @@ private:
 
     void ClearStaticConfigs();
 
-    using PieceSets = std::unordered_map<int, std::set<PieceSetEntry*>>;
+    // In file order: ordered by address, the pieces a board draws would differ with the allocator.
+    using PieceSets = std::unordered_map<int, std::vector<PieceSetEntry*>>;
     void ParseSinglePuzzleDefinition(const ConfigTableReader& table);
     void LoadPieceSets(const char* path, PieceSets& sets, bool strictPieceId, bool strictWeights, int weightCount);
     static std::vector<PieceSetEntry> CopyPieceSet(const PieceSets& sets, int pieceSetId);

@@ -58,7 +58,7 @@ void Config::LoadPieceSets(const char* path, PieceSets& sets, bool strictPieceId
             entry->msConnectableGroups = member->mpConnectionRules->GetConnectableGroups();
             entry->mbNamed = memberId == puzzleId;
             mmPieceSetEntriesByGroup.emplace(entry->miGroupId, entry.get());
-            sets[pieceSetId].insert(entry.get());
+            sets[pieceSetId].push_back(entry.get());
             mvPieceSetEntries.push_back(std::move(entry));
         }
     }

@@ -331,7 +331,8 @@ TEST_F(BoardFillTest, KindChangingToolsDiscoverAndRecolour)
     EXPECT_EQ(mBoard->CountPuzzlesOfId(BoardContent::kIron), 35);
     EXPECT_TRUE(mBoard->HasPuzzleOfId(BoardContent::kCarrot));
     EXPECT_FALSE(mBoard->HasPuzzleOfId(BoardContent::kWheat));
-    EXPECT_EQ(mBoard->msDiscoveredPuzzles, std::set<PuzzleDefinition*>{def(BoardContent::kIron)});
+    ASSERT_EQ(mBoard->msDiscoveredPuzzles.size(), 1u);
+    EXPECT_EQ(*mBoard->msDiscoveredPuzzles.begin(), def(BoardContent::kIron));
     EXPECT_EQ(mBoard->states, std::vector<BoardState>{8});
 
     // Nothing changed: nothing discovered.
