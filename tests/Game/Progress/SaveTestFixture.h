@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "platform/FileUtilsApple.h"
+#include "support/LogRecorder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,38 +17,7 @@
 #include <utility>
 #include <vector>
 
-// Every log line while it lives.
-class LogRecorder
-{
-public:
-    LogRecorder()
-    {
-        lines().clear();
-        engine::setLogSink([](const char* text) {
-            std::string line(text);
-            if (!line.empty() && line.back() == '\n')
-                line.pop_back();
-            lines().push_back(line);
-        });
-    }
-    ~LogRecorder() { engine::setLogSink(nullptr); }
-
-    bool has(const std::string& line) const
-    {
-        return std::find(lines().begin(), lines().end(), line) != lines().end();
-    }
-    bool hasPrefix(const std::string& prefix) const
-    {
-        return std::any_of(lines().begin(), lines().end(),
-                           [&](const std::string& l) { return l.compare(0, prefix.size(), prefix) == 0; });
-    }
-
-    static std::vector<std::string>& lines()
-    {
-        static std::vector<std::string> recorded;
-        return recorded;
-    }
-};
+using testsupport::LogRecorder;
 
 // Copies log lines to standard error, where death tests look for them.
 inline void logToStandardError()
