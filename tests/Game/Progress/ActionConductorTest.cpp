@@ -103,8 +103,6 @@ protected:
     // Friends' kingdom records on the server cache, by user id.
     static void cacheFriends(const std::vector<std::string>& ids)
     {
-        if (ServerDataManager::GetInstance() == nullptr)
-            ServerDataManager::Create();
         std::vector<ServerKingdomData> records;
         for (const std::string& id : ids)
         {
