@@ -143,7 +143,8 @@ ServerDataManager::~ServerDataManager()
 {
     mpAlive.reset();
     mpPendingRetry = nullptr;
-    mpTimerNode->stopAllActions();
+    if (mpTimerNode->getActionManager() != nullptr)
+        mpTimerNode->stopAllActions();
     mpTimerNode->onExit();
     mpTimerNode->release();
 }
@@ -567,6 +568,9 @@ void ServerDataManager::onQueryAnswered(const QueuedQuery& sent, const ServerRes
 void ServerDataManager::scheduleRetry()
 {
     cancelRetry();
+    // Made before the director (tools, some tests): the next append or start sends it again.
+    if (mpTimerNode->getActionManager() == nullptr)
+        return;
     mpPendingRetry = engine::Sequence::create(
         engine::DelayTime::create(static_cast<float>(Config::GetQueriesCacheRefreshInterval())),
         engine::CallFunc::create([this] {
