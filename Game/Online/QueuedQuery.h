@@ -21,7 +21,10 @@ enum QueuedQueryType : std::int32_t
 class QueuedQuery
 {
 public:
-    static bool IsKnownType(std::int32_t type) { return type >= kQueuedQueryUpdateProgress && type <= kQueuedQueryCollectReward; }
+    static bool IsKnownType(std::int32_t type)
+    {
+        return type >= kQueuedQueryUpdateProgress && type <= kQueuedQueryCollectReward;
+    }
 
     // The four members, always, in this order.
     void Serialize(rapidjson::Value& object, ServerJson::Allocator& allocator) const;

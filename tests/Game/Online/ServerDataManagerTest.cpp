@@ -1,6 +1,8 @@
 #include "Game/Online/ServerDataFixture.h"
 
 #include "Online/ServerPresentData.h"
+#include "Progress/AchievementManager.h"
+#include "Progress/Profile.h"
 #include "Online/ServerQuestData.h"
 
 #include <algorithm>
@@ -353,13 +355,32 @@ TEST_F(ServerDataManagerTest, PopupEventsRefreshThePresentsOnlyForTheCoatOfArms)
     EXPECT_EQ(paths(), std::vector<std::string>{"/v1/user/getpresents"}) << "unforced: the second is spaced out";
 }
 
-TEST_F(ServerDataManagerTest, TheKingdomRecordGoesOnlyWithAUserIdAndAProfile)
+TEST_F(ServerDataManagerTest, TheKingdomRecordGoesOnlyWithAUserIdAndAProfileAndItsAnswerIsLogged)
 {
     manager()->sendCurrentUserKingdomData(true);
     manager()->setUserID("me");
     manager()->sendCurrentUserKingdomData(true);
     settle();
-    EXPECT_TRUE(spServer->requests().empty());
+    EXPECT_TRUE(spServer->requests().empty()) << "no profile, no record";
+
+    Profile::Create();
+    AchievementManager::Create();
+    testsupport::LogRecorder log;
+    script("POST", "/v1/kingdom", {{200, "{\"code\": 200}"}, {500, "down"}});
+    manager()->setUserName("Ann");
+    manager()->sendCurrentUserKingdomData(true);
+    ASSERT_TRUE(runUntil([&log] { return log.count("ServerDataManager::sendUserKingdomData SUCCESS") == 1; }));
+    const auto sent = requestsTo("/v1/kingdom");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].body.find("\"Ann\""), std::string::npos);
+    manager()->sendCurrentUserKingdomData(false);
+    settle();
+    EXPECT_EQ(requestsTo("/v1/kingdom").size(), 1u) << "spaced out";
+    mNow += 600;
+    manager()->sendCurrentUserKingdomData(false);
+    ASSERT_TRUE(runUntil([&log] { return log.count("ServerDataManager::sendUserKingdomData ERROR") == 1; }));
+    AchievementManager::Destroy();
+    Profile::Destroy();
 }
 
 TEST_F(ServerDataManagerTest, DestroyDropsARefreshStillInFlight)
