@@ -5,6 +5,7 @@
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Kingdom/MainMenuScene.h"
+#include "Online/ServerDataManager.h"
 #include "Online/SocialManager.h"
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/BoosterBoughtPopup.h"
@@ -44,6 +45,7 @@
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/HeroldNotification.h"
+#include "UI/KVPopup.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
@@ -108,6 +110,12 @@ void GameServicesWiring::Connect()
     ChallengeNotification::SetHooks(std::move(challenge));
     ChallengeWiring::Connect();
     ProgressWiring::Connect();
+
+    // The server data cache reads the popup events' popup type; the friend identifiers come
+    // with the game-centre and social-network services.
+    ServerDataManagerHooks serverData = ServerDataManager::GetHooks();
+    serverData.getPopupType = [](const KVPopup* popup) { return popup != nullptr ? static_cast<int>(popup->GetPopupType()) : -1; };
+    ServerDataManager::SetHooks(std::move(serverData));
 
     // The scene base asks the profile, the tables and the tutorial; the banner queue binds its
     // own members of the same hooks.

@@ -357,6 +357,8 @@ void Loading::InitializeSocial()
     ENGINE_ASSERT(sbTermsInitialized);
     if (sbSocialInitialized)
         return;
+    // Before the log-in, which ends in its first fetch; the saved quest steps replay at once.
+    ServerDataManager::GetInstance();
     SocialManager::create();
     bool playGames = false;
     if (SocialManager::IsPlayGamesSupported())
@@ -492,6 +494,8 @@ void Loading::CleanupAllDynamics()
     // The tooltips outlive the hub; they listen on the new one.
     if (TooltipsManager::HasInstance())
         TooltipsManager::GetInstance()->RegisterEvents();
+    if (ServerDataManager::HasInstance())
+        ServerDataManager::GetInstance()->RegisterEvents();
     sbDynamicConfigInitialized = false;
     sbSocialInitialized = false;
     sbSaveInitialized = false;

@@ -28,7 +28,8 @@ public:
     virtual void FinishQuest(const std::string& userId, const std::string& questId) = 0;
     virtual void AbandonQuest(const std::string& userId, const std::string& questId) = 0;
     virtual void CollectQuestReward(const std::string& userId, const std::string& questId) = 0;
-    virtual bool IsFinishQueued(const std::string& questId) const = 0;
-    virtual bool IsAbandonQueued(const std::string& questId) const = 0;
-    virtual bool IsCollectQueued(const std::string& questId) const = 0;
+    // Of this user and quest, also while the call is in flight.
+    virtual bool IsFinishQueued(const std::string& userId, const std::string& questId) const = 0;
+    virtual bool IsAbandonQueued(const std::string& userId, const std::string& questId) const = 0;
+    virtual bool IsCollectQueued(const std::string& userId, const std::string& questId) const = 0;
 };

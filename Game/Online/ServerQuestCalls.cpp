@@ -1,84 +1,79 @@
 #include "Online/ServerQuestCalls.h"
 
-#include "Foundation/MRWEvent.h"
-#include "Foundation/MRWEventData.h"
-#include "Foundation/MRWEventManager.h"
-#include "Foundation/MRWEventType.h"
-#include "Online/ServerManager.h"
-#include "Online/ServerQuestData.h"
-#include "Online/ServerResponseData.h"
-
-#include <chrono>
+#include "Online/ServerDataManager.h"
 
 namespace {
 
-constexpr std::int32_t kAnswerOk = 200;
-
-// Sent only when both ids are there; the quest id leaves the queue with the answer.
-void send(std::set<std::string>& queue, const std::string& userId, const std::string& questId,
-          void (ServerManager::*query)(const std::string&, const std::string&, ServerManager::ResponseCallback))
+ServerDataManager& cache()
 {
-    ServerManager* server = ServerManager::getInstance();
-    if (server == nullptr || userId.empty() || questId.empty())
-        return;
-    queue.insert(questId);
-    (server->*query)(userId, questId, [&queue, questId](const ServerResponseData*) { queue.erase(questId); });
+    return *ServerDataManager::GetInstance();
 }
 
 } // namespace
 
+std::string ServerQuestCalls::GetUserID() const
+{
+    return cache().getUserID();
+}
+
 std::uint64_t ServerQuestCalls::GetServerTime(bool refresh)
 {
-    // Brought forward by the local clock, so that asking needs no request of its own.
-    if (refresh && muServerTime != 0)
-    {
-        const auto elapsed = std::chrono::steady_clock::now() - mAnsweredAt;
-        return muServerTime + static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
-    }
-    return muServerTime;
+    const std::int64_t time = cache().getServerTime(refresh);
+    return time > 0 ? static_cast<std::uint64_t>(time) : 0;
 }
 
 void ServerQuestCalls::RefreshServerTime()
 {
-    ServerManager* server = ServerManager::getInstance();
-    if (server == nullptr || mbPinging)
-        return;
-    mbPinging = true;
-    server->queryPing([this](const ServerResponseData* answer) {
-        mbPinging = false;
-        if (answer == nullptr || answer->code != kAnswerOk || answer->timestamp == 0)
-            return;
-        muServerTime = answer->timestamp;
-        mAnsweredAt = std::chrono::steady_clock::now();
-        if (MRWEventManager::GetInstance() != nullptr)
-            sendEvent(new MRWEvent("ServerTimeRefreshed", kMRWEventServerTimeRefreshed, new MRWEventData<bool>(true)));
-    });
+    cache().refreshServerTime(true, nullptr);
+}
+
+const ServerQuestData* ServerQuestCalls::GetOwnQuest()
+{
+    return cache().getUserRoyalQuest();
 }
 
 std::vector<ServerQuestData> ServerQuestCalls::GetFriendsQuests()
 {
-    return {};
+    return cache().getFriendsRoyalQuests();
+}
+
+void ServerQuestCalls::ForgetOwnQuest()
+{
+    cache().clearUserRoyalQuest();
 }
 
 void ServerQuestCalls::UpdateQuestProgress(const std::string& userId, const std::string& questId,
                                            std::int32_t progress)
 {
-    ServerManager* server = ServerManager::getInstance();
-    if (server != nullptr && !userId.empty() && !questId.empty())
-        server->queryUpdateQuestProgress(userId, questId, progress, [](const ServerResponseData*) {});
+    cache().updateQuestProgress(userId, questId, progress, nullptr, true);
 }
 
 void ServerQuestCalls::FinishQuest(const std::string& userId, const std::string& questId)
 {
-    send(mFinishing, userId, questId, &ServerManager::queryFinishQuest);
+    cache().finishQuest(userId, questId, nullptr, true);
 }
 
 void ServerQuestCalls::AbandonQuest(const std::string& userId, const std::string& questId)
 {
-    send(mAbandoning, userId, questId, &ServerManager::queryAbandonQuest);
+    cache().abandonQuest(userId, questId, nullptr, true);
 }
 
 void ServerQuestCalls::CollectQuestReward(const std::string& userId, const std::string& questId)
 {
-    send(mCollecting, userId, questId, &ServerManager::queryCollectQuestReward);
+    cache().collectQuestReward(userId, questId, nullptr, true);
+}
+
+bool ServerQuestCalls::IsFinishQueued(const std::string& userId, const std::string& questId) const
+{
+    return cache().isFinishQuestQueued(userId, questId);
+}
+
+bool ServerQuestCalls::IsAbandonQueued(const std::string& userId, const std::string& questId) const
+{
+    return cache().isAbandonQuestQueued(userId, questId);
+}
+
+bool ServerQuestCalls::IsCollectQueued(const std::string& userId, const std::string& questId) const
+{
+    return cache().isCollectQuestRewardQueued(userId, questId);
 }

@@ -176,6 +176,30 @@ std::string RoyalQuestsManager::GetUserID() const
     return server.empty() ? msLastPlayingUserID : server;
 }
 
+bool RoyalQuestsManager::CompareQuests(const ServerQuestData& a, const ServerQuestData& b) const
+{
+    const std::string user = GetUserID();
+    bool aOwned = false;
+    bool bOwned = false;
+    const std::string aOwner = a.GetOwnerUserID(&aOwned);
+    const std::string bOwner = b.GetOwnerUserID(&bOwned);
+    // Quests without an owner are all equivalent, and come first.
+    if (!aOwned || !bOwned)
+        return !aOwned && bOwned;
+    const bool tests[][2] = {
+        {aOwner == user, bOwner == user},
+        {aOwner.empty(), bOwner.empty()},
+        {a.IsGoalReached(), b.IsGoalReached()},
+        {a.IsOver(), b.IsOver()},
+        {a.CanJoin(user), b.CanJoin(user)},
+    };
+    for (const auto& test : tests)
+        if (test[0] != test[1])
+            return test[0];
+    // std::string compares bytes as unsigned char.
+    return a.QuestID < b.QuestID;
+}
+
 bool RoyalQuestsManager::IsOfferable(const RoyalQuestDefinition* definition) const
 {
     return definition != nullptr && mOfferable.count(const_cast<RoyalQuestDefinition*>(definition)) != 0;
@@ -607,14 +631,14 @@ void RoyalQuestsManager::Synchronise(const ServerQuestData& server, const Server
     if (sServer == nullptr || merged.QuestID.empty())
         return;
     const std::string user = GetUserID();
-    if (merged.QuestState == 2 && server.QuestState == 1 && !sServer->IsFinishQueued(merged.QuestID))
+    if (merged.QuestState == 2 && server.QuestState == 1 && !sServer->IsFinishQueued(user, merged.QuestID))
         sServer->FinishQuest(user, merged.QuestID);
-    if (merged.QuestState == 3 && server.QuestState == 1 && !sServer->IsAbandonQueued(merged.QuestID))
+    if (merged.QuestState == 3 && server.QuestState == 1 && !sServer->IsAbandonQueued(user, merged.QuestID))
         sServer->AbandonQuest(user, merged.QuestID);
     const ServerQuestParticipantData* mine = merged.FindParticipant(user);
     const ServerQuestParticipantData* theirs = server.FindParticipant(user);
     if (mine != nullptr && mine->RewardCollected && (theirs == nullptr || !theirs->RewardCollected) &&
-        !sServer->IsCollectQueued(merged.QuestID))
+        !sServer->IsCollectQueued(user, merged.QuestID))
         sServer->CollectQuestReward(user, merged.QuestID);
 }
 
@@ -679,25 +703,8 @@ void RoyalQuestsManager::RefreshRoyalQuests()
             list(tested);
     }
 
-    const auto before = [&user](const ServerQuestData& a, const ServerQuestData& b) {
-        bool aOwned = false;
-        bool bOwned = false;
-        const std::string aOwner = ownerOf(a, &aOwned);
-        const std::string bOwner = ownerOf(b, &bOwned);
-        const bool tests[][2] = {
-            {!aOwned, !bOwned},
-            {aOwned && aOwner == user, bOwned && bOwner == user},
-            {aOwner.empty(), bOwner.empty()},
-            {goalReached(a), goalReached(b)},
-            {a.IsOver(), b.IsOver()},
-            {a.CanJoin(user), b.CanJoin(user)},
-        };
-        for (const auto& test : tests)
-            if (test[0] != test[1])
-                return test[0];
-        return a.QuestID < b.QuestID;
-    };
-    std::stable_sort(mvVisible.begin(), mvVisible.end(), before);
+    std::stable_sort(mvVisible.begin(), mvVisible.end(),
+                     [this](const ServerQuestData& a, const ServerQuestData& b) { return CompareQuests(a, b); });
 }
 
 const ServerQuestData* RoyalQuestsManager::PickRandom(int filter) const

@@ -58,6 +58,10 @@ public:
     // The server's id of the player, else the one last played under.
     std::string GetUserID() const;
     void SetUserID(const std::string& id) { msLastPlayingUserID = id; }
+    // True when `a` is listed before `b`: quests without an owner, then the player's own, then
+    // those whose owner has no id, then the friends'; inside each, goal reached, then over,
+    // then joinable first, and the quest id breaks ties. A strict weak order.
+    bool CompareQuests(const ServerQuestData& a, const ServerQuestData& b) const;
     RoyalQuestProgress* FindQuestProgress(const std::string& ownerId) const;
     void OnQuestStarted(const std::string& userId, const ServerQuestData* quest);
     void OnQuestJoined(const std::string& userId, const ServerQuestData* quest);

@@ -57,9 +57,9 @@ public:
         calls.push_back({"collect", user, quest});
         collectQueued.insert(quest);
     }
-    bool IsFinishQueued(const std::string& quest) const override { return finishQueued.count(quest) != 0; }
-    bool IsAbandonQueued(const std::string& quest) const override { return abandonQueued.count(quest) != 0; }
-    bool IsCollectQueued(const std::string& quest) const override { return collectQueued.count(quest) != 0; }
+    bool IsFinishQueued(const std::string& /*user*/, const std::string& quest) const override { return finishQueued.count(quest) != 0; }
+    bool IsAbandonQueued(const std::string& /*user*/, const std::string& quest) const override { return abandonQueued.count(quest) != 0; }
+    bool IsCollectQueued(const std::string& /*user*/, const std::string& quest) const override { return collectQueued.count(quest) != 0; }
 
     // Empties the queues as answered calls would.
     void Answer()

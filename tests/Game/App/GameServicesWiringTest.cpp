@@ -2,10 +2,12 @@
 
 #include "Config/VillageDefinition.h"
 #include "Kingdom/MainMenuScene.h"
+#include "Online/ServerDataManager.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/HeroldNotification.h"
+#include "UI/KVPopup.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
@@ -56,6 +58,7 @@ protected:
         KVScene::ClearPopupCreators();
         VillageDefinition::sServices.finishVillage = nullptr;
         VillageDefinition::sServices.villageHook = nullptr;
+        ServerDataManager::SetHooks({});
     }
 
     static Profile& profile() { return *Profile::GetInstance(); }
@@ -119,6 +122,22 @@ TEST_F(GameServicesWiringTest, TheMainMenuFollowsTheLocalGamesService)
     EXPECT_FALSE(menu.isPlayGamesAvailable());
     EXPECT_FALSE(menu.isLoggedInToPlayGames());
     EXPECT_FALSE(menu.createBoard) << "the menu builds the board scene itself";
+}
+
+TEST_F(GameServicesWiringTest, TheServerDataCacheReadsThePopupsOwnType)
+{
+    class Popup : public KVPopup
+    {
+    public:
+        explicit Popup(KVPopupType type) : KVPopup(nullptr, type) {}
+        void SetInteractive(bool) override {}
+    };
+    const ServerDataManagerHooks& hooks = ServerDataManager::GetHooks();
+    ASSERT_TRUE(hooks.getPopupType);
+    auto* coatOfArms = new Popup(static_cast<KVPopupType>(23));
+    EXPECT_EQ(hooks.getPopupType(coatOfArms), 23);
+    EXPECT_EQ(hooks.getPopupType(nullptr), -1);
+    coatOfArms->release();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Foundation/TimeManager.h"
 #include "Foundation/platform/CloudDocuments.h"
 #include "Game/Progress/SaveTestFixture.h"
+#include "Online/ServerDataManager.h"
 #include "Online/SystemNotificationsManager.h"
 #include "UI/KVScene.h"
 #include "UI/MessagePopupData.h"
@@ -241,7 +242,8 @@ TEST_F(LoadingTest, TheStagesBringTheSingletonsUpAndDownInOrder)
     Loading::InitializeTerms(counter());
     EXPECT_EQ(_continued, 2);
     Loading::InitializeSocial();
-    EXPECT_EQ(take(), (Lines{"SocialManager::create", "SocialManager::performSocialServerAuthentication(1, 0, 0)"}));
+    EXPECT_EQ(take(), (Lines{"ServerDataManager::Create", "SocialManager::create",
+                             "SocialManager::performSocialServerAuthentication(1, 0, 0)"}));
 
     Loading::InitializeDynamicConfig();
     EXPECT_EQ(take(), (Lines{"AchievementManager::Create", "Profile::Create", "ChallengeManager::Create",
@@ -263,6 +265,8 @@ TEST_F(LoadingTest, TheStagesBringTheSingletonsUpAndDownInOrder)
                              "Profile::Destroy", "TutorialManager::Destroy", "SocialManager::destroy", "InApp::Destroy",
                              "MRWEventManager::Destroy", "MRWEventManager::Create"}));
     EXPECT_EQ(TimeManager::GetInstance(), nullptr);
+    EXPECT_TRUE(MRWEventManager::GetInstance()->RemoveListenerFromAll(ServerDataManager::GetInstance()))
+        << "the server data cache has joined the new hub";
 
     Loading::CleanupAllStatics();
     EXPECT_EQ(take(), (Lines{"DebugMenu::Destroy", "AudioManager::Destroy", "Config::Destroy",

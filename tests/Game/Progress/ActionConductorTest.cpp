@@ -103,8 +103,6 @@ protected:
     // Friends' kingdom records on the server cache, by user id.
     static void cacheFriends(const std::vector<std::string>& ids)
     {
-        if (ServerDataManager::GetInstance() == nullptr)
-            ServerDataManager::Create();
         std::vector<ServerKingdomData> records;
         for (const std::string& id : ids)
         {
@@ -268,6 +266,9 @@ TEST_F(ActionConductorTest, FriendsDataSetsTheListAndGreetsNewFriends)
     GiftMessengerManager::Create();
     profile->SeenFriendsList = {"ann"};
     profile->FriendList = {"old"};
+    // The conductor's reads start an unforced refresh; this first one spaces out the rest, so
+    // that only the events the test sends reach the conductor.
+    ServerDataManager::GetInstance()->getLeaderboards(true);
     for (int type : {kMRWEventFriendsListRefreshed, kMRWEventLeaderboardsRefreshed})
     {
         SCOPED_TRACE(type);

@@ -3,6 +3,8 @@
 #include "Config/RoyalQuestDefinition.h"
 #include "Foundation/ActionIntBoolData.h"
 #include "Foundation/ActionIntStringData.h"
+#include "Online/ServerDataManager.h"
+#include "Online/ServerQuestCalls.h"
 #include "Progress/RoyalQuestProgress.h"
 #include "Progress/RoyalQuestSelection.h"
 #include "Progress/RoyalQuestsManager.h"
@@ -508,4 +510,105 @@ TEST_F(RoyalQuestsTest, TheSelectionHoldsACopyUntilReplaced)
     EXPECT_EQ(RoyalQuestSelection::GetInstance()->GetQuest()->QuestID, "a");
     RoyalQuestSelection::GetInstance()->SetQuest(nullptr);
     EXPECT_EQ(RoyalQuestSelection::GetInstance()->GetQuest(), nullptr);
+}
+
+TEST_F(RoyalQuestsTest, TheUserIdIsTheServersThenTheOneLastPlayedUnder)
+{
+    // The running game's side: the server data cache.
+    ServerQuestCalls calls;
+    RoyalQuestsManager::SetServer(&calls);
+    EXPECT_EQ(royal->GetUserID(), "");
+    royal->SetUserID("last");
+    EXPECT_EQ(royal->GetUserID(), "last");
+    ServerDataManager::GetInstance()->setUserID("server");
+    EXPECT_EQ(royal->GetUserID(), "server");
+    royal->SetUserID("");
+    EXPECT_EQ(royal->GetUserID(), "server");
+    ServerDataManager::Destroy();
+    RoyalQuestsManager::SetServer(&server);
+}
+
+TEST_F(RoyalQuestsTest, CompareQuestsOrdersByOwnerGoalStateJoinableAndId)
+{
+    struct Case
+    {
+        const char* name;
+        ServerQuestData a;
+        ServerQuestData b;
+        bool aFirst;
+        bool bFirst;
+    };
+    ServerQuestData withoutOwner = quest("n", 1, 1, {});
+    withoutOwner.Participants.emplace_back("f1", false, 0, true, false);
+    const Case cases[] = {
+        {"own before a friend's that reached its goal", quest("z-own", 1, 1, {{"me", 1, true}}),
+         quest("a-done", 3, 2, {{"f3", 5, true}}), true, false},
+        {"three without the player before five", quest("x", 1, 1, {{"f1"}, {"a"}, {"b"}}),
+         quest("a", 1, 1, {{"f2"}, {"a"}, {"b"}, {"c"}, {"d"}}), true, false},
+        {"ended before running", quest("z2", 1, 2, {{"f1", 1, true}}), quest("a1", 1, 1, {{"f1"}}), true, false},
+        {"abandoned before running", quest("z3", 1, 3, {{"f1", 9, true}}), quest("a1", 1, 1, {{"f1"}}), true, false},
+        {"ended and abandoned alike but for the id", quest("z2", 1, 2, {{"f1", 1}}), quest("z3", 1, 3, {{"f1", 9}}),
+         true, false},
+        {"ab before abc", quest("ab", 1, 1, {{"f1"}}), quest("abc", 1, 1, {{"f2"}}), true, false},
+        {"B before a", quest("B", 1, 1, {{"f1"}}), quest("a", 1, 1, {{"f2"}}), true, false},
+        {"an owner without an id before a friend", quest("z", 1, 1, {{""}}), quest("a", 1, 1, {{"f1"}}), true, false},
+        {"the empty quest before any owner", ServerQuestData(), quest("own", 1, 1, {{"me"}}), true, false},
+        {"no owner participant ranks as empty", withoutOwner, ServerQuestData(), false, false},
+        {"no owner participant before an owner", withoutOwner, quest("a", 1, 1, {{"f1"}}), true, false},
+        {"a quest and itself", quest("a", 1, 1, {{"f1"}}), quest("a", 1, 1, {{"f1"}}), false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(royal->CompareQuests(c.a, c.b), c.aFirst);
+        EXPECT_EQ(royal->CompareQuests(c.b, c.a), c.bFirst);
+    }
+
+    // With no id at all, an owner without one is the player.
+    server.userId = "";
+    royal->SetUserID("");
+    EXPECT_TRUE(royal->CompareQuests(quest("z", 1, 1, {{""}}), quest("a", 3, 2, {{"f3", 5, true}})));
+}
+
+TEST_F(RoyalQuestsTest, CompareQuestsIsAStrictWeakOrder)
+{
+    ServerQuestData withoutOwner = quest("n", 1, 1, {});
+    withoutOwner.Participants.emplace_back("f1", false, 0, true, false);
+    const std::vector<ServerQuestData> quests = {
+        ServerQuestData(),
+        withoutOwner,
+        quest("own", 1, 1, {{"me", 1, true}}),
+        quest("own-done", 3, 2, {{"me", 5, true}}),
+        quest("nameless", 1, 1, {{""}}),
+        quest("done", 3, 2, {{"f3", 5, true}}),
+        quest("ended", 1, 2, {{"f4", 1, true}}),
+        quest("gone", 1, 3, {{"f5", 9, true}}),
+        quest("open", 1, 1, {{"f1"}}),
+        quest("Open", 2, 1, {{"f2"}}),
+        quest("full", 1, 1, {{"f6"}, {"a"}, {"b"}, {"c"}, {"d"}}),
+        quest("joined", 1, 1, {{"f7"}, {"me"}}),
+    };
+    const auto before = [this](const ServerQuestData& a, const ServerQuestData& b) { return royal->CompareQuests(a, b); };
+    const auto equivalent = [&before](const ServerQuestData& a, const ServerQuestData& b) {
+        return !before(a, b) && !before(b, a);
+    };
+    for (std::size_t i = 0; i < quests.size(); ++i)
+    {
+        EXPECT_FALSE(before(quests[i], quests[i])) << i;
+        for (std::size_t j = 0; j < quests.size(); ++j)
+        {
+            EXPECT_FALSE(before(quests[i], quests[j]) && before(quests[j], quests[i])) << i << " " << j;
+            for (std::size_t k = 0; k < quests.size(); ++k)
+            {
+                if (before(quests[i], quests[j]) && before(quests[j], quests[k]))
+                {
+                    EXPECT_TRUE(before(quests[i], quests[k])) << i << " " << j << " " << k;
+                }
+                if (equivalent(quests[i], quests[j]) && equivalent(quests[j], quests[k]))
+                {
+                    EXPECT_TRUE(equivalent(quests[i], quests[k])) << i << " " << j << " " << k;
+                }
+            }
+        }
+    }
 }
