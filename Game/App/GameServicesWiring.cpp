@@ -2,6 +2,7 @@
 
 #include "App/ChallengeWiring.h"
 #include "App/ProgressWiring.h"
+#include "App/SocialWiring.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Kingdom/MainMenuScene.h"
@@ -108,6 +109,7 @@ void GameServicesWiring::Connect()
     ChallengeNotification::SetHooks(std::move(challenge));
     ChallengeWiring::Connect();
     ProgressWiring::Connect();
+    SocialWiring::Connect();
 
     // The scene base asks the profile, the tables and the tutorial; the banner queue binds its
     // own members of the same hooks.
