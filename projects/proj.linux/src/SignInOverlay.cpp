@@ -54,7 +54,7 @@ engine::LayerColor* SignInOverlay::create(std::function<void()> accept, std::fun
     panel->setPosition(engine::Vec2((window.width - width) / 2, (window.height - height) / 2));
     shade->addChild(panel);
 
-    if (engine::Label* title = text("Game Center", 34, kTitleColour))
+    if (engine::Label* title = text("Games Service", 34, kTitleColour))
     {
         title->setPosition(engine::Vec2(width / 2, height - 50));
         panel->addChild(title);
