@@ -251,6 +251,11 @@ void FacebookImplementationIOS::requestFriendsData(const std::string& path,
                                                    Finished finishedCallback)
 {
     ENGINE_ASSERT(finishedCallback);
+    if (mpLayer == nullptr)
+    {
+        finishedCallback(true);
+        return;
+    }
     visited->insert(path);
     mpLayer->startGraphRequest(path, whileAlive([this, path, visited, finishedCallback](const std::string& answer,
                                                                                          const std::string* error) {

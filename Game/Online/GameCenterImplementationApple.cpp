@@ -41,6 +41,15 @@ GameCenterImplementationApple::GameCenterImplementationApple() = default;
 
 GameCenterImplementationApple::~GameCenterImplementationApple() = default;
 
+void GameCenterImplementationApple::setLayer(GameKitLayer* layer)
+{
+    if (layer == mpLayer)
+        return;
+    // A new kit has no handler of ours yet.
+    mpLayer = layer;
+    meAuthenticationState = GameCenterAuthStateNone;
+}
+
 void GameCenterImplementationApple::setCipher(std::string key, std::string vector)
 {
     msKey = std::move(key);
@@ -168,7 +177,7 @@ void GameCenterImplementationApple::onAuthentication(std::shared_ptr<GameKitLaye
             presentSignInView();
         return;
     }
-    if (mpLayer->isAuthenticated())
+    if (isPlayerLoggedIn())
     {
         engine::log("  GC authenticated! :)");
         meAuthenticationState = GameCenterAuthStateAuthenticated;

@@ -41,8 +41,9 @@ public:
     GameCenterImplementationApple(const GameCenterImplementationApple&) = delete;
     GameCenterImplementationApple& operator=(const GameCenterImplementationApple&) = delete;
 
-    // Borrowed; must outlive its use here. Set before the first log-in.
-    void setLayer(GameKitLayer* layer) { mpLayer = layer; }
+    // Borrowed; must outlive its use here. Set before the first log-in; a new kit starts the
+    // sign-in over.
+    void setLayer(GameKitLayer* layer);
     // The settings' key of 32 characters and vector of 16; never logged.
     void setCipher(std::string key, std::string vector);
     void setHooks(GameCenterHooks hooks) { mHooks = std::move(hooks); }
