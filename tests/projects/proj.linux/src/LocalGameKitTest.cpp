@@ -1,5 +1,7 @@
 #include "LocalGameKit.h"
 
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/MainQueue.h"
@@ -51,6 +53,10 @@ protected:
     {
         mpKit.reset();
         engine::MainQueue::getInstance()->clear();
+        // The launch tests beside these start a director of their own.
+        if (engine::Director* director = engine::Director::getInstance())
+            director->purgeDirector();
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
         if (mView != nullptr)
             mView->release();
     }
