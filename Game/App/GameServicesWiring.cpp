@@ -2,6 +2,7 @@
 
 #include "App/ChallengeWiring.h"
 #include "App/ProgressWiring.h"
+#include "App/SocialWiring.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Kingdom/MainMenuScene.h"
@@ -110,6 +111,7 @@ void GameServicesWiring::Connect()
     ChallengeNotification::SetHooks(std::move(challenge));
     ChallengeWiring::Connect();
     ProgressWiring::Connect();
+    SocialWiring::Connect();
 
     // The server data cache reads the popup events' popup type; the friend identifiers come
     // with the game-centre and social-network services.

@@ -39,6 +39,9 @@ ServerSettings ServerSettings::Load()
     if (settings.msGeolocationUrl.empty())
         settings.msGeolocationUrl = settings.msBaseUrl;
     settings.msCaFile = setting(bundle, "CAFile", "KV2_CA_FILE", &fromBundle);
+    bool cipherFromBundle = false;
+    settings.msGameCenterKey = setting(bundle, "GameCenterKey", "KV2_GAMECENTER_KEY", &cipherFromBundle);
+    settings.msGameCenterVector = setting(bundle, "GameCenterVector", "KV2_GAMECENTER_VECTOR", &cipherFromBundle);
     // The bundle names its own files relative to itself.
     if (fromBundle && !settings.msCaFile.empty() && settings.msCaFile.front() != '/')
         settings.msCaFile = files->fullPathForFilename(settings.msCaFile);

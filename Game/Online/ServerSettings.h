@@ -17,4 +17,9 @@ public:
     std::string msGeolocationUrl;
     // A PEM file of trusted certificates; empty for the system's.
     std::string msCaFile;
+    // The games service's identity cipher, shared with the game server ("GameCenterKey" of 32
+    // characters and "GameCenterVector" of 16, KV2_GAMECENTER_KEY and KV2_GAMECENTER_VECTOR).
+    // Secrets: never logged.
+    std::string msGameCenterKey;
+    std::string msGameCenterVector;
 };

@@ -2,6 +2,8 @@
 
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/Settings.h"
+#include "Online/FacebookManager.h"
+#include "Online/ServerManager.h"
 
 #include <string>
 #include <utility>
@@ -42,13 +44,14 @@ bool SocialManager::isAnySocialServiceAvailable()
 
 bool SocialManager::isLoggedInToFacebook()
 {
-    return spInstance != nullptr && spInstance->mbFacebookLoggedIn;
+    return marrowick::korvalle::social::FacebookManager::GetInstance()->isLoggedIn();
 }
 
 void SocialManager::logOutFromFacebook()
 {
     LifecycleLog::Record("SocialManager::logOutFromFacebook");
-    mbFacebookLoggedIn = false;
+    marrowick::korvalle::social::FacebookManager::GetInstance()->LogOut();
+    ServerManager::getInstance()->onSocialFrameworkStatusChanged(nullptr);
 }
 
 void SocialManager::addStatusListener(KVPopup* popup, std::function<void(SocialStatus)> callback)

@@ -9,9 +9,8 @@ class KVPopup;
 // 0 to 6: which of server user, Facebook and secondary network are logged in; 6 none.
 using SocialStatus = int;
 
-// The player's log-in state with the games service and the game's server. Stands in with the
-// start-up steps only: the local games service is there, the other network's is not. Its
-// coming and going is recorded in the lifecycle log.
+// The player's log-in state with the games service, the social network and the game's server.
+// Its coming and going is recorded in the lifecycle log.
 class SocialManager
 {
 public:
@@ -26,15 +25,14 @@ public:
     // The social network is offered only to players who are not age-restricted.
     static bool isFacebookAllowed();
     static bool isAnySocialServiceAvailable();
-    // False without a state.
+    // The social network holds an access token.
     static bool isLoggedInToFacebook();
     static bool isLoggedInToPlayGames() { return false; }
 
     // Recorded with its three flags, as "SocialManager::performSocialServerAuthentication(1, 0, 0)".
     void performSocialServerAuthentication(bool first, bool second, bool third);
 
-    // What the network's session reports: a stored access token or none.
-    void setFacebookSession(bool loggedIn) { mbFacebookLoggedIn = loggedIn; }
+    // Logs out of the network, then lets the server drop the network's identity.
     void logOutFromFacebook();
     void logOutFromPlayGames() {}
 
@@ -48,6 +46,5 @@ private:
 
     static SocialManager* spInstance;
 
-    bool mbFacebookLoggedIn = false;
     std::map<const KVPopup*, std::vector<std::function<void(SocialStatus)>>> mStatusListeners;
 };

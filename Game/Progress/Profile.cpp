@@ -1405,15 +1405,17 @@ bool Profile::CanUseFriendFeatures() const
 void Profile::ReportExperienceToLeaderboards()
 {
     LifecycleLog::Record("Profile::ReportExperienceToLeaderboards");
+    using marrowick::korvalle::social::GameCenterManager;
     if (GameCenterManager::isSupported())
-        GameCenterManager::reportScore(kExperienceLeaderboardId, static_cast<std::int64_t>(ExpTotal));
+        GameCenterManager::getInstance()->reportScore(kExperienceLeaderboardId, static_cast<std::int64_t>(ExpTotal));
 }
 
 void Profile::ReportDistanceToLeaderboards()
 {
     LifecycleLog::Record("Profile::ReportDistanceToLeaderboards");
+    using marrowick::korvalle::social::GameCenterManager;
     if (GameCenterManager::isSupported())
-        GameCenterManager::reportScore(kDistanceLeaderboardId, TotalDistanceTraced);
+        GameCenterManager::getInstance()->reportScore(kDistanceLeaderboardId, TotalDistanceTraced);
 }
 
 // ---- What the villages read and change ----

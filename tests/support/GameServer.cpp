@@ -186,6 +186,11 @@ bool GameServer::reset() const
     return fetch("POST", "/control/reset", "", nullptr) == 200;
 }
 
+bool GameServer::setGraph(const std::string& fixtureJson) const
+{
+    return fetch("POST", "/control/graph", fixtureJson, nullptr) == 200;
+}
+
 std::vector<LoggedRequest> GameServer::requests() const
 {
     std::string text;

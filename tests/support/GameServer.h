@@ -62,6 +62,9 @@ public:
     // The next answers of a route, a JSON array of {"status", "body", "delay", "action"}.
     bool script(const std::string& method, const std::string& path, const std::string& answersJson) const;
     std::vector<LoggedRequest> requests() const;
+    // The social network's graph fixture, a JSON object keyed by access token; reset() restores
+    // the server's own.
+    bool setGraph(const std::string& fixtureJson) const;
     bool reset() const;
 
     // A blocking request to the server itself (control paths or any other), trusting the test

@@ -3,6 +3,7 @@
 
     kv2server.py --cert CERT --key KEY [--port 0] [--db :memory:|FILE] [--control]
                  [--continent Europe] [--country-code DE] [--geo-status success] [--watch-pid PID]
+                 [--graph FILE]
 
 Prints "listening on https://127.0.0.1:PORT" as its first line (port 0 picks a free one). State
 lives in SQLite (schema.sql beside this file), one transaction per request, so a server killed
@@ -13,6 +14,16 @@ Every /v1/ request needs the "kv2version" and "kv2platform" headers (else 400 {"
 errors answer {"code": STATUS} with that HTTP status. GET /json/?fields=... answers the
 geolocation record {"status", "continent", "countryCode"} from the options.
 
+The social network's graph, under /graph/: GET /graph/me and GET /graph/me/friends?fields=...
+answered from a fixture keyed by the access token of the "Authorization: Bearer TOKEN" header
+(--graph FILE, or POST /control/graph):
+    {"TOKEN": {"me": {"id": "...", "name": "..."}, "friends": [{"id", "name", "installed"}],
+               "pageSize": 25}, "*": {...}}
+"*" answers every other token; without a fixture every token is a player of its own with no
+friends. Friends come in pages of "data", with "paging": {"next": ADDRESS} while more follow;
+ADDRESS is the fixed 32-character GRAPH_PREFIX followed by the graph path of the next page. An
+unknown token answers 401 {"error": {"message": ...}}.
+
 Control, with --control only (paths under /control/, never logged themselves):
     POST /control/script  {"method": "GET" (optional), "path": "/v1/ping", "answers": [ANSWER, ...]}
         queues the next answers of the route; ANSWER is {"status": 503, "body": "raw text",
@@ -20,9 +31,11 @@ Control, with --control only (paths under /control/, never logged themselves):
         "silent" never answers (the connection is held until the client gives up), "close"
         closes the connection without an answer.
     GET /control/log      {"requests": [{"method", "path", "headers": [raw lines], "body"}]}
-    POST /control/reset   forgets the log and the queued answers.
+    POST /control/graph   replaces the graph fixture.
+    POST /control/reset   forgets the log, the queued answers and the graph fixture.
 """
 import argparse
+import hashlib
 import json
 import os
 import secrets
@@ -304,6 +317,56 @@ POST_ROUTES = {
     "/v1/quest/collect-reward": Store.collect_reward,
 }
 PRESENT_PREFIX = "/v1/user/present/"
+# Dropping these 32 characters of a "next" address leaves the graph path.
+GRAPH_PREFIX = "https://graph.kv2.invalid/v1.00/"
+DEFAULT_PAGE_SIZE = 25
+
+
+class Graph:
+    """The social network's answers for each access token."""
+
+    def __init__(self, fixture=None):
+        self.lock = threading.Lock()
+        self.fixture = fixture
+
+    def replace(self, fixture):
+        with self.lock:
+            self.fixture = fixture
+
+    def entry(self, token):
+        with self.lock:
+            fixture = self.fixture
+        if fixture is None:
+            digest = hashlib.sha256(token.encode("utf-8")).hexdigest()
+            return {"me": {"id": str(int(digest[:12], 16)), "name": "Local Player"}, "friends": []}
+        entry = fixture.get(token) if token else None
+        if not isinstance(entry, dict):
+            entry = fixture.get("*")
+        return entry if isinstance(entry, dict) else None
+
+    def answer(self, path, query, token):
+        entry = self.entry(token)
+        if entry is None:
+            return 401, {"error": {"message": "Invalid access token.", "code": 190}}
+        if path == "/graph/me":
+            me = entry.get("me")
+            return 200, me if isinstance(me, dict) else {}
+        if path == "/graph/me/friends":
+            friends = entry.get("friends") if isinstance(entry.get("friends"), list) else []
+            size = entry.get("pageSize")
+            size = size if isinstance(size, int) and size > 0 else DEFAULT_PAGE_SIZE
+            try:
+                start = max(0, int(query.get("after", ["0"])[0]))
+            except ValueError:
+                return 400, {"error": {"message": "Invalid cursor.", "code": 100}}
+            page = friends[start:start + size]
+            paging = {"cursors": {"before": str(start), "after": str(start + len(page))}}
+            if start + size < len(friends):
+                fields = query.get("fields", ["id,name,installed"])[0]
+                paging["next"] = GRAPH_PREFIX + "me/friends?" + urllib.parse.urlencode(
+                    {"fields": fields, "after": str(start + size)}, safe=",")
+            return 200, {"data": page, "paging": paging}
+        return 404, {"error": {"message": "Unknown graph path.", "code": 803}}
 
 
 class Control:
@@ -414,8 +477,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path.startswith("/v1/"):
             status, payload = self.protocol(path, body)
             self.answer(status, payload)
+        elif path.startswith("/graph/") and self.command == "GET":
+            status, payload = settings.graph.answer(path, urllib.parse.parse_qs(split.query), self.bearer())
+            self.answer(status, payload)
         else:
             self.answer(404, {"code": 404})
+
+    def bearer(self):
+        value = self.headers.get("Authorization") or ""
+        return value[len("Bearer "):].strip() if value.startswith("Bearer ") else ""
 
     def protocol(self, path, body):
         names = {name.lower() for name in self.headers.keys()}
@@ -475,6 +545,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with control.lock:
                 control.log.clear()
                 control.scripts.clear()
+            self.server.settings.graph.replace(self.server.settings.graph_file)
+            self.answer(200, {"code": 200})
+        elif path == "/control/graph":
+            try:
+                fixture = json.loads(body.decode("utf-8"))
+            except (ValueError, UnicodeDecodeError):
+                fixture = None
+            if not isinstance(fixture, dict):
+                self.answer(400, {"code": 400})
+                return
+            self.server.settings.graph.replace(fixture)
             self.answer(200, {"code": 200})
         elif path == "/control/script":
             try:
@@ -522,7 +603,16 @@ def main(argv):
     parser.add_argument("--country-code", default="DE")
     parser.add_argument("--geo-status", default="success")
     parser.add_argument("--watch-pid", type=int, default=0, help="stop when this process ends")
+    parser.add_argument("--graph", default="", help="the social network's graph fixture (JSON)")
     settings = parser.parse_args(argv)
+
+    settings.graph_file = None
+    if settings.graph:
+        with open(settings.graph, encoding="utf-8") as graph:
+            settings.graph_file = json.load(graph)
+        if not isinstance(settings.graph_file, dict):
+            parser.error("--graph: the fixture is not a JSON object")
+    settings.graph = Graph(settings.graph_file)
 
     settings.store = Store(settings.db)
     settings.control = Control() if settings.control else None

@@ -2,6 +2,8 @@
 
 #include "Debug/DebugMenu.h"
 
+#include "LocalGameKit.h"
+#include "LocalSocialSdk.h"
 #include "PngWriter.h"
 #include "RootViewController.h"
 
@@ -22,6 +24,11 @@
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
+#include "Online/FacebookImplementationIOS.h"
+#include "Online/FacebookManager.h"
+#include "Online/GameCenterImplementationApple.h"
+#include "Online/GameCenterManager.h"
+#include "Online/ServerSettings.h"
 #include "Shop/TermsPopups.h"
 
 #include "base/Log.h"
@@ -88,6 +95,35 @@ AppController::AppController() = default;
 AppController::~AppController()
 {
     releaseAppDelegate();
+    disconnectSocialServices();
+}
+
+void AppController::connectSocialServices()
+{
+    using namespace marrowick::korvalle::social;
+    disconnectSocialServices();
+    const std::string documents = engine::FileUtilsApple::getInstance()->getWritablePath();
+    const ServerSettings settings = ServerSettings::Load();
+    _gameKit = std::make_unique<LocalGameKit>(documents);
+    _socialSdk = std::make_unique<LocalSocialSdk>(documents, settings.msBaseUrl, settings.msCaFile);
+    GameCenterImplementationApple* gameCenter = GameCenterManager::getInstance()->getImplementation();
+    gameCenter->setLayer(_gameKit.get());
+    if (settings.msGameCenterKey.size() != GameCenterImplementationApple::kKeyLength ||
+        settings.msGameCenterVector.size() != GameCenterImplementationApple::kVectorLength)
+        engine::log("AppController: the games service's identity cipher is not set; its identities stay empty");
+    gameCenter->setCipher(settings.msGameCenterKey, settings.msGameCenterVector);
+    FacebookManager::GetInstance()->getImplementation()->setLayer(_socialSdk.get());
+}
+
+void AppController::disconnectSocialServices()
+{
+    using namespace marrowick::korvalle::social;
+    if (!_gameKit && !_socialSdk)
+        return;
+    GameCenterManager::getInstance()->getImplementation()->setLayer(nullptr);
+    FacebookManager::GetInstance()->getImplementation()->setLayer(nullptr);
+    _gameKit.reset();
+    _socialSdk.reset();
 }
 
 void AppController::releaseAppDelegate()
@@ -102,6 +138,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     ProgressWiring::ConnectCloudStorage(!options.cloudDirectory.empty()
                                             ? options.cloudDirectory
                                             : engine::FileUtilsApple::getInstance()->getWritablePath() + "cloud");
+    connectSocialServices();
     _appDelegate = std::make_unique<AppDelegate>();
     ConfigWiring::Connect();
     GameServicesWiring::Connect();

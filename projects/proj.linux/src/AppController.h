@@ -7,6 +7,8 @@
 #include <string>
 
 class AppDelegate;
+class LocalGameKit;
+class LocalSocialSdk;
 class RootViewController;
 
 // The platform's application delegate: builds the window, the drawing view and the root view
@@ -93,12 +95,20 @@ public:
     void applicationDidReceiveMemoryWarning() {}
 
     RootViewController* viewController() const { return _viewController.get(); }
+    // The games service's kit and the social network's SDK of this run; null before the launch.
+    LocalGameKit* gameKit() const { return _gameKit.get(); }
+    LocalSocialSdk* socialSdk() const { return _socialSdk.get(); }
     AppDelegate* appDelegate() const { return _appDelegate.get(); }
     // Deletes the application object, which tears the game down.
     void releaseAppDelegate();
 
 private:
+    void connectSocialServices();
+    void disconnectSocialServices();
+
     std::unique_ptr<AppDelegate> _appDelegate;
+    std::unique_ptr<LocalGameKit> _gameKit;
+    std::unique_ptr<LocalSocialSdk> _socialSdk;
     std::unique_ptr<RootViewController> _viewController;
     Services _services;
 };

@@ -60,3 +60,22 @@ TEST_F(ServerSettingsTest, BundleThenEnvironment)
     ::setenv("KV2_GEOLOCATION_URL", "https://geo.invalid/", 1);
     EXPECT_EQ(ServerSettings::Load().msGeolocationUrl, "https://geo.invalid");
 }
+
+TEST_F(ServerSettingsTest, TheIdentityCipherComesFromTheBundleOrTheEnvironment)
+{
+    mBundle.write("ServerSettings.plist",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                  "<key>GameCenterKey</key><string>bundle-key</string>"
+                  "<key>GameCenterVector</key><string>bundle-vector</string></dict></plist>\n");
+    ServerSettings settings = ServerSettings::Load();
+    EXPECT_EQ(settings.msGameCenterKey, "bundle-key");
+    EXPECT_EQ(settings.msGameCenterVector, "bundle-vector");
+
+    ::setenv("KV2_GAMECENTER_KEY", "environment-key", 1);
+    ::setenv("KV2_GAMECENTER_VECTOR", "environment-vector", 1);
+    settings = ServerSettings::Load();
+    ::unsetenv("KV2_GAMECENTER_KEY");
+    ::unsetenv("KV2_GAMECENTER_VECTOR");
+    EXPECT_EQ(settings.msGameCenterKey, "environment-key");
+    EXPECT_EQ(settings.msGameCenterVector, "environment-vector");
+}

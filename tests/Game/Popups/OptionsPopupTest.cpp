@@ -5,12 +5,18 @@
 #include "Foundation/DeviceInfo.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/Settings.h"
+#include "Online/FacebookImplementationIOS.h"
+#include "Online/FacebookManager.h"
+#include "Online/ServerManager.h"
 #include "Online/SocialManager.h"
 #include "Popups/OptionsPopup.h"
 #include "UI/KVButton.h"
 #include "UI/KVScene.h"
 #include "UI/MRWToggle.h"
+#include "support/TempDir.h"
 #include "support/menu/LocalCloud.h"
+
+#include "LocalSocialSdk.h"
 
 #include "extension/ControlSlider.h"
 #include "scene/Menu.h"
@@ -69,6 +75,19 @@ std::vector<MRWToggle*> switchesOf(const engine::Menu* menu)
 class OptionsPopupTest : public PopupStage
 {
 protected:
+    OptionsPopupTest() { facebook()->setLayer(&_socialSdk); }
+    ~OptionsPopupTest() override
+    {
+        facebook()->setLayer(nullptr);
+        ServerManager::destroyInstance();
+    }
+    static marrowick::korvalle::social::FacebookImplementationIOS* facebook()
+    {
+        return marrowick::korvalle::social::FacebookManager::GetInstance()->getImplementation();
+    }
+    // The network's SDK holds a token, as after a log-in.
+    void signInToSocialNetwork() { _socialSdk.setAccessToken("tok", {"public_profile", "user_friends"}); }
+
     static std::string text(const std::string& key) { return LocalisationManager::GetInstance()->GetString(key); }
     static Settings& settings() { return *Settings::GetInstance(); }
 
@@ -96,6 +115,8 @@ protected:
     }
     int _storageSwitches = 0;
     std::unique_ptr<menusupport::LocalCloud> _cloud;
+    testsupport::TempDir _documents;
+    LocalSocialSdk _socialSdk{_documents.path(), "", ""};
 };
 
 TEST_F(OptionsPopupTest, TheMainPageShowsVersionHeadersSlidersAndTheSocialButtonItMay)
@@ -146,7 +167,7 @@ TEST_F(OptionsPopupTest, TheMainPageShowsVersionHeadersSlidersAndTheSocialButton
     EXPECT_EQ(buttonReading(popup->GetContentMenu(), text("mm_fb_logout")), nullptr);
     closeOptions(popup);
 
-    SocialManager::getInstance()->setFacebookSession(true);
+    signInToSocialNetwork();
     popup = openOptions();
     EXPECT_NE(buttonReading(popup->GetContentMenu(), text("mm_fb_logout")), nullptr);
     closeOptions(popup);
@@ -366,7 +387,7 @@ TEST_F(OptionsPopupTest, TheCloudSwitchAsksFirstAndKeepsOrSwitchesTheStorage)
 TEST_F(OptionsPopupTest, TheFacebookButtonLogsOutOrOpensThePromptAndRebuildsAfterIt)
 {
     SocialManager* social = SocialManager::getInstance();
-    social->setFacebookSession(true);
+    signInToSocialNetwork();
     OptionsPopup* popup = openOptions();
     ASSERT_NE(popup, nullptr);
     KVButton* logout = buttonReading(popup->GetContentMenu(), text("mm_fb_logout"));
@@ -380,7 +401,7 @@ TEST_F(OptionsPopupTest, TheFacebookButtonLogsOutOrOpensThePromptAndRebuildsAfte
     menusupport::FakeMenuPopup* prompt = _popups->last(34);
     ASSERT_NE(prompt, nullptr);
     const engine::Node* before = popup->GetContent();
-    social->setFacebookSession(true);
+    signInToSocialNetwork();
     prompt->yes();
     EXPECT_EQ(logCount("OptionsPopup - Facebook login finished. success=1"), 1);
     EXPECT_NE(popup->GetContent(), before);

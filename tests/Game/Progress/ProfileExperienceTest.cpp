@@ -1,5 +1,7 @@
 #include "ProfileFixture.h"
 
+#include "support/LogRecorder.h"
+
 #include "Config/InAppDefinition.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
@@ -60,6 +62,7 @@ TEST_F(ProfileTest, ReachingTheThresholdRaisesTheLevelAndPaysItsReward)
 
 TEST_F(ProfileTest, AVillageWithoutExperienceStopsThePoolAndTheGains)
 {
+    testsupport::LogRecorder scores;
     Profile::Create();
     Profile* profile = Profile::GetInstance();
     VillageDefinition village(3);
@@ -80,8 +83,9 @@ TEST_F(ProfileTest, AVillageWithoutExperienceStopsThePoolAndTheGains)
     EXPECT_EQ(profile->ExpTotal, 50u);
     ASSERT_EQ(eventsOf(179).size(), 1u);
     EXPECT_EQ(eventsOf(179)[0].value, 50);
-    EXPECT_EQ(GameCenterManager::ReportedScores().back(),
-              std::make_pair(std::string(Profile::kExperienceLeaderboardId), std::int64_t{50}));
+    EXPECT_EQ(scores.count(std::string("GameCenterImplementationApple::reportScore ") +
+                           Profile::kExperienceLeaderboardId + " 50"),
+              1);
 }
 
 TEST_F(ProfileTest, ThresholdsBeyondTheTableGrowByTheLastStep)

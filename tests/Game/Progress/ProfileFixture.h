@@ -12,7 +12,6 @@
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/TimeManager.h"
-#include "Online/GameCenterManager.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
@@ -54,7 +53,6 @@ protected:
         testsupport::useReadySave(mDocuments.path());
         CloudSaveManager::GetInstance()->enableSaveDumping();
         engine::clearShownMessageBoxes();
-        GameCenterManager::ReportedScores().clear();
         LifecycleLog::Clear();
         ConfigWiring::Connect();
         ProfileWiring::Connect();

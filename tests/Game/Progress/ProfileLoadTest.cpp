@@ -1,5 +1,7 @@
 #include "ProfileFixture.h"
 
+#include "support/LogRecorder.h"
+
 #include "Config/ChallengeDefinition.h"
 #include "Config/InAppDefinition.h"
 #include "Foundation/LocalisationManager.h"
@@ -329,10 +331,11 @@ TEST_F(ProfileTest, AnUnknownCrestIsReportedAndTheLoadSucceeds)
 
 TEST_F(ProfileTest, TheDistanceIsReportedWhenRead)
 {
+    testsupport::LogRecorder scores;
     createWith("\"TotalDistanceTraced\": 1234");
-    ASSERT_FALSE(GameCenterManager::ReportedScores().empty());
-    EXPECT_EQ(GameCenterManager::ReportedScores().back(),
-              std::make_pair(std::string(Profile::kDistanceLeaderboardId), std::int64_t{1234}));
+    EXPECT_EQ(scores.count(std::string("GameCenterImplementationApple::reportScore ") +
+                           Profile::kDistanceLeaderboardId + " 1234"),
+              1);
 }
 
 TEST_F(ProfileTest, PostLoadRunsItsStepsInOrderAndRepairsTheProfile)

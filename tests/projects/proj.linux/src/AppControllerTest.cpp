@@ -1,8 +1,12 @@
 #include "AppController.h"
+#include "LocalGameKit.h"
+#include "LocalSocialSdk.h"
 #include "RootViewController.h"
 
 #include "App/AppDelegate.h"
 #include "Kingdom/SpeechBubble.h"
+#include "Online/GameCenterManager.h"
+#include "Online/SocialManager.h"
 #include "UI/DialogNotification.h"
 #include "UI/EntityGraphicalRepresentation.h"
 
@@ -10,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
+#include "platform/MainQueue.h"
 #include "support/DirectorView.h"
 #include "support/TempDir.h"
 
@@ -159,6 +164,35 @@ TEST_F(AppControllerLaunchTest, TheLaunchGivesTheDialogBannersTheirSpeechBubble)
     ASSERT_NE(bubble, nullptr);
     EXPECT_EQ(hooks.getBubbleBodyCentre(bubble), bubble->GetContentCenter());
     EXPECT_TRUE(hooks.createGraphic) << "the village map's hook is kept";
+    controller.releaseAppDelegate();
+}
+
+TEST_F(AppControllerLaunchTest, TheLaunchConnectsTheGamesServiceAndTheSocialNetworkToTheLocalLayers)
+{
+    using marrowick::korvalle::social::GameCenterManager;
+    _documents.write(LocalGameKit::kFileName, R"({"playerID": "G:1001", "alias": "Ada", "signIn": "signedIn"})");
+    _documents.write(LocalSocialSdk::kSessionFileName, R"({"accessToken": "tok", "permissions": ["public_profile"]})");
+    AppController controller;
+    ASSERT_EQ(controller.didFinishLaunchingWithOptions(options(), AppController::LaunchOptions()), 0);
+    ASSERT_NE(controller.gameKit(), nullptr);
+
+    bool loggedIn = false;
+    GameCenterManager::getInstance()->silentLogIn([&loggedIn](bool result) { loggedIn = result; });
+    for (int i = 0; i < 10; ++i)
+        engine::MainQueue::getInstance()->drain();
+    EXPECT_TRUE(loggedIn);
+    EXPECT_EQ(GameCenterManager::getInstance()->getPlayerID().size(), 32u) << "enciphered with the settings' key";
+    GameCenterManager::getInstance()->reportScore("korvalle2.experience", 12);
+    ASSERT_FALSE(controller.gameKit()->getScores().empty());
+    EXPECT_EQ(controller.gameKit()->getScores().back().value, 12);
+
+    // The social log-in state is the network's stored session.
+    SocialManager::create();
+    EXPECT_TRUE(SocialManager::isLoggedInToFacebook());
+    SocialManager::getInstance()->logOutFromFacebook();
+    EXPECT_FALSE(SocialManager::isLoggedInToFacebook());
+    EXPECT_EQ(testsupport::readFile(_documents.file(LocalSocialSdk::kSessionFileName)), "");
+    SocialManager::destroy();
     controller.releaseAppDelegate();
 }
 

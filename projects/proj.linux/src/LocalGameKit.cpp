@@ -1,0 +1,374 @@
+#include "LocalGameKit.h"
+
+#include "JsonFile.h"
+#include "SignInOverlay.h"
+
+#include "base/Log.h"
+#include "director/Director.h"
+#include "platform/MainQueue.h"
+#include "scene/LayerColor.h"
+#include "scene/Scene.h"
+
+#include <climits>
+#include <random>
+#include <utility>
+
+namespace {
+
+const char* const kCancelledError = "The requested operation has been cancelled.";
+const char* const kOfflineError = "The Internet connection appears to be offline.";
+const char* const kSignedOutError = "The requested operation could not be completed because local player has not been authenticated.";
+const char* const kDisabledError = "The local player has turned the game service off.";
+
+std::string textMember(const rapidjson::Value& object, const char* key)
+{
+    const auto found = object.FindMember(key);
+    if (found == object.MemberEnd() || !found->value.IsString())
+        return std::string();
+    return std::string(found->value.GetString(), found->value.GetStringLength());
+}
+
+bool boolMember(const rapidjson::Value& object, const char* key)
+{
+    const auto found = object.FindMember(key);
+    return found != object.MemberEnd() && found->value.IsBool() && found->value.GetBool();
+}
+
+std::string newPlayerId()
+{
+    std::random_device device;
+    std::uniform_int_distribution<unsigned> digit(0, 9);
+    std::string id = "G:";
+    for (int i = 0; i < 10; ++i)
+        id.push_back(static_cast<char>('0' + digit(device)));
+    return id;
+}
+
+rapidjson::Value text(const std::string& value, rapidjson::Document::AllocatorType& allocator)
+{
+    return rapidjson::Value(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), allocator);
+}
+
+} // namespace
+
+class LocalGameKit::LocalSignInView : public GameKitLayer::SignInView
+{
+};
+
+LocalGameKit::LocalGameKit(const std::string& documentsDirectory)
+    : msPath(documentsDirectory.empty() || documentsDirectory.back() == '/' ? documentsDirectory + kFileName
+                                                                              : documentsDirectory + "/" + kFileName)
+{
+    readFile();
+}
+
+LocalGameKit::~LocalGameKit()
+{
+    removeOverlay();
+}
+
+void LocalGameKit::post(std::function<void()> task) const
+{
+    std::weak_ptr<bool> alive = mpAlive;
+    engine::MainQueue::getInstance()->post([alive, task = std::move(task)] {
+        if (!alive.expired())
+            task();
+    });
+}
+
+void LocalGameKit::readFile()
+{
+    rapidjson::Document document;
+    const JsonFile::State state = JsonFile::read(msPath, &document);
+    mbMalformed = state == JsonFile::State::Malformed;
+    meSignIn = SignIn::NeedsSignIn;
+    msError.clear();
+    msPlayerID.clear();
+    msAlias.clear();
+    mvFriends.clear();
+    mbFriendsFail = false;
+    msDefaultLeaderboard.clear();
+    mvScores.clear();
+    mvAchievements.clear();
+    if (mbMalformed)
+    {
+        engine::log("LocalGameKit: %s is not a game-service identity; signed out", msPath.c_str());
+        meSignIn = SignIn::Disabled;
+        msError = "The local player's identity cannot be read.";
+    }
+    if (state != JsonFile::State::Read)
+        return;
+    const std::string signIn = textMember(document, "signIn");
+    if (signIn == "signedIn")
+        meSignIn = SignIn::SignedIn;
+    else if (signIn == "disabled")
+        meSignIn = SignIn::Disabled;
+    msError = textMember(document, "error");
+    if (meSignIn == SignIn::Disabled && msError.empty())
+        msError = kDisabledError;
+    msPlayerID = textMember(document, "playerID");
+    msAlias = textMember(document, "alias");
+    if (meSignIn == SignIn::SignedIn && msPlayerID.empty())
+        meSignIn = SignIn::NeedsSignIn;
+    const auto friends = document.FindMember("friends");
+    if (friends != document.MemberEnd() && friends->value.IsArray())
+        for (const rapidjson::Value& id : friends->value.GetArray())
+            if (id.IsString())
+                mvFriends.emplace_back(id.GetString(), id.GetStringLength());
+    mbFriendsFail = boolMember(document, "friendsFail");
+    msDefaultLeaderboard = textMember(document, "defaultLeaderboard");
+    // Earlier runs' reports stay in the file.
+    const auto scores = document.FindMember("scores");
+    if (scores != document.MemberEnd() && scores->value.IsArray())
+        for (const rapidjson::Value& entry : scores->value.GetArray())
+            if (entry.IsObject() && entry.HasMember("value") && entry["value"].IsInt64())
+                mvScores.push_back({textMember(entry, "leaderboard"), entry["value"].GetInt64(),
+                                    entry.HasMember("context") && entry["context"].IsUint64() ? entry["context"].GetUint64() : 0});
+    const auto achievements = document.FindMember("achievements");
+    if (achievements != document.MemberEnd() && achievements->value.IsArray())
+        for (const rapidjson::Value& entry : achievements->value.GetArray())
+            if (entry.IsObject() && entry.HasMember("percentComplete") && entry["percentComplete"].IsNumber())
+                mvAchievements.push_back({textMember(entry, "identifier"), entry["percentComplete"].GetDouble(),
+                                          boolMember(entry, "showsCompletionBanner")});
+}
+
+void LocalGameKit::writeFile() const
+{
+    // A file the player cannot have meant as it is stays as it is.
+    if (mbMalformed)
+        return;
+    rapidjson::Document document;
+    if (JsonFile::read(msPath, &document) != JsonFile::State::Read)
+        document.SetObject();
+    auto& allocator = document.GetAllocator();
+    const char* signIn = meSignIn == SignIn::SignedIn ? "signedIn" : meSignIn == SignIn::Disabled ? "disabled" : "needsSignIn";
+    document.RemoveMember("signIn");
+    document.AddMember("signIn", rapidjson::StringRef(signIn), allocator);
+    document.RemoveMember("playerID");
+    document.AddMember("playerID", text(msPlayerID, allocator), allocator);
+    document.RemoveMember("alias");
+    document.AddMember("alias", text(msAlias, allocator), allocator);
+
+    rapidjson::Value scores(rapidjson::kArrayType);
+    for (const Score& score : mvScores)
+    {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        entry.AddMember("leaderboard", text(score.leaderboardId, allocator), allocator);
+        entry.AddMember("value", score.value, allocator);
+        entry.AddMember("context", score.context, allocator);
+        scores.PushBack(entry, allocator);
+    }
+    document.RemoveMember("scores");
+    document.AddMember("scores", scores, allocator);
+    rapidjson::Value achievements(rapidjson::kArrayType);
+    for (const Achievement& achievement : mvAchievements)
+    {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        entry.AddMember("identifier", text(achievement.identifier, allocator), allocator);
+        entry.AddMember("percentComplete", achievement.percentComplete, allocator);
+        entry.AddMember("showsCompletionBanner", achievement.showsCompletionBanner, allocator);
+        achievements.PushBack(entry, allocator);
+    }
+    document.RemoveMember("achievements");
+    document.AddMember("achievements", achievements, allocator);
+    if (!JsonFile::write(msPath, document))
+        engine::log("LocalGameKit: cannot write %s", msPath.c_str());
+}
+
+void LocalGameKit::setAuthenticateHandler(AuthenticateHandler handler)
+{
+    mHandler = std::move(handler);
+    tellHandler();
+}
+
+void LocalGameKit::reload()
+{
+    readFile();
+    tellHandler();
+}
+
+void LocalGameKit::tellHandler()
+{
+    mbAuthenticated = meSignIn == SignIn::SignedIn;
+    if (!mHandler)
+        return;
+    const SignIn signIn = meSignIn;
+    const std::string error = msError;
+    post([this, signIn, error] {
+        if (!mHandler)
+            return;
+        if (signIn == SignIn::NeedsSignIn)
+            mHandler(std::make_shared<LocalSignInView>(), nullptr);
+        else if (signIn == SignIn::Disabled)
+            mHandler(nullptr, &error);
+        else
+            mHandler(nullptr, nullptr);
+    });
+}
+
+void LocalGameKit::loadFriends(FriendsCompletion completion)
+{
+    const bool authenticated = mbAuthenticated;
+    const bool fail = mbFriendsFail;
+    const std::vector<std::string> friends = mvFriends;
+    post([authenticated, fail, friends, completion = std::move(completion)] {
+        if (!authenticated)
+        {
+            const std::string error = kSignedOutError;
+            completion({}, &error);
+        }
+        else if (fail)
+        {
+            const std::string error = kOfflineError;
+            completion({}, &error);
+        }
+        else
+            completion(friends, nullptr);
+    });
+}
+
+void LocalGameKit::presentSignInView(const std::shared_ptr<SignInView>& view)
+{
+    if (!view || mbSignInPresented)
+        return;
+    mbSignInPresented = true;
+    showOverlay();
+}
+
+void LocalGameKit::acceptSignIn()
+{
+    if (!mbSignInPresented)
+        return;
+    mbSignInPresented = false;
+    removeOverlay();
+    if (mbMalformed)
+    {
+        // Nothing to sign in with that would not overwrite the player's file.
+        msError = kCancelledError;
+        mbAuthenticated = false;
+        if (mHandler)
+            post([this] {
+                const std::string error = msError;
+                if (mHandler)
+                    mHandler(nullptr, &error);
+            });
+        return;
+    }
+    if (msPlayerID.empty())
+        msPlayerID = newPlayerId();
+    if (msAlias.empty())
+        msAlias = "Player";
+    meSignIn = SignIn::SignedIn;
+    msError.clear();
+    writeFile();
+    tellHandler();
+}
+
+void LocalGameKit::refuseSignIn()
+{
+    if (!mbSignInPresented)
+        return;
+    mbSignInPresented = false;
+    removeOverlay();
+    mbAuthenticated = false;
+    if (mHandler)
+        post([this] {
+            const std::string error = kCancelledError;
+            if (mHandler)
+                mHandler(nullptr, &error);
+        });
+}
+
+void LocalGameKit::showOverlay()
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* running = director != nullptr ? director->getRunningScene() : nullptr;
+    if (running == nullptr || mpOverlay != nullptr)
+        return;
+    engine::LayerColor* overlay = SignInOverlay::create([this] { acceptSignIn(); }, [this] { refuseSignIn(); });
+    if (overlay == nullptr)
+        return;
+    running->addChild(overlay, INT_MAX);
+    overlay->retain();
+    mpOverlay = overlay;
+}
+
+void LocalGameKit::removeOverlay()
+{
+    if (mpOverlay == nullptr)
+        return;
+    engine::Node* overlay = mpOverlay;
+    mpOverlay = nullptr;
+    SignInOverlay::release(static_cast<engine::LayerColor*>(overlay));
+    overlay->removeFromParent();
+    overlay->release();
+}
+
+bool LocalGameKit::presentGameCenterView(int viewState, std::function<void()> didFinish)
+{
+    if (!mbGameCenterViewAvailable)
+        return false;
+    mvViewStates.push_back(viewState);
+    mGameCenterViewFinish = std::move(didFinish);
+    return true;
+}
+
+void LocalGameKit::finishGameCenterView()
+{
+    if (!mGameCenterViewFinish)
+        return;
+    std::function<void()> finish = mGameCenterViewFinish;
+    finish();
+}
+
+void LocalGameKit::dismissGameCenterView()
+{
+    mGameCenterViewFinish = nullptr;
+}
+
+void LocalGameKit::reportAchievement(const std::string& achievementId, double percentComplete,
+                                     bool showsCompletionBanner, ErrorCompletion completion)
+{
+    // The kit keeps achievement reports signed in or not, as the platform's keeps them until it
+    // can send them.
+    mvAchievements.push_back({achievementId, percentComplete, showsCompletionBanner});
+    writeFile();
+    if (completion)
+        post([completion = std::move(completion)] { completion(nullptr); });
+}
+
+void LocalGameKit::reportScore(const std::string& leaderboardId, std::int64_t value, std::uint64_t context,
+                               ErrorCompletion completion)
+{
+    const bool authenticated = mbAuthenticated;
+    if (authenticated)
+    {
+        mvScores.push_back({leaderboardId, value, context});
+        writeFile();
+    }
+    post([authenticated, completion = std::move(completion)] {
+        if (!completion)
+            return;
+        if (authenticated)
+            completion(nullptr);
+        else
+        {
+            const std::string error = kSignedOutError;
+            completion(&error);
+        }
+    });
+}
+
+void LocalGameKit::loadDefaultLeaderboardIdentifier(LeaderboardCompletion completion)
+{
+    const std::string leaderboard = mbAuthenticated ? msDefaultLeaderboard : std::string();
+    post([leaderboard, completion = std::move(completion)] {
+        if (leaderboard.empty())
+        {
+            const std::string error = "No default leaderboard is set.";
+            completion(std::string(), &error);
+        }
+        else
+            completion(leaderboard, nullptr);
+    });
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Online/GameKitLayer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+
+// The game kit of a desktop build. The local player (identifier, alias, sign-in state) and its
+// friends come from "GameCenter.json" in the documents directory:
+//     {"playerID": "G:1", "alias": "Ada", "signIn": "signedIn" | "needsSignIn" | "disabled",
+//      "error": "...", "friends": ["G:2"], "friendsFail": false, "defaultLeaderboard": "..."}
+// and the reported scores and achievements are added to it ("scores", "achievements"). Without
+// the file the player needs to sign in; accepting the sign-in view makes a player and writes it.
+// A malformed file reads as signed out and is never written over. Answers come on the main
+// queue, as the platform's do.
+class LocalGameKit : public GameKitLayer
+{
+public:
+    static constexpr const char* kFileName = "GameCenter.json";
+
+    enum class SignIn
+    {
+        SignedIn,
+        NeedsSignIn,
+        Disabled,
+    };
+    struct Score
+    {
+        std::string leaderboardId;
+        std::int64_t value = 0;
+        std::uint64_t context = 0;
+    };
+    struct Achievement
+    {
+        std::string identifier;
+        double percentComplete = 0.0;
+        bool showsCompletionBanner = false;
+    };
+
+    // `documentsDirectory` with or without its trailing '/'.
+    explicit LocalGameKit(const std::string& documentsDirectory);
+    ~LocalGameKit() override;
+    LocalGameKit(const LocalGameKit&) = delete;
+    LocalGameKit& operator=(const LocalGameKit&) = delete;
+
+    void setAuthenticateHandler(AuthenticateHandler handler) override;
+    bool isAuthenticated() const override { return mbAuthenticated; }
+    std::string playerID() const override { return mbAuthenticated ? msPlayerID : std::string(); }
+    std::string alias() const override { return mbAuthenticated ? msAlias : std::string(); }
+    void loadFriends(FriendsCompletion completion) override;
+    void presentSignInView(const std::shared_ptr<SignInView>& view) override;
+    bool presentGameCenterView(int viewState, std::function<void()> didFinish) override;
+    void dismissGameCenterView() override;
+    void reportAchievement(const std::string& achievementId, double percentComplete, bool showsCompletionBanner,
+                           ErrorCompletion completion) override;
+    void reportScore(const std::string& leaderboardId, std::int64_t value, std::uint64_t context,
+                     ErrorCompletion completion) override;
+    void loadDefaultLeaderboardIdentifier(LeaderboardCompletion completion) override;
+
+    // Reads the file again and, with a handler attached, tells it the sign-in state found.
+    void reload();
+    // The player's answer to the presented sign-in view; the handler is told the outcome.
+    void acceptSignIn();
+    void refuseSignIn();
+    bool isSignInViewPresented() const { return mbSignInPresented; }
+    // The player closes the game-centre view.
+    void finishGameCenterView();
+    void setGameCenterViewAvailable(bool available) { mbGameCenterViewAvailable = available; }
+    bool isGameCenterViewPresented() const { return static_cast<bool>(mGameCenterViewFinish); }
+    // Every view state presented, in order.
+    const std::vector<int>& getViewStates() const { return mvViewStates; }
+    const std::vector<Score>& getScores() const { return mvScores; }
+    const std::vector<Achievement>& getAchievements() const { return mvAchievements; }
+    // The overlay that stands for the sign-in view while a scene runs; null otherwise.
+    engine::Node* getSignInOverlay() const { return mpOverlay; }
+
+private:
+    class LocalSignInView;
+
+    void readFile();
+    void writeFile() const;
+    void tellHandler();
+    void post(std::function<void()> task) const;
+    void showOverlay();
+    void removeOverlay();
+
+    std::string msPath;
+    bool mbMalformed = false;
+    SignIn meSignIn = SignIn::NeedsSignIn;
+    bool mbAuthenticated = false;
+    std::string msError;
+    std::string msPlayerID;
+    std::string msAlias;
+    std::vector<std::string> mvFriends;
+    bool mbFriendsFail = false;
+    std::string msDefaultLeaderboard;
+    std::vector<Score> mvScores;
+    std::vector<Achievement> mvAchievements;
+
+    AuthenticateHandler mHandler;
+    bool mbSignInPresented = false;
+    bool mbGameCenterViewAvailable = true;
+    std::function<void()> mGameCenterViewFinish;
+    std::vector<int> mvViewStates;
+    engine::Node* mpOverlay = nullptr; // retained while shown
+    std::shared_ptr<bool> mpAlive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+namespace engine {
+class LayerColor;
+}
+
+// The game kit's sign-in view on a desktop: a full-window panel over the running scene that
+// asks the player to sign in, with "Sign In" and "Not Now". Nothing under it hears a touch.
+class SignInOverlay
+{
+public:
+    // Autoreleased, sized to the window; null without a director.
+    static engine::LayerColor* create(std::function<void()> accept, std::function<void()> refuse);
+    // Unbinds the panel's touch guard; call before taking it off the scene.
+    static void release(engine::LayerColor* overlay);
+};
