@@ -2,8 +2,10 @@
 
 #include "Debug/DebugMenu.h"
 
+#include "LocalNotificationPlatform.h"
 #include "PngWriter.h"
 #include "RootViewController.h"
+#include "SystemNotificationsApple.h"
 
 #include "App/AppDelegate.h"
 #include "App/BoardSceneWiring.h"
@@ -13,6 +15,7 @@
 #include "App/InAppWiring.h"
 #include "App/InterfaceWiring.h"
 #include "App/KingdomWiring.h"
+#include "App/NotificationsWiring.h"
 #include "App/ProfileWiring.h"
 #include "App/ProgressWiring.h"
 #include "App/RewardDropWiring.h"
@@ -22,13 +25,17 @@
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
+#include "Online/SystemNotificationsManager.h"
 #include "Shop/TermsPopups.h"
+#include "UI/PNManager.h"
+#include "UI/StringData.h"
 
 #include "base/Log.h"
 #include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "platform/GLView.h"
+#include "platform/MessageBox.h"
 #include "platform/RunLoop.h"
 
 #include <GLES2/gl2.h>
@@ -115,6 +122,9 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     InAppWiring::Connect();
     SceneWiring::Connect();
     ProfileWiring::Connect();
+    NotificationsWiring::Connect();
+    LaunchOptions launched = launch;
+    connectNotifications(options, launch, &launched);
     DebugMenu::SetAttachingToScenes(options.developerMenu);
     if (options.termsAnswer != 0)
         marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction(
@@ -152,7 +162,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     _viewController->viewDidAppear();
 
     if (_services.socialDidFinishLaunching)
-        _services.socialDidFinishLaunching(launch);
+        _services.socialDidFinishLaunching(launched);
     if (_services.configureBackend)
         _services.configureBackend();
     // The identifiers are settings of the build; a build without them runs without ads.
@@ -165,12 +175,52 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     eaglView->layoutSubviews();
     _appDelegate->run();
 
-    AppNotificationCenter* center = AppNotificationCenter::defaultCenter();
-    if (launch.localNotification != nullptr)
-        center->postNotification("MRWLocalNotificationLaunched", this, {{"localNotif", *launch.localNotification}});
-    if (launch.remoteNotification != nullptr)
-        center->postNotification("MRWRemoteNotificationLaunched", this, *launch.remoteNotification);
+    engine::NotificationCenter* center = engine::NotificationCenter::defaultCenter();
+    if (launched.localNotification != nullptr)
+        center->postNotification(SystemNotificationsApple::kLocalNotificationLaunched, this,
+                                 {{SystemNotificationsApple::kLocalNotificationKey, *launched.localNotification}});
+    if (launched.remoteNotification != nullptr)
+        center->postNotification(SystemNotificationsApple::kRemoteNotificationLaunched, this,
+                                 *launched.remoteNotification);
+    LocalNotificationPlatform::sharedInstance()->startDelivering();
     return 0;
+}
+
+void AppController::connectNotifications(const Options& options, const LaunchOptions& launch,
+                                         LaunchOptions* launched)
+{
+    SystemNotificationsHooks hooks = SystemNotificationsManager::GetHooks();
+    hooks.createPlatform = [] { return std::make_unique<SystemNotificationsApple>(); };
+    SystemNotificationsManager::SetHooks(std::move(hooks));
+
+    LocalNotificationPlatform* platform = LocalNotificationPlatform::sharedInstance();
+    platform->stopDelivering();
+    platform->open(engine::FileUtilsApple::getInstance()->getWritablePath() + LocalNotificationPlatform::kFileName);
+    using Answer = LocalNotificationPlatform::PermissionAnswer;
+    if (options.notificationsAnswer != 0)
+    {
+        const bool allowed = options.notificationsAnswer == 1;
+        platform->changePermission(allowed ? LocalNotificationPlatform::kAllTypes : 0);
+        platform->setPermissionAnswer(allowed ? Answer::Allow : Answer::Refuse);
+    }
+    else
+    {
+        // A desktop shows notifications unless the player said otherwise before.
+        platform->setPermissionAnswer(Answer::Allow);
+    }
+    bindNotificationPlatform(platform);
+
+    // What fell due while the game was not running the platform shows as it starts.
+    engine::ClockTime now;
+    const std::int64_t seconds = engine::Clock::now(&now) ? now.seconds : 0;
+    const std::vector<LocalNotification> missed = platform->takeDueNotifications(seconds);
+    for (const LocalNotification& notification : missed)
+        engine::showMessageBox(notification.body.c_str(), notification.title.empty() ? nullptr : notification.title.c_str());
+    if (!missed.empty() && launch.localNotification == nullptr)
+    {
+        _launchNotification = missed.back();
+        launched->localNotification = &_launchNotification;
+    }
 }
 
 int AppController::run(const Options& options)
@@ -246,13 +296,15 @@ int AppController::run(const Options& options)
 void AppController::applicationWillResignActive()
 {
     engine::log("applicationWillResignActive");
+    LocalNotificationPlatform::sharedInstance()->setApplicationActive(false);
 }
 
 void AppController::applicationDidBecomeActive()
 {
     engine::log("applicationDidBecomeActive");
-    AppNotificationCenter::defaultCenter()->postNotification("MRWApplicationDidBecomeActive", this,
-                                                          {{"application", "korvalle2"}});
+    LocalNotificationPlatform::sharedInstance()->setApplicationActive(true);
+    engine::NotificationCenter::defaultCenter()->postNotification("MRWApplicationDidBecomeActive", this,
+                                                                  {{"application", std::string("korvalle2")}});
 }
 
 void AppController::applicationDidEnterBackground()
@@ -278,38 +330,61 @@ void AppController::applicationWillTerminate()
 
 bool AppController::openURL(const std::string& url, const std::string& sourceApplication, const std::string* annotation)
 {
-    AppNotificationCenter::UserInfo info{{"application", "korvalle2"}, {"url", url}, {"sourceApplication", sourceApplication}};
+    engine::NotificationInfo info{
+        {"application", std::string("korvalle2")}, {"url", url}, {"sourceApplication", sourceApplication}};
     if (annotation != nullptr)
         info["annotation"] = *annotation;
-    AppNotificationCenter::defaultCenter()->postNotification("MRWOpenURL", this, std::move(info));
+    engine::NotificationCenter::defaultCenter()->postNotification("MRWOpenURL", this, std::move(info));
     return _services.socialOpenURL ? _services.socialOpenURL(url, sourceApplication, annotation) : false;
 }
 
-void AppController::didRegisterUserNotificationSettings(const std::string& settings)
+void AppController::bindNotificationPlatform(LocalNotificationPlatform* platform)
 {
-    AppNotificationCenter::defaultCenter()->postNotification("MRWUserNotificationSettingsRegistered", this,
-                                                          {{"notificationSettings", settings}});
+    LocalNotificationPlatform::Delegate delegate;
+    delegate.settingsRegistered = [this](const int* types) { didRegisterUserNotificationSettings(types); };
+    delegate.remoteRegistered = [this](const std::vector<std::uint8_t>& token) {
+        didRegisterForRemoteNotificationsWithDeviceToken(token);
+    };
+    delegate.remoteFailed = [this](const std::string& error) { didFailToRegisterForRemoteNotificationsWithError(error); };
+    delegate.localNotificationDue = [this](const LocalNotification& notification) {
+        didReceiveLocalNotification(notification);
+    };
+    platform->setDelegate(std::move(delegate));
 }
 
-void AppController::didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token)
+void AppController::didRegisterUserNotificationSettings(const int* types)
 {
-    AppNotificationCenter::defaultCenter()->postNotification("MRWRemoteNotificationRegisterSuccess", this,
-                                                          {{"deviceToken", token}});
+    engine::NotificationInfo info;
+    if (types != nullptr)
+        info[SystemNotificationsApple::kSettingsKey] = *types;
+    engine::NotificationCenter::defaultCenter()->postNotification(SystemNotificationsApple::kSettingsRegistered, this,
+                                                                  std::move(info));
+}
+
+void AppController::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token)
+{
+    engine::NotificationCenter::defaultCenter()->postNotification(SystemNotificationsApple::kRemoteRegisterSuccess, this,
+                                                                  {{SystemNotificationsApple::kDeviceTokenKey, token}});
 }
 
 void AppController::didFailToRegisterForRemoteNotificationsWithError(const std::string& error)
 {
-    AppNotificationCenter::defaultCenter()->postNotification("MRWRemoteNotificationRegisterFailure", this,
-                                                          {{"error", error}});
+    engine::NotificationCenter::defaultCenter()->postNotification(SystemNotificationsApple::kRemoteRegisterFailure, this,
+                                                                  {{SystemNotificationsApple::kErrorKey, error}});
 }
 
-void AppController::didReceiveRemoteNotification(const AppNotificationCenter::UserInfo& notification)
+void AppController::didReceiveRemoteNotification(const engine::NotificationInfo& notification)
 {
-    AppNotificationCenter::defaultCenter()->postNotification("MRWRemoteNotificationReceived", this, notification);
+    engine::NotificationCenter::defaultCenter()->postNotification(SystemNotificationsApple::kRemoteNotificationReceived,
+                                                                  this, notification);
 }
 
-void AppController::didReceiveLocalNotification(const std::string& notification)
+void AppController::didReceiveLocalNotification(const LocalNotification& notification)
 {
-    AppNotificationCenter::defaultCenter()->postNotification("MRWLocalNotificationReceived", this,
-                                                          {{"localNotif", notification}});
+    engine::NotificationCenter::defaultCenter()->postNotification(SystemNotificationsApple::kLocalNotificationReceived,
+                                                                  this,
+                                                                  {{SystemNotificationsApple::kLocalNotificationKey, notification}});
+    PNManager* banners = PNManager::GetInstance();
+    if (banners != nullptr && !notification.body.empty())
+        banners->AddNotification(PNManager::kNotificationLocal, new StringData(notification.body));
 }

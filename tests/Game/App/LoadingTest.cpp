@@ -12,6 +12,7 @@
 #include "Foundation/platform/CloudDocuments.h"
 #include "Game/Progress/SaveTestFixture.h"
 #include "Online/SystemNotificationsManager.h"
+#include "support/ScheduledNotifications.h"
 #include "UI/KVScene.h"
 #include "UI/MessagePopupData.h"
 #include "UI/TermsPopupData.h"
@@ -252,9 +253,11 @@ TEST_F(LoadingTest, TheStagesBringTheSingletonsUpAndDownInOrder)
                              "ChallengeManager::LoadCaravanChallenges", "ChallengeManager::LoadRoyalQuests"}));
     EXPECT_NE(TimeManager::GetInstance(), nullptr);
     // The conductor listens on the game's hub: an added bonus moves its reminders.
+    notificationstest::allow();
+    Settings::GetInstance()->meNotificationXPBonus = 1;
     TimeManager::GetInstance()->AddEventIn(600, 8, false);
     postEvent("XPBonusAdded", kMRWEventXPBonusAdded);
-    EXPECT_EQ(SystemNotificationsManager::GetInstance()->GetScheduledNotifications().count(14), 1u);
+    EXPECT_EQ(notificationstest::countOf(14), 1u);
 
     Loading::CleanupAllDynamics();
     EXPECT_EQ(take(), (Lines{"AchievementManager::Destroy", "PNManager::Destroy", "ChallengeManager::Destroy",
@@ -293,9 +296,11 @@ TEST_F(LoadingTest, AfterTheDynamicsAreCleanedTheHubIsEmptyAndTheStagesRunAgainW
     Loading::InitializeDynamicConfig();
     EXPECT_TRUE(Loading::IsDynamicConfigInitialized());
     // The conductor has joined the new hub.
+    notificationstest::allow();
+    Settings::GetInstance()->meNotificationXPBonus = 1;
     TimeManager::GetInstance()->AddEventIn(600, 8, false);
     postEvent("XPBonusAdded", kMRWEventXPBonusAdded);
-    EXPECT_EQ(SystemNotificationsManager::GetInstance()->GetScheduledNotifications().count(14), 1u);
+    EXPECT_EQ(notificationstest::countOf(14), 1u);
 }
 
 TEST_F(LoadingTest, TheTermsQuestionIsAskedOnceAndItsAnswerIsKept)
@@ -429,6 +434,7 @@ TEST_F(LoadingTest, GrantedNotificationsTurnTheReminderOnAndRestrictedPlayersSki
     const auto answers = [this](int coppa) {
         startAll();
         Settings::GetInstance()->meCoppaMode = coppa;
+        notificationstest::platform()->setPermissionAnswer(LocalNotificationPlatform::PermissionAnswer::Allow);
         LifecycleLog::Clear();
         Loading::InitializeNotifications();
         Loading::InitializeNotifications();
