@@ -23,6 +23,7 @@
 #include "App/VillageHooksWiring.h"
 #include "App/VillageMapWiring.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/TimeManager.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Online/SystemNotificationsManager.h"
@@ -211,9 +212,7 @@ void AppController::connectNotifications(const Options& options, const LaunchOpt
     bindNotificationPlatform(platform);
 
     // What fell due while the game was not running the platform shows as it starts.
-    engine::ClockTime now;
-    const std::int64_t seconds = engine::Clock::now(&now) ? now.seconds : 0;
-    const std::vector<LocalNotification> missed = platform->takeDueNotifications(seconds);
+    const std::vector<LocalNotification> missed = platform->takeDueNotifications(TimeManager::GetCurrentTime());
     for (const LocalNotification& notification : missed)
         engine::showMessageBox(notification.body.c_str(), notification.title.empty() ? nullptr : notification.title.c_str());
     if (!missed.empty() && launch.localNotification == nullptr)

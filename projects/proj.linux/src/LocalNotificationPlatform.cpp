@@ -1,5 +1,7 @@
 #include "LocalNotificationPlatform.h"
 
+#include "Foundation/TimeManager.h"
+
 #include "base/Log.h"
 #include "platform/MainQueue.h"
 
@@ -253,11 +255,8 @@ void LocalNotificationPlatform::startDelivering()
 {
     if (_deliveryTimer != 0)
         return;
-    _deliveryTimer = engine::MainQueue::getInstance()->addRepeatingTimer(1.0, [this] {
-        engine::ClockTime now;
-        if (engine::Clock::now(&now))
-            deliverDueNotifications(now.seconds);
-    });
+    _deliveryTimer = engine::MainQueue::getInstance()->addRepeatingTimer(
+        1.0, [this] { deliverDueNotifications(TimeManager::GetCurrentTime()); });
 }
 
 void LocalNotificationPlatform::stopDelivering()

@@ -2,8 +2,9 @@
 
 #include "LocalNotificationPlatform.h"
 
+#include "Foundation/TimeManager.h"
+
 #include "base/Log.h"
-#include "platform/Clock.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -87,11 +88,6 @@ std::string describeDate(std::int64_t seconds)
     return text;
 }
 
-std::int64_t now()
-{
-    engine::ClockTime time;
-    return engine::Clock::now(&time) ? time.seconds : static_cast<std::int64_t>(std::time(nullptr));
-}
 
 } // namespace
 
@@ -272,7 +268,7 @@ void SystemNotificationsApple::scheduleLocalNotificationIn(long delaySeconds, st
                                                            std::string action, std::string reserved,
                                                            std::string soundName, int badge, unsigned long long tag)
 {
-    scheduleLocalNotificationAt(static_cast<long>(now()) + delaySeconds, std::move(title), std::move(body),
+    scheduleLocalNotificationAt(static_cast<long>(TimeManager::GetCurrentTime()) + delaySeconds, std::move(title), std::move(body),
                                 std::move(action), std::move(reserved), std::move(soundName), badge, tag);
 }
 

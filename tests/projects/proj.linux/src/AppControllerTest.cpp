@@ -7,12 +7,12 @@
 #include "UI/EntityGraphicalRepresentation.h"
 
 #include "LocalNotificationPlatform.h"
+#include "Foundation/TimeManager.h"
 #include "Online/ISystemNotifications.h"
 #include "Online/SystemNotificationsManager.h"
 
 #include "director/Director.h"
 #include "platform/Application.h"
-#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ENEAGLView.h"
@@ -193,17 +193,16 @@ TEST_F(AppControllerLaunchTest, ALaunchWithoutNotificationsPostsNoneOfThem)
 TEST_F(AppControllerLaunchTest, NotificationsDueWhileTheGameWasNotRunningAreShownAtTheStart)
 {
     // Scheduled by an earlier run: one due an hour ago, one tomorrow.
-    engine::ClockTime now;
-    ASSERT_TRUE(engine::Clock::now(&now));
+    const std::int64_t now = TimeManager::GetCurrentTime();
     {
         LocalNotificationPlatform* earlier = LocalNotificationPlatform::sharedInstance();
         earlier->open(_documents.file(LocalNotificationPlatform::kFileName));
         LocalNotification due;
-        due.fireTime = now.seconds - 3600;
+        due.fireTime = now - 3600;
         due.body = "Your village misses you";
         due.tag = 666;
         earlier->scheduleLocalNotification(due);
-        due.fireTime = now.seconds + 86400;
+        due.fireTime = now + 86400;
         due.body = "later";
         earlier->scheduleLocalNotification(due);
         earlier->reset();

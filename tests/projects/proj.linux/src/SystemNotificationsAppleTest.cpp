@@ -3,7 +3,8 @@
 #include "AppController.h"
 #include "LocalNotificationPlatform.h"
 
-#include "platform/Clock.h"
+#include "Foundation/TimeManager.h"
+
 #include "platform/NotificationCenter.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
@@ -32,17 +33,13 @@ protected:
     {
         platform()->reset();
         _application.bindNotificationPlatform(platform());
-        engine::Clock::setSource([](engine::ClockTime* out) {
-            out->seconds = kNow;
-            out->microseconds = 0;
-            return true;
-        });
+        TimeManager::SetClock([] { return kNow; });
         _layer = std::make_unique<SystemNotificationsApple>();
     }
     void TearDown() override
     {
         _layer.reset();
-        engine::Clock::setSource(nullptr);
+        TimeManager::SetClock(nullptr);
         platform()->reset();
     }
     static LocalNotificationPlatform* platform() { return LocalNotificationPlatform::sharedInstance(); }
