@@ -2,6 +2,7 @@
 
 #include "Debug/DebugMenu.h"
 
+#include "AppNotificationMessages.h"
 #include "LocalNotificationPlatform.h"
 #include "PngWriter.h"
 #include "RootViewController.h"
@@ -28,8 +29,6 @@
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Online/SystemNotificationsManager.h"
 #include "Shop/TermsPopups.h"
-#include "UI/PNManager.h"
-#include "UI/StringData.h"
 
 #include "base/Log.h"
 #include "director/Director.h"
@@ -339,51 +338,30 @@ bool AppController::openURL(const std::string& url, const std::string& sourceApp
 
 void AppController::bindNotificationPlatform(LocalNotificationPlatform* platform)
 {
-    LocalNotificationPlatform::Delegate delegate;
-    delegate.settingsRegistered = [this](const int* types) { didRegisterUserNotificationSettings(types); };
-    delegate.remoteRegistered = [this](const std::vector<std::uint8_t>& token) {
-        didRegisterForRemoteNotificationsWithDeviceToken(token);
-    };
-    delegate.remoteFailed = [this](const std::string& error) { didFailToRegisterForRemoteNotificationsWithError(error); };
-    delegate.localNotificationDue = [this](const LocalNotification& notification) {
-        didReceiveLocalNotification(notification);
-    };
-    platform->setDelegate(std::move(delegate));
+    AppNotificationMessages::bind(platform, this);
 }
 
 void AppController::didRegisterUserNotificationSettings(const int* types)
 {
-    engine::NotificationInfo info;
-    if (types != nullptr)
-        info[SystemNotificationsApple::kSettingsKey] = *types;
-    engine::NotificationCenter::defaultCenter()->postNotification(SystemNotificationsApple::kSettingsRegistered, this,
-                                                                  std::move(info));
+    AppNotificationMessages::postSettingsRegistered(this, types);
 }
 
 void AppController::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token)
 {
-    engine::NotificationCenter::defaultCenter()->postNotification(SystemNotificationsApple::kRemoteRegisterSuccess, this,
-                                                                  {{SystemNotificationsApple::kDeviceTokenKey, token}});
+    AppNotificationMessages::postRemoteRegistered(this, token);
 }
 
 void AppController::didFailToRegisterForRemoteNotificationsWithError(const std::string& error)
 {
-    engine::NotificationCenter::defaultCenter()->postNotification(SystemNotificationsApple::kRemoteRegisterFailure, this,
-                                                                  {{SystemNotificationsApple::kErrorKey, error}});
+    AppNotificationMessages::postRemoteFailed(this, error);
 }
 
 void AppController::didReceiveRemoteNotification(const engine::NotificationInfo& notification)
 {
-    engine::NotificationCenter::defaultCenter()->postNotification(SystemNotificationsApple::kRemoteNotificationReceived,
-                                                                  this, notification);
+    AppNotificationMessages::postRemoteReceived(this, notification);
 }
 
 void AppController::didReceiveLocalNotification(const LocalNotification& notification)
 {
-    engine::NotificationCenter::defaultCenter()->postNotification(SystemNotificationsApple::kLocalNotificationReceived,
-                                                                  this,
-                                                                  {{SystemNotificationsApple::kLocalNotificationKey, notification}});
-    PNManager* banners = PNManager::GetInstance();
-    if (banners != nullptr && !notification.body.empty())
-        banners->AddNotification(PNManager::kNotificationLocal, new StringData(notification.body));
+    AppNotificationMessages::postLocalReceived(this, notification);
 }

@@ -5,7 +5,7 @@
 #include "App/SceneWiring.h"
 #include "Online/SystemNotificationsManager.h"
 
-#include "AppController.h"
+#include "AppNotificationMessages.h"
 #include "LocalNotificationPlatform.h"
 #include "SystemNotificationsApple.h"
 
@@ -29,10 +29,9 @@ public:
         // manager starts with an empty schedule and a permission never asked for.
         SystemNotificationsHooks notifications = SystemNotificationsManager::GetHooks();
         notifications.createPlatform = [] {
-            // The application delegate posts the platform's answers, as in the game.
-            static AppController application;
+            // The platform's answers come as the application delegate's messages, as in the game.
             LocalNotificationPlatform::sharedInstance()->reset();
-            application.bindNotificationPlatform(LocalNotificationPlatform::sharedInstance());
+            AppNotificationMessages::bind(LocalNotificationPlatform::sharedInstance(), nullptr);
             return std::make_unique<SystemNotificationsApple>();
         };
         SystemNotificationsManager::SetHooks(std::move(notifications));
