@@ -485,3 +485,17 @@ TEST_F(LoadingTest, AtlasesLoadInOrderWithTheBackgroundInSixteenBits)
 }
 
 } // namespace
+
+TEST_F(LoadingTest, SwitchingTheSaveSourceCancelsEveryScheduledNotification)
+{
+    Loading::InitializeGlobals();
+    notificationstest::allow();
+    SystemNotificationsManager* notifications = SystemNotificationsManager::GetInstance();
+    notifications->scheduleLocalNotificationIn(60, "", "tagged", "", "", "", 0, 12);
+    notifications->scheduleLocalNotificationIn(60, "", "untagged", "", "", "", 0, 0);
+    ASSERT_EQ(notificationstest::platform()->scheduledLocalNotifications().size(), 2u);
+    const CloudSaveHooks& hooks = CloudSaveManager::GetInstance()->getHooks();
+    ASSERT_TRUE(hooks.cancelAllNotifications);
+    hooks.cancelAllNotifications();
+    EXPECT_TRUE(notificationstest::platform()->scheduledLocalNotifications().empty());
+}

@@ -3,7 +3,10 @@
 #include "AppController.h"
 #include "LocalNotificationPlatform.h"
 
+#include "Foundation/MRWEventManager.h"
 #include "Foundation/TimeManager.h"
+#include "UI/PNManager.h"
+#include "UI/StringData.h"
 
 #include "platform/NotificationCenter.h"
 #include "support/LogRecorder.h"
@@ -279,6 +282,23 @@ TEST_F(SystemNotificationsAppleTest, DeliveryClearsTheBadgeOnlyForLocalOnesAndCa
     platform()->deliverDueNotifications(kNow + 60);
     EXPECT_EQ(calls, (std::vector<Call>{Call{1, false, false, 3}}));
     EXPECT_TRUE(scheduled().empty());
+}
+
+TEST_F(SystemNotificationsAppleTest, ANotificationDueWhileTheGameRunsQueuesTheHerald)
+{
+    MRWEventManager::Create();
+    PNManager::Create();
+    schedule(666, "Your kingdom misses you!");
+    schedule(667, "");
+    platform()->deliverDueNotifications(kNow + 60);
+    const std::vector<PNManager::Entry> queued = PNManager::GetInstance()->GetQueuedEntries();
+    ASSERT_EQ(queued.size(), 1u) << "a notification without text is not read out";
+    EXPECT_EQ(queued[0].type, PNManager::kNotificationLocal);
+    const auto* text = dynamic_cast<const StringData*>(queued[0].data);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->msText, "Your kingdom misses you!");
+    PNManager::Destroy();
+    MRWEventManager::Destroy();
 }
 
 } // namespace
