@@ -222,6 +222,29 @@ TEST_F(AppControllerLaunchTest, NotificationsDueWhileTheGameWasNotRunningAreShow
     controller.releaseAppDelegate();
 }
 
+TEST_F(AppControllerLaunchTest, ThePlayersNotificationAnswerIsKeptAndAFirstQuestionIsAllowed)
+{
+    for (int answer : {2, 0, 1})
+    {
+        SCOPED_TRACE(answer);
+        // The tear-down of each run gives the documents back to the default folder.
+        engine::FileUtilsApple::getInstance()->setWritablePath(_documents.path());
+        AppController controller;
+        AppController::Options asked = options();
+        asked.notificationsAnswer = answer;
+        ASSERT_EQ(controller.didFinishLaunchingWithOptions(asked, AppController::LaunchOptions()), 0);
+        bool allowed = false;
+        SystemNotificationsManager::GetInstance()->registerForLocalNotifications([&allowed](bool ok) { allowed = ok; });
+        // A refusal stands at the next start without an answer; then the player allows.
+        EXPECT_EQ(allowed, answer == 1);
+        EXPECT_EQ(SystemNotificationsManager::GetInstance()->GetSystemNotifications()->areLocalNotificationsAllowed(),
+                  answer == 1);
+        controller.releaseAppDelegate();
+    }
+    EXPECT_NE(testsupport::readFile(_documents.file(LocalNotificationPlatform::kFileName)).find("\"grantedTypes\":7"),
+              std::string::npos);
+}
+
 TEST_F(AppControllerLaunchTest, TheLaunchGivesTheDialogBannersTheEntityGraphics)
 {
     AppController controller;
