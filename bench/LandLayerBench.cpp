@@ -13,6 +13,7 @@
 #include "Kingdom/LandSpot.h"
 #include "Kingdom/LandVillage.h"
 #include "Online/SystemNotificationsManager.h"
+#include "SystemNotificationsApple.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
@@ -62,6 +63,9 @@ public:
         Config::GetInstance()->LoadDynamicConfigs();
         ChallengeManager::Create();
         TimeManager::Create();
+        SystemNotificationsHooks notifications;
+        notifications.createPlatform = [] { return std::make_unique<SystemNotificationsApple>(); };
+        SystemNotificationsManager::SetHooks(std::move(notifications));
         SystemNotificationsManager::Create();
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
     }

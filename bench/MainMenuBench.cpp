@@ -10,6 +10,7 @@
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Online/SystemNotificationsManager.h"
+#include "SystemNotificationsApple.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
 #include "support/ReadySave.h"
@@ -50,6 +51,9 @@ struct MenuBenchWorld
         Profile::Create();
         Config::GetInstance()->LoadDynamicConfigs();
         ChallengeManager::Create();
+        SystemNotificationsHooks notifications;
+        notifications.createPlatform = [] { return std::make_unique<SystemNotificationsApple>(); };
+        SystemNotificationsManager::SetHooks(std::move(notifications));
         SystemNotificationsManager::Create();
         Loading::LoadGlobalAtlases();
         Profile::GetInstance()->IsFreshStart = false;

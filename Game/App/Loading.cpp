@@ -155,6 +155,11 @@ void Loading::ConnectSaveHooks()
         if (TransitionClouds* transition = TransitionClouds::create(std::move(buildNextScene)))
             engine::Director::getInstance()->replaceScene(transition);
     };
+    // Switching the save source leaves no notification of the old progress.
+    hooks.cancelAllNotifications = [] {
+        if (SystemNotificationsManager* notifications = SystemNotificationsManager::GetInstance())
+            notifications->cancelAllNotifications();
+    };
     hooks.cleanupAllDynamics = [] { CleanupAllDynamics(); };
     hooks.createMainMenu = []() -> engine::Scene* { return MainMenuScene::create(1); };
     CloudSaveManager::GetInstance()->setHooks(std::move(hooks));

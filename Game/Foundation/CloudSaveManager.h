@@ -59,6 +59,7 @@ public:
     CloudSaveManager& operator=(const CloudSaveManager&) = delete;
 
     void setHooks(CloudSaveHooks hooks);
+    const CloudSaveHooks& getHooks() const { return mHooks; }
 
     // Entries. A length of -1 stores a zero-terminated text with its zero byte. A write or
     // removal answers true when it was only counted (noDump, a transaction or a scene change

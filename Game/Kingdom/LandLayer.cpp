@@ -1217,7 +1217,7 @@ void LandLayer::scheduleBonusDropNotification(float delay)
     notifications->cancelNotificationWithTag(castle);
     const float after = soonest < 1.0f ? delay : soonest;
     notifications->tryToScheduleVillageBonusDropNotification(
-        TimeManager::GetCurrentTime() + static_cast<std::int64_t>(after), castle, true);
+        TimeManager::GetCurrentTime() + static_cast<std::int64_t>(after), castle, false);
 }
 
 // ---- Events, saving, touches ----

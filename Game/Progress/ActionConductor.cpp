@@ -254,9 +254,9 @@ void ActionConductor::OnXPBonusAdded()
     fraction = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f;
     const std::int64_t now = TimeManager::GetCurrentTime();
     notifications->cancelNotificationWithTag(kXPBonusLowTimeNotification);
-    notifications->tryToScheduleXPBonusLowTimeNotification(now + static_cast<std::int64_t>(left * fraction),
-                                                           kXPBonusLowTimeNotification);
+    notifications->tryToScheduleXPBonusLowTimeNotification(static_cast<long>(now + static_cast<std::int64_t>(left * fraction)),
+                                                           kXPBonusLowTimeNotification, true);
     notifications->cancelNotificationWithTag(kXPBonusFinishedNotification);
-    notifications->tryToScheduleXPBonusFinishedNotification(now + static_cast<std::int64_t>(left),
-                                                            kXPBonusFinishedNotification);
+    notifications->tryToScheduleXPBonusFinishedNotification(static_cast<long>(now + static_cast<std::int64_t>(left)),
+                                                            kXPBonusFinishedNotification, false);
 }

@@ -108,6 +108,11 @@ void GiftMessengerManager::SetServices(GiftMessengerServices value)
     services() = std::move(value);
 }
 
+const GiftMessengerServices& GiftMessengerManager::GetServices()
+{
+    return services();
+}
+
 std::uint64_t GiftMessengerManager::SlotTag(int slot)
 {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(slot)) << 32) | kSlotEventKind;

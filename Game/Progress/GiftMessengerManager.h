@@ -48,6 +48,7 @@ public:
     // Recorded even when there is none, so the tear-down order can be read back.
     static void Destroy();
     static void SetServices(GiftMessengerServices services);
+    static const GiftMessengerServices& GetServices();
     static std::uint64_t SlotTag(int slot);
 
     ~GiftMessengerManager() override;

@@ -14,6 +14,7 @@
 #include "UI/IntData.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
+#include "UI/LocalNotificationBanner.h"
 #include "UI/ResearchCompleteNotification.h"
 #include "UI/RoyalQuestFinishedNotification.h"
 #include "UI/SocialNotification.h"
@@ -438,6 +439,19 @@ Notification* PNManager::BuildBanner(const Entry& entry)
             return nullptr;
         banner->SetTouchEnabled(true);
         scene.mbDialogNotificationShown = true;
+        return banner;
+    }
+    case kNotificationLocal:
+    {
+        const auto* text = dynamic_cast<const StringData*>(entry.data);
+        if (text == nullptr)
+            return nullptr;
+        Notification* banner = build ? build(entry.type, entry.data) : LocalNotificationBanner::create(text->msText);
+        if (banner != nullptr)
+        {
+            banner->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
+            banner->setPosition(0.0f, 0.0f);
+        }
         return banner;
     }
     case kNotificationSocial:

@@ -62,6 +62,8 @@ public:
     static constexpr NotificationType kNotificationRoyalQuestFinished = 1010;
     static constexpr NotificationType kNotificationAdRewardDialog = 1011;
     static constexpr NotificationType kNotificationAllTaxes = 1012;
+    // A local notification due while the game runs (a StringData with its text).
+    static constexpr NotificationType kNotificationLocal = 1013;
 
     struct Entry
     {

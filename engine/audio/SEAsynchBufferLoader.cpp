@@ -1,6 +1,6 @@
 #include "audio/SEAsynchBufferLoader.h"
 
-#include "audio/SENotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "audio/SESoundEngine.h"
 
 namespace engine {
@@ -23,7 +23,7 @@ void SEAsynchBufferLoader::main()
         }
     }
     _engine->setAsynchLoadProgress(1.0f);
-    SENotificationCenter::defaultCenter()->postNotification(kSEN_AsynchLoadComplete);
+    NotificationCenter::defaultCenter()->postNotification(kSEN_AsynchLoadComplete);
 }
 
 } // namespace engine

@@ -1,7 +1,7 @@
 #include "audio/SEAudioManager.h"
 
 #include "audio/SELongAudioSource.h"
-#include "audio/SENotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "audio/SESoundEngine.h"
 #include "base/Macros.h"
 
@@ -44,7 +44,7 @@ SEAudioManager* SEAudioManager::sharedManager()
     const int mode = s_modeConfigured ? s_configuredMode : kSEAudioModeDefault;
     s_sharedManager = new SEAudioManager(mode);
     s_state = 2;
-    SENotificationCenter::defaultCenter()->postNotification(kSEN_AudioManagerInitialised);
+    NotificationCenter::defaultCenter()->postNotification(kSEN_AudioManagerInitialised);
     return s_sharedManager;
 }
 
@@ -102,13 +102,13 @@ SEAudioManager::SEAudioManager(int mode) : _sleeper(sleepFor)
     }
     _backgroundMusic = _audioSourceChannels[0];
     _backgroundMusic->setDelegate(this);
-    SENotificationCenter::defaultCenter()->addObserver(this, kSEN_BadAlContext, [this]() { badAlContextHandler(); });
+    NotificationCenter::defaultCenter()->addObserver(this, kSEN_BadAlContext, [this](const PlatformNotification&) { badAlContextHandler(); });
 }
 
 SEAudioManager::~SEAudioManager()
 {
     _backgroundMusic->stop();
-    SENotificationCenter::defaultCenter()->removeObserver(this);
+    NotificationCenter::defaultCenter()->removeObserver(this);
     // The channels mix into the engine's device, so they go first.
     for (SELongAudioSource* channel : _audioSourceChannels)
         channel->release();
@@ -269,12 +269,12 @@ void SEAudioManager::setResignBehavior(int behavior, bool autoHandle)
 {
     if (autoHandle && !_isObservingAppEvents)
     {
-        SENotificationCenter* center = SENotificationCenter::defaultCenter();
+        NotificationCenter* center = NotificationCenter::defaultCenter();
         center->addObserver(this, "UIApplicationWillResignActiveNotification",
-                            [this]() { applicationWillResignActive(); });
+                            [this](const PlatformNotification&) { applicationWillResignActive(); });
         center->addObserver(this, "UIApplicationDidBecomeActiveNotification",
-                            [this]() { applicationDidBecomeActive(); });
-        center->addObserver(this, "UIApplicationWillTerminateNotification", [this]() { applicationWillTerminate(); });
+                            [this](const PlatformNotification&) { applicationDidBecomeActive(); });
+        center->addObserver(this, "UIApplicationWillTerminateNotification", [this](const PlatformNotification&) { applicationWillTerminate(); });
         _isObservingAppEvents = true;
     }
     _resignBehavior = behavior;

@@ -1,7 +1,7 @@
 #include "audio/SESoundEngine.h"
 
 #include "audio/SEAsynchBufferLoader.h"
-#include "audio/SENotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "audio/SESampleLoader.h"
 #include "audio/SESoundSource.h"
 #include "audio/SEUtilities.h"
@@ -340,7 +340,7 @@ std::uint32_t SESoundEngine::playSound(int soundId, int sourceGroupId, float pit
     }
     _lastErrorCode = error;
     if (alcGetCurrentContext() == nullptr)
-        SENotificationCenter::defaultCenter()->postNotification(kSEN_BadAlContext);
+        NotificationCenter::defaultCenter()->postNotification(kSEN_BadAlContext);
     return kSENoSource;
 }
 

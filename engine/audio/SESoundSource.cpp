@@ -1,6 +1,6 @@
 #include "audio/SESoundSource.h"
 
-#include "audio/SENotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "audio/SESoundEngine.h"
 
 #include <AL/alc.h>
@@ -102,7 +102,7 @@ bool SESoundSource::play()
     if (_lastError == AL_NO_ERROR)
         return true;
     if (alcGetCurrentContext() == nullptr)
-        SENotificationCenter::defaultCenter()->postNotification(kSEN_BadAlContext);
+        NotificationCenter::defaultCenter()->postNotification(kSEN_BadAlContext);
     return false;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/RunLoop.h"
 
-#include "audio/SENotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "director/Director.h"
 #include "events/EventDispatcher.h"
 #include "events/EventKeyboard.h"
@@ -148,14 +148,14 @@ void RunLoop::handleEvent(const SDL_Event& event)
     {
     case SDL_QUIT:
         _quitRequested = true;
-        SENotificationCenter::defaultCenter()->postNotification("UIApplicationWillTerminateNotification");
+        NotificationCenter::defaultCenter()->postNotification("UIApplicationWillTerminateNotification");
         break;
     case SDL_WINDOWEVENT:
         // The platform's notices frame the delegate's calls: resigning before going to the background,
         // becoming active after coming back.
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
         {
-            SENotificationCenter::defaultCenter()->postNotification("UIApplicationWillResignActiveNotification");
+            NotificationCenter::defaultCenter()->postNotification("UIApplicationWillResignActiveNotification");
             if (_options.enterBackground)
                 _options.enterBackground();
             else if (application != nullptr)
@@ -167,7 +167,7 @@ void RunLoop::handleEvent(const SDL_Event& event)
                 _options.enterForeground();
             else if (application != nullptr)
                 application->applicationWillEnterForeground();
-            SENotificationCenter::defaultCenter()->postNotification("UIApplicationDidBecomeActiveNotification");
+            NotificationCenter::defaultCenter()->postNotification("UIApplicationDidBecomeActiveNotification");
         }
         else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         {

@@ -1,13 +1,13 @@
 #include "Foundation/platform/AudioSessionNotifier.h"
 
-#include "Foundation/platform/NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 namespace {
 
 void postInterruption(int type)
 {
-    NotificationCenter::defaultCenter()->postNotification(kAVAudioSessionInterruptionNotification,
-                                                          {{kAVAudioSessionInterruptionTypeKey, type}});
+    engine::NotificationCenter::defaultCenter()->postNotification(kAVAudioSessionInterruptionNotification, nullptr,
+                                                                  {{kAVAudioSessionInterruptionTypeKey, type}});
 }
 
 } // namespace

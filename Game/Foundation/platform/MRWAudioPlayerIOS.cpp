@@ -2,10 +2,9 @@
 
 #include "Foundation/platform/AudioSessionNotifier.h"
 #include "Foundation/platform/MRWLongAudioSource.h"
-#include "Foundation/platform/NotificationCenter.h"
 
 #include "audio/SELongAudioSource.h"
-#include "audio/SENotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "base/Log.h"
 
 #include <mutex>
@@ -37,7 +36,7 @@ MRWAudioPlayerIOS* MRWAudioPlayerIOS::sharedManager()
     if (spSharedManager == nullptr)
     {
         spSharedManager = new MRWAudioPlayerIOS(engine::kSEAudioModeDefault);
-        engine::SENotificationCenter::defaultCenter()->postNotification(engine::kSEN_AudioManagerInitialised);
+        engine::NotificationCenter::defaultCenter()->postNotification(engine::kSEN_AudioManagerInitialised);
     }
     return spSharedManager;
 }
@@ -57,10 +56,10 @@ MRWAudioPlayerIOS::MRWAudioPlayerIOS(int mode) : engine::SEAudioManager(mode)
 {
     // The session reports interruptions by notification here, never to a delegate of ours.
     AudioSessionNotifier::Install();
-    NotificationCenter* center = NotificationCenter::defaultCenter();
+    engine::NotificationCenter* center = engine::NotificationCenter::defaultCenter();
     center->addObserver(this, kAVAudioSessionInterruptionNotification,
-                        [this](const PlatformNotification& notification) { onAudioSessionEvent(notification); });
-    center->addObserver(this, kAVAudioSessionMediaServicesWereResetNotification, [](const PlatformNotification&) {
+                        [this](const engine::PlatformNotification& notification) { onAudioSessionEvent(notification); });
+    center->addObserver(this, kAVAudioSessionMediaServicesWereResetNotification, [](const engine::PlatformNotification&) {
         engine::log("AVAudioSessionMediaServicesWereResetNotification");
     });
 
@@ -82,29 +81,30 @@ MRWAudioPlayerIOS::MRWAudioPlayerIOS(int mode) : engine::SEAudioManager(mode)
 
 MRWAudioPlayerIOS::~MRWAudioPlayerIOS()
 {
-    NotificationCenter::defaultCenter()->removeObserver(this);
+    engine::NotificationCenter::defaultCenter()->removeObserver(this);
     setNextMusicChannel(nullptr);
     setCurrentMusicChannel(nullptr);
     setSecondBackgroundMusic(nullptr);
 }
 
-void MRWAudioPlayerIOS::onAudioSessionEvent(const PlatformNotification& notification)
+void MRWAudioPlayerIOS::onAudioSessionEvent(const engine::PlatformNotification& notification)
 {
     engine::log("MRWAudioPlayerIOS::onAudioSessionEvent - Interruption notification name %s",
                 notification.name.c_str());
     if (notification.name != kAVAudioSessionInterruptionNotification)
         return;
-    const auto type = notification.userInfo.find(kAVAudioSessionInterruptionTypeKey);
+    const auto entry = notification.userInfo.find(kAVAudioSessionInterruptionTypeKey);
+    const int* type = entry != notification.userInfo.end() ? std::any_cast<int>(&entry->second) : nullptr;
     engine::log("MRWAudioPlayerIOS::onAudioSessionEvent - Interruption notification received %s type %d!",
-                notification.name.c_str(), type != notification.userInfo.end() ? type->second : -1);
-    if (type == notification.userInfo.end())
+                notification.name.c_str(), type != nullptr ? *type : -1);
+    if (type == nullptr)
         return;
-    if (type->second == kAVAudioSessionInterruptionTypeBegan)
+    if (*type == kAVAudioSessionInterruptionTypeBegan)
     {
         engine::log("MRWAudioPlayerIOS::onAudioSessionEvent - Interruption began!");
         beginInterruption();
     }
-    else if (type->second == kAVAudioSessionInterruptionTypeEnded)
+    else if (*type == kAVAudioSessionInterruptionTypeEnded)
     {
         engine::log("MRWAudioPlayerIOS::onAudioSessionEvent - Interruption ended!");
         endInterruption();

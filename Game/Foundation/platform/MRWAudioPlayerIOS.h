@@ -4,7 +4,9 @@
 
 #include <string>
 
+namespace engine {
 struct PlatformNotification;
+}
 
 // The game's audio manager: both long-audio channels carry music, one holding the current
 // track and the other the track that fades in next. Interruptions arrive as the audio
@@ -19,7 +21,7 @@ public:
 
     ~MRWAudioPlayerIOS() override;
 
-    void onAudioSessionEvent(const PlatformNotification& notification);
+    void onAudioSessionEvent(const engine::PlatformNotification& notification);
 
     // Loads `path` into the channel that is not current; starts it unless `pauseAtStart`, music
     // is not allowed or the manager is muted. The channel that holds the path already restarts.

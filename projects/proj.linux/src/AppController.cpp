@@ -2,10 +2,13 @@
 
 #include "Debug/DebugMenu.h"
 
+#include "AppNotificationMessages.h"
 #include "LocalGameKit.h"
+#include "LocalNotificationPlatform.h"
 #include "LocalSocialSdk.h"
 #include "PngWriter.h"
 #include "RootViewController.h"
+#include "SystemNotificationsApple.h"
 
 #include "App/AppDelegate.h"
 #include "App/BoardSceneWiring.h"
@@ -15,6 +18,7 @@
 #include "App/InAppWiring.h"
 #include "App/InterfaceWiring.h"
 #include "App/KingdomWiring.h"
+#include "App/NotificationsWiring.h"
 #include "App/ProfileWiring.h"
 #include "App/ProgressWiring.h"
 #include "App/RewardDropWiring.h"
@@ -22,6 +26,7 @@
 #include "App/VillageHooksWiring.h"
 #include "App/VillageMapWiring.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/TimeManager.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Online/FacebookImplementationIOS.h"
@@ -29,6 +34,7 @@
 #include "Online/GameCenterImplementationApple.h"
 #include "Online/GameCenterManager.h"
 #include "Online/ServerSettings.h"
+#include "Online/SystemNotificationsManager.h"
 #include "Shop/TermsPopups.h"
 
 #include "base/Log.h"
@@ -36,6 +42,7 @@
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "platform/GLView.h"
+#include "platform/MessageBox.h"
 #include "platform/RunLoop.h"
 
 #include <GLES2/gl2.h>
@@ -152,6 +159,9 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     InAppWiring::Connect();
     SceneWiring::Connect();
     ProfileWiring::Connect();
+    NotificationsWiring::Connect();
+    LaunchOptions launched = launch;
+    connectNotifications(options, launch, &launched);
     DebugMenu::SetAttachingToScenes(options.developerMenu);
     if (options.termsAnswer != 0)
         marrowick::korvalle::popups::TermsPopups::RegisterCreateFunction(
@@ -189,7 +199,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     _viewController->viewDidAppear();
 
     if (_services.socialDidFinishLaunching)
-        _services.socialDidFinishLaunching(launch);
+        _services.socialDidFinishLaunching(launched);
     if (_services.configureBackend)
         _services.configureBackend();
     // The identifiers are settings of the build; a build without them runs without ads.
@@ -202,12 +212,50 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     eaglView->layoutSubviews();
     _appDelegate->run();
 
-    AppNotificationCenter* center = AppNotificationCenter::defaultCenter();
-    if (launch.localNotification != nullptr)
-        center->postNotification("MRWLocalNotificationLaunched", this, {{"localNotif", *launch.localNotification}});
-    if (launch.remoteNotification != nullptr)
-        center->postNotification("MRWRemoteNotificationLaunched", this, *launch.remoteNotification);
+    engine::NotificationCenter* center = engine::NotificationCenter::defaultCenter();
+    if (launched.localNotification != nullptr)
+        center->postNotification(SystemNotificationsApple::kLocalNotificationLaunched, this,
+                                 {{SystemNotificationsApple::kLocalNotificationKey, *launched.localNotification}});
+    if (launched.remoteNotification != nullptr)
+        center->postNotification(SystemNotificationsApple::kRemoteNotificationLaunched, this,
+                                 *launched.remoteNotification);
+    LocalNotificationPlatform::sharedInstance()->startDelivering();
     return 0;
+}
+
+void AppController::connectNotifications(const Options& options, const LaunchOptions& launch,
+                                         LaunchOptions* launched)
+{
+    SystemNotificationsHooks hooks = SystemNotificationsManager::GetHooks();
+    hooks.createPlatform = [] { return std::make_unique<SystemNotificationsApple>(); };
+    SystemNotificationsManager::SetHooks(std::move(hooks));
+
+    LocalNotificationPlatform* platform = LocalNotificationPlatform::sharedInstance();
+    platform->stopDelivering();
+    platform->open(engine::FileUtilsApple::getInstance()->getWritablePath() + LocalNotificationPlatform::kFileName);
+    using Answer = LocalNotificationPlatform::PermissionAnswer;
+    if (options.notificationsAnswer != 0)
+    {
+        const bool allowed = options.notificationsAnswer == 1;
+        platform->changePermission(allowed ? LocalNotificationPlatform::kAllTypes : 0);
+        platform->setPermissionAnswer(allowed ? Answer::Allow : Answer::Refuse);
+    }
+    else
+    {
+        // A desktop shows notifications unless the player said otherwise before.
+        platform->setPermissionAnswer(Answer::Allow);
+    }
+    bindNotificationPlatform(platform);
+
+    // What fell due while the game was not running the platform shows as it starts.
+    const std::vector<LocalNotification> missed = platform->takeDueNotifications(TimeManager::GetCurrentTime());
+    for (const LocalNotification& notification : missed)
+        engine::showMessageBox(notification.body.c_str(), notification.title.empty() ? nullptr : notification.title.c_str());
+    if (!missed.empty() && launch.localNotification == nullptr)
+    {
+        _launchNotification = missed.back();
+        launched->localNotification = &_launchNotification;
+    }
 }
 
 int AppController::run(const Options& options)
@@ -283,13 +331,15 @@ int AppController::run(const Options& options)
 void AppController::applicationWillResignActive()
 {
     engine::log("applicationWillResignActive");
+    LocalNotificationPlatform::sharedInstance()->setApplicationActive(false);
 }
 
 void AppController::applicationDidBecomeActive()
 {
     engine::log("applicationDidBecomeActive");
-    AppNotificationCenter::defaultCenter()->postNotification("MRWApplicationDidBecomeActive", this,
-                                                          {{"application", "korvalle2"}});
+    LocalNotificationPlatform::sharedInstance()->setApplicationActive(true);
+    engine::NotificationCenter::defaultCenter()->postNotification("MRWApplicationDidBecomeActive", this,
+                                                                  {{"application", std::string("korvalle2")}});
 }
 
 void AppController::applicationDidEnterBackground()
@@ -315,38 +365,40 @@ void AppController::applicationWillTerminate()
 
 bool AppController::openURL(const std::string& url, const std::string& sourceApplication, const std::string* annotation)
 {
-    AppNotificationCenter::UserInfo info{{"application", "korvalle2"}, {"url", url}, {"sourceApplication", sourceApplication}};
+    engine::NotificationInfo info{
+        {"application", std::string("korvalle2")}, {"url", url}, {"sourceApplication", sourceApplication}};
     if (annotation != nullptr)
         info["annotation"] = *annotation;
-    AppNotificationCenter::defaultCenter()->postNotification("MRWOpenURL", this, std::move(info));
+    engine::NotificationCenter::defaultCenter()->postNotification("MRWOpenURL", this, std::move(info));
     return _services.socialOpenURL ? _services.socialOpenURL(url, sourceApplication, annotation) : false;
 }
 
-void AppController::didRegisterUserNotificationSettings(const std::string& settings)
+void AppController::bindNotificationPlatform(LocalNotificationPlatform* platform)
 {
-    AppNotificationCenter::defaultCenter()->postNotification("MRWUserNotificationSettingsRegistered", this,
-                                                          {{"notificationSettings", settings}});
+    AppNotificationMessages::bind(platform, this);
 }
 
-void AppController::didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token)
+void AppController::didRegisterUserNotificationSettings(const int* types)
 {
-    AppNotificationCenter::defaultCenter()->postNotification("MRWRemoteNotificationRegisterSuccess", this,
-                                                          {{"deviceToken", token}});
+    AppNotificationMessages::postSettingsRegistered(this, types);
+}
+
+void AppController::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token)
+{
+    AppNotificationMessages::postRemoteRegistered(this, token);
 }
 
 void AppController::didFailToRegisterForRemoteNotificationsWithError(const std::string& error)
 {
-    AppNotificationCenter::defaultCenter()->postNotification("MRWRemoteNotificationRegisterFailure", this,
-                                                          {{"error", error}});
+    AppNotificationMessages::postRemoteFailed(this, error);
 }
 
-void AppController::didReceiveRemoteNotification(const AppNotificationCenter::UserInfo& notification)
+void AppController::didReceiveRemoteNotification(const engine::NotificationInfo& notification)
 {
-    AppNotificationCenter::defaultCenter()->postNotification("MRWRemoteNotificationReceived", this, notification);
+    AppNotificationMessages::postRemoteReceived(this, notification);
 }
 
-void AppController::didReceiveLocalNotification(const std::string& notification)
+void AppController::didReceiveLocalNotification(const LocalNotification& notification)
 {
-    AppNotificationCenter::defaultCenter()->postNotification("MRWLocalNotificationReceived", this,
-                                                          {{"localNotif", notification}});
+    AppNotificationMessages::postLocalReceived(this, notification);
 }

@@ -1,13 +1,18 @@
 #pragma once
 
-#include "AppNotificationCenter.h"
+#include "LocalNotification.h"
 
+#include "platform/NotificationCenter.h"
+
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AppDelegate;
 class LocalGameKit;
+class LocalNotificationPlatform;
 class LocalSocialSdk;
 class RootViewController;
 
@@ -35,6 +40,9 @@ public:
         int termsAnswer = 0;
         // The developer menu's actions hand out currencies and rewrite saves: players go without it.
         bool developerMenu = false;
+        // The notification permission's answer for a run without a player (1 allow, 2 refuse); 0:
+        // the player's earlier answer, or allowed on the first question.
+        int notificationsAnswer = 0;
         // Plays in place of a player (a test's route): called after each frame with its number;
         // false ends the run as closing the window does. Needs `frames` for the virtual clock.
         std::function<bool(int frame)> driver;
@@ -43,8 +51,8 @@ public:
     // What the launch was asked with; each notification is present or not.
     struct LaunchOptions
     {
-        const std::string* localNotification = nullptr;
-        const AppNotificationCenter::UserInfo* remoteNotification = nullptr;
+        const LocalNotification* localNotification = nullptr;
+        const engine::NotificationInfo* remoteNotification = nullptr;
     };
 
     // The ad service's privacy settings at start.
@@ -87,11 +95,13 @@ public:
     void applicationWillTerminate();
     // `annotation` may be null.
     bool openURL(const std::string& url, const std::string& sourceApplication, const std::string* annotation);
-    void didRegisterUserNotificationSettings(const std::string& settings);
-    void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token);
+    // Null: the platform answered without settings.
+    void didRegisterUserNotificationSettings(const int* types);
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token);
     void didFailToRegisterForRemoteNotificationsWithError(const std::string& error);
-    void didReceiveRemoteNotification(const AppNotificationCenter::UserInfo& notification);
-    void didReceiveLocalNotification(const std::string& notification);
+    void didReceiveRemoteNotification(const engine::NotificationInfo& notification);
+    // Also read out by the game's herald: the platform shows nothing while the game runs.
+    void didReceiveLocalNotification(const LocalNotification& notification);
     void applicationDidReceiveMemoryWarning() {}
 
     RootViewController* viewController() const { return _viewController.get(); }
@@ -101,14 +111,21 @@ public:
     AppDelegate* appDelegate() const { return _appDelegate.get(); }
     // Deletes the application object, which tears the game down.
     void releaseAppDelegate();
+    // The local platform answers its notification requests to this delegate.
+    void bindNotificationPlatform(LocalNotificationPlatform* platform);
 
 private:
     void connectSocialServices();
     void disconnectSocialServices();
+    // The local platform's notifications: its file, its answers to this delegate, and those
+    // that fell due while the game was not running, shown now. The newest of those is the
+    // launch's notification unless the launch names one.
+    void connectNotifications(const Options& options, const LaunchOptions& launch, LaunchOptions* launched);
 
     std::unique_ptr<AppDelegate> _appDelegate;
     std::unique_ptr<LocalGameKit> _gameKit;
     std::unique_ptr<LocalSocialSdk> _socialSdk;
     std::unique_ptr<RootViewController> _viewController;
     Services _services;
+    LocalNotification _launchNotification;
 };

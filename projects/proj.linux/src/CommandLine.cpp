@@ -52,7 +52,7 @@ const char* CommandLine::usage()
 {
     return "usage: korvalle2 [--frames N] [--screenshot FILE.png] [--size WIDTHxHEIGHT]\n"
            "                 [--resources DIR] [--data-dir DIR] [--cloud-dir DIR]\n"
-           "                 [--terms yes|no] [--developer] [--help]\n"
+           "                 [--terms yes|no] [--notifications allow|refuse] [--developer] [--help]\n"
            "  --frames N           run N frames on a virtual clock, then write the last one as PNG\n"
            "  --screenshot FILE    where that PNG goes (needs --frames when a window is shown)\n"
            "  --size WxH           the window's size in pixels (default 1024x768)\n"
@@ -61,6 +61,9 @@ const char* CommandLine::usage()
            "  --cloud-dir DIR      the cloud container; a file .account in it signs the account in\n"
            "                       (default: cloud/ in the data folder)\n"
            "  --terms yes|no       answer the first start's age question (default: the player does)\n"
+           "  --notifications allow|refuse\n"
+           "                       the player's answer to the notification permission, kept\n"
+           "                       (default: the earlier answer; allowed when first asked)\n"
            "  --developer          lay the developer menu over the village, board and kingdom scenes\n"
            "Without a display (SDL_VIDEODRIVER=offscreen) the run is 120 frames unless --frames says.\n";
 }
@@ -89,7 +92,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
         }
         const bool takesValue = option == "--frames" || option == "--screenshot" || option == "--size" ||
                                 option == "--resources" || option == "--data-dir" || option == "--cloud-dir" ||
-                                option == "--terms";
+                                option == "--terms" || option == "--notifications";
         if (!takesValue)
             return refuse("korvalle2: " + option + ": unknown option (--help lists them)");
         if (i + 1 >= argc)
@@ -122,6 +125,12 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
             if (value != "yes" && value != "no")
                 return refuse(refusal(option, "yes or no", value));
             line.options.termsAnswer = value == "yes" ? 1 : 2;
+        }
+        else if (option == "--notifications")
+        {
+            if (value != "allow" && value != "refuse")
+                return refuse(refusal(option, "allow or refuse", value));
+            line.options.notificationsAnswer = value == "allow" ? 1 : 2;
         }
         else if (value.empty())
         {

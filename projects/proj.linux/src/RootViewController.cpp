@@ -1,11 +1,10 @@
 #include "RootViewController.h"
 
-#include "AppNotificationCenter.h"
-
 #include "director/Director.h"
 #include "platform/Application.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"
+#include "platform/NotificationCenter.h"
 
 RootViewController::~RootViewController()
 {
@@ -36,10 +35,10 @@ void RootViewController::viewWillTransitionToSize(int widthPixels, int heightPix
 
 void RootViewController::viewWillAppear()
 {
-    AppNotificationCenter::defaultCenter()->postNotification("MRWRootViewControllerWillAppear");
+    engine::NotificationCenter::defaultCenter()->postNotification("MRWRootViewControllerWillAppear");
 }
 
 void RootViewController::viewDidAppear()
 {
-    AppNotificationCenter::defaultCenter()->postNotification("MRWRootViewControllerDidAppear");
+    engine::NotificationCenter::defaultCenter()->postNotification("MRWRootViewControllerDidAppear");
 }

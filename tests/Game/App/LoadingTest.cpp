@@ -13,6 +13,7 @@
 #include "Game/Progress/SaveTestFixture.h"
 #include "Online/ServerDataManager.h"
 #include "Online/SystemNotificationsManager.h"
+#include "support/ScheduledNotifications.h"
 #include "UI/KVScene.h"
 #include "UI/MessagePopupData.h"
 #include "UI/TermsPopupData.h"
@@ -254,9 +255,11 @@ TEST_F(LoadingTest, TheStagesBringTheSingletonsUpAndDownInOrder)
                              "ChallengeManager::LoadCaravanChallenges", "ChallengeManager::LoadRoyalQuests"}));
     EXPECT_NE(TimeManager::GetInstance(), nullptr);
     // The conductor listens on the game's hub: an added bonus moves its reminders.
+    notificationstest::allow();
+    Settings::GetInstance()->meNotificationXPBonus = 1;
     TimeManager::GetInstance()->AddEventIn(600, 8, false);
     postEvent("XPBonusAdded", kMRWEventXPBonusAdded);
-    EXPECT_EQ(SystemNotificationsManager::GetInstance()->GetScheduledNotifications().count(14), 1u);
+    EXPECT_EQ(notificationstest::countOf(14), 1u);
 
     Loading::CleanupAllDynamics();
     EXPECT_EQ(take(), (Lines{"AchievementManager::Destroy", "PNManager::Destroy", "ChallengeManager::Destroy",
@@ -297,9 +300,11 @@ TEST_F(LoadingTest, AfterTheDynamicsAreCleanedTheHubIsEmptyAndTheStagesRunAgainW
     Loading::InitializeDynamicConfig();
     EXPECT_TRUE(Loading::IsDynamicConfigInitialized());
     // The conductor has joined the new hub.
+    notificationstest::allow();
+    Settings::GetInstance()->meNotificationXPBonus = 1;
     TimeManager::GetInstance()->AddEventIn(600, 8, false);
     postEvent("XPBonusAdded", kMRWEventXPBonusAdded);
-    EXPECT_EQ(SystemNotificationsManager::GetInstance()->GetScheduledNotifications().count(14), 1u);
+    EXPECT_EQ(notificationstest::countOf(14), 1u);
 }
 
 TEST_F(LoadingTest, TheTermsQuestionIsAskedOnceAndItsAnswerIsKept)
@@ -433,6 +438,7 @@ TEST_F(LoadingTest, GrantedNotificationsTurnTheReminderOnAndRestrictedPlayersSki
     const auto answers = [this](int coppa) {
         startAll();
         Settings::GetInstance()->meCoppaMode = coppa;
+        notificationstest::platform()->setPermissionAnswer(LocalNotificationPlatform::PermissionAnswer::Allow);
         LifecycleLog::Clear();
         Loading::InitializeNotifications();
         Loading::InitializeNotifications();
@@ -483,3 +489,17 @@ TEST_F(LoadingTest, AtlasesLoadInOrderWithTheBackgroundInSixteenBits)
 }
 
 } // namespace
+
+TEST_F(LoadingTest, SwitchingTheSaveSourceCancelsEveryScheduledNotification)
+{
+    Loading::InitializeGlobals();
+    notificationstest::allow();
+    SystemNotificationsManager* notifications = SystemNotificationsManager::GetInstance();
+    notifications->scheduleLocalNotificationIn(60, "", "tagged", "", "", "", 0, 12);
+    notifications->scheduleLocalNotificationIn(60, "", "untagged", "", "", "", 0, 0);
+    ASSERT_EQ(notificationstest::platform()->scheduledLocalNotifications().size(), 2u);
+    const CloudSaveHooks& hooks = CloudSaveManager::GetInstance()->getHooks();
+    ASSERT_TRUE(hooks.cancelAllNotifications);
+    hooks.cancelAllNotifications();
+    EXPECT_TRUE(notificationstest::platform()->scheduledLocalNotifications().empty());
+}

@@ -2,13 +2,12 @@
 
 #include "Foundation/platform/AudioSessionNotifier.h"
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
-#include "Foundation/platform/NotificationCenter.h"
 #include "SoundFixtures.h"
 
 #include "audio/AudioPlayer.h"
 #include "audio/AudioSession.h"
 #include "audio/SELongAudioSource.h"
-#include "audio/SENotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "audio/SESoundEngine.h"
 
 #include <gtest/gtest.h>
@@ -81,11 +80,11 @@ std::string MRWAudioPlayerIOSTest::sSecond;
 TEST_F(MRWAudioPlayerIOSTest, SharedManagerIsMadeOnceAndAnnouncedOnce)
 {
     int announced = 0;
-    engine::SENotificationCenter::defaultCenter()->addObserver(this, engine::kSEN_AudioManagerInitialised,
-                                                                [&]() { ++announced; });
+    engine::NotificationCenter::defaultCenter()->addObserver(this, engine::kSEN_AudioManagerInitialised,
+                                                                [&](const engine::PlatformNotification&) { ++announced; });
     MRWAudioPlayerIOS* first = manager();
     EXPECT_EQ(MRWAudioPlayerIOS::sharedManager(), first);
-    engine::SENotificationCenter::defaultCenter()->removeObserver(this);
+    engine::NotificationCenter::defaultCenter()->removeObserver(this);
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(first->mode(), engine::kSEAudioModeDefault);
     EXPECT_EQ(engine::SEAudioManager::existingManager(), nullptr); // not the stock singleton
@@ -202,8 +201,8 @@ TEST_F(MRWAudioPlayerIOSTest, InterruptionNotificationsDeactivateAndReactivateTh
     EXPECT_EQ(log.count("sound::MRWLongAudioSource - audio player resumed"), 2);
 
     // Other types are only logged.
-    NotificationCenter::defaultCenter()->postNotification(kAVAudioSessionInterruptionNotification,
-                                                          {{kAVAudioSessionInterruptionTypeKey, 7}});
+    engine::NotificationCenter::defaultCenter()->postNotification(kAVAudioSessionInterruptionNotification, nullptr,
+                                                                  {{kAVAudioSessionInterruptionTypeKey, 7}});
     EXPECT_FALSE(shared->interrupted());
 }
 
@@ -212,7 +211,7 @@ TEST_F(MRWAudioPlayerIOSTest, MediaServicesResetIsOnlyLogged)
     soundtest::LogCapture log;
     MRWAudioPlayerIOS* shared = manager();
     shared->playBackgroundMusic(sFirst, true);
-    NotificationCenter::defaultCenter()->postNotification(kAVAudioSessionMediaServicesWereResetNotification);
+    engine::NotificationCenter::defaultCenter()->postNotification(kAVAudioSessionMediaServicesWereResetNotification);
     EXPECT_EQ(log.count("AVAudioSessionMediaServicesWereResetNotification"), 1);
     EXPECT_TRUE(shared->audioSourceForChannel(0)->isPlaying());
 }

@@ -7,6 +7,7 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/SamAnimNode.h"
+#include "Foundation/Settings.h"
 #include "Foundation/TimeManager.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/LandBarrier.h"
@@ -16,6 +17,7 @@
 #include "Kingdom/LandSpotLabel.h"
 #include "Kingdom/LandVillage.h"
 #include "Online/SystemNotificationsManager.h"
+#include "support/ScheduledNotifications.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
 #include "UI/EntityGraphicalRepresentation.h"
@@ -609,19 +611,30 @@ TEST_F(LandStage, TheBonusNotificationComesWithTheSoonestRunningTimer)
     time->AddEventIn(100, LandLayer::VillageBonusTag(1, 2, 4), false);
     LandLayer* layer = makeLayer();
     const std::uint64_t tag = LandLayer::CastleBonusTag(1, 9);
-    const auto& scheduled = SystemNotificationsManager::GetInstance()->GetScheduledNotifications();
+    notificationstest::allow();
+    Settings::GetInstance()->meNotificationVillageBonusDrop = 1;
 
     layer->scheduleBonusDropNotification(3600);
-    ASSERT_EQ(scheduled.count(tag), 1u);
-    EXPECT_EQ(scheduled.at(tag), kNow + 100) << "spots without a timer do not count";
+    ASSERT_EQ(notificationstest::countOf(tag), 1u) << "the earlier one is cancelled";
+    EXPECT_EQ(notificationstest::byTag().at(tag), kNow + 100) << "spots without a timer do not count";
 
     // Without any running timer the new delay is the one; below a second it is the delay too.
     time->RemoveEvent(LandLayer::VillageBonusTag(1, 2, 4));
     time->RemoveEvent(LandLayer::VillageBonusTag(1, 3, 4));
     layer->scheduleBonusDropNotification(3600);
-    EXPECT_EQ(scheduled.at(tag), kNow + 3600);
+    EXPECT_EQ(notificationstest::byTag().at(tag), kNow + 3600);
     layer->scheduleBonusDropNotification(0.5f);
-    EXPECT_EQ(scheduled.at(tag), kNow + 0);
+    EXPECT_EQ(notificationstest::byTag().at(tag), kNow + 0);
+    EXPECT_EQ(notificationstest::countOf(tag), 1u);
+
+    // Never asked: the land does not ask, and schedules nothing.
+    Settings::GetInstance()->meNotificationVillageBonusDrop = 0;
+    notificationstest::platform()->cancelAllLocalNotifications();
+    layer->scheduleBonusDropNotification(3600);
+    EXPECT_EQ(notificationstest::countOf(tag), 0u);
+    auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetPopupOfType(20), nullptr);
 }
 
 // ---- The bar, the banner, the content gate, the save ----

@@ -6,8 +6,10 @@
 #include "Foundation/ActionIntBoolData.h"
 #include "Foundation/DisplayDialogData.h"
 #include "Foundation/MRWEventType.h"
+#include "Foundation/Settings.h"
 #include "Online/ServerDataManager.h"
 #include "Online/SystemNotificationsManager.h"
+#include "support/ScheduledNotifications.h"
 #include "Progress/ActionConductor.h"
 #include "Progress/GiftMessengerManager.h"
 #include "Progress/PuzzleResearchedData.h"
@@ -321,22 +323,26 @@ TEST_F(ActionConductorTest, AnAddedExperienceBonusMovesItsTwoReminders)
     TimeManager::SetClock([] { return std::int64_t{100000}; });
     SystemNotificationsManager::Create();
     SystemNotificationsManager* notifications = SystemNotificationsManager::GetInstance();
+    notificationstest::allow();
+    Settings::Create();
+    Settings::GetInstance()->meNotificationXPBonus = 1;
     config->mfNotificationTimeFactor = 0.25f;
 
     // No bonus running: the reminders stay where they were.
-    notifications->tryToScheduleXPBonusLowTimeNotification(5, 13);
+    notifications->tryToScheduleXPBonusLowTimeNotification(5, 13, false);
     sendEvent(new MRWEvent("XPBonusAdded", kMRWEventXPBonusAdded));
-    EXPECT_EQ(notifications->GetScheduledNotifications(), (std::map<std::uint64_t, std::int64_t>{{13, 5}}));
+    EXPECT_EQ(notificationstest::byTag(), (std::map<std::uint64_t, std::int64_t>{{13, 5}}));
 
     TimeManager::GetInstance()->AddEventIn(600, 8, false);
     sendEvent(new MRWEvent("XPBonusAdded", kMRWEventXPBonusAdded));
-    EXPECT_EQ(notifications->GetScheduledNotifications(),
-              (std::map<std::uint64_t, std::int64_t>{{13, 100150}, {14, 100600}}));
+    EXPECT_EQ(notificationstest::byTag(), (std::map<std::uint64_t, std::int64_t>{{13, 100150}, {14, 100600}}));
+    EXPECT_EQ(notificationstest::platform()->scheduledLocalNotifications().size(), 2u) << "each replaced";
 
     // A table fraction beyond the bonus's time puts the reminder at its end, not after it.
     config->mfNotificationTimeFactor = 4.0f;
     sendEvent(new MRWEvent("XPBonusAdded", kMRWEventXPBonusAdded));
-    EXPECT_EQ(notifications->GetScheduledNotifications().at(13), 100600);
+    EXPECT_EQ(notificationstest::byTag().at(13), 100600);
+    Settings::Destroy();
 }
 
 TEST_F(ActionConductorTest, DestroyStopsListeningAndAStartUpCreateListensAgain)

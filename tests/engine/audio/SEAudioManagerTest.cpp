@@ -2,7 +2,7 @@
 
 #include "AudioFixtures.h"
 #include "audio/SELongAudioSource.h"
-#include "audio/SENotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "audio/SESoundEngine.h"
 
 #include <gtest/gtest.h>
@@ -56,10 +56,10 @@ protected:
 TEST_F(SEAudioManagerTest, SharedManagerIsCreatedOnceAndAnnounced)
 {
     int announced = 0;
-    SENotificationCenter::defaultCenter()->addObserver(this, kSEN_AudioManagerInitialised, [&]() { ++announced; });
+    NotificationCenter::defaultCenter()->addObserver(this, kSEN_AudioManagerInitialised, [&](const PlatformNotification&) { ++announced; });
     SEAudioManager* first = manager(kSEAudioModeSoloAmbient);
     EXPECT_EQ(SEAudioManager::sharedManager(), first);
-    SENotificationCenter::defaultCenter()->removeObserver(this);
+    NotificationCenter::defaultCenter()->removeObserver(this);
 
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(SEAudioManager::sharedManagerState(), 2);
@@ -210,12 +210,12 @@ TEST_F(SEAudioManagerTest, ResignAndReturnResumeTheMusicWhereItWas)
     shared->playBackgroundMusic(audiotest::aacTone(), true);
     advance(shared, 0.4);
 
-    SENotificationCenter::defaultCenter()->postNotification("UIApplicationWillResignActiveNotification");
+    NotificationCenter::defaultCenter()->postNotification("UIApplicationWillResignActiveNotification");
     EXPECT_FALSE(shared->isBackgroundMusicPlaying());
     EXPECT_TRUE(shared->backgroundMusic()->systemPaused());
     EXPECT_EQ(AudioSession::sharedInstance()->category(), AudioSessionCategory::AVAudioSessionCategoryAmbient);
 
-    SENotificationCenter::defaultCenter()->postNotification("UIApplicationDidBecomeActiveNotification");
+    NotificationCenter::defaultCenter()->postNotification("UIApplicationDidBecomeActiveNotification");
     EXPECT_TRUE(shared->isBackgroundMusicPlaying());
     EXPECT_FALSE(shared->backgroundMusic()->systemPaused());
     EXPECT_NEAR(shared->backgroundMusic()->audioSourcePlayer()->currentTime(), 0.4, 0.03);

@@ -1,7 +1,7 @@
 #include "audio/SESoundEngine.h"
 
 #include "AudioFixtures.h"
-#include "audio/SENotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "audio/SESoundSource.h"
 #include "base/AutoreleasePool.h"
 
@@ -233,7 +233,7 @@ TEST_F(SESoundEngineTest, BackgroundLoadFillsEverySlotAndAnnouncesTheEnd)
     std::mutex mutex;
     std::condition_variable done;
     bool complete = false;
-    SENotificationCenter::defaultCenter()->addObserver(this, kSEN_AsynchLoadComplete, [&]() {
+    NotificationCenter::defaultCenter()->addObserver(this, kSEN_AsynchLoadComplete, [&](const PlatformNotification&) {
         std::lock_guard<std::mutex> lock(mutex);
         complete = true;
         done.notify_all();
@@ -245,7 +245,7 @@ TEST_F(SESoundEngineTest, BackgroundLoadFillsEverySlotAndAnnouncesTheEnd)
         std::unique_lock<std::mutex> lock(mutex);
         done.wait_for(lock, std::chrono::seconds(10), [&]() { return complete; });
     }
-    SENotificationCenter::defaultCenter()->removeObserver(this);
+    NotificationCenter::defaultCenter()->removeObserver(this);
 
     EXPECT_TRUE(complete);
     EXPECT_EQ(_engine->asynchLoadProgress(), 1.0f);

@@ -1,6 +1,6 @@
 #include "platform/RunLoop.h"
 
-#include "audio/SENotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "director/Director.h"
 #include "platform/Application.h"
 #include "platform/ENDirectorCaller.h"
@@ -129,10 +129,10 @@ TEST_F(RunLoopTest, PlatformEventsBecomeTouchesFocusAndQuit)
     EXPECT_EQ(glView->getTouchCount(), 0);
 
     std::vector<std::string> notices;
-    auto* center = engine::SENotificationCenter::defaultCenter();
+    auto* center = engine::NotificationCenter::defaultCenter();
     for (const char* name : {"UIApplicationWillResignActiveNotification", "UIApplicationDidBecomeActiveNotification",
                              "UIApplicationWillTerminateNotification"})
-        center->addObserver(&notices, name, [&notices, name] { notices.push_back(name); });
+        center->addObserver(&notices, name, [&notices, name](const engine::PlatformNotification&) { notices.push_back(name); });
 
     event = SDL_Event{};
     event.type = SDL_WINDOWEVENT;

@@ -1,7 +1,13 @@
 #include "App/BoardWiring.h"
 #include "App/ConfigWiring.h"
+#include "App/NotificationsWiring.h"
 #include "App/ProfileWiring.h"
 #include "App/SceneWiring.h"
+#include "Online/SystemNotificationsManager.h"
+
+#include "AppNotificationMessages.h"
+#include "LocalNotificationPlatform.h"
+#include "SystemNotificationsApple.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +24,17 @@ public:
         ProfileWiring::Connect();
         BoardWiring::Connect();
         SceneWiring::Connect();
+        NotificationsWiring::Connect();
+        // The platform's notifications as the application makes them, kept in memory; each new
+        // manager starts with an empty schedule and a permission never asked for.
+        SystemNotificationsHooks notifications = SystemNotificationsManager::GetHooks();
+        notifications.createPlatform = [] {
+            // The platform's answers come as the application delegate's messages, as in the game.
+            LocalNotificationPlatform::sharedInstance()->reset();
+            AppNotificationMessages::bind(LocalNotificationPlatform::sharedInstance(), nullptr);
+            return std::make_unique<SystemNotificationsApple>();
+        };
+        SystemNotificationsManager::SetHooks(std::move(notifications));
     }
 };
 

@@ -848,8 +848,19 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
         EXPECT_TRUE(fileExists(data + "/" + file)) << file << " reached the disk";
     for (const std::string& problem : hookProblems(testsupport::readFile(pictures + "/unset-hooks.txt")))
         ADD_FAILURE() << problem;
+    // The message's OK asked for the notifications, which a desktop allows: the play reminders
+    // wait on the device, three of them after each start.
+    const auto reminders = [&data] {
+        const std::string file = testsupport::readFile(data + "/notifications.json");
+        int count = 0;
+        for (std::size_t at = file.find("\"tag\":666"); at != std::string::npos; at = file.find("\"tag\":666", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(reminders(), 3);
     const AppRun second = runApplication(data, pictures, returningStart(), false);
     EXPECT_EQ(second.status, 0) << second.transcript;
+    EXPECT_EQ(reminders(), 3);
 
     const std::string played = first.transcript + "-- restart --\n" + second.transcript;
     for (const std::string& problem : problems(played))

@@ -10,8 +10,15 @@
 #include "UI/DialogNotification.h"
 #include "UI/EntityGraphicalRepresentation.h"
 
+#include "LocalNotificationPlatform.h"
+#include "Foundation/TimeManager.h"
+#include "Online/ISystemNotifications.h"
+#include "Online/SystemNotificationsManager.h"
+
 #include "director/Director.h"
 #include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "platform/MainQueue.h"
@@ -25,20 +32,47 @@
 
 namespace {
 
-using Info = AppNotificationCenter::UserInfo;
-
-std::vector<std::string> postedNames()
+// The application delegate's messages ("MRW...") posted on the process's notification centre
+// while it lives; the sound engine's notices share the centre.
+class PostRecorder
 {
-    std::vector<std::string> names;
-    for (const AppNotificationCenter::Notification& posted : AppNotificationCenter::defaultCenter()->posted())
-        names.push_back(posted.name);
-    return names;
-}
+public:
+    PostRecorder()
+    {
+        engine::NotificationCenter::defaultCenter()->addObserver(
+            this, "", [this](const engine::PlatformNotification& posted) {
+                if (posted.name.rfind("MRW", 0) == 0)
+                    _posted.push_back(posted);
+            });
+    }
+    ~PostRecorder() { engine::NotificationCenter::defaultCenter()->removeObserver(this); }
+    PostRecorder(const PostRecorder&) = delete;
+    PostRecorder& operator=(const PostRecorder&) = delete;
+
+    const std::vector<engine::PlatformNotification>& posted() const { return _posted; }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> names;
+        for (const engine::PlatformNotification& posted : _posted)
+            names.push_back(posted.name);
+        return names;
+    }
+    // The text under `key` of the `index`-th message; "(none)" when absent or not a text.
+    std::string text(std::size_t index, const std::string& key) const
+    {
+        const engine::NotificationInfo& info = _posted.at(index).userInfo;
+        const auto entry = info.find(key);
+        const auto* value = entry != info.end() ? std::any_cast<std::string>(&entry->second) : nullptr;
+        return value != nullptr ? *value : "(none)";
+    }
+
+private:
+    std::vector<engine::PlatformNotification> _posted;
+};
 
 TEST(AppControllerTest, AnOpenedURLIsPostedWithAnAnnotationOnlyWhenGiven)
 {
-    AppNotificationCenter* center = AppNotificationCenter::defaultCenter();
-    center->clear();
+    PostRecorder center;
     AppController controller;
     EXPECT_FALSE(controller.openURL("kv2://gift/7", "browser", nullptr)) << "no social service to handle it";
     const std::string annotation = "from a friend";
@@ -49,34 +83,45 @@ TEST(AppControllerTest, AnOpenedURLIsPostedWithAnAnnotationOnlyWhenGiven)
     controller.setServices(services);
     EXPECT_TRUE(controller.openURL("kv2://gift/8", "browser", &annotation));
 
-    ASSERT_EQ(center->posted().size(), 2u);
-    EXPECT_EQ(center->posted()[0].name, "MRWOpenURL");
-    EXPECT_EQ(center->posted()[0].object, &controller);
-    EXPECT_EQ(center->posted()[0].userInfo,
-              (Info{{"application", "korvalle2"}, {"url", "kv2://gift/7"}, {"sourceApplication", "browser"}}));
-    EXPECT_EQ(center->posted()[1].userInfo.at("annotation"), annotation);
+    ASSERT_EQ(center.posted().size(), 2u);
+    EXPECT_EQ(center.posted()[0].name, "MRWOpenURL");
+    EXPECT_EQ(center.posted()[0].object, &controller);
+    EXPECT_EQ(center.posted()[0].userInfo.size(), 3u);
+    EXPECT_EQ(center.text(0, "application"), "korvalle2");
+    EXPECT_EQ(center.text(0, "url"), "kv2://gift/7");
+    EXPECT_EQ(center.text(0, "sourceApplication"), "browser");
+    EXPECT_EQ(center.text(1, "annotation"), annotation);
 }
 
 TEST(AppControllerTest, NotificationCallbacksArePostedUnderTheirNames)
 {
-    AppNotificationCenter* center = AppNotificationCenter::defaultCenter();
-    center->clear();
+    PostRecorder center;
     AppController controller;
-    controller.didRegisterUserNotificationSettings("alert");
-    controller.didRegisterForRemoteNotificationsWithDeviceToken("token");
+    const int types = 7;
+    controller.didRegisterUserNotificationSettings(&types);
+    controller.didRegisterUserNotificationSettings(nullptr);
+    controller.didRegisterForRemoteNotificationsWithDeviceToken({0xAB, 0x01});
     controller.didFailToRegisterForRemoteNotificationsWithError("offline");
-    controller.didReceiveRemoteNotification({{"gift", "1"}});
-    controller.didReceiveLocalNotification("reminder");
+    controller.didReceiveRemoteNotification({{"gift", std::string("1")}});
+    LocalNotification reminder;
+    reminder.body = "reminder";
+    controller.didReceiveLocalNotification(reminder);
     controller.applicationDidReceiveMemoryWarning();
     controller.applicationWillResignActive();
     controller.applicationWillTerminate();
-    EXPECT_EQ(postedNames(), (std::vector<std::string>{"MRWUserNotificationSettingsRegistered",
-                                                       "MRWRemoteNotificationRegisterSuccess",
-                                                       "MRWRemoteNotificationRegisterFailure",
-                                                       "MRWRemoteNotificationReceived", "MRWLocalNotificationReceived"}));
-    EXPECT_EQ(center->posted()[1].userInfo, (Info{{"deviceToken", "token"}}));
-    EXPECT_EQ(center->posted()[3].userInfo, (Info{{"gift", "1"}}));
-    EXPECT_EQ(center->posted()[4].userInfo, (Info{{"localNotif", "reminder"}}));
+    EXPECT_EQ(center.names(), (std::vector<std::string>{"MRWUserNotificationSettingsRegistered",
+                                                        "MRWUserNotificationSettingsRegistered",
+                                                        "MRWRemoteNotificationRegisterSuccess",
+                                                        "MRWRemoteNotificationRegisterFailure",
+                                                        "MRWRemoteNotificationReceived", "MRWLocalNotificationReceived"}));
+    EXPECT_EQ(std::any_cast<int>(center.posted()[0].userInfo.at("notificationSettings")), 7);
+    EXPECT_TRUE(center.posted()[1].userInfo.empty()) << "an answer without settings";
+    EXPECT_EQ(std::any_cast<std::vector<std::uint8_t>>(center.posted()[2].userInfo.at("deviceToken")),
+              (std::vector<std::uint8_t>{0xAB, 0x01}));
+    EXPECT_EQ(center.text(3, "error"), "offline");
+    EXPECT_EQ(center.text(4, "gift"), "1");
+    EXPECT_EQ(std::any_cast<LocalNotification>(center.posted()[5].userInfo.at("localNotif")).body, "reminder");
+    controller.applicationDidBecomeActive();
 }
 
 // The whole launch, on the demo content, with a documents directory of its own.
@@ -89,8 +134,9 @@ protected:
     {
         engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
         engine::FileUtilsApple::getInstance()->setWritablePath(_documents.path());
-        AppNotificationCenter::defaultCenter()->clear();
+        LocalNotificationPlatform::sharedInstance()->reset();
     }
+    void TearDown() override { LocalNotificationPlatform::sharedInstance()->reset(); }
     static AppController::Options options()
     {
         AppController::Options options;
@@ -102,6 +148,7 @@ protected:
 
 TEST_F(AppControllerLaunchTest, ALaunchWithNotificationsPostsThemAfterTheGameStarts)
 {
+    PostRecorder center;
     AppController controller;
     std::vector<std::string> steps;
     AppController::Services services;
@@ -112,8 +159,10 @@ TEST_F(AppControllerLaunchTest, ALaunchWithNotificationsPostsThemAfterTheGameSta
     };
     controller.setServices(services);
 
-    const std::string local = "come back";
-    const Info remote{{"aps", "gift"}};
+    LocalNotification local;
+    local.body = "come back";
+    local.tag = 666;
+    const engine::NotificationInfo remote{{"tag", 12ull}};
     AppController::LaunchOptions launch;
     launch.localNotification = &local;
     launch.remoteNotification = &remote;
@@ -121,11 +170,15 @@ TEST_F(AppControllerLaunchTest, ALaunchWithNotificationsPostsThemAfterTheGameSta
     EXPECT_NE(controller.appDelegate(), nullptr);
     EXPECT_EQ(engine::Application::getInstance(), controller.appDelegate());
     EXPECT_EQ(steps, (std::vector<std::string>{"social", "backend", "ads"})) << "the local ad service's identifiers";
-    EXPECT_EQ(postedNames(), (std::vector<std::string>{"MRWRootViewControllerWillAppear", "MRWRootViewControllerDidAppear",
-                                                       "MRWLocalNotificationLaunched", "MRWRemoteNotificationLaunched"}));
-    EXPECT_EQ(AppNotificationCenter::defaultCenter()->posted()[2].userInfo, (Info{{"localNotif", local}}));
-    EXPECT_EQ(AppNotificationCenter::defaultCenter()->posted()[3].userInfo, remote);
-    EXPECT_EQ(AppNotificationCenter::defaultCenter()->posted()[2].object, &controller);
+    EXPECT_EQ(center.names(), (std::vector<std::string>{"MRWRootViewControllerWillAppear", "MRWRootViewControllerDidAppear",
+                                                        "MRWLocalNotificationLaunched", "MRWRemoteNotificationLaunched"}));
+    EXPECT_EQ(std::any_cast<LocalNotification>(center.posted()[2].userInfo.at("localNotif")).body, "come back");
+    EXPECT_EQ(center.posted()[2].object, &controller);
+    // The game's platform object, made at start-up, read the launch record.
+    ISystemNotifications* platform = SystemNotificationsManager::GetInstance()->GetSystemNotifications();
+    EXPECT_TRUE(platform->wasLaunchedFromLocalNotification());
+    EXPECT_EQ(platform->getLaunchLocalNotificationTag(), 666u);
+    EXPECT_EQ(platform->getLaunchRemoteNotificationTag(), 12u);
 
     controller.releaseAppDelegate();
     EXPECT_EQ(engine::Application::getInstance(), nullptr);
@@ -134,11 +187,67 @@ TEST_F(AppControllerLaunchTest, ALaunchWithNotificationsPostsThemAfterTheGameSta
 
 TEST_F(AppControllerLaunchTest, ALaunchWithoutNotificationsPostsNoneOfThem)
 {
+    PostRecorder center;
     AppController controller;
     ASSERT_EQ(controller.didFinishLaunchingWithOptions(options(), AppController::LaunchOptions()), 0);
-    EXPECT_EQ(postedNames(), (std::vector<std::string>{"MRWRootViewControllerWillAppear", "MRWRootViewControllerDidAppear"}));
+    EXPECT_EQ(center.names(), (std::vector<std::string>{"MRWRootViewControllerWillAppear", "MRWRootViewControllerDidAppear"}));
     controller.applicationDidBecomeActive();
-    EXPECT_EQ(postedNames().back(), "MRWApplicationDidBecomeActive");
+    EXPECT_EQ(center.names().back(), "MRWApplicationDidBecomeActive");
+}
+
+TEST_F(AppControllerLaunchTest, NotificationsDueWhileTheGameWasNotRunningAreShownAtTheStart)
+{
+    // Scheduled by an earlier run: one due an hour ago, one tomorrow.
+    const std::int64_t now = TimeManager::GetCurrentTime();
+    {
+        LocalNotificationPlatform* earlier = LocalNotificationPlatform::sharedInstance();
+        earlier->open(_documents.file(LocalNotificationPlatform::kFileName));
+        LocalNotification due;
+        due.fireTime = now - 3600;
+        due.body = "Your village misses you";
+        due.tag = 666;
+        earlier->scheduleLocalNotification(due);
+        due.fireTime = now + 86400;
+        due.body = "later";
+        earlier->scheduleLocalNotification(due);
+        earlier->reset();
+    }
+    engine::clearShownMessageBoxes();
+    PostRecorder center;
+    AppController controller;
+    ASSERT_EQ(controller.didFinishLaunchingWithOptions(options(), AppController::LaunchOptions()), 0);
+
+    ASSERT_EQ(engine::getShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(engine::getShownMessageBoxes()[0].message, "Your village misses you");
+    EXPECT_EQ(center.names().back(), "MRWLocalNotificationLaunched");
+    ISystemNotifications* platform = SystemNotificationsManager::GetInstance()->GetSystemNotifications();
+    EXPECT_EQ(platform->getLaunchLocalNotificationTag(), 666u);
+    ASSERT_EQ(LocalNotificationPlatform::sharedInstance()->scheduledLocalNotifications().size(), 1u);
+    EXPECT_EQ(LocalNotificationPlatform::sharedInstance()->scheduledLocalNotifications()[0].body, "later");
+    controller.releaseAppDelegate();
+}
+
+TEST_F(AppControllerLaunchTest, ThePlayersNotificationAnswerIsKeptAndAFirstQuestionIsAllowed)
+{
+    for (int answer : {2, 0, 1})
+    {
+        SCOPED_TRACE(answer);
+        // The tear-down of each run gives the documents back to the default folder.
+        engine::FileUtilsApple::getInstance()->setWritablePath(_documents.path());
+        AppController controller;
+        AppController::Options asked = options();
+        asked.notificationsAnswer = answer;
+        ASSERT_EQ(controller.didFinishLaunchingWithOptions(asked, AppController::LaunchOptions()), 0);
+        bool allowed = false;
+        SystemNotificationsManager::GetInstance()->registerForLocalNotifications([&allowed](bool ok) { allowed = ok; });
+        // A refusal stands at the next start without an answer; then the player allows.
+        EXPECT_EQ(allowed, answer == 1);
+        EXPECT_EQ(SystemNotificationsManager::GetInstance()->GetSystemNotifications()->areLocalNotificationsAllowed(),
+                  answer == 1);
+        controller.releaseAppDelegate();
+    }
+    EXPECT_NE(testsupport::readFile(_documents.file(LocalNotificationPlatform::kFileName)).find("\"grantedTypes\":7"),
+              std::string::npos);
 }
 
 TEST_F(AppControllerLaunchTest, TheLaunchGivesTheDialogBannersTheEntityGraphics)

@@ -51,6 +51,7 @@ TEST(CommandLineTest, EveryRefusedArgumentIsNamedAndExitsTwo)
         {{"--screenshot", ""}, "korvalle2: --screenshot: expected a file, got nothing"},
         {{"--terms", "maybe"}, "korvalle2: --terms: expected yes or no, got maybe"},
         {{"--terms", "Yes"}, "korvalle2: --terms: expected yes or no, got Yes"},
+        {{"--notifications", "yes"}, "korvalle2: --notifications: expected allow or refuse, got yes"},
         {{"--fullscreen"}, "korvalle2: --fullscreen: unknown option (--help lists them)"},
         {{"--frames", "3", "extra"}, "korvalle2: extra: unknown option (--help lists them)"},
     };
@@ -80,6 +81,9 @@ TEST(CommandLineTest, AcceptedArgumentsFillTheOptions)
     EXPECT_EQ(line.options.termsAnswer, 0) << "the player answers unless asked otherwise";
     EXPECT_EQ(parse({"--terms", "yes"}).options.termsAnswer, 1);
     EXPECT_EQ(parse({"--terms", "no"}).options.termsAnswer, 2);
+    EXPECT_EQ(line.options.notificationsAnswer, 0);
+    EXPECT_EQ(parse({"--notifications", "allow"}).options.notificationsAnswer, 1);
+    EXPECT_EQ(parse({"--notifications", "refuse"}).options.notificationsAnswer, 2);
     EXPECT_FALSE(line.options.developerMenu) << "a player's run goes without the developer menu";
     EXPECT_TRUE(parse({"--developer", "--frames", "2"}).options.developerMenu);
 
