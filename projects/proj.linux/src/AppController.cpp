@@ -5,6 +5,7 @@
 #include "PngWriter.h"
 #include "RootViewController.h"
 
+#include "App/AlmanacWiring.h"
 #include "App/AppDelegate.h"
 #include "App/BoardSceneWiring.h"
 #include "App/BoardWiring.h"
@@ -113,6 +114,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     VillageHooksWiring::Connect();
     RewardDropWiring::Connect();
     InAppWiring::Connect();
+    AlmanacWiring::Connect();
     SceneWiring::Connect();
     ProfileWiring::Connect();
     DebugMenu::SetAttachingToScenes(options.developerMenu);
