@@ -21,8 +21,8 @@ namespace {
 
 const engine::Color3B kNameColour(97, 62, 34);
 const engine::Color3B kTextColour(87, 58, 36);
-constexpr float kTrophySize = 72.0f;
-constexpr float kButtonWidth = 110.0f;
+constexpr float kTrophySize = 56.0f;
+constexpr float kButtonWidth = 96.0f;
 
 } // namespace
 
@@ -94,15 +94,16 @@ bool AchievementDescriptionTab::init(AchievementDefinition* achievement, float w
     mpMenu = engine::Menu::create();
     mpMenu->setPosition(engine::Vec2::ZERO);
     addChild(mpMenu, 3);
-    AddTexts(width);
     AddRewardOrState(width);
+    AddTexts(width);
     return true;
 }
 
 void AchievementDescriptionTab::AddTexts(float width)
 {
     const float left = 24 + kTrophySize;
-    const float textWidth = width - left - kButtonWidth - 20;
+    // The texts keep clear of the reward button or the check mark.
+    const float textWidth = width - left - (mpAchievement->IsDone() ? kButtonWidth + 16 : 12);
     engine::Label* name = LocalisationManager::MakeLabel(LocalisationManager::Localised(mpAchievement->msNameKey), 3,
                                                          engine::TextHAlignment::LEFT,
                                                          static_cast<unsigned int>(textWidth));
@@ -119,7 +120,7 @@ void AchievementDescriptionTab::AddTexts(float width)
                                                                 static_cast<unsigned int>(textWidth));
     description->setColor(kTextColour);
     description->setAnchorPoint(engine::Vec2(0, 1));
-    description->setPosition(engine::Vec2(left, kHeight - 40));
+    description->setPosition(engine::Vec2(left, kHeight - 14 - name->getContentSize().height));
     addChild(description, 1);
 }
 
@@ -136,8 +137,17 @@ void AchievementDescriptionTab::AddRewardOrState(float width)
         }
         return;
     }
-    mpRewardButton = KVRewardButton::createWithAchievement(
-        3, mpAchievement, [this](engine::Ref*) { OnRewardCollected(); }, false, kButtonWidth, 1.0f);
+    const KVButton::Callback collect = [this](engine::Ref*) { OnRewardCollected(); };
+    // A reward of nothing (the pack's rows name tool 0, amount 0) is still collected, by a plain claim.
+    if (mpAchievement->maiTriple[2] > 0)
+        mpRewardButton = KVRewardButton::createWithAchievement(2, mpAchievement, collect, false, kButtonWidth, 1.0f);
+    else
+        mpRewardButton = KVButton::createWithContent(
+            2, LocalisationManager::MakeLabel(LocalisationManager::Localised("dailyreward_claim"), 3,
+                                              engine::TextHAlignment::CENTER, 0),
+            LocalisationManager::MakeLabel(LocalisationManager::Localised("dailyreward_claim"), 3,
+                                           engine::TextHAlignment::CENTER, 0),
+            collect, kButtonWidth);
     if (mpRewardButton == nullptr)
         return;
     mpRewardButton->setPosition(engine::Vec2(width - kButtonWidth / 2 - 10, kHeight / 2));
@@ -148,8 +158,10 @@ void AchievementDescriptionTab::OnRewardCollected()
 {
     if (!CollectReward(mpAchievement, mSaveProfile))
         return;
-    if (mpRewardButton != nullptr)
-        mpRewardButton->SetButtonEnabled(false);
+    if (auto* rewards = dynamic_cast<KVRewardButton*>(mpRewardButton))
+        rewards->SetButtonEnabled(false);
+    else if (mpRewardButton != nullptr)
+        mpRewardButton->setEnabled(false);
 }
 
 void AchievementDescriptionTab::SetHighlighted(bool highlighted)

@@ -9,14 +9,14 @@ class Menu;
 }
 
 struct AchievementDefinition;
-class KVRewardButton;
+class KVButton;
 
 // One achievement or badge as the book describes it: its trophy, name, description and progress,
 // and, once it is done, the button that collects its reward.
 class AchievementDescriptionTab : public engine::Node
 {
 public:
-    static constexpr float kHeight = 96.0f;
+    static constexpr float kHeight = 100.0f;
 
     // Null for a null definition.
     static AchievementDescriptionTab* create(AchievementDefinition* achievement, float width);
@@ -31,7 +31,7 @@ public:
     bool IsHighlighted() const { return mbHighlighted; }
     AchievementDefinition* GetAchievement() const { return mpAchievement; }
     // Null while there is no reward to collect.
-    KVRewardButton* GetRewardButton() const { return mpRewardButton; }
+    KVButton* GetRewardButton() const { return mpRewardButton; }
     engine::Menu* GetMenu() const { return mpMenu; }
     // The press of the reward button after the reward was granted; tests replace the save.
     void OnRewardCollected();
@@ -45,7 +45,7 @@ private:
 
     AchievementDefinition* mpAchievement = nullptr; // the achievement manager's
     engine::Menu* mpMenu = nullptr;                  // a child
-    KVRewardButton* mpRewardButton = nullptr;        // in the menu
+    KVButton* mpRewardButton = nullptr;              // in the menu
     engine::Node* mpHighlight = nullptr;             // a child
     bool mbHighlighted = false;
 };

@@ -29,7 +29,10 @@
 #include "actions/CallFunc.h"
 #include "base/Log.h"
 #include "scene/Menu.h"
+#include "scene/Sprite.h"
+#include "text/Label.h"
 
+#include <algorithm>
 #include <any>
 #include <memory>
 
@@ -41,6 +44,9 @@ constexpr float kLeftPageX = 44.0f;
 constexpr float kRightPageX = 422.0f;
 constexpr float kPageY = 24.0f;
 constexpr int kCoatOfArmsPopup = 23;
+constexpr float kPageButtonWidth = 140.0f;
+constexpr int kCurrentPageStyle = 2;
+constexpr int kOtherPageStyle = 5;
 
 struct TabRow
 {
@@ -173,6 +179,13 @@ void Almanac::BuildTabs()
             continue;
         addChild(button, -1);
         button->SetIcon(kTabs[tab].icon);
+        // The pack's icons are drawn larger than the tabs.
+        if (engine::Sprite* icon = button->GetIcon())
+        {
+            const float side = std::max(icon->getContentSize().width, icon->getContentSize().height);
+            if (side > 0)
+                icon->setScale(std::min(1.0f, 0.8f * button->getContentSize().height / side));
+        }
         button->miIndex = tab;
         button->mOnTabClicked = [this](int index) { SwitchLeftTab(index); };
         button->SetTouchEnabled(true);
@@ -189,12 +202,17 @@ void Almanac::BuildPageButtons()
 {
     for (int page = 0; page < 2; ++page)
     {
-        KVButton* button = KVButton::create(page == miRightPage ? 3 : 1, "", LocalisationManager::Localised(kPageKeys[page]),
-                                            [this, page](engine::Ref*) { ShowRightPage(page); }, 150);
+        const std::string text = LocalisationManager::Localised(kPageKeys[page]);
+        KVButton* button = KVButton::createWithContent(
+            page == miRightPage ? kCurrentPageStyle : kOtherPageStyle, LocalisationManager::MakeLabel(text, 3, engine::TextHAlignment::CENTER, 0),
+            LocalisationManager::MakeLabel(text, 3, engine::TextHAlignment::CENTER, 0),
+            [this, page](engine::Ref*) { ShowRightPage(page); }, kPageButtonWidth);
         if (button == nullptr)
             continue;
-        button->setPosition(engine::Vec2(kRightPageX + kPageSize.width / 2 + (page == 0 ? -80.0f : 80.0f),
-                                         kPageY + kPageSize.height + 34));
+        // Clear of the close button in the book's corner.
+        button->setPosition(engine::Vec2(kRightPageX + kPageSize.width / 2 - 20 + (page == 0 ? -1.0f : 1.0f) *
+                                                                                     (kPageButtonWidth / 2 + 4),
+                                         kPageY + kPageSize.height + 30));
         mpMenu->addChild(button);
         mapPageButtons[page] = button;
     }
@@ -257,7 +275,7 @@ bool Almanac::ShowRightPage(int page)
     miRightPage = page;
     for (int each = 0; each < 2; ++each)
         if (mapPageButtons[each] != nullptr)
-            mapPageButtons[each]->SetButtonStyle(each == page ? 3 : 1);
+            mapPageButtons[each]->SetButtonStyle(each == page ? kCurrentPageStyle : kOtherPageStyle);
     if (miCurrentTab == kBadgesTab)
     {
         RebuildPages();

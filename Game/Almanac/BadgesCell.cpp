@@ -55,10 +55,11 @@ bool BadgesCell::init(std::int32_t group, float width)
     for (const AchievementDefinition* each : achievements->GetAchievementsOfGroup(group))
         earned += each->IsDone() ? 1 : 0;
     const std::string count = std::to_string(earned) + "/" + std::to_string(achievements->GetBadgeCountOfGroup(group));
-    engine::Label* label = LocalisationManager::MakeLabel(count, 1, engine::TextHAlignment::RIGHT, 0);
+    engine::Label* label = LocalisationManager::MakeLabel(count, 1, engine::TextHAlignment::CENTER, 0);
     label->setColor(engine::Color3B(97, 62, 34));
-    label->setAnchorPoint(engine::Vec2(1, 0));
-    label->setPosition(engine::Vec2(width - 14, 8));
+    // Under the trophy, clear of the texts and the reward button.
+    label->setAnchorPoint(engine::Vec2(0.5f, 0));
+    label->setPosition(engine::Vec2(40, 4));
     addChild(label, 4);
     return true;
 }

@@ -86,7 +86,7 @@ void CaravanChallengesInstructionsTab::AddFinishButton(engine::Node* node, Chall
     if (cell == nullptr || price < 0)
         return;
     KVButton* button = KVButton::createWithContent(
-        1, CreateSmallAmountWithCurrencyIcon(price, kCurrencyRunes), CreateSmallAmountWithCurrencyIcon(price, kCurrencyRunes),
+        2, CreateSmallAmountWithCurrencyIcon(price, kCurrencyRunes), CreateSmallAmountWithCurrencyIcon(price, kCurrencyRunes),
         [this, challenge](engine::Ref*) { OnFinishPressed(challenge); }, 0);
     if (button == nullptr)
         return;

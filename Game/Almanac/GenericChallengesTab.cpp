@@ -16,6 +16,7 @@
 
 #include "base/Log.h"
 #include "scene/Menu.h"
+#include "text/Label.h"
 
 #include <cmath>
 
@@ -85,13 +86,22 @@ void GenericChallengesTab::AddRerollButton()
     row->addChild(menu);
     engine::Node* price = CreateAmountWithCurrencyIcon(config->miChallengeRerollPrice, config->miChallengeRerollCurrency);
     if (price != nullptr)
-        mpRerollButton = KVButton::createWithContent(1, price, CreateAmountWithCurrencyIcon(
+        mpRerollButton = KVButton::createWithContent(2, price, CreateAmountWithCurrencyIcon(
                                                                    config->miChallengeRerollPrice,
                                                                    config->miChallengeRerollCurrency),
                                                      [this](engine::Ref*) { OnRerollPressed(); }, 0);
     if (mpRerollButton == nullptr)
         return;
-    mpRerollButton->setPosition(engine::Vec2(GetRowWidth() / 2, kButtonRowHeight / 2));
+    engine::Label* label = LocalisationManager::MakeLabel(LocalisationManager::Localised("alm_reroll"), 3,
+                                                          engine::TextHAlignment::RIGHT, 0);
+    label->setColor(engine::Color3B(87, 58, 36));
+    const float buttonWidth = mpRerollButton->getContentSize().width;
+    const float total = label->getContentSize().width + 12 + buttonWidth;
+    const float left = (GetRowWidth() - total) / 2;
+    label->setAnchorPoint(engine::Vec2(0, 0.5f));
+    label->setPosition(engine::Vec2(left, kButtonRowHeight / 2));
+    row->addChild(label);
+    mpRerollButton->setPosition(engine::Vec2(left + total - buttonWidth / 2, kButtonRowHeight / 2));
     menu->addChild(mpRerollButton);
     AddRow(row);
 }

@@ -56,7 +56,7 @@ bool KingdomStatisticsTab::init(const engine::Size& size, const ServerKingdomDat
     AddLine(countLine("id_lvl", record.Level), 2);
     AddLine(countLine("alm_villages", record.VillagesCount), 2);
     AddLine(countLine("alm_buildings", record.BuildingsCount), 2);
-    AddLine(countLine("resource_workers", record.WorkersCount), 2);
+    AddLine(countLine("alm_workers", record.WorkersCount), 2);
     if (mOpenCoatOfArms)
         AddCoatOfArmsButton();
     return true;
@@ -77,7 +77,7 @@ void KingdomStatisticsTab::AddLine(const std::string& text, int style)
 
 void KingdomStatisticsTab::AddCoatOfArmsButton()
 {
-    KVButton* button = KVButton::create(1, "coat_icon_01.png", LocalisationManager::Localised("coat_of_arms_h"),
+    KVButton* button = KVButton::create(2, "coat_icon_01.png", LocalisationManager::Localised("coat_of_arms_h"),
                                         [this](engine::Ref*) { mOpenCoatOfArms(); }, 0);
     if (button == nullptr)
         return;
