@@ -7,6 +7,9 @@
 
 #include "base/Log.h"
 
+#include <algorithm>
+#include <vector>
+
 AchievementsTab* AchievementsTab::create(const engine::Size& size)
 {
     auto* tab = new AchievementsTab();
@@ -26,14 +29,16 @@ bool AchievementsTab::init(const engine::Size& size)
     const AchievementManager* achievements = AchievementManager::GetInstance();
     if (achievements == nullptr)
         return true;
+    std::vector<AchievementDefinition*> shown;
     for (int category = 1; category <= 6; ++category)
-    {
-        const std::vector<AchievementDefinition*>* list = achievements->GetAchievementsOfCategory(category);
-        if (list == nullptr)
-            continue;
-        for (AchievementDefinition* achievement : *list)
-            AddRow(AchievementDescriptionTab::create(achievement, size.width));
-    }
+        if (const std::vector<AchievementDefinition*>* list = achievements->GetAchievementsOfCategory(category))
+            shown.insert(shown.end(), list->begin(), list->end());
+    // Rewards waiting to be collected come first, where the player sees them.
+    std::stable_partition(shown.begin(), shown.end(), [](const AchievementDefinition* achievement) {
+        return achievement->IsDone() && !achievement->IsRewardTaken();
+    });
+    for (AchievementDefinition* achievement : shown)
+        AddRow(AchievementDescriptionTab::create(achievement, size.width));
     if (GetRows().empty())
         AddEmptyText(LocalisationManager::Localised("alm_none_yet"));
     return true;

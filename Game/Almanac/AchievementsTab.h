@@ -6,8 +6,8 @@
 
 class AchievementDescriptionTab;
 
-// The book's page of achievements: every achievement of categories 1 to 6, each described with
-// its reward button once done.
+// The book's page of achievements: every achievement of categories 1 to 6, those whose reward
+// waits first, each described with its reward button once done.
 class AchievementsTab : public AlmanacPage
 {
 public:

@@ -55,6 +55,8 @@ public:
     AlmanacPage* GetLeftPage() const { return mpLeftPage; }
     engine::Node* GetRightPageNode() const { return mpRightPage; }
     PopupTab* GetTabButton(int tab) const;
+    // The close button first, then the page buttons.
+    engine::Menu* GetMenu() const { return mpMenu; }
     KVButton* GetPageButton(int page) const;
 
     // Tutorial hooks: one finger at a time, on a tab button or inside the current pages.

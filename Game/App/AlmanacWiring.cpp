@@ -1,6 +1,8 @@
 #include "App/AlmanacWiring.h"
 
 #include "Almanac/Almanac.h"
+#include "Almanac/ChooseNewRoyalQuestPopup.h"
+#include "Almanac/LeaderboardPopup.h"
 #include "Almanac/StoryChallengeCell.h"
 #include "Popups/CaravanPopup.h"
 #include "Progress/Profile.h"
@@ -13,6 +15,8 @@
 void AlmanacWiring::Connect()
 {
     Almanac::Register();
+    LeaderboardPopup::Register();
+    ChooseNewRoyalQuestPopup::Register();
 
     HeroldNotificationHooks herold = HeroldNotification::GetHooks();
     herold.isAlmanac = [](KVPopup* popup) {
