@@ -6,7 +6,7 @@
 #include "Almanac/FriendBadgesTab.h"
 #include "Almanac/GenericChallengesTab.h"
 #include "Almanac/KingdomStatisticsTab.h"
-#include "Almanac/PuzzleDescriptionTextField.h"
+#include "Almanac/PuzzleDescriptionTab.h"
 #include "Almanac/PuzzlepediaTab.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
@@ -341,14 +341,14 @@ void Almanac::BuildPuzzlePages()
 void Almanac::ShowPuzzleDescription(std::int32_t puzzleId)
 {
     const Config* config = Config::GetInstance();
-    const PuzzleDefinition* puzzle = config != nullptr ? config->GetPuzzleDefinition(puzzleId) : nullptr;
+    PuzzleDefinition* puzzle = config != nullptr ? config->GetPuzzleDefinition(puzzleId) : nullptr;
     if (puzzle == nullptr)
         return;
     miSelectedPuzzle = puzzleId;
     if (mpRightPage != nullptr)
         mpRightPage->removeFromParentAndCleanup(true);
     mpRightPage = nullptr;
-    PlacePage(PuzzleDescriptionTextField::create(puzzle, kPageSize), false);
+    PlacePage(PuzzleDescriptionTab::create(puzzle, kPageSize), false);
 }
 
 void Almanac::BuildBadgePages()
@@ -406,6 +406,8 @@ void Almanac::SetInteractive(bool interactive)
         mpLeftPage->SetTouchEnabled(interactive);
     if (auto* page = dynamic_cast<AlmanacPage*>(mpRightPage))
         page->SetTouchEnabled(interactive);
+    if (auto* description = dynamic_cast<PuzzleDescriptionTab*>(mpRightPage))
+        description->SetTouchEnabled(interactive);
 }
 
 void Almanac::HandleShowAnimationFinished()

@@ -6,10 +6,14 @@
 #include "Almanac/BadgesTab.h"
 #include "Almanac/GenericChallengesTab.h"
 #include "Almanac/KingdomStatisticsTab.h"
+#include "Almanac/PuzzleDescriptionTab.h"
 #include "Almanac/PuzzlepediaTab.h"
+#include "Almanac/SetScreenshotNodesParent.h"
 #include "App/AlmanacWiring.h"
 #include "Config/AchievementDefinition.h"
 #include "Config/Config.h"
+#include "Config/PuzzleDefinition.h"
+#include "Config/PuzzleGroup.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventListenerFunctional.h"
@@ -27,9 +31,11 @@
 #include "UI/PopupTab.h"
 
 #include "director/Director.h"
+#include "scene/Scene.h"
 #include "scene/Sprite.h"
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -369,6 +375,77 @@ TEST_F(AlmanacTest, KingdomIsFollowedByTheLevelsTitle)
 {
     EXPECT_EQ(KingdomStatisticsTab::KingdomIsText(1), "Your kingdom is a Hamlet");
     EXPECT_EQ(KingdomStatisticsTab::KingdomIsText(6), "Your kingdom is a Duchy");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AlmanacTest, MakingAPieceItsGroupsActiveOnePostsTheChangeOnce)
+{
+    // A group of several kinds, one of them unlocked and not the active one.
+    const Config* config = Config::GetInstance();
+    PuzzleGroup* group = nullptr;
+    for (const auto& [id, each] : config->GetPuzzleGroups())
+        if (each->msPuzzlesInThisGroup.size() > 1)
+        {
+            group = each.get();
+            break;
+        }
+    ASSERT_NE(group, nullptr);
+    const int first = *group->msPuzzlesInThisGroup.begin();
+    const int second = *std::next(group->msPuzzlesInThisGroup.begin());
+    group->SetActivePuzzle(first);
+    PuzzleDefinition* piece = config->GetPuzzleDefinition(second);
+    ASSERT_NE(piece, nullptr);
+    recordEvents(kMRWEventActivePuzzleChanged);
+
+    EXPECT_FALSE(PuzzleDescriptionTab::MakeActive(piece)); // not unlocked yet
+    Profile::GetInstance()->UnlockedPuzzles.insert(second);
+    auto* page = PuzzleDescriptionTab::create(piece, engine::Size(350, 470));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->GetActiveToggle(), nullptr);
+    page->OnTogglePressed();
+    EXPECT_FALSE(PuzzleDescriptionTab::MakeActive(piece)); // active already
+
+    EXPECT_EQ(group->GetActivePuzzleId(), second);
+    EXPECT_EQ(_events.size(), 1u);
+    group->SetActivePuzzle(first);
+}
+
+TEST_F(AlmanacTest, ScreenshotNodesAttachMovesNonNullNodesAndDetachTakesOnlyTheScenesOwn)
+{
+    engine::Scene* scene = engine::Scene::create();
+    scene->retain();
+    engine::Node* loose = engine::Node::create();
+    engine::Node* elsewhere = engine::Node::create();
+    engine::Node* otherParent = engine::Node::create();
+    for (engine::Node* node : {loose, elsewhere, otherParent})
+        node->retain();
+    otherParent->addChild(elsewhere);
+    const auto countBefore = elsewhere->getReferenceCount();
+
+    SetScreenshotNodesParent(scene, {loose, nullptr, elsewhere}, true);
+
+    EXPECT_EQ(loose->getParent(), scene);
+    EXPECT_EQ(elsewhere->getParent(), scene);
+    EXPECT_EQ(elsewhere->getReferenceCount(), countBefore);
+    EXPECT_EQ(otherParent->getChildrenCount(), 0u);
+
+    engine::Node* stranger = engine::Node::create();
+    stranger->retain();
+    otherParent->addChild(stranger);
+    SetScreenshotNodesParent(scene, {loose, nullptr, stranger}, false);
+
+    EXPECT_EQ(loose->getParent(), nullptr);
+    EXPECT_EQ(elsewhere->getParent(), scene);
+    EXPECT_EQ(stranger->getParent(), otherParent);
+    SetScreenshotNodesParent(nullptr, {loose}, true);
+    EXPECT_EQ(loose->getParent(), nullptr);
+
+    for (engine::Node* node : {loose, elsewhere, otherParent, stranger})
+        node->release();
+    scene->release();
 }
 
 } // namespace
