@@ -476,6 +476,7 @@ void Almanac::RemoveTutorialSuggestions()
     if (mpTutorialPointer != nullptr)
         mpTutorialPointer->FadeOutAndRemove();
     mpTutorialPointer = nullptr;
+    mpPointerTarget = nullptr;
     if (auto* puzzles = dynamic_cast<PuzzlepediaTab*>(mpLeftPage))
         puzzles->RemovePointer();
     if (auto* badges = dynamic_cast<BadgesTab*>(mpRightPage))
@@ -551,8 +552,11 @@ void Almanac::PointAtNode(engine::Node* target, float angle)
     mpTutorialPointer = FingerPointer::create(kFingerPointerTap, angle);
     if (mpTutorialPointer == nullptr)
         return;
-    mpTutorialPointer->setPosition(engine::Vec2(target->getContentSize().width / 2, target->getContentSize().height / 2));
-    target->addChild(mpTutorialPointer, 20);
+    // On the book itself: a tab that is not selected lies under the pages.
+    const engine::Vec2 centre(target->getContentSize().width / 2, target->getContentSize().height / 2);
+    mpTutorialPointer->setPosition(convertToNodeSpace(target->convertToWorldSpace(centre)));
+    addChild(mpTutorialPointer, 20);
+    mpPointerTarget = target;
     mpTutorialPointer->FadeIn();
 }
 
@@ -561,6 +565,7 @@ void Almanac::DropPointer()
     if (mpTutorialPointer != nullptr)
         mpTutorialPointer->removeFromParentAndCleanup(true);
     mpTutorialPointer = nullptr;
+    mpPointerTarget = nullptr;
     if (auto* puzzles = dynamic_cast<PuzzlepediaTab*>(mpLeftPage))
         puzzles->RemovePointer();
 }

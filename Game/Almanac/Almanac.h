@@ -68,6 +68,8 @@ public:
     void SuggestOpeningChallengesTab();
     void RemoveTutorialSuggestions();
     FingerPointer* GetTutorialPointer() const { return mpTutorialPointer; }
+    // The tab or button the book's pointer shows; null without one.
+    engine::Node* GetPointerTarget() const { return mpPointerTarget; }
 
     void SetInteractive(bool interactive) override;
     void HandleShowAnimationFinished() override;
@@ -111,7 +113,8 @@ private:
     std::array<KVButton*, 2> mapPageButtons{};      // in the menu
     AlmanacPage* mpLeftPage = nullptr;              // a child
     engine::Node* mpRightPage = nullptr;            // a child
-    FingerPointer* mpTutorialPointer = nullptr;     // a child of a tab, a button or a page while shown
+    FingerPointer* mpTutorialPointer = nullptr;     // a child while shown
+    engine::Node* mpPointerTarget = nullptr;        // a tab or a page button of the book
     int miCurrentTab = -1;
     int miRightPage = kBadgesPage;
     std::int32_t miSelectedPuzzle = -1;

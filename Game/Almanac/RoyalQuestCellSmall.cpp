@@ -79,7 +79,13 @@ bool RoyalQuestCellSmall::init(RoyalQuestDefinition* quest)
     addChild(mpTitle, 1);
     if (quest->miPrice > 0)
         if ((mpPrice = CreateSmallAmountWithCurrencyIcon(quest->miPrice, quest->miPriceCurrency)) != nullptr)
+        {
+            // The price's white reads on buttons; on the light card it takes the text colour.
+            for (engine::Node* part : mpPrice->getChildren())
+                if (auto* amount = dynamic_cast<engine::Label*>(part))
+                    amount->setColor(engine::Color3B(99, 63, 39));
             addChild(mpPrice, 1);
+        }
     mpMenu = engine::Menu::create();
     mpMenu->setPosition(engine::Vec2::ZERO);
     addChild(mpMenu, 2);

@@ -307,7 +307,11 @@ TEST_F(AlmanacTest, OpeningHooksPutOneFingerAtMinusFiftyOnTheTabButton)
         c.suggest();
         EXPECT_EQ(countPointers(book), 1);
         ASSERT_NE(book->GetTutorialPointer(), nullptr);
-        EXPECT_EQ(book->GetTutorialPointer()->getParent(), book->GetTabButton(c.tab));
+        EXPECT_EQ(book->GetPointerTarget(), book->GetTabButton(c.tab));
+        const PopupTab* tab = book->GetTabButton(c.tab);
+        const engine::Vec2 centre = book->convertToNodeSpace(
+            tab->convertToWorldSpace(engine::Vec2(tab->getContentSize().width / 2, tab->getContentSize().height / 2)));
+        EXPECT_EQ(book->GetTutorialPointer()->getPosition(), centre);
         ASSERT_NE(book->GetTutorialPointer()->getHand(), nullptr);
         EXPECT_FLOAT_EQ(book->GetTutorialPointer()->getHand()->getRotation(), Almanac::kTutorialAngle);
     }
@@ -319,7 +323,7 @@ TEST_F(AlmanacTest, RecordHooksPointAtTheirTabThenInsideItOnceItIsOpen)
     ASSERT_NE(book, nullptr);
     book->SuggestBadge(7);
     EXPECT_EQ(countPointers(book), 1);
-    EXPECT_EQ(book->GetTutorialPointer()->getParent(), book->GetTabButton(Almanac::kBadgesTab));
+    EXPECT_EQ(book->GetPointerTarget(), book->GetTabButton(Almanac::kBadgesTab));
 
     book->SwitchLeftTab(Almanac::kBadgesTab);
     auto* badges = dynamic_cast<BadgesTab*>(book->GetRightPageNode());
@@ -329,7 +333,7 @@ TEST_F(AlmanacTest, RecordHooksPointAtTheirTabThenInsideItOnceItIsOpen)
 
     book->SuggestAchievement(10);
     EXPECT_EQ(countPointers(book), 1);
-    EXPECT_EQ(book->GetTutorialPointer()->getParent(), book->GetPageButton(Almanac::kAchievementsPage));
+    EXPECT_EQ(book->GetPointerTarget(), book->GetPageButton(Almanac::kAchievementsPage));
     book->ShowRightPage(Almanac::kAchievementsPage);
     auto* achievements = dynamic_cast<AchievementsTab*>(book->GetRightPageNode());
     ASSERT_NE(achievements, nullptr);
@@ -350,7 +354,7 @@ TEST_F(AlmanacTest, PuzzleHookPointsAtTheEncyclopaediaTabThenAtThePiece)
     ASSERT_NE(book, nullptr);
 
     book->SuggestPuzzle(piece);
-    EXPECT_EQ(book->GetTutorialPointer()->getParent(), book->GetTabButton(Almanac::kPuzzlesTab));
+    EXPECT_EQ(book->GetPointerTarget(), book->GetTabButton(Almanac::kPuzzlesTab));
     book->SwitchLeftTab(Almanac::kPuzzlesTab);
 
     auto* puzzles = dynamic_cast<PuzzlepediaTab*>(book->GetLeftPage());
