@@ -43,6 +43,7 @@ bool AlmanacPage::initPage(const engine::Size& size, const std::string& title)
     if (mpScroll == nullptr)
         return false;
     mpScroll->setDirection(engine::extension::ScrollView::Direction::VERTICAL);
+    mpScroll->setDelegate(this);
     mpScroll->setPosition(engine::Vec2::ZERO);
     addChild(mpScroll);
     LayOutRows();
@@ -99,4 +100,19 @@ void AlmanacPage::LayOutRows()
     }
     // The first records in view.
     mpScroll->setContentOffset(engine::Vec2(0, view.height - height));
+    scrollViewDidScroll(mpScroll);
+}
+
+void AlmanacPage::scrollViewDidScroll(engine::extension::ScrollView* view)
+{
+    if (view == nullptr)
+        return;
+    const float bottom = -view->getContentOffset().y;
+    const float top = bottom + view->getViewSize().height;
+    for (engine::Node* row : mvRows)
+    {
+        const float rowBottom = row->getPositionY();
+        const float rowTop = rowBottom + row->getContentSize().height;
+        row->setVisible(rowTop > bottom && rowBottom < top);
+    }
 }

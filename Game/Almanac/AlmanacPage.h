@@ -1,5 +1,6 @@
 #pragma once
 
+#include "extension/ScrollViewDelegate.h"
 #include "scene/Node.h"
 
 #include <string>
@@ -7,15 +8,12 @@
 
 namespace engine {
 class Label;
-namespace extension {
-class ScrollView;
-}
 }
 
 // One page of a book: its title at the top and its records stacked below it, first at the top,
 // in a list that scrolls when they are more than the page holds. A record keeps its buttons in a
 // menu of its own, a direct child, which the page enables and disables with the book's input.
-class AlmanacPage : public engine::Node
+class AlmanacPage : public engine::Node, public engine::extension::ScrollViewDelegate
 {
 public:
     static constexpr float kTitleHeight = 44.0f;
@@ -28,6 +26,8 @@ public:
     const std::vector<engine::Node*>& GetRows() const { return mvRows; }
     engine::Label* GetTitle() const { return mpTitle; }
     float GetRowWidth() const { return getContentSize().width; }
+    // Rows wholly outside the view are hidden, so that nothing clipped away is drawn.
+    void scrollViewDidScroll(engine::extension::ScrollView* view) override;
 
 protected:
     AlmanacPage() = default;

@@ -1,5 +1,7 @@
 #include "Almanac/KingdomStatisticsTab.h"
 
+#include "Almanac/CollectionCell.h"
+#include "Config/CollectionDefinition.h"
 #include "Config/Config.h"
 #include "Config/KingdomLevelDefinition.h"
 #include "Foundation/LocalisationManager.h"
@@ -8,6 +10,9 @@
 
 #include "scene/Menu.h"
 #include "text/Label.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -53,12 +58,13 @@ bool KingdomStatisticsTab::init(const engine::Size& size, const ServerKingdomDat
         return false;
     mOpenCoatOfArms = std::move(openCoatOfArms);
     AddLine(KingdomIsText(record.KingdomLevel), 3);
-    AddLine(countLine("id_lvl", record.Level), 2);
-    AddLine(countLine("alm_villages", record.VillagesCount), 2);
-    AddLine(countLine("alm_buildings", record.BuildingsCount), 2);
-    AddLine(countLine("alm_workers", record.WorkersCount), 2);
+    AddLine(countLine("id_lvl", record.Level) + "    " + countLine("alm_villages", record.VillagesCount), 2);
+    AddLine(countLine("alm_buildings", record.BuildingsCount) + "    " + countLine("alm_workers", record.WorkersCount), 2);
     if (mOpenCoatOfArms)
+    {
         AddCoatOfArmsButton();
+        AddMuseum();
+    }
     return true;
 }
 
@@ -73,6 +79,21 @@ void KingdomStatisticsTab::AddLine(const std::string& text, int style)
     label->setPosition(engine::Vec2(12, 2));
     row->addChild(label);
     AddRow(row);
+}
+
+void KingdomStatisticsTab::AddMuseum()
+{
+    const Config* config = Config::GetInstance();
+    if (config == nullptr)
+        return;
+    std::vector<const CollectionDefinition*> collections(config->GetCollectionDefinitions().begin(),
+                                                         config->GetCollectionDefinitions().end());
+    std::stable_sort(collections.begin(), collections.end(),
+                     [](const CollectionDefinition* a, const CollectionDefinition* b) { return a->GetOrder() < b->GetOrder(); });
+    if (!collections.empty())
+        AddLine(LocalisationManager::Localised("h_collection"), 3);
+    for (const CollectionDefinition* collection : collections)
+        AddRow(CollectionCell::create(collection, GetRowWidth()));
 }
 
 void KingdomStatisticsTab::AddCoatOfArmsButton()

@@ -7,7 +7,8 @@
 class ServerKingdomData;
 
 // The book's kingdom page: what the kingdom is ("kingdom_is" and its level's title), the
-// player's level and counts, and, in the player's own book, the button to the coat of arms.
+// player's level and counts, and, in the player's own book, the button to the coat of arms and
+// the museum of collections.
 class KingdomStatisticsTab : public AlmanacPage
 {
 public:
@@ -24,6 +25,8 @@ private:
     bool init(const engine::Size& size, const ServerKingdomData& record, std::function<void()> openCoatOfArms);
     void AddLine(const std::string& text, int style);
     void AddCoatOfArmsButton();
+    // The player's collections, in their order.
+    void AddMuseum();
 
     std::function<void()> mOpenCoatOfArms;
 };

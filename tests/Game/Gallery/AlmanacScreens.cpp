@@ -16,6 +16,7 @@
 #include "support/RunningScene.h"
 
 #include "scene/Scene.h"
+#include "scene/SpriteFrameCache.h"
 
 #include <string>
 
@@ -89,7 +90,13 @@ void prepareBook(gallery::Screen& screen)
     AlmanacWiring::Connect();
     addAchievements();
     addChallenges();
+    for (const char* sheet : {"Atlases/collections_field.plist", "Atlases/collections_mine.plist",
+                              "Atlases/collections_sea.plist"})
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     Profile* profile = Profile::GetInstance();
+    // Two items of the meadow's collection found.
+    profile->SetCollectionItemFound(1, 0, true);
+    profile->SetCollectionItemFound(1, 3, true);
     for (const auto& [id, puzzle] : Config::GetInstance()->GetPuzzleDefinitions())
         if (id <= 12)
             profile->UnlockedPuzzles.insert(id);
