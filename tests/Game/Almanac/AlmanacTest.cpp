@@ -9,8 +9,10 @@
 #include "Almanac/PuzzleDescriptionTab.h"
 #include "Almanac/PuzzlepediaTab.h"
 #include "Almanac/SetScreenshotNodesParent.h"
+#include "Almanac/StoryChallengeCell.h"
 #include "App/AlmanacWiring.h"
 #include "Config/AchievementDefinition.h"
+#include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
@@ -20,14 +22,18 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Online/ServerKingdomData.h"
+#include "Popups/CaravanPopup.h"
 #include "Progress/AchievementManager.h"
+#include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
 #include "UI/AlmanacPopupData.h"
+#include "UI/BottomMenuBar.h"
 #include "UI/FingerPointer.h"
 #include "UI/HeroldNotification.h"
 #include "UI/KVButton.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScene.h"
+#include "UI/PNManager.h"
 #include "UI/PopupTab.h"
 
 #include "director/Director.h"
@@ -450,6 +456,62 @@ TEST_F(AlmanacTest, ScreenshotNodesAttachMovesNonNullNodesAndDetachTakesOnlyTheS
     for (engine::Node* node : {loose, elsewhere, otherParent, stranger})
         node->release();
     scene->release();
+}
+
+} // namespace
+
+namespace {
+
+bool holdsStoryCell(const engine::Node* node)
+{
+    if (dynamic_cast<const StoryChallengeCell*>(node) != nullptr)
+        return true;
+    for (const engine::Node* child : node->getChildren())
+        if (holdsStoryCell(child))
+            return true;
+    return false;
+}
+
+TEST_F(AlmanacTest, TheCaravanPopupsBandShowsTheBooksChallengeCell)
+{
+    ChallengeManager::Create();
+    CaravanPopup* popup = CaravanPopup::create(_scene, Config::GetInstance()->GetCaravanDefinition(2), 0, 3, true);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(holdsStoryCell(popup));
+    popup->mbRegisteredInScene = false;
+    ChallengeManager::Destroy();
+}
+
+TEST_F(AlmanacTest, BottomBarCountsTheAlmanacsMarksAndTheQueueReadsTheOpenTab)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->SetAlmanacTabStates(3, true, false); // the achievements' tab is open to the player
+    const int before = BottomMenuBar::GetHooks().countAlmanacNews();
+    profile->SetAlmanacMark(3, 2, -1);
+    EXPECT_EQ(BottomMenuBar::GetHooks().countAlmanacNews(), before + 2);
+
+    Almanac* book = openBook(Almanac::kChallengesTab);
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(PNManager::GetHooks().getAlmanacLeftTab);
+    EXPECT_EQ(PNManager::GetHooks().getAlmanacLeftTab(book), Almanac::kChallengesTab);
+}
+
+TEST_F(AlmanacTest, AStoryCellWithoutAChallengeIsAnEmptyCard)
+{
+    StoryChallengeCell* empty = StoryChallengeCell::create(nullptr, engine::Size(438, 140));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetRepresentation(), nullptr);
+    EXPECT_EQ(empty->getContentSize(), engine::Size(438, 140));
+
+    ChallengeDefinition challenge(77);
+    challenge.miType = 5;
+    challenge.msText = "challenge_type_5";
+    challenge.miTargetAmount = 10;
+    challenge.mvRewards = {{1, 20}};
+    StoryChallengeCell* cell = StoryChallengeCell::create(&challenge, engine::Size(438, 140));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->GetRepresentation(), nullptr);
+    EXPECT_EQ(cell->GetChallenge(), &challenge);
 }
 
 } // namespace
