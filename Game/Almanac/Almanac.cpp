@@ -259,7 +259,8 @@ bool Almanac::SwitchLeftTab(int tab)
         profile->miAlmanacMode = tab;
         profile->SetAlmanacTabState(tab, 1, false, true);
     }
-    if (previous != tab)
+    // Opening on the remembered tab is no switch: a tutorial waiting for one must not end at once.
+    if (previous >= 0 && previous != tab)
         postEvent("MRWEventAlmanacModeChanged", kMRWEventAlmanacModeChanged, new MRWEventData<int>(tab));
     ApplySuggestion();
     return true;

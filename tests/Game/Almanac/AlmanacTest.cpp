@@ -184,6 +184,14 @@ TEST_F(AlmanacTest, SwitchingATabRebuildsThePagesRecordsItAndPostsTheModeChange)
     EXPECT_EQ(modes, std::vector<int>{0});
 }
 
+TEST_F(AlmanacTest, OpeningOnTheRememberedTabPostsNoModeChange)
+{
+    std::vector<int> modes;
+    recordValues(kMRWEventAlmanacModeChanged, modes);
+    ASSERT_NE(openBook(Almanac::kChallengesTab), nullptr);
+    EXPECT_TRUE(modes.empty());
+}
+
 TEST_F(AlmanacTest, UnknownTabsAndPagesAreRefusedAndChangeNothing)
 {
     Almanac* book = openBook(Almanac::kChallengesTab);
