@@ -1,5 +1,6 @@
 #include "Kingdom/DecorateSceneScreenshot.h"
 
+#include "Almanac/SetScreenshotNodesParent.h"
 #include "UI/CoatOfArms.h"
 #include "UI/KVScene.h"
 #include "UI/TopBar.h"
@@ -43,20 +44,6 @@ engine::RenderTexture* renderLevelStar(engine::Renderer* renderer)
     texture->end();
     renderer->render();
     return texture;
-}
-
-void attach(KVScene* scene, const std::vector<engine::Node*>& nodes)
-{
-    for (engine::Node* node : nodes)
-        if (node != nullptr && node->getParent() == nullptr)
-            scene->addChild(node, node->getLocalZOrder());
-}
-
-void detach(KVScene* scene, const std::vector<engine::Node*>& nodes)
-{
-    for (engine::Node* node : nodes)
-        if (node != nullptr && node->getParent() == scene)
-            node->removeFromParentAndCleanup(true);
 }
 
 } // namespace
@@ -115,7 +102,7 @@ bool DecorateSceneScreenshot(const std::string& fileName, engine::Size& outSize,
         overlayNodes.push_back(star);
         decoration.push_back(star);
     }
-    attach(scene, overlayNodes);
+    SetScreenshotNodesParent(scene, overlayNodes, true);
 
     // Only what shows now is hidden, so that only that is shown again.
     hiddenNodes.insert(hiddenNodes.end(), topBarElements.begin(), topBarElements.end());
@@ -182,7 +169,7 @@ bool DecorateSceneScreenshot(const std::string& fileName, engine::Size& outSize,
                     node->setPositionX(node->getPositionX() + shift);
     }
 
-    detach(scene, overlayNodes);
+    SetScreenshotNodesParent(scene, overlayNodes, false);
     for (engine::Node* node : hiddenNodes)
         node->setVisible(true);
     if (onPrepare)

@@ -10,6 +10,7 @@
 #include "RootViewController.h"
 #include "SystemNotificationsApple.h"
 
+#include "App/AlmanacWiring.h"
 #include "App/AppDelegate.h"
 #include "App/BoardSceneWiring.h"
 #include "App/BoardWiring.h"
@@ -157,6 +158,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     VillageHooksWiring::Connect();
     RewardDropWiring::Connect();
     InAppWiring::Connect();
+    AlmanacWiring::Connect();
     SceneWiring::Connect();
     ProfileWiring::Connect();
     NotificationsWiring::Connect();

@@ -1,11 +1,15 @@
 #include "AppController.h"
 #include "RouteDriver.h"
 
+#include "Almanac/AchievementDescriptionTab.h"
+#include "Almanac/AchievementsTab.h"
+#include "Almanac/Almanac.h"
 #include "Almanac/EntityTableCell.h"
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
 #include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/BoardScene.h"
+#include "Config/AchievementDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/RulesetHooks.h"
@@ -42,6 +46,7 @@
 #include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
+#include "UI/PopupTab.h"
 #include "UI/SceneRoutes.h"
 #include "UI/TopBar.h"
 #include "Village/CastleInfoNode.h"
@@ -463,9 +468,85 @@ engine::Node* openTooltip()
     return TooltipsManager::HasInstance() ? TooltipsManager::GetInstance()->GetCurrentTooltip() : nullptr;
 }
 
+// The open book, once its show is over and it takes touches.
+Almanac* openBook()
+{
+    auto* book = topPopupOf<Almanac>();
+    return book != nullptr && book->getNumberOfRunningActions() == 0 && book->GetTabButton(0) != nullptr &&
+                   book->GetTabButton(0)->mbTouchEnabled
+               ? book
+               : nullptr;
+}
+
+// The achievement whose reward the route took last.
+AchievementDefinition*& collectedAchievement()
+{
+    static AchievementDefinition* collected = nullptr;
+    return collected;
+}
+
+// The first achievement on the book's page whose reward waits.
+engine::Node* waitingReward()
+{
+    Almanac* book = openBook();
+    auto* page = book != nullptr ? dynamic_cast<AchievementsTab*>(book->GetRightPageNode()) : nullptr;
+    if (page == nullptr)
+        return nullptr;
+    for (engine::Node* row : page->GetRows())
+        if (auto* record = dynamic_cast<AchievementDescriptionTab*>(row))
+            if (record->GetRewardButton() != nullptr && record->GetRewardButton()->isEnabled())
+            {
+                collectedAchievement() = record->GetAchievement();
+                return record->GetRewardButton();
+            }
+    return nullptr;
+}
+
+// The book from the bottom bar: its badges tab, the achievements page, a reward taken, closed.
+std::vector<Step> almanacVisit()
+{
+    const auto bookStep = [](std::string name, std::function<engine::Node*()> find) {
+        return waiving(waiving(step(std::move(name), std::move(find)), "cut",
+                               "the close button sits on the book's corner by design"),
+                       "contrast", "the top bar's white experience counter on its light fill");
+    };
+    return {
+        inVillage(step("village, the almanac",
+                       [] {
+                           BottomMenuBar* bar = BottomMenuBar::GetCurrent();
+                           const auto& banner = KVScene::GetHooks().isBannerShowing;
+                           if (firstGameScene() == nullptr || bar == nullptr || (banner && banner()))
+                               return static_cast<engine::Node*>(nullptr);
+                           return static_cast<engine::Node*>(bar->GetAlmanacButton());
+                       })),
+        bookStep("almanac, the badges tab",
+                 [] { return openBook() != nullptr ? openBook()->GetTabButton(Almanac::kBadgesTab) : nullptr; }),
+        bookStep("almanac, the achievements page",
+                 [] {
+                     Almanac* book = openBook();
+                     return book != nullptr && book->GetCurrentLeftTab() == Almanac::kBadgesTab
+                                ? book->GetPageButton(Almanac::kAchievementsPage)
+                                : nullptr;
+                 }),
+        [&bookStep] {
+            Step made = bookStep("almanac, an achievement's reward", [] { return waitingReward(); });
+            made.until = [] { return collectedAchievement() != nullptr && collectedAchievement()->IsRewardTaken(); };
+            made.maxActions = 2;
+            return made;
+        }(),
+        bookStep("almanac, closed",
+                 [] {
+                     // The close button is the first item of the book's menu.
+                     Almanac* book = openBook();
+                     return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
+                 }),
+        villageStep("village after the almanac"),
+    };
+}
+
 std::vector<Step> returningStart()
 {
-    return {
+    std::vector<Step> steps = {
         step("main menu again, play", [] { return startItem(); }),
         villageStep("back in the village"),
         inVillage(step("village, the workers' tooltip", [] { return workersBar(); }, touchWorkersBar)),
@@ -473,6 +554,9 @@ std::vector<Step> returningStart()
         inVillage(step("the workers' tooltip, open", [] { return openTooltip(); },
                        [](engine::Node*) { touchWorkersBar(workersBar()); })),
     };
+    for (Step& visit : almanacVisit())
+        steps.push_back(std::move(visit));
+    return steps;
 }
 
 // Each checked hook and whether the start-up wiring bound it: the scene's, the bars', the
@@ -686,9 +770,6 @@ std::vector<std::string> unsetHooks()
 const std::map<std::string, std::string>& waitingHooks()
 {
     static const std::map<std::string, std::string> waiting = {
-        {"BottomMenuBar.countAlmanacNews", "the almanac's news tabs, with the almanac book, not built yet"},
-        {"HeroldNotification.isAlmanac", "the almanac book (popup 17), not built yet"},
-        {"HeroldNotification.switchAlmanacTab", "the almanac book (popup 17), not built yet"},
         {"MainMenuScene.createKingdom", "nothing: unset, the menu makes the kingdom scene itself (tests stand in here)"},
         {"MainMenuScene.showLeaderboards", "the leaderboard popup (popup 31), not built yet"},
     };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Almanac/AlmanacPage.h"
+
+#include <functional>
+
+class ServerKingdomData;
+
+// The book's kingdom page: what the kingdom is ("kingdom_is" and its level's title), the
+// player's level and counts, and, in the player's own book, the button to the coat of arms and
+// the museum of collections.
+class KingdomStatisticsTab : public AlmanacPage
+{
+public:
+    // `record` is read during the call only; `openCoatOfArms` empty leaves the button out.
+    static KingdomStatisticsTab* create(const engine::Size& size, const ServerKingdomData& record,
+                                        std::function<void()> openCoatOfArms);
+
+    // "kingdom_is", a space and the text of the level's title key; the first text alone for a
+    // level the table does not know.
+    static std::string KingdomIsText(int kingdomLevel);
+
+private:
+    KingdomStatisticsTab() = default;
+    bool init(const engine::Size& size, const ServerKingdomData& record, std::function<void()> openCoatOfArms);
+    void AddLine(const std::string& text, int style);
+    void AddCoatOfArmsButton();
+    // The player's collections, in their order.
+    void AddMuseum();
+
+    std::function<void()> mOpenCoatOfArms;
+};

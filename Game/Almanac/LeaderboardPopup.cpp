@@ -1,0 +1,298 @@
+#include "Almanac/LeaderboardPopup.h"
+
+#include "Almanac/LeaderboardTab.h"
+#include "Almanac/RoyalQuestsTab.h"
+#include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Online/ServerKingdomData.h"
+#include "Online/ServerManager.h"
+#include "Online/SocialManager.h"
+#include "UI/AlmanacPopupData.h"
+#include "UI/KVButton.h"
+#include "UI/KVPopupFactory.h"
+#include "UI/KVScale9Node.h"
+#include "UI/KVScene.h"
+#include "UI/LoginToFacebookPopupData.h"
+#include "UI/PopupTab.h"
+#include "UI/StringIntData.h"
+
+#include "actions/CallFunc.h"
+#include "base/Log.h"
+#include "scene/Menu.h"
+#include "scene/Sprite.h"
+
+#include <algorithm>
+#include <any>
+
+namespace {
+
+const engine::Size kBookSize(816, 556);
+const engine::Size kPageSize(728, 470);
+const engine::Vec2 kPagePosition(44, 24);
+constexpr int kFriendBookPopup = 18;
+constexpr int kFacebookLoginPopup = 34;
+// The authentication's secondary social type: any.
+constexpr bool kSecondarySocialTypeAny = false;
+
+struct TabRow
+{
+    const char* image;
+    const char* icon;
+};
+
+const TabRow kTabs[2] = {
+    {"book_tab_06.png", "gui_castle_icon.png"},
+    {"book_tab_02.png", "stats_badge_01.png"},
+};
+
+} // namespace
+
+int LeaderboardPopup::siRememberedTab = LeaderboardPopup::kLeaderboardsTab;
+bool LeaderboardPopup::sbLoginPrompted = false;
+
+void LeaderboardPopup::Register()
+{
+    KVPopupFactory::SetCreateFunction("LeaderboardPopup::create", [](const KVPopupFactory::Arguments& arguments) -> KVPopup* {
+        return create(std::any_cast<KVScene*>(arguments.at(0)), std::any_cast<std::string>(arguments.at(1)),
+                      std::any_cast<bool>(arguments.at(2)));
+    });
+    KVPopupFactory::Hooks hooks = KVPopupFactory::GetHooks();
+    auto previous = hooks.getHorizontalOffset;
+    hooks.getHorizontalOffset = [previous](KVPopup* popup) {
+        if (auto* book = dynamic_cast<LeaderboardPopup*>(popup))
+            return book->GetHorizontalOffset();
+        return previous ? previous(popup) : 0.0f;
+    };
+    KVPopupFactory::SetHooks(std::move(hooks));
+}
+
+LeaderboardPopup::LeaderboardPopup(KVScene* scene) : KVPopup(scene, kType) {}
+
+LeaderboardPopup* LeaderboardPopup::create(KVScene* scene, const std::string&, bool royalQuests)
+{
+    auto* popup = new LeaderboardPopup(scene);
+    return Created(popup, popup->init(royalQuests));
+}
+
+LeaderboardPopup::~LeaderboardPopup()
+{
+    unregisterFromAllEvents(this);
+    if (SocialManager* social = SocialManager::getInstance())
+        social->removeStatusListener(this);
+}
+
+void LeaderboardPopup::SetRememberedTab(int tab)
+{
+    if (tab != kRoyalQuestsTab && tab != kLeaderboardsTab)
+    {
+        engine::log("LeaderboardPopup::SetRememberedTab: no tab %d", tab);
+        return;
+    }
+    siRememberedTab = tab;
+}
+
+bool LeaderboardPopup::init(bool royalQuests)
+{
+    if (!KVPopup::init())
+        return false;
+    BuildFrame();
+    BuildTabs();
+    if (!SwitchTab(royalQuests ? kRoyalQuestsTab : siRememberedTab))
+        return false;
+    if (MRWEventManager::GetInstance() != nullptr)
+        RegisterEvents();
+    return true;
+}
+
+void LeaderboardPopup::RegisterEvents()
+{
+    registerForEvent(this, kMRWEventFriendXPBonusRefreshed);
+}
+
+bool LeaderboardPopup::HandleEvent(const MRWEvent& event)
+{
+    if (event.GetType() == kMRWEventFriendXPBonusRefreshed && miCurrentTab == kLeaderboardsTab)
+        RebuildLater();
+    return false;
+}
+
+void LeaderboardPopup::BuildFrame()
+{
+    setContentSize(kBookSize);
+    if (KVScale9Node* frame = KVScale9Node::createWithSixPieces("gui_book_01.png", "gui_book_05.png", "gui_book_06.png",
+                                                                "gui_book_02.png", "gui_book_12.png", "gui_book_09.png",
+                                                                kBookSize))
+        addChild(frame);
+    mpMenu = engine::Menu::create();
+    mpMenu->setPosition(engine::Vec2::ZERO);
+    addChild(mpMenu, 5);
+    if (KVButton* close = CreateCloseButton())
+    {
+        close->SetCallbackWithSound([this](engine::Ref*) { ClosePopup(); });
+        mpMenu->addChild(close);
+    }
+}
+
+void LeaderboardPopup::BuildTabs()
+{
+    for (int tab = 0; tab < 2; ++tab)
+    {
+        PopupTab* button = PopupTab::create(kTabs[tab].image);
+        if (button == nullptr)
+            continue;
+        addChild(button, -1);
+        button->SetIcon(kTabs[tab].icon);
+        if (engine::Sprite* icon = button->GetIcon())
+        {
+            const float side = std::max(icon->getContentSize().width, icon->getContentSize().height);
+            if (side > 0)
+                icon->setScale(std::min(1.0f, 0.8f * button->getContentSize().height / side));
+        }
+        button->miIndex = tab;
+        button->mOnTabClicked = [this](int index) { SwitchTab(index); };
+        button->SetTouchEnabled(true);
+        const engine::Size size = button->getContentSize();
+        button->setAnchorPoint(engine::Vec2(0, 0.5f));
+        button->setPosition(engine::Vec2(-0.65f * size.width, 497.2f - 0.97f * size.height * static_cast<float>(tab)));
+        mfHorizontalOffset = 0.65f * size.width;
+        mapTabs[tab] = button;
+    }
+}
+
+PopupTab* LeaderboardPopup::GetTabButton(int tab) const
+{
+    return tab == 0 || tab == 1 ? mapTabs[tab] : nullptr;
+}
+
+bool LeaderboardPopup::SwitchTab(int tab)
+{
+    if (tab != kRoyalQuestsTab && tab != kLeaderboardsTab)
+    {
+        engine::log("LeaderboardPopup::SwitchTab: no tab %d", tab);
+        return false;
+    }
+    miCurrentTab = tab;
+    siRememberedTab = tab;
+    for (PopupTab* button : mapTabs)
+    {
+        if (button == nullptr)
+            continue;
+        const bool selected = button->miIndex == tab;
+        button->SetSelected(selected);
+        const float width = button->getContentSize().width;
+        button->setPositionX(selected ? -0.48f * width - 4 : -0.65f * width - 5);
+        button->setLocalZOrder(selected ? 1 : -1);
+    }
+    RebuildPage();
+    return true;
+}
+
+void LeaderboardPopup::RebuildPage()
+{
+    if (mpPage != nullptr)
+        mpPage->removeFromParentAndCleanup(true);
+    mpPage = nullptr;
+    if (miCurrentTab == kRoyalQuestsTab)
+    {
+        RoyalQuestsTab* quests = RoyalQuestsTab::create(kPageSize, mpScene);
+        if (quests != nullptr)
+            quests->mOnChanged = [this] { RebuildLater(); };
+        mpPage = quests;
+    }
+    else
+    {
+        LeaderboardTab* friends = LeaderboardTab::create(kPageSize);
+        if (friends != nullptr)
+            friends->mOpenFriendBook = [this](const ServerKingdomData& record) { OpenFriendBook(record); };
+        mpPage = friends;
+    }
+    if (mpPage != nullptr)
+    {
+        mpPage->setAnchorPoint(engine::Vec2::ZERO);
+        mpPage->setPosition(kPagePosition);
+        addChild(mpPage, 1);
+        mpPage->SetTouchEnabled(mbInteractive);
+    }
+    ApplySuggestions();
+}
+
+void LeaderboardPopup::RebuildLater()
+{
+    // After the button or event that changed the page has returned.
+    runAction(engine::CallFunc::create([this] { RebuildPage(); }));
+}
+
+void LeaderboardPopup::OpenFriendBook(const ServerKingdomData& record)
+{
+    if (mpScene == nullptr)
+        return;
+    mpShownFriend = std::make_unique<ServerKingdomData>(record);
+    mpScene->TryToAddPopup(kFriendBookPopup, new AlmanacPopupData(mpShownFriend.get(), nullptr), false);
+}
+
+void LeaderboardPopup::SuggestOpeningFriendsAlmanac()
+{
+    mbSuggestFriendsAlmanac = true;
+    ApplySuggestions();
+}
+
+void LeaderboardPopup::SuggestStartingRoyalQuest()
+{
+    mbSuggestStart = true;
+    ApplySuggestions();
+}
+
+void LeaderboardPopup::RemoveTutorialSuggestions()
+{
+    mbSuggestFriendsAlmanac = false;
+    mbSuggestStart = false;
+    ApplySuggestions();
+}
+
+void LeaderboardPopup::ApplySuggestions()
+{
+    if (auto* friends = dynamic_cast<LeaderboardTab*>(mpPage))
+        friends->SetAlmanacPointers(mbSuggestFriendsAlmanac);
+    if (auto* quests = dynamic_cast<RoyalQuestsTab*>(mpPage))
+        quests->SetStartPointer(mbSuggestStart);
+}
+
+void LeaderboardPopup::SetInteractive(bool interactive)
+{
+    mbInteractive = interactive;
+    if (mpMenu != nullptr)
+        mpMenu->setEnabled(interactive);
+    for (PopupTab* tab : mapTabs)
+        if (tab != nullptr)
+            tab->SetTouchEnabled(interactive);
+    if (mpPage != nullptr)
+        mpPage->SetTouchEnabled(interactive);
+}
+
+void LeaderboardPopup::HandleShowAnimationFinished()
+{
+    KVPopup::HandleShowAnimationFinished();
+    SocialManager* social = SocialManager::getInstance();
+    if (social == nullptr)
+        return;
+    social->addStatusListener(this, [this](int status) { OnSocialStatus(status); });
+    social->performSocialServerAuthentication(true, true, kSecondarySocialTypeAny);
+}
+
+void LeaderboardPopup::OnSocialStatus(int status)
+{
+    if (status != kLoggedOutStatus || sbLoginPrompted || !SocialManager::isFacebookAllowed() || mpScene == nullptr)
+        return;
+    sbLoginPrompted = true;
+    // The prompt's log-in tells the server client, which authenticates anew.
+    mpScene->TryToAddPopup(kFacebookLoginPopup,
+                           new LoginToFacebookPopupData(
+                               [] {
+                                   if (ServerManager* server = ServerManager::getInstance())
+                                       server->onSocialFrameworkStatusChanged(nullptr);
+                               },
+                               [] {}),
+                           false);
+}

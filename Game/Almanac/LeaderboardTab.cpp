@@ -1,0 +1,135 @@
+#include "Almanac/LeaderboardTab.h"
+
+#include "Foundation/LocalisationManager.h"
+#include "Online/ServerDataManager.h"
+#include "Online/ServerKingdomData.h"
+#include "Progress/GiftMessengerManager.h"
+#include "UI/FingerPointer.h"
+#include "UI/KVButton.h"
+
+#include "base/Log.h"
+#include "scene/Menu.h"
+#include "text/Label.h"
+
+namespace {
+
+constexpr float kRowHeight = 64.0f;
+constexpr int kPointerTag = 156;
+const engine::Color3B kTextColour(87, 58, 36);
+
+} // namespace
+
+LeaderboardTab* LeaderboardTab::create(const engine::Size& size)
+{
+    auto* tab = new LeaderboardTab();
+    if (!tab->init(size))
+    {
+        delete tab;
+        return nullptr;
+    }
+    tab->autorelease();
+    return tab;
+}
+
+bool LeaderboardTab::CanSendPresentTo(const GiftMessengerManager* presents, const std::string& friendId)
+{
+    return presents != nullptr && !friendId.empty() &&
+           OffersSending(presents->GetAvailableSlots(), presents->HasSentPresentTo(friendId));
+}
+
+bool LeaderboardTab::init(const engine::Size& size)
+{
+    if (!initPage(size, LocalisationManager::Localised("lb_leaderboards_h")))
+        return false;
+    if (ServerDataManager* data = ServerDataManager::GetInstance())
+        for (const ServerKingdomData& record : data->getLeaderboards(true))
+            if (record.IsValid())
+                mvRecords.push_back(record);
+    for (std::size_t i = 0; i < mvRecords.size(); ++i)
+        AddRecordRow(mvRecords[i], i);
+    if (mvRecords.empty())
+        AddEmptyText(LocalisationManager::Localised("alm_none_yet"));
+    return true;
+}
+
+void LeaderboardTab::AddRecordRow(const ServerKingdomData& record, std::size_t index)
+{
+    engine::Node* row = engine::Node::create();
+    row->setContentSize(engine::Size(GetRowWidth(), kRowHeight));
+    engine::Menu* menu = engine::Menu::create();
+    menu->setPosition(engine::Vec2::ZERO);
+    row->addChild(menu, 1);
+    const std::string text = std::to_string(index + 1) + ". " + record.Name + "  " + std::to_string(record.Score);
+    engine::Label* label = LocalisationManager::MakeLabel(text, 2, engine::TextHAlignment::LEFT,
+                                                          static_cast<unsigned int>(GetRowWidth() * 0.45f));
+    label->setColor(kTextColour);
+    label->setAnchorPoint(engine::Vec2(0, 0.5f));
+    label->setPosition(engine::Vec2(8, kRowHeight / 2));
+    row->addChild(label);
+
+    float right = GetRowWidth() - 8;
+    const std::string friendId = record.UserID;
+    const GiftMessengerManager* presents = GiftMessengerManager::GetInstance();
+    KVButton* present = nullptr;
+    if (presents != nullptr && presents->HasPresentFrom(friendId))
+        present = KVButton::create(2, "", LocalisationManager::Localised("lb_receive_present"),
+                                   [this, friendId](engine::Ref*) { ReceivePresent(friendId); }, 0);
+    else if (CanSendPresentTo(presents, friendId))
+        present = KVButton::create(2, "", LocalisationManager::Localised("lb_send_present"),
+                                   [this, friendId](engine::Ref*) { SendPresent(friendId); }, 0);
+    if (present != nullptr)
+    {
+        present->setPosition(engine::Vec2(right - present->getContentSize().width / 2, kRowHeight / 2));
+        right -= present->getContentSize().width + 6;
+        menu->addChild(present);
+    }
+    KVButton* book = KVButton::create(5, "", LocalisationManager::Localised("lb_friends_almanac"),
+                                      [this, index](engine::Ref*) {
+                                          if (mOpenFriendBook && index < mvRecords.size())
+                                              mOpenFriendBook(mvRecords[index]);
+                                      },
+                                      0);
+    if (book != nullptr)
+    {
+        book->setPosition(engine::Vec2(right - book->getContentSize().width / 2, kRowHeight / 2));
+        menu->addChild(book);
+        mvAlmanacButtons.push_back(book);
+    }
+    AddRow(row);
+}
+
+void LeaderboardTab::SendPresent(const std::string& friendId)
+{
+    GiftMessengerManager* presents = GiftMessengerManager::GetInstance();
+    if (!CanSendPresentTo(presents, friendId))
+        return;
+    presents->sendPresent(friendId, [friendId](bool sent) {
+        if (!sent)
+            engine::log("LeaderboardTab::SendPresent: the present to %s was not sent", friendId.c_str());
+    });
+}
+
+void LeaderboardTab::ReceivePresent(const std::string& friendId)
+{
+    if (GiftMessengerManager* presents = GiftMessengerManager::GetInstance())
+        presents->receivePresent(friendId, [friendId](bool success, int, bool) {
+            if (!success)
+                engine::log("LeaderboardTab::ReceivePresent: the present from %s was not opened", friendId.c_str());
+        });
+}
+
+void LeaderboardTab::SetAlmanacPointers(bool shown)
+{
+    for (KVButton* button : mvAlmanacButtons)
+    {
+        if (engine::Node* pointer = button->getChildByTag(kPointerTag))
+            pointer->removeFromParentAndCleanup(true);
+        if (!shown)
+            continue;
+        if (FingerPointer* pointer = FingerPointer::create(kFingerPointerTap, 0.0f))
+        {
+            pointer->setPosition(engine::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+            button->addChild(pointer, 20, kPointerTag);
+        }
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Almanac/AlmanacPage.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class GiftMessengerManager;
+class KVButton;
+class ServerKingdomData;
+
+// The leaderboard book's page of friends: each valid kingdom record of the server's list with
+// its score, the button to that friend's book, and the present to send or to open.
+class LeaderboardTab : public AlmanacPage
+{
+public:
+    static LeaderboardTab* create(const engine::Size& size);
+
+    // Sending is offered only with a free present slot and no present to the friend pending.
+    static bool OffersSending(int freeSlots, bool pending) { return freeSlots > 0 && !pending; }
+    static bool CanSendPresentTo(const GiftMessengerManager* presents, const std::string& friendId);
+
+    // The records the page lists, valid ones only, in the server's order.
+    const std::vector<ServerKingdomData>& GetRecords() const { return mvRecords; }
+    // The friends-almanac buttons, one per listed record.
+    const std::vector<KVButton*>& GetAlmanacButtons() const { return mvAlmanacButtons; }
+    void SetAlmanacPointers(bool shown);
+    // Opens a friend's book (type 18) over the leaderboard.
+    std::function<void(const ServerKingdomData& record)> mOpenFriendBook;
+
+private:
+    LeaderboardTab() = default;
+    bool init(const engine::Size& size);
+    void AddRecordRow(const ServerKingdomData& record, std::size_t index);
+    void SendPresent(const std::string& friendId);
+    void ReceivePresent(const std::string& friendId);
+
+    std::vector<ServerKingdomData> mvRecords;
+    std::vector<KVButton*> mvAlmanacButtons; // in the rows' menus
+};

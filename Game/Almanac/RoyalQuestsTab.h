@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Almanac/AlmanacPage.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class KVScene;
+class ServerQuestData;
+class ServerResponseData;
+
+// The leaderboard book's page of royal quests: how many the player may still join today with the
+// button that starts one (or buys more for the day), and the quests of the player and friends.
+class RoyalQuestsTab : public AlmanacPage
+{
+public:
+    // What the day's allowance offers.
+    enum class Offer
+    {
+        kStart,     // quests are left today
+        kBuyMore,   // none left; more can be bought with the runes the player has
+        kMoreRunes, // none left; too few runes to buy more
+        kNothing,   // none left and more were bought today already
+    };
+
+    // What the answers change, in the order they change it; `Default` binds the game's managers.
+    struct Calls
+    {
+        std::function<void()> addQuestJoinedToday;
+        std::function<void()> saveRoyalQuests;
+        std::function<void(const std::string& userId, const ServerQuestData* quest)> onQuestStarted;
+        std::function<void(const std::string& userId, const ServerQuestData* quest)> onQuestJoined;
+        std::function<void(int count)> rerollQuestsToBeStarted;
+        std::function<void()> pruneSeenQuests;
+        std::function<void()> showNotAvailable;
+        static Calls Default();
+    };
+
+    static RoyalQuestsTab* create(const engine::Size& size, KVScene* scene);
+
+    static Offer ChooseOffer(int joinedToday, int perDay, bool boughtToday, int runes, int buyMorePrice);
+    // A code-200 answer (a quest id in it) to starting quest `definitionId`; anything else shows
+    // "sq_quest_not_available" and changes nothing. Answers whether the quest started.
+    static bool HandleStartAnswer(const ServerResponseData* answer, const std::string& userId, std::int32_t definitionId,
+                                  const Calls& calls);
+    // The same for joining `quest`.
+    static bool HandleJoinAnswer(const ServerResponseData* answer, const std::string& userId,
+                                 const ServerQuestData& quest, const Calls& calls);
+    // Pays the day's buy-more price and resets the day's count; false, changing nothing, when
+    // the offer is not kBuyMore.
+    static bool BuyMoreQuests();
+
+    Offer GetOffer() const { return meOffer; }
+    engine::Node* GetOfferButton() const { return mpOfferButton; }
+    void OnOfferPressed();
+    void SetStartPointer(bool shown);
+    // After a purchase or an answer, for the book to show the new state.
+    std::function<void()> mOnChanged;
+
+private:
+    RoyalQuestsTab() = default;
+    bool init(const engine::Size& size, KVScene* scene);
+    void AddOfferRow();
+    void AddQuestRows();
+    void Join(const ServerQuestData& quest);
+
+    KVScene* mpScene = nullptr;
+    Offer meOffer = Offer::kNothing;
+    engine::Node* mpOfferButton = nullptr; // in its row's menu
+};

@@ -1,0 +1,525 @@
+#include "../Popups/PopupStage.h"
+
+#include "Almanac/AchievementDescriptionTab.h"
+#include "Almanac/AchievementsTab.h"
+#include "Almanac/Almanac.h"
+#include "Almanac/BadgesTab.h"
+#include "Almanac/GenericChallengesTab.h"
+#include "Almanac/KingdomStatisticsTab.h"
+#include "Almanac/PuzzleDescriptionTab.h"
+#include "Almanac/PuzzlepediaTab.h"
+#include "Almanac/SetScreenshotNodesParent.h"
+#include "Almanac/StoryChallengeCell.h"
+#include "App/AlmanacWiring.h"
+#include "Config/AchievementDefinition.h"
+#include "Config/ChallengeDefinition.h"
+#include "Config/Config.h"
+#include "Config/PuzzleDefinition.h"
+#include "Config/PuzzleGroup.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventListenerFunctional.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Online/ServerKingdomData.h"
+#include "Popups/CaravanPopup.h"
+#include "Progress/AchievementManager.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/Profile.h"
+#include "UI/AlmanacPopupData.h"
+#include "UI/BottomMenuBar.h"
+#include "UI/FingerPointer.h"
+#include "UI/HeroldNotification.h"
+#include "UI/KVButton.h"
+#include "UI/KVPopupFactory.h"
+#include "UI/KVScene.h"
+#include "UI/PNManager.h"
+#include "UI/PopupTab.h"
+
+#include "director/Director.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace {
+
+int countPointers(const engine::Node* node)
+{
+    int count = dynamic_cast<const FingerPointer*>(node) != nullptr ? 1 : 0;
+    for (const engine::Node* child : node->getChildren())
+        count += countPointers(child);
+    return count;
+}
+
+bool isInside(const engine::Node* node, const engine::Node* ancestor)
+{
+    for (; node != nullptr; node = node->getParent())
+        if (node == ancestor)
+            return true;
+    return false;
+}
+
+// The book on the popup stage, over an achievement manager holding two achievements (10 done,
+// 11 open) and one badge group 7 of two tiers (20 done, 21 open).
+class AlmanacTest : public PopupStage
+{
+protected:
+    void SetUp() override
+    {
+        PopupStage::SetUp();
+        AchievementManager::Create();
+        addAchievement(10, false, 1, 1, true);
+        addAchievement(11, false, 1, 2, false);
+        addAchievement(20, true, 1, 7, true);
+        addAchievement(21, true, 2, 7, false);
+        AchievementManager::GetInstance()->BuildIndexes();
+        AlmanacWiring::Connect();
+    }
+
+    void TearDown() override
+    {
+        AchievementManager::Destroy();
+        PopupStage::TearDown();
+    }
+
+    static void addAchievement(int id, bool badge, int tier, int group, bool done)
+    {
+        auto* definition = new AchievementDefinition();
+        definition->miId = id;
+        definition->mbBadge = badge;
+        definition->miTrophyTier = tier;
+        definition->miGroup = group;
+        definition->miCounterKey = 1000;
+        definition->miTargetValue = 5;
+        definition->msNameKey = "achiev_1000_name";
+        definition->msDescriptionKey = "achiev_1000_desc";
+        definition->mbDone = done;
+        definition->miValue = done ? 5 : 2;
+        AchievementManager::GetInstance()->AddAchievement(definition);
+    }
+
+    // The payload of every event of the type sent from now on, read while it is dispatched.
+    template <typename T>
+    void recordValues(int type, std::vector<T>& values)
+    {
+        auto listener = std::make_unique<MRWEventListenerFunctional>([&values](MRWEventListenerFunctional*,
+                                                                                const MRWEvent& event) {
+            if (const auto* data = dynamic_cast<const MRWEventData<T>*>(event.GetData()))
+                values.push_back(data->GetValue());
+            return false;
+        });
+        registerForEvent(listener.get(), type);
+        _listeners.push_back(std::move(listener));
+    }
+
+    static AchievementDefinition* achievement(int id) { return AchievementManager::GetInstance()->FindAchievement(id); }
+
+    Almanac* openBook(int tab)
+    {
+        Profile::GetInstance()->miAlmanacMode = tab;
+        return open<Almanac>(Almanac::kType, new AlmanacPopupData(nullptr, nullptr));
+    }
+};
+
+TEST_F(AlmanacTest, OwnBookIsType17PlacedByItsOffsetAndAnotherPlayersRecordType18)
+{
+    auto* own = open<Almanac>(17, new AlmanacPopupData(nullptr, nullptr));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetPopupType(), 17);
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const float offset = own->GetHorizontalOffset();
+    EXPECT_EQ(own->getPosition(), engine::Vec2(window.width / 2 + offset / 2, window.height / 2 - offset / 2));
+
+    // Type 18 opens over the leaderboard only; its class decides the type from the payload.
+    ServerKingdomData friendRecord;
+    friendRecord.KingdomName = "Far Hills";
+    AlmanacPopupData payload(&friendRecord, nullptr);
+    Almanac* other = Almanac::create(_scene, &payload);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetPopupType(), 18);
+    EXPECT_TRUE(other->IsFriendBook());
+    EXPECT_FALSE(other->SwitchLeftTab(0));
+    other->mbRegisteredInScene = false;
+}
+
+TEST_F(AlmanacTest, OwnBookHasATabOverhangAndOpensOnTheRememberedTab)
+{
+    Almanac* book = openBook(Almanac::kBadgesTab);
+    ASSERT_NE(book, nullptr);
+    EXPECT_GT(book->GetHorizontalOffset(), 0.0f);
+    EXPECT_EQ(book->GetCurrentLeftTab(), Almanac::kBadgesTab);
+    EXPECT_NE(dynamic_cast<KingdomStatisticsTab*>(book->GetLeftPage()), nullptr);
+    EXPECT_NE(dynamic_cast<BadgesTab*>(book->GetRightPageNode()), nullptr);
+}
+
+TEST_F(AlmanacTest, FailedBuildGivesNullAndOpensNothing)
+{
+    EXPECT_EQ(Almanac::create(_scene, nullptr), nullptr);
+    KVPopupFactory::SetCreateFunction("Almanac::create", nullptr);
+    EXPECT_FALSE(_scene->TryToAddPopup(17, new AlmanacPopupData(nullptr, nullptr), true));
+    Almanac::Register();
+    runFor(0.3f);
+    EXPECT_EQ(_scene->GetPopupOfType(17), nullptr);
+}
+
+TEST_F(AlmanacTest, SwitchingATabRebuildsThePagesRecordsItAndPostsTheModeChange)
+{
+    Almanac* book = openBook(Almanac::kChallengesTab);
+    ASSERT_NE(book, nullptr);
+    Profile* profile = Profile::GetInstance();
+    profile->SetAlmanacTabState(0, 1, true, false);
+    std::vector<int> modes;
+    recordValues(kMRWEventAlmanacModeChanged, modes);
+
+    EXPECT_TRUE(book->SwitchLeftTab(Almanac::kPuzzlesTab));
+
+    EXPECT_EQ(book->GetCurrentLeftTab(), Almanac::kPuzzlesTab);
+    EXPECT_NE(dynamic_cast<PuzzlepediaTab*>(book->GetLeftPage()), nullptr);
+    EXPECT_EQ(profile->miAlmanacMode, Almanac::kPuzzlesTab);
+    EXPECT_FALSE(profile->GetAlmanacTabFlag(0, 1));
+    EXPECT_EQ(modes, std::vector<int>{0});
+}
+
+TEST_F(AlmanacTest, OpeningOnTheRememberedTabPostsNoModeChange)
+{
+    std::vector<int> modes;
+    recordValues(kMRWEventAlmanacModeChanged, modes);
+    ASSERT_NE(openBook(Almanac::kChallengesTab), nullptr);
+    EXPECT_TRUE(modes.empty());
+}
+
+TEST_F(AlmanacTest, UnknownTabsAndPagesAreRefusedAndChangeNothing)
+{
+    Almanac* book = openBook(Almanac::kChallengesTab);
+    ASSERT_NE(book, nullptr);
+    for (int tab : {-1, 3, 99})
+    {
+        SCOPED_TRACE(tab);
+        EXPECT_FALSE(book->SwitchLeftTab(tab));
+        EXPECT_EQ(book->GetCurrentLeftTab(), Almanac::kChallengesTab);
+    }
+    EXPECT_FALSE(book->ShowRightPage(5));
+    EXPECT_EQ(Profile::GetInstance()->miAlmanacMode, Almanac::kChallengesTab);
+}
+
+TEST_F(AlmanacTest, BannerHooksSeeTheBookAndSwitchItsTab)
+{
+    Almanac* book = openBook(Almanac::kChallengesTab);
+    ASSERT_NE(book, nullptr);
+    const HeroldNotificationHooks& hooks = HeroldNotification::GetHooks();
+    ASSERT_TRUE(hooks.isAlmanac && hooks.switchAlmanacTab);
+    EXPECT_TRUE(hooks.isAlmanac(book));
+    hooks.switchAlmanacTab(book, 0);
+    EXPECT_EQ(book->GetCurrentLeftTab(), 0);
+}
+
+TEST_F(AlmanacTest, CollectingARewardSetsTheFlagSavesOnceAndPostsItsEvent)
+{
+    recordEvents(kMRWEventAchievementRewardTaken);
+    std::vector<AchievementDefinition*> badges;
+    recordValues(kMRWEventBadgerRewardCollected, badges);
+    int saves = 0;
+    const std::function<void()> save = [&saves] { ++saves; };
+
+    EXPECT_TRUE(AchievementDescriptionTab::CollectReward(achievement(10), save));
+    EXPECT_TRUE(AchievementDescriptionTab::CollectReward(achievement(20), save));
+
+    EXPECT_TRUE(achievement(10)->IsRewardTaken());
+    EXPECT_TRUE(achievement(20)->IsRewardTaken());
+    EXPECT_EQ(saves, 2);
+    ASSERT_EQ(_events.size(), 1u);
+    EXPECT_EQ(_events[0].type, kMRWEventAchievementRewardTaken);
+    EXPECT_EQ(badges, std::vector<AchievementDefinition*>{achievement(20)});
+}
+
+TEST_F(AlmanacTest, CollectingTwiceOrBeforeDoneOrWithoutARecordDoesNothing)
+{
+    int saves = 0;
+    const std::function<void()> save = [&saves] { ++saves; };
+    ASSERT_TRUE(AchievementDescriptionTab::CollectReward(achievement(10), save));
+    recordEvents(kMRWEventAchievementRewardTaken);
+
+    EXPECT_FALSE(AchievementDescriptionTab::CollectReward(achievement(10), save));
+    EXPECT_FALSE(AchievementDescriptionTab::CollectReward(achievement(11), save));
+    EXPECT_FALSE(AchievementDescriptionTab::CollectReward(nullptr, save));
+
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(_events.empty());
+    EXPECT_FALSE(achievement(11)->IsRewardTaken());
+}
+
+TEST_F(AlmanacTest, AchievementsPageOffersTheRewardOfDoneRecordsOnly)
+{
+    Almanac* book = openBook(Almanac::kBadgesTab);
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(book->ShowRightPage(Almanac::kAchievementsPage));
+    auto* page = dynamic_cast<AchievementsTab*>(book->GetRightPageNode());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->FindRecord(10), nullptr);
+    ASSERT_NE(page->FindRecord(11), nullptr);
+    EXPECT_NE(page->FindRecord(10)->GetRewardButton(), nullptr);
+    EXPECT_EQ(page->FindRecord(11)->GetRewardButton(), nullptr);
+}
+
+TEST_F(AlmanacTest, ReRollPaysTheTablePriceInItsCurrencyAndPostsOnce)
+{
+    Config* config = Config::GetInstance();
+    const int price = config->miChallengeRerollPrice;
+    const int currency = config->miChallengeRerollCurrency;
+    config->miChallengeRerollPrice = 7;
+    config->miChallengeRerollCurrency = 1;
+    Profile* profile = Profile::GetInstance();
+    profile->IncreaseCurrencyBy(1, 6 - profile->GetCurrencyAmount(1));
+    recordEvents(kMRWEventRerollAllGenericChallenges);
+
+    EXPECT_FALSE(GenericChallengesTab::Reroll(profile, config));
+    EXPECT_EQ(profile->GetCurrencyAmount(1), 6);
+    EXPECT_TRUE(_events.empty());
+
+    profile->IncreaseCurrencyBy(1, 4);
+    EXPECT_TRUE(GenericChallengesTab::Reroll(profile, config));
+    EXPECT_EQ(profile->GetCurrencyAmount(1), 3);
+    EXPECT_EQ(_events.size(), 1u);
+
+    config->miChallengeRerollPrice = price;
+    config->miChallengeRerollCurrency = currency;
+}
+
+TEST(GenericChallengesTabPrice, RunePriceIsTheAmountOverTheRateRoundedUpAndNoneWithoutARate)
+{
+    struct Case
+    {
+        int amount;
+        float rate;
+        int price;
+    };
+    for (const Case& c : {Case{1, 10, 1}, Case{10, 10, 1}, Case{11, 10, 2}, Case{25, 2.5f, 10}, Case{5, 0, -1},
+                          Case{5, -3, -1}})
+    {
+        SCOPED_TRACE(testing::Message() << c.amount << " at " << c.rate);
+        EXPECT_EQ(GenericChallengesTab::RunePrice(c.amount, c.rate), c.price);
+    }
+}
+
+TEST_F(AlmanacTest, OpeningHooksPutOneFingerAtMinusFiftyOnTheTabButton)
+{
+    Almanac* book = openBook(Almanac::kPuzzlesTab);
+    ASSERT_NE(book, nullptr);
+    struct Case
+    {
+        std::function<void()> suggest;
+        int tab;
+    };
+    for (const Case& c : {Case{[book] { book->SuggestOpeningBadgesTab(); }, 1},
+                          Case{[book] { book->SuggestOpeningChallengesTab(); }, 2}})
+    {
+        SCOPED_TRACE(c.tab);
+        c.suggest();
+        EXPECT_EQ(countPointers(book), 1);
+        ASSERT_NE(book->GetTutorialPointer(), nullptr);
+        EXPECT_EQ(book->GetPointerTarget(), book->GetTabButton(c.tab));
+        const PopupTab* tab = book->GetTabButton(c.tab);
+        const engine::Vec2 centre = book->convertToNodeSpace(
+            tab->convertToWorldSpace(engine::Vec2(tab->getContentSize().width / 2, tab->getContentSize().height / 2)));
+        EXPECT_EQ(book->GetTutorialPointer()->getPosition(), centre);
+        ASSERT_NE(book->GetTutorialPointer()->getHand(), nullptr);
+        EXPECT_FLOAT_EQ(book->GetTutorialPointer()->getHand()->getRotation(), Almanac::kTutorialAngle);
+    }
+}
+
+TEST_F(AlmanacTest, RecordHooksPointAtTheirTabThenInsideItOnceItIsOpen)
+{
+    Almanac* book = openBook(Almanac::kChallengesTab);
+    ASSERT_NE(book, nullptr);
+    book->SuggestBadge(7);
+    EXPECT_EQ(countPointers(book), 1);
+    EXPECT_EQ(book->GetPointerTarget(), book->GetTabButton(Almanac::kBadgesTab));
+
+    book->SwitchLeftTab(Almanac::kBadgesTab);
+    auto* badges = dynamic_cast<BadgesTab*>(book->GetRightPageNode());
+    ASSERT_NE(badges, nullptr);
+    EXPECT_EQ(countPointers(book), 0);
+    ASSERT_NE(badges->FindCell(7), nullptr);
+
+    book->SuggestAchievement(10);
+    EXPECT_EQ(countPointers(book), 1);
+    EXPECT_EQ(book->GetPointerTarget(), book->GetPageButton(Almanac::kAchievementsPage));
+    book->ShowRightPage(Almanac::kAchievementsPage);
+    auto* achievements = dynamic_cast<AchievementsTab*>(book->GetRightPageNode());
+    ASSERT_NE(achievements, nullptr);
+    EXPECT_TRUE(achievements->FindRecord(10)->IsHighlighted());
+
+    book->RemoveTutorialSuggestions();
+    runFor(1.0f);
+    EXPECT_EQ(countPointers(book), 0);
+    EXPECT_FALSE(achievements->FindRecord(10)->IsHighlighted());
+}
+
+TEST_F(AlmanacTest, PuzzleHookPointsAtTheEncyclopaediaTabThenAtThePiece)
+{
+    Profile* profile = Profile::GetInstance();
+    const int piece = Config::GetInstance()->GetPuzzleDefinitions().begin()->first;
+    profile->UnlockedPuzzles.insert(piece);
+    Almanac* book = openBook(Almanac::kChallengesTab);
+    ASSERT_NE(book, nullptr);
+
+    book->SuggestPuzzle(piece);
+    EXPECT_EQ(book->GetPointerTarget(), book->GetTabButton(Almanac::kPuzzlesTab));
+    book->SwitchLeftTab(Almanac::kPuzzlesTab);
+
+    auto* puzzles = dynamic_cast<PuzzlepediaTab*>(book->GetLeftPage());
+    ASSERT_NE(puzzles, nullptr);
+    EXPECT_EQ(countPointers(book), 1);
+    ASSERT_NE(puzzles->GetPointer(), nullptr);
+    EXPECT_TRUE(isInside(puzzles->GetPointer(), puzzles->FindCell(piece)));
+}
+
+TEST_F(AlmanacTest, UnknownRecordsForTheHooksLeaveNoPointerInside)
+{
+    Almanac* book = openBook(Almanac::kBadgesTab);
+    ASSERT_NE(book, nullptr);
+    book->SuggestBadge(999);
+    EXPECT_EQ(countPointers(book), 0);
+    book->SwitchLeftTab(Almanac::kPuzzlesTab);
+    book->SuggestPuzzle(-5);
+    EXPECT_EQ(countPointers(book), 0);
+}
+
+TEST_F(AlmanacTest, KingdomIsFollowedByTheLevelsTitle)
+{
+    EXPECT_EQ(KingdomStatisticsTab::KingdomIsText(1), "Your kingdom is a Hamlet");
+    EXPECT_EQ(KingdomStatisticsTab::KingdomIsText(6), "Your kingdom is a Duchy");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AlmanacTest, MakingAPieceItsGroupsActiveOnePostsTheChangeOnce)
+{
+    // A group of several kinds, one of them unlocked and not the active one.
+    const Config* config = Config::GetInstance();
+    PuzzleGroup* group = nullptr;
+    for (const auto& [id, each] : config->GetPuzzleGroups())
+        if (each->msPuzzlesInThisGroup.size() > 1)
+        {
+            group = each.get();
+            break;
+        }
+    ASSERT_NE(group, nullptr);
+    const int first = *group->msPuzzlesInThisGroup.begin();
+    const int second = *std::next(group->msPuzzlesInThisGroup.begin());
+    group->SetActivePuzzle(first);
+    PuzzleDefinition* piece = config->GetPuzzleDefinition(second);
+    ASSERT_NE(piece, nullptr);
+    recordEvents(kMRWEventActivePuzzleChanged);
+
+    EXPECT_FALSE(PuzzleDescriptionTab::MakeActive(piece)); // not unlocked yet
+    Profile::GetInstance()->UnlockedPuzzles.insert(second);
+    auto* page = PuzzleDescriptionTab::create(piece, engine::Size(350, 470));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->GetActiveToggle(), nullptr);
+    page->OnTogglePressed();
+    EXPECT_FALSE(PuzzleDescriptionTab::MakeActive(piece)); // active already
+
+    EXPECT_EQ(group->GetActivePuzzleId(), second);
+    EXPECT_EQ(_events.size(), 1u);
+    group->SetActivePuzzle(first);
+}
+
+TEST_F(AlmanacTest, ScreenshotNodesAttachMovesNonNullNodesAndDetachTakesOnlyTheScenesOwn)
+{
+    engine::Scene* scene = engine::Scene::create();
+    scene->retain();
+    engine::Node* loose = engine::Node::create();
+    engine::Node* elsewhere = engine::Node::create();
+    engine::Node* otherParent = engine::Node::create();
+    for (engine::Node* node : {loose, elsewhere, otherParent})
+        node->retain();
+    otherParent->addChild(elsewhere);
+    const auto countBefore = elsewhere->getReferenceCount();
+
+    SetScreenshotNodesParent(scene, {loose, nullptr, elsewhere}, true);
+
+    EXPECT_EQ(loose->getParent(), scene);
+    EXPECT_EQ(elsewhere->getParent(), scene);
+    EXPECT_EQ(elsewhere->getReferenceCount(), countBefore);
+    EXPECT_EQ(otherParent->getChildrenCount(), 0u);
+
+    engine::Node* stranger = engine::Node::create();
+    stranger->retain();
+    otherParent->addChild(stranger);
+    SetScreenshotNodesParent(scene, {loose, nullptr, stranger}, false);
+
+    EXPECT_EQ(loose->getParent(), nullptr);
+    EXPECT_EQ(elsewhere->getParent(), scene);
+    EXPECT_EQ(stranger->getParent(), otherParent);
+    SetScreenshotNodesParent(nullptr, {loose}, true);
+    EXPECT_EQ(loose->getParent(), nullptr);
+
+    for (engine::Node* node : {loose, elsewhere, otherParent, stranger})
+        node->release();
+    scene->release();
+}
+
+} // namespace
+
+namespace {
+
+bool holdsStoryCell(const engine::Node* node)
+{
+    if (dynamic_cast<const StoryChallengeCell*>(node) != nullptr)
+        return true;
+    for (const engine::Node* child : node->getChildren())
+        if (holdsStoryCell(child))
+            return true;
+    return false;
+}
+
+TEST_F(AlmanacTest, TheCaravanPopupsBandShowsTheBooksChallengeCell)
+{
+    ChallengeManager::Create();
+    CaravanPopup* popup = CaravanPopup::create(_scene, Config::GetInstance()->GetCaravanDefinition(2), 0, 3, true);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(holdsStoryCell(popup));
+    popup->mbRegisteredInScene = false;
+    ChallengeManager::Destroy();
+}
+
+TEST_F(AlmanacTest, BottomBarCountsTheAlmanacsMarksAndTheQueueReadsTheOpenTab)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->SetAlmanacTabStates(3, true, false); // the achievements' tab is open to the player
+    const int before = BottomMenuBar::GetHooks().countAlmanacNews();
+    profile->SetAlmanacMark(3, 2, -1);
+    EXPECT_EQ(BottomMenuBar::GetHooks().countAlmanacNews(), before + 2);
+
+    Almanac* book = openBook(Almanac::kChallengesTab);
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(PNManager::GetHooks().getAlmanacLeftTab);
+    EXPECT_EQ(PNManager::GetHooks().getAlmanacLeftTab(book), Almanac::kChallengesTab);
+}
+
+TEST_F(AlmanacTest, AStoryCellWithoutAChallengeIsAnEmptyCard)
+{
+    StoryChallengeCell* empty = StoryChallengeCell::create(nullptr, engine::Size(438, 140));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetRepresentation(), nullptr);
+    EXPECT_EQ(empty->getContentSize(), engine::Size(438, 140));
+
+    ChallengeDefinition challenge(77);
+    challenge.miType = 5;
+    challenge.msText = "challenge_type_5";
+    challenge.miTargetAmount = 10;
+    challenge.mvRewards = {{1, 20}};
+    StoryChallengeCell* cell = StoryChallengeCell::create(&challenge, engine::Size(438, 140));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->GetRepresentation(), nullptr);
+    EXPECT_EQ(cell->GetChallenge(), &challenge);
+}
+
+} // namespace

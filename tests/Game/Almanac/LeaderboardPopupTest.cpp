@@ -1,0 +1,193 @@
+#include "../Popups/PopupStage.h"
+
+#include "Almanac/Almanac.h"
+#include "Almanac/ChooseNewRoyalQuestPopup.h"
+#include "Almanac/LeaderboardPopup.h"
+#include "Almanac/LeaderboardTab.h"
+#include "Almanac/RoyalQuestsTab.h"
+#include "App/AlmanacWiring.h"
+#include "Foundation/LifecycleLog.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Online/ServerDataManager.h"
+#include "Online/ServerKingdomData.h"
+#include "Online/SocialManager.h"
+#include "Progress/AchievementManager.h"
+#include "UI/FingerPointer.h"
+#include "UI/KVButton.h"
+#include "UI/KVScene.h"
+#include "UI/StringIntData.h"
+
+#include "director/Director.h"
+
+#include <algorithm>
+
+namespace {
+
+int countPointers(const engine::Node* node)
+{
+    int count = dynamic_cast<const FingerPointer*>(node) != nullptr ? 1 : 0;
+    for (const engine::Node* child : node->getChildren())
+        count += countPointers(child);
+    return count;
+}
+
+ServerKingdomData friendRecord(const std::string& id, int score)
+{
+    ServerKingdomData record;
+    record.UserID = id;
+    record.Name = "Friend " + id;
+    record.KingdomName = "Kingdom " + id;
+    record.Score = score;
+    record.Level = 3;
+    record.KingdomLevel = 1;
+    record.CrestDescription = {"a", "b", "c"};
+    return record;
+}
+
+// The leaderboard book on the popup stage, with a server data cache holding two valid friends
+// and one broken record.
+class LeaderboardPopupTest : public PopupStage
+{
+protected:
+    void SetUp() override
+    {
+        PopupStage::SetUp();
+        AchievementManager::Create();
+        ServerDataManager::Create();
+        ServerKingdomData broken = friendRecord("x", 1);
+        broken.CrestDescription.clear();
+        ServerDataManager::GetInstance()->SetLeaderboards({friendRecord("f1", 40), broken, friendRecord("f2", 30)});
+        AlmanacWiring::Connect();
+        LeaderboardPopup::ResetLoginPrompt();
+    }
+
+    void TearDown() override
+    {
+        ServerDataManager::Destroy();
+        AchievementManager::Destroy();
+        PopupStage::TearDown();
+    }
+
+    LeaderboardPopup* openLeaderboard(int tab)
+    {
+        LeaderboardPopup::SetRememberedTab(tab);
+        return open<LeaderboardPopup>(LeaderboardPopup::kType, new StringIntData("", 0));
+    }
+};
+
+TEST_F(LeaderboardPopupTest, OpensAsType31PlacedByItsOffsetOnTheRememberedTab)
+{
+    LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kLeaderboardsTab);
+    ASSERT_NE(book, nullptr);
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const float offset = book->GetHorizontalOffset();
+    EXPECT_GT(offset, 0.0f);
+    EXPECT_EQ(book->getPosition(), engine::Vec2(window.width / 2 + offset / 2, window.height / 2 - offset / 2));
+    EXPECT_EQ(book->GetCurrentTab(), LeaderboardPopup::kLeaderboardsTab);
+
+    EXPECT_TRUE(book->SwitchTab(LeaderboardPopup::kRoyalQuestsTab));
+    EXPECT_NE(dynamic_cast<RoyalQuestsTab*>(book->GetPage()), nullptr);
+    EXPECT_EQ(LeaderboardPopup::GetRememberedTab(), LeaderboardPopup::kRoyalQuestsTab);
+    EXPECT_FALSE(book->SwitchTab(2));
+    EXPECT_EQ(book->GetCurrentTab(), LeaderboardPopup::kRoyalQuestsTab);
+}
+
+TEST_F(LeaderboardPopupTest, FriendsPageListsValidRecordsOnlyAndOpensAFriendsBookOverIt)
+{
+    LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kLeaderboardsTab);
+    ASSERT_NE(book, nullptr);
+    auto* friends = dynamic_cast<LeaderboardTab*>(book->GetPage());
+    ASSERT_NE(friends, nullptr);
+    ASSERT_EQ(friends->GetRecords().size(), 2u);
+    EXPECT_EQ(friends->GetRecords()[1].UserID, "f2");
+    ASSERT_EQ(friends->GetAlmanacButtons().size(), 2u);
+
+    friends->GetAlmanacButtons()[1]->activate();
+    runFor(0.3f);
+    auto* other = dynamic_cast<Almanac*>(_scene->GetPopupOfType(Almanac::kFriendType));
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(other->IsFriendBook());
+}
+
+TEST_F(LeaderboardPopupTest, AuthenticatesOnceShownAndPromptsForTheLogInOncePerRun)
+{
+    LifecycleLog::Clear();
+    LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kLeaderboardsTab);
+    ASSERT_NE(book, nullptr);
+    EXPECT_TRUE(SocialManager::getInstance()->hasStatusListener(book));
+    const std::vector<std::string>& lines = LifecycleLog::Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "SocialManager::performSocialServerAuthentication(1, 1, 0)"),
+              lines.end());
+
+    book->OnSocialStatus(1);
+    EXPECT_EQ(_popups->last(34), nullptr);
+    book->OnSocialStatus(LeaderboardPopup::kLoggedOutStatus);
+    runFor(0.3f);
+    ASSERT_NE(_popups->last(34), nullptr);
+    const std::size_t prompts = _popups->opened.size();
+    book->OnSocialStatus(LeaderboardPopup::kLoggedOutStatus);
+    runFor(0.3f);
+    EXPECT_EQ(_popups->opened.size(), prompts);
+}
+
+TEST_F(LeaderboardPopupTest, TheListenerGoesWithThePopup)
+{
+    LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kLeaderboardsTab);
+    ASSERT_NE(book, nullptr);
+    const KVPopup* gone = book;
+    _scene->ClosePopupOfType(LeaderboardPopup::kType);
+    runFor(1.0f);
+    EXPECT_FALSE(SocialManager::getInstance()->hasStatusListener(gone));
+}
+
+TEST_F(LeaderboardPopupTest, FriendsPageRefreshesOnTheFriendsEvent)
+{
+    LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kLeaderboardsTab);
+    ASSERT_NE(book, nullptr);
+    ServerDataManager::GetInstance()->SetLeaderboards({friendRecord("f3", 5)});
+    postEvent("", kMRWEventFriendXPBonusRefreshed);
+    runFor(0.1f);
+    auto* friends = dynamic_cast<LeaderboardTab*>(book->GetPage());
+    ASSERT_NE(friends, nullptr);
+    ASSERT_EQ(friends->GetRecords().size(), 1u);
+    EXPECT_EQ(friends->GetRecords()[0].UserID, "f3");
+}
+
+TEST_F(LeaderboardPopupTest, TutorialHooksPointAtTheFriendsAlmanacOrTheStartAndGoAgain)
+{
+    LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kLeaderboardsTab);
+    ASSERT_NE(book, nullptr);
+    book->SuggestOpeningFriendsAlmanac();
+    EXPECT_EQ(countPointers(book), 2); // one per friend's row
+    book->RemoveTutorialSuggestions();
+    EXPECT_EQ(countPointers(book), 0);
+
+    book->SwitchTab(LeaderboardPopup::kRoyalQuestsTab);
+    book->SuggestStartingRoyalQuest();
+    auto* quests = dynamic_cast<RoyalQuestsTab*>(book->GetPage());
+    ASSERT_NE(quests, nullptr);
+    EXPECT_EQ(countPointers(book), quests->GetOfferButton() != nullptr ? 1 : 0);
+    book->RemoveTutorialSuggestions();
+    EXPECT_EQ(countPointers(book), 0);
+}
+
+TEST_F(LeaderboardPopupTest, NewRoyalQuestPopupOpensOverTheLeaderboardEvenWithoutQuests)
+{
+    LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kRoyalQuestsTab);
+    ASSERT_NE(book, nullptr);
+    auto* choice = open<ChooseNewRoyalQuestPopup>(ChooseNewRoyalQuestPopup::kType, nullptr);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_TRUE(choice->GetQuestCells().empty());
+    EXPECT_EQ(choice->getPosition(), book->getPosition());
+    EXPECT_GT(choice->getContentSize().width, 0.0f);
+}
+
+TEST_F(LeaderboardPopupTest, RememberedTabRefusesTabsThatDoNotExist)
+{
+    LeaderboardPopup::SetRememberedTab(LeaderboardPopup::kRoyalQuestsTab);
+    LeaderboardPopup::SetRememberedTab(7);
+    EXPECT_EQ(LeaderboardPopup::GetRememberedTab(), LeaderboardPopup::kRoyalQuestsTab);
+}
+
+} // namespace

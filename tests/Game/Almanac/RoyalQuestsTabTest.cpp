@@ -1,0 +1,234 @@
+#include "Almanac/LeaderboardTab.h"
+#include "Almanac/RoyalQuestsTab.h"
+#include "Online/ServerManager.h"
+#include "Online/ServerQuestData.h"
+#include "Online/ServerResponseData.h"
+
+#include "base/Scheduler.h"
+#include "data/FileUtils.h"
+#include "network/HttpClient.h"
+#include "platform/FileUtilsApple.h"
+#include "support/GameServer.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Offer = RoyalQuestsTab::Offer;
+
+// Calls that write what they are asked, in order.
+struct Journal
+{
+    std::vector<std::string> lines;
+    RoyalQuestsTab::Calls calls()
+    {
+        RoyalQuestsTab::Calls made;
+        made.addQuestJoinedToday = [this] { lines.push_back("AddQuestJoinedToday"); };
+        made.saveRoyalQuests = [this] { lines.push_back("SaveRoyalQuests"); };
+        made.onQuestStarted = [this](const std::string& user, const ServerQuestData* quest) {
+            lines.push_back("OnQuestStarted " + user + " " + quest->QuestID + " " + std::to_string(quest->QuestDefinitionID));
+        };
+        made.onQuestJoined = [this](const std::string& user, const ServerQuestData* quest) {
+            lines.push_back("OnQuestJoined " + user + " " + quest->QuestID);
+        };
+        made.rerollQuestsToBeStarted = [this](int count) { lines.push_back("RerollQuestsToBeStarted " + std::to_string(count)); };
+        made.pruneSeenQuests = [this] { lines.push_back("PruneSeenQuests"); };
+        made.showNotAvailable = [this] { lines.push_back("sq_quest_not_available"); };
+        return made;
+    }
+};
+
+std::unique_ptr<ServerResponseData> answer(const std::string& body)
+{
+    return std::make_unique<ServerResponseData>(body);
+}
+
+TEST(RoyalQuestsTabOffer, DayAllowanceOffersStartBuyMoreOrTheWayToMoreRunes)
+{
+    struct Case
+    {
+        int joined, perDay;
+        bool bought;
+        int runes, price;
+        Offer offer;
+    };
+    const Case cases[] = {
+        {0, 3, false, 0, 10, Offer::kStart},    {2, 3, true, 0, 10, Offer::kStart},
+        {3, 3, false, 10, 10, Offer::kBuyMore}, {3, 3, false, 9, 10, Offer::kMoreRunes},
+        {4, 3, false, 50, 10, Offer::kBuyMore}, {3, 3, true, 50, 10, Offer::kNothing},
+        {0, 0, false, 0, 0, Offer::kBuyMore},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.joined << "/" << c.perDay << " bought " << c.bought << " runes " << c.runes);
+        EXPECT_EQ(RoyalQuestsTab::ChooseOffer(c.joined, c.perDay, c.bought, c.runes, c.price), c.offer);
+    }
+}
+
+TEST(RoyalQuestsTabAnswers, AStartedQuestRunsTheSequenceInOrder)
+{
+    Journal journal;
+    EXPECT_TRUE(RoyalQuestsTab::HandleStartAnswer(answer(R"({"code": 200, "QuestID": "q7"})").get(), "me", 4,
+                                                  journal.calls()));
+    const std::vector<std::string> expected = {"AddQuestJoinedToday", "SaveRoyalQuests", "OnQuestStarted me q7 4",
+                                               "RerollQuestsToBeStarted 3", "PruneSeenQuests"};
+    EXPECT_EQ(journal.lines, expected);
+}
+
+TEST(RoyalQuestsTabAnswers, AJoinedQuestRunsItsSequenceWithThePlayerAmongTheParticipants)
+{
+    Journal journal;
+    ServerQuestData quest;
+    quest.QuestID = "q9";
+    quest.QuestState = 1;
+    std::string participant;
+    RoyalQuestsTab::Calls calls = journal.calls();
+    calls.onQuestJoined = [&](const std::string& user, const ServerQuestData* joined) {
+        journal.lines.push_back("OnQuestJoined " + user + " " + joined->QuestID);
+        participant = joined->FindParticipant(user) != nullptr ? user : "";
+    };
+    EXPECT_TRUE(RoyalQuestsTab::HandleJoinAnswer(answer(R"({"code": 200})").get(), "me", quest, calls));
+    const std::vector<std::string> expected = {"AddQuestJoinedToday", "SaveRoyalQuests", "OnQuestJoined me q9",
+                                               "PruneSeenQuests"};
+    EXPECT_EQ(journal.lines, expected);
+    EXPECT_EQ(participant, "me");
+}
+
+TEST(RoyalQuestsTabAnswers, AnyOtherAnswerShowsNotAvailableAndChangesNothing)
+{
+    const char* bodies[] = {R"({"code": 404})", R"({"code": 200})", "not json", "", R"([1, 2])", R"({"code": "200"})"};
+    for (const char* body : bodies)
+    {
+        SCOPED_TRACE(body);
+        Journal journal;
+        EXPECT_FALSE(RoyalQuestsTab::HandleStartAnswer(answer(body).get(), "me", 4, journal.calls()));
+        EXPECT_EQ(journal.lines, std::vector<std::string>{"sq_quest_not_available"});
+    }
+    Journal missing;
+    EXPECT_FALSE(RoyalQuestsTab::HandleStartAnswer(nullptr, "me", 4, missing.calls()));
+    EXPECT_FALSE(RoyalQuestsTab::HandleJoinAnswer(answer(R"({"code": 409})").get(), "me", ServerQuestData(), missing.calls()));
+    EXPECT_FALSE(RoyalQuestsTab::HandleJoinAnswer(nullptr, "me", ServerQuestData(), missing.calls()));
+    EXPECT_EQ(missing.lines, std::vector<std::string>(3, "sq_quest_not_available"));
+}
+
+TEST(LeaderboardTabPresents, SendingIsOfferedOnlyWithAFreeSlotAndNothingPending)
+{
+    struct Case
+    {
+        int slots;
+        bool pending;
+        bool offered;
+    };
+    for (const Case& c : {Case{1, false, true}, Case{3, false, true}, Case{0, false, false}, Case{2, true, false},
+                          Case{0, true, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.slots << " slots, pending " << c.pending);
+        EXPECT_EQ(LeaderboardTab::OffersSending(c.slots, c.pending), c.offered);
+    }
+    EXPECT_FALSE(LeaderboardTab::CanSendPresentTo(nullptr, "friend"));
+}
+
+// The start and join requests of the book against the local game server.
+class RoyalQuestsServerTest : public testsupport::GameServerSuite
+{
+protected:
+    void SetUp() override
+    {
+        GameServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
+        engine::FileUtils::destroyInstance();
+        engine::FileUtilsApple::getInstance()->setBundlePath(mBundle.path());
+        mBundle.write("Info.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                    "<key>CFBundleShortVersionString</key><string>2.0</string>"
+                                    "<key>CFBundleVersion</key><string>15</string></dict></plist>\n");
+        spServer->pointSettingsAtIt();
+        engine::network::HttpClient::getInstance()->setScheduler(&mScheduler);
+        ServerManager::getInstance();
+    }
+
+    void TearDown() override
+    {
+        ServerManager::destroyInstance();
+        engine::network::HttpClient::destroyInstance();
+        ::unsetenv("KV2_SERVER_URL");
+        ::unsetenv("KV2_CA_FILE");
+        engine::FileUtils::destroyInstance();
+    }
+
+    bool runUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            mScheduler.update(1.0f / 60.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+
+    // Starts quest 4 for `user` and waits for the answer's handling.
+    bool start(const std::string& user, Journal& journal, std::string* questId = nullptr)
+    {
+        bool answered = false;
+        bool started = false;
+        RoyalQuestsTab::Calls calls = journal.calls();
+        calls.onQuestStarted = [&journal, questId](const std::string& who, const ServerQuestData* quest) {
+            journal.lines.push_back("OnQuestStarted " + who);
+            if (questId != nullptr)
+                *questId = quest->QuestID;
+        };
+        ServerManager::getInstance()->queryStartQuest(user, 4, [&, calls](const ServerResponseData* reply) {
+            started = RoyalQuestsTab::HandleStartAnswer(reply, user, 4, calls);
+            answered = true;
+        });
+        EXPECT_TRUE(runUntil([&] { return answered; }));
+        return started;
+    }
+
+    testsupport::TempDir mBundle;
+    engine::Scheduler mScheduler;
+};
+
+TEST_F(RoyalQuestsServerTest, TheServerStartsAQuestAndAFriendJoinsIt)
+{
+    Journal journal;
+    std::string questId;
+    ASSERT_TRUE(start("owner", journal, &questId));
+    EXPECT_FALSE(questId.empty());
+    EXPECT_EQ(journal.lines.size(), 5u);
+
+    Journal friendJournal;
+    ServerQuestData quest;
+    quest.QuestID = questId;
+    quest.QuestDefinitionID = 4;
+    quest.QuestState = 1;
+    bool answered = false;
+    bool joined = false;
+    ServerManager::getInstance()->queryJoinQuest("friend", questId, [&](const ServerResponseData* reply) {
+        joined = RoyalQuestsTab::HandleJoinAnswer(reply, "friend", quest, friendJournal.calls());
+        answered = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return answered; }));
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(friendJournal.lines.back(), "PruneSeenQuests");
+}
+
+TEST_F(RoyalQuestsServerTest, AStartTheServerRefusesShowsNotAvailable)
+{
+    // No user id: the player never logged in to the server.
+    Journal journal;
+    EXPECT_FALSE(start("", journal));
+    EXPECT_EQ(journal.lines, std::vector<std::string>{"sq_quest_not_available"});
+}
+
+} // namespace

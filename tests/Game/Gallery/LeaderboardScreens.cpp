@@ -1,0 +1,91 @@
+#include "Gallery.h"
+
+#include "Almanac/LeaderboardPopup.h"
+#include "App/AlmanacWiring.h"
+#include "Foundation/ActionIntBoolData.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Online/ServerDataManager.h"
+#include "Online/ServerKingdomData.h"
+#include "Online/SocialManager.h"
+#include "Progress/AchievementManager.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/GiftMessengerManager.h"
+#include "UI/KVPopupFactory.h"
+#include "UI/StringIntData.h"
+#include "support/RunningScene.h"
+
+#include "scene/Scene.h"
+
+#include <string>
+
+namespace {
+
+ServerKingdomData friendRecord(const char* id, const char* name, int score)
+{
+    ServerKingdomData record;
+    record.UserID = id;
+    record.Name = name;
+    record.KingdomName = std::string(name) + "'s land";
+    record.Score = score;
+    record.Level = 5;
+    record.KingdomLevel = 2;
+    record.CrestDescription = {"a", "b", "c"};
+    return record;
+}
+
+// The leaderboard book over three friends and the royal quests of the first two groups.
+void prepareLeaderboard(gallery::Screen& screen)
+{
+    KVPopupFactory::RegisterCreators();
+    AlmanacWiring::Connect();
+    AchievementManager::Create();
+    ChallengeManager::Create();
+    ServerDataManager::Create();
+    SocialManager::create();
+    GiftMessengerManager::Create();
+    GiftMessengerManager::GetInstance()->AddScriptedPresents({"f2"});
+    ServerDataManager::GetInstance()->SetLeaderboards(
+        {friendRecord("f1", "Alda", 4200), friendRecord("f2", "Bertil", 3100), friendRecord("f3", "Cora", 900)});
+    for (int group : {1, 2})
+        postEvent("enable royal quests", kMRWEventEnableRoyalQuestsByLevel, new ActionIntBoolData(group, true));
+    ChallengeManager::GetInstance()->RerollQuestsToBeStarted(3);
+    screen.cleanUps.push_back([] {
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
+        KVPopupFactory::ClearCreateFunctions();
+        KVPopupFactory::SetHooks({});
+        GiftMessengerManager::Destroy();
+        SocialManager::destroy();
+        ServerDataManager::Destroy();
+        ChallengeManager::Destroy();
+        AchievementManager::Destroy();
+    });
+    screen.waive("cut", "the close button sits on the book's corner by design");
+}
+
+void openLeaderboard(gallery::Screen& screen, int tab)
+{
+    prepareLeaderboard(screen);
+    LeaderboardPopup::SetRememberedTab(tab);
+    screen.scene->TryToAddPopup(LeaderboardPopup::kType, new StringIntData("", 0), false);
+}
+
+} // namespace
+
+GALLERY_SCREEN("leaderboard", "book, royal quests tab")
+{
+    openLeaderboard(screen, LeaderboardPopup::kRoyalQuestsTab);
+}
+
+GALLERY_SCREEN("leaderboard", "book, friends tab")
+{
+    openLeaderboard(screen, LeaderboardPopup::kLeaderboardsTab);
+}
+
+GALLERY_SCREEN("leaderboard", "new royal quest")
+{
+    openLeaderboard(screen, LeaderboardPopup::kRoyalQuestsTab);
+    screen.scene->TryToAddPopup(33, nullptr, false);
+    screen.waive("cut", "the close buttons sit on the popups' corners by design");
+}
