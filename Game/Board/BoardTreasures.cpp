@@ -50,7 +50,12 @@ void Board::ForceSpawnMap(int level)
     const Config* config = Config::GetInstance();
     const std::vector<PuzzleDefinition*> chests = config->GetPuzzleDefinitionsOfGroup(level + 1000 * meBoardMode + 100);
     const std::vector<PuzzleDefinition*> maps = config->GetPuzzleDefinitionsOfGroup(level + 1000 * meBoardMode);
-    ENGINE_ASSERT(!chests.empty() && !maps.empty() && "No map or chest group for the forced map");
+    // Content without that level's treasure must not stop the game: the tool does nothing.
+    if (chests.empty() || maps.empty())
+    {
+        engine::log("Board::ForceSpawnMap refused: no map or chest of level %d on board mode %d", level, meBoardMode);
+        return;
+    }
 
     // Empty cells are left out of the draw.
     std::vector<int> cells;

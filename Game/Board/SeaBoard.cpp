@@ -1232,7 +1232,12 @@ void SeaBoard::ForceSpawnMap(int level)
     }
     ENGINE_ASSERT(target != nullptr && "mapIndex != -1");
     PuzzleDefinition* map = FirstOfGroup(level + 3000);
-    ENGINE_ASSERT(map != nullptr && "a map of the level");
+    if (map == nullptr)
+    {
+        engine::log("SeaBoard::ForceSpawnMap refused: no map of level %d", level);
+        ChangeState(kWaitingForInput);
+        return;
+    }
     target->ChangeTypeWithAnimation(map->miID, 0.0f, [this]() { ChangeState(kWaitingForInput); });
     MapSpawned(target, map);
 }
@@ -1254,7 +1259,11 @@ void SeaBoard::ForceSpawnChest(int level)
     }
     ENGINE_ASSERT(target != nullptr && "chestIndex != -1");
     PuzzleDefinition* chest = FirstOfGroup(level + 3100);
-    ENGINE_ASSERT(chest != nullptr && "a chest of the level");
+    if (chest == nullptr)
+    {
+        engine::log("SeaBoard::ForceSpawnChest refused: no chest of level %d", level);
+        return;
+    }
     target->ChangeTypeWithAnimation(chest->miID, 0.0f, nullptr);
     ChestSpawned(target, chest);
     CollectMaps();

@@ -60,6 +60,14 @@ bool isForcedSpawningOn(const Board* board)
     return factory != nullptr && factory->miSpawningMode != 0;
 }
 
+// Whether the content holds a map and a chest of that level for the board mode.
+bool hasTreasureOfLevel(int boardMode, int level)
+{
+    const Config* config = Config::GetInstance();
+    return config != nullptr && !config->GetPuzzleDefinitionsOfGroup(level + 1000 * boardMode).empty() &&
+           !config->GetPuzzleDefinitionsOfGroup(level + 1000 * boardMode + 100).empty();
+}
+
 // Actions that only say whether the tool may run at all; the others say whether it would do
 // something.
 bool isRequirement(int actionId)
@@ -103,7 +111,7 @@ bool actionVerdict(const EntityEffect& action, Board* board, const TimeFlowBar* 
     case 45:
     {
         const bool noIslandMoves = sea && (bar == nullptr || bar->GetIslandMovesLeft() < 1);
-        return !noIslandMoves && !board->mbMapPresent && !board->mbChestPresent;
+        return !noIslandMoves && !board->mbMapPresent && !board->mbChestPresent && hasTreasureOfLevel(boardMode, p1);
     }
     case 58: return board->HasPuzzleOfFamily(p1);
     case 59: return sea;

@@ -1,5 +1,6 @@
 #include "UI/CoatOfArms.h"
 
+#include "Config/ColorDefinition.h"
 #include "Config/Config.h"
 #include "Config/CrestDefinition.h"
 #include "Config/KingdomLevelDefinition.h"
@@ -20,9 +21,13 @@ const char kLeftBackground[] = "background_01.png";
 const char kRightBackground[] = "background_02.png";
 const char kShadow[] = "background_shadow.png";
 
-// A hand-edited save may hold any number in a colour.
+// A hand-edited save may hold any number in a colour. Black is a colour not yet chosen (a new
+// profile, before its load has run): the crest shows the default crest colour, not a black shield.
 engine::Color3B colourOf(const std::array<int, 3>& rgb)
 {
+    const Config* config = Config::GetInstance();
+    if (rgb == std::array<int, 3>{0, 0, 0} && config != nullptr && config->mpDefaultCoatColor != nullptr)
+        return config->mpDefaultCoatColor->mColor;
     const auto channel = [](int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); };
     return engine::Color3B{channel(rgb[0]), channel(rgb[1]), channel(rgb[2])};
 }

@@ -25,7 +25,7 @@ TEST_F(BoardContentFixtureTest, LoadsEveryTableWithoutComplaint)
 {
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
     const Config* config = mContent->config();
-    EXPECT_EQ(config->GetPuzzleDefinitions().size(), 16u);
+    EXPECT_EQ(config->GetPuzzleDefinitions().size(), 18u);
     EXPECT_EQ(config->GetPuzzleGroup(BoardContent::kWheatGroup)->msPuzzlesInThisGroup,
               (std::set<std::int32_t>{BoardContent::kWheat, BoardContent::kWheat2}));
     EXPECT_EQ(config->GetPuzzleGroupOfPuzzle(BoardContent::kLava)->GetGroupId(), BoardContent::kLava);

@@ -231,6 +231,16 @@ TEST_F(BoardFillTest, AForcedMapTurnsTwoShuffledCellsIntoTheChestAndTheMap)
     EXPECT_DEATH(mBoard->ChestSpawned(map, def(BoardContent::kMap)), "puzzleDef->IsChest\\(\\)");
 }
 
+TEST_F(BoardFillTest, AMapLevelTheContentLacksIsRefusedWithALogLine)
+{
+    mBoard->fill(BoardContent::kWheat);
+    logged().clear();
+    mBoard->ForceSpawnMap(2);
+    EXPECT_TRUE(hasLogged("Board::ForceSpawnMap refused: no map or chest of level 2"));
+    EXPECT_FALSE(mBoard->mbMapPresent || mBoard->mbChestPresent);
+    EXPECT_EQ(mBoard->GetPuzzle(0, 0)->GetPuzzleId(), BoardContent::kWheat);
+}
+
 TEST_F(BoardFillTest, TreasuresAreDrawnByTheirNormalisedWeights)
 {
     Config* config = Config::GetInstance();

@@ -15,6 +15,8 @@
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
+#include "Config/EntityType.h"
+#include "Config/MineralDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/CloudSaveManager.h"
@@ -127,6 +129,14 @@ class BoardSoakTest : public ::testing::TestWithParam<SoakCase>
 protected:
     void SetUp() override
     {
+        openWorld();
+        if (!HasFatalFailure())
+            startBoard(GetParam());
+    }
+
+    // The demo pack's configuration, a profile and a scene to host the boards.
+    void openWorld()
+    {
         engine::FileUtils::destroyInstance();
         engine::FileUtilsApple::getInstance()->setBundlePath(std::string(KV2_SOURCE_DIR) + "/Resources");
         engine::clearShownMessageBoxes();
@@ -145,8 +155,13 @@ protected:
         mBar.miMovesLimit = 1 << 30;
         mBar.miSecondMovesLimit = 1 << 30;
         mScene->SetTimeFlowBar(&mBar);
+    }
 
-        const SoakCase& soak = GetParam();
+    // A board of the case's mode on the piece sets of the case's village.
+    void startBoard(const SoakCase& soak)
+    {
+        mCase = soak;
+        mMove = 0;
         VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(soak.village);
         ASSERT_NE(village, nullptr);
         mRules = std::make_unique<GameRuleset>(village, 1);
@@ -182,7 +197,7 @@ protected:
         mBoard->ChangeState(0);
     }
 
-    void TearDown() override
+    void stopBoard()
     {
         if (mBoard != nullptr)
         {
@@ -190,6 +205,12 @@ protected:
             mBoard->removeFromParent();
         }
         mBoard = nullptr;
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    void TearDown() override
+    {
+        stopBoard();
         mScene->SetTimeFlowBar(nullptr);
         engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
         engine::SpriteFrameCache::destroyInstance();
@@ -211,7 +232,7 @@ protected:
 
     std::string where() const
     {
-        const SoakCase& soak = GetParam();
+        const SoakCase& soak = mCase;
         std::ostringstream out;
         out << soak.mode << " board, seed " << soak.seed << ", move " << mMove << " (replay: KV2_SOAK_MOVES="
             << mMove + 1 << " SDL_VIDEODRIVER=offscreen tests/test_Game_Board --gtest_filter='*BoardSoakTest*/"
@@ -459,7 +480,7 @@ protected:
         old->stopAllActions();
         old->retain();
         old->removeFromParent();
-        mBoard = Board::Create(mScene, GetParam().boardMode, mRules.get());
+        mBoard = Board::Create(mScene, mCase.boardMode, mRules.get());
         ASSERT_NE(mBoard, nullptr) << where();
         mScene->addChild(mBoard);
         ASSERT_TRUE(mBoard->HasValidStateSave(nullptr)) << where();
@@ -483,6 +504,7 @@ protected:
     Board* mBoard = nullptr;
     engine::Touch* mTouch = nullptr;
     std::mt19937 mRandom;
+    SoakCase mCase{};
     int mMove = 0;
 
     static constexpr int kSwitchTool = 1003;
@@ -521,6 +543,174 @@ TEST_P(BoardSoakTest, RandomMovesKeepTheBoardWhole)
     }
     checkBoard();
 }
+
+// Every piece set of every board mode played a while, with the same touches: the pack's tools,
+// maps and pieces must each come into play somewhere.
+class BoardContentPlayTest : public BoardSoakTest
+{
+protected:
+    void SetUp() override { openWorld(); }
+
+    static constexpr int kMovesPerSet = 100;
+
+    // The kinds on the board now, the stones under pieces too.
+    void recordPieces(std::set<int>& seen) const
+    {
+        for (int column = 0; column < columns(); ++column)
+            for (int row = 0; row < rows(); ++row)
+                if (const Puzzle* piece = mBoard->GetPuzzle(column, row))
+                    seen.insert(piece->GetPuzzleId());
+        for (const Puzzle* piece : mBoard->mvBackgroundPuzzles)
+            seen.insert(piece->GetPuzzleId());
+    }
+    void recordUsableTools(const std::vector<const EntityDefinition*>& tools, int mode, std::set<int>& usable)
+    {
+        mScene->HoldBoard(mBoard);
+        mScene->SetBoardMode(mode);
+        for (const EntityDefinition* tool : tools)
+            if ((tool->miToolBoardMode == 0 || tool->miToolBoardMode == mode) && mScene->CanUseTool(tool, false))
+                usable.insert(tool->GetId());
+        mScene->HoldBoard(nullptr);
+    }
+};
+
+// What a board places beside its sets and their next pieces: the pieces a mechanic leaves, the
+// ship, the bonus island's chest and the treasures the tools bring.
+std::set<int> placedByTheBoard(const Config* config, int mode, bool bonusIsland,
+                               const std::vector<const EntityDefinition*>& tools)
+{
+    std::set<int> groups;
+    if (mode == 3 && bonusIsland)
+        groups.insert(3100);
+    for (const EntityDefinition* tool : tools)
+        for (const EntityEffect& effect : tool->mvEffects)
+            if (effect.miKind == 45 && (tool->miToolBoardMode == 0 || tool->miToolBoardMode == mode))
+            {
+                groups.insert(1000 * mode + static_cast<int>(effect.mfParameter1));
+                groups.insert(1000 * mode + 100 + static_cast<int>(effect.mfParameter1));
+            }
+    std::set<int> placed;
+    for (const int group : groups)
+        for (const PuzzleDefinition* piece : config->GetPuzzleDefinitionsOfGroup(group))
+            placed.insert(piece->miID);
+    if (mode == 2)
+    {
+        placed.insert({11, 37}); // the hole and the rubble that gas and lava leave
+        for (int tier = 1; tier <= 8; ++tier)
+            for (const MineralDefinition* mineral : config->GetMineralDefinitionsOf(tier))
+                placed.insert(mineral->miPuzzleId);
+    }
+    if (mode == 3)
+        placed.insert(38);
+    return placed;
+}
+
+// The pieces reached from these: their groups, the groups they grow into and a map's chest.
+std::set<int> reachedFrom(const Config* config, std::set<int> pieces)
+{
+    std::vector<int> open(pieces.begin(), pieces.end());
+    const auto add = [&](int id) {
+        if (pieces.insert(id).second)
+            open.push_back(id);
+    };
+    while (!open.empty())
+    {
+        const PuzzleDefinition* piece = config->GetPuzzleDefinition(open.back());
+        open.pop_back();
+        if (piece == nullptr)
+            continue;
+        for (const int group : {piece->miGroupId, piece->miNextGroupId, piece->miAlternativeNextGroupId})
+            if (group > 0)
+                for (const PuzzleDefinition* member : config->GetPuzzleDefinitionsOfGroup(group))
+                    add(member->miID);
+        if (piece->IsMap())
+            add(piece->GetAssociatedChestID());
+    }
+    return pieces;
+}
+
+TEST_P(BoardContentPlayTest, EveryToolMapAndPieceOfThePackComesIntoPlay)
+{
+    const Config* config = Config::GetInstance();
+    std::vector<const EntityDefinition*> tools;
+    for (const auto& entry : config->GetEntityDefinitions())
+        if (entry.second->GetEntityType() == EntityType::ENTITY_TOOL)
+            tools.push_back(entry.second.get());
+    std::sort(tools.begin(), tools.end(), [](const auto* a, const auto* b) { return a->GetId() < b->GetId(); });
+
+    std::set<int> usable;
+    for (const SoakCase& board : {SoakCase{"farm", 1, 0, 0}, SoakCase{"mine", 2, 0, 0}, SoakCase{"sea", 3, 0, 0}})
+    {
+        std::set<int> fromSets;
+        std::set<int> seen;
+        bool bonusIsland = false;
+        for (const int village : {1, 2, 3, 4, 5, 7})
+        {
+            startBoard({board.mode, board.boardMode, village, 7u * static_cast<unsigned>(village)});
+            if (HasFatalFailure())
+                return;
+            bonusIsland = bonusIsland || mRules->mbBonusIslandEnabled;
+            for (const auto& info : *mRules->GetPuzzleInfosForMode(board.boardMode))
+                fromSets.insert(info->miPuzzleId);
+            ASSERT_TRUE(settle()) << "the new board does not wait for input, " << where();
+            std::set<int> onThisBoard;
+            for (mMove = 0; mMove < kMovesPerSet; ++mMove)
+            {
+                recordPieces(onThisBoard);
+                recordUsableTools(tools, board.boardMode, usable);
+                if (!playChain())
+                    break;
+                ASSERT_TRUE(settle()) << "the board froze in state " << mBoard->meState << ", " << where();
+            }
+            // On the farm and in the mine a map and its chest come onto the board together.
+            for (const int id : onThisBoard)
+            {
+                const PuzzleDefinition* piece = config->GetPuzzleDefinition(id);
+                if (board.boardMode != 3 && piece != nullptr && piece->IsMap())
+                {
+                    EXPECT_TRUE(onThisBoard.count(piece->GetAssociatedChestID()) > 0)
+                        << "map " << id << " came without its chest, " << where();
+                }
+            }
+            seen.insert(onThisBoard.begin(), onThisBoard.end());
+            stopBoard();
+        }
+
+        const std::set<int> placeable = reachedFrom(config, [&] {
+            std::set<int> all = fromSets;
+            all.insert(seen.begin(), seen.end());
+            const std::set<int> more = placedByTheBoard(config, board.boardMode, bonusIsland, tools);
+            all.insert(more.begin(), more.end());
+            return all;
+        }());
+        for (const auto& entry : config->GetPuzzleDefinitions())
+        {
+            const PuzzleDefinition* piece = entry.second.get();
+            if (piece->miColumn37Value != board.boardMode)
+                continue;
+            EXPECT_TRUE(placeable.count(piece->miID) > 0)
+                << board.mode << ": no set, next piece, tool or board places piece " << piece->miID;
+            if (!piece->IsMap() || placeable.count(piece->miID) == 0)
+                continue;
+            // The board looks the chest up by the map's level: 1000 x mode + 100 + level.
+            const PuzzleDefinition* chest = config->GetPuzzleDefinition(piece->GetAssociatedChestID());
+            ASSERT_TRUE(chest != nullptr && chest->IsChest()) << board.mode << ": map " << piece->miID << " has no chest";
+            const int level = chest->miChestNumber;
+            EXPECT_EQ(piece->miGroupId, 1000 * board.boardMode + level) << board.mode << ": map " << piece->miID;
+            EXPECT_EQ(chest->miGroupId, 1000 * board.boardMode + 100 + level) << board.mode << ": chest " << chest->miID;
+            EXPECT_FALSE(config->GetChestDefinitionsOf(level, board.boardMode).empty())
+                << board.mode << ": no chest row of level " << level;
+            EXPECT_FALSE(config->GetTreasureDefinitionsOf(level, board.boardMode).empty())
+                << board.mode << ": chest " << chest->miID << " holds no treasure";
+        }
+    }
+    for (const EntityDefinition* tool : tools)
+        EXPECT_TRUE(usable.count(tool->GetId()) > 0) << "tool " << tool->GetId() << " (" << tool->GetNameKey()
+                                                     << ") can be used on no board of any set";
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, BoardContentPlayTest, ::testing::Values(SoakCase{"every board", 0, 0, 0}),
+                         [](const ::testing::TestParamInfo<SoakCase>&) { return std::string("EveryPieceSet"); });
 
 INSTANTIATE_TEST_SUITE_P(Soak, BoardSoakTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SoakCase>& info) {

@@ -103,6 +103,7 @@ public:
     }
     // The board the scene hosts, as the scene's own set-up would hold it.
     void HoldBoard(Board* board) { mpBoard = board; }
+    void SetBoardMode(int mode) { meBoardMode = mode; }
     // What the board asks of its scene, counted; the island moves as the test sets them.
     void RefreshInventoryTools() override { ++miToolPanelRefreshes; }
     void HideToolNotification() override { ++miToolPanelHides; }

@@ -114,6 +114,7 @@ TEST_F(BoardSceneToolsTest, WhetherAToolMayBeUsed)
         {"a group on the board", {{44, Content::kWheatGroup, 0}}, true},
         {"a group missing", {{44, Content::kSeaGroup23, 0}}, false},
         {"a map to spawn: none on the board", {{45, 1, 0}}, true},
+        {"a map level the content lacks", {{45, 2, 0}}, false},
         {"a chest tier on a farm", {{37, 1, 0}}, false},
         {"sea moves on a farm", {{59, 0, 1}}, false},
     };

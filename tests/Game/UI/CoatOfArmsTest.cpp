@@ -1,5 +1,6 @@
 #include "Game/Kingdom/LandStage.h"
 
+#include "Config/ColorDefinition.h"
 #include "Config/Config.h"
 #include "Config/CrestDefinition.h"
 #include "Progress/Profile.h"
@@ -165,6 +166,19 @@ TEST_F(CoatOfArmsTest, ThePlayersCrestFollowsTheProfileOnEachRefresh)
     profile->CurrentCrest = nullptr;
     coat->RefreshAppearance();
     EXPECT_FALSE(coat->GetSymbol()->isVisible());
+}
+
+TEST_F(CoatOfArmsTest, AColourNeverChosenDrawsInTheDefaultCrestColour)
+{
+    const Config* config = Config::GetInstance();
+    ASSERT_NE(config->mpDefaultCoatColor, nullptr);
+    Profile* profile = Profile::GetInstance();
+    profile->CoatLeftColor = {0, 0, 0};
+    profile->CoatRightColor = {40, 80, 170};
+    CoatOfArms* coat = CoatOfArms::createWithStyle(1);
+    ASSERT_NE(coat, nullptr);
+    EXPECT_EQ(coat->GetLeftBackground()->getColor(), config->mpDefaultCoatColor->mColor);
+    EXPECT_EQ(coat->GetRightBackground()->getColor(), (engine::Color3B{40, 80, 170}));
 }
 
 } // namespace

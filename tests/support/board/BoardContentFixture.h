@@ -17,13 +17,14 @@ namespace testsupport {
 // A small board content pack written as the game's own tables into a bundle of its own and
 // loaded through both configuration passes:
 //
-//   farm (mode 1)  pieces 1 and 21 (group 100, 1 named), 2 (group 101), map 85 (chest number 1),
-//                  chest 103, immovable 263 (cooldown 4), wild 269            set 1
+//   farm (mode 1)  pieces 1 and 21 (group 100, 1 named), 2 (group 101), map 85 (chest number 1,
+//                  group 1001), chest 103 (group 1101), immovable 263 (cooldown 4), wild 269   set 1
 //   mine (mode 2)  pieces 16 and 17 (group 120, 16 named), morpher 254, lava 264   set 2
-//   sea  (mode 3)  pieces 23 (group 130), 28 (group 131), pirate 251            set 3
+//   sea  (mode 3)  pieces 23 (group 130), 28 (group 131), pirate 251            set 3;
+//                  map 87 (group 3001) and chest 105 (group 3101), chest number 1, in no set
 //
 // The ship 38 and the present 245 are in no set (boards add them themselves). Every special
-// piece is the only member of the group of its own id. Village 1 owns the three
+// piece but the map and the chest is the only member of the group of its own id. Village 1 owns the three
 // parameter records (values below) and a village ruleset with the three sets loaded. Chest 1
 // serves (chest number 1, farm); treasures 1 and 2 are its rewards. Tools 1003, 1018 and 1039
 // differ in priority; building 4 and worker 2100 are there for availability counts.
@@ -39,6 +40,14 @@ struct BoardContent
     static constexpr int kSeaLine28 = 28;  // group 131
     static constexpr int kMap = 85;
     static constexpr int kChest = 103;
+    // The boards find a level-n map in group 1000 x mode + n and its chest in 1000 x mode + 100 + n.
+    static constexpr int kMapGroup = 1001;
+    static constexpr int kChestGroup = 1101;
+    // The sea's level-1 map and chest, in no set: only a tool brings them.
+    static constexpr int kSeaMap = 87;
+    static constexpr int kSeaChest = 105;
+    static constexpr int kSeaMapGroup = 3001;
+    static constexpr int kSeaChestGroup = 3101;
     static constexpr int kPirate = 251;
     static constexpr int kMorpher = 254;
     static constexpr int kImmovable = 263;

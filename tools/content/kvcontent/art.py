@@ -9,7 +9,7 @@ import os
 import random
 from functools import lru_cache
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 from .errors import ContentError
 
@@ -162,6 +162,24 @@ def icon(w, h, glyph=None, fill=None, txt="", disc=True):
     return c.done()
 
 
+def emblem(w, h, glyph, outline=(255, 250, 238)):
+    """A picture standing free with a light rim: its silhouette (an undiscovered resource, a crest
+    not yet won) still shows what it is, where a badge's disc would show a plain circle."""
+    m = min(w, h)
+    rim = max(1.0, m / 28)
+    size = int(m - 2 * rim - 2)
+    # The rim is grown on a supersampled mask so that it stays round.
+    g = emoji(glyph, size * SS)
+    at = (int((w - size) / 2 * SS), int((h - size) / 2 * SS))
+    mask = Image.new("L", (w * SS, h * SS), 0)
+    mask.paste(g.getchannel("A"), at)
+    mask = mask.filter(ImageFilter.GaussianBlur(rim * SS * 0.6)).point(lambda a: 255 if a > 12 else 0)
+    big = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
+    big.paste(Image.new("RGBA", big.size, rgb(outline)), (0, 0), mask)
+    big.alpha_composite(g, at)
+    return big.resize((w, h), Image.LANCZOS)
+
+
 def glow(w, h, color, rays=0):
     """A soft radial light, optionally with rays (level-up, discovery)."""
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
@@ -179,7 +197,28 @@ def glow(w, h, color, rays=0):
     return img
 
 
-def background(w, h, top, bottom, txt="", pattern=None, opaque=True):
+def water_band(img, height):
+    """A shore along the bottom edge: sand, then water with waves, `height` pixels at its deepest."""
+    w, h = img.size
+    c = Canvas(w, h)
+    sand = [(0, h)]
+    water = [(0, h)]
+    for x in range(0, w + 16, 16):
+        wave = 6 * math.sin(x / 70) + 4 * math.sin(x / 23 + 1)
+        sand.append((x, h - height - 10 + wave))
+        water.append((x, h - height + wave))
+    sand.append((w, h))
+    water.append((w, h))
+    c.poly(sand, rgb((236, 214, 160)))
+    c.poly(water, rgb((92, 170, 215)))
+    for y in range(h - height + 22, h, 26):
+        for x in range(-20, w, 64):
+            off = ((y // 26) % 2) * 32
+            c.line([(x + off, y), (x + off + 14, y - 5), (x + off + 28, y)], rgb((170, 215, 240)), 2.5)
+    img.alpha_composite(c.done())
+
+
+def background(w, h, top, bottom, txt="", pattern=None, opaque=True, water=0):
     img = Image.new("RGBA", (w, h))
     d = ImageDraw.Draw(img)
     for y in range(h):
@@ -216,6 +255,8 @@ def background(w, h, top, bottom, txt="", pattern=None, opaque=True):
             x, y = rnd.random() * w, rnd.random() * h
             r = 6 + rnd.random() * 9
             d.ellipse([x - r, y - r * 0.7, x + r, y + r * 0.7], fill=rgb(shade(bottom, 0.85)))
+    if water:
+        water_band(img, water)
     if txt:
         c = Canvas(w, h)
         label(c, txt, w * 0.2, h * 0.42, w * 0.8, h * 0.58, max_size=h / 12)
@@ -318,7 +359,7 @@ def bar_middle(w, h, prof):
 
 # ---- figures -------------------------------------------------------------------------------
 
-def building(w, h, wall, roof, kind="house", glyph=None, txt="", layer="all"):
+def building(w, h, wall, roof, kind="house", glyph=None, layer="all"):
     """A building by kind; layer "base" leaves the roof out, "roof" draws only the roof in grey."""
     c = Canvas(w, h)
     if layer == "roof":
@@ -370,8 +411,6 @@ def building(w, h, wall, roof, kind="house", glyph=None, txt="", layer="all"):
         c.rrect(w * 0.35 - 2, h * 0.52 - size * 0.55, w * 0.35 + size + 2, h * 0.52 + size * 0.45, 4, rgb((250, 240, 215)),
                 outline=rgb((120, 85, 50)), width=w / 80)
         c.paste(emoji(glyph, size), w * 0.35, h * 0.52 - size * 0.5)
-    if txt and layer != "roof":
-        label(c, txt, w * 0.05, 0, w * 0.95, h * 0.11, max_size=h / 9)
     return c.done()
 
 
@@ -395,21 +434,49 @@ def figure(w, h, body, skin=(240, 200, 160), glyph=None, part="all"):
     return c.done()
 
 
-def piece(size, glyph, tile, txt="", silhouette=False):
-    """A board piece: a soft round tile with a recognisable picture."""
+def _tile_outline(shape, m, dy=0.0):
+    """The tile's outline in a size-m square: the shape tells pieces apart where light is scarce."""
+    cx, cy = m * 0.5, m * 0.48 + dy
+    r = m * 0.46
+    if shape == "hex":
+        return [(cx + r * math.cos(math.radians(a)), cy + r * 0.96 * math.sin(math.radians(a))) for a in range(0, 360, 60)]
+    if shape == "diamond":
+        return [(cx, cy - r), (cx + r, cy), (cx, cy + r), (cx - r, cy)]
+    if shape == "octagon":
+        return [(cx + r * math.cos(math.radians(a + 22.5)), cy + r * math.sin(math.radians(a + 22.5))) for a in range(0, 360, 45)]
+    if shape == "drop":
+        pts = []
+        for a in range(0, 360, 10):
+            t = math.radians(a)
+            # Pointed at the top, round below.
+            k = 1 - 0.35 * max(0.0, -math.sin(t)) ** 3
+            pts.append((cx + r * 0.9 * math.cos(t) * k, cy + r * math.sin(t) * (1.0 if math.sin(t) > 0 else 1.05)))
+        return pts
+    return None
+
+
+def piece(size, glyph, tile, shape="round"):
+    """A board piece: a soft tile of its own shape and colour with a recognisable picture."""
     c = Canvas(size, size)
     m = size
-    c.ellipse(m * 0.06, m * 0.1, m * 0.94, m * 0.98, rgb((0, 0, 0), 60))
-    c.ellipse(m * 0.04, m * 0.04, m * 0.96, m * 0.92, rgb(tile), outline=rgb(shade(tile, 0.6)), width=m / 28)
-    c.ellipse(m * 0.16, m * 0.1, m * 0.84, m * 0.42, rgb(shade(tile, 1.4), 110))
+    outline = _tile_outline(shape, m)
+    if outline is None and shape == "square":
+        c.rrect(m * 0.07, m * 0.1, m * 0.95, m * 0.98, m * 0.16, rgb((0, 0, 0), 60))
+        c.rrect(m * 0.05, m * 0.04, m * 0.95, m * 0.92, m * 0.16, rgb(tile), outline=rgb(shade(tile, 0.6)), width=m / 28)
+        c.rrect(m * 0.16, m * 0.1, m * 0.84, m * 0.4, m * 0.1, rgb(shade(tile, 1.4), 110))
+    elif outline is None:
+        c.ellipse(m * 0.06, m * 0.1, m * 0.94, m * 0.98, rgb((0, 0, 0), 60))
+        c.ellipse(m * 0.04, m * 0.04, m * 0.96, m * 0.92, rgb(tile), outline=rgb(shade(tile, 0.6)), width=m / 28)
+        c.ellipse(m * 0.16, m * 0.1, m * 0.84, m * 0.42, rgb(shade(tile, 1.4), 110))
+    else:
+        c.poly(_tile_outline(shape, m, m * 0.04), rgb((0, 0, 0), 60))
+        c.poly(outline, rgb(shade(tile, 0.6)))
+        inner = [(m * 0.5 + (x - m * 0.5) * 0.92, m * 0.48 + (y - m * 0.48) * 0.92) for x, y in outline]
+        c.poly(inner, rgb(tile))
+        c.ellipse(m * 0.24, m * 0.14, m * 0.76, m * 0.38, rgb(shade(tile, 1.4), 100))
     if glyph:
-        g = emoji(glyph, int(m * 0.66))
-        if silhouette:
-            g = Image.new("RGBA", g.size, (30, 30, 30, 255)).convert("RGBA")
-            g.putalpha(emoji(glyph, int(m * 0.66)).getchannel("A"))
-        c.paste(g, m * 0.17, m * 0.13)
-    if txt and size >= 64:
-        label(c, txt, m * 0.1, m * 0.74, m * 0.9, m * 0.94, max_size=m / 7)
+        g = emoji(glyph, int(m * 0.62))
+        c.paste(g, m * 0.19, m * 0.16)
     return c.done()
 
 

@@ -18,6 +18,10 @@ EXACT = {"gui"}  # every slice family lives here
 MAIN_MENU = {"android_achiev_icon_02.png", "cloudsbg.png", "intro_skip_bg.png", "main_menu_01_113x80.png",
              "main_menu_01_309x103.png", "main_menu_01_94x73.png"}
 NOT_GUI = {"hat.png", "bushes.png", "heart.png", "methane_shadow.png"}
+# Pixels of water along the bottom of a village picture: every trail and stream lies in it.
+VILLAGE_WATER = 92
+# By chest number; 0 is the bonus island's, in sand.
+CHEST_COLOURS = {0: (235, 210, 150), 1: (200, 160, 100), 2: (170, 150, 130), 3: (150, 180, 200)}
 CREST_BACKGROUNDS = {"background_01.png", "background_02.png", "background_shadow.png"}
 
 
@@ -113,7 +117,7 @@ def crest_frames():
     c.line([(10, 9), (86, 9)], (255, 255, 255, 90), 3)
     f["background_shadow.png"] = c.done()
     for i, g in enumerate(world.CRESTS, 1):
-        f[f"crest_{i:02d}.png"] = art.icon(128, 128, g, (240, 225, 190))
+        f[f"crest_{i:02d}.png"] = art.emblem(128, 128, g)
     # Gold rim (the compact crest's one decoration), wings, crown.
     c = Canvas(106, 118)
     rim = _shield(53, 3, 100, 112)
@@ -154,19 +158,18 @@ def crest_frames():
 def piece_frames():
     f = {}
     for p in world.PIECES:
-        short = p.base.replace("piece_", "").replace("_", " ")
-        f[p.base + ".png"] = art.piece(96, p.glyph, p.tile, short)
-        f[p.base + "_small.png"] = art.piece(48, p.glyph, p.tile)
+        f[p.base + ".png"] = art.piece(96, p.glyph, p.tile, p.shape)
+        f[p.base + "_small.png"] = art.piece(48, p.glyph, p.tile, p.shape)
         if p.alt:
-            f[p.base + "_2.png"] = art.piece(96, p.glyph, shade(p.tile, 1.3), short + " 2")
-            f[p.base + "_2_small.png"] = art.piece(48, p.glyph, shade(p.tile, 1.3))
+            f[p.base + "_2.png"] = art.piece(96, p.glyph, shade(p.tile, 1.3), p.shape)
+            f[p.base + "_2_small.png"] = art.piece(48, p.glyph, shade(p.tile, 1.3), p.shape)
         if p.seasonal:
             for s, tint in zip(world.SEASONS, [(200, 235, 170), (250, 230, 130), (240, 180, 110), (220, 235, 250)]):
-                f[f"{p.base}_{s}.png"] = art.piece(96, p.glyph, tint, f"{short} {s}")
+                f[f"{p.base}_{s}.png"] = art.piece(96, p.glyph, tint, p.shape)
     for n in world.SHIP_LEVELS:
         base = f"sea_puzzle_ship_0{n}"
         g = world.SHIP_GLYPHS[n]
-        f[base + ".png"] = art.piece(96, g, (150, 200, 230), f"ship {n}")
+        f[base + ".png"] = art.piece(96, g, (150, 200, 230))
         f[base + "_small.png"] = art.piece(48, g, (150, 200, 230))
         for d in range(1, 9):
             img = art.emoji(g, 80)
@@ -181,7 +184,7 @@ def piece_frames():
         f[f"puzzle_group_{g}.png"] = art.icon(64, 64, glyph, (240, 225, 190))
         f[f"puzzle_group_{g}_2.png"] = art.icon(48, 48, glyph, (250, 240, 215))
     for n in world.CHEST_NUMBERS:
-        f[f"chest_0{n}_open.png"] = art.icon(96, 96, "🧰", [(200, 160, 100), (170, 150, 130), (150, 180, 200)][n - 1])
+        f[f"chest_0{n}_open.png"] = art.icon(96, 96, "🧰", CHEST_COLOURS[n])
     return f
 
 
@@ -194,7 +197,8 @@ def piece_animation_frames():
     f["anim_smoke.png"] = art.icon(64, 64, "💨")
     f["anim_fire.png"] = art.icon(64, 64, "🔥")
     f["anim_explosion.png"] = art.icon(96, 96, "💥")
-    for n, col in zip(world.CHEST_NUMBERS, [(200, 160, 100), (170, 150, 130), (150, 180, 200)]):
+    for n in world.CHEST_NUMBERS:
+        col = CHEST_COLOURS[n]
         f[f"anim_chest_0{n}_box.png"] = ui.square_icon(96, 64, "🧰", col)
         f[f"anim_chest_0{n}_lid.png"] = art.panel(96, 28, shade(col, 0.8), "")
     f["anim_counter_1.png"] = art.icon(64, 64, None, (240, 190, 60), "1")
@@ -252,14 +256,13 @@ def village_anim_frames():
 def building_frames():
     f = {}
     for b in world.BUILDINGS + world.CASTLES:
-        short = b.graphic.replace("bld_", "").replace("castle_", "").replace("_", " ")
-        f[b.graphic + ".png"] = art.building(160, 160, b.wall, b.roof, b.kind, b.glyph, short)
-        f[b.graphic + "_base.png"] = art.building(160, 160, b.wall, b.roof, b.kind, txt=short, layer="base")
+        f[b.graphic + ".png"] = art.building(160, 160, b.wall, b.roof, b.kind, b.glyph)
+        f[b.graphic + "_base.png"] = art.building(160, 160, b.wall, b.roof, b.kind, layer="base")
         f[b.graphic + "_roof.png"] = art.building(160, 160, b.wall, b.roof, b.kind, layer="roof")
         if b.glyph:
             f[b.graphic + "_sign.png"] = art.icon(40, 40, b.glyph)
         if b.blueprint:
-            f[b.graphic + "_blueprint.png"] = art.building(160, 160, (120, 160, 220), (90, 130, 200), b.kind, txt=short)
+            f[b.graphic + "_blueprint.png"] = art.building(160, 160, (120, 160, 220), (90, 130, 200), b.kind)
     return f
 
 
@@ -301,7 +304,7 @@ def walker_frames():
 def resource_frames():
     f = {}
     for r in world.RESOURCES:
-        f[r.icon + ".png"] = art.icon(64, 64, r.glyph, shade(r.color, 1.3))
+        f[r.icon + ".png"] = art.emblem(64, 64, r.glyph)
         f[r.icon + "_sub.png"] = art.icon(32, 32, r.glyph)
     return f
 
@@ -327,8 +330,8 @@ def gui_extras():
 def land_frames(name):
     f = {f"{name}_bg.png": art.background(world.LAND_WIDTH, world.LAND_HEIGHT, (150, 200, 110), (110, 170, 80), pattern="grass", opaque=False)}
     for v in world.VILLAGES:
-        f[f"land_village_{v.id:02d}.png"] = art.building(128, 128, (200, 195, 185), (150, 145, 140), "house", txt=f"village {v.id}")
-        f[f"land_village_{v.id:02d}_active.png"] = art.building(128, 128, (250, 235, 200), (200, 80, 60), "house", txt=f"village {v.id}")
+        f[f"land_village_{v.id:02d}.png"] = art.building(128, 128, (200, 195, 185), (150, 145, 140), "house", v.tree)
+        f[f"land_village_{v.id:02d}_active.png"] = art.building(128, 128, (250, 235, 200), (200, 80, 60), "house", v.tree)
     f["land_spot_01.png"] = art.icon(48, 48, None, (240, 200, 80), "")
     f["land_spot_castle.png"] = art.icon(64, 64, "🏰", (230, 225, 240))
     f["land_barrier_01.png"] = art.icon(96, 96, "🚧", None)
@@ -341,9 +344,9 @@ def land_frames(name):
 
 
 def village_frames(v):
-    short = v.name.replace("_", " ")
+    # The trade ships and the surfer keep to the bottom edge (the layouts' trails and streams).
     return {
-        f"{v.name}_bg.png": art.background(1024, 768, v.sky, v.grass, short, pattern="grass", opaque=False),
+        f"{v.name}_bg.png": art.background(1024, 768, v.sky, v.grass, pattern="grass", opaque=False, water=VILLAGE_WATER),
         f"{v.name}_tree.png": art.icon(96, 96, v.tree),
         f"{v.name}_bush.png": art.icon(64, 64, "🌿"),
         f"{v.name}_rock.png": art.icon(64, 64, "🪨"),

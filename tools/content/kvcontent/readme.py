@@ -100,7 +100,13 @@ def text():
                  "(sections 01 02 03 04 move).\n")
     parts.append("\nChest graphic numbers (puzzle_def col 21, chests, treasures): "
                  + ", ".join(str(n) for n in world.CHEST_NUMBERS)
-                 + ": `chest_0<n>_open.png`, `Animations/open_chest_0<n>a.sam` and `b.sam`. Maps 85, 86, 87 open chests 103, 104, 105; map 248 opens 266.\n")
+                 + ": `chest_0<n>_open.png`, `Animations/open_chest_0<n>a.sam` and `b.sam`. "
+                 "A map of chest level n lies in group 1000 x board mode + n and its chest (map id + 18) in "
+                 "1000 x board mode + 100 + n. The boards' piece sets drop the level-1 maps, which the tools (45 "
+                 "brings a map, 37 and 38 a chest) name: the farm's map 85 opens chest 103, the mine's 86 opens 104, "
+                 "the sea's 87 opens 105; the last village's sea drops 88, which opens 106 (level 2), and the sea's "
+                 "bonus island brings chest 107 "
+                 "(group 3100, level 0). Map 248 opens 266.\n")
     parts.append("\n### Resources (resource_def col 3: icon, and `<icon>_sub.png`)\n\n")
     parts.append(table(["id", "icon"], [(r.id, f"`{r.icon}.png`") for r in world.RESOURCES]))
     parts.append("\n### Buildings (entities type 1, col 4 graphic)\n\n"

@@ -1152,12 +1152,16 @@ def check_chests(root, pieces, fault):
         if fields[2] not in ("1", "2", "3"):
             fault(path, f"row {number}: board mode {fields[2]} is not 1, 2 or 3")
         pairs.add((fields[1], fields[2]))
-    chest_numbers = {fields[21].strip() for piece, fields in pieces.items()
-                     if (103 <= int(piece) <= 120 or int(piece) == 266) and int(fields[21]) >= 0}
-    for chest in sorted(chest_numbers):
-        for mode in ("1", "2", "3"):
-            if (chest, mode) not in pairs:
-                fault(path, f"no chest of chest number {chest} in board mode {mode}")
+    # A chest opens on its own board (board mode 0: on every board).
+    needed = set()
+    for piece, fields in pieces.items():
+        if (103 <= int(piece) <= 120 or int(piece) == 266) and int(fields[21]) >= 0:
+            mode = fields[37].strip() if len(fields) > 37 else "0"
+            for each in (("1", "2", "3") if mode == "0" else (mode,)):
+                needed.add((fields[21].strip(), each))
+    for chest, mode in sorted(needed):
+        if (chest, mode) not in pairs:
+            fault(path, f"no chest of chest number {chest} in board mode {mode}")
 
 
 def check_treasures(root, resources, tools, fault):

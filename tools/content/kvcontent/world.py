@@ -28,6 +28,7 @@ class Piece:
     normal_map: bool = False   # mine pieces: "<base>_n.png" beside the sheets
     cls: int = None            # class the world fixes (coins, runes); None keeps the table's
     directional: bool = False  # "<base>_01.png".."_08.png" and their animations
+    shape: str = "round"       # the tile: round, square, hex, diamond, octagon, drop
 
     @property
     def animated(self):
@@ -60,15 +61,15 @@ PIECES = [
     P(265, "piece_scarecrow", "🧑‍🌾", (225, 200, 140), FARM, 265),
     P(269, "piece_wild", "🌈", (255, 255, 255), FARM, 269),
     # Mine: base pieces of groups 110..114 and the ores.
-    P(6, "piece_stone", "🪨", (165, 160, 155), MINE, 110, normal_map=True),
-    P(7, "piece_coal", "⚫", (110, 105, 100), MINE, 111, normal_map=True),
-    P(8, "piece_mushroom", "🍄", (220, 150, 130), MINE, 112, normal_map=True),
-    P(9, "piece_bone", "🦴", (235, 230, 215), MINE, 113, normal_map=True),
-    P(10, "piece_amber", "🟠", (240, 170, 60), MINE, 114, normal_map=True),
+    P(6, "piece_stone", "🪨", (120, 140, 175), MINE, 110, normal_map=True, shape="hex"),
+    P(7, "piece_coal", "⚫", (60, 58, 64), MINE, 111, normal_map=True, shape="square"),
+    P(8, "piece_mushroom", "🍄", (225, 120, 110), MINE, 112, normal_map=True),
+    P(9, "piece_bone", "🦴", (245, 232, 190), MINE, 113, normal_map=True, shape="diamond"),
+    P(10, "piece_amber", "🟠", (240, 160, 50), MINE, 114, normal_map=True, shape="drop"),
     P(11, "piece_hole", "🕳️", (90, 75, 65), MINE, 11),
-    P(12, "piece_copper", "🟤", (205, 130, 80), MINE, 112, normal_map=True),
-    P(13, "piece_tin", "⚪", (200, 200, 205), MINE, 113, normal_map=True),
-    P(14, "piece_diamond", "💎", (190, 230, 250), MINE, 114, normal_map=True),
+    P(12, "piece_copper", "🟤", (205, 130, 80), MINE, 112, normal_map=True, shape="octagon"),
+    P(13, "piece_tin", "⚪", (200, 200, 205), MINE, 113, normal_map=True, shape="diamond"),
+    P(14, "piece_diamond", "💎", (190, 230, 250), MINE, 114, normal_map=True, shape="drop"),
     P(15, "piece_crystal", "🔷", (150, 190, 250), MINE, 115, normal_map=True),
     P(16, "piece_iron", "🔩", (170, 175, 185), MINE, 116, normal_map=True),
     P(17, "piece_silver", "🥈", (210, 215, 225), MINE, 117, normal_map=True),
@@ -100,31 +101,35 @@ PIECES = [
     P(121, "piece_sea_rune", "🔱", (120, 200, 210), SEA, 127, cls=RUNE),
     P(249, "piece_shark", "🦈", (150, 175, 200), SEA, 249),
     P(250, "piece_gull", "🕊️", (200, 220, 235), SEA, 250),
-    # Every board: present, treasure maps and their chests (map id + 18 = chest id).
+    # Every board: present, treasure maps and their chests (map id + 18 = chest id). The boards
+    # find a map of chest level n in group 1000 x mode + n and its chest in 1000 x mode + 100 + n.
     P(245, "piece_present", "🎁", (240, 120, 150), 0, 245),
-    P(85, "piece_map_farm", "🗺️", (235, 215, 170), FARM, 85),
-    P(86, "piece_map_mine", "🗺️", (200, 190, 170), MINE, 86),
-    P(87, "piece_map_sea", "🗺️", (190, 215, 235), SEA, 87),
-    P(103, "piece_chest_farm", "🧰", (200, 160, 100), FARM, 203),
-    P(104, "piece_chest_mine", "🧰", (170, 150, 130), MINE, 204),
-    P(105, "piece_chest_sea", "🧰", (150, 180, 200), SEA, 105),
+    P(85, "piece_map_farm", "🗺️", (235, 215, 170), FARM, 1001),
+    P(86, "piece_map_mine", "🗺️", (200, 190, 170), MINE, 2001),
+    P(87, "piece_map_sea", "🗺️", (190, 215, 235), SEA, 3001),
+    P(103, "piece_chest_farm", "🧰", (200, 160, 100), FARM, 1101),
+    P(104, "piece_chest_mine", "🧰", (170, 150, 130), MINE, 2101),
+    P(105, "piece_chest_sea", "🧰", (150, 180, 200), SEA, 3101),
     P(248, "piece_map_royal", "📜", (240, 220, 160), 0, 248),
     P(266, "piece_chest_royal", "👑", (250, 210, 90), 0, 266),
 ]
 
 # Rows of the pieces table that show pictures drawn for others: the ship (whose pictures
-# come with its levels below), the tutorial's second sea map and its chest.
+# come with its levels below), the sea's level-2 map and its chest, and the bonus island's chest
+# (level 0, no map leads to it).
 TABLE_ONLY_PIECES = [
     P(38, "sea_puzzle_ship_01", "⛵", (150, 200, 230), SEA, 38, anim_mode=LOOPING, directional=True),
-    P(88, "piece_map_sea", "🗺️", (190, 215, 235), SEA, 88),
-    P(106, "piece_chest_sea", "🧰", (150, 180, 200), SEA, 106),
+    P(88, "piece_map_sea", "🗺️", (190, 215, 235), SEA, 3002),
+    P(106, "piece_chest_sea", "🧰", (150, 180, 200), SEA, 3102),
+    P(107, "piece_chest_sea", "🧰", (150, 180, 200), SEA, 3100),
 ]
 
 # Ship levels of the sea board: base "sea_puzzle_ship_0<n>", 8 direction pictures and files.
 SHIP_LEVELS = [1, 2, 3]
 SHIP_GLYPHS = {1: "⛵", 2: "🚤", 3: "🚢"}
-# Chest numbers (maps and chests, treasures): "chest_0<n>_open.png", open_chest_0<n>a/b.sam.
-CHEST_NUMBERS = [1, 2, 3]
+# Chest numbers (maps and chests, treasures): "chest_0<n>_open.png", open_chest_0<n>a/b.sam;
+# 0 is the sea's bonus island.
+CHEST_NUMBERS = [0, 1, 2, 3]
 SEASONS = [1, 2, 3, 4]
 
 # Piece groups shown with a group icon "puzzle_group_<g>.png" (display kind 1).
