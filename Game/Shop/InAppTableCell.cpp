@@ -375,7 +375,9 @@ void InAppTableCell::BuildDiscount(engine::Node*& badge)
     if (word != nullptr)
     {
         word->setColor(kTextColour);
-        word->setPosition(engine::Vec2(percentPosition.x, percentPosition.y - wordHeight / 2 - 13));
+        // Below the number's letters, with room for the badge's tilt.
+        const float percentHeight = percentLabel != nullptr ? percentLabel->getContentSize().height * 1.12f : 0.0f;
+        word->setPosition(engine::Vec2(percentPosition.x, percentPosition.y - 0.4f * (percentHeight + wordHeight) - 8));
         group->addChild(word);
     }
     badge = engine::Node::create();

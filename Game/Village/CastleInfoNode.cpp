@@ -116,7 +116,7 @@ bool CastleInfoNode::init(LandDefinition* land, const engine::Size& size, std::f
     const float priceWidth = mpSecondButton != nullptr ? mpSecondButton->getContentSize().width : kPriceButtonWidth;
     mpFirstButton->setPositionX(size.width - (textLeft + 6) - priceWidth / 2);
     mpTriangle->setPositionX(mpFirstButton->getPositionX());
-    mpLockedIcon->setPositionX(mpFirstButton->getPositionX());
+    mpLockedIcon->setPositionX(LockedIconX());
     // Until a castle is set there is nothing to require: the placeholder text stays hidden.
     mpRequirementTitle->setVisible(false);
     mpRequirementLine1->setVisible(false);

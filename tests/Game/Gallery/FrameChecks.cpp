@@ -295,31 +295,51 @@ void checkCoverage(const Frame& frame, double maximumShare, std::vector<Finding>
 void checkLabelOverlaps(const std::vector<Seen>& labels, const std::vector<Seen>& icons, const std::vector<Seen>& buttons,
                         double maximumShare, std::vector<Finding>& findings)
 {
-    const auto over = [maximumShare](const Seen& label, const Seen& other, float smallerArea) {
-        const Box overlap = intersection(label.box, other.box);
+    // A label's box holds its line's leading above and below the letters: only the band between
+    // is counted, or a rule under a title would lie on it.
+    const auto letters = [](const Seen& label) {
+        const float inset = 0.2f * label.box.height();
+        return Box{label.box.left, label.box.bottom + inset, label.box.right, label.box.top - inset};
+    };
+    const auto over = [&](const Box& label, const Box& other, float smallerArea) {
+        const Box overlap = intersection(label, other);
         return smallerArea > 0 && overlap.width() > 0 && overlap.height() > 0 &&
                overlap.area() > maximumShare * smallerArea;
     };
-    const auto report = [&findings](const Seen& label, const Seen& other, const char* what) {
-        const Box overlap = intersection(label.box, other.box);
-        char figure[96];
-        std::snprintf(figure, sizeof figure, "%s covers %.0f%% of the label's %s", what,
-                      100.0 * overlap.area() / label.box.area(), figureOf(label.box).c_str());
-        findings.push_back({"overlap", label.path + " and " + other.path, figure});
+    const auto report = [&](const Seen& label, const Box& other, const std::string& otherPath, const char* what) {
+        const Box overlap = intersection(letters(label), other);
+        char figure[128];
+        std::snprintf(figure, sizeof figure, "%s covers %.0f%% of the label's letters in its %s", what,
+                      100.0 * overlap.area() / letters(label).area(), figureOf(label.box).c_str());
+        findings.push_back({"overlap", label.path + " and " + otherPath, figure});
     };
     for (std::size_t i = 0; i < labels.size(); ++i)
     {
         const Seen& label = labels[i];
+        const Box own = letters(label);
+        std::vector<const engine::Node*> reported;
         for (std::size_t j = i + 1; j < labels.size(); ++j)
-            if (over(label, labels[j], std::min(label.box.area(), labels[j].box.area())))
-                report(label, labels[j], "the other label");
+        {
+            const Box other = letters(labels[j]);
+            if (over(own, other, std::min(own.area(), other.area())))
+            {
+                report(label, other, labels[j].path, "the other label");
+                reported.push_back(labels[j].node);
+            }
+        }
         for (const Seen& button : buttons)
-            if (button.order > label.order && !isWithin(label.node, button.node) && over(label, button, label.box.area()))
-                report(label, button, "a button drawn over it");
+        {
+            // A button's own text that lies on the label has been named already.
+            const bool named = std::any_of(reported.begin(), reported.end(),
+                                           [&button](const engine::Node* node) { return isWithin(node, button.node); });
+            if (!named && button.order > label.order && !isWithin(label.node, button.node) &&
+                over(own, button.box, own.area()))
+                report(label, button.box, button.path, "a button drawn over it");
+        }
         for (const Seen& icon : icons)
             if (icon.order > label.order && !isWithin(label.node, icon.node) && !inButton(icon.node) &&
-                over(label, icon, label.box.area()))
-                report(label, icon, "an icon drawn over it");
+                over(own, icon.box, own.area()))
+                report(label, icon.box, icon.path, "an icon drawn over it");
     }
 }
 
@@ -377,13 +397,21 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
 
     const engine::Size screen = engine::Director::getInstance()->getWinSize();
     const Box screenBox{0, 0, screen.width, screen.height};
+    const auto scrolled = [&rules](const engine::Node* node) {
+        if (!rules.scrolls)
+            return false;
+        for (const engine::Node* at = node->getParent(); at != nullptr; at = at->getParent())
+            if (rules.scrolls(at))
+                return true;
+        return false;
+    };
     auto cutChecks = [&](const std::vector<Seen>& nodes) {
         for (const Seen& seen : nodes)
         {
             // Wholly off the screen (parked for a slide-in, or clipped away) is not seen at all.
             if (intersection(seen.box, screenBox).area() <= 0)
                 continue;
-            if (!inside(seen.box, screenBox, rules.edgeTolerance))
+            if (!inside(seen.box, screenBox, rules.edgeTolerance) && !scrolled(seen.node))
                 findings.push_back({"cut", seen.path, figureOf(seen.box) + " passes the screen's edge"});
             else if (seen.panel != nullptr && !inside(seen.box, *seen.panel, rules.edgeTolerance))
                 findings.push_back({"cut", seen.path, figureOf(seen.box) + " passes its panel's " + figureOf(*seen.panel)});
@@ -427,6 +455,15 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
     const auto unseen = [&shaded](const Seen& seen) { return shaded(seen.node); };
     walk.labels.erase(std::remove_if(walk.labels.begin(), walk.labels.end(), unseen), walk.labels.end());
     walk.icons.erase(std::remove_if(walk.icons.begin(), walk.icons.end(), unseen), walk.icons.end());
+    if (rules.points)
+        walk.icons.erase(std::remove_if(walk.icons.begin(), walk.icons.end(),
+                                        [&rules](const Seen& seen) {
+                                            for (const engine::Node* at = seen.node; at != nullptr; at = at->getParent())
+                                                if (rules.points(at))
+                                                    return true;
+                                            return false;
+                                        }),
+                         walk.icons.end());
     std::vector<Seen> shownButtons = walk.buttons;
     shownButtons.erase(std::remove_if(shownButtons.begin(), shownButtons.end(), unseen), shownButtons.end());
     std::vector<Seen> readable;

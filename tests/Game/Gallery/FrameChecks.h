@@ -55,6 +55,12 @@ struct CheckRules
     // bends its text onto its quads): left, bottom, right, top in world points. False for a label
     // drawn where it stands; none when unset.
     std::function<bool(const engine::Node* label, float (&box)[4])> drawnElsewhere;
+    // The nodes whose content the player scrolls past the screen's edge (a map): what they hold
+    // is not cut by that edge. None when unset.
+    std::function<bool(const engine::Node*)> scrolls;
+    // Pictures that lie over what they point at on purpose (a pointing finger): not counted as
+    // icons over a label. None when unset.
+    std::function<bool(const engine::Node*)> points;
 };
 
 // Runs every check on the tree under `root`, as drawn at the frame's size. `draw` draws the tree
