@@ -359,7 +359,14 @@ engine::Node* DailyRewardPopup::CreateRewardNode(const engine::Size& cardSize, c
     if (background != nullptr)
     {
         background->setPosition(picture);
-        card->addChild(background, 2);
+        // The special prize's rays shine behind its words and stay on their own card.
+        if (special)
+        {
+            const float width = background->getContentSize().width;
+            if (width > cardSize.width)
+                background->setScale(cardSize.width / width);
+        }
+        card->addChild(background, special ? 1 : 2);
     }
     if (icon != nullptr)
     {

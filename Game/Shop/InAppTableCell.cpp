@@ -296,6 +296,10 @@ bool InAppTableCell::InitLayout(int storeState)
                 texts->ApplyFontStyle(mpDescription, fitted);
             miDescriptionStyle = fitted;
         }
+        // Still too tall at the smallest style: the text shrinks into the room, never under the button.
+        const float height = mpDescription->getContentSize().height;
+        if (height > room && room > 0)
+            mpDescription->setScale(mpDescription->getScale() * room / height);
     }
     return true;
 }

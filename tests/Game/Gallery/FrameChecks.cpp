@@ -228,6 +228,26 @@ bool isWithin(const engine::Node* node, const engine::Node* ancestor)
     return false;
 }
 
+// A button that shows nothing (a touch area laid over a picture it does not own) hides nothing.
+bool drawsSomething(const engine::Node* node)
+{
+    if (!node->isVisible() || node->getDisplayedOpacity() == 0)
+        return false;
+    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node))
+        if (sprite->getTexture() != nullptr && sprite->getContentSize().width > 0 && sprite->getContentSize().height > 0)
+            return true;
+    if (dynamic_cast<const engine::Label*>(node) != nullptr)
+        return true;
+    for (const engine::Node* child : node->getChildren())
+        if (drawsSomething(child))
+            return true;
+    if (const auto* prot = dynamic_cast<const engine::ProtectedNode*>(node))
+        for (const engine::Node* child : prot->getProtectedChildren())
+            if (drawsSomething(child))
+                return true;
+    return false;
+}
+
 bool inButton(const engine::Node* node)
 {
     for (const engine::Node* at = node->getParent(); at != nullptr; at = at->getParent())
@@ -333,7 +353,7 @@ void checkLabelOverlaps(const std::vector<Seen>& labels, const std::vector<Seen>
             const bool named = std::any_of(reported.begin(), reported.end(),
                                            [&button](const engine::Node* node) { return isWithin(node, button.node); });
             if (!named && button.order > label.order && !isWithin(label.node, button.node) &&
-                over(own, button.box, own.area()))
+                over(own, button.box, own.area()) && drawsSomething(button.node))
                 report(label, button.box, button.path, "a button drawn over it");
         }
         for (const Seen& icon : icons)
