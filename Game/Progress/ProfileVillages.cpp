@@ -86,10 +86,6 @@ void Profile::SetVillageStatus(int villageId, int status)
             ++miCompletedVillagesCount;
         found->second = status;
     }
-    // A village started in this run opens its offers now, not at the next start: the shop of a
-    // first run would be empty otherwise.
-    if (mbLoaded && old <= 0 && status > 0)
-        ReportStartedVillages();
     if (status != 1)
         return;
     LastActiveVillageID = villageId;

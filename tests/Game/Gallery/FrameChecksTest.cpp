@@ -296,6 +296,37 @@ TEST_F(FrameChecksTest, AnIconOrButtonDrawnOverALabelOverlapsButWhatHoldsTheLabe
     EXPECT_NE(findings[0].figure.find("a button"), std::string::npos) << findings[0].figure;
 }
 
+TEST_F(FrameChecksTest, AScrolledMapAPointingFingerAndATouchAreaAreNotFaults)
+{
+    // A map's name past the screen's edge is reached by dragging the map.
+    engine::Node* map = engine::Node::create();
+    map->setName("map");
+    _root->addChild(map);
+    engine::Label* far = engine::Label::createWithSystemFont("Harbour", "DejaVu Serif", 16);
+    far->setTextColor(engine::Color4B(20, 20, 20, 255));
+    far->setPosition(195, 50);
+    map->addChild(far);
+    gallery::CheckRules rules;
+    EXPECT_EQ(checks(check(rules)), std::vector<std::string>{"cut"});
+    rules.scrolls = [](const engine::Node* node) { return node->getName() == "map"; };
+    EXPECT_TRUE(check(rules).empty());
+
+    // A finger taps on the word it shows; a touch area that draws nothing hides nothing.
+    engine::Label* word = text("Go", 60, 50);
+    engine::Node* finger = engine::Node::create();
+    finger->setName("finger");
+    finger->addChild(icon(20, 20));
+    finger->setPosition(60, 50);
+    _root->addChild(finger);
+    auto* area = engine::MenuItemSprite::create(engine::Sprite::create(), nullptr, static_cast<engine::Node*>(nullptr));
+    area->setContentSize(engine::Size(40, 30));
+    area->setPosition(60, 50);
+    _root->addChild(area);
+    EXPECT_EQ(checks(check(rules)), std::vector<std::string>{"overlap"});
+    rules.points = [](const engine::Node* node) { return node->getName() == "finger"; };
+    EXPECT_TRUE(check(rules).empty()) << word->getString();
+}
+
 TEST_F(FrameChecksTest, ABlackBandOverTwoPercentOfASideIsFound)
 {
     // A map of the old width at the wider size: bars left and right.

@@ -103,24 +103,6 @@ TEST_F(ProfileVillagesTest, StartedVillagesAndTheirReport)
     EXPECT_EQ(reported, (std::vector<int>{1, 3}));
 }
 
-TEST_F(ProfileVillagesTest, AVillageStartedInTheRunReportsItsOffersAtOnce)
-{
-    loadConfig({{"Config/village.csv", villages({villageRow(1), villageRow(2)})}});
-    Profile::Create();
-    Profile* profile = Profile::GetInstance();
-    std::vector<std::vector<int>> reports;
-    Profile::StartedVillagesHook() = [&](const std::vector<int>& ids) { reports.push_back(ids); };
-    profile->SetVillageStatus(1, 1);
-    ASSERT_EQ(reports.size(), 1u) << "a first run's shop must not wait for the next start";
-    EXPECT_EQ(reports.back(), (std::vector<int>{1}));
-    profile->SetVillageStatus(1, 3); // finished: still started, nothing new
-    profile->SetVillageStatus(2, 0);
-    EXPECT_EQ(reports.size(), 1u);
-    profile->SetVillageStatus(2, 1);
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports.back(), (std::vector<int>{1, 2}));
-}
-
 TEST_F(ProfileVillagesTest, EntityAvailabilityMergesTheStartedVillages)
 {
     loadConfig({{"Config/entities.csv", kEntities},

@@ -283,7 +283,7 @@ Step boardOnce(std::string name)
 // The level-up popup's continue, pressed until the popup stays closed.
 Step levelUpContinue()
 {
-    return waiving(waiving(untilClosed(step("level up, continue",
+    return waiving(waiving(waiving(untilClosed(step("level up, continue",
                              [] {
                                  LevelUpPopup* popup = topPopupOf<LevelUpPopup>();
                                  // The popup takes touches once its show is over.
@@ -295,7 +295,9 @@ Step levelUpContinue()
                              },
                              {}, 3600)),
                         "cut", "the close button sits on the popup's corner by design"),
-                "contrast", "the top bar's white experience counter on its light fill");
+                "contrast", "the top bar's white experience counter on its light fill"),
+        "overlap", "the special offer shown after it strikes its old price through on purpose, a mark the check "
+                   "cannot tell from a picture that hides the price");
 }
 
 // The mine from the village after the farm: moves bought with coins, a chain, the chain taken
@@ -411,10 +413,11 @@ std::vector<Step> freshStart()
                      [] { return topPopupOf<ChooseSexPopup>() ? topPopupOf<ChooseSexPopup>()->GetFemaleFrame() : nullptr; }),
                 "cut", "the close button sits on the popup's corner by design"),
         villageStep("first village"),
-        waiving(waiving(step("farm entrance", [] { return entranceIcon(77); }), "contrast",
-                        "the top bar's white experience counter on its light fill; the achievement banner's "
-                        "name while it slides in"),
-                "cut", "an achievement banner sliding in past the top edge"),
+        waiving(waiving(waiving(step("farm entrance", [] { return entranceIcon(77); }), "contrast",
+                                "the top bar's white experience counter on its light fill; the achievement banner's "
+                                "name while it slides in"),
+                        "cut", "an achievement banner sliding in past the top edge"),
+                "overlap", "an experience drop floats up past a bonus drop bouncing on the map: both move"),
         waiving(step("farm entry, enter",
                      [] { return topPopupOf<EnterFieldPopup>() ? topPopupOf<EnterFieldPopup>()->GetMoneyButton() : nullptr; }),
                 "cut", "the close button sits on the popup's corner by design"),
