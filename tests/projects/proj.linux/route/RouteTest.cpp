@@ -216,7 +216,8 @@ Step boardPlay(std::string name)
     made.until = [] { return topPopupOf<BoardFinishedPopup>() != nullptr; };
     made.waived = {{"contrast", "an achievement banner sliding in over the top edge"},
                    {"cut", "an achievement banner sliding in past the top edge; the almanac button's pulsation, "
-                           "when the almanac has news, swells it a few points past the left edge"}};
+                           "when the almanac has news, swells it a few points past the left edge"},
+                   {"overlap", "the chains' experience drops fly across the board-finished popup to the bar"}};
     return made;
 }
 
@@ -328,8 +329,9 @@ std::vector<Step> mineVisit()
         onBoard(boardOnce("mine board, a chain")),
         onBoard(waiving(step("mine board, undo", [] { return toolCell(kRouteUndoTool); }), "contrast",
                         "an achievement banner sliding in over the top edge")),
-        onBoard(waiving(step("mine board, dynamite", [] { return toolCell(kRouteDynamiteTool); }), "cut",
-                        "the undo's experience drop flying off to the bar")),
+        onBoard(waiving(waiving(step("mine board, dynamite", [] { return toolCell(kRouteDynamiteTool); }), "cut",
+                                "the undo's experience drop flying off to the bar"),
+                        "overlap", "an achievement banner sliding in over the side panel's first lines")),
         onBoard(waiving(step("mine board, the dynamite on a piece", [] { return boardAwaitingTarget(); }, tapMiddlePiece),
                         "contrast", "an achievement banner sliding in over the top edge")),
         boardPlay("mine board, chains until it ends"),
