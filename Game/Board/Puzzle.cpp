@@ -281,7 +281,8 @@ std::string Puzzle::GetSeasonalImageName(const std::string& image, bool animated
 
 void Puzzle::SetGlobalScaleForBoardSize(int largerSide)
 {
-    sfGlobalScale = largerSide < 7 ? 1.0f : 0.857f;
+    // Past 7 the pieces keep shrinking with their cells, or a side of 8 would overlap its neighbours.
+    sfGlobalScale = largerSide < 7 ? 1.0f : largerSide == 7 ? 0.857f : 6.0f / static_cast<float>(largerSide);
 }
 
 bool Puzzle::Init(const std::string& image, PuzzleDefinition* kind)

@@ -69,6 +69,8 @@ constexpr int kChestOpenedPopup = 19;
 constexpr int kChallengeSummaryPopup = 36;
 constexpr int kSpecialOfferPopup = 38;
 constexpr int kCaravanKind = 3;
+constexpr float kBoardMargin = 6.0f; // between a shrunk grid and the bar or the bottom edge
+constexpr float kPieceOverhang = 30.0f;
 constexpr int kRoyalQuestKind = 4;
 constexpr int kClosedVillageState = 4;
 constexpr int kCalendarSound = 137;
@@ -239,6 +241,17 @@ bool BoardScene::init(int boardMode, GameRuleset* ruleset, VillageDefinition* vi
     {
         const engine::Size& board = mpBoard->getContentSize();
         mpBoard->setPosition(centreX - board.width / 2.0f, barY / 2.0f - board.height / 2.0f);
+        // On a short screen under a tall bar the grid would pass under the bar and the bottom
+        // edge: it is centred in the room between them instead, smaller when it must be.
+        // The top row's pieces stand a little above the grid's top line.
+        const float grid = Board::kAreaCells * Board::kCellSize + kPieceOverhang;
+        const float gridBottom = mpBoard->getPositionY();
+        if (gridBottom < 0.0f || gridBottom + grid > barY)
+        {
+            const float scale = std::min(1.0f, (barY - 2.0f * kBoardMargin) / grid);
+            mpBoard->setScale(scale);
+            mpBoard->setPosition(centreX - scale * board.width / 2.0f, (barY - scale * grid) / 2.0f);
+        }
         addChild(mpBoard, kBoardZOrder);
     }
     if (auto* sea = dynamic_cast<SeaBoard*>(mpBoard))

@@ -322,7 +322,8 @@ void NextCollectibleBubble::BuildTelescopeBubble()
         if (mpCounter != nullptr)
         {
             mpCounter->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            body->addChild(mpCounter, 2);
+            // Over the telescope's frame (z 3), which would hide its number.
+            body->addChild(mpCounter, 4);
             placeCounterAtCorner(mpCounter, picture);
             mpCounter->setVisible(!isOwnCollectible(mpCollectible->miID));
         }

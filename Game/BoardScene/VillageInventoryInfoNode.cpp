@@ -54,6 +54,7 @@ namespace {
 
 constexpr int kDoublingFlag = 64;
 constexpr float kDescriptionHeight = 90.0f;
+constexpr float kSmallestHintScale = 0.75f;
 // The pack's panel is light: the hint takes the darker of the panel's greys to stay legible.
 const engine::Color3B kHintColour(128, 101, 82);
 constexpr const char* kNoTargetMessage =
@@ -203,7 +204,7 @@ engine::Size VillageInventoryInfoNode::DescriptionSize() const
     float height = kDescriptionHeight;
     if (mpHintLabel != nullptr)
     {
-        const float hintTop = mpHintLabel->getPositionY() + mpHintLabel->getContentSize().height;
+        const float hintTop = mpHintLabel->getPositionY() + mpHintLabel->getContentSize().height * mpHintLabel->getScaleY();
         height = std::min(height, mPanelSize.height + 4.0f - hintTop - 4.0f);
     }
     return engine::Size(mPanelSize.width - 32.0f, std::max(height, 24.0f));
@@ -212,8 +213,15 @@ engine::Size VillageInventoryInfoNode::DescriptionSize() const
 void VillageInventoryInfoNode::AddHint(const std::string& key)
 {
     msHintKey = key;
-    mpHintLabel = sidepanel::MakeLabel(sidepanel::Localised(key), 2, kHintColour,
-                                       static_cast<unsigned int>(mPanelSize.width - 32.0f));
+    // One line, a little smaller when it must be, leaves the description two lines above it;
+    // a hint too long for that wraps.
+    const float width = mPanelSize.width - 32.0f;
+    mpHintLabel = sidepanel::MakeLabel(sidepanel::Localised(key), 2, kHintColour);
+    const float oneLine = mpHintLabel->getContentSize().width;
+    if (oneLine > width && width >= kSmallestHintScale * oneLine)
+        mpHintLabel->setScale(width / oneLine);
+    else if (oneLine > width)
+        mpHintLabel = sidepanel::MakeLabel(sidepanel::Localised(key), 2, kHintColour, static_cast<unsigned int>(width));
     mpHintLabel->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
     mpHintLabel->setPosition(16.0f, 11.0f);
     mpDescriptionContainer->addChild(mpHintLabel, 1);

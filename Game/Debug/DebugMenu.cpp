@@ -24,6 +24,7 @@ namespace {
 
 const char* const kPageTitles[] = {"Scenes", "Village", "Board", "General/Misc", "Social", "Save",
                                    "3rd party / In App"};
+constexpr float kTopBarClearance = 66.0f; // the top bar's height with a little air
 
 void setAnchoredRight(engine::Node* item)
 {
@@ -307,7 +308,9 @@ void DebugMenu::AttachToScene(KVScene* scene)
     engine::Director* director = engine::Director::getInstance();
     const engine::Vec2 origin = director->getVisibleOrigin();
     const engine::Size size = director->getVisibleSize();
-    const engine::Vec2 corner(origin.x + size.width, origin.y + size.height);
+    // The control row stands under a scene's top bar, whose counters it would hide.
+    const float belowBar = scene->GetTopBar() != nullptr ? kTopBarClearance : 0.0f;
+    const engine::Vec2 corner(origin.x + size.width, origin.y + size.height - belowBar);
     for (engine::Menu* page : mvPages)
         page->setPosition(corner);
     mpControlsMenu->setPosition(corner);

@@ -125,8 +125,13 @@ bool DecorateSceneScreenshot(const std::string& fileName, engine::Size& outSize,
     {
         const engine::Vec2 position = scene->getPosition();
         const engine::Vec2 anchor = scene->getAnchorPoint();
+        const float sceneScale = scene->getScale();
         const engine::Size size = scene->getContentSize();
         engine::Vec2 placed((kPictureWidth - size.width) / 2, (kPictureHeight - size.height) / 2);
+        // A map smaller than the picture is drawn larger until it covers it: no black band beside it.
+        const float cover = captureSize.width > 0 && captureSize.height > 0
+                                ? std::max({1.0f, kPictureWidth / captureSize.width, kPictureHeight / captureSize.height})
+                                : 1.0f;
         // The map fills the picture from its left edge rather than leaving a strip beside it.
         const float left = std::max(0.0f, placed.x);
         const float right = mapOrigin.x + captureSize.width - size.width;
@@ -137,7 +142,25 @@ bool DecorateSceneScreenshot(const std::string& fileName, engine::Size& outSize,
             shift = -(left + mapOrigin.x);
         std::vector<engine::Node*> kept = decoration;
         kept.insert(kept.end(), followerNodes.begin(), followerNodes.end());
-        if (shift != 0.0f)
+        // Where the decoration and followers stood in the picture, kept when the scene is scaled.
+        std::vector<std::pair<engine::Vec2, float>> keptPlaces;
+        if (cover > 1.0f)
+        {
+            const engine::Vec2 mapCentre = mapOrigin + engine::Vec2(captureSize.width / 2, captureSize.height / 2);
+            const engine::Vec2 scaled = engine::Vec2(kPictureWidth / 2.0f, kPictureHeight / 2.0f) - mapCentre * cover;
+            for (engine::Node* node : kept)
+            {
+                keptPlaces.emplace_back(node != nullptr ? node->getPosition() : engine::Vec2::ZERO,
+                                        node != nullptr ? node->getScale() : 1.0f);
+                if (node == nullptr)
+                    continue;
+                node->setPosition((placed + node->getPosition() - scaled) * (1.0f / cover));
+                node->setScale(node->getScale() / cover);
+            }
+            placed = scaled;
+            scene->setScale(cover);
+        }
+        else if (shift != 0.0f)
         {
             placed.x += shift;
             for (engine::Node* node : kept)
@@ -163,7 +186,17 @@ bool DecorateSceneScreenshot(const std::string& fileName, engine::Size& outSize,
 
         scene->setPosition(position);
         scene->setAnchorPoint(anchor);
-        if (shift != 0.0f)
+        scene->setScale(sceneScale);
+        if (cover > 1.0f)
+        {
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                if (kept[i] != nullptr)
+                {
+                    kept[i]->setPosition(keptPlaces[i].first);
+                    kept[i]->setScale(keptPlaces[i].second);
+                }
+        }
+        else if (shift != 0.0f)
             for (engine::Node* node : followerNodes)
                 if (node != nullptr)
                     node->setPositionX(node->getPositionX() + shift);

@@ -68,6 +68,7 @@ namespace {
 
 constexpr int kCastleSpotType = 1;
 constexpr int kCastleMarkerTag = 160;
+constexpr int kVillageLabelsZ = 2; // the labels layer's own z, raised over deeper villages
 const engine::Color3B kMessageColor(243, 231, 217);
 
 bool isInProgress(int state)
@@ -443,6 +444,10 @@ bool LandLayer::loadFromJson(const std::string& landName)
         label->setOpacity(0);
         mpLabelsLayer->addChild(label);
         mSpotLabels.emplace(entry.first, label);
+        // A name stands at its village's foot: drawn over the village and its spot, not under.
+        const int over = std::max(village->getLocalZOrder(), kVillageLabelsZ - 1) + 1;
+        if (mpLabelsLayer->getLocalZOrder() < over)
+            mpLabelsLayer->setLocalZOrder(over);
     }
 
     LAND_REQUIRE_ARRAY(root, "villagesLabels");

@@ -48,6 +48,7 @@ namespace {
 
 constexpr int kShowSound = 122;
 constexpr float kStartScale = 0.078f;
+constexpr float kRibbonTailDrop = 12.0f; // a tail's middle under the ribbon's
 const engine::Size kCardSize(150, 258);
 constexpr float kCardStep = 162.0f;
 constexpr float kCardTopHeight = 182.0f;
@@ -167,8 +168,11 @@ bool DailyRewardPopup::init()
     addChild(mpBook);
     const engine::Size book = mpBook->getContentSize();
 
+    // The ribbon's middle height: its tails hang from it.
+    float ribbonY = book.height - 62;
     if (engine::Sprite* ribbon = engine::Sprite::createWithSpriteFrameName("ribbon.png"))
     {
+        ribbonY = book.height - 18 - ribbon->getContentSize().height / 2;
         ribbon->setScaleX(872.0f / ribbon->getContentSize().width);
         ribbon->setPosition(book.width / 2, book.height - 18 - ribbon->getContentSize().height / 2);
         mpBook->addChild(ribbon, 5);
@@ -190,7 +194,8 @@ bool DailyRewardPopup::init()
         const engine::Size size = end->getContentSize();
         end->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         const float x = end == mpRightRibbonEnd ? book.width + size.width / 2 - 6 : 6 - size.width / 2;
-        end->setPosition(x, book.height - 62 - size.height / 2);
+        // Just under the ribbon's middle, so that it hangs from the ribbon's end behind it.
+        end->setPosition(x, ribbonY - kRibbonTailDrop);
         end->SetFlipX(end == mpLeftRibbonEnd);
         end->setVisible(false);
         mpBook->addChild(end, -5);
@@ -359,7 +364,14 @@ engine::Node* DailyRewardPopup::CreateRewardNode(const engine::Size& cardSize, c
     if (background != nullptr)
     {
         background->setPosition(picture);
-        card->addChild(background, 2);
+        // The special prize's rays shine behind its words and stay on their own card.
+        if (special)
+        {
+            const float width = background->getContentSize().width;
+            if (width > cardSize.width)
+                background->setScale(cardSize.width / width);
+        }
+        card->addChild(background, special ? 1 : 2);
     }
     if (icon != nullptr)
     {

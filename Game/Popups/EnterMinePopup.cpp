@@ -34,6 +34,7 @@
 #include "actions/DelayTime.h"
 #include "actions/EaseSineInOut.h"
 #include "actions/FadeTo.h"
+#include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "base/Log.h"
 #include "base/Macros.h"
@@ -52,6 +53,9 @@ constexpr int kCoinsBit = 1;
 constexpr int kRunesBit = 0x20;
 constexpr int kButtonStyleActive = 2;
 constexpr int kButtonStyleDisabled = 5;
+constexpr int kMissingPulseTag = 870;
+constexpr float kMissingPulseSeconds = 0.18f;
+constexpr float kMissingPulseScale = 1.12f;
 constexpr int kTutorial = 34;
 constexpr int kAlmanacPopup = 17;
 constexpr int kInAppShopPopup = 10;
@@ -411,7 +415,8 @@ void EnterMinePopup::UpdateGoButton()
         return;
     const bool enough = mpMovesBar->GetMoves() >= kMovesToEnter;
     mpGoButton->SetButtonStyle(enough ? kButtonStyleActive : kButtonStyleDisabled);
-    mpGoButton->setEnabled(enough);
+    // Greyed out but still taken: a tap shows what is missing instead of doing nothing.
+    mpGoButton->setEnabled(true);
 }
 
 void EnterMinePopup::DisableFeedingWhenFull()
@@ -565,10 +570,35 @@ void EnterMinePopup::BuyTierCallback(engine::Ref*)
 
 void EnterMinePopup::GoToMineCallback(engine::Ref*)
 {
-    if (mbEntered || mpMovesBar == nullptr || mpMovesBar->GetMoves() < kMovesToEnter)
+    if (mbEntered || mpMovesBar == nullptr)
         return;
+    if (mpMovesBar->GetMoves() < kMovesToEnter)
+    {
+        ShowWhatIsMissing();
+        return;
+    }
     mbEntered = true;
     BoardEntrySequence::Enter(this, BoardEntrySequence::kMine, mpVillage, [this] { PayAndAnnounce(); });
+}
+
+// The miners need food before the way in opens: the moves bar and the food that fills it pulse.
+void EnterMinePopup::ShowWhatIsMissing()
+{
+    std::vector<engine::Node*> shown{mpMovesBar};
+    for (engine::MenuItemSprite* food : mvFoodButtons)
+        if (food != nullptr && food->isEnabled())
+            shown.push_back(food);
+    for (engine::Node* node : shown)
+    {
+        if (node == nullptr || node->getActionByTag(kMissingPulseTag) != nullptr)
+            continue;
+        const float scale = node->getScale();
+        engine::Action* pulse = engine::Sequence::create(
+            engine::EaseSineInOut::create(engine::ScaleTo::create(kMissingPulseSeconds, scale * kMissingPulseScale)),
+            engine::EaseSineInOut::create(engine::ScaleTo::create(kMissingPulseSeconds, scale)));
+        pulse->setTag(kMissingPulseTag);
+        node->runAction(pulse);
+    }
 }
 
 void EnterMinePopup::PayAndAnnounce()

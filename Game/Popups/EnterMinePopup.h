@@ -100,6 +100,7 @@ private:
     void AddMovesBadgeFor(engine::MenuItemSprite* button, int resourceId);
     engine::Node* CreateTierButtonContent();
     void UpdateGoButton();
+    void ShowWhatIsMissing();
     void UpdateFoodPointer();
     // With a full bar no more coins or food can go in.
     void DisableFeedingWhenFull();

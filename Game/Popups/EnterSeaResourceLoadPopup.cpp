@@ -31,6 +31,7 @@ namespace {
 
 constexpr float kFrameWidth = 585.0f;
 constexpr float kFrameHeight = 413.0f;
+constexpr float kCloseButtonRoom = 60.0f; // each side of the title, clear of the close button on the corner
 constexpr float kPanelWidth = 540.0f;
 constexpr float kPanelHeight = 300.0f;
 constexpr float kPanelY = 22.0f;
@@ -168,7 +169,7 @@ bool EnterSeaResourceLoadPopup::init(EnterSeaPopup* seaPopup, VillageDefinition*
     band->setPosition(engine::Vec2(0, kFrameHeight - kPanelY - bandHeight));
     frame->addChild(band, 2);
     engine::Label* title = popuphelpers::Label(popuphelpers::Text(slotKind == 1 ? "go_to_sea_ship" : "go_to_sea_island"),
-                                               2, static_cast<unsigned>(kFrameWidth - 40));
+                                               2, static_cast<unsigned>(kFrameWidth - 2 * kCloseButtonRoom));
     title->setColor(kTitleBrown);
     title->setPosition(engine::Vec2(kFrameWidth / 2, bandHeight / 2));
     band->addChild(title, 1);

@@ -296,6 +296,10 @@ bool InAppTableCell::InitLayout(int storeState)
                 texts->ApplyFontStyle(mpDescription, fitted);
             miDescriptionStyle = fitted;
         }
+        // Still too tall at the smallest style: the text shrinks into the room, never under the button.
+        const float height = mpDescription->getContentSize().height;
+        if (height > room && room > 0)
+            mpDescription->setScale(mpDescription->getScale() * room / height);
     }
     return true;
 }
@@ -375,7 +379,9 @@ void InAppTableCell::BuildDiscount(engine::Node*& badge)
     if (word != nullptr)
     {
         word->setColor(kTextColour);
-        word->setPosition(engine::Vec2(percentPosition.x, percentPosition.y - wordHeight / 2 - 13));
+        // Below the number's letters, with room for the badge's tilt.
+        const float percentHeight = percentLabel != nullptr ? percentLabel->getContentSize().height * 1.12f : 0.0f;
+        word->setPosition(engine::Vec2(percentPosition.x, percentPosition.y - 0.4f * (percentHeight + wordHeight) - 8));
         group->addChild(word);
     }
     badge = engine::Node::create();

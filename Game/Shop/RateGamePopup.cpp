@@ -25,6 +25,7 @@ namespace {
 
 const engine::Color3B kTextColour(97, 62, 34);
 const engine::Color3B kHeadingColour(243, 231, 217);
+constexpr float kCloseButtonRoom = 44.0f; // of the heading strip under the close button
 
 } // namespace
 
@@ -85,6 +86,11 @@ bool RateGamePopup::init()
             heading->setColor(kHeadingColour);
             heading->setAnchorPoint(Vec2(0.5f, 0.5f));
             const engine::Size node = headingNode->getContentSize();
+            // Shrunk to stay clear of the close button on the popup's corner, on both sides so
+            // that it stays centred.
+            const float room = node.width - 2 * kCloseButtonRoom;
+            if (heading->getContentSize().width > room && room > 0)
+                heading->setScale(room / heading->getContentSize().width);
             // Raised by 4 as far as the strip leaves room above the heading.
             const float lift = std::min(4.0f, std::max(0.0f, (node.height - heading->getContentSize().height) / 2));
             heading->setPosition(Vec2(node.width / 2, node.height / 2 + lift));

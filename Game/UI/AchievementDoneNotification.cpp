@@ -9,6 +9,7 @@
 #include "Foundation/SoundPlayHook.h"
 #include "Progress/Profile.h"
 #include "UI/KVScaleBar.h"
+#include "UI/KVScene.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
@@ -124,8 +125,10 @@ void AchievementDoneNotification::Show(KVScene* scene)
     if (hooks().markAnnounced)
         hooks().markAnnounced(mpAchievement);
     SetTouchEnabled(false);
+    // It comes to rest under a scene's top bar, never over the bar's numbers.
+    mfDrop = getContentSize().height + (scene != nullptr && scene->GetTopBar() != nullptr ? kTopBarClearance : 0.0f);
     runAction(engine::Sequence::create(
-        engine::EaseCubicActionOut::create(engine::MoveBy::create(kMoveDuration, Vec2(0.0f, -getContentSize().height))),
+        engine::EaseCubicActionOut::create(engine::MoveBy::create(kMoveDuration, Vec2(0.0f, -mfDrop))),
         engine::CallFunc::create([this] { OnShowFinish(); })));
 }
 
@@ -140,7 +143,7 @@ void AchievementDoneNotification::Hide()
 {
     Notification::Hide();
     runAction(engine::Sequence::create(
-        engine::EaseCubicActionOut::create(engine::MoveBy::create(kMoveDuration, Vec2(0.0f, getContentSize().height))),
+        engine::EaseCubicActionOut::create(engine::MoveBy::create(kMoveDuration, Vec2(0.0f, mfDrop))),
         engine::CallFunc::create([this] { OnHideFinished(); })));
 }
 

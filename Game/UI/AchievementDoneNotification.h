@@ -23,6 +23,7 @@ public:
     static constexpr std::int32_t kShowSound = 44;
     static constexpr float kMoveDuration = 0.4f;
     static constexpr float kStayDuration = 1.1f;
+    static constexpr float kTopBarClearance = 66.0f; // the top bar's height with a little air
 
     // Autoreleased; null without a record.
     static AchievementDoneNotification* create(AchievementDefinition* achievement);
@@ -43,4 +44,5 @@ protected:
     bool init() override;
 
     AchievementDefinition* mpAchievement; // the achievement manager's
+    float mfDrop = 0; // how far it comes down: its height, and the top bar's under a bar
 };

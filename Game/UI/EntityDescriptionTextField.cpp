@@ -229,7 +229,8 @@ void EntityDescriptionTextField::AddWorkerLine(engine::Node* content, EntityDefi
         content->addChild(first, 1);
         addNumber(content, first, puzzle->GetResearchDependentValue3());
         engine::Label* equals = label("=", kTitleStyle, 0, engine::Vec2(0.0f, 0.5f));
-        equals->setPosition(first->getPositionX() + scaledWidth(first) + 10.0f, first->getPositionY());
+        // Clear of the number under the first picture's right half.
+        equals->setPosition(first->getPositionX() + scaledWidth(first) + 20.0f, first->getPositionY());
         content->addChild(equals, 1);
         const ResourceDefinition* resource = config->GetResourceDefinition(puzzle->miResourceId);
         engine::Sprite* second = linePicture(resource != nullptr ? resource->msIconImage : std::string(), false);

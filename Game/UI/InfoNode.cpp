@@ -25,6 +25,7 @@ constexpr float kBandY = 98.0f;
 constexpr float kButtonWidth = 147.0f;
 constexpr float kIconGap = 5.0f;
 const engine::Color3B kLockTextColour(99, 63, 39);
+constexpr float kLockedIconOverhang = 20.0f; // past the button's left edge
 
 engine::Label* label(const std::string& text, int style, engine::TextHAlignment alignment, unsigned int width)
 {
@@ -44,6 +45,15 @@ std::string localised(const char* key)
 InfoNode::~InfoNode()
 {
     SetTouchListening(false);
+}
+
+float InfoNode::LockedIconX() const
+{
+    if (mpFirstButton == nullptr)
+        return 0.0f;
+    const float left = mpFirstButton->getPositionX() - mpFirstButton->getContentSize().width / 2;
+    const float half = mpLockedIcon != nullptr ? mpLockedIcon->getContentSize().width / 2 : 0.0f;
+    return left + half - kLockedIconOverhang;
 }
 
 void InfoNode::SetTouchListening(bool on)
@@ -164,9 +174,8 @@ bool InfoNode::initWithSize(const engine::Size& size)
 
     mpLockedIcon = engine::Sprite::createWithSpriteFrameName("gui_locked.png");
     addChild(mpLockedIcon, 5);
-    mpLockedIcon->setPosition(engine::Vec2(mpTriangle->getPositionX(),
-                                           mpTriangle->getPositionY() + mpTriangle->getContentSize().height / 2 -
-                                               mpLockedIcon->getContentSize().height / 2));
+    // On the button's left end, clear of its word.
+    mpLockedIcon->setPosition(engine::Vec2(LockedIconX(), mpFirstButton->getPositionY()));
     mpLockedIcon->setVisible(false);
 
     mpSecondButton = KVButton::createWithContent(3, CreatePriceContent(), CreatePriceContent(),

@@ -52,6 +52,8 @@ public:
 protected:
     // Starts or stops passing the director's touches to onTouchBegan / onTouchEnded.
     void SetTouchListening(bool on);
+    // Where the padlock of a first button that cannot be pressed yet stands: on its left end.
+    float LockedIconX() const;
 
     BaseEntity* mpEntity = nullptr; // not owned
     KVScaleBar* mpBand = nullptr;

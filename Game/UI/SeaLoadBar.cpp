@@ -114,8 +114,10 @@ bool SeaLoadBar::init(float width, int maximum)
         mpQuay->addChild(helm, 2);
         if ((mpShipLabel = numberLabel(kShipColour)))
         {
-            mpShipLabel->setPosition(helm->getPositionX() - helmWidth / 2.0f - 2.0f, helm->getPositionY());
-            mpQuay->addChild(mpShipLabel, 2);
+            // Over the waves (z 10), which would lap over its number on the quay.
+            const engine::Vec2 onQuay(helm->getPositionX() - helmWidth / 2.0f - 2.0f, helm->getPositionY());
+            mpShipLabel->setPosition(convertToNodeSpace(mpQuay->convertToWorldSpace(onQuay)));
+            addChild(mpShipLabel, 11);
         }
     }
 

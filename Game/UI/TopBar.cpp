@@ -63,6 +63,7 @@ const Color4B kBrown(122, 84, 56, 255);
 // Where a currency bar's amount may start: inside the bar's rounded end.
 constexpr float kAmountLeftInset = 10.0f;
 const Color4B kShadow(0, 0, 0, 102);
+const Color4B kExperienceOutline(31, 72, 112, 255);
 
 TopBarHooks& hooks()
 {
@@ -351,7 +352,8 @@ void TopBar::BuildExperience()
     mpExperienceProgress->setPosition(fill);
     bar->addChild(mpExperienceProgress, 1);
     mpExperienceText = makeLabel("", 3);
-    mpExperienceText->enableShadow(kShadow, Size(2, -2));
+    // White on the light blue fill reads only with a dark rim round the letters.
+    mpExperienceText->enableOutline(kExperienceOutline, 2);
     mpExperienceText->setPosition(fill);
     bar->addChild(mpExperienceText, 3);
     SwapExperienceBonus(bonus);

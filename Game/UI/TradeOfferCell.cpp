@@ -33,6 +33,7 @@ constexpr float kBoxHeight = 86.0f;
 constexpr int kTimerFontStyle = 3;
 constexpr int kButtonFontStyle = 7;
 constexpr int kCounterFontStyle = 0;
+constexpr float kCounterOnIcon = 0.35f; // of a counter's height, over its icon's foot
 const engine::Color4B kTimerOutline(62, 39, 22, 255);
 constexpr int kDisabledStyle = 5;
 constexpr int kActiveStyle = 2;
@@ -44,12 +45,15 @@ engine::Color4B opaque(const engine::Color3B& colour)
 }
 
 // The corner of the icon as drawn, whatever its anchor and scale.
-engine::Vec2 bottomRight(const engine::Sprite* icon)
+// A counter hangs under its icon's foot, overlapping only its rim: on the icon it would hide it.
+void hangUnder(KVCounter* counter, const engine::Sprite* icon)
 {
     const engine::Size size = icon->getContentSize();
     const engine::Vec2 anchor = icon->getAnchorPoint();
-    return icon->getPosition() + engine::Vec2((1.0f - anchor.x) * size.width * icon->getScaleX(),
-                                              -anchor.y * size.height * icon->getScaleY());
+    const engine::Vec2 foot = icon->getPosition() + engine::Vec2((0.5f - anchor.x) * size.width * icon->getScaleX(),
+                                                                 -anchor.y * size.height * icon->getScaleY());
+    counter->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    counter->setPosition(foot + engine::Vec2(0.0f, kCounterOnIcon * counter->getContentSize().height));
 }
 
 } // namespace
@@ -232,8 +236,7 @@ void TradeOfferCell::ShowGiven()
     mpOwnedCounter = KVCounter::createWithText(text, held->second < mpOffer->miAskedAmount ? 2 : 1, kCounterFontStyle);
     if (mpOwnedCounter == nullptr)
         return;
-    mpOwnedCounter->setAnchorPoint(engine::Vec2(1.0f, 0.0f));
-    mpOwnedCounter->setPosition(bottomRight(mpSellIcon));
+    hangUnder(mpOwnedCounter, mpSellIcon);
     addChild(mpOwnedCounter, 2);
 }
 
@@ -279,8 +282,7 @@ void TradeOfferCell::ShowReceived()
     mpAmountCounter = KVCounter::createWithText(text, 0, kCounterFontStyle);
     if (mpAmountCounter == nullptr)
         return;
-    mpAmountCounter->setAnchorPoint(engine::Vec2(1.0f, 0.0f));
-    mpAmountCounter->setPosition(bottomRight(mpBuyIcon));
+    hangUnder(mpAmountCounter, mpBuyIcon);
     addChild(mpAmountCounter, 2);
 }
 

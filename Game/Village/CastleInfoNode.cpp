@@ -116,7 +116,7 @@ bool CastleInfoNode::init(LandDefinition* land, const engine::Size& size, std::f
     const float priceWidth = mpSecondButton != nullptr ? mpSecondButton->getContentSize().width : kPriceButtonWidth;
     mpFirstButton->setPositionX(size.width - (textLeft + 6) - priceWidth / 2);
     mpTriangle->setPositionX(mpFirstButton->getPositionX());
-    mpLockedIcon->setPositionX(mpFirstButton->getPositionX());
+    mpLockedIcon->setPositionX(LockedIconX());
     // Until a castle is set there is nothing to require: the placeholder text stays hidden.
     mpRequirementTitle->setVisible(false);
     mpRequirementLine1->setVisible(false);
@@ -316,7 +316,8 @@ void CastleInfoNode::CreateResourceCells()
         addChild(cell, 2);
         if (engine::Sprite* image = engine::Sprite::createWithSpriteFrameName(resource->msIconImage))
         {
-            image->setPosition(engine::Vec2(width / 2, height / 2));
+            // Above the counter at the cell's foot, which would hide its lower half.
+            image->setPosition(engine::Vec2(width / 2, height * 0.62f));
             if (resource->GetId() == kInfluenceResource)
                 image->setPositionY(image->getPositionY() + 10);
             else
@@ -331,7 +332,7 @@ void CastleInfoNode::CreateResourceCells()
         {
             counter->FitLabelToWidth(width - 20);
             counter->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            counter->setPosition(engine::Vec2(width / 2, 18));
+            counter->setPosition(engine::Vec2(width / 2, 15));
             cell->addChild(counter);
         }
         mvCells.push_back(cell);

@@ -65,9 +65,12 @@ bool ScrollLayer::init()
     return Layer::init();
 }
 
+// The content may be scaled up to cover a screen wider than its layout: the bounds are measured
+// in the layer's space, where the clamp compares them with the screen.
 Size ScrollLayer::boundsSize() const
 {
-    return mbHasBounds ? mBoundsSize : mpContent->getContentSize();
+    const Size size = mbHasBounds ? mBoundsSize : mpContent->getContentSize();
+    return Size(size.width * mpContent->getScaleX(), size.height * mpContent->getScaleY());
 }
 
 Vec2 ScrollLayer::boundsAnchor() const
@@ -81,8 +84,9 @@ Vec2 ScrollLayer::boundsOffset() const
         return Vec2::ZERO;
     const Size& size = mpContent->getContentSize();
     const Vec2& anchor = mpContent->getAnchorPoint();
-    return mBoundsOrigin + Vec2(mBoundsSize.width / 2, mBoundsSize.height / 2)
-           - Vec2(anchor.x * size.width, anchor.y * size.height);
+    const Vec2 offset = mBoundsOrigin + Vec2(mBoundsSize.width / 2, mBoundsSize.height / 2)
+                        - Vec2(anchor.x * size.width, anchor.y * size.height);
+    return Vec2(offset.x * mpContent->getScaleX(), offset.y * mpContent->getScaleY());
 }
 
 Vec2 ScrollLayer::boundsPosition() const

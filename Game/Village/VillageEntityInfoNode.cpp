@@ -42,6 +42,8 @@ namespace {
 constexpr float kPriceButtonWidth = 147.0f;
 constexpr int kInfluenceResource = VillageDefinition::kInfluenceResource;
 constexpr int kFreeWorkersResource = VillageDefinition::kFreeWorkersResource;
+constexpr float kIconRise = 0.62f; // a requirement's icon, of its cell's height
+constexpr float kCounterY = 15.0f;
 const engine::Color3B kCountAtLimit(242, 189, 47);
 const engine::Color3B kCountBelowLimit(243, 231, 217);
 
@@ -292,7 +294,8 @@ void VillageEntityInfoNode::CreateResourceCells()
         addChild(cell, 2);
         if (engine::Sprite* image = engine::Sprite::createWithSpriteFrameName(resource->msIconImage))
         {
-            image->setPosition(engine::Vec2(cellWidth / 2, cellWidth / 2));
+            // Above the counter at the cell's foot, which would hide its lower half.
+            image->setPosition(engine::Vec2(cellWidth / 2, cellWidth * kIconRise));
             if (resource->GetId() == kInfluenceResource)
                 image->setPositionY(image->getPositionY() + 10);
             else
@@ -310,7 +313,7 @@ void VillageEntityInfoNode::CreateResourceCells()
             if (counter->getContentSize().width > cellWidth)
                 ScaleNodeToFit(counter, engine::Size(cellWidth, cellWidth));
             counter->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            counter->setPosition(engine::Vec2(cellWidth / 2, 18));
+            counter->setPosition(engine::Vec2(cellWidth / 2, kCounterY));
             cell->addChild(counter);
         }
         mvCells.push_back(cell);

@@ -126,6 +126,7 @@ public:
     void EnableBuildingIcons();
     void RefreshAndShowBuildingIcons();
     void initNotifications();
+    void AddBuildConfirmButton(engine::Node* marker);
     void ScheduleBuildingBonusDrops();
     bool onTimeEvent(std::uint64_t tag, bool finishedNow);
     MapSlotDefinition* FindSlotForEntity(const EntityDefinition* entity, int kind);

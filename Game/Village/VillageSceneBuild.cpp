@@ -380,7 +380,7 @@ void VillageScene::OnSlotTapped(MapSlotDefinition* slot)
             PreviewOnSlot(false);
             if (mpNotificationBar != nullptr)
             {
-                mpNotificationBar->setContent(mpConfirmMarker);
+                mpNotificationBar->setInteractiveContent(mpConfirmMarker);
                 mpNotificationBar->show();
             }
         }

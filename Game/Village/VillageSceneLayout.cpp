@@ -22,6 +22,7 @@
 
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -283,6 +284,11 @@ void VillageScene::ParseVillageDescriptionJSON(const std::string& layoutName, co
                       transformation["x"].IsNumber() && transformation["y"].IsNumber());
         const engine::Size size(transformation["width"].GetFloat(), transformation["height"].GetFloat());
         const engine::Vec2 centre(transformation["x"].GetFloat(), transformation["y"].GetFloat());
+        // A layout drawn for a narrower screen is scaled up until it covers this one, rather than
+        // leaving black bars beside it.
+        const engine::Size visible = director->getVisibleSize();
+        if (size.width > 0 && size.height > 0)
+            mpMapNode->setScale(std::max(1.0f, std::max(visible.width / size.width, visible.height / size.height)));
         mpScrollLayer->SetBounds(centre - engine::Vec2(size.width / 2.0f, size.height / 2.0f), size);
     }
 

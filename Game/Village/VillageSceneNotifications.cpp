@@ -10,6 +10,7 @@
 #include "Foundation/PlaySoundAction.h"
 #include "Foundation/TradeOfferData.h"
 #include "UI/EntityGraphicalRepresentation.h"
+#include "UI/KVButton.h"
 #include "UI/KVScale9Node.h"
 #include "UI/NotificationBar.h"
 #include "Village/MapSlotDefinition.h"
@@ -21,6 +22,7 @@
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "base/Log.h"
+#include "scene/Menu.h"
 #include "platform/MessageBox.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
@@ -34,6 +36,7 @@ namespace {
 const engine::Color3B kMarkerTextColor(243, 231, 217);
 constexpr int kMarkerFontStyle = 7;
 constexpr float kMarkerGap = 10.0f;
+constexpr int kConfirmButtonStyle = 2; // green, as the other buttons that say yes
 constexpr float kNotificationBarHeight = 87.0f;
 constexpr int kNotificationBarZ = 200;
 constexpr int kTradeOffersPopup = 47;
@@ -120,7 +123,31 @@ void VillageScene::initNotifications()
     mpUpgradeMarker = createMarker("spot_upgrade_1", "map_marker_upgrade.png", "spot_upgrade_2");
     mpSwapMarker = createMarker("spot_swap_1", "map_marker_swap.png", "spot_swap_2");
     mpConfirmMarker = createMarker("spot_confirm", nullptr, nullptr);
+    AddBuildConfirmButton(mpConfirmMarker);
     mpSwapConfirmMarker = createMarker("spot_swap_confirm", nullptr, nullptr);
+}
+
+// The question "Build here?" is answered by a second tap on the spot or by this button, beside
+// the bar's cancel.
+void VillageScene::AddBuildConfirmButton(engine::Node* marker)
+{
+    if (marker == nullptr)
+        return;
+    KVButton* confirm = KVButton::create(kConfirmButtonStyle, "options_check_icon.png", "", [this](engine::Ref*) {
+        if (meCurrentMode == kVillageModeBuild && mpBuildConfirmSlot != nullptr)
+            OnSlotTapped(mpBuildConfirmSlot);
+    }, 0.0f);
+    engine::Menu* menu = engine::Menu::create();
+    if (confirm == nullptr || menu == nullptr)
+        return;
+    const float width = marker->getContentSize().width;
+    confirm->setName("confirm");
+    confirm->setPosition(engine::Vec2(width + kMarkerGap + confirm->getContentSize().width / 2, 0.0f));
+    menu->setPosition(engine::Vec2::ZERO);
+    menu->setContentSize(engine::Size::ZERO);
+    menu->addChild(confirm);
+    marker->addChild(menu);
+    marker->setContentSize(engine::Size(width + kMarkerGap + confirm->getContentSize().width, 0.0f));
 }
 
 void VillageScene::OnNotificationBarButton()

@@ -63,7 +63,8 @@ std::string VillageScene::PrepareSceneScreenshot()
     engine::Vec2 mapOrigin;
     if (mpMapNode != nullptr)
     {
-        mapSize = mpMapNode->getContentSize();
+        mapSize = engine::Size(mpMapNode->getContentSize().width * mpMapNode->getScaleX(),
+                               mpMapNode->getContentSize().height * mpMapNode->getScaleY());
         engine::Node* parent = mpMapNode->getParent();
         const engine::Vec2 position =
             parent != nullptr ? parent->convertToWorldSpace(mpMapNode->getPosition()) : mpMapNode->getPosition();

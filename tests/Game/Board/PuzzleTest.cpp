@@ -97,12 +97,13 @@ TEST_F(PuzzleTest, CreationBuildsTheContainerCounterAndAVisualStandingOnTheCellF
     EXPECT_EQ(visual->getPosition(), Vec2(50, 30)); // 80 x 60: its bottom on the cell's
     EXPECT_FLOAT_EQ(visual->getPositionY() - visual->getContentSize().height / 2, 0);
 
-    // The larger board side sets one scale for every piece made afterwards.
+    // The larger board side sets one scale for every piece made afterwards; past 7 the pieces
+    // shrink with the cells that close up to keep the grid in its frame.
     const struct
     {
         int side;
         float scale;
-    } sides[] = {{6, 1.0f}, {7, 0.857f}, {9, 0.857f}, {5, 1.0f}};
+    } sides[] = {{6, 1.0f}, {7, 0.857f}, {8, 0.75f}, {9, 6.0f / 9.0f}, {5, 1.0f}};
     for (const auto& side : sides)
     {
         Puzzle::SetGlobalScaleForBoardSize(side.side);

@@ -256,7 +256,15 @@ TEST_F(BoardSceneTest, LayoutAtTheWidestWindow)
     ASSERT_NE(board, nullptr);
     const engine::Size boardSize = board->getContentSize();
     const float barY = kHeight - barHeight;
-    EXPECT_EQ(board->getPosition(), engine::Vec2(745.5f - boardSize.width / 2, barY / 2 - boardSize.height / 2));
+    // Centred under the bar; on this short screen the grid shrinks into the room between the bar
+    // and the bottom edge rather than pass under either.
+    const float scale = board->getScale();
+    const float grid = Board::kAreaCells * Board::kCellSize;
+    EXPECT_LT(scale, 1.0f);
+    EXPECT_FLOAT_EQ(board->getPositionX() + scale * boardSize.width / 2, 745.5f);
+    EXPECT_GE(board->getPositionY(), 0.0f);
+    // Room is left above the top line for the top row's pieces.
+    EXPECT_LE(board->getPositionY() + scale * (grid + 30), barY);
     EXPECT_EQ(board->getLocalZOrder(), 1);
 
     ToolNotification* tool = farm->GetToolNotification();
@@ -923,7 +931,10 @@ TEST_F(BoardSceneTest, TheScreenShowsThePanelTheBarAndTheBoard)
         const int barMiddle = static_cast<int>(kHeight - bar->getContentSize().height / 2);
         EXPECT_TRUE(isLit(support::viewPixel(mView, 150, 300))) << "the side panel's background";
         EXPECT_TRUE(isLit(support::viewPixel(mView, 745, barMiddle))) << "the bar";
-        EXPECT_TRUE(isLit(support::viewPixel(mView, 1130, barMiddle))) << "the bar or its cover at the right edge";
+        // The top row stands under the bar, not beneath it.
+        const Board* board = scene->GetBoard();
+        const float gridTop = board->convertToWorldSpace(engine::Vec2(0, Board::kAreaCells * Board::kCellSize)).y;
+        EXPECT_LE(gridTop, bar->getPositionY() + 0.5f) << "the grid's top under the bar";
         // A piece in the middle of the grid, as drawn.
         const Puzzle* piece = scene->GetBoard()->GetPuzzle(2, 2);
         ASSERT_NE(piece, nullptr);

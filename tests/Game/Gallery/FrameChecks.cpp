@@ -118,6 +118,8 @@ struct Walk
 {
     std::vector<Seen> labels;
     std::vector<Seen> buttons;
+    std::vector<Seen> icons; // sprites small enough to be a picture on something, not a backdrop
+    float largestIcon = 0;   // in square points
     std::vector<std::vector<Seen>> buttonSiblings;
     std::vector<std::pair<std::string, Box>> placeholders;
     std::vector<std::unique_ptr<Box>> panels;
@@ -138,12 +140,18 @@ struct Walk
     {
         if (!node->isVisible() || node->getDisplayedOpacity() == 0)
             return;
+        const int drawnAt = ++order;
         if (auto* sprite = dynamic_cast<engine::Sprite*>(node))
+        {
             if (errorTexture != nullptr && sprite->getTexture() == errorTexture)
             {
                 placeholders.emplace_back(path, worldBox(node));
                 return;
             }
+            const Box box = worldBox(node);
+            if (box.area() > 0 && box.area() <= largestIcon)
+                icons.push_back({node, path, box, panel, strip, drawnAt});
+        }
         if (auto* label = dynamic_cast<engine::Label*>(node))
         {
             if (!label->getString().empty())
@@ -152,7 +160,7 @@ struct Walk
                 float elsewhere[4];
                 if (drawnElsewhere && drawnElsewhere(node, elsewhere))
                     box = Box{elsewhere[0], elsewhere[1], elsewhere[2], elsewhere[3]};
-                labels.push_back({node, path, box, panel, strip, ++order});
+                labels.push_back({node, path, box, panel, strip, drawnAt});
             }
             return; // its letters are its own
         }
@@ -160,7 +168,7 @@ struct Walk
         if (isPanel && sized && isPanel(node))
         {
             panel = strip = boxOf(node);
-            drawnPanels.push_back({panel, ++order});
+            drawnPanels.push_back({panel, drawnAt});
         }
         else if (isStrip && sized && isStrip(node))
             strip = boxOf(node);
@@ -174,7 +182,8 @@ struct Walk
             const std::string childPath = path + "/" + segment(child, i);
             if (isButton(child) && child->isVisible() && child->getDisplayedOpacity() > 0)
             {
-                Seen seen{child, childPath, worldBox(child), panel, nullptr, 0};
+                // Its visit below counts it next in the drawing order.
+                Seen seen{child, childPath, worldBox(child), panel, nullptr, order + 1};
                 buttons.push_back(seen);
                 siblingButtons.push_back(seen);
             }
@@ -209,6 +218,149 @@ bool covered(const Seen& label, const std::vector<Drawn>& panels)
             return true;
     }
     return false;
+}
+
+bool isWithin(const engine::Node* node, const engine::Node* ancestor)
+{
+    for (const engine::Node* at = node; at != nullptr; at = at->getParent())
+        if (at == ancestor)
+            return true;
+    return false;
+}
+
+// A button that shows nothing (a touch area laid over a picture it does not own) hides nothing.
+bool drawsSomething(const engine::Node* node)
+{
+    if (!node->isVisible() || node->getDisplayedOpacity() == 0)
+        return false;
+    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node))
+        if (sprite->getTexture() != nullptr && sprite->getContentSize().width > 0 && sprite->getContentSize().height > 0)
+            return true;
+    if (dynamic_cast<const engine::Label*>(node) != nullptr)
+        return true;
+    for (const engine::Node* child : node->getChildren())
+        if (drawsSomething(child))
+            return true;
+    if (const auto* prot = dynamic_cast<const engine::ProtectedNode*>(node))
+        for (const engine::Node* child : prot->getProtectedChildren())
+            if (drawsSomething(child))
+                return true;
+    return false;
+}
+
+bool inButton(const engine::Node* node)
+{
+    for (const engine::Node* at = node->getParent(); at != nullptr; at = at->getParent())
+        if (isButton(at))
+            return true;
+    return false;
+}
+
+// Whether every pixel of the row (or column) is black.
+bool blackLine(const Frame& frame, int index, bool row)
+{
+    const int length = row ? frame.width : frame.height;
+    for (int i = 0; i < length; ++i)
+    {
+        const int x = row ? i : index;
+        const int y = row ? index : i;
+        const std::size_t at = (static_cast<std::size_t>(y) * frame.width + x) * 4;
+        if (frame.pixels[at] > 8 || frame.pixels[at + 1] > 8 || frame.pixels[at + 2] > 8)
+            return false;
+    }
+    return true;
+}
+
+// The thickest run of black rows (or columns): its first index and its thickness.
+std::pair<int, int> thickestBlackBand(const Frame& frame, bool rows)
+{
+    const int count = rows ? frame.height : frame.width;
+    std::pair<int, int> thickest{0, 0};
+    int start = 0;
+    for (int i = 0; i <= count; ++i)
+    {
+        if (i < count && blackLine(frame, i, rows))
+            continue;
+        if (i - start > thickest.second)
+            thickest = {start, i - start};
+        start = i + 1;
+    }
+    return thickest;
+}
+
+void checkCoverage(const Frame& frame, double maximumShare, std::vector<Finding>& findings, const std::string& path)
+{
+    if (frame.width <= 0 || frame.height <= 0 ||
+        frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height * 4)
+        return;
+    for (const bool rows : {true, false})
+    {
+        const auto [first, thickness] = thickestBlackBand(frame, rows);
+        const int side = rows ? frame.height : frame.width;
+        if (thickness <= maximumShare * side)
+            continue;
+        char figure[160];
+        if (rows)
+            std::snprintf(figure, sizeof figure, "a black band across the window, rows %d-%d of %d (%.1f%% of its height)",
+                          first, first + thickness - 1, side, 100.0 * thickness / side);
+        else
+            std::snprintf(figure, sizeof figure, "a black band down the window, columns %d-%d of %d (%.1f%% of its width)",
+                          first, first + thickness - 1, side, 100.0 * thickness / side);
+        findings.push_back({"coverage", path, figure});
+    }
+}
+
+// A label another label lies on, or an icon or a button drawn over it, past the rule's share of
+// the label's box. What holds the label (its button, its bar) is drawn under it and not counted.
+void checkLabelOverlaps(const std::vector<Seen>& labels, const std::vector<Seen>& icons, const std::vector<Seen>& buttons,
+                        double maximumShare, std::vector<Finding>& findings)
+{
+    // A label's box holds its line's leading above and below the letters: only the band between
+    // is counted, or a rule under a title would lie on it.
+    const auto letters = [](const Seen& label) {
+        const float inset = 0.2f * label.box.height();
+        return Box{label.box.left, label.box.bottom + inset, label.box.right, label.box.top - inset};
+    };
+    const auto over = [&](const Box& label, const Box& other, float smallerArea) {
+        const Box overlap = intersection(label, other);
+        return smallerArea > 0 && overlap.width() > 0 && overlap.height() > 0 &&
+               overlap.area() > maximumShare * smallerArea;
+    };
+    const auto report = [&](const Seen& label, const Box& other, const std::string& otherPath, const char* what) {
+        const Box overlap = intersection(letters(label), other);
+        char figure[128];
+        std::snprintf(figure, sizeof figure, "%s covers %.0f%% of the label's letters in its %s", what,
+                      100.0 * overlap.area() / letters(label).area(), figureOf(label.box).c_str());
+        findings.push_back({"overlap", label.path + " and " + otherPath, figure});
+    };
+    for (std::size_t i = 0; i < labels.size(); ++i)
+    {
+        const Seen& label = labels[i];
+        const Box own = letters(label);
+        std::vector<const engine::Node*> reported;
+        for (std::size_t j = i + 1; j < labels.size(); ++j)
+        {
+            const Box other = letters(labels[j]);
+            if (over(own, other, std::min(own.area(), other.area())))
+            {
+                report(label, other, labels[j].path, "the other label");
+                reported.push_back(labels[j].node);
+            }
+        }
+        for (const Seen& button : buttons)
+        {
+            // A button's own text that lies on the label has been named already.
+            const bool named = std::any_of(reported.begin(), reported.end(),
+                                           [&button](const engine::Node* node) { return isWithin(node, button.node); });
+            if (!named && button.order > label.order && !isWithin(label.node, button.node) &&
+                over(own, button.box, own.area()) && drawsSomething(button.node))
+                report(label, button.box, button.path, "a button drawn over it");
+        }
+        for (const Seen& icon : icons)
+            if (icon.order > label.order && !isWithin(label.node, icon.node) && !inButton(icon.node) &&
+                over(own, icon.box, own.area()))
+                report(label, icon.box, icon.path, "an icon drawn over it");
+    }
 }
 
 } // namespace
@@ -253,6 +405,8 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
     walk.isPanel = rules.isPanel;
     walk.isStrip = rules.isStrip;
     walk.drawnElsewhere = rules.drawnElsewhere;
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    walk.largestIcon = window.width * window.height / 8;
     if (engine::Director* director = engine::Director::getInstance())
         walk.errorTexture = director->getTextureCache()->addImage("error_texture.png");
     walk.visit(root, segment(root, 0), nullptr, nullptr);
@@ -263,13 +417,21 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
 
     const engine::Size screen = engine::Director::getInstance()->getWinSize();
     const Box screenBox{0, 0, screen.width, screen.height};
+    const auto scrolled = [&rules](const engine::Node* node) {
+        if (!rules.scrolls)
+            return false;
+        for (const engine::Node* at = node->getParent(); at != nullptr; at = at->getParent())
+            if (rules.scrolls(at))
+                return true;
+        return false;
+    };
     auto cutChecks = [&](const std::vector<Seen>& nodes) {
         for (const Seen& seen : nodes)
         {
             // Wholly off the screen (parked for a slide-in, or clipped away) is not seen at all.
             if (intersection(seen.box, screenBox).area() <= 0)
                 continue;
-            if (!inside(seen.box, screenBox, rules.edgeTolerance))
+            if (!inside(seen.box, screenBox, rules.edgeTolerance) && !scrolled(seen.node))
                 findings.push_back({"cut", seen.path, figureOf(seen.box) + " passes the screen's edge"});
             else if (seen.panel != nullptr && !inside(seen.box, *seen.panel, rules.edgeTolerance))
                 findings.push_back({"cut", seen.path, figureOf(seen.box) + " passes its panel's " + figureOf(*seen.panel)});
@@ -310,9 +472,26 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
             top = top->getParent();
         return std::any_of(shadowZ.begin(), shadowZ.end(), [top](int z) { return top->getLocalZOrder() < z; });
     };
-    walk.labels.erase(std::remove_if(walk.labels.begin(), walk.labels.end(),
-                                     [&shaded](const Seen& seen) { return shaded(seen.node); }),
-                      walk.labels.end());
+    const auto unseen = [&shaded](const Seen& seen) { return shaded(seen.node); };
+    walk.labels.erase(std::remove_if(walk.labels.begin(), walk.labels.end(), unseen), walk.labels.end());
+    walk.icons.erase(std::remove_if(walk.icons.begin(), walk.icons.end(), unseen), walk.icons.end());
+    if (rules.points)
+        walk.icons.erase(std::remove_if(walk.icons.begin(), walk.icons.end(),
+                                        [&rules](const Seen& seen) {
+                                            for (const engine::Node* at = seen.node; at != nullptr; at = at->getParent())
+                                                if (rules.points(at))
+                                                    return true;
+                                            return false;
+                                        }),
+                         walk.icons.end());
+    std::vector<Seen> shownButtons = walk.buttons;
+    shownButtons.erase(std::remove_if(shownButtons.begin(), shownButtons.end(), unseen), shownButtons.end());
+    std::vector<Seen> readable;
+    for (const Seen& seen : walk.labels)
+        if (!covered(seen, walk.drawnPanels))
+            readable.push_back(seen);
+    checkLabelOverlaps(readable, walk.icons, shownButtons, rules.maximumLabelOverlap, findings);
+    checkCoverage(draw(), rules.maximumBlackBand, findings, segment(root, 0));
 
     if (!walk.labels.empty())
     {

@@ -31,7 +31,7 @@ Rgb medianInBox(const Frame& frame, float left, float bottom, float right, float
 
 struct Finding
 {
-    std::string check; // "contrast", "cut", "overlap", "missing frame"
+    std::string check; // "contrast", "cut", "overlap", "coverage", "missing frame"
     std::string path;  // the node's path from the scene
     std::string figure;
 };
@@ -42,6 +42,10 @@ struct CheckRules
     double minimumContrast = 3.0;
     float edgeTolerance = 1.0f;
     double maximumOverlap = 0.25; // of the smaller button's area
+    // Of a label's box: what another label, or an icon or button drawn after it, may cover.
+    double maximumLabelOverlap = 0.1;
+    // Of the window's side: the thickest band of black rows or columns the drawn scene may leave.
+    double maximumBlackBand = 0.02;
     // The nodes whose bounds hold their labels and buttons (a popup, a banner); none when unset.
     std::function<bool(const engine::Node*)> isPanel;
     // The nodes whose bounds hold their labels only (a bar or a slice, whose buttons may hang
@@ -51,6 +55,12 @@ struct CheckRules
     // bends its text onto its quads): left, bottom, right, top in world points. False for a label
     // drawn where it stands; none when unset.
     std::function<bool(const engine::Node* label, float (&box)[4])> drawnElsewhere;
+    // The nodes whose content the player scrolls past the screen's edge (a map): what they hold
+    // is not cut by that edge. None when unset.
+    std::function<bool(const engine::Node*)> scrolls;
+    // Pictures that lie over what they point at on purpose (a pointing finger): not counted as
+    // icons over a label. None when unset.
+    std::function<bool(const engine::Node*)> points;
 };
 
 // Runs every check on the tree under `root`, as drawn at the frame's size. `draw` draws the tree

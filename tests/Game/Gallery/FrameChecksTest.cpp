@@ -38,6 +38,9 @@ protected:
         ASSERT_NE(_view, nullptr);
         _root = engine::Node::create();
         _root->retain();
+        // The window is covered, as a scene covers it, unless a test says otherwise.
+        _backdrop = engine::LayerColor::create(engine::Color4B(242, 226, 190, 255), 200, 100);
+        _root->addChild(_backdrop, -1000);
     }
     void TearDown() override
     {
@@ -83,8 +86,25 @@ protected:
         return names;
     }
 
+    // A label in the side panel's description colour.
+    engine::Label* text(const char* words, float x, float y)
+    {
+        engine::Label* label = engine::Label::createWithSystemFont(words, "DejaVu Serif", 16);
+        label->setTextColor(engine::Color4B(20, 20, 20, 255));
+        label->setPosition(x, y);
+        _root->addChild(label);
+        return label;
+    }
+    static engine::Sprite* icon(float width, float height)
+    {
+        engine::Sprite* sprite = engine::Sprite::create();
+        sprite->setTextureRect(engine::Rect(0, 0, width, height));
+        return sprite;
+    }
+
     engine::ENEAGLView* _view = nullptr;
     engine::Node* _root = nullptr;
+    engine::LayerColor* _backdrop = nullptr;
 };
 
 TEST_F(FrameChecksTest, ContrastFailsOnTheOldDarkBarArtAndPassesOnTheLightOne)
@@ -223,6 +243,112 @@ TEST_F(FrameChecksTest, ALabelDrawnElsewhereIsJudgedWhereItIsSeen)
     const std::vector<gallery::Finding> findings = check(rules);
     ASSERT_EQ(checks(findings), std::vector<std::string>{"cut"});
     EXPECT_NE(findings[0].figure.find("(170, 40)-(230, 60)"), std::string::npos) << findings[0].figure;
+}
+
+TEST_F(FrameChecksTest, TwoLinesOfTextOverEachOtherOverlapAndNameBothLabels)
+{
+    text("First line", 100, 60);
+    engine::Label* second = text("Second line", 100, 52); // as the side panel's lines stood
+    std::vector<gallery::Finding> findings = check();
+    ASSERT_EQ(checks(findings), std::vector<std::string>{"overlap"});
+    EXPECT_NE(findings[0].path.find("\"First line\""), std::string::npos) << findings[0].path;
+    EXPECT_NE(findings[0].path.find("\"Second line\""), std::string::npos) << findings[0].path;
+
+    second->setPosition(100, 38); // a line below
+    EXPECT_TRUE(check().empty());
+}
+
+TEST_F(FrameChecksTest, AnIconOrButtonDrawnOverALabelOverlapsButWhatHoldsTheLabelDoesNot)
+{
+    // The padlock over "Build": a picture drawn after the word, over its middle.
+    engine::Sprite* button = icon(80, 30);
+    button->setColor(engine::Color3B(250, 240, 200));
+    button->setPosition(100, 50);
+    _root->addChild(button);
+    engine::Label* build = engine::Label::createWithSystemFont("Build", "DejaVu Serif", 18);
+    build->setTextColor(engine::Color4B(20, 20, 20, 255));
+    build->setPosition(40, 15);
+    button->addChild(build);
+    EXPECT_TRUE(check().empty()) << "the label stands on its own button";
+
+    engine::Sprite* padlock = icon(16, 16);
+    padlock->setColor(engine::Color3B(90, 90, 90));
+    padlock->setPosition(40, 15);
+    button->addChild(padlock);
+    std::vector<gallery::Finding> findings = check();
+    ASSERT_EQ(checks(findings), std::vector<std::string>{"overlap"});
+    EXPECT_NE(findings[0].path.find("\"Build\""), std::string::npos) << findings[0].path;
+    EXPECT_NE(findings[0].figure.find("an icon"), std::string::npos) << findings[0].figure;
+
+    // Beside the word, or a corner of it only, is not over it.
+    padlock->setPosition(-6, 15);
+    EXPECT_TRUE(check().empty());
+
+    // A close button drawn over the end of a title.
+    padlock->removeFromParent();
+    engine::Label* title = text("Rate the game?", 100, 85);
+    auto* close = engine::MenuItemSprite::create(icon(24, 24), nullptr, static_cast<engine::Node*>(nullptr));
+    close->setPosition(title->getBoundingBox().getMaxX() - 10, 85);
+    _root->addChild(close);
+    findings = check();
+    ASSERT_EQ(checks(findings), std::vector<std::string>{"overlap"});
+    EXPECT_NE(findings[0].path.find("MenuItemSprite"), std::string::npos) << findings[0].path;
+    EXPECT_NE(findings[0].figure.find("a button"), std::string::npos) << findings[0].figure;
+}
+
+TEST_F(FrameChecksTest, AScrolledMapAPointingFingerAndATouchAreaAreNotFaults)
+{
+    // A map's name past the screen's edge is reached by dragging the map.
+    engine::Node* map = engine::Node::create();
+    map->setName("map");
+    _root->addChild(map);
+    engine::Label* far = engine::Label::createWithSystemFont("Harbour", "DejaVu Serif", 16);
+    far->setTextColor(engine::Color4B(20, 20, 20, 255));
+    far->setPosition(195, 50);
+    map->addChild(far);
+    gallery::CheckRules rules;
+    EXPECT_EQ(checks(check(rules)), std::vector<std::string>{"cut"});
+    rules.scrolls = [](const engine::Node* node) { return node->getName() == "map"; };
+    EXPECT_TRUE(check(rules).empty());
+
+    // A finger taps on the word it shows; a touch area that draws nothing hides nothing.
+    engine::Label* word = text("Go", 60, 50);
+    engine::Node* finger = engine::Node::create();
+    finger->setName("finger");
+    finger->addChild(icon(20, 20));
+    finger->setPosition(60, 50);
+    _root->addChild(finger);
+    auto* area = engine::MenuItemSprite::create(engine::Sprite::create(), nullptr, static_cast<engine::Node*>(nullptr));
+    area->setContentSize(engine::Size(40, 30));
+    area->setPosition(60, 50);
+    _root->addChild(area);
+    EXPECT_EQ(checks(check(rules)), std::vector<std::string>{"overlap"});
+    rules.points = [](const engine::Node* node) { return node->getName() == "finger"; };
+    EXPECT_TRUE(check(rules).empty()) << word->getString();
+}
+
+TEST_F(FrameChecksTest, ABlackBandOverTwoPercentOfASideIsFound)
+{
+    // A map of the old width at the wider size: bars left and right.
+    _backdrop->setContentSize(engine::Size(180, 100));
+    _backdrop->setPosition(10, 0);
+    std::vector<gallery::Finding> findings = check();
+    ASSERT_EQ(checks(findings), std::vector<std::string>{"coverage"});
+    EXPECT_NE(findings[0].figure.find("columns 0-9 of 200"), std::string::npos) << findings[0].figure;
+
+    // A band across the middle, as the shared picture had.
+    _backdrop->setContentSize(engine::Size(200, 100));
+    _backdrop->setPosition(0, 0);
+    engine::LayerColor* band = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), 200, 10);
+    band->setPosition(0, 40);
+    _root->addChild(band);
+    findings = check();
+    ASSERT_EQ(checks(findings), std::vector<std::string>{"coverage"});
+    EXPECT_NE(findings[0].figure.find("rows 40-49 of 100"), std::string::npos) << findings[0].figure;
+
+    // Two rows of a hundred is within the rule.
+    band->setContentSize(engine::Size(200, 2));
+    EXPECT_TRUE(check().empty());
 }
 
 TEST(ContrastRatioTest, FollowsRelativeLuminance)

@@ -4,6 +4,7 @@
 
 #include "App/ConfigWiring.h"
 #include "Config/Config.h"
+#include "Debug/DebugMenu.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
@@ -367,7 +368,16 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
         }
         const Frame picture = drawn(root);
         writePicture(directory + "/" + shot.file, picture);
-        for (const Finding& finding : checkFrame(root, [&] { return drawn(root); }, rules))
+        // The developer's menu lies over the scenes and is left out of the checks, as the route
+        // leaves it out: what is judged is the player's screen. Its own screens are judged.
+        engine::Node* debugMenu = DebugMenu::GetInstance() != nullptr ? DebugMenu::GetInstance()->GetRootNode() : nullptr;
+        const bool debugMenuHidden = debugMenu != nullptr && debugMenu->isVisible() && entry.group != "debug menu";
+        if (debugMenuHidden)
+            debugMenu->setVisible(false);
+        const std::vector<Finding> findings = checkFrame(root, [&] { return drawn(root); }, rules);
+        if (debugMenuHidden)
+            debugMenu->setVisible(true);
+        for (const Finding& finding : findings)
         {
             const auto waived = screen.waived.find(finding.check);
             if (waived != screen.waived.end())

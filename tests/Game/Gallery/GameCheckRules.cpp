@@ -1,10 +1,12 @@
 #include "GameCheckRules.h"
 
+#include "UI/FingerPointer.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"
 #include "UI/Notification.h"
 #include "UI/RibbonLabel.h"
+#include "Village/ScrollLayer.h"
 
 #include <algorithm>
 
@@ -60,6 +62,10 @@ void gameCheckRules(CheckRules& rules)
     rules.isPanel = isPanel;
     rules.isStrip = isStrip;
     rules.drawnElsewhere = drawnOnRibbon;
+    // The village map scrolls: what lies past the screen's edge is reached by dragging it.
+    rules.scrolls = [](const engine::Node* node) { return dynamic_cast<const ScrollLayer*>(node) != nullptr; };
+    // The tutorial's finger taps on what it shows, over its words, while it moves.
+    rules.points = [](const engine::Node* node) { return dynamic_cast<const FingerPointer*>(node) != nullptr; };
 }
 
 } // namespace gallery

@@ -68,6 +68,8 @@ GALLERY_SCREEN("in-app shop", "experience tab")
 GALLERY_SCREEN("in-app shop", "special offer, discounted runes")
 {
     openOffer(screen, 2);
+    screen.waive("overlap", "the old price is struck through on purpose: the check cannot tell the strike over its "
+                            "letters from a picture that hides them");
 }
 
 GALLERY_SCREEN("in-app shop", "special offer, bundle")

@@ -36,8 +36,6 @@ const TradeOfferDefinition* packOffer(int id)
 
 GALLERY_SCREEN("scenes", "village, a new trade offer over the port")
 {
-    screen.waive("contrast", "the developer menu's overlay lines and the top bar's experience counter are not the "
-                             "village's own text");
     CloudSaveManager::GetInstance()->writeSave(VillageScene::SaveEntryName(1), kPortVillage, -1);
     auto* scene = VillageScene::create(Config::GetInstance()->GetVillageDefinition(1), 1, 1, nullptr);
     screen.show(scene);

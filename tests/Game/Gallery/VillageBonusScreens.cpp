@@ -17,8 +17,6 @@ const char* const kBakeryVillage = R"({"VillageInfo": {"ID": 1, "Slots": [
 
 GALLERY_SCREEN("scenes", "village, a bakery's bonus ready")
 {
-    screen.waive("contrast", "the developer menu's overlay lines and the top bar's experience counter are not the "
-                             "village's own text");
     // The timers live only as long as the screen.
     if (TimeManager::GetInstance() == nullptr)
     {

@@ -34,17 +34,11 @@ VillageScene* showBakingVillage(gallery::Screen& screen)
     return scene;
 }
 
-void waiveForeignText(gallery::Screen& screen)
-{
-    screen.waive("contrast", "the developer menu's overlay lines and the top bar's experience counter are not the "
-                             "village's own text");
-}
 
 } // namespace
 
 GALLERY_SCREEN("scenes", "village, building menu with the bonus time")
 {
-    waiveForeignText(screen);
     VillageScene* scene = showBakingVillage(screen);
     // The gallery keeps no clock; the bakery's timer needs one while the menu is made.
     if (TimeManager::GetInstance() == nullptr)
@@ -59,7 +53,6 @@ GALLERY_SCREEN("scenes", "village, building menu with the bonus time")
 
 GALLERY_SCREEN("scenes", "village, building menu near the left edge")
 {
-    waiveForeignText(screen);
     VillageScene* scene = showBakingVillage(screen);
     // The menu opens where the player touched: here the harbour's left wall, by the screen's edge.
     MapSlotDefinition* harbour = scene->mmSlots.at(5);
@@ -69,7 +62,6 @@ GALLERY_SCREEN("scenes", "village, building menu near the left edge")
 
 GALLERY_SCREEN("scenes", "village, swap mode shows the price")
 {
-    waiveForeignText(screen);
     VillageScene* scene = showBakingVillage(screen);
     Config::GetInstance()->miBuildingMovePrice = 250;
     scene->StartSwapMode(scene->mmSlots.at(3));

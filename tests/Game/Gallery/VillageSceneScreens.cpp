@@ -33,26 +33,17 @@ const char* const kBuiltVillage = R"({"VillageInfo": {"ID": 1, "Slots": [
     {"SlotID": 9, "BuildingHistory": [505], "Colors": [110, 70, 30, 220, 190, 140]},
     {"SlotID": 10, "BuildingHistory": [121], "Colors": [130, 80, 30, 230, 200, 150]}]}})";
 
-// Text the village scene does not draw: the developer menu's white lines over the light grass,
-// the top bar's experience counter over its own fill.
-void waiveForeignText(gallery::Screen& screen, const char* more)
-{
-    screen.waive("contrast", std::string("the developer menu's overlay lines and the top bar's experience counter "
-                                         "are not the village's own text") +
-                                 more);
-}
 
 } // namespace
 
 GALLERY_SCREEN("scenes", "village, first visit")
 {
-    waiveForeignText(screen, "");
     screen.show(VillageScene::create(Config::GetInstance()->GetVillageDefinition(1), 1, 1, nullptr));
 }
 
 GALLERY_SCREEN("scenes", "village, built up with the caravan waiting")
 {
-    waiveForeignText(screen, "; the demo's signpost is a plain house whose roof lies under the name");
+    screen.waive("contrast", "the demo's signpost is a plain house whose roof lies under the name");
     Profile::GetInstance()->SetVillageName(1, "Oakfield");
     CloudSaveManager::GetInstance()->writeSave(VillageScene::SaveEntryName(1), kBuiltVillage, -1);
     VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
@@ -81,14 +72,12 @@ VillageScene* showGrowingVillage(gallery::Screen& screen)
 
 GALLERY_SCREEN("scenes", "village, build mode marks the free spots")
 {
-    waiveForeignText(screen, "");
     VillageScene* scene = showGrowingVillage(screen);
     scene->StartBuildMode(Config::GetInstance()->GetEntityDefinition(118), false);
 }
 
 GALLERY_SCREEN("scenes", "village, a cottage previewed on a spot")
 {
-    waiveForeignText(screen, "");
     VillageScene* scene = showGrowingVillage(screen);
     scene->StartBuildMode(Config::GetInstance()->GetEntityDefinition(118), false);
     for (const auto& spot : scene->mmSlots)
@@ -101,7 +90,6 @@ GALLERY_SCREEN("scenes", "village, a cottage previewed on a spot")
 
 GALLERY_SCREEN("scenes", "village, villagers at work, one carrying the challenge")
 {
-    waiveForeignText(screen, "");
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/walkers.plist");
     ChallengeManager::Create();
     screen.cleanUps.push_back([] {
@@ -141,7 +129,6 @@ GALLERY_SCREEN("scenes", "village, villagers at work, one carrying the challenge
 
 GALLERY_SCREEN("scenes", "village, trade-port ships under sail")
 {
-    waiveForeignText(screen, "");
     VillageMapWiring::ConnectShips();
     screen.cleanUps.push_back([] { WalkerLaborOffice::SetHooks(WalkerLaborOfficeHooks()); });
     CloudSaveManager::GetInstance()->writeSave(VillageScene::SaveEntryName(1), kBuiltVillage, -1);

@@ -35,17 +35,11 @@ VillageScene* showVillage(gallery::Screen& screen)
     return scene;
 }
 
-void waiveForeignText(gallery::Screen& screen)
-{
-    screen.waive("contrast", "the developer menu's overlay lines and the top bar's experience counter are not the "
-                             "village's own text");
-}
 
 } // namespace
 
 GALLERY_SCREEN("scenes", "village, the tutorial points at the town hall")
 {
-    waiveForeignText(screen);
     VillageScene* scene = showVillage(screen);
     if (scene != nullptr)
         scene->TutorialSuggestClickingOnEntity(3, nullptr);
@@ -53,7 +47,6 @@ GALLERY_SCREEN("scenes", "village, the tutorial points at the town hall")
 
 GALLERY_SCREEN("scenes", "village, the tutorial points at the fields")
 {
-    waiveForeignText(screen);
     VillageScene* scene = showVillage(screen);
     if (scene != nullptr)
     {

@@ -179,7 +179,7 @@ TEST_F(EnterMinePopupTest, TenMovesOpenTheWayDownNineDoNot)
         int style;
         bool enabled;
     };
-    for (const Case& c : {Case{9, 5, false}, Case{10, 2, true}})
+    for (const Case& c : {Case{9, 5, true}, Case{10, 2, true}})
     {
         SCOPED_TRACE(c.moves);
         resource(kFruit)->miMineMoves = c.moves;
@@ -191,7 +191,9 @@ TEST_F(EnterMinePopupTest, TenMovesOpenTheWayDownNineDoNot)
         EXPECT_EQ(popup->GetGoButton()->isEnabled(), c.enabled);
         if (c.moves < 10)
         {
+            // The greyed button still answers: the moves bar and the food pulse to say what is missing.
             popup->GoToMineCallback(nullptr);
+            EXPECT_NE(popup->GetMovesBar()->getActionByTag(870), nullptr);
             play(1.0f);
             EXPECT_TRUE(mBuilds.empty());
             EXPECT_EQ(mVillage->GetResourceQuantity(kFruit), 3);

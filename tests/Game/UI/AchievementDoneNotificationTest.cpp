@@ -101,6 +101,22 @@ protected:
     std::vector<std::pair<std::int32_t, std::int32_t>> tabEvents;
 };
 
+TEST_F(AchievementDoneNotificationTest, UnderATopBarItRestsBelowTheBarAndRisesAway)
+{
+    scene->CreateTopBar(1, nullptr);
+    ASSERT_NE(scene->GetTopBar(), nullptr);
+    AchievementDoneNotification* banner = shown(&achievement);
+    banner->retain();
+    const float height = banner->getContentSize().height;
+    runFor(0.4f);
+    EXPECT_NEAR(banner->getPositionY() + height, windowHeight() - AchievementDoneNotification::kTopBarClearance, 0.5f)
+        << "the bar's numbers stay in sight";
+    runFor(1.6f);
+    EXPECT_EQ(banner->getParent(), nullptr);
+    EXPECT_NEAR(banner->getPositionY(), windowHeight(), 0.5f);
+    banner->release();
+}
+
 TEST_F(AchievementDoneNotificationTest, DropsInStaysAndRisesIgnoringTouches)
 {
     EXPECT_EQ(AchievementDoneNotification::create(nullptr), nullptr);

@@ -60,10 +60,16 @@ protected:
         const engine::Color4B colour = cell->GetTimerLabel()->getTextColor();
         return engine::Color3B(colour.r, colour.g, colour.b);
     }
-    static engine::Vec2 Corner(const engine::Sprite* icon)
+    // The counter hangs from the icon's foot, over its rim only: the icon stays in sight.
+    static void ExpectUnder(const KVCounter* counter, const engine::Sprite* icon)
     {
         const engine::Size size = icon->getContentSize();
-        return icon->getPosition() + engine::Vec2(size.width * icon->getScaleX() / 2, -size.height * icon->getScaleY() / 2);
+        const engine::Vec2 foot = icon->getPosition() + engine::Vec2(0.0f, -size.height * icon->getScaleY() / 2);
+        EXPECT_EQ(counter->getAnchorPoint(), engine::Vec2(0.5f, 1.0f));
+        EXPECT_FLOAT_EQ(counter->getPositionX(), foot.x);
+        const float overIcon = counter->getPositionY() - foot.y;
+        EXPECT_GT(overIcon, 0.0f);
+        EXPECT_LE(overIcon, 0.35f * counter->getContentSize().height + 0.01f);
     }
 
     engine::Scene* mpScene = nullptr;
@@ -161,8 +167,7 @@ TEST_F(TradeOfferCellTest, TheOwnedCounterComparesWhatIsHeldWithWhatIsAsked)
         ASSERT_NE(owned, nullptr);
         EXPECT_EQ(owned->GetText(), c.text);
         EXPECT_EQ(owned->GetBackground(), c.background);
-        EXPECT_EQ(owned->getAnchorPoint(), engine::Vec2(1.0f, 0.0f));
-        EXPECT_EQ(owned->getPosition(), Corner(cell->GetSellIcon()));
+        ExpectUnder(owned, cell->GetSellIcon());
     }
     int counters = 0;
     for (engine::Node* child : cell->getChildren())
@@ -207,7 +212,7 @@ TEST_F(TradeOfferCellTest, WhatThePlayerReceivesByKind)
         ASSERT_NE(amount, nullptr);
         EXPECT_EQ(amount->GetText(), "5");
         EXPECT_EQ(amount->GetBackground(), KVCounter::kBackgroundPlain);
-        EXPECT_EQ(amount->getPosition(), Corner(cell->GetBuyIcon()));
+        ExpectUnder(amount, cell->GetBuyIcon());
         EXPECT_TRUE(engine::getShownMessageBoxes().empty());
     }
     ASSERT_EQ(engine::getShownMessageBoxes().size(), 0u) << "a missing tool is logged";

@@ -322,7 +322,7 @@ TEST_F(VillageEntityInfoNodeTest, CellsFollowTheResourceOrderAndAWorkerPaysPerHi
     node->SetEntity(building);
     EXPECT_EQ(cellTexts(node), (std::vector<std::string>{"7 short"}));
     const engine::Node* image = node->GetCells()[0]->getChildren().front();
-    EXPECT_FLOAT_EQ(image->getPositionY(), 78.0f / 2 + 10) << "influence stands 10 higher, unscaled";
+    EXPECT_FLOAT_EQ(image->getPositionY(), 78.0f * 0.62f + 10) << "influence stands 10 higher, unscaled";
     EXPECT_FLOAT_EQ(image->getScale(), 1.0f);
 }
 

@@ -7,10 +7,12 @@
 #include "Foundation/TimeManager.h"
 #include "Progress/Profile.h"
 #include "UI/EntityGraphicalRepresentation.h"
+#include "UI/NotificationBar.h"
 #include "Village/MapSlotDefinition.h"
 #include "Village/VillageScene.h"
 
 #include "platform/MessageBox.h"
+#include "scene/MenuItem.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
@@ -198,6 +200,35 @@ TEST_F(VillageSceneBuildTest, TapsPreviewMoveAndThenBuildWithPaymentAndSave)
     EXPECT_TRUE(scene->mmSlots.at(3)->mbUnlocked);
     // The save holds the new building.
     EXPECT_NE(ReadEntry(1).find("\"BuildingHistory\": [\n                    118"), std::string::npos) << ReadEntry(1);
+}
+
+TEST_F(VillageSceneBuildTest, TheBarsConfirmButtonBuildsOnTheChosenSpot)
+{
+    VillageScene* scene = RunWithLayout(FlowLayout(), kTownHallOnTwo);
+    ASSERT_NE(scene, nullptr);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    for (const int resource : {1, 2, 8})
+        village->SetResourceQuantity(resource, 50, false, false);
+    scene->StartBuildMode(Entity(kCottage), false);
+    scene->OnSlotTapped(scene->mmSlots.at(4));
+    Frames(1.0f);
+    // "Build here?" stands in the bar with its confirm button, the bar's cancel beside it.
+    ASSERT_NE(scene->mpConfirmMarker, nullptr);
+    EXPECT_EQ(scene->mpConfirmMarker->getParent(), static_cast<engine::Node*>(scene->mpNotificationBar));
+    engine::MenuItem* confirm = nullptr;
+    for (engine::Node* child : scene->mpConfirmMarker->getChildren().back()->getChildren())
+        if (child->getName() == "confirm")
+            confirm = dynamic_cast<engine::MenuItem*>(child);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(scene->mmSlots.at(4)->HasBuilding());
+
+    confirm->activate();
+    Frames(3.2f);
+    EXPECT_EQ(scene->mmSlots.at(4)->mvBuildingHistory, (std::vector<int>{kCottage}));
+    EXPECT_EQ(scene->meCurrentMode, kVillageModeNormal);
+    // Out of build mode the button does nothing.
+    confirm->activate();
+    EXPECT_EQ(scene->mmSlots.at(4)->mvBuildingHistory, (std::vector<int>{kCottage}));
 }
 
 TEST_F(VillageSceneBuildTest, APaintedBuildingPassesItsColoursToItsUpgrade)

@@ -108,13 +108,22 @@ TEST_F(VillageSceneNotificationsTest, MarkersLineTheirPartsUpTenPointsApart)
         EXPECT_GE(c.marker->getReferenceCount(), 1u);
         EXPECT_EQ(c.marker->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
         const auto& parts = c.marker->getChildren();
-        ASSERT_EQ(parts.size(), c.icon != nullptr ? 3u : 1u);
+        // "Build here?" also holds the menu of its confirm button, ten points right of the words.
+        const bool confirms = c.marker == scene->mpConfirmMarker;
+        ASSERT_EQ(parts.size(), c.icon != nullptr ? 3u : confirms ? 2u : 1u);
         float x = 0.0f;
-        for (std::size_t i = 0; i < parts.size(); ++i)
+        for (std::size_t i = 0; i < parts.size() - (confirms ? 1 : 0); ++i)
         {
             EXPECT_FLOAT_EQ(parts.at(i)->getPositionX(), x) << i;
             EXPECT_EQ(parts.at(i)->getAnchorPoint(), engine::Vec2(0.0f, 0.5f));
             x += parts.at(i)->getContentSize().width + 10.0f;
+        }
+        if (confirms)
+        {
+            const engine::Node* button = parts.at(1)->getChildren().at(0);
+            EXPECT_EQ(button->getName(), "confirm");
+            EXPECT_FLOAT_EQ(button->getPositionX() - button->getContentSize().width / 2, x);
+            x += button->getContentSize().width + 10.0f;
         }
         EXPECT_FLOAT_EQ(c.marker->getContentSize().width, x - 10.0f);
         auto* first = dynamic_cast<engine::Label*>(parts.at(0));

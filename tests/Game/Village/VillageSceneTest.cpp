@@ -383,22 +383,24 @@ TEST_F(VillageSceneWideScreenTest, TheMapStaysOverTheScreenOnceRunning)
     ASSERT_NE(scene, nullptr);
     engine::Director::getInstance()->runWithScene(scene);
     mDriver->step(30);
+    // The 1024-point map is drawn larger until it covers the wider screen, and scrolls up and down.
+    const float scale = 1136.0f / 1024.0f;
+    EXPECT_FLOAT_EQ(scene->mpMapNode->getScale(), scale);
     const engine::Vec2 position = scene->mpMapNode->getPosition();
     EXPECT_FLOAT_EQ(position.x, 568.0f);
-    EXPECT_GE(position.y, 640.0f - 384.0f);
-    EXPECT_LE(position.y, 384.0f);
+    EXPECT_GE(position.y, 640.0f - 384.0f * scale);
+    EXPECT_LE(position.y, 384.0f * scale);
     const engine::Vec2 world = scene->mpMapNode->convertToWorldSpace(engine::Vec2::ZERO);
-    EXPECT_FLOAT_EQ(world.x, 56.0f);
+    EXPECT_NEAR(world.x, 0.0f, 0.01f);
     support::drawIntoView(mpView, scene);
     const std::vector<std::uint8_t> px = mpView->readFramePixels();
     int black = 0;
     for (std::size_t i = 0; i < px.size(); i += 4)
         if (px[i] == 0 && px[i + 1] == 0 && px[i + 2] == 0)
             ++black;
-    // Black only in the two bands beside the 1024-point map: 56 points each side.
+    // No black band beside it.
     const double share = static_cast<double>(black) / static_cast<double>(px.size() / 4);
-    EXPECT_GT(share, 0.07);
-    EXPECT_LT(share, 0.11);
+    EXPECT_LT(share, 0.01);
 }
 
 } // namespace

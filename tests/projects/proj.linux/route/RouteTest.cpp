@@ -221,7 +221,8 @@ Step boardPlay(std::string name)
     made.until = [] { return topPopupOf<BoardFinishedPopup>() != nullptr; };
     made.waived = {{"contrast", "an achievement banner sliding in over the top edge"},
                    {"cut", "an achievement banner sliding in past the top edge; the almanac button's pulsation, "
-                           "when the almanac has news, swells it a few points past the left edge"}};
+                           "when the almanac has news, swells it a few points past the left edge"},
+                   {"overlap", "the chains' experience drops fly across the board-finished popup to the bar"}};
     return made;
 }
 
@@ -288,7 +289,7 @@ Step boardOnce(std::string name)
 // The level-up popup's continue, pressed until the popup stays closed.
 Step levelUpContinue()
 {
-    return waiving(waiving(untilClosed(step("level up, continue",
+    return waiving(waiving(waiving(untilClosed(step("level up, continue",
                              [] {
                                  LevelUpPopup* popup = topPopupOf<LevelUpPopup>();
                                  // The popup takes touches once its show is over.
@@ -300,7 +301,9 @@ Step levelUpContinue()
                              },
                              {}, 3600)),
                         "cut", "the close button sits on the popup's corner by design"),
-                "contrast", "the top bar's white experience counter on its light fill");
+                "contrast", "the top bar's white experience counter on its light fill"),
+        "overlap", "the special offer shown after it strikes its old price through on purpose, a mark the check "
+                   "cannot tell from a picture that hides the price");
 }
 
 // The mine from the village after the farm: moves bought with coins, a chain, the chain taken
@@ -331,8 +334,9 @@ std::vector<Step> mineVisit()
         onBoard(boardOnce("mine board, a chain")),
         onBoard(waiving(step("mine board, undo", [] { return toolCell(kRouteUndoTool); }), "contrast",
                         "an achievement banner sliding in over the top edge")),
-        onBoard(waiving(step("mine board, dynamite", [] { return toolCell(kRouteDynamiteTool); }), "cut",
-                        "the undo's experience drop flying off to the bar")),
+        onBoard(waiving(waiving(step("mine board, dynamite", [] { return toolCell(kRouteDynamiteTool); }), "cut",
+                                "the undo's experience drop flying off to the bar"),
+                        "overlap", "an achievement banner sliding in over the side panel's first lines")),
         onBoard(waiving(step("mine board, the dynamite on a piece", [] { return boardAwaitingTarget(); }, tapMiddlePiece),
                         "contrast", "an achievement banner sliding in over the top edge")),
         boardPlay("mine board, chains until it ends"),
@@ -416,10 +420,11 @@ std::vector<Step> freshStart()
                      [] { return topPopupOf<ChooseSexPopup>() ? topPopupOf<ChooseSexPopup>()->GetFemaleFrame() : nullptr; }),
                 "cut", "the close button sits on the popup's corner by design"),
         villageStep("first village"),
-        waiving(waiving(step("farm entrance", [] { return entranceIcon(77); }), "contrast",
-                        "the top bar's white experience counter on its light fill; the achievement banner's "
-                        "name while it slides in"),
-                "cut", "an achievement banner sliding in past the top edge"),
+        waiving(waiving(waiving(step("farm entrance", [] { return entranceIcon(77); }), "contrast",
+                                "the top bar's white experience counter on its light fill; the achievement banner's "
+                                "name while it slides in"),
+                        "cut", "an achievement banner sliding in past the top edge"),
+                "overlap", "an experience drop floats up past a bonus drop bouncing on the map: both move"),
         waiving(step("farm entry, enter",
                      [] { return topPopupOf<EnterFieldPopup>() ? topPopupOf<EnterFieldPopup>()->GetMoneyButton() : nullptr; }),
                 "cut", "the close button sits on the popup's corner by design"),
