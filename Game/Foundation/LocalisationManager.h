@@ -102,5 +102,7 @@ private:
     int miPreferFemale = 1;
     int miCurrentLanguage = -1;
     std::map<std::string, std::pair<std::string, std::string>> mStrings;
+    // Keys of the current language shown in English whose fallback is not yet logged.
+    mutable std::set<std::string> mUntranslated;
     FontStyle mFontStyles[kFontStyleCount];
 };

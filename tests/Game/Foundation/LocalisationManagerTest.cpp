@@ -73,7 +73,8 @@ protected:
         _bundle.write("Config/stringdb.csv",
                       "key\tEnglish\n" + row("mm_en", "English") + "\n" + row("Caps", "Capital") + "\n"
                           + row("\"quoted\"", "say \"hi\"") + "\n" + row("her", "", "hers") + "\n"
-                          + row("both", "his", "hers") + "\n" + row("mm_en", "second") + "\n" + "short\tonly");
+                          + row("both", "his", "hers") + "\n" + row("mm_en", "second") + "\n" + "short\tonly\n"
+                          + "untranslated\tPlain" + std::string(19, '\t') + "\n" + "english_only\tJust English");
         CloudSaveManager::DestroyInstance();
         Settings::Create();
         Settings::GetInstance()->miCurrentLanguage = 0;
@@ -113,7 +114,7 @@ TEST_F(LocalisationTest, LooksKeysUpInLowerCase)
     EXPECT_FALSE(strings->HasKey("caps"));
     EXPECT_EQ(strings->GetString("No_Such_Key"), "no_such_key");
     EXPECT_EQ(strings->GetString("quoted"), "say hi");
-    EXPECT_EQ(strings->GetString("short"), "short");
+    EXPECT_EQ(strings->GetString("short"), "only"); // a row cut short keeps what it has
     EXPECT_DEATH(LocalisationManager::Create(), "spInstance == nullptr");
 }
 
@@ -140,12 +141,32 @@ TEST_F(LocalisationTest, SwitchesOnlyToEnabledLanguages)
     EXPECT_EQ(strings->GetCurrentLanguage(), 1);
     EXPECT_EQ(Settings::GetInstance()->miCurrentLanguage, 1);
     EXPECT_EQ(strings->GetString("mm_en"), "English@1");
-    strings->SetLanguage(9);
-    EXPECT_EQ(strings->GetNextEnabledLanguage(), 0);
-    strings->SetLanguage(2);
     EXPECT_EQ(strings->GetNextEnabledLanguage(), 4);
-    strings->SetLanguage(42);
-    EXPECT_EQ(strings->GetCurrentLanguage(), 2);
+    // Languages not written out are never offered.
+    for (int language : {2, 3, 5, 6, 7, 8, 9, 42})
+    {
+        strings->SetLanguage(language);
+        EXPECT_EQ(strings->GetCurrentLanguage(), 1) << language;
+    }
+    strings->SetLanguage(4);
+    EXPECT_EQ(strings->GetNextEnabledLanguage(), 0);
+}
+
+TEST_F(LocalisationTest, MissingTranslationShowsEnglishAndLogsOnce)
+{
+    LocalisationManager* strings = manager();
+    strings->SetLanguage(1);
+    logLines().clear();
+    EXPECT_EQ(strings->GetString("untranslated"), "Plain");
+    EXPECT_EQ(strings->GetString("untranslated"), "Plain");
+    EXPECT_EQ(strings->GetString("english_only"), "Just English");
+    EXPECT_EQ(strings->GetString("both"), "hers@1");
+    EXPECT_EQ(logLines().size(), 2u);
+    EXPECT_TRUE(logged("'untranslated' has no German text, English shown"));
+    EXPECT_TRUE(logged("'english_only' has no German text, English shown"));
+    strings->SetLanguage(0);
+    EXPECT_EQ(strings->GetString("english_only"), "Just English");
+    EXPECT_EQ(logLines().size(), 2u);
 }
 
 TEST_F(LocalisationTest, UnsupportedDeviceLanguagesFallBackToEnglish)
@@ -159,8 +180,10 @@ TEST_F(LocalisationTest, UnsupportedDeviceLanguagesFallBackToEnglish)
     const Case cases[] = {
         {"nl", 0, "Locale (7) not supported, fallback to English"},
         {"ko", 0, "SupportedLanguage::3 not enabled, fallback to English"},
-        {"pl", 2, nullptr},
-        {"zh_TW", 6, nullptr},
+        {"pl", 0, "SupportedLanguage::2 not enabled, fallback to English"},
+        {"zh_TW", 0, "SupportedLanguage::6 not enabled, fallback to English"},
+        {"de_DE.UTF-8", 1, nullptr},
+        {"fr", 4, nullptr},
     };
     for (const Case& c : cases)
     {
