@@ -52,12 +52,6 @@ bool isValidLanguage(int language)
     return language >= 0 && language < kLanguageCount;
 }
 
-// The languages whose every text is written; the others keep their columns but are never shown,
-// rather than show a player English dressed as their language.
-bool isOffered(int language)
-{
-    return language == kLanguageEnglish || language == kLanguageGerman || language == kLanguageFrench;
-}
 
 const char* const kLanguageNames[kLanguageCount] = {"English", "German",  "Polish",  "Korean",  "French",
                                                     "Chinese (simplified)", "Chinese (traditional)",
@@ -136,7 +130,7 @@ engine::Label* LocalisationManager::MakeLabel(const std::string& text, int style
 LocalisationManager::LocalisationManager()
 {
     for (int language = 0; language < kLanguageCount; ++language)
-        mbEnabled[language] = isOffered(language);
+        mbEnabled[language] = IsLanguageOffered(language);
 
     Settings* settings = Settings::GetInstance();
     const int stored = settings != nullptr ? settings->miCurrentLanguage : -1;
@@ -283,6 +277,13 @@ void LocalisationManager::SetLanguage(int language)
         settings->miCurrentLanguage = language;
     LoadStringTable();
     FillFontStyles();
+}
+
+bool LocalisationManager::IsLanguageOffered(int language)
+{
+    // The languages whose every text is written; the others keep their columns but are never
+    // shown, rather than show a player English dressed as their language.
+    return language == kLanguageEnglish || language == kLanguageGerman || language == kLanguageFrench;
 }
 
 int LocalisationManager::GetNextEnabledLanguage() const

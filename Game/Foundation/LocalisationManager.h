@@ -76,6 +76,9 @@ public:
     int GetCurrentLanguage() const { return miCurrentLanguage; }
     void SetLanguage(int language);
     int GetNextEnabledLanguage() const;
+    // Whether every text is written in the language, so that the options and the device's
+    // locale may choose it.
+    static bool IsLanguageOffered(int language);
 
     std::string GetRandomPlaceholderVillageName();
 
