@@ -180,6 +180,7 @@ void LocalisationManager::LoadStringTable()
 {
     mStrings.clear();
     mUntranslated.clear();
+    mReportedEmpty.clear();
     const std::vector<std::string> lines = SplitString(ReadFileToString(kStringTable), "\n", false);
     if (lines.size() < 2)
         return;
@@ -228,6 +229,9 @@ const std::pair<std::string, std::string>* LocalisationManager::Find(const std::
         // Once is enough to find it; the text stays English.
         mUntranslated.erase(untranslated);
     }
+    if (found->second.first.empty() && found->second.second.empty() && mReportedEmpty.insert(lowerKey).second)
+        engine::log("LocalisationManager::GetString '%s' has no text in %s", lowerKey.c_str(),
+                    kLanguageNames[miCurrentLanguage]);
     return &found->second;
 }
 

@@ -107,5 +107,7 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> mStrings;
     // Keys of the current language shown in English whose fallback is not yet logged.
     mutable std::set<std::string> mUntranslated;
+    // Keys asked whose text is empty in both forms, logged once each.
+    mutable std::set<std::string> mReportedEmpty;
     FontStyle mFontStyles[kFontStyleCount];
 };

@@ -141,6 +141,9 @@ void VillageEntityInfoNode::SetEntity(BaseEntity* entity)
         mpDescription->SetEntity(mpShownEntity);
     if (mpShownEntity == nullptr)
     {
+        // A tab with nothing to offer says so rather than keep the panel's first title.
+        if (mpTitleLabel != nullptr)
+            mpTitleLabel->setString(LocalisationManager::Localised("sh_nothing_yet"));
         for (engine::Node* cell : mvCells)
             cell->removeFromParent();
         mvCells.clear();

@@ -74,7 +74,7 @@ protected:
                       "key\tEnglish\n" + row("mm_en", "English") + "\n" + row("Caps", "Capital") + "\n"
                           + row("\"quoted\"", "say \"hi\"") + "\n" + row("her", "", "hers") + "\n"
                           + row("both", "his", "hers") + "\n" + row("mm_en", "second") + "\n" + "short\tonly\n"
-                          + "untranslated\tPlain" + std::string(19, '\t') + "\n" + "english_only\tJust English");
+                          + "untranslated\tPlain" + std::string(19, '\t') + "\n" + "english_only\tJust English\n" + "blank" + std::string(20, '\t'));
         CloudSaveManager::DestroyInstance();
         Settings::Create();
         Settings::GetInstance()->miCurrentLanguage = 0;
@@ -167,6 +167,11 @@ TEST_F(LocalisationTest, MissingTranslationShowsEnglishAndLogsOnce)
     strings->SetLanguage(0);
     EXPECT_EQ(strings->GetString("english_only"), "Just English");
     EXPECT_EQ(logLines().size(), 2u);
+    // A text empty in every language is asked for nothing: said once, for the checks to find.
+    EXPECT_EQ(strings->GetString("blank"), "");
+    EXPECT_EQ(strings->GetString("blank"), "");
+    EXPECT_EQ(logLines().size(), 3u);
+    EXPECT_TRUE(logged("'blank' has no text in English"));
 }
 
 TEST_F(LocalisationTest, UnsupportedDeviceLanguagesFallBackToEnglish)
@@ -396,8 +401,9 @@ TEST_F(LabelStyleTest, CondensedTextIsNarrower)
 {
     LocalisationManager* strings = LocalisationManager::GetInstance();
     const int regular = inkWidth(strings->CreateLabel("Harvest moon", 4, engine::TextHAlignment::LEFT, 0));
-    strings->SetLanguage(7);
-    const int condensed = inkWidth(strings->CreateLabel("Harvest moon", 4, engine::TextHAlignment::LEFT, 0));
+    // Russian's regular face; until Russian is offered no style asks for it, so it is named here.
+    const int condensed =
+        inkWidth(engine::Label::createWithSystemFont("Harvest moon", "AmericanTypewriter-Condensed", 24.0f));
     EXPECT_GT(regular, 60);
     EXPECT_LT(condensed, regular);
     EXPECT_GT(condensed, regular / 2);
