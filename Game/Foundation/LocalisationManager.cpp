@@ -287,7 +287,8 @@ bool LocalisationManager::IsLanguageOffered(int language)
 {
     // The languages whose every text is written; the others keep their columns but are never
     // shown, rather than show a player English dressed as their language.
-    return language == kLanguageEnglish || language == kLanguageGerman || language == kLanguageFrench;
+    return language == kLanguageEnglish || language == kLanguageGerman || language == kLanguageFrench ||
+           language == kLanguageSpanish || language == kLanguageItalian;
 }
 
 int LocalisationManager::GetNextEnabledLanguage() const

@@ -143,12 +143,14 @@ TEST_F(LocalisationTest, SwitchesOnlyToEnabledLanguages)
     EXPECT_EQ(strings->GetString("mm_en"), "English@1");
     EXPECT_EQ(strings->GetNextEnabledLanguage(), 4);
     // Languages not written out are never offered.
-    for (int language : {2, 3, 5, 6, 7, 8, 9, 42})
+    for (int language : {2, 3, 5, 6, 7, 42})
     {
         strings->SetLanguage(language);
         EXPECT_EQ(strings->GetCurrentLanguage(), 1) << language;
     }
     strings->SetLanguage(4);
+    EXPECT_EQ(strings->GetNextEnabledLanguage(), 8);
+    strings->SetLanguage(9);
     EXPECT_EQ(strings->GetNextEnabledLanguage(), 0);
 }
 
@@ -189,6 +191,8 @@ TEST_F(LocalisationTest, UnsupportedDeviceLanguagesFallBackToEnglish)
         {"zh_TW", 0, "SupportedLanguage::6 not enabled, fallback to English"},
         {"de_DE.UTF-8", 1, nullptr},
         {"fr", 4, nullptr},
+        {"es_ES.UTF-8", 8, nullptr},
+        {"it", 9, nullptr},
     };
     for (const Case& c : cases)
     {

@@ -90,3 +90,27 @@ GALLERY_SCREEN("languages", "French: options")
     inLanguage(screen, kLanguageFrench);
     showOptions(screen);
 }
+
+GALLERY_SCREEN("languages", "Spanish: main menu, new player")
+{
+    inLanguage(screen, kLanguageSpanish);
+    showMenu(screen, true);
+}
+
+GALLERY_SCREEN("languages", "Spanish: options")
+{
+    inLanguage(screen, kLanguageSpanish);
+    showOptions(screen);
+}
+
+GALLERY_SCREEN("languages", "Italian: age question")
+{
+    inLanguage(screen, kLanguageItalian);
+    showTerms(screen);
+}
+
+GALLERY_SCREEN("languages", "Italian: options")
+{
+    inLanguage(screen, kLanguageItalian);
+    showOptions(screen);
+}

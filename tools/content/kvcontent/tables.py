@@ -13,7 +13,7 @@ STRICT_NUMBER = re.compile(r"^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?")
 FIELDS_PER_TEXT_ROW = 21
 # The languages the game offers (its column pair in the string table and its name); every text
 # needs a cell in each. Keep in step with the offered languages of LocalisationManager.
-OFFERED_LANGUAGES = {0: "English", 1: "German", 4: "French"}
+OFFERED_LANGUAGES = {0: "English", 1: "German", 4: "French", 8: "Spanish", 9: "Italian"}
 # Texts that stand in for a text not yet written.
 PLACEHOLDER_TEXTS = [re.compile(p) for p in (
     r"^[A-Z]{2}: ", r"^About the ", r": one of the pieces", r"^Counter \d+$", r"\b(news|line) \d+$",
