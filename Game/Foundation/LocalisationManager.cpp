@@ -52,11 +52,23 @@ bool isValidLanguage(int language)
     return language >= 0 && language < kLanguageCount;
 }
 
+
+const char* const kLanguageNames[kLanguageCount] = {"English", "German",  "Polish",  "Korean",  "French",
+                                                    "Chinese (simplified)", "Chinese (traditional)",
+                                                    "Russian", "Spanish", "Italian"};
+
 engine::PlatformLanguage deviceLanguage()
 {
     if (engine::Application* application = engine::Application::getInstance())
         return application->getCurrentLanguage();
     return engine::Application::languageForIdentifier(engine::Application::preferredLanguageIdentifier());
+}
+
+// The male and female forms starting at field `male`; a field the row lacks is empty.
+std::pair<std::string, std::string> formsAt(const std::vector<std::string>& fields, std::size_t male)
+{
+    const auto field = [&](std::size_t at) { return at < fields.size() ? RemoveCharacter(fields[at], '"') : std::string(); };
+    return {field(male), field(male + 1)};
 }
 
 LocalisationManagerHooks& hooks()
@@ -118,13 +130,13 @@ engine::Label* LocalisationManager::MakeLabel(const std::string& text, int style
 LocalisationManager::LocalisationManager()
 {
     for (int language = 0; language < kLanguageCount; ++language)
-        mbEnabled[language] = language != kLanguageKorean;
+        mbEnabled[language] = IsLanguageOffered(language);
 
     Settings* settings = Settings::GetInstance();
     const int stored = settings != nullptr ? settings->miCurrentLanguage : -1;
-    // A stored value outside the ten languages would index past the table's columns: detect
-    // the language again instead.
-    if (isValidLanguage(stored))
+    // A stored value outside the ten languages would index past the table's columns, and one no
+    // longer offered would show untranslated texts: detect the language again instead.
+    if (isValidLanguage(stored) && mbEnabled[stored])
         miCurrentLanguage = stored;
     else
     {
@@ -167,20 +179,30 @@ int LocalisationManager::DetectLanguage() const
 void LocalisationManager::LoadStringTable()
 {
     mStrings.clear();
+    mUntranslated.clear();
+    mReportedEmpty.clear();
     const std::vector<std::string> lines = SplitString(ReadFileToString(kStringTable), "\n", false);
     if (lines.size() < 2)
         return;
     const std::size_t male = 2 * static_cast<std::size_t>(miCurrentLanguage) + 1;
-    const std::size_t female = male + 1;
     for (std::size_t i = 1; i < lines.size(); ++i)
     {
         const std::vector<std::string> fields = SplitString(lines[i], "\t", false);
-        // A row without the current language's fields (an empty line is one) is left out.
-        if (fields.size() <= female)
+        std::string key = RemoveCharacter(fields.empty() ? std::string() : fields[0], '"');
+        if (key.empty() || mStrings.count(key) != 0)
             continue;
-        std::string key = RemoveCharacter(fields[0], '"');
-        mStrings.emplace(std::move(key),
-                         std::make_pair(RemoveCharacter(fields[male], '"'), RemoveCharacter(fields[female], '"')));
+        std::pair<std::string, std::string> forms = formsAt(fields, male);
+        // A text not yet translated shows in English rather than as nothing.
+        if (forms.first.empty() && forms.second.empty() && miCurrentLanguage != kLanguageEnglish)
+        {
+            forms = formsAt(fields, 1);
+            if (!forms.first.empty() || !forms.second.empty())
+                mUntranslated.insert(key);
+        }
+        // A row without even the English text (an empty line is one) is left out.
+        if (fields.size() <= male && mUntranslated.count(key) == 0)
+            continue;
+        mStrings.emplace(std::move(key), std::move(forms));
     }
 }
 
@@ -197,7 +219,20 @@ void LocalisationManager::FillFontStyles()
 const std::pair<std::string, std::string>* LocalisationManager::Find(const std::string& lowerKey) const
 {
     const auto found = mStrings.find(lowerKey);
-    return found != mStrings.end() ? &found->second : nullptr;
+    if (found == mStrings.end())
+        return nullptr;
+    const auto untranslated = mUntranslated.find(lowerKey);
+    if (untranslated != mUntranslated.end())
+    {
+        engine::log("LocalisationManager::GetString '%s' has no %s text, English shown", lowerKey.c_str(),
+                    kLanguageNames[miCurrentLanguage]);
+        // Once is enough to find it; the text stays English.
+        mUntranslated.erase(untranslated);
+    }
+    if (found->second.first.empty() && found->second.second.empty() && mReportedEmpty.insert(lowerKey).second)
+        engine::log("LocalisationManager::GetString '%s' has no text in %s", lowerKey.c_str(),
+                    kLanguageNames[miCurrentLanguage]);
+    return &found->second;
 }
 
 std::string LocalisationManager::GetString(std::string key) const
@@ -246,6 +281,14 @@ void LocalisationManager::SetLanguage(int language)
         settings->miCurrentLanguage = language;
     LoadStringTable();
     FillFontStyles();
+}
+
+bool LocalisationManager::IsLanguageOffered(int language)
+{
+    // The languages whose every text is written; the others keep their columns but are never
+    // shown, rather than show a player English dressed as their language.
+    return language == kLanguageEnglish || language == kLanguageGerman || language == kLanguageFrench ||
+           language == kLanguageSpanish || language == kLanguageItalian;
 }
 
 int LocalisationManager::GetNextEnabledLanguage() const

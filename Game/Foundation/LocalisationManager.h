@@ -76,6 +76,9 @@ public:
     int GetCurrentLanguage() const { return miCurrentLanguage; }
     void SetLanguage(int language);
     int GetNextEnabledLanguage() const;
+    // Whether every text is written in the language, so that the options and the device's
+    // locale may choose it.
+    static bool IsLanguageOffered(int language);
 
     std::string GetRandomPlaceholderVillageName();
 
@@ -102,5 +105,9 @@ private:
     int miPreferFemale = 1;
     int miCurrentLanguage = -1;
     std::map<std::string, std::pair<std::string, std::string>> mStrings;
+    // Keys of the current language shown in English whose fallback is not yet logged.
+    mutable std::set<std::string> mUntranslated;
+    // Keys asked whose text is empty in both forms, logged once each.
+    mutable std::set<std::string> mReportedEmpty;
     FontStyle mFontStyles[kFontStyleCount];
 };

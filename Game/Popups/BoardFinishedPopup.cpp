@@ -140,7 +140,10 @@ bool BoardFinishedPopup::init(GameRuleset* ruleset, int finishCount, bool newHig
     float y = CreateButtons();
     y = CreatePuzzleList(y);
 
-    mpCaptionLabel = popuphelpers::Label(popuphelpers::Text("farm_finished_t"), 4, static_cast<unsigned>(kInnerWidth));
+    const char* caption = miBoardKind == kMine  ? "mine_finished_t"
+                          : miBoardKind == kSea ? "sea_finished_t"
+                                                : "farm_finished_t";
+    mpCaptionLabel = popuphelpers::Label(popuphelpers::Text(caption), 4, static_cast<unsigned>(kInnerWidth));
     const float captionHeight = mpCaptionLabel->getContentSize().height;
     mpCaptionLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     mpCaptionLabel->setColor(kCaptionBrown);

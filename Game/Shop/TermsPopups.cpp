@@ -37,6 +37,8 @@ constexpr float kPopupMarginY = 135.0f;
 constexpr float kPanelInset = 40.0f;
 constexpr float kContainerLift = 55.0f;
 constexpr int kQuestionFontStyle = 2;
+const char* const kNoPicture = "options_uncheck_icon.png";
+const char* const kYesPicture = "options_check_icon.png";
 constexpr int kTitleFontStyle = 7;
 const engine::Color3B kQuestionColour(110, 77, 56);
 const engine::Color3B kTitleColour(243, 231, 217);
@@ -61,8 +63,10 @@ struct AnswerParts
     engine::Menu* menu = nullptr;
 };
 
-// One answer: the button at the bottom, the picture above it, in a frame wide enough for both.
-AnswerParts buildAnswer(const char* textKey, const char* pictureName, const KVButton::Callback& callback)
+// One answer: the button at the bottom, the picture above it, in a frame wide enough for both
+// and at least `pictureHeight` tall above the button, so that both answers stand alike.
+AnswerParts buildAnswer(const char* textKey, const char* pictureName, float pictureHeight,
+                        const KVButton::Callback& callback)
 {
     KVButton* button = KVButton::create(kButtonStyle, "", localised(textKey), callback, kButtonWidth);
     engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(pictureName);
@@ -71,7 +75,8 @@ AnswerParts buildAnswer(const char* textKey, const char* pictureName, const KVBu
     const engine::Size buttonSize = button->getContentSize();
     const engine::Size pictureSize = picture->getContentSize();
     const engine::Size frameSize(std::max(buttonSize.width, pictureSize.width) + kFrameMargin,
-                                 buttonSize.height + kFrameExtraHeight + kPictureGap + pictureSize.height);
+                                 buttonSize.height + kFrameExtraHeight + kPictureGap +
+                                     std::max(pictureSize.height, pictureHeight));
     KVScale9Node* frame =
         KVScale9Node::create("tile_border_28.png", "tile_border_29.png", "tile_border_30.png", frameSize);
     engine::Menu* menu = engine::Menu::create();
@@ -90,6 +95,12 @@ AnswerParts buildAnswer(const char* textKey, const char* pictureName, const KVBu
     frame->addChild(menu);
     frame->addChild(picture);
     return {frame, menu};
+}
+
+float frameHeight(const char* pictureName)
+{
+    engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(pictureName);
+    return picture != nullptr ? picture->getContentSize().height : 0.0f;
 }
 
 } // namespace
@@ -125,8 +136,11 @@ bool TermsPopups::init()
     if (!KVPopup::init())
         return false;
 
-    const AnswerParts no = buildAnswer("t_no", "worker_courier.png", [this](engine::Ref*) { NoCallback(); });
-    const AnswerParts yes = buildAnswer("t_yes", "worker_picker_27_ink.png", [this](engine::Ref*) { YesCallback(); });
+    // The question asks whether the player is 13 or older: the pictures mark the answers, a cross
+    // and a tick, in frames of one height.
+    const float pictureHeight = std::max(frameHeight(kNoPicture), frameHeight(kYesPicture));
+    const AnswerParts no = buildAnswer("t_no", kNoPicture, pictureHeight, [this](engine::Ref*) { NoCallback(); });
+    const AnswerParts yes = buildAnswer("t_yes", kYesPicture, pictureHeight, [this](engine::Ref*) { YesCallback(); });
     if (no.frame == nullptr || yes.frame == nullptr)
         return false;
     mpNoFrame = no.frame;

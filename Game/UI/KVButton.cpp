@@ -194,7 +194,13 @@ void KVButton::LayOutContainers()
     {
         container->setContentSize(size);
         if (Node* content = container->getChildByTag(kContentTag))
+        {
             content->setPosition(centre);
+            // A text longer than a button of fixed width shrinks to fit inside it.
+            const float room = size.width - 2 * mfMargin;
+            const float wide = content->getContentSize().width;
+            content->setScale(mfFixedWidth > 0 && room > 0 && wide > room ? room / wide : 1.0f);
+        }
         container->setAnchorPoint(kCentreAnchor);
     }
     mpPressedContainer->setScale(kPressedScale);

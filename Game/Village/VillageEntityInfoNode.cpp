@@ -143,6 +143,10 @@ void VillageEntityInfoNode::SetEntity(BaseEntity* entity)
         mpDescription->SetEntity(mpShownEntity);
     if (mpShownEntity == nullptr)
     {
+        // A tab with nothing to offer says so rather than keep the panel's first title; a panel
+        // that showed an entity keeps its name.
+        if (mpTitleLabel != nullptr && !mbShowedEntity)
+            mpTitleLabel->setString(LocalisationManager::Localised("sh_nothing_yet"));
         for (engine::Node* cell : mvCells)
             cell->removeFromParent();
         mvCells.clear();
@@ -151,6 +155,7 @@ void VillageEntityInfoNode::SetEntity(BaseEntity* entity)
     }
     if (mpBuyMoreButton == nullptr && mpShownEntity->GetEntityType() == EntityType::ENTITY_TOOL)
         CreateBuyMoreButton();
+    mbShowedEntity = true;
     if (mpTitleLabel != nullptr)
         mpTitleLabel->setString(LocalisationManager::Localised(mpShownEntity->GetNameKey()));
     ShowPicture();

@@ -106,6 +106,7 @@ private:
     std::function<void()> mBuildCallback;
     std::function<void()> mPriceCallback;
     EntityDefinition* mpShownEntity = nullptr; // not owned
+    bool mbShowedEntity = false;
     VillageDefinition* mpVillage = nullptr;    // not owned
     // Children of the panel or of its parts; plain pointers into the tree.
     engine::Label* mpRequirementTitle = nullptr;

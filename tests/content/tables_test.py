@@ -2,6 +2,7 @@
 
 import json
 import os
+import re
 import sys
 import tempfile
 import unittest
@@ -53,6 +54,11 @@ class TableChecks(unittest.TestCase):
             ("Config/stringdb.csv", ("header\n" + row + "\n" + row).encode(), "repeats"),
             ("Config/stringdb.csv", ("header\n" + row.replace("a_key", "A_key")).encode(), "not lower case"),
             ("Config/stringdb.csv", ("header\n" + row.replace("a_key", "other")).encode(), "'a_key' is missing"),
+            ("Config/stringdb.csv", ("header\n" + "\t".join(["a_key", "text", "", "", ""] + ["text"] * 16)).encode(),
+             "'a_key' has no German text"),
+            ("Config/stringdb.csv", ("header\n" + row.replace("text", "DE: text", 3)).encode(), "German text 'DE: text' is a placeholder"),
+            ("Config/stringdb.csv", ("header\n" + row.replace("text", "Counter 1020", 1)).encode(), "is a placeholder"),
+            ("Config/stringdb.csv", ("header\n" + row.replace("text", "About the well.", 1)).encode(), "is a placeholder"),
             ("Config/village_names.csv", b"id,key\r\n1,a_key", "does not end with CRLF"),
             ("Config/village_names.csv", b"id,key\r\n1,a_key\r\n1,a_key\r\n", "id 1 repeats"),
             ("Config/village_names.csv", b"id,key\r\n1,nope\r\n", "'nope' is not in"),
@@ -63,6 +69,25 @@ class TableChecks(unittest.TestCase):
             files[name] = data
             found = " | ".join(self.faults_of(files))
             self.assertIn(text, found, name)
+
+    def test_every_key_the_code_names_is_in_the_demo_table(self):
+        """Keys written in the game's code, passed to a text lookup, each have a row."""
+        source = os.path.join(TOOLS, "..", "..")
+        with open(os.path.join(source, "Resources", "Config", "stringdb.csv"), encoding="utf-8") as f:
+            keys = {line.split("\t")[0] for line in f.read().split("\n")[1:]}
+        lookup = re.compile(r"\b(?:text|Text|localised|Localised|GetString|GetStringMale|GetStringFemale|localisedText|"
+                            r"CreateOption|buildAnswer|createMarker|createMessageRow|initWithText)\(\s*\"([a-z_][a-z0-9_]*)\"")
+        named = {}
+        for folder in ("Game", os.path.join("projects", "proj.linux", "src")):
+            for directory, _, files in os.walk(os.path.join(source, folder)):
+                for name in files:
+                    if name.endswith((".cpp", ".h")):
+                        with open(os.path.join(directory, name), encoding="utf-8") as f:
+                            for key in lookup.findall(f.read()):
+                                named.setdefault(key, name)
+        self.assertGreater(len(named), 100)
+        missing = sorted(f"{key} ({where})" for key, where in named.items() if key not in keys)
+        self.assertEqual(missing, [])
 
     def test_var_data_rules(self):
         var = ["0"] * 39

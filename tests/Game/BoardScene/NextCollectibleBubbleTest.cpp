@@ -112,7 +112,7 @@ TEST_F(NextCollectibleBubbleTest, EachFactoryMakesItsOwnKindsOnly)
     // The minimum length reads the text, a space and the piece's length.
     const std::vector<std::string> minimum = texts(made[8]);
     ASSERT_EQ(minimum.size(), 1u);
-    EXPECT_EQ(minimum[0], "Chain too short " + std::to_string(piece(Content::kWheat)->GetResearchDependentValue2()));
+    EXPECT_EQ(minimum[0], "Chain at least " + std::to_string(piece(Content::kWheat)->GetResearchDependentValue2()));
     EXPECT_EQ(texts(made[7]), std::vector<std::string>{"0"});
 }
 

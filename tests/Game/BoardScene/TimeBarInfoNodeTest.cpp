@@ -61,7 +61,7 @@ TEST_F(TimeBarInfoNodeTest, FreeMovesShowOneRecordAfterTheOther)
     mNode->QueueFreeMoves({{kCarrot, -1}, {999, 2}});
     ASSERT_NE(mNode->GetPanel(), nullptr);
     // The pack's text before the count is empty: a space stands for it.
-    EXPECT_EQ(row(), (std::vector<std::string>{"Free move! ", "icon", " ", "3", " free moves left"}));
+    EXPECT_EQ(row(), (std::vector<std::string>{"Free move! ", "icon", " \u2013 ", "3", " free moves left"}));
 
     // The panel: the row's width and 20 more, 70 high; the row 35 high.
     KVScale9Node* first = mNode->GetPanel();

@@ -73,7 +73,8 @@ protected:
         _bundle.write("Config/stringdb.csv",
                       "key\tEnglish\n" + row("mm_en", "English") + "\n" + row("Caps", "Capital") + "\n"
                           + row("\"quoted\"", "say \"hi\"") + "\n" + row("her", "", "hers") + "\n"
-                          + row("both", "his", "hers") + "\n" + row("mm_en", "second") + "\n" + "short\tonly");
+                          + row("both", "his", "hers") + "\n" + row("mm_en", "second") + "\n" + "short\tonly\n"
+                          + "untranslated\tPlain" + std::string(19, '\t') + "\n" + "english_only\tJust English\n" + "blank" + std::string(20, '\t'));
         CloudSaveManager::DestroyInstance();
         Settings::Create();
         Settings::GetInstance()->miCurrentLanguage = 0;
@@ -113,7 +114,7 @@ TEST_F(LocalisationTest, LooksKeysUpInLowerCase)
     EXPECT_FALSE(strings->HasKey("caps"));
     EXPECT_EQ(strings->GetString("No_Such_Key"), "no_such_key");
     EXPECT_EQ(strings->GetString("quoted"), "say hi");
-    EXPECT_EQ(strings->GetString("short"), "short");
+    EXPECT_EQ(strings->GetString("short"), "only"); // a row cut short keeps what it has
     EXPECT_DEATH(LocalisationManager::Create(), "spInstance == nullptr");
 }
 
@@ -140,12 +141,39 @@ TEST_F(LocalisationTest, SwitchesOnlyToEnabledLanguages)
     EXPECT_EQ(strings->GetCurrentLanguage(), 1);
     EXPECT_EQ(Settings::GetInstance()->miCurrentLanguage, 1);
     EXPECT_EQ(strings->GetString("mm_en"), "English@1");
+    EXPECT_EQ(strings->GetNextEnabledLanguage(), 4);
+    // Languages not written out are never offered.
+    for (int language : {2, 3, 5, 6, 7, 42})
+    {
+        strings->SetLanguage(language);
+        EXPECT_EQ(strings->GetCurrentLanguage(), 1) << language;
+    }
+    strings->SetLanguage(4);
+    EXPECT_EQ(strings->GetNextEnabledLanguage(), 8);
     strings->SetLanguage(9);
     EXPECT_EQ(strings->GetNextEnabledLanguage(), 0);
-    strings->SetLanguage(2);
-    EXPECT_EQ(strings->GetNextEnabledLanguage(), 4);
-    strings->SetLanguage(42);
-    EXPECT_EQ(strings->GetCurrentLanguage(), 2);
+}
+
+TEST_F(LocalisationTest, MissingTranslationShowsEnglishAndLogsOnce)
+{
+    LocalisationManager* strings = manager();
+    strings->SetLanguage(1);
+    logLines().clear();
+    EXPECT_EQ(strings->GetString("untranslated"), "Plain");
+    EXPECT_EQ(strings->GetString("untranslated"), "Plain");
+    EXPECT_EQ(strings->GetString("english_only"), "Just English");
+    EXPECT_EQ(strings->GetString("both"), "hers@1");
+    EXPECT_EQ(logLines().size(), 2u);
+    EXPECT_TRUE(logged("'untranslated' has no German text, English shown"));
+    EXPECT_TRUE(logged("'english_only' has no German text, English shown"));
+    strings->SetLanguage(0);
+    EXPECT_EQ(strings->GetString("english_only"), "Just English");
+    EXPECT_EQ(logLines().size(), 2u);
+    // A text empty in every language is asked for nothing: said once, for the checks to find.
+    EXPECT_EQ(strings->GetString("blank"), "");
+    EXPECT_EQ(strings->GetString("blank"), "");
+    EXPECT_EQ(logLines().size(), 3u);
+    EXPECT_TRUE(logged("'blank' has no text in English"));
 }
 
 TEST_F(LocalisationTest, UnsupportedDeviceLanguagesFallBackToEnglish)
@@ -159,8 +187,12 @@ TEST_F(LocalisationTest, UnsupportedDeviceLanguagesFallBackToEnglish)
     const Case cases[] = {
         {"nl", 0, "Locale (7) not supported, fallback to English"},
         {"ko", 0, "SupportedLanguage::3 not enabled, fallback to English"},
-        {"pl", 2, nullptr},
-        {"zh_TW", 6, nullptr},
+        {"pl", 0, "SupportedLanguage::2 not enabled, fallback to English"},
+        {"zh_TW", 0, "SupportedLanguage::6 not enabled, fallback to English"},
+        {"de_DE.UTF-8", 1, nullptr},
+        {"fr", 4, nullptr},
+        {"es_ES.UTF-8", 8, nullptr},
+        {"it", 9, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -191,12 +223,15 @@ TEST_F(LocalisationTest, FontStylesFollowTheLanguage)
     EXPECT_EQ(strings->GetFontStyle(0).mFontName, "AmericanTypewriter");
     EXPECT_EQ(strings->GetFontStyle(1).mFontName, "AmericanTypewriter-CondensedBold");
     strings->SetLanguage(7);
+    // Russian reads condensed once it is offered; until then its texts are never shown.
+    const std::string regular =
+        LocalisationManager::IsLanguageOffered(7) ? "AmericanTypewriter-Condensed" : "AmericanTypewriter";
     for (int style : {0, 2, 4, 6, 8})
-        EXPECT_EQ(strings->GetFontStyle(style).mFontName, "AmericanTypewriter-Condensed") << style;
+        EXPECT_EQ(strings->GetFontStyle(style).mFontName, regular) << style;
     EXPECT_EQ(strings->GetFontStyle(10).mFontName, "AmericanTypewriter-CondensedBold");
     EXPECT_EQ(strings->GetFontStyle(10).miFontSize, 65);
     EXPECT_EQ(strings->GetTrueTypeConfig(5).fontSize, 12);
-    EXPECT_EQ(strings->GetRegularFontName(), "AmericanTypewriter-Condensed");
+    EXPECT_EQ(strings->GetRegularFontName(), regular);
 }
 
 namespace {
@@ -370,8 +405,9 @@ TEST_F(LabelStyleTest, CondensedTextIsNarrower)
 {
     LocalisationManager* strings = LocalisationManager::GetInstance();
     const int regular = inkWidth(strings->CreateLabel("Harvest moon", 4, engine::TextHAlignment::LEFT, 0));
-    strings->SetLanguage(7);
-    const int condensed = inkWidth(strings->CreateLabel("Harvest moon", 4, engine::TextHAlignment::LEFT, 0));
+    // Russian's regular face; until Russian is offered no style asks for it, so it is named here.
+    const int condensed =
+        inkWidth(engine::Label::createWithSystemFont("Harvest moon", "AmericanTypewriter-Condensed", 24.0f));
     EXPECT_GT(regular, 60);
     EXPECT_LT(condensed, regular);
     EXPECT_GT(condensed, regular / 2);

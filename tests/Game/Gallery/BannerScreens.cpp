@@ -69,7 +69,7 @@ GALLERY_SCREEN("banners", "achievement plaque")
 {
     static AchievementDefinition achievement;
     achievement.miId = 7;
-    achievement.msNameKey = "achiev_finished";
+    achievement.msNameKey = "achiev_1044_name"; // a real achievement's name under the banner's title
     achievement.miTrophyTier = 2;
     showFromTop(screen, AchievementDoneNotification::create(&achievement));
     screen.settle = 1.0f;
@@ -80,7 +80,7 @@ GALLERY_SCREEN("banners", "badge plaque")
     static AchievementDefinition badge;
     badge.miId = 8;
     badge.mbBadge = true;
-    badge.msNameKey = "badge_finished";
+    badge.msNameKey = "achiev_1012_name";
     badge.miValue = 250;
     showFromTop(screen, AchievementDoneNotification::create(&badge));
     screen.settle = 1.0f;

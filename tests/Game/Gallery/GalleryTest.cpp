@@ -1,6 +1,7 @@
 #include "FrameChecks.h"
 #include "Gallery.h"
 #include "GameCheckRules.h"
+#include "TextChecks.h"
 
 #include "App/ConfigWiring.h"
 #include "Config/Config.h"
@@ -50,6 +51,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,6 +104,13 @@ std::vector<Registration>& registrations()
 }
 
 namespace {
+
+// The log lines of the screen being built, for the texts it asked for and found empty.
+std::vector<std::string>& screenLog()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
 
 const char* const kSheets[] = {"Atlases/gui.plist",      "Atlases/resources.plist", "Atlases/workers.plist",
                                "Atlases/puzzles.plist",  "Atlases/tools.plist",     "Atlases/coatOfArms.plist",
@@ -242,7 +251,7 @@ class GalleryTest : public ::testing::TestWithParam<Size>
 protected:
     void SetUp() override
     {
-        engine::setLogSink([](const char*) {});
+        engine::setLogSink([](const char* line) { screenLog().emplace_back(line); });
         engine::FileUtils::destroyInstance();
         engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
         engine::GL::invalidateStateCache();
@@ -336,11 +345,13 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
     ASSERT_FALSE(registrations().empty());
     CheckRules rules;
     gameCheckRules(rules);
+    const std::set<std::string> keys = readTextKeys(KV2_SOURCE_DIR "/Resources/Config/stringdb.csv");
     std::vector<Shot> shots;
     for (const Registration& entry : registrations())
     {
         SCOPED_TRACE(entry.group + ": " + entry.name);
         freshPlayer();
+        screenLog().clear();
         Screen screen;
         screen.width = static_cast<float>(GetParam().width);
         screen.height = static_cast<float>(GetParam().height);
@@ -374,7 +385,9 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
         const bool debugMenuHidden = debugMenu != nullptr && debugMenu->isVisible() && entry.group != "debug menu";
         if (debugMenuHidden)
             debugMenu->setVisible(false);
-        const std::vector<Finding> findings = checkFrame(root, [&] { return drawn(root); }, rules);
+        std::vector<Finding> findings = checkFrame(root, [&] { return drawn(root); }, rules);
+        for (std::vector<Finding> texts : {checkTexts(root, keys), emptyTextFindings(screenLog())})
+            findings.insert(findings.end(), texts.begin(), texts.end());
         if (debugMenuHidden)
             debugMenu->setVisible(true);
         for (const Finding& finding : findings)

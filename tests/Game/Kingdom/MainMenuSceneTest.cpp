@@ -335,7 +335,11 @@ TEST_F(MainMenuSceneTest, ThePopupsClosingOverTheMenu)
     runFor(0.3f);
     LocalisationManager* texts = LocalisationManager::GetInstance();
     const std::string before = menu->GetOptionsLabel()->getString();
-    texts->SetLanguage(texts->GetNextEnabledLanguage());
+    // The next language whose word differs, so that the refresh shows.
+    const int first = texts->GetCurrentLanguage();
+    do
+        texts->SetLanguage(texts->GetNextEnabledLanguage());
+    while (texts->GetString("mm_options") == before && texts->GetCurrentLanguage() != first);
     menu->ClosePopupOfType(24);
     runFor(0.2f);
     EXPECT_EQ(menu->GetOptionsLabel()->getString(), texts->GetString("mm_options"));

@@ -123,11 +123,12 @@ TEST_F(MenuPopupsTest, ChoosingFemaleSwitchesTheTextsAndClosingChoosesNothing)
     ASSERT_NE(choice, nullptr);
     LocalisationManager* texts = LocalisationManager::GetInstance();
     texts->SetPlayerSex(true);
-    EXPECT_EQ(texts->GetString("mm_welcome"), texts->GetStringMale("mm_welcome"));
+    // The hired worker's words are one of the texts with a form for each.
+    EXPECT_EQ(texts->GetString("hired_text"), texts->GetStringMale("hired_text"));
     choice->ChooseFemale();
     EXPECT_FALSE(Profile::GetInstance()->PlayerSex);
-    EXPECT_EQ(texts->GetString("mm_welcome"), texts->GetStringFemale("mm_welcome"));
-    EXPECT_NE(texts->GetStringFemale("mm_welcome"), texts->GetStringMale("mm_welcome"));
+    EXPECT_EQ(texts->GetString("hired_text"), texts->GetStringFemale("hired_text"));
+    EXPECT_NE(texts->GetStringFemale("hired_text"), texts->GetStringMale("hired_text"));
     texts->SetPlayerSex(true);
 }
 

@@ -4,6 +4,7 @@
 #include "Config/DailyRewardDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
@@ -449,7 +450,7 @@ TEST_F(DailyRewardPopupTest, TheSpecialPieceExplainsItselfInATooltip)
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[1], "pf_1");
     EXPECT_EQ(texts[2], "pf_4");
-    EXPECT_EQ(texts[3], "Rose: one of the pieces of the boards.");
+    EXPECT_EQ(texts[3], LocalisationManager::GetInstance()->GetString("puzzle_rose_d1"));
     EXPECT_EQ(popup->CreateSpecialPrizeTooltip(99999), nullptr);
 
     tapAt(worldCentre(popup->GetSpecialPrizeSprite()));

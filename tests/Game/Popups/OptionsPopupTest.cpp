@@ -322,8 +322,14 @@ TEST_F(OptionsPopupTest, TheLanguageButtonCyclesTheEnabledLanguagesAndRebuildsTh
     ASSERT_EQ(texts->GetCurrentLanguage(), 0);
     OptionsPopup* popup = openOptionsPage();
     ASSERT_NE(popup, nullptr);
+    // The offered languages in their order, English last again.
+    std::vector<int> offered;
+    for (int language = 1; language < kLanguageCount; ++language)
+        if (LocalisationManager::IsLanguageOffered(language))
+            offered.push_back(language);
+    offered.push_back(0);
     std::vector<int> visited;
-    for (int press = 0; press < 9; ++press)
+    for (std::size_t press = 0; press < offered.size(); ++press)
     {
         const engine::Node* before = popup->GetContent();
         KVButton* button = buttonReading(popup->GetContentMenu(), text(OptionsPopup::GetLanguageNameKey(texts->GetCurrentLanguage())));
@@ -336,7 +342,8 @@ TEST_F(OptionsPopupTest, TheLanguageButtonCyclesTheEnabledLanguagesAndRebuildsTh
         EXPECT_NE(labelReading(popup->GetContent(), text("mm_language")), nullptr);
         EXPECT_NE(buttonReading(popup->GetContentMenu(), text(OptionsPopup::GetLanguageNameKey(visited.back()))), nullptr);
     }
-    EXPECT_EQ(visited, (std::vector<int>{1, 2, 4, 5, 6, 7, 8, 9, 0})) << "Korean is not enabled";
+    EXPECT_EQ(visited, offered) << "only the offered languages";
+    EXPECT_GE(offered.size(), 3u);
     EXPECT_EQ(settings().miCurrentLanguage, 0);
 }
 

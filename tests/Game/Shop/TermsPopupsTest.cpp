@@ -154,7 +154,7 @@ TEST_F(TermsPopupsTest, AQuestionWhoseInitFailsGoesWithoutAnnouncingItsEnd)
     });
     registerForEvent(&listener, kMRWEventPopupDestroyed);
     // Without the pictures and without the engine's placeholder for them the layout cannot be made.
-    engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("Atlases/workers.plist");
+    engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("Atlases/gui.plist");
     testsupport::TempDir empty;
     engine::FileUtilsApple::getInstance()->setBundlePath(empty.path());
     EXPECT_EQ(TermsPopups::create(_scene, [this](CoppaMode mode) { _answers.push_back(mode); }), nullptr);
@@ -169,6 +169,8 @@ TEST_F(TermsPopupsTest, FramesFitTheirPictureOrButtonAndThePopupHoldsBothUnderTh
     const LocalisationManager* strings = LocalisationManager::GetInstance();
 
     float frameHeights = 0;
+    const float pictureHeight =
+        std::max(pictureOf(popup->GetNoFrame())->getContentSize().height, pictureOf(popup->GetYesFrame())->getContentSize().height);
     for (const auto& [frame, menu, text] :
          {std::make_tuple(popup->GetNoFrame(), popup->GetNoMenu(), "t_no"),
           std::make_tuple(popup->GetYesFrame(), popup->GetYesMenu(), "t_yes")})
@@ -181,11 +183,13 @@ TEST_F(TermsPopupsTest, FramesFitTheirPictureOrButtonAndThePopupHoldsBothUnderTh
         const engine::Size b = button->getContentSize();
         const engine::Size p = picture->getContentSize();
         EXPECT_FLOAT_EQ(frame->getContentSize().width, std::max(b.width, p.width) + 50) << text;
-        EXPECT_FLOAT_EQ(frame->getContentSize().height, b.height + 55 + 10 + p.height) << text;
+        EXPECT_FLOAT_EQ(frame->getContentSize().height, b.height + 55 + 10 + pictureHeight) << text;
         EXPECT_FLOAT_EQ(button->getPositionY(), 25) << text;
         EXPECT_FLOAT_EQ(picture->getPositionY(), 25 + b.height + 10) << text;
         frameHeights = std::max(frameHeights, frame->getContentSize().height);
     }
+    EXPECT_FLOAT_EQ(popup->GetNoFrame()->getContentSize().height, popup->GetYesFrame()->getContentSize().height)
+        << "the answers stand alike";
     const float noWidth = popup->GetNoFrame()->getContentSize().width;
     const float yesWidth = popup->GetYesFrame()->getContentSize().width;
     EXPECT_FLOAT_EQ(popup->GetYesFrame()->getPositionX(), noWidth + 25);

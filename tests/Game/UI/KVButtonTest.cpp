@@ -276,6 +276,24 @@ TEST_F(KVButtonTest, MarginsApplyOnlyToAutomaticWidth)
     EXPECT_FLOAT_EQ(button->getContentSize().width, std::max(labelWidth, 40.0f));
 }
 
+TEST_F(KVButtonTest, ATextTooLongForAFixedWidthShrinksInsideIt)
+{
+    KVButton* fixed = KVButton::create(2, "", "Eine Stunde doppelte Erfahrung und noch mehr", nullptr, 120);
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_FLOAT_EQ(fixed->getContentSize().width, 120);
+    for (Node* container : {fixed->GetNormalContainer(), fixed->GetPressedContainer()})
+    {
+        const Node* content = container->getChildByTag(KVButton::kContentTag);
+        ASSERT_NE(content, nullptr);
+        EXPECT_LT(content->getScale(), 1.0f);
+        EXPECT_LE(content->getContentSize().width * content->getScale(), 120 - 2 * fixed->GetMargin() + 0.01f);
+    }
+    // A text that fits keeps its size.
+    KVButton* roomy = KVButton::create(2, "", "Go", nullptr, 120);
+    ASSERT_NE(roomy, nullptr);
+    EXPECT_FLOAT_EQ(roomy->GetNormalContainer()->getChildByTag(KVButton::kContentTag)->getScale(), 1.0f);
+}
+
 TEST_F(KVButtonTest, SizeContentsAndOpacityChangeOnlyWhatTheySay)
 {
     KVButton* button = KVButton::create(4, "x_icon.png", "", nullptr, 0);

@@ -280,15 +280,20 @@ TEST(NodeGeometryDeathTest, GlobalPositionOfAnOrphanStops)
 }
 
 // One row of the string table: the key, then each language's male and female form.
+constexpr int kTwoByteLanguage = kLanguageGerman;
+constexpr int kThreeByteLanguage = kLanguageFrench;
+
 std::string row(const std::string& key, const std::string& english, const std::string& russian,
                 const std::string& chinese)
 {
     std::string text = key;
     for (int language = 0; language < kLanguageCount; ++language)
     {
-        const std::string& word = language == kLanguageRussian           ? russian
-                                  : language == kLanguageChineseSimplified ? chinese
-                                                                           : english;
+        // The long words sit in the columns of two offered languages, so that the table can be
+        // switched to them.
+        const std::string& word = language == kTwoByteLanguage     ? russian
+                                  : language == kThreeByteLanguage ? chinese
+                                                                   : english;
         text += "\t" + word + "\t";
     }
     return text;
@@ -352,7 +357,7 @@ TEST_F(FormatTimeLeftTest, PartsFollowTheFlags)
 
 TEST_F(FormatTimeLeftTest, LongUnitWordsAreCutAtWholeCharacters)
 {
-    LocalisationManager::GetInstance()->SetLanguage(kLanguageRussian);
+    LocalisationManager::GetInstance()->SetLanguage(kTwoByteLanguage);
     // "12" and 20 letters of two bytes: 22 characters cut to 29 stays whole, and the
     // less-than-one part of 22 characters is cut to 19.
     EXPECT_EQ(FormatTimeLeft(12 * 60, false, false, true), "12минутминутминутминут");
@@ -360,7 +365,7 @@ TEST_F(FormatTimeLeftTest, LongUnitWordsAreCutAtWholeCharacters)
     EXPECT_EQ(characters(lessThanOne), 19u);
     EXPECT_EQ(lessThanOne, "<1минутминутминутми");
 
-    LocalisationManager::GetInstance()->SetLanguage(kLanguageChineseSimplified);
+    LocalisationManager::GetInstance()->SetLanguage(kThreeByteLanguage);
     // Three-byte characters: a cut at 19 bytes would leave a broken one behind.
     const std::string days = FormatTimeLeft(100 * 86400 + 3600, true, true, false);
     EXPECT_EQ(days, "100天天天天天 1小时 ");

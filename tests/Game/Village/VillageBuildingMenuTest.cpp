@@ -3,6 +3,7 @@
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
@@ -151,7 +152,7 @@ TEST_F(VillageBuildingMenuTest, TheTooltipShowsTheBonusRowOnlyWhileTheTimerRuns)
     VillageBuildingMenu* idle = Open({512, 300}, kBakery);
     ASSERT_NE(idle, nullptr);
     EXPECT_EQ(idle->GetTitle(), "Bakery");
-    EXPECT_EQ(idle->GetDescription(), "About the bakery.");
+    EXPECT_EQ(idle->GetDescription(), LocalisationManager::Localised("entity_bakery_desc"));
     EXPECT_EQ(idle->GetBonusTimeLeft(), -1.0f);
     EXPECT_EQ(ChildWithZ(idle->GetTooltip(), 4), nullptr);
     std::vector<engine::Label*> labels;

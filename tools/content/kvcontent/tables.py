@@ -11,6 +11,21 @@ import xml.etree.ElementTree as ElementTree
 
 STRICT_NUMBER = re.compile(r"^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?")
 FIELDS_PER_TEXT_ROW = 21
+# The languages the game offers (its column pair in the string table and its name); every text
+# needs a cell in each. Keep in step with the offered languages of LocalisationManager.
+OFFERED_LANGUAGES = {0: "English", 1: "German", 4: "French", 8: "Spanish", 9: "Italian"}
+# Texts that stand in for a text not yet written.
+PLACEHOLDER_TEXTS = [re.compile(p) for p in (
+    r"^[A-Z]{2}: ", r"^About the ", r": one of the pieces", r"^Counter \d+$", r"\b(news|line) \d+$",
+    r"^EMPTY$", r"^\d+$", r"^(TODO|TBD|XXX)\b", r"^Lorem ipsum")]
+
+
+def placeholder_in(text):
+    """The pattern a text matches when it only stands in for one, or None."""
+    for pattern in PLACEHOLDER_TEXTS:
+        if pattern.search(text):
+            return pattern.pattern
+    return None
 
 
 def read_bytes(root, path):
@@ -79,6 +94,14 @@ def check_stringdb(root, required, fault):
         key = fields[0].replace('"', "")
         if key != key.lower():
             fault(path, f"line {number}: key '{key}' is not lower case")
+        for language, name in OFFERED_LANGUAGES.items():
+            forms = [f.replace('"', "") for f in fields[2 * language + 1:2 * language + 3]]
+            if not any(forms):
+                fault(path, f"line {number}: key '{key}' has no {name} text")
+            for text in forms:
+                pattern = text and placeholder_in(text)
+                if pattern:
+                    fault(path, f"line {number}: key '{key}': {name} text '{text}' is a placeholder ({pattern})")
         if key in keys:
             fault(path, f"line {number}: key '{key}' repeats")
         keys.add(key)
@@ -527,7 +550,8 @@ def check_entities(root, text_keys, frames, resources, colors, fault):
         if fields[17] == "2" and not os.path.exists(os.path.join(root, "Buildings_xml", graphic + ".xml")):
             fault(path, f"{where}: graphic kind 2, but Buildings_xml/{graphic}.xml is missing")
         key = fields[3].lower()
-        for wanted_key in (key, key + "_desc"):
+        # A tool waiting for its target describes itself with its "_altdesc" text.
+        for wanted_key in (key, key + "_desc") + ((key + "_altdesc",) if kind == "3" else ()):
             if wanted_key not in text_keys:
                 fault(path, f"{where}: text key '{wanted_key}' is not in Config/stringdb.csv")
 
@@ -1219,6 +1243,10 @@ def check_inapps(root, text_keys, frames, fault):
             for picture in fields[8].split(";"):
                 check_frame(path, where, picture, frames, fault)
         check_text_key(path, where, fields[1], text_keys, fault)
+        # A content of kind 4 (the offer's own goods) is explained by the offer's name and description.
+        if contents[0] != "-1" and "4" in contents[0::3]:
+            for suffix in ("_name", "_desc"):
+                check_text_key(path, where, fields[1] + suffix, text_keys, fault)
         offers.setdefault(fields[0], fields)
     for offer, fields in offers.items():
         if not 1 <= int(fields[3]) <= 13:

@@ -4,6 +4,7 @@
 
 #include "Game/Gallery/FrameChecks.h"
 #include "Game/Gallery/GameCheckRules.h"
+#include "Game/Gallery/TextChecks.h"
 #include "support/DirectorView.h"
 
 #include "Config/VillageDefinition.h"
@@ -323,6 +324,10 @@ void RouteDriver::checkScreen(const Step& step)
     if (debugMenu != nullptr)
         debugMenu->setVisible(false);
     for (const gallery::Finding& finding : gallery::checkFrame(scene, draw, rules))
+        if (step.waived.count(finding.check) == 0)
+            _findings.push_back(step.name + ": " + gallery::describe(finding));
+    static const std::set<std::string> keys = gallery::readTextKeys(KV2_SOURCE_DIR "/Resources/Config/stringdb.csv");
+    for (const gallery::Finding& finding : gallery::checkTexts(scene, keys))
         if (step.waived.count(finding.check) == 0)
             _findings.push_back(step.name + ": " + gallery::describe(finding));
     if (debugMenu != nullptr)

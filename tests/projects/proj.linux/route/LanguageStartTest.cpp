@@ -1,0 +1,232 @@
+// A new player's first screens in each offered language, with the locale set as a desktop sets it.
+#include "AppController.h"
+#include "RouteDriver.h"
+
+#include "Foundation/LocalisationManager.h"
+#include "Kingdom/MainMenuScene.h"
+#include "Popups/ChooseSexPopup.h"
+#include "Shop/MessageFromDevsPopup.h"
+#include "Shop/TermsPopups.h"
+#include "UI/KVScale9Node.h"
+#include "UI/KVScene.h"
+#include "UI/RibbonLabel.h"
+
+#include "scene/Menu.h"
+#include "scene/MenuItem.h"
+#include "scene/MenuItemLabel.h"
+#include "text/Label.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using route::RouteDriver;
+using Step = RouteDriver::Step;
+using marrowick::korvalle::popups::MessageFromDevsPopup;
+using marrowick::korvalle::popups::TermsPopups;
+
+struct Locale
+{
+    int language;
+    const char* lang;
+};
+
+// A desktop's LANG for each of the game's languages.
+const Locale kLocales[] = {{kLanguageEnglish, "en_GB.UTF-8"},
+                           {kLanguageGerman, "de_DE.UTF-8"},
+                           {kLanguagePolish, "pl_PL.UTF-8"},
+                           {kLanguageKorean, "ko_KR.UTF-8"},
+                           {kLanguageFrench, "fr_FR.UTF-8"},
+                           {kLanguageChineseSimplified, "zh_CN.UTF-8"},
+                           {kLanguageChineseTraditional, "zh_TW.UTF-8"},
+                           {kLanguageRussian, "ru_RU.UTF-8"},
+                           {kLanguageSpanish, "es_ES.UTF-8"},
+                           {kLanguageItalian, "it_IT.UTF-8"}};
+
+template <class Popup>
+Popup* topPopupOf()
+{
+    return dynamic_cast<Popup*>(RouteDriver::topPopup());
+}
+
+engine::Node* firstEnabledItem(engine::Menu* menu)
+{
+    if (menu == nullptr || !menu->isEnabled())
+        return nullptr;
+    for (engine::Node* child : menu->getChildren())
+        if (auto* item = dynamic_cast<engine::MenuItem*>(child); item != nullptr && item->isEnabled())
+            return item;
+    return nullptr;
+}
+
+engine::Node* startItem()
+{
+    auto* menu = dynamic_cast<MainMenuScene*>(RouteDriver::runningScene());
+    if (menu == nullptr || menu->HasOpenPopups() || menu->GetMainMenu() == nullptr || !menu->GetMainMenu()->isEnabled())
+        return nullptr;
+    engine::MenuItemLabel* item = menu->GetStartItem();
+    return item != nullptr && item->isEnabled() ? item : nullptr;
+}
+
+// Every text shown in the running scene, one a line, with the screen it was read on.
+void collectTexts(const engine::Node* node, const std::string& screen, std::vector<std::string>& out)
+{
+    if (node == nullptr || !node->isVisible())
+        return;
+    if (const auto* label = dynamic_cast<const engine::Label*>(node); label != nullptr && !label->getString().empty())
+        out.push_back(screen + "\t" + label->getString());
+    if (const auto* ribbon = dynamic_cast<const RibbonLabel*>(node); ribbon != nullptr && ribbon->GetLabel() != nullptr)
+        out.push_back(screen + "\t" + ribbon->GetLabel()->getString());
+    for (const engine::Node* child : node->getChildren())
+        collectTexts(child, screen, out);
+}
+
+// Reads the screen's texts, then taps the node as the route does.
+Step readThenTap(const std::string& name, std::function<engine::Node*()> find, std::vector<std::string>& texts)
+{
+    Step made;
+    made.name = name;
+    made.find = std::move(find);
+    made.withinFrames = 900;
+    made.act = [name, &texts](engine::Node* node) {
+        collectTexts(RouteDriver::runningScene(), name, texts);
+        RouteDriver::tap(node);
+    };
+    return made;
+}
+
+struct Start
+{
+    int status = -1;
+    std::string output;
+};
+
+// The game started in a child process of its own under `lang`, through the age question, the
+// message from us, the main menu and the king-or-queen question.
+Start startIn(const char* lang, const std::string& dataDir)
+{
+    testsupport::TempDir scratch;
+    const std::string outPath = scratch.file("texts.txt");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            ::unsetenv(name);
+        ::setenv("LANG", lang, 1);
+        std::vector<std::string> texts;
+        std::vector<Step> steps = {
+            readThenTap("age question",
+                        []() -> engine::Node* { return topPopupOf<TermsPopups>() ? topPopupOf<TermsPopups>()->GetYesFrame() : nullptr; },
+                        texts),
+            readThenTap("message from us",
+                        []() -> engine::Node* {
+                            return topPopupOf<MessageFromDevsPopup>()
+                                       ? firstEnabledItem(topPopupOf<MessageFromDevsPopup>()->GetMenu())
+                                       : nullptr;
+                        },
+                        texts),
+            readThenTap("main menu", [] { return startItem(); }, texts),
+            readThenTap("king or queen",
+                        []() -> engine::Node* { return topPopupOf<ChooseSexPopup>() ? topPopupOf<ChooseSexPopup>()->GetFemaleFrame() : nullptr; },
+                        texts),
+        };
+        RouteDriver driver(std::move(steps), "");
+        AppController::Options options;
+        options.frames = 8000;
+        options.resourcesDirectory = KV2_SOURCE_DIR "/Resources";
+        options.dataDirectory = dataDir;
+        options.screenshotPath = scratch.file("last-frame.png");
+        int language = -1;
+        options.driver = [&](int frame) {
+            if (const LocalisationManager* strings = LocalisationManager::GetInstance())
+                language = strings->GetCurrentLanguage();
+            return driver.afterFrame(frame);
+        };
+        AppController controller;
+        const int status = controller.run(options);
+        std::ofstream out(outPath);
+        out << "LANGUAGE\t" << language << '\n';
+        for (const std::string& text : texts)
+            out << "TEXT\t" << text << '\n';
+        if (!driver.failure().empty())
+            out << "FAILED\t" << driver.failure() << '\n';
+        out.close();
+        ::_exit(status != 0 ? status : (driver.finished() ? 0 : 3));
+    }
+    Start start;
+    int raw = 0;
+    if (child > 0 && ::waitpid(child, &raw, 0) == child && WIFEXITED(raw))
+        start.status = WEXITSTATUS(raw);
+    std::ifstream in(outPath);
+    start.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return start;
+}
+
+} // namespace
+
+TEST(LanguageStartTest, EveryOfferedLanguageShowsItsOwnTextsOnTheFirstScreens)
+{
+    // "DE: Before you play" is English dressed as German: a code, a colon, a blank.
+    const std::regex dressed("^[A-Z]{2}: ");
+    int offered = 0;
+    for (const Locale& locale : kLocales)
+    {
+        if (!LocalisationManager::IsLanguageOffered(locale.language))
+            continue;
+        ++offered;
+        SCOPED_TRACE(locale.lang);
+        testsupport::TempDir root;
+        const std::string data = root.file("data");
+        ::mkdir(data.c_str(), 0755);
+        const Start start = startIn(locale.lang, data);
+        EXPECT_EQ(start.status, 0) << start.output;
+        EXPECT_NE(start.output.find("LANGUAGE\t" + std::to_string(locale.language) + "\n"), std::string::npos)
+            << "the game did not take the locale's language:\n" << start.output;
+        int texts = 0;
+        std::istringstream lines(start.output);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("TEXT\t", 0) != 0)
+                continue;
+            ++texts;
+            const std::string text = line.substr(line.find('\t', 5) + 1);
+            EXPECT_FALSE(std::regex_search(text, dressed)) << line.substr(5);
+        }
+        EXPECT_GT(texts, 10) << "the first screens showed too few texts to judge:\n" << start.output;
+    }
+    EXPECT_GE(offered, 2);
+}
+
+TEST(LanguageStartTest, ALanguageNotOfferedStartsInEnglish)
+{
+    for (const Locale& locale : kLocales)
+    {
+        if (LocalisationManager::IsLanguageOffered(locale.language))
+            continue;
+        SCOPED_TRACE(locale.lang);
+        testsupport::TempDir root;
+        const std::string data = root.file("data");
+        ::mkdir(data.c_str(), 0755);
+        const Start start = startIn(locale.lang, data);
+        EXPECT_EQ(start.status, 0) << start.output;
+        EXPECT_NE(start.output.find("LANGUAGE\t0\n"), std::string::npos) << start.output;
+        // One is enough to show the fallback; every start costs seconds.
+        return;
+    }
+}
