@@ -82,13 +82,6 @@ CaravanDefinition* caravanDefinition(int caravanId)
     return config() != nullptr ? config()->GetCaravanDefinition(caravanId) : nullptr;
 }
 
-// The spot table has no column of its own for it: the flag column marks a barrier that is paid
-// in runes.
-bool isPaidBarrier(const LandSpotDefinition* definition)
-{
-    return definition != nullptr && definition->mbFlag;
-}
-
 bool caravanChallengesCompleted()
 {
     const ChallengeManager* challenges = ChallengeManager::GetInstance();
@@ -339,7 +332,7 @@ void LandLayer::initCaravans()
             if (mBarriers.count(key) > 0)
             {
                 spawnWaitingCaravanOnBarrier(key);
-                if (isPaidBarrier(spotDefinition(key)))
+                if (isPaidBarrier(key))
                     updateHints();
             }
             break;
@@ -724,7 +717,7 @@ void LandLayer::updateHints()
     }
     if (current != -1 && mBarriers.count(current) > 0)
     {
-        if (isPaidBarrier(spotDefinition(current)))
+        if (isPaidBarrier(current))
             showCaravanArrow();
     }
     else if (!mpCaravan->mbParkedAtVillage)
