@@ -272,6 +272,9 @@ void prepareCaravanAtObstacle(LandDefinition* land)
     save->miCurrentObstacleIndex = 0;
     save->SetDecorCount(1, 1); // the castle stands: the caravan may go on past obstacle 2
     Profile::GetInstance()->ActiveCaravan = 2;
+    // Written and read back, so that the layer takes the save as loaded and keeps these states.
+    save->Serialize();
+    save->Deserialize();
 }
 
 void BM_ReenterKingdomWithTheCaravanAtAnObstacle(benchmark::State& state)

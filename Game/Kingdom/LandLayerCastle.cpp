@@ -343,13 +343,15 @@ bool LandLayer::payForBuild(const CastleEntityDefinition* entity)
     const int currency = entity->miPriceCurrency;
     const int price = std::max(0, entity->GetPrice());
     // Checked first: a refused payment must leave nothing half paid.
-    if ((currency > 0 && profile->GetCurrencyAmount(currency) < price) || !mpLandSave->HasResourcesFor(entity))
+    const bool shortOfCurrency = currency > 0 && profile->GetCurrencyAmount(currency) < price;
+    if (shortOfCurrency || !mpLandSave->HasResourcesFor(entity))
     {
-        engine::log("LandLayer::buildDecor: castle entity %d cannot be paid (%d in currency %d); nothing is built",
+        engine::log("LandLayer::buildDecor: castle entity %d cannot be paid (%d in currency %d, or its resources); "
+                    "nothing is built",
                     entity->GetId(), price, currency);
         endBuildMode(true);
         mpBuildEntity = nullptr;
-        if (mpScene != nullptr && currency > 0)
+        if (mpScene != nullptr && shortOfCurrency)
             mpScene->ShowPopupForMoreCurrency(static_cast<CurrencyType>(currency));
         return false;
     }

@@ -331,49 +331,13 @@ void LandLayer::showCastleTaxBubble()
     if (last == nullptr)
         return;
 
-    // The castle in its colours, what it pays and when.
-    engine::Node* content = engine::Node::create();
-    EntityGraphicalRepresentation* picture = config->CreateEntityGraphicalRepresentation(last, true);
-    float width = 0.0f;
-    float height = 0.0f;
-    if (picture != nullptr)
-    {
-        picture->SetPrimaryColor(mpLandSave->mCastleRoofColor);
-        picture->SetSecondaryColor(mpLandSave->mCastleWallsColor);
-        const engine::Size size = picture->getContentSize();
-        const float scale = size.height > 80.0f ? 80.0f / size.height : 1.0f;
-        picture->setScale(scale);
-        picture->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
-        content->addChild(picture);
-        width = size.width * scale;
-        height = size.height * scale;
-    }
+    // What the castle pays and when, with the paint icon that opens the paint popup in the
+    // castle's colours.
     const TimeManager* time = TimeManager::GetInstance();
     const std::uint64_t castle = CastleBonusTag(mpLandDefinition->miId, kCastleDrop);
-    const long left = time != nullptr && time->IsEventRunning(castle) ? static_cast<long>(time->GetTimeLeft(castle)) : 0L;
-    char text[64];
-    std::snprintf(text, sizeof text, "+%i  %02ld:%02ld:%02ld", miCastleTaxAmount, left / 3600, left / 60 % 60, left % 60);
-    if (engine::Label* label = engine::Label::createWithSystemFont(text, "DejaVu Sans", 22))
-    {
-        label->setTextColor(engine::Color4B(99, 63, 39, 255));
-        label->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
-        label->setPosition(engine::Vec2(width + 10.0f, height / 2.0f));
-        if (engine::Sprite* rune = engine::Sprite::createWithSpriteFrameName("gui_rune.png"))
-        {
-            rune->setScale(0.6f);
-            rune->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
-            rune->setPosition(engine::Vec2(width + 14.0f + label->getContentSize().width, height / 2.0f));
-            content->addChild(rune);
-            width += rune->getContentSize().width * 0.6f + 4.0f;
-        }
-        content->addChild(label);
-        width += 10.0f + label->getContentSize().width;
-        height = std::max(height, label->getContentSize().height);
-    }
-    content->setContentSize(engine::Size(width, height));
-    const LocalisationManager* strings = LocalisationManager::GetInstance();
-    const std::string title = strings != nullptr ? strings->GetString(last->GetNameKey()) : last->GetNameKey();
-    EntityBubble* bubble = EntityBubble::createPanel(title, content, last);
+    const float left = time != nullptr && time->IsEventRunning(castle) ? time->GetTimeLeft(castle) : 0.0f;
+    EntityBubble* bubble = EntityBubble::createWithIcons(last, mpLandSave->mCastleRoofColor, mpLandSave->mCastleWallsColor,
+                                                         0, 2, miCastleTaxAmount, false, left);
     if (bubble == nullptr)
         return;
     bubble->setPosition(mTouchStart);

@@ -20,6 +20,7 @@
 #include "Progress/Profile.h"
 #include "Shop/ConfirmationPopup.h"
 #include "UI/CaravanPopupData.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "UI/KVPopupFactory.h"
 
 #include "support/RunningScene.h"
@@ -193,5 +194,18 @@ GALLERY_SCREEN("scenes", "kingdom map, build mode preview")
         map->beginCastleEntityBuild(Config::GetInstance()->GetCastleEntityDefinition(1));
         map->onDecorationClicked(map->mDecorSpots.at(1));
     }
+    screen.settle = 1.0f;
+}
+
+// A tap on the built castle before its taxes are due: what it pays, when, and its paint icon.
+GALLERY_SCREEN("scenes", "kingdom map, the castle's taxes and paint")
+{
+    KingdomScene* kingdom = showKingdom(screen, {{1, 7}, {2, 2}}, true);
+    if (LandLayer* map = kingdom->GetLandLayer())
+        if (EntityGraphicalRepresentation* castle = map->findCastleGraphic())
+        {
+            map->mTouchStart = castle->getPosition() + engine::Vec2(0, castle->getContentSize().height / 2);
+            map->onCastleClicked();
+        }
     screen.settle = 1.0f;
 }
