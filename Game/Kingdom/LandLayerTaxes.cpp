@@ -26,13 +26,17 @@
 #include "UI/BonusDrop.h"
 #include "UI/EntityBubble.h"
 #include "UI/EntityGraphicalRepresentation.h"
+#include "UI/KVButton.h"
+#include "UI/KVScene.h"
 #include "UI/PNManager.h"
+#include "UI/PaintPopupData.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
 #include "actions/Sequence.h"
 #include "base/Log.h"
 #include "data/FileUtils.h"
+#include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
@@ -52,6 +56,7 @@ constexpr int kCastleSpotType = 1;
 constexpr int kCastleMarkerTag = 160;
 constexpr int kTopZOrder = INT_MAX;
 constexpr int kRatingPopup = 39;
+constexpr int kPaintPopup = 12;
 constexpr float kCollectAllDelay = 0.9f;
 
 bool isFinished(LandSpotState state)
@@ -331,13 +336,71 @@ void LandLayer::showCastleTaxBubble()
     if (last == nullptr)
         return;
 
-    // What the castle pays and when, with the paint icon that opens the paint popup in the
-    // castle's colours.
+    // The castle in its colours, what it pays and when.
+    engine::Node* content = engine::Node::create();
+    EntityGraphicalRepresentation* picture = config->CreateEntityGraphicalRepresentation(last, true);
+    float width = 0.0f;
+    float height = 0.0f;
+    if (picture != nullptr)
+    {
+        picture->SetPrimaryColor(mpLandSave->mCastleRoofColor);
+        picture->SetSecondaryColor(mpLandSave->mCastleWallsColor);
+        const engine::Size size = picture->getContentSize();
+        const float scale = size.height > 80.0f ? 80.0f / size.height : 1.0f;
+        picture->setScale(scale);
+        picture->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
+        content->addChild(picture);
+        width = size.width * scale;
+        height = size.height * scale;
+    }
     const TimeManager* time = TimeManager::GetInstance();
     const std::uint64_t castle = CastleBonusTag(mpLandDefinition->miId, kCastleDrop);
-    const float left = time != nullptr && time->IsEventRunning(castle) ? time->GetTimeLeft(castle) : 0.0f;
-    EntityBubble* bubble = EntityBubble::createWithIcons(last, mpLandSave->mCastleRoofColor, mpLandSave->mCastleWallsColor,
-                                                         0, 2, miCastleTaxAmount, false, left);
+    const long left = time != nullptr && time->IsEventRunning(castle) ? static_cast<long>(time->GetTimeLeft(castle)) : 0L;
+    char text[64];
+    std::snprintf(text, sizeof text, "+%i  %02ld:%02ld:%02ld", miCastleTaxAmount, left / 3600, left / 60 % 60, left % 60);
+    if (engine::Label* label = engine::Label::createWithSystemFont(text, "DejaVu Sans", 22))
+    {
+        label->setTextColor(engine::Color4B(99, 63, 39, 255));
+        label->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+        label->setPosition(engine::Vec2(width + 10.0f, height / 2.0f));
+        if (engine::Sprite* rune = engine::Sprite::createWithSpriteFrameName("gui_rune.png"))
+        {
+            rune->setScale(0.6f);
+            rune->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+            rune->setPosition(engine::Vec2(width + 14.0f + label->getContentSize().width, height / 2.0f));
+            content->addChild(rune);
+            width += rune->getContentSize().width * 0.6f + 4.0f;
+        }
+        content->addChild(label);
+        width += 10.0f + label->getContentSize().width;
+        height = std::max(height, label->getContentSize().height);
+    }
+    // The paint icon opens the paint popup on the castle in its colours.
+    const engine::Color3B roof = mpLandSave->mCastleRoofColor;
+    const engine::Color3B walls = mpLandSave->mCastleWallsColor;
+    KVScene* scene = mpScene;
+    auto* painted = const_cast<CastleEntityDefinition*>(last);
+    if (KVButton* paint = KVButton::create(2, "paint_icon.png", "", [scene, painted, roof, walls](engine::Ref*) {
+            if (scene != nullptr)
+                scene->TryToAddPopup(kPaintPopup, new PaintPopupData(static_cast<BaseEntity*>(painted), roof, walls), false);
+        }, 68.0f))
+    {
+        engine::Menu* menu = engine::Menu::create();
+        const engine::Size size = paint->getContentSize();
+        paint->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        paint->setPosition(engine::Vec2(size.width / 2, size.height / 2));
+        menu->addChild(paint);
+        menu->setContentSize(size);
+        menu->setAnchorPoint(engine::Vec2::ZERO);
+        menu->setPosition(engine::Vec2(width + 10.0f, std::max(0.0f, (height - size.height) / 2)));
+        content->addChild(menu);
+        width += 10.0f + size.width;
+        height = std::max(height, size.height);
+    }
+    content->setContentSize(engine::Size(width, height));
+    const LocalisationManager* strings = LocalisationManager::GetInstance();
+    const std::string title = strings != nullptr ? strings->GetString(last->GetNameKey()) : last->GetNameKey();
+    EntityBubble* bubble = EntityBubble::createPanel(title, content, last);
     if (bubble == nullptr)
         return;
     bubble->setPosition(mTouchStart);

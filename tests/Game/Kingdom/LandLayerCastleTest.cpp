@@ -12,7 +12,9 @@
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
 #include "UI/EntityGraphicalRepresentation.h"
+#include "UI/KVButton.h"
 #include "UI/NotificationBar.h"
+#include "UI/PaintPopupData.h"
 
 #include "director/Director.h"
 #include "platform/MessageBox.h"
@@ -43,6 +45,18 @@ public:
     }
     std::vector<CastleEntityDefinition*> ended;
 };
+
+KVButton* findButton(engine::Node* node)
+{
+    for (engine::Node* child : node->getChildren())
+    {
+        if (auto* button = dynamic_cast<KVButton*>(child))
+            return button;
+        if (KVButton* inner = findButton(child))
+            return inner;
+    }
+    return nullptr;
+}
 
 class LandLayerCastle : public KingdomStage
 {
@@ -296,6 +310,20 @@ TEST_F(LandLayerCastle, PaintStoresTheColoursAndRecoloursTheCastleAfterTheAnimat
     EntityGraphicalRepresentation* graphic = map->mvPaintableCastleGraphics[0];
     const engine::Rect box = map->getCastleBoundingBox();
     EXPECT_GT(box.size.width, 0.0f);
+    // The castle's bubble carries the paint icon: the paint popup on the castle in its colours.
+    map->mTouchStart = graphic->getPosition();
+    map->onCastleClicked();
+    ASSERT_NE(map->mpTaxBubble, nullptr);
+    KVButton* paint = findButton(map->mpTaxBubble);
+    ASSERT_NE(paint, nullptr);
+    paint->activate();
+    ASSERT_FALSE(_opened.empty());
+    EXPECT_EQ(_opened.back().type, 12);
+    auto* data = dynamic_cast<PaintPopupData*>(_opened.back().payload.get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->mpObject, static_cast<void*>(static_cast<BaseEntity*>(castle(kCastle))));
+    EXPECT_EQ(data->mFirstColor, demoSave()->mCastleRoofColor);
+
     const engine::Color3B red(255, 0, 0);
     const engine::Color3B green(0, 255, 0);
     map->paintCastle(red, green);
