@@ -7,7 +7,6 @@
 #include "Config/LandSpotDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/JsonText.h"
-#include "Foundation/LifecycleLog.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"

@@ -462,6 +462,13 @@ void LandLayer::startTravellingToNextObstacle(int, bool animated)
     auto moveOn = [this] {
         if (mpLandSave == nullptr)
             return;
+        // A second banner while the caravan already walks to its spot: no obstacle is left.
+        if (mpLandSave->miCurrentObstacleIndex >= static_cast<int>(routeOf(mpLandSave->miTravellingToSpot).size()))
+        {
+            engine::log("LandLayer::startTravellingToNextObstacle: the route of spot %d is done; the caravan goes on",
+                        mpLandSave->miTravellingToSpot);
+            return;
+        }
         mpLandSave->miCurrentObstacleIndex += 1;
         if (Profile* profile = Profile::GetInstance())
             profile->ObstacleIndex = mpLandSave->miCurrentObstacleIndex;
@@ -633,7 +640,8 @@ void LandLayer::onNotificationHidden(const MRWEvent& event)
     const ChallengeManager* challenges = ChallengeManager::GetInstance();
     const ChallengeDefinition* challenge =
         challenges != nullptr ? challenges->FindChallengeById(banner->GetChallengeId()) : nullptr;
-    if (challenge == nullptr || challenge->miState != 3)
+    // Its banner claims the challenge's reward on the way out: claimed (4) counts as done (3).
+    if (challenge == nullptr || challenge->miState < 3 || mpLandSave == nullptr || mpLandSave->miTravellingToSpot == -1)
         return;
     if (dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene()) == nullptr)
         return;
