@@ -649,9 +649,10 @@ std::vector<Step> roadSecondStart()
                                    return popup != nullptr ? popup->GetContinueButton() : nullptr;
                                },
                                {}, 3600)));
-    steps.push_back(villageStep("village 2"));
+    // Entered: its welcome and an offer may open over it at once.
+    steps.push_back(villageStep("village 2, entered"));
     steps.back().find = []() -> engine::Node* {
-        VillageScene* village = villageScene();
+        auto* village = dynamic_cast<VillageScene*>(RouteDriver::runningScene());
         return village != nullptr && village->GetVillageDefinition() != nullptr &&
                        village->GetVillageDefinition()->GetId() == 2
                    ? village
