@@ -36,6 +36,7 @@
 #include "actions/Sequence.h"
 #include "base/Log.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
@@ -405,6 +406,12 @@ void LandLayer::showCastleTaxBubble()
         return;
     bubble->setPosition(mTouchStart);
     mpMapRoot->addChild(bubble, kTopZOrder);
+    // A castle near the top of the screen would push the panel past it: the panel comes down.
+    const engine::Director* director = engine::Director::getInstance();
+    const float visibleTop = director->getVisibleOrigin().y + director->getVisibleSize().height - 10.0f;
+    const float top = mpMapRoot->convertToWorldSpace(engine::Vec2(0.0f, bubble->getBoundingBox().getMaxY())).y;
+    if (top > visibleTop)
+        bubble->setPositionY(bubble->getPositionY() - (top - visibleTop));
     bubble->popIn();
     mpTaxBubble = bubble;
 }
