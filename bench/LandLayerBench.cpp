@@ -1,6 +1,8 @@
 // Cost of building the land map of the demo's land 1, of applying 100 spot states to a map
 // without animation (what every change of the map pays; the target is under 1 ms), and of the
-// hit test of one touch over 200 spots, 100 villages and 20 barriers (a few microseconds).
+// hit test of one touch over 200 spots, 100 villages and 20 barriers (a few microseconds); of
+// re-entering the kingdom with the caravan waiting at an obstacle (the layer's init with the
+// caravan's restore), and of one frame with a walking caravan and 10 trail ships.
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
 #include "Foundation/CloudSaveManager.h"
@@ -12,12 +14,15 @@
 #include "Kingdom/LandLayer.h"
 #include "Kingdom/LandSpot.h"
 #include "Kingdom/LandVillage.h"
+#include "Kingdom/PathCaravan.h"
 #include "Online/SystemNotificationsManager.h"
 #include "SystemNotificationsApple.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
 #include "UI/ParticleTemplateCache.h"
+#include "Village/MapPath.h"
+#include "Village/TrailShip.h"
 
 #include "base/AutoreleasePool.h"
 #include "base/AutoreleasePoolManager.h"
@@ -25,6 +30,7 @@
 #include "events/Touch.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
+#include "scene/Scene.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
@@ -257,5 +263,90 @@ void BM_TouchHitTestOver320Objects(benchmark::State& state)
     Stage::drain();
 }
 BENCHMARK(BM_TouchHitTestOver320Objects)->Unit(benchmark::kMicrosecond);
+
+// The demo's land 1 travelling to spot 2, the caravan at its first obstacle with that obstacle
+// already active: what the kingdom pays each time a caravan board hands back to it.
+void prepareCaravanAtObstacle(LandDefinition* land)
+{
+    LandSave* save = land->GetLandSave();
+    save->mmSpotsStates.clear();
+    save->SetSpotState(1, 7);
+    save->SetSpotState(2, 4);
+    save->miTravellingToSpot = 2;
+    save->miCurrentObstacleIndex = 0;
+    save->SetDecorCount(1, 1); // the castle stands: the caravan may go on past obstacle 2
+    Profile::GetInstance()->ActiveCaravan = 2;
+    // Written and read back, so that the layer takes the save as loaded and keeps these states.
+    save->Serialize();
+    save->Deserialize();
+}
+
+void BM_ReenterKingdomWithTheCaravanAtAnObstacle(benchmark::State& state)
+{
+    Stage stage;
+    LandDefinition* land = Config::GetInstance()->GetLandDefinition(1);
+    if (!stage.ready() || land == nullptr)
+    {
+        state.SkipWithError("no view or no land 1");
+        return;
+    }
+    prepareCaravanAtObstacle(land);
+    CloudSaveManager::GetInstance()->startSaveTransaction(); // keeps the file out of the figure
+    for (auto _ : state)
+    {
+        LandLayer* layer = LandLayer::create(nullptr, land);
+        if (layer == nullptr || layer->mpCaravan == nullptr)
+        {
+            state.SkipWithError("no caravan restored");
+            break;
+        }
+        benchmark::DoNotOptimize(layer);
+        Stage::drain();
+    }
+    CloudSaveManager::GetInstance()->finishSaveTransaction();
+}
+BENCHMARK(BM_ReenterKingdomWithTheCaravanAtAnObstacle)->Unit(benchmark::kMillisecond);
+
+void BM_FrameWithAWalkingCaravanAndTenTrailShips(benchmark::State& state)
+{
+    Stage stage;
+    LandDefinition* land = Config::GetInstance()->GetLandDefinition(1);
+    if (!stage.ready() || land == nullptr)
+    {
+        state.SkipWithError("no view or no land 1");
+        return;
+    }
+    prepareCaravanAtObstacle(land);
+    CloudSaveManager::GetInstance()->startSaveTransaction();
+    engine::Scene* scene = engine::Scene::create();
+    LandLayer* layer = LandLayer::create(nullptr, land);
+    if (layer == nullptr || layer->mPaths.empty())
+    {
+        state.SkipWithError("no layer or no path");
+        return;
+    }
+    scene->addChild(layer);
+    engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(scene);
+    // A long walk, so that it lasts the whole run; the ships sail the same path slowly.
+    MapPath* path = layer->mPaths.begin()->second;
+    std::vector<TrailShip*> ships;
+    for (int i = 0; i < 10; ++i)
+    {
+        TrailShip* ship = TrailShip::create("Animations/trade_port_ship_01.sam");
+        if (ship == nullptr)
+            break;
+        layer->mpMapRoot->addChild(ship);
+        ship->giveJob(path, 0);
+        ships.push_back(ship);
+    }
+    if (layer->mpCaravan != nullptr)
+        layer->mpCaravan->walkPath(path, false, 1.0e6f, 0.0f);
+    for (auto _ : state)
+        director->drawScene();
+    state.SetLabel(std::to_string(ships.size()) + " ships");
+    CloudSaveManager::GetInstance()->finishSaveTransaction();
+}
+BENCHMARK(BM_FrameWithAWalkingCaravanAndTenTrailShips)->Unit(benchmark::kMicrosecond);
 
 } // namespace

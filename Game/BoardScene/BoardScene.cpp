@@ -14,12 +14,16 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventKinds.h"
 #include "Foundation/PlaySoundAction.h"
 #include "Foundation/TimeManager.h"
 #include "Foundation/TransitionDefferedFade.h"
+#include "Online/ServerQuestData.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
+#include "Progress/RoyalQuestProgress.h"
 #include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/BoardFinishedData.h"
@@ -97,6 +101,14 @@ void post(MRWEvent* event)
         sendEvent(event);
     else
         delete event;
+}
+
+// The name the village's quest board opens on; empty without a running quest.
+std::string runningQuestName()
+{
+    const ChallengeManager* challenges = ChallengeManager::GetInstance();
+    const RoyalQuestProgress* quest = challenges != nullptr ? challenges->GetFirstOpenQuest() : nullptr;
+    return quest != nullptr ? quest->GetQuest().QuestID : std::string();
 }
 
 bool isRoyalQuestActive()
@@ -780,7 +792,12 @@ void BoardScene::OnEndPopupHidden(KVPopup* popup)
     if (popup->GetPopupType() == kChallengeSummaryPopup)
     {
         const TimeFlowBar* bar = TimeFlowBar::GetCurrent();
-        const bool leftEarly = bar != nullptr && bar->GetMoves() != bar->GetMaxMoves();
+        bool leftEarly = bar != nullptr && bar->GetMoves() != bar->GetMaxMoves();
+        // A royal quest whose goal is reached was not left early, whatever moves remain.
+        const ChallengeManager* challenges = ChallengeManager::GetInstance();
+        const RoyalQuestDefinition* quest = challenges != nullptr ? challenges->GetActiveRoyalQuestDefinition() : nullptr;
+        if (leftEarly && quest != nullptr && quest->mpChallenge != nullptr)
+            leftEarly = challenges->GetChallengeProgress(quest->mpChallenge->miId) < quest->mpChallenge->miTargetAmount;
         Finish(false, leftEarly);
         return;
     }
@@ -807,6 +824,7 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
     CloudSaveManager::GetInstance()->startSceneTransitionTransaction();
     // Noted before the exit event, which ends the player's turn in the quest.
     const bool questRunning = isRoyalQuestActive();
+    const std::string questName = runningQuestName();
     post(new MRWEventPuzzleBoardExited("MRWEvent Puzzle Board Exited", kMRWEventPuzzleBoardExited));
     if (mpBoard != nullptr)
     {
@@ -847,13 +865,18 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
     {
         director->replaceScene(TransitionDefferedFade::create(
             engine::Color3B(0, 0, 0),
-            [toVillage] {
+            [toVillage, questRunning, questName] {
                 const Profile* profile = Profile::GetInstance();
                 const Config* config = Config::GetInstance();
                 VillageDefinition* current = profile != nullptr && config != nullptr
                                                  ? config->GetVillageDefinition(profile->CurrentVillage)
                                                  : nullptr;
                 engine::Scene* scene = toVillage(current, true);
+                if (auto* village = dynamic_cast<KVScene*>(scene); village != nullptr && questRunning && !questName.empty())
+                    SceneRoutes::SendOrQueueVillageEvent(
+                        village, new MRWEventOpenRoyalQuests("open royal quests", kMRWEventOpenRoyalQuests,
+                                                             new MRWEventData<std::pair<std::string, std::int32_t>>(
+                                                                 {questName, 0})));
                 if (ChallengeManager* challenges = ChallengeManager::GetInstance())
                     challenges->SaveRoyalQuests();
                 return scene;

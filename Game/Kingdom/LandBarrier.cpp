@@ -1,7 +1,9 @@
 #include "Kingdom/LandBarrier.h"
 
+#include "Foundation/MRWParticle.h"
 #include "Foundation/SamAnimNode.h"
 #include "Kingdom/LandJson.h"
+#include "UI/ParticleTemplateCache.h"
 
 #include "base/Macros.h"
 #include "data/FileUtils.h"
@@ -36,22 +38,23 @@ void LandBarrier::loadFromJson(const rapidjson::Value& element)
         SamAnim::SamAnimNode* animation = SamAnim::SamAnimNode::Create(
             engine::FileUtils::getInstance()->fullPathForFilename("Animations/" + msImageName));
         if (animation != nullptr)
-        {
             animation->PlaySection("01", true);
-            animation->setPosition(engine::Vec2(getContentSize().width / 2, getContentSize().height / 2));
-        }
         mpGraphic = animation;
     }
     else
+        mpGraphic = engine::Sprite::createWithSpriteFrameName(msImageName);
+    if (mpGraphic == nullptr)
+        return;
+    mpGraphic->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
+    mpGraphic->setPosition(engine::Vec2(0.0f, 0.0f));
+    addChild(mpGraphic);
+    const engine::Size size = mpGraphic->getContentSize();
+    // A barrier without its particle file still stands, only without the sparkle.
+    mpParticle = CreateCachedParticle(GetParticleTemplateCache(), "Particles/land_barrier_01.plist");
+    if (mpParticle != nullptr)
     {
-        engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(msImageName);
-        if (sprite != nullptr)
-        {
-            sprite->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
-            sprite->setPosition(engine::Vec2(0.0f, 0.0f));
-        }
-        mpGraphic = sprite;
+        mpParticle->setPosition(engine::Vec2(size.width / 2, size.height / 2));
+        addChild(mpParticle, 1);
     }
-    if (mpGraphic != nullptr)
-        addChild(mpGraphic);
+    setContentSize(size);
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class MRWParticle;
+
 // A barrier that blocks a spot of the kingdom map, drawn from one element of the land file: a
 // sprite frame, or an animation under "Animations/" when its name holds ".sam".
 class LandBarrier : public engine::Node
@@ -17,7 +19,8 @@ public:
 
     int miId = -1;
     std::string msImageName;
-    engine::Node* mpGraphic = nullptr; // the only child
+    engine::Node* mpGraphic = nullptr;    // a sprite or an animation, sized like the barrier
+    MRWParticle* mpParticle = nullptr;    // over the picture's centre; none without its file
 
 protected:
     LandBarrier() = default;

@@ -7,7 +7,6 @@
 #include "Config/LandSpotDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/JsonText.h"
-#include "Foundation/LifecycleLog.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
@@ -511,7 +510,7 @@ void LandLayer::initNotifications()
         mpNotificationBar->SetContentVisible(true);
         mpNotificationBar->mCloseCallback = [this]() {
             if (miTouchMode == 1)
-                endBuildMode();
+                endBuildMode(true);
         };
         mpNotificationBar->SetBarHeight(kNotificationBarHeight);
         mpNotificationBar->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
@@ -1246,6 +1245,21 @@ bool LandLayer::HandleEvent(const MRWEvent& event)
     case kMRWEventNotificationHidden:
         onNotificationHidden(event);
         break;
+    case kMRWEventCastleBoughtInstant:
+    {
+        const auto* castle = dynamic_cast<const MRWEventData<CastleEntityDefinition*>*>(event.GetData());
+        if (castle != nullptr && castle->GetValue() != nullptr)
+            beginCastleEntityBuild(castle->GetValue());
+        break;
+    }
+    case kMRWEventBuildingPainted:
+    {
+        using Colours = std::pair<engine::Color3B, engine::Color3B>;
+        const auto* colours = dynamic_cast<const MRWEventData<Colours>*>(event.GetData());
+        if (colours != nullptr)
+            paintCastle(colours->GetValue().first, colours->GetValue().second);
+        break;
+    }
     case kMRWEventEnterLastVillageFromKingdom:
     {
         const auto* text = dynamic_cast<const MRWEventData<std::string>*>(event.GetData());
@@ -1294,54 +1308,27 @@ void LandLayer::onEnterTransitionDidFinish()
     respawnStoredBonusDrops();
 }
 
-// ---- Flows that come later: recorded until they land ----
-
-void LandLayer::endBuildMode()
-{
-    LifecycleLog::Record("LandLayer::endBuildMode");
-}
-
-void LandLayer::slideKingdomUiOut()
-{
-    LifecycleLog::Record("LandLayer::slideKingdomUiOut");
-}
-
-void LandLayer::onBarrierClicked(LandBarrier* barrier)
-{
-    LifecycleLog::Record("LandLayer::onBarrierClicked " + std::to_string(barrier != nullptr ? barrier->miId : -1));
-}
-
-void LandLayer::tryToSetupAtBarrier(LandSpot* spot)
-{
-    LifecycleLog::Record("LandLayer::tryToSetupAtBarrier " + std::to_string(spot != nullptr ? spot->miId : -1));
-}
-
-void LandLayer::onDecorationClicked(LandDecorSpot* decorSpot)
-{
-    LifecycleLog::Record("LandLayer::onDecorationClicked " + std::to_string(decorSpot != nullptr ? decorSpot->miId : -1));
-}
-
-void LandLayer::buildOrderedCastleEntity()
-{
-    LifecycleLog::Record("LandLayer::buildOrderedCastleEntity");
-}
-
+// The decoration markers stay: build mode shows them while the map's own marks are hidden.
 void LandLayer::hideMapMarks()
 {
     for (engine::Node* layer : {mpSpotMarkersLayer, mpSpotMarkers2Layer, mpPadlocksLayer, mpBannersLayer,
-                                mpVillageOverlayLayer, mpDecorMarkersLayer})
+                                mpVillageOverlayLayer})
     {
         if (layer != nullptr)
             layer->setVisible(false);
     }
+    hideCastleExclamation();
 }
 
 void LandLayer::showMapMarks()
 {
     for (engine::Node* layer : {mpSpotMarkersLayer, mpSpotMarkers2Layer, mpPadlocksLayer, mpBannersLayer,
-                                mpVillageOverlayLayer, mpDecorMarkersLayer})
+                                mpVillageOverlayLayer})
     {
         if (layer != nullptr)
             layer->setVisible(true);
     }
+    if (EntityGraphicalRepresentation* castle = findCastleGraphic())
+        if (engine::Node* mark = castle->getChildByTag(kCastleMarkerTag))
+            mark->setVisible(true);
 }

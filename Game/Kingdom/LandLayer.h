@@ -4,6 +4,8 @@
 #include "Foundation/MRWEventListener.h"
 #include "Progress/LandSpotState.h"
 
+#include "text/Color3B.h"
+#include "math/Rect.h"
 #include "math/Vec2.h"
 #include "scene/Layer.h"
 
@@ -21,8 +23,10 @@ class EventListenerTouchOneByOne;
 class Menu;
 class ParticleSystemQuad;
 class Ref;
+class Sprite;
 }
 class BonusDrop;
+class CastleEntityDefinition;
 class EntityGraphicalRepresentation;
 class KingdomLabel;
 class KingdomScene;
@@ -161,11 +165,27 @@ public:
     void updateHints();
     void showCaravanArrow();
     void hideCaravanArrow();
-    // Later flows (barriers, castle building), recorded until they land.
+    // Barriers (LandLayerBarriers.cpp).
     void onBarrierClicked(LandBarrier* barrier);
     void tryToSetupAtBarrier(LandSpot* spot);
+    // The confirmation's yes: pays the barrier's runes and finishes its spot, or opens the
+    // rune shop and leaves the spot as it is.
+    void passBarrier(int spotKey, int cost);
+    bool isPaidBarrier(int spotKey) const;
+
+    // Castle building and paint (LandLayerCastle.cpp).
+    static constexpr int kBuildAnimationZ = 2147483647;
+    // Handler of the castle bought in the shop; ignored while build mode runs.
+    void beginCastleEntityBuild(CastleEntityDefinition* entity);
     void onDecorationClicked(LandDecorSpot* decorSpot);
+    void buildDecor(bool animated);
+    // Only while build mode runs; silent leaves out the build-mode-ended event.
+    void endBuildMode(bool silent);
+    void paintCastle(const engine::Color3B& roof, const engine::Color3B& walls);
+    void slideKingdomUiOut();
     void buildOrderedCastleEntity();
+    // The union of the paintable castle graphics' boxes; empty with none.
+    engine::Rect getCastleBoundingBox() const;
 
     // What the map was built from, for the scene and the later flows.
     KingdomScene* mpScene = nullptr;
@@ -180,6 +200,11 @@ public:
     bool mbNoCaravanActive = false;
     int miCastleTaxAmount = 0;
     int miCastleTaxInterval = 0;
+    CastleEntityDefinition* mpBuildEntity = nullptr;  // Config's; set while build mode runs
+    engine::Sprite* mpDecorPreview = nullptr;         // on the map root while build mode runs
+    engine::Vec2 mDecorPreviewOffset;
+    LandDecorSpot* mpChosenDecorSpot = nullptr;
+    LandDecorSpot* mpPreviewedDecorSpot = nullptr;
     std::map<LandDecorSpot*, engine::Node*> mDecorSpotMarkers;
     std::map<LandDecorSpot*, EntityGraphicalRepresentation*> mPlacedDecorations;
     std::vector<EntityGraphicalRepresentation*> mvPaintableCastleGraphics;
@@ -245,11 +270,8 @@ protected:
     void removeBanner(int spotKey, bool animated);
 
     void initCaravans();
-    // Stand-ins for the flows of castle building, which record their calls until those land.
     void scheduleVillageBonusDrop(int spotKey);
     bool onTimeEvent(std::uint64_t tag, bool finishedNow);
-    void endBuildMode();
-    void slideKingdomUiOut();
 
     void onLongPress();
     void onEmptyTap();
@@ -271,6 +293,22 @@ protected:
     std::shared_ptr<int> mpLifeToken = std::make_shared<int>(0);
 
 private:
+    // Build mode's steps (LandLayerCastle.cpp).
+    bool showDecorSpotMarkers(const CastleEntityDefinition* entity, bool upgrade, bool animated);
+    void hideDecorSpotMarkers(bool animated);
+    void fadeOutDecorSpotMarker(LandDecorSpot* spot);
+    void fadeInDecorSpotMarker(LandDecorSpot* spot);
+    void hideMapMenuItems();
+    void previewDecorOnSpot();
+    void clearDecorPreview();
+    void createDecorPreview(EntityGraphicalRepresentation* graphic);
+    bool payForBuild(const CastleEntityDefinition* entity);
+    void placeBuiltDecor(EntityGraphicalRepresentation* graphic);
+    void applyCastleTaxes();
+    void applyCastleEntityEffects();
+    void makeConfettiStep(EntityGraphicalRepresentation* graphic, const engine::Vec2& offset);
+    void setNotificationBarContent(engine::Node* row);
+
     // The caravan's helpers (LandLayerCaravans.cpp).
     const std::vector<int>& routeOf(int spotKey) const;
     const MapPath* caravanPath(int obstacleId) const;

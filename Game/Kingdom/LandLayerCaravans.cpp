@@ -82,13 +82,6 @@ CaravanDefinition* caravanDefinition(int caravanId)
     return config() != nullptr ? config()->GetCaravanDefinition(caravanId) : nullptr;
 }
 
-// The spot table has no column of its own for it: the flag column marks a barrier that is paid
-// in runes.
-bool isPaidBarrier(const LandSpotDefinition* definition)
-{
-    return definition != nullptr && definition->mbFlag;
-}
-
 bool caravanChallengesCompleted()
 {
     const ChallengeManager* challenges = ChallengeManager::GetInstance();
@@ -339,7 +332,7 @@ void LandLayer::initCaravans()
             if (mBarriers.count(key) > 0)
             {
                 spawnWaitingCaravanOnBarrier(key);
-                if (isPaidBarrier(spotDefinition(key)))
+                if (isPaidBarrier(key))
                     updateHints();
             }
             break;
@@ -469,6 +462,13 @@ void LandLayer::startTravellingToNextObstacle(int, bool animated)
     auto moveOn = [this] {
         if (mpLandSave == nullptr)
             return;
+        // A second banner while the caravan already walks to its spot: no obstacle is left.
+        if (mpLandSave->miCurrentObstacleIndex >= static_cast<int>(routeOf(mpLandSave->miTravellingToSpot).size()))
+        {
+            engine::log("LandLayer::startTravellingToNextObstacle: the route of spot %d is done; the caravan goes on",
+                        mpLandSave->miTravellingToSpot);
+            return;
+        }
         mpLandSave->miCurrentObstacleIndex += 1;
         if (Profile* profile = Profile::GetInstance())
             profile->ObstacleIndex = mpLandSave->miCurrentObstacleIndex;
@@ -640,7 +640,8 @@ void LandLayer::onNotificationHidden(const MRWEvent& event)
     const ChallengeManager* challenges = ChallengeManager::GetInstance();
     const ChallengeDefinition* challenge =
         challenges != nullptr ? challenges->FindChallengeById(banner->GetChallengeId()) : nullptr;
-    if (challenge == nullptr || challenge->miState != 3)
+    // Its banner claims the challenge's reward on the way out: claimed (4) counts as done (3).
+    if (challenge == nullptr || challenge->miState < 3 || mpLandSave == nullptr || mpLandSave->miTravellingToSpot == -1)
         return;
     if (dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene()) == nullptr)
         return;
@@ -724,7 +725,7 @@ void LandLayer::updateHints()
     }
     if (current != -1 && mBarriers.count(current) > 0)
     {
-        if (isPaidBarrier(spotDefinition(current)))
+        if (isPaidBarrier(current))
             showCaravanArrow();
     }
     else if (!mpCaravan->mbParkedAtVillage)

@@ -26,13 +26,18 @@
 #include "UI/BonusDrop.h"
 #include "UI/EntityBubble.h"
 #include "UI/EntityGraphicalRepresentation.h"
+#include "UI/KVButton.h"
+#include "UI/KVScene.h"
 #include "UI/PNManager.h"
+#include "UI/PaintPopupData.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
 #include "actions/Sequence.h"
 #include "base/Log.h"
 #include "data/FileUtils.h"
+#include "director/Director.h"
+#include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
@@ -52,6 +57,7 @@ constexpr int kCastleSpotType = 1;
 constexpr int kCastleMarkerTag = 160;
 constexpr int kTopZOrder = INT_MAX;
 constexpr int kRatingPopup = 39;
+constexpr int kPaintPopup = 12;
 constexpr float kCollectAllDelay = 0.9f;
 
 bool isFinished(LandSpotState state)
@@ -370,6 +376,28 @@ void LandLayer::showCastleTaxBubble()
         width += 10.0f + label->getContentSize().width;
         height = std::max(height, label->getContentSize().height);
     }
+    // The paint icon opens the paint popup on the castle in its colours.
+    const engine::Color3B roof = mpLandSave->mCastleRoofColor;
+    const engine::Color3B walls = mpLandSave->mCastleWallsColor;
+    KVScene* scene = mpScene;
+    auto* painted = const_cast<CastleEntityDefinition*>(last);
+    if (KVButton* paint = KVButton::create(2, "paint_icon.png", "", [scene, painted, roof, walls](engine::Ref*) {
+            if (scene != nullptr)
+                scene->TryToAddPopup(kPaintPopup, new PaintPopupData(static_cast<BaseEntity*>(painted), roof, walls), false);
+        }, 68.0f))
+    {
+        engine::Menu* menu = engine::Menu::create();
+        const engine::Size size = paint->getContentSize();
+        paint->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        paint->setPosition(engine::Vec2(size.width / 2, size.height / 2));
+        menu->addChild(paint);
+        menu->setContentSize(size);
+        menu->setAnchorPoint(engine::Vec2::ZERO);
+        menu->setPosition(engine::Vec2(width + 10.0f, std::max(0.0f, (height - size.height) / 2)));
+        content->addChild(menu);
+        width += 10.0f + size.width;
+        height = std::max(height, size.height);
+    }
     content->setContentSize(engine::Size(width, height));
     const LocalisationManager* strings = LocalisationManager::GetInstance();
     const std::string title = strings != nullptr ? strings->GetString(last->GetNameKey()) : last->GetNameKey();
@@ -378,6 +406,12 @@ void LandLayer::showCastleTaxBubble()
         return;
     bubble->setPosition(mTouchStart);
     mpMapRoot->addChild(bubble, kTopZOrder);
+    // A castle near the top of the screen would push the panel past it: the panel comes down.
+    const engine::Director* director = engine::Director::getInstance();
+    const float visibleTop = director->getVisibleOrigin().y + director->getVisibleSize().height - 10.0f;
+    const float top = mpMapRoot->convertToWorldSpace(engine::Vec2(0.0f, bubble->getBoundingBox().getMaxY())).y;
+    if (top > visibleTop)
+        bubble->setPositionY(bubble->getPositionY() - (top - visibleTop));
     bubble->popIn();
     mpTaxBubble = bubble;
 }

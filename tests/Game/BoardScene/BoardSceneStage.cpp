@@ -58,7 +58,7 @@ void EventLog::RegisterEvents()
 
 bool EventLog::HandleEvent(const MRWEvent& event)
 {
-    Seen entry{event.GetType(), {}, event.GetName()};
+    Seen entry{event.GetType(), {}, event.GetName(), {}};
     if (const auto* one = dynamic_cast<const MRWEventData<int>*>(event.GetData()))
         entry.ints = {one->GetValue()};
     else if (const auto* flag = dynamic_cast<const MRWEventData<bool>*>(event.GetData()))
@@ -67,6 +67,11 @@ bool EventLog::HandleEvent(const MRWEvent& event)
         entry.ints = {two->miFirst, two->miSecond};
     else if (const auto* pair = dynamic_cast<const ActionIntBoolData*>(event.GetData()))
         entry.ints = {pair->miValue, pair->mbFlag ? 1 : 0};
+    else if (const auto* named = dynamic_cast<const MRWEventData<std::pair<std::string, std::int32_t>>*>(event.GetData()))
+    {
+        entry.payloadText = named->GetValue().first;
+        entry.ints = {named->GetValue().second};
+    }
     seen.push_back(std::move(entry));
     return false;
 }

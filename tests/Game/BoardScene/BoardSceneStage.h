@@ -39,6 +39,7 @@ public:
         int type;
         std::vector<int> ints;
         std::string text;
+        std::string payloadText; // of a text-and-number payload
     };
     std::vector<Seen> seen;
 

@@ -567,7 +567,7 @@ TEST_F(BoardSceneTest, FinishingLeavesForTheRightScene)
                           Case{"caravan", 3, false, false, true, false}})
     {
         SCOPED_TRACE(c.name);
-        EventLog log({kMRWEventPuzzleBoardExited, kMRWEventEnterPuzzleBoard233});
+        EventLog log({kMRWEventPuzzleBoardExited, kMRWEventEnterPuzzleBoard233, kMRWEventOpenRoyalQuests});
         if (c.rulesetKind == 4)
         {
             startRoyalQuest();
@@ -606,7 +606,19 @@ TEST_F(BoardSceneTest, FinishingLeavesForTheRightScene)
         EXPECT_EQ(log.count(kMRWEventEnterPuzzleBoard233), c.announced ? 1 : 0);
         if (c.announced)
         {
-            EXPECT_EQ(log.seen.back().ints, (std::vector<int>{2, c.rulesetKind == 0 ? 1 : c.rulesetKind}));
+            const auto entered = std::find_if(log.seen.begin(), log.seen.end(),
+                                              [](const EventLog::Seen& seen) { return seen.type == kMRWEventEnterPuzzleBoard233; });
+            ASSERT_NE(entered, log.seen.end());
+            EXPECT_EQ(entered->ints, (std::vector<int>{2, c.rulesetKind == 0 ? 1 : c.rulesetKind}));
+        }
+        // The quest's board opens the village's quest board on the quest.
+        EXPECT_EQ(log.count(kMRWEventOpenRoyalQuests), c.rulesetKind == 4 ? 1 : 0);
+        if (c.rulesetKind == 4 && log.count(kMRWEventOpenRoyalQuests) == 1)
+        {
+            const EventLog::Seen& opened = log.seen.back();
+            EXPECT_EQ(opened.type, kMRWEventOpenRoyalQuests);
+            EXPECT_EQ(opened.payloadText, "quest" + std::to_string(mQuestsOpened));
+            EXPECT_EQ(opened.ints, std::vector<int>{0});
         }
         if (c.rulesetKind == 4)
         {
@@ -665,6 +677,32 @@ TEST_F(BoardSceneTest, TheEndPopupsDecideHowTheBoardEnds)
         summary->OnPopupHidden(&challenge);
         ASSERT_NE(sceneAfterTransition(), nullptr);
         EXPECT_EQ(log.count(kMRWEventEnterPuzzleBoard233), c.announced);
+    }
+
+    // With a royal quest running, moves left count as leaving early only below the quest's goal.
+    for (const Case& c : {Case{0, 0}, Case{1, 1}})
+    {
+        SCOPED_TRACE(c.used == 1 ? "goal reached" : "below the goal");
+        log.seen.clear();
+        startRoyalQuest();
+        RoyalQuestDefinition* quest = ChallengeManager::GetInstance()->GetActiveRoyalQuestDefinition();
+        ASSERT_NE(quest, nullptr);
+        // The quest's goal record, with the progress as the manager reports it.
+        auto* goal = new ChallengeDefinition(9900 + c.used);
+        goal->miTargetAmount = 40;
+        goal->miProgress = c.used == 1 ? 40 : 39;
+        ChallengeManager::GetInstance()->AddChallenge(goal);
+        ChallengeDefinition* questGoal = quest->mpChallenge;
+        quest->mpChallenge = goal;
+        BoardScene* summary = villageBoard(2);
+        enter(summary);
+        summary->GetTimeFlowBar()->miMovesUsed = 0;
+        StagePopup challenge(nullptr, 36);
+        summary->OnPopupHidden(&challenge);
+        ASSERT_NE(sceneAfterTransition(), nullptr);
+        EXPECT_EQ(log.count(kMRWEventEnterPuzzleBoard233), c.announced);
+        quest->mpChallenge = questGoal;
+        testsupport::closeRoyalQuests();
     }
 }
 

@@ -1,4 +1,5 @@
-// The caravan on the road: waiting at an obstacle on the map, and its popup.
+// The road between villages: the caravan waiting and walking, its popup, the barrier's price
+// and building the castle.
 #include "Gallery.h"
 
 #include "Config/CaravanDefinition.h"
@@ -11,11 +12,15 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Kingdom/KingdomScene.h"
+#include "Kingdom/LandDecorSpot.h"
+#include "Kingdom/LandLayer.h"
 #include "Popups/CaravanPopup.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
+#include "Shop/ConfirmationPopup.h"
 #include "UI/CaravanPopupData.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "UI/KVPopupFactory.h"
 
 #include "support/RunningScene.h"
@@ -113,4 +118,94 @@ GALLERY_SCREEN("popups", "caravan on foot, challenge done")
         list->front()->miProgress = list->front()->miTargetAmount;
     screen.scene->TryToAddPopup(CaravanPopup::kType, new CaravanPopupData(0, 2, false, caravanTwo()), false);
     screen.waive("cut", "the close button sits on the popup's corner by design");
+}
+
+namespace {
+
+// The demo's land with the states given, a castle standing when asked; the kingdom shown.
+KingdomScene* showKingdom(gallery::Screen& screen, std::initializer_list<std::pair<int, int>> states, bool castle)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->SetVillageStatus(1, 3);
+    profile->SetVillageName(1, "Village 1");
+    LandSave* land = landSave();
+    for (const auto& state : states)
+        land->SetSpotState(state.first, state.second);
+    land->miTravellingToSpot = -1;
+    if (castle)
+        land->AddDecorToSpot(1, 1);
+    land->Serialize();
+    screen.cleanUps.push_back([] {
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
+        DebugMenu::Destroy();
+        landSave()->Reset();
+        landSave()->mmSpotsDecorsHistory.clear();
+        landSave()->mmDecorsCounts.clear();
+    });
+    KingdomScene* kingdom = KingdomScene::create();
+    screen.show(kingdom);
+    if (engine::Node* debug = DebugMenu::GetInstance()->GetRootNode())
+        debug->setVisible(false);
+    screen.waive("cut", "the kingdom name is measured at its ribbon node's origin, below the screen, not where the "
+                        "ribbon draws it");
+    return kingdom;
+}
+
+} // namespace
+
+// Half-way along its first leg, from village 1 to the obstacle before village 2.
+GALLERY_SCREEN("scenes", "kingdom map, the caravan walking")
+{
+    KingdomScene* kingdom = showKingdom(screen, {{1, 7}, {2, 2}}, true);
+    if (LandLayer* map = kingdom->GetLandLayer())
+        map->setTravelTarget(2);
+    screen.settle = 1.0f;
+}
+
+// The caravan has reached the barrier and the player is asked for its runes.
+GALLERY_SCREEN("scenes", "kingdom map, the barrier's price")
+{
+    KVPopupFactory::RegisterCreators();
+    ConfirmationPopup::Register();
+    KingdomScene* kingdom = showKingdom(screen, {{1, 7}, {2, 7}, {3, 7}, {101, 6}}, true);
+    screen.cleanUps.push_back([] { KVPopupFactory::ClearCreateFunctions(); });
+    if (LandLayer* map = kingdom->GetLandLayer())
+        map->onBarrierClicked(map->mBarriers.at(101));
+    screen.settle = 1.0f;
+    screen.waive("contrast", "the confirmation popup's own price button: white on its gold face");
+}
+
+// A castle bought in the shop: where it may stand, with the bar's hint.
+GALLERY_SCREEN("scenes", "kingdom map, build mode markers")
+{
+    KingdomScene* kingdom = showKingdom(screen, {{1, 7}, {2, 2}}, false);
+    if (LandLayer* map = kingdom->GetLandLayer())
+        map->beginCastleEntityBuild(Config::GetInstance()->GetCastleEntityDefinition(1));
+    screen.settle = 1.0f;
+}
+
+// The castle previewed on its spot, waiting for the confirming tap.
+GALLERY_SCREEN("scenes", "kingdom map, build mode preview")
+{
+    KingdomScene* kingdom = showKingdom(screen, {{1, 7}, {2, 2}}, false);
+    if (LandLayer* map = kingdom->GetLandLayer())
+    {
+        map->beginCastleEntityBuild(Config::GetInstance()->GetCastleEntityDefinition(1));
+        map->onDecorationClicked(map->mDecorSpots.at(1));
+    }
+    screen.settle = 1.0f;
+}
+
+// A tap on the built castle before its taxes are due: what it pays, when, and its paint icon.
+GALLERY_SCREEN("scenes", "kingdom map, the castle's taxes and paint")
+{
+    KingdomScene* kingdom = showKingdom(screen, {{1, 7}, {2, 2}}, true);
+    if (LandLayer* map = kingdom->GetLandLayer())
+        if (EntityGraphicalRepresentation* castle = map->findCastleGraphic())
+        {
+            map->mTouchStart = castle->getPosition() + engine::Vec2(0, castle->getContentSize().height / 2);
+            map->onCastleClicked();
+        }
+    screen.settle = 1.0f;
 }

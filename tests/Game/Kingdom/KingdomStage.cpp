@@ -62,7 +62,7 @@ void KingdomStage::SetUp()
     SceneWiring::Connect();
     _log = std::make_unique<KingdomEventLog>(_events);
     SoundPlayHook::Set([this](int soundId, bool, float, float) { _sounds.push_back(soundId); });
-    for (KVPopupType type : {1, 14, 25, 38, 39})
+    for (KVPopupType type : {1, 10, 12, 14, 22, 25, 27, 38, 39})
     {
         KVScene::SetPopupCreator(type, [this](KVScene& scene, KVPopupType requested, PopupData* payload) {
             KVPopupCreation made;

@@ -28,7 +28,7 @@ public:
 };
 
 // The kingdom scene of the demo pack's land 1 on the land stage, with recorders: the popups
-// asked for (types 1, 14, 25, 38 and 39 open as plain popups, or are refused while `refusePopups`),
+// asked for (types 1, 10, 12, 14, 22, 25, 27, 38 and 39 open as plain popups, or are refused while `refusePopups`),
 // the sounds played, the tutorials started (each completes at once) and the events seen.
 class KingdomStage : public LandStage
 {

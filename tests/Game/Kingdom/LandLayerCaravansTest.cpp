@@ -339,16 +339,19 @@ TEST_F(LandLayerCaravans, AHiddenBannerOfADoneCaravanChallengeMovesTheCaravanOn)
     ASSERT_NE(map, nullptr);
     ChallengeDefinition* challenge = ChallengeManager::GetInstance()->FindChallengeById(970);
     ASSERT_NE(challenge, nullptr);
-    for (int state : {1, 3})
+    for (int state : {1, 3, 4})
     {
         SCOPED_TRACE(state);
+        demoSave()->miCurrentObstacleIndex = 0;
+        map->spawnWaitingCaravanOnCurrentObstacle(false);
         challenge->miState = state;
         ChallengeNotification* banner = ChallengeNotification::create(1, challenge, 0);
         ASSERT_NE(banner, nullptr);
         ASSERT_EQ(banner->GetNotificationType(), 1003);
         sendEvent(new MRWEvent("Notification hidden", kMRWEventNotificationHidden, new MRWEventData<Notification*>(banner)));
         runFor(1.05f);
-        EXPECT_EQ(demoSave()->miCurrentObstacleIndex, state == 3 ? 1 : 0);
+        // Claimed on its way out (4) is done as well.
+        EXPECT_EQ(demoSave()->miCurrentObstacleIndex, state == 1 ? 0 : 1);
     }
 }
 

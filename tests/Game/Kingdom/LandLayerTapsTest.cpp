@@ -2,7 +2,6 @@
 
 #include "Config/Config.h"
 #include "Config/LandSpotDefinition.h"
-#include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
@@ -41,14 +40,6 @@ constexpr int kOpen = static_cast<int>(LandSpotState::Open);
 constexpr int kTravelTarget = static_cast<int>(LandSpotState::TravelTarget);
 constexpr int kCurrent = static_cast<int>(LandSpotState::Current);
 constexpr int kFinished = static_cast<int>(LandSpotState::Finished);
-
-int linesWith(const std::string& text)
-{
-    const auto& lines = LifecycleLog::Lines();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&text](const std::string& line) {
-        return line.find(text) != std::string::npos;
-    }));
-}
 
 // The bubble carries the start or rune button only when it has an action.
 bool hasAction(const EntityBubble* bubble)
@@ -177,8 +168,16 @@ TEST_F(LandLayerTaps, TheFirstHitWinsInTheOrderOfTheMapsLayers)
     EXPECT_EQ(map->mpTouchedObject, nullptr);
     touchBegin(world(decorSpot->mPosition + engine::Vec2(0, 30)));
     EXPECT_EQ(map->mpTouchedObject, decorSpot);
+    // The tap chooses the spot (and previews on it when the entity fits there).
+    map->mpBuildEntity = Config::GetInstance()->GetCastleEntityDefinition(2);
+    ASSERT_NE(map->mpBuildEntity, nullptr);
+    map->mpLandSave->mmSpotsDecorsHistory.erase(decorSpot->miId);
     touchEnd(world(decorSpot->mPosition + engine::Vec2(0, 30)));
-    EXPECT_EQ(linesWith("LandLayer::onDecorationClicked 2"), 1);
+    EXPECT_EQ(map->mpChosenDecorSpot, decorSpot);
+    EXPECT_EQ(map->mpPreviewedDecorSpot, decorSpot);
+    map->mpBuildEntity = nullptr;
+    map->mpChosenDecorSpot = nullptr;
+    map->mpPreviewedDecorSpot = nullptr;
     map->mDecorSpotMarkers.clear();
 
     // Off: the touch is refused and no long press starts.

@@ -5,7 +5,6 @@
 #include "Config/LandDefinition.h"
 #include "Config/LandSpotDefinition.h"
 #include "Config/VillageDefinition.h"
-#include "Foundation/LifecycleLog.h"
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/Settings.h"
 #include "Foundation/TimeManager.h"
@@ -648,14 +647,11 @@ TEST_F(LandStage, TheBarsCloseEndsBuildModeOnlyInBuildMode)
     EXPECT_EQ(bar->getParent(), layer);
     EXPECT_EQ(bar->getLocalZOrder(), 200);
     EXPECT_FLOAT_EQ(bar->GetBarHeight(), 87.0f);
-    auto ended = [] {
-        return std::count(LifecycleLog::Lines().begin(), LifecycleLog::Lines().end(), "LandLayer::endBuildMode");
-    };
     bar->mCloseCallback();
-    EXPECT_EQ(ended(), 0);
+    EXPECT_EQ(layer->miTouchMode, 0);
     layer->miTouchMode = 1;
     bar->mCloseCallback();
-    EXPECT_EQ(ended(), 1);
+    EXPECT_EQ(layer->miTouchMode, 0) << "the bar's cancel leaves build mode";
     for (engine::Node* row : {layer->mpBuildMarkerMessage, layer->mpUpgradeMarkerMessage, layer->mpConfirmDecorMessage})
     {
         ASSERT_NE(row, nullptr);

@@ -15,7 +15,23 @@
 #include "Config/RulesetHooks.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/LocalisationManager.h"
+#include "Config/CastleEntityDefinition.h"
+#include "Debug/DebugMenu.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Kingdom/KingdomScene.h"
+#include "Kingdom/LandDecorSpot.h"
+#include "Kingdom/LandLayer.h"
+#include "Kingdom/LandSpot.h"
 #include "Kingdom/MainMenuScene.h"
+#include "Kingdom/PathCaravan.h"
+#include "Popups/CaravanPopup.h"
+#include "Popups/EnterVillageNamePopup.h"
+#include "Progress/LandSave.h"
+#include "UI/EntityBubble.h"
+#include "UI/EntityGraphicalRepresentation.h"
+#include "UI/PNManager.h"
 #include "Online/Ads.h"
 #include "Online/InApp.h"
 #include "Online/ServerQuestData.h"
@@ -564,6 +580,176 @@ std::vector<Step> returningStart()
     return steps;
 }
 
+// ---- The road from the first village to the second ----
+
+KingdomScene* kingdomScene()
+{
+    auto* kingdom = dynamic_cast<KingdomScene*>(RouteDriver::runningScene());
+    return kingdom != nullptr && !kingdom->HasOpenPopups() ? kingdom : nullptr;
+}
+
+LandLayer* landLayer()
+{
+    KingdomScene* kingdom = kingdomScene();
+    return kingdom != nullptr ? kingdom->GetLandLayer() : nullptr;
+}
+
+LandSave* landSave()
+{
+    LandLayer* map = landLayer();
+    return map != nullptr ? map->mpLandSave : nullptr;
+}
+
+// The first button under a node, depth first.
+KVButton* firstButtonIn(engine::Node* node)
+{
+    if (node == nullptr)
+        return nullptr;
+    for (engine::Node* child : node->getChildren())
+    {
+        if (auto* button = dynamic_cast<KVButton*>(child); button != nullptr && button->isVisible())
+            return button;
+        if (KVButton* inner = firstButtonIn(child))
+            return inner;
+    }
+    return nullptr;
+}
+
+// The first shown node under `node` (or itself) that covers some of the screen.
+engine::Node* firstSized(engine::Node* node)
+{
+    if (node == nullptr || !node->isVisible())
+        return nullptr;
+    if (node->getContentSize().width > 1.0f && node->getContentSize().height > 1.0f)
+        return node;
+    for (engine::Node* child : node->getChildren())
+        if (engine::Node* sized = firstSized(child))
+            return sized;
+    return nullptr;
+}
+
+// The dialog banner on the screen, once it has come to rest: its speech bubble.
+engine::Node* shownDialog()
+{
+    PNManager* banners = PNManager::GetInstance();
+    auto* dialog = banners != nullptr ? dynamic_cast<DialogNotification*>(banners->GetCurrentNotification()) : nullptr;
+    return dialog != nullptr && RouteDriver::isShown(dialog) ? firstSized(dialog) : nullptr;
+}
+
+// The map's kingdom scene, with the steps' usual screen waivers.
+Step onMap(Step made)
+{
+    made.waived["cut"] = "the kingdom name is measured at its ribbon node's origin, below the screen, not where the "
+                         "ribbon draws it";
+    made.waived["contrast"] = "the top bar's white experience counter on its light fill";
+    return made;
+}
+
+std::vector<Step> roadFirstStart()
+{
+    std::vector<Step> steps = freshStart();
+    steps.resize(5); // up to the first village
+    // The boards of the first village are the long route's; here the tester's menu closes it.
+    steps.push_back(villageStep("first village, closed from the debug menu"));
+    steps.back().act = [](engine::Node*) {
+        if (DebugMenu* debug = DebugMenu::GetInstance())
+            debug->closeCurrentVillage();
+    };
+    steps.push_back(onMap(step("kingdom, the spot of village 2",
+                               [] {
+                                   LandLayer* map = landLayer();
+                                   return map != nullptr && map->getSpotState(2) == LandSpotState::Open &&
+                                                  map->mSpots.count(2) > 0
+                                              ? static_cast<engine::Node*>(map->mSpots.at(2))
+                                              : nullptr;
+                               },
+                               {}, 1800)));
+    steps.push_back(onMap(step("the spot's bubble, send the caravan", [] {
+        LandLayer* map = landLayer();
+        return map != nullptr && map->mpSpoilerBubble != nullptr ? firstButtonIn(map->mpSpoilerBubble) : nullptr;
+    })));
+    steps.push_back(onMap(step(
+        "the caravan waits at obstacle 2 for a castle",
+        [] {
+            LandLayer* map = landLayer();
+            LandSave* land = landSave();
+            return map != nullptr && land != nullptr && map->mpCaravan != nullptr && land->miTravellingToSpot == 2 &&
+                           map->mpCaravan->miState == kPathCaravanArrived
+                       ? static_cast<engine::Node*>(map->mpCaravan)
+                       : nullptr;
+        },
+        nothing)));
+    // The castle button waits for the castle tutorial's script; the shop's purchase is posted as
+    // the shop posts it.
+    steps.push_back(onMap(step("the castle bought", [] { return landLayer(); }, [](engine::Node*) {
+        postEvent("MRWEventType::kMRWEventCastleBoughtInstant", kMRWEventCastleBoughtInstant,
+                  new MRWEventData<CastleEntityDefinition*>(Config::GetInstance()->GetCastleEntityDefinition(1)));
+    })));
+    auto castleSpot = [](engine::Node*) {
+        LandLayer* map = landLayer();
+        const LandDecorSpot* spot = map->mDecorSpots.at(1);
+        RouteDriver::tapAt(map->mpMapRoot->convertToWorldSpace(spot->mPosition + engine::Vec2(0, 30)));
+    };
+    steps.push_back(onMap(step("build mode, the castle's spot",
+                               [] {
+                                   LandLayer* map = landLayer();
+                                   return map != nullptr && map->miTouchMode == 1 && !map->mDecorSpotMarkers.empty()
+                                              ? map->mDecorSpotMarkers.begin()->second
+                                              : nullptr;
+                               },
+                               castleSpot)));
+    steps.push_back(onMap(step("build mode, the castle previewed: build it",
+                               [] {
+                                   LandLayer* map = landLayer();
+                                   return map != nullptr && map->mpPreviewedDecorSpot != nullptr
+                                              ? static_cast<engine::Node*>(map->mpDecorPreview)
+                                              : nullptr;
+                               },
+                               castleSpot)));
+    steps.push_back(onMap(step("the castle stands", [] {
+        LandLayer* map = landLayer();
+        return map != nullptr && map->miTouchMode == 0 && map->mbTouchEnabled && map->findCastleGraphic() != nullptr
+                   ? static_cast<engine::Node*>(map->findCastleGraphic())
+                   : nullptr;
+    }, nothing)));
+    return steps;
+}
+
+std::vector<Step> roadSecondStart()
+{
+    std::vector<Step> steps;
+    steps.push_back(step("main menu again, play", [] { return startItem(); }));
+    // The castle lets the caravan past: its arrival at the obstacle is played again.
+    steps.push_back(onMap(step("kingdom again, the obstacle's dialog", [] { return shownDialog(); })));
+    Step dialogs = onMap(step("the dialog, read to its end", [] { return shownDialog(); }));
+    dialogs.until = [] { return shownDialog() == nullptr; };
+    dialogs.maxActions = 10;
+    steps.push_back(dialogs);
+    steps.push_back(onMap(step("the caravan's popup, pay to pass",
+                               [] {
+                                   auto* popup = dynamic_cast<CaravanPopup*>(RouteDriver::topPopup());
+                                   return popup != nullptr ? popup->GetSkipButton() : nullptr;
+                               })));
+    // The challenge done, its banner goes and the caravan walks on to the spot, where it asks
+    // for the village's name.
+    steps.push_back(onMap(step("village 2's spot reached, its name",
+                               [] {
+                                   auto* popup = topPopupOf<EnterVillageNamePopup>();
+                                   return popup != nullptr ? popup->GetContinueButton() : nullptr;
+                               },
+                               {}, 3600)));
+    // Entered: its welcome and an offer may open over it at once.
+    steps.push_back(villageStep("village 2, entered"));
+    steps.back().find = []() -> engine::Node* {
+        auto* village = dynamic_cast<VillageScene*>(RouteDriver::runningScene());
+        return village != nullptr && village->GetVillageDefinition() != nullptr &&
+                       village->GetVillageDefinition()->GetId() == 2
+                   ? village
+                   : nullptr;
+    };
+    return steps;
+}
+
 // Each checked hook and whether the start-up wiring bound it: the scene's, the bars', the
 // banners', the popup factory's, the reward buttons', the board's and its pieces', and every
 // hook by which a lower floor calls up.
@@ -962,6 +1148,24 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
     EXPECT_TRUE(difference.empty()) << "the route played differently from " << expectedPath << " at " << difference
                                     << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
                                     << played;
+}
+
+// The road: village 1 closed, the caravan sent, the castle built; a restart resumes the
+// journey at the obstacle the castle lets the caravan past.
+TEST(RouteTest, TheCaravanTravelsFromTheFirstVillageAndARestartResumesTheJourney)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string pictures = root.file("pictures");
+    ::mkdir(pictures.c_str(), 0755);
+    const AppRun first = runApplication(data, pictures, roadFirstStart(), true);
+    EXPECT_EQ(first.status, 0) << first.transcript;
+    const AppRun second = runApplication(data, pictures, roadSecondStart(), false);
+    EXPECT_EQ(second.status, 0) << second.transcript;
+    for (const std::string& problem : problems(first.transcript + second.transcript))
+        ADD_FAILURE() << problem;
+    std::printf("%s-- restart --\n%s", first.transcript.c_str(), second.transcript.c_str());
 }
 
 TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
