@@ -39,10 +39,10 @@ asan: setup
 
 # The programs whose tests run threads (texture loading, HTTP, audio streaming and loading, the
 # scheduler's and the director's main-thread queue, the console, the URL opener, the save
-# writer) under ThreadSanitizer; any report fails the run. Mesa's own threads are left out
+# writer, the server data cache's HTTP answers) under ThreadSanitizer; any report fails the run. Mesa's own threads are left out
 # (tests/tsan.supp).
 TSAN_TESTS = test_engine_textures test_engine_network test_engine_audio test_engine_base \
-  test_engine_director test_engine_platform test_Game_Foundation
+  test_engine_director test_engine_platform test_Game_Foundation test_Game_Online
 
 tsan: setup
 	@cmake --preset tsan >/dev/null

@@ -6,6 +6,8 @@
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Kingdom/MainMenuScene.h"
+#include "Online/FacebookManager.h"
+#include "Online/GameCenterManager.h"
 #include "Online/ServerDataManager.h"
 #include "Online/SocialManager.h"
 #include "Popups/BoardFinishedPopup.h"
@@ -117,6 +119,8 @@ void GameServicesWiring::Connect()
     // with the game-centre and social-network services.
     ServerDataManagerHooks serverData = ServerDataManager::GetHooks();
     serverData.getPopupType = [](const KVPopup* popup) { return popup != nullptr ? static_cast<int>(popup->GetPopupType()) : -1; };
+    serverData.getFacebookFriendIds = [] { return marrowick::korvalle::social::FacebookManager::GetInstance()->getFriendIDs(); };
+    serverData.getGameCenterFriendIds = [] { return marrowick::korvalle::social::GameCenterManager::getInstance()->getFriendIDs(); };
     ServerDataManager::SetHooks(std::move(serverData));
 
     // The scene base asks the profile, the tables and the tutorial; the banner queue binds its

@@ -54,7 +54,7 @@ protected:
     {
         PopupStage::SetUp();
         AchievementManager::Create();
-        ServerDataManager::Create();
+        ServerDataManager::GetInstance();
         ServerKingdomData broken = friendRecord("x", 1);
         broken.CrestDescription.clear();
         ServerDataManager::GetInstance()->SetLeaderboards({friendRecord("f1", 40), broken, friendRecord("f2", 30)});

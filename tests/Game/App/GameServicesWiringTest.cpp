@@ -2,6 +2,8 @@
 
 #include "Config/VillageDefinition.h"
 #include "Kingdom/MainMenuScene.h"
+#include "Online/FacebookManager.h"
+#include "Online/GameCenterManager.h"
 #include "Online/ServerDataManager.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
@@ -138,6 +140,12 @@ TEST_F(GameServicesWiringTest, TheServerDataCacheReadsThePopupsOwnType)
     EXPECT_EQ(hooks.getPopupType(coatOfArms), 23);
     EXPECT_EQ(hooks.getPopupType(nullptr), -1);
     coatOfArms->release();
+
+    // The friends it asks the server about are the two services' own lists.
+    ASSERT_TRUE(hooks.getFacebookFriendIds);
+    ASSERT_TRUE(hooks.getGameCenterFriendIds);
+    EXPECT_EQ(hooks.getFacebookFriendIds(), marrowick::korvalle::social::FacebookManager::GetInstance()->getFriendIDs());
+    EXPECT_EQ(hooks.getGameCenterFriendIds(), marrowick::korvalle::social::GameCenterManager::getInstance()->getFriendIDs());
 }
 
 } // namespace

@@ -41,7 +41,7 @@ void prepareLeaderboard(gallery::Screen& screen)
     AlmanacWiring::Connect();
     AchievementManager::Create();
     ChallengeManager::Create();
-    ServerDataManager::Create();
+    ServerDataManager::GetInstance();
     SocialManager::create();
     GiftMessengerManager::Create();
     GiftMessengerManager::GetInstance()->AddScriptedPresents({"f2"});
