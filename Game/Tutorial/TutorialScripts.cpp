@@ -1,8 +1,12 @@
 #include "Tutorial/TutorialScripts.h"
 
+#include "Tutorial/BoardTutorials.h"
+#include "Tutorial/FirstVillageTutorials.h"
+
 std::map<TutorialType, TutorialScriptStart> GetTutorialScripts()
 {
     std::map<TutorialType, TutorialScriptStart> scripts;
-    // Each group of scripts adds its rows here, e.g. scripts[1] = StartFirstVillageTutorial1.
+    AddFirstVillageTutorials(scripts);
+    AddBoardTutorials(scripts);
     return scripts;
 }
