@@ -86,6 +86,9 @@ void connectTutorialScenes()
         scene->CollectAllBonusDrops(std::move(done));
     };
     tutorial.saveVillageScene = [](VillageScene* scene) { scene->Save(); };
+    tutorial.hasBuilding = [](VillageScene* scene, std::int32_t entityId) {
+        return scene->FindSlotWithBuilding(entityId) != nullptr;
+    };
     tutorial.getBoard = [](BoardScene* scene) { return scene->GetBoard(); };
     tutorial.getBoardKind = [](BoardScene* scene) { return scene->GetBoardKind(); };
     tutorial.getMovesLeft = [](BoardScene* scene) -> std::int32_t {

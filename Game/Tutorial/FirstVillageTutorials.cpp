@@ -66,6 +66,13 @@ TutorialStart StartFirstBonusDrops(TutorialManager&, const TutorialRun& run)
                                           scenes().saveVillageScene,
                                       run.type))
         return TutorialStart::Failed;
+    // Without the building the pointer has no target and the lesson would stay current for
+    // good, holding back every other one: it waits in the queue instead.
+    if (!scenes().hasBuilding || !scenes().hasBuilding(scene, kBonusDropEntity))
+    {
+        engine::log("FirstVillageTutorials: no entity %d in the village to point at", kBonusDropEntity);
+        return TutorialStart::Failed;
+    }
 
     const std::function<void()> finish = run.finish;
     scenes().suggestClickingOnEntity(scene, kBonusDropEntity, [scene, finish](bool clicked) {

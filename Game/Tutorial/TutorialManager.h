@@ -37,6 +37,8 @@ struct TutorialManagerHooks
     std::function<void(VillageScene* scene, bool allowed)> setCaravanAllowed;
     std::function<void(VillageScene* scene, std::function<void()> done)> collectAllBonusDrops;
     std::function<void(VillageScene* scene)> saveVillageScene;
+    // Whether a spot of the map holds the entity's building.
+    std::function<bool(VillageScene* scene, std::int32_t entityId)> hasBuilding;
 
     // The board scene's, for the board scripts. Unset answers: no board, no moves, no piece.
     std::function<Board*(BoardScene* scene)> getBoard;

@@ -23,7 +23,13 @@ protected:
     {
         support::TutorialTest::SetUp();
         createManager();
+        // The harness's map has no spots: this village has the building the first lesson needs.
+        TutorialManagerHooks hooks = TutorialManager::GetHooks();
+        hooks.hasBuilding = [this](VillageScene*, std::int32_t entityId) { return entityId == 120 && _hasWell; };
+        TutorialManager::SetHooks(std::move(hooks));
     }
+
+    bool _hasWell = true;
 
     VillageScene* enterVillage(std::int32_t id)
     {
@@ -196,6 +202,17 @@ TEST_F(FirstVillageTutorialsTest, LeavingBeforeTheSignpostIsBoughtReplaysTheNami
     VillageScene* again = enterVillage(1);
     EXPECT_EQ(manager()->GetCurrentTutorial(), 9);
     EXPECT_EQ(hook(again, "TutorialSuggestBuyingEntity")->args, std::vector<std::int32_t>{169});
+}
+
+TEST_F(FirstVillageTutorialsTest, WithoutItsBuildingTheBonusDropsLessonWaitsAndLetsTheNextOneStart)
+{
+    _hasWell = false;
+    VillageScene* scene = enterVillage(1);
+    manager()->TryToPlayTutorial(scene, 1);
+    manager()->TryToPlayTutorial(scene, 2);
+    EXPECT_EQ(support::sceneState(scene).count("TutorialSuggestClickingOnEntity"), 0);
+    EXPECT_EQ(manager()->GetQueue(), std::vector<TutorialType>{1});
+    EXPECT_EQ(manager()->GetCurrentTutorial(), 2);
 }
 
 } // namespace

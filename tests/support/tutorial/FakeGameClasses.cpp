@@ -397,6 +397,12 @@ const std::vector<MRWEvent*>& VillageScene::GetQueuedEvents()
     return none;
 }
 
+// The harness's map has no spots; tests answer through the tutorial's hooks.
+MapSlotDefinition* VillageScene::FindSlotWithBuilding(int)
+{
+    return nullptr;
+}
+
 engine::Node* VillageScene::GetVillageMap()
 {
     return support::sceneState(this).villageMap;

@@ -34,6 +34,7 @@
 #include "UI/ChallengeNotification.h"
 #include "UI/DebugOverlay.h"
 #include "UI/DialogNotification.h"
+#include "UI/FingerPointer.h"
 #include "UI/EntityDescriptionTextField.h"
 #include "UI/HeroldNotification.h"
 #include "UI/KVButton.h"
@@ -156,6 +157,17 @@ VillageScene* villageScene()
 {
     auto* village = dynamic_cast<VillageScene*>(RouteDriver::runningScene());
     return village != nullptr && !village->HasOpenPopups() ? village : nullptr;
+}
+
+// The bottom bar's finger of the first purchase lesson, once it shows.
+engine::Node* purchaseFinger()
+{
+    VillageScene* village = villageScene();
+    BottomMenuBar* bar = village != nullptr ? village->GetBottomMenuBar() : nullptr;
+    engine::Node* finger = nullptr;
+    if (bar != nullptr)
+        finger = bar->GetFingerPointer();
+    return finger != nullptr && RouteDriver::isShown(finger) ? finger : nullptr;
 }
 
 // A board entrance icon of the village, once it can be pressed.
@@ -394,6 +406,8 @@ std::vector<Step> seaVisit()
     };
 }
 
+Step inVillage(Step made);
+
 std::vector<Step> freshStart()
 {
     std::vector<Step> steps = {
@@ -411,6 +425,8 @@ std::vector<Step> freshStart()
                      [] { return topPopupOf<ChooseSexPopup>() ? topPopupOf<ChooseSexPopup>()->GetFemaleFrame() : nullptr; }),
                 "cut", "the close button sits on the popup's corner by design"),
         villageStep("first village"),
+        // The first purchase lesson points at the buildings' button; the player goes to the fields.
+        inVillage(step("first village, the lesson's finger", purchaseFinger, nothing, 3600)),
         waiving(waiving(step("farm entrance", [] { return entranceIcon(77); }), "contrast",
                         "the top bar's white experience counter on its light fill; the achievement banner's "
                         "name while it slides in"),
@@ -641,6 +657,20 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(TutorialManager, asBoardScene);
     HOOK(TutorialManager, asKingdomScene);
     HOOK(TutorialManager, getVillageMap);
+    HOOK(TutorialManager, suggestClickingOnEntity);
+    HOOK(TutorialManager, suggestBuyingEntity);
+    HOOK(TutorialManager, suggestEnteringFields);
+    HOOK(TutorialManager, setCaravanAllowed);
+    HOOK(TutorialManager, collectAllBonusDrops);
+    HOOK(TutorialManager, saveVillageScene);
+    HOOK(TutorialManager, hasBuilding);
+    HOOK(TutorialManager, getBoard);
+    HOOK(TutorialManager, getBoardKind);
+    HOOK(TutorialManager, getMovesLeft);
+    HOOK(TutorialManager, getRememberedPieceId);
+    HOOK(TutorialManager, suggestUsingTool);
+    HOOK(TutorialManager, suggestSeeingToolsDescription);
+    HOOK(TutorialManager, stopSuggesting);
     HOOK(DebugOverlay, attachToScene);
     HOOK(DebugOverlay, getRootNode);
     HOOK(SceneRoutes, createBoardScene);
