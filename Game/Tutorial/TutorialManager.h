@@ -30,8 +30,7 @@ struct TutorialManagerHooks
     std::function<engine::Node*(VillageScene* scene)> getVillageMap;
 
     // The village scene's tutorial hooks and saves, for the scripts (each as the scene's own).
-    std::function<void(VillageScene* scene, std::int32_t entityId, std::function<void(bool)> done)>
-        suggestClickingOnEntity;
+    std::function<void(VillageScene* scene, std::int32_t entityId, std::function<void(bool)> done)> suggestClickingOnEntity;
     std::function<void(VillageScene* scene, std::int32_t entityId, std::function<void()> done)> suggestBuyingEntity;
     std::function<void(VillageScene* scene, std::function<void()> done)> suggestEnteringFields;
     std::function<void(VillageScene* scene, bool allowed)> setCaravanAllowed;
@@ -47,8 +46,7 @@ struct TutorialManagerHooks
     std::function<std::int32_t(BoardScene* scene)> getRememberedPieceId;
     // False when the scene has no inventory node to point from.
     std::function<bool(BoardScene* scene, std::int32_t toolId, std::function<void(bool)> done)> suggestUsingTool;
-    std::function<bool(BoardScene* scene, std::int32_t toolId, std::function<void(bool)> done)>
-        suggestSeeingToolsDescription;
+    std::function<bool(BoardScene* scene, std::int32_t toolId, std::function<void(bool)> done)> suggestSeeingToolsDescription;
     std::function<void(BoardScene* scene)> stopSuggesting;
 };
 

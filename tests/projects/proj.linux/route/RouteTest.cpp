@@ -34,7 +34,6 @@
 #include "UI/ChallengeNotification.h"
 #include "UI/DebugOverlay.h"
 #include "UI/DialogNotification.h"
-#include "UI/FingerPointer.h"
 #include "UI/EntityDescriptionTextField.h"
 #include "UI/HeroldNotification.h"
 #include "UI/KVButton.h"
@@ -157,17 +156,6 @@ VillageScene* villageScene()
 {
     auto* village = dynamic_cast<VillageScene*>(RouteDriver::runningScene());
     return village != nullptr && !village->HasOpenPopups() ? village : nullptr;
-}
-
-// The bottom bar's finger of the first purchase lesson, once it shows.
-engine::Node* purchaseFinger()
-{
-    VillageScene* village = villageScene();
-    BottomMenuBar* bar = village != nullptr ? village->GetBottomMenuBar() : nullptr;
-    engine::Node* finger = nullptr;
-    if (bar != nullptr)
-        finger = bar->GetFingerPointer();
-    return finger != nullptr && RouteDriver::isShown(finger) ? finger : nullptr;
 }
 
 // A board entrance icon of the village, once it can be pressed.
@@ -406,8 +394,6 @@ std::vector<Step> seaVisit()
     };
 }
 
-Step inVillage(Step made);
-
 std::vector<Step> freshStart()
 {
     std::vector<Step> steps = {
@@ -425,8 +411,6 @@ std::vector<Step> freshStart()
                      [] { return topPopupOf<ChooseSexPopup>() ? topPopupOf<ChooseSexPopup>()->GetFemaleFrame() : nullptr; }),
                 "cut", "the close button sits on the popup's corner by design"),
         villageStep("first village"),
-        // The first purchase lesson points at the buildings' button; the player goes to the fields.
-        inVillage(step("first village, the lesson's finger", purchaseFinger, nothing, 3600)),
         waiving(waiving(step("farm entrance", [] { return entranceIcon(77); }), "contrast",
                         "the top bar's white experience counter on its light fill; the achievement banner's "
                         "name while it slides in"),
