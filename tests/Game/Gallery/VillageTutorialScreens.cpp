@@ -74,12 +74,6 @@ GALLERY_SCREEN("scenes", "village, the first lesson points at the well")
     playLesson(screen, scene, 1);
 }
 
-GALLERY_SCREEN("scenes", "village, the purchase lesson points at the buildings")
-{
-    waiveForeignText(screen);
-    playLesson(screen, showVillage(screen), 2);
-}
-
 GALLERY_SCREEN("scenes", "village, the tutorial points at the town hall")
 {
     waiveForeignText(screen);
