@@ -1,12 +1,11 @@
 #include "Tutorial/TutorialScripts.h"
 
-#include "Tutorial/BoardTutorials.h"
 #include "Tutorial/FirstVillageTutorials.h"
 
 std::map<TutorialType, TutorialScriptStart> GetTutorialScripts()
 {
     std::map<TutorialType, TutorialScriptStart> scripts;
     AddFirstVillageTutorials(scripts);
-    AddBoardTutorials(scripts);
+    // TODO(#120): AddBoardTutorials once the route driver presses the first field's popup.
     return scripts;
 }

@@ -1,5 +1,7 @@
 #include "Tutorial/TutorialManager.h"
 
+#include "Tutorial/BoardTutorials.h"
+
 #include "BoardScene/BoardScene.h"
 #include "Config/Config.h"
 #include "Config/DialogDefinition.h"
@@ -38,6 +40,10 @@ protected:
         if (startsWithFirstFieldPlayed())
             storeEntry(R"({"meCurrentTutorial":-1,"mmTutorialPlaysCounts":[[5,1]]})");
         createManager();
+        std::map<TutorialType, TutorialScriptStart> scripts;
+        AddBoardTutorials(scripts);
+        for (auto& [type, start] : scripts)
+            manager()->SetTutorialScript(type, start);
         // The harness's board scene has no inventory node or time-flow bar: these stand in.
         TutorialManagerHooks hooks = TutorialManager::GetHooks();
         hooks.getMovesLeft = [this](BoardScene*) { return _movesLeft; };
