@@ -2,7 +2,9 @@
 
 #include "App/Loading.h"
 #include "Board/Board.h"
+#include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/BoardScene.h"
+#include "BoardScene/TimeFlowBar.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/MRWEvent.h"
 #include "Kingdom/KingdomScene.h"
@@ -70,6 +72,45 @@ void connectTutorialScenes()
     tutorial.asBoardScene = [](KVScene* scene) { return dynamic_cast<BoardScene*>(scene); };
     tutorial.asKingdomScene = [](KVScene* scene) { return dynamic_cast<KingdomScene*>(scene); };
     tutorial.getVillageMap = [](VillageScene* scene) { return scene != nullptr ? scene->GetVillageMap() : nullptr; };
+    tutorial.suggestClickingOnEntity = [](VillageScene* scene, std::int32_t entityId, std::function<void(bool)> done) {
+        scene->TutorialSuggestClickingOnEntity(entityId, std::move(done));
+    };
+    tutorial.suggestBuyingEntity = [](VillageScene* scene, std::int32_t entityId, std::function<void()> done) {
+        scene->TutorialSuggestBuyingEntity(entityId, std::move(done));
+    };
+    tutorial.suggestEnteringFields = [](VillageScene* scene, std::function<void()> done) {
+        scene->TutorialSuggestEnteringFields(std::move(done));
+    };
+    tutorial.setCaravanAllowed = [](VillageScene* scene, bool allowed) { scene->SetCaravanAllowed(allowed); };
+    tutorial.collectAllBonusDrops = [](VillageScene* scene, std::function<void()> done) {
+        scene->CollectAllBonusDrops(std::move(done));
+    };
+    tutorial.saveVillageScene = [](VillageScene* scene) { scene->Save(); };
+    tutorial.hasBuilding = [](VillageScene* scene, std::int32_t entityId) {
+        return scene->FindSlotWithBuilding(entityId) != nullptr;
+    };
+    tutorial.getBoard = [](BoardScene* scene) { return scene->GetBoard(); };
+    tutorial.getBoardKind = [](BoardScene* scene) { return scene->GetBoardKind(); };
+    tutorial.getMovesLeft = [](BoardScene* scene) -> std::int32_t {
+        return scene->GetTimeFlowBar() != nullptr ? scene->GetTimeFlowBar()->GetMovesLeft() : 0;
+    };
+    tutorial.getRememberedPieceId = [](BoardScene* scene) { return scene->GetRememberedPieceId(); };
+    tutorial.suggestUsingTool = [](BoardScene* scene, std::int32_t toolId, std::function<void(bool)> done) {
+        BoardInventoryNode* inventory = scene->GetInventoryNode();
+        if (inventory != nullptr)
+            inventory->SuggestUsingTool(toolId, std::move(done));
+        return inventory != nullptr;
+    };
+    tutorial.suggestSeeingToolsDescription = [](BoardScene* scene, std::int32_t toolId, std::function<void(bool)> done) {
+        BoardInventoryNode* inventory = scene->GetInventoryNode();
+        if (inventory != nullptr)
+            inventory->SuggestSeeingToolsDescription(toolId, std::move(done));
+        return inventory != nullptr;
+    };
+    tutorial.stopSuggesting = [](BoardScene* scene) {
+        if (BoardInventoryNode* inventory = scene->GetInventoryNode())
+            inventory->RemoveToolSuggestion();
+    };
     TutorialManager::SetHooks(std::move(tutorial));
 }
 

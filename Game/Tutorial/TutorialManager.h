@@ -15,6 +15,7 @@ namespace engine {
 class Node;
 }
 
+class Board;
 struct DialogDefinition;
 class KVScene;
 
@@ -27,6 +28,26 @@ struct TutorialManagerHooks
     std::function<BoardScene*(KVScene* scene)> asBoardScene;
     std::function<KingdomScene*(KVScene* scene)> asKingdomScene;
     std::function<engine::Node*(VillageScene* scene)> getVillageMap;
+
+    // The village scene's tutorial hooks and saves, for the scripts (each as the scene's own).
+    std::function<void(VillageScene* scene, std::int32_t entityId, std::function<void(bool)> done)> suggestClickingOnEntity;
+    std::function<void(VillageScene* scene, std::int32_t entityId, std::function<void()> done)> suggestBuyingEntity;
+    std::function<void(VillageScene* scene, std::function<void()> done)> suggestEnteringFields;
+    std::function<void(VillageScene* scene, bool allowed)> setCaravanAllowed;
+    std::function<void(VillageScene* scene, std::function<void()> done)> collectAllBonusDrops;
+    std::function<void(VillageScene* scene)> saveVillageScene;
+    // Whether a spot of the map holds the entity's building.
+    std::function<bool(VillageScene* scene, std::int32_t entityId)> hasBuilding;
+
+    // The board scene's, for the board scripts. Unset answers: no board, no moves, no piece.
+    std::function<Board*(BoardScene* scene)> getBoard;
+    std::function<std::int32_t(BoardScene* scene)> getBoardKind;
+    std::function<std::int32_t(BoardScene* scene)> getMovesLeft;
+    std::function<std::int32_t(BoardScene* scene)> getRememberedPieceId;
+    // False when the scene has no inventory node to point from.
+    std::function<bool(BoardScene* scene, std::int32_t toolId, std::function<void(bool)> done)> suggestUsingTool;
+    std::function<bool(BoardScene* scene, std::int32_t toolId, std::function<void(bool)> done)> suggestSeeingToolsDescription;
+    std::function<void(BoardScene* scene)> stopSuggesting;
 };
 
 // The one authority over the scripted tutorials: admits, starts, queues and replays them, counts

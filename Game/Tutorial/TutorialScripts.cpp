@@ -1,8 +1,11 @@
 #include "Tutorial/TutorialScripts.h"
 
+#include "Tutorial/FirstVillageTutorials.h"
+
 std::map<TutorialType, TutorialScriptStart> GetTutorialScripts()
 {
     std::map<TutorialType, TutorialScriptStart> scripts;
-    // Each group of scripts adds its rows here, e.g. scripts[1] = StartFirstVillageTutorial1.
+    AddFirstVillageTutorials(scripts);
+    // TODO(#120): AddBoardTutorials once the route driver presses the first field's popup.
     return scripts;
 }

@@ -6,6 +6,7 @@
 #include "Config/Config.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
+#include "Tutorial/TutorialManager.h"
 #include "Village/VillageScene.h"
 
 #include "data/FileUtils.h"
@@ -36,7 +37,37 @@ VillageScene* showVillage(gallery::Screen& screen)
 }
 
 
+// The same village with a well (the first lesson's building) on a free spot.
+const char* const kVillageWithWell = R"({"VillageInfo": {"ID": 1, "Slots": [
+    {"SlotID": 1, "BuildingHistory": [3], "Colors": [200, 60, 40, 240, 220, 160]},
+    {"SlotID": 3, "BuildingHistory": [118], "Colors": [60, 110, 180, 240, 240, 230]},
+    {"SlotID": 4, "BuildingHistory": [4], "Colors": [120, 120, 120, 200, 200, 200]},
+    {"SlotID": 6, "BuildingHistory": [501], "Colors": [160, 80, 40, 220, 200, 150]},
+    {"SlotID": 7, "BuildingHistory": [120], "Colors": [90, 90, 160, 230, 230, 230]},
+    {"SlotID": 9, "BuildingHistory": [505], "Colors": [110, 70, 30, 220, 190, 140]}]}})";
+
+// Plays the lesson through the tutorial manager in the shown village, as its entry would.
+void playLesson(gallery::Screen& screen, VillageScene* scene, TutorialType type)
+{
+    if (scene == nullptr)
+        return;
+    TutorialManager::Create();
+    screen.cleanUps.push_back([] { TutorialManager::Destroy(); });
+    TutorialManager::GetInstance()->ResumeTutorials(scene);
+    TutorialManager::GetInstance()->TryToPlayTutorial(scene, type);
+    screen.settle = 1.0f; // the finger waits for the banners, then fades in
+}
+
 } // namespace
+
+GALLERY_SCREEN("scenes", "village, the first lesson points at the well")
+{
+    waiveForeignText(screen);
+    CloudSaveManager::GetInstance()->writeSave(VillageScene::SaveEntryName(1), kVillageWithWell, -1);
+    auto* scene = VillageScene::create(Config::GetInstance()->GetVillageDefinition(1), 1, 1, nullptr);
+    screen.show(scene);
+    playLesson(screen, scene, 1);
+}
 
 GALLERY_SCREEN("scenes", "village, the tutorial points at the town hall")
 {

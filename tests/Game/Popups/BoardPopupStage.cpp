@@ -74,6 +74,9 @@ void BoardPopupStage::SetUp()
     ChallengeManager::Create();
     AchievementManager::Create();
     TutorialManager::Create();
+    // The board's own lessons open popups on entry; these tests are about the others.
+    for (TutorialType lesson : {5, 11, 12, 23, 24})
+        TutorialManager::GetInstance()->SetTutorialScript(lesson, nullptr);
 
     GameServicesWiring::Connect();
     BoardSceneWiring::Connect();

@@ -73,7 +73,8 @@ TEST_F(TutorialManagerTest, LogsWhyAStartIsRefused)
     EXPECT_FALSE(manager()->playTutorial(kingdom, 20));
     EXPECT_FALSE(manager()->playTutorial(kingdom, 67));
     EXPECT_FALSE(manager()->playTutorial(VillageScene::create(village(1), 0, -1, nullptr), 8));
-    EXPECT_FALSE(manager()->playTutorial(kingdom, 30)) << "no script yet";
+    manager()->SetTutorialScript(30, nullptr);
+    EXPECT_FALSE(manager()->playTutorial(kingdom, 30)) << "no script";
     EXPECT_TRUE(_log.has("TutorialManager. Cannot play tutorial (canPlayTutorial returned false) (tutorialType=3)"));
     EXPECT_TRUE(_log.has("TutorialManager. Cannot play tutorial (playTutorial returned false) (tutorialType=20)"));
     EXPECT_TRUE(_log.has("TutorialManager. TutorialType=67 not handled in switch."));

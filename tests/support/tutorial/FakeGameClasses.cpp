@@ -7,6 +7,7 @@
 #include "BoardScene/BoardScene.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/DialogDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
@@ -360,8 +361,11 @@ int VillageScene::GetSceneSoundId()
     return 0;
 }
 
+// Writes a small entry, so that a test sees whether it went into the container with the others.
 SaveLoadOperationStatus VillageScene::Save()
 {
+    record(this, "Save");
+    CloudSaveManager::GetInstance()->writeSave("villageScene.test", "saved", -1);
     return SaveLoadOperationStatus::Success;
 }
 
@@ -391,6 +395,12 @@ const std::vector<MRWEvent*>& VillageScene::GetQueuedEvents()
 {
     static const std::vector<MRWEvent*> none;
     return none;
+}
+
+// The harness's map has no spots; tests answer through the tutorial's hooks.
+MapSlotDefinition* VillageScene::FindSlotWithBuilding(int)
+{
+    return nullptr;
 }
 
 engine::Node* VillageScene::GetVillageMap()

@@ -1,0 +1,201 @@
+#include "Tutorial/BoardTutorials.h"
+
+#include "Board/Board.h"
+#include "Board/SeaBoard.h"
+#include "Config/VillageDefinition.h"
+#include "Foundation/MRWEventType.h"
+#include "Progress/Profile.h"
+#include "Tutorial/TutorialManager.h"
+#include "Tutorial/TutorialSteps.h"
+#include "Tutorial/TutorialWait.h"
+#include "UI/KVScene.h"
+#include "UI/PNManager.h"
+
+#include "director/Director.h"
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+constexpr std::int32_t kFirstTool = 1003;
+constexpr std::int32_t kFarmBoard = 1;
+
+const TutorialManagerHooks& scenes()
+{
+    return TutorialManager::GetHooks();
+}
+
+KVScene* RunningScene()
+{
+    engine::Director* director = engine::Director::getInstance();
+    return director == nullptr ? nullptr : dynamic_cast<KVScene*>(director->getRunningScene());
+}
+
+BoardScene* RunningBoardScene()
+{
+    KVScene* scene = RunningScene();
+    return scene != nullptr && scenes().asBoardScene ? scenes().asBoardScene(scene) : nullptr;
+}
+
+std::int32_t MovesLeft(BoardScene* scene)
+{
+    return scenes().getMovesLeft ? scenes().getMovesLeft(scene) : 0;
+}
+
+Board* BoardOf(BoardScene* scene)
+{
+    return scenes().getBoard ? scenes().getBoard(scene) : nullptr;
+}
+
+TutorialScriptStart DialogStart(std::int32_t dialogId, bool needsBoardScene)
+{
+    return [dialogId, needsBoardScene](TutorialManager& manager, const TutorialRun& run) {
+        if (needsBoardScene && run.boardScene == nullptr)
+            return TutorialStart::Failed;
+        return ShowTutorialDialog(manager, dialogId, run.finish) ? TutorialStart::Started : TutorialStart::Failed;
+    };
+}
+
+TutorialStart StartFirstField(TutorialManager&, const TutorialRun& run)
+{
+    if (run.boardScene == nullptr || !ShowTutorialMessagePopup(run.scene, 26, run.finish))
+        return TutorialStart::Failed;
+    if (Profile* profile = Profile::GetInstance())
+        profile->Save();
+    return TutorialStart::Started;
+}
+
+TutorialStart StartLastMoves(TutorialManager& manager, const TutorialRun& run)
+{
+    if (run.boardScene == nullptr || MovesLeft(run.boardScene) <= 1)
+        return TutorialStart::Failed;
+    return ShowTutorialDialog(manager, 6, run.finish) ? TutorialStart::Started : TutorialStart::Failed;
+}
+
+TutorialStart StartFirstTool(TutorialManager& manager, const TutorialRun& run)
+{
+    if (run.boardScene == nullptr)
+        return TutorialStart::Failed;
+    const std::function<void()> finish = run.finish;
+    const bool shown = ShowTutorialDialog(manager, 7, [finish] {
+        // Closed outside a board: the lesson stays current for the next board.
+        BoardScene* board = RunningBoardScene();
+        if (board == nullptr || !scenes().suggestUsingTool)
+            return;
+        scenes().suggestUsingTool(board, kFirstTool, [board, finish](bool) {
+            if (scenes().stopSuggesting)
+                scenes().stopSuggesting(board);
+            finish();
+        });
+    });
+    return shown ? TutorialStart::Started : TutorialStart::Failed;
+}
+
+TutorialStart StartNextPuzzles(TutorialManager&, const TutorialRun& run)
+{
+    if (run.scene == nullptr)
+        return TutorialStart::Failed;
+    RunOnNextFrame(run.scene, run.finish);
+    return TutorialStart::Started;
+}
+
+TutorialStart StartSeaBoard(TutorialManager&, const TutorialRun& run)
+{
+    if (run.boardScene == nullptr || !ShowTutorialMessagePopup(run.scene, 40, run.finish))
+        return TutorialStart::Failed;
+    if (auto* sea = dynamic_cast<SeaBoard*>(BoardOf(run.boardScene)))
+        sea->SetShipLocked(true);
+    return TutorialStart::Started;
+}
+
+// Shows the popup once the banners of the moment are gone.
+void ShowCalmBoardPopup(const std::function<void()>& finish)
+{
+    auto show = [finish] {
+        if (KVScene* scene = RunningScene())
+            ShowTutorialMessagePopup(scene, 41, finish);
+    };
+    const PNManager* banners = PNManager::GetInstance();
+    if (banners == nullptr || !banners->HasQueuedNotifications())
+    {
+        show();
+        return;
+    }
+    TutorialWait lastLine = TutorialWait::Run(kMRWEventNotificationHidden280, [show](const MRWEvent&) {
+        show();
+        return true;
+    });
+    GuardTutorialWaits({lastLine}, nullptr);
+}
+
+TutorialStart StartCalmSeaBoard(TutorialManager&, const TutorialRun& run)
+{
+    BoardScene* scene = run.boardScene;
+    if (scene == nullptr)
+        return TutorialStart::Failed;
+    const std::function<void()> finish = run.finish;
+    KVScene* kvScene = run.scene;
+    auto popupStep = [finish] { ShowCalmBoardPopup(finish); };
+    const Board* board = BoardOf(scene);
+    if (board != nullptr && board->meState == kBoardStateWaitingForInput)
+    {
+        RunOnNextFrame(kvScene, popupStep);
+        return TutorialStart::Started;
+    }
+    // Without a guard: the scene it was started in may be gone when the board is cleaned.
+    TutorialWait::Run(kMRWEventBoardCleanedAfterMove, [kvScene, popupStep](const MRWEvent&) {
+        if (RunningScene() == kvScene)
+            RunOnNextFrame(kvScene, popupStep);
+        return true;
+    });
+    return TutorialStart::Started;
+}
+
+TutorialStart StartVillageTwoBoard(TutorialManager& manager, const TutorialRun& run)
+{
+    const VillageDefinition* village = run.scene != nullptr ? run.scene->GetVillageDefinition() : nullptr;
+    if (village == nullptr || village->GetId() != 2)
+        return TutorialStart::Failed;
+    return ShowTutorialDialog(manager, 115, run.finish) ? TutorialStart::Started : TutorialStart::Failed;
+}
+
+TutorialStart StartToolsDescription(TutorialManager& manager, const TutorialRun& run)
+{
+    const VillageDefinition* village = run.scene != nullptr ? run.scene->GetVillageDefinition() : nullptr;
+    if (run.boardScene == nullptr || village == nullptr || village->GetId() != 2 ||
+        village->GetBoardVisits(kFarmBoard) != 0)
+        return TutorialStart::Failed;
+    const std::function<void()> finish = run.finish;
+    const bool shown = ShowTutorialDialog(manager, 116, [finish] {
+        if (BoardScene* board = RunningBoardScene(); board != nullptr && scenes().suggestSeeingToolsDescription)
+            scenes().suggestSeeingToolsDescription(board, kFirstTool, [](bool) {});
+        TutorialWait opened = TutorialWait::Run(kMRWEventInventoryInfoNodeChangedIntoToolDescription, [finish](const MRWEvent&) {
+            if (BoardScene* board = RunningBoardScene(); board != nullptr && scenes().stopSuggesting)
+                scenes().stopSuggesting(board);
+            finish();
+            return true;
+        });
+        // Left before: the lesson stays current and replays on a later board.
+        GuardTutorialWaits({opened}, nullptr);
+    });
+    return shown ? TutorialStart::Started : TutorialStart::Failed;
+}
+
+} // namespace
+
+void AddBoardTutorials(std::map<TutorialType, TutorialScriptStart>& scripts)
+{
+    scripts[5] = StartFirstField;
+    scripts[6] = DialogStart(5, false);
+    scripts[7] = StartLastMoves;
+    scripts[11] = StartFirstTool;
+    scripts[12] = StartNextPuzzles;
+    scripts[13] = DialogStart(10, true);
+    scripts[14] = DialogStart(11, true);
+    scripts[23] = StartSeaBoard;
+    scripts[24] = StartCalmSeaBoard;
+    scripts[25] = DialogStart(114, false);
+    scripts[28] = StartVillageTwoBoard;
+    scripts[30] = StartToolsDescription;
+}
