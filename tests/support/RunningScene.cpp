@@ -32,6 +32,15 @@ void runScene(engine::Scene* scene)
     ASSERT_EQ(director->getRunningScene(), scene);
 }
 
+void startScene(engine::Scene* scene)
+{
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getRunningScene() == nullptr)
+        director->runWithScene(scene);
+    else
+        runScene(scene);
+}
+
 engine::Scene* runNewScene()
 {
     engine::Director::createInstance();

@@ -10,6 +10,10 @@ namespace support {
 // `scene` is the running scene (entered and transition finished).
 void runScene(engine::Scene* scene);
 
+// Starts `scene` at once as the director's first scene, as a game's start does; when a test
+// before left a scene running, takes over from it through `runScene`.
+void startScene(engine::Scene* scene);
+
 // A new scene, made running by `runScene`.
 engine::Scene* runNewScene();
 

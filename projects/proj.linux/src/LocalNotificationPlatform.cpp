@@ -78,7 +78,7 @@ bool readNotification(const rapidjson::Value& value, LocalNotification* out)
 {
     if (!value.IsObject())
         return false;
-    auto text = [&value](const char* key, std::string* field) {
+    auto stringMember = [&value](const char* key, std::string* field) {
         const auto member = value.FindMember(key);
         if (member == value.MemberEnd() || !member->value.IsString())
             return false;
@@ -94,8 +94,9 @@ bool readNotification(const rapidjson::Value& value, LocalNotification* out)
     out->fireTime = fire->value.GetInt64();
     out->hasAction = hasAction->value.GetBool();
     out->badge = badge->value.GetInt();
-    if (!text("timeZone", &out->timeZone) || !text("title", &out->title) || !text("body", &out->body) ||
-        !text("action", &out->action) || !text("soundName", &out->soundName))
+    if (!stringMember("timeZone", &out->timeZone) || !stringMember("title", &out->title) ||
+        !stringMember("body", &out->body) || !stringMember("action", &out->action) ||
+        !stringMember("soundName", &out->soundName))
         return false;
     const auto tag = value.FindMember("tag");
     if (tag != value.MemberEnd())

@@ -333,6 +333,11 @@ void checkLabelOverlaps(const std::vector<Seen>& labels, const std::vector<Seen>
                       100.0 * overlap.area() / letters(label).area(), figureOf(label.box).c_str());
         findings.push_back({"overlap", label.path + " and " + otherPath, figure});
     };
+    // A popup or banner over a scene hides what lies under its edge on purpose: only what shares
+    // the label's panel (or lies in none) is counted.
+    const auto apart = [](const Seen& label, const Seen& other) {
+        return other.panel != nullptr && other.panel != label.panel;
+    };
     for (std::size_t i = 0; i < labels.size(); ++i)
     {
         const Seen& label = labels[i];
@@ -341,7 +346,7 @@ void checkLabelOverlaps(const std::vector<Seen>& labels, const std::vector<Seen>
         for (std::size_t j = i + 1; j < labels.size(); ++j)
         {
             const Box other = letters(labels[j]);
-            if (over(own, other, std::min(own.area(), other.area())))
+            if (!apart(label, labels[j]) && over(own, other, std::min(own.area(), other.area())))
             {
                 report(label, other, labels[j].path, "the other label");
                 reported.push_back(labels[j].node);
@@ -352,13 +357,13 @@ void checkLabelOverlaps(const std::vector<Seen>& labels, const std::vector<Seen>
             // A button's own text that lies on the label has been named already.
             const bool named = std::any_of(reported.begin(), reported.end(),
                                            [&button](const engine::Node* node) { return isWithin(node, button.node); });
-            if (!named && button.order > label.order && !isWithin(label.node, button.node) &&
+            if (!named && !apart(label, button) && button.order > label.order && !isWithin(label.node, button.node) &&
                 over(own, button.box, own.area()) && drawsSomething(button.node))
                 report(label, button.box, button.path, "a button drawn over it");
         }
         for (const Seen& icon : icons)
-            if (icon.order > label.order && !isWithin(label.node, icon.node) && !inButton(icon.node) &&
-                over(own, icon.box, own.area()))
+            if (!apart(label, icon) && icon.order > label.order && !isWithin(label.node, icon.node) &&
+                !inButton(icon.node) && over(own, icon.box, own.area()))
                 report(label, icon.box, icon.path, "an icon drawn over it");
     }
 }

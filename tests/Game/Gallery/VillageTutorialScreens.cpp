@@ -62,7 +62,6 @@ void playLesson(gallery::Screen& screen, VillageScene* scene, TutorialType type)
 
 GALLERY_SCREEN("scenes", "village, the first lesson points at the well")
 {
-    waiveForeignText(screen);
     CloudSaveManager::GetInstance()->writeSave(VillageScene::SaveEntryName(1), kVillageWithWell, -1);
     auto* scene = VillageScene::create(Config::GetInstance()->GetVillageDefinition(1), 1, 1, nullptr);
     screen.show(scene);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "support/RunningScene.h"
 #include "support/DirectorView.h"
 
 std::string FlowLayout()
@@ -90,7 +91,7 @@ VillageScene* VillageFlowFixture::Run(int villageId)
         return nullptr;
     engine::Director* director = engine::Director::getInstance();
     if (director->getRunningScene() == nullptr)
-        director->runWithScene(scene);
+        support::startScene(scene);
     else
         director->replaceScene(scene);
     mDriver->step(3);

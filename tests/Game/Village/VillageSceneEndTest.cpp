@@ -19,6 +19,7 @@
 #include "Village/VillageScene.h"
 
 #include "director/Director.h"
+#include "support/RunningScene.h"
 
 #include <string>
 
@@ -61,7 +62,7 @@ protected:
     {
         engine::Director* director = engine::Director::getInstance();
         if (director->getRunningScene() == nullptr)
-            director->runWithScene(scene);
+            support::startScene(scene);
         else
             director->replaceScene(scene);
         mDriver->step(3);

@@ -21,6 +21,7 @@
 #include "Village/WalkerLaborOffice.h"
 
 #include "director/Director.h"
+#include "support/RunningScene.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ protected:
     {
         engine::Director* director = engine::Director::getInstance();
         if (director->getRunningScene() == nullptr)
-            director->runWithScene(scene);
+            support::startScene(scene);
         else
             director->replaceScene(scene);
         mDriver->step(3);

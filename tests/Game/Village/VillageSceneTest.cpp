@@ -23,6 +23,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/DirectorView.h"
 #include "text/Label.h"
+#include "support/RunningScene.h"
 
 #include <algorithm>
 #include <string>
@@ -349,7 +350,7 @@ TEST_F(VillageSceneTest, TheBuyCheckAsksTheRunningVillageForASpot)
     WriteFile("Villages/village_01.json", touchLayout());
     VillageScene* scene = CreateScene(1);
     ASSERT_NE(scene, nullptr);
-    engine::Director::getInstance()->runWithScene(scene);
+    support::startScene(scene);
     mDriver->step(3);
     ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), scene);
     const EntityDefinition* mine = Config::GetInstance()->GetEntityDefinition(4);
@@ -381,7 +382,7 @@ TEST_F(VillageSceneWideScreenTest, TheMapStaysOverTheScreenOnceRunning)
 {
     VillageScene* scene = CreateScene(1);
     ASSERT_NE(scene, nullptr);
-    engine::Director::getInstance()->runWithScene(scene);
+    support::startScene(scene);
     mDriver->step(30);
     // The 1024-point map is drawn larger until it covers the wider screen, and scrolls up and down.
     const float scale = 1136.0f / 1024.0f;

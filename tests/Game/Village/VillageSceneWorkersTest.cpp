@@ -23,6 +23,7 @@
 
 #include "support/ScriptedRand.h"
 #include "support/board/StraightEdge.h"
+#include "support/RunningScene.h"
 
 #include <climits>
 #include <cmath>
@@ -81,7 +82,7 @@ protected:
         mpScene = CreateScene(1);
         ASSERT_NE(mpScene, nullptr);
         ASSERT_NE(mpScene->mpWalkerLaborOffice, nullptr) << "init makes the office";
-        engine::Director::getInstance()->runWithScene(mpScene);
+        support::startScene(mpScene);
         mDriver->step(3);
         mpOffice = mpScene->mpWalkerLaborOffice;
     }

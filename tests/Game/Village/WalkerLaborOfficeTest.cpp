@@ -28,6 +28,7 @@
 
 #include "support/ScriptedRand.h"
 #include "support/board/StraightEdge.h"
+#include "support/RunningScene.h"
 
 #include <algorithm>
 #include <string>
@@ -96,7 +97,7 @@ protected:
         mFarAway.mvEdges = {straightEdge({-500, -500}, {-400, -500})};
         mpScene = CreateScene(1);
         ASSERT_NE(mpScene, nullptr);
-        engine::Director::getInstance()->runWithScene(mpScene);
+        support::startScene(mpScene);
         mDriver->step(3);
     }
 

@@ -4,6 +4,8 @@
 #include "base/AutoreleasePoolManager.h"
 #include "math/Rect.h"
 #include "platform/ENEAGLView.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramStateCache.h"
 #include "renderer/OpenGL.h"
 #include "text/FontAtlas.h"
 #include "text/FontAtlasCache.h"
@@ -85,6 +87,10 @@ TEST(GLContextSerial, ObjectsOfAClosedContextNeitherDeleteNorServeTheNextOnesObj
     EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(atlas));
 
     fresh->release();
+    // The textures filled the program cache, partly from the first context: later tests start
+    // without it.
+    GLProgramStateCache::destroyInstance();
+    GLProgramCache::destroyInstance();
     close(second);
     EXPECT_EQ(GL::currentContextSerial(), 0u);
 }
