@@ -38,6 +38,11 @@ RunLoop::RunLoop(Options options) : _options(std::move(options))
 {
     if (_options.fixedFrames > 0)
     {
+        // From the wall clock's reading at the start, so that dates stay dates: a save written
+        // on one run is not in the future of the next.
+        // A whole second, so that timers counted in seconds fall on the same frames every run.
+        Clock::now(&_virtualNow);
+        _virtualNow.microseconds = 0;
         Clock::setSource([this](ClockTime* out) {
             *out = _virtualNow;
             return true;

@@ -40,6 +40,7 @@
 
 #include "base/Log.h"
 #include "director/Director.h"
+#include "platform/Clock.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "platform/GLView.h"
@@ -50,6 +51,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #ifndef KV2_AD_APPLICATION_ID
@@ -288,6 +290,16 @@ int AppController::run(const Options& options)
     // Made first, so that with a fixed step every reading of the clock is the virtual one.
     engine::RunLoop runLoop(loopOptions);
     loop = &runLoop;
+    // The game's timers too: on the wall clock they would count the machine's load, not frames.
+    struct GameClock
+    {
+        ~GameClock() { TimeManager::SetClock(nullptr); }
+    } gameClock;
+    if (options.frames > 0)
+        TimeManager::SetClock([] {
+            engine::ClockTime now;
+            return engine::Clock::now(&now) ? now.seconds : static_cast<std::int64_t>(std::time(nullptr));
+        });
 
     const int launched = didFinishLaunchingWithOptions(options, LaunchOptions());
     if (launched != 0)

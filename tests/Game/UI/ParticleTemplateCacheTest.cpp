@@ -35,6 +35,8 @@ protected:
     void SetUp() override
     {
         UIStage::SetUp();
+        // Scenes of earlier tests leave their particles' templates behind.
+        DestroyParticleTemplateCache();
         std::ifstream dot(KV2_SOURCE_DIR "/Resources/Particles/particle_dot.png", std::ios::binary);
         _bundle.write("dot.png", std::string(std::istreambuf_iterator<char>(dot), {}));
         writeParticle("sparks.plist", 11);

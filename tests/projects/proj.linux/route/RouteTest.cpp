@@ -1046,10 +1046,11 @@ AppRun runApplication(const std::string& dataDir, const std::string& pictures, s
         options.dataDirectory = dataDir;
         options.screenshotPath = pictures + "/last-frame.png";
         options.driver = [&driver](int frame) {
-            // The game seeds its random numbers from the wall clock at launch; the route
-            // reseeds them so that two runs play the same.
-            if (frame == 1)
-                std::srand(20261227u);
+            // The game seeds its random numbers from the wall clock at launch, and answers from
+            // other threads (the cloud copy, the server, the texture loader) land on frames a
+            // loaded machine shifts: each frame starts from a seed of its own, so that what one
+            // frame draws never moves the numbers of the next and two runs play the same.
+            std::srand(20261227u + static_cast<unsigned>(frame));
             return driver.afterFrame(frame);
         };
         AppController controller;

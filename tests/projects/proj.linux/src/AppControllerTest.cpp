@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,28 @@ TEST_F(AppControllerLaunchTest, ALaunchWithNotificationsPostsThemAfterTheGameSta
     controller.releaseAppDelegate();
     EXPECT_EQ(engine::Application::getInstance(), nullptr);
     EXPECT_EQ(engine::Director::getInstance(), nullptr) << "the tear-down ends the director";
+}
+
+// A fixed-step run counts the game's time in frames, from the date of its start: on a loaded
+// machine the wall clock would move the timers, and what they draw, to other frames.
+TEST_F(AppControllerLaunchTest, AFixedStepRunKeepsTheGamesTimeOnItsFrames)
+{
+    AppController::Options fixed = options();
+    fixed.frames = 600;
+    fixed.screenshotPath = _documents.file("last.png");
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    fixed.driver = [&first, &last](int frame) {
+        (frame == 1 ? first : last) = TimeManager::GetCurrentTime();
+        return true;
+    };
+    const std::int64_t started = static_cast<std::int64_t>(std::time(nullptr));
+    AppController controller;
+    ASSERT_EQ(controller.run(fixed), 0);
+    EXPECT_GE(first, started) << "a date, not the clock's zero";
+    EXPECT_LE(first, started + 60);
+    EXPECT_GE(last - first, 9) << "599 frames of a sixtieth";
+    EXPECT_LE(last - first, 10);
 }
 
 TEST_F(AppControllerLaunchTest, ALaunchWithoutNotificationsPostsNoneOfThem)
