@@ -159,8 +159,7 @@ TEST_F(ShareWiringTest, TheVillagesPictureGoesToTheShortMessageNetworkAndThePlay
     ASSERT_FALSE(picture.empty());
     EXPECT_EQ(testsupport::readFile(mDocuments + "Shared/" + kFile), picture);
     const std::string text = testsupport::readFile(mDocuments + "Shared/" + kFile + ".txt");
-    EXPECT_EQ(text, LocalisationManager::Localised(kFile));
-    EXPECT_NE(text, kFile) << "the string table has the picture's text";
+    EXPECT_EQ(text, "Look at my village in Korvalle 2!") << "the string table's text of the picture's name";
 
     message->GetYesButton()->activate();
     Frames(0.5f);
