@@ -31,8 +31,8 @@ void KingdomWiring::ConnectScreenshots()
                                              const std::vector<engine::Node*>& followerNodes,
                                              const std::function<void(bool)>& onPrepare,
                                              const engine::Size& captureSize, const engine::Vec2& mapOrigin) {
-        DecorateSceneScreenshot(fileName, outSize, scene, hiddenNodes, overlayNodes, followerNodes, onPrepare,
-                                captureSize, mapOrigin);
+        return DecorateSceneScreenshot(fileName, outSize, scene, hiddenNodes, overlayNodes, followerNodes, onPrepare,
+                                       captureSize, mapOrigin);
     };
     VillageScreenshotHooks::SetHooks(std::move(screenshots));
 }

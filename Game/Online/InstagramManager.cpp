@@ -1,16 +1,21 @@
 #include "Online/InstagramManager.h"
 
 #include "Foundation/LifecycleLog.h"
+#include "Online/InstagramIOS.h"
 
-#include "base/Macros.h"
+#include <utility>
 
 InstagramManager* InstagramManager::spInstance = nullptr;
 
-void InstagramManager::Create()
+InstagramManager::InstagramManager() : mpPlatform(std::make_unique<InstagramIOS>()) {}
+
+InstagramManager::~InstagramManager() = default;
+
+InstagramManager* InstagramManager::GetInstance()
 {
-    ENGINE_ASSERT(spInstance == nullptr);
-    spInstance = new InstagramManager();
-    LifecycleLog::Record("InstagramManager::Create");
+    if (spInstance == nullptr)
+        spInstance = new InstagramManager();
+    return spInstance;
 }
 
 void InstagramManager::DestroyInstance()
@@ -18,4 +23,19 @@ void InstagramManager::DestroyInstance()
     LifecycleLog::Record("InstagramManager::DestroyInstance");
     delete spInstance;
     spInstance = nullptr;
+}
+
+bool InstagramManager::IsSupported()
+{
+    return InstagramIOS::GetLayer() != nullptr;
+}
+
+bool InstagramManager::isInstagramInstalled()
+{
+    return mpPlatform->isInstagramInstalled();
+}
+
+void InstagramManager::sharePhoto(const std::string& fileName, std::function<void(bool)> completion)
+{
+    mpPlatform->sharePhoto(fileName, std::move(completion));
 }

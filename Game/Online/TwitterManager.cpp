@@ -1,16 +1,21 @@
 #include "Online/TwitterManager.h"
 
 #include "Foundation/LifecycleLog.h"
+#include "Online/TwitterIOS.h"
 
-#include "base/Macros.h"
+#include <utility>
 
 TwitterManager* TwitterManager::spInstance = nullptr;
 
-void TwitterManager::Create()
+TwitterManager::TwitterManager() : mpPlatform(std::make_unique<TwitterIOS>()) {}
+
+TwitterManager::~TwitterManager() = default;
+
+TwitterManager* TwitterManager::GetInstance()
 {
-    ENGINE_ASSERT(spInstance == nullptr);
-    spInstance = new TwitterManager();
-    LifecycleLog::Record("TwitterManager::Create");
+    if (spInstance == nullptr)
+        spInstance = new TwitterManager();
+    return spInstance;
 }
 
 void TwitterManager::DestroyInstance()
@@ -18,4 +23,14 @@ void TwitterManager::DestroyInstance()
     LifecycleLog::Record("TwitterManager::DestroyInstance");
     delete spInstance;
     spInstance = nullptr;
+}
+
+bool TwitterManager::IsSupported()
+{
+    return TwitterIOS::HasComposeSheet();
+}
+
+void TwitterManager::sharePhoto(const std::string& fileName, std::function<void(bool)> completion)
+{
+    mpPlatform->sharePhoto(fileName, std::move(completion));
 }

@@ -693,12 +693,10 @@ Node* BottomMenuBar::GetRunningSceneChildByFixedTag()
     return scene != nullptr ? scene->getChildByTag(kShareChildTag) : nullptr;
 }
 
-void BottomMenuBar::OnShareFinished()
+void BottomMenuBar::RestoreShareButton()
 {
-    Node* child = GetRunningSceneChildByFixedTag();
-    if (child == nullptr)
-        return;
-    child->removeFromParentAndCleanup(true);
+    if (Node* child = GetRunningSceneChildByFixedTag())
+        child->removeFromParentAndCleanup(true);
     if (mpShareButton != nullptr)
         mpShareButton->setVisible(true);
 }

@@ -118,7 +118,7 @@ public:
     engine::Vec2 GetAlmanacButtonWorldPosition() const;
     engine::Vec2 GetMarketButtonWorldPosition() const;
     engine::Vec2 GetToolsButtonWorldPosition(const engine::Vec2& anchor) const;
-    void OnShareFinished();
+    void RestoreShareButton();
     static engine::Node* GetRunningSceneChildByFixedTag();
 
     // Guidance.

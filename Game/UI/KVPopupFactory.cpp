@@ -464,8 +464,8 @@ KVPopupCreation share(KVScene& scene, KVPopupType, PopupData* payload)
         return failed();
     Settings* settings = Settings::GetInstance();
     if (settings != nullptr && settings->mbPictureShareEnabled)
-        return centred(make("SharePopup::create", {&scene, data->miKind}), true);
-    const int kind = data->miKind;
+        return centred(make("SharePopup::create", {&scene, data->meShareType}), true);
+    const int kind = data->meShareType;
     KVScene* owner = &scene;
     const std::function<void()> yes = [owner, kind] {
         if (Settings* shared = Settings::GetInstance())

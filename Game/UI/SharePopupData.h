@@ -8,10 +8,10 @@
 class SharePopupData : public PopupData
 {
 public:
-    explicit SharePopupData(std::int32_t kind)
-        : miKind(kind)
+    explicit SharePopupData(std::int32_t shareType)
+        : meShareType(shareType)
     {
     }
 
-    std::int32_t miKind;
+    std::int32_t meShareType;
 };

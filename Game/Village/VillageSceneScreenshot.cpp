@@ -73,8 +73,10 @@ std::string VillageScene::PrepareSceneScreenshot()
 
     engine::Size pictureSize;
     std::vector<engine::Node*> overlays;
-    decorate(kScreenshotFile, pictureSize, this, hidden, overlays, added, onPrepare, mapSize, mapOrigin);
+    const bool written = decorate(kScreenshotFile, pictureSize, this, hidden, overlays, added, onPrepare, mapSize,
+                                  mapOrigin);
 
     KingdomLabel::RemoveScreenshotBanner(added);
-    return kScreenshotFile;
+    // An older picture may still lie there: only a new one is named.
+    return written ? kScreenshotFile : std::string();
 }

@@ -18,11 +18,12 @@ class Node;
 // village writes no picture and says so in the log.
 struct VillageScreenshotHooks
 {
-    // File name in the documents directory; the picture size is written to `outSize`. Only the
+    // File name in the documents directory; the picture size is written to `outSize`; false when
+    // no picture could be written. Only the
     // visible nodes of `hiddenNodes` are hidden and shown again; `onPrepare` runs with false before
     // the capture and with true after it; `followerNodes` keep their place in the picture when the
     // scene is shifted to fill it with the map.
-    using Decorate = std::function<void(const std::string& fileName, engine::Size& outSize, KVScene* scene,
+    using Decorate = std::function<bool(const std::string& fileName, engine::Size& outSize, KVScene* scene,
                                         std::vector<engine::Node*>& hiddenNodes,
                                         std::vector<engine::Node*>& overlayNodes,
                                         const std::vector<engine::Node*>& followerNodes,

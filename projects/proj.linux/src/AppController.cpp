@@ -5,6 +5,7 @@
 #include "AppNotificationMessages.h"
 #include "LocalGameKit.h"
 #include "LocalNotificationPlatform.h"
+#include "LocalShareSheets.h"
 #include "LocalSocialSdk.h"
 #include "PngWriter.h"
 #include "RootViewController.h"
@@ -24,6 +25,7 @@
 #include "App/ProgressWiring.h"
 #include "App/RewardDropWiring.h"
 #include "App/SceneWiring.h"
+#include "App/ShareWiring.h"
 #include "App/VillageHooksWiring.h"
 #include "App/VillageMapWiring.h"
 #include "Foundation/CloudSaveManager.h"
@@ -34,8 +36,10 @@
 #include "Online/FacebookManager.h"
 #include "Online/GameCenterImplementationApple.h"
 #include "Online/GameCenterManager.h"
+#include "Online/InstagramIOS.h"
 #include "Online/ServerSettings.h"
 #include "Online/SystemNotificationsManager.h"
+#include "Online/TwitterIOS.h"
 #include "Shop/TermsPopups.h"
 
 #include "base/Log.h"
@@ -123,17 +127,23 @@ void AppController::connectSocialServices()
         engine::log("AppController: the games service's identity cipher is not set; its identities stay empty");
     gameCenter->setCipher(settings.msGameCenterKey, settings.msGameCenterVector);
     FacebookManager::GetInstance()->getImplementation()->setLayer(_socialSdk.get());
+    _shareSheets = std::make_unique<LocalShareSheets>(documents);
+    TwitterIOS::SetLayer(_shareSheets.get());
+    InstagramIOS::SetLayer(_shareSheets.get());
 }
 
 void AppController::disconnectSocialServices()
 {
     using namespace marrowick::korvalle::social;
-    if (!_gameKit && !_socialSdk)
+    if (!_gameKit && !_socialSdk && !_shareSheets)
         return;
     GameCenterManager::getInstance()->getImplementation()->setLayer(nullptr);
     FacebookManager::GetInstance()->getImplementation()->setLayer(nullptr);
+    TwitterIOS::SetLayer(nullptr);
+    InstagramIOS::SetLayer(nullptr);
     _gameKit.reset();
     _socialSdk.reset();
+    _shareSheets.reset();
 }
 
 void AppController::releaseAppDelegate()
@@ -162,6 +172,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     InAppWiring::Connect();
     AlmanacWiring::Connect();
     SceneWiring::Connect();
+    ShareWiring::Connect();
     ProfileWiring::Connect();
     NotificationsWiring::Connect();
     LaunchOptions launched = launch;

@@ -13,6 +13,7 @@
 class AppDelegate;
 class LocalGameKit;
 class LocalNotificationPlatform;
+class LocalShareSheets;
 class LocalSocialSdk;
 class RootViewController;
 
@@ -108,6 +109,8 @@ public:
     // The games service's kit and the social network's SDK of this run; null before the launch.
     LocalGameKit* gameKit() const { return _gameKit.get(); }
     LocalSocialSdk* socialSdk() const { return _socialSdk.get(); }
+    // The sharing routes' sheets of this run; null before the launch.
+    LocalShareSheets* shareSheets() const { return _shareSheets.get(); }
     AppDelegate* appDelegate() const { return _appDelegate.get(); }
     // Deletes the application object, which tears the game down.
     void releaseAppDelegate();
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<AppDelegate> _appDelegate;
     std::unique_ptr<LocalGameKit> _gameKit;
     std::unique_ptr<LocalSocialSdk> _socialSdk;
+    std::unique_ptr<LocalShareSheets> _shareSheets;
     std::unique_ptr<RootViewController> _viewController;
     Services _services;
     LocalNotification _launchNotification;

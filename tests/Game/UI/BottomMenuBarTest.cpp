@@ -414,7 +414,7 @@ TEST_F(BottomMenuBarTest, AlmanacShareAndStoreActions)
     addFakeRow(17);
     std::vector<int> shareKinds;
     KVScene::SetPopupCreator(42, [&shareKinds](KVScene&, KVPopupType, PopupData* payload) {
-        shareKinds.push_back(static_cast<SharePopupData*>(payload)->miKind);
+        shareKinds.push_back(static_cast<SharePopupData*>(payload)->meShareType);
         return KVPopupCreation();
     });
     makeBar(1);
@@ -860,7 +860,7 @@ TEST_F(BottomMenuBarTest, ShareFinishedAndWorldPositions)
     scene->addChild(shot, 0, BottomMenuBar::kShareChildTag);
     bar->GetShareButton()->setVisible(false);
     EXPECT_EQ(BottomMenuBar::GetRunningSceneChildByFixedTag(), shot);
-    bar->OnShareFinished();
+    bar->RestoreShareButton();
     EXPECT_EQ(scene->getChildByTag(BottomMenuBar::kShareChildTag), nullptr);
     EXPECT_TRUE(bar->GetShareButton()->isVisible());
 

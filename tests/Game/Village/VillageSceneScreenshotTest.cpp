@@ -103,6 +103,7 @@ struct RecordingDecorator
             const bool written = DecorateSceneScreenshot(fileName, outSize, scene, hiddenNodes, overlayNodes,
                                                          followerNodes, prepare, mapSize, mapOrigin);
             calls.push_back({fileName, callers, followerNodes, mapSize, mapOrigin, written});
+            return written;
         };
         VillageScreenshotHooks::SetHooks(hooks);
     }

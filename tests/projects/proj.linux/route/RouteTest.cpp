@@ -45,7 +45,10 @@
 #include "Popups/PuzzleToResourceBubble.h"
 #include "Progress/Profile.h"
 #include "Rules/GameRuleset.h"
+#include "Online/ShareCommand.h"
+#include "Shop/ConfirmationPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
+#include "Shop/SharePopup.h"
 #include "Shop/TermsPopups.h"
 #include "Tutorial/TooltipNode.h"
 #include "Tutorial/TooltipsManager.h"
@@ -102,6 +105,7 @@ namespace ads = marrowick::korvalle::ads;
 using Step = RouteDriver::Step;
 using marrowick::korvalle::popups::MessageFromDevsPopup;
 using marrowick::korvalle::popups::TermsPopups;
+using marrowick::korvalle::social::ShareCommand;
 
 template <class Popup>
 Popup* topPopupOf()
@@ -715,6 +719,46 @@ std::vector<Step> roadFirstStart()
     return steps;
 }
 
+// The first village closed as the road's start closes it; on the kingdom map the player shares the
+// map's picture through the short-message network and is told it went.
+std::vector<Step> shareStart()
+{
+    std::vector<Step> steps = roadFirstStart();
+    steps.resize(6);
+    const auto shareButton = [] {
+        BottomMenuBar* bar = kingdomScene() != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
+        engine::MenuItem* button = bar != nullptr ? bar->GetShareButton() : nullptr;
+        return button != nullptr && button->isEnabled() && RouteDriver::isShown(button) ? button : nullptr;
+    };
+    steps.push_back(onMap(step("kingdom, the share button", shareButton, {}, 1800)));
+    steps.push_back(onMap(waiving(step("the consent to share, yes",
+                                       [] {
+                                           auto* consent = topPopupOf<ConfirmationPopup>();
+                                           return consent != nullptr && consent->GetPopupType() == 44
+                                                      ? consent->GetYesButton()
+                                                      : nullptr;
+                                       }),
+                                  "cut", "the close button sits on the popup's corner by design")));
+    steps.push_back(onMap(waiving(step("the share popup, the short-message network",
+                                       [] {
+                                           auto* share = topPopupOf<SharePopup>();
+                                           return share != nullptr && share->GetServiceButtons().size() >= 2
+                                                      ? share->GetServiceButtons()[1]
+                                                      : nullptr;
+                                       }),
+                                  "cut", "the close button sits on the popup's corner by design")));
+    steps.push_back(onMap(waiving(step("shared, OK",
+                                       [] {
+                                           auto* message = topPopupOf<ConfirmationPopup>();
+                                           return message != nullptr && message->GetPopupType() == 20
+                                                      ? message->GetYesButton()
+                                                      : nullptr;
+                                       }),
+                                  "cut", "the close button sits on the popup's corner by design")));
+    steps.push_back(onMap(step("kingdom after the share", [] { return landLayer(); }, nothing)));
+    return steps;
+}
+
 std::vector<Step> roadSecondStart()
 {
     std::vector<Step> steps;
@@ -957,6 +1001,10 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(BoardFinishedPopup, getExperienceGained);
     HOOK(BoardFinishedPopup, giveBackMoves);
     HOOK(PuzzleToResourceBubble, getRunningBoard);
+    HOOK(ShareCommand, isGameSceneRunning);
+    HOOK(ShareCommand, prepareSceneScreenshot);
+    HOOK(ShareCommand, restoreShareButton);
+    HOOK(ShareCommand, showMessage);
 #undef HOOK
     return states;
 }
@@ -1183,6 +1231,30 @@ TEST(RouteTest, TheCaravanTravelsFromTheFirstVillageAndARestartResumesTheJourney
     std::printf("%s-- restart --\n%s", first.transcript.c_str(), second.transcript.c_str());
 }
 
+TEST(RouteTest, TheKingdomMapsPictureIsSharedFromTheBottomBarAndThePlayerIsToldItWent)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string pictures = root.file("pictures");
+    ::mkdir(pictures.c_str(), 0755);
+    const AppRun run = runApplication(data, pictures, shareStart(), true);
+    EXPECT_EQ(run.status, 0) << run.transcript;
+    for (const std::string& problem : problems(run.transcript))
+        ADD_FAILURE() << problem;
+    EXPECT_NE(run.transcript.find("shared, OK | scene KingdomScene | popups 42 20 |"), std::string::npos)
+        << run.transcript;
+    EXPECT_NE(run.transcript.find("kingdom after the share | scene KingdomScene | popups none |"), std::string::npos)
+        << "the message's OK closed the share popup too\n" << run.transcript;
+
+    const std::string picture = testsupport::readFile(data + "/kingdomSceneScreenshot.jpg");
+    ASSERT_FALSE(picture.empty()) << "the map's picture in the player's data folder";
+    EXPECT_EQ(testsupport::readFile(data + "/Shared/kingdomSceneScreenshot.jpg"), picture);
+    EXPECT_EQ(testsupport::readFile(data + "/Shared/kingdomSceneScreenshot.jpg.txt"),
+              "Look at my kingdom in Korvalle 2!");
+    std::printf("%s", run.transcript.c_str());
+}
+
 TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
 {
     // A member added to one of these structs and not to the table would pass unseen.
@@ -1215,6 +1287,7 @@ TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
         {"CastleInfoNode", "Game/Village/CastleInfoNode.h", "Hooks"},
         {"BoardFinishedPopup", "Game/Popups/BoardFinishedPopup.h", "Hooks"},
         {"PuzzleToResourceBubble", "Game/Popups/PuzzleToResourceBubble.h", "Hooks"},
+        {"ShareCommand", "Game/Online/ShareCommand.h", "ShareCommandHooks"},
     };
     for (const std::vector<std::string>& entry : structs)
     {

@@ -1,12 +1,18 @@
 #include "AppController.h"
 #include "LocalGameKit.h"
+#include "LocalShareSheets.h"
 #include "LocalSocialSdk.h"
 #include "RootViewController.h"
 
 #include "App/AppDelegate.h"
 #include "Kingdom/SpeechBubble.h"
 #include "Online/GameCenterManager.h"
+#include "Online/InstagramIOS.h"
+#include "Online/InstagramManager.h"
+#include "Online/ShareCommand.h"
 #include "Online/SocialManager.h"
+#include "Online/TwitterIOS.h"
+#include "Online/TwitterManager.h"
 #include "UI/DialogNotification.h"
 #include "UI/EntityGraphicalRepresentation.h"
 
@@ -325,6 +331,22 @@ TEST_F(AppControllerLaunchTest, TheLaunchConnectsTheGamesServiceAndTheSocialNetw
     EXPECT_FALSE(SocialManager::isLoggedInToFacebook());
     EXPECT_EQ(testsupport::readFile(_documents.file(LocalSocialSdk::kSessionFileName)), "");
     SocialManager::destroy();
+    controller.releaseAppDelegate();
+}
+
+TEST_F(AppControllerLaunchTest, TheLaunchGivesTheSharingRoutesTheDesktopsSheetsAndTheShareItsScene)
+{
+    using marrowick::korvalle::social::ShareCommand;
+    AppController controller;
+    ASSERT_EQ(controller.didFinishLaunchingWithOptions(options(), AppController::LaunchOptions()), 0);
+    ASSERT_NE(controller.shareSheets(), nullptr);
+    EXPECT_EQ(TwitterIOS::GetLayer(), controller.shareSheets());
+    EXPECT_EQ(InstagramIOS::GetLayer(), controller.shareSheets());
+    EXPECT_TRUE(TwitterManager::IsSupported());
+    EXPECT_FALSE(InstagramManager::GetInstance()->isInstagramInstalled()) << "no such application on a desktop";
+    const auto& hooks = ShareCommand::GetHooks();
+    EXPECT_TRUE(hooks.isGameSceneRunning && hooks.prepareSceneScreenshot && hooks.restoreShareButton &&
+                hooks.showMessage);
     controller.releaseAppDelegate();
 }
 
