@@ -654,7 +654,8 @@ std::vector<Step> roadFirstStart()
     std::vector<Step> steps = freshStart();
     steps.resize(5); // up to the first village
     // The boards of the first village are the long route's; here the tester's menu closes it.
-    steps.push_back(villageStep("first village, closed from the debug menu"));
+    steps.push_back(waiving(villageStep("first village, closed from the debug menu"), "overlap",
+                            "an experience drop floats up past a bonus drop bouncing on the map: both move"));
     steps.back().act = [](engine::Node*) {
         if (DebugMenu* debug = DebugMenu::GetInstance())
             debug->closeCurrentVillage();
