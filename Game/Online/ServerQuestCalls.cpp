@@ -13,6 +13,9 @@ ServerDataManager& cache()
 
 std::string ServerQuestCalls::GetUserID() const
 {
+    // Asking who the player is must not build the cache and its listeners.
+    if (!ServerDataManager::HasInstance())
+        return {};
     return cache().getUserID();
 }
 
