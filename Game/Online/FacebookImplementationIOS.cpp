@@ -82,6 +82,29 @@ std::string nextPath(const rapidjson::Value& answer)
     return next.substr(FacebookImplementationIOS::kNextPrefixLength);
 }
 
+// Logs how a log-in ended; true when it granted something to go on with.
+bool loginSucceeded(const SocialSdkLayer::LoginResult* result, const std::string* error, const char* errorWord)
+{
+    if (error != nullptr)
+    {
+        engine::log("Facebook login %s: %s!", errorWord, error->c_str());
+        return false;
+    }
+    if (result == nullptr)
+    {
+        engine::log("Facebook login missing result.");
+        return false;
+    }
+    if (result->isCancelled)
+    {
+        engine::log("Facebook login cancelled!");
+        return false;
+    }
+    engine::log("Facebook login successful! Permissions granted:");
+    logPermissions(result->grantedPermissions);
+    return true;
+}
+
 } // namespace
 
 const char* const FacebookImplementationIOS::kPublicProfilePermission = "public_profile";
@@ -145,30 +168,11 @@ void FacebookImplementationIOS::logIn(std::function<void(bool)> completion)
     }
     mpLayer->logIn({kPublicProfilePermission, kUserFriendsPermission},
                    whileAlive([this, completion](const SocialSdkLayer::LoginResult* result, const std::string* error) {
-                       if (error != nullptr)
-                       {
-                           engine::log("Facebook login error: %s!", error->c_str());
-                           completion(false);
-                       }
-                       else if (result == nullptr)
-                       {
-                           engine::log("Facebook login missing result.");
-                           completion(false);
-                       }
-                       else if (result->isCancelled)
-                       {
-                           engine::log("Facebook login cancelled!");
-                           completion(false);
-                       }
+                       if (loginSucceeded(result, error, "error") &&
+                           grantsBoth(result->grantedPermissions))
+                           requestFacebookData(completion);
                        else
-                       {
-                           engine::log("Facebook login successful! Permissions granted:");
-                           logPermissions(result->grantedPermissions);
-                           if (grantsBoth(result->grantedPermissions))
-                               requestFacebookData(completion);
-                           else
-                               completion(false);
-                       }
+                           completion(false);
                    }));
 }
 
@@ -320,27 +324,10 @@ void FacebookImplementationIOS::sharePhoto(const std::string& fileName, std::fun
     }
     mpLayer->logIn({}, whileAlive([this, fileName, completion](const SocialSdkLayer::LoginResult* result,
                                                                const std::string* error) {
-                       if (error != nullptr)
-                       {
-                           engine::log("Facebook login failed: %s!", error->c_str());
-                           completion(false);
-                       }
-                       else if (result == nullptr)
-                       {
-                           engine::log("Facebook login missing result.");
-                           completion(false);
-                       }
-                       else if (result->isCancelled)
-                       {
-                           engine::log("Facebook login cancelled!");
-                           completion(false);
-                       }
-                       else
-                       {
-                           engine::log("Facebook login successful! Permissions granted:");
-                           logPermissions(result->grantedPermissions);
+                       if (loginSucceeded(result, error, "failed"))
                            shareWithDialog(fileName, completion);
-                       }
+                       else
+                           completion(false);
                    }));
 }
 
