@@ -381,6 +381,32 @@ TEST_F(TooltipsManagerTest, TheBoxFitsItsTextsUpToAWidthAndStacksThemUnderTheTit
                 0.01f);
 }
 
+TEST_F(TooltipsManagerTest, ABubblePopsInOverAFifthOfASecondAndShrinksAwayInATenth)
+{
+    addArea(1, Rect(100, 100, 80, 60));
+    ASSERT_FALSE(tapReachesGame(Vec2(120, 120)));
+    TooltipsManager::TooltipNode* bubble = tooltips().GetCurrentTooltip();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_FLOAT_EQ(bubble->getScale(), 0.5f);
+    run(0.1f + kFrame); // an action's first frame only starts it
+    EXPECT_NEAR(bubble->getScale(), 1.05f, 0.01f);
+    bubble->Show(); // running: not started over
+    EXPECT_NEAR(bubble->getScale(), 1.05f, 0.01f);
+    run(0.1f);
+    EXPECT_NEAR(bubble->getScale(), 1.0f, 0.01f);
+    run(kFrame);
+    EXPECT_FALSE(bubble->IsShowing());
+
+    bubble->retain();
+    bubble->Hide();
+    bubble->Hide();
+    run(0.1f + kFrame);
+    EXPECT_NEAR(bubble->getScale(), 0.5f, 0.01f);
+    run(kFrame);
+    EXPECT_EQ(bubble->getParent(), nullptr);
+    bubble->release();
+}
+
 TEST_F(TooltipsManagerTest, HideRequestsCloseAnOpenBubbleAndNothingElse)
 {
     sendEvent(new MRWEvent("test", kMRWEventHideTopBarTooltips));
