@@ -44,6 +44,7 @@ constexpr float kLeftPageX = 44.0f;
 constexpr float kRightPageX = 422.0f;
 constexpr float kPageY = 24.0f;
 constexpr int kCoatOfArmsPopup = 23;
+constexpr int kCoatOfArmsTutorial = 45;
 constexpr float kPageButtonWidth = 140.0f;
 constexpr int kCurrentPageStyle = 2;
 constexpr int kOtherPageStyle = 5;
@@ -415,6 +416,14 @@ void Almanac::HandleShowAnimationFinished()
 {
     KVPopup::HandleShowAnimationFinished();
     postEvent("MRWEventAlmanacOpened", kMRWEventAlmanacOpened);
+    // The coat-of-arms lesson begins at the player's book; once it runs, the book points itself.
+    const KVSceneHooks& scenes = KVScene::GetHooks();
+    if (IsFriendBook())
+        return;
+    if (scenes.getCurrentTutorial && scenes.getCurrentTutorial() == kCoatOfArmsTutorial)
+        SuggestOpeningBadgesTab();
+    else if (scenes.wasTutorialPlayed && !scenes.wasTutorialPlayed(kCoatOfArmsTutorial) && scenes.tryToPlayTutorial)
+        scenes.tryToPlayTutorial(mpScene, kCoatOfArmsTutorial);
 }
 
 void Almanac::CloseCallback()

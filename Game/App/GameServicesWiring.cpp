@@ -161,6 +161,10 @@ void GameServicesWiring::Connect()
         if (TutorialManager* tutorials = TutorialManager::GetInstance())
             tutorials->TryToPlayTutorial(on, tutorial);
     };
+    scene.getCurrentTutorial = [] {
+        const TutorialManager* tutorials = TutorialManager::GetInstance();
+        return tutorials != nullptr ? tutorials->GetCurrentTutorial() : -1;
+    };
     // The harbour's own buttons stay usable under its cargo popup.
     scene.setSeaEntryMenuInteractive = [](KVPopup* seaEntry, bool interactive) {
         if (auto* harbour = dynamic_cast<EnterSeaPopup*>(seaEntry))

@@ -1,5 +1,7 @@
 #include "App/SceneWiring.h"
 
+#include "Almanac/Almanac.h"
+#include "Almanac/LeaderboardPopup.h"
 #include "App/Loading.h"
 #include "Board/Board.h"
 #include "BoardScene/BoardInventoryNode.h"
@@ -9,14 +11,22 @@
 #include "Foundation/MRWEvent.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/MainMenuScene.h"
+#include "Online/ServerDataManager.h"
+#include "Online/ServerManager.h"
+#include "Online/SocialManager.h"
 #include "Popups/BoardFinishedPopup.h"
+#include "Popups/CoatOfArmsPopup.h"
 #include "Popups/PuzzleToResourceBubble.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/Profile.h"
+#include "Tutorial/SocialTutorials.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/DebugOverlay.h"
 #include "UI/EntityDescriptionTextField.h"
 #include "UI/SceneRoutes.h"
 #include "Village/CastleInfoNode.h"
 #include "Village/VillageScene.h"
+#include "Village/WalkerLaborOffice.h"
 
 #include "director/Director.h"
 
@@ -114,6 +124,57 @@ void connectTutorialScenes()
     TutorialManager::SetHooks(std::move(tutorial));
 }
 
+void connectSocialTutorials()
+{
+    SocialTutorialHooks social;
+    social.isAnySocialServiceAvailable = [] { return SocialManager::isAnySocialServiceAvailable(); };
+    // Asking makes no cache: without one there are no leaderboards.
+    social.hasCachedLeaderboards = [] {
+        return ServerDataManager::HasInstance() && !ServerDataManager::GetInstance()->getLeaderboards(false).empty();
+    };
+    social.isServerAuthenticated = [] { return ServerManager::getInstance()->mbAuthenticated; };
+    social.getRoyalQuestsUserId = [] {
+        const ChallengeManager* challenges = ChallengeManager::GetInstance();
+        return challenges != nullptr ? challenges->GetRoyalQuestsUserID() : std::string();
+    };
+    social.isNewVersionStart = [] {
+        const Profile* profile = Profile::GetInstance();
+        return profile != nullptr && profile->mbFreshStartFrom1_4;
+    };
+    social.canShowLeaderboardsIcon = [] {
+        const Profile* profile = Profile::GetInstance();
+        return profile != nullptr && profile->CanShowLeaderboardsIcon();
+    };
+    social.hasLeaderboardsButton = [](VillageScene* scene) { return scene->HasLeaderboardsButton(); };
+    social.suggestOpeningLeaderboardsPopup = [](VillageScene* scene) { scene->TutorialSuggestOpeningLeaderboardsPopup(); };
+    social.showChallengeAtLaborOffice = [](VillageScene* scene) {
+        if (WalkerLaborOffice* office = scene->GetWalkerLaborOffice())
+            office->SetDisplayingChallenge(true);
+    };
+    social.getLeaderboardTab = [](KVPopup* popup) {
+        auto* book = dynamic_cast<LeaderboardPopup*>(popup);
+        return book != nullptr ? book->GetCurrentTab() : -1;
+    };
+    social.suggestOpeningFriendsAlmanac = [](KVPopup* popup) {
+        static_cast<LeaderboardPopup*>(popup)->SuggestOpeningFriendsAlmanac();
+    };
+    social.suggestStartingRoyalQuest = [](KVPopup* popup) { static_cast<LeaderboardPopup*>(popup)->SuggestStartingRoyalQuest(); };
+    social.removeLeaderboardSuggestions = [](KVPopup* popup) {
+        static_cast<LeaderboardPopup*>(popup)->RemoveTutorialSuggestions();
+    };
+    social.setRememberedLeaderboardTab = [](int tab) { LeaderboardPopup::SetRememberedTab(tab); };
+    social.isAlmanac = [](KVPopup* popup) { return dynamic_cast<Almanac*>(popup) != nullptr; };
+    social.suggestOpeningBadgesTab = [](KVPopup* popup) { static_cast<Almanac*>(popup)->SuggestOpeningBadgesTab(); };
+    social.suggestOpeningChallengesTab = [](KVPopup* popup) {
+        static_cast<Almanac*>(popup)->SuggestOpeningChallengesTab();
+    };
+    social.removeAlmanacSuggestions = [](KVPopup* popup) { static_cast<Almanac*>(popup)->RemoveTutorialSuggestions(); };
+    social.isCoatOfArmsPopup = [](KVPopup* popup) { return dynamic_cast<CoatOfArmsPopup*>(popup) != nullptr; };
+    social.showCoatOfArmsPointer = [](KVPopup* popup) { static_cast<CoatOfArmsPopup*>(popup)->ShowRandomButtonPointer(); };
+    social.hideCoatOfArmsPointer = [](KVPopup* popup) { static_cast<CoatOfArmsPopup*>(popup)->HideRandomButtonPointer(); };
+    SocialTutorials::SetHooks(std::move(social));
+}
+
 void connectKingdomTaxes()
 {
     EntityDescriptionTextField::Hooks field;
@@ -177,6 +238,7 @@ void SceneWiring::Connect()
     connectDebugOverlay();
     connectSceneRoutes();
     connectTutorialScenes();
+    connectSocialTutorials();
     connectKingdomTaxes();
     connectBoardPopups();
     connectMainMenuStages();

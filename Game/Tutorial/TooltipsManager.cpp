@@ -24,7 +24,17 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kTouchPriority = 1;
+// Before the scene-graph listeners (0), which would otherwise hear a touch the manager claims,
+// and after the developer menu's.
+constexpr int kTouchPriority = -1;
+
+// A bubble whose scene has gone is only let go: it has nowhere left to shrink away.
+void letGo(TooltipsManager::TooltipNode* bubble)
+{
+    if (bubble->isRunning())
+        bubble->Hide();
+    bubble->release();
+}
 
 // Per axis, how far the span [low, high] must move to lie within [min, max]; 0 when it does.
 float shiftInto(float low, float high, float min, float max)
@@ -196,6 +206,9 @@ bool TooltipsManager::onTouchBegan(engine::Touch* touch, engine::Event*)
     if (debugRoot != nullptr && debugRoot->getBoundingBox().containsPoint(location))
         return false;
 
+    // The bubble of a scene that has gone is forgotten before this scene's areas are tried.
+    if (mpCurrentTooltip != nullptr && !mpCurrentTooltip->isRunning())
+        HideCurrent();
     // This touch's reference to the old bubble; the manager takes one on the new bubble.
     TooltipNode* old = mpCurrentTooltip;
     bool hit = false;
@@ -212,10 +225,9 @@ bool TooltipsManager::onTouchBegan(engine::Touch* touch, engine::Event*)
     }
     if (old != nullptr)
     {
-        old->Hide();
         if (!hit)
             mpCurrentTooltip = nullptr;
-        old->release();
+        letGo(old);
     }
     return hit;
 }
@@ -228,9 +240,9 @@ void TooltipsManager::HideCurrent()
 {
     if (mpCurrentTooltip == nullptr)
         return;
-    mpCurrentTooltip->Hide();
-    mpCurrentTooltip->release();
+    TooltipNode* current = mpCurrentTooltip;
     mpCurrentTooltip = nullptr;
+    letGo(current);
 }
 
 bool TooltipsManager::HandleEvent(const MRWEvent& event)

@@ -84,7 +84,8 @@ private:
     static TooltipsManager* spInstance;
 
     std::map<int, std::unique_ptr<TooltipData>> mmTooltips;
-    // Not owned: a hidden bubble removes itself. Cleared when the bubble leaves its scene early.
+    // Retained while current; a hidden bubble removes itself, and one whose scene has gone is let
+    // go at the next touch.
     TooltipNode* mpCurrentTooltip = nullptr;
     engine::EventDispatcher* mpEventDispatcher = nullptr; // retained
     engine::EventListenerTouchOneByOne* mpTouchListener = nullptr;

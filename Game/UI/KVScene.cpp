@@ -1098,7 +1098,8 @@ void KVScene::SetHooks(KVSceneHooks services)
     merge(bound.getShopMode, services.getShopMode);
     merge(bound.wasTutorialPlayed, services.wasTutorialPlayed);
     merge(bound.tryToPlayTutorial, services.tryToPlayTutorial);
-    static_assert(sizeof(KVSceneHooks) == 20 * sizeof(std::function<void()>), "merge every member of KVSceneHooks");
+    merge(bound.getCurrentTutorial, services.getCurrentTutorial);
+    static_assert(sizeof(KVSceneHooks) == 21 * sizeof(std::function<void()>), "merge every member of KVSceneHooks");
 }
 
 void KVScene::ResetHooks()

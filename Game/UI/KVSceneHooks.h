@@ -59,4 +59,5 @@ struct KVSceneHooks
     // Tutorial.
     std::function<bool(int tutorial)> wasTutorialPlayed;
     std::function<void(KVScene* scene, int tutorial)> tryToPlayTutorial;
+    std::function<int()> getCurrentTutorial; // -1 when none
 };

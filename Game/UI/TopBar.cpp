@@ -921,16 +921,19 @@ bool TopBar::HandleEvent(const MRWEvent& event)
 
 void TopBar::UnregisterTooltips()
 {
-    if (!hooks().unregisterTooltip)
-        return;
     for (int id : {1, 2, 3})
-        hooks().unregisterTooltip(id);
+    {
+        bool& registered = mabTooltipsRegistered[id - 1];
+        if (registered && spCurrent == this && hooks().unregisterTooltip)
+            hooks().unregisterTooltip(id);
+        registered = false;
+    }
 }
 
 void TopBar::PrepareTooltips()
 {
     const TopBarHooks& services = hooks();
-    if (!services.registerTooltip)
+    if (!services.registerTooltip || spCurrent != this)
         return;
     struct Target
     {
@@ -954,8 +957,15 @@ void TopBar::PrepareTooltips()
     {
         if (target.group == nullptr || target.bar == nullptr || target.icon == nullptr || !target.group->isVisible())
             continue;
+        bool& registered = mabTooltipsRegistered[target.id - 1];
         if (services.isTooltipRegistered && services.isTooltipRegistered(target.id))
-            continue;
+        {
+            if (registered)
+                continue;
+            // The bar of the scene going away still holds it: its area and texts are that bar's.
+            if (services.unregisterTooltip)
+                services.unregisterTooltip(target.id);
+        }
         TopBarTooltip tooltip;
         tooltip.id = target.id;
         engine::Rect rect(target.bar->getBoundingBox().origin.x, target.bar->getBoundingBox().origin.y,
@@ -1000,6 +1010,7 @@ void TopBar::PrepareTooltips()
             break;
         }
         services.registerTooltip(tooltip);
+        registered = true;
     }
 }
 

@@ -219,6 +219,10 @@ private:
 
     static TopBar* spCurrent;
 
+    // The ids 1 to 3 this bar registered. Only the newest bar registers: a scene's bar is made
+    // before the scene it replaces lets go of its own.
+    std::array<bool, 3> mabTooltipsRegistered{};
+
     KVScene* mpScene;
     VillageDefinition* mpVillage;
     float mfScreenWidth = 0;

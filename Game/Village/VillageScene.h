@@ -225,6 +225,7 @@ public:
 
     bool HasMineButton();
     bool HasLeaderboardsButton();
+    WalkerLaborOffice* GetWalkerLaborOffice() const { return mpWalkerLaborOffice; }
     // Whether the building icons menu holds an icon with the tag (82 mine, 151 portal, 202 leaderboards).
     bool HasIconWithTag(int tag);
     // True creates the caravan when the village has one to show.

@@ -11,6 +11,7 @@
 #include "Almanac/SetScreenshotNodesParent.h"
 #include "Almanac/StoryChallengeCell.h"
 #include "App/AlmanacWiring.h"
+#include "App/SceneWiring.h"
 #include "Config/AchievementDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
@@ -26,6 +27,7 @@
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
+#include "Tutorial/SocialTutorials.h"
 #include "UI/AlmanacPopupData.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/FingerPointer.h"
@@ -329,6 +331,55 @@ TEST_F(AlmanacTest, OpeningHooksPutOneFingerAtMinusFiftyOnTheTabButton)
         ASSERT_NE(book->GetTutorialPointer()->getHand(), nullptr);
         EXPECT_FLOAT_EQ(book->GetTutorialPointer()->getHand()->getRotation(), Almanac::kTutorialAngle);
     }
+}
+
+TEST_F(AlmanacTest, TheLessonsReachTheBookThroughTheStartUpsHooks)
+{
+    SceneWiring::Connect();
+    const SocialTutorialHooks& lessons = SocialTutorials::GetHooks();
+    Almanac* book = openBook(Almanac::kPuzzlesTab);
+    ASSERT_NE(book, nullptr);
+    EXPECT_TRUE(lessons.isAlmanac(book));
+    EXPECT_FALSE(lessons.isCoatOfArmsPopup(book));
+    EXPECT_EQ(lessons.getLeaderboardTab(book), -1);
+    lessons.suggestOpeningChallengesTab(book);
+    EXPECT_EQ(book->GetPointerTarget(), book->GetTabButton(Almanac::kChallengesTab));
+    lessons.removeAlmanacSuggestions(book);
+    EXPECT_EQ(book->GetTutorialPointer(), nullptr);
+}
+
+TEST_F(AlmanacTest, ShownTheBookAsksForTheCoatOfArmsLessonOrPointsForIt)
+{
+    struct Restore
+    {
+        KVSceneHooks saved = KVScene::GetHooks();
+        ~Restore()
+        {
+            KVScene::ResetHooks();
+            KVScene::SetHooks(saved);
+        }
+    } restore;
+    const KVSceneHooks& saved = restore.saved;
+    std::vector<int> requested;
+    int current = -1;
+    KVSceneHooks hooks = saved;
+    hooks.wasTutorialPlayed = [](int) { return false; };
+    hooks.tryToPlayTutorial = [&requested](KVScene*, int type) { requested.push_back(type); };
+    hooks.getCurrentTutorial = [&current] { return current; };
+    KVScene::SetHooks(hooks);
+
+    Almanac* book = openBook(Almanac::kPuzzlesTab);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(requested, std::vector<int>{45});
+    EXPECT_EQ(book->GetTutorialPointer(), nullptr);
+    book->ClosePopup();
+    runFor(0.5f);
+
+    current = 45;
+    book = openBook(Almanac::kPuzzlesTab);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(requested, std::vector<int>{45});
+    EXPECT_EQ(book->GetPointerTarget(), book->GetTabButton(Almanac::kBadgesTab));
 }
 
 TEST_F(AlmanacTest, RecordHooksPointAtTheirTabThenInsideItOnceItIsOpen)

@@ -6,6 +6,7 @@
 #include "Almanac/LeaderboardTab.h"
 #include "Almanac/RoyalQuestsTab.h"
 #include "App/AlmanacWiring.h"
+#include "App/SceneWiring.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
@@ -13,6 +14,7 @@
 #include "Online/ServerKingdomData.h"
 #include "Online/SocialManager.h"
 #include "Progress/AchievementManager.h"
+#include "Tutorial/SocialTutorials.h"
 #include "UI/FingerPointer.h"
 #include "UI/KVButton.h"
 #include "UI/KVScene.h"
@@ -170,6 +172,22 @@ TEST_F(LeaderboardPopupTest, TutorialHooksPointAtTheFriendsAlmanacOrTheStartAndG
     EXPECT_EQ(countPointers(book), quests->GetOfferButton() != nullptr ? 1 : 0);
     book->RemoveTutorialSuggestions();
     EXPECT_EQ(countPointers(book), 0);
+}
+
+TEST_F(LeaderboardPopupTest, TheLessonsReachTheBookThroughTheStartUpsHooks)
+{
+    SceneWiring::Connect();
+    const SocialTutorialHooks& lessons = SocialTutorials::GetHooks();
+    LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kLeaderboardsTab);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(lessons.getLeaderboardTab(book), LeaderboardPopup::kLeaderboardsTab);
+    EXPECT_FALSE(lessons.isAlmanac(book));
+    lessons.suggestOpeningFriendsAlmanac(book);
+    EXPECT_EQ(countPointers(book), 2);
+    lessons.removeLeaderboardSuggestions(book);
+    EXPECT_EQ(countPointers(book), 0);
+    lessons.setRememberedLeaderboardTab(LeaderboardPopup::kRoyalQuestsTab);
+    EXPECT_EQ(LeaderboardPopup::GetRememberedTab(), LeaderboardPopup::kRoyalQuestsTab);
 }
 
 TEST_F(LeaderboardPopupTest, NewRoyalQuestPopupOpensOverTheLeaderboardEvenWithoutQuests)

@@ -1,8 +1,12 @@
 #include "Gallery.h"
 
+#include "Config/Config.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TooltipsManager.h"
+#include "Tutorial/TutorialManager.h"
 #include "UI/TopBar.h"
+#include "Village/VillageScene.h"
 
 #include "director/Director.h"
 #include "events/EventDispatcher.h"
@@ -57,4 +61,27 @@ GALLERY_SCREEN("tutorial", "tooltip of the top bar's influence")
     bar->RefreshAll(false);
     bar->PrepareTooltips();
     touchAt(bar->GetInfluenceIconWorldPosition() + engine::Vec2(8, 0), screen.height);
+}
+
+GALLERY_SCREEN("tutorial", "village, the influence lesson points at the top bar")
+{
+    Profile* player = Profile::GetInstance();
+    player->GoldUnlocked = true;
+    player->RunesUnlocked = true;
+    player->InfluenceUnlocked = true;
+    player->Influence = 450;
+    player->MaxInfluence = 5000;
+    bindBarTooltips(screen);
+    CloudSaveManager::GetInstance()->writeSave(VillageScene::SaveEntryName(1), R"({"VillageInfo": {"ID": 1, "Slots": [
+        {"SlotID": 1, "BuildingHistory": [3], "Colors": [200, 60, 40, 240, 220, 160]},
+        {"SlotID": 4, "BuildingHistory": [4], "Colors": [120, 120, 120, 200, 200, 200]}]}})", -1);
+    auto* scene = VillageScene::create(Config::GetInstance()->GetVillageDefinition(1), 1, 1, nullptr);
+    screen.show(scene);
+    if (scene == nullptr)
+        return;
+    TutorialManager::Create();
+    screen.cleanUps.push_back([] { TutorialManager::Destroy(); });
+    TutorialManager::GetInstance()->ResumeTutorials(scene);
+    TutorialManager::GetInstance()->TryToPlayTutorial(scene, 46);
+    screen.settle = 1.0f; // the finger fades in
 }

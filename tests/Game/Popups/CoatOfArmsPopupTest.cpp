@@ -1,5 +1,6 @@
 #include "PopupStage.h"
 
+#include "App/SceneWiring.h"
 #include "Config/ColorDefinition.h"
 #include "Config/Config.h"
 #include "Config/CrestDefinition.h"
@@ -13,6 +14,8 @@
 #include "Popups/IconTableCell.h"
 #include "Popups/IconTableRow.h"
 #include "Progress/Profile.h"
+#include "Tutorial/SocialTutorials.h"
+#include "UI/FingerPointer.h"
 #include "UI/CoatOfArms.h"
 #include "UI/EntityBubble.h"
 #include "UI/KVPopupFactory.h"
@@ -24,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -141,6 +145,28 @@ TEST_F(CoatOfArmsPopupTest, RandomPicksByTheRuleAndSavesNothing)
     const CrestDefinition* before = popup->GetCrestSource()->mpSelectedCrest;
     popup->OnRandomClicked();
     EXPECT_EQ(popup->GetCrestSource()->mpSelectedCrest, before);
+}
+
+TEST_F(CoatOfArmsPopupTest, TheCoatOfArmsLessonReachesTheRandomButtonsPointer)
+{
+    SceneWiring::Connect();
+    const SocialTutorialHooks& lessons = SocialTutorials::GetHooks();
+    CoatOfArmsPopup* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(lessons.isCoatOfArmsPopup(popup));
+    std::function<int(const engine::Node*)> countIn = [&countIn](const engine::Node* node) {
+        int found = dynamic_cast<const FingerPointer*>(node) != nullptr ? 1 : 0;
+        for (const engine::Node* child : node->getChildren())
+            found += countIn(child);
+        return found;
+    };
+    auto pointers = [&countIn, popup] { return countIn(popup); };
+    lessons.showCoatOfArmsPointer(popup);
+    EXPECT_EQ(pointers(), 1);
+    lessons.hideCoatOfArmsPointer(popup);
+    runFor(0.5f);
+    lessons.showCoatOfArmsPointer(popup);
+    EXPECT_EQ(pointers(), 1) << "shown again, not a second one";
 }
 
 } // namespace

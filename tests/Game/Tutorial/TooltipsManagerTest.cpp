@@ -245,6 +245,44 @@ TEST_F(TooltipsManagerTest, TouchesOpenSwitchAndCloseBubblesAndOnlyAHitIsClaimed
     EXPECT_EQ(_shownIds, (std::vector<int>{1, 3, 2}));
 }
 
+TEST_F(TooltipsManagerTest, AClaimedTouchNeverReachesTheSceneGraph)
+{
+    int sceneTouches = 0;
+    auto* sceneListener = engine::EventListenerTouchOneByOne::create();
+    sceneListener->onTouchBegan = [&](engine::Touch*, engine::Event*) {
+        ++sceneTouches;
+        return true;
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addListenerForNode(sceneListener, _scene);
+    addArea(1, Rect(100, 100, 80, 60));
+
+    EXPECT_FALSE(tapReachesGame(Vec2(120, 120)));
+    EXPECT_EQ(sceneTouches, 0) << "the scene's own listener never hears the touch that opened the bubble";
+    EXPECT_TRUE(tapReachesGame(Vec2(20, 20)));
+    EXPECT_EQ(sceneTouches, 1) << "the touch that only closes it goes on";
+}
+
+TEST_F(TooltipsManagerTest, ABubbleLeftInAGoneSceneIsDroppedAtTheNextTouch)
+{
+    addArea(1, Rect(100, 100, 80, 60));
+    ASSERT_FALSE(tapReachesGame(Vec2(120, 120)));
+    ASSERT_NE(tooltips().GetCurrentTooltip(), nullptr);
+
+    testsupport::BareScene* next = testsupport::BareScene::create();
+    support::runScene(next);
+    _scene = next;
+    support::drainAutoreleasePool(); // the first scene and its children are gone
+
+    // The same area in the new scene opens a new bubble rather than closing the lost one.
+    EXPECT_FALSE(tapReachesGame(Vec2(120, 120)));
+    TooltipsManager::TooltipNode* bubble = tooltips().GetCurrentTooltip();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->getParent(), next);
+    EXPECT_EQ(_shownIds, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(tapReachesGame(Vec2(20, 20)));
+    EXPECT_EQ(tooltips().GetCurrentTooltip(), nullptr);
+}
+
 TEST_F(TooltipsManagerTest, TheBubbleTakesTheFirstSideThatFitsOrTheSmallestShift)
 {
     const engine::Size size = [] {
@@ -341,6 +379,32 @@ TEST_F(TooltipsManagerTest, TheBoxFitsItsTextsUpToAWidthAndStacksThemUnderTheTit
                 labels[0]->getContentSize().height + labels[1]->getContentSize().height +
                     labels[2]->getContentSize().height + 30 + 48,
                 0.01f);
+}
+
+TEST_F(TooltipsManagerTest, ABubblePopsInOverAFifthOfASecondAndShrinksAwayInATenth)
+{
+    addArea(1, Rect(100, 100, 80, 60));
+    ASSERT_FALSE(tapReachesGame(Vec2(120, 120)));
+    TooltipsManager::TooltipNode* bubble = tooltips().GetCurrentTooltip();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_FLOAT_EQ(bubble->getScale(), 0.5f);
+    run(0.1f + kFrame); // an action's first frame only starts it
+    EXPECT_NEAR(bubble->getScale(), 1.05f, 0.01f);
+    bubble->Show(); // running: not started over
+    EXPECT_NEAR(bubble->getScale(), 1.05f, 0.01f);
+    run(0.1f);
+    EXPECT_NEAR(bubble->getScale(), 1.0f, 0.01f);
+    run(kFrame);
+    EXPECT_FALSE(bubble->IsShowing());
+
+    bubble->retain();
+    bubble->Hide();
+    bubble->Hide();
+    run(0.1f + kFrame);
+    EXPECT_NEAR(bubble->getScale(), 0.5f, 0.01f);
+    run(kFrame);
+    EXPECT_EQ(bubble->getParent(), nullptr);
+    bubble->release();
 }
 
 TEST_F(TooltipsManagerTest, HideRequestsCloseAnOpenBubbleAndNothingElse)
@@ -455,6 +519,36 @@ TEST_F(TopBarTooltipsTest, TouchingTheInfluenceBarOpensItsTooltipAndTheBarRemove
     bar->setVisible(false);
     EXPECT_FALSE(tooltips().HasTooltip(1));
     EXPECT_FALSE(tooltips().HasTooltip(3));
+}
+
+TEST_F(TopBarTooltipsTest, TheNextScenesBarKeepsTheIdsWhenThePreviousSceneGoes)
+{
+    testsupport::BareScene* first = _scene;
+    first->retain();
+    first->CreateTopBar(0, nullptr);
+    first->GetTopBar()->RefreshAll(false);
+    first->GetTopBar()->PrepareTooltips();
+    ASSERT_TRUE(tooltips().HasTooltip(1));
+
+    // The next scene and its bar are made while the first one still runs, as a scene change does.
+    testsupport::BareScene* next = testsupport::BareScene::create();
+    next->CreateTopBar(0, nullptr);
+    TopBar* bar = next->GetTopBar();
+    bar->RefreshAll(false);
+    bar->PrepareTooltips();
+    support::runScene(next);
+    _scene = next;
+    first->release();
+    support::drainAutoreleasePool();
+
+    EXPECT_TRUE(tooltips().HasTooltip(1));
+    EXPECT_TRUE(tooltips().HasTooltip(3));
+    EXPECT_FALSE(tapReachesGame(bar->GetInfluenceIconWorldPosition() + Vec2(6, 0)));
+    ASSERT_NE(tooltips().GetCurrentTooltip(), nullptr);
+    EXPECT_EQ(tooltips().GetCurrentTooltip()->getParent(), next);
+
+    bar->setVisible(false);
+    EXPECT_FALSE(tooltips().HasTooltip(1)) << "the bar that holds them takes them back";
 }
 
 TEST_F(TopBarTooltipsTest, AnExtraNodeOutlivesItsFrameAndMovesFromBubbleToBubble)
