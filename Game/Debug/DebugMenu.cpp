@@ -111,10 +111,9 @@ DebugMenu::DebugMenu()
     addPage(kPageTitles[1], villageItems());
     addPage(kPageTitles[2], boardItems());
     addPage(kPageTitles[3], generalItems());
-    // Their items come with the social, save and device actions.
-    addPage(kPageTitles[4], {});
-    addPage(kPageTitles[5], {});
-    addPage(kPageTitles[6], {});
+    addPage(kPageTitles[4], socialItems());
+    addPage(kPageTitles[5], saveItems());
+    addPage(kPageTitles[6], deviceItems());
 
     updateTitle();
 }
@@ -284,7 +283,22 @@ void DebugMenu::toggleHUD(engine::Ref*)
 
 namespace {
 bool gAttachingToScenes = true;
+DebugMenuServices& services()
+{
+    static DebugMenuServices bound;
+    return bound;
+}
 } // namespace
+
+void DebugMenu::SetServices(DebugMenuServices bound)
+{
+    services() = std::move(bound);
+}
+
+const DebugMenuServices& DebugMenu::GetServices()
+{
+    return services();
+}
 
 void DebugMenu::SetAttachingToScenes(bool attaching)
 {
