@@ -44,10 +44,11 @@ void DebugMenu::restartAfter(const char* title, std::function<bool()> wipe)
         if (!wipe())
             // Restarting on the old files would look like a wipe that worked.
             engine::showMessageBox("The save files could not be deleted; the game restarts on what is left.", title);
+        // The start-up's own stages, as the save source's switch restarts.
         const CloudSaveHooks& stages = saves->getHooks();
         if (stages.cleanupAllDynamics)
             stages.cleanupAllDynamics();
-        return MainMenuScene::create(true);
+        return stages.createMainMenu ? stages.createMainMenu() : MainMenuScene::create(true);
     });
     if (transition != nullptr)
         director->replaceScene(transition);
