@@ -17,6 +17,7 @@
 #include "scene/MenuItemFont.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -325,10 +326,21 @@ void DebugMenu::AttachToScene(KVScene* scene)
     // The control row stands under a scene's top bar, whose counters it would hide.
     const float belowBar = scene->GetTopBar() != nullptr ? kTopBarClearance : 0.0f;
     const engine::Vec2 corner(origin.x + size.width, origin.y + size.height - belowBar);
-    for (engine::Menu* page : mvPages)
-        page->setPosition(corner);
     mpControlsMenu->setPosition(corner);
     mpVersionLabel->setPosition(size.width - 15.0f, origin.y);
+    // A page longer than the screen is drawn smaller, so that its last items stay tappable above
+    // the version text.
+    const float room = corner.y - origin.y - mpVersionLabel->getContentSize().height;
+    for (engine::Menu* page : mvPages)
+    {
+        page->setPosition(corner);
+        float extent = 0.0f;
+        for (const engine::Node* item : page->getChildren())
+            extent = std::max(extent, -(item->getPosition().y - item->getContentSize().height));
+        // Scaled about the corner it hangs from.
+        page->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
+        page->setScale(extent > room && extent > 0.0f ? room / extent : 1.0f);
+    }
 
     if (dynamic_cast<VillageScene*>(scene) != nullptr)
         showPageByTitle(kPageTitles[1]);
