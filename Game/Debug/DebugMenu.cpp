@@ -17,6 +17,7 @@
 #include "scene/MenuItemFont.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -111,10 +112,9 @@ DebugMenu::DebugMenu()
     addPage(kPageTitles[1], villageItems());
     addPage(kPageTitles[2], boardItems());
     addPage(kPageTitles[3], generalItems());
-    // Their items come with the social, save and device actions.
-    addPage(kPageTitles[4], {});
-    addPage(kPageTitles[5], {});
-    addPage(kPageTitles[6], {});
+    addPage(kPageTitles[4], socialItems());
+    addPage(kPageTitles[5], saveItems());
+    addPage(kPageTitles[6], deviceItems());
 
     updateTitle();
 }
@@ -284,7 +284,22 @@ void DebugMenu::toggleHUD(engine::Ref*)
 
 namespace {
 bool gAttachingToScenes = true;
+DebugMenuServices& services()
+{
+    static DebugMenuServices bound;
+    return bound;
+}
 } // namespace
+
+void DebugMenu::SetServices(DebugMenuServices bound)
+{
+    services() = std::move(bound);
+}
+
+const DebugMenuServices& DebugMenu::GetServices()
+{
+    return services();
+}
 
 void DebugMenu::SetAttachingToScenes(bool attaching)
 {
@@ -311,10 +326,21 @@ void DebugMenu::AttachToScene(KVScene* scene)
     // The control row stands under a scene's top bar, whose counters it would hide.
     const float belowBar = scene->GetTopBar() != nullptr ? kTopBarClearance : 0.0f;
     const engine::Vec2 corner(origin.x + size.width, origin.y + size.height - belowBar);
-    for (engine::Menu* page : mvPages)
-        page->setPosition(corner);
     mpControlsMenu->setPosition(corner);
     mpVersionLabel->setPosition(size.width - 15.0f, origin.y);
+    // A page longer than the screen is drawn smaller, so that its last items stay tappable above
+    // the version text.
+    const float room = corner.y - origin.y - mpVersionLabel->getContentSize().height;
+    for (engine::Menu* page : mvPages)
+    {
+        page->setPosition(corner);
+        float extent = 0.0f;
+        for (const engine::Node* item : page->getChildren())
+            extent = std::max(extent, -(item->getPosition().y - item->getContentSize().height));
+        // Scaled about the corner it hangs from.
+        page->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
+        page->setScale(extent > room && extent > 0.0f ? room / extent : 1.0f);
+    }
 
     if (dynamic_cast<VillageScene*>(scene) != nullptr)
         showPageByTitle(kPageTitles[1]);

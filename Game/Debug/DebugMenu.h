@@ -3,6 +3,7 @@
 #include "Debug/DebugMenuItem.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,13 @@ class Ref;
 
 class Board;
 class KVScene;
+
+// What the menu reaches of services not built on its floor: the server log-in's end. Unset, the
+// item only logs.
+struct DebugMenuServices
+{
+    std::function<void()> deauthenticateServer;
+};
 
 // The developer menu laid over the kingdom, village and board scenes: a title row top right,
 // the version bottom right, and seven pages of text items of which one shows when expanded.
@@ -36,6 +44,8 @@ public:
     // Whether scenes get the menu laid over them; a player's run goes without it.
     static void SetAttachingToScenes(bool attaching);
     static bool IsAttachingToScenes();
+    static void SetServices(DebugMenuServices services);
+    static const DebugMenuServices& GetServices();
 
     // Moves the root node into the scene, above everything else, and picks the scene's page.
     void AttachToScene(KVScene* scene);
@@ -98,6 +108,35 @@ public:
     void wipeout();
     void showLatestWhatsNewPopup();
     void showStartEndGamePopup();
+    // Page 4.
+    void notificationsStatus();
+    void notificationsScheduleLocal();
+    void facebookStatus();
+    void facebookLogIn();
+    void facebookLogOut();
+    void gameCenterStatus();
+    void gameCenterShowLeaderboards();
+    void gameCenterAuthenticate();
+    void gameCenterSendTimestampToDefaultLeaderboard();
+    void playGamesStatus();
+    void playGamesShowLeaderboards();
+    void playGamesShowAchievements();
+    void playGamesAuthenticate();
+    void playGamesDeauthenticate();
+    void serverAuthenticate();
+    void serverDeauthenticate();
+    void serverRefreshEverything();
+    void serverRewindMessengers();
+    void serverToggleConnection();
+    void socialShowLeaderboards();
+    // Page 5.
+    void clearSave();
+    void clearCloudSave();
+    void clearProfile();
+    void cloudStatus();
+    // Page 6.
+    void printAdvertisingIdentifier();
+    void openAdDebugScreen();
 
 private:
     DebugMenu();
@@ -116,6 +155,11 @@ private:
     std::vector<DebugMenuItem> villageItems();
     std::vector<DebugMenuItem> boardItems();
     std::vector<DebugMenuItem> generalItems();
+    std::vector<DebugMenuItem> socialItems();
+    std::vector<DebugMenuItem> saveItems();
+    std::vector<DebugMenuItem> deviceItems();
+    // Wipes through `wipe` under the clouds, then starts over from the main menu.
+    void restartAfter(const char* title, std::function<bool()> wipe);
 
     static DebugMenu* spInstance;
 

@@ -1790,24 +1790,42 @@ void CloudSaveManager::checkSaveChangedOnDisk()
     resume();
 }
 
-void CloudSaveManager::deleteWholeSave()
+bool CloudSaveManager::deleteWholeSave()
 {
     const bool saveInitialized = isSaveInitialized();
     ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
     // A write still queued would bring the deleted save back.
     finishBackgroundWrites();
     std::memset(mpSaveMemoryArchive, 0, kArchiveCapacity);
+    miSaveMemoryArchiveUsed = 0;
+    mbSaveArchiveDirty = false;
     if (mpCloudSave && mbCloudEnabledOnDevice && getSelectedSaveStorage() == 2)
     {
         mpCloudSave->deleteCloud();
-        return;
+        const bool gone = !mpCloudSave->doesFileExist(kSaveFileName);
+        if (!gone)
+            engine::log("CloudSaveManager::deleteWholeSave the cloud copy could not be deleted");
+        return gone;
     }
+    // The cache in memory goes too: the next dump would write it back.
+    std::memset(mpCacheMemoryArchive, 0, kArchiveCapacity);
+    miCacheMemoryArchiveUsed = 0;
+    mbCacheArchiveDirty = false;
+    bool deleted = true;
     for (const char* name : {kSaveFileName, kCacheFileName})
     {
         const std::string path = getDocumentsPath() + name;
-        std::remove(path.c_str());
+        if (std::remove(path.c_str()) != 0 && errno != ENOENT)
+        {
+            const int error = errno;
+            engine::log("CloudSaveManager::deleteWholeSave %s could not be deleted (%s)", path.c_str(),
+                        std::strerror(error));
+            deleted = false;
+            continue;
+        }
         createEmptyArchiveIfPossible(path);
     }
+    return deleted;
 }
 
 // --- storage choice ---------------------------------------------------------------------
@@ -1895,10 +1913,15 @@ void CloudSaveManager::toggleSaveSourceWithTransitionToMainMenu()
     });
 }
 
-void CloudSaveManager::deleteCloudSave()
+bool CloudSaveManager::deleteCloudSave()
 {
-    if (mpCloudSave)
-        mpCloudSave->deleteCloud();
+    if (!mpCloudSave)
+        return true;
+    mpCloudSave->deleteCloud();
+    const bool gone = !mpCloudSave->doesFileExist(kSaveFileName);
+    if (!gone)
+        engine::log("CloudSaveManager::deleteCloudSave the cloud copy could not be deleted");
+    return gone;
 }
 
 std::string CloudSaveManager::getCloudDebugInfoString()

@@ -136,7 +136,8 @@ public:
     static void FinishBackgroundWritesOfInstance();
     void appDidEnterBackground();
     void appWillEnterForeground();
-    void deleteWholeSave();
+    // False when a file (or the cloud copy) is still there afterwards.
+    bool deleteWholeSave();
 
     // Storage choice.
     // True only while the game's instance has a cloud storage to offer.
@@ -150,8 +151,9 @@ public:
     bool hasCloudSaveConflicts();
     bool resolveCloudSaveConflicts();
     void toggleSaveSourceWithTransitionToMainMenu();
-    // For the debug menu: the cloud container emptied, and its description ("ERROR" without one).
-    void deleteCloudSave();
+    // For the debug menu: the cloud container emptied (false when the copy is still there), and
+    // its description ("ERROR" without one).
+    bool deleteCloudSave();
     std::string getCloudDebugInfoString();
 
     // The documents directory (ending in "/") and the save container's current path.

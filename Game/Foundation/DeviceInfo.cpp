@@ -5,11 +5,24 @@
 
 #include <cstdio>
 #include <random>
+#include <utility>
 
 namespace {
 
 const char* const kUserDefaultsFile = "UserDefaults.plist";
 const char* const kAdvertisingIdentifierKey = "AdvertisingIdentifier";
+const char* const kTrackingEnabledKey = "AdvertisingTrackingEnabled";
+
+std::function<void()>& adDebugScreenPresenter()
+{
+    static std::function<void()> presenter;
+    return presenter;
+}
+
+std::string userDefaultsPath()
+{
+    return engine::FileUtils::getInstance()->getWritablePath() + kUserDefaultsFile;
+}
 
 std::string bundleString(const char* key)
 {
@@ -47,8 +60,10 @@ std::string DeviceInfo::GetShortAppVersion()
 
 std::string DeviceInfo::GetAdvertisingIdentifier()
 {
+    if (!IsAdvertisingTrackingEnabled())
+        return kTrackingDisabledText;
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string path = files->getWritablePath() + kUserDefaultsFile;
+    const std::string path = userDefaultsPath();
     engine::VariantMap defaults = files->getVariantMapFromFile(path);
     const auto found = defaults.find(kAdvertisingIdentifierKey);
     if (found != defaults.end() && !found->second.asString().empty())
@@ -60,7 +75,34 @@ std::string DeviceInfo::GetAdvertisingIdentifier()
     return identifier;
 }
 
-void DeviceInfo::ShowAdDebugView()
+void DeviceInfo::SetAdvertisingTrackingEnabled(bool enabled)
 {
-    engine::log("DeviceInfo::ShowAdDebugView no ad debug view on this platform");
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string path = userDefaultsPath();
+    engine::VariantMap defaults = files->getVariantMapFromFile(path);
+    defaults[kTrackingEnabledKey] = engine::Variant(enabled);
+    if (!files->writeToFile(defaults, path))
+        engine::log("DeviceInfo::SetAdvertisingTrackingEnabled could not keep the switch in %s", path.c_str());
+}
+
+bool DeviceInfo::IsAdvertisingTrackingEnabled()
+{
+    const engine::VariantMap defaults = engine::FileUtils::getInstance()->getVariantMapFromFile(userDefaultsPath());
+    const auto found = defaults.find(kTrackingEnabledKey);
+    return found == defaults.end() || found->second.asBool();
+}
+
+void DeviceInfo::ShowAdDebugScreen()
+{
+    if (!adDebugScreenPresenter())
+    {
+        engine::log("DeviceInfo::ShowAdDebugScreen no ad-mediation service to present it");
+        return;
+    }
+    adDebugScreenPresenter()();
+}
+
+void DeviceInfo::SetAdDebugScreenPresenter(std::function<void()> presenter)
+{
+    adDebugScreenPresenter() = std::move(presenter);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The bundle's version texts and the advertising identifier.
@@ -9,8 +10,15 @@ public:
     // "v. <short version> (<build>)" from the bundle's Info.plist.
     static std::string GetAppVersion();
     static std::string GetShortAppVersion();
-    // An upper-case UUID, made once and kept in the user defaults.
+    static constexpr const char* kTrackingDisabledText = "Advertising tracking is disabled on the device!";
+
+    // An upper-case UUID, made once and kept in the user defaults; the fixed text instead while
+    // the user has turned tracking off.
     static std::string GetAdvertisingIdentifier();
-    // No ad-mediation SDK runs on the desktop: the request is only logged.
-    static void ShowAdDebugView();
+    // The device's tracking switch, kept in the user defaults; on unless turned off.
+    static void SetAdvertisingTrackingEnabled(bool enabled);
+    static bool IsAdvertisingTrackingEnabled();
+    // Asks the ad-mediation service to present its own debug screen; unset, only logged.
+    static void ShowAdDebugScreen();
+    static void SetAdDebugScreenPresenter(std::function<void()> presenter);
 };

@@ -40,6 +40,7 @@
 #include "base/Macros.h"
 #include "data/FileUtils.h"
 #include "director/Director.h"
+#include "scene/TransitionScene.h"
 #include "scene/ClippingNode.h"
 #include "scene/LayerColor.h"
 #include "scene/LayerGradient.h"
@@ -173,7 +174,12 @@ bool sexChoiceMade(KVPopup* popup)
 MainMenuScene* runningMenu()
 {
     engine::Director* director = engine::Director::getInstance();
-    return director != nullptr ? dynamic_cast<MainMenuScene*>(director->getRunningScene()) : nullptr;
+    engine::Scene* running = director != nullptr ? director->getRunningScene() : nullptr;
+    // A restart builds the menu under a transition, which enters it (and may load it whole)
+    // before it becomes the running scene.
+    if (auto* transition = dynamic_cast<engine::TransitionScene*>(running))
+        running = transition->getInScene();
+    return dynamic_cast<MainMenuScene*>(running);
 }
 
 // The stencil reaches from the banner down to the window's bottom edge, at least 300 points, so

@@ -18,6 +18,7 @@ namespace {
 const engine::Color4B kPlaceholderColour(16, 16, 24, 255);
 const engine::Color3B kPlaceholderTextColour(255, 255, 255);
 const char* const kPlaceholderText = "Rewarded video";
+const char* const kDebugScreenText = "Ad mediation debug screen";
 
 engine::Scheduler* scheduler()
 {
@@ -100,13 +101,35 @@ void LocalAdService::showRewardedVideo(const std::string& tag)
     mLoadedTags.erase(tag);
     mpDelegate->adWillDisplay(tag);
 
+    showPlaceholder(kPlaceholderText);
+    mpDelegate->adDidDisplay(tag);
+    schedule(kShowDuration, "show " + tag, &LocalAdService::finishShow, tag);
+}
+
+void LocalAdService::presentDebugScreen()
+{
+    ++miDebugScreenRequests;
+    engine::log("LocalAdService::presentDebugScreen");
+    if (isShowing())
+        return;
+    showPlaceholder(kDebugScreenText);
+    schedule(kShowDuration, "debug screen", &LocalAdService::closeDebugScreen, std::string());
+}
+
+void LocalAdService::closeDebugScreen(const std::string&)
+{
+    removePlaceholder();
+}
+
+void LocalAdService::showPlaceholder(const char* text)
+{
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* running = director != nullptr ? director->getRunningScene() : nullptr;
     if (running != nullptr)
     {
         const engine::Size size = director->getWinSize();
         engine::LayerColor* layer = engine::LayerColor::create(kPlaceholderColour, size.width, size.height);
-        engine::Label* label = engine::Label::createWithSystemFont(kPlaceholderText, "DejaVu Sans", 40, engine::Size::ZERO,
+        engine::Label* label = engine::Label::createWithSystemFont(text, "DejaVu Sans", 40, engine::Size::ZERO,
                                                                    engine::TextHAlignment::CENTER,
                                                                    engine::TextVAlignment::CENTER);
         if (label != nullptr)
@@ -125,8 +148,6 @@ void LocalAdService::showRewardedVideo(const std::string& tag)
         layer->retain();
         mpPlaceholder = layer;
     }
-    mpDelegate->adDidDisplay(tag);
-    schedule(kShowDuration, "show " + tag, &LocalAdService::finishShow, tag);
 }
 
 void LocalAdService::schedule(float delay, const std::string& key, void (LocalAdService::*step)(const std::string&),

@@ -67,6 +67,11 @@ public:
     void loadRewardedVideo(const std::string& tag);
     void showRewardedVideo(const std::string& tag);
 
+    // The mediation SDK's own debug screen: the placeholder for a few seconds, unless an ad
+    // already covers the screen. Every request is counted.
+    void presentDebugScreen();
+    int getDebugScreenRequests() const { return miDebugScreenRequests; }
+
     void setScript(const Script& script) { mScript = script; }
     bool isShowing() const { return mpPlaceholder != nullptr; }
     engine::Node* getPlaceholder() const { return mpPlaceholder; }
@@ -82,6 +87,9 @@ private:
     void finishLoad(const std::string& tag);
     void finishShow(const std::string& tag);
     void removePlaceholder();
+    void closeDebugScreen(const std::string&);
+    // Over the running scene, taking every touch; nothing without a scene.
+    void showPlaceholder(const char* text);
 
     static LocalAdService* spInstance;
 
@@ -94,4 +102,5 @@ private:
     Script mScript;
     engine::Node* mpPlaceholder = nullptr; // retained while shown
     unsigned mNextKey = 0;
+    int miDebugScreenRequests = 0;
 };

@@ -20,6 +20,7 @@
 #include "App/InAppWiring.h"
 #include "App/InterfaceWiring.h"
 #include "App/KingdomWiring.h"
+#include "App/DebugWiring.h"
 #include "App/NotificationsWiring.h"
 #include "App/ProfileWiring.h"
 #include "App/ProgressWiring.h"
@@ -175,6 +176,7 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
     ShareWiring::Connect();
     ProfileWiring::Connect();
     NotificationsWiring::Connect();
+    DebugWiring::Connect();
     LaunchOptions launched = launch;
     connectNotifications(options, launch, &launched);
     DebugMenu::SetAttachingToScenes(options.developerMenu);

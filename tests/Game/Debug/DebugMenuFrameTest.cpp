@@ -93,9 +93,6 @@ TEST_F(DebugMenuTest, PagesHangRightAlignedUnderTheRowWithGapsAtSpacers)
         debug->showPage(page);
         EXPECT_EQ(textOf(debug->GetTitleItem()), titleText(page));
     }
-    for (int page = 4; page < 7; ++page)
-        EXPECT_TRUE(debug->GetPages()[static_cast<std::size_t>(page)]->getChildren().empty());
-
     // Page 1 has spacers before items 6, 8, 9, 10 and 11 (counting from 1).
     const std::vector<std::string> labels = pageLabels(1);
     ASSERT_EQ(labels.size(), 14u);
@@ -121,14 +118,15 @@ TEST_F(DebugMenuTest, DuplicateTitlesAndIdsKeepTheirFirstEntries)
     engine::MenuItemFont* boardInfo = debug->GetItemById(DebugMenu::kBoardDebugInfoItemId);
     ASSERT_NE(boardInfo, nullptr);
     EXPECT_EQ(textOf(boardInfo), "REFRESH BOARD DEBUG INFO");
-    EXPECT_EQ(debug->GetItemById(DebugMenu::kServerConnectionItemId), nullptr);
+    engine::MenuItemFont* connection = debug->GetItemById(DebugMenu::kServerConnectionItemId);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(textOf(connection), "ENABLED");
 
     debug->addPage("Scenes", {DebugMenuItem::Item("server", nullptr, DebugMenu::kServerConnectionItemId),
                               DebugMenuItem::Item("again", nullptr, DebugMenu::kBoardDebugInfoItemId)});
     EXPECT_EQ(debug->GetPages().size(), 8u);
     EXPECT_EQ(debug->GetItemById(DebugMenu::kBoardDebugInfoItemId), boardInfo);
-    ASSERT_NE(debug->GetItemById(DebugMenu::kServerConnectionItemId), nullptr);
-    EXPECT_EQ(textOf(debug->GetItemById(DebugMenu::kServerConnectionItemId)), "server");
+    EXPECT_EQ(debug->GetItemById(DebugMenu::kServerConnectionItemId), connection);
     debug->showPage(3);
     debug->showPageByTitle("Scenes");
     EXPECT_EQ(debug->GetCurrentPage(), 0);

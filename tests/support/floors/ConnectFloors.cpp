@@ -1,5 +1,6 @@
 #include "App/BoardWiring.h"
 #include "App/ConfigWiring.h"
+#include "App/DebugWiring.h"
 #include "App/NotificationsWiring.h"
 #include "App/ProfileWiring.h"
 #include "App/SceneWiring.h"
@@ -25,6 +26,7 @@ public:
         BoardWiring::Connect();
         SceneWiring::Connect();
         NotificationsWiring::Connect();
+        DebugWiring::Connect();
         // The platform's notifications as the application makes them, kept in memory; each new
         // manager starts with an empty schedule and a permission never asked for.
         SystemNotificationsHooks notifications = SystemNotificationsManager::GetHooks();
