@@ -5,10 +5,21 @@
                  [--continent Europe] [--country-code DE] [--geo-status success] [--watch-pid PID]
                  [--graph FILE]
 
+The games service's secrets come from the environment: KV2_GAMEKIT_KEY (the kit's signing key)
+and KV2_GAMECENTER_KEY with KV2_GAMECENTER_VECTOR (the identifier cipher).
+
 Prints "listening on https://127.0.0.1:PORT" as its first line (port 0 picks a free one). State
 lives in SQLite (schema.sql beside this file), one transaction per request, so a server killed
 mid-request keeps everything it had committed. --watch-pid stops the server once that process
 is gone. Standard library only.
+
+POST /v1/user binds a social identity only with its proof: a "GameCenterID" with the kit's
+"kv2gcsignature" (HMAC-SHA256 under the kit's key of "PLAYERID\nTIMESTAMP", the identifier
+deciphered) and "kv2gctimestamp" no more than SIGNATURE_MAX_AGE seconds away; a "FacebookID"
+with "kv2fbtoken", an access token the graph answers with that id. A "UserID" needs the
+"kv2session" header of that user's session. Anything else answers 403 and changes nothing;
+an identity another user holds answers 409. Success answers a new "SessionToken" beside the
+record.
 
 Every /v1/ request needs the "kv2version" and "kv2platform" headers (else 400 {"code": 400});
 errors answer {"code": STATUS} with that HTTP status. GET /json/?fields=... answers the
@@ -36,6 +47,7 @@ Control, with --control only (paths under /control/, never logged themselves):
 """
 import argparse
 import hashlib
+import hmac
 import json
 import os
 import secrets
@@ -49,6 +61,8 @@ import urllib.parse
 import http.server
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import aes256  # noqa: E402
 SCHEMA = os.path.join(HERE, "schema.sql")
 MAX_BODY = 4 * 1024 * 1024
 # Scripts may carry large answers for the clients' size limits.
@@ -56,6 +70,7 @@ MAX_CONTROL_BODY = 64 * 1024 * 1024
 MAX_PARTICIPANTS = 5
 SOCIAL_KEYS = (("FacebookID", "facebook_id"), ("GameCenterID", "game_center_id"),
                ("GoogleGamesID", "google_games_id"))
+SIGNATURE_MAX_AGE = 600
 
 
 class Refused(Exception):
@@ -90,6 +105,47 @@ def friend_ids(body):
     return [text(friend, "UserID") for friend in friends if text(friend, "UserID")]
 
 
+class Proof:
+    """Checks the proof a log-in carries for each social identity it names."""
+
+    def __init__(self, graph, environ=os.environ):
+        self.graph = graph
+        self.kit_key = environ.get("KV2_GAMEKIT_KEY", "").encode("utf-8")
+        self.cipher_key = environ.get("KV2_GAMECENTER_KEY", "").encode("utf-8")
+        self.cipher_vector = environ.get("KV2_GAMECENTER_VECTOR", "").encode("utf-8")
+
+    def game_center(self, enciphered, headers):
+        if not self.kit_key:
+            return False
+        try:
+            plain = aes256.decipher(bytes.fromhex(enciphered), self.cipher_key, self.cipher_vector)
+            stamp = int(headers.get("kv2gctimestamp", ""))
+        except ValueError:
+            return False
+        if plain is None or abs(time.time() - stamp) > SIGNATURE_MAX_AGE:
+            return False
+        message = plain + b"\n" + str(stamp).encode("ascii")
+        expected = hmac.new(self.kit_key, message, hashlib.sha256).hexdigest()
+        return hmac.compare_digest(expected, headers.get("kv2gcsignature", "").strip().lower())
+
+    def facebook(self, facebook_id, headers):
+        token = headers.get("kv2fbtoken", "").strip()
+        if not token:
+            return False
+        status, me = self.graph.answer("/graph/me", {}, token)
+        return status == 200 and isinstance(me, dict) and me.get("id") == facebook_id
+
+    def check(self, record, headers):
+        """Whether every identity the record names is proven; the other platform's games
+        service has no proof this server can check."""
+        game_center, facebook = text(record, "GameCenterID"), text(record, "FacebookID")
+        if text(record, "GoogleGamesID"):
+            return False
+        if game_center and not self.game_center(game_center, headers):
+            return False
+        return not facebook or self.facebook(facebook, headers)
+
+
 class Store:
     """The protocol's rules over one SQLite connection, one request at a time."""
 
@@ -97,6 +153,9 @@ class Store:
         self.lock = threading.Lock()
         self.db = sqlite3.connect(path, check_same_thread=False, isolation_level=None)
         self.db.row_factory = sqlite3.Row
+        # A reader never blocks a commit; a writer waits a while for another's lock.
+        self.db.execute("PRAGMA journal_mode=WAL")
+        self.db.execute("PRAGMA busy_timeout=15000")
         with open(SCHEMA, encoding="utf-8") as schema:
             self.db.executescript(schema.read())
 
@@ -106,10 +165,12 @@ class Store:
             self.db.execute("BEGIN IMMEDIATE")
             try:
                 result = operation(self.db, *args)
+                self.db.execute("COMMIT")
             except BaseException:
-                self.db.execute("ROLLBACK")
+                # A failed COMMIT leaves the transaction open: every later write would fail.
+                if self.db.in_transaction:
+                    self.db.execute("ROLLBACK")
                 raise
-            self.db.execute("COMMIT")
             return result
 
     @staticmethod
@@ -119,14 +180,28 @@ class Store:
                 "Name": row["name"]}
 
     @staticmethod
-    def find_user(db, record):
+    def find_users(db, record):
+        found = []
         for key, column in SOCIAL_KEYS:
             value = text(record, key)
             if value:
                 row = db.execute("SELECT * FROM users WHERE %s = ?" % column, (value,)).fetchone()
-                if row is not None:
-                    return row
-        return None
+                if row is not None and row["user_id"] not in [r["user_id"] for r in found]:
+                    found.append(row)
+        return found
+
+    @staticmethod
+    def find_user(db, record):
+        found = Store.find_users(db, record)
+        return found[0] if found else None
+
+    @staticmethod
+    def session_user(db, headers):
+        token = (headers.get("kv2session") or "").strip()
+        if not token:
+            return None
+        row = db.execute("SELECT user_id FROM sessions WHERE token = ?", (token,)).fetchone()
+        return row["user_id"] if row is not None else None
 
     @staticmethod
     def write_user(db, user_id, record):
@@ -143,22 +218,32 @@ class Store:
                 db.execute("UPDATE users SET %s = ? WHERE user_id = ?" % column, (value, user_id))
         return Store.user_record(db.execute("SELECT * FROM users WHERE user_id = ?", (user_id,)).fetchone())
 
-    def user(self, db, body):
+    def user(self, db, body, headers, proof):
         record = member(body, "UserData")
+        if not proof.check(record, headers):
+            raise Refused(403)
         user_id = text(record, "UserID")
+        holders = self.find_users(db, record)
         if user_id:
             if db.execute("SELECT 1 FROM users WHERE user_id = ?", (user_id,)).fetchone() is None:
                 raise Refused(404)
+            if self.session_user(db, headers) != user_id:
+                raise Refused(403)
+            if any(row["user_id"] != user_id for row in holders):
+                raise Refused(409)
+        elif len(holders) > 1:
+            raise Refused(409)
+        elif holders:
+            user_id = holders[0]["user_id"]
         else:
-            row = self.find_user(db, record)
-            if row is not None:
-                user_id = row["user_id"]
-            else:
-                if not any(text(record, key) for key, _ in SOCIAL_KEYS):
-                    raise Refused(400)
-                user_id = secrets.token_hex(12)
-                db.execute("INSERT INTO users (user_id) VALUES (?)", (user_id,))
-        return {"code": 200, "UserData": self.write_user(db, user_id, record)}
+            if not any(text(record, key) for key, _ in SOCIAL_KEYS):
+                raise Refused(400)
+            user_id = secrets.token_hex(12)
+            db.execute("INSERT INTO users (user_id) VALUES (?)", (user_id,))
+        written = self.write_user(db, user_id, record)
+        session = secrets.token_hex(24)
+        db.execute("INSERT OR REPLACE INTO sessions (token, user_id) VALUES (?, ?)", (session, user_id))
+        return {"code": 200, "UserData": written, "SessionToken": session}
 
     def kingdom(self, db, body):
         record = member(body, "KingdomData")
@@ -301,7 +386,6 @@ class Store:
 
 
 POST_ROUTES = {
-    "/v1/user": Store.user,
     "/v1/kingdom": Store.kingdom,
     "/v1/users/friends/getkingdomdata": Store.friends_kingdoms,
     "/v1/user/sendpresent": Store.send_present,
@@ -498,6 +582,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if self.command == "DELETE" and path.startswith(PRESENT_PREFIX):
                 present_id = urllib.parse.unquote(path[len(PRESENT_PREFIX):])
                 return 200, store.run(store.receive_present, present_id)
+            if self.command == "POST" and path == "/v1/user":
+                request = self.json_body(body)
+                headers = {name.lower(): value for name, value in self.headers.items()}
+                proof = self.server.settings.proof
+                return 200, store.run(lambda db, b: store.user(db, b, headers, proof), request)
             operation = POST_ROUTES.get(path) if self.command == "POST" else None
             if operation is None:
                 return 404, {"code": 404}
@@ -510,6 +599,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return 200, store.run(lambda db, b: operation(store, db, b), request)
         except Refused as refused:
             return refused.status, {"code": refused.status}
+        except Exception:  # a server fault answers, never drops the connection
+            return 500, {"code": 500}
+
+    @staticmethod
+    def json_body(body):
+        try:
+            request = json.loads(body.decode("utf-8"))
+        except (UnicodeDecodeError, ValueError, RecursionError):
+            raise Refused(400)
+        if not isinstance(request, dict):
+            raise Refused(400)
+        return request
 
     def play(self, scripted):
         time.sleep(min(float(scripted.get("delay", 0) or 0), 60.0))
@@ -615,6 +716,7 @@ def main(argv):
     settings.graph = Graph(settings.graph_file)
 
     settings.store = Store(settings.db)
+    settings.proof = Proof(settings.graph)
     settings.control = Control() if settings.control else None
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(settings.cert, settings.key)

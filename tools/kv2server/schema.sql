@@ -8,9 +8,16 @@ CREATE TABLE IF NOT EXISTS users (
     token           TEXT NOT NULL DEFAULT '',
     app_version     TEXT NOT NULL DEFAULT ''
 );
-CREATE INDEX IF NOT EXISTS users_facebook ON users (facebook_id);
-CREATE INDEX IF NOT EXISTS users_game_center ON users (game_center_id);
-CREATE INDEX IF NOT EXISTS users_google_games ON users (google_games_id);
+-- A social identity belongs to one user at most.
+CREATE UNIQUE INDEX IF NOT EXISTS users_facebook_unique ON users (facebook_id) WHERE facebook_id != '';
+CREATE UNIQUE INDEX IF NOT EXISTS users_game_center_unique ON users (game_center_id) WHERE game_center_id != '';
+CREATE UNIQUE INDEX IF NOT EXISTS users_google_games_unique ON users (google_games_id) WHERE google_games_id != '';
+
+-- The session each log-in issues; a new log-in replaces the user's earlier one.
+CREATE TABLE IF NOT EXISTS sessions (
+    token   TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL UNIQUE REFERENCES users (user_id)
+);
 
 -- The last kingdom record each user sent, as the JSON text it came in.
 CREATE TABLE IF NOT EXISTS kingdoms (

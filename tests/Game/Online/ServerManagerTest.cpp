@@ -300,16 +300,13 @@ TEST_F(ServerManagerTest, ServerAnswersReachTheCallbacks)
     EXPECT_EQ(ping.code, 200);
     EXPECT_GT(ping.timestamp, 1700000000u);
 
-    // A user made from a social id is found again by it.
-    Outcome created;
-    server->queryCreateUserOrGetExisting("fb-9", "", "", "Ann", "", record(created));
-    ASSERT_TRUE(wait(created));
-    EXPECT_EQ(created.code, 200);
-    ASSERT_FALSE(created.userId.empty());
-    Outcome found;
-    server->queryCreateUserOrGetExisting("fb-9", "gc-9", "", "", "", record(found));
-    ASSERT_TRUE(wait(found));
-    EXPECT_EQ(found.userId, created.userId);
+    // A social id without the network's proof makes no user.
+    Outcome refused;
+    server->queryCreateUserOrGetExisting("fb-9", "", "", "Ann", "", record(refused));
+    ASSERT_TRUE(wait(refused));
+    EXPECT_TRUE(refused.answered);
+    EXPECT_EQ(refused.code, 403);
+    EXPECT_TRUE(refused.userId.empty());
 
     // A 404 with a JSON code is an answer: the caller's test of the code decides.
     Outcome missing;
