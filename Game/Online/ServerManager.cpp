@@ -24,6 +24,7 @@
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
 
+#include <random>
 #include <utility>
 
 namespace {
@@ -395,8 +396,14 @@ void ServerManager::querySendPresent(const std::string& senderUserId, const std:
         return;
     }
     const ServerPresentData present(senderUserId, targetUserId, ambassadorReply);
+    // One key per send: a request the transport repeats makes no second present.
+    std::random_device device;
+    std::uniform_int_distribution<unsigned> nibble(0, 15);
+    std::string key;
+    for (int i = 0; i < 32; ++i)
+        key += "0123456789abcdef"[nibble(device)];
     sendHttpRequest(msBaseUrl + "/v1/user/sendpresent", stringifySerializable("Present", present), kPost,
-                    std::move(callback));
+                    std::move(callback), {"kv2idempotency:" + key});
 }
 
 void ServerManager::queryGetPresents(const std::string& userId, ResponseCallback callback)

@@ -86,9 +86,39 @@ def text(record, key):
     return value if isinstance(value, str) else ""
 
 
+INT32_MAX = 2 ** 31 - 1
+
+
 def integer(record, key, default=-1):
     value = record.get(key) if isinstance(record, dict) else None
-    return value if isinstance(value, int) and not isinstance(value, bool) else default
+    if isinstance(value, int) and not isinstance(value, bool):
+        # Nothing the protocol counts goes beyond 32 bits; SQLite would refuse beyond 64.
+        if not -INT32_MAX - 1 <= value <= INT32_MAX:
+            raise Refused(400)
+        return value
+    return default
+
+
+def refuse_constant(name):
+    raise ValueError("no %s in the protocol" % name)
+
+
+def check_texts(value, depth=0):
+    """Refuses texts that cannot be written back as UTF-8 (a lone surrogate)."""
+    if isinstance(value, str):
+        try:
+            value.encode("utf-8")
+        except UnicodeEncodeError:
+            raise Refused(400)
+    elif isinstance(value, dict):
+        for key, item in value.items():
+            check_texts(key, depth + 1)
+            check_texts(item, depth + 1)
+    elif isinstance(value, list):
+        for item in value:
+            check_texts(item, depth + 1)
+    elif isinstance(value, float) and (value != value or value in (float("inf"), float("-inf"))):
+        raise Refused(400)
 
 
 def member(body, key):
@@ -158,6 +188,11 @@ class Store:
         self.db.execute("PRAGMA busy_timeout=15000")
         with open(SCHEMA, encoding="utf-8") as schema:
             self.db.executescript(schema.read())
+        # Databases made before the key was kept get its column.
+        columns = [row[1] for row in self.db.execute("PRAGMA table_info(presents)")]
+        if "idempotency_key" not in columns:
+            self.db.execute("ALTER TABLE presents ADD COLUMN idempotency_key TEXT")
+        self.db.execute("CREATE UNIQUE INDEX IF NOT EXISTS presents_key ON presents (sender_user_id, idempotency_key)")
 
     def run(self, operation, *args):
         # One transaction per request: committed whole or not at all.
@@ -263,15 +298,24 @@ class Store:
         records = [self.kingdom_of(db, user_id) for user_id in friend_ids(body)]
         return {"code": 200, "LeaderboardData": [r for r in records if r is not None]}
 
-    def send_present(self, db, body):
+    def send_present(self, db, body, key=""):
         record = member(body, "Present")
         sender, target = text(record, "SenderUserID"), text(record, "TargetUserID")
         if not sender or not target:
             raise Refused(400)
+        if key:
+            # A replay of a send that went through answers the present it made.
+            row = db.execute("SELECT * FROM presents WHERE sender_user_id = ? AND idempotency_key = ?",
+                             (sender, key)).fetchone()
+            if row is not None:
+                return {"code": 200, "Present": {"PresentID": row["present_id"], "SenderUserID": sender,
+                                                  "TargetUserID": row["target_user_id"],
+                                                  "AmbassadorReply": bool(row["ambassador_reply"])}}
         present_id = secrets.token_hex(8)
         reply = record.get("AmbassadorReply") is True
-        db.execute("INSERT INTO presents VALUES (?, ?, ?, ?, ?)",
-                   (present_id, sender, target, int(reply), int(time.time())))
+        db.execute("INSERT INTO presents (present_id, sender_user_id, target_user_id, ambassador_reply, sent_at, "
+                   "idempotency_key) VALUES (?, ?, ?, ?, ?, ?)",
+                   (present_id, sender, target, int(reply), int(time.time()), key or None))
         return {"code": 200, "Present": {"PresentID": present_id, "SenderUserID": sender,
                                           "TargetUserID": target, "AmbassadorReply": reply}}
 
@@ -372,6 +416,9 @@ class Store:
         progress = integer(body, "QuestProgress")
         if progress < 0:
             raise Refused(400)
+        _, participant = self.quest_and_participant(db, body)
+        if participant is not None and progress < participant["quest_progress"]:
+            raise Refused(400)
         return self.change_participant(db, body, "quest_progress = ?, progress_updated = 1", (progress,), True)
 
     def collect_reward(self, db, body):
@@ -381,6 +428,9 @@ class Store:
         quest, participant = self.quest_and_participant(db, body)
         if participant is None:
             raise Refused(404)
+        if state == 2 and quest["quest_state"] == 3:
+            # An abandoned quest stays abandoned.
+            raise Refused(409)
         db.execute("UPDATE quests SET quest_state = ? WHERE quest_id = ?", (state, quest["quest_id"]))
         return {"code": 200}
 
@@ -517,7 +567,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                 if line not in (b"\r\n", b"\n", b"")]
 
     def answer(self, status, payload, content_type="application/json"):
-        data = payload if isinstance(payload, bytes) else json.dumps(payload).encode("utf-8")
+        try:
+            data = payload if isinstance(payload, bytes) else json.dumps(payload, allow_nan=False).encode("utf-8")
+        except (ValueError, UnicodeEncodeError):
+            status, data = 500, b'{"code": 500}'
+
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(data)))
@@ -591,11 +645,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if operation is None:
                 return 404, {"code": 404}
             try:
-                request = json.loads(body.decode("utf-8"))
+                request = json.loads(body.decode("utf-8"), parse_constant=refuse_constant)
             except (UnicodeDecodeError, ValueError, RecursionError):
                 raise Refused(400)
             if not isinstance(request, dict):
                 raise Refused(400)
+            check_texts(request)
+            if path == "/v1/user/sendpresent":
+                key = (self.headers.get("kv2idempotency") or "").strip()
+                return 200, store.run(lambda db, b: store.send_present(db, b, key), request)
             return 200, store.run(lambda db, b: operation(store, db, b), request)
         except Refused as refused:
             return refused.status, {"code": refused.status}
@@ -605,11 +663,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
     @staticmethod
     def json_body(body):
         try:
-            request = json.loads(body.decode("utf-8"))
+            request = json.loads(body.decode("utf-8"), parse_constant=refuse_constant)
         except (UnicodeDecodeError, ValueError, RecursionError):
             raise Refused(400)
         if not isinstance(request, dict):
             raise Refused(400)
+        check_texts(request)
         return request
 
     def play(self, scripted):

@@ -30,7 +30,9 @@ CREATE TABLE IF NOT EXISTS presents (
     sender_user_id   TEXT NOT NULL,
     target_user_id   TEXT NOT NULL,
     ambassador_reply INTEGER NOT NULL DEFAULT 0,
-    sent_at          INTEGER NOT NULL
+    sent_at          INTEGER NOT NULL,
+    -- The sender's key of one send: a replay answers the present it made.
+    idempotency_key  TEXT
 );
 CREATE INDEX IF NOT EXISTS presents_target ON presents (target_user_id);
 

@@ -287,7 +287,16 @@ TEST_F(ServerManagerTest, EveryQuerySendsItsRequest)
         EXPECT_EQ(requests[i].method, rows[i].method);
         EXPECT_EQ(requests[i].path, rows[i].path);
         EXPECT_EQ(requests[i].body, rows[i].body);
-        EXPECT_EQ(ownHeaders(requests[i]), (std::vector<std::string>{"kv2version:v. 2.0 (15)", "kv2platform:iOS"}));
+        std::vector<std::string> own = ownHeaders(requests[i]);
+        // A send carries its own key, 32 hexadecimal digits, different each time.
+        if (std::string(rows[i].path) == "/v1/user/sendpresent")
+        {
+            ASSERT_EQ(own.size(), 3u);
+            EXPECT_EQ(own[2].rfind("kv2idempotency:", 0), 0u);
+            EXPECT_EQ(own[2].size(), 15u + 32u);
+            own.pop_back();
+        }
+        EXPECT_EQ(own, (std::vector<std::string>{"kv2version:v. 2.0 (15)", "kv2platform:iOS"}));
     }
 }
 

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -293,4 +298,99 @@ TEST_F(GameServerTest, ALogInNeedsProofOfEveryIdentityItNames)
     std::vector<std::string> old = kHeaders;
     old.push_back("kv2session:" + ann.session);
     EXPECT_EQ(call(mServer, "POST", "/v1/user", "{\"UserData\": {" + annUpdate + "}}", old).status, 403);
+}
+
+TEST_F(GameServerTest, BadValuesAnswer400AndNeverDropTheConnection)
+{
+    const Answer started = call(mServer, "POST", "/v1/quest/start", R"({"UserID": "owner", "QuestDefinitionID": 101})");
+    const std::string quest = started.text("QuestID");
+    ASSERT_FALSE(quest.empty());
+    struct Case
+    {
+        const char* name;
+        const char* path;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"NaN", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": NaN")},
+        {"Infinity", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": Infinity")},
+        {"a float beyond every integer", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": 1e20")},
+        {"an integer beyond 32 bits", "/v1/quest/update-progress",
+         questBody("owner", quest, ", \"QuestProgress\": 100000000000000000000")},
+        {"a negative progress", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": -1")},
+        {"a lone surrogate", "/v1/user/sendpresent",
+         R"({"Present": {"SenderUserID": "a\ud800", "TargetUserID": "b", "AmbassadorReply": false}})"},
+        {"a lone surrogate as a key", "/v1/kingdom", R"({"KingdomData": {"UserID": "owner", "\udc00": 1}})"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Answer answer = call(mServer, "POST", c.path, c.body);
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_EQ(answer.code(), 400);
+    }
+
+    // Progress only grows; an abandoned quest cannot be finished.
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": 30")).code(),
+              200);
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": 20")).code(),
+              400);
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/abandon", questBody("owner", quest)).code(), 200);
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/finish", questBody("owner", quest)).code(), 409);
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/started-by-player", R"({"UserID": "owner"})")
+                  .json["QuestData"]["QuestState"]
+                  .GetInt(),
+              3);
+}
+
+TEST_F(GameServerTest, AReplayedSendWithOneKeyMakesOnePresent)
+{
+    const std::string body = R"({"Present": {"SenderUserID": "a", "TargetUserID": "b", "AmbassadorReply": false}})";
+    std::vector<std::string> headers = kHeaders;
+    headers.push_back("kv2idempotency:send-1");
+    const Answer first = call(mServer, "POST", "/v1/user/sendpresent", body, headers);
+    const Answer replay = call(mServer, "POST", "/v1/user/sendpresent", body, headers);
+    ASSERT_EQ(first.code(), 200);
+    ASSERT_EQ(replay.code(), 200);
+    EXPECT_EQ(std::string(replay.json["Present"]["PresentID"].GetString()),
+              std::string(first.json["Present"]["PresentID"].GetString()));
+    headers.back() = "kv2idempotency:send-2";
+    EXPECT_EQ(call(mServer, "POST", "/v1/user/sendpresent", body, headers).code(), 200);
+    EXPECT_EQ(call(mServer, "POST", "/v1/user/getpresents", R"({"UserData": {"UserID": "b"}})").json["Presents"].Size(), 2u);
+}
+
+TEST(GameServerStateTest, AReaderHoldingTheDatabaseBlocksNoWrite)
+{
+    testsupport::TempDir directory;
+    const std::string database = directory.file("state.db");
+    GameServer server(false, database);
+    ASSERT_TRUE(server.isRunning());
+    ASSERT_EQ(logInGameCenter(server, "G:first").userId.empty(), false);
+
+    // Another process reads, holding its read lock for 10 seconds.
+    const std::string ready = directory.file("reading");
+    const std::string reader = "import sqlite3, time, sys\n"
+                               "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                               "db.execute('BEGIN')\n"
+                               "db.execute('SELECT COUNT(*) FROM users').fetchone()\n"
+                               "open(sys.argv[2], 'w').close()\n"
+                               "time.sleep(10)\n";
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        ::execlp("python3", "python3", "-c", reader.c_str(), database.c_str(), ready.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 500 && ::access(ready.c_str(), F_OK) != 0; ++i)
+        ::usleep(10000);
+    ASSERT_EQ(::access(ready.c_str(), F_OK), 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(logInGameCenter(server, "G:second").userId.empty());
+    EXPECT_EQ(call(server, "POST", "/v1/kingdom", R"({"KingdomData": {"UserID": "nobody"}})").code(), 404);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the writes did not wait";
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_FALSE(logInGameCenter(server, "G:third").userId.empty());
 }
