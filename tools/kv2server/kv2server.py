@@ -188,6 +188,14 @@ class Store:
         self.db.execute("PRAGMA busy_timeout=15000")
         with open(SCHEMA, encoding="utf-8") as schema:
             self.db.executescript(schema.read())
+        for _, column in SOCIAL_KEYS:
+            try:
+                self.db.execute("CREATE UNIQUE INDEX IF NOT EXISTS users_%s_unique ON users (%s) WHERE %s != ''"
+                                % (column, column, column))
+            except sqlite3.IntegrityError:
+                # A database from before the rule holds one id twice: it still starts, and the
+                # log-in refuses to bind an id another user holds.
+                print("kv2server: %s is not unique in this database" % column, file=sys.stderr, flush=True)
         # Databases made before the key was kept get its column.
         columns = [row[1] for row in self.db.execute("PRAGMA table_info(presents)")]
         if "idempotency_key" not in columns:

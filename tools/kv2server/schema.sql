@@ -8,10 +8,8 @@ CREATE TABLE IF NOT EXISTS users (
     token           TEXT NOT NULL DEFAULT '',
     app_version     TEXT NOT NULL DEFAULT ''
 );
--- A social identity belongs to one user at most.
-CREATE UNIQUE INDEX IF NOT EXISTS users_facebook_unique ON users (facebook_id) WHERE facebook_id != '';
-CREATE UNIQUE INDEX IF NOT EXISTS users_game_center_unique ON users (game_center_id) WHERE game_center_id != '';
-CREATE UNIQUE INDEX IF NOT EXISTS users_google_games_unique ON users (google_games_id) WHERE google_games_id != '';
+-- A social identity belongs to one user at most: the server adds a unique index per identity
+-- column (users_facebook_unique and its kin) where the data allows it.
 
 -- The session each log-in issues; a new log-in replaces the user's earlier one.
 CREATE TABLE IF NOT EXISTS sessions (

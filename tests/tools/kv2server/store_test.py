@@ -37,5 +37,27 @@ class FailedCommitTest(unittest.TestCase):
         self.assertEqual(self.store.db.execute("PRAGMA journal_mode").fetchone()[0], "wal")
 
 
+class OldDatabaseTest(unittest.TestCase):
+    def test_a_database_from_before_the_rules_still_opens(self):
+        with tempfile.TemporaryDirectory() as directory:
+            path = os.path.join(directory, "state.db")
+            db = sqlite3.connect(path)
+            db.execute("CREATE TABLE users (user_id TEXT PRIMARY KEY, facebook_id TEXT NOT NULL DEFAULT '', "
+                       "game_center_id TEXT NOT NULL DEFAULT '', google_games_id TEXT NOT NULL DEFAULT '', "
+                       "name TEXT NOT NULL DEFAULT '', token TEXT NOT NULL DEFAULT '', "
+                       "app_version TEXT NOT NULL DEFAULT '')")
+            db.execute("CREATE TABLE presents (present_id TEXT PRIMARY KEY, sender_user_id TEXT NOT NULL, "
+                       "target_user_id TEXT NOT NULL, ambassador_reply INTEGER NOT NULL DEFAULT 0, "
+                       "sent_at INTEGER NOT NULL)")
+            # One network id twice: no unique index can be made over it.
+            db.execute("INSERT INTO users (user_id, facebook_id) VALUES ('a', 'fb-1'), ('b', 'fb-1')")
+            db.commit()
+            db.close()
+            store = kv2server.Store(path)
+            columns = [row[1] for row in store.db.execute("PRAGMA table_info(presents)")]
+            self.assertIn("idempotency_key", columns)
+            store.db.close()
+
+
 if __name__ == "__main__":
     unittest.main()
