@@ -33,8 +33,6 @@ const engine::Size kPageSize(728, 470);
 const engine::Vec2 kPagePosition(44, 24);
 constexpr int kFriendBookPopup = 18;
 constexpr int kFacebookLoginPopup = 34;
-// The authentication's secondary social type: any.
-constexpr bool kSecondarySocialTypeAny = false;
 
 struct TabRow
 {
@@ -277,8 +275,8 @@ void LeaderboardPopup::HandleShowAnimationFinished()
     SocialManager* social = SocialManager::getInstance();
     if (social == nullptr)
         return;
-    social->addStatusListener(this, [this](int status) { OnSocialStatus(status); });
-    social->performSocialServerAuthentication(true, true, kSecondarySocialTypeAny);
+    social->addStatusListener(this, [this](SocialStatus status) { OnSocialStatus(status); });
+    social->performSocialServerAuthentication(true, true, SecondarySocialTypeAny);
 }
 
 void LeaderboardPopup::OnSocialStatus(int status)

@@ -149,7 +149,7 @@ void AppDelegate::applicationWillEnterForeground()
             achievements->ReportAllProgress();
     }
     if (Loading::IsSocialInitialized())
-        SocialManager::getInstance()->performSocialServerAuthentication(true, true, false);
+        SocialManager::getInstance()->performSocialServerAuthentication(true, true, SecondarySocialTypeAny);
     if (Loading::IsSaveInitialized())
         CloudSaveManager::GetInstance()->appWillEnterForeground();
     if (Loading::IsNotificationsInitialized())

@@ -371,7 +371,7 @@ void Loading::InitializeSocial()
         ENGINE_ASSERT(!SocialManager::IsGameCenterSupported() && SocialManager::IsPlayGamesSupported());
         playGames = true;
     }
-    SocialManager::getInstance()->performSocialServerAuthentication(true, playGames, false);
+    SocialManager::getInstance()->performSocialServerAuthentication(true, playGames, SecondarySocialTypeAny);
     sbSocialInitialized = true;
 }
 

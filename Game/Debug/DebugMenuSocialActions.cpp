@@ -154,33 +154,35 @@ void DebugMenu::gameCenterSendTimestampToDefaultLeaderboard()
 void DebugMenu::playGamesStatus()
 {
     engine::log("DebugMenu::playGamesStatus");
-    const std::string text = playerLines(PlayGamesIsSupported(), PlayGamesIsFullyAuthenticated(),
-                                         PlayGamesIsPlayerLoggedIn(), PlayGamesGetPlayerID(), PlayGamesGetPlayerAlias());
+    const std::string text = playerLines(PlayGamesIsSupported(), PlayGamesIsFullyAuthenticated(PlayGamesGetInstance()),
+                                         PlayGamesIsPlayerLoggedIn(PlayGamesGetInstance()),
+                                         PlayGamesGetPlayerID(PlayGamesGetInstance()),
+                                         PlayGamesGetPlayerAlias(PlayGamesGetInstance()));
     engine::showMessageBox(text.c_str(), "Play Games Status");
 }
 
 void DebugMenu::playGamesShowLeaderboards()
 {
     engine::log("DebugMenu::playGamesShowLeaderboards");
-    PlayGamesShowLeaderboards();
+    PlayGamesShowLeaderboards(PlayGamesGetInstance());
 }
 
 void DebugMenu::playGamesShowAchievements()
 {
     engine::log("DebugMenu::playGamesShowAchievements");
-    PlayGamesShowAchievements();
+    PlayGamesShowAchievements(PlayGamesGetInstance());
 }
 
 void DebugMenu::playGamesAuthenticate()
 {
     engine::log("DebugMenu::playGamesAuthenticate");
-    PlayGamesAuthenticate(nullptr);
+    PlayGamesAuthenticate(PlayGamesGetInstance(), nullptr);
 }
 
 void DebugMenu::playGamesDeauthenticate()
 {
     engine::log("DebugMenu::playGamesDeauthenticate");
-    PlayGamesDeauthenticate();
+    PlayGamesDeauthenticate(PlayGamesGetInstance());
 }
 
 void DebugMenu::serverAuthenticate()

@@ -785,8 +785,12 @@ void MainMenuScene::onGPGSClicked()
             if (auto* menu = dynamic_cast<MainMenuScene*>(engine::Director::getInstance()->getRunningScene()))
                 menu->createGameServiceButton();
         });
-    const bool addPopupResult = TryToAddPopup(35, data, true);
-    ENGINE_ASSERT(addPopupResult && "addPopupResult");
+    // A prompt that cannot be made leaves the menu as it was rather than stopping the game.
+    if (!TryToAddPopup(35, data, true))
+    {
+        engine::log("MainMenuScene: the games-service log-in prompt could not be opened");
+        createGameServiceButton();
+    }
 }
 
 void MainMenuScene::OnPlayGamesLogin(bool success)

@@ -345,6 +345,11 @@ void FacebookImplementationIOS::shareWithDialog(const std::string& fileName, std
     mpLayer->showShareDialog(fileName, FacebookDelegateIOS::getInstance());
 }
 
+std::string FacebookImplementationIOS::getAccessToken()
+{
+    return mpLayer != nullptr ? mpLayer->currentAccessToken() : std::string();
+}
+
 } // namespace social
 } // namespace korvalle
 } // namespace marrowick

@@ -43,6 +43,7 @@ public:
     bool isLoggedIn() override;
     const std::string& getUserID() override { return msUserID; }
     const std::string& getUserName() override { return msUserName; }
+    std::string getAccessToken() override;
     const std::vector<std::string>& getFriendIDs() override { return mvFriendIDs; }
 
     // A current token that grants `permission`.

@@ -68,6 +68,11 @@ const std::string& FacebookManager::getUserName()
     return mpImplementation->getUserName();
 }
 
+std::string FacebookManager::getAccessToken()
+{
+    return mpImplementation->getAccessToken();
+}
+
 const std::vector<std::string>& FacebookManager::getFriendIDs()
 {
     return mpImplementation->getFriendIDs();

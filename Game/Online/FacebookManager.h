@@ -31,6 +31,7 @@ public:
     const std::string& getUserID() override;
     const std::string& getUserName() override;
     const std::vector<std::string>& getFriendIDs() override;
+    std::string getAccessToken() override;
 
 private:
     FacebookManager();

@@ -45,9 +45,13 @@ void GameCenterImplementationApple::setLayer(GameKitLayer* layer)
 {
     if (layer == mpLayer)
         return;
-    // A new kit has no handler of ours yet.
+    // A new kit has no handler of ours yet, and its player may be another.
     mpLayer = layer;
     meAuthenticationState = GameCenterAuthStateNone;
+    mbFullyAuthenticated = false;
+    msPlayerID.clear();
+    msPlayerAlias.clear();
+    mvFriendIDs.clear();
 }
 
 void GameCenterImplementationApple::setCipher(std::string key, std::string vector)
@@ -328,6 +332,15 @@ void GameCenterImplementationApple::reportScoreToDefaultLeaderboard(std::int64_t
             engine::log("  Default leaderboard ID loaded! LeaderboardID = %s", leaderboardId.c_str());
             reportScore(leaderboardId, score);
         }));
+}
+
+bool GameCenterImplementationApple::getIdentitySignature(std::string* signature, std::string* timestamp)
+{
+    std::int64_t seconds = 0;
+    if (!mbFullyAuthenticated || mpLayer == nullptr || !mpLayer->generateIdentitySignature(signature, &seconds))
+        return false;
+    *timestamp = std::to_string(seconds);
+    return true;
 }
 
 } // namespace social

@@ -59,6 +59,7 @@ public:
     const std::string& getPlayerID() override { return msPlayerID; }
     const std::string& getPlayerAlias() override { return msPlayerAlias; }
     const std::vector<std::string>& getFriendIDs() override { return mvFriendIDs; }
+    bool getIdentitySignature(std::string* signature, std::string* timestamp) override;
     void reportAchievementProgress(const std::string& achievementId, float progress) override;
     void reportScore(const std::string& leaderboardId, std::int64_t score) override;
     void reportScoreToDefaultLeaderboard(std::int64_t score) override;

@@ -68,6 +68,11 @@ const std::string& GameCenterManager::getPlayerAlias()
     return mpImplementation->getPlayerAlias();
 }
 
+bool GameCenterManager::getIdentitySignature(std::string* signature, std::string* timestamp)
+{
+    return mpImplementation->getIdentitySignature(signature, timestamp);
+}
+
 const std::vector<std::string>& GameCenterManager::getFriendIDs()
 {
     return mpImplementation->getFriendIDs();

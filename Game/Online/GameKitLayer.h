@@ -37,6 +37,14 @@ public:
     virtual std::string playerID() const = 0;
     virtual std::string alias() const = 0;
     virtual void loadFriends(FriendsCompletion completion) = 0;
+    // The kit's signature over the authenticated player's identifier and `timestamp` (seconds),
+    // for a server to check; false when the kit gives none.
+    virtual bool generateIdentitySignature(std::string* signature, std::int64_t* timestamp) const
+    {
+        (void)signature;
+        (void)timestamp;
+        return false;
+    }
     // The outcome comes through the authenticate handler.
     virtual void presentSignInView(const std::shared_ptr<SignInView>& view) = 0;
     // False when the view cannot be made. `didFinish` runs when the player is done with it.

@@ -28,6 +28,9 @@ public:
     virtual const std::string& getUserID() = 0;
     virtual const std::string& getUserName() = 0;
     virtual const std::vector<std::string>& getFriendIDs() = 0;
+    // The stored access token, for the game server to check the user id with the network;
+    // empty without one. A secret: never logged.
+    virtual std::string getAccessToken() { return std::string(); }
 };
 
 } // namespace social

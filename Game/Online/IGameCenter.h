@@ -29,6 +29,14 @@ public:
     virtual const std::string& getPlayerAlias() = 0;
     // Enciphered like the player's own.
     virtual const std::vector<std::string>& getFriendIDs() = 0;
+    // The kit's signature over the local player's identifier and a timestamp of its own, which
+    // the game server checks before it binds that identifier. False without one.
+    virtual bool getIdentitySignature(std::string* signature, std::string* timestamp)
+    {
+        (void)signature;
+        (void)timestamp;
+        return false;
+    }
     // `progress` from 0 to 1.
     virtual void reportAchievementProgress(const std::string& achievementId, float progress) = 0;
     virtual void reportScore(const std::string& leaderboardId, std::int64_t score) = 0;

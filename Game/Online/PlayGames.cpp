@@ -1,70 +1,16 @@
 #include "Online/PlayGames.h"
 
-#include "base/Log.h"
-
-namespace marrowick {
-namespace korvalle {
-namespace social {
-
-namespace {
-
-void logUnsupported(const char* function)
-{
-    engine::log("%s: the games service is not supported on this platform", function);
-}
-
-} // namespace
-
-void* PlayGamesGetInstance()
-{
-    return nullptr;
-}
-
-bool PlayGamesIsSupported()
-{
-    return false;
-}
-
-bool PlayGamesIsFullyAuthenticated()
-{
-    return false;
-}
-
-bool PlayGamesIsPlayerLoggedIn()
-{
-    return false;
-}
-
-std::string PlayGamesGetPlayerID()
-{
-    return std::string();
-}
-
-std::string PlayGamesGetPlayerAlias()
-{
-    return std::string();
-}
-
-void PlayGamesShowLeaderboards()
-{
-    logUnsupported("PlayGamesShowLeaderboards");
-}
-
-void PlayGamesShowAchievements()
-{
-    logUnsupported("PlayGamesShowAchievements");
-}
-
-void PlayGamesAuthenticate(std::function<void(bool)>)
-{
-    logUnsupported("PlayGamesAuthenticate");
-}
-
-void PlayGamesDeauthenticate()
-{
-    logUnsupported("PlayGamesDeauthenticate");
-}
-
-} // namespace social
-} // namespace korvalle
-} // namespace marrowick
+PlayGamesService* PlayGamesGetInstance() { return nullptr; }
+bool PlayGamesIsSupported() { return false; }
+void PlayGamesShowLeaderboards(PlayGamesService*) {}
+void PlayGamesShowAchievements(PlayGamesService*) {}
+void PlayGamesAuthenticate(PlayGamesService*, std::function<void(bool)>) {}
+void PlayGamesSilentAuthenticate(PlayGamesService*, std::function<void(bool)>) {}
+void PlayGamesDeauthenticate(PlayGamesService*) {}
+bool PlayGamesIsFullyAuthenticated(PlayGamesService*) { return false; }
+bool PlayGamesIsPlayerLoggedIn(PlayGamesService*) { return false; }
+std::string PlayGamesGetPlayerID(PlayGamesService*) { return std::string(); }
+std::string PlayGamesGetPlayerAlias(PlayGamesService*) { return std::string(); }
+std::vector<std::string> PlayGamesGetFriendIDs(PlayGamesService*) { return {}; }
+void PlayGamesReportAchievementProgress(PlayGamesService*, const std::string&, float) {}
+void PlayGamesReportScore(PlayGamesService*, const std::string&, std::int64_t) {}

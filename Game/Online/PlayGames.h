@@ -1,27 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
-// The games service of other platforms. It does not exist on this one: the queries answer false
-// or empty, and the commands only log that they are not supported.
-namespace marrowick {
-namespace korvalle {
-namespace social {
+// The other platform's games service. This platform has none: every call is a constant or does
+// nothing, and no callback handed over is ever called.
+struct PlayGamesService;
 
-// Always null: there is no service object here.
-void* PlayGamesGetInstance();
+PlayGamesService* PlayGamesGetInstance();
 bool PlayGamesIsSupported();
-bool PlayGamesIsFullyAuthenticated();
-bool PlayGamesIsPlayerLoggedIn();
-std::string PlayGamesGetPlayerID();
-std::string PlayGamesGetPlayerAlias();
-void PlayGamesShowLeaderboards();
-void PlayGamesShowAchievements();
-// The callback is never called: no log-in can happen.
-void PlayGamesAuthenticate(std::function<void(bool)> callback);
-void PlayGamesDeauthenticate();
-
-} // namespace social
-} // namespace korvalle
-} // namespace marrowick
+void PlayGamesShowLeaderboards(PlayGamesService* service);
+void PlayGamesShowAchievements(PlayGamesService* service);
+void PlayGamesAuthenticate(PlayGamesService* service, std::function<void(bool)> callback);
+void PlayGamesSilentAuthenticate(PlayGamesService* service, std::function<void(bool)> callback);
+void PlayGamesDeauthenticate(PlayGamesService* service);
+bool PlayGamesIsFullyAuthenticated(PlayGamesService* service);
+bool PlayGamesIsPlayerLoggedIn(PlayGamesService* service);
+std::string PlayGamesGetPlayerID(PlayGamesService* service);
+std::string PlayGamesGetPlayerAlias(PlayGamesService* service);
+std::vector<std::string> PlayGamesGetFriendIDs(PlayGamesService* service);
+void PlayGamesReportAchievementProgress(PlayGamesService* service, const std::string& id, float progress);
+void PlayGamesReportScore(PlayGamesService* service, const std::string& leaderboardId, std::int64_t score);

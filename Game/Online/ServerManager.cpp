@@ -3,7 +3,12 @@
 #include "Config/Config.h"
 #include "Foundation/DeviceInfo.h"
 #include "Foundation/LifecycleLog.h"
+#include "Foundation/Settings.h"
+#include "Online/FacebookManager.h"
+#include "Online/GameCenterManager.h"
 #include "Online/JSONHelper.h"
+#include "Online/PlayGames.h"
+#include "Online/ServerDataManager.h"
 #include "Online/ServerFriendsData.h"
 #include "Online/ServerKingdomData.h"
 #include "Online/ServerPresentData.h"
@@ -11,12 +16,15 @@
 #include "Online/ServerResponseData.h"
 #include "Online/ServerSettings.h"
 #include "Online/ServerUserData.h"
+#include "Online/SocialManager.h"
+#include "Online/SystemNotificationsManager.h"
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "network/HttpClient.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
 
+#include <random>
 #include <utility>
 
 namespace {
@@ -115,15 +123,170 @@ ServerManager::~ServerManager()
     engine::network::HttpClient::destroyInstance();
 }
 
-void ServerManager::onSocialFrameworkStatusChanged(std::function<void()> callback)
+ServerManager::Identities ServerManager::GatherIdentities() const
+{
+    using marrowick::korvalle::social::FacebookManager;
+    using marrowick::korvalle::social::GameCenterManager;
+    Identities ids;
+    const Settings* settings = Settings::GetInstance();
+    const bool restricted = settings != nullptr && settings->IsCoppaRestricted();
+    if (SocialManager::IsGameCenterSupported())
+    {
+        GameCenterManager* gameCenter = GameCenterManager::getInstance();
+        if (gameCenter->isFullyAuthenticated())
+        {
+            ids.gameCenterId = gameCenter->getPlayerID();
+            ids.name = gameCenter->getPlayerAlias();
+            gameCenter->getIdentitySignature(&ids.proof.gameCenterSignature, &ids.proof.gameCenterTimestamp);
+        }
+    }
+    if (SocialManager::isFacebookAllowed())
+    {
+        FacebookManager* facebook = FacebookManager::GetInstance();
+        if (facebook->isFullyAuthenticated())
+        {
+            ids.facebookId = facebook->getUserID();
+            ids.name = facebook->getUserName();
+            ids.proof.facebookAccessToken = facebook->getAccessToken();
+        }
+    }
+    if (SocialManager::IsPlayGamesSupported())
+    {
+        PlayGamesService* service = PlayGamesGetInstance();
+        if (PlayGamesIsPlayerLoggedIn(service))
+        {
+            ids.playGamesId = PlayGamesGetPlayerID(service);
+            ids.name = PlayGamesGetPlayerAlias(service);
+        }
+    }
+    if (!restricted && SystemNotificationsManager::IsSupported())
+        if (SystemNotificationsManager* notifications = SystemNotificationsManager::GetInstance())
+            ids.token = notifications->getDeviceToken();
+    ServerDataManager::GetInstance()->setUserName(ids.name);
+    return ids;
+}
+
+void ServerManager::SendUserRecord(const std::string& userId, const Identities& ids, ResponseCallback callback)
+{
+    const ServerUserData user(userId, ids.facebookId, ids.gameCenterId, ids.playGamesId, ids.name, ids.token, true);
+    // The server binds an identity only with its proof; these go with the user record alone.
+    std::vector<std::string> proof;
+    if (!ids.proof.gameCenterSignature.empty())
+    {
+        proof.push_back("kv2gcsignature:" + ids.proof.gameCenterSignature);
+        proof.push_back("kv2gctimestamp:" + ids.proof.gameCenterTimestamp);
+    }
+    if (!ids.proof.facebookAccessToken.empty())
+        proof.push_back("kv2fbtoken:" + ids.proof.facebookAccessToken);
+    sendHttpRequest(msBaseUrl + "/v1/user", stringifySerializable("UserData", user), kPost, std::move(callback), proof);
+}
+
+void ServerManager::KeepSession(const ServerResponseData* answer)
+{
+    if (answer != nullptr && !answer->SessionToken.empty())
+        msSessionToken = answer->SessionToken;
+}
+
+void ServerManager::authenticate(std::function<void(bool)> callback)
+{
+    if (mbAuthenticated || mbAuthenticating)
+        return;
+    const Identities ids = GatherIdentities();
+    ServerDataManager* cache = ServerDataManager::GetInstance();
+    if (ids.facebookId.empty() && ids.gameCenterId.empty() && ids.playGamesId.empty() && cache->getUserID().empty())
+    {
+        if (callback)
+            callback(false);
+        return;
+    }
+    if (ids.name.empty())
+    {
+        if (callback)
+            callback(false);
+        return;
+    }
+    mbAuthenticating = true;
+    std::weak_ptr<char> alive = mpAlive;
+    SendUserRecord("", ids, [this, alive, callback = std::move(callback)](const ServerResponseData* answer) {
+        if (alive.expired())
+            return;
+        ServerDataManager* data = ServerDataManager::GetInstance();
+        if (answer != nullptr && answer->code == 200 && answer->UserData)
+        {
+            engine::log("ServerManager::authenticate SUCCESSFULLY AUTHENTICATED!");
+            mbAuthenticated = true;
+            KeepSession(answer);
+            data->setUserID(answer->UserData->UserID);
+            data->cacheBasicData(true);
+        }
+        else
+        {
+            engine::log("ServerManager::authenticate FAILED TO AUTHENTICATE (queryCreateUserOrGetExisting ERROR)");
+            data->setUserID("");
+        }
+        mbAuthenticating = false;
+        if (callback)
+            callback(mbAuthenticated);
+        if (alive.expired())
+            return;
+        if (mbPendingStatusChange && mbAuthenticated)
+        {
+            mbPendingStatusChange = false;
+            onSocialFrameworkStatusChanged(mPendingStatusCallback);
+        }
+    });
+}
+
+void ServerManager::deauthenticate()
+{
+    if (!mbAuthenticated)
+        return;
+    mbAuthenticated = false;
+    msSessionToken.clear();
+    ServerDataManager::GetInstance()->setUserID("");
+    engine::log("ServerManager::deauthenticate SUCCESSFULLY DEAUTHENTICATED");
+}
+
+void ServerManager::onSocialFrameworkStatusChanged(std::function<void(bool)> callback)
 {
     LifecycleLog::Record("ServerManager::onSocialFrameworkStatusChanged");
-    if (callback)
-        callback();
+    if (!mbAuthenticated)
+    {
+        if (mbAuthenticating)
+        {
+            mPendingStatusCallback = std::move(callback);
+            mbPendingStatusChange = true;
+            return;
+        }
+        authenticate(std::move(callback));
+        return;
+    }
+    if (!SocialManager::isLoggedInToAnySocialService())
+    {
+        deauthenticate();
+        if (callback)
+            callback(false);
+        return;
+    }
+    const Identities ids = GatherIdentities();
+    std::weak_ptr<char> alive = mpAlive;
+    SendUserRecord(ServerDataManager::GetInstance()->getUserID(), ids,
+                   [this, alive, callback = std::move(callback)](const ServerResponseData* answer) {
+                       if (alive.expired())
+                           return;
+                       const bool ok = answer != nullptr && answer->code == 200;
+                       if (ok)
+                       {
+                           KeepSession(answer);
+                           ServerDataManager::GetInstance()->cacheBasicData(true);
+                       }
+                       if (callback)
+                           callback(ok);
+                   });
 }
 
 void ServerManager::sendHttpRequest(const std::string& url, const std::string& body, int type,
-                                    ResponseCallback callback)
+                                    ResponseCallback callback, const std::vector<std::string>& extraHeaders)
 {
     if (!serverEnabled())
         return;
@@ -140,7 +303,11 @@ void ServerManager::sendHttpRequest(const std::string& url, const std::string& b
     request->setUrl(url);
     request->setRequestType(static_cast<engine::network::HttpRequest::Type>(type));
     request->setRequestData(body.data(), body.size());
-    request->setHeaders(mvHeaders);
+    std::vector<std::string> headers = mvHeaders;
+    if (!msSessionToken.empty())
+        headers.push_back("kv2session:" + msSessionToken);
+    headers.insert(headers.end(), extraHeaders.begin(), extraHeaders.end());
+    request->setHeaders(headers);
     // Nothing longer could be read anyway: the transfer stops there instead of buffering it.
     request->setMaxResponseSize(ServerResponseData::kMaxBodyBytes);
     std::weak_ptr<char> alive = mpAlive;
@@ -186,16 +353,26 @@ void ServerManager::queryCreateUserOrGetExisting(const std::string& facebookId, 
                                                  const std::string& playGamesId, const std::string& name,
                                                  const std::string& token, ResponseCallback callback)
 {
-    const ServerUserData user("", facebookId, gameCenterId, playGamesId, name, token, true);
-    sendHttpRequest(msBaseUrl + "/v1/user", stringifySerializable("UserData", user), kPost, std::move(callback));
+    Identities ids;
+    ids.facebookId = facebookId;
+    ids.gameCenterId = gameCenterId;
+    ids.playGamesId = playGamesId;
+    ids.name = name;
+    ids.token = token;
+    SendUserRecord("", ids, std::move(callback));
 }
 
 void ServerManager::queryUpdateUserData(const std::string& userId, const std::string& facebookId,
                                         const std::string& gameCenterId, const std::string& playGamesId,
                                         const std::string& name, const std::string& token, ResponseCallback callback)
 {
-    const ServerUserData user(userId, facebookId, gameCenterId, playGamesId, name, token, true);
-    sendHttpRequest(msBaseUrl + "/v1/user", stringifySerializable("UserData", user), kPost, std::move(callback));
+    Identities ids;
+    ids.facebookId = facebookId;
+    ids.gameCenterId = gameCenterId;
+    ids.playGamesId = playGamesId;
+    ids.name = name;
+    ids.token = token;
+    SendUserRecord(userId, ids, std::move(callback));
 }
 
 void ServerManager::queryUpdateKingdomData(const ServerKingdomData& kingdom, ResponseCallback callback)
@@ -219,8 +396,14 @@ void ServerManager::querySendPresent(const std::string& senderUserId, const std:
         return;
     }
     const ServerPresentData present(senderUserId, targetUserId, ambassadorReply);
+    // One key per send: a request the transport repeats makes no second present.
+    std::random_device device;
+    std::uniform_int_distribution<unsigned> nibble(0, 15);
+    std::string key;
+    for (int i = 0; i < 32; ++i)
+        key += "0123456789abcdef"[nibble(device)];
     sendHttpRequest(msBaseUrl + "/v1/user/sendpresent", stringifySerializable("Present", present), kPost,
-                    std::move(callback));
+                    std::move(callback), {"kv2idempotency:" + key});
 }
 
 void ServerManager::queryGetPresents(const std::string& userId, ResponseCallback callback)

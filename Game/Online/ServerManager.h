@@ -33,12 +33,19 @@ public:
     ServerManager(const ServerManager&) = delete;
     ServerManager& operator=(const ServerManager&) = delete;
 
-    // The social or notification registration changed; `callback` may be empty.
-    void onSocialFrameworkStatusChanged(std::function<void()> callback);
+    // The social or notification registration changed: logs in, re-sends the user record or
+    // logs out. `callback` may be empty; it learns whether the server user is known.
+    void onSocialFrameworkStatusChanged(std::function<void(bool)> callback);
+    // Creates or fetches the server user from the social identities; does nothing while one is
+    // known or being asked for.
+    void authenticate(std::function<void(bool)> callback);
+    void deauthenticate();
 
     // `type` is one of kGet, kPost, kDelete. Dropped without a callback while the server switch
     // is off; fails at once while the client is disabled or the address was refused.
-    void sendHttpRequest(const std::string& url, const std::string& body, int type, ResponseCallback callback);
+    // `extraHeaders` go with this request alone.
+    void sendHttpRequest(const std::string& url, const std::string& body, int type, ResponseCallback callback,
+                         const std::vector<std::string>& extraHeaders = {});
 
     void queryCreateUserOrGetExisting(const std::string& facebookId, const std::string& gameCenterId,
                                       const std::string& playGamesId, const std::string& name,
@@ -70,7 +77,7 @@ public:
     const std::string& getBaseUrl() const { return msBaseUrl; }
 
     bool mbPendingStatusChange = false;
-    std::function<void()> mPendingStatusCallback;
+    std::function<void(bool)> mPendingStatusCallback;
     // Requests are sent only while set; the debug menu flips it.
     bool mbEnabled = true;
     bool mbAuthenticated = false;
@@ -80,10 +87,31 @@ public:
     // Sent with every request.
     std::vector<std::string> mvHeaders;
 
+    // Proof of each social identity for the server to check; empty while there is none.
+    struct IdentityProof
+    {
+        std::string gameCenterSignature;
+        std::string gameCenterTimestamp;
+        std::string facebookAccessToken;
+    };
+
 private:
+    struct Identities
+    {
+        std::string facebookId;
+        std::string gameCenterId;
+        std::string playGamesId;
+        std::string name;
+        std::string token;
+        IdentityProof proof;
+    };
+
     ServerManager();
     ~ServerManager();
 
+    Identities GatherIdentities() const;
+    void SendUserRecord(const std::string& userId, const Identities& ids, ResponseCallback callback);
+    void KeepSession(const ServerResponseData* answer);
     bool QuestsEnabled() const;
     void SendQuestProgress(const char* path, const std::string& userId, const std::string& questId,
                            std::int32_t progress, std::int32_t questDefinitionId, ResponseCallback callback);
@@ -98,4 +126,6 @@ private:
     bool mbBaseUrlUsable = false;
     // Answers check it, so none reaches a destroyed manager.
     std::shared_ptr<char> mpAlive;
+    // Of the last log-in; kept in memory only and never logged.
+    std::string msSessionToken;
 };

@@ -34,6 +34,8 @@ public:
     std::unique_ptr<ServerQuestData> QuestData;
     std::unique_ptr<std::vector<ServerQuestData>> QuestsData;
     std::string QuestID;
+    // Issued with the user record of a log-in; proves who later requests come from.
+    std::string SessionToken;
     std::uint64_t timestamp = 0;
 
 private:

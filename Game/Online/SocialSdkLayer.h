@@ -34,6 +34,8 @@ public:
 
     virtual bool hasCurrentAccessToken() const = 0;
     virtual std::vector<std::string> currentPermissions() const = 0;
+    // Empty without one.
+    virtual std::string currentAccessToken() const { return std::string(); }
     // Forgets the token and the current profile.
     virtual void clearCurrentAccessToken() = 0;
     virtual void logIn(const std::vector<std::string>& permissions, LoginHandler handler) = 0;

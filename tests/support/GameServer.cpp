@@ -2,6 +2,9 @@
 
 #include "support/TempDir.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include <curl/curl.h>
 #include <rapidjson/document.h>
 
@@ -11,6 +14,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace testsupport {
@@ -71,6 +76,41 @@ const GameServerCertificates& GameServerCertificates::get()
     return certificates;
 }
 
+GameCenterProof proveGameCenter(const std::string& playerId, long ageSeconds)
+{
+    GameCenterProof proof;
+    static const char kHex[] = "0123456789abcdef";
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    std::vector<unsigned char> out(playerId.size() + 32);
+    int written = 0;
+    int last = 0;
+    EVP_EncryptInit_ex(context, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(kGameCenterKey),
+                       reinterpret_cast<const unsigned char*>(kGameCenterVector));
+    EVP_EncryptUpdate(context, out.data(), &written, reinterpret_cast<const unsigned char*>(playerId.data()),
+                      static_cast<int>(playerId.size()));
+    EVP_EncryptFinal_ex(context, out.data() + written, &last);
+    EVP_CIPHER_CTX_free(context);
+    for (int i = 0; i < written + last; ++i)
+    {
+        proof.enciphered += kHex[out[i] >> 4];
+        proof.enciphered += kHex[out[i] & 0x0F];
+    }
+    const long stamp = static_cast<long>(::time(nullptr)) - ageSeconds;
+    const std::string message = playerId + "\n" + std::to_string(stamp);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), kGameKitKey, static_cast<int>(std::strlen(kGameKitKey)),
+         reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest, &length);
+    std::string signature;
+    for (unsigned int i = 0; i < length; ++i)
+    {
+        signature += kHex[digest[i] >> 4];
+        signature += kHex[digest[i] & 0x0F];
+    }
+    proof.headers = {"kv2gcsignature:" + signature, "kv2gctimestamp:" + std::to_string(stamp)};
+    return proof;
+}
+
 GameServer::GameServer(bool otherAuthority, const std::string& database)
 {
     const GameServerCertificates& certificates = GameServerCertificates::get();
@@ -86,6 +126,9 @@ GameServer::GameServer(bool otherAuthority, const std::string& database)
     _pid = ::fork();
     if (_pid == 0)
     {
+        ::setenv("KV2_GAMEKIT_KEY", kGameKitKey, 1);
+        ::setenv("KV2_GAMECENTER_KEY", kGameCenterKey, 1);
+        ::setenv("KV2_GAMECENTER_VECTOR", kGameCenterVector, 1);
         ::dup2(fromChild[1], 1);
         ::close(fromChild[0]);
         ::execlp("python3", "python3", script.c_str(), "--cert", certificate.c_str(), "--key", key.c_str(),

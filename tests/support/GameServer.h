@@ -38,6 +38,21 @@ struct LoggedRequest
     std::string body;
 };
 
+// The games service's secrets the test servers are started with: the kit's signing key and the
+// identifier cipher.
+constexpr const char* kGameKitKey = "test-kit-signing-key";
+constexpr const char* kGameCenterKey = "0123456789abcdef0123456789abcdef";
+constexpr const char* kGameCenterVector = "fedcba9876543210";
+
+// What a log-in sends for a games-service player `playerId`: the enciphered identifier and the
+// kit's signature headers, as the test kit would make them `ageSeconds` ago.
+struct GameCenterProof
+{
+    std::string enciphered;
+    std::vector<std::string> headers;
+};
+GameCenterProof proveGameCenter(const std::string& playerId, long ageSeconds = 0);
+
 // The local game server of tools/kv2server in a child process on 127.0.0.1, with its control
 // paths and state in memory. Stopped by pid with the object, or by itself when the test
 // program goes.

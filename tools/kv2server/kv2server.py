@@ -5,10 +5,21 @@
                  [--continent Europe] [--country-code DE] [--geo-status success] [--watch-pid PID]
                  [--graph FILE]
 
+The games service's secrets come from the environment: KV2_GAMEKIT_KEY (the kit's signing key)
+and KV2_GAMECENTER_KEY with KV2_GAMECENTER_VECTOR (the identifier cipher).
+
 Prints "listening on https://127.0.0.1:PORT" as its first line (port 0 picks a free one). State
 lives in SQLite (schema.sql beside this file), one transaction per request, so a server killed
 mid-request keeps everything it had committed. --watch-pid stops the server once that process
 is gone. Standard library only.
+
+POST /v1/user binds a social identity only with its proof: a "GameCenterID" with the kit's
+"kv2gcsignature" (HMAC-SHA256 under the kit's key of "PLAYERID\nTIMESTAMP", the identifier
+deciphered) and "kv2gctimestamp" no more than SIGNATURE_MAX_AGE seconds away; a "FacebookID"
+with "kv2fbtoken", an access token the graph answers with that id. A "UserID" needs the
+"kv2session" header of that user's session. Anything else answers 403 and changes nothing;
+an identity another user holds answers 409. Success answers a new "SessionToken" beside the
+record.
 
 Every /v1/ request needs the "kv2version" and "kv2platform" headers (else 400 {"code": 400});
 errors answer {"code": STATUS} with that HTTP status. GET /json/?fields=... answers the
@@ -36,6 +47,7 @@ Control, with --control only (paths under /control/, never logged themselves):
 """
 import argparse
 import hashlib
+import hmac
 import json
 import os
 import secrets
@@ -49,6 +61,8 @@ import urllib.parse
 import http.server
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import aes256  # noqa: E402
 SCHEMA = os.path.join(HERE, "schema.sql")
 MAX_BODY = 4 * 1024 * 1024
 # Scripts may carry large answers for the clients' size limits.
@@ -56,6 +70,7 @@ MAX_CONTROL_BODY = 64 * 1024 * 1024
 MAX_PARTICIPANTS = 5
 SOCIAL_KEYS = (("FacebookID", "facebook_id"), ("GameCenterID", "game_center_id"),
                ("GoogleGamesID", "google_games_id"))
+SIGNATURE_MAX_AGE = 600
 
 
 class Refused(Exception):
@@ -71,9 +86,39 @@ def text(record, key):
     return value if isinstance(value, str) else ""
 
 
+INT32_MAX = 2 ** 31 - 1
+
+
 def integer(record, key, default=-1):
     value = record.get(key) if isinstance(record, dict) else None
-    return value if isinstance(value, int) and not isinstance(value, bool) else default
+    if isinstance(value, int) and not isinstance(value, bool):
+        # Nothing the protocol counts goes beyond 32 bits; SQLite would refuse beyond 64.
+        if not -INT32_MAX - 1 <= value <= INT32_MAX:
+            raise Refused(400)
+        return value
+    return default
+
+
+def refuse_constant(name):
+    raise ValueError("no %s in the protocol" % name)
+
+
+def check_texts(value, depth=0):
+    """Refuses texts that cannot be written back as UTF-8 (a lone surrogate)."""
+    if isinstance(value, str):
+        try:
+            value.encode("utf-8")
+        except UnicodeEncodeError:
+            raise Refused(400)
+    elif isinstance(value, dict):
+        for key, item in value.items():
+            check_texts(key, depth + 1)
+            check_texts(item, depth + 1)
+    elif isinstance(value, list):
+        for item in value:
+            check_texts(item, depth + 1)
+    elif isinstance(value, float) and (value != value or value in (float("inf"), float("-inf"))):
+        raise Refused(400)
 
 
 def member(body, key):
@@ -90,6 +135,47 @@ def friend_ids(body):
     return [text(friend, "UserID") for friend in friends if text(friend, "UserID")]
 
 
+class Proof:
+    """Checks the proof a log-in carries for each social identity it names."""
+
+    def __init__(self, graph, environ=os.environ):
+        self.graph = graph
+        self.kit_key = environ.get("KV2_GAMEKIT_KEY", "").encode("utf-8")
+        self.cipher_key = environ.get("KV2_GAMECENTER_KEY", "").encode("utf-8")
+        self.cipher_vector = environ.get("KV2_GAMECENTER_VECTOR", "").encode("utf-8")
+
+    def game_center(self, enciphered, headers):
+        if not self.kit_key:
+            return False
+        try:
+            plain = aes256.decipher(bytes.fromhex(enciphered), self.cipher_key, self.cipher_vector)
+            stamp = int(headers.get("kv2gctimestamp", ""))
+        except ValueError:
+            return False
+        if plain is None or abs(time.time() - stamp) > SIGNATURE_MAX_AGE:
+            return False
+        message = plain + b"\n" + str(stamp).encode("ascii")
+        expected = hmac.new(self.kit_key, message, hashlib.sha256).hexdigest()
+        return hmac.compare_digest(expected, headers.get("kv2gcsignature", "").strip().lower())
+
+    def facebook(self, facebook_id, headers):
+        token = headers.get("kv2fbtoken", "").strip()
+        if not token:
+            return False
+        status, me = self.graph.answer("/graph/me", {}, token)
+        return status == 200 and isinstance(me, dict) and me.get("id") == facebook_id
+
+    def check(self, record, headers):
+        """Whether every identity the record names is proven; the other platform's games
+        service has no proof this server can check."""
+        game_center, facebook = text(record, "GameCenterID"), text(record, "FacebookID")
+        if text(record, "GoogleGamesID"):
+            return False
+        if game_center and not self.game_center(game_center, headers):
+            return False
+        return not facebook or self.facebook(facebook, headers)
+
+
 class Store:
     """The protocol's rules over one SQLite connection, one request at a time."""
 
@@ -97,8 +183,24 @@ class Store:
         self.lock = threading.Lock()
         self.db = sqlite3.connect(path, check_same_thread=False, isolation_level=None)
         self.db.row_factory = sqlite3.Row
+        # A reader never blocks a commit; a writer waits a while for another's lock.
+        self.db.execute("PRAGMA journal_mode=WAL")
+        self.db.execute("PRAGMA busy_timeout=15000")
         with open(SCHEMA, encoding="utf-8") as schema:
             self.db.executescript(schema.read())
+        for _, column in SOCIAL_KEYS:
+            try:
+                self.db.execute("CREATE UNIQUE INDEX IF NOT EXISTS users_%s_unique ON users (%s) WHERE %s != ''"
+                                % (column, column, column))
+            except sqlite3.IntegrityError:
+                # A database from before the rule holds one id twice: it still starts, and the
+                # log-in refuses to bind an id another user holds.
+                print("kv2server: %s is not unique in this database" % column, file=sys.stderr, flush=True)
+        # Databases made before the key was kept get its column.
+        columns = [row[1] for row in self.db.execute("PRAGMA table_info(presents)")]
+        if "idempotency_key" not in columns:
+            self.db.execute("ALTER TABLE presents ADD COLUMN idempotency_key TEXT")
+        self.db.execute("CREATE UNIQUE INDEX IF NOT EXISTS presents_key ON presents (sender_user_id, idempotency_key)")
 
     def run(self, operation, *args):
         # One transaction per request: committed whole or not at all.
@@ -106,10 +208,12 @@ class Store:
             self.db.execute("BEGIN IMMEDIATE")
             try:
                 result = operation(self.db, *args)
+                self.db.execute("COMMIT")
             except BaseException:
-                self.db.execute("ROLLBACK")
+                # A failed COMMIT leaves the transaction open: every later write would fail.
+                if self.db.in_transaction:
+                    self.db.execute("ROLLBACK")
                 raise
-            self.db.execute("COMMIT")
             return result
 
     @staticmethod
@@ -119,14 +223,28 @@ class Store:
                 "Name": row["name"]}
 
     @staticmethod
-    def find_user(db, record):
+    def find_users(db, record):
+        found = []
         for key, column in SOCIAL_KEYS:
             value = text(record, key)
             if value:
                 row = db.execute("SELECT * FROM users WHERE %s = ?" % column, (value,)).fetchone()
-                if row is not None:
-                    return row
-        return None
+                if row is not None and row["user_id"] not in [r["user_id"] for r in found]:
+                    found.append(row)
+        return found
+
+    @staticmethod
+    def find_user(db, record):
+        found = Store.find_users(db, record)
+        return found[0] if found else None
+
+    @staticmethod
+    def session_user(db, headers):
+        token = (headers.get("kv2session") or "").strip()
+        if not token:
+            return None
+        row = db.execute("SELECT user_id FROM sessions WHERE token = ?", (token,)).fetchone()
+        return row["user_id"] if row is not None else None
 
     @staticmethod
     def write_user(db, user_id, record):
@@ -143,22 +261,32 @@ class Store:
                 db.execute("UPDATE users SET %s = ? WHERE user_id = ?" % column, (value, user_id))
         return Store.user_record(db.execute("SELECT * FROM users WHERE user_id = ?", (user_id,)).fetchone())
 
-    def user(self, db, body):
+    def user(self, db, body, headers, proof):
         record = member(body, "UserData")
+        if not proof.check(record, headers):
+            raise Refused(403)
         user_id = text(record, "UserID")
+        holders = self.find_users(db, record)
         if user_id:
             if db.execute("SELECT 1 FROM users WHERE user_id = ?", (user_id,)).fetchone() is None:
                 raise Refused(404)
+            if self.session_user(db, headers) != user_id:
+                raise Refused(403)
+            if any(row["user_id"] != user_id for row in holders):
+                raise Refused(409)
+        elif len(holders) > 1:
+            raise Refused(409)
+        elif holders:
+            user_id = holders[0]["user_id"]
         else:
-            row = self.find_user(db, record)
-            if row is not None:
-                user_id = row["user_id"]
-            else:
-                if not any(text(record, key) for key, _ in SOCIAL_KEYS):
-                    raise Refused(400)
-                user_id = secrets.token_hex(12)
-                db.execute("INSERT INTO users (user_id) VALUES (?)", (user_id,))
-        return {"code": 200, "UserData": self.write_user(db, user_id, record)}
+            if not any(text(record, key) for key, _ in SOCIAL_KEYS):
+                raise Refused(400)
+            user_id = secrets.token_hex(12)
+            db.execute("INSERT INTO users (user_id) VALUES (?)", (user_id,))
+        written = self.write_user(db, user_id, record)
+        session = secrets.token_hex(24)
+        db.execute("INSERT OR REPLACE INTO sessions (token, user_id) VALUES (?, ?)", (session, user_id))
+        return {"code": 200, "UserData": written, "SessionToken": session}
 
     def kingdom(self, db, body):
         record = member(body, "KingdomData")
@@ -178,15 +306,24 @@ class Store:
         records = [self.kingdom_of(db, user_id) for user_id in friend_ids(body)]
         return {"code": 200, "LeaderboardData": [r for r in records if r is not None]}
 
-    def send_present(self, db, body):
+    def send_present(self, db, body, key=""):
         record = member(body, "Present")
         sender, target = text(record, "SenderUserID"), text(record, "TargetUserID")
         if not sender or not target:
             raise Refused(400)
+        if key:
+            # A replay of a send that went through answers the present it made.
+            row = db.execute("SELECT * FROM presents WHERE sender_user_id = ? AND idempotency_key = ?",
+                             (sender, key)).fetchone()
+            if row is not None:
+                return {"code": 200, "Present": {"PresentID": row["present_id"], "SenderUserID": sender,
+                                                  "TargetUserID": row["target_user_id"],
+                                                  "AmbassadorReply": bool(row["ambassador_reply"])}}
         present_id = secrets.token_hex(8)
         reply = record.get("AmbassadorReply") is True
-        db.execute("INSERT INTO presents VALUES (?, ?, ?, ?, ?)",
-                   (present_id, sender, target, int(reply), int(time.time())))
+        db.execute("INSERT INTO presents (present_id, sender_user_id, target_user_id, ambassador_reply, sent_at, "
+                   "idempotency_key) VALUES (?, ?, ?, ?, ?, ?)",
+                   (present_id, sender, target, int(reply), int(time.time()), key or None))
         return {"code": 200, "Present": {"PresentID": present_id, "SenderUserID": sender,
                                           "TargetUserID": target, "AmbassadorReply": reply}}
 
@@ -287,6 +424,9 @@ class Store:
         progress = integer(body, "QuestProgress")
         if progress < 0:
             raise Refused(400)
+        _, participant = self.quest_and_participant(db, body)
+        if participant is not None and progress < participant["quest_progress"]:
+            raise Refused(400)
         return self.change_participant(db, body, "quest_progress = ?, progress_updated = 1", (progress,), True)
 
     def collect_reward(self, db, body):
@@ -296,12 +436,14 @@ class Store:
         quest, participant = self.quest_and_participant(db, body)
         if participant is None:
             raise Refused(404)
+        if state == 2 and quest["quest_state"] == 3:
+            # An abandoned quest stays abandoned.
+            raise Refused(409)
         db.execute("UPDATE quests SET quest_state = ? WHERE quest_id = ?", (state, quest["quest_id"]))
         return {"code": 200}
 
 
 POST_ROUTES = {
-    "/v1/user": Store.user,
     "/v1/kingdom": Store.kingdom,
     "/v1/users/friends/getkingdomdata": Store.friends_kingdoms,
     "/v1/user/sendpresent": Store.send_present,
@@ -433,7 +575,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                 if line not in (b"\r\n", b"\n", b"")]
 
     def answer(self, status, payload, content_type="application/json"):
-        data = payload if isinstance(payload, bytes) else json.dumps(payload).encode("utf-8")
+        try:
+            data = payload if isinstance(payload, bytes) else json.dumps(payload, allow_nan=False).encode("utf-8")
+        except (ValueError, UnicodeEncodeError):
+            status, data = 500, b'{"code": 500}'
+
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(data)))
@@ -498,18 +644,40 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if self.command == "DELETE" and path.startswith(PRESENT_PREFIX):
                 present_id = urllib.parse.unquote(path[len(PRESENT_PREFIX):])
                 return 200, store.run(store.receive_present, present_id)
+            if self.command == "POST" and path == "/v1/user":
+                request = self.json_body(body)
+                headers = {name.lower(): value for name, value in self.headers.items()}
+                proof = self.server.settings.proof
+                return 200, store.run(lambda db, b: store.user(db, b, headers, proof), request)
             operation = POST_ROUTES.get(path) if self.command == "POST" else None
             if operation is None:
                 return 404, {"code": 404}
             try:
-                request = json.loads(body.decode("utf-8"))
+                request = json.loads(body.decode("utf-8"), parse_constant=refuse_constant)
             except (UnicodeDecodeError, ValueError, RecursionError):
                 raise Refused(400)
             if not isinstance(request, dict):
                 raise Refused(400)
+            check_texts(request)
+            if path == "/v1/user/sendpresent":
+                key = (self.headers.get("kv2idempotency") or "").strip()
+                return 200, store.run(lambda db, b: store.send_present(db, b, key), request)
             return 200, store.run(lambda db, b: operation(store, db, b), request)
         except Refused as refused:
             return refused.status, {"code": refused.status}
+        except Exception:  # a server fault answers, never drops the connection
+            return 500, {"code": 500}
+
+    @staticmethod
+    def json_body(body):
+        try:
+            request = json.loads(body.decode("utf-8"), parse_constant=refuse_constant)
+        except (UnicodeDecodeError, ValueError, RecursionError):
+            raise Refused(400)
+        if not isinstance(request, dict):
+            raise Refused(400)
+        check_texts(request)
+        return request
 
     def play(self, scripted):
         time.sleep(min(float(scripted.get("delay", 0) or 0), 60.0))
@@ -615,6 +783,7 @@ def main(argv):
     settings.graph = Graph(settings.graph_file)
 
     settings.store = Store(settings.db)
+    settings.proof = Proof(settings.graph)
     settings.control = Control() if settings.control else None
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(settings.cert, settings.key)

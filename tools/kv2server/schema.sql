@@ -8,9 +8,14 @@ CREATE TABLE IF NOT EXISTS users (
     token           TEXT NOT NULL DEFAULT '',
     app_version     TEXT NOT NULL DEFAULT ''
 );
-CREATE INDEX IF NOT EXISTS users_facebook ON users (facebook_id);
-CREATE INDEX IF NOT EXISTS users_game_center ON users (game_center_id);
-CREATE INDEX IF NOT EXISTS users_google_games ON users (google_games_id);
+-- A social identity belongs to one user at most: the server adds a unique index per identity
+-- column (users_facebook_unique and its kin) where the data allows it.
+
+-- The session each log-in issues; a new log-in replaces the user's earlier one.
+CREATE TABLE IF NOT EXISTS sessions (
+    token   TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL UNIQUE REFERENCES users (user_id)
+);
 
 -- The last kingdom record each user sent, as the JSON text it came in.
 CREATE TABLE IF NOT EXISTS kingdoms (
@@ -23,7 +28,9 @@ CREATE TABLE IF NOT EXISTS presents (
     sender_user_id   TEXT NOT NULL,
     target_user_id   TEXT NOT NULL,
     ambassador_reply INTEGER NOT NULL DEFAULT 0,
-    sent_at          INTEGER NOT NULL
+    sent_at          INTEGER NOT NULL,
+    -- The sender's key of one send: a replay answers the present it made.
+    idempotency_key  TEXT
 );
 CREATE INDEX IF NOT EXISTS presents_target ON presents (target_user_id);
 

@@ -9,7 +9,12 @@
 #include "scene/LayerColor.h"
 #include "scene/Scene.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <random>
 #include <utility>
 
@@ -204,6 +209,30 @@ void LocalGameKit::tellHandler()
         else
             mHandler(nullptr, nullptr);
     });
+}
+
+bool LocalGameKit::generateIdentitySignature(std::string* signature, std::int64_t* timestamp) const
+{
+    const char* key = std::getenv("KV2_GAMEKIT_KEY");
+    if (!mbAuthenticated || msPlayerID.empty() || key == nullptr || *key == '\0')
+        return false;
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string message = msPlayerID + "\n" + std::to_string(now);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (HMAC(EVP_sha256(), key, static_cast<int>(std::char_traits<char>::length(key)),
+             reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest, &length) == nullptr)
+        return false;
+    static const char kHex[] = "0123456789abcdef";
+    signature->clear();
+    for (unsigned int i = 0; i < length; ++i)
+    {
+        signature->push_back(kHex[digest[i] >> 4]);
+        signature->push_back(kHex[digest[i] & 0x0F]);
+    }
+    *timestamp = now;
+    return true;
 }
 
 void LocalGameKit::loadFriends(FriendsCompletion completion)

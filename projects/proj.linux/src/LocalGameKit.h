@@ -55,6 +55,9 @@ public:
     std::string playerID() const override { return mbAuthenticated ? msPlayerID : std::string(); }
     std::string alias() const override { return mbAuthenticated ? msAlias : std::string(); }
     void loadFriends(FriendsCompletion completion) override;
+    // HMAC-SHA256 under the kit's key (KV2_GAMEKIT_KEY, shared with the game server) of
+    // "PLAYERID\nTIMESTAMP", as lowercase hexadecimal. None without the key.
+    bool generateIdentitySignature(std::string* signature, std::int64_t* timestamp) const override;
     void presentSignInView(const std::shared_ptr<SignInView>& view) override;
     bool presentGameCenterView(int viewState, std::function<void()> didFinish) override;
     void dismissGameCenterView() override;

@@ -53,6 +53,7 @@ public:
 
     bool hasCurrentAccessToken() const override { return !msAccessToken.empty(); }
     std::vector<std::string> currentPermissions() const override { return mvPermissions; }
+    std::string currentAccessToken() const override { return msAccessToken; }
     void clearCurrentAccessToken() override;
     void logIn(const std::vector<std::string>& permissions, LoginHandler handler) override;
     void logOut() override {}

@@ -117,7 +117,9 @@ TEST_F(LeaderboardPopupTest, AuthenticatesOnceShownAndPromptsForTheLogInOncePerR
     LifecycleLog::Clear();
     LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kLeaderboardsTab);
     ASSERT_NE(book, nullptr);
-    EXPECT_TRUE(SocialManager::getInstance()->hasStatusListener(book));
+    // Nothing to log in with here: the cycle ended at once and told the listener.
+    EXPECT_FALSE(SocialManager::getInstance()->hasStatusListener(book));
+    EXPECT_FALSE(SocialManager::getInstance()->isAuthenticationInProgress());
     const std::vector<std::string>& lines = LifecycleLog::Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "SocialManager::performSocialServerAuthentication(1, 1, 0)"),
               lines.end());
@@ -137,6 +139,9 @@ TEST_F(LeaderboardPopupTest, TheListenerGoesWithThePopup)
 {
     LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kLeaderboardsTab);
     ASSERT_NE(book, nullptr);
+    // As a cycle still running would hold it.
+    SocialManager::getInstance()->addStatusListener(book, [](SocialStatus) {});
+    ASSERT_TRUE(SocialManager::getInstance()->hasStatusListener(book));
     const KVPopup* gone = book;
     _scene->ClosePopupOfType(LeaderboardPopup::kType);
     runFor(1.0f);

@@ -243,8 +243,12 @@ TEST_F(LoadingTest, TheStagesBringTheSingletonsUpAndDownInOrder)
     Loading::InitializeTerms(counter());
     EXPECT_EQ(_continued, 2);
     Loading::InitializeSocial();
+    // Without a kit or a network on this machine both log-ins fail at once, and each answer
+    // starts a server step of its own.
     EXPECT_EQ(take(), (Lines{"ServerDataManager::Create", "SocialManager::create",
-                             "SocialManager::performSocialServerAuthentication(1, 0, 0)"}));
+                             "SocialManager::performSocialServerAuthentication(1, 0, 0)",
+                             "ServerManager::getInstance created", "ServerManager::onSocialFrameworkStatusChanged",
+                             "ServerManager::onSocialFrameworkStatusChanged"}));
 
     Loading::InitializeDynamicConfig();
     EXPECT_EQ(take(), (Lines{"AchievementManager::Create", "Profile::Create", "ChallengeManager::Create",
@@ -445,8 +449,8 @@ TEST_F(LoadingTest, GrantedNotificationsTurnTheReminderOnAndRestrictedPlayersSki
         Lines expected{"SystemNotificationsManager::registerForLocalNotifications",
                        "SystemNotificationsManager::schedulePlayReminderNotifications"};
         if (coppa == 1)
+            // The social stage's log-in made the server client already.
             expected.insert(expected.end(), {"SystemNotificationsManager::registerForRemoteNotifications",
-                                             "ServerManager::getInstance created",
                                              "ServerManager::onSocialFrameworkStatusChanged"});
         const bool stored = savedSettings().find("\"meNotificationPlayReminder\": 1") != std::string::npos;
         return take() == expected && stored;

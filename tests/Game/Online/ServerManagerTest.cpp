@@ -287,7 +287,16 @@ TEST_F(ServerManagerTest, EveryQuerySendsItsRequest)
         EXPECT_EQ(requests[i].method, rows[i].method);
         EXPECT_EQ(requests[i].path, rows[i].path);
         EXPECT_EQ(requests[i].body, rows[i].body);
-        EXPECT_EQ(ownHeaders(requests[i]), (std::vector<std::string>{"kv2version:v. 2.0 (15)", "kv2platform:iOS"}));
+        std::vector<std::string> own = ownHeaders(requests[i]);
+        // A send carries its own key, 32 hexadecimal digits, different each time.
+        if (std::string(rows[i].path) == "/v1/user/sendpresent")
+        {
+            ASSERT_EQ(own.size(), 3u);
+            EXPECT_EQ(own[2].rfind("kv2idempotency:", 0), 0u);
+            EXPECT_EQ(own[2].size(), 15u + 32u);
+            own.pop_back();
+        }
+        EXPECT_EQ(own, (std::vector<std::string>{"kv2version:v. 2.0 (15)", "kv2platform:iOS"}));
     }
 }
 
@@ -300,16 +309,13 @@ TEST_F(ServerManagerTest, ServerAnswersReachTheCallbacks)
     EXPECT_EQ(ping.code, 200);
     EXPECT_GT(ping.timestamp, 1700000000u);
 
-    // A user made from a social id is found again by it.
-    Outcome created;
-    server->queryCreateUserOrGetExisting("fb-9", "", "", "Ann", "", record(created));
-    ASSERT_TRUE(wait(created));
-    EXPECT_EQ(created.code, 200);
-    ASSERT_FALSE(created.userId.empty());
-    Outcome found;
-    server->queryCreateUserOrGetExisting("fb-9", "gc-9", "", "", "", record(found));
-    ASSERT_TRUE(wait(found));
-    EXPECT_EQ(found.userId, created.userId);
+    // A social id without the network's proof makes no user.
+    Outcome refused;
+    server->queryCreateUserOrGetExisting("fb-9", "", "", "Ann", "", record(refused));
+    ASSERT_TRUE(wait(refused));
+    EXPECT_TRUE(refused.answered);
+    EXPECT_EQ(refused.code, 403);
+    EXPECT_TRUE(refused.userId.empty());
 
     // A 404 with a JSON code is an answer: the caller's test of the code decides.
     Outcome missing;

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -36,11 +41,35 @@ Answer call(const GameServer& server, const std::string& method, const std::stri
     return answer;
 }
 
+// A log-in: the user id and the session its answer issued.
+struct Login
+{
+    std::string userId;
+    std::string session;
+};
+
+Login logIn(const GameServer& server, const std::string& member, const std::vector<std::string>& proof)
+{
+    std::vector<std::string> headers = kHeaders;
+    headers.insert(headers.end(), proof.begin(), proof.end());
+    const Answer answer = call(server, "POST", "/v1/user", "{\"UserData\": {" + member + "}}", headers);
+    EXPECT_EQ(answer.code(), 200);
+    Login login;
+    if (answer.json.IsObject() && answer.json.HasMember("UserData"))
+        login = {answer.json["UserData"]["UserID"].GetString(), answer.text("SessionToken")};
+    return login;
+}
+
+// A games-service player's log-in, with the kit's proof.
+Login logInGameCenter(const GameServer& server, const std::string& playerId)
+{
+    const testsupport::GameCenterProof proof = testsupport::proveGameCenter(playerId);
+    return logIn(server, "\"GameCenterID\": \"" + proof.enciphered + "\"", proof.headers);
+}
+
 std::string createUser(const GameServer& server, const std::string& member)
 {
-    const Answer answer = call(server, "POST", "/v1/user", "{\"UserData\": {" + member + "}}");
-    EXPECT_EQ(answer.code(), 200);
-    return answer.json.IsObject() && answer.json.HasMember("UserData") ? answer.json["UserData"]["UserID"].GetString() : "";
+    return logIn(server, member, {"kv2fbtoken:tok-ann"}).userId;
 }
 
 std::string questBody(const std::string& user, const std::string& quest, const std::string& more = "")
@@ -86,18 +115,32 @@ TEST_F(GameServerTest, ProtocolNeedsBothHeaders)
 
 TEST_F(GameServerTest, UsersFriendsAndKingdoms)
 {
+    ASSERT_TRUE(mServer.setGraph(R"({"tok-ann": {"me": {"id": "fb-ann", "name": "Ann"}}})"));
     const std::string ann = createUser(mServer, R"("FacebookID": "fb-ann", "Name": "Ann")");
-    const std::string bo = createUser(mServer, R"("GameCenterID": "gc-bo")");
+    const testsupport::GameCenterProof boProof = testsupport::proveGameCenter("G:bo");
+    const std::string bo = logInGameCenter(mServer, "G:bo").userId;
     ASSERT_FALSE(ann.empty());
     EXPECT_NE(ann, bo);
-    // Found again by any of its ids; an update by UserID adds one.
-    EXPECT_EQ(createUser(mServer, R"("GameCenterID": "gc-new", "FacebookID": "fb-ann")"), ann);
-    EXPECT_EQ(createUser(mServer, R"("GameCenterID": "gc-new")"), ann);
+    // Found again by any of its ids, which adds the other.
+    const testsupport::GameCenterProof newProof = testsupport::proveGameCenter("G:new");
+    std::vector<std::string> both = newProof.headers;
+    both.push_back("kv2fbtoken:tok-ann");
+    EXPECT_EQ(logIn(mServer, "\"GameCenterID\": \"" + newProof.enciphered + "\", \"FacebookID\": \"fb-ann\"", both).userId,
+              ann);
+    EXPECT_EQ(logInGameCenter(mServer, "G:new").userId, ann);
+    const Login annAgain = logInGameCenter(mServer, "G:new");
     EXPECT_EQ(call(mServer, "POST", "/v1/user", R"({"UserData": {"UserID": "nobody", "Name": "X"}})").code(), 404);
+    std::vector<std::string> withSession = kHeaders;
+    withSession.push_back("kv2session:" + annAgain.session);
+    EXPECT_EQ(call(mServer, "POST", "/v1/user", "{\"UserData\": {\"UserID\": \"" + ann + "\", \"Name\": \"Annie\"}}",
+                   withSession)
+                  .code(),
+              200);
 
     const Answer friends =
         call(mServer, "POST", "/v1/user/getfrienddata",
-             R"({"Friends": [{"GameCenterID": "gc-bo"}, {"FacebookID": "unknown"}, {"FacebookID": "fb-ann"}]})");
+             "{\"Friends\": [{\"GameCenterID\": \"" + boProof.enciphered +
+                 "\"}, {\"FacebookID\": \"unknown\"}, {\"FacebookID\": \"fb-ann\"}]}");
     ASSERT_EQ(friends.code(), 200);
     ASSERT_EQ(friends.json["Friends"].Size(), 2u);
     EXPECT_EQ(std::string(friends.json["Friends"][0]["UserID"].GetString()), bo);
@@ -180,10 +223,174 @@ TEST(GameServerStateTest, CommittedStateOutlivesAKilledServer)
     {
         GameServer first(false, database);
         ASSERT_TRUE(first.isRunning());
-        user = createUser(first, R"("FacebookID": "fb-kept")");
+        user = logInGameCenter(first, "G:kept").userId;
         first.kill();
     }
     GameServer second(false, database);
     ASSERT_TRUE(second.isRunning());
-    EXPECT_EQ(createUser(second, R"("FacebookID": "fb-kept")"), user);
+    EXPECT_EQ(logInGameCenter(second, "G:kept").userId, user);
+}
+
+TEST_F(GameServerTest, ALogInNeedsProofOfEveryIdentityItNames)
+{
+    ASSERT_TRUE(mServer.setGraph(R"({"tok-ann": {"me": {"id": "fb-ann", "name": "Ann"}},
+                                     "tok-eve": {"me": {"id": "fb-eve", "name": "Eve"}}})"));
+    const Login ann = logIn(mServer, R"("FacebookID": "fb-ann", "Name": "Ann")", {"kv2fbtoken:tok-ann"});
+    const Login bo = logInGameCenter(mServer, "G:bo");
+    const Login eve = logIn(mServer, R"("FacebookID": "fb-eve", "Name": "Eve")", {"kv2fbtoken:tok-eve"});
+    ASSERT_FALSE(ann.userId.empty());
+    ASSERT_FALSE(eve.session.empty());
+
+    const testsupport::GameCenterProof boProof = testsupport::proveGameCenter("G:bo");
+    const testsupport::GameCenterProof eveProof = testsupport::proveGameCenter("G:eve");
+    const testsupport::GameCenterProof stale = testsupport::proveGameCenter("G:bo", 11 * 60);
+    std::vector<std::string> forged = boProof.headers;
+    forged[0].back() = forged[0].back() == '0' ? '1' : '0';
+    const std::string boId = "\"GameCenterID\": \"" + boProof.enciphered + "\"";
+    const std::string annUpdate = "\"UserID\": \"" + ann.userId + "\", \"Name\": \"Mallory\"";
+    struct Case
+    {
+        const char* name;
+        std::string member;
+        std::vector<std::string> proof;
+        int code;
+    };
+    // Eve, who knows the others' ids, tries to become them.
+    const Case cases[] = {
+        {"games-service id, no signature", boId, {}, 403},
+        {"games-service id, Eve's own signature", boId, eveProof.headers, 403},
+        {"games-service id, a stale signature", "\"GameCenterID\": \"" + stale.enciphered + "\"", stale.headers, 403},
+        {"games-service id, a forged signature", boId, forged, 403},
+        {"games-service id, not enciphered", "\"GameCenterID\": \"G:bo\"", boProof.headers, 403},
+        {"network id, no token", R"("FacebookID": "fb-ann")", {}, 403},
+        {"network id, Eve's token", R"("FacebookID": "fb-ann")", {"kv2fbtoken:tok-eve"}, 403},
+        {"network id, an unknown token", R"("FacebookID": "fb-ann")", {"kv2fbtoken:tok-none"}, 403},
+        {"the other games service, unprovable", R"("GoogleGamesID": "pg-1")", {}, 403},
+        {"Ann's user id, no session", annUpdate, {}, 403},
+        {"Ann's user id, Eve's session", annUpdate, {"kv2session:" + eve.session}, 403},
+        {"Eve's user id claiming Ann's proven id",
+         "\"UserID\": \"" + eve.userId + "\", \"FacebookID\": \"fb-ann\"",
+         {"kv2session:" + eve.session, "kv2fbtoken:tok-ann"}, 409},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> headers = kHeaders;
+        headers.insert(headers.end(), c.proof.begin(), c.proof.end());
+        const Answer answer = call(mServer, "POST", "/v1/user", "{\"UserData\": {" + c.member + "}}", headers);
+        EXPECT_EQ(answer.status, c.code);
+        EXPECT_FALSE(answer.json.HasMember("SessionToken"));
+    }
+
+    // Nobody was changed or bound: each is still found as itself, under its own name.
+    const Answer found = call(mServer, "POST", "/v1/user/getfrienddata",
+                              "{\"Friends\": [{\"FacebookID\": \"fb-ann\"}, {" + boId + "}]}");
+    ASSERT_EQ(found.code(), 200);
+    ASSERT_EQ(found.json["Friends"].Size(), 2u);
+    EXPECT_EQ(std::string(found.json["Friends"][0]["UserID"].GetString()), ann.userId);
+    EXPECT_EQ(std::string(found.json["Friends"][0]["Name"].GetString()), "Ann");
+    EXPECT_EQ(std::string(found.json["Friends"][0]["GameCenterID"].GetString()), "");
+    EXPECT_EQ(std::string(found.json["Friends"][1]["UserID"].GetString()), bo.userId);
+
+    // A new log-in replaces the session: the earlier one proves nothing any more.
+    const Login annAgain = logIn(mServer, R"("FacebookID": "fb-ann")", {"kv2fbtoken:tok-ann"});
+    EXPECT_NE(annAgain.session, ann.session);
+    std::vector<std::string> old = kHeaders;
+    old.push_back("kv2session:" + ann.session);
+    EXPECT_EQ(call(mServer, "POST", "/v1/user", "{\"UserData\": {" + annUpdate + "}}", old).status, 403);
+}
+
+TEST_F(GameServerTest, BadValuesAnswer400AndNeverDropTheConnection)
+{
+    const Answer started = call(mServer, "POST", "/v1/quest/start", R"({"UserID": "owner", "QuestDefinitionID": 101})");
+    const std::string quest = started.text("QuestID");
+    ASSERT_FALSE(quest.empty());
+    struct Case
+    {
+        const char* name;
+        const char* path;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"NaN", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": NaN")},
+        {"Infinity", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": Infinity")},
+        {"a float beyond every integer", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": 1e20")},
+        {"an integer beyond 32 bits", "/v1/quest/update-progress",
+         questBody("owner", quest, ", \"QuestProgress\": 100000000000000000000")},
+        {"a negative progress", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": -1")},
+        {"a lone surrogate", "/v1/user/sendpresent",
+         R"({"Present": {"SenderUserID": "a\ud800", "TargetUserID": "b", "AmbassadorReply": false}})"},
+        {"a lone surrogate as a key", "/v1/kingdom", R"({"KingdomData": {"UserID": "owner", "\udc00": 1}})"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Answer answer = call(mServer, "POST", c.path, c.body);
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_EQ(answer.code(), 400);
+    }
+
+    // Progress only grows; an abandoned quest cannot be finished.
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": 30")).code(),
+              200);
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": 20")).code(),
+              400);
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/abandon", questBody("owner", quest)).code(), 200);
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/finish", questBody("owner", quest)).code(), 409);
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/started-by-player", R"({"UserID": "owner"})")
+                  .json["QuestData"]["QuestState"]
+                  .GetInt(),
+              3);
+}
+
+TEST_F(GameServerTest, AReplayedSendWithOneKeyMakesOnePresent)
+{
+    const std::string body = R"({"Present": {"SenderUserID": "a", "TargetUserID": "b", "AmbassadorReply": false}})";
+    std::vector<std::string> headers = kHeaders;
+    headers.push_back("kv2idempotency:send-1");
+    const Answer first = call(mServer, "POST", "/v1/user/sendpresent", body, headers);
+    const Answer replay = call(mServer, "POST", "/v1/user/sendpresent", body, headers);
+    ASSERT_EQ(first.code(), 200);
+    ASSERT_EQ(replay.code(), 200);
+    EXPECT_EQ(std::string(replay.json["Present"]["PresentID"].GetString()),
+              std::string(first.json["Present"]["PresentID"].GetString()));
+    headers.back() = "kv2idempotency:send-2";
+    EXPECT_EQ(call(mServer, "POST", "/v1/user/sendpresent", body, headers).code(), 200);
+    EXPECT_EQ(call(mServer, "POST", "/v1/user/getpresents", R"({"UserData": {"UserID": "b"}})").json["Presents"].Size(), 2u);
+}
+
+TEST(GameServerStateTest, AReaderHoldingTheDatabaseBlocksNoWrite)
+{
+    testsupport::TempDir directory;
+    const std::string database = directory.file("state.db");
+    GameServer server(false, database);
+    ASSERT_TRUE(server.isRunning());
+    ASSERT_EQ(logInGameCenter(server, "G:first").userId.empty(), false);
+
+    // Another process reads, holding its read lock for 10 seconds.
+    const std::string ready = directory.file("reading");
+    const std::string reader = "import sqlite3, time, sys\n"
+                               "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                               "db.execute('BEGIN')\n"
+                               "db.execute('SELECT COUNT(*) FROM users').fetchone()\n"
+                               "open(sys.argv[2], 'w').close()\n"
+                               "time.sleep(10)\n";
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        ::execlp("python3", "python3", "-c", reader.c_str(), database.c_str(), ready.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 500 && ::access(ready.c_str(), F_OK) != 0; ++i)
+        ::usleep(10000);
+    ASSERT_EQ(::access(ready.c_str(), F_OK), 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(logInGameCenter(server, "G:second").userId.empty());
+    EXPECT_EQ(call(server, "POST", "/v1/kingdom", R"({"KingdomData": {"UserID": "nobody"}})").code(), 404);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the writes did not wait";
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_FALSE(logInGameCenter(server, "G:third").userId.empty());
 }

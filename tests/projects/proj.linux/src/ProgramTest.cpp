@@ -5,6 +5,7 @@
 #include "Foundation/Crc32.h"
 
 #include "platform/FileUtilsApple.h"
+#include "support/GameServer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,9 @@ TEST(ProgramTest, AnAnswerOnTheCommandLinePassesTheAgeQuestionAndKeepsIt)
 {
     testsupport::TempDir dir;
     const std::string data = dir.file("data");
+    // A player the games service knows: no sign-in view over the message.
+    fs::create_directories(data);
+    std::ofstream(data + "/GameCenter.json") << R"({"playerID": "G:1001", "alias": "Ada", "signIn": "signedIn"})";
     const ProgramRun first = runProgram("--frames 150 --terms no --screenshot '" + dir.file("shot.png") +
                                         "' --data-dir '" + data + "'");
     ASSERT_EQ(first.status, 0) << first.err;
@@ -468,4 +472,42 @@ TEST(ProgramTest, ASignedInCloudTakesTheLocalSaveAtTheFirstStartAndKeepsItThere)
     EXPECT_EQ(second.err.find("trying to move file to cloud"), std::string::npos);
     EXPECT_NE(entryOfContainer(cloud + "/kv2.mrwsave", "profile.mrw").find("\"ExpTotal\": 40"), std::string::npos);
     engine::FileUtilsApple::getInstance()->setBundlePath("");
+}
+
+TEST(ProgramTest, AGamesServicePlayerHasAUserOnTheLocalServerAfterTheStart)
+{
+    testsupport::GameServer server;
+    ASSERT_TRUE(server.isRunning());
+    server.pointSettingsAtIt();
+    ::setenv("KV2_GAMEKIT_KEY", testsupport::kGameKitKey, 1);
+    ::setenv("KV2_GAMECENTER_KEY", testsupport::kGameCenterKey, 1);
+    ::setenv("KV2_GAMECENTER_VECTOR", testsupport::kGameCenterVector, 1);
+    testsupport::TempDir dir;
+    const std::string data = dir.file("data");
+    fs::create_directories(data);
+    std::ofstream(data + "/GameCenter.json") << R"({"playerID": "G:2002", "alias": "Gil", "signIn": "signedIn"})";
+    const ProgramRun run = runProgram("--frames 300 --terms no --screenshot '" + dir.file("shot.png") + "' --data-dir '" +
+                                      data + "'");
+    for (const char* name : {"KV2_SERVER_URL", "KV2_CA_FILE", "KV2_GAMEKIT_KEY", "KV2_GAMECENTER_KEY", "KV2_GAMECENTER_VECTOR"})
+        ::unsetenv(name);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("ServerManager::authenticate SUCCESSFULLY AUTHENTICATED!"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("G:2002"), std::string::npos) << "the identifier is never logged in the clear";
+
+    // The server knows the player by the enciphered identifier, under the kit's alias.
+    std::string body;
+    const std::string proof = testsupport::proveGameCenter("G:2002").enciphered;
+    ASSERT_EQ(server.fetch("POST", "/v1/user/getfrienddata", "{\"Friends\": [{\"GameCenterID\": \"" + proof + "\"}]}",
+                           &body, {"kv2version:v. 2.0 (15)", "kv2platform:iOS"}),
+              200);
+    rapidjson::Document answer;
+    answer.Parse(body.c_str());
+    ASSERT_TRUE(answer.IsObject() && answer.HasMember("Friends")) << body;
+    ASSERT_EQ(answer["Friends"].Size(), 1u);
+    EXPECT_EQ(std::string(answer["Friends"][0]["Name"].GetString()), "Gil");
+    // The cache's first fetch followed the log-in.
+    bool fetched = false;
+    for (const testsupport::LoggedRequest& request : server.requests())
+        fetched = fetched || request.path == "/v1/user/getpresents";
+    EXPECT_TRUE(fetched);
 }
