@@ -100,21 +100,20 @@ void KingdomStatisticsTab::AddMuseum()
 
 void KingdomStatisticsTab::AddKingdomButtons()
 {
+    AddButtonRow("coat_icon_01.png", "coat_of_arms_h", [this] { mOpenCoatOfArms(); });
+    if (mPaintCastle)
+        AddButtonRow("paint_icon.png", "t_paint", [this] { mPaintCastle(); });
+}
+
+void KingdomStatisticsTab::AddButtonRow(const char* icon, const char* textKey, std::function<void()> pressed)
+{
+    KVButton* button = KVButton::create(2, icon, LocalisationManager::Localised(textKey),
+                                        [pressed](engine::Ref*) { pressed(); }, 0);
+    if (button == nullptr)
+        return;
     engine::Menu* menu = nullptr;
     engine::Node* row = CreateButtonRow(kButtonRowHeight, &menu);
-    if (KVButton* coat = KVButton::create(2, "coat_icon_01.png", LocalisationManager::Localised("coat_of_arms_h"),
-                                          [this](engine::Ref*) { mOpenCoatOfArms(); }, 0))
-        menu->addChild(coat);
-    if (mPaintCastle)
-        if (KVButton* paint = KVButton::create(2, "paint_icon.png", LocalisationManager::Localised("t_paint"),
-                                               [this](engine::Ref*) { mPaintCastle(); }, 0))
-            menu->addChild(paint);
-    // One button stands in the middle, two share the row.
-    const auto& buttons = menu->getChildren();
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        buttons.at(i)->setPosition(
-            engine::Vec2(GetRowWidth() * static_cast<float>(i + 1) / static_cast<float>(buttons.size() + 1),
-                         kButtonRowHeight / 2));
-    if (!buttons.empty())
-        AddRow(row);
+    button->setPosition(engine::Vec2(GetRowWidth() / 2, kButtonRowHeight / 2));
+    menu->addChild(button);
+    AddRow(row);
 }

@@ -27,6 +27,7 @@ private:
               std::function<void()> paintCastle);
     void AddLine(const std::string& text, int style);
     void AddKingdomButtons();
+    void AddButtonRow(const char* icon, const char* textKey, std::function<void()> pressed);
     // The player's collections, in their order.
     void AddMuseum();
 

@@ -436,7 +436,9 @@ TEST_F(AlmanacTest, KingdomPageOffersTheCastlesPaintWhereTheSceneHasACastleToPai
         {
             buttons[1]->activate();
             EXPECT_EQ(painted, 1);
-            EXPECT_LT(buttons[0]->getPositionX(), buttons[1]->getPositionX());
+            EXPECT_GT(buttons[0]->convertToWorldSpace(engine::Vec2::ZERO).y,
+                      buttons[1]->convertToWorldSpace(engine::Vec2::ZERO).y)
+                << "the paint under the coat of arms";
         }
         _scene->ClosePopupOfType(Almanac::kType);
         runFor(0.5f);

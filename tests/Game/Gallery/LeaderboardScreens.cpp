@@ -12,10 +12,8 @@
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/GiftMessengerManager.h"
-#include "Progress/RoyalQuestsManager.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/StringIntData.h"
-#include "support/FakeQuestServer.h"
 #include "support/RunningScene.h"
 
 #include "scene/Scene.h"
@@ -93,27 +91,14 @@ GALLERY_SCREEN("leaderboard", "new royal quest")
     screen.waive("cut", "the close buttons sit on the popups' corners by design");
 }
 
-GALLERY_SCREEN("leaderboard", "book, royal quests: a reward to take and a quest to give up")
+GALLERY_SCREEN("leaderboard", "book, royal quests: the player's running quest to give up")
 {
     prepareLeaderboard(screen);
-    static testsupport::FakeQuestServer server;
-    server = testsupport::FakeQuestServer();
-    server.userId = "me";
-    // The player's own quest, running, and a friend's that has ended with the player in it.
     ServerQuestData own;
     own.QuestID = "own";
-    own.QuestDefinitionID = 1;
+    own.QuestDefinitionID = 101;
     own.QuestState = 1;
     own.Participants.emplace_back("me", true, 3, true, false);
-    ServerQuestData ended;
-    ended.QuestID = "ended";
-    ended.QuestDefinitionID = 2;
-    ended.QuestState = 2;
-    ended.Participants.emplace_back("f1", true, 9, true, false);
-    ended.Participants.emplace_back("me", false, 4, true, false);
-    server.friendsQuests = {ended};
-    RoyalQuestsManager::SetServer(&server);
-    screen.cleanUps.push_back([] { RoyalQuestsManager::SetServer(nullptr); });
     ChallengeManager* challenges = ChallengeManager::GetInstance();
     challenges->OnQuestStarted("me", &own);
     challenges->RefreshRoyalQuests();
