@@ -2,6 +2,7 @@
 
 #include "Almanac/AchievementsTab.h"
 #include "Almanac/BadgesTab.h"
+#include "Almanac/BookFrame.h"
 #include "Almanac/CaravanChallengesInstructionsTab.h"
 #include "Almanac/FriendBadgesTab.h"
 #include "Almanac/GenericChallengesTab.h"
@@ -22,14 +23,12 @@
 #include "UI/FingerPointer.h"
 #include "UI/KVButton.h"
 #include "UI/KVPopupFactory.h"
-#include "UI/KVScale9Node.h"
 #include "UI/KVScene.h"
 #include "UI/PopupTab.h"
 
 #include "actions/CallFunc.h"
 #include "base/Log.h"
 #include "scene/Menu.h"
-#include "scene/Sprite.h"
 #include "text/Label.h"
 
 #include <algorithm>
@@ -38,7 +37,6 @@
 
 namespace {
 
-const engine::Size kBookSize(816, 556);
 const engine::Size kPageSize(350, 470);
 constexpr float kLeftPageX = 44.0f;
 constexpr float kRightPageX = 422.0f;
@@ -49,13 +47,7 @@ constexpr float kPageButtonWidth = 140.0f;
 constexpr int kCurrentPageStyle = 2;
 constexpr int kOtherPageStyle = 5;
 
-struct TabRow
-{
-    const char* image;
-    const char* icon;
-};
-
-const TabRow kTabs[Almanac::kLeftTabCount] = {
+const BookFrame::TabArt kTabs[Almanac::kLeftTabCount] = {
     {"book_tab_01.png", "gui_almanac_questionmark.png"},
     {"book_tab_02.png", "stats_badge_01.png"},
     {"book_tab_04.png", "achiev_trophy_01.png"},
@@ -70,6 +62,20 @@ std::unique_ptr<ServerKingdomData> ownRecord()
 }
 
 } // namespace
+
+namespace {
+
+AlmanacHooks& almanacHooks()
+{
+    static AlmanacHooks instance;
+    return instance;
+}
+
+} // namespace
+
+void Almanac::SetHooks(AlmanacHooks hooks) { almanacHooks() = std::move(hooks); }
+
+const AlmanacHooks& Almanac::GetHooks() { return almanacHooks(); }
 
 void Almanac::Register()
 {
@@ -156,47 +162,12 @@ bool Almanac::HandleEvent(const MRWEvent& event)
 
 void Almanac::BuildFrame()
 {
-    setContentSize(kBookSize);
-    if (KVScale9Node* frame = KVScale9Node::createWithSixPieces("gui_book_01.png", "gui_book_05.png", "gui_book_06.png",
-                                                                "gui_book_02.png", "gui_book_12.png", "gui_book_09.png",
-                                                                kBookSize))
-        addChild(frame);
-    mpMenu = engine::Menu::create();
-    mpMenu->setPosition(engine::Vec2::ZERO);
-    addChild(mpMenu, 5);
-    if (KVButton* close = CreateCloseButton())
-    {
-        close->SetCallbackWithSound([this](engine::Ref*) { CloseCallback(); });
-        mpMenu->addChild(close);
-    }
+    mpMenu = BookFrame::Build(this, [this] { CloseCallback(); });
 }
 
 void Almanac::BuildTabs()
 {
-    for (int tab = 0; tab < kLeftTabCount; ++tab)
-    {
-        PopupTab* button = PopupTab::create(kTabs[tab].image);
-        if (button == nullptr)
-            continue;
-        addChild(button, -1);
-        button->SetIcon(kTabs[tab].icon);
-        // The pack's icons are drawn larger than the tabs.
-        if (engine::Sprite* icon = button->GetIcon())
-        {
-            const float side = std::max(icon->getContentSize().width, icon->getContentSize().height);
-            if (side > 0)
-                icon->setScale(std::min(1.0f, 0.8f * button->getContentSize().height / side));
-        }
-        button->miIndex = tab;
-        button->mOnTabClicked = [this](int index) { SwitchLeftTab(index); };
-        button->SetTouchEnabled(true);
-        button->SetSelected(false);
-        const engine::Size size = button->getContentSize();
-        button->setAnchorPoint(engine::Vec2(0, 0.5f));
-        button->setPosition(engine::Vec2(-0.65f * size.width, 497.2f - 0.97f * size.height * static_cast<float>(tab)));
-        mfHorizontalOffset = 0.65f * size.width;
-        mapTabs[tab] = button;
-    }
+    mfHorizontalOffset = BookFrame::AddTabs(this, kTabs, kLeftTabCount, [this](int index) { SwitchLeftTab(index); }, mapTabs.data());
 }
 
 void Almanac::BuildPageButtons()
@@ -356,7 +327,11 @@ void Almanac::ShowPuzzleDescription(std::int32_t puzzleId)
 void Almanac::BuildBadgePages()
 {
     const std::unique_ptr<ServerKingdomData> record = ownRecord();
-    PlacePage(KingdomStatisticsTab::create(kPageSize, *record, [this] { OpenCoatOfArms(); }), true);
+    std::function<void()> paintCastle;
+    if (almanacHooks().castlePainter)
+        paintCastle = almanacHooks().castlePainter(mpScene);
+    PlacePage(KingdomStatisticsTab::create(kPageSize, *record, [this] { OpenCoatOfArms(); }, std::move(paintCastle)),
+              true);
     if (miRightPage == kAchievementsPage)
         PlacePage(AchievementsTab::create(kPageSize), false);
     else

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 class Menu;
@@ -17,6 +18,13 @@ class KVButton;
 class PopupTab;
 class ServerKingdomData;
 class VillageDefinition;
+
+// What the book asks of the scene it opens on; the application connects it.
+struct AlmanacHooks
+{
+    // The action that paints the scene's castle; empty where there is no castle to paint.
+    std::function<std::function<void()>(KVScene* scene)> castlePainter;
+};
 
 // The book (popup type 17; 18 for another player's record). The player's book has three left
 // tabs, 0 the puzzle encyclopaedia, 1 badges (with the kingdom page and the achievements), 2 the
@@ -40,6 +48,8 @@ public:
     static Almanac* create(KVScene* scene, AlmanacPopupData* data);
     // Gives the factory its creation function and its offset hook.
     static void Register();
+    static void SetHooks(AlmanacHooks hooks);
+    static const AlmanacHooks& GetHooks();
     ~Almanac() override;
 
     float GetHorizontalOffset() const { return mfHorizontalOffset; }

@@ -58,6 +58,16 @@ void AlmanacPage::SetTouchEnabled(bool enabled)
         enableMenus(row, enabled);
 }
 
+engine::Node* AlmanacPage::CreateButtonRow(float height, engine::Menu** menu) const
+{
+    engine::Node* row = engine::Node::create();
+    row->setContentSize(engine::Size(GetRowWidth(), height));
+    *menu = engine::Menu::create();
+    (*menu)->setPosition(engine::Vec2::ZERO);
+    row->addChild(*menu);
+    return row;
+}
+
 void AlmanacPage::AddRow(engine::Node* row)
 {
     if (row == nullptr || mpScroll == nullptr)

@@ -8,6 +8,7 @@
 
 namespace engine {
 class Label;
+class Menu;
 }
 
 // One page of a book: its title at the top and its records stacked below it, first at the top,
@@ -34,6 +35,8 @@ protected:
     bool initPage(const engine::Size& size, const std::string& title);
     // Re-places the rows after one changed its height.
     void LayOutRows();
+    // An empty row of the page's width for buttons, with the menu they go in.
+    engine::Node* CreateButtonRow(float height, engine::Menu** menu) const;
 
 private:
     engine::Label* mpTitle = nullptr;                       // a child

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr float kCellHeight = 120.0f;
 constexpr int kRunesRefresh = 32;
 
 } // namespace
@@ -61,27 +60,19 @@ bool CaravanChallengesInstructionsTab::FinishChallenge(Profile* profile, Challen
 
 bool CaravanChallengesInstructionsTab::init(const engine::Size& size, KVScene* scene)
 {
-    if (!initPage(size, LocalisationManager::Localised("alm_story_challenges_h")))
+    if (!initChallengesPage(size, "alm_story_challenges_h", scene))
         return false;
-    mpScene = scene;
     const ChallengeManager* challenges = ChallengeManager::GetInstance();
     const CaravanChallengeManager* caravan = challenges != nullptr ? challenges->GetCaravanManager() : nullptr;
-    if (caravan != nullptr)
-        if (const auto* list = caravan->GetChallengeList(0, -1))
-            for (ChallengeDefinition* challenge : *list)
-            {
-                StoryChallengeCell* cell = StoryChallengeCell::create(challenge, engine::Size(size.width, kCellHeight));
-                AddFinishButton(cell, challenge);
-                AddRow(cell);
-            }
-    if (GetRows().empty())
-        AddEmptyText(LocalisationManager::Localised("alm_no_caravan"));
+    const CaravanChallengeManager::List* list = caravan != nullptr ? caravan->GetChallengeList(0, -1) : nullptr;
+    AddChallengeRows(list != nullptr ? *list : CaravanChallengeManager::List(),
+                     [this](StoryChallengeCell* cell, ChallengeDefinition* challenge) { AddFinishButton(cell, challenge); },
+                     "alm_no_caravan");
     return true;
 }
 
-void CaravanChallengesInstructionsTab::AddFinishButton(engine::Node* node, ChallengeDefinition* challenge)
+void CaravanChallengesInstructionsTab::AddFinishButton(StoryChallengeCell* cell, ChallengeDefinition* challenge)
 {
-    auto* cell = dynamic_cast<StoryChallengeCell*>(node);
     const int price = FinishPrice(challenge);
     if (cell == nullptr || price < 0)
         return;

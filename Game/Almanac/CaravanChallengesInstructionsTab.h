@@ -1,16 +1,17 @@
 #pragma once
 
-#include "Almanac/AlmanacPage.h"
+#include "Almanac/ChallengesPage.h"
 
 #include <functional>
 
 class ChallengeDefinition;
 class KVScene;
 class Profile;
+class StoryChallengeCell;
 
 // The book's page of the story challenges of the caravan under way. A challenge not yet done
 // can be finished at once for runes: its remaining amount at the table's rune exchange rate.
-class CaravanChallengesInstructionsTab : public AlmanacPage
+class CaravanChallengesInstructionsTab : public ChallengesPage
 {
 public:
     static CaravanChallengesInstructionsTab* create(const engine::Size& size, KVScene* scene);
@@ -28,7 +29,5 @@ public:
 private:
     CaravanChallengesInstructionsTab() = default;
     bool init(const engine::Size& size, KVScene* scene);
-    void AddFinishButton(engine::Node* cell, ChallengeDefinition* challenge);
-
-    KVScene* mpScene = nullptr; // the book's scene
+    void AddFinishButton(StoryChallengeCell* cell, ChallengeDefinition* challenge);
 };

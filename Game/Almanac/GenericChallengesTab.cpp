@@ -1,6 +1,5 @@
 #include "Almanac/GenericChallengesTab.h"
 
-#include "Almanac/StoryChallengeCell.h"
 #include "Config/Config.h"
 #include "Foundation/CurrencyType.h"
 #include "Foundation/LocalisationManager.h"
@@ -22,7 +21,6 @@
 
 namespace {
 
-constexpr float kCellHeight = 120.0f;
 constexpr float kButtonRowHeight = 60.0f;
 
 } // namespace
@@ -60,17 +58,13 @@ int GenericChallengesTab::RunePrice(int amount, float rate)
 
 bool GenericChallengesTab::init(const engine::Size& size, KVScene* scene)
 {
-    if (!initPage(size, LocalisationManager::Localised("alm_generic_challenges_h")))
+    if (!initChallengesPage(size, "alm_generic_challenges_h", scene))
         return false;
-    mpScene = scene;
     AddRerollButton();
     const ChallengeManager* challenges = ChallengeManager::GetInstance();
     const VillageChallengeManager* village = challenges != nullptr ? challenges->GetVillageManager() : nullptr;
-    if (village != nullptr)
-        for (ChallengeDefinition* challenge : village->GetGenericShown())
-            AddRow(StoryChallengeCell::create(challenge, engine::Size(size.width, kCellHeight)));
-    if (GetRows().size() <= 1)
-        AddEmptyText(LocalisationManager::Localised("alm_none_yet"));
+    AddChallengeRows(village != nullptr ? village->GetGenericShown() : VillageChallengeManager::List(), {},
+                     "alm_none_yet");
     return true;
 }
 
@@ -79,11 +73,8 @@ void GenericChallengesTab::AddRerollButton()
     const Config* config = Config::GetInstance();
     if (config == nullptr)
         return;
-    engine::Node* row = engine::Node::create();
-    row->setContentSize(engine::Size(GetRowWidth(), kButtonRowHeight));
-    engine::Menu* menu = engine::Menu::create();
-    menu->setPosition(engine::Vec2::ZERO);
-    row->addChild(menu);
+    engine::Menu* menu = nullptr;
+    engine::Node* row = CreateButtonRow(kButtonRowHeight, &menu);
     engine::Node* price = CreateAmountWithCurrencyIcon(config->miChallengeRerollPrice, config->miChallengeRerollCurrency);
     if (price != nullptr)
         mpRerollButton = KVButton::createWithContent(2, price, CreateAmountWithCurrencyIcon(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Almanac/AlmanacPage.h"
+#include "Almanac/ChallengesPage.h"
 
 #include <functional>
 
@@ -11,7 +11,7 @@ class Profile;
 
 // The book's page of the village's generic challenges, with the button that re-rolls them all
 // for the table's price.
-class GenericChallengesTab : public AlmanacPage
+class GenericChallengesTab : public ChallengesPage
 {
 public:
     static GenericChallengesTab* create(const engine::Size& size, KVScene* scene);
@@ -33,6 +33,5 @@ private:
     bool init(const engine::Size& size, KVScene* scene);
     void AddRerollButton();
 
-    KVScene* mpScene = nullptr;          // the book's scene
     KVButton* mpRerollButton = nullptr;  // in its row's menu
 };

@@ -27,10 +27,11 @@ std::string countLine(const char* key, int count)
 } // namespace
 
 KingdomStatisticsTab* KingdomStatisticsTab::create(const engine::Size& size, const ServerKingdomData& record,
-                                                   std::function<void()> openCoatOfArms)
+                                                   std::function<void()> openCoatOfArms,
+                                                   std::function<void()> paintCastle)
 {
     auto* tab = new KingdomStatisticsTab();
-    if (!tab->init(size, record, std::move(openCoatOfArms)))
+    if (!tab->init(size, record, std::move(openCoatOfArms), std::move(paintCastle)))
     {
         delete tab;
         return nullptr;
@@ -50,19 +51,20 @@ std::string KingdomStatisticsTab::KingdomIsText(int kingdomLevel)
 }
 
 bool KingdomStatisticsTab::init(const engine::Size& size, const ServerKingdomData& record,
-                                std::function<void()> openCoatOfArms)
+                                std::function<void()> openCoatOfArms, std::function<void()> paintCastle)
 {
     const std::string title = record.KingdomName.empty() ? LocalisationManager::Localised("default_kingdom_name")
                                                          : record.KingdomName;
     if (!initPage(size, title))
         return false;
     mOpenCoatOfArms = std::move(openCoatOfArms);
+    mPaintCastle = std::move(paintCastle);
     AddLine(KingdomIsText(record.KingdomLevel), 3);
     AddLine(countLine("id_lvl", record.Level) + "    " + countLine("alm_villages", record.VillagesCount), 2);
     AddLine(countLine("alm_buildings", record.BuildingsCount) + "    " + countLine("alm_workers", record.WorkersCount), 2);
     if (mOpenCoatOfArms)
     {
-        AddCoatOfArmsButton();
+        AddKingdomButtons();
         AddMuseum();
     }
     return true;
@@ -96,17 +98,21 @@ void KingdomStatisticsTab::AddMuseum()
         AddRow(CollectionCell::create(collection, GetRowWidth()));
 }
 
-void KingdomStatisticsTab::AddCoatOfArmsButton()
+void KingdomStatisticsTab::AddKingdomButtons()
 {
-    KVButton* button = KVButton::create(2, "coat_icon_01.png", LocalisationManager::Localised("coat_of_arms_h"),
-                                        [this](engine::Ref*) { mOpenCoatOfArms(); }, 0);
+    AddButtonRow("coat_icon_01.png", "coat_of_arms_h", [this] { mOpenCoatOfArms(); });
+    if (mPaintCastle)
+        AddButtonRow("paint_icon.png", "t_paint", [this] { mPaintCastle(); });
+}
+
+void KingdomStatisticsTab::AddButtonRow(const char* icon, const char* textKey, std::function<void()> pressed)
+{
+    KVButton* button = KVButton::create(2, icon, LocalisationManager::Localised(textKey),
+                                        [pressed](engine::Ref*) { pressed(); }, 0);
     if (button == nullptr)
         return;
-    engine::Node* row = engine::Node::create();
-    row->setContentSize(engine::Size(GetRowWidth(), kButtonRowHeight));
-    engine::Menu* menu = engine::Menu::create();
-    menu->setPosition(engine::Vec2::ZERO);
-    row->addChild(menu);
+    engine::Menu* menu = nullptr;
+    engine::Node* row = CreateButtonRow(kButtonRowHeight, &menu);
     button->setPosition(engine::Vec2(GetRowWidth() / 2, kButtonRowHeight / 2));
     menu->addChild(button);
     AddRow(row);

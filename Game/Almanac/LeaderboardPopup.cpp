@@ -1,18 +1,20 @@
 #include "Almanac/LeaderboardPopup.h"
 
+#include "Almanac/BookFrame.h"
 #include "Almanac/LeaderboardTab.h"
 #include "Almanac/RoyalQuestsTab.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Online/ServerDataManager.h"
 #include "Online/ServerKingdomData.h"
 #include "Online/ServerManager.h"
 #include "Online/SocialManager.h"
+#include "Progress/ChallengeManager.h"
 #include "UI/AlmanacPopupData.h"
 #include "UI/KVButton.h"
 #include "UI/KVPopupFactory.h"
-#include "UI/KVScale9Node.h"
 #include "UI/KVScene.h"
 #include "UI/LoginToFacebookPopupData.h"
 #include "UI/PopupTab.h"
@@ -21,26 +23,18 @@
 #include "actions/CallFunc.h"
 #include "base/Log.h"
 #include "scene/Menu.h"
-#include "scene/Sprite.h"
 
 #include <algorithm>
 #include <any>
 
 namespace {
 
-const engine::Size kBookSize(816, 556);
 const engine::Size kPageSize(728, 470);
 const engine::Vec2 kPagePosition(44, 24);
 constexpr int kFriendBookPopup = 18;
 constexpr int kFacebookLoginPopup = 34;
 
-struct TabRow
-{
-    const char* image;
-    const char* icon;
-};
-
-const TabRow kTabs[2] = {
+const BookFrame::TabArt kTabs[2] = {
     {"book_tab_06.png", "gui_castle_icon.png"},
     {"book_tab_02.png", "stats_badge_01.png"},
 };
@@ -97,6 +91,8 @@ bool LeaderboardPopup::init(bool royalQuests)
         return false;
     BuildFrame();
     BuildTabs();
+    if (ServerDataManager::HasInstance())
+        ServerDataManager::GetInstance()->refreshServerTime(true, {});
     if (!SwitchTab(royalQuests ? kRoyalQuestsTab : siRememberedTab))
         return false;
     if (MRWEventManager::GetInstance() != nullptr)
@@ -118,45 +114,12 @@ bool LeaderboardPopup::HandleEvent(const MRWEvent& event)
 
 void LeaderboardPopup::BuildFrame()
 {
-    setContentSize(kBookSize);
-    if (KVScale9Node* frame = KVScale9Node::createWithSixPieces("gui_book_01.png", "gui_book_05.png", "gui_book_06.png",
-                                                                "gui_book_02.png", "gui_book_12.png", "gui_book_09.png",
-                                                                kBookSize))
-        addChild(frame);
-    mpMenu = engine::Menu::create();
-    mpMenu->setPosition(engine::Vec2::ZERO);
-    addChild(mpMenu, 5);
-    if (KVButton* close = CreateCloseButton())
-    {
-        close->SetCallbackWithSound([this](engine::Ref*) { ClosePopup(); });
-        mpMenu->addChild(close);
-    }
+    mpMenu = BookFrame::Build(this, [this] { ClosePopup(); });
 }
 
 void LeaderboardPopup::BuildTabs()
 {
-    for (int tab = 0; tab < 2; ++tab)
-    {
-        PopupTab* button = PopupTab::create(kTabs[tab].image);
-        if (button == nullptr)
-            continue;
-        addChild(button, -1);
-        button->SetIcon(kTabs[tab].icon);
-        if (engine::Sprite* icon = button->GetIcon())
-        {
-            const float side = std::max(icon->getContentSize().width, icon->getContentSize().height);
-            if (side > 0)
-                icon->setScale(std::min(1.0f, 0.8f * button->getContentSize().height / side));
-        }
-        button->miIndex = tab;
-        button->mOnTabClicked = [this](int index) { SwitchTab(index); };
-        button->SetTouchEnabled(true);
-        const engine::Size size = button->getContentSize();
-        button->setAnchorPoint(engine::Vec2(0, 0.5f));
-        button->setPosition(engine::Vec2(-0.65f * size.width, 497.2f - 0.97f * size.height * static_cast<float>(tab)));
-        mfHorizontalOffset = 0.65f * size.width;
-        mapTabs[tab] = button;
-    }
+    mfHorizontalOffset = BookFrame::AddTabs(this, kTabs, 2, [this](int index) { SwitchTab(index); }, mapTabs.data());
 }
 
 PopupTab* LeaderboardPopup::GetTabButton(int tab) const
@@ -184,7 +147,26 @@ bool LeaderboardPopup::SwitchTab(int tab)
         button->setLocalZOrder(selected ? 1 : -1);
     }
     RebuildPage();
+    if (tab == kRoyalQuestsTab)
+        RefreshRoyalQuests();
     return true;
+}
+
+void LeaderboardPopup::RefreshRoyalQuests()
+{
+    if (!ServerDataManager::HasInstance())
+        return;
+    std::weak_ptr<int> alive = mpLifeToken;
+    const auto refreshed = [this, alive](bool success) {
+        if (alive.expired() || !success || miCurrentTab != kRoyalQuestsTab)
+            return;
+        if (ChallengeManager* challenges = ChallengeManager::GetInstance())
+            challenges->RefreshRoyalQuests();
+        RebuildLater();
+    };
+    ServerDataManager* server = ServerDataManager::GetInstance();
+    server->refreshDataUserRoyalQuest(true, refreshed);
+    server->refreshDataFriendsRoyalQuests(true, refreshed);
 }
 
 void LeaderboardPopup::RebuildPage()

@@ -18,7 +18,9 @@ class ServerKingdomData;
 // The leaderboard book (popup type 31): tab 0 the royal quests, tab 1 the friends' leaderboard.
 // Every leaderboard popup opens on the tab the last one showed (the tutorial may set it). Once
 // shown it asks the social services to authenticate with the game server and listens to their
-// status, prompting a log-in once a run when the social network is not logged in.
+// status, prompting a log-in once a run when the social network is not logged in. It asks the
+// server for the time, and the royal quests tab for the player's and the friends' quests, which
+// it shows again once they come.
 class LeaderboardPopup : public KVPopup, public MRWEventListener
 {
 public:
@@ -63,6 +65,7 @@ private:
     void RebuildLater();
     void OpenFriendBook(const ServerKingdomData& record);
     void ApplySuggestions();
+    void RefreshRoyalQuests();
 
     static int siRememberedTab;
     static bool sbLoginPrompted;
@@ -77,4 +80,6 @@ private:
     bool mbInteractive = true;
     bool mbSuggestFriendsAlmanac = false;
     bool mbSuggestStart = false;
+    // Expires with the popup: answers coming later change nothing.
+    std::shared_ptr<int> mpLifeToken = std::make_shared<int>(0);
 };

@@ -157,15 +157,17 @@ void RoyalQuestCellSmall::StartQuest()
     const int price = mpQuest->miPrice;
     const int currency = mpQuest->miPriceCurrency;
     SetMenuEnabled(false);
-    // The cell may be gone when the answer comes: the callback holds only copies.
-    ServerManager::getInstance()->queryStartQuest(
-        userId, definitionId, [userId, definitionId, price, currency](const ServerResponseData* answer) {
-            if (!RoyalQuestsTab::HandleStartAnswer(answer, userId, definitionId, RoyalQuestsTab::Calls::Default()))
-                return;
-            Profile* profile = Profile::GetInstance();
-            if (price > 0 && profile != nullptr && profile->SpendCurrency(currency, price))
-                TopBar::RefreshCurrent(0xFF, true);
-            if (auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene()))
-                scene->ClosePopupOfType(33);
-        });
+    // The cell may be gone by the answers: the callbacks hold only copies.
+    RoyalQuestsTab::SynchroniseQueuedSteps([userId, definitionId, price, currency] {
+        ServerManager::getInstance()->queryStartQuest(
+            userId, definitionId, [userId, definitionId, price, currency](const ServerResponseData* answer) {
+                if (!RoyalQuestsTab::HandleStartAnswer(answer, userId, definitionId, RoyalQuestsTab::Calls::Default()))
+                    return;
+                Profile* profile = Profile::GetInstance();
+                if (price > 0 && profile != nullptr && profile->SpendCurrency(currency, price))
+                    TopBar::RefreshCurrent(0xFF, true);
+                if (auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene()))
+                    scene->ClosePopupOfType(33);
+            });
+    });
 }

@@ -3,6 +3,7 @@
 #include "Config/Config.h"
 #include "Foundation/CurrencyType.h"
 #include "Foundation/LocalisationManager.h"
+#include "Online/ServerDataManager.h"
 #include "Online/ServerManager.h"
 #include "Online/ServerQuestData.h"
 #include "Online/ServerQuestParticipantData.h"
@@ -36,16 +37,6 @@ engine::Label* pageLabel(const std::string& text, float width)
                                                           static_cast<unsigned int>(width));
     label->setColor(kTextColour);
     return label;
-}
-
-engine::Node* buttonRow(float width, engine::Menu** menu)
-{
-    engine::Node* row = engine::Node::create();
-    row->setContentSize(engine::Size(width, kRowHeight));
-    *menu = engine::Menu::create();
-    (*menu)->setPosition(engine::Vec2::ZERO);
-    row->addChild(*menu);
-    return row;
 }
 
 } // namespace
@@ -87,6 +78,26 @@ RoyalQuestsTab::Calls RoyalQuestsTab::Calls::Default()
                                                        LocalisationManager::Localised("sq_quest_not_available"), {}, {},
                                                        LocalisationManager::Localised("ok_button"), true, ""),
                              true);
+    };
+    calls.onQuestRewardCollected = [](const std::string& userId, const ServerQuestData* quest) {
+        if (ChallengeManager* challenges = ChallengeManager::GetInstance())
+            challenges->OnQuestRewardCollected(userId, quest);
+    };
+    calls.markQuestStillListed = [](const std::string& questId) {
+        if (ChallengeManager* challenges = ChallengeManager::GetInstance())
+            challenges->MarkQuestStillListed(questId);
+    };
+    calls.sendCollectQuestReward = [](const std::string& userId, const std::string& questId) {
+        if (ServerDataManager::HasInstance())
+            ServerDataManager::GetInstance()->collectQuestReward(userId, questId, {}, true);
+    };
+    calls.onQuestAbandoned = [](const std::string& userId, const ServerQuestData* quest) {
+        if (ChallengeManager* challenges = ChallengeManager::GetInstance())
+            challenges->OnQuestAbandoned(userId, quest);
+    };
+    calls.sendAbandonQuest = [](const std::string& userId, const std::string& questId) {
+        if (ServerDataManager::HasInstance())
+            ServerDataManager::GetInstance()->abandonQuest(userId, questId, {}, true);
     };
     return calls;
 }
@@ -145,6 +156,73 @@ bool RoyalQuestsTab::HandleJoinAnswer(const ServerResponseData* answer, const st
     return true;
 }
 
+RoyalQuestsTab::QuestAction RoyalQuestsTab::ChooseQuestAction(const ServerQuestData& quest, const std::string& userId,
+                                                              bool canStart)
+{
+    if (quest.QuestID.empty())
+        return QuestAction::kNone;
+    const ServerQuestParticipantData* player = quest.FindParticipant(userId);
+    if (player == nullptr)
+        return !quest.IsOver() && canStart && quest.CanJoin(userId) ? QuestAction::kJoin : QuestAction::kNone;
+    if (quest.QuestState == 2)
+        return player->RewardCollected ? QuestAction::kNone : QuestAction::kCollect;
+    return quest.IsOver() ? QuestAction::kNone : QuestAction::kAbandon;
+}
+
+bool RoyalQuestsTab::CollectReward(const std::string& userId, const ServerQuestData& quest, const Calls& calls)
+{
+    if (ChooseQuestAction(quest, userId, false) != QuestAction::kCollect)
+    {
+        engine::log("RoyalQuestsTab::CollectReward: quest %s has no reward to take", quest.QuestID.c_str());
+        return false;
+    }
+    ServerQuestData collected = quest;
+    collected.SetParticipantRewardCollected(userId, true);
+    calls.onQuestRewardCollected(userId, &collected);
+    calls.markQuestStillListed(quest.QuestID);
+    calls.sendCollectQuestReward(userId, quest.QuestID);
+    calls.saveRoyalQuests();
+    return true;
+}
+
+bool RoyalQuestsTab::Abandon(const std::string& userId, const ServerQuestData& quest, const Calls& calls)
+{
+    if (ChooseQuestAction(quest, userId, false) != QuestAction::kAbandon)
+    {
+        engine::log("RoyalQuestsTab::Abandon: quest %s cannot be left", quest.QuestID.c_str());
+        return false;
+    }
+    ServerQuestData abandoned = quest;
+    abandoned.QuestState = 3;
+    calls.sendAbandonQuest(userId, quest.QuestID);
+    calls.onQuestAbandoned(userId, &abandoned);
+    calls.saveRoyalQuests();
+    return true;
+}
+
+void RoyalQuestsTab::SynchroniseQueuedSteps(std::function<void()> then)
+{
+    if (!ServerDataManager::HasInstance())
+    {
+        then();
+        return;
+    }
+    ServerDataManager::GetInstance()->forceSynchronizeQueriesCache([then](bool synchronised) {
+        if (synchronised)
+        {
+            then();
+            return;
+        }
+        engine::log("RoyalQuestsTab: quest steps still wait for the server");
+        if (auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene()))
+            scene->TryToAddPopup(kConfirmationPopup,
+                                 new ConfirmationPopupData(LocalisationManager::Localised("sq_warning"),
+                                                           LocalisationManager::Localised("sq_waiting_for_server"), {},
+                                                           {}, LocalisationManager::Localised("ok_button"), true, ""),
+                                 true);
+    });
+}
+
 bool RoyalQuestsTab::BuyMoreQuests()
 {
     ChallengeManager* challenges = ChallengeManager::GetInstance();
@@ -194,7 +272,7 @@ void RoyalQuestsTab::AddOfferRow()
     meOffer = ChooseOffer(joined, perDay, !challenges->CanBuyMoreQuestsPerDay(),
                           profile->GetCurrencyAmount(kCurrencyRunes), challenges->GetBuyMoreQuestsCost());
     engine::Menu* menu = nullptr;
-    engine::Node* row = buttonRow(GetRowWidth(), &menu);
+    engine::Node* row = CreateButtonRow(kRowHeight, &menu);
     engine::Label* left = pageLabel(LocalisationManager::Localised("sq_quests_left") + " " +
                                         std::to_string(std::max(0, perDay - joined)),
                                     GetRowWidth() / 2);
@@ -243,20 +321,27 @@ void RoyalQuestsTab::AddQuestRows()
         if (quest.QuestID.empty())
             continue;
         engine::Menu* menu = nullptr;
-        engine::Node* row = buttonRow(GetRowWidth(), &menu);
+        engine::Node* row = CreateButtonRow(kRowHeight, &menu);
         const std::string progress = std::to_string(quest.GetTotalProgress());
         engine::Label* label = pageLabel(quest.GetOwnerUserID() + " " + progress, GetRowWidth() * 0.6f);
         label->setAnchorPoint(engine::Vec2(0, 0.5f));
         label->setPosition(engine::Vec2(8, kRowHeight / 2));
         row->addChild(label);
-        if (quest.CanJoin(userId) && meOffer == Offer::kStart)
+        const QuestAction action = ChooseQuestAction(quest, userId, meOffer == Offer::kStart);
+        const char* key = action == QuestAction::kJoin      ? "sq_join_quest"
+                          : action == QuestAction::kCollect ? "sq_collect_reward"
+                          : action == QuestAction::kAbandon ? "sq_abandon_quest"
+                                                            : nullptr;
+        if (key != nullptr)
         {
             const ServerQuestData copy = quest;
-            if (KVButton* join = KVButton::create(2, "", LocalisationManager::Localised("sq_join_quest"),
-                                                  [this, copy](engine::Ref*) { Join(copy); }, 0))
+            if (KVButton* button = KVButton::create(
+                    2, "", LocalisationManager::Localised(key),
+                    [this, action, copy](engine::Ref* sender) { OnQuestPressed(sender, action, copy); }, 0))
             {
-                join->setPosition(engine::Vec2(GetRowWidth() - 8 - join->getContentSize().width / 2, kRowHeight / 2));
-                menu->addChild(join);
+                button->setPosition(
+                    engine::Vec2(GetRowWidth() - 8 - button->getContentSize().width / 2, kRowHeight / 2));
+                menu->addChild(button);
             }
         }
         AddRow(row);
@@ -288,6 +373,36 @@ void RoyalQuestsTab::OnOfferPressed()
     }
 }
 
+void RoyalQuestsTab::OnQuestPressed(engine::Ref* button, QuestAction action, const ServerQuestData& quest)
+{
+    const ChallengeManager* challenges = ChallengeManager::GetInstance();
+    if (challenges == nullptr)
+        return;
+    const std::string userId = challenges->GetRoyalQuestsUserID();
+    bool changed = false;
+    switch (action)
+    {
+    case QuestAction::kJoin:
+        Join(quest);
+        return;
+    case QuestAction::kCollect:
+        changed = CollectReward(userId, quest, Calls::Default());
+        break;
+    case QuestAction::kAbandon:
+        changed = Abandon(userId, quest, Calls::Default());
+        break;
+    case QuestAction::kNone:
+        return;
+    }
+    if (!changed)
+        return;
+    // A second press before the page is rebuilt takes nothing twice.
+    if (auto* pressed = dynamic_cast<KVButton*>(button))
+        pressed->setEnabled(false);
+    if (mOnChanged)
+        mOnChanged();
+}
+
 void RoyalQuestsTab::Join(const ServerQuestData& quest)
 {
     ServerManager* server = ServerManager::getInstance();
@@ -295,9 +410,12 @@ void RoyalQuestsTab::Join(const ServerQuestData& quest)
     if (server == nullptr || challenges == nullptr)
         return;
     const std::string userId = challenges->GetRoyalQuestsUserID();
-    // The tab may be gone when the answer comes: the callback holds only copies.
-    server->queryJoinQuest(userId, quest.QuestID, [userId, quest](const ServerResponseData* answer) {
-        HandleJoinAnswer(answer, userId, quest, Calls::Default());
+    // The server first learns every step still queued, or the join could overtake them. The tab
+    // may be gone by the answers: the callbacks hold only copies.
+    SynchroniseQueuedSteps([server, userId, quest] {
+        server->queryJoinQuest(userId, quest.QuestID, [userId, quest](const ServerResponseData* answer) {
+            HandleJoinAnswer(answer, userId, quest, Calls::Default());
+        });
     });
 }
 

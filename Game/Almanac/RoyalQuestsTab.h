@@ -34,10 +34,24 @@ public:
         std::function<void(int count)> rerollQuestsToBeStarted;
         std::function<void()> pruneSeenQuests;
         std::function<void()> showNotAvailable;
+        std::function<void(const std::string& userId, const ServerQuestData* quest)> onQuestRewardCollected;
+        std::function<void(const std::string& questId)> markQuestStillListed;
+        std::function<void(const std::string& userId, const std::string& questId)> sendCollectQuestReward;
+        std::function<void(const std::string& userId, const ServerQuestData* quest)> onQuestAbandoned;
+        std::function<void(const std::string& userId, const std::string& questId)> sendAbandonQuest;
         static Calls Default();
     };
 
     static RoyalQuestsTab* create(const engine::Size& size, KVScene* scene);
+
+    // What a quest's row lets the player do.
+    enum class QuestAction
+    {
+        kNone,
+        kJoin,    // open, room left, the player not in it and quests left today
+        kCollect, // ended, the player in it and the reward not taken
+        kAbandon, // open and the player in it
+    };
 
     static Offer ChooseOffer(int joinedToday, int perDay, bool boughtToday, int runes, int buyMorePrice);
     // A code-200 answer (a quest id in it) to starting quest `definitionId`; anything else shows
@@ -47,6 +61,14 @@ public:
     // The same for joining `quest`.
     static bool HandleJoinAnswer(const ServerResponseData* answer, const std::string& userId,
                                  const ServerQuestData& quest, const Calls& calls);
+    static QuestAction ChooseQuestAction(const ServerQuestData& quest, const std::string& userId, bool canStart);
+    // Takes the reward of an ended quest once; false, changing nothing, for any other quest.
+    static bool CollectReward(const std::string& userId, const ServerQuestData& quest, const Calls& calls);
+    // Leaves an open quest the player is in; false, changing nothing, for any other quest.
+    static bool Abandon(const std::string& userId, const ServerQuestData& quest, const Calls& calls);
+    // Runs `then` once every queued quest step has reached the server (at once without a
+    // server data manager); otherwise tells the player to wait and drops `then`.
+    static void SynchroniseQueuedSteps(std::function<void()> then);
     // Pays the day's buy-more price and resets the day's count; false, changing nothing, when
     // the offer is not kBuyMore.
     static bool BuyMoreQuests();
@@ -64,6 +86,7 @@ private:
     void AddOfferRow();
     void AddQuestRows();
     void Join(const ServerQuestData& quest);
+    void OnQuestPressed(engine::Ref* button, QuestAction action, const ServerQuestData& quest);
 
     KVScene* mpScene = nullptr;
     Offer meOffer = Offer::kNothing;

@@ -4,6 +4,9 @@
 #include "Almanac/ChooseNewRoyalQuestPopup.h"
 #include "Almanac/LeaderboardPopup.h"
 #include "Almanac/StoryChallengeCell.h"
+#include "Config/CastleEntityDefinition.h"
+#include "Kingdom/KingdomScene.h"
+#include "Kingdom/LandLayer.h"
 #include "Popups/CaravanPopup.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
@@ -12,11 +15,26 @@
 
 #include <utility>
 
+std::function<void()> AlmanacWiring::CastlePainter(KVScene* scene)
+{
+    // Only the land map paints its castle from the paint popup's answer.
+    auto* kingdom = dynamic_cast<KingdomScene*>(scene);
+    LandLayer* layer = kingdom != nullptr ? kingdom->GetLandLayer() : nullptr;
+    const CastleEntityDefinition* castle = layer != nullptr ? layer->getBuiltCastle() : nullptr;
+    if (castle == nullptr || !castle->IsPaintable())
+        return {};
+    return [layer] { layer->openCastlePaint(); };
+}
+
 void AlmanacWiring::Connect()
 {
     Almanac::Register();
     LeaderboardPopup::Register();
     ChooseNewRoyalQuestPopup::Register();
+
+    AlmanacHooks book = Almanac::GetHooks();
+    book.castlePainter = &AlmanacWiring::CastlePainter;
+    Almanac::SetHooks(std::move(book));
 
     HeroldNotificationHooks herold = HeroldNotification::GetHooks();
     herold.isAlmanac = [](KVPopup* popup) {

@@ -118,6 +118,10 @@ public:
     void hideCastleExclamation();
     // The graphic on the first castle decoration spot; null before the castle is built.
     EntityGraphicalRepresentation* findCastleGraphic() const;
+    // What stands last on the castle's spot; null before the castle is built.
+    const CastleEntityDefinition* getBuiltCastle() const;
+    // The paint popup on the built castle in the land's colours; false without a castle.
+    bool openCastlePaint();
 
     LandSpotState getSpotState(int spotKey) const;
     bool isNoSpotInProgress() const;

@@ -387,24 +387,19 @@ void LandLayer::spawnWalkingCaravanToCurrentObstacle()
         return;
     const std::vector<int>& route = routeOf(mpLandSave->miTravellingToSpot);
     const int index = mpLandSave->miCurrentObstacleIndex;
+    // Later legs walk the path of the obstacle just passed, to the next one or to the spot; the
+    // first leg walks from the departure to the first obstacle's path.
+    const MapPath* leg = nullptr;
+    engine::Vec2 start;
+    engine::Vec2 end;
+    bool wagon = false;
     if (index > 0)
     {
-        // The path of the obstacle just passed leads to the next one, or to the spot.
         const int passed = index - 1 < static_cast<int>(route.size()) ? route[static_cast<std::size_t>(index - 1)] : -1;
-        const MapPath* path = caravanPath(passed);
-        ENGINE_ASSERT(path != nullptr);
-        const bool wagon = pathHasWagon(passed);
-        const engine::Vec2 start = firstPoint(path);
-        if (mpCaravan != nullptr &&
-            (mpCaravan->getPosition().distance(start) > kReuseDistance || mpCaravan->mbWagon != wagon))
-            removeCaravan(false);
-        if (mpCaravan == nullptr)
-        {
-            if (addCaravan(wagon) == nullptr)
-                return;
-            mpCaravan->setPosition(start);
-        }
-        mpCaravan->walkPath(path, false, kCaravanTravelTime, 0.0f);
+        leg = caravanPath(passed);
+        ENGINE_ASSERT(leg != nullptr);
+        wagon = pathHasWagon(passed);
+        start = firstPoint(leg);
     }
     else
     {
@@ -428,7 +423,6 @@ void LandLayer::spawnWalkingCaravanToCurrentObstacle()
             if (spot->GetNeighbourSpotIds().count(target->miSpotId) > 0)
                 departure = spot->miSpotKey;
         }
-        engine::Vec2 start;
         if (mCaravanSpotPositions.count(departure) > 0)
             start = mCaravanSpotPositions.at(departure);
         else if (mVillages.count(departure) > 0)
@@ -441,18 +435,23 @@ void LandLayer::spawnWalkingCaravanToCurrentObstacle()
                         mpLandSave->miTravellingToSpot);
             return;
         }
-        const bool wagon = pathHasWagon(route.front());
-        if (mpCaravan != nullptr &&
-            (mpCaravan->getPosition().distance(start) > kReuseDistance || mpCaravan->mbWagon != wagon))
-            removeCaravan(false);
-        if (mpCaravan == nullptr)
-        {
-            if (addCaravan(wagon) == nullptr)
-                return;
-            mpCaravan->setPosition(start);
-        }
-        mpCaravan->walkToPoint(firstPoint(first), false, kCaravanTravelTime, 0.0f);
+        wagon = pathHasWagon(route.front());
+        end = firstPoint(first);
     }
+    // The caravan on the map walks on when it stands at the start with the right wagon.
+    if (mpCaravan != nullptr &&
+        (mpCaravan->getPosition().distance(start) > kReuseDistance || mpCaravan->mbWagon != wagon))
+        removeCaravan(false);
+    if (mpCaravan == nullptr)
+    {
+        if (addCaravan(wagon) == nullptr)
+            return;
+        mpCaravan->setPosition(start);
+    }
+    if (leg != nullptr)
+        mpCaravan->walkPath(leg, false, kCaravanTravelTime, 0.0f);
+    else
+        mpCaravan->walkToPoint(end, false, kCaravanTravelTime, 0.0f);
     playSound(kCaravanLeavesSound);
     hideCaravanArrow();
 }

@@ -319,6 +319,28 @@ void LandLayer::spawnCastleBonusDrop()
     addBonusDrop(BonusDropInfo(BonusDropInfo::kRunes, miCastleTaxAmount, at, -1, false));
 }
 
+const CastleEntityDefinition* LandLayer::getBuiltCastle() const
+{
+    const Config* config = Config::GetInstance();
+    const auto spot = mDecorSpotsByType.find(kCastleSpotType);
+    if (config == nullptr || mpLandSave == nullptr || spot == mDecorSpotsByType.end())
+        return nullptr;
+    const std::vector<int>* history = mpLandSave->GetSpotHistory(spot->second->miId);
+    return history != nullptr && !history->empty() ? config->GetCastleEntityDefinition(history->back()) : nullptr;
+}
+
+bool LandLayer::openCastlePaint()
+{
+    const CastleEntityDefinition* castle = getBuiltCastle();
+    if (castle == nullptr || mpScene == nullptr)
+        return false;
+    auto* painted = const_cast<CastleEntityDefinition*>(castle);
+    return mpScene->TryToAddPopup(kPaintPopup,
+                                  new PaintPopupData(static_cast<BaseEntity*>(painted), mpLandSave->mCastleRoofColor,
+                                                     mpLandSave->mCastleWallsColor),
+                                  false);
+}
+
 void LandLayer::showCastleTaxBubble()
 {
     if (mpMapRoot == nullptr || mpLandSave == nullptr || mpLandDefinition == nullptr)
@@ -330,10 +352,7 @@ void LandLayer::showCastleTaxBubble()
     }
     mpLandSave->RefreshAvailableDecors();
     const Config* config = Config::GetInstance();
-    const auto spot = mDecorSpotsByType.find(kCastleSpotType);
-    const std::vector<int>* history = spot != mDecorSpotsByType.end() ? mpLandSave->GetSpotHistory(spot->second->miId) : nullptr;
-    const CastleEntityDefinition* last =
-        config != nullptr && history != nullptr && !history->empty() ? config->GetCastleEntityDefinition(history->back()) : nullptr;
+    const CastleEntityDefinition* last = getBuiltCastle();
     if (last == nullptr)
         return;
 
@@ -376,15 +395,8 @@ void LandLayer::showCastleTaxBubble()
         width += 10.0f + label->getContentSize().width;
         height = std::max(height, label->getContentSize().height);
     }
-    // The paint icon opens the paint popup on the castle in its colours.
-    const engine::Color3B roof = mpLandSave->mCastleRoofColor;
-    const engine::Color3B walls = mpLandSave->mCastleWallsColor;
-    KVScene* scene = mpScene;
-    auto* painted = const_cast<CastleEntityDefinition*>(last);
-    if (KVButton* paint = KVButton::create(2, "paint_icon.png", "", [scene, painted, roof, walls](engine::Ref*) {
-            if (scene != nullptr)
-                scene->TryToAddPopup(kPaintPopup, new PaintPopupData(static_cast<BaseEntity*>(painted), roof, walls), false);
-        }, 68.0f))
+    // The bubble is the layer's child: the icon cannot outlive it.
+    if (KVButton* paint = KVButton::create(2, "paint_icon.png", "", [this](engine::Ref*) { openCastlePaint(); }, 68.0f))
     {
         engine::Menu* menu = engine::Menu::create();
         const engine::Size size = paint->getContentSize();

@@ -440,6 +440,63 @@ TEST_F(AlmanacTest, UnknownRecordsForTheHooksLeaveNoPointerInside)
     EXPECT_EQ(countPointers(book), 0);
 }
 
+void collectButtons(engine::Node* node, std::vector<KVButton*>& buttons)
+{
+    for (engine::Node* child : node->getChildren())
+    {
+        if (auto* button = dynamic_cast<KVButton*>(child))
+            buttons.push_back(button);
+        collectButtons(child, buttons);
+    }
+}
+
+TEST_F(AlmanacTest, KingdomPageOffersTheCastlesPaintWhereTheSceneHasACastleToPaint)
+{
+    using Painter = std::function<void()> (*)(KVScene*);
+    const Painter* bound = Almanac::GetHooks().castlePainter.target<Painter>();
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(*bound, &AlmanacWiring::CastlePainter);
+    EXPECT_FALSE(AlmanacWiring::CastlePainter(_scene)) << "the bare scene is no land map";
+
+    const AlmanacHooks wired = Almanac::GetHooks();
+    int painted = 0;
+    KVScene* askedFor = nullptr;
+    struct Case
+    {
+        bool castle;
+        std::size_t buttons;
+    };
+    for (const Case c : {Case{false, 1u}, Case{true, 2u}})
+    {
+        SCOPED_TRACE(c.castle ? "a castle to paint" : "nothing to paint");
+        AlmanacHooks hooks;
+        hooks.castlePainter = [&, c](KVScene* scene) -> std::function<void()> {
+            askedFor = scene;
+            if (!c.castle)
+                return {};
+            return [&painted] { ++painted; };
+        };
+        Almanac::SetHooks(hooks);
+        Almanac* book = openBook(Almanac::kBadgesTab);
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(askedFor, _scene);
+        std::vector<KVButton*> buttons;
+        collectButtons(book->GetLeftPage(), buttons);
+        EXPECT_EQ(buttons.size(), c.buttons) << "the coat of arms, then the paint";
+        if (buttons.size() == 2)
+        {
+            buttons[1]->activate();
+            EXPECT_EQ(painted, 1);
+            EXPECT_GT(buttons[0]->convertToWorldSpace(engine::Vec2::ZERO).y,
+                      buttons[1]->convertToWorldSpace(engine::Vec2::ZERO).y)
+                << "the paint under the coat of arms";
+        }
+        _scene->ClosePopupOfType(Almanac::kType);
+        runFor(0.5f);
+    }
+    Almanac::SetHooks(wired);
+}
+
 TEST_F(AlmanacTest, KingdomIsFollowedByTheLevelsTitle)
 {
     EXPECT_EQ(KingdomStatisticsTab::KingdomIsText(1), "Your kingdom is a Hamlet");

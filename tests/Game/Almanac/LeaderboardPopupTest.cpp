@@ -7,11 +7,14 @@
 #include "Almanac/RoyalQuestsTab.h"
 #include "App/AlmanacWiring.h"
 #include "App/SceneWiring.h"
+#include "Config/Config.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Online/ServerDataManager.h"
 #include "Online/ServerKingdomData.h"
+#include "Online/ServerManager.h"
+#include "Online/ServerQuestData.h"
 #include "Online/SocialManager.h"
 #include "Progress/AchievementManager.h"
 #include "Tutorial/SocialTutorials.h"
@@ -67,6 +70,8 @@ protected:
     void TearDown() override
     {
         ServerDataManager::Destroy();
+        // The book asks the server for its time: the client goes with the test.
+        ServerManager::destroyInstance();
         AchievementManager::Destroy();
         PopupStage::TearDown();
     }
@@ -211,6 +216,63 @@ TEST_F(LeaderboardPopupTest, RememberedTabRefusesTabsThatDoNotExist)
     LeaderboardPopup::SetRememberedTab(LeaderboardPopup::kRoyalQuestsTab);
     LeaderboardPopup::SetRememberedTab(7);
     EXPECT_EQ(LeaderboardPopup::GetRememberedTab(), LeaderboardPopup::kRoyalQuestsTab);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LeaderboardPopupTest, TakingAQuestRewardQueuesItForTheServerAndAStepStillQueuedHoldsAJoinBack)
+{
+    ServerQuestData quest;
+    quest.QuestID = "q3";
+    quest.QuestState = 2;
+    quest.Participants.emplace_back("me", true, 4, true, false);
+    ServerDataManager* server = ServerDataManager::GetInstance();
+    Config* config = Config::GetInstance();
+    const bool serverWasOn = config->mbServerEnabled;
+    config->mbServerEnabled = false;
+    ASSERT_TRUE(RoyalQuestsTab::CollectReward("me", quest, RoyalQuestsTab::Calls::Default()));
+    EXPECT_TRUE(server->isCollectQuestRewardQueued("me", "q3"));
+
+    // With the server switched off the step stays queued: joining waits and says so.
+    bool continued = false;
+    RoyalQuestsTab::SynchroniseQueuedSteps([&continued] { continued = true; });
+    EXPECT_FALSE(continued);
+    EXPECT_NE(_popups->last(20), nullptr);
+    config->mbServerEnabled = serverWasOn;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LeaderboardPopupTest, TheRoyalQuestsTabAsksForThePlayersAndTheFriendsQuestsEachTimeItOpens)
+{
+    Config* config = Config::GetInstance();
+    const bool serverWasOn = config->mbServerEnabled;
+    const bool questsWereOn = config->mbRoyalQuestsEnabled;
+    config->mbServerEnabled = true;
+    config->mbRoyalQuestsEnabled = true;
+    recordEvents(kMRWEventUserRoyalQuestRefreshed);
+    recordEvents(kMRWEventFriendsRoyalQuestsRefreshed);
+    const auto count = [this](int type) {
+        return std::count_if(_events.begin(), _events.end(), [type](const Seen& seen) { return seen.type == type; });
+    };
+
+    LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kLeaderboardsTab);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(count(kMRWEventUserRoyalQuestRefreshed), 0);
+    // Without a server user the answers come at once, and unsuccessful.
+    book->SwitchTab(LeaderboardPopup::kRoyalQuestsTab);
+    EXPECT_EQ(count(kMRWEventUserRoyalQuestRefreshed), 1);
+    EXPECT_EQ(count(kMRWEventFriendsRoyalQuestsRefreshed), 1);
+    book->SwitchTab(LeaderboardPopup::kLeaderboardsTab);
+    book->SwitchTab(LeaderboardPopup::kRoyalQuestsTab);
+    EXPECT_EQ(count(kMRWEventUserRoyalQuestRefreshed), 2) << "forced, however recent the last";
+
+    config->mbServerEnabled = serverWasOn;
+    config->mbRoyalQuestsEnabled = questsWereOn;
 }
 
 } // namespace

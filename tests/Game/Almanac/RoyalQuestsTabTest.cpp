@@ -43,6 +43,21 @@ struct Journal
         made.rerollQuestsToBeStarted = [this](int count) { lines.push_back("RerollQuestsToBeStarted " + std::to_string(count)); };
         made.pruneSeenQuests = [this] { lines.push_back("PruneSeenQuests"); };
         made.showNotAvailable = [this] { lines.push_back("sq_quest_not_available"); };
+        made.onQuestRewardCollected = [this](const std::string& user, const ServerQuestData* quest) {
+            const ServerQuestParticipantData* player = quest->FindParticipant(user);
+            lines.push_back("OnQuestRewardCollected " + user + " " + quest->QuestID +
+                            (player != nullptr && player->RewardCollected ? " collected" : ""));
+        };
+        made.markQuestStillListed = [this](const std::string& quest) { lines.push_back("MarkQuestStillListed " + quest); };
+        made.sendCollectQuestReward = [this](const std::string& user, const std::string& quest) {
+            lines.push_back("collectQuestReward " + user + " " + quest);
+        };
+        made.onQuestAbandoned = [this](const std::string& user, const ServerQuestData* quest) {
+            lines.push_back("OnQuestAbandoned " + user + " " + quest->QuestID + " state " + std::to_string(quest->QuestState));
+        };
+        made.sendAbandonQuest = [this](const std::string& user, const std::string& quest) {
+            lines.push_back("abandonQuest " + user + " " + quest);
+        };
         return made;
     }
 };
@@ -118,6 +133,76 @@ TEST(RoyalQuestsTabAnswers, AnyOtherAnswerShowsNotAvailableAndChangesNothing)
     EXPECT_FALSE(RoyalQuestsTab::HandleJoinAnswer(answer(R"({"code": 409})").get(), "me", ServerQuestData(), missing.calls()));
     EXPECT_FALSE(RoyalQuestsTab::HandleJoinAnswer(nullptr, "me", ServerQuestData(), missing.calls()));
     EXPECT_EQ(missing.lines, std::vector<std::string>(3, "sq_quest_not_available"));
+}
+
+ServerQuestData questWith(int state, bool playerIn, bool collected, int others = 1)
+{
+    ServerQuestData quest;
+    quest.QuestID = "q3";
+    quest.QuestState = state;
+    for (int i = 0; i < others; ++i)
+        quest.Participants.emplace_back("friend" + std::to_string(i), i == 0, 5, true, false);
+    if (playerIn)
+        quest.Participants.emplace_back("me", false, 2, true, collected);
+    return quest;
+}
+
+TEST(RoyalQuestsTabQuestRows, EachRowOffersWhatThePlayerMayDoWithItsQuest)
+{
+    using Action = RoyalQuestsTab::QuestAction;
+    struct Case
+    {
+        const char* name;
+        ServerQuestData quest;
+        bool canStart;
+        Action action;
+    };
+    ServerQuestData unnamed = questWith(1, false, false);
+    unnamed.QuestID.clear();
+    const Case cases[] = {
+        {"open, room, quests left", questWith(1, false, false), true, Action::kJoin},
+        {"open, room, none left today", questWith(1, false, false), false, Action::kNone},
+        {"open and full", questWith(1, false, false, 5), true, Action::kNone},
+        {"ended, not in it", questWith(2, false, false), true, Action::kNone},
+        {"open, in it", questWith(1, true, false), true, Action::kAbandon},
+        {"ended, in it", questWith(2, true, false), false, Action::kCollect},
+        {"ended, reward taken", questWith(2, true, true), true, Action::kNone},
+        {"abandoned, in it", questWith(3, true, false), true, Action::kNone},
+        {"no quest id", unnamed, true, Action::kNone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RoyalQuestsTab::ChooseQuestAction(c.quest, "me", c.canStart), c.action);
+    }
+}
+
+TEST(RoyalQuestsTabQuestRows, TakingARewardRunsItsSequenceOnceAndOnlyForAnEndedQuest)
+{
+    Journal journal;
+    EXPECT_TRUE(RoyalQuestsTab::CollectReward("me", questWith(2, true, false), journal.calls()));
+    const std::vector<std::string> expected = {"OnQuestRewardCollected me q3 collected", "MarkQuestStillListed q3",
+                                               "collectQuestReward me q3", "SaveRoyalQuests"};
+    EXPECT_EQ(journal.lines, expected);
+
+    Journal refused;
+    EXPECT_FALSE(RoyalQuestsTab::CollectReward("me", questWith(2, true, true), refused.calls()));
+    EXPECT_FALSE(RoyalQuestsTab::CollectReward("me", questWith(1, true, false), refused.calls()));
+    EXPECT_FALSE(RoyalQuestsTab::CollectReward("me", questWith(2, false, false), refused.calls()));
+    EXPECT_TRUE(refused.lines.empty());
+}
+
+TEST(RoyalQuestsTabQuestRows, GivingUpTellsTheServerAndLeavesTheQuestAbandoned)
+{
+    Journal journal;
+    EXPECT_TRUE(RoyalQuestsTab::Abandon("me", questWith(1, true, false), journal.calls()));
+    const std::vector<std::string> expected = {"abandonQuest me q3", "OnQuestAbandoned me q3 state 3", "SaveRoyalQuests"};
+    EXPECT_EQ(journal.lines, expected);
+
+    Journal refused;
+    EXPECT_FALSE(RoyalQuestsTab::Abandon("me", questWith(2, true, false), refused.calls()));
+    EXPECT_FALSE(RoyalQuestsTab::Abandon("me", questWith(1, false, false), refused.calls()));
+    EXPECT_TRUE(refused.lines.empty());
 }
 
 TEST(LeaderboardTabPresents, SendingIsOfferedOnlyWithAFreeSlotAndNothingPending)

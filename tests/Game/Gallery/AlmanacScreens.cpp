@@ -131,6 +131,18 @@ GALLERY_SCREEN("almanac", "book, kingdom and badges")
     openBook(screen, Almanac::kBadgesTab);
 }
 
+GALLERY_SCREEN("almanac", "book, kingdom page with the castle's paint")
+{
+    prepareBook(screen);
+    // As on the land map with its castle standing.
+    AlmanacHooks hooks;
+    hooks.castlePainter = [](KVScene*) -> std::function<void()> { return [] {}; };
+    Almanac::SetHooks(hooks);
+    screen.cleanUps.push_back([] { Almanac::SetHooks({}); });
+    Profile::GetInstance()->miAlmanacMode = Almanac::kBadgesTab;
+    screen.scene->TryToAddPopup(Almanac::kType, new AlmanacPopupData(nullptr, screen.village()), false);
+}
+
 GALLERY_SCREEN("almanac", "book, kingdom and achievements")
 {
     if (Almanac* book = openBook(screen, Almanac::kBadgesTab))

@@ -7,6 +7,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Online/ServerDataManager.h"
 #include "Online/ServerKingdomData.h"
+#include "Online/ServerQuestData.h"
 #include "Online/SocialManager.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
@@ -88,4 +89,19 @@ GALLERY_SCREEN("leaderboard", "new royal quest")
     openLeaderboard(screen, LeaderboardPopup::kRoyalQuestsTab);
     screen.scene->TryToAddPopup(33, nullptr, false);
     screen.waive("cut", "the close buttons sit on the popups' corners by design");
+}
+
+GALLERY_SCREEN("leaderboard", "book, royal quests: the player's running quest to give up")
+{
+    prepareLeaderboard(screen);
+    ServerQuestData own;
+    own.QuestID = "own";
+    own.QuestDefinitionID = 101;
+    own.QuestState = 1;
+    own.Participants.emplace_back("me", true, 3, true, false);
+    ChallengeManager* challenges = ChallengeManager::GetInstance();
+    challenges->OnQuestStarted("me", &own);
+    challenges->RefreshRoyalQuests();
+    LeaderboardPopup::SetRememberedTab(LeaderboardPopup::kRoyalQuestsTab);
+    screen.scene->TryToAddPopup(LeaderboardPopup::kType, new StringIntData("", 0), false);
 }

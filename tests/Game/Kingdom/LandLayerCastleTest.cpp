@@ -1,5 +1,7 @@
 #include "KingdomStage.h"
 
+#include "App/AlmanacWiring.h"
+
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
 #include "Foundation/MRWEvent.h"
@@ -332,6 +334,30 @@ TEST_F(LandLayerCastle, PaintStoresTheColoursAndRecoloursTheCastleAfterTheAnimat
     runFor(0.2f);
     EXPECT_EQ(graphic->GetPrimaryColor(), red);
     EXPECT_EQ(graphic->GetSecondaryColor(), green);
+}
+
+TEST_F(LandLayerCastle, TheBooksKingdomPagePaintsTheCastleOnlyOnTheLandMapWithACastle)
+{
+    const auto painter = &AlmanacWiring::CastlePainter;
+    LandLayer* map = enterWithDecors();
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(painter(map->mpScene)) << "no castle built";
+    EXPECT_FALSE(painter(nullptr));
+
+    support::runScene(engine::Scene::create());
+    support::drainAutoreleasePool();
+    map = enterWithDecors({{1, {kCastle}}});
+    ASSERT_NE(map, nullptr);
+    const std::function<void()> paint = painter(map->mpScene);
+    ASSERT_TRUE(paint);
+    const std::size_t before = _opened.size();
+    paint();
+    ASSERT_EQ(_opened.size(), before + 1);
+    EXPECT_EQ(_opened.back().type, 12);
+    auto* data = dynamic_cast<PaintPopupData*>(_opened.back().payload.get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->mpObject, static_cast<void*>(static_cast<BaseEntity*>(castle(kCastle))));
+    EXPECT_EQ(data->mSecondColor, demoSave()->mCastleWallsColor);
 }
 
 } // namespace
