@@ -461,6 +461,8 @@ void BoardFinishedPopup::ShowPopup(float duration)
             engine::CallFunc::create([this] { SpawnHighScoreParticle(); }), engine::DelayTime::create(kParticleInterval))));
         mpLeftRibbonAnim = popuphelpers::RibbonEnd(mpFrame, true, 114);
         mpRightRibbonAnim = popuphelpers::RibbonEnd(mpFrame, false, 114);
+        popuphelpers::HangRibbonEnd(mpLeftRibbonAnim, mpRibbon, true);
+        popuphelpers::HangRibbonEnd(mpRightRibbonAnim, mpRibbon, false);
         PlayRibbonAnimations();
     }
 

@@ -1,5 +1,7 @@
 #include "Popups/DailyRewardPopup.h"
 
+#include "Popups/PopupHelpers.h"
+
 #include "Config/Config.h"
 #include "Config/DailyRewardDefinition.h"
 #include "Config/PuzzleDefinition.h"
@@ -170,7 +172,8 @@ bool DailyRewardPopup::init()
 
     // The ribbon's middle height: its tails hang from it.
     float ribbonY = book.height - 62;
-    if (engine::Sprite* ribbon = engine::Sprite::createWithSpriteFrameName("ribbon.png"))
+    engine::Sprite* ribbon = engine::Sprite::createWithSpriteFrameName("ribbon.png");
+    if (ribbon != nullptr)
     {
         ribbonY = book.height - 18 - ribbon->getContentSize().height / 2;
         ribbon->setScaleX(872.0f / ribbon->getContentSize().width);
@@ -199,6 +202,7 @@ bool DailyRewardPopup::init()
         end->SetFlipX(end == mpLeftRibbonEnd);
         end->setVisible(false);
         mpBook->addChild(end, -5);
+        popuphelpers::HangRibbonEnd(end, ribbon, end == mpLeftRibbonEnd);
     }
 
     mpStrip = CreateDaysStrip(miFirstIndex, miDayCount, mvDefinitions, miCurrentDay);

@@ -161,7 +161,8 @@ bool EndOfVillagePopup::init(VillageDefinition* village)
 
     float ribbonCentre = frameSize.height - 18;
     int ribbonZ = 5;
-    if (engine::Sprite* ribbon = engine::Sprite::createWithSpriteFrameName("ribbon.png"))
+    engine::Sprite* ribbon = engine::Sprite::createWithSpriteFrameName("ribbon.png");
+    if (ribbon != nullptr)
     {
         const engine::Size size = ribbon->getContentSize();
         if (size.width > 0)
@@ -173,6 +174,8 @@ bool EndOfVillagePopup::init(VillageDefinition* village)
     }
     mpLeftRibbonAnim = popuphelpers::RibbonEnd(mpFrame, true, 62, 6, -5);
     mpRightRibbonAnim = popuphelpers::RibbonEnd(mpFrame, false, 62, 6, -5);
+    popuphelpers::HangRibbonEnd(mpLeftRibbonAnim, ribbon, true);
+    popuphelpers::HangRibbonEnd(mpRightRibbonAnim, ribbon, false);
 
     engine::Label* title = popuphelpers::Label(popuphelpers::Text("end_village_h"), 9, 0);
     title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

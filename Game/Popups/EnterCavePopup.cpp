@@ -40,6 +40,7 @@
 namespace {
 
 constexpr float kFrameInset = 13.0f;
+constexpr float kTextGap = 4.0f;
 constexpr int kSellTutorial = 29;
 constexpr int kCoinsRefresh = 1;
 const engine::Color3B kTitleColour(243, 231, 217);
@@ -117,6 +118,10 @@ bool EnterCavePopup::init(VillageDefinition* village, bool suggestEntering)
         mpCloseButton->SetCallbackWithSound([this](engine::Ref*) { CloseCallback(); });
         mpCloseButton->setEnabled(!mbSuggestEntering);
         mpMenu->addChild(mpCloseButton);
+        // The close button sits on the strip's corner: a long title shrinks to stay clear of it.
+        const float room = 2 * (mpCloseButton->getBoundingBox().getMinX() - size.width / 2) - 8;
+        if (room > 0)
+            ScaleNodeToFit(title, engine::Size(room, title->getContentSize().height));
     }
 
     char price[32];
@@ -139,7 +144,10 @@ bool EnterCavePopup::init(VillageDefinition* village, bool suggestEntering)
 
     mpBodyLabel->setColor(kBodyColour);
     mpBodyLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    const float textY = mpMoneyButton->getPositionY() + mpMoneyButton->getContentSize().height;
+    // A text of more lines than the button is tall rises clear of the button's top.
+    const engine::Rect button = mpMoneyButton->getBoundingBox();
+    const float textY = std::max(mpMoneyButton->getPositionY() + mpMoneyButton->getContentSize().height,
+                                 button.getMaxY() + kTextGap + textHeight / 2);
     mpBodyLabel->setPosition(size.width / 2, textY);
     addChild(mpBodyLabel, 2);
 

@@ -32,7 +32,8 @@ namespace {
 
 constexpr float kCentreX = OptionsPopup::kWidth / 2;
 const engine::Color3B kInk(97, 62, 34);
-const engine::Color3B kRuleColour(167, 138, 140);
+const engine::Color3B kRuleColour(150, 115, 90);
+const engine::Color4B kLoginOutline(30, 100, 105, 255);
 constexpr float kButtonWidth = 365.0f;
 constexpr float kDecorationGap = 8.0f;
 constexpr int kDottedRuleDots = 81;
@@ -301,6 +302,10 @@ engine::Node* OptionsPopup::FillWithMainContent()
                 KVButton::create(6, "", text(key), [this](engine::Ref* sender) { FacebookCallback(sender); }, kButtonWidth))
         {
             facebook->setPosition(optionsAt - engine::Vec2(0, 72));
+            // White on this light teal reads only when outlined.
+            for (engine::Label* label : {facebook->GetNormalLabel(), facebook->GetPressedLabel()})
+                if (label != nullptr)
+                    label->enableOutline(kLoginOutline, 2);
             mpContentMenu->addChild(facebook);
         }
     }

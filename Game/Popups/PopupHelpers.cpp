@@ -25,6 +25,12 @@ namespace {
 
 constexpr float kRibbonOverlap = 7.0f;
 const char kRibbonFile[] = "Animations/ribbon_01.sam";
+// Where "ribbon.png" draws its short tails: their notch reaches this share of the ribbon's width
+// in from each end, and their middle lies this share of its height under its top.
+constexpr float kRibbonNotch = 0.06f;
+constexpr float kRibbonTailMiddle = 0.55f;
+// The ribbon end's picture leaves this much of its animation empty on each side.
+constexpr float kRibbonEndMargin = 16.0f;
 const char kCelebrationParticle[] = "Particles/challenge_01_particle.plist";
 
 // Uniform in [-1, 1) from the seeded rand().
@@ -107,6 +113,21 @@ SamAnim::SamAnimNode* RibbonEnd(engine::Node* frame, bool left, float below, flo
     end->setVisible(false);
     (parent != nullptr ? parent : frame)->addChild(end, z);
     return end;
+}
+
+void HangRibbonEnd(SamAnim::SamAnimNode* end, const engine::Node* ribbon, bool left)
+{
+    if (end == nullptr || ribbon == nullptr || end->getParent() != ribbon->getParent())
+        return;
+    const engine::Rect box = ribbon->getBoundingBox();
+    const float width = end->getContentSize().width;
+    // Deep enough to fill the notch of the ribbon's short tail; the rest of the inner edge,
+    // and the animation's empty margin, stay under that tail.
+    const float tuck = box.size.width * kRibbonNotch + kRibbonEndMargin;
+    const float x = left ? box.getMinX() + tuck - width / 2 : box.getMaxX() - tuck + width / 2;
+    end->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    end->setPosition(x, box.getMaxY() - box.size.height * kRibbonTailMiddle);
+    end->setLocalZOrder(ribbon->getLocalZOrder() - 1);
 }
 
 void SpawnCelebrationParticle(KVPopup* popup, engine::Node* frame, float spread)

@@ -36,6 +36,10 @@ SamAnim::SamAnimNode* RibbonEnd(engine::Node* frame, bool left, float below);
 // The same with its own overlap, on `parent` (laid out like the frame) at z order `z`.
 SamAnim::SamAnimNode* RibbonEnd(engine::Node* frame, bool left, float below, float overlap, int z,
                                 engine::Node* parent = nullptr);
+// Moves a ribbon end, a sibling of `ribbon`, onto the ribbon's own end: one z order under it, at
+// the height of the ribbon's short tail, its inner edge hidden under that tail and filling its
+// notch, so the end reads as the ribbon's loose end wherever the frame's side lies.
+void HangRibbonEnd(SamAnim::SamAnimNode* end, const engine::Node* ribbon, bool left);
 // A burst one z order under the popup, at the frame's centre moved by up to `spread` of the
 // window each way (seeded rand()); nothing when the particle file cannot be loaded.
 void SpawnCelebrationParticle(KVPopup* popup, engine::Node* frame, float spread);

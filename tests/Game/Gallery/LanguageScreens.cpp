@@ -50,7 +50,6 @@ void showOptions(gallery::Screen& screen)
 {
     if (MainMenuScene* menu = showMenu(screen, false))
         menu->TryToAddPopup(24, nullptr, false);
-    screen.waive("contrast", "the options popup's dotted rules and its log-in button are pale on their own");
 }
 
 } // namespace

@@ -35,7 +35,6 @@ MainMenuScene* overMenu(gallery::Screen& screen)
         screen.mpShown = menu;
     screen.waive("cut", "the intro's skip sign waits below the screen until the intro starts; the options' close "
                         "button sits on the panel's corner");
-    screen.waive("contrast", "the options popup's dotted rules and its log-in button are pale on their own");
     return menu;
 }
 

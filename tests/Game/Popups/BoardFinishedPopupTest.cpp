@@ -301,8 +301,19 @@ TEST_F(BoardFinishedPopupTest, ANewBestResultIsCelebrated)
         EXPECT_TRUE(end->isVisible());
         EXPECT_EQ(end->GetCurrentSectionName(), "01");
     }
-    EXPECT_NEAR(popup->GetLeftRibbonAnim()->getBoundingBox().getMaxX(), 7, 0.01);
-    EXPECT_NEAR(popup->GetRightRibbonAnim()->getBoundingBox().getMinX(), 416 - 7, 0.01);
+    // Each end hangs from the ribbon itself, tucked under its end and reaching past it, not at
+    // the frame's side where the narrower ribbon leaves a gap.
+    ASSERT_NE(popup->GetRibbon(), nullptr);
+    const engine::Rect ribbon = popup->GetRibbon()->getBoundingBox();
+    const engine::Rect left = popup->GetLeftRibbonAnim()->getBoundingBox();
+    const engine::Rect right = popup->GetRightRibbonAnim()->getBoundingBox();
+    EXPECT_LT(left.getMinX(), ribbon.getMinX());
+    EXPECT_GT(left.getMaxX(), ribbon.getMinX());
+    EXPECT_GT(right.getMaxX(), ribbon.getMaxX());
+    EXPECT_LT(right.getMinX(), ribbon.getMaxX());
+    for (const engine::Rect& end : {left, right})
+        EXPECT_TRUE(end.getMidY() < ribbon.getMaxY() && end.getMidY() > ribbon.getMinY());
+    EXPECT_LT(popup->GetLeftRibbonAnim()->getLocalZOrder(), popup->GetRibbon()->getLocalZOrder());
     // Bursts every half second, within 0.4 of the window around the frame's centre.
     EXPECT_GE(burstsWithin(popup, 1.0f), 2);
     const engine::Vec2 centre = popup->GetFrame()->convertToWorldSpace(

@@ -80,6 +80,11 @@ TEST_F(EnterCavePopupTest, TheScreenFitsItsTextAndShowsTheConfiguredEntity)
     EXPECT_NE(cave->GetEntityImage(), nullptr);
     EXPECT_TRUE(cave->GetCloseButton()->isEnabled());
     EXPECT_EQ(cave->GetEntryPointer(), nullptr);
+    // The text, of more lines than the button is tall, stands on the button, not behind it, and
+    // the picture on the text.
+    const engine::Rect body = cave->GetBodyLabel()->getBoundingBox();
+    EXPECT_GE(body.getMinY(), cave->GetMoneyButton()->getBoundingBox().getMaxY());
+    EXPECT_GE(cave->GetEntityImage()->getBoundingBox().getMinY(), body.getMaxY());
 }
 
 TEST_F(EnterCavePopupTest, OpenedWithTheFlagTheCloseButtonIsOffAndAFingerPointsAtTheCoins)

@@ -66,6 +66,10 @@ def main_menu_01():
     # `leave` takes the whole menu away; `clear` only what stands below the banner, so that the
     # intro plays behind a banner that stays to carry its story lines. `flags` is the phase of
     # the boards' sway: 1.0 and 0.0 are the same pose, so the loops join without a jump.
+    # The title plate rests low enough on the banner for the options book, whose top edge lies at
+    # y 89, to hide it whole rather than leave a red sliver above the book.
+    title_y = 148
+
     def scene(t_title=1.0, t_castle=1.0, leave=0.0, flags=1.0, clear=0.0):
         low = 400 * leave + 700 * clear
         banner_y = lerp(-120, 200, t_title) - 300 * leave
@@ -74,7 +78,7 @@ def main_menu_01():
               2: Obj("mm_castle.png", 512, lerp(900, 525, t_castle) + low),
               3: Obj("main_menu_01_309x103.png", 512 - 154, banner_y),
               4: Obj("main_menu_01_309x103.png", 512 + 154, banner_y, -1.0, 1.0),
-              5: Obj("mm_title.png", 512, lerp(-200, 130, t_title) - 300 * leave, color=fade((255, 255, 255), 255 * t_title))}
+              5: Obj("mm_title.png", 512, lerp(-200, title_y, t_title) - 300 * leave, color=fade((255, 255, 255), 255 * t_title))}
         # Options on the left board, start on the right one; the middle one is the castle's plaque.
         for k, (x, y, sx, sy) in enumerate(((320, 390, 1.8, 1.2), (512, 470, 0.9, 0.55), (704, 390, 1.8, 1.2))):
             sway = 3 * math.sin(2 * math.pi * flags + k) if k != 1 else 0.0
