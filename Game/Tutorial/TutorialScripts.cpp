@@ -1,11 +1,15 @@
 #include "Tutorial/TutorialScripts.h"
 
+#include "Tutorial/BoardSeaKingdomTutorials.h"
 #include "Tutorial/FirstVillageTutorials.h"
+#include "Tutorial/VillageEntranceTutorials.h"
 
 std::map<TutorialType, TutorialScriptStart> GetTutorialScripts()
 {
     std::map<TutorialType, TutorialScriptStart> scripts;
     AddFirstVillageTutorials(scripts);
+    AddVillageEntranceTutorials(scripts);
+    AddBoardSeaKingdomTutorials(scripts);
     // TODO(#120): AddBoardTutorials once the route driver presses the first field's popup.
     return scripts;
 }
