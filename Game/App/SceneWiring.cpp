@@ -168,7 +168,8 @@ void connectTutorialScenes()
     };
     tutorial.suggestSeaSlot = [](KVPopup* popup, std::int32_t slot, std::function<void()> done) {
         auto* sea = dynamic_cast<EnterSeaPopup*>(popup);
-        if (sea == nullptr)
+        // One finger at a time: the popup stops the program on a second.
+        if (sea == nullptr || sea->IsSuggesting())
             return false;
         if (slot == 0)
             sea->SuggestSelectingMineResourcesSlot(std::move(done));
