@@ -7,6 +7,7 @@
 #include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"
+#include "BoardScene/VillageInventoryInfoNode.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/MRWEvent.h"
 #include "Kingdom/KingdomScene.h"
@@ -16,6 +17,10 @@
 #include "Online/SocialManager.h"
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/CoatOfArmsPopup.h"
+#include "Popups/EnterCavePopup.h"
+#include "Popups/EnterFieldPopup.h"
+#include "Popups/EnterSeaPopup.h"
+#include "Popups/PortalPopup.h"
 #include "Popups/PuzzleToResourceBubble.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
@@ -120,6 +125,82 @@ void connectTutorialScenes()
     tutorial.stopSuggesting = [](BoardScene* scene) {
         if (BoardInventoryNode* inventory = scene->GetInventoryNode())
             inventory->RemoveToolSuggestion();
+    };
+    tutorial.highlightPuzzle = [](BoardScene* scene, std::int32_t puzzleId) {
+        BoardInventoryNode* inventory = scene->GetInventoryNode();
+        VillageInventoryInfoNode* info = inventory != nullptr ? inventory->GetInfoNode() : nullptr;
+        if (info != nullptr)
+            info->HighlightPuzzle(puzzleId);
+        return info != nullptr;
+    };
+    tutorial.clearHighlight = [](BoardScene* scene) {
+        BoardInventoryNode* inventory = scene->GetInventoryNode();
+        if (VillageInventoryInfoNode* info = inventory != nullptr ? inventory->GetInfoNode() : nullptr)
+            info->ClearHighlight();
+    };
+    tutorial.suggestOpeningEnterSeaPopup = [](VillageScene* scene) { scene->TutorialSuggestOpeningEnterSeaPopup(); };
+    tutorial.suggestOpeningPortalPopup = [](VillageScene* scene) { scene->TutorialSuggestOpeningPortalPopup(); };
+    tutorial.suggestOpeningEnterMinePopup = [](VillageScene* scene, bool removeWhenClosed) {
+        scene->TutorialSuggestOpeningEnterMinePopup(removeWhenClosed);
+    };
+    tutorial.suggestOpeningMarket = [](VillageScene* scene, std::function<void()> done) {
+        scene->TutorialSuggestOpeningMarket(std::move(done));
+    };
+    tutorial.suggestUsingRunes = [](KVPopup* popup, std::function<void(bool)> done) {
+        auto* field = dynamic_cast<EnterFieldPopup*>(popup);
+        if (field == nullptr || field->GetFingerPointer() != nullptr)
+            return false;
+        field->SuggestUsingRunes([field, done](bool paid) {
+            // Told from the popup's destructor when it went first: no finger is left to take.
+            if (paid)
+                field->StopSuggestingRunes();
+            done(paid);
+        });
+        return true;
+    };
+    tutorial.suggestClosingEntry = [](KVPopup* popup) {
+        if (auto* field = dynamic_cast<EnterFieldPopup*>(popup))
+        {
+            if (field->GetFingerPointer() == nullptr)
+                field->SuggestClosing();
+            return true;
+        }
+        auto* cave = dynamic_cast<EnterCavePopup*>(popup);
+        if (cave != nullptr && cave->GetFingerPointer() == nullptr)
+            cave->SuggestClosing();
+        return cave != nullptr;
+    };
+    tutorial.setSeaTutorialMode = [](KVPopup* popup) {
+        auto* sea = dynamic_cast<EnterSeaPopup*>(popup);
+        if (sea != nullptr)
+            sea->SetTutorialMode(true);
+        return sea != nullptr;
+    };
+    tutorial.suggestSeaSlot = [](KVPopup* popup, std::int32_t slot, std::function<void()> done) {
+        auto* sea = dynamic_cast<EnterSeaPopup*>(popup);
+        // One finger at a time: the popup stops the program on a second.
+        if (sea == nullptr || sea->IsSuggesting())
+            return false;
+        if (slot == 0)
+            sea->SuggestSelectingMineResourcesSlot(std::move(done));
+        else if (slot == 1)
+            sea->SuggestSelectingFarmResourcesSlot(std::move(done));
+        else
+            sea->SuggestEnteringSea(std::move(done));
+        return true;
+    };
+    tutorial.suggestBuyingBooster = [](KVPopup* popup) {
+        auto* portal = dynamic_cast<PortalPopup*>(popup);
+        if (portal != nullptr)
+            portal->SuggestBuyingBooster();
+        return portal != nullptr;
+    };
+    tutorial.hasLandLayer = [](KingdomScene* scene) { return scene->HasLandLayer(); };
+    tutorial.suggestChangingKingdomName = [](KingdomScene* scene, std::function<void()> done) {
+        scene->TutorialSuggestChangingKingdomName(std::move(done));
+    };
+    tutorial.suggestClickingOnKingdomSpot = [](KingdomScene* scene, std::int32_t spotId, std::function<void()> done) {
+        scene->TutorialSuggestClickingOnSpot(spotId, std::move(done));
     };
     TutorialManager::SetHooks(std::move(tutorial));
 }

@@ -242,6 +242,8 @@ public:
     static const TutorialManagerHooks& GetHooks();
 
     AwaitingAction* mpAwaitingAction = nullptr; // owned
+    // A tool waits for the player's target.
+    bool HasPendingObject() const { return mpAwaitingAction != nullptr; }
     std::vector<std::vector<Puzzle*>> mvCollectedChains;
     // Pieces gathered on this board by piece id, for the board's result.
     void CountCollectedPuzzle(int puzzleId, int count) { mmCollectedPuzzleCounts[puzzleId] += count; }

@@ -3,6 +3,7 @@
 #include "Board/Board.h"
 #include "Board/FarmBoard.h"
 #include "Board/Puzzle.h"
+#include "Board/PuzzleTutorialDefinition.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Foundation/MRWEvent.h"
@@ -376,12 +377,35 @@ bool PuzzleFactory::RunMapStep(const PuzzleDefinition* map)
 std::vector<Puzzle*> PuzzleFactory::CreatePuzzlesForColumns(const std::map<int, int>& counts, int forcedPuzzleId,
                                                             bool resultOfLongChain)
 {
+    std::vector<Puzzle*> scripted;
     int sum = 0;
     for (const auto& entry : counts)
-        sum += entry.second;
+    {
+        for (int i = 0; i < entry.second; ++i)
+        {
+            const int id = mpTutorialDefinition != nullptr ? mpTutorialDefinition->popPuzzle(entry.first) : -1;
+            const auto definition = id != -1 ? mmPuzzleDefinitions.find(id) : mmPuzzleDefinitions.end();
+            if (definition == mmPuzzleDefinitions.end())
+            {
+                if (id != -1)
+                    engine::log("PuzzleFactory: the tutorial's piece %d is not in the board's table", id);
+                ++sum;
+                continue;
+            }
+            Puzzle* piece = MakePuzzle(definition->second, resultOfLongChain, &scripted);
+            piece->miColumn = entry.first;
+        }
+    }
     if (sum <= 0)
-        return {};
-    return CreatePuzzles(sum, forcedPuzzleId, resultOfLongChain);
+        return scripted;
+    std::vector<Puzzle*> made = CreatePuzzles(sum, forcedPuzzleId, resultOfLongChain);
+    made.insert(made.begin(), scripted.begin(), scripted.end());
+    return made;
+}
+
+void PuzzleFactory::SetTutorialDefinition(PuzzleTutorialDefinition* definition)
+{
+    mpTutorialDefinition.reset(definition);
 }
 
 Puzzle* PuzzleFactory::CreatePuzzle(int /*column*/, int puzzleId, bool resultOfLongChain)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <vector>
@@ -13,6 +14,7 @@ class Board;
 class GameRuleset;
 class Puzzle;
 class PuzzleDefinition;
+class PuzzleTutorialDefinition;
 
 // Makes a board's new pieces: draws them by the current season's or tier's weights within the
 // per-kind limits, pairs every treasure map with its chest, and queues them until the board takes
@@ -33,7 +35,7 @@ public:
 
     void NormalizeProbabilities();
     std::vector<Puzzle*> CreatePuzzles(int count, int forcedPuzzleId, bool resultOfLongChain);
-    // Column -> number of pieces.
+    // Column -> number of pieces. A held tutorial definition gives each column's pieces first.
     std::vector<Puzzle*> CreatePuzzlesForColumns(const std::map<int, int>& counts, int forcedPuzzleId, bool resultOfLongChain);
     // Draws only among the kinds of the set that the table holds, by their current weights (all
     // alike when those are 0), within the same limits; makes fewer pieces once none of them may
@@ -43,6 +45,9 @@ public:
     Puzzle* CreatePuzzle(int column, int puzzleId, bool resultOfLongChain);
     // The reference passes to the caller.
     Puzzle* PopSpawnedPuzzle(int column);
+    // Takes the definition over (null drops the one held).
+    void SetTutorialDefinition(PuzzleTutorialDefinition* definition);
+    PuzzleTutorialDefinition* GetTutorialDefinition() const { return mpTutorialDefinition.get(); }
     void SetSpawningMode(int mode, int targetPuzzleId);
     void SetMapEnabled(bool enabled, bool normalize);
     bool ConvertPooledPuzzle(int puzzleId);
@@ -68,6 +73,8 @@ public:
     Board* mpBoard = nullptr;
 
 private:
+    std::unique_ptr<PuzzleTutorialDefinition> mpTutorialDefinition;
+
     // Appends a new piece of the kind to the queue and to `made`.
     Puzzle* MakePuzzle(PuzzleDefinition* definition, bool resultOfLongChain, std::vector<Puzzle*>* made);
     // Answers whether the call makes one piece fewer.

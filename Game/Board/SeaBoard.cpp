@@ -1074,12 +1074,21 @@ void SeaBoard::SetShipLocked(bool locked)
     }
 }
 
+void SeaBoard::SetTutorialFlag(bool on)
+{
+    mbTutorialFlag = on;
+    if (mpShip != nullptr)
+        mpShip->SetSelectionState(on ? Puzzle::kStateToolTarget : Puzzle::kStateFree);
+}
+
 // Collection.
 
 void SeaBoard::ActualCollection(std::vector<Puzzle*>& chain, int moves, bool byPlayer)
 {
     if (chain.empty())
         return;
+    if (mbTutorialFlag)
+        SetTutorialFlag(false);
     mbCollectedThisTouch = true;
     mbShipLocked = false;
     const bool voyage = mpShip != nullptr && chain.front() == mpShip;

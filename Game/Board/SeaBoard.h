@@ -73,6 +73,9 @@ public:
     bool HasMoveLeft() const;
     bool CanChainStartMove() const;
     void SetShipLocked(bool locked);
+    // The sea lesson's flag: while set the ship wears the target look, until the first collection.
+    void SetTutorialFlag(bool on);
+    bool GetTutorialFlag() const { return mbTutorialFlag; }
     int GetShipRange() const;
 
     // Treasures, the bonus island, pirates.
@@ -119,5 +122,6 @@ private:
     void PostShipMovement(const char* text);
 
     bool mbCollectedThisTouch = false;
+    bool mbTutorialFlag = false;
     Puzzle* mpMapBecomingBase = nullptr;
 };

@@ -713,6 +713,27 @@ void VillageInventoryInfoNode::HideFingerPointer()
         mpOwner->removeChildByTag(kFingerTag);
 }
 
+void VillageInventoryInfoNode::HighlightPuzzle(std::int32_t puzzleId)
+{
+    const Config* config = Config::GetInstance();
+    const PuzzleDefinition* piece = config != nullptr ? config->GetPuzzleDefinition(puzzleId) : nullptr;
+    if (piece == nullptr || piece->miResourceId <= 0)
+    {
+        engine::log("VillageInventoryInfoNode: piece %d makes no resource to highlight", puzzleId);
+        return;
+    }
+    miHighlightedPuzzleId = puzzleId;
+    ShowFingerPointerOnResource(piece->miResourceId);
+}
+
+void VillageInventoryInfoNode::ClearHighlight()
+{
+    if (miHighlightedPuzzleId == -1)
+        return;
+    miHighlightedPuzzleId = -1;
+    HideFingerPointer();
+}
+
 // --- Events ---
 
 int VillageInventoryInfoNode::PieceDelta(const PuzzleDefinition* piece, bool removed) const

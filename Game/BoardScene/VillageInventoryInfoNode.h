@@ -81,6 +81,10 @@ public:
 
     void ShowFingerPointerOnResource(int resourceId);
     void HideFingerPointer();
+    // Points at the backpack's resource that the piece makes (a lesson's highlight).
+    void HighlightPuzzle(std::int32_t puzzleId);
+    void ClearHighlight();
+    std::int32_t GetHighlightedPuzzleId() const { return miHighlightedPuzzleId; }
 
     void ChangeToBackpack();
     void ChangeToActiveChallenges();
@@ -167,6 +171,7 @@ private:
     // Units made while the backpack was hidden, shown on its return.
     std::map<PuzzleDefinition*, int> mmBackpackQuantities;
     int miFingerResourceId = -1;
+    std::int32_t miHighlightedPuzzleId = -1;
     bool mbCoinsGained = false;
     bool mbRunesGained = false;
     View meView = View::kDescription;

@@ -85,6 +85,8 @@ public:
 
     // Lands, their spots and castles; null for a missing key. Records stay owned by Config.
     LandDefinition* GetLandDefinition(std::int32_t landId) const;
+    // Replaces the land of that id (tools and tests; the game reads the table).
+    void AddLandDefinition(std::unique_ptr<LandDefinition> land);
     const std::unordered_map<std::int32_t, std::unique_ptr<LandSpotDefinition>>& GetLandSpotDefinitions() const
     {
         return mmLandSpotsById;
@@ -305,6 +307,8 @@ public:
     // Each booster once.
     std::vector<BoosterDefinition*> GetBoostersOfVillages(const std::vector<int>& villageIds) const;
     void ResetBoosterWeights();
+    // Replaces the booster of that id (tools and tests; the game reads the table).
+    void AddBoosterDefinition(std::unique_ptr<BoosterDefinition> booster);
     // Both in the table's order.
     std::vector<TradeOfferDefinition*> GetTradeOffersOf(const std::vector<int>& offerGroups) const;
     const std::vector<TradeOfferDefinition*>& GetTradeOffers() const { return mvTradeOffersInOrder; }

@@ -8,6 +8,8 @@
 #include "base/Log.h"
 #include "base/Macros.h"
 
+#include <utility>
+
 namespace {
 
 std::vector<LandCell> readCells(const ConfigTableReader& table, std::size_t column)
@@ -125,6 +127,15 @@ void Config::LoadLandSpots()
 LandDefinition* Config::GetLandDefinition(std::int32_t landId) const
 {
     return findIn(mmLands, landId);
+}
+
+void Config::AddLandDefinition(std::unique_ptr<LandDefinition> land)
+{
+    if (land != nullptr)
+    {
+        const std::int32_t id = land->miId;
+        mmLands[id] = std::move(land);
+    }
 }
 
 LandSpotDefinition* Config::GetLandSpotDefinitionBySpotId(std::int32_t spotId) const

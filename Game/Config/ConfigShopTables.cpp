@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -27,6 +28,15 @@ void readTradeItem(const ConfigTableReader& table, std::size_t column, TradeOffe
 }
 
 } // namespace
+
+void Config::AddBoosterDefinition(std::unique_ptr<BoosterDefinition> booster)
+{
+    if (booster != nullptr)
+    {
+        const int id = booster->miId;
+        mmBoosters[id] = std::move(booster);
+    }
+}
 
 void Config::LoadBoosters()
 {

@@ -151,6 +151,13 @@ EnterFieldPopup::~EnterFieldPopup()
 {
     // A scene change without entering: whatever was reserved goes back to the player.
     CancelReservations(false);
+    // The runes lesson learns that the popup went before the player paid.
+    if (mRunesSuggestionCallback)
+    {
+        std::function<void(bool)> callback = std::move(mRunesSuggestionCallback);
+        mRunesSuggestionCallback = nullptr;
+        callback(false);
+    }
 }
 
 void EnterFieldPopup::Register()

@@ -105,7 +105,7 @@ TutorialStart StartSeaBoard(TutorialManager&, const TutorialRun& run)
     if (run.boardScene == nullptr || !ShowTutorialMessagePopup(run.scene, 40, run.finish))
         return TutorialStart::Failed;
     if (auto* sea = dynamic_cast<SeaBoard*>(BoardOf(run.boardScene)))
-        sea->SetShipLocked(true);
+        sea->SetTutorialFlag(true);
     return TutorialStart::Started;
 }
 
@@ -152,6 +152,47 @@ TutorialStart StartCalmSeaBoard(TutorialManager&, const TutorialRun& run)
     return TutorialStart::Started;
 }
 
+void ClearBoardHighlight()
+{
+    if (BoardScene* board = RunningBoardScene(); board != nullptr && scenes().clearHighlight)
+        scenes().clearHighlight(board);
+}
+
+TutorialStart StartPiecesToResources(TutorialManager& manager, const TutorialRun& run)
+{
+    BoardScene* scene = run.boardScene;
+    if (scene == nullptr || run.scene->GetOpenPopupsCount() > 0 || MovesLeft(scene) <= 1)
+        return TutorialStart::Failed;
+    const Board* board = BoardOf(scene);
+    const std::int32_t pieceId = scenes().getRememberedPieceId ? scenes().getRememberedPieceId(scene) : -1;
+    if (board == nullptr || board->HasPendingObject() || pieceId == -1)
+        return TutorialStart::Failed;
+
+    const std::function<void()> finish = run.finish;
+    const bool shown = ShowTutorialDialog(manager, 22, [finish, pieceId] {
+        if (BoardScene* running = RunningBoardScene(); running != nullptr && scenes().highlightPuzzle)
+            scenes().highlightPuzzle(running, pieceId);
+        TutorialWait bubble = TutorialWait::Run(kMRWEventPuzzleToResourceBubbleAppeared, [finish](const MRWEvent&) {
+            ClearBoardHighlight();
+            finish();
+            return true;
+        });
+        // Whichever comes first ends the lesson; the other then finds the bubble's wait gone.
+        TutorialWait chained = TutorialWait::Run(kMRWEventPuzzleChained, [bubble, finish](const MRWEvent&) mutable {
+            if (bubble.Remove())
+            {
+                ClearBoardHighlight();
+                finish();
+            }
+            return true;
+        });
+        // Leaving the board counts the lesson as played.
+        GuardTutorialWaits({bubble}, finish);
+        GuardTutorialWaits({chained}, nullptr);
+    });
+    return shown ? TutorialStart::Started : TutorialStart::Failed;
+}
+
 TutorialStart StartVillageTwoBoard(TutorialManager& manager, const TutorialRun& run)
 {
     const VillageDefinition* village = run.scene != nullptr ? run.scene->GetVillageDefinition() : nullptr;
@@ -196,6 +237,7 @@ void AddBoardTutorials(std::map<TutorialType, TutorialScriptStart>& scripts)
     scripts[23] = StartSeaBoard;
     scripts[24] = StartCalmSeaBoard;
     scripts[25] = DialogStart(114, false);
+    scripts[27] = StartPiecesToResources;
     scripts[28] = StartVillageTwoBoard;
     scripts[30] = StartToolsDescription;
 }

@@ -17,6 +17,7 @@ class Node;
 
 class Board;
 struct DialogDefinition;
+class KVPopup;
 class KVScene;
 
 // What the manager asks of the board, village and kingdom scenes, which are built above it.
@@ -48,6 +49,30 @@ struct TutorialManagerHooks
     std::function<bool(BoardScene* scene, std::int32_t toolId, std::function<void(bool)> done)> suggestUsingTool;
     std::function<bool(BoardScene* scene, std::int32_t toolId, std::function<void(bool)> done)> suggestSeeingToolsDescription;
     std::function<void(BoardScene* scene)> stopSuggesting;
+
+    // The board's inventory info panel, for the lesson from pieces to resources. False when the
+    // scene has no such panel.
+    std::function<bool(BoardScene* scene, std::int32_t puzzleId)> highlightPuzzle;
+    std::function<void(BoardScene* scene)> clearHighlight;
+
+    // The village entrances' lessons: the village scene's pointers and the entry popups' (a popup
+    // of another kind: false, nothing done). The runes' `done` is told whether the player paid
+    // with runes (false: the popup went first), after the finger was taken away.
+    std::function<void(VillageScene* scene)> suggestOpeningEnterSeaPopup;
+    std::function<void(VillageScene* scene)> suggestOpeningPortalPopup;
+    std::function<void(VillageScene* scene, bool removeWhenClosed)> suggestOpeningEnterMinePopup;
+    std::function<void(VillageScene* scene, std::function<void()> done)> suggestOpeningMarket;
+    std::function<bool(KVPopup* popup, std::function<void(bool)> done)> suggestUsingRunes;
+    std::function<bool(KVPopup* popup)> suggestClosingEntry;
+    std::function<bool(KVPopup* popup)> setSeaTutorialMode;
+    // Slot 0 the mine resources, 1 the farm resources, 2 the go-to-sea button.
+    std::function<bool(KVPopup* popup, std::int32_t slot, std::function<void()> done)> suggestSeaSlot;
+    std::function<bool(KVPopup* popup)> suggestBuyingBooster;
+
+    // The kingdom scene's, for renaming the kingdom and the spot hint.
+    std::function<bool(KingdomScene* scene)> hasLandLayer;
+    std::function<void(KingdomScene* scene, std::function<void()> done)> suggestChangingKingdomName;
+    std::function<void(KingdomScene* scene, std::int32_t spotId, std::function<void()> done)> suggestClickingOnKingdomSpot;
 };
 
 // The one authority over the scripted tutorials: admits, starts, queues and replays them, counts

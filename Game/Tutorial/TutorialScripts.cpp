@@ -1,13 +1,17 @@
 #include "Tutorial/TutorialScripts.h"
 
+#include "Tutorial/BoardSeaKingdomTutorials.h"
 #include "Tutorial/FirstVillageTutorials.h"
 #include "Tutorial/SocialTutorials.h"
+#include "Tutorial/VillageEntranceTutorials.h"
 
 std::map<TutorialType, TutorialScriptStart> GetTutorialScripts()
 {
     std::map<TutorialType, TutorialScriptStart> scripts;
     AddFirstVillageTutorials(scripts);
     SocialTutorials::Add(scripts);
+    AddVillageEntranceTutorials(scripts);
+    AddBoardSeaKingdomTutorials(scripts);
     // TODO(#120): AddBoardTutorials once the route driver presses the first field's popup.
     return scripts;
 }

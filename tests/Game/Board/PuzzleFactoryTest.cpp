@@ -1,6 +1,7 @@
 #include "BoardStage.h"
 
 #include "Board/PuzzleFactory.h"
+#include "Board/PuzzleTutorialDefinition.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
@@ -267,6 +268,30 @@ TEST_F(PuzzleFactoryTest, QueuePopsByColumnThenTheFirstWithout)
     EXPECT_DEATH(factory.PopSpawnedPuzzle(4), "PuzzleFactory: no spawned puzzle left in pool to pop");
     PuzzleFactory empty;
     EXPECT_DEATH(empty.PopSpawnedPuzzle(0), "PuzzleFactory: no spawned puzzle left in pool to pop");
+}
+
+TEST_F(PuzzleFactoryTest, ATutorialDefinitionScriptsItsColumnsBeforeTheWeightedDraw)
+{
+    PuzzleFactory factory;
+    useTable(factory, {{kWheat, 1.0f}, {kCarrot, 0.0f}});
+    auto* definition = new PuzzleTutorialDefinition();
+    definition->mvColumns[2] = {kCarrot};
+    definition->mvColumns[4] = {50}; // not in the board's table: drawn as usual
+    factory.SetTutorialDefinition(definition);
+
+    ScriptedRand script(ScriptedRand::valuesFor({0.5f, 0.5f, 0.5f}));
+    const std::vector<Puzzle*> made = factory.CreatePuzzlesForColumns({{1, 1}, {2, 2}, {4, 1}}, 0, true);
+    EXPECT_EQ(script.left(), 0u) << "three draws: column 1, column 2's second piece, column 4";
+    ASSERT_EQ(idsOf(made), (Ids{kCarrot, kWheat, kWheat, kWheat}));
+    EXPECT_EQ(made[0]->miColumn, 2);
+    EXPECT_TRUE(made[0]->mbResultOfLongChain);
+    EXPECT_EQ(made[1]->miColumn, -1);
+
+    Puzzle* scripted = factory.PopSpawnedPuzzle(2);
+    EXPECT_EQ(scripted->GetPuzzleId(), kCarrot);
+    scripted->release();
+    EXPECT_EQ(definition->popPuzzle(2), -1);
+    // Destroying the factory deletes the definition (the leak checker watches).
 }
 
 TEST_F(PuzzleFactoryTest, ShuffleIsAFisherYatesWalkThenTheMapGoesFirst)

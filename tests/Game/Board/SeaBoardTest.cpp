@@ -990,6 +990,21 @@ TEST_F(SeaChainTest, MinimumChainLength)
 
 // Collection and the voyage.
 
+TEST_F(SeaChainTest, TheTutorialFlagMarksTheShipUntilTheFirstCollection)
+{
+    fill(0, 0);
+    mSea->SetTutorialFlag(true);
+    EXPECT_TRUE(mSea->GetTutorialFlag());
+    EXPECT_EQ(mShip->GetSelectionState(), Puzzle::kStateToolTarget);
+    EXPECT_FALSE(mSea->mbShipLocked) << "the lesson's ship can still sail";
+    ASSERT_TRUE(mSea->onTouchBegan(touchAt(0, 0), nullptr));
+    mSea->onTouchCancelled(&mTouch, nullptr);
+
+    mSea->mvPuzzleChain = {at(2, 2), at(2, 3), at(2, 4)};
+    mSea->ActualCollection(mSea->mvPuzzleChain, 1, true);
+    EXPECT_FALSE(mSea->GetTutorialFlag());
+}
+
 TEST_F(SeaBoardTest, APlainChainPostsItsEventsAndAsksForPlainPieces)
 {
     fill(0, 0);

@@ -8,6 +8,7 @@
 #include "BoardScene/InfoNodePseudoBackpack.h"
 #include "BoardScene/InfoNodeResourceCounter.h"
 #include "BoardScene/VillageInventoryInfoNode.h"
+#include "Tutorial/TutorialManager.h"
 #include "Config/CaravanDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
@@ -135,6 +136,29 @@ TEST_F(VillageInventoryInfoNodeTest, RestsOnTheBackpackOfTheBoardKind)
     EXPECT_EQ(column->getChildByTag(VillageInventoryInfoNode::kFingerTag), nullptr);
     info->ShowFingerPointerOnResource(Content::kIronResource);
     EXPECT_EQ(column->getChildByTag(VillageInventoryInfoNode::kFingerTag), nullptr) << "no item, no finger";
+}
+
+TEST_F(VillageInventoryInfoNodeTest, TheLessonsHighlightPointsAtThePiecesResource)
+{
+    VillageInventoryInfoNode* info = farmPanel();
+    ASSERT_NE(info, nullptr);
+    BoardInventoryNode* column = mScene->GetInventoryNode();
+    // Through the tutorial's hook, as the lesson reaches the panel.
+    ASSERT_TRUE(TutorialManager::GetHooks().highlightPuzzle);
+    EXPECT_TRUE(TutorialManager::GetHooks().highlightPuzzle(mScene, Content::kWheat));
+    EXPECT_EQ(info->GetHighlightedPuzzleId(), Content::kWheat);
+    EXPECT_EQ(info->GetFingerResourceId(), Content::kWheatResource);
+    EXPECT_NE(column->getChildByTag(VillageInventoryInfoNode::kFingerTag), nullptr);
+
+    TutorialManager::GetHooks().clearHighlight(mScene);
+    EXPECT_EQ(info->GetHighlightedPuzzleId(), -1);
+    EXPECT_EQ(column->getChildByTag(VillageInventoryInfoNode::kFingerTag), nullptr);
+
+    info->HighlightPuzzle(9999);
+    EXPECT_EQ(info->GetHighlightedPuzzleId(), -1) << "no such piece";
+    info->ShowFingerPointerOnResource(Content::kWheatResource);
+    info->ClearHighlight();
+    EXPECT_NE(column->getChildByTag(VillageInventoryInfoNode::kFingerTag), nullptr) << "another's finger stays";
 }
 
 TEST_F(VillageInventoryInfoNodeTest, TouchingAnUnlockedBackpackItemShowsHowManyPiecesMakeOneUnit)

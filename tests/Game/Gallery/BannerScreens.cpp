@@ -105,6 +105,24 @@ GALLERY_SCREEN("banners", "dialog banner")
     screen.settle = 1.0f;
 }
 
+// The end of the game's last line: its speaker stands at the right edge.
+GALLERY_SCREEN("banners", "dialog banner, the end of the game")
+{
+    const DialogNotificationHooks hooks = DialogNotification::GetHooks();
+    KingdomWiring::Connect();
+    screen.cleanUps.push_back([hooks] { DialogNotification::SetHooks(hooks); });
+    DialogDefinition* dialog = Config::GetInstance()->GetDialogDefinition(224);
+    DialogNotification* banner = dialog == nullptr ? nullptr : DialogNotification::create(dialog, 1, nullptr);
+    if (banner == nullptr)
+    {
+        ADD_FAILURE() << "dialog 224 of the pack makes no banner";
+        return;
+    }
+    screen.scene->addChild(banner, Notification::kZOrder);
+    banner->Show(screen.scene);
+    screen.settle = 1.0f;
+}
+
 namespace {
 
 // Heralds stand at the screen's lower left, as the banner queue places them, and are shown

@@ -235,6 +235,34 @@ TEST_F(EnterFieldPopupTest, EnteringPaysWritesTheMultiplierAndBuildsTheFarmElsew
     EXPECT_EQ(player()->miRunesAdjustment, 0);
 }
 
+TEST_F(EnterFieldPopupTest, TheRunesLessonsHookPointsAtTheRunesAndHearsHowThePopupEnded)
+{
+    const TutorialManagerHooks& hooks = TutorialManager::GetHooks();
+    ASSERT_TRUE(hooks.suggestUsingRunes);
+    village(1)->AddEntityCount(EnterFieldPopup::kBarnEntity, 1);
+    KVScene* scene = runScene(1, village(1));
+    std::vector<bool> told;
+    EnterFieldPopup* popup = openField(scene, village(1));
+    ASSERT_NE(popup, nullptr);
+    popup->StopSuggestingRunes();
+    ASSERT_TRUE(hooks.suggestUsingRunes(popup, [&told](bool paid) { told.push_back(paid); }));
+    EXPECT_NE(popup->GetFingerPointer(), nullptr);
+    EXPECT_FALSE(hooks.suggestUsingRunes(popup, [](bool) {})) << "one finger at a time";
+    popup->BuyForRunesCallback();
+    popup->BuyForMoneyCallback();
+    EXPECT_EQ(told, std::vector<bool>{true});
+    EXPECT_EQ(popup->GetFingerPointer(), nullptr);
+
+    KVScene* other = runScene(1, village(1));
+    EnterFieldPopup* closed = openField(other, village(1));
+    ASSERT_NE(closed, nullptr);
+    closed->StopSuggestingRunes();
+    hooks.suggestUsingRunes(closed, [&told](bool paid) { told.push_back(paid); });
+    other->CloseAllPopups();
+    play(1.0f);
+    EXPECT_EQ(told, (std::vector<bool>{true, false})) << "the popup went first";
+}
+
 TEST_F(EnterFieldPopupTest, FromTheVillageThePopupClosesAndTheVillageLeavesWithOriginTwo)
 {
     VillageScene* scene = runVillage(1);

@@ -18,6 +18,7 @@
 #include "Popups/EnterSeaResourceLoadPopup.h"
 #include "Progress/Profile.h"
 #include "Rules/GameRuleset.h"
+#include "Tutorial/TutorialManager.h"
 #include "UI/EnterSeaResourceLoadPopupData.h"
 #include "UI/FingerPointer.h"
 #include "UI/KVButton.h"
@@ -426,6 +427,24 @@ TEST_F(EnterSeaPopupTest, TheSlotSuggestionWaitsForAPickOfItsRowOnly)
     EXPECT_FALSE(popup->IsSuggesting());
     load(popup, slot(popup->GetMineSlotsMenu(), 1), kStone);
     EXPECT_EQ(done, 1);
+}
+
+TEST_F(EnterSeaPopupTest, TheVoyageLessonsHooksReachTheHarbour)
+{
+    const TutorialManagerHooks& hooks = TutorialManager::GetHooks();
+    ASSERT_TRUE(hooks.setSeaTutorialMode && hooks.suggestSeaSlot);
+    EnterSeaPopup* popup = open();
+    EXPECT_TRUE(hooks.setSeaTutorialMode(popup));
+    EXPECT_TRUE(popup->IsSelectingAllowedWhenNoneAvailable());
+    int done = 0;
+    EXPECT_TRUE(hooks.suggestSeaSlot(popup, 0, [&done] { ++done; }));
+    EXPECT_NE(slot(popup->GetMineSlotsMenu(), 0)->getChildByTag(EnterSeaPopup::kPointerTag), nullptr);
+    EXPECT_FALSE(hooks.suggestSeaSlot(popup, 2, [] {})) << "one finger at a time";
+    load(popup, slot(popup->GetMineSlotsMenu(), 0), kStone);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(hooks.suggestSeaSlot(popup, 1, [&done] { ++done; }));
+    EXPECT_NE(slot(popup->GetFarmSlotsMenu(), 0)->getChildByTag(EnterSeaPopup::kPointerTag), nullptr);
+    EXPECT_FALSE(hooks.setSeaTutorialMode(nullptr));
 }
 
 TEST_F(EnterSeaPopupTest, TheSuggestionsEndWithTheHarbourOrTheScene)

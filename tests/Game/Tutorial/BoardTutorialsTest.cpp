@@ -2,6 +2,8 @@
 
 #include "Tutorial/BoardTutorials.h"
 
+#include "Board/Board.h"
+#include "Board/SwitchPuzzlesAwaitingAction.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/Config.h"
 #include "Config/DialogDefinition.h"
@@ -21,6 +23,17 @@
 #include <vector>
 
 namespace {
+
+// A board that only answers the lessons' questions.
+class StillBoard : public Board
+{
+public:
+    StillBoard() { init(); }
+    void ActualCollection(std::vector<Puzzle*>&, int, bool) override {}
+    void SpawnNewPuzzle(Puzzle*, float) override {}
+    float FillBoard() override { return 0.0f; }
+    void OnBoardBlocked() override {}
+};
 
 class BoardTutorialsTest : public support::TutorialTest
 {
@@ -56,8 +69,13 @@ protected:
             return true;
         };
         hooks.stopSuggesting = [this](BoardScene*) { ++_stops; };
+        hooks.highlightPuzzle = [this](BoardScene*, std::int32_t puzzleId) {
+            _highlights.push_back(puzzleId);
+            return true;
+        };
+        hooks.clearHighlight = [this](BoardScene*) { _highlights.push_back(-1); };
         TutorialManager::SetHooks(std::move(hooks));
-        for (std::int32_t id : {5, 6, 7, 10, 11, 114, 115, 116})
+        for (std::int32_t id : {5, 6, 7, 10, 11, 22, 114, 115, 116})
             addDialog(id, {true, false});
     }
 
@@ -96,6 +114,7 @@ protected:
     std::vector<Suggestion> _toolSuggestions;
     std::vector<Suggestion> _descriptionSuggestions;
     int _stops = 0;
+    std::vector<std::int32_t> _highlights; // -1 for a clear
 };
 
 class FirstFarmBoardTest : public BoardTutorialsTest
@@ -268,6 +287,98 @@ TEST_F(BoardTutorialsTest, TheToolsDescriptionLessonNeedsAFirstFarmVisitInVillag
     manager()->TryToPlayTutorial(scene, 30);
     EXPECT_EQ(manager()->GetCurrentTutorial(), -1);
     EXPECT_EQ(manager()->GetQueue(), std::vector<TutorialType>{30});
+}
+
+class PiecesToResourcesTest : public BoardTutorialsTest
+{
+protected:
+    void SetUp() override
+    {
+        BoardTutorialsTest::SetUp();
+        _board.reset(new StillBoard());
+    }
+    void TearDown() override
+    {
+        _board.reset();
+        BoardTutorialsTest::TearDown();
+    }
+    BoardScene* readyBoard()
+    {
+        BoardScene* scene = enterBoard(1, 1);
+        support::sceneState(scene).board = _board.get();
+        support::sceneState(scene).rememberedPieceId = 4;
+        return scene;
+    }
+    void endsOnceOn(MRWEventType first);
+    struct Release
+    {
+        void operator()(Board* board) const { board->release(); }
+    };
+    std::unique_ptr<Board, Release> _board;
+};
+
+TEST_F(PiecesToResourcesTest, StartsOnlyOnAQuietBoardWithARememberedPiece)
+{
+    const std::vector<std::pair<const char*, std::function<void(BoardScene*)>>> refusals = {
+        {"a popup is open", [](BoardScene* scene) { support::openPopup(scene, 19); }},
+        {"one move left", [this](BoardScene*) { _movesLeft = 1; }},
+        {"no board", [](BoardScene* scene) { support::sceneState(scene).board = nullptr; }},
+        {"a tool waits for its target", [this](BoardScene*) { _board->mpAwaitingAction = new SwitchPuzzlesAwaitingAction(nullptr); }},
+        {"no remembered piece", [](BoardScene* scene) { support::sceneState(scene).rememberedPieceId = -1; }},
+        {"no dialog", [](BoardScene*) { Config::GetInstance()->mmDialogDefinitions.erase(22); }},
+    };
+    for (const auto& [name, arrange] : refusals)
+    {
+        SCOPED_TRACE(name);
+        BoardScene* scene = readyBoard();
+        arrange(scene);
+        manager()->TryToPlayTutorial(scene, 27);
+        EXPECT_EQ(manager()->GetCurrentTutorial(), -1);
+        EXPECT_EQ(manager()->GetQueue(), std::vector<TutorialType>{27});
+        manager()->PurgeQueue();
+        _movesLeft = 5;
+        delete _board->mpAwaitingAction;
+        _board->mpAwaitingAction = nullptr;
+        sendSceneChange();
+    }
+}
+
+// Dialog 22, the highlight, then `first` ends the lesson; later events of either kind do nothing.
+void PiecesToResourcesTest::endsOnceOn(MRWEventType first)
+{
+    BoardScene* scene = readyBoard();
+    manager()->TryToPlayTutorial(scene, 27);
+    ASSERT_EQ(bannerDialogId(), 22);
+    support::hideAllBanners();
+    EXPECT_EQ(_highlights, std::vector<std::int32_t>{4});
+
+    sendEvent(new MRWEvent("first", first));
+    EXPECT_TRUE(manager()->WasTutorialPlayed(27));
+    for (MRWEventType later : {kMRWEventPuzzleToResourceBubbleAppeared, kMRWEventPuzzleChained})
+        sendEvent(new MRWEvent("later", later));
+    EXPECT_EQ(_highlights, (std::vector<std::int32_t>{4, -1}));
+    EXPECT_EQ(manager()->GetPlaysCount(27), 1);
+}
+
+TEST_F(PiecesToResourcesTest, TheBubbleEndsTheHighlightOnce)
+{
+    endsOnceOn(kMRWEventPuzzleToResourceBubbleAppeared);
+}
+
+TEST_F(PiecesToResourcesTest, AChainEndsTheHighlightOnce)
+{
+    endsOnceOn(kMRWEventPuzzleChained);
+}
+
+TEST_F(PiecesToResourcesTest, LeavingTheBoardCountsItPlayed)
+{
+    BoardScene* scene = readyBoard();
+    manager()->TryToPlayTutorial(scene, 27);
+    support::hideAllBanners();
+    sendSceneChange();
+    EXPECT_TRUE(manager()->WasTutorialPlayed(27));
+    sendEvent(new MRWEvent("Bubble", kMRWEventPuzzleToResourceBubbleAppeared));
+    EXPECT_EQ(_highlights, std::vector<std::int32_t>{4}) << "the waits went with the board";
 }
 
 } // namespace
