@@ -1,11 +1,15 @@
 #include "Tutorial/TutorialScripts.h"
 
 #include "Tutorial/FirstVillageTutorials.h"
+#include "Tutorial/KingdomAlmanacTutorials.h"
+#include "Tutorial/VillageMineTutorials.h"
 
 std::map<TutorialType, TutorialScriptStart> GetTutorialScripts()
 {
     std::map<TutorialType, TutorialScriptStart> scripts;
     AddFirstVillageTutorials(scripts);
+    AddKingdomAlmanacTutorials(scripts);
+    AddVillageMineTutorials(scripts);
     // TODO(#120): AddBoardTutorials once the route driver presses the first field's popup.
     return scripts;
 }
