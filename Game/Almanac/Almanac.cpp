@@ -18,6 +18,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Online/ServerKingdomData.h"
 #include "Progress/Profile.h"
+#include "Tutorial/TutorialManager.h"
 #include "UI/AlmanacPopupData.h"
 #include "UI/FingerPointer.h"
 #include "UI/KVButton.h"
@@ -415,6 +416,10 @@ void Almanac::HandleShowAnimationFinished()
 {
     KVPopup::HandleShowAnimationFinished();
     postEvent("MRWEventAlmanacOpened", kMRWEventAlmanacOpened);
+    // The research lesson starts from the player's own open book.
+    if (!IsFriendBook())
+        if (TutorialManager* tutorials = TutorialManager::GetInstance())
+            tutorials->TryToPlayTutorial(mpScene, 21);
 }
 
 void Almanac::CloseCallback()
