@@ -43,6 +43,7 @@ constexpr float kRightPageX = 422.0f;
 constexpr float kPageY = 24.0f;
 constexpr int kCoatOfArmsPopup = 23;
 constexpr int kCoatOfArmsTutorial = 45;
+constexpr int kResearchTutorial = 21;
 constexpr float kPageButtonWidth = 140.0f;
 constexpr int kCurrentPageStyle = 2;
 constexpr int kOtherPageStyle = 5;
@@ -391,14 +392,17 @@ void Almanac::HandleShowAnimationFinished()
 {
     KVPopup::HandleShowAnimationFinished();
     postEvent("MRWEventAlmanacOpened", kMRWEventAlmanacOpened);
-    // The coat-of-arms lesson begins at the player's book; once it runs, the book points itself.
-    const KVSceneHooks& scenes = KVScene::GetHooks();
     if (IsFriendBook())
         return;
+    // The coat-of-arms lesson begins at the player's book; once it runs, the book points itself.
+    const KVSceneHooks& scenes = KVScene::GetHooks();
     if (scenes.getCurrentTutorial && scenes.getCurrentTutorial() == kCoatOfArmsTutorial)
         SuggestOpeningBadgesTab();
     else if (scenes.wasTutorialPlayed && !scenes.wasTutorialPlayed(kCoatOfArmsTutorial) && scenes.tryToPlayTutorial)
         scenes.tryToPlayTutorial(mpScene, kCoatOfArmsTutorial);
+    // The research lesson starts from the player's own open book.
+    if (scenes.tryToPlayTutorial)
+        scenes.tryToPlayTutorial(mpScene, kResearchTutorial);
 }
 
 void Almanac::CloseCallback()

@@ -8,6 +8,7 @@
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"
 #include "BoardScene/VillageInventoryInfoNode.h"
+#include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/MRWEvent.h"
 #include "Kingdom/KingdomScene.h"
@@ -21,6 +22,9 @@
 #include "Popups/EnterFieldPopup.h"
 #include "Popups/EnterSeaPopup.h"
 #include "Popups/PortalPopup.h"
+#include "Almanac/Almanac.h"
+#include "Popups/BoardFinishedPopup.h"
+#include "Popups/EnterMinePopup.h"
 #include "Popups/PuzzleToResourceBubble.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
@@ -29,6 +33,7 @@
 #include "UI/DebugOverlay.h"
 #include "UI/EntityDescriptionTextField.h"
 #include "UI/SceneRoutes.h"
+#include "Shop/ShopPopup.h"
 #include "Village/CastleInfoNode.h"
 #include "Village/VillageScene.h"
 #include "Village/WalkerLaborOffice.h"
@@ -80,9 +85,88 @@ void connectSceneRoutes()
     SceneRoutes::SetHooks(std::move(routes));
 }
 
+// The kingdom's, the popups' and the village's hooks of the later lessons.
+void addKingdomAlmanacAndMineHooks(TutorialManagerHooks& tutorial)
+{
+    tutorial.hasCastle = [](KingdomScene* scene) { return scene->HasCastle(); };
+    tutorial.enableCastlePurchase = [](KingdomScene* scene) { scene->EnableCastlePurchase(); };
+    tutorial.suggestClickingOnSpot = [](KingdomScene* scene, std::int32_t spotId, std::function<void()> done) {
+        scene->TutorialSuggestClickingOnSpot(spotId, std::move(done));
+    };
+    tutorial.suggestBuyingCastle = [](KingdomScene* scene, std::int32_t castleId, std::function<void()> done) {
+        scene->TutorialSuggestBuyingCastle(castleId, std::move(done));
+    };
+    tutorial.runCaravanArrival = [](KingdomScene* scene, std::int32_t caravanId, std::function<void()> done) {
+        scene->RunCaravanArrival(caravanId, std::move(done));
+    };
+    tutorial.isAlmanac = [](KVPopup* popup) {
+        auto* almanac = dynamic_cast<Almanac*>(popup);
+        return almanac != nullptr && !almanac->IsFriendBook();
+    };
+    tutorial.suggestInAlmanac = [](KVPopup* popup, AlmanacHint hint, std::int32_t id) {
+        auto* almanac = dynamic_cast<Almanac*>(popup);
+        if (almanac == nullptr)
+            return;
+        switch (hint)
+        {
+        case AlmanacHint::Puzzle:
+            almanac->SuggestPuzzle(id);
+            break;
+        case AlmanacHint::PuzzleDescription:
+            almanac->SuggestPuzzleDescription(id);
+            break;
+        case AlmanacHint::Badge:
+            almanac->SuggestBadge(id);
+            break;
+        case AlmanacHint::Achievement:
+            almanac->SuggestAchievement(id);
+            break;
+        case AlmanacHint::Remove:
+            almanac->RemoveTutorialSuggestions();
+            break;
+        }
+    };
+    tutorial.isMinePopup = [](KVPopup* popup) { return dynamic_cast<EnterMinePopup*>(popup) != nullptr; };
+    tutorial.getMineResourceAmount = [](KVPopup* popup, std::int32_t resourceId) {
+        auto* mine = dynamic_cast<EnterMinePopup*>(popup);
+        return mine != nullptr ? mine->GetFoodQuantity(resourceId) : 0;
+    };
+    tutorial.setMineResourceAmount = [](KVPopup* popup, std::int32_t resourceId, std::int32_t amount) {
+        if (auto* mine = dynamic_cast<EnterMinePopup*>(popup))
+        {
+            mine->SetFoodQuantity(resourceId, amount);
+            mine->RefreshFoodButton(resourceId);
+        }
+    };
+    tutorial.suggestUsingMineResources = [](KVPopup* popup) {
+        if (auto* mine = dynamic_cast<EnterMinePopup*>(popup))
+            mine->SuggestUsingResources();
+    };
+    tutorial.suggestUsingMineRunes = [](KVPopup* popup) {
+        if (auto* mine = dynamic_cast<EnterMinePopup*>(popup))
+            mine->SuggestUsingRunes();
+    };
+    tutorial.getShopMode = [](KVPopup* popup) -> std::int32_t {
+        auto* shop = dynamic_cast<ShopPopup*>(popup);
+        return shop != nullptr ? shop->GetShopMode() : -1;
+    };
+    tutorial.hasMineButton = [](VillageScene* scene) { return scene->HasMineButton(); };
+    tutorial.suggestOpeningMinePopup = [](VillageScene* scene, bool removeWhenClosed) {
+        scene->TutorialSuggestOpeningEnterMinePopup(removeWhenClosed);
+    };
+    tutorial.suggestSwipe = [](VillageScene* scene, std::function<void()> done) {
+        scene->TutorialSuggestSwipe(std::move(done));
+    };
+    tutorial.hasBuildableBuilding = [](VillageScene* scene) {
+        const VillageDefinition* village = scene->GetVillageDefinition();
+        return village != nullptr && village->CountBuildableEntities(1, nullptr, true) > 0;
+    };
+}
+
 void connectTutorialScenes()
 {
-    TutorialManagerHooks tutorial;
+    // The village's wiring binds the building menu's hook.
+    TutorialManagerHooks tutorial = TutorialManager::GetHooks();
     tutorial.asVillageScene = [](KVScene* scene) { return dynamic_cast<VillageScene*>(scene); };
     tutorial.asBoardScene = [](KVScene* scene) { return dynamic_cast<BoardScene*>(scene); };
     tutorial.asKingdomScene = [](KVScene* scene) { return dynamic_cast<KingdomScene*>(scene); };
@@ -202,6 +286,7 @@ void connectTutorialScenes()
     tutorial.suggestClickingOnKingdomSpot = [](KingdomScene* scene, std::int32_t spotId, std::function<void()> done) {
         scene->TutorialSuggestClickingOnSpot(spotId, std::move(done));
     };
+    addKingdomAlmanacAndMineHooks(tutorial);
     TutorialManager::SetHooks(std::move(tutorial));
 }
 

@@ -1,7 +1,9 @@
 #include "App/VillageHooksWiring.h"
 
+#include "Tutorial/TutorialManager.h"
 #include "UI/HeroldNotification.h"
 #include "UI/TopBar.h"
+#include "Village/VillageBuildingMenu.h"
 #include "Village/VillageScene.h"
 
 #include "director/Director.h"
@@ -32,4 +34,9 @@ void VillageHooksWiring::Connect()
         });
     };
     HeroldNotification::SetHooks(std::move(herold));
+
+    // The painting lesson's pointer on the building menu that has faded in.
+    TutorialManagerHooks tutorial = TutorialManager::GetHooks();
+    tutorial.suggestPainting = [](VillageBuildingMenu* menu) { menu->TutorialSuggestPainting(); };
+    TutorialManager::SetHooks(std::move(tutorial));
 }

@@ -183,3 +183,27 @@ int Config::ComputePortalWorkerBonus(bool hasPortalEntity, int baseValue, int po
         bonus += portalWorkerCount / miPortalWorkerDivisor;
     return bonus < miPortalWorkerMax ? bonus : miPortalWorkerMax;
 }
+
+void Config::AddPuzzleDefinition(std::unique_ptr<PuzzleDefinition> puzzle)
+{
+    if (puzzle != nullptr)
+        mmPuzzles[puzzle->miID] = std::move(puzzle);
+}
+
+void Config::AddResourceDefinition(std::unique_ptr<ResourceDefinition> resource)
+{
+    if (resource != nullptr)
+        mmResources[resource->GetId()] = std::move(resource);
+}
+
+void Config::AddInAppDefinition(std::unique_ptr<InAppDefinition> offer)
+{
+    if (offer != nullptr)
+        mmInApps[offer->GetId()] = std::move(offer);
+}
+
+void Config::AddLandDefinition(std::unique_ptr<LandDefinition> land)
+{
+    if (land != nullptr)
+        mmLands[land->miId] = std::move(land);
+}

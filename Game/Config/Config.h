@@ -333,6 +333,12 @@ public:
     std::vector<RoyalQuestDefinition*> GetRoyalQuestsOfGroup(int groupKey) const;
     CaravanDefinition* GetCaravanDefinition(int caravanId) const;
 
+    // A record added as its table would add it, replacing one of the same id (tools and tests).
+    void AddPuzzleDefinition(std::unique_ptr<PuzzleDefinition> puzzle);
+    void AddResourceDefinition(std::unique_ptr<ResourceDefinition> resource);
+    void AddInAppDefinition(std::unique_ptr<InAppDefinition> offer);
+    void AddLandDefinition(std::unique_ptr<LandDefinition> land);
+
     // Dialogs by id, filled by the dialog table's loader.
     std::unordered_map<std::int32_t, std::unique_ptr<DialogDefinition>> mmDialogDefinitions;
 

@@ -1001,6 +1001,19 @@ void Profile::ApplyFreshStartVersion(const std::string& shortVersion)
     const bool from1_5 = major > 1 || (major == 1 && minor >= 5);
     mbFreshStartFrom1_4 = mbFreshStartFrom1_4 || from1_4;
     mbFreshStartFrom1_5 = mbFreshStartFrom1_5 || from1_5;
+
+    // The minor number is the first two digits after the first dot, the later dots left out.
+    const std::size_t dot = shortVersion.find('.');
+    std::string digits;
+    for (std::size_t i = dot == std::string::npos ? shortVersion.size() : dot + 1; i < shortVersion.size(); ++i)
+    {
+        if (shortVersion[i] >= '0' && shortVersion[i] <= '9')
+            digits += shortVersion[i];
+        else if (shortVersion[i] != '.')
+            break;
+    }
+    digits = digits.substr(0, 2);
+    mbNewVersionStart = mbNewVersionStart || (!digits.empty() && std::stoi(digits) > 13);
 }
 
 void Profile::UpdateAchievementCounters()

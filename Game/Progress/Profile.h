@@ -91,8 +91,10 @@ public:
     void ProcessAfterLoad();
     void UpdateAchievementCounters();
     void ApplyVersionFixes();
-    // Sets the two fresh-start flags from a short version text such as "1.4.2".
+    // Sets the fresh-start flags from a short version text such as "1.4.2".
     void ApplyFreshStartVersion(const std::string& shortVersion);
+    // A fresh profile started on a version whose minor number is above 13; not saved.
+    bool IsNewVersionStart() const { return mbNewVersionStart; }
 
     // Post-load steps that the later groups of members fill in; each is called in its place.
     void EnsureDefaultVillages();
@@ -550,6 +552,7 @@ public:
     bool mbVillageDialogShown = false;
     bool mbFreshStartFrom1_4 = false;
     bool mbFreshStartFrom1_5 = false;
+    bool mbNewVersionStart = false;
     CastleEntityDefinition* mpNextKingdomBuilding = nullptr;
     DailyRewardsManager* mpDailyRewardsManager = nullptr;
     std::vector<int> mvEnabledVillageItems;

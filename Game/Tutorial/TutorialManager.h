@@ -19,6 +19,17 @@ class Board;
 struct DialogDefinition;
 class KVPopup;
 class KVScene;
+class VillageBuildingMenu;
+
+// What a script asks the open almanac to point at.
+enum class AlmanacHint
+{
+    Puzzle,
+    PuzzleDescription,
+    Badge,
+    Achievement,
+    Remove, // every pointer and highlight of the book goes
+};
 
 // What the manager asks of the board, village and kingdom scenes, which are built above it.
 // Unset: no scene is of those kinds.
@@ -73,6 +84,33 @@ struct TutorialManagerHooks
     std::function<bool(KingdomScene* scene)> hasLandLayer;
     std::function<void(KingdomScene* scene, std::function<void()> done)> suggestChangingKingdomName;
     std::function<void(KingdomScene* scene, std::int32_t spotId, std::function<void()> done)> suggestClickingOnKingdomSpot;
+    // The kingdom scene's, for the kingdom scripts.
+    std::function<bool(KingdomScene* scene)> hasCastle;
+    std::function<void(KingdomScene* scene)> enableCastlePurchase;
+    std::function<void(KingdomScene* scene, std::int32_t spotId, std::function<void()> done)> suggestClickingOnSpot;
+    std::function<void(KingdomScene* scene, std::int32_t castleId, std::function<void()> done)> suggestBuyingCastle;
+    std::function<void(KingdomScene* scene, std::int32_t caravanId, std::function<void()> done)> runCaravanArrival;
+
+    // The popups', for the almanac and village scripts. Each `is...` answers for a null popup too.
+    std::function<bool(KVPopup* popup)> isAlmanac;
+    std::function<void(KVPopup* almanac, AlmanacHint hint, std::int32_t id)> suggestInAlmanac;
+    std::function<bool(KVPopup* popup)> isMinePopup;
+    std::function<std::int32_t(KVPopup* minePopup, std::int32_t resourceId)> getMineResourceAmount;
+    // Sets the amount and refreshes its button.
+    std::function<void(KVPopup* minePopup, std::int32_t resourceId, std::int32_t amount)> setMineResourceAmount;
+    std::function<void(KVPopup* minePopup)> suggestUsingMineResources;
+    std::function<void(KVPopup* minePopup)> suggestUsingMineRunes;
+    // -1 for a popup that is not the shop.
+    std::function<std::int32_t(KVPopup* popup)> getShopMode;
+
+    // The village scene's, for the village and mine scripts.
+    std::function<bool(VillageScene* scene)> hasMineButton;
+    std::function<void(VillageScene* scene, bool removeWhenClosed)> suggestOpeningMinePopup;
+    std::function<void(VillageScene* scene, std::function<void()> done)> suggestSwipe;
+    // Bound by the village's wiring (VillageHooksWiring), the others by the scenes' wiring.
+    std::function<void(VillageBuildingMenu* menu)> suggestPainting;
+    // Whether the village offers a building the player can build now.
+    std::function<bool(VillageScene* scene)> hasBuildableBuilding;
 };
 
 // The one authority over the scripted tutorials: admits, starts, queues and replays them, counts

@@ -4,6 +4,8 @@
 #include "Tutorial/FirstVillageTutorials.h"
 #include "Tutorial/SocialTutorials.h"
 #include "Tutorial/VillageEntranceTutorials.h"
+#include "Tutorial/KingdomAlmanacTutorials.h"
+#include "Tutorial/VillageMineTutorials.h"
 
 std::map<TutorialType, TutorialScriptStart> GetTutorialScripts()
 {
@@ -12,6 +14,8 @@ std::map<TutorialType, TutorialScriptStart> GetTutorialScripts()
     SocialTutorials::Add(scripts);
     AddVillageEntranceTutorials(scripts);
     AddBoardSeaKingdomTutorials(scripts);
+    AddKingdomAlmanacTutorials(scripts);
+    AddVillageMineTutorials(scripts);
     // TODO(#120): AddBoardTutorials once the route driver presses the first field's popup.
     return scripts;
 }

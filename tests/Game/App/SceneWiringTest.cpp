@@ -114,6 +114,18 @@ protected:
         {
             EXPECT_EQ(tutorial.getVillageMap(nullptr), nullptr);
         }
+        // The popup hooks take whatever the scene's top popup is: none answers as none.
+        if (tutorial.isAlmanac)
+        {
+            EXPECT_FALSE(tutorial.isAlmanac(nullptr));
+            EXPECT_FALSE(tutorial.isMinePopup(nullptr));
+            EXPECT_EQ(tutorial.getShopMode(nullptr), -1);
+            EXPECT_EQ(tutorial.getMineResourceAmount(nullptr, 2), 0);
+            tutorial.suggestInAlmanac(nullptr, AlmanacHint::Remove, 0);
+            tutorial.setMineResourceAmount(nullptr, 2, 1);
+            tutorial.suggestUsingMineResources(nullptr);
+            tutorial.suggestUsingMineRunes(nullptr);
+        }
 
         if (EntityDescriptionTextField::GetHooks().getRunningKingdomTaxInterval)
         {
@@ -194,6 +206,23 @@ TEST_F(SceneWiringTest, ConnectBindsEveryHookOfTheSeams)
         {"TutorialManager.hasLandLayer", static_cast<bool>(tutorial.hasLandLayer)},
         {"TutorialManager.suggestChangingKingdomName", static_cast<bool>(tutorial.suggestChangingKingdomName)},
         {"TutorialManager.suggestClickingOnKingdomSpot", static_cast<bool>(tutorial.suggestClickingOnKingdomSpot)},
+        {"TutorialManager.hasCastle", static_cast<bool>(tutorial.hasCastle)},
+        {"TutorialManager.enableCastlePurchase", static_cast<bool>(tutorial.enableCastlePurchase)},
+        {"TutorialManager.suggestClickingOnSpot", static_cast<bool>(tutorial.suggestClickingOnSpot)},
+        {"TutorialManager.suggestBuyingCastle", static_cast<bool>(tutorial.suggestBuyingCastle)},
+        {"TutorialManager.runCaravanArrival", static_cast<bool>(tutorial.runCaravanArrival)},
+        {"TutorialManager.isAlmanac", static_cast<bool>(tutorial.isAlmanac)},
+        {"TutorialManager.suggestInAlmanac", static_cast<bool>(tutorial.suggestInAlmanac)},
+        {"TutorialManager.isMinePopup", static_cast<bool>(tutorial.isMinePopup)},
+        {"TutorialManager.getMineResourceAmount", static_cast<bool>(tutorial.getMineResourceAmount)},
+        {"TutorialManager.setMineResourceAmount", static_cast<bool>(tutorial.setMineResourceAmount)},
+        {"TutorialManager.suggestUsingMineResources", static_cast<bool>(tutorial.suggestUsingMineResources)},
+        {"TutorialManager.suggestUsingMineRunes", static_cast<bool>(tutorial.suggestUsingMineRunes)},
+        {"TutorialManager.getShopMode", static_cast<bool>(tutorial.getShopMode)},
+        {"TutorialManager.hasMineButton", static_cast<bool>(tutorial.hasMineButton)},
+        {"TutorialManager.suggestOpeningMinePopup", static_cast<bool>(tutorial.suggestOpeningMinePopup)},
+        {"TutorialManager.suggestSwipe", static_cast<bool>(tutorial.suggestSwipe)},
+        {"TutorialManager.hasBuildableBuilding", static_cast<bool>(tutorial.hasBuildableBuilding)},
         {"EntityDescriptionTextField.getRunningKingdomTaxInterval",
          static_cast<bool>(EntityDescriptionTextField::GetHooks().getRunningKingdomTaxInterval)},
         {"CastleInfoNode.getRunningKingdomTaxAmount",

@@ -160,6 +160,34 @@ GALLERY_SCREEN("almanac", "book, badges tab suggested by the tutorial")
         book->SuggestOpeningBadgesTab();
 }
 
+GALLERY_SCREEN("almanac", "book, badge reward lesson's finger")
+{
+    if (Almanac* book = openBook(screen, Almanac::kPuzzlesTab))
+        book->SuggestBadge(5);
+    screen.settle = 1.0f;
+}
+
+GALLERY_SCREEN("almanac", "book, achievement reward lesson's finger")
+{
+    if (Almanac* book = openBook(screen, Almanac::kPuzzlesTab))
+        book->SuggestAchievement(2);
+    screen.settle = 1.0f;
+}
+
+GALLERY_SCREEN("almanac", "book, research lesson's finger on the piece")
+{
+    if (Almanac* book = openBook(screen, Almanac::kPuzzlesTab))
+        book->SuggestPuzzle(*Profile::GetInstance()->UnlockedPuzzles.begin());
+    screen.settle = 1.0f;
+}
+
+GALLERY_SCREEN("almanac", "book, active piece lesson's finger on the description")
+{
+    if (Almanac* book = openBook(screen, Almanac::kPuzzlesTab))
+        book->SuggestPuzzleDescription(*Profile::GetInstance()->UnlockedPuzzles.begin());
+    screen.settle = 1.0f;
+}
+
 GALLERY_SCREEN("almanac", "another player's book")
 {
     prepareBook(screen);

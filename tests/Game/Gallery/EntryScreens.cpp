@@ -154,3 +154,25 @@ GALLERY_SCREEN("entry popups", "ship cargo, mine slot")
     if (EnterSeaPopup* harbour = openHarbour(screen))
         harbour->OnSlotClicked(harbour->GetMineSlotsMenu()->getChildren().at(0));
 }
+
+GALLERY_SCREEN("entry popups", "mine entry, supplies lesson's finger on the food")
+{
+    VillageDefinition* village = withEntryPopups(screen, true);
+    if (village == nullptr)
+        return;
+    screen.scene->TryToAddPopup(5, new VillagePopupData(village, false), false);
+    if (auto* mine = dynamic_cast<EnterMinePopup*>(screen.scene->GetPopupOfType(5)))
+        mine->SuggestUsingResources();
+    screen.settle = 1.0f;
+}
+
+GALLERY_SCREEN("entry popups", "mine entry, runes lesson's finger on the rune button")
+{
+    VillageDefinition* village = withEntryPopups(screen, false);
+    if (village == nullptr)
+        return;
+    screen.scene->TryToAddPopup(5, new VillagePopupData(village, false), false);
+    if (auto* mine = dynamic_cast<EnterMinePopup*>(screen.scene->GetPopupOfType(5)))
+        mine->SuggestUsingRunes();
+    screen.settle = 1.0f;
+}

@@ -104,6 +104,8 @@ void TutorialTest::TearDown()
     if (engine::Director::getInstance()->getRunningScene() != nullptr)
         support::runNewScene();
     TutorialManager::Destroy();
+    // A test's own hooks go with it; the wiring binds the game's afresh.
+    TutorialManager::SetHooks({});
     PNManager::Destroy();
     DialogNotification::SetHooks({});
     Profile::Destroy();
