@@ -397,12 +397,16 @@ void Almanac::HandleShowAnimationFinished()
     // The coat-of-arms lesson begins at the player's book; once it runs, the book points itself.
     const KVSceneHooks& scenes = KVScene::GetHooks();
     if (scenes.getCurrentTutorial && scenes.getCurrentTutorial() == kCoatOfArmsTutorial)
+    {
         SuggestOpeningBadgesTab();
-    else if (scenes.wasTutorialPlayed && !scenes.wasTutorialPlayed(kCoatOfArmsTutorial) && scenes.tryToPlayTutorial)
+        return;
+    }
+    if (!scenes.tryToPlayTutorial)
+        return;
+    if (scenes.wasTutorialPlayed && !scenes.wasTutorialPlayed(kCoatOfArmsTutorial))
         scenes.tryToPlayTutorial(mpScene, kCoatOfArmsTutorial);
     // The research lesson starts from the player's own open book.
-    if (scenes.tryToPlayTutorial)
-        scenes.tryToPlayTutorial(mpScene, kResearchTutorial);
+    scenes.tryToPlayTutorial(mpScene, kResearchTutorial);
 }
 
 void Almanac::CloseCallback()

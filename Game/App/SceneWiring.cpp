@@ -224,9 +224,6 @@ void connectTutorialScenes()
     };
     tutorial.suggestOpeningEnterSeaPopup = [](VillageScene* scene) { scene->TutorialSuggestOpeningEnterSeaPopup(); };
     tutorial.suggestOpeningPortalPopup = [](VillageScene* scene) { scene->TutorialSuggestOpeningPortalPopup(); };
-    tutorial.suggestOpeningEnterMinePopup = [](VillageScene* scene, bool removeWhenClosed) {
-        scene->TutorialSuggestOpeningEnterMinePopup(removeWhenClosed);
-    };
     tutorial.suggestOpeningMarket = [](VillageScene* scene, std::function<void()> done) {
         scene->TutorialSuggestOpeningMarket(std::move(done));
     };
@@ -282,9 +279,6 @@ void connectTutorialScenes()
     tutorial.hasLandLayer = [](KingdomScene* scene) { return scene->HasLandLayer(); };
     tutorial.suggestChangingKingdomName = [](KingdomScene* scene, std::function<void()> done) {
         scene->TutorialSuggestChangingKingdomName(std::move(done));
-    };
-    tutorial.suggestClickingOnKingdomSpot = [](KingdomScene* scene, std::int32_t spotId, std::function<void()> done) {
-        scene->TutorialSuggestClickingOnSpot(spotId, std::move(done));
     };
     addKingdomAlmanacAndMineHooks(tutorial);
     TutorialManager::SetHooks(std::move(tutorial));

@@ -202,8 +202,3 @@ void Config::AddInAppDefinition(std::unique_ptr<InAppDefinition> offer)
         mmInApps[offer->GetId()] = std::move(offer);
 }
 
-void Config::AddLandDefinition(std::unique_ptr<LandDefinition> land)
-{
-    if (land != nullptr)
-        mmLands[land->miId] = std::move(land);
-}

@@ -337,7 +337,6 @@ public:
     void AddPuzzleDefinition(std::unique_ptr<PuzzleDefinition> puzzle);
     void AddResourceDefinition(std::unique_ptr<ResourceDefinition> resource);
     void AddInAppDefinition(std::unique_ptr<InAppDefinition> offer);
-    void AddLandDefinition(std::unique_ptr<LandDefinition> land);
 
     // Dialogs by id, filled by the dialog table's loader.
     std::unordered_map<std::int32_t, std::unique_ptr<DialogDefinition>> mmDialogDefinitions;

@@ -202,7 +202,7 @@ TutorialStart StartKingdomSpot(TutorialManager& manager, const TutorialRun& run)
 {
     const Profile* profile = Profile::GetInstance();
     if (run.kingdomScene == nullptr || !scenes().hasLandLayer || !scenes().hasLandLayer(run.kingdomScene) ||
-        profile == nullptr || profile->IsPuzzleUnlocked(kLockedSpotPuzzle) || !scenes().suggestClickingOnKingdomSpot)
+        profile == nullptr || profile->IsPuzzleUnlocked(kLockedSpotPuzzle) || !scenes().suggestClickingOnSpot)
         return TutorialStart::Failed;
     DialogDefinition* dialog = Dialog(248);
     if (dialog == nullptr)
@@ -210,7 +210,7 @@ TutorialStart StartKingdomSpot(TutorialManager& manager, const TutorialRun& run)
     auto pointAtSpot = [] {
         // The pointer stays until the spot is clicked; the lesson is over already.
         if (KingdomScene* kingdom = RunningKingdomScene())
-            scenes().suggestClickingOnKingdomSpot(kingdom, 1, [] {});
+            scenes().suggestClickingOnSpot(kingdom, 1, [] {});
     };
     manager.DisplayDialog(dialog, -1, false, pointAtSpot, pointAtSpot);
     return TutorialStart::Completed;

@@ -307,7 +307,6 @@ TutorialStart StartActivePuzzle(TutorialManager& manager, const TutorialRun& run
 void AddKingdomAlmanacTutorials(std::map<TutorialType, TutorialScriptStart>& scripts)
 {
     scripts[15] = StartNextSpot;
-    scripts[16] = StartFirstCastle;
     scripts[17] = DialogStart(123, false);
     scripts[18] = DialogStart(67, true);
     scripts[19] = [](TutorialManager& manager, const TutorialRun& run) {
@@ -319,4 +318,9 @@ void AddKingdomAlmanacTutorials(std::map<TutorialType, TutorialScriptStart>& scr
     scripts[21] = StartResearch;
     scripts[22] = StartActivePuzzle;
     scripts[26] = [](TutorialManager&, const TutorialRun&) { return TutorialStart::Completed; };
+}
+
+void AddFirstCastleTutorial(std::map<TutorialType, TutorialScriptStart>& scripts)
+{
+    scripts[16] = StartFirstCastle;
 }

@@ -71,7 +71,6 @@ struct TutorialManagerHooks
     // with runes (false: the popup went first), after the finger was taken away.
     std::function<void(VillageScene* scene)> suggestOpeningEnterSeaPopup;
     std::function<void(VillageScene* scene)> suggestOpeningPortalPopup;
-    std::function<void(VillageScene* scene, bool removeWhenClosed)> suggestOpeningEnterMinePopup;
     std::function<void(VillageScene* scene, std::function<void()> done)> suggestOpeningMarket;
     std::function<bool(KVPopup* popup, std::function<void(bool)> done)> suggestUsingRunes;
     std::function<bool(KVPopup* popup)> suggestClosingEntry;
@@ -80,11 +79,9 @@ struct TutorialManagerHooks
     std::function<bool(KVPopup* popup, std::int32_t slot, std::function<void()> done)> suggestSeaSlot;
     std::function<bool(KVPopup* popup)> suggestBuyingBooster;
 
-    // The kingdom scene's, for renaming the kingdom and the spot hint.
+    // The kingdom scene's, for the kingdom scripts, renaming the kingdom and the spot hints.
     std::function<bool(KingdomScene* scene)> hasLandLayer;
     std::function<void(KingdomScene* scene, std::function<void()> done)> suggestChangingKingdomName;
-    std::function<void(KingdomScene* scene, std::int32_t spotId, std::function<void()> done)> suggestClickingOnKingdomSpot;
-    // The kingdom scene's, for the kingdom scripts.
     std::function<bool(KingdomScene* scene)> hasCastle;
     std::function<void(KingdomScene* scene)> enableCastlePurchase;
     std::function<void(KingdomScene* scene, std::int32_t spotId, std::function<void()> done)> suggestClickingOnSpot;

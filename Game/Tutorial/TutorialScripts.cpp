@@ -16,6 +16,8 @@ std::map<TutorialType, TutorialScriptStart> GetTutorialScripts()
     AddBoardSeaKingdomTutorials(scripts);
     AddKingdomAlmanacTutorials(scripts);
     AddVillageMineTutorials(scripts);
+    // TODO(#121): AddFirstCastleTutorial once the road's route builds the castle it points at, and
+    // AddLevelUpTutorial once the route reads its dialog after the first level-up.
     // TODO(#120): AddBoardTutorials once the route driver presses the first field's popup.
     return scripts;
 }

@@ -153,9 +153,9 @@ TutorialStart StartFirstVoyage(TutorialManager& manager, const TutorialRun& run)
 TutorialStart StartMineEntrance(TutorialManager&, const TutorialRun& run)
 {
     VillageScene* village = run.villageScene;
-    if (village == nullptr || !VillageHas(run, 2, kMineEntity) || !scenes().suggestOpeningEnterMinePopup)
+    if (village == nullptr || !VillageHas(run, 2, kMineEntity) || !scenes().suggestOpeningMinePopup)
         return TutorialStart::Failed;
-    scenes().suggestOpeningEnterMinePopup(village, false);
+    scenes().suggestOpeningMinePopup(village, false);
     const std::function<void()> finish = run.finish;
     TutorialWait::Run(kMRWEventSceneChangingEvent, [finish](const MRWEvent&) {
         finish();

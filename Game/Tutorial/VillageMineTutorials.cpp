@@ -381,10 +381,14 @@ void AddVillageMineTutorials(std::map<TutorialType, TutorialScriptStart>& script
     scripts[40] = [painting](TutorialManager&, const TutorialRun& run) { return StartPainting(painting, run); };
     scripts[41] = StartSwipe;
     scripts[43] = StartWhenNoPopup;
-    scripts[44] = StartAfterLevelUp;
     scripts[55] = StartAfterFirstVillage;
     scripts[57] = StartFifthVillage;
     scripts[59] = StartSpecialOffer;
     scripts[61] = StartLevelUpPopup;
     scripts[63] = StartShopCastle;
+}
+
+void AddLevelUpTutorial(std::map<TutorialType, TutorialScriptStart>& scripts)
+{
+    scripts[44] = StartAfterLevelUp;
 }

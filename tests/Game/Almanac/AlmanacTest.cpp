@@ -370,7 +370,7 @@ TEST_F(AlmanacTest, ShownTheBookAsksForTheCoatOfArmsLessonOrPointsForIt)
 
     Almanac* book = openBook(Almanac::kPuzzlesTab);
     ASSERT_NE(book, nullptr);
-    EXPECT_EQ(requested, std::vector<int>{45});
+    EXPECT_EQ(requested, (std::vector<int>{45, 21})) << "the coat of arms, then the research lesson";
     EXPECT_EQ(book->GetTutorialPointer(), nullptr);
     book->ClosePopup();
     runFor(0.5f);
@@ -378,7 +378,7 @@ TEST_F(AlmanacTest, ShownTheBookAsksForTheCoatOfArmsLessonOrPointsForIt)
     current = 45;
     book = openBook(Almanac::kPuzzlesTab);
     ASSERT_NE(book, nullptr);
-    EXPECT_EQ(requested, std::vector<int>{45});
+    EXPECT_EQ(requested, (std::vector<int>{45, 21})) << "nothing more while the coat of arms runs";
     EXPECT_EQ(book->GetPointerTarget(), book->GetTabButton(Almanac::kBadgesTab));
 }
 

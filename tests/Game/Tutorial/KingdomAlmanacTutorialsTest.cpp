@@ -36,6 +36,9 @@ protected:
     {
         support::TutorialTest::SetUp();
         createManager();
+        std::map<TutorialType, TutorialScriptStart> castle;
+        AddFirstCastleTutorial(castle);
+        manager()->SetTutorialScript(16, castle.at(16));
         // The harness's popups are plain: a popup of the book's type stands for the book.
         TutorialManagerHooks hooks = TutorialManager::GetHooks();
         hooks.isAlmanac = [](KVPopup* popup) { return popup != nullptr && popup->GetPopupType() == 17; };

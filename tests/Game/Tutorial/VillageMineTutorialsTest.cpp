@@ -1,4 +1,5 @@
 #include "Tutorial/TutorialManager.h"
+#include "Tutorial/VillageMineTutorials.h"
 
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
@@ -335,6 +336,9 @@ TEST_F(VillageMineTutorialsTest, TheNoPopupDialogShowsAfterTheLastPopupOrAtOnceO
 
 TEST_F(VillageMineTutorialsTest, AfterTheFirstLevelUpOnlyTheLevelUpPopupsCloseShowsDialogTwo)
 {
+    std::map<TutorialType, TutorialScriptStart> levelUp;
+    AddLevelUpTutorial(levelUp);
+    manager()->SetTutorialScript(44, levelUp.at(44));
     addDialog(2, {false});
     VillageScene* scene = enterVillage(2);
     Profile::GetInstance()->Level = 1;

@@ -122,6 +122,8 @@ Start startIn(const char* lang, const std::string& dataDir)
 {
     testsupport::TempDir scratch;
     const std::string outPath = scratch.file("texts.txt");
+    // A player the games service knows: its sign-in view stays off the first screens.
+    std::ofstream(dataDir + "/GameCenter.json") << R"({"playerID": "G:1001", "alias": "Ada", "signIn": "signedIn"})";
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0)
