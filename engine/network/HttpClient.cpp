@@ -88,7 +88,16 @@ struct TransferSettings
     long connectTimeoutSeconds;
     long readTimeoutSeconds;
     std::string caFile;
+    const std::atomic<bool>* cancelled = nullptr; // set by the client's destructor
 };
+
+// libcurl asks this between its steps; a non-zero answer aborts the transfer, so a client
+// being destroyed never leaves a worker inside the TLS library while the process ends.
+int abortWhenCancelled(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* cancelled = static_cast<const std::atomic<bool>*>(data);
+    return cancelled != nullptr && cancelled->load() ? 1 : 0;
+}
 
 // One libcurl easy handle with its header list, freed together.
 class Transfer
@@ -129,6 +138,9 @@ public:
         if (!settings.caFile.empty() && !set(CURLOPT_CAINFO, settings.caFile.c_str()))
             return false;
         set(CURLOPT_NOSIGNAL, 1L); // off the main thread: no signals for DNS time-outs
+        if (!set(CURLOPT_XFERINFOFUNCTION, abortWhenCancelled) ||
+            !set(CURLOPT_XFERINFODATA, static_cast<const void*>(settings.cancelled)) || !set(CURLOPT_NOPROGRESS, 0L))
+            return false;
         // Refused at once when the answer announces its length; the sink catches the others.
         if (!set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxResponseSize)))
             return false;
@@ -266,7 +278,7 @@ struct HttpClient::Worker
     std::condition_variable wake;
     std::deque<Job> requests;
     bool quit = false;
-    bool busy = false; // a transfer is under way
+    std::atomic<bool> cancelled{false}; // aborts the transfer under way
     std::string caFile;
     Scheduler* scheduler = nullptr; // used by the worker only under requestMutex while !quit
 
@@ -295,8 +307,8 @@ void HttpClient::Worker::run(HttpClient* client, const std::shared_ptr<Worker>& 
             job = std::move(requests.front());
             requests.pop_front();
             settings.caFile = caFile;
-            busy = true;
         }
+        settings.cancelled = &cancelled;
         settings.connectTimeoutSeconds = connectTimeoutSeconds.load();
         settings.readTimeoutSeconds = readTimeoutSeconds.load();
 
@@ -307,7 +319,6 @@ void HttpClient::Worker::run(HttpClient* client, const std::shared_ptr<Worker>& 
         }
 
         std::lock_guard<std::mutex> lock(requestMutex);
-        busy = false;
         if (quit)
             return;
         scheduler->performInMainThread([self, client] {
@@ -338,24 +349,18 @@ HttpClient::HttpClient() : _worker(std::make_shared<Worker>())
 
 HttpClient::~HttpClient()
 {
-    bool transferUnderWay = false;
     {
         std::lock_guard<std::mutex> lock(_worker->requestMutex);
         _worker->quit = true;
         _worker->requests.clear();
-        transferUnderWay = _worker->busy;
     }
+    _worker->cancelled = true;
     _worker->wake.notify_all();
     _worker->clientAlive = false;
-    // An idle worker ends at once: wait for it, so that it never outlives the process's
-    // teardown of the TLS library. One in a transfer is left to finish on its own.
+    // A transfer under way is aborted at libcurl's next step: the worker never outlives the
+    // process's teardown of the TLS library.
     if (_thread.joinable())
-    {
-        if (transferUnderWay)
-            _thread.detach();
-        else
-            _thread.join();
-    }
+        _thread.join();
 
     for (Sent& sent : _sent)
         sent.request->release();

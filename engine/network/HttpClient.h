@@ -22,8 +22,8 @@ class HttpClient
 {
 public:
     static HttpClient* getInstance();
-    // Drops the requests not yet answered, without callbacks. A transfer under way finishes on
-    // the worker, which then quits; nothing of it reaches the main thread.
+    // Drops the requests not yet answered, without callbacks. A transfer under way is aborted
+    // and its worker waited for; nothing of it reaches the main thread.
     static void destroyInstance();
 
     HttpClient(const HttpClient&) = delete;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -337,6 +338,23 @@ TEST_F(HttpClientTest, SelectorCallbackReachesTheRetainedTargetAndRequestsAreRel
     silent->release();
     receiver->release();
     EXPECT_TRUE(receiverDeleted);
+}
+
+// The process ends right after the client: a worker left in a transfer would still be inside
+// the TLS library when that is torn down.
+TEST_F(HttpClientTest, DestroyingTheClientAbortsTheTransferUnderWayAndWaitsForItsWorker)
+{
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator());
+    };
+    HttpClient::destroyInstance();
+    HttpClient::getInstance()->setScheduler(&_scheduler);
+    HttpClient::getInstance()->setTimeoutForRead(60);
+    const auto before = threads();
+    send(HttpRequest::Type::GET, _server.url("/hang"), "in flight");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // let the worker take it
+    HttpClient::destroyInstance();
+    EXPECT_EQ(threads(), before) << "the worker outlives its client";
 }
 
 TEST_F(HttpClientTest, DestroyingTheClientDropsPendingRequestsWithoutCallbacks)
