@@ -353,13 +353,8 @@ void ServerManager::queryCreateUserOrGetExisting(const std::string& facebookId, 
                                                  const std::string& playGamesId, const std::string& name,
                                                  const std::string& token, ResponseCallback callback)
 {
-    Identities ids;
-    ids.facebookId = facebookId;
-    ids.gameCenterId = gameCenterId;
-    ids.playGamesId = playGamesId;
-    ids.name = name;
-    ids.token = token;
-    SendUserRecord("", ids, std::move(callback));
+    // The same record without a user id: the server makes the user or finds it by its ids.
+    queryUpdateUserData("", facebookId, gameCenterId, playGamesId, name, token, std::move(callback));
 }
 
 void ServerManager::queryUpdateUserData(const std::string& userId, const std::string& facebookId,

@@ -110,48 +110,37 @@ bool SocialManager::performSocialServerAuthentication(bool silentFacebook, bool 
 {
     LifecycleLog::Record(std::string("SocialManager::performSocialServerAuthentication(") + flag(silentFacebook) +
                          ", " + flag(silentSecondary) + ", " + std::to_string(type) + ")");
+    return runCycle([this, silentFacebook, silentSecondary, type] {
+        const std::weak_ptr<char> alive = mpAlive;
+        startFacebook(silentFacebook, true);
+        // A synchronous Facebook answer may have ended this instance's life through a listener.
+        if (!alive.expired())
+            startSecondary(silentSecondary, type);
+    });
+}
+
+bool SocialManager::runCycle(const std::function<void()>& start)
+{
     if (mbAuthenticationInProgress)
         return false;
     mbAuthenticationInProgress = true;
     mbFacebookLogInPending = false;
     mbSecondaryLogInPending = false;
     const std::weak_ptr<char> alive = mpAlive;
-    startFacebook(silentFacebook, true);
-    // A synchronous Facebook answer may have ended this instance's life through a listener.
-    if (alive.expired())
-        return true;
-    startSecondary(silentSecondary, type);
-    if (!mbFacebookLogInPending && !mbSecondaryLogInPending)
+    start();
+    if (!alive.expired() && !mbFacebookLogInPending && !mbSecondaryLogInPending)
         finishWithoutLogIns();
     return true;
 }
 
 bool SocialManager::performFacebookServerAuthentication(bool silent)
 {
-    if (mbAuthenticationInProgress)
-        return false;
-    mbAuthenticationInProgress = true;
-    mbFacebookLogInPending = false;
-    mbSecondaryLogInPending = false;
-    const std::weak_ptr<char> alive = mpAlive;
-    startFacebook(silent, false);
-    if (!alive.expired() && !mbFacebookLogInPending && !mbSecondaryLogInPending)
-        finishWithoutLogIns();
-    return true;
+    return runCycle([this, silent] { startFacebook(silent, false); });
 }
 
 bool SocialManager::performSecondarySocialServerAuthentication(bool silent, int type)
 {
-    if (mbAuthenticationInProgress)
-        return false;
-    mbAuthenticationInProgress = true;
-    mbFacebookLogInPending = false;
-    mbSecondaryLogInPending = false;
-    const std::weak_ptr<char> alive = mpAlive;
-    startSecondary(silent, type);
-    if (!alive.expired() && !mbFacebookLogInPending && !mbSecondaryLogInPending)
-        finishWithoutLogIns();
-    return true;
+    return runCycle([this, silent, type] { startSecondary(silent, type); });
 }
 
 void SocialManager::startFacebook(bool silent, bool lookAtSecondary)

@@ -72,6 +72,9 @@ private:
     void startFacebook(bool silent, bool lookAtSecondary);
     void startSecondary(bool silent, int type);
     // Step 5 of a cycle: nothing was left to log in.
+    // One log-in cycle: refused while one runs; `start` begins its log-ins, and a cycle that
+    // started none ends at once.
+    bool runCycle(const std::function<void()>& start);
     void finishWithoutLogIns();
     void startServerStep();
     void notifyListeners();

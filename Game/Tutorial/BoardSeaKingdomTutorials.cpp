@@ -12,12 +12,12 @@
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
+#include "Tutorial/TutorialSteps.h"
 #include "Tutorial/TutorialWait.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
 
 #include "base/Log.h"
-#include "director/Director.h"
 
 #include <utility>
 
@@ -33,18 +33,6 @@ constexpr std::int32_t kSeaBoard = 3;
 const TutorialManagerHooks& scenes()
 {
     return TutorialManager::GetHooks();
-}
-
-KVScene* RunningScene()
-{
-    engine::Director* director = engine::Director::getInstance();
-    return director == nullptr ? nullptr : dynamic_cast<KVScene*>(director->getRunningScene());
-}
-
-KingdomScene* RunningKingdomScene()
-{
-    KVScene* scene = RunningScene();
-    return scene != nullptr && scenes().asKingdomScene ? scenes().asKingdomScene(scene) : nullptr;
 }
 
 DialogDefinition* Dialog(std::int32_t dialogId)

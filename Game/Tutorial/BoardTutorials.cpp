@@ -11,7 +11,6 @@
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
 
-#include "director/Director.h"
 
 #include <memory>
 #include <utility>
@@ -24,18 +23,6 @@ constexpr std::int32_t kFarmBoard = 1;
 const TutorialManagerHooks& scenes()
 {
     return TutorialManager::GetHooks();
-}
-
-KVScene* RunningScene()
-{
-    engine::Director* director = engine::Director::getInstance();
-    return director == nullptr ? nullptr : dynamic_cast<KVScene*>(director->getRunningScene());
-}
-
-BoardScene* RunningBoardScene()
-{
-    KVScene* scene = RunningScene();
-    return scene != nullptr && scenes().asBoardScene ? scenes().asBoardScene(scene) : nullptr;
 }
 
 std::int32_t MovesLeft(BoardScene* scene)

@@ -8,11 +8,11 @@
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
+#include "Tutorial/TutorialSteps.h"
 #include "Tutorial/TutorialWait.h"
 #include "UI/KVScene.h"
 
 #include "base/Log.h"
-#include "director/Director.h"
 
 #include <memory>
 #include <utility>
@@ -34,13 +34,6 @@ bool HasHooks(bool bound, TutorialType type)
     if (!bound)
         engine::log("FirstVillageTutorials: the village scene's hooks are not bound (tutorialType=%d)", type);
     return bound;
-}
-
-VillageScene* RunningVillageScene()
-{
-    engine::Director* director = engine::Director::getInstance();
-    auto* scene = director == nullptr ? nullptr : dynamic_cast<KVScene*>(director->getRunningScene());
-    return scene != nullptr && scenes().asVillageScene ? scenes().asVillageScene(scene) : nullptr;
 }
 
 // All three writes reach the save container together, with the tutorial's end among them.

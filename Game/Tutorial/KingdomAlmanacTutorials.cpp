@@ -17,7 +17,6 @@
 #include "UI/KVScene.h"
 
 #include "base/Log.h"
-#include "director/Director.h"
 
 #include <memory>
 #include <utility>
@@ -37,18 +36,6 @@ constexpr std::int32_t kResearchDialog = 119;
 const TutorialManagerHooks& scenes()
 {
     return TutorialManager::GetHooks();
-}
-
-KVScene* RunningScene()
-{
-    engine::Director* director = engine::Director::getInstance();
-    return director == nullptr ? nullptr : dynamic_cast<KVScene*>(director->getRunningScene());
-}
-
-KingdomScene* RunningKingdomScene()
-{
-    KVScene* scene = RunningScene();
-    return scene != nullptr && scenes().asKingdomScene ? scenes().asKingdomScene(scene) : nullptr;
 }
 
 BottomMenuBar* RunningBottomBar()

@@ -9,6 +9,7 @@
 #include "actions/DelayTime.h"
 #include "actions/Sequence.h"
 #include "base/Log.h"
+#include "director/Director.h"
 
 #include <utility>
 
@@ -37,4 +38,31 @@ void RunOnNextFrame(KVScene* scene, std::function<void()> next)
     if (scene == nullptr)
         return;
     scene->runAction(engine::Sequence::create(engine::DelayTime::create(0.0f), engine::CallFunc::create(std::move(next))));
+}
+
+KVScene* RunningScene()
+{
+    engine::Director* director = engine::Director::getInstance();
+    return director == nullptr ? nullptr : dynamic_cast<KVScene*>(director->getRunningScene());
+}
+
+VillageScene* RunningVillageScene()
+{
+    KVScene* scene = RunningScene();
+    const TutorialManagerHooks& hooks = TutorialManager::GetHooks();
+    return scene != nullptr && hooks.asVillageScene ? hooks.asVillageScene(scene) : nullptr;
+}
+
+KingdomScene* RunningKingdomScene()
+{
+    KVScene* scene = RunningScene();
+    const TutorialManagerHooks& hooks = TutorialManager::GetHooks();
+    return scene != nullptr && hooks.asKingdomScene ? hooks.asKingdomScene(scene) : nullptr;
+}
+
+BoardScene* RunningBoardScene()
+{
+    KVScene* scene = RunningScene();
+    const TutorialManagerHooks& hooks = TutorialManager::GetHooks();
+    return scene != nullptr && hooks.asBoardScene ? hooks.asBoardScene(scene) : nullptr;
 }

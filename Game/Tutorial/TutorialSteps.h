@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <functional>
 
+class BoardScene;
+class KingdomScene;
 class KVScene;
 class TutorialManager;
+class VillageScene;
 
 // The step kinds that the scripts share.
 
@@ -21,3 +24,10 @@ bool ShowTutorialMessagePopup(KVScene* scene, KVPopupType type, std::function<vo
 
 // Runs `next` on the scene's next frame.
 void RunOnNextFrame(KVScene* scene, std::function<void()> next);
+
+// The running scene; and the same scene as each kind, through the tutorial manager's hooks
+// (null when it is of another kind or the hook is not bound).
+KVScene* RunningScene();
+VillageScene* RunningVillageScene();
+KingdomScene* RunningKingdomScene();
+BoardScene* RunningBoardScene();

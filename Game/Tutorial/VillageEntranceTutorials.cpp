@@ -13,7 +13,6 @@
 #include "UI/KVScene.h"
 
 #include "base/Log.h"
-#include "director/Director.h"
 #include "scene/Node.h"
 
 #include <memory>
@@ -33,18 +32,6 @@ constexpr int kToolsBooster = 75;
 const TutorialManagerHooks& scenes()
 {
     return TutorialManager::GetHooks();
-}
-
-KVScene* RunningScene()
-{
-    engine::Director* director = engine::Director::getInstance();
-    return director == nullptr ? nullptr : dynamic_cast<KVScene*>(director->getRunningScene());
-}
-
-VillageScene* RunningVillageScene()
-{
-    KVScene* scene = RunningScene();
-    return scene != nullptr && scenes().asVillageScene ? scenes().asVillageScene(scene) : nullptr;
 }
 
 KVPopupType TopPopupType(const KVScene* scene)

@@ -18,7 +18,6 @@
 #include "UI/SpecialOfferPopupData.h"
 
 #include "base/Log.h"
-#include "director/Director.h"
 
 #include <memory>
 #include <utility>
@@ -39,18 +38,6 @@ constexpr std::int32_t kSpecialOfferMode = 12;
 const TutorialManagerHooks& scenes()
 {
     return TutorialManager::GetHooks();
-}
-
-KVScene* RunningScene()
-{
-    engine::Director* director = engine::Director::getInstance();
-    return director == nullptr ? nullptr : dynamic_cast<KVScene*>(director->getRunningScene());
-}
-
-VillageScene* RunningVillageScene()
-{
-    KVScene* scene = RunningScene();
-    return scene != nullptr && scenes().asVillageScene ? scenes().asVillageScene(scene) : nullptr;
 }
 
 KVPopup* MinePopupOf(const KVScene* scene)
