@@ -255,6 +255,8 @@ PNManager::~PNManager()
         delete entry.data;
     svNotificationQueue.clear();
     svNotificationQueue.shrink_to_fit();
+    // The definitions belong to the configuration, which goes with the game that queued them.
+    sdAchievementQueue.clear();
     unregisterFromAllEvents(this);
 }
 

@@ -559,6 +559,22 @@ TEST_F(PNManagerTest, AchievementsShowBesideARegularBanner)
     EXPECT_EQ(recorder->count(228), 0);
 }
 
+TEST_F(PNManagerTest, AWaitingAchievementGoesWithTheGameThatQueuedIt)
+{
+    BannerScene* scene = enterScene();
+    scene->SetNotificationsAllowed(false);
+    {
+        // Freed with the old game's configuration, as a whole-save wipe does.
+        AchievementDefinition old;
+        old.miId = 7;
+        post(kMRWEventPuzzleSelected151, new MRWEventData<AchievementDefinition*>(&old));
+        PNManager::Destroy();
+    }
+    PNManager::Create();
+    BannerScene* next = enterScene();
+    EXPECT_EQ(next->getChildByTag(PNManager::GetAchievementNodeTag()), nullptr);
+}
+
 TEST_F(PNManagerTest, AutocollectCountsTheChallengeBannersOfTheRun)
 {
     enterScene();

@@ -121,14 +121,13 @@ std::vector<Step> start(const std::string& round)
     };
 }
 
-// Off until the restart's two known faults are mended: at the next game's main menu an achievement
-// banner of the old progress asks for a picture its definition no longer has, and at exit the
-// action conductor unregisters from a hub whose dispatch record is stale.
-TEST(DeveloperRestartTest, DISABLED_ClearingTheWholeSaveInTheVillageStartsANewGameWithTheMenuOverIt)
+TEST(DeveloperRestartTest, ClearingTheWholeSaveInTheVillageStartsANewGameWithTheMenuOverIt)
 {
     testsupport::TempDir root;
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
+    // Signed in to the games service, or its own sign-in view covers the menu.
+    std::ofstream(data + "/GameCenter.json") << R"({"playerID": "G:1001", "alias": "Ada", "signIn": "signedIn"})";
     const std::string outPath = root.file("out.txt");
     std::fflush(nullptr);
     const pid_t child = ::fork();
