@@ -47,8 +47,10 @@ float volume()
 
 SoundRecorder* SoundRecorder::install()
 {
-    if (AudioManager::GetInstance() == nullptr)
-        AudioManager::Create();
+    // A fresh manager: sounds a program's earlier test registered would be variants beside these,
+    // and a play would pick one of them at random.
+    AudioManager::Destroy();
+    AudioManager::Create();
     AudioManager* audio = AudioManager::GetInstance();
     auto* recorder = new SoundRecorder();
     audio->SetImpl(recorder);
