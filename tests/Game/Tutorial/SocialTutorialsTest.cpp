@@ -291,11 +291,14 @@ TEST_F(SocialTutorialsTest, TheChallengesTabLessonWaitsWhenTheQueueMovedToAnothe
     support::addBottomBar(scene);
     play(scene, 42);
     ASSERT_TRUE(current(42));
-    // The banner queue follows another scene before the dialog is over.
+    // The banner queue follows another scene before the dialog is over; the first is kept to be
+    // looked at.
+    scene->retain();
     makeRunning(VillageScene::create(village(1), 0, -1, nullptr));
     support::hideAllBanners();
     EXPECT_FALSE((scene->GetBottomMenuBar()->GetFingerPointer() != nullptr));
     EXPECT_TRUE(current(42));
+    scene->release();
 }
 
 TEST_F(SocialTutorialsTest, TheCoatOfArmsLessonActsOnlyInItsRunAndItsVillage)

@@ -19,6 +19,7 @@
 
 #include "base/Log.h"
 #include "director/Director.h"
+#include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
 #include "renderer/GLStateCache.h"
 #include "support/DirectorView.h"
@@ -74,6 +75,14 @@ void LogCapture::clear()
     capturedLines().clear();
 }
 
+void TutorialTest::TearDownTestSuite()
+{
+    // The director and its view stay for a suite's tests only, not past the program's end.
+    if (engine::Director* director = engine::Director::getInstance())
+        director->purgeDirector();
+    engine::GL::invalidateStateCache();
+}
+
 void TutorialTest::SetUp()
 {
     engine::FileUtils::destroyInstance();
@@ -88,7 +97,9 @@ void TutorialTest::SetUp()
     if (engine::Director::getInstance()->getOpenGLView() == nullptr)
     {
         engine::GL::invalidateStateCache();
-        support::openDirectorView(64, 64);
+        // The director's view holds it: it goes whenever the director is purged.
+        if (engine::ENEAGLView* view = support::openDirectorView(64, 64))
+            view->release();
     }
     MRWEventManager::Create();
     ConfigWiring::Connect();

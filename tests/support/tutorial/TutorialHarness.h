@@ -133,6 +133,7 @@ public:
 class TutorialTest : public ::testing::Test
 {
 protected:
+    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
