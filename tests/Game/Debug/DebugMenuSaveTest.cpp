@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -110,10 +111,11 @@ TEST_F(DebugMenuSaveTest, ClearingTheWholeSaveFromABoardRestartsOnTheMainMenuWit
     ASSERT_TRUE(exists("kv2.mrwsave"));
     ASSERT_TRUE(exists("cache.mrwsave"));
     int oldHubCalls = 0;
-    runOnEvent(kTestEventType, [&](const MRWEvent&) {
+    // Never called back, so it is the test's to free.
+    std::unique_ptr<MRWEventListenerFunctional> oldListener(runOnEvent(kTestEventType, [&](const MRWEvent&) {
         ++oldHubCalls;
         return false;
-    });
+    }));
 
     BoardScene* board = support::createBoardScene(village(1), 1);
     attach(board);
