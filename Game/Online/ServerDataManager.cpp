@@ -142,7 +142,7 @@ ServerDataManager::ServerDataManager() : mpAlive(std::make_shared<char>(0))
 ServerDataManager::~ServerDataManager()
 {
     mpAlive.reset();
-    mpPendingRetry = nullptr;
+    cancelRetry();
     if (mpTimerNode->getActionManager() != nullptr)
         mpTimerNode->stopAllActions();
     mpTimerNode->onExit();
@@ -574,9 +574,15 @@ void ServerDataManager::scheduleRetry()
     mpPendingRetry = engine::Sequence::create(
         engine::DelayTime::create(static_cast<float>(Config::GetQueriesCacheRefreshInterval())),
         engine::CallFunc::create([this] {
+            // The running sequence is still held by its manager while this runs.
+            engine::Action* fired = mpPendingRetry;
             mpPendingRetry = nullptr;
+            if (fired != nullptr)
+                fired->release();
             refreshQueriesCache();
         }));
+    // Held while pending: whatever stops the node's actions may free it before it is cancelled.
+    mpPendingRetry->retain();
     mpTimerNode->runAction(mpPendingRetry);
 }
 
@@ -584,7 +590,9 @@ void ServerDataManager::cancelRetry()
 {
     if (mpPendingRetry == nullptr)
         return;
-    mpTimerNode->stopAction(mpPendingRetry);
+    if (mpTimerNode->getActionManager() != nullptr)
+        mpTimerNode->stopAction(mpPendingRetry);
+    mpPendingRetry->release();
     mpPendingRetry = nullptr;
 }
 

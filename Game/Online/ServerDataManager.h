@@ -154,7 +154,7 @@ private:
     std::vector<ServerKingdomData> mvLeaderboards;
     std::vector<ServerPresentData> mvPresents;
     std::function<void()> mSynchronisationCallback;
-    engine::Action* mpPendingRetry = nullptr; // run by the timer node, which keeps it alive
+    engine::Action* mpPendingRetry = nullptr; // retained while pending
     std::string msUserID;
     std::string msUserName;
     std::unique_ptr<ServerQuestData> mpUserRoyalQuest;
