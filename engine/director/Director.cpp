@@ -161,6 +161,14 @@ Director::~Director()
     // A Director released without the purge still owns these; textures go while the view's
     // context exists.
     purgeTextureCache();
+    if (_glView != nullptr)
+    {
+        // Named in the view's context, which goes with it: a later view's would find them stale.
+        SpriteFrameCache::destroyInstance();
+        GLProgramStateCache::destroyInstance();
+        GLProgramCache::destroyInstance();
+        GL::invalidateStateCache();
+    }
 
     safeRelease(_afterDrawEvent);
     safeRelease(_afterVisitEvent);
