@@ -1,6 +1,7 @@
 #include "Tutorial/TutorialScripts.h"
 
 #include "Tutorial/BoardSeaKingdomTutorials.h"
+#include "Tutorial/BoardTutorials.h"
 #include "Tutorial/FirstVillageTutorials.h"
 #include "Tutorial/SocialTutorials.h"
 #include "Tutorial/VillageEntranceTutorials.h"
@@ -16,8 +17,8 @@ std::map<TutorialType, TutorialScriptStart> GetTutorialScripts()
     AddBoardSeaKingdomTutorials(scripts);
     AddKingdomAlmanacTutorials(scripts);
     AddVillageMineTutorials(scripts);
-    // TODO(#121): AddFirstCastleTutorial once the road's route builds the castle it points at, and
-    // AddLevelUpTutorial once the route reads its dialog after the first level-up.
-    // TODO(#120): AddBoardTutorials once the route driver presses the first field's popup.
+    AddBoardTutorials(scripts);
+    AddLevelUpTutorial(scripts);
+    // TODO(#121): AddFirstCastleTutorial once the road's route builds the castle it points at.
     return scripts;
 }

@@ -252,8 +252,12 @@ TutorialStart StartAfterLevelUp(TutorialManager& manager, const TutorialRun& run
     const Profile* profile = Profile::GetInstance();
     if (run.villageScene == nullptr || profile == nullptr || profile->GetLevel() < 2)
         return TutorialStart::Failed;
-    TutorialManager* owner = &manager;
     const std::function<void()> finish = run.finish;
+    // Queued behind another lesson, it may start after its level-up popup has gone: waiting for
+    // the next one would hold back every other lesson until then.
+    if (run.scene->GetPopupOfType(kLevelUpPopup) == nullptr && !run.scene->IsPopupQueued(kLevelUpPopup))
+        return ShowTutorialDialog(manager, 2, finish) ? TutorialStart::Started : TutorialStart::Failed;
+    TutorialManager* owner = &manager;
     TutorialWait closed = TutorialWait::Run(kMRWEventPopupClosed, [owner, finish](const MRWEvent& event) {
         if (!IsPopupOfType(event, kLevelUpPopup) || Dialog(2) == nullptr)
             return false;

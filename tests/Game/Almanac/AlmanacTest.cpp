@@ -28,6 +28,7 @@
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/SocialTutorials.h"
+#include "Tutorial/TutorialManager.h"
 #include "UI/AlmanacPopupData.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/FingerPointer.h"
@@ -346,6 +347,21 @@ TEST_F(AlmanacTest, TheLessonsReachTheBookThroughTheStartUpsHooks)
     EXPECT_EQ(book->GetPointerTarget(), book->GetTabButton(Almanac::kChallengesTab));
     lessons.removeAlmanacSuggestions(book);
     EXPECT_EQ(book->GetTutorialPointer(), nullptr);
+}
+
+TEST_F(AlmanacTest, TheRewardLessonsReachTheBookThroughTheStartUpsHooks)
+{
+    const TutorialManagerHooks saved = TutorialManager::GetHooks();
+    SceneWiring::Connect();
+    const TutorialManagerHooks& lessons = TutorialManager::GetHooks();
+    Almanac* book = openBook(Almanac::kChallengesTab);
+    ASSERT_NE(book, nullptr);
+    EXPECT_TRUE(lessons.isAlmanac(book));
+    lessons.suggestInAlmanac(book, AlmanacHint::Badge, 7);
+    EXPECT_EQ(book->GetPointerTarget(), book->GetTabButton(Almanac::kBadgesTab));
+    lessons.suggestInAlmanac(book, AlmanacHint::Remove, 0);
+    EXPECT_EQ(book->GetTutorialPointer(), nullptr);
+    TutorialManager::SetHooks(saved);
 }
 
 TEST_F(AlmanacTest, ShownTheBookAsksForTheCoatOfArmsLessonOrPointsForIt)

@@ -1,6 +1,7 @@
 #include "KingdomStage.h"
 
 #include "App/KingdomWiring.h"
+#include "App/SceneWiring.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
 #include "Config/LandSpotDefinition.h"
@@ -493,6 +494,23 @@ TEST_F(KingdomSceneTest, TheCastleButtonAndTheCaravanStepReachTheMap)
     EXPECT_EQ(eventCount(kMRWEventActivateCaravanTier), 1);
     EXPECT_FALSE(_scene->HasCastle());
     EXPECT_FALSE(_scene->IsVillageSpoilerBubbleVisible());
+}
+
+TEST_F(KingdomSceneTest, TheCastleLessonReachesTheMapThroughTheStartUpsHooks)
+{
+    const TutorialManagerHooks saved = TutorialManager::GetHooks();
+    SceneWiring::Connect();
+    const TutorialManagerHooks& lessons = TutorialManager::GetHooks();
+    ASSERT_NE(enterKingdom(), nullptr);
+    EXPECT_FALSE(lessons.hasCastle(_scene));
+    demoSave()->mbCastleButtonEnabled = false;
+    lessons.enableCastlePurchase(_scene);
+    EXPECT_TRUE(demoSave()->mbCastleButtonEnabled);
+    int done = 0;
+    lessons.runCaravanArrival(_scene, 2, [&done] { ++done; });
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(Profile::GetInstance()->ActiveCaravan, 2);
+    TutorialManager::SetHooks(saved);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "EntryPopupStage.h"
 
+#include "App/SceneWiring.h"
 #include "Config/Config.h"
 #include "Config/MineParameters.h"
 #include "Config/PuzzleDefinition.h"
@@ -17,6 +18,7 @@
 #include "Popups/EnterMinePopup.h"
 #include "Progress/Profile.h"
 #include "Rules/GameRuleset.h"
+#include "Tutorial/TutorialManager.h"
 #include "UI/FingerPointer.h"
 #include "UI/KVButton.h"
 #include "UI/KVCounter.h"
@@ -538,6 +540,23 @@ TEST_F(EnterMinePopupTest, TheFoodSuggestionFollowsTheFoodInStockUntilTenMoves)
     popup->BuyMovesCallback(nullptr);
     EXPECT_EQ(popup->GetFingerPointer(), nullptr);
     EXPECT_FALSE(popup->IsSuggestingFood());
+}
+
+TEST_F(EnterMinePopupTest, TheMineLessonsReachThePopupThroughTheStartUpsHooks)
+{
+    const TutorialManagerHooks saved = TutorialManager::GetHooks();
+    SceneWiring::Connect();
+    const TutorialManagerHooks& lessons = TutorialManager::GetHooks();
+    EnterMinePopup* popup = open();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(lessons.isMinePopup(popup));
+    EXPECT_EQ(lessons.getMineResourceAmount(popup, kFruit), 3);
+    lessons.setMineResourceAmount(popup, kFruit, 5);
+    EXPECT_EQ(popup->GetFoodQuantity(kFruit), 5);
+    EXPECT_EQ(counterOf(popup->GetFoodButton(kFruit)), 5) << "its button shows the new amount";
+    lessons.suggestUsingMineResources(popup);
+    EXPECT_NE(popup->GetFingerPointer(), nullptr);
+    TutorialManager::SetHooks(saved);
 }
 
 TEST_F(EnterMinePopupTest, WithoutAMineRecordNothingIsPricedOrWritten)

@@ -57,6 +57,7 @@ protected:
     void SetUp() override
     {
         support::TutorialTest::SetUp();
+        storeEntry(kFirstFieldPlayed);
         createManager();
         std::map<TutorialType, TutorialScriptStart> scripts;
         AddBoardSeaKingdomTutorials(scripts);
@@ -112,9 +113,12 @@ protected:
         return manager()->GetCurrentTutorial() != type && std::find(queue.begin(), queue.end(), type) != queue.end();
     }
 
+    // Every farm board's entry asks for the first field's lesson (5): played, it keeps out of the way.
+    static constexpr const char* kFirstFieldPlayed = R"({"meCurrentTutorial":-1,"mmTutorialPlaysCounts":[[5,1]]})";
+
     void forgetPlays()
     {
-        storeEntry(R"({"meCurrentTutorial":-1,"mmTutorialPlaysCounts":[]})");
+        storeEntry(kFirstFieldPlayed);
         manager()->Deserialize();
     }
 

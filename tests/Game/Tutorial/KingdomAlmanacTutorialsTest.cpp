@@ -290,6 +290,9 @@ TEST_F(KingdomAlmanacTutorialsTest, TheBadgeLessonOnABoardNeedsMoreThanOneMove)
     TutorialManagerHooks hooks = TutorialManager::GetHooks();
     hooks.getMovesLeft = [&moves](BoardScene*) { return moves; };
     TutorialManager::SetHooks(std::move(hooks));
+    // The farm board's entry asks for the first field's lesson: played, it keeps out of the way.
+    storeEntry(R"({"meCurrentTutorial":-1,"mmTutorialPlaysCounts":[[1,1],[5,1]]})");
+    manager()->Deserialize();
     BoardScene* board = support::createBoardScene(village(1), 1);
     support::addBottomBar(board);
     enter(board);

@@ -347,11 +347,30 @@ TEST_F(VillageMineTutorialsTest, AfterTheFirstLevelUpOnlyTheLevelUpPopupsCloseSh
     manager()->PurgeQueue();
 
     Profile::GetInstance()->Level = 2;
+    KVPopup* levelUpPopup = support::openPopup(scene, 6);
     manager()->TryToPlayTutorial(scene, 44);
     ASSERT_EQ(manager()->GetCurrentTutorial(), 44);
     closePopup(support::openPopup(scene, 5));
     EXPECT_FALSE(support::isBannerShowing());
-    closePopup(support::openPopup(scene, 6));
+    closePopup(levelUpPopup);
+    ASSERT_TRUE(support::isBannerShowing());
+    support::hideAllBanners();
+    EXPECT_TRUE(manager()->WasTutorialPlayed(44));
+}
+
+TEST_F(VillageMineTutorialsTest, AfterTheFirstLevelUpStartedOnceItsPopupHasGoneDialogTwoShowsAtOnce)
+{
+    std::map<TutorialType, TutorialScriptStart> levelUp;
+    AddLevelUpTutorial(levelUp);
+    manager()->SetTutorialScript(44, levelUp.at(44));
+    VillageScene* scene = enterVillage(2);
+    Profile::GetInstance()->Level = 2;
+    manager()->TryToPlayTutorial(scene, 44);
+    EXPECT_EQ(manager()->GetCurrentTutorial(), -1) << "dialog 2 missing";
+    manager()->PurgeQueue();
+
+    addDialog(2, {false});
+    manager()->TryToPlayTutorial(scene, 44);
     ASSERT_TRUE(support::isBannerShowing());
     support::hideAllBanners();
     EXPECT_TRUE(manager()->WasTutorialPlayed(44));

@@ -38,10 +38,53 @@
 #include "support/DirectorView.h"
 
 #include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPresetColumn = 16;
+constexpr const char* kWell = "120";
+
+// The villages' table with the well taken out of village 1's starting buildings.
+std::string tableWithoutWell(const std::string& table)
+{
+    std::istringstream lines(table);
+    std::string out;
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("1,", 0) == 0)
+        {
+            std::vector<std::string> fields;
+            std::istringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, ',');)
+                fields.push_back(cell);
+            if (fields.size() > kPresetColumn)
+            {
+                std::string kept;
+                std::istringstream ids(fields[kPresetColumn]);
+                for (std::string id; std::getline(ids, id, ';');)
+                    if (id != kWell)
+                        kept += (kept.empty() ? "" : ";") + id;
+                fields[kPresetColumn] = kept;
+                line.clear();
+                for (std::size_t i = 0; i < fields.size(); ++i)
+                    line += (i == 0 ? "" : ",") + fields[i];
+            }
+        }
+        out += line + '\n';
+    }
+    return out;
+}
+
+} // namespace
 
 void VillageSceneFixture::SetUp()
 {
     const std::string resources = std::string(KV2_SOURCE_DIR) + "/Resources";
+    if (!mbWellInPreset)
+        mFiles.write("Config/village.csv", tableWithoutWell(testsupport::readFile(resources + "/Config/village.csv")));
     engine::FileUtils::destroyInstance();
     engine::FileUtilsApple::getInstance()->setBundlePath(resources);
     engine::FileUtils::getInstance()->setSearchPaths({mFiles.path(), resources});

@@ -51,6 +51,11 @@ protected:
     std::vector<int> mvChallengeManagerPayloads;
     std::vector<int> mvDisabledUnlockPuzzles;
 
+    // Village 1 starts with the well, the first lesson's target; tests about something else
+    // keep it out, so the spots, saves and touches they count stay those of the layout alone.
+    // A test may set it in its constructor.
+    bool mbWellInPreset = false;
+
     // The view's size; a test may change it in its constructor.
     int miViewWidth = kWidth;
     int miViewHeight = kHeight;

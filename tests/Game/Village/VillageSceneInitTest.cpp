@@ -14,6 +14,7 @@
 #include "Progress/Profile.h"
 #include "Progress/VillageChallengeManager.h"
 #include "Rules/GameRuleset.h"
+#include "Village/MapSlotDefinition.h"
 #include "Village/VillageScene.h"
 
 #include <set>
@@ -247,4 +248,20 @@ TEST_F(VillageSceneInitTest, OnlyTheFirstVillageIsMarkedWhenSeenClosed)
 TEST_F(VillageSceneInitTest, TheFirstEntrySetUpOfAnUnknownVillageIsRefused)
 {
     EXPECT_FALSE(Config::GetInstance()->SetUpVillagePieces(12345));
+}
+
+// The pack as it ships: the first village's first lesson points at its well.
+class VillageSceneShippedPresetTest : public VillageSceneFixture
+{
+protected:
+    VillageSceneShippedPresetTest() { mbWellInPreset = true; }
+};
+
+TEST_F(VillageSceneShippedPresetTest, TheFirstVillageStartsWithTheWellItsFirstLessonPointsAt)
+{
+    VillageScene* scene = CreateScene(1);
+    ASSERT_NE(scene, nullptr);
+    const MapSlotDefinition* well = scene->FindSlotWithBuilding(120);
+    ASSERT_NE(well, nullptr);
+    EXPECT_NE(well->mpBuildingGraphic, nullptr);
 }

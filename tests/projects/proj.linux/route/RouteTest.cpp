@@ -31,6 +31,7 @@
 #include "Progress/LandSave.h"
 #include "UI/EntityBubble.h"
 #include "UI/EntityGraphicalRepresentation.h"
+#include "UI/FingerPointer.h"
 #include "UI/PNManager.h"
 #include "Online/Ads.h"
 #include "Online/InApp.h"
@@ -42,6 +43,7 @@
 #include "Popups/EnterSeaPopup.h"
 #include "Popups/EnterSeaResourceLoadPopup.h"
 #include "Popups/LevelUpPopup.h"
+#include "Popups/MessagePopup.h"
 #include "Popups/PuzzleToResourceBubble.h"
 #include "Progress/Profile.h"
 #include "Rules/GameRuleset.h"
@@ -69,6 +71,7 @@
 #include "UI/SceneRoutes.h"
 #include "UI/TopBar.h"
 #include "Village/CastleInfoNode.h"
+#include "Village/MapSlotDefinition.h"
 #include "Village/VillageScene.h"
 #include "Village/VillageScreenshotHooks.h"
 #include "Village/WalkerLaborOffice.h"
@@ -232,6 +235,7 @@ void drawChain(engine::Node* node)
 constexpr int kRouteUndoTool = 1039;
 constexpr int kRouteDynamiteTool = 1002;
 constexpr int kRouteCannonTool = 1080;
+constexpr int kRouteWell = 120;
 constexpr int kBoardStateWaitingForTarget = 3;
 
 engine::Node* shownDialog();
@@ -323,9 +327,9 @@ Step boardOnce(std::string name)
 }
 
 // The level-up popup's continue, pressed until the popup stays closed.
-Step levelUpContinue()
+Step levelUpContinue(std::string name)
 {
-    return waiving(waiving(waiving(untilClosed(step("level up, continue",
+    return waiving(waiving(waiving(untilClosed(step(std::move(name),
                              [] {
                                  LevelUpPopup* popup = topPopupOf<LevelUpPopup>();
                                  // The popup takes touches once its show is over.
@@ -340,6 +344,33 @@ Step levelUpContinue()
                 "contrast", "the top bar's white experience counter on its light fill"),
         "overlap", "the special offer shown after it strikes its old price through on purpose, a mark the check "
                    "cannot tell from a picture that hides the price");
+}
+
+Step inVillage(Step made);
+std::vector<Step> almanacVisit(const std::string& prefix, std::vector<Step> afterReward);
+
+void append(std::vector<Step>& steps, std::vector<Step> more)
+{
+    for (Step& next : more)
+        steps.push_back(std::move(next));
+}
+
+// A lesson's dialog banner, tapped line by line until it has gone.
+Step readDialog(std::string name)
+{
+    Step made = step(std::move(name), [] { return shownDialog(); }, {}, 1800);
+    made.until = [] { return shownDialog() == nullptr; };
+    made.maxActions = 10;
+    return made;
+}
+
+// The button of a lesson's message popup of that type, once it takes touches.
+engine::Node* lessonPopupButton(KVPopupType type)
+{
+    auto* popup = topPopupOf<MessagePopup>();
+    if (popup == nullptr || popup->GetPopupType() != type || popup->GetMenu() == nullptr || !popup->GetMenu()->isEnabled())
+        return nullptr;
+    return popup->GetButton();
 }
 
 // The mine from the village after the farm: moves bought with coins, a chain, the chain taken
@@ -428,7 +459,12 @@ std::vector<Step> seaVisit()
                                     : nullptr;
                      }),
                 "cut", "the close button sits on the popup's corner by design"),
+        onBoard(waiving(step("sea board, the first sea's message, OK", [] { return lessonPopupButton(40); }), "cut",
+                        "the close button sits on the popup's corner by design")),
         onBoard(waiving(boardOnce("sea board, a chain"), "contrast", "an achievement banner sliding in over the top edge")),
+        // The first move on the sea brings the calm sea's lesson.
+        onBoard(waiving(step("sea board, the calm sea's message, OK", [] { return lessonPopupButton(41); }), "cut",
+                        "the close button sits on the popup's corner by design")),
         onBoard(waiving(step("sea board, undo", [] { return toolCell(kRouteUndoTool); }), "contrast",
                         "an achievement banner sliding in over the top edge")),
         onBoard(step("sea board, cannon", [] { return toolCell(kRouteCannonTool); })),
@@ -437,6 +473,29 @@ std::vector<Step> seaVisit()
                      [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; })),
         villageStep("village after the sea"),
     };
+}
+
+// The first farm board's lessons: a new board's dialog, then the field's message.
+std::vector<Step> firstFieldLessons()
+{
+    return {
+        onBoard(readDialog("farm board, a new board's dialog, read to its end")),
+        onBoard(waiving(step("farm board, the first field's message, OK", [] { return lessonPopupButton(26); }), "cut",
+                        "the close button sits on the popup's corner by design")),
+    };
+}
+
+// The building of the village the lesson's finger points at, once the finger is there.
+engine::Node* pointedBuilding(int entityId)
+{
+    VillageScene* village = villageScene();
+    if (village == nullptr || village->mpMapNode == nullptr)
+        return nullptr;
+    bool pointing = false;
+    for (engine::Node* child : village->mpMapNode->getChildren())
+        pointing = pointing || dynamic_cast<FingerPointer*>(child) != nullptr;
+    MapSlotDefinition* slot = pointing ? village->FindSlotWithBuilding(entityId) : nullptr;
+    return slot != nullptr ? slot->mpBuildingGraphic : nullptr;
 }
 
 std::vector<Step> freshStart()
@@ -456,6 +515,19 @@ std::vector<Step> freshStart()
                      [] { return topPopupOf<ChooseSexPopup>() ? topPopupOf<ChooseSexPopup>()->GetFemaleFrame() : nullptr; }),
                 "cut", "the close button sits on the popup's corner by design"),
         villageStep("first village"),
+        // The first lesson points at the well, whose tap gathers the bonus drops lying about.
+        waiving(inVillage(step("first village, the well the finger points at", [] { return pointedBuilding(kRouteWell); })),
+                "overlap", "an experience drop floats up past a bonus drop bouncing on the map: both move"),
+        // Their experience lifts the player a level while the next lesson tells of the almanac,
+        // whose button the finger then points at: its achievement's reward ends the lesson.
+        inVillage(readDialog("first village, the almanac lesson's dialog, read to its end")),
+        levelUpContinue("first village, level up, continue"),
+    };
+    // The lesson after the first level-up waited behind the almanac's: its dialog comes over the book.
+    append(steps, almanacVisit("the lesson: ", {waiving(inVillage(readDialog("the lesson: almanac, the level-up lesson's dialog, "
+                                                                             "read to its end")),
+                                                        "overlap", "the dialog banner lies over the book by design")}));
+    append(steps, {
         waiving(waiving(waiving(step("farm entrance", [] { return entranceIcon(77); }), "contrast",
                                 "the top bar's white experience counter on its light fill; the achievement banner's "
                                 "name while it slides in"),
@@ -464,17 +536,15 @@ std::vector<Step> freshStart()
         waiving(step("farm entry, enter",
                      [] { return topPopupOf<EnterFieldPopup>() ? topPopupOf<EnterFieldPopup>()->GetMoneyButton() : nullptr; }),
                 "cut", "the close button sits on the popup's corner by design"),
-        boardPlay("farm board, chains until it ends"),
-        onBoard(step("farm board finished, back",
-             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; })),
-        // The first visit's town hall brought its experience: the farm's lifts the player a level.
-        levelUpContinue(),
-        villageStep("village after the farm"),
-    };
-    for (Step& visit : mineVisit())
-        steps.push_back(std::move(visit));
-    for (Step& visit : seaVisit())
-        steps.push_back(std::move(visit));
+    });
+    append(steps, firstFieldLessons());
+    steps.push_back(boardPlay("farm board, chains until it ends"));
+    steps.push_back(onBoard(step("farm board finished, back", [] {
+        return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr;
+    })));
+    steps.push_back(villageStep("village after the farm"));
+    append(steps, mineVisit());
+    append(steps, seaVisit());
     return steps;
 }
 
@@ -543,16 +613,17 @@ engine::Node* waitingReward()
     return nullptr;
 }
 
-// The book from the bottom bar: its badges tab, the achievements page, a reward taken, closed.
-std::vector<Step> almanacVisit()
+// The book from the bottom bar, each step named after `prefix`: its badges tab, the achievements
+// page, a reward taken, `afterReward`, closed.
+std::vector<Step> almanacVisit(const std::string& prefix, std::vector<Step> afterReward)
 {
-    const auto bookStep = [](std::string name, std::function<engine::Node*()> find) {
-        return waiving(waiving(step(std::move(name), std::move(find)), "cut",
+    const auto bookStep = [&prefix](std::string name, std::function<engine::Node*()> find) {
+        return waiving(waiving(step(prefix + name, std::move(find)), "cut",
                                "the close button sits on the book's corner by design"),
                        "contrast", "the top bar's white experience counter on its light fill");
     };
-    return {
-        inVillage(step("village, the almanac",
+    std::vector<Step> steps = {
+        inVillage(step(prefix + "village, the almanac",
                        [] {
                            BottomMenuBar* bar = BottomMenuBar::GetCurrent();
                            const auto& banner = KVScene::GetHooks().isBannerShowing;
@@ -575,14 +646,18 @@ std::vector<Step> almanacVisit()
             made.maxActions = 2;
             return made;
         }(),
+    };
+    append(steps, std::move(afterReward));
+    append(steps, {
         bookStep("almanac, closed",
                  [] {
                      // The close button is the first item of the book's menu.
                      Almanac* book = openBook();
                      return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
                  }),
-        villageStep("village after the almanac"),
-    };
+        villageStep(prefix + "village after the almanac"),
+    });
+    return steps;
 }
 
 std::vector<Step> returningStart()
@@ -595,8 +670,7 @@ std::vector<Step> returningStart()
         inVillage(step("the workers' tooltip, open", [] { return openTooltip(); },
                        [](engine::Node*) { touchWorkersBar(workersBar()); })),
     };
-    for (Step& visit : almanacVisit())
-        steps.push_back(std::move(visit));
+    append(steps, almanacVisit("", {}));
     return steps;
 }
 
