@@ -690,6 +690,11 @@ std::vector<Step> roadFirstStart()
                                               : nullptr;
                                },
                                {}, 1800)));
+    // The first bubble on the map brings the spot lesson's dialog, read before the bubble's button.
+    Step spotLesson = onMap(step("the spot lesson's dialog, read to its end", [] { return shownDialog(); }));
+    spotLesson.until = [] { return shownDialog() == nullptr; };
+    spotLesson.maxActions = 10;
+    steps.push_back(spotLesson);
     steps.push_back(onMap(step("the spot's bubble, send the caravan", [] {
         LandLayer* map = landLayer();
         return map != nullptr && map->mpSpoilerBubble != nullptr ? firstButtonIn(map->mpSpoilerBubble) : nullptr;
@@ -1169,7 +1174,8 @@ AppRun runApplication(const std::string& dataDir, const std::string& pictures, s
             hooks << hook << '\n';
         hooks.close();
         // The gallery's index shows the route's pictures too; the first start begins the list.
-        std::ofstream list(pictures + "/../route.list", freshList ? std::ios::trunc : std::ios::app);
+        const std::string folder = pictures.substr(pictures.find_last_of('/') + 1);
+        std::ofstream list(pictures + "/../" + folder + ".list", freshList ? std::ios::trunc : std::ios::app);
         for (const std::string& line : driver.galleryLines())
             list << line << '\n';
         list.close();
@@ -1222,18 +1228,24 @@ std::string firstDifference(const std::string& expected, const std::string& actu
     }
 }
 
+// Where a route writes its pictures: the gallery's folder of that name. The gallery shows the
+// pictures of the run it finds there; a second run at the same time writes its own elsewhere.
+std::string galleryFolder(const std::string& name)
+{
+    const char* galleryDir = std::getenv("KV2_ROUTE_GALLERY");
+    const std::string gallery = galleryDir != nullptr ? galleryDir : std::string(KV2_BINARY_DIR) + "/gallery";
+    const std::string pictures = gallery + "/" + name;
+    ::mkdir(gallery.c_str(), 0755);
+    ::mkdir(pictures.c_str(), 0755);
+    return pictures;
+}
+
 TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
 {
     testsupport::TempDir root;
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
-    // The gallery shows the pictures of the run it finds there; a second run at the same time
-    // writes its own elsewhere.
-    const char* galleryDir = std::getenv("KV2_ROUTE_GALLERY");
-    const std::string gallery = galleryDir != nullptr ? galleryDir : std::string(KV2_BINARY_DIR) + "/gallery";
-    const std::string pictures = gallery + "/route";
-    ::mkdir(gallery.c_str(), 0755);
-    ::mkdir(pictures.c_str(), 0755);
+    const std::string pictures = galleryFolder("route");
 
     const AppRun first = runApplication(data, pictures, freshStart(), true);
     EXPECT_EQ(first.status, 0) << first.transcript;
@@ -1273,15 +1285,12 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
 
 // The road: village 1 closed, the caravan sent, the castle built; a restart resumes the
 // journey at the obstacle the castle lets the caravan past.
-// Off until the road's route follows the kingdom's new lessons: the caravan no longer stands at
-// obstacle 2 within the step's frames.
-TEST(RouteTest, DISABLED_TheCaravanTravelsFromTheFirstVillageAndARestartResumesTheJourney)
+TEST(RouteTest, TheCaravanTravelsFromTheFirstVillageAndARestartResumesTheJourney)
 {
     testsupport::TempDir root;
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
-    const std::string pictures = root.file("pictures");
-    ::mkdir(pictures.c_str(), 0755);
+    const std::string pictures = galleryFolder("road");
     const AppRun first = runApplication(data, pictures, roadFirstStart(), true);
     EXPECT_EQ(first.status, 0) << first.transcript;
     const AppRun second = runApplication(data, pictures, roadSecondStart(), false);
