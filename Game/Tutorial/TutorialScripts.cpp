@@ -15,9 +15,9 @@ std::map<TutorialType, TutorialScriptStart> GetTutorialScripts()
     AddVillageEntranceTutorials(scripts);
     AddBoardSeaKingdomTutorials(scripts);
     AddKingdomAlmanacTutorials(scripts);
+    AddFirstCastleTutorial(scripts);
     AddVillageMineTutorials(scripts);
-    // TODO(#121): AddFirstCastleTutorial once the road's route builds the castle it points at, and
-    // AddLevelUpTutorial once the route reads its dialog after the first level-up.
+    // TODO(#121): AddLevelUpTutorial once the route reads its dialog after the first level-up.
     // TODO(#120): AddBoardTutorials once the route driver presses the first field's popup.
     return scripts;
 }

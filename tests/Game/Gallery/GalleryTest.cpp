@@ -414,6 +414,7 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
     // The route tests' steps, as their last runs left them (absent until they have run).
     lists.push_back("route.list");
     lists.push_back("road.list");
+    lists.push_back("castle.list");
     writeIndex(directory, lists, listName(GetParam()));
 }
 

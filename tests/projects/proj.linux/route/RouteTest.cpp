@@ -48,6 +48,8 @@
 #include "Online/ShareCommand.h"
 #include "Shop/ConfirmationPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
+#include "Shop/RateGamePopup.h"
+#include "Shop/ShopPopup.h"
 #include "Shop/SharePopup.h"
 #include "Shop/TermsPopups.h"
 #include "Tutorial/TooltipNode.h"
@@ -59,6 +61,7 @@
 #include "UI/DialogNotification.h"
 #include "UI/EntityDescriptionTextField.h"
 #include "UI/HeroldNotification.h"
+#include "UI/InfoNode.h"
 #include "UI/KVButton.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/KVRewardButton.h"
@@ -710,11 +713,25 @@ std::vector<Step> roadFirstStart()
                        : nullptr;
         },
         nothing)));
-    // The castle button waits for the castle tutorial's script; the shop's purchase is posted as
-    // the shop posts it.
-    steps.push_back(onMap(step("the castle bought", [] { return landLayer(); }, [](engine::Node*) {
-        postEvent("MRWEventType::kMRWEventCastleBoughtInstant", kMRWEventCastleBoughtInstant,
-                  new MRWEventData<CastleEntityDefinition*>(Config::GetInstance()->GetCastleEntityDefinition(1)));
+    // The castle lesson opens the bottom bar's castle button and points at it; the shop opens on
+    // the castle it suggests.
+    Step castleLesson = onMap(step("the castle lesson's dialog, read to its end", [] { return shownDialog(); }));
+    castleLesson.until = [] { return shownDialog() == nullptr; };
+    castleLesson.maxActions = 10;
+    steps.push_back(castleLesson);
+    steps.push_back(onMap(step("the bottom bar's castle button", [] {
+        BottomMenuBar* bar = kingdomScene() != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
+        engine::MenuItem* button = bar != nullptr ? bar->GetCastleButton() : nullptr;
+        return button != nullptr && button->isEnabled() && RouteDriver::isShown(button) ? button : nullptr;
+    })));
+    steps.push_back(onMap(step("the castle shop, buy the castle", [] {
+        auto* shop = topPopupOf<ShopPopup>();
+        auto* castle = shop != nullptr ? dynamic_cast<CastleEntityDefinition*>(shop->GetSelectedItem()) : nullptr;
+        // The castle panel's price button buys it.
+        KVButton* buy = castle != nullptr && castle->GetId() == 1 && shop->GetInfoNode() != nullptr
+                            ? shop->GetInfoNode()->GetSecondButton()
+                            : nullptr;
+        return buy != nullptr && buy->isEnabled() && RouteDriver::isShown(buy) ? buy : nullptr;
     })));
     auto castleSpot = [](engine::Node*) {
         LandLayer* map = landLayer();
@@ -818,6 +835,24 @@ std::vector<Step> roadSecondStart()
                    ? village
                    : nullptr;
     };
+    return steps;
+}
+
+// The road in one start: the castle bought in the shop and built, its taxes collected (which asks
+// for a rating), and the caravan let past the obstacle on to village 2.
+std::vector<Step> castleStart()
+{
+    std::vector<Step> steps = roadFirstStart();
+    steps.push_back(onMap(waiving(step("the castle's taxes collected, the rating popup closed",
+                                       [] {
+                                           auto* rating = topPopupOf<RateGamePopup>();
+                                           return rating != nullptr ? firstEnabledItem(rating->GetMenu()) : nullptr;
+                                       }),
+                                  "cut", "the close button sits on the popup's corner by design")));
+    std::vector<Step> journey = roadSecondStart();
+    journey[1].name = "the obstacle's dialog";
+    for (std::size_t i = 1; i < journey.size(); ++i)
+        steps.push_back(std::move(journey[i]));
     return steps;
 }
 
@@ -1298,6 +1333,21 @@ TEST(RouteTest, TheCaravanTravelsFromTheFirstVillageAndARestartResumesTheJourney
     for (const std::string& problem : problems(first.transcript + second.transcript))
         ADD_FAILURE() << problem;
     std::printf("%s-- restart --\n%s", first.transcript.c_str(), second.transcript.c_str());
+}
+
+// The castle from the kingdom shop: the lesson at the obstacle points at the shop, the castle is
+// built on its spot, its taxes come in and the caravan goes on to village 2.
+TEST(RouteTest, TheCastleIsBoughtInTheShopBuiltOnTheMapAndLetsTheCaravanPast)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string pictures = galleryFolder("castle");
+    const AppRun run = runApplication(data, pictures, castleStart(), true);
+    EXPECT_EQ(run.status, 0) << run.transcript;
+    for (const std::string& problem : problems(run.transcript))
+        ADD_FAILURE() << problem;
+    std::printf("%s", run.transcript.c_str());
 }
 
 TEST(RouteTest, TheKingdomMapsPictureIsSharedFromTheBottomBarAndThePlayerIsToldItWent)
