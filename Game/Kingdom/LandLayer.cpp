@@ -31,6 +31,7 @@
 #include "Tutorial/TutorialArrow.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/EntityGraphicalRepresentation.h"
+#include "UI/KVButton.h"
 #include "UI/KingdomLabel.h"
 #include "UI/NotificationBar.h"
 #include "UI/ParticleTemplateCache.h"
@@ -522,6 +523,30 @@ void LandLayer::initNotifications()
     mpUpgradeMarkerMessage =
         createMessageRow("spot_decoration_upgrade_1", "map_marker_upgrade.png", "spot_decoration_upgrade_2");
     mpConfirmDecorMessage = createMessageRow("spot_decoration_confirm", nullptr, nullptr);
+    addDecorConfirmButton(mpConfirmDecorMessage);
+}
+
+// "Place it here?" is answered by a second tap on the previewed spot or by this button, beside
+// the bar's cancel.
+void LandLayer::addDecorConfirmButton(engine::Node* row)
+{
+    if (row == nullptr)
+        return;
+    KVButton* confirm = KVButton::create(2, "options_check_icon.png", "", [this](engine::Ref*) {
+        if (miTouchMode == 1 && mpPreviewedDecorSpot != nullptr && mpPreviewedDecorSpot == mpChosenDecorSpot)
+            buildDecor(true);
+    }, 0.0f);
+    engine::Menu* menu = engine::Menu::create();
+    if (confirm == nullptr || menu == nullptr)
+        return;
+    const engine::Size size = row->getContentSize();
+    confirm->setName("confirm");
+    confirm->setPosition(engine::Vec2(size.width + 10.0f + confirm->getContentSize().width / 2, size.height / 2));
+    menu->setPosition(engine::Vec2::ZERO);
+    menu->setContentSize(engine::Size::ZERO);
+    menu->addChild(confirm);
+    row->addChild(menu);
+    row->setContentSize(engine::Size(size.width + 10.0f + confirm->getContentSize().width, size.height));
 }
 
 void LandLayer::initKingdomLabel()

@@ -321,6 +321,7 @@ private:
     int currentObstacle() const;
 
     engine::Node* createMessageRow(const char* firstKey, const char* iconFrame, const char* secondKey) const;
+    void addDecorConfirmButton(engine::Node* row);
     void fadeTo(engine::Node* node, std::uint8_t opacity, bool animated) const;
 
     engine::EventListenerTouchOneByOne* mpTouchListener = nullptr;

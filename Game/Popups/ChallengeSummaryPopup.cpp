@@ -246,6 +246,7 @@ void ChallengeSummaryPopup::ShowPopup(float)
         {
             if (end == nullptr)
                 continue;
+            popuphelpers::HangRibbonEnd(end, mpRibbon, end == mpLeftRibbonAnim);
             end->setVisible(true);
             end->PlaySection("01", false);
         }

@@ -198,6 +198,9 @@ SaveLoadOperationStatus LandSave::Serialize()
 {
     const std::string text = BuildSaveText();
     CloudSaveManager::GetInstance()->writeSave(GetEntryName(), text.c_str(), -1);
+    // What was written is what is held: reading it back on demand would only drop the villages'
+    // actions (a fresh land's unlocked castle entities), which are never written.
+    mbLoaded = true;
     return SaveLoadOperationStatus::Success;
 }
 

@@ -9,6 +9,7 @@
 #include "Foundation/SamAnimNode.h"
 #include "Online/InApp.h"
 #include "Online/InAppStoreState.h"
+#include "Popups/PopupHelpers.h"
 #include "Progress/Profile.h"
 #include "Shop/InAppTableBundleCell.h"
 #include "Shop/InAppTableCell.h"
@@ -175,7 +176,8 @@ bool SpecialOfferPopup::init(InAppDefinition* offer, bool noCloseButton)
         }
     if (mode == 10 && frame != nullptr)
     {
-        if (engine::Sprite* ribbon = engine::Sprite::createWithSpriteFrameName("ribbon.png"))
+        engine::Sprite* ribbon = engine::Sprite::createWithSpriteFrameName("ribbon.png");
+        if (ribbon != nullptr)
         {
             const engine::Size ribbonSize = ribbon->getContentSize();
             if (ribbonSize.width > 0)
@@ -200,6 +202,8 @@ bool SpecialOfferPopup::init(InAppDefinition* offer, bool noCloseButton)
             mpLeftRibbonEnd->setVisible(false);
             frame->addChild(mpLeftRibbonEnd, 1);
         }
+        for (SamAnim::SamAnimNode* end : {mpLeftRibbonEnd, mpRightRibbonEnd})
+            popuphelpers::HangRibbonEnd(end, ribbon, end == mpLeftRibbonEnd);
         if (mpTitle != nullptr)
             mpTitle->setColor(engine::Color3B(255, 255, 255));
         titlePosition.y -= 14;

@@ -16,9 +16,9 @@ std::map<TutorialType, TutorialScriptStart> GetTutorialScripts()
     AddVillageEntranceTutorials(scripts);
     AddBoardSeaKingdomTutorials(scripts);
     AddKingdomAlmanacTutorials(scripts);
+    AddFirstCastleTutorial(scripts);
     AddVillageMineTutorials(scripts);
     AddBoardTutorials(scripts);
     AddLevelUpTutorial(scripts);
-    // TODO(#121): AddFirstCastleTutorial once the road's route builds the castle it points at.
     return scripts;
 }

@@ -411,8 +411,10 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
     std::vector<std::string> lists;
     for (const Size& size : kSizes)
         lists.push_back(listName(size));
-    // The route test's steps, as its last run left them (absent until it has run).
+    // The route tests' steps, as their last runs left them (absent until they have run).
     lists.push_back("route.list");
+    lists.push_back("road.list");
+    lists.push_back("castle.list");
     writeIndex(directory, lists, listName(GetParam()));
 }
 

@@ -1,6 +1,7 @@
 #include "Gallery.h"
 
 #include "Config/Config.h"
+#include "Config/InAppDefinition.h"
 #include "Online/InApp.h"
 #include "Online/LocalStore.h"
 #include "Shop/InAppsPopup.h"
@@ -75,4 +76,14 @@ GALLERY_SCREEN("in-app shop", "special offer, discounted runes")
 GALLERY_SCREEN("in-app shop", "special offer, bundle")
 {
     openOffer(screen, 40);
+}
+
+// The demo pack has no private offer: the bundle shown as one, for its ribbon.
+GALLERY_SCREEN("in-app shop", "special offer, private")
+{
+    openStore(screen);
+    auto offer = std::make_shared<InAppDefinition>(*Config::GetInstance()->GetInAppDefinition(40));
+    offer->miMode = 10;
+    screen.cleanUps.insert(screen.cleanUps.begin(), [offer] {});
+    screen.scene->TryToAddPopup(38, new SpecialOfferPopupData(offer.get(), false), false);
 }

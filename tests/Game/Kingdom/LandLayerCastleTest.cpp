@@ -227,6 +227,33 @@ TEST_F(LandLayerCastle, TapsPreviewThenBuildAndTheBuildPaysTaxesAndEffects)
     EXPECT_TRUE(land->HasDecor(kCastle)) << "saved";
 }
 
+TEST_F(LandLayerCastle, TheBarsConfirmButtonBuildsOnThePreviewedSpotOnly)
+{
+    LandLayer* map = enterWithDecors();
+    ASSERT_NE(map, nullptr);
+    Profile* profile = Profile::GetInstance();
+    const int gold = profile->GetCurrencyAmount(1);
+    buy(castle(kCastle));
+    KVButton* confirm = nullptr;
+    for (engine::Node* menu : map->mpConfirmDecorMessage->getChildren())
+        for (engine::Node* child : menu->getChildren())
+            if (child->getName() == "confirm")
+                confirm = dynamic_cast<KVButton*>(child);
+    ASSERT_NE(confirm, nullptr) << "\"Place it here?\" has a confirm button";
+
+    confirm->activate();
+    EXPECT_EQ(profile->GetCurrencyAmount(1), gold) << "nothing is previewed yet";
+    EXPECT_EQ(map->miTouchMode, 1);
+
+    tap(tapPointOf(map->mDecorSpots.at(1)));
+    ASSERT_EQ(map->mpPreviewedDecorSpot, map->mDecorSpots.at(1));
+    confirm->activate();
+    EXPECT_EQ(profile->GetCurrencyAmount(1), gold - castle(kCastle)->GetPrice());
+    runFor(4.0f);
+    EXPECT_EQ(map->mPlacedDecorations.count(map->mDecorSpots.at(1)), 1u);
+    EXPECT_EQ(map->miTouchMode, 0);
+}
+
 TEST_F(LandLayerCastle, AnUpgradeTakesItsPredecessorsPlaceAmongThePaintedGraphics)
 {
     LandLayer* map = enterWithDecors({{1, {kCastle}}});

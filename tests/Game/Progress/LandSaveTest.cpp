@@ -134,6 +134,21 @@ TEST_F(LandSaveTest, AMissingEntryMarksTheSpotsAndTextThatIsNotJsonChangesNothin
     EXPECT_EQ(land->GetDecorCount(4), 2);
 }
 
+// A fresh land has no entry until the map first writes it; a later load on demand must not read
+// back over the castle the first village's actions unlocked.
+TEST_F(LandSaveTest, AFreshLandOnceWrittenIsLoadedAndKeepsItsUnlockedCastle)
+{
+    loadLand();
+    LandSave* land = save();
+    EXPECT_EQ(land->Deserialize(), SaveLoadOperationStatus::FileNotFound);
+    land->UnlockCastleEntity(1);
+    land->Serialize();
+    EXPECT_TRUE(land->IsLoaded());
+    if (!land->IsLoaded())
+        land->Deserialize();
+    EXPECT_TRUE(land->IsCastleEntityUnlocked(1));
+}
+
 TEST_F(LandSaveTest, StoredColoursAndTheOldBuiltInDefaults)
 {
     struct Case

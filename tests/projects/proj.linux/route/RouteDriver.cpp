@@ -125,7 +125,9 @@ void RouteDriver::record(const Step& step, const std::string& line)
     const std::size_t before = _findings.size();
     checkScreen(step);
     const engine::Size size = engine::Director::getInstance()->getWinSizeInPixels();
-    std::string entry = "route: " + step.name + '\t' + "route/" + pictureFile(step.name) + '\t' +
+    // The gallery finds the pictures in the folder named after the route.
+    const std::string folder = _pictures.substr(_pictures.find_last_of('/') + 1);
+    std::string entry = folder + ": " + step.name + '\t' + folder + "/" + pictureFile(step.name) + '\t' +
                         std::to_string(static_cast<int>(size.width)) + '\t' +
                         std::to_string(static_cast<int>(size.height)) + '\t';
     for (std::size_t i = before; i < _findings.size(); ++i)

@@ -50,6 +50,8 @@
 #include "Online/ShareCommand.h"
 #include "Shop/ConfirmationPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
+#include "Shop/RateGamePopup.h"
+#include "Shop/ShopPopup.h"
 #include "Shop/SharePopup.h"
 #include "Shop/TermsPopups.h"
 #include "Tutorial/TooltipNode.h"
@@ -61,6 +63,7 @@
 #include "UI/DialogNotification.h"
 #include "UI/EntityDescriptionTextField.h"
 #include "UI/HeroldNotification.h"
+#include "UI/InfoNode.h"
 #include "UI/KVButton.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/KVRewardButton.h"
@@ -764,6 +767,11 @@ std::vector<Step> roadFirstStart()
                                               : nullptr;
                                },
                                {}, 1800)));
+    // The first bubble on the map brings the spot lesson's dialog, read before the bubble's button.
+    Step spotLesson = onMap(step("the spot lesson's dialog, read to its end", [] { return shownDialog(); }));
+    spotLesson.until = [] { return shownDialog() == nullptr; };
+    spotLesson.maxActions = 10;
+    steps.push_back(spotLesson);
     steps.push_back(onMap(step("the spot's bubble, send the caravan", [] {
         LandLayer* map = landLayer();
         return map != nullptr && map->mpSpoilerBubble != nullptr ? firstButtonIn(map->mpSpoilerBubble) : nullptr;
@@ -779,11 +787,25 @@ std::vector<Step> roadFirstStart()
                        : nullptr;
         },
         nothing)));
-    // The castle button waits for the castle tutorial's script; the shop's purchase is posted as
-    // the shop posts it.
-    steps.push_back(onMap(step("the castle bought", [] { return landLayer(); }, [](engine::Node*) {
-        postEvent("MRWEventType::kMRWEventCastleBoughtInstant", kMRWEventCastleBoughtInstant,
-                  new MRWEventData<CastleEntityDefinition*>(Config::GetInstance()->GetCastleEntityDefinition(1)));
+    // The castle lesson opens the bottom bar's castle button and points at it; the shop opens on
+    // the castle it suggests.
+    Step castleLesson = onMap(step("the castle lesson's dialog, read to its end", [] { return shownDialog(); }));
+    castleLesson.until = [] { return shownDialog() == nullptr; };
+    castleLesson.maxActions = 10;
+    steps.push_back(castleLesson);
+    steps.push_back(onMap(step("the bottom bar's castle button", [] {
+        BottomMenuBar* bar = kingdomScene() != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
+        engine::MenuItem* button = bar != nullptr ? bar->GetCastleButton() : nullptr;
+        return button != nullptr && button->isEnabled() && RouteDriver::isShown(button) ? button : nullptr;
+    })));
+    steps.push_back(onMap(step("the castle shop, buy the castle", [] {
+        auto* shop = topPopupOf<ShopPopup>();
+        auto* castle = shop != nullptr ? dynamic_cast<CastleEntityDefinition*>(shop->GetSelectedItem()) : nullptr;
+        // The castle panel's price button buys it.
+        KVButton* buy = castle != nullptr && castle->GetId() == 1 && shop->GetInfoNode() != nullptr
+                            ? shop->GetInfoNode()->GetSecondButton()
+                            : nullptr;
+        return buy != nullptr && buy->isEnabled() && RouteDriver::isShown(buy) ? buy : nullptr;
     })));
     auto castleSpot = [](engine::Node*) {
         LandLayer* map = landLayer();
@@ -887,6 +909,24 @@ std::vector<Step> roadSecondStart()
                    ? village
                    : nullptr;
     };
+    return steps;
+}
+
+// The road in one start: the castle bought in the shop and built, its taxes collected (which asks
+// for a rating), and the caravan let past the obstacle on to village 2.
+std::vector<Step> castleStart()
+{
+    std::vector<Step> steps = roadFirstStart();
+    steps.push_back(onMap(waiving(step("the castle's taxes collected, the rating popup closed",
+                                       [] {
+                                           auto* rating = topPopupOf<RateGamePopup>();
+                                           return rating != nullptr ? firstEnabledItem(rating->GetMenu()) : nullptr;
+                                       }),
+                                  "cut", "the close button sits on the popup's corner by design")));
+    std::vector<Step> journey = roadSecondStart();
+    journey[1].name = "the obstacle's dialog";
+    for (std::size_t i = 1; i < journey.size(); ++i)
+        steps.push_back(std::move(journey[i]));
     return steps;
 }
 
@@ -1243,7 +1283,8 @@ AppRun runApplication(const std::string& dataDir, const std::string& pictures, s
             hooks << hook << '\n';
         hooks.close();
         // The gallery's index shows the route's pictures too; the first start begins the list.
-        std::ofstream list(pictures + "/../route.list", freshList ? std::ios::trunc : std::ios::app);
+        const std::string folder = pictures.substr(pictures.find_last_of('/') + 1);
+        std::ofstream list(pictures + "/../" + folder + ".list", freshList ? std::ios::trunc : std::ios::app);
         for (const std::string& line : driver.galleryLines())
             list << line << '\n';
         list.close();
@@ -1296,18 +1337,24 @@ std::string firstDifference(const std::string& expected, const std::string& actu
     }
 }
 
+// Where a route writes its pictures: the gallery's folder of that name. The gallery shows the
+// pictures of the run it finds there; a second run at the same time writes its own elsewhere.
+std::string galleryFolder(const std::string& name)
+{
+    const char* galleryDir = std::getenv("KV2_ROUTE_GALLERY");
+    const std::string gallery = galleryDir != nullptr ? galleryDir : std::string(KV2_BINARY_DIR) + "/gallery";
+    const std::string pictures = gallery + "/" + name;
+    ::mkdir(gallery.c_str(), 0755);
+    ::mkdir(pictures.c_str(), 0755);
+    return pictures;
+}
+
 TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
 {
     testsupport::TempDir root;
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
-    // The gallery shows the pictures of the run it finds there; a second run at the same time
-    // writes its own elsewhere.
-    const char* galleryDir = std::getenv("KV2_ROUTE_GALLERY");
-    const std::string gallery = galleryDir != nullptr ? galleryDir : std::string(KV2_BINARY_DIR) + "/gallery";
-    const std::string pictures = gallery + "/route";
-    ::mkdir(gallery.c_str(), 0755);
-    ::mkdir(pictures.c_str(), 0755);
+    const std::string pictures = galleryFolder("route");
 
     const AppRun first = runApplication(data, pictures, freshStart(), true);
     EXPECT_EQ(first.status, 0) << first.transcript;
@@ -1347,15 +1394,12 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
 
 // The road: village 1 closed, the caravan sent, the castle built; a restart resumes the
 // journey at the obstacle the castle lets the caravan past.
-// Off until the road's route follows the kingdom's new lessons: the caravan no longer stands at
-// obstacle 2 within the step's frames.
-TEST(RouteTest, DISABLED_TheCaravanTravelsFromTheFirstVillageAndARestartResumesTheJourney)
+TEST(RouteTest, TheCaravanTravelsFromTheFirstVillageAndARestartResumesTheJourney)
 {
     testsupport::TempDir root;
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
-    const std::string pictures = root.file("pictures");
-    ::mkdir(pictures.c_str(), 0755);
+    const std::string pictures = galleryFolder("road");
     const AppRun first = runApplication(data, pictures, roadFirstStart(), true);
     EXPECT_EQ(first.status, 0) << first.transcript;
     const AppRun second = runApplication(data, pictures, roadSecondStart(), false);
@@ -1363,6 +1407,21 @@ TEST(RouteTest, DISABLED_TheCaravanTravelsFromTheFirstVillageAndARestartResumesT
     for (const std::string& problem : problems(first.transcript + second.transcript))
         ADD_FAILURE() << problem;
     std::printf("%s-- restart --\n%s", first.transcript.c_str(), second.transcript.c_str());
+}
+
+// The castle from the kingdom shop: the lesson at the obstacle points at the shop, the castle is
+// built on its spot, its taxes come in and the caravan goes on to village 2.
+TEST(RouteTest, TheCastleIsBoughtInTheShopBuiltOnTheMapAndLetsTheCaravanPast)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string pictures = galleryFolder("castle");
+    const AppRun run = runApplication(data, pictures, castleStart(), true);
+    EXPECT_EQ(run.status, 0) << run.transcript;
+    for (const std::string& problem : problems(run.transcript))
+        ADD_FAILURE() << problem;
+    std::printf("%s", run.transcript.c_str());
 }
 
 TEST(RouteTest, TheKingdomMapsPictureIsSharedFromTheBottomBarAndThePlayerIsToldItWent)
