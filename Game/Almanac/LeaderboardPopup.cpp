@@ -269,7 +269,7 @@ void LeaderboardPopup::OnSocialStatus(int status)
     // The prompt's log-in tells the server client, which authenticates anew.
     mpScene->TryToAddPopup(kFacebookLoginPopup,
                            new LoginToFacebookPopupData(
-                               [] {
+                               [](bool) {
                                    if (ServerManager* server = ServerManager::getInstance())
                                        server->onSocialFrameworkStatusChanged(nullptr);
                                },
