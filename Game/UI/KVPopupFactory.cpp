@@ -612,6 +612,12 @@ void KVPopupFactory::SetCreateFunction(const std::string& name, CreateFunction f
     createFunctions()[name] = std::move(function);
 }
 
+bool KVPopupFactory::HasCreateFunction(const std::string& name)
+{
+    const auto found = createFunctions().find(name);
+    return found != createFunctions().end() && found->second;
+}
+
 void KVPopupFactory::ClearCreateFunctions()
 {
     createFunctions().clear();
