@@ -5,6 +5,7 @@
 #include "Almanac/RoyalQuestsTab.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Online/ServerDataManager.h"
@@ -33,6 +34,7 @@ const engine::Size kPageSize(728, 470);
 const engine::Vec2 kPagePosition(44, 24);
 constexpr int kFriendBookPopup = 18;
 constexpr int kFacebookLoginPopup = 34;
+constexpr int kFriendsAlmanacTutorial = 38;
 
 const BookFrame::TabArt kTabs[2] = {
     {"book_tab_06.png", "gui_castle_icon.png"},
@@ -103,12 +105,25 @@ bool LeaderboardPopup::init(bool royalQuests)
 void LeaderboardPopup::RegisterEvents()
 {
     registerForEvent(this, kMRWEventFriendXPBonusRefreshed);
+    registerForEvent(this, kMRWEventLeaderboardsRefreshed);
 }
 
 bool LeaderboardPopup::HandleEvent(const MRWEvent& event)
 {
     if (event.GetType() == kMRWEventFriendXPBonusRefreshed && miCurrentTab == kLeaderboardsTab)
         RebuildLater();
+    if (event.GetType() == kMRWEventLeaderboardsRefreshed && miCurrentTab == kLeaderboardsTab)
+    {
+        const auto* refreshed = dynamic_cast<const MRWEventData<bool>*>(event.GetData());
+        if (refreshed != nullptr && refreshed->GetValue())
+        {
+            // The friends' records came: the page shows them before the lesson points at one.
+            RebuildPage();
+            const KVSceneHooks& scenes = KVScene::GetHooks();
+            if (scenes.tryToPlayTutorial && scenes.wasTutorialPlayed && !scenes.wasTutorialPlayed(kFriendsAlmanacTutorial))
+                scenes.tryToPlayTutorial(mpScene, kFriendsAlmanacTutorial);
+        }
+    }
     return false;
 }
 
@@ -269,7 +284,7 @@ void LeaderboardPopup::OnSocialStatus(int status)
     // The prompt's log-in tells the server client, which authenticates anew.
     mpScene->TryToAddPopup(kFacebookLoginPopup,
                            new LoginToFacebookPopupData(
-                               [] {
+                               [](bool) {
                                    if (ServerManager* server = ServerManager::getInstance())
                                        server->onSocialFrameworkStatusChanged(nullptr);
                                },

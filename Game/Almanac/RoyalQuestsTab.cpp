@@ -39,6 +39,16 @@ engine::Label* pageLabel(const std::string& text, float width)
     return label;
 }
 
+// The name the owner's kingdom record gives; a server id means nothing to the player.
+std::string ownerName(const ServerQuestData& quest)
+{
+    for (const ServerQuestParticipantData& participant : quest.Participants)
+        if (participant.IsOwner)
+            return !participant.KingdomData.Name.empty() ? participant.KingdomData.Name
+                                                         : participant.KingdomData.KingdomName;
+    return std::string();
+}
+
 } // namespace
 
 RoyalQuestsTab::Calls RoyalQuestsTab::Calls::Default()
@@ -322,8 +332,9 @@ void RoyalQuestsTab::AddQuestRows()
             continue;
         engine::Menu* menu = nullptr;
         engine::Node* row = CreateButtonRow(kRowHeight, &menu);
+        const std::string owner = ownerName(quest);
         const std::string progress = std::to_string(quest.GetTotalProgress());
-        engine::Label* label = pageLabel(quest.GetOwnerUserID() + " " + progress, GetRowWidth() * 0.6f);
+        engine::Label* label = pageLabel(owner.empty() ? progress : owner + " " + progress, GetRowWidth() * 0.6f);
         label->setAnchorPoint(engine::Vec2(0, 0.5f));
         label->setPosition(engine::Vec2(8, kRowHeight / 2));
         row->addChild(label);

@@ -38,6 +38,8 @@
 #include "Progress/Profile.h"
 #include "Shop/ConfirmationPopup.h"
 #include "Shop/LoadingPopup.h"
+#include "Shop/LoginToFacebookPopup.h"
+#include "Shop/LoginToPlayGamesPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "Shop/RateGamePopup.h"
 #include "Shop/ShopPopup.h"
@@ -216,6 +218,8 @@ void GameServicesWiring::Connect()
     StartEndGamePopup::Register();
     RateGamePopup::Register();
     WhatsNewPopup::Register();
+    LoginToFacebookPopup::Register();
+    LoginToPlayGamesPopup::Register();
 
     // The main menu's games-service button follows the local games service.
     MainMenuSceneHooks menu = MainMenuScene::GetHooks();

@@ -776,9 +776,9 @@ void MainMenuScene::onGPGSClicked()
         return;
     }
     auto* data = new LoginToPlayGamesPopupData(
-        [] {
+        [](bool success) {
             if (auto* menu = dynamic_cast<MainMenuScene*>(engine::Director::getInstance()->getRunningScene()))
-                menu->OnPlayGamesLogin(hooks().isLoggedInToPlayGames && hooks().isLoggedInToPlayGames());
+                menu->OnPlayGamesLogin(success);
         },
         [] {
             engine::log("OptionsPopup - PlayGames login canceled.");

@@ -434,9 +434,8 @@ void OptionsPopup::FacebookCallback(engine::Ref*)
     if (scene == nullptr)
         return;
     auto* data = new LoginToFacebookPopupData(
-        [this, scene] {
-            engine::log("OptionsPopup - Facebook login finished. success=%d",
-                        SocialManager::isLoggedInToFacebook() ? 1 : 0);
+        [this, scene](bool success) {
+            engine::log("OptionsPopup - Facebook login finished. success=%d", success ? 1 : 0);
             if (!IsStillOpen(scene, this))
                 return;
             ClearContent();
@@ -644,8 +643,7 @@ void OptionsPopup::PlayGamesCallback(engine::Ref*)
         return;
     }
     auto* data = new LoginToPlayGamesPopupData(
-        [] {
-            const bool success = SocialManager::isLoggedInToPlayGames();
+        [](bool success) {
             engine::log("loginCallback success=%d", success ? 1 : 0);
             if (success)
             {

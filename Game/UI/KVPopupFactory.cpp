@@ -425,6 +425,17 @@ Row twoCallbacks(const char* name, bool shadow)
     };
 }
 
+template <typename Payload>
+Row loginPrompt(const char* name)
+{
+    return [name](KVScene& scene, KVPopupType, PopupData* payload) {
+        auto* data = as<Payload>(payload);
+        if (data == nullptr)
+            return failed();
+        return centred(make(name, {&scene, data->mLoggedInCallback, data->mClosedCallback}), true);
+    };
+}
+
 KVPopupCreation challengeSummary(KVScene& scene, KVPopupType, PopupData* payload)
 {
     auto* data = as<ChallengeSummaryPopupData>(payload);
@@ -570,8 +581,8 @@ void KVPopupFactory::RegisterCreators()
         // Darkened like the developers' message that follows it: the menu behind is not for now.
         {32, plain("ChooseSexPopup::create", true)},
         {33, royalQuest},
-        {34, twoCallbacks<LoginToFacebookPopupData>("LoginToFacebookPopup::create", true)},
-        {35, twoCallbacks<LoginToPlayGamesPopupData>("LoginToPlayGamesPopup::create", true)},
+        {34, loginPrompt<LoginToFacebookPopupData>("LoginToFacebookPopup::create")},
+        {35, loginPrompt<LoginToPlayGamesPopupData>("LoginToPlayGamesPopup::create")},
         {36, challengeSummary},
         {37, boosterBought},
         {38, specialOffer},
@@ -599,6 +610,12 @@ void KVPopupFactory::RegisterCreators()
 void KVPopupFactory::SetCreateFunction(const std::string& name, CreateFunction function)
 {
     createFunctions()[name] = std::move(function);
+}
+
+bool KVPopupFactory::HasCreateFunction(const std::string& name)
+{
+    const auto found = createFunctions().find(name);
+    return found != createFunctions().end() && found->second;
 }
 
 void KVPopupFactory::ClearCreateFunctions()

@@ -46,6 +46,7 @@ public:
     // Fills the scene's creator table, one row per type.
     static void RegisterCreators();
     static void SetCreateFunction(const std::string& name, CreateFunction function);
+    static bool HasCreateFunction(const std::string& name);
     static void ClearCreateFunctions();
     static void SetHooks(Hooks hooks);
     static const Hooks& GetHooks();

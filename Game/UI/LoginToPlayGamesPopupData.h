@@ -5,16 +5,16 @@
 #include <functional>
 #include <utility>
 
-// The game-service log-in prompt (type 35).
+// The game-service log-in prompt (type 35): told whether the player is signed in after a
+// sign-in, or that the prompt was dismissed.
 class LoginToPlayGamesPopupData : public PopupData
 {
 public:
-    LoginToPlayGamesPopupData(std::function<void()> firstCallback,
-                              std::function<void()> secondCallback)
-        : mFirstCallback(std::move(firstCallback)), mSecondCallback(std::move(secondCallback))
+    LoginToPlayGamesPopupData(std::function<void(bool)> loggedInCallback, std::function<void()> closedCallback)
+        : mLoggedInCallback(std::move(loggedInCallback)), mClosedCallback(std::move(closedCallback))
     {
     }
 
-    std::function<void()> mFirstCallback;
-    std::function<void()> mSecondCallback;
+    std::function<void(bool)> mLoggedInCallback;
+    std::function<void()> mClosedCallback;
 };

@@ -182,6 +182,25 @@ void GameServer::pointSettingsAtIt() const
     ::setenv("KV2_CA_FILE", GameServerCertificates::get().caFile.c_str(), 1);
 }
 
+GameServer::Login GameServer::logIn(const std::string& playerId) const
+{
+    const GameCenterProof proof = proveGameCenter(playerId);
+    std::vector<std::string> headers = {"kv2version:v. 2.0 (15)", "kv2platform:iOS"};
+    headers.insert(headers.end(), proof.headers.begin(), proof.headers.end());
+    std::string body;
+    Login login;
+    if (fetch("POST", "/v1/user", "{\"UserData\": {\"GameCenterID\": \"" + proof.enciphered + "\"}}", &body, headers) !=
+        200)
+        return login;
+    rapidjson::Document answer;
+    answer.Parse(body.c_str());
+    if (answer.IsObject() && answer.HasMember("UserData") && answer["UserData"].IsObject() &&
+        answer["UserData"].HasMember("UserID") && answer["UserData"]["UserID"].IsString() &&
+        answer.HasMember("SessionToken") && answer["SessionToken"].IsString())
+        login = {answer["UserData"]["UserID"].GetString(), answer["SessionToken"].GetString()};
+    return login;
+}
+
 long GameServer::fetch(const std::string& method, const std::string& path, const std::string& requestBody,
                        std::string* body, const std::vector<std::string>& headers) const
 {

@@ -87,6 +87,17 @@ public:
     long fetch(const std::string& method, const std::string& path, const std::string& requestBody,
                std::string* body, const std::vector<std::string>& headers = {}) const;
 
+    // A games-service player `playerId` logged in with the kit's proof: the user it is and the
+    // session that lets requests act for it. Empty on failure.
+    struct Login
+    {
+        std::string userId;
+        std::string session;
+        // "kv2session:..." for a client's own headers.
+        std::string header() const { return "kv2session:" + session; }
+    };
+    Login logIn(const std::string& playerId) const;
+
 private:
     pid_t _pid = -1;
     int _port = 0;

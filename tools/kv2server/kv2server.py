@@ -21,6 +21,13 @@ with "kv2fbtoken", an access token the graph answers with that id. A "UserID" ne
 an identity another user holds answers 409. Success answers a new "SessionToken" beside the
 record.
 
+Every other /v1/ route but the ping acts for the user of the "kv2session" header, which must be
+the one the request names: the sender of a present sent, the target of presents listed or
+taken, the owner of a kingdom or of the quests started, a participant of a quest; the lookups of
+friends need a session of anyone. Anything else answers 403 and changes nothing. A sender has
+--present-slots slots; each send takes one, and they come back one after another, each
+--present-regeneration seconds after the last (a send beyond them answers 429).
+
 Every /v1/ request needs the "kv2version" and "kv2platform" headers (else 400 {"code": 400});
 errors answer {"code": STATUS} with that HTTP status. GET /json/?fields=... answers the
 geolocation record {"status", "continent", "countryCode"} from the options.
@@ -71,6 +78,10 @@ MAX_PARTICIPANTS = 5
 SOCIAL_KEYS = (("FacebookID", "facebook_id"), ("GameCenterID", "game_center_id"),
                ("GoogleGamesID", "google_games_id"))
 SIGNATURE_MAX_AGE = 600
+# The client's clock and ours may differ by this much when a slot comes back.
+SLOT_GRACE = 5
+VAR_DATA = os.path.join(HERE, "..", "..", "Resources", "Config", "var_data.csv")
+PRESENTS_MAX_COLUMN, PRESENT_REGENERATION_COLUMN = 15, 16
 
 
 class Refused(Exception):
@@ -119,6 +130,29 @@ def check_texts(value, depth=0):
             check_texts(item, depth + 1)
     elif isinstance(value, float) and (value != value or value in (float("inf"), float("-inf"))):
         raise Refused(400)
+
+
+def present_rules(path=VAR_DATA):
+    """The game's number of present slots and the seconds one takes to come back, from its
+    configuration table; 5 and 3600 where the table cannot be read."""
+    try:
+        with open(path, encoding="utf-8") as table:
+            rows = [line.rstrip("\r\n").split(",") for line in table if line.strip()]
+        values = rows[1]
+        return int(values[PRESENTS_MAX_COLUMN]), int(values[PRESENT_REGENERATION_COLUMN])
+    except (OSError, IndexError, ValueError):
+        return 5, 3600
+
+
+def own(actor, user_id):
+    """Refuses a request whose session is not the user it names."""
+    if not actor or actor != user_id:
+        raise Refused(403)
+
+
+def signed_in(actor):
+    if not actor:
+        raise Refused(403)
 
 
 def member(body, key):
@@ -179,7 +213,9 @@ class Proof:
 class Store:
     """The protocol's rules over one SQLite connection, one request at a time."""
 
-    def __init__(self, path):
+    def __init__(self, path, present_slots=5, present_regeneration=3600):
+        self.present_slots = present_slots
+        self.present_regeneration = present_regeneration
         self.lock = threading.Lock()
         self.db = sqlite3.connect(path, check_same_thread=False, isolation_level=None)
         self.db.row_factory = sqlite3.Row
@@ -288,11 +324,10 @@ class Store:
         db.execute("INSERT OR REPLACE INTO sessions (token, user_id) VALUES (?, ?)", (session, user_id))
         return {"code": 200, "UserData": written, "SessionToken": session}
 
-    def kingdom(self, db, body):
+    def kingdom(self, db, body, actor):
         record = member(body, "KingdomData")
         user_id = text(record, "UserID")
-        if db.execute("SELECT 1 FROM users WHERE user_id = ?", (user_id,)).fetchone() is None:
-            raise Refused(404)
+        own(actor, user_id)
         db.execute("INSERT OR REPLACE INTO kingdoms (user_id, record) VALUES (?, ?)",
                    (user_id, json.dumps(record)))
         return {"code": 200}
@@ -302,15 +337,17 @@ class Store:
         row = db.execute("SELECT record FROM kingdoms WHERE user_id = ?", (user_id,)).fetchone()
         return json.loads(row["record"]) if row is not None else None
 
-    def friends_kingdoms(self, db, body):
+    def friends_kingdoms(self, db, body, actor):
+        signed_in(actor)
         records = [self.kingdom_of(db, user_id) for user_id in friend_ids(body)]
         return {"code": 200, "LeaderboardData": [r for r in records if r is not None]}
 
-    def send_present(self, db, body, key=""):
+    def send_present(self, db, body, actor, key=""):
         record = member(body, "Present")
         sender, target = text(record, "SenderUserID"), text(record, "TargetUserID")
-        if not sender or not target:
+        if not sender or not target or sender == target:
             raise Refused(400)
+        own(actor, sender)
         if key:
             # A replay of a send that went through answers the present it made.
             row = db.execute("SELECT * FROM presents WHERE sender_user_id = ? AND idempotency_key = ?",
@@ -319,6 +356,9 @@ class Store:
                 return {"code": 200, "Present": {"PresentID": row["present_id"], "SenderUserID": sender,
                                                   "TargetUserID": row["target_user_id"],
                                                   "AmbassadorReply": bool(row["ambassador_reply"])}}
+        if db.execute("SELECT 1 FROM users WHERE user_id = ?", (target,)).fetchone() is None:
+            raise Refused(404)
+        self.take_present_slot(db, sender)
         present_id = secrets.token_hex(8)
         reply = record.get("AmbassadorReply") is True
         db.execute("INSERT INTO presents (present_id, sender_user_id, target_user_id, ambassador_reply, sent_at, "
@@ -327,8 +367,21 @@ class Store:
         return {"code": 200, "Present": {"PresentID": present_id, "SenderUserID": sender,
                                           "TargetUserID": target, "AmbassadorReply": reply}}
 
-    def get_presents(self, db, body):
+    def take_present_slot(self, db, sender):
+        now = int(time.time())
+        db.execute("DELETE FROM present_slots WHERE sender_user_id = ? AND slot_end <= ?", (sender, now - SLOT_GRACE))
+        in_use = db.execute("SELECT COUNT(*) FROM present_slots WHERE sender_user_id = ? AND slot_end > ?",
+                            (sender, now + SLOT_GRACE)).fetchone()[0]
+        if in_use >= self.present_slots:
+            raise Refused(429)
+        last = db.execute("SELECT MAX(slot_end) FROM present_slots WHERE sender_user_id = ?", (sender,)).fetchone()[0]
+        # Slots come back one after another.
+        db.execute("INSERT INTO present_slots (sender_user_id, slot_end) VALUES (?, ?)",
+                   (sender, max(last or 0, now) + self.present_regeneration))
+
+    def get_presents(self, db, body, actor):
         user_id = text(member(body, "UserData"), "UserID")
+        own(actor, user_id)
         rows = db.execute("SELECT * FROM presents WHERE target_user_id = ? ORDER BY sent_at, rowid",
                           (user_id,)).fetchall()
         return {"code": 200, "Presents": [
@@ -336,12 +389,17 @@ class Store:
              "TargetUserID": r["target_user_id"], "AmbassadorReply": bool(r["ambassador_reply"])}
             for r in rows]}
 
-    def receive_present(self, db, present_id):
-        if db.execute("DELETE FROM presents WHERE present_id = ?", (present_id,)).rowcount == 0:
+    def receive_present(self, db, present_id, actor):
+        signed_in(actor)
+        row = db.execute("SELECT target_user_id FROM presents WHERE present_id = ?", (present_id,)).fetchone()
+        if row is None:
             raise Refused(404)
+        own(actor, row["target_user_id"])
+        db.execute("DELETE FROM presents WHERE present_id = ?", (present_id,))
         return {"code": 200}
 
-    def friend_data(self, db, body):
+    def friend_data(self, db, body, actor):
+        signed_in(actor)
         friends = body.get("Friends")
         if not isinstance(friends, list):
             raise Refused(400)
@@ -369,11 +427,13 @@ class Store:
         return db.execute("SELECT * FROM quests WHERE owner_user_id = ? ORDER BY started_at DESC, rowid DESC",
                           (user_id,)).fetchone()
 
-    def quests_by_player(self, db, body):
+    def quests_by_player(self, db, body, actor):
+        own(actor, text(body, "UserID"))
         row = self.latest_quest_of(db, text(body, "UserID"))
         return {"code": 200, "QuestData": self.quest_record(db, row) if row is not None else None}
 
-    def quests_by_friends(self, db, body):
+    def quests_by_friends(self, db, body, actor):
+        signed_in(actor)
         quests = []
         for user_id in friend_ids(body):
             row = self.latest_quest_of(db, user_id)
@@ -381,10 +441,12 @@ class Store:
                 quests.append(self.quest_record(db, row))
         return {"code": 200, "QuestsData": quests}
 
-    def start_quest(self, db, body):
+    def start_quest(self, db, body, actor):
         user_id, definition = text(body, "UserID"), integer(body, "QuestDefinitionID")
         if not user_id or definition < 0:
             raise Refused(400)
+        # A session is only ever issued to an existing user.
+        own(actor, user_id)
         quest_id = secrets.token_hex(8)
         db.execute("INSERT INTO quests VALUES (?, ?, 1, ?, ?)", (quest_id, definition, user_id, int(time.time())))
         db.execute("INSERT INTO participants (quest_id, user_id, position, is_owner) VALUES (?, ?, 0, 1)",
@@ -392,7 +454,8 @@ class Store:
         return {"code": 200, "QuestID": quest_id}
 
     @staticmethod
-    def quest_and_participant(db, body):
+    def quest_and_participant(db, body, actor):
+        own(actor, text(body, "UserID"))
         quest = db.execute("SELECT * FROM quests WHERE quest_id = ?", (text(body, "QuestID"),)).fetchone()
         if quest is None:
             raise Refused(404)
@@ -400,8 +463,8 @@ class Store:
                                  (quest["quest_id"], text(body, "UserID"))).fetchone()
         return quest, participant
 
-    def join_quest(self, db, body):
-        quest, participant = self.quest_and_participant(db, body)
+    def join_quest(self, db, body, actor):
+        quest, participant = self.quest_and_participant(db, body, actor)
         count = db.execute("SELECT COUNT(*) FROM participants WHERE quest_id = ?", (quest["quest_id"],)).fetchone()[0]
         if not text(body, "UserID") or participant is not None or quest["quest_state"] != 1 \
                 or count >= MAX_PARTICIPANTS:
@@ -410,8 +473,8 @@ class Store:
                    (quest["quest_id"], text(body, "UserID"), count))
         return {"code": 200}
 
-    def change_participant(self, db, body, assignment, values, running_only):
-        quest, participant = self.quest_and_participant(db, body)
+    def change_participant(self, db, body, actor, assignment, values, running_only):
+        quest, participant = self.quest_and_participant(db, body, actor)
         if participant is None:
             raise Refused(404)
         if running_only and quest["quest_state"] != 1:
@@ -420,20 +483,20 @@ class Store:
                    values + (quest["quest_id"], participant["user_id"]))
         return {"code": 200}
 
-    def update_progress(self, db, body):
+    def update_progress(self, db, body, actor):
         progress = integer(body, "QuestProgress")
         if progress < 0:
             raise Refused(400)
-        _, participant = self.quest_and_participant(db, body)
+        _, participant = self.quest_and_participant(db, body, actor)
         if participant is not None and progress < participant["quest_progress"]:
             raise Refused(400)
-        return self.change_participant(db, body, "quest_progress = ?, progress_updated = 1", (progress,), True)
+        return self.change_participant(db, body, actor, "quest_progress = ?, progress_updated = 1", (progress,), True)
 
-    def collect_reward(self, db, body):
-        return self.change_participant(db, body, "reward_collected = 1", (), False)
+    def collect_reward(self, db, body, actor):
+        return self.change_participant(db, body, actor, "reward_collected = 1", (), False)
 
-    def set_state(self, db, body, state):
-        quest, participant = self.quest_and_participant(db, body)
+    def set_state(self, db, body, actor, state):
+        quest, participant = self.quest_and_participant(db, body, actor)
         if participant is None:
             raise Refused(404)
         if state == 2 and quest["quest_state"] == 3:
@@ -453,9 +516,9 @@ POST_ROUTES = {
     "/v1/quest/started-by-friends": Store.quests_by_friends,
     "/v1/quest/start": Store.start_quest,
     "/v1/quest/update-progress": Store.update_progress,
-    "/v1/quest/abandon": lambda store, db, body: store.set_state(db, body, 3),
+    "/v1/quest/abandon": lambda store, db, body, actor: store.set_state(db, body, actor, 3),
     "/v1/quest/join": Store.join_quest,
-    "/v1/quest/finish": lambda store, db, body: store.set_state(db, body, 2),
+    "/v1/quest/finish": lambda store, db, body, actor: store.set_state(db, body, actor, 2),
     "/v1/quest/collect-reward": Store.collect_reward,
 }
 PRESENT_PREFIX = "/v1/user/present/"
@@ -641,28 +704,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
         try:
             if self.command == "GET" and path == "/v1/ping":
                 return 200, {"code": 200, "timestamp": int(time.time())}
+            headers = {name.lower(): value for name, value in self.headers.items()}
             if self.command == "DELETE" and path.startswith(PRESENT_PREFIX):
                 present_id = urllib.parse.unquote(path[len(PRESENT_PREFIX):])
-                return 200, store.run(store.receive_present, present_id)
+                return 200, store.run(lambda db: store.receive_present(db, present_id, store.session_user(db, headers)))
             if self.command == "POST" and path == "/v1/user":
                 request = self.json_body(body)
-                headers = {name.lower(): value for name, value in self.headers.items()}
                 proof = self.server.settings.proof
                 return 200, store.run(lambda db, b: store.user(db, b, headers, proof), request)
             operation = POST_ROUTES.get(path) if self.command == "POST" else None
             if operation is None:
                 return 404, {"code": 404}
-            try:
-                request = json.loads(body.decode("utf-8"), parse_constant=refuse_constant)
-            except (UnicodeDecodeError, ValueError, RecursionError):
-                raise Refused(400)
-            if not isinstance(request, dict):
-                raise Refused(400)
-            check_texts(request)
+            request = self.json_body(body)
             if path == "/v1/user/sendpresent":
                 key = (self.headers.get("kv2idempotency") or "").strip()
-                return 200, store.run(lambda db, b: store.send_present(db, b, key), request)
-            return 200, store.run(lambda db, b: operation(store, db, b), request)
+                return 200, store.run(
+                    lambda db, b: store.send_present(db, b, store.session_user(db, headers), key), request)
+            return 200, store.run(lambda db, b: operation(store, db, b, store.session_user(db, headers)), request)
         except Refused as refused:
             return refused.status, {"code": refused.status}
         except Exception:  # a server fault answers, never drops the connection
@@ -772,6 +830,10 @@ def main(argv):
     parser.add_argument("--geo-status", default="success")
     parser.add_argument("--watch-pid", type=int, default=0, help="stop when this process ends")
     parser.add_argument("--graph", default="", help="the social network's graph fixture (JSON)")
+    slots, regeneration = present_rules()
+    parser.add_argument("--present-slots", type=int, default=slots, help="presents a sender may have under way")
+    parser.add_argument("--present-regeneration", type=int, default=regeneration,
+                        help="seconds until one more present slot is free")
     settings = parser.parse_args(argv)
 
     settings.graph_file = None
@@ -782,7 +844,7 @@ def main(argv):
             parser.error("--graph: the fixture is not a JSON object")
     settings.graph = Graph(settings.graph_file)
 
-    settings.store = Store(settings.db)
+    settings.store = Store(settings.db, settings.present_slots, settings.present_regeneration)
     settings.proof = Proof(settings.graph)
     settings.control = Control() if settings.control else None
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

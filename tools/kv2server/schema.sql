@@ -34,6 +34,14 @@ CREATE TABLE IF NOT EXISTS presents (
 );
 CREATE INDEX IF NOT EXISTS presents_target ON presents (target_user_id);
 
+-- Each present slot a sender took, until it comes back; kept apart from the presents, which go
+-- when received.
+CREATE TABLE IF NOT EXISTS present_slots (
+    sender_user_id TEXT NOT NULL,
+    slot_end       INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS present_slots_sender ON present_slots (sender_user_id);
+
 -- State 1 running, 2 ended, 3 abandoned.
 CREATE TABLE IF NOT EXISTS quests (
     quest_id            TEXT PRIMARY KEY,

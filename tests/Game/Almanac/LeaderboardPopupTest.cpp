@@ -9,6 +9,7 @@
 #include "App/SceneWiring.h"
 #include "Config/Config.h"
 #include "Foundation/LifecycleLog.h"
+#include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Online/ServerDataManager.h"
@@ -164,6 +165,60 @@ TEST_F(LeaderboardPopupTest, FriendsPageRefreshesOnTheFriendsEvent)
     ASSERT_NE(friends, nullptr);
     ASSERT_EQ(friends->GetRecords().size(), 1u);
     EXPECT_EQ(friends->GetRecords()[0].UserID, "f3");
+}
+
+TEST_F(LeaderboardPopupTest, FreshFriendsRecordsOnTheFriendsPageAskForTheFriendsAlmanacLesson)
+{
+    struct Restore
+    {
+        KVSceneHooks saved = KVScene::GetHooks();
+        ~Restore()
+        {
+            KVScene::ResetHooks();
+            KVScene::SetHooks(saved);
+        }
+    } restore;
+    std::vector<int> requested;
+    bool played = false;
+    KVSceneHooks hooks = restore.saved;
+    hooks.wasTutorialPlayed = [&played](int) { return played; };
+    hooks.tryToPlayTutorial = [&requested](KVScene*, int type) { requested.push_back(type); };
+    KVScene::SetHooks(hooks);
+
+    struct Case
+    {
+        const char* name;
+        int tab;
+        bool refreshed;
+        bool played;
+        std::vector<int> requested;
+    };
+    const Case cases[] = {
+        {"fresh records on the friends page", LeaderboardPopup::kLeaderboardsTab, true, false, {38}},
+        {"a failed refresh", LeaderboardPopup::kLeaderboardsTab, false, false, {}},
+        {"the lesson played", LeaderboardPopup::kLeaderboardsTab, true, true, {}},
+        {"the royal quests page", LeaderboardPopup::kRoyalQuestsTab, true, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LeaderboardPopup* book = openLeaderboard(c.tab);
+        ASSERT_NE(book, nullptr);
+        requested.clear();
+        played = c.played;
+        ServerDataManager::GetInstance()->SetLeaderboards({friendRecord("f3", 5)});
+        postEvent("", kMRWEventLeaderboardsRefreshed, new MRWEventData<bool>(c.refreshed));
+        EXPECT_EQ(requested, c.requested);
+        if (!c.requested.empty())
+        {
+            auto* friends = dynamic_cast<LeaderboardTab*>(book->GetPage());
+            ASSERT_NE(friends, nullptr);
+            ASSERT_EQ(friends->GetRecords().size(), 1u) << "the page shows the fresh records first";
+            EXPECT_EQ(friends->GetRecords()[0].UserID, "f3");
+        }
+        book->ClosePopup();
+        runFor(0.5f);
+    }
 }
 
 TEST_F(LeaderboardPopupTest, TutorialHooksPointAtTheFriendsAlmanacOrTheStartAndGoAgain)

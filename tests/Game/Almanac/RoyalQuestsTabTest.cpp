@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -261,6 +262,16 @@ protected:
         return done();
     }
 
+    // The client acts as `login` from now on.
+    static void actAs(const testsupport::GameServer::Login& login)
+    {
+        std::vector<std::string>& headers = ServerManager::getInstance()->mvHeaders;
+        headers.erase(std::remove_if(headers.begin(), headers.end(),
+                                     [](const std::string& line) { return line.rfind("kv2session:", 0) == 0; }),
+                      headers.end());
+        headers.push_back(login.header());
+    }
+
     // Starts quest 4 for `user` and waits for the answer's handling.
     bool start(const std::string& user, Journal& journal, std::string* questId = nullptr)
     {
@@ -286,9 +297,13 @@ protected:
 
 TEST_F(RoyalQuestsServerTest, TheServerStartsAQuestAndAFriendJoinsIt)
 {
+    const testsupport::GameServer::Login owner = spServer->logIn("G:owner");
+    const testsupport::GameServer::Login friendly = spServer->logIn("G:friend");
+    ASSERT_FALSE(owner.session.empty());
+    actAs(owner);
     Journal journal;
     std::string questId;
-    ASSERT_TRUE(start("owner", journal, &questId));
+    ASSERT_TRUE(start(owner.userId, journal, &questId));
     EXPECT_FALSE(questId.empty());
     EXPECT_EQ(journal.lines.size(), 5u);
 
@@ -299,8 +314,9 @@ TEST_F(RoyalQuestsServerTest, TheServerStartsAQuestAndAFriendJoinsIt)
     quest.QuestState = 1;
     bool answered = false;
     bool joined = false;
-    ServerManager::getInstance()->queryJoinQuest("friend", questId, [&](const ServerResponseData* reply) {
-        joined = RoyalQuestsTab::HandleJoinAnswer(reply, "friend", quest, friendJournal.calls());
+    actAs(friendly);
+    ServerManager::getInstance()->queryJoinQuest(friendly.userId, questId, [&](const ServerResponseData* reply) {
+        joined = RoyalQuestsTab::HandleJoinAnswer(reply, friendly.userId, quest, friendJournal.calls());
         answered = true;
     });
     ASSERT_TRUE(runUntil([&] { return answered; }));

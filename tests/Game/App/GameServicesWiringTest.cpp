@@ -126,6 +126,12 @@ TEST_F(GameServicesWiringTest, TheMainMenuFollowsTheLocalGamesService)
     EXPECT_FALSE(menu.createBoard) << "the menu builds the board scene itself";
 }
 
+TEST_F(GameServicesWiringTest, TheLogInPromptsTheOptionsAndTheBooksAskForAreBuilt)
+{
+    for (const char* name : {"LoginToFacebookPopup::create", "LoginToPlayGamesPopup::create", "LoadingPopup::create"})
+        EXPECT_TRUE(KVPopupFactory::HasCreateFunction(name)) << name;
+}
+
 TEST_F(GameServicesWiringTest, TheServerDataCacheReadsThePopupsOwnType)
 {
     class Popup : public KVPopup

@@ -98,7 +98,24 @@ GALLERY_SCREEN("leaderboard", "book, royal quests: the player's running quest to
     own.QuestID = "own";
     own.QuestDefinitionID = 101;
     own.QuestState = 1;
-    own.Participants.emplace_back("me", true, 3, true, false);
+    const ServerKingdomData mine = friendRecord("me", "Ysolde", 2500);
+    own.Participants.emplace_back("me", true, 3, true, false, &mine);
+    ChallengeManager* challenges = ChallengeManager::GetInstance();
+    challenges->OnQuestStarted("me", &own);
+    challenges->RefreshRoyalQuests();
+    LeaderboardPopup::SetRememberedTab(LeaderboardPopup::kRoyalQuestsTab);
+    screen.scene->TryToAddPopup(LeaderboardPopup::kType, new StringIntData("", 0), false);
+}
+
+GALLERY_SCREEN("leaderboard", "book, royal quests: the player's ended quest with its reward to take")
+{
+    prepareLeaderboard(screen);
+    ServerQuestData own;
+    own.QuestID = "own";
+    own.QuestDefinitionID = 101;
+    own.QuestState = 2;
+    const ServerKingdomData mine = friendRecord("me", "Ysolde", 2500);
+    own.Participants.emplace_back("me", true, 40, true, false, &mine);
     ChallengeManager* challenges = ChallengeManager::GetInstance();
     challenges->OnQuestStarted("me", &own);
     challenges->RefreshRoyalQuests();

@@ -1,10 +1,14 @@
 #include "Gallery.h"
 
 #include "Config/Config.h"
+#include "Shop/LoginToFacebookPopup.h"
+#include "Shop/LoginToPlayGamesPopup.h"
 #include "Shop/RateGamePopup.h"
 #include "Shop/StartEndGamePopup.h"
 #include "Shop/WhatsNewPopup.h"
 #include "UI/KVPopupFactory.h"
+#include "UI/LoginToFacebookPopupData.h"
+#include "UI/LoginToPlayGamesPopupData.h"
 #include "UI/WhatsNewPopupData.h"
 
 #include "scene/Scene.h"
@@ -19,6 +23,8 @@ void withMetaPopups(gallery::Screen& screen)
     StartEndGamePopup::Register();
     RateGamePopup::Register();
     WhatsNewPopup::Register();
+    LoginToFacebookPopup::Register();
+    LoginToPlayGamesPopup::Register();
     screen.cleanUps.push_back([] {
         support::runScene(engine::Scene::create());
         support::drainAutoreleasePool();
@@ -47,4 +53,19 @@ GALLERY_SCREEN("meta popups", "what's new")
     const auto& entries = Config::GetInstance()->GetWhatsNewEntries();
     if (!entries.empty())
         screen.scene->TryToAddPopup(WhatsNewPopup::kType, new WhatsNewPopupData(&entries.rbegin()->second), false);
+}
+
+GALLERY_SCREEN("meta popups", "social log-in prompt")
+{
+    withMetaPopups(screen);
+    screen.scene->TryToAddPopup(LoginToFacebookPopup::kType, new LoginToFacebookPopupData(nullptr, nullptr), false);
+    screen.waive("cut", "the close button sits on the popup's corner by design");
+    screen.waive("contrast", "the network's log-in button keeps its white on the teal of button style 6");
+}
+
+GALLERY_SCREEN("meta popups", "games-service log-in prompt")
+{
+    withMetaPopups(screen);
+    screen.scene->TryToAddPopup(LoginToPlayGamesPopup::kType, new LoginToPlayGamesPopupData(nullptr, nullptr), false);
+    screen.waive("cut", "the close button sits on the popup's corner by design");
 }

@@ -411,7 +411,7 @@ TEST_F(MainMenuSceneTest, AFailedGameServiceLogInIsReportedAndTheButtonComesBack
     menusupport::FakeMenuPopup* login = _popups->last(35);
     ASSERT_NE(login, nullptr);
     runFor(0.3f);
-    login->yes(); // finished, not signed in
+    login->loggedIn(false);
     menusupport::FakeMenuPopup* warning = _popups->last(20);
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(warning->header, text("sq_warning"));
@@ -441,7 +441,7 @@ TEST_F(MainMenuSceneTest, ALogInWithoutACloudContainerLeavesTheStorageForTheNext
     runFor(0.3f);
     Settings::GetInstance()->meSelectedSaveStorage = 1;
     _social->loggedIn = true;
-    login->yes(); // the switch would stop the game without a container
+    login->loggedIn(true); // the switch would stop the game without a container
     runFor(0.3f);
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), menu);
     EXPECT_EQ(Settings::GetInstance()->meSelectedSaveStorage, 0);

@@ -317,12 +317,13 @@ TEST_F(ServerManagerTest, ServerAnswersReachTheCallbacks)
     EXPECT_EQ(refused.code, 403);
     EXPECT_TRUE(refused.userId.empty());
 
-    // A 404 with a JSON code is an answer: the caller's test of the code decides.
+    // A refusal with a JSON code is an answer (here: no session yet): the caller's test of the
+    // code decides.
     Outcome missing;
     server->queryReceivePresent("no-such-present", record(missing));
     ASSERT_TRUE(wait(missing));
     EXPECT_TRUE(missing.answered);
-    EXPECT_EQ(missing.code, 404);
+    EXPECT_EQ(missing.code, 403);
 }
 
 TEST_F(ServerManagerTest, FailedAnswersGiveNull)
@@ -466,7 +467,7 @@ TEST_F(ServerManagerTest, BadInputNeverShapesTheRequest)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "DELETE");
     EXPECT_EQ(requests[0].path, "/v1/user/present/a%2Fb%3Fc");
-    EXPECT_EQ(received.code, 404);
+    EXPECT_EQ(received.code, 403) << "no session";
 }
 
 TEST_F(ServerManagerTest, AddressThatIsNotHttpsIsRefused)

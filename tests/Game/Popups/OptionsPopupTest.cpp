@@ -409,7 +409,7 @@ TEST_F(OptionsPopupTest, TheFacebookButtonLogsOutOrOpensThePromptAndRebuildsAfte
     ASSERT_NE(prompt, nullptr);
     const engine::Node* before = popup->GetContent();
     signInToSocialNetwork();
-    prompt->yes();
+    prompt->loggedIn(true);
     EXPECT_EQ(logCount("OptionsPopup - Facebook login finished. success=1"), 1);
     EXPECT_NE(popup->GetContent(), before);
     EXPECT_NE(buttonReading(popup->GetContentMenu(), text("mm_fb_logout")), nullptr);

@@ -94,6 +94,8 @@ std::string describe(const std::any& value, const KVScene* scene)
         return "rgb" + std::to_string(colour->r) + "," + std::to_string(colour->g) + "," + std::to_string(colour->b);
     if (const auto* call = std::any_cast<std::function<void()>>(&value))
         return *call ? "fn" : "nofn";
+    if (const auto* result = std::any_cast<std::function<void(bool)>>(&value))
+        return *result ? "result" : "noresult";
     if (std::any_cast<TermsPopupData::Handler>(&value) != nullptr)
         return "handler";
     if (const auto* list = std::any_cast<std::vector<const CrestDefinition*>>(&value))
@@ -295,10 +297,10 @@ TEST_F(KVPopupFactoryTest, EveryTypeBuildsItsClassWithItsArgumentsPlacementAndSh
         {31, none, "LeaderboardPopup::create", "scene '' false", atCentre, true},
         {32, none, "ChooseSexPopup::create", "scene", atCentre, true},
         {33, none, "ChooseNewRoyalQuestPopup::create", "scene", atCentre, true},
-        {34, [] { return new LoginToFacebookPopupData(call(), nullptr); }, "LoginToFacebookPopup::create",
-         "scene fn nofn", atCentre, true},
+        {34, [] { return new LoginToFacebookPopupData([](bool) {}, nullptr); }, "LoginToFacebookPopup::create",
+         "scene result nofn", atCentre, true},
         {35, [] { return new LoginToPlayGamesPopupData(nullptr, call()); }, "LoginToPlayGamesPopup::create",
-         "scene nofn fn", atCentre, true},
+         "scene noresult fn", atCentre, true},
         {36, [] { return new ChallengeSummaryPopupData(kChallenge, true); }, "ChallengeSummaryPopup::create",
          "scene " + hex(kChallenge) + " true", atCentre, true},
         {37, [] { return new IntData(6); }, "BoosterBoughtPopup::create", "scene 6", atCentre, true},

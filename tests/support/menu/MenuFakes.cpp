@@ -132,13 +132,13 @@ MenuPopups::MenuPopups()
             }
             if (const auto* login = dynamic_cast<LoginToPlayGamesPopupData*>(payload))
             {
-                popup->yes = login->mFirstCallback;
-                popup->cancel = login->mSecondCallback;
+                popup->loggedIn = login->mLoggedInCallback;
+                popup->cancel = login->mClosedCallback;
             }
             if (const auto* login = dynamic_cast<LoginToFacebookPopupData*>(payload))
             {
-                popup->yes = login->mFirstCallback;
-                popup->cancel = login->mSecondCallback;
+                popup->loggedIn = login->mLoggedInCallback;
+                popup->cancel = login->mClosedCallback;
             }
             opened.push_back(popup);
             KVPopupCreation made;

@@ -69,9 +69,10 @@ public:
     bool interactive = false;
     std::string header;
     std::string text;
-    std::function<void()> yes;    // the confirmation's yes, or the log-in's first callback
-    std::function<void()> no;     // the confirmation's no
-    std::function<void()> cancel; // the log-in's cancel callback
+    std::function<void()> yes;          // the confirmation's yes
+    std::function<void()> no;           // the confirmation's no
+    std::function<void(bool)> loggedIn; // the log-in's outcome
+    std::function<void()> cancel;       // the log-in's closed callback
 
 private:
     FakeMenuPopup(KVScene* scene, KVPopupType type) : KVPopup(scene, type) {}

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,14 @@ std::string createUser(const GameServer& server, const std::string& member)
     return logIn(server, member, {"kv2fbtoken:tok-ann"}).userId;
 }
 
+// The protocol headers with the session of `login`: the requests it may make.
+std::vector<std::string> as(const Login& login)
+{
+    std::vector<std::string> headers = kHeaders;
+    headers.push_back("kv2session:" + login.session);
+    return headers;
+}
+
 std::string questBody(const std::string& user, const std::string& quest, const std::string& more = "")
 {
     return "{\"UserID\": \"" + user + "\", \"QuestID\": \"" + quest + "\"" + more + "}";
@@ -118,7 +127,8 @@ TEST_F(GameServerTest, UsersFriendsAndKingdoms)
     ASSERT_TRUE(mServer.setGraph(R"({"tok-ann": {"me": {"id": "fb-ann", "name": "Ann"}}})"));
     const std::string ann = createUser(mServer, R"("FacebookID": "fb-ann", "Name": "Ann")");
     const testsupport::GameCenterProof boProof = testsupport::proveGameCenter("G:bo");
-    const std::string bo = logInGameCenter(mServer, "G:bo").userId;
+    const Login boLogin = logInGameCenter(mServer, "G:bo");
+    const std::string bo = boLogin.userId;
     ASSERT_FALSE(ann.empty());
     EXPECT_NE(ann, bo);
     // Found again by any of its ids, which adds the other.
@@ -137,63 +147,101 @@ TEST_F(GameServerTest, UsersFriendsAndKingdoms)
                   .code(),
               200);
 
-    const Answer friends =
-        call(mServer, "POST", "/v1/user/getfrienddata",
-             "{\"Friends\": [{\"GameCenterID\": \"" + boProof.enciphered +
-                 "\"}, {\"FacebookID\": \"unknown\"}, {\"FacebookID\": \"fb-ann\"}]}");
+    const std::string lookup = "{\"Friends\": [{\"GameCenterID\": \"" + boProof.enciphered +
+                               "\"}, {\"FacebookID\": \"unknown\"}, {\"FacebookID\": \"fb-ann\"}]}";
+    EXPECT_EQ(call(mServer, "POST", "/v1/user/getfrienddata", lookup).status, 403) << "only for a player";
+    const Answer friends = call(mServer, "POST", "/v1/user/getfrienddata", lookup, as(boLogin));
     ASSERT_EQ(friends.code(), 200);
     ASSERT_EQ(friends.json["Friends"].Size(), 2u);
     EXPECT_EQ(std::string(friends.json["Friends"][0]["UserID"].GetString()), bo);
-    EXPECT_EQ(call(mServer, "POST", "/v1/user/getfrienddata", R"({"Friends": [{"FacebookID": "unknown"}]})").code(), 201);
+    EXPECT_EQ(
+        call(mServer, "POST", "/v1/user/getfrienddata", R"({"Friends": [{"FacebookID": "unknown"}]})", as(boLogin)).code(),
+        201);
 
-    EXPECT_EQ(call(mServer, "POST", "/v1/kingdom", "{\"KingdomData\": {\"UserID\": \"" + bo + "\", \"Score\": 4}}").code(),
+    EXPECT_EQ(call(mServer, "POST", "/v1/kingdom", "{\"KingdomData\": {\"UserID\": \"" + bo + "\", \"Score\": 4}}",
+                   as(boLogin))
+                  .code(),
               200);
-    EXPECT_EQ(call(mServer, "POST", "/v1/kingdom", R"({"KingdomData": {"UserID": "nobody"}})").code(), 404);
+    EXPECT_EQ(call(mServer, "POST", "/v1/kingdom", R"({"KingdomData": {"UserID": "nobody"}})", as(boLogin)).code(), 403);
     const Answer board = call(mServer, "POST", "/v1/users/friends/getkingdomdata",
-                              "{\"Friends\": [{\"UserID\": \"" + ann + "\"}, {\"UserID\": \"" + bo + "\"}]}");
+                              "{\"Friends\": [{\"UserID\": \"" + ann + "\"}, {\"UserID\": \"" + bo + "\"}]}",
+                              as(boLogin));
     ASSERT_EQ(board.code(), 200);
     ASSERT_EQ(board.json["LeaderboardData"].Size(), 1u); // Ann sent none
     EXPECT_EQ(board.json["LeaderboardData"][0]["Score"].GetInt(), 4);
 }
 
+namespace {
+
+// The body of a present from `sender` to `target`.
+std::string present(const Login& sender, const Login& target)
+{
+    return "{\"Present\": {\"PresentID\": \"\", \"SenderUserID\": \"" + sender.userId + "\", \"TargetUserID\": \"" +
+           target.userId + "\", \"AmbassadorReply\": false}}";
+}
+
+std::string userData(const Login& login)
+{
+    return "{\"UserData\": {\"UserID\": \"" + login.userId + "\"}}";
+}
+
+} // namespace
+
 TEST_F(GameServerTest, PresentsAreMadeListedAndTaken)
 {
-    const Answer sent = call(mServer, "POST", "/v1/user/sendpresent",
-                             R"({"Present": {"PresentID": "", "SenderUserID": "a", "TargetUserID": "b", "AmbassadorReply": false}})");
+    const Login a = logInGameCenter(mServer, "G:a");
+    const Login b = logInGameCenter(mServer, "G:b");
+    const Answer sent = call(mServer, "POST", "/v1/user/sendpresent", present(a, b), as(a));
     ASSERT_EQ(sent.code(), 200);
     const std::string id = sent.json["Present"]["PresentID"].GetString();
     ASSERT_FALSE(id.empty());
-    EXPECT_EQ(call(mServer, "POST", "/v1/user/sendpresent", R"({"Present": {"SenderUserID": "a"}})").code(), 400);
+    EXPECT_EQ(call(mServer, "POST", "/v1/user/sendpresent",
+                   "{\"Present\": {\"SenderUserID\": \"" + a.userId + "\"}}", as(a))
+                  .code(),
+              400);
+    EXPECT_EQ(call(mServer, "POST", "/v1/user/sendpresent",
+                   "{\"Present\": {\"SenderUserID\": \"" + a.userId + "\", \"TargetUserID\": \"nobody\"}}", as(a))
+                  .code(),
+              404);
 
-    const Answer listed = call(mServer, "POST", "/v1/user/getpresents", R"({"UserData": {"UserID": "b"}})");
+    const Answer listed = call(mServer, "POST", "/v1/user/getpresents", userData(b), as(b));
     ASSERT_EQ(listed.json["Presents"].Size(), 1u);
     EXPECT_EQ(std::string(listed.json["Presents"][0]["PresentID"].GetString()), id);
-    EXPECT_EQ(call(mServer, "DELETE", "/v1/user/present/" + id).code(), 200);
-    EXPECT_EQ(call(mServer, "DELETE", "/v1/user/present/" + id).code(), 404);
-    EXPECT_EQ(call(mServer, "POST", "/v1/user/getpresents", R"({"UserData": {"UserID": "b"}})").json["Presents"].Size(), 0u);
+    EXPECT_EQ(call(mServer, "DELETE", "/v1/user/present/" + id, "", as(b)).code(), 200);
+    EXPECT_EQ(call(mServer, "DELETE", "/v1/user/present/" + id, "", as(b)).code(), 404);
+    EXPECT_EQ(call(mServer, "POST", "/v1/user/getpresents", userData(b), as(b)).json["Presents"].Size(), 0u);
 }
 
 TEST_F(GameServerTest, QuestsFollowTheirRules)
 {
-    const Answer started = call(mServer, "POST", "/v1/quest/start", R"({"UserID": "owner", "QuestDefinitionID": 101})");
+    std::map<std::string, Login> players;
+    for (const char* name : {"owner", "f1", "f2", "f3", "f4", "f5", "f9"})
+        players[name] = logInGameCenter(mServer, std::string("G:") + name);
+    // A quest call of `name`, with that player's session.
+    const auto quest = [this, &players](const char* path, const char* name, const std::string& questId,
+                                        const std::string& more = "") {
+        return call(mServer, "POST", path, questBody(players[name].userId, questId, more), as(players[name]));
+    };
+    const Answer started = call(mServer, "POST", "/v1/quest/start",
+                                "{\"UserID\": \"" + players["owner"].userId + "\", \"QuestDefinitionID\": 101}",
+                                as(players["owner"]));
     ASSERT_EQ(started.code(), 200);
-    const std::string quest = started.text("QuestID");
-    ASSERT_FALSE(quest.empty());
+    const std::string id = started.text("QuestID");
+    ASSERT_FALSE(id.empty());
 
     for (const char* user : {"f1", "f2", "f3", "f4"})
-        EXPECT_EQ(call(mServer, "POST", "/v1/quest/join", questBody(user, quest)).code(), 200) << user;
-    EXPECT_NE(call(mServer, "POST", "/v1/quest/join", questBody("f5", quest)).code(), 200); // a sixth
-    EXPECT_NE(call(mServer, "POST", "/v1/quest/join", questBody("f1", quest)).code(), 200); // already in
-    EXPECT_EQ(call(mServer, "POST", "/v1/quest/join", questBody("f1", "no-such-quest")).code(), 404);
+        EXPECT_EQ(quest("/v1/quest/join", user, id).code(), 200) << user;
+    EXPECT_NE(quest("/v1/quest/join", "f5", id).code(), 200); // a sixth
+    EXPECT_NE(quest("/v1/quest/join", "f1", id).code(), 200); // already in
+    EXPECT_EQ(quest("/v1/quest/join", "f1", "no-such-quest").code(), 404);
 
-    EXPECT_EQ(call(mServer, "POST", "/v1/quest/update-progress", questBody("f2", quest, ", \"QuestProgress\": 30")).code(),
-              200);
-    EXPECT_EQ(call(mServer, "POST", "/v1/quest/update-progress", questBody("f9", quest, ", \"QuestProgress\": 3")).code(),
-              404);
-    EXPECT_EQ(call(mServer, "POST", "/v1/quest/collect-reward", questBody("f3", quest)).code(), 200);
-    EXPECT_EQ(call(mServer, "POST", "/v1/quest/finish", questBody("owner", quest)).code(), 200);
+    EXPECT_EQ(quest("/v1/quest/update-progress", "f2", id, ", \"QuestProgress\": 30").code(), 200);
+    EXPECT_EQ(quest("/v1/quest/update-progress", "f9", id, ", \"QuestProgress\": 3").code(), 404);
+    EXPECT_EQ(quest("/v1/quest/collect-reward", "f3", id).code(), 200);
+    EXPECT_EQ(quest("/v1/quest/finish", "owner", id).code(), 200);
 
-    Answer mine = call(mServer, "POST", "/v1/quest/started-by-player", R"({"UserID": "owner"})");
+    const std::string ownerOnly = "{\"UserID\": \"" + players["owner"].userId + "\"}";
+    Answer mine = call(mServer, "POST", "/v1/quest/started-by-player", ownerOnly, as(players["owner"]));
     ASSERT_EQ(mine.code(), 200);
     const rapidjson::Value& q = mine.json["QuestData"];
     EXPECT_EQ(q["QuestState"].GetInt(), 2);
@@ -204,15 +252,85 @@ TEST_F(GameServerTest, QuestsFollowTheirRules)
     EXPECT_TRUE(q["Participants"][2]["ProgressUpdated"].GetBool());
     EXPECT_TRUE(q["Participants"][3]["RewardCollected"].GetBool());
     // An ended quest takes no more progress.
-    EXPECT_NE(call(mServer, "POST", "/v1/quest/update-progress", questBody("f2", quest, ", \"QuestProgress\": 40")).code(),
-              200);
+    EXPECT_NE(quest("/v1/quest/update-progress", "f2", id, ", \"QuestProgress\": 40").code(), 200);
 
-    EXPECT_EQ(call(mServer, "POST", "/v1/quest/abandon", questBody("f1", quest)).code(), 200);
+    EXPECT_EQ(quest("/v1/quest/abandon", "f1", id).code(), 200);
     const Answer friends = call(mServer, "POST", "/v1/quest/started-by-friends",
-                                R"({"Friends": [{"UserID": "owner"}, {"UserID": "f1"}]})");
+                                "{\"Friends\": [{\"UserID\": \"" + players["owner"].userId + "\"}, {\"UserID\": \"" +
+                                    players["f1"].userId + "\"}]}",
+                                as(players["f9"]));
     ASSERT_EQ(friends.json["QuestsData"].Size(), 1u);
     EXPECT_EQ(friends.json["QuestsData"][0]["QuestState"].GetInt(), 3);
-    EXPECT_TRUE(call(mServer, "POST", "/v1/quest/started-by-player", R"({"UserID": "f1"})").json["QuestData"].IsNull());
+    EXPECT_TRUE(call(mServer, "POST", "/v1/quest/started-by-player", "{\"UserID\": \"" + players["f1"].userId + "\"}",
+                     as(players["f1"]))
+                    .json["QuestData"]
+                    .IsNull());
+}
+
+// Ann's session naming Bo on each route family: refused, and Bo's data as it was.
+TEST_F(GameServerTest, ASessionActsOnlyForItsOwnPlayer)
+{
+    const Login ann = logInGameCenter(mServer, "G:ann");
+    const Login bo = logInGameCenter(mServer, "G:bo");
+    const Login cy = logInGameCenter(mServer, "G:cy");
+    ASSERT_EQ(call(mServer, "POST", "/v1/kingdom", "{\"KingdomData\": {\"UserID\": \"" + bo.userId + "\", \"Score\": 7}}",
+                   as(bo))
+                  .code(),
+              200);
+    const Answer sent = call(mServer, "POST", "/v1/user/sendpresent", present(cy, bo), as(cy));
+    ASSERT_EQ(sent.code(), 200);
+    const std::string presentId = sent.json["Present"]["PresentID"].GetString();
+    const Answer started = call(mServer, "POST", "/v1/quest/start",
+                                "{\"UserID\": \"" + bo.userId + "\", \"QuestDefinitionID\": 101}", as(bo));
+    const std::string questId = started.text("QuestID");
+    ASSERT_FALSE(questId.empty());
+    ASSERT_EQ(call(mServer, "POST", "/v1/quest/update-progress", questBody(bo.userId, questId, ", \"QuestProgress\": 5"),
+                   as(bo))
+                  .code(),
+              200);
+
+    struct Case
+    {
+        const char* name;
+        const char* method;
+        std::string path;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"a kingdom", "POST", "/v1/kingdom", "{\"KingdomData\": {\"UserID\": \"" + bo.userId + "\", \"Score\": 1}}"},
+        {"a present sent as Bo", "POST", "/v1/user/sendpresent", present(bo, cy)},
+        {"Bo's presents listed", "POST", "/v1/user/getpresents", userData(bo)},
+        {"Bo's present taken", "DELETE", "/v1/user/present/" + presentId, ""},
+        {"Bo's quest looked up", "POST", "/v1/quest/started-by-player", "{\"UserID\": \"" + bo.userId + "\"}"},
+        {"a quest started for Bo", "POST", "/v1/quest/start", "{\"UserID\": \"" + bo.userId + "\", \"QuestDefinitionID\": 102}"},
+        {"Bo's progress", "POST", "/v1/quest/update-progress", questBody(bo.userId, questId, ", \"QuestProgress\": 9")},
+        {"Bo's reward", "POST", "/v1/quest/collect-reward", questBody(bo.userId, questId)},
+        {"Bo's quest abandoned", "POST", "/v1/quest/abandon", questBody(bo.userId, questId)},
+        {"Bo's quest finished", "POST", "/v1/quest/finish", questBody(bo.userId, questId)},
+        {"Cy joining as Bo", "POST", "/v1/quest/join", questBody(cy.userId, questId)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(call(mServer, c.method, c.path, c.body, as(ann)).status, 403);
+        EXPECT_EQ(call(mServer, c.method, c.path, c.body).status, 403) << "no session at all";
+        std::vector<std::string> forged = kHeaders;
+        forged.push_back("kv2session:not-a-session");
+        EXPECT_EQ(call(mServer, c.method, c.path, c.body, forged).status, 403) << "an unknown session";
+    }
+
+    const Answer board = call(mServer, "POST", "/v1/users/friends/getkingdomdata",
+                              "{\"Friends\": [{\"UserID\": \"" + bo.userId + "\"}]}", as(ann));
+    ASSERT_EQ(board.json["LeaderboardData"].Size(), 1u);
+    EXPECT_EQ(board.json["LeaderboardData"][0]["Score"].GetInt(), 7);
+    EXPECT_EQ(call(mServer, "POST", "/v1/user/getpresents", userData(bo), as(bo)).json["Presents"].Size(), 1u);
+    EXPECT_EQ(call(mServer, "POST", "/v1/user/getpresents", userData(cy), as(cy)).json["Presents"].Size(), 0u);
+    const Answer quest = call(mServer, "POST", "/v1/quest/started-by-player", "{\"UserID\": \"" + bo.userId + "\"}", as(bo));
+    EXPECT_EQ(quest.json["QuestData"]["QuestState"].GetInt(), 1);
+    EXPECT_EQ(quest.json["QuestData"]["QuestDefinitionID"].GetInt(), 101);
+    ASSERT_EQ(quest.json["QuestData"]["Participants"].Size(), 1u);
+    EXPECT_EQ(quest.json["QuestData"]["Participants"][0]["QuestProgress"].GetInt(), 5);
+    EXPECT_FALSE(quest.json["QuestData"]["Participants"][0]["RewardCollected"].GetBool());
 }
 
 TEST(GameServerStateTest, CommittedStateOutlivesAKilledServer)
@@ -284,7 +402,7 @@ TEST_F(GameServerTest, ALogInNeedsProofOfEveryIdentityItNames)
 
     // Nobody was changed or bound: each is still found as itself, under its own name.
     const Answer found = call(mServer, "POST", "/v1/user/getfrienddata",
-                              "{\"Friends\": [{\"FacebookID\": \"fb-ann\"}, {" + boId + "}]}");
+                              "{\"Friends\": [{\"FacebookID\": \"fb-ann\"}, {" + boId + "}]}", as(bo));
     ASSERT_EQ(found.code(), 200);
     ASSERT_EQ(found.json["Friends"].Size(), 2u);
     EXPECT_EQ(std::string(found.json["Friends"][0]["UserID"].GetString()), ann.userId);
@@ -302,7 +420,10 @@ TEST_F(GameServerTest, ALogInNeedsProofOfEveryIdentityItNames)
 
 TEST_F(GameServerTest, BadValuesAnswer400AndNeverDropTheConnection)
 {
-    const Answer started = call(mServer, "POST", "/v1/quest/start", R"({"UserID": "owner", "QuestDefinitionID": 101})");
+    const Login player = logInGameCenter(mServer, "G:owner");
+    const std::string owner = player.userId;
+    const Answer started = call(mServer, "POST", "/v1/quest/start",
+                                "{\"UserID\": \"" + owner + "\", \"QuestDefinitionID\": 101}", as(player));
     const std::string quest = started.text("QuestID");
     ASSERT_FALSE(quest.empty());
     struct Case
@@ -312,32 +433,32 @@ TEST_F(GameServerTest, BadValuesAnswer400AndNeverDropTheConnection)
         std::string body;
     };
     const Case cases[] = {
-        {"NaN", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": NaN")},
-        {"Infinity", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": Infinity")},
-        {"a float beyond every integer", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": 1e20")},
+        {"NaN", "/v1/quest/update-progress", questBody(owner, quest, ", \"QuestProgress\": NaN")},
+        {"Infinity", "/v1/quest/update-progress", questBody(owner, quest, ", \"QuestProgress\": Infinity")},
+        {"a float beyond every integer", "/v1/quest/update-progress", questBody(owner, quest, ", \"QuestProgress\": 1e20")},
         {"an integer beyond 32 bits", "/v1/quest/update-progress",
-         questBody("owner", quest, ", \"QuestProgress\": 100000000000000000000")},
-        {"a negative progress", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": -1")},
+         questBody(owner, quest, ", \"QuestProgress\": 100000000000000000000")},
+        {"a negative progress", "/v1/quest/update-progress", questBody(owner, quest, ", \"QuestProgress\": -1")},
         {"a lone surrogate", "/v1/user/sendpresent",
          R"({"Present": {"SenderUserID": "a\ud800", "TargetUserID": "b", "AmbassadorReply": false}})"},
-        {"a lone surrogate as a key", "/v1/kingdom", R"({"KingdomData": {"UserID": "owner", "\udc00": 1}})"},
+        {"a lone surrogate as a key", "/v1/kingdom", "{\"KingdomData\": {\"UserID\": \"" + owner + "\", \"\\udc00\": 1}}"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const Answer answer = call(mServer, "POST", c.path, c.body);
+        const Answer answer = call(mServer, "POST", c.path, c.body, as(player));
         EXPECT_EQ(answer.status, 400);
         EXPECT_EQ(answer.code(), 400);
     }
 
     // Progress only grows; an abandoned quest cannot be finished.
-    EXPECT_EQ(call(mServer, "POST", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": 30")).code(),
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/update-progress", questBody(owner, quest, ", \"QuestProgress\": 30"), as(player)).code(),
               200);
-    EXPECT_EQ(call(mServer, "POST", "/v1/quest/update-progress", questBody("owner", quest, ", \"QuestProgress\": 20")).code(),
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/update-progress", questBody(owner, quest, ", \"QuestProgress\": 20"), as(player)).code(),
               400);
-    EXPECT_EQ(call(mServer, "POST", "/v1/quest/abandon", questBody("owner", quest)).code(), 200);
-    EXPECT_EQ(call(mServer, "POST", "/v1/quest/finish", questBody("owner", quest)).code(), 409);
-    EXPECT_EQ(call(mServer, "POST", "/v1/quest/started-by-player", R"({"UserID": "owner"})")
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/abandon", questBody(owner, quest), as(player)).code(), 200);
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/finish", questBody(owner, quest), as(player)).code(), 409);
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/started-by-player", "{\"UserID\": \"" + owner + "\"}", as(player))
                   .json["QuestData"]["QuestState"]
                   .GetInt(),
               3);
@@ -345,8 +466,10 @@ TEST_F(GameServerTest, BadValuesAnswer400AndNeverDropTheConnection)
 
 TEST_F(GameServerTest, AReplayedSendWithOneKeyMakesOnePresent)
 {
-    const std::string body = R"({"Present": {"SenderUserID": "a", "TargetUserID": "b", "AmbassadorReply": false}})";
-    std::vector<std::string> headers = kHeaders;
+    const Login a = logInGameCenter(mServer, "G:a");
+    const Login b = logInGameCenter(mServer, "G:b");
+    const std::string body = present(a, b);
+    std::vector<std::string> headers = as(a);
     headers.push_back("kv2idempotency:send-1");
     const Answer first = call(mServer, "POST", "/v1/user/sendpresent", body, headers);
     const Answer replay = call(mServer, "POST", "/v1/user/sendpresent", body, headers);
@@ -356,7 +479,7 @@ TEST_F(GameServerTest, AReplayedSendWithOneKeyMakesOnePresent)
               std::string(first.json["Present"]["PresentID"].GetString()));
     headers.back() = "kv2idempotency:send-2";
     EXPECT_EQ(call(mServer, "POST", "/v1/user/sendpresent", body, headers).code(), 200);
-    EXPECT_EQ(call(mServer, "POST", "/v1/user/getpresents", R"({"UserData": {"UserID": "b"}})").json["Presents"].Size(), 2u);
+    EXPECT_EQ(call(mServer, "POST", "/v1/user/getpresents", userData(b), as(b)).json["Presents"].Size(), 2u);
 }
 
 TEST(GameServerStateTest, AReaderHoldingTheDatabaseBlocksNoWrite)
@@ -387,8 +510,11 @@ TEST(GameServerStateTest, AReaderHoldingTheDatabaseBlocksNoWrite)
     ASSERT_EQ(::access(ready.c_str(), F_OK), 0);
 
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(logInGameCenter(server, "G:second").userId.empty());
-    EXPECT_EQ(call(server, "POST", "/v1/kingdom", R"({"KingdomData": {"UserID": "nobody"}})").code(), 404);
+    const Login second = logInGameCenter(server, "G:second");
+    EXPECT_FALSE(second.userId.empty());
+    EXPECT_EQ(call(server, "POST", "/v1/kingdom", "{\"KingdomData\": {\"UserID\": \"" + second.userId + "\"}}", as(second))
+                  .code(),
+              200);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the writes did not wait";
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);

@@ -37,6 +37,42 @@ class FailedCommitTest(unittest.TestCase):
         self.assertEqual(self.store.db.execute("PRAGMA journal_mode").fetchone()[0], "wal")
 
 
+class PresentSlotsTest(unittest.TestCase):
+    """Two slots of 100 seconds; the store's clock is the test's."""
+
+    def setUp(self):
+        self.now = 1000000
+        self.real_time = kv2server.time.time
+        kv2server.time.time = lambda: self.now
+        self.store = kv2server.Store(":memory:", present_slots=2, present_regeneration=100)
+        for user in ("ann", "bo"):
+            self.store.db.execute("INSERT INTO users (user_id) VALUES (?)", (user,))
+
+    def tearDown(self):
+        kv2server.time.time = self.real_time
+        self.store.db.close()
+
+    def send(self, key=""):
+        body = {"Present": {"SenderUserID": "ann", "TargetUserID": "bo"}}
+        try:
+            return self.store.run(lambda db, b: self.store.send_present(db, b, "ann", key), body)["code"]
+        except kv2server.Refused as refused:
+            return refused.status
+
+    def test_slots_come_back_one_after_another(self):
+        self.assertEqual([self.send(), self.send(), self.send()], [200, 200, 429])
+        self.now += 100
+        self.assertEqual([self.send(), self.send()], [200, 429], "the first slot is back, the second not yet")
+        self.now += 100
+        self.assertEqual(self.send(), 200)
+        count = self.store.db.execute("SELECT COUNT(*) FROM presents").fetchone()[0]
+        self.assertEqual(count, 4, "a refused send makes no present")
+
+    def test_a_replay_takes_no_second_slot(self):
+        self.assertEqual([self.send("k1"), self.send("k1"), self.send("k2")], [200, 200, 200])
+        self.assertEqual(self.send("k3"), 429)
+
+
 class OldDatabaseTest(unittest.TestCase):
     def test_a_database_from_before_the_rules_still_opens(self):
         with tempfile.TemporaryDirectory() as directory:

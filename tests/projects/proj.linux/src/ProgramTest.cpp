@@ -497,8 +497,10 @@ TEST(ProgramTest, AGamesServicePlayerHasAUserOnTheLocalServerAfterTheStart)
     // The server knows the player by the enciphered identifier, under the kit's alias.
     std::string body;
     const std::string proof = testsupport::proveGameCenter("G:2002").enciphered;
+    // Looked up by another player, as friends are.
+    const testsupport::GameServer::Login other = server.logIn("G:other");
     ASSERT_EQ(server.fetch("POST", "/v1/user/getfrienddata", "{\"Friends\": [{\"GameCenterID\": \"" + proof + "\"}]}",
-                           &body, {"kv2version:v. 2.0 (15)", "kv2platform:iOS"}),
+                           &body, {"kv2version:v. 2.0 (15)", "kv2platform:iOS", other.header()}),
               200);
     rapidjson::Document answer;
     answer.Parse(body.c_str());
