@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -35,21 +37,24 @@ struct Progress
     unsigned long long experience = 0;
     int startedVillages = 0;
     int completedVillages = 0;
+    // Until the player first plays; a profile that played and is fresh again lost its save.
+    int fresh = 1;
 
     static Progress of(const Profile& profile)
     {
         return {profile.GetLevel(), static_cast<unsigned long long>(profile.ExpTotal), profile.CountStartedVillages(),
-                profile.miCompletedVillagesCount};
+                profile.miCompletedVillagesCount, profile.IsFreshStart ? 1 : 0};
     }
     std::string text() const
     {
         return "level " + std::to_string(level) + " experience " + std::to_string(experience) + " started villages " +
-               std::to_string(startedVillages) + " completed villages " + std::to_string(completedVillages);
+               std::to_string(startedVillages) + " completed villages " + std::to_string(completedVillages) +
+               " fresh " + std::to_string(fresh);
     }
     static bool read(const std::string& text, Progress& out)
     {
-        return std::sscanf(text.c_str(), "level %d experience %llu started villages %d completed villages %d", &out.level,
-                           &out.experience, &out.startedVillages, &out.completedVillages) == 4;
+        return std::sscanf(text.c_str(), "level %d experience %llu started villages %d completed villages %d fresh %d",
+                           &out.level, &out.experience, &out.startedVillages, &out.completedVillages, &out.fresh) == 5;
     }
     // What went backwards from `before`; empty when nothing did.
     std::string lostSince(const Progress& before) const
@@ -64,6 +69,8 @@ struct Progress
         if (completedVillages < before.completedVillages)
             lost += " completed villages " + std::to_string(before.completedVillages) + " -> " +
                     std::to_string(completedVillages);
+        if (fresh > before.fresh)
+            lost += " a fresh start again";
         return lost;
     }
 };
@@ -124,6 +131,17 @@ std::string summary(const std::string& steps)
 
 constexpr unsigned kNoFrameSeconds = 30;
 
+struct StartOptions
+{
+    // Played by an ordinary user, to whom a folder without write rights is closed (the
+    // super-user writes anywhere).
+    bool asOrdinaryUser = false;
+    // Where the start's log goes; empty: with the test's output.
+    std::string logPath;
+};
+
+constexpr uid_t kOrdinaryUser = 65534;
+
 struct StartResult
 {
     std::string failure; // empty: the start ran and closed cleanly
@@ -134,20 +152,39 @@ struct StartResult
 // One start of the application on the data folder, in a child process of its own as a player's
 // start is, played by the seed's player for `seconds` of virtual time.
 StartResult playStart(const std::string& root, const std::string& data, std::uint32_t seed, double seconds,
-                      const std::string& stepsPath)
+                      const std::string& stepsPath, const StartOptions& how = {})
 {
     const std::string loadedPath = root + "/loaded.txt";
     const std::string closedPath = root + "/closed.txt";
     std::remove(loadedPath.c_str());
     std::remove(closedPath.c_str());
+    if (how.asOrdinaryUser)
+        for (const std::string& path : {loadedPath, closedPath, stepsPath})
+        {
+            std::ofstream(path, std::ios::app).close();
+            ::chmod(path.c_str(), 0666);
+        }
     const std::string bin = quietOpener(root);
+    const std::string frames = root + "/frames";
+    // Anyone's: a start of the ordinary user writes its frames where the super-user's did.
+    std::filesystem::remove_all(frames);
+    ::mkdir(frames.c_str(), 0777);
+    ::chmod(frames.c_str(), 0777);
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0)
     {
         const std::string path = bin + ":" + (std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin");
         ::setenv("PATH", path.c_str(), 1);
+        if (!how.logPath.empty())
+        {
+            const int log = ::open(how.logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(log, 1);
+            ::dup2(log, 2);
+        }
         std::ofstream steps(stepsPath, std::ios::app);
+        if (how.asOrdinaryUser && (::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0))
+            ::_exit(10);
         RandomPlayer player(seed, seconds, [&steps](const std::string& line) { steps << line << std::endl; });
         bool loadedSeen = false;
         std::string closed;
@@ -156,7 +193,7 @@ StartResult playStart(const std::string& root, const std::string& data, std::uin
         options.frames = static_cast<int>(seconds * 60) + 600;
         options.resourcesDirectory = KV2_SOURCE_DIR "/Resources";
         options.dataDirectory = data;
-        options.screenshotPath = root + "/last-frame.png";
+        options.screenshotPath = root + "/frames/last-frame.png";
         options.driver = [&](int frame) {
             // A frame came: the watchdog waits for the next.
             ::alarm(kNoFrameSeconds);
@@ -275,6 +312,89 @@ TEST(RandomPlayer, PlaysTheSeedAsked)
         GTEST_SKIP() << "KV2_RANDOM_SEED names the seed to play";
     const std::string failure = playSeed(static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)), minutesAsked(2.0));
     EXPECT_TRUE(failure.empty()) << failure;
+}
+
+} // namespace
+
+namespace {
+
+// The data folder and all in it, with the rights given.
+void setRights(const std::string& folder, std::filesystem::perms folders, std::filesystem::perms files)
+{
+    namespace fs = std::filesystem;
+    fs::permissions(folder, folders);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        fs::permissions(entry.path(), entry.is_directory() ? folders : files);
+}
+
+// A first start that plays past the menu into the game, so that there is a save to lose: the
+// seed is one known to get there.
+constexpr std::uint32_t kPlayingSeed = 5;
+
+class RandomPlayerSaves : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::chmod(_root.path().c_str(), 0755);
+        ::mkdir(_data.c_str(), 0755);
+        const StartResult first = playStart(_root.path(), _data, kPlayingSeed, 40.0, _steps);
+        ASSERT_EQ(first.failure, "");
+        ASSERT_TRUE(Progress::read(first.closed, _played));
+        ASSERT_EQ(_played.fresh, 0) << "the first start did not get past the menu: choose another seed";
+    }
+
+    testsupport::TempDir _root;
+    const std::string _data = _root.file("data");
+    const std::string _steps = _root.file("steps.txt");
+    Progress _played;
+};
+
+TEST_F(RandomPlayerSaves, OnAReadOnlyDataFolderTheGamePlaysOnSaysSoAndLosesNothingSaved)
+{
+    namespace fs = std::filesystem;
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    setRights(_data, readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    StartOptions ordinary;
+    ordinary.asOrdinaryUser = true;
+    ordinary.logPath = _root.file("read-only.log");
+    const StartResult closed = playStart(_root.path(), _data, kPlayingSeed + 100, 15.0, _steps, ordinary);
+    setRights(_data, fs::perms::owner_all | readOnly, fs::perms::owner_read | fs::perms::owner_write |
+                                                          fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(closed.failure, "") << lastLines(readFile(ordinary.logPath), 20);
+    const std::string log = readFile(ordinary.logPath);
+    EXPECT_NE(log.find("failed (the temporary file cannot be created: Permission denied"), std::string::npos)
+        << "the log says the save could not be written\n" << lastLines(log, 20);
+
+    const StartResult next = playStart(_root.path(), _data, kPlayingSeed + 200, 5.0, _steps);
+    EXPECT_EQ(next.failure, "");
+    Progress loaded;
+    ASSERT_TRUE(Progress::read(next.loaded, loaded)) << "the profile loaded";
+    EXPECT_EQ(loaded.lostSince(_played), "");
+}
+
+TEST_F(RandomPlayerSaves, ASaveCutShortAtARandomByteLoadsTheBestEarlierCopy)
+{
+    const StartResult second = playStart(_root.path(), _data, kPlayingSeed + 300, 10.0, _steps);
+    ASSERT_EQ(second.failure, "");
+    const std::string save = _data + "/kv2.mrwsave";
+    const std::string bytes = readFile(save);
+    ASSERT_GT(bytes.size(), 16u);
+    std::mt19937 random(kPlayingSeed);
+    const std::size_t cut = std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random);
+    std::ofstream(save, std::ios::binary | std::ios::trunc) << bytes.substr(0, cut);
+
+    StartOptions logged;
+    logged.logPath = _root.file("cut.log");
+    const StartResult next = playStart(_root.path(), _data, kPlayingSeed + 400, 5.0, _steps, logged);
+    EXPECT_EQ(next.failure, "");
+    const std::string log = readFile(logged.logPath);
+    EXPECT_NE(log.find("  using backup index "), std::string::npos)
+        << "cut at byte " << cut << " of " << bytes.size() << "\n" << lastLines(log, 20);
+    Progress loaded;
+    ASSERT_TRUE(Progress::read(next.loaded, loaded)) << "the profile loaded";
+    EXPECT_EQ(loaded.lostSince(_played), "") << "cut at byte " << cut << " of " << bytes.size();
 }
 
 } // namespace
