@@ -108,8 +108,7 @@ bool RandomPlayer::afterFrame(int)
         _clockTaken = true;
     }
     _elapsedMicros += kFrameMicros;
-    _playedMicros += kFrameMicros;
-    if (_playedMicros >= _budgetMicros)
+    if (_elapsedMicros >= _budgetMicros)
         return false;
     if (_wait > 0)
     {
@@ -119,8 +118,9 @@ bool RandomPlayer::afterFrame(int)
     act();
     // Most steps come quick as a player's taps do; a few wait for something to finish.
     _wait = std::uniform_int_distribution<int>(3, 40)(_random);
+    // Now and then the player looks away for a few seconds, which the start's time counts too.
     if (std::uniform_int_distribution<int>(0, 9)(_random) == 0)
-        _elapsedMicros += std::uniform_int_distribution<std::int64_t>(1, 30)(_random) * 1000000;
+        _elapsedMicros += std::uniform_int_distribution<std::int64_t>(1, 5)(_random) * 1000000;
     return true;
 }
 

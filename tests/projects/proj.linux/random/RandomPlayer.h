@@ -21,16 +21,12 @@ namespace route {
 class RandomPlayer
 {
 public:
-    // `seconds`: the frames' virtual time this start plays before it ends as closing the window
-    // does; the while that passes between steps comes on top.
+    // `seconds`: the virtual time this start plays before it ends as closing the window does.
     // `onStep` hears each step as it is taken, before it acts.
     RandomPlayer(std::uint32_t seed, double seconds, std::function<void(const std::string&)> onStep);
 
     // One frame's turn; false once the start's time is up.
     bool afterFrame(int frame);
-
-    int steps() const { return _steps; }
-    double elapsedSeconds() const { return static_cast<double>(_elapsedMicros) / 1e6; }
 
     // What a finger could press in the running scene now, in the order the tree holds them.
     static std::vector<engine::Node*> touchableNodes();
@@ -45,7 +41,6 @@ private:
     std::mt19937 _random;
     std::int64_t _budgetMicros;
     std::int64_t _elapsedMicros = 0;
-    std::int64_t _playedMicros = 0;
     engine::ClockTime _clockStart;
     bool _clockTaken = false;
     int _wait = 0;
