@@ -301,10 +301,7 @@ TEST_P(RandomPlayers, PlayTwoMinutesWithRestartsAndLoseNothing)
     EXPECT_TRUE(failure.empty()) << failure;
 }
 
-// Seed 1 is out while one fault it found is open: the first village entered shortly before the
-// game closes is not started at the next start (its status reaches the profile in memory, and no
-// profile save follows before the closing dump).
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlayers, testing::Values(2u, 3u, 4u, 7u),
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlayers, testing::Values(1u, 2u, 3u, 4u),
                          [](const testing::TestParamInfo<std::uint32_t>& info) {
                              return "seed" + std::to_string(info.param);
                          });
