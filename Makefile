@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Offscreen, silent: how the tests and the benchmarks run.
 HEADLESS = SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 
-.PHONY: setup configure build test run bench asan tsan clean content
+.PHONY: setup configure build test run bench asan tsan clean content soak
 
 setup:
 	@bash scripts/setup
@@ -18,6 +18,17 @@ build: configure
 
 test: build
 	@cd $(BUILD_DIR) && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
+
+# The random players for longer: SOAK_SEEDS seeds of SOAK_MINUTES virtual minutes each, side by
+# side. A failure prints its seed and the line that plays it again.
+SOAK_SEEDS ?= 20
+SOAK_MINUTES ?= 10
+
+soak: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target test_projects_proj.linux_random
+	@cd $(BUILD_DIR) && seq 1 $(SOAK_SEEDS) | xargs -P $(JOBS) -I{} env $(HEADLESS) KV2_RANDOM_SEED={} \
+	  KV2_RANDOM_MINUTES=$(SOAK_MINUTES) tests/test_projects_proj.linux_random --gtest_brief=1 \
+	  --gtest_filter=RandomPlayer.PlaysTheSeedAsked
 
 # Only what the game needs.
 run: configure

@@ -40,26 +40,31 @@ void SaveFilePresenter::accommodatePresentedItemDeletionWithCompletionHandler(co
 
 void SaveFilePresenter::presentedItemDidMoveToURL(const std::string& url)
 {
+    // No work on this platform: the game reads the cloud file's changes when it returns to the foreground.
     engine::log("SaveFilePresenter presentedItemDidMoveToURL:%s", url.c_str());
 }
 
 void SaveFilePresenter::presentedItemDidChange()
 {
+    // No work on this platform: the game reads the cloud file's changes when it returns to the foreground.
     engine::log("SaveFilePresenter presentedItemDidChange");
 }
 
 void SaveFilePresenter::presentedItemDidGainVersion(const std::string& version)
 {
+    // No work on this platform: the game reads the cloud file's changes when it returns to the foreground.
     engine::log("SaveFilePresenter presentedItemDidGainVersion:%s", version.c_str());
 }
 
 void SaveFilePresenter::presentedItemDidLoseVersion(const std::string& version)
 {
+    // No work on this platform: the game reads the cloud file's changes when it returns to the foreground.
     engine::log("SaveFilePresenter presentedItemDidLoseVersion:%s", version.c_str());
 }
 
 void SaveFilePresenter::presentedItemDidResolveConflictVersion(const std::string& version)
 {
+    // No work on this platform: the game reads the cloud file's changes when it returns to the foreground.
     engine::log("SaveFilePresenter presentedItemDidResolveConflictVersion:%s", version.c_str());
 }
 
@@ -72,32 +77,38 @@ void SaveFilePresenter::accommodatePresentedSubitemDeletionAtURL(const std::stri
 
 void SaveFilePresenter::presentedSubitemDidAppearAtURL(const std::string& url)
 {
+    // No work on this platform: the game reads the cloud file's changes when it returns to the foreground.
     engine::log("SaveFilePresenter presentedSubitemDidAppearAtURL:%s", url.c_str());
 }
 
 void SaveFilePresenter::presentedSubitemAtURLDidMoveToURL(const std::string& from, const std::string& to)
 {
+    // No work on this platform: the game reads the cloud file's changes when it returns to the foreground.
     engine::log("SaveFilePresenter presentedSubitemAtURL:%s didMoveToURL:%s", from.c_str(), to.c_str());
 }
 
 void SaveFilePresenter::presentedSubitemDidChangeAtURL(const std::string& url)
 {
+    // No work on this platform: the game reads the cloud file's changes when it returns to the foreground.
     engine::log("SaveFilePresenter presentedSubitemDidChangeAtURL:%s", url.c_str());
 }
 
 void SaveFilePresenter::presentedSubitemAtURLDidGainVersion(const std::string& url, const std::string& version)
 {
+    // No work on this platform: the game reads the cloud file's changes when it returns to the foreground.
     engine::log("SaveFilePresenter presentedSubitemAtURL:%s didGainVersion:%s", url.c_str(), version.c_str());
 }
 
 void SaveFilePresenter::presentedSubitemAtURLDidLoseVersion(const std::string& url, const std::string& version)
 {
+    // No work on this platform: the game reads the cloud file's changes when it returns to the foreground.
     engine::log("SaveFilePresenter presentedSubitemAtURL:%s didLoseVersion:%s", url.c_str(), version.c_str());
 }
 
 void SaveFilePresenter::presentedSubitemAtURLDidResolveConflictVersion(const std::string& url,
                                                                        const std::string& version)
 {
+    // No work on this platform: the game reads the cloud file's changes when it returns to the foreground.
     engine::log("SaveFilePresenter presentedSubitemAtURL:%s didResolveConflictVersion:%s", url.c_str(),
                 version.c_str());
 }

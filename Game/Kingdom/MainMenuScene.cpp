@@ -413,6 +413,7 @@ void MainMenuScene::onEnterTransitionDidFinishAfterAchievementCheck()
 
 void MainMenuScene::SetInteractive(bool interactive)
 {
+    interactive = interactive && !mbLeavingMenu;
     if (mpMainMenu != nullptr)
         mpMainMenu->setEnabled(interactive);
     if (mpKingdomNameMenu != nullptr)
@@ -714,6 +715,7 @@ void MainMenuScene::onStartClicked()
         TryToAddPopup(32, nullptr, false);
         return;
     }
+    mbLeavingMenu = true;
     FadeCloudsThenGoToGame(false);
     if (AudioManager* audio = AudioManager::GetInstance())
         audio->PlaySound(4, false, 0.0f, 1.0f);

@@ -186,6 +186,9 @@ private:
     engine::MenuItemSprite* mpGameServiceItem = nullptr;
     engine::ParticleSystem* mpSnowParticle = nullptr;
     bool mbIntroRunning = false;
+    // Set once the menu hands over to the intro or the game: a popup closing after that must not
+    // give back the start item, whose second press would start them again.
+    bool mbLeavingMenu = false;
 
     // The loading's waits for its popup, owned until they fire: a menu that goes first takes them along.
     MRWEventListenerFunctional* mpLoadingOpenedWait = nullptr;

@@ -129,6 +129,8 @@ void MainMenuScene::startPlayingIntro()
     ENGINE_ASSERT(meState == State::DisplayingMenu && "meState == State::DisplayingMenu");
     meState = State::PlayingIntro;
     mbIntroRunning = true;
+    mbLeavingMenu = true;
+    SetInteractive(false);
     showSkip();
 
     if (mpMenuAnimation != nullptr)

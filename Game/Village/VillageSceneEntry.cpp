@@ -123,6 +123,9 @@ void VillageScene::onEnterTransitionDidFinishAfterAchievementCheck()
     if (village->meVillageState == 0)
     {
         village->SetVillageState(1);
+        // A village begun is progress: the game may be closed before anything else saves it.
+        if (profile != nullptr)
+            profile->Save();
         if (villageId == 1)
             playTutorial(this, 1);
     }

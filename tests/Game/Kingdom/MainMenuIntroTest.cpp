@@ -7,6 +7,7 @@
 #include "UI/RibbonLabel.h"
 
 #include "platform/FileUtilsApple.h"
+#include "scene/Menu.h"
 #include "scene/MenuItemLabel.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
@@ -139,6 +140,20 @@ TEST_F(MainMenuIntroTest, WithoutATapTheIntroPlaysItsTimelineAndStartsTheGameOnc
     EXPECT_FALSE(menu->IsIntroRunning());
     EXPECT_EQ(menu->GetCloudsBackground()->getOpacity(), 0);
     EXPECT_EQ(menu->GetIntroAnimation(), nullptr) << "removed 2.6 s after the end";
+}
+
+// A popup that closes during the intro hands the scene back its touches; the start item among
+// them would start the intro a second time.
+TEST_F(MainMenuIntroTest, APopupClosingDuringTheIntroLeavesTheStartItemOff)
+{
+    MainMenuScene* menu = startIntro();
+    EXPECT_FALSE(menu->GetMainMenu()->isEnabled());
+    ASSERT_TRUE(menu->TryToAddPopup(24, nullptr, false));
+    runUntil(0.5f);
+    menu->CloseAllPopups();
+    runUntil(1.5f);
+    EXPECT_EQ(menu->GetOpenPopupsCount(), 0u);
+    EXPECT_FALSE(menu->GetMainMenu()->isEnabled());
 }
 
 TEST_F(MainMenuIntroTest, TheBannerStaysOnScreenToCarryEveryStoryLine)

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <set>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,6 +138,15 @@ TEST_F(VillageSceneEntryTest, QueuedEventsGoOutAfterTheTransitionInOrderAndBefor
     // Once ready, events go out at once.
     scene->SendOrQueueEvent(new MRWEvent("MRWEventEnterPuzzleBoard", 233, nullptr));
     EXPECT_EQ(mvLog.back(), "event 233");
+}
+
+TEST_F(VillageSceneEntryTest, AFirstEntryPutsTheVillageBegunInTheSaveAtOnce)
+{
+    Enter(CreateScene(1));
+    ASSERT_EQ(Village(1)->meVillageState, 1);
+    const std::string saved = CloudSaveManager::GetInstance()->readSave(Profile::kEntryName);
+    EXPECT_TRUE(std::regex_search(saved, std::regex(R"("VillageID"\s*:\s*1\s*,\s*"VillageStatus"\s*:\s*1\b)")))
+        << "a close right after the entry would find the village not begun\n" << saved.substr(0, 2000);
 }
 
 TEST_F(VillageSceneEntryTest, TheTutorialsFollowTheVillageAndItsState)

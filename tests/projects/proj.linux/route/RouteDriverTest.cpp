@@ -1,0 +1,64 @@
+#include "AppController.h"
+#include "RouteDriver.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+
+namespace {
+
+using route::RouteDriver;
+
+// A step whose node never comes: the route stops there, says which step and node it waited for
+// and what the player saw instead, and keeps that frame.
+TEST(RouteDriverTest, AStepWhoseNodeNeverShowsFailsWithWhatShowsInsteadAndItsFrame)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    const std::string pictures = root.file("pictures");
+    ::mkdir(data.c_str(), 0755);
+    ::mkdir(pictures.c_str(), 0755);
+    const std::string failurePath = root.file("failure.txt");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        RouteDriver::Step missing;
+        missing.name = "the shop's buy button";
+        missing.find = [] { return nullptr; };
+        missing.withinFrames = 90;
+        RouteDriver driver({missing}, pictures);
+        AppController::Options options;
+        options.frames = 600;
+        options.resourcesDirectory = KV2_SOURCE_DIR "/Resources";
+        options.dataDirectory = data;
+        options.screenshotPath = pictures + "/last-frame.png";
+        options.driver = [&driver](int frame) { return driver.afterFrame(frame); };
+        AppController controller;
+        controller.run(options);
+        std::ofstream(failurePath) << driver.failure();
+        ::_exit(driver.finished() ? 0 : 3);
+    }
+    int raw = 0;
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 3) << "the route is not over";
+    const std::string failure = testsupport::readFile(failurePath);
+    EXPECT_TRUE(std::regex_search(failure, std::regex("^step \"the shop's buy button\": its node was not shown within 90 "
+                                                      "frames; showing instead: scene \\w+ \\| popups( \\d+| none)+")))
+        << failure;
+    const std::string picture = testsupport::readFile(pictures + "/the-shop-s-buy-button-failed.png");
+    ASSERT_GT(picture.size(), 8u) << "the frame the step gave up on";
+    EXPECT_EQ(picture.substr(1, 3), "PNG");
+}
+
+} // namespace
