@@ -1,13 +1,19 @@
 #include "support/DirectorView.h"
 
+#include "base/AutoreleasePool.h"
+#include "base/AutoreleasePoolManager.h"
 #include "director/Director.h"
 #include "math/Rect.h"
 #include "platform/ENEAGLView.h"
 #include "platform/ENES2Renderer.h"
 #include "platform/GLView.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramStateCache.h"
+#include "renderer/GLStateCache.h"
 #include "renderer/OpenGL.h"
 #include "renderer/Renderer.h"
 #include "scene/Node.h"
+#include "scene/SpriteFrameCache.h"
 
 #include <vector>
 
@@ -28,6 +34,19 @@ engine::ENEAGLView* openDirectorView(int widthPixels, int heightPixels)
     director->setOpenGLView(engine::GLView::createWithEAGLView(view));
     director->setProjection(engine::Director::Projection::TWO_D);
     return view;
+}
+
+void closeDirectorView(engine::ENEAGLView*& view)
+{
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    engine::SpriteFrameCache::destroyInstance();
+    engine::GLProgramStateCache::destroyInstance();
+    engine::GLProgramCache::destroyInstance();
+    if (engine::Director* director = engine::Director::getInstance())
+        director->purgeDirector();
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    engine::GL::invalidateStateCache();
+    engine::safeRelease(view);
 }
 
 void drawIntoView(engine::ENEAGLView* view, engine::Node* node)

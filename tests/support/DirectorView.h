@@ -14,6 +14,10 @@ namespace support {
 // when no view can be made.
 engine::ENEAGLView* openDirectorView(int widthPixels, int heightPixels);
 
+// Ends what openDirectorView began: the GL caches named in the view's context, the director and
+// the view go, in that order; `view` is left null.
+void closeDirectorView(engine::ENEAGLView*& view);
+
 // Clears the view to opaque black and draws `node`'s tree through the director's renderer.
 void drawIntoView(engine::ENEAGLView* view, engine::Node* node);
 

@@ -126,16 +126,7 @@ void BoardContentStage::TearDown()
         AudioManager::Destroy();
         MRWSimpleAudioEngine::end();
     }
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    engine::SpriteFrameCache::destroyInstance();
-    engine::GLProgramStateCache::destroyInstance();
-    engine::GLProgramCache::destroyInstance();
-    if (engine::Director* director = engine::Director::getInstance())
-        director->purgeDirector();
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    engine::GL::invalidateStateCache();
-    if (mView != nullptr)
-        mView->release();
+    support::closeDirectorView(mView);
     mView = nullptr;
     mContent.reset();
     engine::setLogSink(nullptr);

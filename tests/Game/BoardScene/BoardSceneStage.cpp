@@ -140,16 +140,7 @@ void BoardSceneStage::TearDown()
     LocalisationManager::Destroy();
     CustomShaderManager::Destroy();
     mOpened.clear();
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    engine::SpriteFrameCache::destroyInstance();
-    engine::GLProgramStateCache::destroyInstance();
-    engine::GLProgramCache::destroyInstance();
-    if (engine::Director* director = engine::Director::getInstance())
-        director->purgeDirector();
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    engine::GL::invalidateStateCache();
-    if (mView != nullptr)
-        mView->release();
+    support::closeDirectorView(mView);
     mView = nullptr;
     mContent.reset();
 }

@@ -284,16 +284,7 @@ protected:
         Profile::Destroy();
         _save.reset();
         LocalisationManager::Destroy();
-        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::GLProgramStateCache::destroyInstance();
-        engine::GLProgramCache::destroyInstance();
-        if (engine::Director* director = engine::Director::getInstance())
-            director->purgeDirector();
-        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        engine::GL::invalidateStateCache();
-        if (_view != nullptr)
-            _view->release();
+        support::closeDirectorView(_view);
         engine::FileUtils::destroyInstance();
         engine::setLogSink(nullptr);
         KVScene::ResetHooks();

@@ -105,16 +105,7 @@ void BoardPopupStage::TearDown()
     TimeManager::Destroy();
     LocalisationManager::Destroy();
     CustomShaderManager::Destroy();
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    engine::SpriteFrameCache::destroyInstance();
-    engine::GLProgramStateCache::destroyInstance();
-    engine::GLProgramCache::destroyInstance();
-    if (engine::Director* director = engine::Director::getInstance())
-        director->purgeDirector();
-    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    engine::GL::invalidateStateCache();
-    if (mView != nullptr)
-        mView->release();
+    support::closeDirectorView(mView);
     mView = nullptr;
     mRulesets.clear();
     mContent.reset();

@@ -76,15 +76,7 @@ protected:
     void TearDown() override
     {
         SocialManager::destroy();
-        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::GLProgramStateCache::destroyInstance();
-        engine::GLProgramCache::destroyInstance();
-        if (engine::Director* director = engine::Director::getInstance())
-            director->purgeDirector();
-        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        engine::GL::invalidateStateCache();
-        engine::safeRelease(mpView);
+        support::closeDirectorView(mpView);
         KVPopupFactory::ClearCreateFunctions();
         KVScene::ClearPopupCreators();
         LocalisationManager::Destroy();

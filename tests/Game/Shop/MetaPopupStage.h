@@ -80,15 +80,7 @@ protected:
     void TearDown() override
     {
         DebugMenu::Destroy();
-        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::GLProgramStateCache::destroyInstance();
-        engine::GLProgramCache::destroyInstance();
-        if (engine::Director* director = engine::Director::getInstance())
-            director->purgeDirector();
-        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        engine::GL::invalidateStateCache();
-        engine::safeRelease(_view);
+        support::closeDirectorView(_view);
         KVPopupFactory::ClearCreateFunctions();
         KVScene::ClearPopupCreators();
         Profile::Destroy();
