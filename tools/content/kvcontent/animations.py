@@ -133,12 +133,13 @@ def herold():
 
 
 def kingdom_name():
-    # The banner is its picture twice, the right half mirrored, swaying gently; the kingdom map
-    # lays the name along the two halves, so "01" loops without a jump.
+    # The banner is its picture twice, the right half mirrored, bobbing gently as one piece (halves
+    # moving apart would open a step at the seam); the kingdom map lays the name along the two
+    # halves, so "01" loops without a jump.
     def state(p, i):
         sway = 2.5 * math.sin(2 * math.pi * p)
         return {1: Obj("kingdom_name_309x103.png", 164.5, 56 + sway, 1.0, 1.0),
-                2: Obj("kingdom_name_309x103.png", 472.5, 56 - sway, -1.0, 1.0)}
+                2: Obj("kingdom_name_309x103.png", 472.5, 56 + sway, -1.0, 1.0)}
     return anim("kingdom_name.sam", 637, 152, loop_sec("01", 48, state))
 
 

@@ -699,7 +699,8 @@ def icon_frame(name):
     if name == "main_menu_01_309x103.png":
         return half_ribbon(w, h, (200, 50, 50))
     if name == "kingdom_name_309x103.png":
-        return ribbon(w, h, (60, 90, 170))
+        # Two halves meet at a flat seam, the right one mirrored; the name lies straight along them.
+        return half_ribbon(w, h, (60, 90, 170), bend=0)
     if name in ("sea_puzzle_steerwheel.png", "helm_icon.png"):
         return steering_wheel(w, h)
     if name == "sea_puzzle_isle.png":
