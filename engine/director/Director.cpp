@@ -55,6 +55,15 @@ void logToConsole(const char* text)
             console->log(text);
 }
 
+// The frames, program states and programs made in a GL context, and the state cache's record of it.
+void dropObjectsOfContext()
+{
+    SpriteFrameCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
+    GLProgramCache::destroyInstance();
+    GL::invalidateStateCache();
+}
+
 } // namespace
 
 void Director::createInstance()
@@ -161,14 +170,9 @@ Director::~Director()
     // A Director released without the purge still owns these; textures go while the view's
     // context exists.
     purgeTextureCache();
+    // Named in the view's context, which goes with it: a later view's would find them stale.
     if (_glView != nullptr)
-    {
-        // Named in the view's context, which goes with it: a later view's would find them stale.
-        SpriteFrameCache::destroyInstance();
-        GLProgramStateCache::destroyInstance();
-        GLProgramCache::destroyInstance();
-        GL::invalidateStateCache();
-    }
+        dropObjectsOfContext();
 
     safeRelease(_afterDrawEvent);
     safeRelease(_afterVisitEvent);
@@ -406,12 +410,9 @@ void Director::setOpenGLView(GLView* view)
     {
         // Their GL names belong to the old view's context; here they name nothing, or another
         // object.
-        SpriteFrameCache::destroyInstance();
         if (_textureCache != nullptr)
             _textureCache->removeAllTextures();
-        GLProgramStateCache::destroyInstance();
-        GLProgramCache::destroyInstance();
-        GL::invalidateStateCache();
+        dropObjectsOfContext();
     }
     view->retain();
     safeRelease(_glView);

@@ -3,13 +3,14 @@
 #include "Board/Board.h"
 #include "Board/ChalkLine.h"
 #include "Board/Puzzle.h"
+#include "Foundation/AudioManager.h"
 
 #include "math/Mat4.h"
 #include "math/Vec3.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
-#include "support/board/FreshSoundRecorder.h"
+#include "support/menu/MenuFakes.h"
 
 #include <cmath>
 #include <string>
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         BoardSceneStage::SetUp();
-        mSounds = testsupport::freshSoundRecorder();
+        mSounds = menusupport::SoundRecorder::install();
     }
     void TearDown() override
     {

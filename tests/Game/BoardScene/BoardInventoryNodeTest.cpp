@@ -16,7 +16,7 @@
 
 #include "extension/TableView.h"
 #include "extension/TableViewCell.h"
-#include "support/board/FreshSoundRecorder.h"
+#include "support/menu/MenuFakes.h"
 
 #include <climits>
 #include <vector>
@@ -158,7 +158,7 @@ TEST_F(BoardInventoryNodeTest, TouchingTheToolInUseWhileATargetIsAwaitedCancelsI
     Board* board = scene->GetBoard();
     ASSERT_EQ(board->meState, kWaitingForTarget);
 
-    menusupport::SoundRecorder* sounds = testsupport::freshSoundRecorder();
+    menusupport::SoundRecorder* sounds = menusupport::SoundRecorder::install();
     // Touch began is ignored while a target is awaited; the selection stays on the tool in use.
     panel->tableCellTouched(panel->GetTableView(), row(panel, 0), engine::Vec2(10, 60));
     EXPECT_EQ(board->meState, kWaitingForTarget) << "another tool";

@@ -27,7 +27,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/RoyalQuestHelpers.h"
 #include "support/board/ExperienceDropRecorder.h"
-#include "support/board/FreshSoundRecorder.h"
+#include "support/menu/MenuFakes.h"
 #include "text/Label.h"
 
 #include <climits>
@@ -418,7 +418,7 @@ TEST_F(BoardSceneCallbacksTest, ARoyalQuestSumsUpItsChallengeAndAnEndWithoutARec
 
 TEST_F(BoardSceneCallbacksTest, TheLastThreeMovesAreWarnedAndABlockedBoardIsNoticed)
 {
-    menusupport::SoundRecorder* sounds = testsupport::freshSoundRecorder();
+    menusupport::SoundRecorder* sounds = menusupport::SoundRecorder::install();
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/puzzles.plist");
     BoardScene* scene = entered(villageBoard(2));
     const auto warnings = [scene] {

@@ -14,7 +14,7 @@
 
 #include "director/Director.h"
 #include "platform/MessageBox.h"
-#include "support/board/FreshSoundRecorder.h"
+#include "support/menu/MenuFakes.h"
 
 #include <climits>
 #include <initializer_list>
@@ -175,7 +175,7 @@ TEST_F(BoardSceneToolsTest, UsingAToolThatDoesItsWorkAtOnce)
     EXPECT_TRUE(events.seen.empty());
     EXPECT_EQ(bar->GetMoves(), 2);
 
-    menusupport::SoundRecorder* sounds = testsupport::freshSoundRecorder();
+    menusupport::SoundRecorder* sounds = menusupport::SoundRecorder::install();
     moves->miSoundId = 19;
     board->ChangeState(kWaitingForInput);
     mine->UseTool(moves, engine::Vec2(30.0f, 40.0f));

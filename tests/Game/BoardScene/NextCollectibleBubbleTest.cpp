@@ -15,7 +15,7 @@
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
-#include "support/board/FreshSoundRecorder.h"
+#include "support/menu/MenuFakes.h"
 #include "text/Label.h"
 
 #include <functional>
@@ -178,7 +178,7 @@ TEST_F(NextCollectibleBubbleTest, TheBoardsInterfaceMakesEachKindInPlaceOfTheSho
 
 TEST_F(NextCollectibleBubbleTest, CountsOnTheSeaSoundOnlyWhileTheyRise)
 {
-    menusupport::SoundRecorder* sounds = testsupport::freshSoundRecorder();
+    menusupport::SoundRecorder* sounds = menusupport::SoundRecorder::install();
     BoardScene* sea = entered(villageBoard(3));
     piece(Content::kSeaLine23)->miNextGroupId = Content::kSeaGroup28;
     NextCollectibleBubble* telescope = NextCollectibleBubble::create(sea, Content::kSeaLine23, 4);

@@ -34,7 +34,7 @@
 #include "events/Touch.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"
-#include "support/board/FreshSoundRecorder.h"
+#include "support/menu/MenuFakes.h"
 #include "text/Label.h"
 
 #include <string>
@@ -256,7 +256,7 @@ TEST_F(VillageInventoryInfoNodeTest, DestroyedPiecesCompleteUnitsAndWrapBelowZer
     VillageInventoryInfoNode* info = farmPanel();
     village()->SetResourceQuantity(Content::kWheatResource, 4, false, false);
     chain(Content::kWheat, 4);
-    menusupport::SoundRecorder* sounds = testsupport::freshSoundRecorder();
+    menusupport::SoundRecorder* sounds = menusupport::SoundRecorder::install();
     const auto& wheat = info->GetCounterValues().at(kind(Content::kWheat));
     destroyed(mPieces[0]);
     destroyed(mPieces[1]);
