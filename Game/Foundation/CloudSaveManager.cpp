@@ -3,6 +3,7 @@
 #include "Foundation/Crc32.h"
 #include "Foundation/ICloudSave.h"
 #include "Foundation/SaveWriter.h"
+#include "Foundation/ZipEndRecord.h"
 #include "Foundation/ZipSplice.h"
 
 #include "base/Log.h"
@@ -119,24 +120,20 @@ archive* openArchiveWriterToMemory(char* buffer, std::int64_t capacity, std::siz
 // the end record must account for every entry read and its directory must lie before it.
 bool directoryAccountsFor(const char* data, std::int64_t length, std::int64_t entries)
 {
-    constexpr std::int64_t kEndRecord = 22;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    auto le16 = [bytes](std::int64_t at) { return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8); };
-    auto le32 = [&le16](std::int64_t at) { return le16(at) | le16(at + 2) << 16; };
-    const std::int64_t lowest = std::max<std::int64_t>(0, length - kEndRecord - 0xFFFF);
-    for (std::int64_t at = length - kEndRecord; at >= lowest; --at)
+    ZipEndRecord end;
+    if (length < 0 ||
+        !ZipEndRecord::Find(reinterpret_cast<const unsigned char*>(data), static_cast<std::size_t>(length), end))
     {
-        if (le32(at) != 0x06054b50u || at + kEndRecord + le16(at + 20) != length)
-            continue;
-        const std::uint32_t listed = le16(at + 10);
-        const std::int64_t directoryEnd = static_cast<std::int64_t>(le32(at + 16)) + le32(at + 12);
-        if (listed == 0xFFFF || (listed == entries && directoryEnd <= at))
-            return true;
-        engine::log("CloudSaveManager::isValidArchive the directory lists %u entries ending at %lld; %lld read before %lld",
-                    listed, static_cast<long long>(directoryEnd), static_cast<long long>(entries), static_cast<long long>(at));
+        engine::log("CloudSaveManager::isValidArchive no end record");
         return false;
     }
-    engine::log("CloudSaveManager::isValidArchive no end record");
+    const std::uint32_t listed = end.entries;
+    const std::int64_t directoryEnd = static_cast<std::int64_t>(end.directoryOffset) + end.directorySize;
+    const auto at = static_cast<std::int64_t>(end.offset);
+    if (listed == 0xFFFF || (listed == entries && directoryEnd <= at))
+        return true;
+    engine::log("CloudSaveManager::isValidArchive the directory lists %u entries ending at %lld; %lld read before %lld",
+                listed, static_cast<long long>(directoryEnd), static_cast<long long>(entries), static_cast<long long>(at));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "Foundation/ZipSplice.h"
 
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/ZipEndRecord.h"
 
 #include <cstring>
 
@@ -8,21 +9,13 @@ namespace {
 
 constexpr std::uint32_t kLocalSignature = 0x04034b50;
 constexpr std::uint32_t kDirectorySignature = 0x02014b50;
-constexpr std::uint32_t kEndSignature = 0x06054b50;
+constexpr std::uint32_t kEndSignature = ZipEndRecord::kSignature;
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr std::size_t kEndSize = 22;
+constexpr std::size_t kEndSize = ZipEndRecord::kSize;
 constexpr std::size_t kDirectoryFixedSize = 46;
 constexpr std::size_t kLocalOffsetField = 42;
-
-std::uint32_t le16(const unsigned char* at)
-{
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8;
-}
-
-std::uint32_t le32(const unsigned char* at)
-{
-    return le16(at) | le16(at + 2) << 16;
-}
+constexpr auto le16 = &ZipEndRecord::ReadLe16;
+constexpr auto le32 = &ZipEndRecord::ReadLe32;
 
 void putLe16(unsigned char* at, std::uint32_t value)
 {
@@ -71,17 +64,16 @@ private:
 bool ZipSplice::BuildIndex(const unsigned char* data, std::size_t size, Index& index)
 {
     index = Index();
-    if (size < kEndSize)
+    // No archive comment: the record is the last 22 bytes.
+    ZipEndRecord end;
+    if (!ZipEndRecord::Find(data, size, end) || end.commentLength != 0 || end.disk != 0 || end.directoryDisk != 0)
         return false;
-    const unsigned char* end = data + size - kEndSize;
-    if (le32(end) != kEndSignature || le16(end + 20) != 0 || le16(end + 4) != 0 || le16(end + 6) != 0)
+    if (size >= kEndSize + 20 && le32(data + end.offset - 20) == kZip64LocatorSignature)
         return false;
-    if (size >= kEndSize + 20 && le32(end - 20) == kZip64LocatorSignature)
-        return false;
-    const std::size_t count = le16(end + 10);
-    const std::size_t directorySize = le32(end + 12);
-    const std::size_t directoryOffset = le32(end + 16);
-    if (le16(end + 8) != count || directoryOffset + directorySize != size - kEndSize)
+    const std::size_t count = end.entries;
+    const std::size_t directorySize = end.directorySize;
+    const std::size_t directoryOffset = end.directoryOffset;
+    if (end.entriesOnDisk != count || directoryOffset + directorySize != size - kEndSize)
         return false;
 
     std::size_t at = directoryOffset;
