@@ -1000,9 +1000,7 @@ bool VillageDefinition::RunActionByIDWithParameters(int actionId, float first, f
 
 void VillageDefinition::runConductorAction(int actionId, float first, float second)
 {
-    if (sServices.runAction)
-        sServices.runAction(actionId, this, first, second);
-    else if (hooks().runConductorAction)
+    if (hooks().runConductorAction)
         hooks().runConductorAction(actionId, this, first, second);
 }
 
@@ -1047,9 +1045,7 @@ void VillageDefinition::RunUnlockedPuzzleActions()
 void VillageDefinition::ReportAchievementCounters()
 {
     auto setCounter = [](int key, int value, int parameter) {
-        if (sServices.setAchievementCounter)
-            sServices.setAchievementCounter(key, value, parameter);
-        else if (hooks().setAchievementScore)
+        if (hooks().setAchievementScore)
             hooks().setAchievementScore(key, value, parameter);
     };
     auto completed = [](int type) {
@@ -1066,9 +1062,7 @@ void VillageDefinition::ReportAchievementCounters()
     const FarmParameters* farm = Rulesets::GetFarmParameters(mpRuleset.get());
     const int farmSum = farm != nullptr ? farm->GetYearLength() : 0;
     setCounter(1033, farmSum, kAnyParameter);
-    if (sServices.evaluateAchievements)
-        sServices.evaluateAchievements();
-    else if (hooks().recheckAchievements)
+    if (hooks().recheckAchievements)
         hooks().recheckAchievements();
 }
 

@@ -72,18 +72,16 @@ struct BuildingBonus
 
 class VillageDefinition;
 
-// What the village asks of the profile, the challenge and achievement managers, the action
-// conductor and the trade port's action handler. Their owners install these; an empty one does
-// nothing (the preset list falls back to the table, puzzle unlocking to the profile, the
-// counters and their evaluation to the achievement manager, scripted actions to the action
-// conductor).
+// What the village asks of the profile, the challenge manager and the trade port's action
+// handler. Their owners install these; an empty one does nothing (the preset list falls back to
+// the table, puzzle unlocking to the profile). Scripted actions, the counters' scores and their
+// recheck go through VillageDefinitionHooks alone.
 struct VillageServices
 {
     std::function<void(VillageDefinition*)> finishVillage;
     std::function<void(int villageId)> villageHook;
     std::function<std::vector<EndlessPresetDefinition*>(int villageId)> endlessPresetsOf;
     std::function<bool(int puzzleId, bool)> unlockPuzzle;
-    std::function<void(int actionId, VillageDefinition*, float, float)> runAction;
     std::function<bool(int actionId, float, float)> tradePortAction;
     std::function<void(VillageDefinition*)> setChallengeVillage;
     // A JSON object whose members go after "BuildingsHistory"; reading gets the whole object.
@@ -91,9 +89,7 @@ struct VillageServices
     std::function<void(const std::string& objectText)> readChallenges;
     std::function<int(int type)> completedChallengeCount;
     std::function<void(int type)> requestChallengeList;
-    std::function<void(int key, int value, int parameter)> setAchievementCounter;
     std::function<void(int key, int count, bool)> resetAchievementCounters;
-    std::function<void()> evaluateAchievements;
 };
 
 // What the village falls back on when its services are unset: the top bar, the action conductor

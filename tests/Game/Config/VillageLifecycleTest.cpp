@@ -123,10 +123,13 @@ protected:
         for (int type : types)
             registerForEvent(&listener, type);
         VillageDefinition::sServices = VillageServices();
-        VillageDefinition::sServices.runAction = [this](int id, VillageDefinition*, float a, float b) {
+        mWiredHooks = VillageDefinition::GetHooks();
+        mRecordingHooks = mWiredHooks;
+        mRecordingHooks.runConductorAction = [this](int id, VillageDefinition*, float a, float b) {
             calls.push_back("run " + std::to_string(id) + " " + std::to_string(static_cast<int>(a)) + " " +
                             std::to_string(static_cast<int>(b)));
         };
+        VillageDefinition::SetHooks(mRecordingHooks);
         VillageDefinition::sServices.finishVillage = [this](VillageDefinition* v) {
             calls.push_back("finish " + std::to_string(v->GetId()));
         };
@@ -137,12 +140,16 @@ protected:
     void TearDown() override
     {
         VillageDefinition::sServices = VillageServices();
+        VillageDefinition::SetHooks(mWiredHooks);
         unregisterFromAllEvents(&listener);
         PuzzleTableTest::TearDown();
     }
 
     Config* config = nullptr;
     Profile* profile = nullptr;
+    // The start-up wiring's hooks, and the same with the actions recorded.
+    VillageDefinitionHooks mWiredHooks;
+    VillageDefinitionHooks mRecordingHooks;
     std::vector<std::string> names;
     std::vector<std::string> calls;
     std::vector<std::pair<int, int>> tiers;
@@ -404,13 +411,15 @@ TEST_F(VillageLifecycleTest, RunsAndCounters)
 
     std::vector<std::string> counters;
     VillageDefinition::sServices.completedChallengeCount = [](int type) { return type == 1 ? 4 : 6; };
-    VillageDefinition::sServices.setAchievementCounter = [&counters](int key, int value, int parameter) {
+    VillageDefinitionHooks counting = mRecordingHooks;
+    counting.setAchievementScore = [&counters](int key, int value, int parameter) {
         counters.push_back(std::to_string(key) + "=" + std::to_string(value) + "@" + std::to_string(parameter));
     };
     VillageDefinition::sServices.resetAchievementCounters = [&counters](int key, int count, bool) {
         counters.push_back("reset " + std::to_string(key) + " " + std::to_string(count));
     };
-    VillageDefinition::sServices.evaluateAchievements = [&counters] { counters.push_back("evaluate"); };
+    counting.recheckAchievements = [&counters] { counters.push_back("evaluate"); };
+    VillageDefinition::SetHooks(counting);
     v1->SetCollectibleQuantity(8, 2);
     FarmParameters* farm = v1->GetGameRuleset()->mpFarmParams;
     ASSERT_NE(farm, nullptr);
@@ -419,9 +428,8 @@ TEST_F(VillageLifecycleTest, RunsAndCounters)
     EXPECT_EQ(counters, std::vector<std::string>({"1004=4@-2147483648", "1003=6@-2147483648", "reset 1017 2",
                                                    "1017=2@8", "1033=10@-2147483648", "evaluate"}));
 
-    // Without a setter of their own the counters go to the achievement manager.
-    VillageDefinition::sServices.setAchievementCounter = nullptr;
-    VillageDefinition::sServices.evaluateAchievements = nullptr;
+    // Through the start-up wiring the counters go to the achievement manager.
+    VillageDefinition::SetHooks(mRecordingHooks);
     AchievementManager::Create();
     AchievementManager* achievements = AchievementManager::GetInstance();
     const std::vector<std::pair<int, int>> keys = {{1004, 4}, {1003, 6}, {1017, 8}, {1033, 4}};
@@ -450,9 +458,9 @@ TEST_F(VillageLifecycleTest, RunsAndCounters)
     calls.clear();
     fresh.RunStartActions();
     EXPECT_EQ(calls, std::vector<std::string>({"run 5 1 -2", "run 7 0 3"}));
-    // Without a runner of their own they go to the action conductor, which keeps its own
+    // Through the start-up wiring they go to the action conductor, which keeps its own
     // (46 counts into the table value) and hands the village its (32 switches painting on).
-    VillageDefinition::sServices.runAction = nullptr;
+    VillageDefinition::SetHooks(mWiredHooks);
     ActionConductor::Create();
     values.mvStartActions = {{46, 2.5f, 0.0f}, {32, 1.0f, 0.0f}};
     VillageDefinition conducted(values);
