@@ -17,12 +17,6 @@
 
 namespace {
 
-BoardEntrySequence::BoardBuilder& builder()
-{
-    static BoardEntrySequence::BoardBuilder instance;
-    return instance;
-}
-
 // What an entry's price can take: the currencies and the village's resources (food).
 struct Holdings
 {
@@ -90,16 +84,10 @@ std::function<void()> refundOf(const Holdings& before, const Holdings& after, Vi
 
 } // namespace
 
-void BoardEntrySequence::SetBoardBuilder(BoardBuilder made)
-{
-    builder() = std::move(made);
-}
-
 engine::Scene* BoardEntrySequence::BuildBoard(int boardKind, int entryOrigin, VillageDefinition* village,
                                               const std::function<void()>& giveBack)
 {
-    engine::Scene* board = builder() ? builder()(boardKind, entryOrigin, village)
-                                     : SceneRoutes::CreateBoardScene(boardKind, entryOrigin, village);
+    engine::Scene* board = SceneRoutes::CreateBoardScene(boardKind, entryOrigin, village);
     if (board != nullptr)
         return board;
     engine::log("BoardEntrySequence::BuildBoard: the board of kind %d could not be built; back to the village",

@@ -24,12 +24,6 @@ public:
     static constexpr int kOriginElsewhere = -1;
     static constexpr float kFadeSeconds = 0.6f;
 
-    // Makes the board scene when the fade needs it; null when it cannot be built.
-    using BoardBuilder = std::function<engine::Scene*(int boardKind, int entryOrigin, VillageDefinition* village)>;
-    // Unset (the game): the board scene of SceneRoutes, which for the farm first switches the
-    // research listener on. Tests record the builds through it.
-    static void SetBoardBuilder(BoardBuilder builder);
-
     // The whole sequence for `popup` (which must belong to a scene). `pay` runs after the banners
     // are off and before the scene changes; it may be empty. The coins, runes and village
     // resources it takes are given back when the board cannot be built.
@@ -39,7 +33,7 @@ public:
     // when the board cannot be built.
     static TransitionDefferedFade* CreateTransition(int boardKind, int entryOrigin, VillageDefinition* village,
                                                     std::function<void()> giveBack = nullptr);
-    // What the fade's builder makes. A board that cannot be built runs `giveBack` and sends the
+    // What the fade's builder makes: the board scene of SceneRoutes. A board that cannot be built runs `giveBack` and sends the
     // player back to the village (or to an empty scene without one) instead of stopping the game.
     static engine::Scene* BuildBoard(int boardKind, int entryOrigin, VillageDefinition* village,
                                      const std::function<void()>& giveBack = nullptr);

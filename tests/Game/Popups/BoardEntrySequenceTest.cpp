@@ -98,7 +98,7 @@ TEST_F(BoardEntrySequenceTest, FromAVillageThePopupClosesAndTheVillageLeavesWith
 
 TEST_F(BoardEntrySequenceTest, ABoardThatCannotBeBuiltLeadsBackToTheVillage)
 {
-    BoardEntrySequence::SetBoardBuilder([](int, int, VillageDefinition*) -> engine::Scene* { return nullptr; });
+    buildBoardsWith([](int, int, VillageDefinition*) -> engine::Scene* { return nullptr; });
     engine::Scene* back = BoardEntrySequence::BuildBoard(1, -1, village(1));
     EXPECT_NE(dynamic_cast<VillageScene*>(back), nullptr);
     EXPECT_EQ(logCount("could not be built"), 1);

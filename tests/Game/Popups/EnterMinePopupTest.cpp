@@ -369,7 +369,7 @@ TEST_F(EnterMinePopupTest, GoingInWritesTheVisitAndPaysOnce)
 
 TEST_F(EnterMinePopupTest, ABoardThatCannotBeBuiltGivesTheCoinsRunesAndFoodBackAndKeepsThem)
 {
-    BoardEntrySequence::SetBoardBuilder([this](int kind, int origin, VillageDefinition* made) -> engine::Scene* {
+    buildBoardsWith([this](int kind, int origin, VillageDefinition* made) -> engine::Scene* {
         mBuilds.push_back({kind, origin, made});
         return nullptr;
     });

@@ -78,7 +78,8 @@ void EntryPopupStage::SetUp()
     ChoosePuzzlePopup::Register();
     EnterCavePopup::Register();
     SceneWiring::Connect();
-    BoardEntrySequence::SetBoardBuilder([this](int kind, int origin, VillageDefinition* made) -> engine::Scene* {
+    mWiredRoutes = SceneRoutes::GetHooks();
+    buildBoardsWith([this](int kind, int origin, VillageDefinition* made) -> engine::Scene* {
         mBuilds.push_back({kind, origin, made});
         return engine::Scene::create();
     });
@@ -92,7 +93,7 @@ void EntryPopupStage::TearDown()
     support::drainAutoreleasePool();
     mDriver.reset();
     SoundPlayHook::Set(nullptr);
-    BoardEntrySequence::SetBoardBuilder(nullptr);
+    SceneRoutes::SetHooks(mWiredRoutes);
     KVPopupFactory::SetHooks({});
     TutorialManager::Destroy();
     DebugMenu::Destroy();
@@ -118,7 +119,14 @@ VillageScene* EntryPopupStage::runVillage(int id)
 
 void EntryPopupStage::buildRealBoards()
 {
-    BoardEntrySequence::SetBoardBuilder(nullptr);
+    SceneRoutes::SetHooks(mWiredRoutes);
+}
+
+void EntryPopupStage::buildBoardsWith(std::function<engine::Scene*(int, int, VillageDefinition*)> build)
+{
+    SceneRoutesHooks routes = mWiredRoutes;
+    routes.createBoardScene = std::move(build);
+    SceneRoutes::SetHooks(std::move(routes));
 }
 
 void EntryPopupStage::play(float seconds)

@@ -4,6 +4,9 @@
 
 #include "support/FrameDriver.h"
 
+#include "UI/SceneRoutes.h"
+
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -38,6 +41,8 @@ protected:
     VillageScene* runVillage(int id);
     // Boards are built for real from now on.
     void buildRealBoards();
+    // Boards are made by `build` from now on, through the scene routes as in the game.
+    void buildBoardsWith(std::function<engine::Scene*(int kind, int origin, VillageDefinition* village)> build);
     // Whole main-loop frames of 1/60 s (scene changes happen in them).
     void play(float seconds);
 
@@ -50,4 +55,6 @@ protected:
     std::vector<BoardBuild> mBuilds;
     std::vector<int> mPlayed;
     std::unique_ptr<testsupport::FrameDriver> mDriver;
+    // The routes of the start-up wiring, with the real boards.
+    SceneRoutesHooks mWiredRoutes;
 };
