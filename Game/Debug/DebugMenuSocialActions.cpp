@@ -9,6 +9,7 @@
 #include "Online/PlayGames.h"
 #include "Online/ServerDataManager.h"
 #include "Online/ServerManager.h"
+#include "Online/ServerResponseData.h"
 #include "Online/SystemNotificationsManager.h"
 #include "Progress/GiftMessengerManager.h"
 #include "Village/VillageScene.h"
@@ -218,6 +219,20 @@ void DebugMenu::serverRewindMessengers()
     engine::log("DebugMenu::serverRewindMessengers");
     if (GiftMessengerManager* messengers = GiftMessengerManager::GetInstance())
         messengers->ResetSlots();
+    // The server counts the slots too: freed here only, the next present would still be refused.
+    const std::string user = ServerDataManager::HasInstance() ? ServerDataManager::GetInstance()->getUserID() : "";
+    if (user.empty())
+    {
+        engine::log("DebugMenu::serverRewindMessengers no server user: only this device's slots are freed");
+        return;
+    }
+    ServerManager::getInstance()->queryRewindPresentSlots(user, [](const ServerResponseData* answer) {
+        if (answer != nullptr && answer->code == 200)
+            engine::log("DebugMenu::serverRewindMessengers the server freed its slots");
+        else
+            engine::log("DebugMenu::serverRewindMessengers the server kept its slots (code %i)",
+                        answer != nullptr ? answer->code : -1);
+    });
 }
 
 void DebugMenu::serverToggleConnection()

@@ -554,6 +554,12 @@ void ServerDataManager::onQueryAnswered(const QueuedQuery& sent, const ServerRes
     if (answer != nullptr)
     {
         engine::log("ServerDataManager::refreshQueriesCache callback data.code=%i", answer->code);
+        if (takeProgressAtGoal(sent, *answer))
+        {
+            saveCache();
+            refreshQueriesCache();
+            return;
+        }
         if (!mlQueuedQueries.empty())
             mlQueuedQueries.pop_front();
         saveCache();
@@ -563,6 +569,19 @@ void ServerDataManager::onQueryAnswered(const QueuedQuery& sent, const ServerRes
     engine::log("ServerDataManager::refreshQueriesCache callback data=nullptr");
     scheduleRetry();
     runSynchronisationCallback();
+}
+
+bool ServerDataManager::takeProgressAtGoal(const QueuedQuery& sent, const ServerResponseData& answer)
+{
+    // Progress past the quest's goal is refused whole; the part up to the goal is still the
+    // player's, so the step goes again at the goal instead of being dropped.
+    if (sent.Type != kQueuedQueryUpdateProgress || answer.code != 400 || answer.QuestGoal < 0 ||
+        sent.QuestProgress <= answer.QuestGoal || mlQueuedQueries.empty() || !(mlQueuedQueries.front() == sent))
+        return false;
+    engine::log("ServerDataManager::refreshQueriesCache progress %i is past the quest's goal %i: sent again at the goal",
+                sent.QuestProgress, answer.QuestGoal);
+    mlQueuedQueries.front().QuestProgress = answer.QuestGoal;
+    return true;
 }
 
 void ServerDataManager::scheduleRetry()

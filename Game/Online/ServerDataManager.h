@@ -134,6 +134,8 @@ private:
     bool isQueued(std::int32_t type, const std::string& userId, const std::string& questId) const;
     void sendQuery(const QueuedQuery& query, std::function<void(const ServerResponseData*)> handler) const;
     void onQueryAnswered(const QueuedQuery& sent, const ServerResponseData* answer);
+    // A progress refused for going past the quest's goal becomes the goal at the queue's front.
+    bool takeProgressAtGoal(const QueuedQuery& sent, const ServerResponseData& answer);
     void scheduleRetry();
     void cancelRetry();
     void runSynchronisationCallback();

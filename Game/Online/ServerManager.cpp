@@ -414,6 +414,13 @@ void ServerManager::queryReceivePresent(const std::string& presentId, ResponseCa
                     std::move(callback));
 }
 
+void ServerManager::queryRewindPresentSlots(const std::string& userId, ResponseCallback callback)
+{
+    const ServerUserData user(userId, "", "", "", "", "", true);
+    sendHttpRequest(msBaseUrl + "/v1/debug/rewind-present-slots", stringifySerializable(user), kPost,
+                    std::move(callback));
+}
+
 void ServerManager::queryGetFriendsIds(const std::vector<std::string>& facebookIds,
                                        const std::vector<std::string>& gameCenterIds,
                                        const std::vector<std::string>& playGamesIds, ResponseCallback callback)

@@ -60,6 +60,9 @@ public:
                           ResponseCallback callback);
     void queryGetPresents(const std::string& userId, ResponseCallback callback);
     void queryReceivePresent(const std::string& presentId, ResponseCallback callback);
+    // The debug menu's: frees the player's own present slots on a server with its debug routes
+    // (any other answers 404).
+    void queryRewindPresentSlots(const std::string& userId, ResponseCallback callback);
     void queryGetFriendsIds(const std::vector<std::string>& facebookIds, const std::vector<std::string>& gameCenterIds,
                             const std::vector<std::string>& playGamesIds, ResponseCallback callback);
     // The quest queries are dropped without a callback while royal quests are switched off.

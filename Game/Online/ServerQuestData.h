@@ -61,7 +61,6 @@ public:
     std::int32_t QuestState = -1;
     std::vector<ServerQuestParticipantData> Participants;
 
-private:
     // The goal amount of the quest's definition, or false when there is none.
     bool GetGoal(std::int32_t* goal) const;
 };

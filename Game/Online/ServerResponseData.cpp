@@ -97,6 +97,7 @@ void ServerResponseData::Read(const rapidjson::Value& object)
     QuestData = readRecord<ServerQuestData>(object, "QuestData");
     QuestsData = readList<ServerQuestData>(object, "QuestsData");
     ServerJson::ReadText(object, "QuestID", QuestID);
+    ServerJson::ReadInt(object, "QuestGoal", QuestGoal);
     ServerJson::ReadText(object, "SessionToken", SessionToken);
     const auto stamp = object.FindMember("timestamp");
     if (stamp != object.MemberEnd() && stamp->value.IsUint64())

@@ -34,6 +34,8 @@ public:
     std::unique_ptr<ServerQuestData> QuestData;
     std::unique_ptr<std::vector<ServerQuestData>> QuestsData;
     std::string QuestID;
+    // With a refused progress: the highest the server takes for that quest.
+    std::int32_t QuestGoal = -1;
     // Issued with the user record of a log-in; proves who later requests come from.
     std::string SessionToken;
     std::uint64_t timestamp = 0;

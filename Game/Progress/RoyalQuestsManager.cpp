@@ -458,7 +458,13 @@ void RoyalQuestsManager::OnBoardExited()
         quest.UpdateStateFromProgress();
         if (const ServerQuestParticipantData* me = quest.FindParticipant(user))
             if (sServer != nullptr)
-                sServer->UpdateQuestProgress(user, quest.QuestID, me->QuestProgress);
+            {
+                // The server refuses a participant's progress past the goal; the goal is all of it.
+                std::int32_t goal = 0;
+                const bool capped = quest.GetGoal(&goal) && goal >= 0;
+                sServer->UpdateQuestProgress(user, quest.QuestID, capped ? std::min(me->QuestProgress, goal)
+                                                                         : me->QuestProgress);
+            }
     }
 }
 

@@ -111,7 +111,7 @@ GameCenterProof proveGameCenter(const std::string& playerId, long ageSeconds)
     return proof;
 }
 
-GameServer::GameServer(bool otherAuthority, const std::string& database)
+GameServer::GameServer(bool otherAuthority, const std::string& database, bool debugRoutes)
 {
     const GameServerCertificates& certificates = GameServerCertificates::get();
     if (!certificates.ok)
@@ -132,7 +132,8 @@ GameServer::GameServer(bool otherAuthority, const std::string& database)
         ::dup2(fromChild[1], 1);
         ::close(fromChild[0]);
         ::execlp("python3", "python3", script.c_str(), "--cert", certificate.c_str(), "--key", key.c_str(),
-                 "--control", "--db", database.c_str(), "--watch-pid", parent.c_str(), nullptr);
+                 "--control", "--db", database.c_str(), "--watch-pid", parent.c_str(),
+                 debugRoutes ? "--debug-routes" : nullptr, nullptr);
         ::_exit(127);
     }
     ::close(fromChild[1]);

@@ -59,8 +59,10 @@ GameCenterProof proveGameCenter(const std::string& playerId, long ageSeconds = 0
 class GameServer
 {
 public:
-    // With the other authority's certificate when asked; state in `database` (a file, or memory).
-    explicit GameServer(bool otherAuthority = false, const std::string& database = ":memory:");
+    // With the other authority's certificate when asked; state in `database` (a file, or memory);
+    // the debug menu's routes as under `make run`, unless told otherwise.
+    explicit GameServer(bool otherAuthority = false, const std::string& database = ":memory:",
+                        bool debugRoutes = true);
     ~GameServer();
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;

@@ -3,7 +3,7 @@
 
     kv2server.py --cert CERT --key KEY [--port 0] [--db :memory:|FILE] [--control]
                  [--continent Europe] [--country-code DE] [--geo-status success] [--watch-pid PID]
-                 [--graph FILE]
+                 [--graph FILE] [--debug-routes]
 
 The games service's secrets come from the environment: KV2_GAMEKIT_KEY (the kit's signing key)
 and KV2_GAMECENTER_KEY with KV2_GAMECENTER_VECTOR (the identifier cipher).
@@ -27,6 +27,13 @@ taken, the owner of a kingdom or of the quests started, a participant of a quest
 friends need a session of anyone. Anything else answers 403 and changes nothing. A sender has
 --present-slots slots; each send takes one, and they come back one after another, each
 --present-regeneration seconds after the last (a send beyond them answers 429).
+
+A quest's goal is the server's own: the goal table is seeded at start from the game's content
+(each quest's challenge amount), so a quest starts only for a definition with a goal, and a
+participant's progress above it answers 400 {"code": 400, "QuestGoal": GOAL}.
+
+With --debug-routes (the developer's local server only), POST /v1/debug/rewind-present-slots
+{"UserID": ...} frees every present slot of the session's own player.
 
 Every /v1/ request needs the "kv2version" and "kv2platform" headers (else 400 {"code": 400});
 errors answer {"code": STATUS} with that HTTP status. GET /json/?fields=... answers the
@@ -53,6 +60,7 @@ Control, with --control only (paths under /control/, never logged themselves):
     POST /control/reset   forgets the log, the queued answers and the graph fixture.
 """
 import argparse
+import csv
 import hashlib
 import hmac
 import json
@@ -80,16 +88,24 @@ SOCIAL_KEYS = (("FacebookID", "facebook_id"), ("GameCenterID", "game_center_id")
 SIGNATURE_MAX_AGE = 600
 # The client's clock and ours may differ by this much when a slot comes back.
 SLOT_GRACE = 5
-VAR_DATA = os.path.join(HERE, "..", "..", "Resources", "Config", "var_data.csv")
+CONTENT = os.path.join(HERE, "..", "..", "Resources", "Config")
+VAR_DATA = os.path.join(CONTENT, "var_data.csv")
 PRESENTS_MAX_COLUMN, PRESENT_REGENERATION_COLUMN = 15, 16
+ROYAL_CHALLENGE_CATEGORY = 4
+# The game refuses challenges of this type when it loads them.
+REFUSED_CHALLENGE_TYPE = 21
 
 
 class Refused(Exception):
-    """Ends a request with an error answer {"code": status}."""
+    """Ends a request with an error answer {"code": status}, and what else tells the client why."""
 
-    def __init__(self, status):
+    def __init__(self, status, **details):
         super().__init__(status)
         self.status = status
+        self.details = details
+
+    def payload(self):
+        return dict(self.details, code=self.status)
 
 
 def text(record, key):
@@ -142,6 +158,41 @@ def present_rules(path=VAR_DATA):
         return int(values[PRESENTS_MAX_COLUMN]), int(values[PRESENT_REGENERATION_COLUMN])
     except (OSError, IndexError, ValueError):
         return 5, 3600
+
+
+def content_rows(path):
+    """The rows after the header of one of the game's tables; none where it cannot be read."""
+    try:
+        with open(path, encoding="utf-8", newline="") as table:
+            return list(csv.reader(table))[1:]
+    except (OSError, UnicodeDecodeError, csv.Error):
+        return []
+
+
+def quest_goals(content=CONTENT):
+    """Each quest definition's goal, as the game finds it: the amount of the royal challenge
+    whose tier is the quest's set (a later row of one tier wins, a repeated challenge id is
+    refused)."""
+    amounts, seen = {}, set()
+    for row in content_rows(os.path.join(content, "challenges.csv")):
+        try:
+            challenge, category, tier, kind, amount = int(row[0]), int(row[1]), int(row[2]), int(row[3]), int(row[6])
+        except (IndexError, ValueError):
+            continue
+        if challenge in seen or kind == REFUSED_CHALLENGE_TYPE:
+            continue
+        seen.add(challenge)
+        if category == ROYAL_CHALLENGE_CATEGORY:
+            amounts[tier] = amount
+    goals = {}
+    for row in content_rows(os.path.join(content, "social_quests.csv")):
+        try:
+            definition, quest_set = int(row[0]), int(row[1])
+        except (IndexError, ValueError):
+            continue
+        if amounts.get(quest_set, -1) >= 0:
+            goals.setdefault(definition, amounts[quest_set])
+    return goals
 
 
 def own(actor, user_id):
@@ -213,7 +264,7 @@ class Proof:
 class Store:
     """The protocol's rules over one SQLite connection, one request at a time."""
 
-    def __init__(self, path, present_slots=5, present_regeneration=3600):
+    def __init__(self, path, present_slots=5, present_regeneration=3600, goals=None):
         self.present_slots = present_slots
         self.present_regeneration = present_regeneration
         self.lock = threading.Lock()
@@ -237,6 +288,17 @@ class Store:
         if "idempotency_key" not in columns:
             self.db.execute("ALTER TABLE presents ADD COLUMN idempotency_key TEXT")
         self.db.execute("CREATE UNIQUE INDEX IF NOT EXISTS presents_key ON presents (sender_user_id, idempotency_key)")
+        self.seed_goals(quest_goals() if goals is None else goals)
+
+    def seed_goals(self, goals):
+        # The content of this start is what counts: goals it no longer has go.
+        if not goals:
+            print("kv2server: no quest goals in the content: no quest can start", file=sys.stderr, flush=True)
+
+        def replace(db):
+            db.execute("DELETE FROM quest_goals")
+            db.executemany("INSERT INTO quest_goals (quest_definition_id, goal) VALUES (?, ?)", sorted(goals.items()))
+        self.run(replace)
 
     def run(self, operation, *args):
         # One transaction per request: committed whole or not at all.
@@ -447,6 +509,8 @@ class Store:
             raise Refused(400)
         # A session is only ever issued to an existing user.
         own(actor, user_id)
+        if self.goal_of(db, definition) is None:
+            raise Refused(400)
         quest_id = secrets.token_hex(8)
         db.execute("INSERT INTO quests VALUES (?, ?, 1, ?, ?)", (quest_id, definition, user_id, int(time.time())))
         db.execute("INSERT INTO participants (quest_id, user_id, position, is_owner) VALUES (?, ?, 0, 1)",
@@ -483,14 +547,31 @@ class Store:
                    values + (quest["quest_id"], participant["user_id"]))
         return {"code": 200}
 
+    @staticmethod
+    def goal_of(db, definition):
+        row = db.execute("SELECT goal FROM quest_goals WHERE quest_definition_id = ?", (definition,)).fetchone()
+        return row["goal"] if row is not None else None
+
     def update_progress(self, db, body, actor):
         progress = integer(body, "QuestProgress")
         if progress < 0:
             raise Refused(400)
-        _, participant = self.quest_and_participant(db, body, actor)
+        quest, participant = self.quest_and_participant(db, body, actor)
         if participant is not None and progress < participant["quest_progress"]:
             raise Refused(400)
+        goal = self.goal_of(db, quest["quest_definition_id"])
+        if goal is None:
+            # A quest of content this start no longer has: nothing to check its progress by.
+            raise Refused(400)
+        if progress > goal:
+            raise Refused(400, QuestGoal=goal)
         return self.change_participant(db, body, actor, "quest_progress = ?, progress_updated = 1", (progress,), True)
+
+    def rewind_present_slots(self, db, body, actor):
+        user_id = text(body, "UserID")
+        own(actor, user_id)
+        db.execute("DELETE FROM present_slots WHERE sender_user_id = ?", (user_id,))
+        return {"code": 200}
 
     def collect_reward(self, db, body, actor):
         return self.change_participant(db, body, actor, "reward_collected = 1", (), False)
@@ -520,6 +601,10 @@ POST_ROUTES = {
     "/v1/quest/join": Store.join_quest,
     "/v1/quest/finish": lambda store, db, body, actor: store.set_state(db, body, actor, 2),
     "/v1/quest/collect-reward": Store.collect_reward,
+}
+# Only with --debug-routes: they undo the server's own limits.
+DEBUG_ROUTES = {
+    "/v1/debug/rewind-present-slots": Store.rewind_present_slots,
 }
 PRESENT_PREFIX = "/v1/user/present/"
 # Dropping these 32 characters of a "next" address leaves the graph path.
@@ -712,7 +797,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 request = self.json_body(body)
                 proof = self.server.settings.proof
                 return 200, store.run(lambda db, b: store.user(db, b, headers, proof), request)
-            operation = POST_ROUTES.get(path) if self.command == "POST" else None
+            routes = POST_ROUTES
+            if self.server.settings.debug_routes:
+                routes = dict(POST_ROUTES, **DEBUG_ROUTES)
+            operation = routes.get(path) if self.command == "POST" else None
             if operation is None:
                 return 404, {"code": 404}
             request = self.json_body(body)
@@ -722,7 +810,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     lambda db, b: store.send_present(db, b, store.session_user(db, headers), key), request)
             return 200, store.run(lambda db, b: operation(store, db, b, store.session_user(db, headers)), request)
         except Refused as refused:
-            return refused.status, {"code": refused.status}
+            return refused.status, refused.payload()
         except Exception:  # a server fault answers, never drops the connection
             return 500, {"code": 500}
 
@@ -825,6 +913,8 @@ def main(argv):
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--db", default=":memory:")
     parser.add_argument("--control", action="store_true")
+    parser.add_argument("--debug-routes", action="store_true",
+                        help="the debug menu's routes (a developer's local server only)")
     parser.add_argument("--continent", default="Europe", help="as the geolocation service names it")
     parser.add_argument("--country-code", default="DE")
     parser.add_argument("--geo-status", default="success")

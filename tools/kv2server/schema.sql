@@ -62,3 +62,10 @@ CREATE TABLE IF NOT EXISTS participants (
     reward_collected INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (quest_id, user_id)
 );
+
+-- Each quest definition's goal, seeded at every start from the game's content: a participant's
+-- progress is checked against it, never against what a client says.
+CREATE TABLE IF NOT EXISTS quest_goals (
+    quest_definition_id INTEGER PRIMARY KEY,
+    goal                INTEGER NOT NULL
+);

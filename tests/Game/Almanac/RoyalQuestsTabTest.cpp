@@ -272,7 +272,8 @@ protected:
         headers.push_back(login.header());
     }
 
-    // Starts quest 4 for `user` and waits for the answer's handling.
+    // Starts quest 101 (one the game's content has, so the server knows its goal) for `user`
+    // and waits for the answer's handling.
     bool start(const std::string& user, Journal& journal, std::string* questId = nullptr)
     {
         bool answered = false;
@@ -283,8 +284,8 @@ protected:
             if (questId != nullptr)
                 *questId = quest->QuestID;
         };
-        ServerManager::getInstance()->queryStartQuest(user, 4, [&, calls](const ServerResponseData* reply) {
-            started = RoyalQuestsTab::HandleStartAnswer(reply, user, 4, calls);
+        ServerManager::getInstance()->queryStartQuest(user, 101, [&, calls](const ServerResponseData* reply) {
+            started = RoyalQuestsTab::HandleStartAnswer(reply, user, 101, calls);
             answered = true;
         });
         EXPECT_TRUE(runUntil([&] { return answered; }));
@@ -310,7 +311,7 @@ TEST_F(RoyalQuestsServerTest, TheServerStartsAQuestAndAFriendJoinsIt)
     Journal friendJournal;
     ServerQuestData quest;
     quest.QuestID = questId;
-    quest.QuestDefinitionID = 4;
+    quest.QuestDefinitionID = 101;
     quest.QuestState = 1;
     bool answered = false;
     bool joined = false;

@@ -11,6 +11,7 @@
 #include "Online/GameCenterManager.h"
 #include "Online/ServerDataManager.h"
 #include "Online/ServerManager.h"
+#include "Online/ServerResponseData.h"
 #include "Online/SystemNotificationsManager.h"
 #include "Progress/GiftMessengerManager.h"
 #include "UI/KVScene.h"
@@ -407,6 +408,36 @@ TEST_F(DebugMenuSocialTest, RewindingRefillsEveryMessengerAndRemovesTheirTimeEve
     EXPECT_TRUE(time->HasEvent(99));
     GiftMessengerManager::Destroy();
     TimeManager::Destroy();
+}
+
+TEST_F(DebugMenuSocialTest, RewindingFreesThePlayersSlotsOnTheServerSoThatAPresentGoesThrough)
+{
+    const testsupport::GameServer::Login ada = spServer->logIn("G:ada");
+    const testsupport::GameServer::Login bo = spServer->logIn("G:bo");
+    ASSERT_FALSE(ada.session.empty());
+    ServerManager* server = ServerManager::getInstance();
+    server->mvHeaders.push_back(ada.header());
+    ServerDataManager::GetInstance()->setUserID(ada.userId);
+    attach(kingdomScene());
+    // A send through the client, as the game's: the answer's code, -1 for none.
+    const auto send = [this, server, &ada, &bo] {
+        int code = -2;
+        server->querySendPresent(ada.userId, bo.userId, false,
+                                 [&code](const ServerResponseData* answer) { code = answer != nullptr ? answer->code : -1; });
+        EXPECT_TRUE(runUntil([&code] { return code != -2; }));
+        return code;
+    };
+    std::vector<int> codes;
+    while (codes.size() < 10 && (codes.empty() || codes.back() == 200))
+        codes.push_back(send());
+    ASSERT_EQ(codes.back(), 429) << "every slot taken";
+
+    tapSocial("SERVER rewind messengers");
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(_log.has("DebugMenu::serverRewindMessengers the server freed its slots"));
+    EXPECT_EQ(send(), 200);
+    const std::vector<std::string> paths = serverPaths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "POST /v1/debug/rewind-present-slots"), 1);
 }
 
 TEST_F(DebugMenuSocialTest, LeaderboardsAreAskedForOnlyInAVillage)

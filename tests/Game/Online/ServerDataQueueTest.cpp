@@ -133,6 +133,44 @@ TEST_F(ServerDataQueueTest, AServerErrorKeepsTheQueryAnErrorAnswerRemovesItAndTh
     EXPECT_FALSE(manager()->isRetryPending());
 }
 
+TEST_F(ServerDataQueueTest, ProgressPastTheGoalGoesAgainAtTheGoalTheServerAnswers)
+{
+    const testsupport::GameServer::Login player = spServer->logIn("G:goal");
+    ASSERT_FALSE(player.session.empty());
+    ServerManager::getInstance()->mvHeaders.push_back(player.header());
+    const std::vector<std::string> headers = {"kv2version:v. 2.0 (15)", "kv2platform:iOS", player.header()};
+    std::string started;
+    ASSERT_EQ(spServer->fetch("POST", "/v1/quest/start",
+                              "{\"UserID\": \"" + player.userId + "\", \"QuestDefinitionID\": 101}", &started, headers),
+              200);
+    const std::size_t at = started.find("\"QuestID\": \"") + 12;
+    const std::string quest = started.substr(at, started.find('"', at) - at);
+
+    std::vector<std::int32_t> heard;
+    manager()->updateQuestProgress(player.userId, quest, 700,
+                                   [&heard](const ServerResponseData* answer) { heard.push_back(answer ? answer->code : -2); },
+                                   true);
+    ASSERT_TRUE(runUntil([this] { return manager()->getQueuedQueries().empty(); }));
+    EXPECT_EQ(heard, (std::vector<std::int32_t>{400, 200})) << "quest 101's goal is 500";
+    const auto sent = requestsTo(kProgressPath);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[1].body.find("\"QuestProgress\": 500"), std::string::npos) << sent[1].body;
+    EXPECT_EQ(entry(), kEmptyQueue);
+    std::string mine;
+    spServer->fetch("POST", "/v1/quest/started-by-player", "{\"UserID\": \"" + player.userId + "\"}", &mine, headers);
+    EXPECT_NE(mine.find("\"QuestProgress\": 500"), std::string::npos) << mine;
+}
+
+TEST_F(ServerDataQueueTest, ARefusedProgressAtOrBelowTheGoalIsNotSentAgain)
+{
+    // Refused for another reason (progress that went down): sending it at the goal changes nothing.
+    script("POST", kProgressPath, {{400, "{\"code\": 400, \"QuestGoal\": 500}"}});
+    progress("q1", 500);
+    ASSERT_TRUE(runUntil([this] { return manager()->getQueuedQueries().empty(); }));
+    settle();
+    EXPECT_EQ(requestsTo(kProgressPath).size(), 1u);
+}
+
 TEST_F(ServerDataQueueTest, ForcedSynchronisationReportsOnceWhetherTheQueueEmptied)
 {
     std::vector<bool> told;

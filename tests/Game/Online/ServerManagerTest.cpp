@@ -253,6 +253,8 @@ TEST_F(ServerManagerTest, EveryQuerySendsItsRequest)
         {[&](auto cb) { server->queryGetPresents("u2", cb); }, "POST", "/v1/user/getpresents",
          "{\n    \"UserData\": {\n        \"UserID\": \"u2\",\n        \"AppVersion\": \"iOS v. 2.0 (15)\"\n    }\n}"},
         {[&](auto cb) { server->queryReceivePresent("abc", cb); }, "DELETE", "/v1/user/present/abc", ""},
+        {[&](auto cb) { server->queryRewindPresentSlots("u1", cb); }, "POST", "/v1/debug/rewind-present-slots",
+         "{\n    \"UserID\": \"u1\",\n    \"AppVersion\": \"iOS v. 2.0 (15)\"\n}"},
         {[&](auto cb) { server->queryGetFriendsIds({"f1", "f2"}, {"g1"}, {"p1"}, cb); }, "POST", "/v1/user/getfrienddata",
          "{\n    \"Friends\": [\n        {\n            \"FacebookID\": \"f1\"\n        },\n        {\n"
          "            \"FacebookID\": \"f2\"\n        },\n        {\n            \"GameCenterID\": \"g1\"\n        },\n"

@@ -215,6 +215,20 @@ TEST_F(RoyalQuestsTest, PlayingABoardCountsPiecesAndReportsOnce)
     EXPECT_EQ(challenges->GetActiveRoyalQuestDefinition(), nullptr);
 }
 
+TEST_F(RoyalQuestsTest, ProgressPastTheGoalIsReportedAtTheGoal)
+{
+    // Quest 2 asks for five pieces of any kind; quest 9 has no definition to cap it by.
+    const ServerQuestData any = quest("q2", 2, 1, {{"f2", 3}, {"me", 1}});
+    const ServerQuestData unknown = quest("q9", 9, 1, {{"f9"}, {"me", 6}});
+    challenges->OnQuestJoined("me", &any);
+    challenges->OnQuestJoined("me", &unknown);
+    collect({1, 2, 1, 2, 1, 2, 1});
+    send(kMRWEventPuzzleBoardExited);
+    EXPECT_EQ(calls("progress"), (std::vector<std::string>{"q2:5", "q9:6"}));
+    EXPECT_EQ(challenges->FindQuestProgress("f2")->GetQuest().FindParticipant("me")->QuestProgress, 8)
+        << "what the board counted stays the player's";
+}
+
 TEST_F(RoyalQuestsTest, AQuestEndsWhenTheFifthHasPlayedAndIsFinishedOnTheServerOnce)
 {
     server.hasOwnQuest = true;

@@ -451,6 +451,18 @@ TEST_F(GameServerTest, BadValuesAnswer400AndNeverDropTheConnection)
         EXPECT_EQ(answer.code(), 400);
     }
 
+    // The goal is the server's own (quest 101's challenge asks for 500), whatever the body says.
+    const Answer above = call(mServer, "POST", "/v1/quest/update-progress",
+                              questBody(owner, quest, ", \"QuestProgress\": 501, \"QuestGoal\": 9000"), as(player));
+    EXPECT_EQ(above.status, 400);
+    ASSERT_TRUE(above.json.HasMember("QuestGoal"));
+    EXPECT_EQ(above.json["QuestGoal"].GetInt(), 500);
+    EXPECT_EQ(call(mServer, "POST", "/v1/quest/start", "{\"UserID\": \"" + owner + "\", \"QuestDefinitionID\": 4}",
+                   as(player))
+                  .status,
+              400)
+        << "no goal for that quest";
+
     // Progress only grows; an abandoned quest cannot be finished.
     EXPECT_EQ(call(mServer, "POST", "/v1/quest/update-progress", questBody(owner, quest, ", \"QuestProgress\": 30"), as(player)).code(),
               200);
@@ -519,4 +531,48 @@ TEST(GameServerStateTest, AReaderHoldingTheDatabaseBlocksNoWrite)
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
     EXPECT_FALSE(logInGameCenter(server, "G:third").userId.empty());
+}
+
+namespace {
+
+// `sender`'s sends to `target` until one is refused: the statuses.
+std::vector<long> sendUntilRefused(const GameServer& server, const Login& sender, const Login& target)
+{
+    std::vector<long> statuses;
+    while (statuses.size() < 10 && (statuses.empty() || statuses.back() == 200))
+        statuses.push_back(call(server, "POST", "/v1/user/sendpresent", present(sender, target), as(sender)).status);
+    return statuses;
+}
+
+std::string rewindBody(const Login& login)
+{
+    return "{\"UserID\": \"" + login.userId + "\"}";
+}
+
+} // namespace
+
+TEST_F(GameServerTest, TheSlotRewindFreesOnlyTheSessionsOwnPlayersSlots)
+{
+    const Login a = logInGameCenter(mServer, "G:a");
+    const Login b = logInGameCenter(mServer, "G:b");
+    const std::vector<long> full = {200, 200, 200, 200, 200, 429};
+    ASSERT_EQ(sendUntilRefused(mServer, a, b), full);
+    ASSERT_EQ(sendUntilRefused(mServer, b, a), full);
+
+    EXPECT_EQ(call(mServer, "POST", "/v1/debug/rewind-present-slots", rewindBody(b), as(a)).status, 403);
+    EXPECT_EQ(call(mServer, "POST", "/v1/debug/rewind-present-slots", rewindBody(a)).status, 403) << "no session";
+    EXPECT_EQ(call(mServer, "POST", "/v1/debug/rewind-present-slots", rewindBody(a), as(a)).code(), 200);
+    EXPECT_EQ(sendUntilRefused(mServer, a, b), full);
+    EXPECT_EQ(call(mServer, "POST", "/v1/user/sendpresent", present(b, a), as(b)).status, 429) << "B's slots are B's";
+}
+
+TEST(GameServerStateTest, ServerWithoutDebugRoutesHasNoSlotRewind)
+{
+    GameServer server(false, ":memory:", false);
+    ASSERT_TRUE(server.isRunning());
+    const Login a = logInGameCenter(server, "G:a");
+    const Login b = logInGameCenter(server, "G:b");
+    ASSERT_EQ(sendUntilRefused(server, a, b).back(), 429);
+    EXPECT_EQ(call(server, "POST", "/v1/debug/rewind-present-slots", rewindBody(a), as(a)).status, 404);
+    EXPECT_EQ(call(server, "POST", "/v1/user/sendpresent", present(a, b), as(a)).status, 429);
 }

@@ -73,6 +73,78 @@ class PresentSlotsTest(unittest.TestCase):
         self.assertEqual(self.send("k3"), 429)
 
 
+class QuestGoalsTest(unittest.TestCase):
+    """The goals come from the game's content; a quest's progress is checked against them."""
+
+    def test_goals_are_read_from_the_content_as_the_game_reads_them(self):
+        with tempfile.TemporaryDirectory() as content:
+            with open(os.path.join(content, "challenges.csv"), "w", encoding="utf-8") as table:
+                table.write("id,category,tier,type,text,target,amount\n"
+                            "80,4,1,2,\"a, quoted\",-1,500\n"
+                            "81,4,2,2,t,-1,700\n"
+                            "82,4,2,2,t,-1,900\n"      # a later row of the tier wins
+                            "82,4,3,2,t,-1,50\n"       # a repeated id is refused
+                            "83,4,4,21,t,-1,60\n"      # a refused type
+                            "84,1,5,2,t,-1,70\n"       # not a royal challenge
+                            "85,4,6,2,t,-1,x\n")       # no amount
+            with open(os.path.join(content, "social_quests.csv"), "w", encoding="utf-8") as table:
+                table.write("id,set\n101,1\n102,2\n103,3\n104,4\n105,5\n106,6\n107,9\n")
+            self.assertEqual(kv2server.quest_goals(content), {101: 500, 102: 900})
+        with tempfile.TemporaryDirectory() as empty:
+            self.assertEqual(kv2server.quest_goals(empty), {})
+
+    def test_the_shipped_content_has_a_goal_for_every_quest(self):
+        goals = kv2server.quest_goals()
+        self.assertEqual(goals.get(101), 500)
+        self.assertEqual(len(goals), len(kv2server.content_rows(os.path.join(kv2server.CONTENT, "social_quests.csv"))))
+
+    def setUp(self):
+        self.store = kv2server.Store(":memory:", goals={101: 50})
+        self.store.db.execute("INSERT INTO users (user_id) VALUES ('ann')")
+
+    def tearDown(self):
+        self.store.db.close()
+
+    def call(self, operation, body):
+        try:
+            return self.store.run(lambda db, b: operation(self.store, db, b, "ann"), body)
+        except kv2server.Refused as refused:
+            return refused.payload()
+
+    def start(self, definition):
+        return self.call(kv2server.Store.start_quest, {"UserID": "ann", "QuestDefinitionID": definition})
+
+    def progress(self, quest, value):
+        return self.call(kv2server.Store.update_progress, {"UserID": "ann", "QuestID": quest, "QuestProgress": value,
+                                                            "QuestGoal": 10 ** 6})
+
+    def test_a_quest_without_a_goal_does_not_start(self):
+        self.assertEqual(self.start(999), {"code": 400})
+        self.assertEqual(self.store.db.execute("SELECT COUNT(*) FROM quests").fetchone()[0], 0)
+
+    def test_progress_past_the_goal_is_refused_with_the_goal_and_changes_nothing(self):
+        quest = self.start(101)["QuestID"]
+        cases = [(20, {"code": 200}), (51, {"code": 400, "QuestGoal": 50}), (2 ** 31 - 1, {"code": 400, "QuestGoal": 50}),
+                 (-3, {"code": 400}), ("40", {"code": 400}), (40.0, {"code": 400}), (True, {"code": 400}),
+                 (None, {"code": 400}), (50, {"code": 200}), (50, {"code": 200})]
+        for value, answer in cases:
+            with self.subTest(value=value):
+                self.assertEqual(self.progress(quest, value), answer)
+        self.assertEqual(self.store.db.execute("SELECT quest_progress FROM participants").fetchone()[0], 50)
+
+    def test_each_start_seeds_the_goals_of_its_own_content(self):
+        with tempfile.TemporaryDirectory() as directory:
+            path = os.path.join(directory, "state.db")
+            first = kv2server.Store(path, goals={101: 50, 102: 80})
+            first.db.execute("INSERT INTO users (user_id) VALUES ('ann')")
+            first.db.close()
+            self.store.db.close()
+            self.store = kv2server.Store(path, goals={101: 60})
+            self.assertEqual(self.start(102), {"code": 400}, "a goal the content no longer has")
+            quest = self.start(101)["QuestID"]
+            self.assertEqual(self.progress(quest, 61), {"code": 400, "QuestGoal": 60})
+
+
 class OldDatabaseTest(unittest.TestCase):
     def test_a_database_from_before_the_rules_still_opens(self):
         with tempfile.TemporaryDirectory() as directory:
