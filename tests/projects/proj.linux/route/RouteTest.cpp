@@ -1692,9 +1692,11 @@ std::vector<Step> firstDay(const std::string& keptFile)
 std::vector<Step> nextDay(const std::string& keptFile)
 {
     std::vector<Step> steps;
+    // The platform shows what fell due as the game starts; the game's own text names it.
     steps.push_back(step("the daily reward's reminder, shown at the start", []() -> engine::Node* {
+        LocalisationManager* texts = LocalisationManager::GetInstance();
         for (const engine::MessageBoxRecord& shown : engine::getShownMessageBoxes())
-            if (shown.hasMessage && !shown.message.empty())
+            if (texts != nullptr && shown.hasMessage && shown.message == texts->GetString("mm_notif5_message"))
                 return menuScene();
         return nullptr;
     }, nothing));
