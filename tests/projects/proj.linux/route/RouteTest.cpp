@@ -24,6 +24,7 @@
 #include "Kingdom/LandDecorSpot.h"
 #include "Kingdom/LandLayer.h"
 #include "Kingdom/LandSpot.h"
+#include "Kingdom/LandVillage.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Kingdom/PathCaravan.h"
 #include "Popups/CaravanPopup.h"
@@ -85,6 +86,16 @@
 #include "scene/MenuItemLabel.h"
 
 #include "support/TempDir.h"
+
+#include "Config/ChallengeDefinition.h"
+#include "Config/LandDefinition.h"
+#include "Popups/DailyRewardPopup.h"
+#include "Progress/ChallengeManager.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/NotificationCenter.h"
+
+#include <SDL2/SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -1499,6 +1510,254 @@ TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
             known = known || checked == hook;
         EXPECT_TRUE(known) << hook << " is waiting but not checked";
     }
+}
+
+
+// ---- The player's next days: the book, the daily reward, a quit and the next morning ----
+
+// The virtual clock's first reading at each start, a fixed morning in UTC, so that the windows,
+// reminders and timers the save holds are the same every run.
+constexpr std::int64_t kFirstMorning = 1804669200;  // Wednesday 09:00
+constexpr std::int64_t kNextNoon = 1804766400;      // Thursday 12:00, past the reminder's 11:00
+
+// One start whose clock begins at `clockStart`: the child process inherits the clock and the time
+// zone, which the test program takes back afterwards.
+AppRun runApplicationAt(std::int64_t clockStart, const std::string& dataDir, const std::string& pictures,
+                        std::vector<Step> steps, bool freshList)
+{
+    const char* zone = std::getenv("TZ");
+    const std::string oldZone = zone != nullptr ? zone : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    engine::Clock::setSource([clockStart](engine::ClockTime* out) {
+        out->seconds = clockStart;
+        out->microseconds = 0;
+        return true;
+    });
+    AppRun run = runApplication(dataDir, pictures, std::move(steps), freshList);
+    engine::Clock::setSource(nullptr);
+    if (zone != nullptr)
+        ::setenv("TZ", oldZone.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+    return run;
+}
+
+// The open daily reward book's claim, once it takes touches.
+engine::Node* dailyRewardClaim()
+{
+    auto* book = topPopupOf<DailyRewardPopup>();
+    engine::Menu* menu = book != nullptr && !book->IsClaimed() ? book->GetClaimMenu() : nullptr;
+    if (menu == nullptr || !menu->isEnabled())
+        return nullptr;
+    // The reward's own button lies hidden in the same menu; the claim is the shown one.
+    for (engine::Node* child : menu->getChildren())
+        if (auto* item = dynamic_cast<engine::MenuItem*>(child); item != nullptr && item->isEnabled() && item->isVisible())
+            return item;
+    return nullptr;
+}
+
+// What a quit must keep: the profile, the villages, the land map, the quests and the stock.
+std::string keptState()
+{
+    std::ostringstream kept;
+    Profile* profile = Profile::GetInstance();
+    // FNV-1a, as the route's lines hash the profile. A start marks the old versions' one-time
+    // repairs as applied to the profile it loads: those marks are not the player's.
+    static const std::regex repairs(R"("HasAppliedFixVersion\w*":\s*(true|false),?)");
+    unsigned long long hash = 14695981039346656037ull;
+    for (unsigned char c : std::regex_replace(profile->BuildSaveText(), repairs, ""))
+        hash = (hash ^ c) * 1099511628211ull;
+    char hashText[17];
+    std::snprintf(hashText, sizeof hashText, "%016llx", hash);
+    kept << "profile " << hashText << '\n';
+    kept << "level " << profile->GetLevel() << ", coins " << profile->GetCurrencyAmount(kCurrencyCoins) << ", runes "
+         << profile->GetCurrencyAmount(kCurrencyRunes) << ", influence "
+         << profile->GetCurrencyAmount(kCurrencyInfluence) << '\n';
+    kept << "villages";
+    for (int village = 1; village <= 3; ++village)
+        kept << ' ' << village << ':' << profile->GetVillageStatus(village);
+    kept << ", current " << profile->CurrentVillage << '\n';
+    if (LandSave* land = landSave())
+    {
+        kept << "land spots";
+        for (const auto& [spot, state] : land->mmSpotsStates)
+            kept << ' ' << spot << ':' << state;
+        kept << ", caravan to " << land->miTravellingToSpot << '\n';
+    }
+    if (ChallengeManager* challenges = ChallengeManager::GetInstance())
+        for (int category = 0; category < 8; ++category)
+            for (int village = 1; village <= 2; ++village)
+                if (const std::vector<ChallengeDefinition*>* list = challenges->GetChallengeList(category, village);
+                    list != nullptr && !list->empty())
+                {
+                    kept << "quests of kind " << category << " in village " << village << ':';
+                    for (const ChallengeDefinition* quest : *list)
+                        kept << ' ' << quest->GetId() << '/' << challenges->GetChallengeProgress(quest->GetId());
+                    kept << '\n';
+                }
+    for (int id = 1; id <= 2; ++id)
+        if (VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(id))
+        {
+            kept << "village " << id << " stock";
+            for (const auto& [resource, quantity] : village->GetResources())
+                kept << ' ' << resource << ':' << quantity;
+            kept << '\n';
+        }
+    return kept.str();
+}
+
+// The book from the village's bottom bar: every tab and page, an achievement's reward, closed.
+std::vector<Step> everyAlmanacTab()
+{
+    const auto bookStep = [](std::string name, std::function<engine::Node*()> find) {
+        return inVillage(waiving(step(std::move(name), std::move(find)), "cut",
+                                 "the close button sits on the book's corner by design"));
+    };
+    const auto tab = [](int index) {
+        return [index]() -> engine::Node* {
+            Almanac* book = openBook();
+            return book != nullptr && book->GetCurrentLeftTab() != index ? book->GetTabButton(index) : nullptr;
+        };
+    };
+    std::vector<Step> steps = almanacVisit("", {});
+    // Its first step opens the book, here on the challenges the village's close left it at; the
+    // tabs the visit does not switch come before the badges.
+    steps.insert(steps.begin() + 1, bookStep("almanac, the puzzles tab", tab(Almanac::kPuzzlesTab)));
+    steps.insert(steps.begin() + 2, bookStep("almanac, the challenges tab", tab(Almanac::kChallengesTab)));
+    return steps;
+}
+
+// Village 1 from the map, once the map takes touches.
+engine::Node* firstVillageOnMap()
+{
+    LandLayer* map = landLayer();
+    if (map == nullptr || !map->mbTouchEnabled)
+        return nullptr;
+    const auto village = map->mVillages.find(1);
+    return village != map->mVillages.end() ? static_cast<engine::Node*>(village->second) : nullptr;
+}
+
+// Writes what the quit must keep and the map's timers to `file`.
+void writeKept(const std::string& file)
+{
+    std::ofstream(file) << keptState();
+}
+
+// The first day: village 1 closed and entered again from the map, where the first daily reward
+// waits, the book; then the platform's terminate notice, with what the quit must keep written to
+// `keptFile`.
+std::vector<Step> firstDay(const std::string& keptFile)
+{
+    std::vector<Step> steps = roadFirstStart();
+    steps.resize(7);
+    steps.push_back(onMap(step("kingdom, village 1", firstVillageOnMap, {}, 1800)));
+    // Its bonus drops' experience, counted as the closed village opens, lifts the player a level.
+    steps.push_back(levelUpContinue("village 1 closed, level up, continue"));
+    steps.push_back(inVillage(waiving(step("village 1 closed, the daily reward's first day, claimed", dailyRewardClaim,
+                                           {}, 1800),
+                                      "cut", "the book's ribbon ends reach past its edges by design")));
+    // The level-up lesson's banner takes every touch while it shows.
+    steps.push_back(inVillage(readDialog("village 1, the level-up lesson's dialog, read to its end")));
+    // The claim offered to remind the player of the next day's reward.
+    steps.push_back(inVillage(waiving(step("the daily reward's reminder offered, yes",
+                                           [] {
+                                               auto* offer = topPopupOf<ConfirmationPopup>();
+                                               const auto& banner = KVScene::GetHooks().isBannerShowing;
+                                               return offer != nullptr && offer->GetPopupType() == 20 &&
+                                                              !(banner && banner())
+                                                          ? offer->GetYesButton()
+                                                          : nullptr;
+                                           }),
+                                      "cut", "the close button sits on the popup's corner by design")));
+    append(steps, everyAlmanacTab());
+    steps.push_back(inVillage(step(
+        "village 1, quit by the platform's terminate notice", [] { return firstGameScene(); },
+        [keptFile](engine::Node*) {
+            writeKept(keptFile);
+            engine::NotificationCenter::defaultCenter()->addObserver(
+                &kFirstMorning, "UIApplicationWillTerminateNotification", [keptFile](const engine::PlatformNotification&) {
+                    std::ofstream(keptFile, std::ios::app) << "-- the terminate notice came --\n";
+                });
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        })));
+    return steps;
+}
+
+// The next noon on the same data folder: the reminder that fell due while the game was closed,
+// the village as it was left, the taxes that fell due meanwhile, and the second day's reward.
+std::vector<Step> nextDay(const std::string& keptFile)
+{
+    std::vector<Step> steps;
+    // The platform shows what fell due as the game starts; the game's own text names it.
+    steps.push_back(step("the daily reward's reminder, shown at the start", []() -> engine::Node* {
+        LocalisationManager* texts = LocalisationManager::GetInstance();
+        for (const engine::MessageBoxRecord& shown : engine::getShownMessageBoxes())
+            if (texts != nullptr && shown.hasMessage && shown.message == texts->GetString("mm_notif5_message"))
+                return menuScene();
+        return nullptr;
+    }, nothing));
+    steps.push_back(step("main menu again, play", [] { return startItem(); }));
+    steps.push_back(inVillage(step(
+        "village 1 again, as it was left", [] { return RouteDriver::runningScene(); },
+        [keptFile](engine::Node*) { writeKept(keptFile); })));
+    steps.back().find = []() -> engine::Node* { return dynamic_cast<VillageScene*>(RouteDriver::runningScene()); };
+    // The taxes' timer ran out while the game was closed: their herald waits for a tap, which
+    // takes the player to the map, where the day's reward waits.
+    steps.push_back(inVillage(step("village 1, the taxes' herald, due while closed", [] {
+        PNManager* banners = PNManager::GetInstance();
+        auto* herald = banners != nullptr ? dynamic_cast<HeroldNotification*>(banners->GetCurrentNotification()) : nullptr;
+        return herald != nullptr && herald->IsInteractive() && RouteDriver::isShown(herald) ? firstSized(herald) : nullptr;
+    }, {}, 1800)));
+    steps.push_back(onMap(waiving(step("kingdom, the daily reward's second day, claimed", dailyRewardClaim, {}, 1800),
+                                  "cut", "the book's ribbon ends reach past its edges by design")));
+    Step lesson = onMap(step("kingdom, the research lesson's dialog, read to its end", [] { return shownDialog(); }));
+    lesson.until = [] { return shownDialog() == nullptr; };
+    lesson.maxActions = 10;
+    steps.push_back(lesson);
+    steps.push_back(onMap(step("kingdom after the second day's reward", [] { return landLayer(); }, nothing)));
+    return steps;
+}
+
+TEST(RouteTest, TheNextDayBringsTheDailyRewardAndItsReminderAndAQuitKeepsTheKingdom)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string pictures = galleryFolder("days");
+    const std::string keptAtQuit = root.file("kept-at-quit.txt");
+    const std::string keptAtStart = root.file("kept-at-start.txt");
+
+    const AppRun first = runApplicationAt(kFirstMorning, data, pictures, firstDay(keptAtQuit), true);
+    ASSERT_EQ(first.status, 0) << first.transcript;
+    const AppRun second = runApplicationAt(kNextNoon, data, pictures, nextDay(keptAtStart), false);
+    EXPECT_EQ(second.status, 0) << second.transcript;
+
+    const std::string atQuit = testsupport::readFile(keptAtQuit);
+    const std::string atStart = testsupport::readFile(keptAtStart);
+    const auto kept = [](const std::string& text) { return text.substr(0, text.find("--")); };
+    EXPECT_NE(atQuit.find("-- the terminate notice came --"), std::string::npos) << atQuit;
+    EXPECT_FALSE(kept(atQuit).empty());
+    EXPECT_EQ(kept(atQuit), kept(atStart)) << "the quit lost some of the kingdom";
+
+    const std::string played = first.transcript + "-- kept at the quit --\n" + atQuit + "-- next noon --\n" +
+                               second.transcript + "-- kept at the start --\n" + atStart;
+    for (const std::string& problem : problems(played))
+        ADD_FAILURE() << problem;
+
+    const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-days-transcript.txt";
+    if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
+    {
+        std::ofstream(expectedPath) << played;
+        return;
+    }
+    const std::string difference = firstDifference(testsupport::readFile(expectedPath), played);
+    EXPECT_TRUE(difference.empty()) << "the days played differently from " << expectedPath << " at " << difference
+                                    << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
+                                    << played;
 }
 
 } // namespace
