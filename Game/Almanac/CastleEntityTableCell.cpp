@@ -1,6 +1,7 @@
 #include "Almanac/CastleEntityTableCell.h"
 
 #include "Almanac/ShopCardPrice.h"
+#include "Almanac/ShopCardSelection.h"
 #include "Config/CastleEntityDefinition.h"
 #include "UI/EntityGraphicalRepresentation.h"
 #include "UI/KVScale9Node.h"
@@ -70,6 +71,5 @@ void CastleEntityTableCell::Setup(CastleEntityDefinition* castle)
 void CastleEntityTableCell::SetSelected(bool selected)
 {
     mbSelected = selected;
-    if (mpCard != nullptr)
-        mpCard->setScale(selected ? 1.05f : 1.0f);
+    ShowShopCardSelected(mpCard, selected);
 }

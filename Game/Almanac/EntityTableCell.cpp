@@ -1,6 +1,7 @@
 #include "Almanac/EntityTableCell.h"
 
 #include "Almanac/ShopCardPrice.h"
+#include "Almanac/ShopCardSelection.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
@@ -151,8 +152,7 @@ void EntityTableCell::ShowLocked()
 void EntityTableCell::SetHighlighted(bool highlighted)
 {
     mbHighlighted = highlighted;
-    if (mpCard != nullptr)
-        mpCard->setScale(highlighted ? 1.05f : 1.0f);
+    ShowShopCardSelected(dynamic_cast<KVScale9Node*>(mpCard), highlighted);
 }
 
 void EntityTableCell::RemoveFinger(engine::Node* cell, bool animated)

@@ -50,6 +50,7 @@
 #include "events/EventDispatcher.h"
 #include "events/EventListenerTouchOneByOne.h"
 #include "platform/MessageBox.h"
+#include "scene/LayerColor.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteBatchNode.h"
 #include "scene/SpriteFrame.h"
@@ -75,6 +76,10 @@ constexpr int kSpecialOfferPopup = 38;
 constexpr int kCaravanKind = 3;
 constexpr float kBoardMargin = 6.0f; // between a shrunk grid and the bar or the bottom edge
 constexpr float kPieceOverhang = 30.0f;
+constexpr int kSeaMode = 3;
+constexpr int kBackdropZOrder = -1;
+const engine::Color4B kWoodBackdrop(104, 69, 38, 255);
+const engine::Color4B kSeaBackdrop(52, 96, 140, 255);
 constexpr int kRoyalQuestKind = 4;
 constexpr int kClosedVillageState = 4;
 constexpr int kCalendarSound = 137;
@@ -247,6 +252,10 @@ bool BoardScene::init(int boardMode, GameRuleset* ruleset, VillageDefinition* vi
     CreateTimeFlowBar(centreX);
     CreateToolNotification();
 
+    // A window wider than the board's frame shows the frame's wood (the sea's water) beside a
+    // board made smaller to fit its height, not the black behind the scene.
+    if (engine::LayerColor* backdrop = engine::LayerColor::create(boardMode == kSeaMode ? kSeaBackdrop : kWoodBackdrop))
+        addChild(backdrop, kBackdropZOrder);
     const float barY = mpTimeFlowBar != nullptr ? mpTimeFlowBar->getPositionY() : window.height;
     mpBoard = Board::Create(this, boardMode, ruleset);
     if (mpBoard != nullptr)

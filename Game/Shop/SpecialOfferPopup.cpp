@@ -133,7 +133,11 @@ bool SpecialOfferPopup::init(InAppDefinition* offer, bool noCloseButton)
                                                     engine::TextHAlignment::CENTER, 0)
                                : nullptr;
     if (mpTitle != nullptr)
+    {
         mpTitle->setColor(engine::Color3B(242, 139, 13));
+        // The orange alone does not read on the popup's cream: a dark rim carries it.
+        mpTitle->enableOutline(engine::Color4B(110, 55, 10, 255), 2);
+    }
     const bool priceIsKey = mode >= 5 && mode <= 9;
     const float priceScale = FitPriceScale(priceIsKey ? localised(offer->GetPriceText()) : offer->GetPriceText());
     const engine::Size half(366, 144);

@@ -26,6 +26,8 @@ constexpr float kButtonWidth = 147.0f;
 constexpr float kIconGap = 5.0f;
 const engine::Color3B kLockTextColour(99, 63, 39);
 constexpr float kLockedIconOverhang = 20.0f; // past the button's left edge
+// The padlock stands on the button's rounded end, clear of its word.
+constexpr float kLockedIconScale = 0.75f;
 
 engine::Label* label(const std::string& text, int style, engine::TextHAlignment alignment, unsigned int width)
 {
@@ -52,7 +54,7 @@ float InfoNode::LockedIconX() const
     if (mpFirstButton == nullptr)
         return 0.0f;
     const float left = mpFirstButton->getPositionX() - mpFirstButton->getContentSize().width / 2;
-    const float half = mpLockedIcon != nullptr ? mpLockedIcon->getContentSize().width / 2 : 0.0f;
+    const float half = mpLockedIcon != nullptr ? mpLockedIcon->getBoundingBox().size.width / 2 : 0.0f;
     return left + half - kLockedIconOverhang;
 }
 
@@ -173,6 +175,7 @@ bool InfoNode::initWithSize(const engine::Size& size)
         engine::Vec2(mpFirstButton->getPositionX(), kBandY - mpTriangle->getContentSize().height / 2));
 
     mpLockedIcon = engine::Sprite::createWithSpriteFrameName("gui_locked.png");
+    mpLockedIcon->setScale(kLockedIconScale);
     addChild(mpLockedIcon, 5);
     // On the button's left end, clear of its word.
     mpLockedIcon->setPosition(engine::Vec2(LockedIconX(), mpFirstButton->getPositionY()));

@@ -58,6 +58,7 @@ TopBar* TopBar::spCurrent = nullptr;
 namespace {
 
 constexpr int kLevelLabelTag = 1113;
+constexpr float kBurstSeconds = 0.3f;
 constexpr int kTopZOrder = 2147483647;
 const Color4B kBrown(122, 84, 56, 255);
 // Where a currency bar's amount may start: inside the bar's rounded end.
@@ -135,6 +136,10 @@ MRWParticle* burst(Node* target, const std::string& file)
     MRWParticle* particle = CreateCachedParticle(GetParticleTemplateCache(), file);
     if (particle == nullptr)
         return nullptr;
+    // A burst ends: an endless emitter from the pack would glow over the counter for good, and a
+    // new one would join it at every change.
+    if (particle->getDuration() < 0)
+        particle->setDuration(kBurstSeconds);
     particle->setAutoRemoveOnFinish(true);
     particle->setAnchorPoint(Vec2(0.5f, 0.5f));
     particle->setPosition(centreOf(target));

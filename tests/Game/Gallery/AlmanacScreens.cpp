@@ -108,7 +108,6 @@ void prepareBook(gallery::Screen& screen)
         ChallengeManager::Destroy();
         AchievementManager::Destroy();
     });
-    screen.waive("cut", "the close button sits on the book's corner by design");
 }
 
 Almanac* openBook(gallery::Screen& screen, int tab)

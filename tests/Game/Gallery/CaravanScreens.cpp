@@ -102,7 +102,6 @@ GALLERY_SCREEN("popups", "caravan at an obstacle, play or pay")
     screen.cleanUps.push_back([] { KVPopupFactory::ClearCreateFunctions(); });
     startCaravanChallenges(screen);
     screen.scene->TryToAddPopup(CaravanPopup::kType, new CaravanPopupData(1, 3, true, caravanTwo()), false);
-    screen.waive("cut", "the close button sits on the popup's corner by design");
 }
 
 GALLERY_SCREEN("popups", "caravan on foot, challenge done")
@@ -117,7 +116,6 @@ GALLERY_SCREEN("popups", "caravan on foot, challenge done")
         list != nullptr && !list->empty())
         list->front()->miProgress = list->front()->miTargetAmount;
     screen.scene->TryToAddPopup(CaravanPopup::kType, new CaravanPopupData(0, 2, false, caravanTwo()), false);
-    screen.waive("cut", "the close button sits on the popup's corner by design");
 }
 
 namespace {

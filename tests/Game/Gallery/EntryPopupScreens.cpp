@@ -61,7 +61,6 @@ EnterFieldPopup* openField(gallery::Screen& screen, bool barn, bool suggest)
     if (barn)
         village->AddEntityCount(EnterFieldPopup::kBarnEntity, 1);
     screen.scene->TryToAddPopup(3, new VillagePopupData(village, suggest), false);
-    screen.waive("cut", "the close button sits on the popup's corner by design");
     return dynamic_cast<EnterFieldPopup*>(screen.scene->GetPopupOfType(3));
 }
 
@@ -108,13 +107,11 @@ GALLERY_SCREEN("entry popups", "cave entry")
 {
     withEntryPopups(screen);
     screen.scene->TryToAddPopup(4, new VillagePopupData(Config::GetInstance()->GetVillageDefinition(1), false), false);
-    screen.waive("cut", "the close button sits on the popup's corner by design");
 }
 
 GALLERY_SCREEN("entry popups", "cave entry, entry suggested")
 {
     withEntryPopups(screen);
     screen.scene->TryToAddPopup(4, new VillagePopupData(Config::GetInstance()->GetVillageDefinition(1), true), false);
-    screen.waive("cut", "the close button sits on the popup's corner by design");
     screen.settle = 1.0f;
 }

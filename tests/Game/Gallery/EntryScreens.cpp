@@ -36,7 +36,6 @@ constexpr int kIron = 4;
 // the picture.
 VillageDefinition* withEntryPopups(gallery::Screen& screen, bool food)
 {
-    screen.waive("cut", "the close button sits on the popup's corner by design");
     TutorialManager::Create();
     KVPopupFactory::RegisterCreators();
     EnterMinePopup::Register();

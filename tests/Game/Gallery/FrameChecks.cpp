@@ -256,19 +256,21 @@ bool inButton(const engine::Node* node)
     return false;
 }
 
-// Whether every pixel of the row (or column) is black.
+// Whether the row (or column) is black for the most part: a bar drawn across a band (a header
+// over the room beside a board) does not make it drawn.
 bool blackLine(const Frame& frame, int index, bool row)
 {
     const int length = row ? frame.width : frame.height;
+    int black = 0;
     for (int i = 0; i < length; ++i)
     {
         const int x = row ? i : index;
         const int y = row ? index : i;
         const std::size_t at = (static_cast<std::size_t>(y) * frame.width + x) * 4;
-        if (frame.pixels[at] > 8 || frame.pixels[at + 1] > 8 || frame.pixels[at + 2] > 8)
-            return false;
+        if (frame.pixels[at] <= 8 && frame.pixels[at + 1] <= 8 && frame.pixels[at + 2] <= 8)
+            ++black;
     }
-    return true;
+    return black >= 0.8 * length;
 }
 
 // The thickest run of black rows (or columns): its first index and its thickness.
@@ -436,8 +438,13 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
             // Wholly off the screen (parked for a slide-in, or clipped away) is not seen at all.
             if (intersection(seen.box, screenBox).area() <= 0)
                 continue;
-            if (!inside(seen.box, screenBox, rules.edgeTolerance) && !scrolled(seen.node))
+            if (scrolled(seen.node))
+                continue;
+            const bool overhangs = rules.overhangs && rules.overhangs(seen.node);
+            if (!inside(seen.box, screenBox, rules.edgeTolerance))
                 findings.push_back({"cut", seen.path, figureOf(seen.box) + " passes the screen's edge"});
+            else if (overhangs)
+                continue;
             else if (seen.panel != nullptr && !inside(seen.box, *seen.panel, rules.edgeTolerance))
                 findings.push_back({"cut", seen.path, figureOf(seen.box) + " passes its panel's " + figureOf(*seen.panel)});
             else if (seen.strip != nullptr && !inside(seen.box, *seen.strip, rules.edgeTolerance))
@@ -477,8 +484,22 @@ std::vector<Finding> checkFrame(engine::Node* root, const std::function<Frame()>
             top = top->getParent();
         return std::any_of(shadowZ.begin(), shadowZ.end(), [top](int z) { return top->getLocalZOrder() < z; });
     };
+    // A list clips what it holds: a row scrolled out of its view is not seen.
+    const auto scrolledAway = [&rules](const Seen& seen) {
+        if (!rules.scrolls)
+            return false;
+        for (const engine::Node* at = seen.node->getParent(); at != nullptr; at = at->getParent())
+            if (rules.scrolls(at))
+            {
+                const Box view = worldBox(at);
+                return view.area() > 0 && intersection(seen.box, view).area() < 0.5f * seen.box.area();
+            }
+        return false;
+    };
     const auto unseen = [&shaded](const Seen& seen) { return shaded(seen.node); };
-    walk.labels.erase(std::remove_if(walk.labels.begin(), walk.labels.end(), unseen), walk.labels.end());
+    walk.labels.erase(std::remove_if(walk.labels.begin(), walk.labels.end(),
+                                     [&](const Seen& seen) { return unseen(seen) || scrolledAway(seen); }),
+                      walk.labels.end());
     walk.icons.erase(std::remove_if(walk.icons.begin(), walk.icons.end(), unseen), walk.icons.end());
     if (rules.points)
         walk.icons.erase(std::remove_if(walk.icons.begin(), walk.icons.end(),

@@ -55,9 +55,13 @@ struct CheckRules
     // bends its text onto its quads): left, bottom, right, top in world points. False for a label
     // drawn where it stands; none when unset.
     std::function<bool(const engine::Node* label, float (&box)[4])> drawnElsewhere;
-    // The nodes whose content the player scrolls past the screen's edge (a map): what they hold
-    // is not cut by that edge. None when unset.
+    // The nodes whose content the player scrolls past their edge (a map, a list): what they hold
+    // is cut by their own clip as it scrolls, not by the screen's or the panel's edge. None when
+    // unset.
     std::function<bool(const engine::Node*)> scrolls;
+    // Buttons that hang over their panel's edge by design (a popup's close button on its corner):
+    // the panel's bounds do not hold them, the screen's still do. None when unset.
+    std::function<bool(const engine::Node*)> overhangs;
     // Pictures that lie over what they point at on purpose (a pointing finger): not counted as
     // icons over a label. None when unset.
     std::function<bool(const engine::Node*)> points;

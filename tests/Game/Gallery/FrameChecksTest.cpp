@@ -179,6 +179,42 @@ TEST_F(FrameChecksTest, ALabelPastItsStripIsCutButAButtonMayHangOverIt)
     EXPECT_NE(findings[0].figure.find("its strip's"), std::string::npos) << findings[0].figure;
 }
 
+TEST_F(FrameChecksTest, AButtonHangingOnItsPanelsCornerAndAListsHiddenRowsAreNotJudgedButTheScreenStillCuts)
+{
+    engine::LayerColor* panel = engine::LayerColor::create(engine::Color4B(242, 226, 190, 255), 120, 80);
+    panel->setName("panel");
+    panel->setPosition(20, 10);
+    _root->addChild(panel);
+    engine::Sprite* normal = engine::Sprite::create();
+    normal->setTextureRect(engine::Rect(0, 0, 20, 20));
+    auto* close = engine::MenuItemSprite::create(normal, nullptr, static_cast<engine::Node*>(nullptr));
+    close->setName("close");
+    close->setPosition(120, 80); // on the corner, half outside
+    panel->addChild(close);
+    engine::Node* list = engine::Node::create();
+    list->setName("list");
+    list->setContentSize(engine::Size(120, 80));
+    panel->addChild(list);
+    // Scrolled below the list's view, which clips it: it is neither cut nor read.
+    engine::Label* row = engine::Label::createWithSystemFont("Row", "DejaVu Serif", 16);
+    row->setTextColor(engine::Color4B(240, 225, 190, 255));
+    row->setPosition(40, -10);
+    list->addChild(row);
+
+    gallery::CheckRules rules;
+    rules.isPanel = [](const engine::Node* node) { return node->getName() == "panel"; };
+    EXPECT_EQ(checks(check(rules)), (std::vector<std::string>{"cut", "cut", "contrast"}));
+    rules.overhangs = [](const engine::Node* node) { return node->getName() == "close"; };
+    rules.scrolls = [](const engine::Node* node) { return node->getName() == "list"; };
+    EXPECT_TRUE(check(rules).empty());
+
+    // Past the screen's edge the corner's button is cut all the same.
+    panel->setPosition(75, 10);
+    const std::vector<gallery::Finding> findings = check(rules);
+    ASSERT_EQ(checks(findings), std::vector<std::string>{"cut"});
+    EXPECT_NE(findings[0].path.find("close"), std::string::npos) << findings[0].path;
+}
+
 TEST_F(FrameChecksTest, SiblingButtonsMayTouchButNotCoverAQuarterOfEachOther)
 {
     const auto button = [this](float x, float width) {
@@ -349,6 +385,16 @@ TEST_F(FrameChecksTest, ABlackBandOverTwoPercentOfASideIsFound)
     // Two rows of a hundred is within the rule.
     band->setContentSize(engine::Size(200, 2));
     EXPECT_TRUE(check().empty());
+
+    // A bar across the top does not hide bands beside a board drawn narrower than its room.
+    band->setContentSize(engine::Size(12, 100));
+    band->setPosition(100, 0);
+    engine::LayerColor* header = engine::LayerColor::create(engine::Color4B(77, 123, 163, 255), 200, 12);
+    header->setPosition(0, 88);
+    _root->addChild(header);
+    findings = check();
+    ASSERT_EQ(checks(findings), std::vector<std::string>{"coverage"});
+    EXPECT_NE(findings[0].figure.find("columns 100-111 of 200"), std::string::npos) << findings[0].figure;
 }
 
 TEST(ContrastRatioTest, FollowsRelativeLuminance)

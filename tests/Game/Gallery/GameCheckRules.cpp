@@ -1,12 +1,18 @@
 #include "GameCheckRules.h"
 
 #include "UI/FingerPointer.h"
+#include "UI/KVButton.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"
 #include "UI/Notification.h"
 #include "UI/RibbonLabel.h"
 #include "Village/ScrollLayer.h"
+
+#include "extension/ScrollView.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrame.h"
+#include "scene/SpriteFrameCache.h"
 
 #include <algorithm>
 
@@ -55,6 +61,17 @@ bool drawnOnRibbon(const engine::Node* label, float (&box)[4])
     return true;
 }
 
+// The close button every popup and bar hangs on its corner: style 4 with the cross.
+bool isCloseButton(const engine::Node* node)
+{
+    const auto* button = dynamic_cast<const KVButton*>(node);
+    if (button == nullptr || button->GetButtonStyle() != 4 || button->GetNormalIcon() == nullptr)
+        return false;
+    const engine::SpriteFrame* cross = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("x_icon.png");
+    const engine::Sprite* icon = button->GetNormalIcon();
+    return cross != nullptr && icon->getTexture() == cross->getTexture() && icon->getTextureRect().equals(cross->getRect());
+}
+
 } // namespace
 
 void gameCheckRules(CheckRules& rules)
@@ -62,8 +79,12 @@ void gameCheckRules(CheckRules& rules)
     rules.isPanel = isPanel;
     rules.isStrip = isStrip;
     rules.drawnElsewhere = drawnOnRibbon;
-    // The village map scrolls: what lies past the screen's edge is reached by dragging it.
-    rules.scrolls = [](const engine::Node* node) { return dynamic_cast<const ScrollLayer*>(node) != nullptr; };
+    // The village map and the lists scroll: what lies past their edge is reached by dragging them.
+    rules.scrolls = [](const engine::Node* node) {
+        return dynamic_cast<const ScrollLayer*>(node) != nullptr ||
+               dynamic_cast<const engine::extension::ScrollView*>(node) != nullptr;
+    };
+    rules.overhangs = isCloseButton;
     // The tutorial's finger taps on what it shows, over its words, while it moves.
     rules.points = [](const engine::Node* node) { return dynamic_cast<const FingerPointer*>(node) != nullptr; };
 }

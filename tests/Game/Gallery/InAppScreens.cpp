@@ -27,8 +27,7 @@ void openStore(gallery::Screen& screen)
     InApp::InitializeInApps(true, nullptr);
     store->DeliverAnswers();
     screen.cleanUps.push_back([] { InApp::Destroy(); });
-    screen.waive("cut", "the close button sits on the popup's corner by design");
-    screen.waive("contrast", "white prices on the pack's light button styles 1, 3 and 8, and the offer title's set orange");
+    screen.waive("contrast", "white prices on the pack's light button styles 1, 3 and 8");
 }
 
 void openShop(gallery::Screen& screen, int tab)

@@ -62,7 +62,6 @@ void prepareLeaderboard(gallery::Screen& screen)
         ChallengeManager::Destroy();
         AchievementManager::Destroy();
     });
-    screen.waive("cut", "the close button sits on the book's corner by design");
 }
 
 void openLeaderboard(gallery::Screen& screen, int tab)
@@ -88,7 +87,6 @@ GALLERY_SCREEN("leaderboard", "new royal quest")
 {
     openLeaderboard(screen, LeaderboardPopup::kRoyalQuestsTab);
     screen.scene->TryToAddPopup(33, nullptr, false);
-    screen.waive("cut", "the close buttons sit on the popups' corners by design");
 }
 
 GALLERY_SCREEN("leaderboard", "book, royal quests: the player's running quest to give up")

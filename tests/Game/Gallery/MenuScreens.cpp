@@ -94,8 +94,7 @@ GALLERY_SCREEN("menu", "sex choice")
     {
         if (menu->GetStartItem() != nullptr)
             menu->GetStartItem()->activate();
-        screen.waive("cut", "the close button sits on the popup's corner by design; the intro's skip sign waits "
-                            "below the screen until the intro starts");
+        screen.waive("cut", "the intro's skip sign waits below the screen until the intro starts");
     }
 }
 

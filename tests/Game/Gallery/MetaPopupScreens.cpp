@@ -44,7 +44,6 @@ GALLERY_SCREEN("meta popups", "rate the game")
 {
     withMetaPopups(screen);
     screen.scene->TryToAddPopup(RateGamePopup::kType, nullptr, false);
-    screen.waive("cut", "the close button sits on the popup's corner by design");
 }
 
 GALLERY_SCREEN("meta popups", "what's new")
@@ -59,7 +58,6 @@ GALLERY_SCREEN("meta popups", "social log-in prompt")
 {
     withMetaPopups(screen);
     screen.scene->TryToAddPopup(LoginToFacebookPopup::kType, new LoginToFacebookPopupData(nullptr, nullptr), false);
-    screen.waive("cut", "the close button sits on the popup's corner by design");
     screen.waive("contrast", "the network's log-in button keeps its white on the teal of button style 6");
 }
 
@@ -67,5 +65,4 @@ GALLERY_SCREEN("meta popups", "games-service log-in prompt")
 {
     withMetaPopups(screen);
     screen.scene->TryToAddPopup(LoginToPlayGamesPopup::kType, new LoginToPlayGamesPopupData(nullptr, nullptr), false);
-    screen.waive("cut", "the close button sits on the popup's corner by design");
 }

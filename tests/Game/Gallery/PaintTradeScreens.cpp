@@ -30,7 +30,6 @@ void withPopups(gallery::Screen& screen, bool runeButton = false)
     PaintPopup::Register();
     CoatOfArmsPopup::Register();
     screen.cleanUps.push_back([] { KVPopupFactory::ClearCreateFunctions(); });
-    screen.waive("cut", "the close button sits on the popup's corner by design");
 }
 
 } // namespace

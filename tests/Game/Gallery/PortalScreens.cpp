@@ -21,7 +21,6 @@ VillageDefinition* withPortal(gallery::Screen& screen, int booster)
         village->SetRolledToolsBooster(-1);
         KVPopupFactory::ClearCreateFunctions();
     });
-    screen.waive("cut", "the close button sits on the popup's corner by design");
     screen.waive("contrast", "the rune prices' white on the gold of button style 1");
     return village;
 }
@@ -45,4 +44,5 @@ GALLERY_SCREEN("popups", "booster bought, the tools spread out")
     withPortal(screen, -1);
     screen.scene->TryToAddPopup(BoosterBoughtPopup::kType, new IntData(77), false);
     screen.settle = 4.5f;
+    screen.waive("cut", "the opened box's tools spread out past the popup's bounds, which draw no frame to pass");
 }

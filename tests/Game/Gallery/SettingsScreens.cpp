@@ -33,8 +33,7 @@ MainMenuScene* overMenu(gallery::Screen& screen)
     MainMenuScene* menu = menusupport::runMainMenu(false, 0.5f);
     if (menu != nullptr)
         screen.mpShown = menu;
-    screen.waive("cut", "the intro's skip sign waits below the screen until the intro starts; the options' close "
-                        "button sits on the panel's corner");
+    screen.waive("cut", "the intro's skip sign waits below the screen until the intro starts");
     return menu;
 }
 

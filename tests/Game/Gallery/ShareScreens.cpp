@@ -54,7 +54,6 @@ SharePopup* openShare(gallery::Screen& screen, int shareType)
     return dynamic_cast<SharePopup*>(screen.scene->GetPopupOfType(SharePopup::kType));
 }
 
-const char* const kCorner = "the close button sits on the popup's corner by design";
 
 } // namespace
 
@@ -69,14 +68,12 @@ GALLERY_SCREEN("share", "village")
 {
     withSharing(screen, false, true);
     openShare(screen, 2);
-    screen.waive("cut", kCorner);
 }
 
 GALLERY_SCREEN_OF("share", "kingdom, every route", 1)
 {
     withSharing(screen, true, true);
     openShare(screen, 1);
-    screen.waive("cut", kCorner);
 }
 
 GALLERY_SCREEN("share", "shared")
@@ -85,7 +82,6 @@ GALLERY_SCREEN("share", "shared")
     if (SharePopup* popup = openShare(screen, 2))
         popup->ShareCallback(true);
     screen.settle = 1.0f;
-    screen.waive("cut", kCorner);
 }
 
 GALLERY_SCREEN("share", "failed")
@@ -94,5 +90,4 @@ GALLERY_SCREEN("share", "failed")
     if (SharePopup* popup = openShare(screen, 2))
         popup->ShareCallback(false);
     screen.settle = 1.0f;
-    screen.waive("cut", kCorner);
 }

@@ -63,7 +63,6 @@ void openShop(gallery::Screen& screen, int mode)
             landSave->Reset();
     });
     screen.scene->TryToAddPopup(1, new VillageShopPopupData(mode, -1), false);
-    screen.waive("cut", "the close button sits on the popup's corner by design");
 }
 
 } // namespace
@@ -91,6 +90,5 @@ GALLERY_SCREEN("shop", "confirmation, pass a barrier")
     screen.scene->TryToAddPopup(
         22, new PassBarrierConfirmationPopupData("Barrier", "Pass the barrier now for a few runes?", 25, [] {}, [] {}),
         false);
-    screen.waive("cut", "the close button sits on the popup's corner by design");
     screen.waive("contrast", "the rune price in white with the runes' shadow on the runes button");
 }

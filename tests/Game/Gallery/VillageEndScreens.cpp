@@ -109,7 +109,6 @@ GALLERY_SCREEN("village end", "end of village, leave question")
 {
     if (openEndOfVillage(screen) == nullptr)
         return;
-    screen.waive("cut", "the close button sits on the popup's corner by design");
     screen.settle = 1.0f;
 }
 

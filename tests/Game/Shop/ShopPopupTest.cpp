@@ -2,6 +2,8 @@
 // for the village (or not) with enough and too little currency; then the way players open it.
 #include "Shop/ShopPopup.h"
 
+#include "Almanac/CastleEntityTableCell.h"
+
 #include "App/ProfileWiring.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -41,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -268,6 +271,51 @@ TEST_F(ShopPopupTest, ATouchPicksTheColumnUnderItAndIgnoresEmptyCards)
         shop->tableCellTouched(table, row, engine::Vec2(300, 60));
         EXPECT_EQ(shop->GetSelectedIndex(), 1);
     }
+}
+
+// The card chosen is told from the others as drawn: its cream glows gold, in the village's
+// departments and in the castle's, and goes back when another is chosen.
+TEST_F(ShopPopupTest, TheChosenCardGlowsGoldAndTheOthersStayCream)
+{
+    const auto cardColour = [this](engine::Node* cell) {
+        support::drawIntoView(mpView, mpScene);
+        const std::vector<std::uint8_t> pixels = mpView->readFramePixels();
+        // Low on the card's left, clear of its picture and its price.
+        const engine::Vec2 at = cell->convertToWorldSpace(engine::Vec2(cell->getContentSize().width * 0.15f,
+                                                                       cell->getContentSize().height * 0.4f));
+        const std::size_t index =
+            (static_cast<std::size_t>(at.y) * static_cast<std::size_t>(mpView->getWidth()) + static_cast<std::size_t>(at.x)) * 4;
+        engine::Director::getInstance()->getRenderer()->clean();
+        return std::vector<int>{pixels[index], pixels[index + 1], pixels[index + 2]};
+    };
+    // Gold: the blue falls well below the red; the cream keeps them close.
+    const auto gold = [](const std::vector<int>& colour) { return colour[0] - colour[2] > 90; };
+
+    ShopPopup* shop = open(kShopModeTools);
+    ASSERT_NE(shop, nullptr);
+    engine::extension::TableView* table = shop->GetTableView();
+    auto* row = dynamic_cast<ShopTableRow*>(table->cellAtIndex(0));
+    ASSERT_NE(row, nullptr);
+    ASSERT_GE(shop->GetDataSource()->GetEntities().size(), 2u);
+    shop->tableCellTouched(table, row, engine::Vec2(133, 60));
+    ASSERT_EQ(shop->GetSelectedIndex(), 1);
+    const std::vector<int> chosen = cardColour(row->GetCells()[1]);
+    const std::vector<int> other = cardColour(row->GetCells()[0]);
+    EXPECT_TRUE(gold(chosen)) << chosen[0] << ' ' << chosen[1] << ' ' << chosen[2];
+    EXPECT_FALSE(gold(other)) << other[0] << ' ' << other[1] << ' ' << other[2];
+    shop->tableCellTouched(table, row, engine::Vec2(60, 60));
+    EXPECT_FALSE(gold(cardColour(row->GetCells()[1])));
+    EXPECT_TRUE(gold(cardColour(row->GetCells()[0])));
+
+    CastleEntityTableCell* keep = CastleEntityTableCell::create(nullptr, engine::Size(127, 127), nullptr);
+    ASSERT_NE(keep, nullptr);
+    keep->setPosition(40, 40);
+    mpScene->addChild(keep, 1000);
+    EXPECT_FALSE(gold(cardColour(keep)));
+    keep->SetSelected(true);
+    EXPECT_TRUE(gold(cardColour(keep)));
+    keep->SetSelected(false);
+    EXPECT_FALSE(gold(cardColour(keep)));
 }
 
 TEST_F(ShopPopupTest, TheBottomBarsRequestOpensTheShopAndASecondSwitchesIt)

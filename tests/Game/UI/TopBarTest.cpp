@@ -255,6 +255,11 @@ TEST_F(TopBarTest, RefreshMaskUpdatesOnlyItsParts)
     EXPECT_EQ(bar->mpLevelBadge->getChildrenCount(), badgeChildren);
     bar->Refresh(0x80, true);
     EXPECT_EQ(bar->mpLevelBadge->getChildrenCount(), badgeChildren + 1);
+    // The bursts end and go, though the pack's emitters run for good: nothing stays over the
+    // level's number or piles up on the coins.
+    runFor(1.5f);
+    EXPECT_EQ(bar->mpLevelBadge->getChildrenCount(), badgeChildren);
+    EXPECT_EQ(bar->mpCoinsIcon->getChildrenCount(), 0u);
 }
 
 TEST_F(TopBarTest, ExperienceSpanEdgesNeverDivideByZeroOrWrap)

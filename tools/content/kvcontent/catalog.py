@@ -332,7 +332,8 @@ def land_frames(name):
     for v in world.VILLAGES:
         f[f"land_village_{v.id:02d}.png"] = art.building(128, 128, (200, 195, 185), (150, 145, 140), "house", v.tree)
         f[f"land_village_{v.id:02d}_active.png"] = art.building(128, 128, (250, 235, 200), (200, 80, 60), "house", v.tree)
-    f["land_spot_01.png"] = art.icon(48, 48, None, (240, 200, 80), "")
+    # An open spot is where the next village will be founded: its disc shows the houses to come.
+    f["land_spot_01.png"] = art.icon(48, 48, "🏘️", (240, 200, 80))
     f["land_spot_castle.png"] = art.icon(64, 64, "🏰", (230, 225, 240))
     f["land_barrier_01.png"] = art.icon(96, 96, "🚧", None)
     f["land_tree_01.png"] = art.icon(72, 72, "🌳")

@@ -386,8 +386,13 @@ def frames():
     c = Canvas(28, 20)
     c.poly([(0, 0), (28, 0), (14, 20)], rgb((255, 250, 230)), outline=rgb((200, 150, 40)))
     f["bonustime_tooltip_07.png"] = c.done()
-    for n, g in (("05", "🏰"), ("06", "🛡️"), ("07", "⚔️")):
+    for n, g in (("06", "🛡️"), ("07", "⚔️")):
         f[f"castle_popup_{n}.png"] = square_icon(120, 160, g, (200, 190, 230), "")
+    # The side picture hangs on the frame's left edge beside the story's lines: a slim pennant,
+    # where a card as wide as the others lay over their first words.
+    c = Canvas(30, 150)
+    c.poly([(0, 0), (30, 0), (30, 150), (15, 130), (0, 150)], rgb((120, 100, 170)), outline=rgb((90, 80, 130)))
+    f["castle_popup_05.png"] = c.done()
     for n in ("book_tab_01", "book_tab_02", "book_tab_04", "book_tab_06"):
         f[n + ".png"] = art.panel(110, 56, {"book_tab_01": BERRY, "book_tab_02": LEAF, "book_tab_04": SKY, "book_tab_06": GOLD}[n], "")
     # Info-panel rows: top (two styles), middle, band, bottom.

@@ -14,6 +14,7 @@
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
 
+#include "base/Log.h"
 #include "director/Director.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <typeinfo>
 #include <utility>
@@ -55,11 +57,47 @@ std::string demangle(const char* mangled)
     return status == 0 && name ? std::string(name.get()) : std::string(mangled);
 }
 
+// The game's log lines since the last step's checks, for the texts it asked for and found
+// empty. Lines come from the loader's threads too.
+std::mutex& logLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<std::string>& logLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void keepLogLine(const char* line)
+{
+    const std::lock_guard<std::mutex> hold(logLock());
+    logLines().emplace_back(line);
+}
+
+std::vector<std::string> takeLogLines()
+{
+    const std::lock_guard<std::mutex> hold(logLock());
+    std::vector<std::string> taken;
+    taken.swap(logLines());
+    return taken;
+}
+
 } // namespace
 
 RouteDriver::RouteDriver(std::vector<Step> steps, std::string pictures)
     : _steps(std::move(steps)), _pictures(std::move(pictures))
 {
+    takeLogLines();
+    engine::setLogSink(keepLogLine);
+}
+
+RouteDriver::~RouteDriver()
+{
+    engine::setLogSink(nullptr);
+    takeLogLines();
 }
 
 bool RouteDriver::afterFrame(int)
@@ -123,6 +161,7 @@ void RouteDriver::record(const Step& step, const std::string& line)
     _transcript.push_back(line + " | " + stateLine());
     writePicture(step.name);
     const std::size_t before = _findings.size();
+    _waivedShown.clear();
     checkScreen(step);
     const engine::Size size = engine::Director::getInstance()->getWinSizeInPixels();
     // The gallery finds the pictures in the folder named after the route.
@@ -132,6 +171,9 @@ void RouteDriver::record(const Step& step, const std::string& line)
                         std::to_string(static_cast<int>(size.height)) + '\t';
     for (std::size_t i = before; i < _findings.size(); ++i)
         entry += _findings[i] + '\x1f';
+    // As the gallery shows its own: what is waived stays in the index, with the reason.
+    for (const std::string& waived : _waivedShown)
+        entry += waived + '\x1f';
     _galleryLines.push_back(entry);
 }
 
@@ -304,6 +346,19 @@ std::string RouteDriver::stateLine()
     return line.str();
 }
 
+const std::string* RouteDriver::waiverOf(const Step& step, const gallery::Finding& finding)
+{
+    for (const auto& [key, why] : step.waived)
+    {
+        const std::size_t colon = key.find(": ");
+        if (key.substr(0, colon) != finding.check)
+            continue;
+        if (colon == std::string::npos || finding.path.find(key.substr(colon + 2)) != std::string::npos)
+            return &why;
+    }
+    return nullptr;
+}
+
 void RouteDriver::checkScreen(const Step& step)
 {
     engine::Director* director = engine::Director::getInstance();
@@ -325,13 +380,17 @@ void RouteDriver::checkScreen(const Step& step)
     const bool debugMenuShown = debugMenu != nullptr && debugMenu->isVisible();
     if (debugMenu != nullptr)
         debugMenu->setVisible(false);
-    for (const gallery::Finding& finding : gallery::checkFrame(scene, draw, rules))
-        if (step.waived.count(finding.check) == 0)
-            _findings.push_back(step.name + ": " + gallery::describe(finding));
+    std::vector<gallery::Finding> found = gallery::checkFrame(scene, draw, rules);
     static const std::set<std::string> keys = gallery::readTextKeys(KV2_SOURCE_DIR "/Resources/Config/stringdb.csv");
-    for (const gallery::Finding& finding : gallery::checkTexts(scene, keys))
-        if (step.waived.count(finding.check) == 0)
+    for (std::vector<gallery::Finding> texts : {gallery::checkTexts(scene, keys), gallery::emptyTextFindings(takeLogLines())})
+        found.insert(found.end(), texts.begin(), texts.end());
+    for (const gallery::Finding& finding : found)
+    {
+        if (const std::string* why = waiverOf(step, finding))
+            _waivedShown.push_back("(waived: " + *why + ") " + gallery::describe(finding));
+        else
             _findings.push_back(step.name + ": " + gallery::describe(finding));
+    }
     if (debugMenu != nullptr)
         debugMenu->setVisible(debugMenuShown);
     // The checks drew over the frame; what they queued is dropped before the next frame.

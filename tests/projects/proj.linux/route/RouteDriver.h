@@ -15,6 +15,10 @@ class Scene;
 class KVPopup;
 class KVScene;
 
+namespace gallery {
+struct Finding;
+}
+
 namespace route {
 
 // Plays the running game as a finger would, one step after another: each step waits until the
@@ -35,7 +39,8 @@ public:
         // Frames the node must stay shown before the screen is recorded and acted on, so that
         // what opened it has settled as a player would see it.
         int steadyFrames = 45;
-        // Frame checks the step's screen is known to fail: check -> why.
+        // Frame checks the step's screen is known to fail: check -> why. A key "check: node"
+        // waives only the findings whose node path holds that text ("cut: AchievementDone").
         std::map<std::string, std::string> waived;
         // When set, the step acts again (each time its node is steady) until this holds, at most
         // `maxActions` times; its line and picture come when it holds.
@@ -44,7 +49,11 @@ public:
     };
 
     // `pictures`: where each step's frame is written as PNG ("" for none).
+    // It hears the game's log while it lives, for the texts asked for and found empty.
     RouteDriver(std::vector<Step> steps, std::string pictures);
+    ~RouteDriver();
+    RouteDriver(const RouteDriver&) = delete;
+    RouteDriver& operator=(const RouteDriver&) = delete;
 
     // One frame's turn; false once the route is over (done or failed).
     bool afterFrame(int frame);
@@ -79,6 +88,8 @@ private:
     void writePicture(const std::string& stepName) const;
     static std::string pictureFile(const std::string& stepName);
     void checkScreen(const Step& step);
+    // The reason of the step's waiver that covers the finding, or null.
+    static const std::string* waiverOf(const Step& step, const gallery::Finding& finding);
     // A finding when the node's area of the frame is one flat colour.
     void checkDrawn(const Step& step, const engine::Node* node);
     void record(const Step& step, const std::string& line);
@@ -95,6 +106,7 @@ private:
     std::vector<std::string> _transcript;
     std::vector<std::string> _findings;
     std::vector<std::string> _galleryLines;
+    std::vector<std::string> _waivedShown; // the current step's, for its index line
 };
 
 } // namespace route

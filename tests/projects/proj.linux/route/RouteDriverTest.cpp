@@ -1,6 +1,11 @@
 #include "AppController.h"
 #include "RouteDriver.h"
 
+#include "Shop/TermsPopups.h"
+#include "UI/KVPopup.h"
+#include "UI/KVScale9Node.h"
+#include "UI/KVScene.h"
+
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +21,7 @@
 
 namespace {
 
+using marrowick::korvalle::popups::TermsPopups;
 using route::RouteDriver;
 
 // A step whose node never comes: the route stops there, says which step and node it waited for
@@ -59,6 +65,60 @@ TEST(RouteDriverTest, AStepWhoseNodeNeverShowsFailsWithWhatShowsInsteadAndItsFra
     const std::string picture = testsupport::readFile(pictures + "/the-shop-s-buy-button-failed.png");
     ASSERT_GT(picture.size(), 8u) << "the frame the step gave up on";
     EXPECT_EQ(picture.substr(1, 3), "PNG");
+}
+
+// A waiver that names a node covers that node's findings only, and what it covers stays in the
+// gallery's line with its reason.
+TEST(RouteDriverTest, AWaiverNamingANodeCoversThatNodeAloneAndStaysInTheIndex)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string outPath = root.file("out.txt");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        // The first start's age question: the kingdom banner's tap area waits past the corner.
+        const auto question = [] {
+            KVPopup* popup = RouteDriver::topPopup();
+            auto* terms = dynamic_cast<TermsPopups*>(popup);
+            return terms != nullptr ? static_cast<engine::Node*>(terms->GetYesFrame()) : nullptr;
+        };
+        RouteDriver::Step elsewhere;
+        elsewhere.name = "another node waived";
+        elsewhere.find = question;
+        elsewhere.act = [](engine::Node*) {};
+        elsewhere.waived = {{"cut: NoSuchNode", "not this one"}};
+        RouteDriver::Step named = elsewhere;
+        named.name = "the tap area waived";
+        named.waived = {{"cut: MenuItemSprite", "the tap area draws nothing"}};
+        RouteDriver driver({elsewhere, named}, "");
+        AppController::Options options;
+        options.frames = 900;
+        options.resourcesDirectory = KV2_SOURCE_DIR "/Resources";
+        options.dataDirectory = data;
+        options.driver = [&driver](int frame) { return driver.afterFrame(frame); };
+        AppController controller;
+        controller.run(options);
+        std::ofstream out(outPath);
+        for (const std::string& finding : driver.findings())
+            out << "FINDING " << finding << '\n';
+        for (const std::string& line : driver.galleryLines())
+            out << "LINE " << line << '\n';
+        out.close();
+        ::_exit(driver.finished() ? 0 : 3);
+    }
+    int raw = 0;
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    const std::string out = testsupport::readFile(outPath);
+    EXPECT_TRUE(std::regex_search(out, std::regex("FINDING another node waived: cut: [^\n]*MenuItemSprite"))) << out;
+    EXPECT_EQ(out.find("FINDING the tap area waived"), std::string::npos) << out;
+    EXPECT_TRUE(std::regex_search(
+        out, std::regex(R"(LINE : the tap area waived\t[^\n]*\(waived: the tap area draws nothing\) cut: [^\n]*MenuItemSprite)")))
+        << out;
 }
 
 } // namespace

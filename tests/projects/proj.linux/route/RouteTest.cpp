@@ -175,17 +175,24 @@ Step step(std::string name, std::function<engine::Node*()> find, std::function<v
     made.find = std::move(find);
     made.act = std::move(act);
     made.withinFrames = withinFrames;
+    // What moves while a step looks, which a still frame cannot judge: each waiver names the
+    // node it covers.
+    made.waived = {
+        {"cut: AchievementDoneNotification", "an achievement banner sliding in past the top edge"},
+        {"contrast: AchievementDoneNotification",
+         "an achievement banner sliding in: past the top edge there is nothing behind its words to read"},
+        {"overlap: AchievementDoneNotification", "an achievement banner sliding in over what it will cover"},
+        {"cut: BottomBarButtonSprite",
+         "the almanac button's pulsation, when the almanac has news, swells it a few points past the left edge"},
+        {"cut: ExperienceDrop", "an experience drop flying off to the bar"},
+        {"overlap: ExperienceDrop", "experience drops float up and fly across the screen to the bar"},
+    };
     return made;
 }
 
-// The top bar's white experience counter on its light fill, as on the gallery's village screens;
-// an achievement banner may slide in over the bar while the step looks.
 Step villageStep(std::string name)
 {
-    Step made = step(std::move(name), [] { return firstGameScene(); }, nothing, 3600);
-    made.waived = {{"contrast", "the top bar's white experience counter on its light fill"},
-                   {"cut", "an achievement banner sliding in past the top edge"}};
-    return made;
+    return step(std::move(name), [] { return firstGameScene(); }, nothing, 3600);
 }
 
 Step waiving(Step made, std::string check, std::string why)
@@ -273,10 +280,6 @@ Step boardPlay(std::string name)
         1800);
     made.steadyFrames = 5;
     made.until = [] { return topPopupOf<BoardFinishedPopup>() != nullptr; };
-    made.waived = {{"contrast", "an achievement banner sliding in over the top edge"},
-                   {"cut", "an achievement banner sliding in past the top edge; the almanac button's pulsation, "
-                           "when the almanac has news, swells it a few points past the left edge"},
-                   {"overlap", "the chains' experience drops fly across the board-finished popup to the bar"}};
     return made;
 }
 
@@ -316,15 +319,6 @@ void tapMiddlePiece(engine::Node* node)
     RouteDriver::tapAt(board->convertToWorldSpace(board->GetCellPosition(column, row) + engine::Vec2(0.0f, 50.0f)));
 }
 
-// A board's screen: its almanac button pulses while the almanac has news.
-Step onBoard(Step made)
-{
-    std::string& cut = made.waived["cut"];
-    cut += std::string(cut.empty() ? "" : "; ") +
-           "the almanac button's pulsation, when the almanac has news, swells it a few points past the left edge";
-    return made;
-}
-
 // Acts again while the popup stays open, to tell a popup that does not close from one opened anew.
 Step untilClosed(Step made)
 {
@@ -343,7 +337,7 @@ Step boardOnce(std::string name)
 // The level-up popup's continue, pressed until the popup stays closed.
 Step levelUpContinue(std::string name)
 {
-    return waiving(waiving(waiving(untilClosed(step(std::move(name),
+    return waiving(untilClosed(step(std::move(name),
                              [] {
                                  LevelUpPopup* popup = topPopupOf<LevelUpPopup>();
                                  // The popup takes touches once its show is over.
@@ -354,13 +348,10 @@ Step levelUpContinue(std::string name)
                                             : nullptr;
                              },
                              {}, 3600)),
-                        "cut", "the close button sits on the popup's corner by design"),
-                "contrast", "the top bar's white experience counter on its light fill"),
-        "overlap", "the special offer shown after it strikes its old price through on purpose, a mark the check "
+        "overlap: SpecialOfferPopup", "the special offer shown after it strikes its old price through on purpose, a mark the check "
                    "cannot tell from a picture that hides the price");
 }
 
-Step inVillage(Step made);
 std::vector<Step> almanacVisit(const std::string& prefix, std::vector<Step> afterReward);
 
 void append(std::vector<Step>& steps, std::vector<Step> more)
@@ -392,10 +383,8 @@ engine::Node* lessonPopupButton(KVPopupType type)
 std::vector<Step> mineVisit()
 {
     return {
-        waiving(waiving(step("mine entrance", [] { return entranceIcon(82); }), "contrast",
-                        "the top bar's white experience counter on its light fill"),
-                "cut", "an achievement banner sliding in past the top edge"),
-        waiving(step("mine entry, moves for coins",
+        step("mine entrance", [] { return entranceIcon(82); }),
+        step("mine entry, moves for coins",
                      [] {
                          EnterMinePopup* popup = topPopupOf<EnterMinePopup>();
                          return popup != nullptr && popup->GetMovesBar() != nullptr && popup->GetMoneyButton() != nullptr &&
@@ -403,26 +392,20 @@ std::vector<Step> mineVisit()
                                     ? popup->GetMoneyButton()
                                     : nullptr;
                      }),
-                "cut", "the close button sits on the popup's corner by design"),
-        waiving(step("mine entry, go",
+        step("mine entry, go",
                      [] {
                          EnterMinePopup* popup = topPopupOf<EnterMinePopup>();
                          return popup != nullptr && popup->GetGoButton() != nullptr && popup->GetGoButton()->isEnabled()
                                     ? popup->GetGoButton()
                                     : nullptr;
                      }),
-                "cut", "the close button sits on the popup's corner by design"),
-        onBoard(boardOnce("mine board, a chain")),
-        onBoard(waiving(step("mine board, undo", [] { return toolCell(kRouteUndoTool); }), "contrast",
-                        "an achievement banner sliding in over the top edge")),
-        onBoard(waiving(waiving(step("mine board, dynamite", [] { return toolCell(kRouteDynamiteTool); }), "cut",
-                                "the undo's experience drop flying off to the bar"),
-                        "overlap", "an achievement banner sliding in over the side panel's first lines")),
-        onBoard(waiving(step("mine board, the dynamite on a piece", [] { return boardAwaitingTarget(); }, tapMiddlePiece),
-                        "contrast", "an achievement banner sliding in over the top edge")),
+        boardOnce("mine board, a chain"),
+        step("mine board, undo", [] { return toolCell(kRouteUndoTool); }),
+        step("mine board, dynamite", [] { return toolCell(kRouteDynamiteTool); }),
+        step("mine board, the dynamite on a piece", [] { return boardAwaitingTarget(); }, tapMiddlePiece),
         boardPlay("mine board, chains until it ends"),
-        onBoard(step("mine board finished, back",
-                     [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; })),
+        step("mine board finished, back",
+                     [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
         villageStep("village after the mine"),
     };
 }
@@ -430,12 +413,11 @@ std::vector<Step> mineVisit()
 // The first slot of a row of the harbour's ship.
 Step seaSlot(std::string name, engine::Menu* (EnterSeaPopup::*row)() const)
 {
-    return waiving(step(std::move(name),
+    return step(std::move(name),
                         [row] {
                             EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
                             return popup != nullptr ? firstEnabledItem((popup->*row)()) : nullptr;
-                        }),
-                   "cut", "the close button sits on the popup's corner by design");
+                        });
 }
 
 // The first resource the open cargo popup lets the player load, once it takes touches.
@@ -455,16 +437,12 @@ engine::Node* firstCargoTile()
 std::vector<Step> seaVisit()
 {
     return {
-        waiving(waiving(step("sea entrance", [] { return entranceIcon(66); }), "contrast",
-                        "the top bar's white experience counter on its light fill"),
-                "cut", "an achievement banner sliding in past the top edge"),
+        step("sea entrance", [] { return entranceIcon(66); }),
         seaSlot("sea entry, a farm slot", &EnterSeaPopup::GetFarmSlotsMenu),
-        waiving(step("sea load, the first resource", firstCargoTile),
-                "cut", "the close buttons sit on the popups' corners by design"),
+        step("sea load, the first resource", firstCargoTile),
         seaSlot("sea entry, a mine slot", &EnterSeaPopup::GetMineSlotsMenu),
-        waiving(step("sea load, the first mine resource", firstCargoTile),
-                "cut", "the close buttons sit on the popups' corners by design"),
-        waiving(step("sea entry, set sail",
+        step("sea load, the first mine resource", firstCargoTile),
+        step("sea entry, set sail",
                      [] {
                          EnterSeaPopup* popup = topPopupOf<EnterSeaPopup>();
                          return popup != nullptr && popup->GetGoToSeaButton() != nullptr &&
@@ -472,19 +450,15 @@ std::vector<Step> seaVisit()
                                     ? popup->GetGoToSeaButton()
                                     : nullptr;
                      }),
-                "cut", "the close button sits on the popup's corner by design"),
-        onBoard(waiving(step("sea board, the first sea's message, OK", [] { return lessonPopupButton(40); }), "cut",
-                        "the close button sits on the popup's corner by design")),
-        onBoard(waiving(boardOnce("sea board, a chain"), "contrast", "an achievement banner sliding in over the top edge")),
+        step("sea board, the first sea's message, OK", [] { return lessonPopupButton(40); }),
+        boardOnce("sea board, a chain"),
         // The first move on the sea brings the calm sea's lesson.
-        onBoard(waiving(step("sea board, the calm sea's message, OK", [] { return lessonPopupButton(41); }), "cut",
-                        "the close button sits on the popup's corner by design")),
-        onBoard(waiving(step("sea board, undo", [] { return toolCell(kRouteUndoTool); }), "contrast",
-                        "an achievement banner sliding in over the top edge")),
-        onBoard(step("sea board, cannon", [] { return toolCell(kRouteCannonTool); })),
-        onBoard(boardPlay("sea board, chains until it ends")),
-        onBoard(step("sea board finished, back",
-                     [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; })),
+        step("sea board, the calm sea's message, OK", [] { return lessonPopupButton(41); }),
+        step("sea board, undo", [] { return toolCell(kRouteUndoTool); }),
+        step("sea board, cannon", [] { return toolCell(kRouteCannonTool); }),
+        boardPlay("sea board, chains until it ends"),
+        step("sea board finished, back",
+                     [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
         villageStep("village after the sea"),
     };
 }
@@ -493,9 +467,8 @@ std::vector<Step> seaVisit()
 std::vector<Step> firstFieldLessons()
 {
     return {
-        onBoard(readDialog("farm board, a new board's dialog, read to its end")),
-        onBoard(waiving(step("farm board, the first field's message, OK", [] { return lessonPopupButton(26); }), "cut",
-                        "the close button sits on the popup's corner by design")),
+        readDialog("farm board, a new board's dialog, read to its end"),
+        step("farm board, the first field's message, OK", [] { return lessonPopupButton(26); }),
     };
 }
 
@@ -517,7 +490,8 @@ std::vector<Step> freshStart()
     std::vector<Step> steps = {
         waiving(step("age question, yes",
                      [] { return topPopupOf<TermsPopups>() ? topPopupOf<TermsPopups>()->GetYesFrame() : nullptr; }),
-                "cut", "the kingdom banner's tap area, which draws nothing, waits at the corner until the banner shows"),
+                "cut: MainMenuScene[0]/Menu[7]/MenuItemSprite[0]",
+                "the kingdom banner's tap area, which draws nothing, waits at the corner until the banner shows"),
         step("message from us, OK",
              [] {
                  return topPopupOf<MessageFromDevsPopup>()
@@ -525,48 +499,34 @@ std::vector<Step> freshStart()
                             : nullptr;
              }),
         step("main menu, play", [] { return startItem(); }),
-        waiving(step("gender question, lady",
+        step("gender question, lady",
                      [] { return topPopupOf<ChooseSexPopup>() ? topPopupOf<ChooseSexPopup>()->GetFemaleFrame() : nullptr; }),
-                "cut", "the close button sits on the popup's corner by design"),
         villageStep("first village"),
         // The first lesson points at the well, whose tap gathers the bonus drops lying about.
-        waiving(inVillage(step("first village, the well the finger points at", [] { return pointedBuilding(kRouteWell); })),
-                "overlap", "an experience drop floats up past a bonus drop bouncing on the map: both move"),
+        step("first village, the well the finger points at", [] { return pointedBuilding(kRouteWell); }),
         // Their experience lifts the player a level while the next lesson tells of the almanac,
         // whose button the finger then points at: its achievement's reward ends the lesson.
-        inVillage(readDialog("first village, the almanac lesson's dialog, read to its end")),
+        readDialog("first village, the almanac lesson's dialog, read to its end"),
         levelUpContinue("first village, level up, continue"),
     };
     // The lesson after the first level-up waited behind the almanac's: its dialog comes over the book.
-    append(steps, almanacVisit("the lesson: ", {waiving(inVillage(readDialog("the lesson: almanac, the level-up lesson's dialog, "
-                                                                             "read to its end")),
-                                                        "overlap", "the dialog banner lies over the book by design")}));
+    append(steps, almanacVisit("the lesson: ", {waiving(readDialog("the lesson: almanac, the level-up lesson's dialog, "
+                                                                             "read to its end"),
+                                                        "overlap: DialogNotification", "the dialog banner lies over the book by design")}));
     append(steps, {
-        waiving(waiving(waiving(step("farm entrance", [] { return entranceIcon(77); }), "contrast",
-                                "the top bar's white experience counter on its light fill; the achievement banner's "
-                                "name while it slides in"),
-                        "cut", "an achievement banner sliding in past the top edge"),
-                "overlap", "an experience drop floats up past a bonus drop bouncing on the map: both move"),
-        waiving(step("farm entry, enter",
+        step("farm entrance", [] { return entranceIcon(77); }),
+        step("farm entry, enter",
                      [] { return topPopupOf<EnterFieldPopup>() ? topPopupOf<EnterFieldPopup>()->GetMoneyButton() : nullptr; }),
-                "cut", "the close button sits on the popup's corner by design"),
     });
     append(steps, firstFieldLessons());
     steps.push_back(boardPlay("farm board, chains until it ends"));
-    steps.push_back(onBoard(step("farm board finished, back", [] {
+    steps.push_back(step("farm board finished, back", [] {
         return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr;
-    })));
+    }));
     steps.push_back(villageStep("village after the farm"));
     append(steps, mineVisit());
     append(steps, seaVisit());
     return steps;
-}
-
-// A step on the village's screen knows what a village step's screen fails.
-Step inVillage(Step made)
-{
-    made.waived = villageStep("").waived;
-    return made;
 }
 
 // The workers' bar of the village's top bar, once the scene has settled and no banner is up: a
@@ -632,19 +592,17 @@ engine::Node* waitingReward()
 std::vector<Step> almanacVisit(const std::string& prefix, std::vector<Step> afterReward)
 {
     const auto bookStep = [&prefix](std::string name, std::function<engine::Node*()> find) {
-        return waiving(waiving(step(prefix + name, std::move(find)), "cut",
-                               "the close button sits on the book's corner by design"),
-                       "contrast", "the top bar's white experience counter on its light fill");
+        return step(prefix + name, std::move(find));
     };
     std::vector<Step> steps = {
-        inVillage(step(prefix + "village, the almanac",
+        step(prefix + "village, the almanac",
                        [] {
                            BottomMenuBar* bar = BottomMenuBar::GetCurrent();
                            const auto& banner = KVScene::GetHooks().isBannerShowing;
                            if (firstGameScene() == nullptr || bar == nullptr || (banner && banner()))
                                return static_cast<engine::Node*>(nullptr);
                            return static_cast<engine::Node*>(bar->GetAlmanacButton());
-                       })),
+                       }),
         bookStep("almanac, the badges tab",
                  [] { return openBook() != nullptr ? openBook()->GetTabButton(Almanac::kBadgesTab) : nullptr; }),
         bookStep("almanac, the achievements page",
@@ -679,10 +637,10 @@ std::vector<Step> returningStart()
     std::vector<Step> steps = {
         step("main menu again, play", [] { return startItem(); }),
         villageStep("back in the village"),
-        inVillage(step("village, the workers' tooltip", [] { return workersBar(); }, touchWorkersBar)),
+        step("village, the workers' tooltip", [] { return workersBar(); }, touchWorkersBar),
         // Touching the bar again closes it.
-        inVillage(step("the workers' tooltip, open", [] { return openTooltip(); },
-                       [](engine::Node*) { touchWorkersBar(workersBar()); })),
+        step("the workers' tooltip, open", [] { return openTooltip(); },
+                       [](engine::Node*) { touchWorkersBar(workersBar()); }),
     };
     append(steps, almanacVisit("", {}));
     return steps;
@@ -744,12 +702,11 @@ engine::Node* shownDialog()
     return dialog != nullptr && RouteDriver::isShown(dialog) ? firstSized(dialog) : nullptr;
 }
 
-// The map's kingdom scene, with the steps' usual screen waivers.
+// The map's kingdom scene: its name's ribbon bobs on the screen's lower edge.
 Step onMap(Step made)
 {
-    made.waived["cut"] = "the kingdom name is measured at its ribbon node's origin, below the screen, not where the "
-                         "ribbon draws it";
-    made.waived["contrast"] = "the top bar's white experience counter on its light fill";
+    made.waived["cut: KingdomLabel"] = "the kingdom's name bobs with its ribbon, whose full height is the text's box, "
+                                       "a few points past the screen's lower edge";
     return made;
 }
 
@@ -758,8 +715,7 @@ std::vector<Step> roadFirstStart()
     std::vector<Step> steps = freshStart();
     steps.resize(5); // up to the first village
     // The boards of the first village are the long route's; here the tester's menu closes it.
-    steps.push_back(waiving(villageStep("first village, closed from the debug menu"), "overlap",
-                            "an experience drop floats up past a bonus drop bouncing on the map: both move"));
+    steps.push_back(villageStep("first village, closed from the debug menu"));
     steps.back().act = [](engine::Node*) {
         if (DebugMenu* debug = DebugMenu::GetInstance())
             debug->closeCurrentVillage();
@@ -860,30 +816,27 @@ std::vector<Step> shareStart()
         return button != nullptr && button->isEnabled() && RouteDriver::isShown(button) ? button : nullptr;
     };
     steps.push_back(onMap(step("kingdom, the share button", shareButton, {}, 1800)));
-    steps.push_back(onMap(waiving(step("the consent to share, yes",
+    steps.push_back(onMap(step("the consent to share, yes",
                                        [] {
                                            auto* consent = topPopupOf<ConfirmationPopup>();
                                            return consent != nullptr && consent->GetPopupType() == 44
                                                       ? consent->GetYesButton()
                                                       : nullptr;
-                                       }),
-                                  "cut", "the close button sits on the popup's corner by design")));
-    steps.push_back(onMap(waiving(step("the share popup, the short-message network",
+                                       })));
+    steps.push_back(onMap(step("the share popup, the short-message network",
                                        [] {
                                            auto* share = topPopupOf<SharePopup>();
                                            return share != nullptr && share->GetServiceButtons().size() >= 2
                                                       ? share->GetServiceButtons()[1]
                                                       : nullptr;
-                                       }),
-                                  "cut", "the close button sits on the popup's corner by design")));
-    steps.push_back(onMap(waiving(step("shared, OK",
+                                       })));
+    steps.push_back(onMap(step("shared, OK",
                                        [] {
                                            auto* message = topPopupOf<ConfirmationPopup>();
                                            return message != nullptr && message->GetPopupType() == 20
                                                       ? message->GetYesButton()
                                                       : nullptr;
-                                       }),
-                                  "cut", "the close button sits on the popup's corner by design")));
+                                       })));
     steps.push_back(onMap(step("kingdom after the share", [] { return landLayer(); }, nothing)));
     return steps;
 }
@@ -928,12 +881,11 @@ std::vector<Step> roadSecondStart()
 std::vector<Step> castleStart()
 {
     std::vector<Step> steps = roadFirstStart();
-    steps.push_back(onMap(waiving(step("the castle's taxes collected, the rating popup closed",
+    steps.push_back(onMap(step("the castle's taxes collected, the rating popup closed",
                                        [] {
                                            auto* rating = topPopupOf<RateGamePopup>();
                                            return rating != nullptr ? firstEnabledItem(rating->GetMenu()) : nullptr;
-                                       }),
-                                  "cut", "the close button sits on the popup's corner by design")));
+                                       })));
     std::vector<Step> journey = roadSecondStart();
     journey[1].name = "the obstacle's dialog";
     for (std::size_t i = 1; i < journey.size(); ++i)
