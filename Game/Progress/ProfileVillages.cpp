@@ -86,6 +86,10 @@ void Profile::SetVillageStatus(int villageId, int status)
             ++miCompletedVillagesCount;
         found->second = status;
     }
+    // A village begun in this session puts its in-app offers on sale at once; the load's own
+    // report covers the villages it reads.
+    if (mbLoaded && old <= 0 && status > 0)
+        ReportStartedVillages();
     if (status != 1)
         return;
     LastActiveVillageID = villageId;

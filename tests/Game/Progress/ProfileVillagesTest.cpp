@@ -103,6 +103,27 @@ TEST_F(ProfileVillagesTest, StartedVillagesAndTheirReport)
     EXPECT_EQ(reported, (std::vector<int>{1, 3}));
 }
 
+TEST_F(ProfileVillagesTest, AVillageBegunAfterTheLoadIsReportedAtOnce)
+{
+    Profile::Create();
+    Profile* profile = Profile::GetInstance();
+    profile->Villages = {{1, 0}, {2, 3}};
+    std::vector<std::vector<int>> reports;
+    Profile::StartedVillagesHook() = [&](const std::vector<int>& ids) { reports.push_back(ids); };
+    // While the save is read its villages wait for the load's own report.
+    profile->mbLoaded = false;
+    profile->SetVillageStatus(1, 1);
+    EXPECT_TRUE(reports.empty());
+    profile->Villages[1] = 0;
+    profile->mbLoaded = true;
+    profile->SetVillageStatus(1, 1);
+    EXPECT_EQ(reports, (std::vector<std::vector<int>>{{1, 2}}));
+    // Only a village's beginning is news: a later status of a begun village, or one that stays unbegun, is not.
+    profile->SetVillageStatus(1, 2);
+    profile->SetVillageStatus(5, 0);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
 TEST_F(ProfileVillagesTest, EntityAvailabilityMergesTheStartedVillages)
 {
     loadConfig({{"Config/entities.csv", kEntities},

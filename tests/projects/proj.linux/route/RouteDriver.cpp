@@ -158,7 +158,7 @@ bool RouteDriver::afterFrame(int)
 
 void RouteDriver::record(const Step& step, const std::string& line)
 {
-    _transcript.push_back(line + " | " + stateLine());
+    _transcript.push_back(line + (step.note ? " [" + step.note() + "]" : std::string()) + " | " + stateLine());
     writePicture(step.name);
     const std::size_t before = _findings.size();
     _waivedShown.clear();

@@ -46,6 +46,8 @@ public:
         // `maxActions` times; its line and picture come when it holds.
         std::function<bool()> until;
         int maxActions = 200;
+        // When set, what it answers is added to the step's line: what the state line leaves out.
+        std::function<std::string()> note;
     };
 
     // `pictures`: where each step's frame is written as PNG ("" for none).

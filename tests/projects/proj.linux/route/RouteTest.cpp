@@ -79,6 +79,22 @@
 #include "Village/VillageScene.h"
 #include "Village/VillageScreenshotHooks.h"
 #include "Village/WalkerLaborOffice.h"
+#include "Village/VillageBuildingMenu.h"
+#include "Popups/OptionsPopup.h"
+#include "Foundation/Settings.h"
+#include "BoardScene/TimeFlowBar.h"
+#include "Popups/PaintPopup.h"
+#include "Popups/ColorTableCell.h"
+#include "Shop/InAppsPopup.h"
+#include "Shop/SpecialOfferPopup.h"
+#include "Shop/InAppsTab.h"
+#include "Shop/InAppTableCell.h"
+#include "Shop/ShopTableRow.h"
+#include "Config/InAppDefinition.h"
+#include "Foundation/TimeManager.h"
+#include "platform/Clock.h"
+#include "director/Director.h"
+#include "UI/KVScale9Node.h"
 
 #include "extension/TableView.h"
 #include "scene/Menu.h"
@@ -103,7 +119,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -352,7 +371,14 @@ Step levelUpContinue(std::string name)
                    "cannot tell from a picture that hides the price");
 }
 
+Step inVillage(Step made);
+Step onVillagePopup(Step made);
 std::vector<Step> almanacVisit(const std::string& prefix, std::vector<Step> afterReward);
+std::vector<Step> villageChores();
+std::vector<Step> farmLeftMidway();
+std::vector<Step> farmResumed();
+std::string runesNote();
+KVButton* firstButtonIn(engine::Node* node);
 
 void append(std::vector<Step>& steps, std::vector<Step> more)
 {
@@ -378,7 +404,19 @@ engine::Node* lessonPopupButton(KVPopupType type)
     return popup->GetButton();
 }
 
-// The mine from the village after the farm: moves bought with coins, a chain, the chain taken
+// The first food the mine entry offers, once it can go in.
+engine::Node* mineFood()
+{
+    EnterMinePopup* popup = topPopupOf<EnterMinePopup>();
+    if (popup == nullptr || popup->GetFoodMenu() == nullptr || !popup->GetFoodMenu()->isEnabled())
+        return nullptr;
+    for (engine::MenuItemSprite* food : popup->GetFoodButtons())
+        if (food != nullptr && food->isEnabled() && popup->GetFoodQuantity(food->getTag()) > 0 && RouteDriver::isShown(food))
+            return food;
+    return nullptr;
+}
+
+// The mine from the village after the farm: moves bought with coins and food, a chain, the chain taken
 // back with the undo tool, dynamite on a piece, then chains until the moves run out.
 std::vector<Step> mineVisit()
 {
@@ -392,6 +430,7 @@ std::vector<Step> mineVisit()
                                     ? popup->GetMoneyButton()
                                     : nullptr;
                      }),
+        step("mine entry, food", [] { return mineFood(); }),
         step("mine entry, go",
                      [] {
                          EnterMinePopup* popup = topPopupOf<EnterMinePopup>();
@@ -509,6 +548,18 @@ std::vector<Step> freshStart()
         readDialog("first village, the almanac lesson's dialog, read to its end"),
         levelUpContinue("first village, level up, continue"),
     };
+    // The new level puts special offers on sale, shown one after another; the player passes them by.
+    Step offers = waiving(onVillagePopup(step("first village, the special offers, closed",
+                                              [] {
+                                                  auto* offer = topPopupOf<SpecialOfferPopup>();
+                                                  return offer != nullptr && offer->getNumberOfRunningActions() == 0
+                                                             ? firstEnabledItem(offer->GetMenu())
+                                                             : nullptr;
+                                              })),
+                          "overlap", "the offer strikes its old price through on purpose");
+    offers.until = [] { return RouteDriver::topPopup() == nullptr; };
+    offers.maxActions = 4;
+    steps.push_back(offers);
     // The lesson after the first level-up waited behind the almanac's: its dialog comes over the book.
     append(steps, almanacVisit("the lesson: ", {waiving(readDialog("the lesson: almanac, the level-up lesson's dialog, "
                                                                              "read to its end"),
@@ -526,6 +577,9 @@ std::vector<Step> freshStart()
     steps.push_back(villageStep("village after the farm"));
     append(steps, mineVisit());
     append(steps, seaVisit());
+    append(steps, villageChores());
+    // The first start ends in the middle of a board, which the next one resumes.
+    append(steps, farmLeftMidway());
     return steps;
 }
 
@@ -634,15 +688,462 @@ std::vector<Step> almanacVisit(const std::string& prefix, std::vector<Step> afte
 
 std::vector<Step> returningStart()
 {
-    std::vector<Step> steps = {
-        step("main menu again, play", [] { return startItem(); }),
+    std::vector<Step> steps = farmResumed();
+    append(steps, {
         villageStep("back in the village"),
         step("village, the workers' tooltip", [] { return workersBar(); }, touchWorkersBar),
         // Touching the bar again closes it.
         step("the workers' tooltip, open", [] { return openTooltip(); },
                        [](engine::Node*) { touchWorkersBar(workersBar()); }),
-    };
+    });
+    // The pack bought before the restart is not granted again.
+    steps[farmResumed().size()].note = runesNote;
     append(steps, almanacVisit("", {}));
+    return steps;
+}
+
+// ---- The village's chores: a building bought, built, waited for, painted and swapped; a worker
+// hired; the in-app shop ----
+
+constexpr int kRouteBakery = 134;
+constexpr int kRouteBaker = 2004;
+constexpr int kRouteRunesPack = 1;
+constexpr int kRouteBonusIndicator = 160;
+
+// The village with nothing going on: no popup, no banner, no mode, no menu, taking touches.
+VillageScene* idleVillage()
+{
+    VillageScene* village = villageScene();
+    const auto& banner = KVScene::GetHooks().isBannerShowing;
+    if (village == nullptr || (banner && banner()) || village->meCurrentMode != kVillageModeNormal ||
+        !village->mbTouchEnabled || village->IsLeaving() || village->mpBuildingMenu != nullptr)
+        return nullptr;
+    return village;
+}
+
+// A button of the village's bottom bar, once the village is idle.
+engine::Node* bottomBarButton(engine::MenuItem* (*button)(BottomMenuBar*))
+{
+    BottomMenuBar* bar = idleVillage() != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
+    engine::MenuItem* item = bar != nullptr ? button(bar) : nullptr;
+    return item != nullptr && item->isEnabled() && RouteDriver::isShown(item) ? item : nullptr;
+}
+
+// The open shop in that department, once it takes touches.
+ShopPopup* openShop(int mode)
+{
+    auto* shop = topPopupOf<ShopPopup>();
+    return shop != nullptr && shop->GetShopMode() == mode && shop->IsInteractive() &&
+                   shop->getNumberOfRunningActions() == 0
+               ? shop
+               : nullptr;
+}
+
+// The shop's card of the entity, once shown.
+engine::Node* shopCard(int mode, int entityId)
+{
+    ShopPopup* shop = openShop(mode);
+    engine::extension::TableView* table = shop != nullptr ? shop->GetTableView() : nullptr;
+    if (table == nullptr || table->getContainer() == nullptr)
+        return nullptr;
+    for (engine::Node* row : table->getContainer()->getChildren())
+        if (auto* cards = dynamic_cast<ShopTableRow*>(row))
+            for (engine::Node* card : cards->GetCells())
+                if (auto* cell = dynamic_cast<EntityTableCell*>(card);
+                    cell != nullptr && cell->GetEntity() != nullptr && cell->GetEntity()->GetId() == entityId)
+                    return RouteDriver::isShown(cell) ? cell : nullptr;
+    return nullptr;
+}
+
+// The coin price button of the shop's panel, once the entity is the one chosen.
+engine::Node* shopCoinButton(int mode, int entityId)
+{
+    ShopPopup* shop = openShop(mode);
+    BaseEntity* chosen = shop != nullptr ? shop->GetSelectedItem() : nullptr;
+    KVButton* buy = chosen != nullptr && chosen->GetId() == entityId && shop->GetInfoNode() != nullptr
+                        ? shop->GetInfoNode()->GetSecondButton()
+                        : nullptr;
+    return buy != nullptr && buy->isEnabled() && RouteDriver::isShown(buy) ? buy : nullptr;
+}
+
+// Where a finger touches a spot of the map: inside its tap rectangle, above its foot.
+engine::Vec2 spotPoint(VillageScene* village, const MapSlotDefinition* slot)
+{
+    return village->mpMapNode->convertToWorldSpace(slot->mPosition + engine::Vec2(0.0f, 30.0f));
+}
+
+// The marked spot, other than `except`, nearest the middle of the screen: the one a player
+// sees first. Spots are taken in id order, so that a tie goes the same way every run.
+MapSlotDefinition* markedSpot(VillageScene* village, const MapSlotDefinition* except)
+{
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 middle(window.width / 2, window.height / 2);
+    MapSlotDefinition* nearest = nullptr;
+    float best = 0.0f;
+    for (const auto& [id, slot] : village->mmSlots)
+    {
+        if (slot == except || village->mmSpotMarkers.count(slot) == 0)
+            continue;
+        const float distance = spotPoint(village, slot).distance(middle);
+        if (nearest == nullptr || distance < best)
+        {
+            nearest = slot;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+VillageScene* villageInMode(int mode)
+{
+    VillageScene* village = villageScene();
+    return village != nullptr && village->meCurrentMode == mode && village->mbTouchEnabled ? village : nullptr;
+}
+
+// The marked spot's marker in build or swap mode.
+engine::Node* spotMarker(int mode)
+{
+    VillageScene* village = villageInMode(mode);
+    // Swap mode previews the moved building on its own spot until another is chosen.
+    const bool chosen = village != nullptr && village->mpBuildConfirmSlot != nullptr &&
+                        village->mpBuildConfirmSlot != village->mpSlotToSwap;
+    MapSlotDefinition* slot = village != nullptr && !chosen ? markedSpot(village, village->mpSlotToSwap) : nullptr;
+    return slot != nullptr ? village->mmSpotMarkers.at(slot) : nullptr;
+}
+
+void tapMarkedSpot(engine::Node*)
+{
+    VillageScene* village = villageScene();
+    RouteDriver::tapAt(spotPoint(village, markedSpot(village, village->mpSlotToSwap)));
+}
+
+// The spot previewed in build or swap mode, tapped again to confirm.
+engine::Node* previewedSpot(int mode)
+{
+    VillageScene* village = villageInMode(mode);
+    return village != nullptr && village->mpBuildConfirmSlot != nullptr &&
+                   village->mpBuildConfirmSlot != village->mpSlotToSwap && village->mpBuildConfirmSprite != nullptr
+               ? village->mpBuildConfirmSprite
+               : nullptr;
+}
+
+void tapPreviewedSpot(engine::Node*)
+{
+    VillageScene* village = villageScene();
+    RouteDriver::tapAt(spotPoint(village, village->mpBuildConfirmSlot));
+}
+
+MapSlotDefinition* bakerySpot()
+{
+    VillageScene* village = villageScene();
+    return village != nullptr ? village->FindSlotWithBuilding(kRouteBakery) : nullptr;
+}
+
+// The bakery standing in the idle village.
+engine::Node* standingBakery()
+{
+    MapSlotDefinition* slot = idleVillage() != nullptr ? bakerySpot() : nullptr;
+    return slot != nullptr && slot->mpBuildingGraphic != nullptr && RouteDriver::isShown(slot->mpBuildingGraphic)
+               ? slot->mpBuildingGraphic
+               : nullptr;
+}
+
+// The game's timers read this many seconds ahead of the frames' clock, as after a player's wait.
+std::int64_t& clockAhead()
+{
+    static std::int64_t seconds = 0;
+    return seconds;
+}
+
+void letTimePass(std::int64_t seconds)
+{
+    clockAhead() += seconds;
+    TimeManager::SetClock([] {
+        engine::ClockTime now;
+        return (engine::Clock::now(&now) ? now.seconds : static_cast<std::int64_t>(std::time(nullptr))) + clockAhead();
+    });
+}
+
+// The open building menu's button, once its show is over.
+engine::Node* buildingMenuButton(KVButton* (VillageBuildingMenu::*button)() const)
+{
+    VillageScene* village = villageInMode(kVillageModeNormal);
+    VillageBuildingMenu* menu = village != nullptr ? village->mpBuildingMenu : nullptr;
+    KVButton* found = menu != nullptr && menu->getNumberOfRunningActions() == 0 ? (menu->*button)() : nullptr;
+    return found != nullptr && RouteDriver::isShown(found) ? found : nullptr;
+}
+
+// The open paint popup, once it takes touches.
+PaintPopup* openPaint()
+{
+    auto* paint = topPopupOf<PaintPopup>();
+    return paint != nullptr && paint->getNumberOfRunningActions() == 0 ? paint : nullptr;
+}
+
+// The first colour of the paint popup's table that the building does not wear yet.
+engine::Node* unworn(engine::extension::TableView* (PaintPopup::*table)() const)
+{
+    PaintPopup* paint = openPaint();
+    engine::extension::TableView* colours = paint != nullptr ? (paint->*table)() : nullptr;
+    if (colours == nullptr || colours->getContainer() == nullptr)
+        return nullptr;
+    std::vector<engine::Node*> rows(colours->getContainer()->getChildren().begin(),
+                                    colours->getContainer()->getChildren().end());
+    // The table's rows in the order they show, top first.
+    std::sort(rows.begin(), rows.end(), [](engine::Node* a, engine::Node* b) { return a->getPositionY() > b->getPositionY(); });
+    for (engine::Node* row : rows)
+        for (engine::Node* child : row->getChildren())
+            if (auto* cell = dynamic_cast<ColorTableCell*>(child); cell != nullptr && RouteDriver::isShown(cell) &&
+                                                                  cell->GetSelectionBorder() != nullptr &&
+                                                                  !cell->GetSelectionBorder()->isVisible() &&
+                                                                  (cell->GetAddButton() == nullptr ||
+                                                                   !cell->GetAddButton()->isVisible()))
+                return cell->GetTile() != nullptr ? static_cast<engine::Node*>(cell->GetTile()) : cell;
+    return nullptr;
+}
+
+// The in-app shop, once it takes touches.
+InAppsPopup* openStore()
+{
+    auto* store = topPopupOf<InAppsPopup>();
+    return store != nullptr && store->getNumberOfRunningActions() == 0 && store->GetTabContent() != nullptr ? store
+                                                                                                            : nullptr;
+}
+
+engine::Node* storeTab(int category)
+{
+    InAppsPopup* store = openStore();
+    if (store == nullptr || store->GetCurrentTab() == category)
+        return nullptr;
+    for (PopupTab* tab : store->GetTabs())
+        if (tab != nullptr && tab->miIndex == category && RouteDriver::isShown(tab))
+            return tab;
+    return nullptr;
+}
+
+engine::Node* storePriceButton(int category, int offerId)
+{
+    InAppsPopup* store = openStore();
+    InAppsTab* tab = store != nullptr && store->GetCurrentTab() == category ? store->GetTabContent() : nullptr;
+    if (tab == nullptr)
+        return nullptr;
+    for (InAppDefinition* offer : tab->GetOffers())
+        if (offer != nullptr && offer->GetId() == offerId)
+        {
+            InAppTableCell* cell = tab->FindCell(offer);
+            engine::Node* price = cell != nullptr ? cell->GetPriceButton() : nullptr;
+            return price != nullptr && RouteDriver::isShown(price) ? price : nullptr;
+        }
+    return nullptr;
+}
+
+int& runesAtPurchase()
+{
+    static int runes = 0;
+    return runes;
+}
+
+std::string runesNote()
+{
+    const Profile* profile = Profile::GetInstance();
+    return "runes " + std::to_string(profile != nullptr ? profile->GetCurrencyAmount(kCurrencyRunes) : -1);
+}
+
+// A popup over the village: the village's screen waivers, and the close button on its corner.
+// A step in the village or over one of its popups: what moves on the village's screens is
+// waived on top of the step's own waivers.
+Step inVillage(Step made)
+{
+    made.waived.merge(villageStep("").waived);
+    return made;
+}
+
+// The close button hanging over a popup's corner is judged by the check itself now.
+Step onVillagePopup(Step made)
+{
+    return inVillage(std::move(made));
+}
+
+// The chores of village 1 after its three boards.
+std::vector<Step> villageChores()
+{
+    std::vector<Step> steps = {
+        inVillage(step("village, the shop's buildings",
+                       [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetBuildingsButton(); }); })),
+        waiving(onVillagePopup(step("shop, the bakery", [] { return shopCard(kShopModeBuildings, kRouteBakery); })),
+                "contrast", "the top bar's white experience counter on its light fill; the first card's missing level "
+                            "in the panel's red"),
+        onVillagePopup(step("shop, the bakery for coins", [] { return shopCoinButton(kShopModeBuildings, kRouteBakery); })),
+        inVillage(step("build mode, a spot for the bakery", [] { return spotMarker(kVillageModeBuild); }, tapMarkedSpot)),
+        inVillage(step("build mode, the bakery previewed: build it", [] { return previewedSpot(kVillageModeBuild); },
+                       tapPreviewedSpot)),
+        // Its first bake takes an hour: the player comes back after it.
+        inVillage(step("the bakery stands; an hour passes", [] { return standingBakery(); },
+                       [](engine::Node*) { letTimePass(3600); })),
+        waiving(inVillage(step("the bakery's bonus is ready, collected",
+                       [] {
+                           engine::Node* bakery = standingBakery();
+                           engine::Node* indicator = bakery != nullptr ? bakery->getChildByTag(kRouteBonusIndicator) : nullptr;
+                           return indicator != nullptr && RouteDriver::isShown(indicator) ? bakery : nullptr;
+                       })),
+                "overlap", "the building's experience drops float up past its bonus drops bouncing on the map: all move"),
+        // The bakery's experience lifts the player a level.
+        levelUpContinue("the bakery's experience, level up, continue"),
+        villageStep("the bakery's bonus, gathered"),
+    };
+    steps.back().find = []() -> engine::Node* {
+        VillageScene* village = idleVillage();
+        return village != nullptr && village->msBonusDrops.empty() ? village : nullptr;
+    };
+    append(steps, {
+        inVillage(step("the bakery's menu", [] { return standingBakery(); })),
+        inVillage(step("the bakery's menu, paint", [] { return buildingMenuButton(&VillageBuildingMenu::GetPaintButton); })),
+        onVillagePopup(step("paint, a roof colour", [] { return unworn(&PaintPopup::GetRoofTable); })),
+        onVillagePopup(step("paint, pay",
+                     [] {
+                         PaintPopup* paint = openPaint();
+                         KVButton* pay = paint != nullptr ? paint->GetPaintButton() : nullptr;
+                         return pay != nullptr && pay->isEnabled() && RouteDriver::isShown(pay) ? pay : nullptr;
+                     })),
+        inVillage(step("the painted bakery's menu", [] { return standingBakery(); })),
+        inVillage(step("the bakery's menu, swap", [] { return buildingMenuButton(&VillageBuildingMenu::GetSwapButton); })),
+        inVillage(step("swap mode, a building to swap with", [] { return spotMarker(kVillageModeSwap); }, tapMarkedSpot)),
+        inVillage(step("swap mode, previewed: swap them", [] { return previewedSpot(kVillageModeSwap); }, tapPreviewedSpot)),
+        villageStep("the bakery swapped"),
+        inVillage(step("village, the shop's workers",
+                       [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetWorkersButton(); }); })),
+        onVillagePopup(step("shop, a baker", [] { return shopCard(kShopModeWorkers, kRouteBaker); })),
+        onVillagePopup(step("shop, the baker for coins", [] { return shopCoinButton(kShopModeWorkers, kRouteBaker); })),
+        villageStep("the baker hired"),
+        inVillage(step("village, the in-app shop",
+                       [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetStoreButton(); }); })),
+        onVillagePopup(step("in-app shop, the runes", [] { return storeTab(1); })),
+        waiving(onVillagePopup(step("in-app shop, the small runes pack",
+                                    [] { return storePriceButton(1, kRouteRunesPack); })),
+                "overlap", "the discounted offer strikes its old price through on purpose"),
+        // The local store grants the pack and thanks the player over the book.
+        onVillagePopup(step("in-app shop, thanks, OK",
+                            [] {
+                                auto* thanks = topPopupOf<ConfirmationPopup>();
+                                KVButton* ok = thanks != nullptr && thanks->GetPopupType() == 21 &&
+                                                       thanks->getNumberOfRunningActions() == 0
+                                                   ? thanks->GetYesButton()
+                                                   : nullptr;
+                                return ok != nullptr && RouteDriver::isShown(ok) ? ok : nullptr;
+                            })),
+        waiving(onVillagePopup(step("in-app shop, bought",
+                     []() -> engine::Node* {
+                         InAppsPopup* store = openStore();
+                         const Profile* profile = Profile::GetInstance();
+                         return store != nullptr && profile != nullptr &&
+                                        profile->GetCurrencyAmount(kCurrencyRunes) != runesAtPurchase()
+                                    ? firstButtonIn(store)
+                                    : nullptr;
+                     })),
+                "overlap", "the discounted offer strikes its old price through on purpose"),
+        villageStep("village after the in-app shop"),
+    });
+    Step& pack = steps[steps.size() - 4];
+    pack.note = runesNote;
+    pack.act = [](engine::Node* price) {
+        runesAtPurchase() = Profile::GetInstance()->GetCurrencyAmount(kCurrencyRunes);
+        RouteDriver::tap(price);
+    };
+    steps[steps.size() - 2].note = runesNote;
+    return steps;
+}
+
+// ---- A second farm visit, left in the middle and resumed after a restart ----
+
+// The board as the player sees it: its moves left and its pieces column by column.
+std::string boardNote()
+{
+    auto* scene = dynamic_cast<BoardScene*>(RouteDriver::runningScene());
+    Board* board = scene != nullptr ? scene->GetBoard() : nullptr;
+    if (board == nullptr)
+        return "no board";
+    std::string note = "moves " + std::to_string(scene->GetTimeFlowBar() != nullptr ? scene->GetTimeFlowBar()->GetMovesLeft() : -1) +
+                       ", pieces";
+    for (int column = 0; column < board->GetColumnsCount(); ++column)
+    {
+        note += ' ';
+        for (int row = 0; row < board->GetRowsCount(); ++row)
+        {
+            const Puzzle* piece = board->GetPuzzle(column, row);
+            note += (row > 0 ? "," : "") + std::to_string(piece != nullptr ? piece->GetPuzzleId() : -1);
+        }
+    }
+    return note;
+}
+
+// The farm again: two chains, and there the first start ends.
+std::vector<Step> farmLeftMidway()
+{
+    std::vector<Step> steps = {
+        waiving(inVillage(step("farm entrance again", [] { return entranceIcon(77); })), "cut",
+                "an achievement banner sliding in past the top edge; the almanac button's pulsation, when the "
+                "almanac has news, swells it a few points past the left edge"),
+        waiving(step("farm entry again, enter",
+                     [] {
+                         auto* entry = topPopupOf<EnterFieldPopup>();
+                         KVButton* enter = entry != nullptr && entry->getNumberOfRunningActions() == 0 ? entry->GetMoneyButton()
+                                                                                                       : nullptr;
+                         return enter != nullptr && enter->isEnabled() && RouteDriver::isShown(enter) ? enter : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        onBoard(boardOnce("farm board again, a chain")),
+        onBoard(boardOnce("farm board again, a second chain")),
+    };
+    // The board as it stands when the player closes the game.
+    Step left = onBoard(step("farm board again, left here", [] { return waitingBoard(); }, nothing, 1800));
+    left.note = boardNote;
+    steps.push_back(left);
+    return steps;
+}
+
+// The second start: the options changed at the menu, then the farm board as it was left, played to its end.
+std::vector<Step> farmResumed()
+{
+    std::vector<Step> steps = {
+        step("main menu again, options",
+             [] {
+                 MainMenuScene* menu = menuScene();
+                 engine::Node* start = startItem();
+                 engine::MenuItemLabel* options = start != nullptr ? menu->GetOptionsItem() : nullptr;
+                 return options != nullptr && options->isEnabled() ? options : nullptr;
+             }),
+        waiving(step("options, the music off",
+                     [] {
+                         auto* options = topPopupOf<OptionsPopup>();
+                         KVButton* music = options != nullptr && options->getNumberOfRunningActions() == 0
+                                               ? options->GetMusicButton()
+                                               : nullptr;
+                         return music != nullptr && RouteDriver::isShown(music) ? music : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        waiving(step("options, closed",
+                     [] {
+                         // The close button is the first item of the popup's menu.
+                         auto* options = topPopupOf<OptionsPopup>();
+                         return options != nullptr && options->getNumberOfRunningActions() == 0
+                                    ? firstEnabledItem(options->GetPopupMenu())
+                                    : nullptr;
+                     }),
+                "cut", "the close button sits on the popup's corner by design"),
+        step("main menu again, play", [] { return startItem(); }),
+    };
+    steps[1].note = [] {
+        const Settings* settings = Settings::GetInstance();
+        return settings != nullptr ? "music " + std::to_string(settings->mfMusicLevel) : std::string("no settings");
+    };
+    steps[2].note = steps[1].note;
+    Step resumed = onBoard(step("farm board resumed as it was left", [] { return waitingBoard(); }, nothing, 1800));
+    resumed.note = boardNote;
+    steps.push_back(resumed);
+    steps.push_back(boardPlay("farm board resumed, chains until it ends"));
+    steps.push_back(onBoard(step("farm board resumed, finished, back", [] {
+        return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr;
+    })));
     return steps;
 }
 
@@ -1283,6 +1784,19 @@ std::vector<std::string> problems(const std::string& transcript)
     return found;
 }
 
+// What the step's line notes between its brackets; empty without the step or a note.
+std::string noteOf(const std::string& transcript, const std::string& stepName)
+{
+    std::istringstream lines(transcript);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(stepName + " [", 0) == 0)
+        {
+            const std::size_t end = line.find("] | ");
+            return end == std::string::npos ? std::string() : line.substr(stepName.size() + 2, end - stepName.size() - 2);
+        }
+    return {};
+}
+
 // The first line where the two differ, with its number; empty when they are the same.
 std::string firstDifference(const std::string& expected, const std::string& actual)
 {
@@ -1342,6 +1856,14 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
     const std::string played = first.transcript + "-- restart --\n" + second.transcript;
     for (const std::string& problem : problems(played))
         ADD_FAILURE() << problem;
+    // The board left in the middle comes back with its pieces and moves; the pack bought before
+    // the restart was granted once.
+    EXPECT_EQ(noteOf(second.transcript, "farm board resumed as it was left"), noteOf(first.transcript, "farm board again, left here"));
+    EXPECT_FALSE(noteOf(first.transcript, "farm board again, left here").empty()) << first.transcript;
+    const int runesBefore = std::stoi("0" + noteOf(first.transcript, "in-app shop, the small runes pack").substr(6));
+    const int runesAfter = std::stoi("0" + noteOf(first.transcript, "in-app shop, bought").substr(6));
+    EXPECT_EQ(runesAfter, runesBefore + 50) << first.transcript;
+    EXPECT_EQ(noteOf(second.transcript, "back in the village"), "runes " + std::to_string(runesAfter)) << second.transcript;
 
     const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-transcript.txt";
     if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
@@ -1410,6 +1932,7 @@ TEST(RouteTest, TheKingdomMapsPictureIsSharedFromTheBottomBarAndThePlayerIsToldI
               "Look at my kingdom in Korvalle 2!");
     std::printf("%s", run.transcript.c_str());
 }
+
 
 TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
 {
