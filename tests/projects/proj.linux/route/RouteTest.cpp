@@ -1057,6 +1057,28 @@ std::vector<Step> villageReached(const std::string& name, int villageId)
             entered};
 }
 
+// What greets a player at a start or on a new screen, in the order it comes: an offer closed,
+// the daily reward claimed, the lesson's question on it closed, a dialog read; null for nothing.
+engine::Node* greetingButton()
+{
+    if (auto* offer = topPopupOf<SpecialOfferPopup>())
+        return firstEnabledItem(offer->GetMenu());
+    if (auto* reward = topPopupOf<DailyRewardPopup>())
+    {
+        // The claim button, beside the hidden reward button it presses.
+        engine::Menu* claim = reward->GetClaimMenu();
+        if (claim != nullptr && claim->isEnabled())
+            for (engine::Node* child : claim->getChildren())
+                if (auto* button = dynamic_cast<KVButton*>(child);
+                    button != nullptr && button->isVisible() && button->isEnabled())
+                    return button;
+        return nullptr;
+    }
+    if (auto* question = topPopupOf<ConfirmationPopup>(); question != nullptr && question->GetPopupType() == 20)
+        return firstEnabledItem(question->GetMenu());
+    return RouteDriver::topPopup() == nullptr ? shownDialog() : nullptr;
+}
+
 // The village closed as the road's start closes it, and the kingdom's map once it is idle.
 std::vector<Step> villageClosed(const std::string& name)
 {
@@ -1068,20 +1090,22 @@ std::vector<Step> villageClosed(const std::string& name)
     };
     // A greeting that comes late does not keep the tester's menu from closing the village.
     closed.find = []() -> engine::Node* { return dynamic_cast<VillageScene*>(RouteDriver::runningScene()); };
-    // The kingdom greets a grown village with a dialog, read to its end.
-    Step kingdom = onMap(step("the kingdom after " + name + ", its dialog read",
-                              []() -> engine::Node* {
-                                  if (engine::Node* dialog = shownDialog(); dialog != nullptr && landLayer() != nullptr)
-                                      return dialog;
-                                  return idleMap();
-                              },
-                              [](engine::Node* node) {
-                                  if (node == shownDialog())
-                                      RouteDriver::tap(node);
-                              },
-                              1800));
+    // The kingdom greets a grown village with a dialog, and a late daily reward may come here.
+    Step kingdom = waiving(onMap(step("the kingdom after " + name + ", what greets the player",
+                                      []() -> engine::Node* {
+                                          if (dynamic_cast<KingdomScene*>(RouteDriver::runningScene()) == nullptr)
+                                              return nullptr;
+                                          engine::Node* greeting = greetingButton();
+                                          return greeting != nullptr ? greeting : idleMap();
+                                      },
+                                      [](engine::Node* node) {
+                                          if (dynamic_cast<LandLayer*>(node) == nullptr)
+                                              RouteDriver::tap(node);
+                                      },
+                                      1800)),
+                           "cut", "the close button sits on the popup's corner by design");
     kingdom.until = [] { return idleMap() != nullptr; };
-    kingdom.maxActions = 10;
+    kingdom.maxActions = 12;
     return {closed, kingdom};
 }
 
@@ -1252,27 +1276,10 @@ std::vector<Step> barrierStart()
 {
     std::vector<Step> steps = {step("main menu again, play", [] { return startItem(); })};
     // A new day's start greets the player with the daily reward and an offer over it.
-    Step greeted = waiving(inVillage(step("village 2 again, the offer closed, the daily reward claimed, the lessons read",
+    Step greeted = waiving(inVillage(step("village 2 again, what greets the player",
                                           []() -> engine::Node* {
-                                              if (auto* offer = topPopupOf<SpecialOfferPopup>())
-                                                  return firstEnabledItem(offer->GetMenu());
-                                              // The claim button, beside the hidden reward button it presses.
-                                              auto* reward = topPopupOf<DailyRewardPopup>();
-                                              engine::Menu* claim = reward != nullptr ? reward->GetClaimMenu() : nullptr;
-                                              if (claim != nullptr && claim->isEnabled())
-                                                  for (engine::Node* child : claim->getChildren())
-                                                      if (auto* button = dynamic_cast<KVButton*>(child);
-                                                          button != nullptr && button->isVisible() && button->isEnabled())
-                                                          return button;
-                                              // Then the lesson's question on daily rewards, closed, and the
-                                              // village's dialog.
-                                              if (auto* question = topPopupOf<ConfirmationPopup>();
-                                                  question != nullptr && question->GetPopupType() == 20)
-                                                  return firstEnabledItem(question->GetMenu());
-                                              if (RouteDriver::topPopup() == nullptr && shownDialog() != nullptr)
-                                                  return shownDialog();
-                                              // A start may greet with none of them.
-                                              return villageScene();
+                                              engine::Node* greeting = greetingButton();
+                                              return greeting != nullptr ? greeting : villageScene();
                                           },
                                           [](engine::Node* node) {
                                               if (dynamic_cast<VillageScene*>(node) == nullptr)
