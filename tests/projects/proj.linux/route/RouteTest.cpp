@@ -91,6 +91,9 @@
 #include "Village/VillageScreenshotHooks.h"
 #include "Village/WalkerLaborOffice.h"
 
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventKeyboard.h"
 #include "extension/TableView.h"
 #include "platform/Clock.h"
 #include "scene/Menu.h"
@@ -1061,8 +1064,12 @@ std::vector<Step> villageReached(const std::string& name, int villageId)
 // the daily reward claimed, the lesson's question on it closed, a dialog read; null for nothing.
 engine::Node* greetingButton()
 {
+    // An offer shown without its close button goes with the back key.
     if (auto* offer = topPopupOf<SpecialOfferPopup>())
-        return firstEnabledItem(offer->GetMenu());
+    {
+        engine::Node* close = firstEnabledItem(offer->GetMenu());
+        return close != nullptr && RouteDriver::isShown(close) ? close : offer;
+    }
     if (auto* reward = topPopupOf<DailyRewardPopup>())
     {
         // The claim button, beside the hidden reward button it presses.
@@ -1077,6 +1084,22 @@ engine::Node* greetingButton()
     if (auto* question = topPopupOf<ConfirmationPopup>(); question != nullptr && question->GetPopupType() == 20)
         return firstEnabledItem(question->GetMenu());
     return RouteDriver::topPopup() == nullptr ? shownDialog() : nullptr;
+}
+
+// A greeting's answer: a tap, or the back key for an offer that has no close button; nothing on
+// the scene itself.
+void answerGreeting(engine::Node* node)
+{
+    if (dynamic_cast<SpecialOfferPopup*>(node) != nullptr)
+    {
+        engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        engine::EventKeyboard down(engine::EventKeyboard::KeyCode::KEY_BACK, true);
+        dispatcher->dispatchEvent(&down);
+        engine::EventKeyboard up(engine::EventKeyboard::KeyCode::KEY_BACK, false);
+        dispatcher->dispatchEvent(&up);
+    }
+    else if (dynamic_cast<VillageScene*>(node) == nullptr && dynamic_cast<LandLayer*>(node) == nullptr)
+        RouteDriver::tap(node);
 }
 
 // The village closed as the road's start closes it, and the kingdom's map once it is idle.
@@ -1098,11 +1121,7 @@ std::vector<Step> villageClosed(const std::string& name)
                                           engine::Node* greeting = greetingButton();
                                           return greeting != nullptr ? greeting : idleMap();
                                       },
-                                      [](engine::Node* node) {
-                                          if (dynamic_cast<LandLayer*>(node) == nullptr)
-                                              RouteDriver::tap(node);
-                                      },
-                                      1800)),
+                                      answerGreeting, 1800)),
                            "cut", "the close button sits on the popup's corner by design");
     kingdom.until = [] { return idleMap() != nullptr; };
     kingdom.maxActions = 12;
@@ -1281,11 +1300,7 @@ std::vector<Step> barrierStart()
                                               engine::Node* greeting = greetingButton();
                                               return greeting != nullptr ? greeting : villageScene();
                                           },
-                                          [](engine::Node* node) {
-                                              if (dynamic_cast<VillageScene*>(node) == nullptr)
-                                                  RouteDriver::tap(node);
-                                          },
-                                          3600)),
+                                          answerGreeting, 3600)),
                            "cut", "the close button sits on the popup's corner by design");
     greeted.until = [] { return RouteDriver::topPopup() == nullptr && shownDialog() == nullptr; };
     greeted.maxActions = 12;
