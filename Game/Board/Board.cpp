@@ -318,12 +318,17 @@ void Board::SetTouchEnabled(bool enabled)
     }
 }
 
-engine::Vec2 Board::GetCellPosition(int column, int row) const
+float Board::GetCellPitch() const
 {
     // A grid larger than the drawing area closes up its cells to stay inside its frame, as its
     // pieces shrink (6 of 7 for a side of 7); a smaller one is centred at the full cell size.
     const int larger = std::max(GetColumnsCount(), GetRowsCount());
-    const float pitch = larger > kAreaCells ? kArea / static_cast<float>(larger) : kCellSize;
+    return larger > kAreaCells ? kArea / static_cast<float>(larger) : kCellSize;
+}
+
+engine::Vec2 Board::GetCellPosition(int column, int row) const
+{
+    const float pitch = GetCellPitch();
     const float offsetX = (kArea - static_cast<float>(GetColumnsCount()) * pitch) / 2.0f;
     const float offsetY = (kArea - static_cast<float>(GetRowsCount()) * pitch) / 2.0f;
     return engine::Vec2(pitch / 2.0f + pitch * static_cast<float>(column) + offsetX,

@@ -127,6 +127,9 @@ public:
 
     void SetTouchEnabled(bool enabled);
     engine::Vec2 GetCellPosition(int column, int row) const;
+    // The distance between two cells' positions: the full cell, or less for a grid closed up
+    // to stay inside its frame.
+    float GetCellPitch() const;
     PuzzleFactory* GetPuzzleFactory() const { return mpPuzzleFactory; }
     // Null for an empty cell or one outside the board.
     Puzzle* GetPuzzle(int column, int row) const;

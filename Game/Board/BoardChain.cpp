@@ -132,21 +132,25 @@ void Board::SetChainLook(bool overlay)
 
 Puzzle* Board::GetPuzzleAtTouch(const engine::Vec2& location) const
 {
-    const float offsetX = meBoardMode == 1 ? static_cast<float>(kAreaCells - GetColumnsCount()) * 50.0f : 0.0f;
-    const float offsetY = meBoardMode == 1 ? static_cast<float>(kAreaCells - GetRowsCount()) * 50.0f : 0.0f;
+    // The cells as GetCellPosition lays them out: a grid closed up to fit its frame (a caravan
+    // board's 7 x 8) is hit where its pieces stand, not where full cells would put them.
+    const float pitch = GetCellPitch();
+    const engine::Vec2 origin = GetCellPosition(0, 0);
+    const float offsetX = origin.x - pitch / 2.0f;
+    const float offsetY = origin.y;
     const float x = location.x - offsetX;
     const float y = location.y - offsetY;
     if (x < 0.0f || y < 0.0f)
         return nullptr;
-    const int column = static_cast<int>(x / kCellSize);
-    const int row = static_cast<int>(y / kCellSize);
+    const int column = static_cast<int>(x / pitch);
+    const int row = static_cast<int>(y / pitch);
     if (column >= GetColumnsCount() || row >= GetRowsCount())
         return nullptr;
     Puzzle* piece = GetPuzzle(column, row);
     if (piece == nullptr)
         return nullptr;
     const float centreX = piece->getPositionX() - offsetX;
-    const float centreY = piece->getPositionY() + piece->getContentSize().height / 2.0f - offsetY;
+    const float centreY = piece->getPositionY() + piece->getContentSize().height * (pitch / kCellSize) / 2.0f - offsetY;
     const float radius = piece->GetTouchRadius();
     // A dimmed piece's radius of 0 must not catch a touch right on its centre.
     if (radius <= 0.0f || std::fabs(x - centreX) > radius || std::fabs(y - centreY) > radius)

@@ -26,6 +26,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -257,6 +258,30 @@ TEST_F(BoardChainTest, GridHitTestKeepsToTheGridAndTheFarmMargin)
             small->put(column, row, Content::kWheat);
     EXPECT_EQ(small->GetPuzzleAtTouch(engine::Vec2(40.0f, 40.0f)), nullptr);
     EXPECT_EQ(small->GetPuzzleAtTouch(engine::Vec2(100.0f, 100.0f)), small->GetPuzzle(0, 0));
+}
+
+TEST_F(BoardChainTest, AGridClosedUpToFitItsFrameIsHitWhereItsPiecesStand)
+{
+    // A caravan board's 7 x 8 closes its cells up to 75 points: touches follow the pieces.
+    TestBoard* closed = makeBoard(7, 8);
+    for (int column = 0; column < 7; ++column)
+        for (int row = 0; row < 8; ++row)
+            closed->put(column, row, Content::kWheat);
+    const float pitch = closed->GetCellPitch();
+    ASSERT_FLOAT_EQ(pitch, 75.0f);
+    const auto drawn = [&](int column, int row) {
+        return closed->GetCellPosition(column, row) + engine::Vec2(0.0f, pitch / 2.0f);
+    };
+    for (const auto& [column, row] : std::vector<std::pair<int, int>>{{0, 0}, {6, 7}, {3, 4}, {6, 0}})
+        EXPECT_EQ(closed->GetPuzzleAtTouch(drawn(column, row)), closed->GetPuzzle(column, row)) << column << ", " << row;
+    EXPECT_EQ(closed->GetPuzzleAtTouch(engine::Vec2(300.0f, 601.0f)), nullptr) << "above the last row";
+
+    // A finger along the bottom row chains the three pieces it crosses.
+    for (int column = 0; column < 3; ++column)
+        closed->ExtendChain(drawn(column, 0));
+    ASSERT_EQ(closed->mvPuzzleChain.size(), 3u);
+    EXPECT_EQ(closed->mvPuzzleChain.back(), closed->GetPuzzle(2, 0));
+    closed->EndChain();
 }
 
 TEST_F(BoardChainTest, HighlightsFollowTheFinalCollectionMapsAndTheChainKinds)

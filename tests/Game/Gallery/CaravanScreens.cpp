@@ -1,10 +1,12 @@
-// The road between villages: the caravan waiting and walking, its popup, the barrier's price
-// and building the castle.
+// The road between villages: the caravan waiting and walking, its popup, the barrier's dialog
+// and price, and building the castle.
 #include "Gallery.h"
 
+#include "App/KingdomWiring.h"
 #include "Config/CaravanDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
+#include "Config/DialogDefinition.h"
 #include "Config/LandDefinition.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/MRWEventData.h"
@@ -20,10 +22,14 @@
 #include "Progress/Profile.h"
 #include "Shop/ConfirmationPopup.h"
 #include "UI/CaravanPopupData.h"
+#include "UI/DialogNotification.h"
 #include "UI/EntityGraphicalRepresentation.h"
 #include "UI/KVPopupFactory.h"
+#include "UI/Notification.h"
 
 #include "support/RunningScene.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -172,6 +178,25 @@ GALLERY_SCREEN("scenes", "kingdom map, the barrier's price")
         map->onBarrierClicked(map->mBarriers.at(101));
     screen.settle = 1.0f;
     screen.waive("contrast", "the confirmation popup's own price button: white on its gold face");
+}
+
+// The caravan has reached the barrier: its dialog tells the player what stands in the way.
+GALLERY_SCREEN("scenes", "kingdom map, the barrier's dialog")
+{
+    const DialogNotificationHooks hooks = DialogNotification::GetHooks();
+    KingdomWiring::Connect();
+    screen.cleanUps.push_back([hooks] { DialogNotification::SetHooks(hooks); });
+    KingdomScene* kingdom = showKingdom(screen, {{1, 7}, {2, 7}, {3, 7}, {101, 6}}, true);
+    DialogDefinition* dialog = Config::GetInstance()->GetDialogDefinition(2012);
+    DialogNotification* banner = dialog == nullptr ? nullptr : DialogNotification::create(dialog, 0, nullptr);
+    if (banner == nullptr)
+    {
+        ADD_FAILURE() << "dialog 2012 of the pack makes no banner";
+        return;
+    }
+    kingdom->addChild(banner, Notification::kZOrder);
+    banner->Show(kingdom);
+    screen.settle = 1.0f;
 }
 
 // A castle bought in the shop: where it may stand, with the bar's hint.

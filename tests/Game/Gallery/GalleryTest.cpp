@@ -406,6 +406,7 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
     lists.push_back("route.list");
     lists.push_back("road.list");
     lists.push_back("castle.list");
+    lists.push_back("barrier.list");
     writeIndex(directory, lists, listName(GetParam()));
 }
 
