@@ -1096,22 +1096,19 @@ std::string boardNote()
 std::vector<Step> farmLeftMidway()
 {
     std::vector<Step> steps = {
-        waiving(inVillage(step("farm entrance again", [] { return entranceIcon(77); })), "cut",
-                "an achievement banner sliding in past the top edge; the almanac button's pulsation, when the "
-                "almanac has news, swells it a few points past the left edge"),
-        waiving(step("farm entry again, enter",
+        inVillage(step("farm entrance again", [] { return entranceIcon(77); })),
+        step("farm entry again, enter",
                      [] {
                          auto* entry = topPopupOf<EnterFieldPopup>();
                          KVButton* enter = entry != nullptr && entry->getNumberOfRunningActions() == 0 ? entry->GetMoneyButton()
                                                                                                        : nullptr;
                          return enter != nullptr && enter->isEnabled() && RouteDriver::isShown(enter) ? enter : nullptr;
                      }),
-                "cut", "the close button sits on the popup's corner by design"),
-        onBoard(boardOnce("farm board again, a chain")),
-        onBoard(boardOnce("farm board again, a second chain")),
+        boardOnce("farm board again, a chain"),
+        boardOnce("farm board again, a second chain"),
     };
     // The board as it stands when the player closes the game.
-    Step left = onBoard(step("farm board again, left here", [] { return waitingBoard(); }, nothing, 1800));
+    Step left = step("farm board again, left here", [] { return waitingBoard(); }, nothing, 1800);
     left.note = boardNote;
     steps.push_back(left);
     return steps;
@@ -1128,7 +1125,7 @@ std::vector<Step> farmResumed()
                  engine::MenuItemLabel* options = start != nullptr ? menu->GetOptionsItem() : nullptr;
                  return options != nullptr && options->isEnabled() ? options : nullptr;
              }),
-        waiving(step("options, the music off",
+        step("options, the music off",
                      [] {
                          auto* options = topPopupOf<OptionsPopup>();
                          KVButton* music = options != nullptr && options->getNumberOfRunningActions() == 0
@@ -1136,8 +1133,7 @@ std::vector<Step> farmResumed()
                                                : nullptr;
                          return music != nullptr && RouteDriver::isShown(music) ? music : nullptr;
                      }),
-                "cut", "the close button sits on the popup's corner by design"),
-        waiving(step("options, closed",
+        step("options, closed",
                      [] {
                          // The close button is the first item of the popup's menu.
                          auto* options = topPopupOf<OptionsPopup>();
@@ -1145,7 +1141,6 @@ std::vector<Step> farmResumed()
                                     ? firstEnabledItem(options->GetPopupMenu())
                                     : nullptr;
                      }),
-                "cut", "the close button sits on the popup's corner by design"),
         step("main menu again, play", [] { return startItem(); }),
     };
     steps[1].note = [] {
@@ -1153,13 +1148,13 @@ std::vector<Step> farmResumed()
         return settings != nullptr ? "music " + std::to_string(settings->mfMusicLevel) : std::string("no settings");
     };
     steps[2].note = steps[1].note;
-    Step resumed = onBoard(step("farm board resumed as it was left", [] { return waitingBoard(); }, nothing, 1800));
+    Step resumed = step("farm board resumed as it was left", [] { return waitingBoard(); }, nothing, 1800);
     resumed.note = boardNote;
     steps.push_back(resumed);
     steps.push_back(boardPlay("farm board resumed, chains until it ends"));
-    steps.push_back(onBoard(step("farm board resumed, finished, back", [] {
+    steps.push_back(step("farm board resumed, finished, back", [] {
         return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr;
-    })));
+    }));
     return steps;
 }
 
@@ -1441,7 +1436,7 @@ CaravanPopup* caravanPopup()
 
 Step onCaravanPopup(Step made)
 {
-    return onMap(waiving(std::move(made), "cut", "the close button sits on the popup's corner by design"));
+    return onMap(std::move(made));
 }
 
 // The caravan parked at the obstacle on its way to the spot, with the obstacle's dialog showing.
@@ -1577,15 +1572,14 @@ std::vector<Step> villageClosed(const std::string& name)
     // A greeting that comes late does not keep the tester's menu from closing the village.
     closed.find = []() -> engine::Node* { return dynamic_cast<VillageScene*>(RouteDriver::runningScene()); };
     // The kingdom greets a grown village with a dialog, and a late daily reward may come here.
-    Step kingdom = waiving(onMap(step("the kingdom after " + name + ", what greets the player",
+    Step kingdom = onMap(step("the kingdom after " + name + ", what greets the player",
                                       []() -> engine::Node* {
                                           if (dynamic_cast<KingdomScene*>(RouteDriver::runningScene()) == nullptr)
                                               return nullptr;
                                           engine::Node* greeting = greetingButton();
                                           return greeting != nullptr ? greeting : idleMap();
                                       },
-                                      answerGreeting, 1800)),
-                           "cut", "the close button sits on the popup's corner by design");
+                                      answerGreeting, 1800));
     kingdom.until = [] { return idleMap() != nullptr; };
     kingdom.maxActions = 12;
     return {closed, kingdom};
@@ -1653,19 +1647,17 @@ std::vector<Step> castlePainted()
             LandLayer* map = landLayer();
             return map != nullptr && map->mpTaxBubble != nullptr ? firstButtonIn(map->mpTaxBubble) : nullptr;
         })),
-        waiving(onMap(step("the paint popup, a roof", otherRoofSwatch,
+        onMap(step("the paint popup, a roof", otherRoofSwatch,
                            [](engine::Node* swatch) {
                                chosenRoof() = swatch->getColor();
                                RouteDriver::tap(swatch);
                            })),
-                "cut", "the close button sits on the popup's corner by design"),
-        waiving(onMap(step("the paint popup, paint",
+        onMap(step("the paint popup, paint",
                            [] {
                                auto* popup = topPopupOf<PaintPopup>();
                                KVButton* paint = popup != nullptr ? popup->GetPaintButton() : nullptr;
                                return paint != nullptr && RouteDriver::isShown(paint) ? paint : nullptr;
                            })),
-                "cut", "the close button sits on the popup's corner by design"),
         onMap(step("the castle painted", []() -> engine::Node* {
             LandLayer* map = idleMap();
             EntityGraphicalRepresentation* castle = map != nullptr ? map->findCastleGraphic() : nullptr;
@@ -1728,12 +1720,11 @@ std::vector<Step> taxesCollected(const std::string& when)
 std::vector<Step> playedObstacleStart()
 {
     std::vector<Step> steps = roadFirstStart();
-    steps.push_back(onMap(waiving(step("the castle's taxes collected, the rating popup closed",
+    steps.push_back(onMap(step("the castle's taxes collected, the rating popup closed",
                                        [] {
                                            auto* rating = topPopupOf<RateGamePopup>();
                                            return rating != nullptr ? firstEnabledItem(rating->GetMenu()) : nullptr;
-                                       }),
-                                  "cut", "the close button sits on the popup's corner by design")));
+                                       })));
     steps.push_back(obstacleReached("the obstacle's dialog, read to its end", 2));
     steps.push_back(onCaravanPopup(step("the caravan's popup, play the board", [] {
         CaravanPopup* popup = caravanPopup();
@@ -1743,10 +1734,10 @@ std::vector<Step> playedObstacleStart()
     Step board = boardPlay("caravan board, chains until its challenge is done");
     board.until = [] { return topPopupOf<ChallengeSummaryPopup>() != nullptr; };
     steps.push_back(board);
-    steps.push_back(onBoard(step("the challenge's summary, OK", [] {
+    steps.push_back(step("the challenge's summary, OK", [] {
         auto* summary = topPopupOf<ChallengeSummaryPopup>();
         return summary != nullptr ? firstEnabledItem(summary->GetMenu()) : nullptr;
-    })));
+    }));
     append(steps, villageReached("village 2", 2));
     return steps;
 }
@@ -1758,13 +1749,12 @@ std::vector<Step> barrierStart()
 {
     std::vector<Step> steps = {step("main menu again, play", [] { return startItem(); })};
     // A new day's start greets the player with the daily reward and an offer over it.
-    Step greeted = waiving(inVillage(step("village 2 again, what greets the player",
+    Step greeted = inVillage(step("village 2 again, what greets the player",
                                           []() -> engine::Node* {
                                               engine::Node* greeting = greetingButton();
                                               return greeting != nullptr ? greeting : villageScene();
                                           },
-                                          answerGreeting, 3600)),
-                           "cut", "the close button sits on the popup's corner by design");
+                                          answerGreeting, 3600));
     greeted.until = [] { return RouteDriver::topPopup() == nullptr && shownDialog() == nullptr; };
     greeted.maxActions = 12;
     steps.push_back(greeted);
@@ -1795,7 +1785,7 @@ std::vector<Step> barrierStart()
     arrival.until = [] { return shownDialog() == nullptr; };
     arrival.maxActions = 10;
     steps.push_back(arrival);
-    steps.push_back(onMap(waiving(step("the barrier's price, pay",
+    steps.push_back(onMap(step("the barrier's price, pay",
                                        [] {
                                            auto* confirm = topPopupOf<ConfirmationPopup>();
                                            return confirm != nullptr && confirm->GetPopupType() == 22
@@ -1806,8 +1796,7 @@ std::vector<Step> barrierStart()
                                            const LandSpotDefinition* barrier =
                                                Config::GetInstance()->GetLandSpotDefinition(101);
                                            tapAndCount(button, barrier != nullptr ? barrier->GetRunePrice() : -1);
-                                       }),
-                                  "cut", "the close button sits on the popup's corner by design")));
+                                       })));
     steps.push_back(paid("the barrier paid for"));
     steps.push_back(onMap(step("the barrier passed", []() -> engine::Node* {
         LandLayer* map = idleMap();
@@ -2531,8 +2520,7 @@ std::string keptState()
 std::vector<Step> everyAlmanacTab()
 {
     const auto bookStep = [](std::string name, std::function<engine::Node*()> find) {
-        return inVillage(waiving(step(std::move(name), std::move(find)), "cut",
-                                 "the close button sits on the book's corner by design"));
+        return inVillage(step(std::move(name), std::move(find)));
     };
     const auto tab = [](int index) {
         return [index]() -> engine::Node* {
@@ -2580,7 +2568,7 @@ std::vector<Step> firstDay(const std::string& keptFile)
     // The level-up lesson's banner takes every touch while it shows.
     steps.push_back(inVillage(readDialog("village 1, the level-up lesson's dialog, read to its end")));
     // The claim offered to remind the player of the next day's reward.
-    steps.push_back(inVillage(waiving(step("the daily reward's reminder offered, yes",
+    steps.push_back(inVillage(step("the daily reward's reminder offered, yes",
                                            [] {
                                                auto* offer = topPopupOf<ConfirmationPopup>();
                                                const auto& banner = KVScene::GetHooks().isBannerShowing;
@@ -2588,8 +2576,7 @@ std::vector<Step> firstDay(const std::string& keptFile)
                                                               !(banner && banner())
                                                           ? offer->GetYesButton()
                                                           : nullptr;
-                                           }),
-                                      "cut", "the close button sits on the popup's corner by design")));
+                                           })));
     append(steps, everyAlmanacTab());
     steps.push_back(inVillage(step(
         "village 1, quit by the platform's terminate notice", [] { return firstGameScene(); },
