@@ -1670,30 +1670,12 @@ std::vector<Step> castlePainted()
     return steps;
 }
 
-// How far the game's timers run ahead of the frames' clock.
-std::int64_t& clockAhead()
-{
-    static std::int64_t ahead = 0;
-    return ahead;
-}
-
-// The player comes back `seconds` later: the game's timers run on, the frames do not.
-void passTime(std::int64_t seconds)
-{
-    clockAhead() += seconds;
-    TimeManager::SetClock([] {
-        engine::ClockTime now;
-        const std::int64_t seconds = engine::Clock::now(&now) ? now.seconds : static_cast<std::int64_t>(std::time(nullptr));
-        return seconds + clockAhead();
-    });
-}
-
 // An hour later the castle and village 2 show their taxes; a tap on each brings their runes in.
 std::vector<Step> taxesCollected(const std::string& when)
 {
     static int before = -1;
     return {
-        onMap(step(when + ": an hour passes", [] { return idleMap(); }, [](engine::Node*) { passTime(3600); })),
+        onMap(step(when + ": an hour passes", [] { return idleMap(); }, [](engine::Node*) { letTimePass(3600); })),
         onMap(step(when + ": the castle's taxes", [] {
             LandLayer* map = idleMap();
             return map != nullptr && map->isCastleMarkerVisible() ? static_cast<engine::Node*>(map->findCastleGraphic())
