@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <typeinfo>
 #include <utility>
@@ -158,7 +159,10 @@ bool RouteDriver::afterFrame(int)
 
 void RouteDriver::record(const Step& step, const std::string& line)
 {
-    _transcript.push_back(line + (step.note ? " [" + step.note() + "]" : std::string()) + " | " + stateLine());
+    std::string state = stateLine();
+    if (step.popupsVary)
+        state = std::regex_replace(state, std::regex(R"(popups [^|]*\|)"), "popups vary |");
+    _transcript.push_back(line + (step.note ? " [" + step.note() + "]" : std::string()) + " | " + state);
     writePicture(step.name);
     const std::size_t before = _findings.size();
     _waivedShown.clear();

@@ -48,6 +48,9 @@ public:
         int maxActions = 200;
         // When set, what it answers is added to the step's line: what the state line leaves out.
         std::function<std::string()> note;
+        // When set, the line leaves out which popups show: after this step two popups come in an
+        // order that threads' answers pick, which a player cannot tell apart.
+        bool popupsVary = false;
     };
 
     // `pictures`: where each step's frame is written as PNG ("" for none).

@@ -540,6 +540,22 @@ engine::Node* pointedBuilding(int entityId)
     return slot != nullptr ? slot->mpBuildingGraphic : nullptr;
 }
 
+// The new level puts special offers on sale, shown one after another; the player passes them by.
+Step specialOffersClosed(std::string name)
+{
+    Step offers = waiving(onVillagePopup(step(std::move(name),
+                                              [] {
+                                                  auto* offer = topPopupOf<SpecialOfferPopup>();
+                                                  return offer != nullptr && offer->getNumberOfRunningActions() == 0
+                                                             ? firstEnabledItem(offer->GetMenu())
+                                                             : nullptr;
+                                              })),
+                          "overlap", "the offer strikes its old price through on purpose");
+    offers.until = [] { return RouteDriver::topPopup() == nullptr; };
+    offers.maxActions = 4;
+    return offers;
+}
+
 std::vector<Step> freshStart()
 {
     std::vector<Step> steps = {
@@ -564,18 +580,7 @@ std::vector<Step> freshStart()
         readDialog("first village, the almanac lesson's dialog, read to its end"),
         levelUpContinue("first village, level up, continue"),
     };
-    // The new level puts special offers on sale, shown one after another; the player passes them by.
-    Step offers = waiving(onVillagePopup(step("first village, the special offers, closed",
-                                              [] {
-                                                  auto* offer = topPopupOf<SpecialOfferPopup>();
-                                                  return offer != nullptr && offer->getNumberOfRunningActions() == 0
-                                                             ? firstEnabledItem(offer->GetMenu())
-                                                             : nullptr;
-                                              })),
-                          "overlap", "the offer strikes its old price through on purpose");
-    offers.until = [] { return RouteDriver::topPopup() == nullptr; };
-    offers.maxActions = 4;
-    steps.push_back(offers);
+    steps.push_back(specialOffersClosed("first village, the special offers, closed"));
     // The lesson after the first level-up waited behind the almanac's: its dialog comes over the book.
     append(steps, almanacVisit("the lesson: ", {waiving(readDialog("the lesson: almanac, the level-up lesson's dialog, "
                                                                              "read to its end"),
@@ -2543,10 +2548,34 @@ std::vector<Step> firstDay(const std::string& keptFile)
     steps.resize(7);
     steps.push_back(onMap(step("kingdom, village 1", firstVillageOnMap, {}, 1800)));
     // Its bonus drops' experience, counted as the closed village opens, lifts the player a level.
-    steps.push_back(levelUpContinue("village 1 closed, level up, continue"));
-    steps.push_back(inVillage(waiving(step("village 1 closed, the daily reward's first day, claimed", dailyRewardClaim,
-                                           {}, 1800),
-                                      "cut", "the book's ribbon ends reach past its edges by design")));
+    Step levelUp = levelUpContinue("village 1 closed, level up, continue");
+    levelUp.popupsVary = true;
+    steps.push_back(levelUp);
+    // The new level's special offers come once the store has answered, before the daily reward's
+    // book or after it: the player passes them by and claims the day, in whichever order they come.
+    static bool claimed = false;
+    static bool offersSeen = false;
+    Step day = inVillage(waiving(step("village 1 closed, the special offers passed by and the daily reward's first day "
+                                      "claimed",
+                                      [] {
+                                          auto* offer = topPopupOf<SpecialOfferPopup>();
+                                          if (offer != nullptr)
+                                              return offer->getNumberOfRunningActions() == 0
+                                                         ? firstEnabledItem(offer->GetMenu())
+                                                         : nullptr;
+                                          return claimed ? nullptr : dailyRewardClaim();
+                                      },
+                                      [](engine::Node* node) {
+                                          offersSeen = offersSeen || topPopupOf<SpecialOfferPopup>() != nullptr;
+                                          claimed = claimed || node == dailyRewardClaim();
+                                          RouteDriver::tap(node);
+                                      },
+                                      1800),
+                                 "cut", "the book's ribbon ends reach past its edges by design"));
+    day.waived.emplace("overlap: SpecialOfferPopup", "the offer strikes its old price through on purpose");
+    day.until = [] { return claimed && offersSeen && topPopupOf<SpecialOfferPopup>() == nullptr; };
+    day.maxActions = 6;
+    steps.push_back(day);
     // The level-up lesson's banner takes every touch while it shows.
     steps.push_back(inVillage(readDialog("village 1, the level-up lesson's dialog, read to its end")));
     // The claim offered to remind the player of the next day's reward.
