@@ -557,9 +557,11 @@ void BottomMenuBar::OnPopupDestroyed()
 
 bool BottomMenuBar::HandleEvent(const MRWEvent& event)
 {
-    const auto popupOf = [&event]() -> KVPopup* {
+    const auto popupOf = [this, &event]() -> KVPopup* {
         const auto* data = dynamic_cast<const MRWEventData<KVPopup*>*>(event.GetData());
-        return data != nullptr ? data->GetValue() : nullptr;
+        KVPopup* popup = data != nullptr ? data->GetValue() : nullptr;
+        // A scene leaving the stage still shows and drops popups of its own: they are not this bar's.
+        return popup != nullptr && (mpScene == nullptr || popup->GetScene() == mpScene) ? popup : nullptr;
     };
     switch (event.GetType())
     {

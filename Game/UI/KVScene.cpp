@@ -51,6 +51,13 @@ namespace {
 
 constexpr float kClosingDuration = 0.1f;
 constexpr float kOpeningDuration = 0.2f;
+
+bool isPopupRequest(int type)
+{
+    return type == kMRWEventShowPopupForCurrency || type == kMRWEventShowInAppConfirmation ||
+           type == kMRWEventShowInAppPopup || type == kMRWEventShowDailyRewardPopup;
+}
+
 constexpr int kSlowestModelClass = 2;
 constexpr int kSpecialOfferTutorial = 60;
 constexpr int kUndismissableOfferMode = 12;
@@ -280,6 +287,10 @@ void KVScene::PlaySceneMusic()
 
 bool KVScene::HandleEvent(const MRWEvent& event)
 {
+    // A scene that has left the stage lives on until released; requests for popups are the
+    // running scene's alone, or the bar of the next one counts a popup that never closes.
+    if (!isRunning() && isPopupRequest(event.GetType()))
+        return false;
     switch (event.GetType())
     {
     case kMRWEventPopupDestroyed:

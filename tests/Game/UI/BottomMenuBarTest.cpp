@@ -490,6 +490,25 @@ TEST_F(BottomMenuBarTest, OpeningPopupsSetMaskAndZOrdersByType)
     }
 }
 
+// A scene leaving the stage shows a popup that dies with it, never hidden: the next scene's bar
+// must not wait for its close.
+TEST_F(BottomMenuBarTest, PopupsOfAnotherSceneLeaveTheBarAlone)
+{
+    makeBar(0);
+    FakeScene* leaving = FakeScene::create(2);
+    ASSERT_NE(leaving, nullptr);
+    FakePopup* foreign = FakePopup::create(leaving, 48);
+    FakePopup* own = loosePopup(48);
+    sendPopupEvent(kMRWEventPopupWillOpen, own);
+    sendPopupEvent(kMRWEventPopupWillOpen, foreign);
+    EXPECT_EQ(bar->GetButtonMask(), 0);
+    sendPopupEvent(kMRWEventPopupWillHide, own);
+    EXPECT_EQ(bar->GetButtonMask(), -1);
+    EXPECT_TRUE(bar->GetAlmanacButton()->isEnabled());
+    sendPopupEvent(kMRWEventPopupWillHide, foreign);
+    EXPECT_EQ(bar->GetButtonMask(), -1);
+}
+
 TEST_F(BottomMenuBarTest, LastPopupGoneRestoresZOrdersPointerAndListener)
 {
     makeBar(1);

@@ -292,6 +292,22 @@ TEST_F(KVSceneTest, EventsOpenTheirPopupsAndAreNeverConsumed)
     EXPECT_EQ(after.types(), (std::vector<int>{258, 258, 258, 298, 298, 312, 250, 106, 193, 193}));
 }
 
+// The scene left behind by a transition lives until released: only the running scene answers.
+TEST_F(KVSceneTest, ASceneOffTheStageLeavesPopupRequestsToTheRunningOne)
+{
+    FakeScene* running = runFakeScene(1);
+    FakeScene* leaving = FakeScene::create(2);
+    ASSERT_NE(leaving, nullptr);
+    leaving->retain();
+    addFakeRow(48);
+    send(kMRWEventShowDailyRewardPopup);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->GetScene(), running);
+    EXPECT_EQ(leaving->GetTopPopup(), nullptr);
+    EXPECT_FALSE(leaving->IsPopupQueued(48));
+    leaving->release();
+}
+
 class KVSceneEntryTest : public KVSceneTest
 {
 protected:

@@ -1321,40 +1321,46 @@ std::vector<Step> roadFirstStart()
     return steps;
 }
 
+// The map's picture shared from the bottom bar: the consent, a network, the message that it went.
+std::vector<Step> shareFromTheMap()
+{
+    const auto shareButton = [] {
+        BottomMenuBar* bar = kingdomScene() != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
+        engine::MenuItem* button = bar != nullptr ? bar->GetShareButton() : nullptr;
+        return button != nullptr && button->isEnabled() && RouteDriver::isShown(button) ? button : nullptr;
+    };
+    return {
+        onMap(step("kingdom, the share button", shareButton, {}, 1800)),
+        onMap(step("the consent to share, yes",
+                           [] {
+                               auto* consent = topPopupOf<ConfirmationPopup>();
+                               return consent != nullptr && consent->GetPopupType() == 44 ? consent->GetYesButton()
+                                                                                          : nullptr;
+                           })),
+        onMap(step("the share popup, the short-message network",
+                           [] {
+                               auto* share = topPopupOf<SharePopup>();
+                               return share != nullptr && share->GetServiceButtons().size() >= 2
+                                          ? share->GetServiceButtons()[1]
+                                          : nullptr;
+                           })),
+        onMap(step("shared, OK",
+                           [] {
+                               auto* message = topPopupOf<ConfirmationPopup>();
+                               return message != nullptr && message->GetPopupType() == 20 ? message->GetYesButton()
+                                                                                          : nullptr;
+                           })),
+        onMap(step("kingdom after the share", [] { return landLayer(); }, nothing)),
+    };
+}
+
 // The first village closed as the road's start closes it; on the kingdom map the player shares the
 // map's picture through the short-message network and is told it went.
 std::vector<Step> shareStart()
 {
     std::vector<Step> steps = roadFirstStart();
     steps.resize(7);
-    const auto shareButton = [] {
-        BottomMenuBar* bar = kingdomScene() != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
-        engine::MenuItem* button = bar != nullptr ? bar->GetShareButton() : nullptr;
-        return button != nullptr && button->isEnabled() && RouteDriver::isShown(button) ? button : nullptr;
-    };
-    steps.push_back(onMap(step("kingdom, the share button", shareButton, {}, 1800)));
-    steps.push_back(onMap(step("the consent to share, yes",
-                                       [] {
-                                           auto* consent = topPopupOf<ConfirmationPopup>();
-                                           return consent != nullptr && consent->GetPopupType() == 44
-                                                      ? consent->GetYesButton()
-                                                      : nullptr;
-                                       })));
-    steps.push_back(onMap(step("the share popup, the short-message network",
-                                       [] {
-                                           auto* share = topPopupOf<SharePopup>();
-                                           return share != nullptr && share->GetServiceButtons().size() >= 2
-                                                      ? share->GetServiceButtons()[1]
-                                                      : nullptr;
-                                       })));
-    steps.push_back(onMap(step("shared, OK",
-                                       [] {
-                                           auto* message = topPopupOf<ConfirmationPopup>();
-                                           return message != nullptr && message->GetPopupType() == 20
-                                                      ? message->GetYesButton()
-                                                      : nullptr;
-                                       })));
-    steps.push_back(onMap(step("kingdom after the share", [] { return landLayer(); }, nothing)));
+    append(steps, shareFromTheMap());
     return steps;
 }
 
@@ -2636,6 +2642,20 @@ std::vector<Step> nextDay(const std::string& keptFile)
     lesson.maxActions = 10;
     steps.push_back(lesson);
     steps.push_back(onMap(step("kingdom after the second day's reward", [] { return landLayer(); }, nothing)));
+    append(steps, shareFromTheMap());
+    // The bar answers again once the day's book has gone: the almanac opens and closes.
+    steps.push_back(onMap(step("kingdom, the almanac", [] {
+        BottomMenuBar* bar = kingdomScene() != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
+        engine::MenuItem* button = bar != nullptr ? bar->GetAlmanacButton() : nullptr;
+        return button != nullptr && button->isEnabled() && RouteDriver::isShown(button) ? button : nullptr;
+    })));
+    steps.push_back(onMap(step("kingdom, the almanac, closed",
+                                       [] {
+                                           // The close button is the first item of the book's menu.
+                                           Almanac* book = openBook();
+                                           return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
+                                       })));
+    steps.push_back(onMap(step("kingdom after the almanac", [] { return landLayer(); }, nothing)));
     return steps;
 }
 
@@ -2659,6 +2679,9 @@ TEST(RouteTest, TheNextDayBringsTheDailyRewardAndItsReminderAndAQuitKeepsTheKing
     EXPECT_NE(atQuit.find("-- the terminate notice came --"), std::string::npos) << atQuit;
     EXPECT_FALSE(kept(atQuit).empty());
     EXPECT_EQ(kept(atQuit), kept(atStart)) << "the quit lost some of the kingdom";
+    const std::string picture = testsupport::readFile(data + "/kingdomSceneScreenshot.jpg");
+    EXPECT_FALSE(picture.empty()) << "the map's picture in the player's data folder";
+    EXPECT_EQ(testsupport::readFile(data + "/Shared/kingdomSceneScreenshot.jpg"), picture);
 
     const std::string played = first.transcript + "-- kept at the quit --\n" + atQuit + "-- next noon --\n" +
                                second.transcript + "-- kept at the start --\n" + atStart;
