@@ -53,7 +53,7 @@ constexpr float kClosingDuration = 0.1f;
 constexpr float kOpeningDuration = 0.2f;
 constexpr int kSlowestModelClass = 2;
 constexpr int kSpecialOfferTutorial = 60;
-constexpr int kUndismissableOfferMode = 12;
+constexpr int kExperienceOfferMode = 12;
 constexpr int kTutorialOfferMode = 11;
 
 // Stored with a replacement character in place of one letter, and shown as stored.
@@ -352,12 +352,6 @@ bool KVScene::HandleBackButton()
     KVPopup* top = GetTopPopup();
     if (top == nullptr)
         return false;
-    if (hooks().getSpecialOfferOfPopup)
-    {
-        const InAppDefinition* offer = hooks().getSpecialOfferOfPopup(top);
-        if (offer != nullptr && offerMode(offer) == kUndismissableOfferMode)
-            return true;
-    }
     if (top->GetPopupType() == 21)
     {
         if (hooks().runConfirmationBackButton)
@@ -1036,7 +1030,7 @@ void KVScene::HandleXPBonusFinished()
         InAppDefinition* shown = nullptr;
         const std::vector<InAppDefinition*> offers =
             hooks().getSpecialOffers ? hooks().getSpecialOffers() : std::vector<InAppDefinition*>();
-        if (offerMode(offer) == kUndismissableOfferMode)
+        if (offerMode(offer) == kExperienceOfferMode)
         {
             for (InAppDefinition* candidate : offers)
                 if (offerMode(candidate) == kTutorialOfferMode && offerOrder(candidate) > 0)

@@ -2307,10 +2307,6 @@ TEST(RouteTest, TheCastleIsBoughtInTheShopBuiltOnTheMapAndLetsTheCaravanPast)
 // for their price and the barrier behind village 3 is paid for in runes.
 TEST(RouteTest, AnObstacleIsPlayedTwoAreSkippedAndTheBarrierIsPaidForInRunes)
 {
-    // Some second starts meet the lesson's offer with no close button over the daily reward's
-    // question, which neither a tap nor the back key sends away: the route waits on that.
-    if (std::getenv("KV2_ROUTE_BARRIER") == nullptr)
-        GTEST_SKIP() << "the lesson's offer without a close button can hold the second start (KV2_ROUTE_BARRIER=1 plays it)";
     testsupport::TempDir root;
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
