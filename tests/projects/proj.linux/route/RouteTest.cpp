@@ -1596,10 +1596,13 @@ std::vector<Step> caravanSent(const std::string& name, int spotKey)
                                       ? map->mSpots.at(spotKey)
                                       : nullptr;
                        })),
-            onMap(step(name + ", the spot's bubble, send the caravan", [] {
-                LandLayer* map = landLayer();
-                return map != nullptr && map->mpSpoilerBubble != nullptr ? firstButtonIn(map->mpSpoilerBubble) : nullptr;
-            }))};
+            waiving(onMap(step(name + ", the spot's bubble, send the caravan", [] {
+                        LandLayer* map = landLayer();
+                        return map != nullptr && map->mpSpoilerBubble != nullptr ? firstButtonIn(map->mpSpoilerBubble)
+                                                                                 : nullptr;
+                    })),
+                    "overlap: LandSpotLabel", "the bubble stands over the map: a neighbouring spot's name under it is "
+                                              "the map's, read once the bubble goes")};
 }
 
 // The centre of the castle's graphic, where a finger taps it.
