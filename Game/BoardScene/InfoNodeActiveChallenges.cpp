@@ -167,8 +167,15 @@ void VillageInventoryInfoNode::ActiveChallengesNode::ShowEmpty()
         addChild(mpNoChallengesField);
     }
     mpEmptyLabel = sidepanel::MakeLabel(sidepanel::Localised("info_missions_t2"), 2, kEmptyColour);
+    if (mpEmptyLabel == nullptr)
+        return;
     mpEmptyLabel->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
     mpEmptyLabel->setPosition(13.0f, 1.0f);
+    // The hint is one line under the field: a long translation shrinks rather than leave the strip.
+    const float room = mSize.width - 26.0f;
+    const float width = mpEmptyLabel->getContentSize().width;
+    if (width > room && room > 0.0f)
+        mpEmptyLabel->setScale(room / width);
     addChild(mpEmptyLabel);
 }
 

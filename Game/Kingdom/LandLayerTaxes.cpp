@@ -30,6 +30,7 @@
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
 #include "UI/PaintPopupData.h"
+#include "UI/TopBar.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
@@ -420,7 +421,10 @@ void LandLayer::showCastleTaxBubble()
     mpMapRoot->addChild(bubble, kTopZOrder);
     // A castle near the top of the screen would push the panel past it: the panel comes down.
     const engine::Director* director = engine::Director::getInstance();
-    const float visibleTop = director->getVisibleOrigin().y + director->getVisibleSize().height - 10.0f;
+    float visibleTop = director->getVisibleOrigin().y + director->getVisibleSize().height - 10.0f;
+    // The top bar stands over the map: the panel stays below it, where its words can be read.
+    if (const TopBar* bar = mpScene != nullptr ? mpScene->GetTopBar() : nullptr)
+        visibleTop = bar->GetLowestEdge(visibleTop + 10.0f) - 10.0f;
     const float top = mpMapRoot->convertToWorldSpace(engine::Vec2(0.0f, bubble->getBoundingBox().getMaxY())).y;
     if (top > visibleTop)
         bubble->setPositionY(bubble->getPositionY() - (top - visibleTop));

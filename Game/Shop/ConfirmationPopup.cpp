@@ -108,7 +108,8 @@ engine::Node* priceNode(int price)
     engine::Label* label = makeLabel(std::to_string(price), kHeaderStyle, engine::TextHAlignment::LEFT, 0);
     if (node == nullptr || label == nullptr)
         return node;
-    label->setColor(engine::Color3B(255, 255, 255));
+    // Brown, as on the caravan's skip button: white did not read on the yellow price button.
+    label->setColor(kTextColour);
     const engine::Color4B shadow = GetTextColorForCurrency(static_cast<CurrencyType>(2));
     label->enableShadow(shadow, engine::Size(2, -2));
     const engine::Size textSize = label->getContentSize();

@@ -329,7 +329,8 @@ TutorialStart StartSpecialOffer(TutorialManager& manager, const TutorialRun& run
             return true;
         });
         GuardTutorialWaits({closed}, nullptr);
-        scene->TryToAddPopup(kSpecialOfferPopup, new SpecialOfferPopupData(const_cast<InAppDefinition*>(special), true), true);
+        // The offer costs real money: it keeps its close button, or a player who will not pay is stuck.
+        scene->TryToAddPopup(kSpecialOfferPopup, new SpecialOfferPopupData(const_cast<InAppDefinition*>(special), false), true);
     };
     if (ShowTutorialDialog(manager, 241, offer))
         return TutorialStart::Started;

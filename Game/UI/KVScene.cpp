@@ -60,7 +60,7 @@ bool isPopupRequest(int type)
 
 constexpr int kSlowestModelClass = 2;
 constexpr int kSpecialOfferTutorial = 60;
-constexpr int kUndismissableOfferMode = 12;
+constexpr int kExperienceOfferMode = 12;
 constexpr int kTutorialOfferMode = 11;
 
 // Stored with a replacement character in place of one letter, and shown as stored.
@@ -363,12 +363,6 @@ bool KVScene::HandleBackButton()
     KVPopup* top = GetTopPopup();
     if (top == nullptr)
         return false;
-    if (hooks().getSpecialOfferOfPopup)
-    {
-        const InAppDefinition* offer = hooks().getSpecialOfferOfPopup(top);
-        if (offer != nullptr && offerMode(offer) == kUndismissableOfferMode)
-            return true;
-    }
     if (top->GetPopupType() == 21)
     {
         if (hooks().runConfirmationBackButton)
@@ -1047,7 +1041,7 @@ void KVScene::HandleXPBonusFinished()
         InAppDefinition* shown = nullptr;
         const std::vector<InAppDefinition*> offers =
             hooks().getSpecialOffers ? hooks().getSpecialOffers() : std::vector<InAppDefinition*>();
-        if (offerMode(offer) == kUndismissableOfferMode)
+        if (offerMode(offer) == kExperienceOfferMode)
         {
             for (InAppDefinition* candidate : offers)
                 if (offerMode(candidate) == kTutorialOfferMode && offerOrder(candidate) > 0)

@@ -29,6 +29,7 @@
 #include "actions/FadeIn.h"
 #include "actions/FadeTo.h"
 #include <algorithm>
+#include <functional>
 
 #include "actions/ActionInterval.h"
 #include "actions/RepeatForever.h"
@@ -749,6 +750,27 @@ std::vector<Node*> TopBar::GetVisibleElements() const
             visible.push_back(part);
     }
     return visible;
+}
+
+float TopBar::GetLowestEdge(float fallback) const
+{
+    float lowest = fallback;
+    // Buttons and badges hang below their bars: every shown drawn piece counts, not the groups.
+    std::function<void(const Node*, int)> visit = [&](const Node* node, int depth) {
+        const engine::Size size = node->getContentSize();
+        if (size.width > 0 && size.height > 0 && node->getParent() != nullptr)
+        {
+            const engine::Rect box = node->getBoundingBox();
+            lowest = std::min(lowest, node->getParent()->convertToWorldSpace(engine::Vec2(box.getMinX(), box.getMinY())).y);
+        }
+        if (depth < 3)
+            for (const Node* child : node->getChildren())
+                if (child != nullptr && child->isVisible())
+                    visit(child, depth + 1);
+    };
+    for (const Node* part : GetVisibleElements())
+        visit(part, 0);
+    return lowest;
 }
 
 void TopBar::SetBackButtonEnabled(bool enabled)

@@ -126,6 +126,8 @@ public:
     float GetExperiencePercentage() const;
     static float GetBoardPanelWidth() { return 351.0f; }
     std::vector<engine::Node*> GetVisibleElements() const;
+    // The lowest screen y that the shown elements reach, or `fallback` when none is shown.
+    float GetLowestEdge(float fallback) const;
 
     void SetBackButtonEnabled(bool enabled);
     void LockBackButton();

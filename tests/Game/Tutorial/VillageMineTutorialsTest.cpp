@@ -526,7 +526,7 @@ TEST_F(SpecialOfferTest, RequestsTheFirstModeTwelveOfferQueuedWhenRefusedAndEnds
     EXPECT_EQ(manager()->GetCurrentTutorial(), 66);
 }
 
-TEST_F(SpecialOfferTest, TheOfferPayloadIsTheLowestModeTwelveIdWithTheValueOne)
+TEST_F(SpecialOfferTest, TheOfferPayloadIsTheLowestModeTwelveIdAndKeepsItsCloseButton)
 {
     addOffer(21, 12);
     addOffer(14, 12);
@@ -538,7 +538,7 @@ TEST_F(SpecialOfferTest, TheOfferPayloadIsTheLowestModeTwelveIdWithTheValueOne)
     const auto* data = dynamic_cast<const SpecialOfferPopupData*>(support::sceneState(scene).popupRequests[0].data.get());
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->mpOffer->GetId(), 14);
-    EXPECT_TRUE(data->mbFlag);
+    EXPECT_FALSE(data->mbFlag) << "an offer that only a purchase closes holds a player who will not pay";
 }
 
 TEST_F(SpecialOfferTest, WithoutAModeTwelveOfferItEndsWithALogLineInsteadOfBlockingTheQueue)

@@ -457,9 +457,10 @@ TEST_F(KVSceneTest, BackKeyGoesToTheBannerThenTheTopPopup)
         scene->RegisterOpenedPopup(popup);
         return popup;
     };
+    // Even the lesson's experience offer goes: it costs money and must never hold the player.
     FakePopup* offerPopup = openOnTop(38);
     EXPECT_TRUE(scene->HandleBackButton());
-    EXPECT_FALSE(offerPopup->mbRemoveWhenHidden);
+    EXPECT_TRUE(offerPopup->mbRemoveWhenHidden);
 
     FakePopup* confirmation = openOnTop(21);
     EXPECT_TRUE(scene->HandleBackButton());
@@ -468,7 +469,7 @@ TEST_F(KVSceneTest, BackKeyGoesToTheBannerThenTheTopPopup)
 
     for (KVPopupType type = 1; type <= 54; ++type)
     {
-        if (type == 21 || type == 38)
+        if (type == 21)
             continue;
         SCOPED_TRACE(type);
         FakePopup* top = openOnTop(type);

@@ -1607,10 +1607,13 @@ std::vector<Step> caravanSent(const std::string& name, int spotKey)
                                       ? map->mSpots.at(spotKey)
                                       : nullptr;
                        })),
-            onMap(step(name + ", the spot's bubble, send the caravan", [] {
-                LandLayer* map = landLayer();
-                return map != nullptr && map->mpSpoilerBubble != nullptr ? firstButtonIn(map->mpSpoilerBubble) : nullptr;
-            }))};
+            waiving(onMap(step(name + ", the spot's bubble, send the caravan", [] {
+                        LandLayer* map = landLayer();
+                        return map != nullptr && map->mpSpoilerBubble != nullptr ? firstButtonIn(map->mpSpoilerBubble)
+                                                                                 : nullptr;
+                    })),
+                    "overlap: LandSpotLabel", "the bubble stands over the map: a neighbouring spot's name under it is "
+                                              "the map's, read once the bubble goes")};
 }
 
 // The centre of the castle's graphic, where a finger taps it.
@@ -2318,10 +2321,6 @@ TEST(RouteTest, TheCastleIsBoughtInTheShopBuiltOnTheMapAndLetsTheCaravanPast)
 // for their price and the barrier behind village 3 is paid for in runes.
 TEST(RouteTest, AnObstacleIsPlayedTwoAreSkippedAndTheBarrierIsPaidForInRunes)
 {
-    // Some second starts meet the lesson's offer with no close button over the daily reward's
-    // question, which neither a tap nor the back key sends away: the route waits on that.
-    if (std::getenv("KV2_ROUTE_BARRIER") == nullptr)
-        GTEST_SKIP() << "the lesson's offer without a close button can hold the second start (KV2_ROUTE_BARRIER=1 plays it)";
     testsupport::TempDir root;
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
