@@ -33,8 +33,9 @@ public:
     // when the board cannot be built.
     static TransitionDefferedFade* CreateTransition(int boardKind, int entryOrigin, VillageDefinition* village,
                                                     std::function<void()> giveBack = nullptr);
-    // What the fade's builder makes: the board scene of SceneRoutes. A board that cannot be built runs `giveBack` and sends the
-    // player back to the village (or to an empty scene without one) instead of stopping the game.
+    // What the fade's builder makes: the board scene of SceneRoutes. A board that cannot be built
+    // runs `giveBack` and sends the player back to the village (or to an empty scene without one)
+    // instead of stopping the game.
     static engine::Scene* BuildBoard(int boardKind, int entryOrigin, VillageDefinition* village,
                                      const std::function<void()>& giveBack = nullptr);
 };

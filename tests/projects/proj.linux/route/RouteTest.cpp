@@ -387,8 +387,6 @@ Step levelUpContinue(std::string name)
                    "cannot tell from a picture that hides the price");
 }
 
-Step inVillage(Step made);
-Step onVillagePopup(Step made);
 std::vector<Step> almanacVisit(const std::string& prefix, std::vector<Step> afterReward);
 std::vector<Step> villageChores();
 std::vector<Step> farmLeftMidway();
@@ -540,16 +538,18 @@ engine::Node* pointedBuilding(int entityId)
     return slot != nullptr ? slot->mpBuildingGraphic : nullptr;
 }
 
+// The shown offer's first button (its close), once its show is over.
+engine::Node* idleOfferButton()
+{
+    auto* offer = topPopupOf<SpecialOfferPopup>();
+    return offer != nullptr && offer->getNumberOfRunningActions() == 0 ? firstEnabledItem(offer->GetMenu()) : nullptr;
+}
+
 // The new level puts special offers on sale, shown one after another; the player passes them by.
 Step specialOffersClosed(std::string name)
 {
-    Step offers = waiving(onVillagePopup(step(std::move(name),
-                                              [] {
-                                                  auto* offer = topPopupOf<SpecialOfferPopup>();
-                                                  return offer != nullptr && offer->getNumberOfRunningActions() == 0
-                                                             ? firstEnabledItem(offer->GetMenu())
-                                                             : nullptr;
-                                              })),
+    Step offers = waiving(step(std::move(name),
+                                              idleOfferButton),
                           "overlap", "the offer strikes its old price through on purpose");
     offers.until = [] { return RouteDriver::topPopup() == nullptr; };
     offers.maxActions = 4;
@@ -971,42 +971,28 @@ std::string runesNote()
 }
 
 // A popup over the village: the village's screen waivers, and the close button on its corner.
-// A step in the village or over one of its popups: what moves on the village's screens is
-// waived on top of the step's own waivers.
-Step inVillage(Step made)
-{
-    made.waived.merge(villageStep("").waived);
-    return made;
-}
-
-// The close button hanging over a popup's corner is judged by the check itself now.
-Step onVillagePopup(Step made)
-{
-    return inVillage(std::move(made));
-}
-
 // The chores of village 1 after its three boards.
 std::vector<Step> villageChores()
 {
     std::vector<Step> steps = {
-        inVillage(step("village, the shop's buildings",
-                       [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetBuildingsButton(); }); })),
-        waiving(onVillagePopup(step("shop, the bakery", [] { return shopCard(kShopModeBuildings, kRouteBakery); })),
+        step("village, the shop's buildings",
+                       [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetBuildingsButton(); }); }),
+        waiving(step("shop, the bakery", [] { return shopCard(kShopModeBuildings, kRouteBakery); }),
                 "contrast", "the top bar's white experience counter on its light fill; the first card's missing level "
                             "in the panel's red"),
-        onVillagePopup(step("shop, the bakery for coins", [] { return shopCoinButton(kShopModeBuildings, kRouteBakery); })),
-        inVillage(step("build mode, a spot for the bakery", [] { return spotMarker(kVillageModeBuild); }, tapMarkedSpot)),
-        inVillage(step("build mode, the bakery previewed: build it", [] { return previewedSpot(kVillageModeBuild); },
-                       tapPreviewedSpot)),
+        step("shop, the bakery for coins", [] { return shopCoinButton(kShopModeBuildings, kRouteBakery); }),
+        step("build mode, a spot for the bakery", [] { return spotMarker(kVillageModeBuild); }, tapMarkedSpot),
+        step("build mode, the bakery previewed: build it", [] { return previewedSpot(kVillageModeBuild); },
+                       tapPreviewedSpot),
         // Its first bake takes an hour: the player comes back after it.
-        inVillage(step("the bakery stands; an hour passes", [] { return standingBakery(); },
-                       [](engine::Node*) { letTimePass(3600); })),
-        waiving(inVillage(step("the bakery's bonus is ready, collected",
+        step("the bakery stands; an hour passes", [] { return standingBakery(); },
+                       [](engine::Node*) { letTimePass(3600); }),
+        waiving(step("the bakery's bonus is ready, collected",
                        [] {
                            engine::Node* bakery = standingBakery();
                            engine::Node* indicator = bakery != nullptr ? bakery->getChildByTag(kRouteBonusIndicator) : nullptr;
                            return indicator != nullptr && RouteDriver::isShown(indicator) ? bakery : nullptr;
-                       })),
+                       }),
                 "overlap", "the building's experience drops float up past its bonus drops bouncing on the map: all move"),
         // The bakery's experience lifts the player a level.
         levelUpContinue("the bakery's experience, level up, continue"),
@@ -1017,33 +1003,33 @@ std::vector<Step> villageChores()
         return village != nullptr && village->msBonusDrops.empty() ? village : nullptr;
     };
     append(steps, {
-        inVillage(step("the bakery's menu", [] { return standingBakery(); })),
-        inVillage(step("the bakery's menu, paint", [] { return buildingMenuButton(&VillageBuildingMenu::GetPaintButton); })),
-        onVillagePopup(step("paint, a roof colour", [] { return unworn(&PaintPopup::GetRoofTable); })),
-        onVillagePopup(step("paint, pay",
+        step("the bakery's menu", [] { return standingBakery(); }),
+        step("the bakery's menu, paint", [] { return buildingMenuButton(&VillageBuildingMenu::GetPaintButton); }),
+        step("paint, a roof colour", [] { return unworn(&PaintPopup::GetRoofTable); }),
+        step("paint, pay",
                      [] {
                          PaintPopup* paint = openPaint();
                          KVButton* pay = paint != nullptr ? paint->GetPaintButton() : nullptr;
                          return pay != nullptr && pay->isEnabled() && RouteDriver::isShown(pay) ? pay : nullptr;
-                     })),
-        inVillage(step("the painted bakery's menu", [] { return standingBakery(); })),
-        inVillage(step("the bakery's menu, swap", [] { return buildingMenuButton(&VillageBuildingMenu::GetSwapButton); })),
-        inVillage(step("swap mode, a building to swap with", [] { return spotMarker(kVillageModeSwap); }, tapMarkedSpot)),
-        inVillage(step("swap mode, previewed: swap them", [] { return previewedSpot(kVillageModeSwap); }, tapPreviewedSpot)),
+                     }),
+        step("the painted bakery's menu", [] { return standingBakery(); }),
+        step("the bakery's menu, swap", [] { return buildingMenuButton(&VillageBuildingMenu::GetSwapButton); }),
+        step("swap mode, a building to swap with", [] { return spotMarker(kVillageModeSwap); }, tapMarkedSpot),
+        step("swap mode, previewed: swap them", [] { return previewedSpot(kVillageModeSwap); }, tapPreviewedSpot),
         villageStep("the bakery swapped"),
-        inVillage(step("village, the shop's workers",
-                       [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetWorkersButton(); }); })),
-        onVillagePopup(step("shop, a baker", [] { return shopCard(kShopModeWorkers, kRouteBaker); })),
-        onVillagePopup(step("shop, the baker for coins", [] { return shopCoinButton(kShopModeWorkers, kRouteBaker); })),
+        step("village, the shop's workers",
+                       [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetWorkersButton(); }); }),
+        step("shop, a baker", [] { return shopCard(kShopModeWorkers, kRouteBaker); }),
+        step("shop, the baker for coins", [] { return shopCoinButton(kShopModeWorkers, kRouteBaker); }),
         villageStep("the baker hired"),
-        inVillage(step("village, the in-app shop",
-                       [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetStoreButton(); }); })),
-        onVillagePopup(step("in-app shop, the runes", [] { return storeTab(1); })),
-        waiving(onVillagePopup(step("in-app shop, the small runes pack",
-                                    [] { return storePriceButton(1, kRouteRunesPack); })),
+        step("village, the in-app shop",
+                       [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetStoreButton(); }); }),
+        step("in-app shop, the runes", [] { return storeTab(1); }),
+        waiving(step("in-app shop, the small runes pack",
+                                    [] { return storePriceButton(1, kRouteRunesPack); }),
                 "overlap", "the discounted offer strikes its old price through on purpose"),
         // The local store grants the pack and thanks the player over the book.
-        onVillagePopup(step("in-app shop, thanks, OK",
+        step("in-app shop, thanks, OK",
                             [] {
                                 auto* thanks = topPopupOf<ConfirmationPopup>();
                                 KVButton* ok = thanks != nullptr && thanks->GetPopupType() == 21 &&
@@ -1051,8 +1037,8 @@ std::vector<Step> villageChores()
                                                    ? thanks->GetYesButton()
                                                    : nullptr;
                                 return ok != nullptr && RouteDriver::isShown(ok) ? ok : nullptr;
-                            })),
-        waiving(onVillagePopup(step("in-app shop, bought",
+                            }),
+        waiving(step("in-app shop, bought",
                      []() -> engine::Node* {
                          InAppsPopup* store = openStore();
                          const Profile* profile = Profile::GetInstance();
@@ -1060,7 +1046,7 @@ std::vector<Step> villageChores()
                                         profile->GetCurrencyAmount(kCurrencyRunes) != runesAtPurchase()
                                     ? firstButtonIn(store)
                                     : nullptr;
-                     })),
+                     }),
                 "overlap", "the discounted offer strikes its old price through on purpose"),
         villageStep("village after the in-app shop"),
     });
@@ -1101,7 +1087,7 @@ std::string boardNote()
 std::vector<Step> farmLeftMidway()
 {
     std::vector<Step> steps = {
-        inVillage(step("farm entrance again", [] { return entranceIcon(77); })),
+        step("farm entrance again", [] { return entranceIcon(77); }),
         step("farm entry again, enter",
                      [] {
                          auto* entry = topPopupOf<EnterFieldPopup>();
@@ -1745,12 +1731,12 @@ std::vector<Step> barrierStart()
 {
     std::vector<Step> steps = {step("main menu again, play", [] { return startItem(); })};
     // A new day's start greets the player with the daily reward and an offer over it.
-    Step greeted = inVillage(step("village 2 again, what greets the player",
+    Step greeted = step("village 2 again, what greets the player",
                                           []() -> engine::Node* {
                                               engine::Node* greeting = greetingButton();
                                               return greeting != nullptr ? greeting : villageScene();
                                           },
-                                          answerGreeting, 3600));
+                                          answerGreeting, 3600);
     greeted.until = [] { return RouteDriver::topPopup() == nullptr && shownDialog() == nullptr; };
     greeted.maxActions = 12;
     steps.push_back(greeted);
@@ -2512,7 +2498,7 @@ std::string keptState()
 std::vector<Step> everyAlmanacTab()
 {
     const auto bookStep = [](std::string name, std::function<engine::Node*()> find) {
-        return inVillage(step(std::move(name), std::move(find)));
+        return step(std::move(name), std::move(find));
     };
     const auto tab = [](int index) {
         return [index]() -> engine::Node* {
@@ -2560,14 +2546,11 @@ std::vector<Step> firstDay(const std::string& keptFile)
     // book or after it: the player passes them by and claims the day, in whichever order they come.
     static bool claimed = false;
     static bool offersSeen = false;
-    Step day = inVillage(waiving(step("village 1 closed, the special offers passed by and the daily reward's first day "
+    Step day = waiving(step("village 1 closed, the special offers passed by and the daily reward's first day "
                                       "claimed",
                                       [] {
-                                          auto* offer = topPopupOf<SpecialOfferPopup>();
-                                          if (offer != nullptr)
-                                              return offer->getNumberOfRunningActions() == 0
-                                                         ? firstEnabledItem(offer->GetMenu())
-                                                         : nullptr;
+                                          if (topPopupOf<SpecialOfferPopup>() != nullptr)
+                                              return idleOfferButton();
                                           return claimed ? nullptr : dailyRewardClaim();
                                       },
                                       [](engine::Node* node) {
@@ -2576,15 +2559,15 @@ std::vector<Step> firstDay(const std::string& keptFile)
                                           RouteDriver::tap(node);
                                       },
                                       1800),
-                                 "cut", "the book's ribbon ends reach past its edges by design"));
+                                 "cut", "the book's ribbon ends reach past its edges by design");
     day.waived.emplace("overlap: SpecialOfferPopup", "the offer strikes its old price through on purpose");
     day.until = [] { return claimed && offersSeen && topPopupOf<SpecialOfferPopup>() == nullptr; };
     day.maxActions = 6;
     steps.push_back(day);
     // The level-up lesson's banner takes every touch while it shows.
-    steps.push_back(inVillage(readDialog("village 1, the level-up lesson's dialog, read to its end")));
+    steps.push_back(readDialog("village 1, the level-up lesson's dialog, read to its end"));
     // The claim offered to remind the player of the next day's reward.
-    steps.push_back(inVillage(step("the daily reward's reminder offered, yes",
+    steps.push_back(step("the daily reward's reminder offered, yes",
                                            [] {
                                                auto* offer = topPopupOf<ConfirmationPopup>();
                                                const auto& banner = KVScene::GetHooks().isBannerShowing;
@@ -2592,9 +2575,9 @@ std::vector<Step> firstDay(const std::string& keptFile)
                                                               !(banner && banner())
                                                           ? offer->GetYesButton()
                                                           : nullptr;
-                                           })));
+                                           }));
     append(steps, everyAlmanacTab());
-    steps.push_back(inVillage(step(
+    steps.push_back(step(
         "village 1, quit by the platform's terminate notice", [] { return firstGameScene(); },
         [keptFile](engine::Node*) {
             writeKept(keptFile);
@@ -2605,7 +2588,7 @@ std::vector<Step> firstDay(const std::string& keptFile)
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
-        })));
+        }));
     return steps;
 }
 
@@ -2623,17 +2606,17 @@ std::vector<Step> nextDay(const std::string& keptFile)
         return nullptr;
     }, nothing));
     steps.push_back(step("main menu again, play", [] { return startItem(); }));
-    steps.push_back(inVillage(step(
+    steps.push_back(step(
         "village 1 again, as it was left", [] { return RouteDriver::runningScene(); },
-        [keptFile](engine::Node*) { writeKept(keptFile); })));
+        [keptFile](engine::Node*) { writeKept(keptFile); }));
     steps.back().find = []() -> engine::Node* { return dynamic_cast<VillageScene*>(RouteDriver::runningScene()); };
     // The taxes' timer ran out while the game was closed: their herald waits for a tap, which
     // takes the player to the map, where the day's reward waits.
-    steps.push_back(inVillage(step("village 1, the taxes' herald, due while closed", [] {
+    steps.push_back(step("village 1, the taxes' herald, due while closed", [] {
         PNManager* banners = PNManager::GetInstance();
         auto* herald = banners != nullptr ? dynamic_cast<HeroldNotification*>(banners->GetCurrentNotification()) : nullptr;
         return herald != nullptr && herald->IsInteractive() && RouteDriver::isShown(herald) ? firstSized(herald) : nullptr;
-    }, {}, 1800)));
+    }, {}, 1800));
     steps.push_back(onMap(waiving(step("kingdom, the daily reward's second day, claimed", dailyRewardClaim, {}, 1800),
                                   "cut", "the book's ribbon ends reach past its edges by design")));
     Step lesson = onMap(step("kingdom, the research lesson's dialog, read to its end", [] { return shownDialog(); }));
