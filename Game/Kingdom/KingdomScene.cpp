@@ -291,12 +291,9 @@ bool KingdomScene::HasLandLayer()
 
 void KingdomScene::TutorialSuggestClickingOnSpot(std::int32_t spotId, std::function<void()> done)
 {
-    retain();
-    RunWhenNotificationsFinish([this, spotId, done] {
-        // The scene may be gone by the time the banners are.
-        const bool alive = getReferenceCount() > 1;
-        release();
-        if (!alive)
+    RunWhenNotificationsFinish([this, alive = std::weak_ptr<int>(mpLifetime), spotId, done] {
+        // The scene may be gone by the time the banners are; the wait must not keep it.
+        if (alive.expired())
             return;
         LandSpot* spot = nullptr;
         if (mpLandLayer != nullptr)

@@ -541,15 +541,13 @@ void VillageScene::SpawnWorker(const EntityDefinition* worker)
     {
         mpVillageDefinition->ChangeResourceQuantity(kFreeWorkers, 1, true);
     }
-    // The banner may outlive the scene: the scene is kept until the banner is done with it.
-    retain();
-    std::shared_ptr<VillageScene> scene(this, [](VillageScene* kept) { kept->release(); });
+    // The banner may wait in the queue past the village, which it must not keep.
     auto data = std::make_unique<WorkerBoughtNotifData>(kind, worker->GetId(), first, second, third,
-                                                        [scene, worker](engine::Sprite* sprite) {
-                                                            if (scene->isRunning())
-                                                                scene->OnWorkerBannerShown(worker, sprite);
+                                                        [this, alive = GetLifetime(), worker](engine::Sprite* sprite) {
+                                                            if (!alive.expired() && isRunning())
+                                                                OnWorkerBannerShown(worker, sprite);
                                                         });
-    // Listeners copy what they keep: the request, and the scene its callback holds, go after the send.
+    // Listeners copy what they keep: the request goes after the send.
     postEvent("Creating worker bought notification", kMRWEventCreatingWorkerBoughtNotification,
               new MRWEventData<WorkerBoughtNotifData*>(data.get()));
 }

@@ -140,14 +140,12 @@ bool VillageScene::sbTouchBeganOnBuilding = false;
 namespace {
 
 // Runs `work` once the banners are gone, and only while `scene` is still the banner queue's
-// scene: a hook asked for by a scene that was left meanwhile does nothing at all.
+// scene: a hook asked for by a scene that was left meanwhile does nothing at all. The wait may
+// outlast the village, which it must not keep.
 void runWhenBannersFinish(VillageScene* scene, std::function<void()> work)
 {
-    scene->retain();
-    RunWhenNotificationsFinish([scene, work = std::move(work)] {
-        const bool alive = scene->getReferenceCount() > 1;
-        scene->release();
-        if (!alive)
+    RunWhenNotificationsFinish([scene, alive = scene->GetLifetime(), work = std::move(work)] {
+        if (alive.expired())
             return;
         const PNManager* banners = PNManager::GetInstance();
         if (banners != nullptr && banners->GetScene() != scene)

@@ -24,11 +24,13 @@
 #include "UI/EntityDescriptionTextField.h"
 #include "UI/FingerPointer.h"
 #include "UI/KingdomLabel.h"
+#include "UI/PNManager.h"
 #include "UI/TopBar.h"
 
 #include "base/Scheduler.h"
 #include "director/Director.h"
 #include "events/EventKeyboard.h"
+#include "support/EndMark.h"
 #include "support/RunningScene.h"
 #include "text/Label.h"
 
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -372,6 +375,31 @@ TEST_F(KingdomSceneTest, TheSpotSuggestionCompletesOnATapThatStartsAndEndsOnTheS
         EXPECT_EQ(done, 1);
         support::drainAutoreleasePool();
     }
+}
+
+// A suggestion still waiting for the banners when the map is left keeps no hold on it: the map
+// goes with its replacement, and the banners' end then touches nothing of it.
+TEST_F(KingdomSceneTest, ASpotSuggestionWaitingForTheBannersKeepsNoHoldOnTheMapLeftBehind)
+{
+    prepareLand({{1, kCurrent}, {2, kOpen}});
+    PNManager::Create();
+    ASSERT_NE(enterKingdom(), nullptr);
+    PNManager::GetInstance()->ChangeScene(_scene);
+    _scene->addChild(engine::Node::create(), 100, PNManager::GetNotificationNodeTag());
+    const auto references = _scene->getReferenceCount();
+    int done = 0;
+    _scene->TutorialSuggestClickingOnSpot(2, [&done] { ++done; });
+    EXPECT_EQ(KingdomScene::GetSpotSuggestionListener(), nullptr) << "it waits for the banner";
+    EXPECT_EQ(_scene->getReferenceCount(), references);
+    const std::shared_ptr<bool> gone = testsupport::EndMark::Attach(_scene);
+    _scene = nullptr;
+    support::runScene(engine::Scene::create());
+    support::drainAutoreleasePool();
+    EXPECT_TRUE(*gone) << "the map outlived the scene that replaced it";
+    sendEvent(new MRWEvent("banner hidden", kMRWEventNotificationHidden));
+    EXPECT_EQ(KingdomScene::GetSpotSuggestionListener(), nullptr);
+    EXPECT_EQ(done, 0);
+    PNManager::Destroy();
 }
 
 TEST_F(KingdomSceneTest, ASpotSuggestionForAnUnknownSpotCompletesAtOnce)

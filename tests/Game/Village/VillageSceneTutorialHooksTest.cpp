@@ -29,9 +29,12 @@
 #include "scene/MenuItemSprite.h"
 #include "scene/Sprite.h"
 
+#include "support/EndMark.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -289,6 +292,28 @@ TEST_F(VillageSceneTutorialHooksTest, DeferredHooksWaitForTheBannersAndDropOutWh
         EXPECT_EQ(miDone, left ? 0 : 1);
         PNManager::GetInstance()->ChangeScene(scene);
     }
+}
+
+// A hook still waiting for the banners when the village is left keeps no hold on it: the
+// village goes with its replacement, and the banners' end then touches nothing of it.
+TEST_F(VillageSceneTutorialHooksTest, AHookWaitingForTheBannersKeepsNoHoldOnTheVillageLeftBehind)
+{
+    VillageScene* scene = RunEntrances();
+    ASSERT_NE(scene, nullptr);
+    engine::Node* banner = engine::Node::create();
+    scene->addChild(banner, 100, PNManager::GetNotificationNodeTag());
+    const auto references = scene->getReferenceCount();
+    scene->TutorialSuggestClickingOnEntity(kTownHall, [this](bool ok) { mvClicks.push_back(ok ? 1 : 0); });
+    scene->TutorialSuggestSwipe([this] { ++miDone; });
+    EXPECT_EQ(scene->getReferenceCount(), references);
+    const std::shared_ptr<bool> gone = testsupport::EndMark::Attach(scene);
+    engine::Director::getInstance()->replaceScene(ElsewhereScene::create());
+    Frames(0.1f);
+    ASSERT_TRUE(*gone) << "the village outlived the scene that replaced it";
+    Send(kMRWEventNotificationHidden);
+    EXPECT_TRUE(mvClicks.empty());
+    EXPECT_EQ(miDone, 0);
+    EXPECT_EQ(VillageScene::sTouchListener, nullptr);
 }
 
 TEST_F(VillageSceneTutorialHooksTest, TheFieldsFingerShowsOnlyWhileNothingCanBeBuilt)

@@ -21,12 +21,14 @@
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 
+#include "support/EndMark.h"
 #include "support/ScriptedRand.h"
 #include "support/board/StraightEdge.h"
 #include "support/RunningScene.h"
 
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,27 @@ TEST_F(VillageSceneWorkersTest, ABoughtWorkerJumpsFromTheBannerOntoTheMiddleEdge
     EXPECT_NEAR(walker->getPosition().y, 300.0f, 0.01f);
     EXPECT_NEAR(walker->getPosition().x, 300.0f, 2.0f);
     EXPECT_TRUE(walker->isVisible());
+}
+
+// The banner may still wait in the queue when the village is left: it keeps no hold on the
+// village, and shown later it brings no worker.
+TEST_F(VillageSceneWorkersTest, AQueuedBannerKeepsNoHoldOnTheVillageLeftBehind)
+{
+    const EntityDefinition* worker = AnyWorker();
+    ASSERT_NE(worker, nullptr);
+    const auto references = mpScene->getReferenceCount();
+    mpScene->SpawnWorker(worker);
+    ASSERT_NE(mpBanner, nullptr);
+    EXPECT_EQ(mpScene->getReferenceCount(), references);
+    const std::shared_ptr<bool> gone = testsupport::EndMark::Attach(mpScene);
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    Step(0.1f);
+    ASSERT_TRUE(*gone) << "the village outlived the scene that replaced it";
+    mpScene = nullptr;
+    mpOffice = nullptr;
+    mvSounds.clear();
+    mpBanner->mCallback(engine::Sprite::createWithSpriteFrameName("worker_base_small.png"));
+    EXPECT_TRUE(mvSounds.empty()) << "no worker jumps into a village that is gone";
 }
 
 TEST_F(VillageSceneWorkersTest, ANullBannerSpriteIsReportedAndWithoutAPathNoWorkerJumps)

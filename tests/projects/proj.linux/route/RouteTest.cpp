@@ -116,6 +116,7 @@
 #include "scene/MenuItem.h"
 #include "scene/MenuItemLabel.h"
 
+#include "support/EndMark.h"
 #include "support/TempDir.h"
 
 #include "Config/ChallengeDefinition.h"
@@ -143,6 +144,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -2094,6 +2096,60 @@ std::set<std::string> declaredHooks(const std::string& header, const std::string
     return members;
 }
 
+// Marks each game scene as it comes to run, and tells, for every change of scene, whether the
+// scene left behind was destroyed by the time the next one had run a few frames.
+class SceneEnds
+{
+public:
+    void afterFrame()
+    {
+        KVScene* running = RouteDriver::runningScene();
+        // An address can come back for the next scene once the old one is freed: the mark tells.
+        if (running != nullptr && (mCurrentGone == nullptr || *mCurrentGone || running != mpCurrent))
+        {
+            const std::string name = RouteDriver::sceneName(running);
+            if (mCurrentGone != nullptr)
+                mLeft.push_back({mCurrentName + " -> " + name, mCurrentGone, 0, {}});
+            mpCurrent = running;
+            mCurrentName = name;
+            mCurrentGone = testsupport::EndMark::Attach(running);
+        }
+        for (Left& left : mLeft)
+        {
+            if (!left.verdict.empty())
+                continue;
+            if (*left.gone)
+                left.verdict = "destroyed";
+            else if (++left.frames > kFrames)
+                left.verdict = "alive " + std::to_string(kFrames) + " frames after";
+        }
+    }
+
+    // One line per change: "A -> B: destroyed" when the old scene went within the frames.
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> out;
+        for (const Left& left : mLeft)
+            out.push_back(left.change + ": " +
+                          (!left.verdict.empty() ? left.verdict : *left.gone ? "destroyed" : "alive at the end"));
+        return out;
+    }
+
+private:
+    static constexpr int kFrames = 3;
+    struct Left
+    {
+        std::string change;
+        std::shared_ptr<bool> gone;
+        int frames;
+        std::string verdict;
+    };
+    KVScene* mpCurrent = nullptr;
+    std::string mCurrentName;
+    std::shared_ptr<bool> mCurrentGone;
+    std::vector<Left> mLeft;
+};
+
 struct AppRun
 {
     int status = -1;
@@ -2680,6 +2736,113 @@ TEST(RouteTest, TheNextDayBringsTheDailyRewardAndItsReminderAndAQuitKeepsTheKing
     EXPECT_TRUE(difference.empty()) << "the days played differently from " << expectedPath << " at " << difference
                                     << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
                                     << played;
+}
+
+// The first village to its farm board and back, then to the kingdom map by the one exit its top
+// bar and its taxes' herald take, and back into village 1 from the map.
+std::vector<Step> everySceneChange()
+{
+    std::vector<Step> steps = freshStart();
+    const auto back = std::find_if(steps.begin(), steps.end(), [](const Step& s) { return s.name == "village after the farm"; });
+    steps.erase(back + 1, steps.end());
+    steps.push_back(villageStep("village after the farm, left for the map"));
+    steps.back().act = [](engine::Node*) {
+        if (auto* village = dynamic_cast<VillageScene*>(RouteDriver::runningScene()))
+            village->LeaveVillageAndGoToAnotherScene([village] { return village->CreateKingdomTransition(); });
+    };
+    steps.push_back(onMap(step("kingdom, village 1", firstVillageOnMap, {}, 1800)));
+    steps.push_back(step("village 1 from the map",
+                         [] { return static_cast<engine::Node*>(dynamic_cast<VillageScene*>(RouteDriver::runningScene())); },
+                         nothing, 1800));
+    return steps;
+}
+
+// One start in a child process, on the clock at `clockStart` (0: the machine's), that plays
+// `steps` and answers how each scene left behind fared; a failed step ends the answer.
+std::string playWatchingScenes(std::int64_t clockStart, const std::string& dataDir, std::vector<Step> steps)
+{
+    const std::string outPath = dataDir + "/../scenes.txt";
+    std::remove(outPath.c_str());
+    const std::string gameKit = dataDir + "/GameCenter.json";
+    if (!std::ifstream(gameKit).good())
+        std::ofstream(gameKit) << R"({"playerID": "G:1001", "alias": "Ada", "signIn": "signedIn"})";
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        if (clockStart != 0)
+        {
+            ::setenv("TZ", "UTC", 1);
+            ::tzset();
+            engine::Clock::setSource([clockStart](engine::ClockTime* out) {
+                out->seconds = clockStart;
+                out->microseconds = 0;
+                return true;
+            });
+        }
+        RouteDriver driver(std::move(steps), "");
+        SceneEnds ends;
+        AppController::Options options;
+        options.frames = 20000;
+        options.resourcesDirectory = KV2_SOURCE_DIR "/Resources";
+        options.dataDirectory = dataDir;
+        options.screenshotPath = dataDir + "/../last-frame.png";
+        // The last change of scene has its frames too before the run ends.
+        int after = 0;
+        options.driver = [&](int frame) {
+            std::srand(20261227u + static_cast<unsigned>(frame));
+            ends.afterFrame();
+            return driver.afterFrame(frame) || (driver.failure().empty() && ++after < 10);
+        };
+        AppController controller;
+        const int status = controller.run(options);
+        std::ofstream out(outPath);
+        for (const std::string& line : ends.lines())
+            out << line << '\n';
+        if (!driver.failure().empty())
+            out << "FAILED " << driver.failure() << '\n';
+        if (status != 0)
+            out << "STATUS " << status << '\n';
+        out.close();
+        ::_exit(0);
+    }
+    int raw = 0;
+    if (child <= 0 || ::waitpid(child, &raw, 0) != child || !WIFEXITED(raw))
+        return "the start did not end by itself";
+    return testsupport::readFile(outPath);
+}
+
+TEST(RouteTest, EveryScenePlayedIsDestroyedOnceTheNextOneRuns)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    EXPECT_EQ(playWatchingScenes(0, data, everySceneChange()), "MainMenuScene -> VillageScene: destroyed\n"
+                                                              "VillageScene -> BoardScene: destroyed\n"
+                                                              "BoardScene -> VillageScene: destroyed\n"
+                                                              "VillageScene -> KingdomScene: destroyed\n"
+                                                              "KingdomScene -> VillageScene: destroyed\n");
+}
+
+// The taxes' herald takes the player from the village to the map while the village's lessons
+// still wait for the banners to end.
+TEST(RouteTest, TheVillageTheTaxesHeraldLeavesIsDestroyedAsTheMapComesIn)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string pictures = root.file("pictures");
+    ::mkdir(pictures.c_str(), 0755);
+    const AppRun first = runApplicationAt(kFirstMorning, data, pictures, firstDay(root.file("kept.txt")), true);
+    ASSERT_EQ(first.status, 0) << first.transcript;
+    std::vector<Step> steps = nextDay(root.file("kept.txt"));
+    const auto claimed = std::find_if(steps.begin(), steps.end(), [](const Step& s) {
+        return s.name == "kingdom, the daily reward's second day, claimed";
+    });
+    ASSERT_NE(claimed, steps.end());
+    steps.erase(claimed + 1, steps.end());
+    EXPECT_EQ(playWatchingScenes(kNextNoon, data, std::move(steps)), "MainMenuScene -> VillageScene: destroyed\n"
+                                                                     "VillageScene -> KingdomScene: destroyed\n");
 }
 
 } // namespace
