@@ -205,7 +205,8 @@ engine::Node* InfoNode::CreatePriceContent()
     container->addChild(icon);
 
     engine::Label* amount = label(std::to_string(mpEntity->GetPrice()), 7, engine::TextHAlignment::LEFT, 0);
-    amount->setColor(engine::Color3B(255, 255, 255));
+    // White figures are lost on the yellow rune button: brown reads there.
+    amount->setColor(currency == kCurrencyRunes ? engine::Color3B(99, 63, 39) : engine::Color3B(255, 255, 255));
     amount->setAnchorPoint(engine::Vec2(0, 0.5f));
     amount->enableShadow(GetTextColorForCurrency(currency), engine::Size(2, -2), 0);
     container->addChild(amount);

@@ -636,9 +636,6 @@ void VillageScene::HideBuildingIndicators()
 void VillageScene::ShowBuildingIndicators()
 {
     mbIconsHidden = false;
-    for (const auto& entry : mmSlots)
-        if (entry.second->HasBuilding())
-            setIndicatorVisible(entry.second, true);
     if (mbAdsAvailable)
     {
         ShowAdMarker(kAdBuilding);
@@ -651,6 +648,11 @@ void VillageScene::ShowBuildingIndicators()
         AdService* ads = AdService::GetInstance();
         mbAdsAvailable = ads != nullptr && ads->IsAdAvailable(marrowick::korvalle::ads::kSorceressTag, true);
     }
+    // Build and swap mode show the indicators before they end: an ad marker made for a hut just
+    // built starts hidden there, and is shown with the rest.
+    for (const auto& entry : mmSlots)
+        if (entry.second->HasBuilding())
+            setIndicatorVisible(entry.second, true);
 }
 
 void VillageScene::HideUI()

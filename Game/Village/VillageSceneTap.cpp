@@ -121,8 +121,11 @@ void VillageScene::onBuildingClicked(MapSlotDefinition* slot)
                                           mvAnimatedNodes.end());
                     marker->removeFromParentAndCleanup(true);
                 }
+            // The loaded video is spent once it plays: until the service has the next one the
+            // sorceress has nothing to offer, and showing the indicators asks for it.
             if (!isGermanUser())
             {
+                mbAdsAvailable = false;
                 showSorceressVideo();
                 return;
             }
@@ -131,6 +134,7 @@ void VillageScene::onBuildingClicked(MapSlotDefinition* slot)
                               "", LocalisationManager::Localised("german_ad_content"),
                               [this] {
                                   OnPopupClosed(kConfirmationPopup);
+                                  mbAdsAvailable = false;
                                   showSorceressVideo();
                               },
                               [this] { OnPopupClosed(kConfirmationPopup); }, LocalisationManager::Localised("t_yes"), true, LocalisationManager::Localised("t_no")),

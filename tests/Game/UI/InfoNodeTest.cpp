@@ -128,6 +128,12 @@ TEST_F(InfoNodeTest, PriceContentIsTheAmountThenTheCurrencyIcon)
     const engine::Color4B shadow = amount->getShadowColor();
     EXPECT_EQ((std::vector<int>{shadow.r, shadow.g, shadow.b, shadow.a}), (std::vector<int>{53, 148, 157, 255}));
     EXPECT_EQ(amount->getShadowOffset(), engine::Size(2, -2));
+    // White figures would be lost on the rune button's yellow; a coin price stays white on its orange.
+    EXPECT_EQ(amount->getColor(), engine::Color3B(99, 63, 39));
+    entity.miPriceCurrency = kCurrencyCoins;
+    auto* coins = dynamic_cast<engine::Label*>(Panel::create(&entity)->CreatePriceContent()->getChildren().at(1));
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->getColor(), engine::Color3B(255, 255, 255));
 }
 
 } // namespace

@@ -184,6 +184,58 @@ TEST_F(VillageSceneSwapTest, ATapOnABuildingDecidesByTheBuilding)
     Settings::Destroy();
 }
 
+// A hut built while a video waits offers it at once, though build mode shows the indicators
+// before it is over.
+TEST_F(VillageSceneSwapTest, AHutBuiltWhileAVideoWaitsOffersItOnceBuildModeEnds)
+{
+    VillageScene* scene = Start();
+    ASSERT_NE(scene, nullptr);
+    MapSlotDefinition* spot = scene->mmSlots.at(4);
+    scene->mbAdsAvailable = true;
+    scene->meCurrentMode = kVillageModeBuild;
+    Stand(scene, spot, 170);
+    scene->EndBuildMode(false);
+    EXPECT_EQ(scene->meCurrentMode, kVillageModeNormal);
+    engine::Node* marker = spot->mpBuildingGraphic->getChildByTag(160);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->isVisible());
+}
+
+// The video the sorceress offered is spent once it plays: the marker does not come back with the
+// indicators, and a tap until the next video has loaded tells the player there is none.
+TEST_F(VillageSceneSwapTest, TheSorceressOffersNoVideoAgainUntilTheNextHasLoaded)
+{
+    VillageScene* scene = Start();
+    ASSERT_NE(scene, nullptr);
+    MapSlotDefinition* spot = scene->mmSlots.at(4);
+    Stand(scene, spot, 170);
+    Settings::Create();
+    for (const bool german : {false, true})
+    {
+        SCOPED_TRACE(german ? "German, yes" : "not German");
+        Settings::GetInstance()->mbIsGermanUser = german;
+        scene->mbAdsAvailable = true;
+        scene->ShowAdMarker(170);
+        mvPopupData.clear();
+        scene->onBuildingClicked(spot);
+        if (german)
+        {
+            const auto* asked = mvPopupData.empty() ? nullptr : dynamic_cast<ConfirmationPopupData*>(mvPopupData.back().get());
+            ASSERT_NE(asked, nullptr);
+            EXPECT_TRUE(scene->mbAdsAvailable) << "nothing has played while the player is asked";
+            asked->mYesCallback();
+        }
+        EXPECT_FALSE(scene->mbAdsAvailable);
+        scene->ShowBuildingIndicators();
+        EXPECT_EQ(spot->mpBuildingGraphic->getChildByTag(160), nullptr);
+        const int told = Seen(kMRWEventDisplayingDialogNotification, 47);
+        Profile::GetInstance()->NoAdDialogShown = false;
+        scene->onBuildingClicked(spot);
+        EXPECT_EQ(Seen(kMRWEventDisplayingDialogNotification, 47), told + 1);
+    }
+    Settings::Destroy();
+}
+
 TEST_F(VillageSceneSwapTest, ADueBonusIsCollectedBeforeTheMenuAndASecondTapClosesIt)
 {
     VillageScene* scene = Start();

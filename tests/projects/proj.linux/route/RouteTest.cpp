@@ -12,6 +12,8 @@
 #include "Config/AchievementDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
+#include "Config/PuzzleDefinition.h"
+#include "Config/PuzzleGroup.h"
 #include "Config/RulesetHooks.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/LocalisationManager.h"
@@ -46,8 +48,10 @@
 #include "UI/PNManager.h"
 #include "Online/Ads.h"
 #include "Online/InApp.h"
+#include "Online/LocalAdService.h"
 #include "Online/ServerQuestData.h"
 #include "Popups/BoardFinishedPopup.h"
+#include "Popups/ChoosePuzzlePopup.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Popups/EnterFieldPopup.h"
 #include "Popups/EnterMinePopup.h"
@@ -391,6 +395,7 @@ Step levelUpContinue(std::string name)
 
 std::vector<Step> almanacVisit(const std::string& prefix, std::vector<Step> afterReward);
 std::vector<Step> villageChores();
+std::vector<Step> sorceressVideo();
 std::vector<Step> farmLeftMidway();
 std::vector<Step> farmResumed();
 std::string runesNote();
@@ -601,6 +606,7 @@ std::vector<Step> freshStart()
     append(steps, mineVisit());
     append(steps, seaVisit());
     append(steps, villageChores());
+    append(steps, sorceressVideo());
     // The first start ends in the middle of a board, which the next one resumes.
     append(steps, farmLeftMidway());
     return steps;
@@ -1062,6 +1068,75 @@ std::vector<Step> villageChores()
     return steps;
 }
 
+// ---- The sorceress's rewarded video ----
+
+constexpr int kRouteSorceress = 170;
+constexpr int kRouteAdMarker = 160;
+
+// The sorceress's hut, while the village takes touches.
+engine::Node* sorceressHut()
+{
+    VillageScene* village = idleVillage();
+    MapSlotDefinition* slot = village != nullptr ? village->FindSlotWithBuilding(kRouteSorceress) : nullptr;
+    engine::Node* hut = slot != nullptr ? slot->mpBuildingGraphic : nullptr;
+    return hut != nullptr && RouteDriver::isShown(hut) ? hut : nullptr;
+}
+
+// The video as the local ad service plays it over the running scene.
+engine::Node* playingVideo()
+{
+    LocalAdService* ads = LocalAdService::existingInstance();
+    engine::Node* video = ads != nullptr ? ads->getPlaceholder() : nullptr;
+    return video != nullptr && RouteDriver::isShown(video) ? video : nullptr;
+}
+
+std::string videosNote()
+{
+    const Profile* profile = Profile::GetInstance();
+    return profile == nullptr ? std::string("no profile")
+                              : "videos " + std::to_string(profile->WatchedRewardAds) + ", runes " +
+                                    std::to_string(profile->GetCurrencyAmount(kCurrencyRunes));
+}
+
+// The sorceress's hut bought for runes and built; it offers a video once one has loaded; the video
+// plays and a tap meanwhile goes to it, not to the hut; its reward comes with the sorceress's
+// dialog and drops by the hut.
+std::vector<Step> sorceressVideo()
+{
+    std::vector<Step> steps = {
+        step("village, the shop's buildings again",
+             [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetBuildingsButton(); }); }),
+        waiving(step("shop, the sorceress's hut", [] { return shopCard(kShopModeBuildings, kRouteSorceress); }),
+                "contrast", "the level the manor, the first card, still needs is written in the panel's red"),
+        step("shop, the hut for runes", [] { return shopCoinButton(kShopModeBuildings, kRouteSorceress); }),
+        step("build mode, a spot for the hut", [] { return spotMarker(kVillageModeBuild); }, tapMarkedSpot),
+        step("build mode, the hut previewed: build it", [] { return previewedSpot(kVillageModeBuild); }, tapPreviewedSpot),
+        step("village, the sorceress offers a video",
+             [] {
+                 engine::Node* hut = sorceressHut();
+                 engine::Node* marker = hut != nullptr ? hut->getChildByTag(kRouteAdMarker) : nullptr;
+                 return marker != nullptr && RouteDriver::isShown(marker) ? hut : nullptr;
+             }),
+        step("the video plays; the hut tapped again",
+             [] { return playingVideo(); },
+             [](engine::Node*) {
+                 auto* village = dynamic_cast<VillageScene*>(RouteDriver::runningScene());
+                 MapSlotDefinition* slot = village != nullptr ? village->FindSlotWithBuilding(kRouteSorceress) : nullptr;
+                 if (slot != nullptr && slot->mpBuildingGraphic != nullptr)
+                     RouteDriver::tap(slot->mpBuildingGraphic);
+             }),
+        readDialog("the sorceress's reward, read to its end"),
+        villageStep("the sorceress's runes, gathered"),
+    };
+    steps.back().find = []() -> engine::Node* {
+        VillageScene* village = idleVillage();
+        return village != nullptr && village->msBonusDrops.empty() && playingVideo() == nullptr ? village : nullptr;
+    };
+    for (Step& made : steps)
+        made.note = videosNote;
+    return steps;
+}
+
 // ---- A second farm visit, left in the middle and resumed after a restart ----
 
 // The board as the player sees it: its moves left and its pieces column by column.
@@ -1085,11 +1160,65 @@ std::string boardNote()
     return note;
 }
 
-// The farm again: two chains, and there the first start ends.
+constexpr int kRouteWheat = 1;
+constexpr int kRouteBread = 21;
+
+// The active piece of the wheat's group, which the farm board grows.
+std::string wheatGroupNote()
+{
+    const Config* config = Config::GetInstance();
+    const PuzzleGroup* group = config != nullptr ? config->GetPuzzleGroupOfPuzzle(kRouteWheat) : nullptr;
+    return "wheat's group grows " + std::to_string(group != nullptr ? group->GetActivePuzzleId() : -1);
+}
+
+// The farm entry's piece button of the wheat's group, once it opens a choice.
+engine::Node* wheatChoiceButton()
+{
+    auto* entry = topPopupOf<EnterFieldPopup>();
+    if (entry == nullptr || entry->getNumberOfRunningActions() != 0)
+        return nullptr;
+    for (engine::Menu* row : entry->GetRowMenus())
+        for (engine::Node* child : row->getChildren())
+            if (auto* button = dynamic_cast<engine::MenuItemSprite*>(child);
+                button != nullptr && button->getName() == std::to_string(kRouteWheat))
+                return button->isEnabled() && row->isEnabled() && RouteDriver::isShown(button) ? button : nullptr;
+    return nullptr;
+}
+
+// The bread's button in the open piece choice.
+engine::Node* breadChoice()
+{
+    auto* choice = topPopupOf<ChoosePuzzlePopup>();
+    if (choice == nullptr || choice->getNumberOfRunningActions() != 0)
+        return nullptr;
+    const std::vector<PuzzleDefinition*>& pieces = choice->GetPuzzles();
+    const std::vector<engine::MenuItemSprite*>& buttons = choice->GetButtons();
+    for (std::size_t i = 0; i < pieces.size() && i < buttons.size(); ++i)
+        if (pieces[i] != nullptr && pieces[i]->miID == kRouteBread)
+            return buttons[i] != nullptr && buttons[i]->isEnabled() && RouteDriver::isShown(buttons[i]) ? buttons[i] : nullptr;
+    return nullptr;
+}
+
+// The bakery brought bread to the farm: the wheat's button opens the choice, and the bread is taken.
+std::vector<Step> farmPieceChoice()
+{
+    std::vector<Step> steps = {
+        step("farm entry again, the wheat's pieces", wheatChoiceButton),
+        step("piece choice, the bread", breadChoice),
+    };
+    for (Step& made : steps)
+        made.note = wheatGroupNote;
+    return steps;
+}
+
+// The farm again: the bread chosen for the wheat, two chains, and there the first start ends.
 std::vector<Step> farmLeftMidway()
 {
     std::vector<Step> steps = {
         step("farm entrance again", [] { return entranceIcon(77); }),
+    };
+    append(steps, farmPieceChoice());
+    append(steps, {
         step("farm entry again, enter",
                      [] {
                          auto* entry = topPopupOf<EnterFieldPopup>();
@@ -1099,7 +1228,8 @@ std::vector<Step> farmLeftMidway()
                      }),
         boardOnce("farm board again, a chain"),
         boardOnce("farm board again, a second chain"),
-    };
+    });
+    steps[3].note = wheatGroupNote;
     // The board as it stands when the player closes the game.
     Step left = step("farm board again, left here", [] { return waitingBoard(); }, nothing, 1800);
     left.note = boardNote;
@@ -2158,8 +2288,10 @@ struct AppRun
 
 // One start of the application in a child process of its own, as a player's start is: the
 // game's singletons begin fresh, and the window's close ends it.
+// `videos`: the local ad service starts as the program's own start starts it, and the
+// sorceress's videos load and play on the frames' clock.
 AppRun runApplication(const std::string& dataDir, const std::string& pictures, std::vector<Step> steps,
-                      bool freshList)
+                      bool freshList, bool videos = false)
 {
     const std::string transcriptPath = dataDir + "/../route-transcript.txt";
     std::remove(transcriptPath.c_str());
@@ -2187,6 +2319,19 @@ AppRun runApplication(const std::string& dataDir, const std::string& pictures, s
             return driver.afterFrame(frame);
         };
         AppController controller;
+        if (videos)
+        {
+            AppController::Services services;
+            services.startAds = [](const std::string& applicationId, const std::string& clientKey,
+                                   const AppController::AdPrivacy& privacy) {
+                LocalAdService::Privacy flags;
+                flags.subjectToGDPR = privacy.subjectToGDPR;
+                flags.consentGiven = privacy.consentGiven;
+                flags.ageRestrictedUser = privacy.ageRestrictedUser;
+                LocalAdService::sharedInstance()->start(applicationId, clientKey, flags);
+            };
+            controller.setServices(std::move(services));
+        }
         const int status = controller.run(options);
         std::ofstream out(transcriptPath);
         for (const std::string& line : driver.transcript())
@@ -2282,7 +2427,7 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
     ::mkdir(data.c_str(), 0755);
     const std::string pictures = galleryFolder("route");
 
-    const AppRun first = runApplication(data, pictures, freshStart(), true);
+    const AppRun first = runApplication(data, pictures, freshStart(), true, true);
     EXPECT_EQ(first.status, 0) << first.transcript;
     for (const char* file : {"kv2.mrwsave", "cache.mrwsave", "stgs.mrwsave"})
         EXPECT_TRUE(fileExists(data + "/" + file)) << file << " reached the disk";
@@ -2298,7 +2443,7 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
         return count;
     };
     EXPECT_EQ(reminders(), 3);
-    const AppRun second = runApplication(data, pictures, returningStart(), false);
+    const AppRun second = runApplication(data, pictures, returningStart(), false, true);
     EXPECT_EQ(second.status, 0) << second.transcript;
     EXPECT_EQ(reminders(), 3);
 
@@ -2312,7 +2457,34 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
     const int runesBefore = std::stoi("0" + noteOf(first.transcript, "in-app shop, the small runes pack").substr(6));
     const int runesAfter = std::stoi("0" + noteOf(first.transcript, "in-app shop, bought").substr(6));
     EXPECT_EQ(runesAfter, runesBefore + 50) << first.transcript;
-    EXPECT_EQ(noteOf(second.transcript, "back in the village"), "runes " + std::to_string(runesAfter)) << second.transcript;
+    // The video counts once, though the hut was tapped again while it played, and its reward
+    // comes once it has been watched.
+    const auto videosAndRunes = [&first](const std::string& stepName) {
+        std::pair<int, int> read(-1, -1);
+        std::sscanf(noteOf(first.transcript, stepName).c_str(), "videos %d, runes %d", &read.first, &read.second);
+        return read;
+    };
+    const std::pair<int, int> offered = videosAndRunes("village, the sorceress offers a video");
+    const std::pair<int, int> playing = videosAndRunes("the video plays; the hut tapped again");
+    const std::pair<int, int> gathered = videosAndRunes("the sorceress's runes, gathered");
+    // After the pack, the hut's price and the video's reward are the only runes of the first start.
+    EXPECT_EQ(noteOf(second.transcript, "back in the village"), "runes " + std::to_string(gathered.second))
+        << second.transcript;
+    EXPECT_EQ(offered.first, 0) << first.transcript;
+    EXPECT_EQ(playing, offered) << first.transcript;
+    EXPECT_EQ(gathered.first, 1) << first.transcript;
+    EXPECT_GT(gathered.second, offered.second) << first.transcript;
+    // The bread chosen at the farm entry is what the board grows.
+    EXPECT_EQ(noteOf(first.transcript, "farm entry again, enter"), "wheat's group grows 21") << first.transcript;
+    std::string board = noteOf(first.transcript, "farm board again, left here");
+    board = board.substr(std::min(board.size(), board.find("pieces ") + 7));
+    std::replace(board.begin(), board.end(), ' ', ',');
+    std::set<std::string> grown;
+    std::istringstream pieces(board);
+    for (std::string piece; std::getline(pieces, piece, ',');)
+        grown.insert(piece);
+    EXPECT_EQ(grown.count("21"), 1u) << first.transcript;
+    EXPECT_EQ(grown.count("1"), 0u) << "no wheat besides the bread\n" << first.transcript;
 
     const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-transcript.txt";
     if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
