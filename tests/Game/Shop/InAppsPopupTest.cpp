@@ -11,11 +11,19 @@
 #include "Shop/InAppsPopup.h"
 #include "Shop/InAppsTab.h"
 #include "Shop/SpecialOfferPopup.h"
+#include "UI/KVButton.h"
+#include "UI/KVScaleBar.h"
 #include "UI/InAppPopupData.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/SpecialOfferPopupData.h"
 
 #include "data/FileUtils.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventTouch.h"
+#include "events/Touch.h"
+#include "platform/FileUtilsApple.h"
+#include "scene/SpriteFrameCache.h"
 #include "data/Variant.h"
 
 namespace {
@@ -83,6 +91,25 @@ protected:
         EXPECT_TRUE(scene->TryToAddPopup(10, tab != 0 ? new InAppPopupData(tab) : nullptr, false));
         frames();
         return dynamic_cast<InAppsPopup*>(scene->GetPopupOfType(10));
+    }
+
+    // A finger down and up on the middle of a node, through the director's dispatcher.
+    static void tapOn(engine::Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 world = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        engine::Director* director = engine::Director::getInstance();
+        auto* touch = new engine::Touch();
+        touch->setTouchInfo(0, world.x, director->getWinSize().height - world.y);
+        for (auto code : {engine::EventTouch::EventCode::BEGAN, engine::EventTouch::EventCode::ENDED})
+        {
+            engine::EventTouch event;
+            event.setEventCode(code);
+            event.setTouches({touch});
+            director->getEventDispatcher()->dispatchEvent(&event);
+        }
+        touch->release();
     }
 
     LocalStore* store = nullptr;
@@ -165,6 +192,79 @@ TEST_F(InAppsPopupTest, TheSpecialOfferFollowsTheStoreAndClosesOnlyForItsOffer)
     postEvent("HideSpecialOffer", kMRWEventHideSpecialOffer, new MRWEventData<InAppDefinition*>(offerOf(7)));
     frames(30);
     EXPECT_EQ(scene->GetPopupOfType(38), nullptr);
+}
+
+// A player whose purchase fails or who cancels it is back on the offer: its price button and
+// its close button answer again once the result is dismissed.
+TEST_F(InAppsPopupTest, AFailedOrCancelledPurchaseGivesTheOfferItsInputBack)
+{
+    scene->KVScene::RegisterEvents();
+    ConfirmationPopup::Register();
+    // The buttons are drawn from the pack's interface sheet; without it none would be there to tap.
+    engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
+    const std::string bundle = files->getBundlePath();
+    files->setBundlePath(KV2_SOURCE_DIR "/Resources");
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
+    files->setBundlePath(bundle);
+    struct Case
+    {
+        const char* name;
+        LocalStore::Outcome outcome;
+        bool tappedBeforeTheStoreListed; // the price tapped while the product list is on its way
+    };
+    const Case cases[] = {{"failed", LocalStore::Outcome::Fail, false},
+                          {"cancelled", LocalStore::Outcome::Cancel, false},
+                          {"failed, tapped early", LocalStore::Outcome::Fail, true},
+                          {"cancelled, tapped early", LocalStore::Outcome::Cancel, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Each case starts before the store has listed its products.
+        InApp::Destroy();
+        auto local = std::make_unique<LocalStore>(LocalStore::Answering::WhenTold);
+        store = local.get();
+        InApp::SetImplementation(std::move(local));
+        ASSERT_TRUE(scene->TryToAddPopup(38, new SpecialOfferPopupData(offerOf(7), false), false));
+        frames(30);
+        auto* popup = dynamic_cast<SpecialOfferPopup*>(scene->GetPopupOfType(38));
+        ASSERT_NE(popup, nullptr);
+        if (!c.tappedBeforeTheStoreListed)
+            store->DeliverAnswers();
+        EXPECT_EQ(popup->GetStoreState(), c.tappedBeforeTheStoreListed ? 1 : 0);
+        ASSERT_TRUE(popup->GetMenu()->isEnabled());
+
+        store->SetPaymentOutcome(c.outcome);
+        engine::Node* button = popup->GetCell()->GetPriceButton();
+        ASSERT_NE(button, nullptr);
+        tapOn(button);
+        EXPECT_FALSE(popup->GetMenu()->isEnabled()) << "no second tap while the store works";
+        store->DeliverAnswers();
+        store->DeliverAnswers();
+        frames(30);
+        EXPECT_EQ(profile->Runes, 0);
+        auto* result = dynamic_cast<ConfirmationPopup*>(scene->GetPopupOfType(21));
+        ASSERT_NE(result, nullptr) << "the player is told";
+        tapOn(result->GetYesButton());
+        frames(30);
+        ASSERT_EQ(scene->GetPopupOfType(21), nullptr);
+        ASSERT_EQ(scene->GetTopPopup(), popup);
+        EXPECT_TRUE(popup->GetMenu()->isEnabled()) << "the close button answers";
+
+        // The price button takes the next try.
+        store->SetPaymentOutcome(LocalStore::Outcome::Never);
+        tapOn(button);
+        EXPECT_EQ(store->GetPendingPaymentCount(), 1u);
+        store->CompletePendingPayments(false);
+        store->DeliverAnswers();
+        frames(30);
+        if (auto* again = dynamic_cast<ConfirmationPopup*>(scene->GetPopupOfType(21)))
+            tapOn(again->GetYesButton());
+        frames(30);
+        ASSERT_FALSE(popup->GetMenu()->getChildren().empty());
+        tapOn(popup->GetMenu()->getChildren().front());
+        frames(30);
+        EXPECT_EQ(scene->GetPopupOfType(38), nullptr);
+    }
 }
 
 TEST_F(InAppsPopupTest, ThePlusButtonsOpenTheShopOnTheirCurrencysTab)
