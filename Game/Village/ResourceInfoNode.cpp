@@ -146,7 +146,8 @@ engine::Node* ResourceInfoNode::PriceContent(const std::string& text) const
 
 engine::Node* ResourceInfoNode::CreatePriceContent()
 {
-    return PriceContent(mpResource != nullptr ? std::to_string(mpResource->miColumn7Value) : std::string());
+    // What the village scene charges for one unit, so the button never promises another price.
+    return PriceContent(mpResource != nullptr ? std::to_string(mpResource->miMaxTradePrice) : std::string());
 }
 
 engine::Node* ResourceInfoNode::CreateSellContent()

@@ -27,7 +27,6 @@ void openStore(gallery::Screen& screen)
     InApp::InitializeInApps(true, nullptr);
     store->DeliverAnswers();
     screen.cleanUps.push_back([] { InApp::Destroy(); });
-    screen.waive("contrast", "white prices on the pack's light button styles 1, 3 and 8");
 }
 
 void openShop(gallery::Screen& screen, int tab)

@@ -24,6 +24,7 @@
 #include "events/Touch.h"
 #include "platform/FileUtilsApple.h"
 #include "scene/SpriteFrameCache.h"
+#include "text/Label.h"
 #include "data/Variant.h"
 
 namespace {
@@ -91,6 +92,16 @@ protected:
         EXPECT_TRUE(scene->TryToAddPopup(10, tab != 0 ? new InAppPopupData(tab) : nullptr, false));
         frames();
         return dynamic_cast<InAppsPopup*>(scene->GetPopupOfType(10));
+    }
+
+    // The pack's interface sheet, which draws the cards' frames and buttons.
+    static void loadInterfaceSheet()
+    {
+        engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
+        const std::string bundle = files->getBundlePath();
+        files->setBundlePath(KV2_SOURCE_DIR "/Resources");
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
+        files->setBundlePath(bundle);
     }
 
     // A finger down and up on the middle of a node, through the director's dispatcher.
@@ -200,12 +211,8 @@ TEST_F(InAppsPopupTest, AFailedOrCancelledPurchaseGivesTheOfferItsInputBack)
 {
     scene->KVScene::RegisterEvents();
     ConfirmationPopup::Register();
-    // The buttons are drawn from the pack's interface sheet; without it none would be there to tap.
-    engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
-    const std::string bundle = files->getBundlePath();
-    files->setBundlePath(KV2_SOURCE_DIR "/Resources");
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
-    files->setBundlePath(bundle);
+    // Without the pack's buttons there would be none to tap.
+    loadInterfaceSheet();
     struct Case
     {
         const char* name;
@@ -314,6 +321,47 @@ TEST_F(InAppsPopupTest, ThePurchaseResultShowsTheOffersCellWithoutItsButton)
     EXPECT_EQ(plain->getContentSize().width, 366);
     EXPECT_NE(dynamic_cast<InAppTableNonRewardCell*>(card(offerOf(6))), nullptr) << "a rating shows no amounts";
     EXPECT_EQ(card(nullptr), nullptr);
+}
+
+// A discounted card shows its amount, its old price and its description inside the card, each
+// clear of the price button and of the others, with the texts a player reads.
+TEST_F(InAppsPopupTest, ADiscountedCardKeepsItsOldPriceAndTextsInsideAndApart)
+{
+    loadInterfaceSheet();
+    std::string discounted = offer(8, 1, "1;2;300", "4.99", 20, 1, 1, "kv.e");
+    discounted.replace(discounted.find(",-1,pic.png"), 11, ",3,pic.png");
+    setUpContent(shopOffers() + discounted, "");
+    const float width = 366, height = 144;
+    InAppTableCell* cell = InAppTableCell::create(offerOf(8), engine::Size(width, height), 0, 6, nullptr, 1.0f);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->GetOldPrice(), nullptr);
+    ASSERT_NE(cell->GetPriceButton(), nullptr);
+    EXPECT_EQ(cell->GetTitle()->getString(), "300");
+    EXPECT_EQ(cell->GetPriceButtonText(), "4.99");
+    const engine::Rect card(0, 0, width, height);
+    const std::vector<std::pair<const char*, engine::Rect>> parts = {
+        {"old price", cell->GetOldPrice()->getBoundingBox()},
+        {"amount", cell->GetTitle()->getBoundingBox()},
+        {"description", cell->GetDescription()->getBoundingBox()},
+        {"price button", cell->GetPriceButton()->getBoundingBox()}};
+    for (std::size_t i = 0; i < parts.size(); ++i)
+    {
+        SCOPED_TRACE(parts[i].first);
+        const engine::Rect& box = parts[i].second;
+        EXPECT_GE(box.getMinX(), card.getMinX());
+        EXPECT_LE(box.getMaxX(), card.getMaxX());
+        EXPECT_GE(box.getMinY(), card.getMinY());
+        EXPECT_LE(box.getMaxY(), card.getMaxY());
+        // Label boxes carry the font's margins: a sliver shared by two is no overlap a player sees.
+        for (std::size_t j = i + 1; j < parts.size(); ++j)
+        {
+            const engine::Rect& other = parts[j].second;
+            const float shared = std::max(0.0f, std::min(box.getMaxX(), other.getMaxX()) - std::max(box.getMinX(), other.getMinX())) *
+                                 std::max(0.0f, std::min(box.getMaxY(), other.getMaxY()) - std::max(box.getMinY(), other.getMinY()));
+            const float smaller = std::min(box.size.width * box.size.height, other.size.width * other.size.height);
+            EXPECT_LT(shared, 0.1f * smaller) << "over the " << parts[j].first;
+        }
+    }
 }
 
 TEST(SpecialOfferPrices, ALongPriceShrinksInStepsAndAShortOneKeepsItsSize)
