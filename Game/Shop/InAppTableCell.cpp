@@ -284,6 +284,13 @@ bool InAppTableCell::InitLayout(int storeState)
     }
     if (!FillContents())
         return false;
+    // An amount with no text leaves its row to the description.
+    if (mpTitle != nullptr && mpTitle->isVisible() && mpTitle->getString().empty())
+    {
+        mpTitle->setVisible(false);
+        if (mpDescription != nullptr && !descriptionOnly)
+            mpDescription->setPositionY(H - 8);
+    }
     PlaceDescription();
     // After the contents: the old price goes beside the amount they set.
     if (mpOldPrice != nullptr && (storeState == 0 || storeState == 3))
@@ -294,8 +301,9 @@ bool InAppTableCell::InitLayout(int storeState)
     {
         // Under a title the description has the room between the title and the button.
         const bool underTitle = mpTitle != nullptr && mpTitle->isVisible();
-        const float room = underTitle ? mpDescription->getPositionY() - (buttonPosition.y + buttonSize.height / 2)
-                                      : H - buttonSize.height;
+        const float room = underTitle || !descriptionOnly
+                               ? mpDescription->getPositionY() - (buttonPosition.y + buttonSize.height / 2)
+                               : H - buttonSize.height;
         for (int fitted : {6, 4, 2, 0})
         {
             if (mpDescription->getContentSize().height <= room)
@@ -393,7 +401,7 @@ void InAppTableCell::BuildDiscount(engine::Node*& badge)
         badge->addChild(text, 1);
     }
     // Clear of the contents' picture below it, half over the card's top edge.
-    badge->setPosition(engine::Vec2(pillSize.width / 2 - 6, H + 4));
+    badge->setPosition(engine::Vec2(pillSize.width / 2 - 6, H - 2));
 
     // Without the linked offer there is no old price to show.
     const Config* config = Config::GetInstance();
