@@ -339,7 +339,8 @@ bool InAppTableCell::InitPreviewLayout()
     }
     mpTitle = makeLabel("T", 9);
     const bool descriptionOnly = IsDescriptionOnly();
-    mpDescription = makeLabel("T", 6, static_cast<unsigned>(kPriceButtonWidth));
+    const float roomLeft = 17 + FrameSize("store_ico_bg.png").width + 8;
+    mpDescription = makeLabel("T", 6, static_cast<unsigned>(descriptionOnly ? kPriceButtonWidth : W - 8 - roomLeft));
     for (engine::Label* label : {mpTitle, mpDescription})
         if (label != nullptr)
         {
@@ -356,17 +357,31 @@ bool InAppTableCell::InitPreviewLayout()
             mpDescription->setPosition(engine::Vec2(W - 8 - mpDescription->getContentSize().width / 2, H / 2));
         }
     }
-    else
-    {
-        if (mpTitle != nullptr)
-            mpTitle->setPosition(engine::Vec2(glowX, H / 2 + mpTitle->getContentSize().height / 2));
-        if (mpDescription != nullptr)
-            mpDescription->setPosition(engine::Vec2(glowX, H / 2 - mpDescription->getContentSize().height / 2));
-    }
     mpContents = engine::Node::create();
     mpContents->setAnchorPoint(engine::Vec2(0, 0));
     addChild(mpContents);
     FillContents();
+    if (!descriptionOnly && mpTitle != nullptr && mpDescription != nullptr)
+    {
+        // Stacked once their texts are in, so a wrapped description cannot grow over the amount,
+        // in the room right of the contents; a tall pair shrinks the description until it fits.
+        const float room = H - 16;
+        for (int fitted : {6, 4, 2, 0})
+        {
+            if (mpTitle->getContentSize().height + mpDescription->getContentSize().height <= room)
+                break;
+            if (const LocalisationManager* texts = LocalisationManager::GetInstance())
+                texts->ApplyFontStyle(mpDescription, fitted);
+        }
+        const float titleHeight = mpTitle->getContentSize().height;
+        const float descriptionHeight = std::min(mpDescription->getContentSize().height, room - titleHeight);
+        if (descriptionHeight > 0 && mpDescription->getContentSize().height > descriptionHeight)
+            mpDescription->setScale(descriptionHeight / mpDescription->getContentSize().height);
+        const float x = (roomLeft + W - 8) / 2;
+        const float top = H / 2 + (titleHeight + descriptionHeight) / 2;
+        mpTitle->setPosition(engine::Vec2(x, top - titleHeight / 2));
+        mpDescription->setPosition(engine::Vec2(x, top - titleHeight - descriptionHeight / 2));
+    }
     PlaceDescription();
     return true;
 }
