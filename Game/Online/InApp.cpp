@@ -62,6 +62,7 @@ void InApp::Destroy()
 void InApp::SetImplementation(std::unique_ptr<IInApp> implementation)
 {
     instance()->mpInAppImplementation = std::move(implementation);
+    instance()->mpOfferAwaitingProducts = nullptr;
     sbProductsRequestPending = false;
 }
 
@@ -113,10 +114,19 @@ void InApp::InitializeInApps(bool storeProduct, InAppDefinition* offer)
     if (sbProductsRequestPending)
     {
         postStoreState(kInAppStoreRequesting);
+        // Dropped, the purchase would never be answered and its screen would wait for good.
+        if (offer != nullptr)
+        {
+            if (store->mpOfferAwaitingProducts == nullptr)
+                store->mpOfferAwaitingProducts = offer;
+            else if (store->mpOfferAwaitingProducts != offer)
+                reportToProfile(false, offer);
+        }
         return;
     }
 
     sbProductsRequestPending = true;
+    store->mpOfferAwaitingProducts = offer;
     postStoreState(kInAppStoreRequesting);
     postRefreshTab();
     std::map<int, InAppDefinition*> offers;
@@ -131,6 +141,10 @@ void InApp::onProductsAnswered(bool success, InAppDefinition* offer)
     InApp* store = spInstance;
     if (store == nullptr)
         return;
+    // The request's own offer waits there too, unless the store was replaced meanwhile.
+    if (store->mpOfferAwaitingProducts != nullptr)
+        offer = store->mpOfferAwaitingProducts;
+    store->mpOfferAwaitingProducts = nullptr;
     // A store that answers success with no product the player can buy has nothing to sell: it
     // counts as unavailable, so no payment goes out against products it never listed.
     if (success && !store->AreProductsInitialized())

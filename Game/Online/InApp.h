@@ -67,6 +67,8 @@ private:
     static void onProductsAnswered(bool success, InAppDefinition* offer);
 
     std::unique_ptr<IInApp> mpInAppImplementation;
+    // Asked for while the product list was on its way: bought, or refused, once it arrives.
+    InAppDefinition* mpOfferAwaitingProducts = nullptr; // not owned
 
     static InApp* spInstance;
     static bool sbProductsRequestPending;

@@ -34,6 +34,11 @@ namespace {
 
 const engine::Color3B kTextColour(97, 62, 34);
 const engine::Color3B kWhite(255, 255, 255);
+// The rim under white prices: it carries them on the light button styles (gold, grey, yellow).
+const engine::Color4B kPriceRim(70, 40, 20, 255);
+constexpr int kDiscountFontStyle = 3;
+constexpr int kDiscountButtonStyle = 4;
+constexpr float kDiscountPillScale = 0.6f;
 constexpr int kBubbleActionTag = 4242;
 
 engine::Label* makeLabel(const std::string& text, int style, unsigned int width = 0)
@@ -222,7 +227,8 @@ bool InAppTableCell::InitLayout(int storeState)
         mpGlow->setPosition(engine::Vec2(buttonPosition.x, 0.66f * H));
         addChild(mpGlow);
     }
-    mpTitle = makeLabel("T", 9);
+    // The amount at a size that leaves the description a readable one below it.
+    mpTitle = makeLabel("T", 7);
     if (mpTitle != nullptr)
     {
         mpTitle->setColor(kTextColour);
@@ -232,16 +238,18 @@ bool InAppTableCell::InitLayout(int storeState)
     // A description wraps to the button's width, or under a title to the room right of the
     // contents; the fitting below shrinks a tall one.
     const bool descriptionOnly = IsDescriptionOnly();
+    const float roomLeft = 17 + FrameSize("store_ico_bg.png").width + 8;
     mpDescription = makeLabel("T", miDescriptionStyle,
-                              static_cast<unsigned>(descriptionOnly ? kPriceButtonWidth : W - 8 - (17 + FrameSize("store_ico_bg.png").width + 8)));
+                              static_cast<unsigned>(descriptionOnly ? kPriceButtonWidth : W - 8 - roomLeft));
     if (mpDescription != nullptr)
     {
         mpDescription->setColor(kTextColour);
         const float titleY = mpTitle != nullptr ? mpTitle->getPositionY() : H - 20;
         const float titleHeight = mpTitle != nullptr ? mpTitle->getContentSize().height : 20;
-        // Hung from the title, so a wrapped description grows downwards, clear of it.
+        // Hung from the title, so a wrapped description grows downwards, clear of it; centred in
+        // its room, whose width it wraps to, so it never passes the card's edge.
         mpDescription->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-        mpDescription->setPosition(engine::Vec2(buttonPosition.x, titleY - 0.5f * titleHeight + 2));
+        mpDescription->setPosition(engine::Vec2((roomLeft + W - 8) / 2, titleY - 0.5f * titleHeight + 2));
         addChild(mpDescription);
     }
     if (descriptionOnly)
@@ -274,20 +282,28 @@ bool InAppTableCell::InitLayout(int storeState)
             mpPriceButton->addChild(content, 1, kButtonContentTag);
         }
     }
-    if (mpOldPrice != nullptr && (storeState == 0 || storeState == 3))
-        PlaceOldPrice();
-
     if (!FillContents())
         return false;
+    // An amount with no text leaves its row to the description.
+    if (mpTitle != nullptr && mpTitle->isVisible() && mpTitle->getString().empty())
+    {
+        mpTitle->setVisible(false);
+        if (mpDescription != nullptr && !descriptionOnly)
+            mpDescription->setPositionY(H - 8);
+    }
     PlaceDescription();
+    // After the contents: the old price goes beside the amount they set.
+    if (mpOldPrice != nullptr && (storeState == 0 || storeState == 3))
+        PlaceOldPrice();
 
     // The description shrinks until it leaves room for the button.
     if (mpDescription != nullptr)
     {
         // Under a title the description has the room between the title and the button.
         const bool underTitle = mpTitle != nullptr && mpTitle->isVisible();
-        const float room = underTitle ? mpDescription->getPositionY() - (buttonPosition.y + buttonSize.height / 2)
-                                      : H - buttonSize.height;
+        const float room = underTitle || !descriptionOnly
+                               ? mpDescription->getPositionY() - (buttonPosition.y + buttonSize.height / 2)
+                               : H - buttonSize.height;
         for (int fitted : {6, 4, 2, 0})
         {
             if (mpDescription->getContentSize().height <= room)
@@ -323,7 +339,8 @@ bool InAppTableCell::InitPreviewLayout()
     }
     mpTitle = makeLabel("T", 9);
     const bool descriptionOnly = IsDescriptionOnly();
-    mpDescription = makeLabel("T", 6, static_cast<unsigned>(kPriceButtonWidth));
+    const float roomLeft = 17 + FrameSize("store_ico_bg.png").width + 8;
+    mpDescription = makeLabel("T", 6, static_cast<unsigned>(descriptionOnly ? kPriceButtonWidth : W - 8 - roomLeft));
     for (engine::Label* label : {mpTitle, mpDescription})
         if (label != nullptr)
         {
@@ -340,17 +357,31 @@ bool InAppTableCell::InitPreviewLayout()
             mpDescription->setPosition(engine::Vec2(W - 8 - mpDescription->getContentSize().width / 2, H / 2));
         }
     }
-    else
-    {
-        if (mpTitle != nullptr)
-            mpTitle->setPosition(engine::Vec2(glowX, H / 2 + mpTitle->getContentSize().height / 2));
-        if (mpDescription != nullptr)
-            mpDescription->setPosition(engine::Vec2(glowX, H / 2 - mpDescription->getContentSize().height / 2));
-    }
     mpContents = engine::Node::create();
     mpContents->setAnchorPoint(engine::Vec2(0, 0));
     addChild(mpContents);
     FillContents();
+    if (!descriptionOnly && mpTitle != nullptr && mpDescription != nullptr)
+    {
+        // Stacked once their texts are in, so a wrapped description cannot grow over the amount,
+        // in the room right of the contents; a tall pair shrinks the description until it fits.
+        const float room = H - 16;
+        for (int fitted : {6, 4, 2, 0})
+        {
+            if (mpTitle->getContentSize().height + mpDescription->getContentSize().height <= room)
+                break;
+            if (const LocalisationManager* texts = LocalisationManager::GetInstance())
+                texts->ApplyFontStyle(mpDescription, fitted);
+        }
+        const float titleHeight = mpTitle->getContentSize().height;
+        const float descriptionHeight = std::min(mpDescription->getContentSize().height, room - titleHeight);
+        if (descriptionHeight > 0 && mpDescription->getContentSize().height > descriptionHeight)
+            mpDescription->setScale(descriptionHeight / mpDescription->getContentSize().height);
+        const float x = (roomLeft + W - 8) / 2;
+        const float top = H / 2 + (titleHeight + descriptionHeight) / 2;
+        mpTitle->setPosition(engine::Vec2(x, top - titleHeight / 2));
+        mpDescription->setPosition(engine::Vec2(x, top - titleHeight - descriptionHeight / 2));
+    }
     PlaceDescription();
     return true;
 }
@@ -358,75 +389,89 @@ bool InAppTableCell::InitPreviewLayout()
 void InAppTableCell::BuildDiscount(engine::Node*& badge)
 {
     const float H = getContentSize().height;
-    const engine::Size badgeSize = FrameSize("store_badge_ico_01.png");
     char percent[16];
     std::snprintf(percent, sizeof percent, "%i%%", mpOffer->GetDiscountPercent());
-    engine::Label* percentLabel = makeLabel(percent, 7);
-    engine::Label* word = makeLabel(localised("inapp_discount"), 1);
-    engine::Node* group = engine::Node::create();
-    group->setContentSize(badgeSize);
-    group->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    group->setRotation(-12);
-    const float wordHeight = word != nullptr ? word->getContentSize().height : 0;
-    const engine::Vec2 percentPosition(badgeSize.width / 2 + 2, (badgeSize.height + wordHeight) / 2);
-    if (percentLabel != nullptr)
-    {
-        percentLabel->setColor(kTextColour);
-        percentLabel->setScale(1.12f);
-        percentLabel->setPosition(percentPosition);
-        group->addChild(percentLabel);
-    }
-    if (word != nullptr)
-    {
-        word->setColor(kTextColour);
-        // Below the number's letters, with room for the badge's tilt.
-        const float percentHeight = percentLabel != nullptr ? percentLabel->getContentSize().height * 1.12f : 0.0f;
-        word->setPosition(engine::Vec2(percentPosition.x, percentPosition.y - 0.4f * (percentHeight + wordHeight) - 8));
-        group->addChild(word);
-    }
+    // One line on a red pill over the card's corner: it reads as the card's badge, and white on
+    // red with a dark rim reads on any card.
+    engine::Label* text = makeLabel(std::string(percent) + " " + localised("inapp_discount"), kDiscountFontStyle);
+    const engine::Size textSize = text != nullptr ? text->getContentSize() : engine::Size(80, 24);
+    KVScaleBar* pill = KVScaleBar::createWithStyle(kDiscountButtonStyle, (textSize.width + 28) / kDiscountPillScale);
+    const engine::Size pillSize = pill != nullptr ? scaledSize(pill) * kDiscountPillScale : textSize;
     badge = engine::Node::create();
-    badge->setContentSize(badgeSize);
+    badge->setContentSize(pillSize);
     badge->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("store_badge_ico_01.png"))
+    const engine::Vec2 middle(pillSize.width / 2, pillSize.height / 2);
+    if (pill != nullptr)
     {
-        sprite->setPosition(engine::Vec2(badgeSize.width / 2, badgeSize.height / 2));
-        badge->addChild(sprite);
+        pill->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        pill->setScale(kDiscountPillScale);
+        pill->setPosition(middle);
+        badge->addChild(pill);
     }
-    group->setPosition(engine::Vec2(badgeSize.width / 2, badgeSize.height / 2));
-    badge->addChild(group);
-    badge->setPosition(engine::Vec2(badgeSize.width / 2 - 12, H - badgeSize.height / 2 + 16));
+    if (text != nullptr)
+    {
+        text->setColor(kWhite);
+        text->enableOutline(kPriceRim, 2);
+        text->setPosition(middle);
+        badge->addChild(text, 1);
+    }
+    // Clear of the contents' picture below it, half over the card's top edge.
+    badge->setPosition(engine::Vec2(pillSize.width / 2 - 6, H - 2));
 
     // Without the linked offer there is no old price to show.
     const Config* config = Config::GetInstance();
     const InAppDefinition* linked = config != nullptr ? config->GetInAppDefinition(mpOffer->GetLinkedOfferId()) : nullptr;
     if (linked == nullptr)
         return;
-    engine::Node* price = CreatePriceLabel(linked->GetPriceText(), 7, kTextColour,
-                                           mpOffer->IsStoreProduct() ? "" : "gui_rune_02.png", mfPriceScale, 0.85f);
+    engine::Node* price = CreatePriceLabel(linked->GetPriceText(), 4, kTextColour,
+                                           mpOffer->IsStoreProduct() ? "" : "gui_rune_02.png", mfPriceScale, 0.6f);
+    // As tall as its letters, not as the button it was made for, so it fits the amount's row.
+    float letters = 0;
+    for (engine::Node* child : price->getChildren())
+        letters = std::max(letters, scaledSize(child).height);
+    price->setContentSize(engine::Size(price->getContentSize().width, letters));
+    for (engine::Node* child : price->getChildren())
+        child->setPositionY(letters / 2);
     mpOldPrice = engine::Node::create();
     mpOldPrice->retain();
-    const engine::Size dropSize = FrameSize("store_price_drop_01.png");
-    mpOldPrice->setContentSize(dropSize);
+    const engine::Size priceSize = price->getContentSize();
+    mpOldPrice->setContentSize(priceSize);
     mpOldPrice->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    mpOldPrice->setRotation(-12);
-    const engine::Vec2 middle(dropSize.width / 2, dropSize.height / 2);
-    for (engine::Node* part : {static_cast<engine::Node*>(engine::Sprite::createWithSpriteFrameName("store_price_drop_01.png")),
-                               price,
-                               static_cast<engine::Node*>(engine::Sprite::createWithSpriteFrameName("store_price_drop_02.png"))})
-        if (part != nullptr)
+    const engine::Vec2 centre(priceSize.width / 2, priceSize.height / 2);
+    price->setPosition(centre);
+    mpOldPrice->addChild(price);
+    // A thin red stroke across the old price, not a block that hides its figures.
+    if (engine::Sprite* strike = engine::Sprite::createWithSpriteFrameName("store_price_drop_02.png"))
+    {
+        const engine::Size strikeSize = strike->getContentSize();
+        if (strikeSize.width > 0 && strikeSize.height > 0)
         {
-            part->setPosition(middle);
-            mpOldPrice->addChild(part);
+            strike->setScaleX((priceSize.width + 6) / strikeSize.width);
+            strike->setScaleY(4.0f / strikeSize.height);
         }
+        strike->setRotation(-10);
+        strike->setPosition(centre);
+        mpOldPrice->addChild(strike, 1);
+    }
 }
 
 void InAppTableCell::PlaceOldPrice()
 {
     if (mpOldPrice == nullptr || mpPriceButton == nullptr)
         return;
+    const float width = mpOldPrice->getContentSize().width;
     const engine::Vec2 button = mpPriceButton->getPosition();
-    const float groupWidth = mpOldPrice->getContentSize().width;
-    mpOldPrice->setPosition(engine::Vec2(button.x - mpPriceButton->getContentSize().width / 2 + 25 - groupWidth, button.y - 34));
+    // Beside the amount when there is one, else left of the price button: inside the card.
+    if (mpTitle != nullptr && mpTitle->isVisible())
+    {
+        // The amount and the old price share the amount's row, centred over the button.
+        const float titleWidth = scaledSize(mpTitle).width;
+        const float left = button.x - (titleWidth + 12 + width) / 2;
+        mpTitle->setPositionX(left + titleWidth / 2);
+        mpOldPrice->setPosition(engine::Vec2(left + titleWidth + 12 + width / 2, mpTitle->getPositionY()));
+    }
+    else
+        mpOldPrice->setPosition(engine::Vec2(button.x - mpPriceButton->getContentSize().width / 2 - 10 - width / 2, button.y));
     if (mpOldPrice->getParent() == nullptr)
         addChild(mpOldPrice, 2);
 }
@@ -441,6 +486,8 @@ engine::Node* InAppTableCell::CreatePriceLabel(const std::string& text, int font
     {
         label->setScale(labelScale);
         label->setColor(color);
+        if (color == kWhite)
+            label->enableOutline(kPriceRim, 2);
         label->setAnchorPoint(engine::Vec2(0, 0.5f));
         label->setPosition(engine::Vec2(0, 31));
         node->addChild(label);

@@ -111,8 +111,6 @@ bool InAppTablePrivateOfferCell::FillContents()
     widest = std::max(widest, total);
     mpContents->setPosition(engine::Vec2(0, 0));
     mpContents->setContentSize(engine::Size(widest, tallestMain + (extras.empty() ? 17 : tallestExtra + 17 + 6 + labelHeight + 6)));
-    if (mpOldPrice != nullptr && mpPriceButton != nullptr)
-        mpOldPrice->setPositionY(mpPriceButton->getPositionY() - 34 + mpOldPrice->getContentSize().height / 2);
     return true;
 }
 

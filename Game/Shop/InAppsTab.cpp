@@ -224,7 +224,8 @@ engine::Size InAppsTab::tableCellSizeAtIndex(engine::extension::TableView*, std:
 {
     engine::Size size = kRowSize;
     if (idx == 0)
-        size.height += HasBundleFirst() ? 50 : 10;
+        // Room above the first cards for the discount badges on their corners.
+        size.height += HasBundleFirst() ? 50 : 20;
     return size;
 }
 

@@ -92,8 +92,9 @@ int ShopTableRow::getMaxCellsCount(int mode)
 
 engine::Size ShopTableRow::GetRowSize(int mode, long idx)
 {
+    // The first row leaves room under the list's frame, which would cover its tiles' tops.
     if (mode == kResourceRows)
-        return engine::Size(527, 100);
+        return engine::Size(527, idx == 0 ? 112 : 100);
     return engine::Size(398, idx == 0 ? 137 : 133);
 }
 
@@ -135,7 +136,9 @@ void ShopTableRow::SetMode(int mode)
         if (cell == nullptr)
             cell = engine::Node::create();
         cell->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        cell->setPosition(width * 0.5f + width * static_cast<float>(i), rowSize.height * 0.5f);
+        // Resource tiles sit at the row's foot, the first row's extra height above them.
+        const float y = mode == kResourceRows ? GetRowSize(mode, 1).height * 0.5f : rowSize.height * 0.5f;
+        cell->setPosition(width * 0.5f + width * static_cast<float>(i), y);
         addChild(cell, 0, kFirstCellTag + i);
         mvCells.push_back(cell);
     }

@@ -34,7 +34,8 @@ CastleInfoNode::Hooks& hooks()
 constexpr float kPriceButtonWidth = 147.0f;
 constexpr int kInfluenceResource = 32;
 const engine::Color3B kTitleColour(99, 63, 39);
-const engine::Color3B kMissingColour(255, 42, 0);
+// A deep red: the bright one does not read on the panels\' cream.
+const engine::Color3B kMissingColour(180, 30, 10);
 
 void removeNode(engine::Node*& node)
 {

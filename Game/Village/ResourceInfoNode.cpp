@@ -25,7 +25,8 @@ namespace {
 
 constexpr float kTradeButtonWidth = 157.0f;
 const engine::Color3B kTextColour(110, 71, 42);
-const engine::Color3B kNeedColour(255, 42, 0);
+// A deep red: the bright one does not read on the panels\' cream.
+const engine::Color3B kNeedColour(180, 30, 10);
 
 template <typename T>
 void removeNode(T*& node)
@@ -146,7 +147,8 @@ engine::Node* ResourceInfoNode::PriceContent(const std::string& text) const
 
 engine::Node* ResourceInfoNode::CreatePriceContent()
 {
-    return PriceContent(mpResource != nullptr ? std::to_string(mpResource->miColumn7Value) : std::string());
+    // What the village scene charges for one unit, so the button never promises another price.
+    return PriceContent(mpResource != nullptr ? std::to_string(mpResource->miMaxTradePrice) : std::string());
 }
 
 engine::Node* ResourceInfoNode::CreateSellContent()

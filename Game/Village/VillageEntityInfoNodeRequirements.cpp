@@ -23,7 +23,8 @@ namespace {
 const engine::Color3B kTitleColour(99, 63, 39);
 // The profile keeps no tool-limit factor yet: no in-app effect raises the limits, so it stays 1.
 constexpr int kToolLimitFactor = 1;
-const engine::Color3B kMissingColour(255, 42, 0);
+// A deep red: the bright one does not read on the panels\' cream.
+const engine::Color3B kMissingColour(180, 30, 10);
 
 void hide(engine::Node* node)
 {

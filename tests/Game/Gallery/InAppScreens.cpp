@@ -4,8 +4,12 @@
 #include "Config/InAppDefinition.h"
 #include "Online/InApp.h"
 #include "Online/LocalStore.h"
+#include "App/InAppWiring.h"
+#include "Foundation/LocalisationManager.h"
+#include "Shop/ConfirmationPopup.h"
 #include "Shop/InAppsPopup.h"
 #include "Shop/SpecialOfferPopup.h"
+#include "UI/InAppConfirmationPopupData.h"
 #include "UI/InAppPopupData.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/SpecialOfferPopupData.h"
@@ -27,7 +31,6 @@ void openStore(gallery::Screen& screen)
     InApp::InitializeInApps(true, nullptr);
     store->DeliverAnswers();
     screen.cleanUps.push_back([] { InApp::Destroy(); });
-    screen.waive("contrast", "white prices on the pack's light button styles 1, 3 and 8");
 }
 
 void openShop(gallery::Screen& screen, int tab)
@@ -86,3 +89,32 @@ GALLERY_SCREEN("in-app shop", "special offer, private")
     screen.cleanUps.insert(screen.cleanUps.begin(), [offer] {});
     screen.scene->TryToAddPopup(38, new SpecialOfferPopupData(offer.get(), false), false);
 }
+
+namespace {
+
+// What a purchase ends on: the bought offer's card, or the refusal of a store that failed or a
+// player who cancelled.
+void openResult(gallery::Screen& screen, bool bought)
+{
+    openStore(screen);
+    ConfirmationPopup::Register();
+    InAppWiring::Connect();
+    screen.cleanUps.push_back([] {
+        ConfirmationPopup::OfferContentHook() = nullptr;
+        ConfirmationPopup::OfferTouchHook() = nullptr;
+    });
+    const LocalisationManager* texts = LocalisationManager::GetInstance();
+    const auto text = [texts](const char* key) { return texts != nullptr ? texts->GetString(key) : std::string(key); };
+    screen.scene->TryToAddPopup(
+        21,
+        new InAppConfirmationPopupData(text(bought ? "inapp_purchase_ok_h" : "inapp_purchase_failed_h"),
+                                       text("inapp_purchase_failed_t"), bought,
+                                       bought ? Config::GetInstance()->GetInAppDefinition(2) : nullptr, [] {},
+                                       text("ok_button"), true),
+        false);
+}
+
+} // namespace
+
+GALLERY_SCREEN("in-app shop", "purchase result, runes bought") { openResult(screen, true); }
+GALLERY_SCREEN("in-app shop", "purchase result, failed or cancelled") { openResult(screen, false); }

@@ -50,7 +50,6 @@ GALLERY_SCREEN("shop panels", "building, short of level and resources")
         village->SetResourceQuantity(4, 6, false, false);
     }
     showPanel(screen, kLibrary);
-    screen.waive("contrast", "the missing requirements' warning red on the panel's cream");
 }
 
 GALLERY_SCREEN("shop panels", "worker, ready to hire")
@@ -67,7 +66,6 @@ GALLERY_SCREEN("shop panels", "decoration, influence missing")
 {
     Profile::GetInstance()->Level = 10;
     showPanel(screen, kWatchtower);
-    screen.waive("contrast", "the missing influence in the warning red on the panel's cream");
 }
 
 GALLERY_SCREEN("shop panels", "tool at its limit, buy more")
@@ -121,7 +119,6 @@ GALLERY_SCREEN("shop panels", "land decoration for influence, short of level")
 {
     Profile::GetInstance()->Level = 1;
     showCastlePanel(screen, kStatue);
-    screen.waive("contrast", "the missing requirements' warning red on the panel's cream");
 }
 
 namespace {
@@ -163,5 +160,4 @@ GALLERY_SCREEN("shop panels", "resource the castle wants")
     profile->mpNextKingdomBuilding = Config::GetInstance()->GetCastleEntityDefinition(kKeep);
     screen.cleanUps.push_back([profile] { profile->mpNextKingdomBuilding = nullptr; });
     showResourcePanel(screen, kPlanks);
-    screen.waive("contrast", "the amount the castle still needs in the warning red on the panel's cream");
 }

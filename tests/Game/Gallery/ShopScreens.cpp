@@ -90,5 +90,4 @@ GALLERY_SCREEN("shop", "confirmation, pass a barrier")
     screen.scene->TryToAddPopup(
         22, new PassBarrierConfirmationPopupData("Barrier", "Pass the barrier now for a few runes?", 25, [] {}, [] {}),
         false);
-    screen.waive("contrast", "the rune price in white with the runes' shadow on the runes button");
 }

@@ -86,9 +86,12 @@ TEST_F(InAppServiceTest, AStoreOfferWaitsForTheProductsThenIsBoughtOnceAtTheStor
     EXPECT_EQ(takeStates(), (Strings{"state:1", "refresh"}));
     EXPECT_TRUE(InApp::IsProductsRequestPending());
 
-    // A second start while the products are on their way only reports the wait.
+    // Another offer asked for while one waits for the products is refused at once, and says so:
+    // dropped, it would leave its screen waiting for an answer that never comes.
     InApp::InitializeInApps(true, offerOf(3));
-    EXPECT_EQ(takeStates(), (Strings{"state:1"}));
+    EXPECT_EQ(takeStates(), (Strings{"state:1", "confirm:failed"}));
+    InApp::InitializeInApps(true, offerOf(1));
+    EXPECT_EQ(takeStates(), (Strings{"state:1"})) << "the waiting offer again only reports the wait";
 
     store->DeliverAnswers();
     EXPECT_EQ(takeStates(), (Strings{"state:0", "refresh"}));
@@ -108,6 +111,31 @@ TEST_F(InAppServiceTest, AStoreOfferWaitsForTheProductsThenIsBoughtOnceAtTheStor
     EXPECT_EQ(takeStates(), (Strings{"confirm:ok"}));
     // Only the offer asked for while the request was on its way was not bought.
     store->DeliverAnswers();
+    EXPECT_EQ(profile->Runes, 100);
+}
+
+TEST_F(InAppServiceTest, AnOfferAskedForWhileTheProductsAreOnTheirWayIsBoughtWhenTheyArrive)
+{
+    // A screen starts the store on opening; the player taps the price before the list is in.
+    InApp::InitializeInApps(true, nullptr);
+    InApp::InitializeInApps(true, offerOf(1));
+    EXPECT_EQ(takeStates(), (Strings{"state:1", "refresh", "state:1"}));
+    store->DeliverAnswers();
+    store->DeliverAnswers();
+    EXPECT_EQ(profile->Runes, 100);
+    EXPECT_EQ(takeStates(), (Strings{"state:0", "refresh", "confirm:ok"}));
+
+    // A list that never comes refuses the waiting offer, which the player is told of.
+    InApp::Destroy();
+    auto failing = std::make_unique<LocalStore>(LocalStore::Answering::WhenTold);
+    failing->SetProductRequestsFail(true);
+    store = failing.get();
+    InApp::SetImplementation(std::move(failing));
+    InApp::InitializeInApps(true, nullptr);
+    InApp::InitializeInApps(true, offerOf(1));
+    takeStates();
+    store->DeliverAnswers();
+    EXPECT_EQ(takeStates(), (Strings{"state:2", "confirm:failed", "refresh"}));
     EXPECT_EQ(profile->Runes, 100);
 }
 

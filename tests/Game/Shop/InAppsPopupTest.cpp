@@ -11,11 +11,20 @@
 #include "Shop/InAppsPopup.h"
 #include "Shop/InAppsTab.h"
 #include "Shop/SpecialOfferPopup.h"
+#include "UI/KVButton.h"
+#include "UI/KVScaleBar.h"
 #include "UI/InAppPopupData.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/SpecialOfferPopupData.h"
 
 #include "data/FileUtils.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventTouch.h"
+#include "events/Touch.h"
+#include "platform/FileUtilsApple.h"
+#include "scene/SpriteFrameCache.h"
+#include "text/Label.h"
 #include "data/Variant.h"
 
 namespace {
@@ -83,6 +92,35 @@ protected:
         EXPECT_TRUE(scene->TryToAddPopup(10, tab != 0 ? new InAppPopupData(tab) : nullptr, false));
         frames();
         return dynamic_cast<InAppsPopup*>(scene->GetPopupOfType(10));
+    }
+
+    // The pack's interface sheet, which draws the cards' frames and buttons.
+    static void loadInterfaceSheet()
+    {
+        engine::FileUtilsApple* files = engine::FileUtilsApple::getInstance();
+        const std::string bundle = files->getBundlePath();
+        files->setBundlePath(KV2_SOURCE_DIR "/Resources");
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
+        files->setBundlePath(bundle);
+    }
+
+    // A finger down and up on the middle of a node, through the director's dispatcher.
+    static void tapOn(engine::Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 world = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        engine::Director* director = engine::Director::getInstance();
+        auto* touch = new engine::Touch();
+        touch->setTouchInfo(0, world.x, director->getWinSize().height - world.y);
+        for (auto code : {engine::EventTouch::EventCode::BEGAN, engine::EventTouch::EventCode::ENDED})
+        {
+            engine::EventTouch event;
+            event.setEventCode(code);
+            event.setTouches({touch});
+            director->getEventDispatcher()->dispatchEvent(&event);
+        }
+        touch->release();
     }
 
     LocalStore* store = nullptr;
@@ -167,6 +205,75 @@ TEST_F(InAppsPopupTest, TheSpecialOfferFollowsTheStoreAndClosesOnlyForItsOffer)
     EXPECT_EQ(scene->GetPopupOfType(38), nullptr);
 }
 
+// A player whose purchase fails or who cancels it is back on the offer: its price button and
+// its close button answer again once the result is dismissed.
+TEST_F(InAppsPopupTest, AFailedOrCancelledPurchaseGivesTheOfferItsInputBack)
+{
+    scene->KVScene::RegisterEvents();
+    ConfirmationPopup::Register();
+    // Without the pack's buttons there would be none to tap.
+    loadInterfaceSheet();
+    struct Case
+    {
+        const char* name;
+        LocalStore::Outcome outcome;
+        bool tappedBeforeTheStoreListed; // the price tapped while the product list is on its way
+    };
+    const Case cases[] = {{"failed", LocalStore::Outcome::Fail, false},
+                          {"cancelled", LocalStore::Outcome::Cancel, false},
+                          {"failed, tapped early", LocalStore::Outcome::Fail, true},
+                          {"cancelled, tapped early", LocalStore::Outcome::Cancel, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Each case starts before the store has listed its products.
+        InApp::Destroy();
+        auto local = std::make_unique<LocalStore>(LocalStore::Answering::WhenTold);
+        store = local.get();
+        InApp::SetImplementation(std::move(local));
+        ASSERT_TRUE(scene->TryToAddPopup(38, new SpecialOfferPopupData(offerOf(7), false), false));
+        frames(30);
+        auto* popup = dynamic_cast<SpecialOfferPopup*>(scene->GetPopupOfType(38));
+        ASSERT_NE(popup, nullptr);
+        if (!c.tappedBeforeTheStoreListed)
+            store->DeliverAnswers();
+        EXPECT_EQ(popup->GetStoreState(), c.tappedBeforeTheStoreListed ? 1 : 0);
+        ASSERT_TRUE(popup->GetMenu()->isEnabled());
+
+        store->SetPaymentOutcome(c.outcome);
+        engine::Node* button = popup->GetCell()->GetPriceButton();
+        ASSERT_NE(button, nullptr);
+        tapOn(button);
+        EXPECT_FALSE(popup->GetMenu()->isEnabled()) << "no second tap while the store works";
+        store->DeliverAnswers();
+        store->DeliverAnswers();
+        frames(30);
+        EXPECT_EQ(profile->Runes, 0);
+        auto* result = dynamic_cast<ConfirmationPopup*>(scene->GetPopupOfType(21));
+        ASSERT_NE(result, nullptr) << "the player is told";
+        tapOn(result->GetYesButton());
+        frames(30);
+        ASSERT_EQ(scene->GetPopupOfType(21), nullptr);
+        ASSERT_EQ(scene->GetTopPopup(), popup);
+        EXPECT_TRUE(popup->GetMenu()->isEnabled()) << "the close button answers";
+
+        // The price button takes the next try.
+        store->SetPaymentOutcome(LocalStore::Outcome::Never);
+        tapOn(button);
+        EXPECT_EQ(store->GetPendingPaymentCount(), 1u);
+        store->CompletePendingPayments(false);
+        store->DeliverAnswers();
+        frames(30);
+        if (auto* again = dynamic_cast<ConfirmationPopup*>(scene->GetPopupOfType(21)))
+            tapOn(again->GetYesButton());
+        frames(30);
+        ASSERT_FALSE(popup->GetMenu()->getChildren().empty());
+        tapOn(popup->GetMenu()->getChildren().front());
+        frames(30);
+        EXPECT_EQ(scene->GetPopupOfType(38), nullptr);
+    }
+}
+
 TEST_F(InAppsPopupTest, ThePlusButtonsOpenTheShopOnTheirCurrencysTab)
 {
     // The game's scenes listen from their own set-up; the bare one is told to.
@@ -214,6 +321,47 @@ TEST_F(InAppsPopupTest, ThePurchaseResultShowsTheOffersCellWithoutItsButton)
     EXPECT_EQ(plain->getContentSize().width, 366);
     EXPECT_NE(dynamic_cast<InAppTableNonRewardCell*>(card(offerOf(6))), nullptr) << "a rating shows no amounts";
     EXPECT_EQ(card(nullptr), nullptr);
+}
+
+// A discounted card shows its amount, its old price and its description inside the card, each
+// clear of the price button and of the others, with the texts a player reads.
+TEST_F(InAppsPopupTest, ADiscountedCardKeepsItsOldPriceAndTextsInsideAndApart)
+{
+    loadInterfaceSheet();
+    std::string discounted = offer(8, 1, "1;2;300", "4.99", 20, 1, 1, "kv.e");
+    discounted.replace(discounted.find(",-1,pic.png"), 11, ",3,pic.png");
+    setUpContent(shopOffers() + discounted, "");
+    const float width = 366, height = 144;
+    InAppTableCell* cell = InAppTableCell::create(offerOf(8), engine::Size(width, height), 0, 6, nullptr, 1.0f);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->GetOldPrice(), nullptr);
+    ASSERT_NE(cell->GetPriceButton(), nullptr);
+    EXPECT_EQ(cell->GetTitle()->getString(), "300");
+    EXPECT_EQ(cell->GetPriceButtonText(), "4.99");
+    const engine::Rect card(0, 0, width, height);
+    const std::vector<std::pair<const char*, engine::Rect>> parts = {
+        {"old price", cell->GetOldPrice()->getBoundingBox()},
+        {"amount", cell->GetTitle()->getBoundingBox()},
+        {"description", cell->GetDescription()->getBoundingBox()},
+        {"price button", cell->GetPriceButton()->getBoundingBox()}};
+    for (std::size_t i = 0; i < parts.size(); ++i)
+    {
+        SCOPED_TRACE(parts[i].first);
+        const engine::Rect& box = parts[i].second;
+        EXPECT_GE(box.getMinX(), card.getMinX());
+        EXPECT_LE(box.getMaxX(), card.getMaxX());
+        EXPECT_GE(box.getMinY(), card.getMinY());
+        EXPECT_LE(box.getMaxY(), card.getMaxY());
+        // Label boxes carry the font's margins: a sliver shared by two is no overlap a player sees.
+        for (std::size_t j = i + 1; j < parts.size(); ++j)
+        {
+            const engine::Rect& other = parts[j].second;
+            const float shared = std::max(0.0f, std::min(box.getMaxX(), other.getMaxX()) - std::max(box.getMinX(), other.getMinX())) *
+                                 std::max(0.0f, std::min(box.getMaxY(), other.getMaxY()) - std::max(box.getMinY(), other.getMinY()));
+            const float smaller = std::min(box.size.width * box.size.height, other.size.width * other.size.height);
+            EXPECT_LT(shared, 0.1f * smaller) << "over the " << parts[j].first;
+        }
+    }
 }
 
 TEST(SpecialOfferPrices, ALongPriceShrinksInStepsAndAShortOneKeepsItsSize)

@@ -473,6 +473,46 @@ TEST_F(EntityGraphicalRepresentationTest, EveryEntityOfTheContentPackIsDrawn)
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
 }
 
+// The paint popup's wall page needs a building of the pack with both parts, and each part must
+// show the colour chosen for it where the player sees it: the roof and the wall beside the door.
+TEST_F(EntityGraphicalRepresentationTest, ATwoColourBuildingOfThePackDrawsEachPartInItsColour)
+{
+    UseContentPack();
+    const Config* config = Config::GetInstance();
+    const BaseEntity* cottage = config->GetEntityDefinition(118);
+    ASSERT_NE(cottage, nullptr);
+    EntityGraphicalRepresentation* node = config->CreateEntityGraphicalRepresentation(cottage, false);
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(node->HasPrimaryColorParts());
+    ASSERT_TRUE(node->HasSecondaryColorParts());
+    const engine::Size size = node->getContentSize();
+    node->setAnchorPoint(Vec2(0, 0));
+    node->setPosition(Vec2((SIZE - size.width) / 2, (SIZE - size.height) / 2));
+    const auto read = [&](float fromLeft, float fromBottom) {
+        const Vec2 at = node->convertToWorldSpace(Vec2(fromLeft * size.width, fromBottom * size.height));
+        return DrawAndRead(node, static_cast<int>(at.x), static_cast<int>(at.y));
+    };
+    struct Case
+    {
+        Color3B roof, wall;
+    };
+    for (const Case& c : {Case{Color3B(200, 30, 30), Color3B(30, 60, 200)}, Case{Color3B(30, 160, 40), Color3B(220, 200, 40)}})
+    {
+        node->SetPrimaryColor(c.roof);
+        node->SetSecondaryColor(c.wall);
+        // The roof's middle above the sign, and the wall left of the door below the window.
+        const testsupport::Pixel roof = read(0.5f, 0.7f);
+        const testsupport::Pixel wall = read(0.21f, 0.2f);
+        for (const auto& [pixel, colour] : {std::pair{roof, c.roof}, std::pair{wall, c.wall}})
+        {
+            SCOPED_TRACE(testing::Message() << "drawn " << int(pixel.r) << "," << int(pixel.g) << "," << int(pixel.b));
+            EXPECT_NEAR(pixel.r, colour.r, 40);
+            EXPECT_NEAR(pixel.g, colour.g, 40);
+            EXPECT_NEAR(pixel.b, colour.b, 40);
+        }
+    }
+}
+
 TEST_F(EntityGraphicalRepresentationTest, DialogBannersShowTheEntityGraphicsOnceWired)
 {
     DialogNotificationHooks before;

@@ -48,7 +48,7 @@ protected:
         support::runNewScene();
         mVillage = mContent->village();
         mWheat = mContent->config()->GetResourceDefinition(kWheat);
-        mWheat->miColumn7Value = 6;
+        mWheat->miMaxTradePrice = 6;
         mWheat->miCurrentTradePrice = 3;
         mVillage->SetResourceQuantity(kWheat, 4, false, false);
         mOrder = std::make_unique<CastleEntityDefinition>();

@@ -523,7 +523,7 @@ TEST_F(VillageEntityInfoNodeTest, UnmetRequirementsAreListedInOrderAfterTheTitle
     const std::string line1 = node->GetRequirementLine1()->getString();
     const std::string line2 = node->GetRequirementLine2() != nullptr ? node->GetRequirementLine2()->getString() : "";
     EXPECT_EQ(line1 + line2, expected) << "level, lacking entities the village allows, incomplete collections";
-    EXPECT_EQ(node->GetRequirementLine1()->getColor(), engine::Color3B(255, 42, 0));
+    EXPECT_EQ(node->GetRequirementLine1()->getColor(), engine::Color3B(180, 30, 10));
     EXPECT_FLOAT_EQ(node->GetRequirementLine1()->getPositionX(), title->getContentSize().width + 17);
     EXPECT_EQ(node->GetRequirementFlags(), (std::vector<bool>{false, false, false, true, true, true}));
     EXPECT_FALSE(node->GetFirstButton()->isVisible());

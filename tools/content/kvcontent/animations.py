@@ -315,6 +315,9 @@ def building_anim(b):
         s = {1: Obj(base, 80, 80), 2: Obj(roof, 80, 80 - lift, color=GREEN_KEY)}
         if sign:
             s[3] = Obj(sign, 80, 20 - lift * 2, rot=sway)
+        if b.painted_walls:
+            # Drawn first, under the trim, in the second paint colour.
+            s = {1: Obj(f"{b.graphic}_wall.png", 80, 80, color=BLUE_KEY), **{k + 1: v for k, v in s.items()}}
         return s
     return anim(f"{b.graphic}.sam", 160, 160,
                 loop_sec("01", 24, lambda p, i: st(sway=6 * math.sin(2 * math.pi * p))),

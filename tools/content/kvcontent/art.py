@@ -360,7 +360,8 @@ def bar_middle(w, h, prof):
 # ---- figures -------------------------------------------------------------------------------
 
 def building(w, h, wall, roof, kind="house", glyph=None, layer="all"):
-    """A building by kind; layer "base" leaves the roof out, "roof" draws only the roof in grey."""
+    """A building by kind; layer "base" leaves the roof out, "roof" draws only the roof in grey.
+    For walls painted apart, "wall" is the plain wall body in grey and "trim" the base without it."""
     c = Canvas(w, h)
     if layer == "roof":
         wall, roof = (255, 255, 255), (235, 235, 235)
@@ -369,8 +370,12 @@ def building(w, h, wall, roof, kind="house", glyph=None, layer="all"):
             "castle": (0.12, 0.42, 0.88), "hut": (0.22, 0.55, 0.78), "barn": (0.14, 0.45, 0.86)}[kind]
     x0, y0, x1 = w * body[0], h * body[1], w * body[2]
     y1 = h * 0.95
+    if layer == "wall":
+        # Light grey, so the tint reads as the chosen colour and white stays a little shaded.
+        c.rrect(x0, y0, x1, y1, w * 0.02, rgb((240, 240, 240)))
+        return c.done()
     if layer != "roof":
-        c.rrect(x0, y0, x1, y1, w * 0.02, rgb(wall), outline=edge, width=w / 60)
+        c.rrect(x0, y0, x1, y1, w * 0.02, None if layer == "trim" else rgb(wall), outline=edge, width=w / 60)
         if kind == "castle":
             for tx in (0.04, 0.76):
                 c.rrect(w * tx, h * 0.3, w * (tx + 0.2), y1, 2, rgb(shade(wall, 0.92)), outline=edge, width=w / 60)
@@ -388,7 +393,7 @@ def building(w, h, wall, roof, kind="house", glyph=None, layer="all"):
             for wx in ((0.25, 0.62) if kind != "tower" else (0.42,)):
                 c.rrect(w * wx, h * (0.55 if kind != "tower" else 0.4), w * (wx + 0.13), h * (0.66 if kind != "tower" else 0.52),
                         w * 0.02, rgb((250, 230, 150)), outline=edge, width=w / 80)
-    if layer != "base":
+    if layer not in ("base", "trim"):
         ro = rgb(shade(roof, 0.6))
         if kind in ("house", "hall"):
             c.poly([(w * (x0 / w - 0.1), y0 + h * 0.03), (w * 0.5, h * 0.12), (w * (x1 / w + 0.1), y0 + h * 0.03)], rgb(roof), outline=ro)

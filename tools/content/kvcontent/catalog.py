@@ -257,8 +257,11 @@ def building_frames():
     f = {}
     for b in world.BUILDINGS + world.CASTLES:
         f[b.graphic + ".png"] = art.building(160, 160, b.wall, b.roof, b.kind, b.glyph)
-        f[b.graphic + "_base.png"] = art.building(160, 160, b.wall, b.roof, b.kind, layer="base")
+        f[b.graphic + "_base.png"] = art.building(160, 160, b.wall, b.roof, b.kind,
+                                                  layer="trim" if b.painted_walls else "base")
         f[b.graphic + "_roof.png"] = art.building(160, 160, b.wall, b.roof, b.kind, layer="roof")
+        if b.painted_walls:
+            f[b.graphic + "_wall.png"] = art.building(160, 160, b.wall, b.roof, b.kind, layer="wall")
         if b.glyph:
             f[b.graphic + "_sign.png"] = art.icon(40, 40, b.glyph)
         if b.blueprint:

@@ -171,6 +171,8 @@ class Building:
     glyph: str = ""       # sign on the building
     blueprint: bool = False
     kind: str = "house"   # shape: house, hall, tower, castle, hut, barn
+    # The walls take the second paint colour: a plain wall layer under the door, windows and rim.
+    painted_walls: bool = False
 
 
 BUILDINGS = [
@@ -182,7 +184,7 @@ BUILDINGS = [
     Building(75, "bld_library", (230, 220, 200), (120, 80, 60), "📚", kind="hall"),
     Building(95, "bld_watchtower", (200, 190, 170), (100, 100, 110), "🔭", kind="tower"),
     Building(96, "bld_farmhouse", (245, 230, 200), (200, 90, 60), "🌾"),
-    Building(118, "bld_cottage", (250, 240, 220), (220, 120, 80), "🖌️"),
+    Building(118, "bld_cottage", (250, 240, 220), (220, 120, 80), "🖌️", painted_walls=True),
     Building(120, "bld_well", (190, 190, 200), (120, 90, 60), "🪣", kind="hut"),
     Building(121, "bld_signpost", (200, 160, 110), (150, 100, 60), "🪧"),
     Building(130, "bld_harbour", (210, 200, 180), (70, 120, 170), "⚓", kind="barn"),
