@@ -4,6 +4,15 @@
 #include "Almanac/AchievementDescriptionTab.h"
 #include "Almanac/AchievementsTab.h"
 #include "Almanac/Almanac.h"
+#include "Almanac/ChooseNewRoyalQuestPopup.h"
+#include "Almanac/LeaderboardPopup.h"
+#include "Almanac/LeaderboardTab.h"
+#include "Almanac/RoyalQuestCellSmall.h"
+#include "Almanac/RoyalQuestsTab.h"
+#include "Online/ServerDataManager.h"
+#include "Online/ServerManager.h"
+#include "Progress/ActionConductor.h"
+#include "Progress/GiftMessengerManager.h"
 #include "Almanac/EntityTableCell.h"
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
@@ -97,6 +106,7 @@
 #include "Popups/PaintPopup.h"
 #include "Popups/ColorTableCell.h"
 #include "Shop/InAppsPopup.h"
+#include "Shop/LoginToFacebookPopup.h"
 #include "Shop/SpecialOfferPopup.h"
 #include "Shop/InAppsTab.h"
 #include "Shop/InAppTableCell.h"
@@ -116,6 +126,7 @@
 #include "scene/MenuItem.h"
 #include "scene/MenuItemLabel.h"
 
+#include "support/GameServer.h"
 #include "support/TempDir.h"
 
 #include "Config/ChallengeDefinition.h"
@@ -135,6 +146,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -2680,6 +2692,284 @@ TEST(RouteTest, TheNextDayBringsTheDailyRewardAndItsReminderAndAQuitKeepsTheKing
     EXPECT_TRUE(difference.empty()) << "the days played differently from " << expectedPath << " at " << difference
                                     << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
                                     << played;
+}
+
+// ---- The social book: friends of the local game server, a present each way, a royal quest ----
+
+// Two friends of the player on the local game server, each with a kingdom record, as the
+// player's games service knows them.
+struct ServerFriend
+{
+    std::string player; // the games service's id
+    std::string name;
+    int score = 0;
+    testsupport::GameServer::Login login;
+};
+
+const std::vector<std::string> kServerHeaders = {"kv2version:v. 2.0 (15)", "kv2platform:iOS"};
+
+std::vector<std::string> withSession(const testsupport::GameServer::Login& login)
+{
+    std::vector<std::string> headers = kServerHeaders;
+    headers.push_back(login.header());
+    return headers;
+}
+
+// Logs the friends in and posts their kingdoms; false when the server refused any of it.
+bool addServerFriends(const testsupport::GameServer& server, std::vector<ServerFriend>& friends)
+{
+    for (ServerFriend& one : friends)
+    {
+        one.login = server.logIn(one.player);
+        if (one.login.userId.empty())
+            return false;
+        const std::string record = "{\"KingdomData\": {\"UserID\": \"" + one.login.userId + "\", \"Name\": \"" + one.name +
+                                   "\", \"IsMale\": false, \"Score\": " + std::to_string(one.score) +
+                                   ", \"Level\": 4, \"KingdomLevel\": 1, \"KingdomName\": \"" + one.name +
+                                   "'s land\", \"CrestDescription\": [\"#aa3322\", \"crest_01\", \"#2233aa\"]}}";
+        if (server.fetch("POST", "/v1/kingdom", record, nullptr, withSession(one.login)) != 200)
+            return false;
+    }
+    return true;
+}
+
+// The leaderboard book once its show is over and it takes touches.
+LeaderboardPopup* openLeaderboard()
+{
+    auto* book = topPopupOf<LeaderboardPopup>();
+    return book != nullptr && book->getNumberOfRunningActions() == 0 && book->GetTabButton(0) != nullptr &&
+                   book->GetTabButton(0)->mbTouchEnabled
+               ? book
+               : nullptr;
+}
+
+LeaderboardTab* friendsPage()
+{
+    LeaderboardPopup* book = openLeaderboard();
+    return book != nullptr ? dynamic_cast<LeaderboardTab*>(book->GetPage()) : nullptr;
+}
+
+// The page's rows as the player reads them, by score: the server's order follows its ids.
+std::string leaderboardNote()
+{
+    LeaderboardTab* page = friendsPage();
+    if (page == nullptr)
+        return "no page";
+    std::vector<std::pair<int, std::string>> rows;
+    for (const ServerKingdomData& record : page->GetRecords())
+        rows.emplace_back(-record.Score, record.Name + " " + std::to_string(record.Score));
+    std::sort(rows.begin(), rows.end());
+    std::string note = "rows";
+    for (const auto& row : rows)
+        note += " " + row.second;
+    return note;
+}
+
+// The present button of the friend's row, once it offers what is asked.
+engine::Node* presentButton(const std::string& friendId, bool receiving)
+{
+    LeaderboardTab* page = friendsPage();
+    KVButton* button = page != nullptr ? page->GetPresentButton(friendId) : nullptr;
+    return button != nullptr && button->isEnabled() && page->OffersReceiving(friendId) == receiving &&
+                   RouteDriver::isShown(button)
+               ? button
+               : nullptr;
+}
+
+// Every tool the player holds.
+int toolStock()
+{
+    const Profile* profile = Profile::GetInstance();
+    int total = 0;
+    if (profile != nullptr)
+        for (int tool : profile->Tools)
+            total += profile->GetToolCount(tool);
+    return total;
+}
+
+// The server's user ids stand for no one a player sees: each start draws new ones.
+std::string withoutServerIds(const std::string& text)
+{
+    static const std::regex ids("\"[0-9a-f]{24}\"");
+    return std::regex_replace(text, ids, "\"<server user>\"");
+}
+
+// The player in village 1 after its first lessons; the friends' features opened as the
+// content's action 70 opens them; logged in to the local server through the games service; the
+// leaderboard from the debug menu's social page, listing the friends' scores from the server;
+// a present sent to the first friend, who sends one back; the book opened again, the present
+// opened and its tool counted once.
+std::vector<Step> socialStart(const testsupport::GameServer* server, const std::vector<ServerFriend>* friends)
+{
+    std::vector<Step> steps = freshStart();
+    const auto lessonsDone = std::find_if(steps.begin(), steps.end(), [](const Step& made) {
+        return made.name == "the lesson: village after the almanac";
+    });
+    steps.erase(lessonsDone + 1, steps.end());
+    const std::string friendId = (*friends)[0].login.userId;
+    steps.push_back(villageStep("village, the friends' features opened"));
+    steps.back().act = [](engine::Node*) {
+        ActionConductor::GetInstance()->RunAction(70, nullptr, 1.0f, 0.0f);
+    };
+    Step loggedIn = villageStep("village, logged in to the game server");
+    loggedIn.find = []() -> engine::Node* {
+        ServerManager* client = ServerManager::getInstance();
+        return client != nullptr && client->mbAuthenticated && ServerDataManager::HasInstance() &&
+                       !ServerDataManager::GetInstance()->getUserID().empty()
+                   ? villageScene()
+                   : nullptr;
+    };
+    loggedIn.withinFrames = 1800;
+    steps.push_back(loggedIn);
+    const auto leaderboardOpened = [](std::string name) {
+        Step made = villageStep(std::move(name));
+        made.act = [](engine::Node*) {
+            if (DebugMenu* debug = DebugMenu::GetInstance())
+                debug->socialShowLeaderboards();
+        };
+        return made;
+    };
+    steps.push_back(leaderboardOpened("village, the leaderboard from the debug menu"));
+    // Once a run the book offers the social network's log-in, and the friends' records bring
+    // the friends' lesson, in whichever order their answers come: the player reads the lesson and
+    // stays with the games service.
+    Step greeted = waiving(step("leaderboard, the friends' lesson read and the social network's log-in closed",
+                                []() -> engine::Node* {
+                                    if (engine::Node* dialog = shownDialog())
+                                        return dialog;
+                                    auto* prompt = topPopupOf<LoginToFacebookPopup>();
+                                    KVButton* close = prompt != nullptr && prompt->getNumberOfRunningActions() == 0 &&
+                                                              prompt->GetCloseMenu() != nullptr &&
+                                                              prompt->GetCloseMenu()->isEnabled()
+                                                          ? prompt->GetCloseButton()
+                                                          : nullptr;
+                                    return close != nullptr && close->isEnabled() && RouteDriver::isShown(close)
+                                               ? close
+                                               : nullptr;
+                                },
+                                {}, 1800),
+                           "contrast: LoginToFacebookPopup",
+                           "the network's log-in button keeps its white on the teal of button style 6");
+    static bool promptClosed = false;
+    greeted.act = [](engine::Node* node) {
+        promptClosed = promptClosed || (topPopupOf<LoginToFacebookPopup>() != nullptr && shownDialog() == nullptr);
+        RouteDriver::tap(node);
+    };
+    greeted.until = [] {
+        LeaderboardTab* page = friendsPage();
+        return promptClosed && shownDialog() == nullptr && page != nullptr && page->GetRecords().size() == 2;
+    };
+    greeted.maxActions = 12;
+    greeted.popupsVary = true;
+    steps.push_back(greeted);
+    Step rows = step("leaderboard, the friends' scores from the server", []() -> engine::Node* {
+        LeaderboardTab* page = friendsPage();
+        return page != nullptr && page->GetRecords().size() == 2 && shownDialog() == nullptr ? page : nullptr;
+    }, nothing, 1800);
+    rows.note = leaderboardNote;
+    steps.push_back(rows);
+    static int slotsBefore = -1;
+    Step send = step("leaderboard, a present sent to " + (*friends)[0].name,
+                     [friendId] { return presentButton(friendId, false); },
+                     [](engine::Node* button) {
+                         slotsBefore = GiftMessengerManager::GetInstance()->GetAvailableSlots();
+                         RouteDriver::tap(button);
+                     });
+    steps.push_back(send);
+    // The slot the present took comes back later: the game offers to say when.
+    steps.push_back(step("leaderboard, told when presents are ready again, yes", []() -> engine::Node* {
+        auto* question = topPopupOf<ConfirmationPopup>();
+        return question != nullptr && question->GetPopupType() == 20 && question->getNumberOfRunningActions() == 0
+                   ? question->GetYesButton()
+                   : nullptr;
+    }, {}, 1800));
+    // The present is the friend's once the server holds it; the friend answers with one.
+    Step sent = step("leaderboard, the present sent; " + (*friends)[0].name + " sends one back",
+                     []() -> engine::Node* {
+                         GiftMessengerManager* presents = GiftMessengerManager::GetInstance();
+                         return presents != nullptr && presents->GetAvailableSlots() == slotsBefore - 1 ? friendsPage()
+                                                                                                        : nullptr;
+                     },
+                     [server, friends](engine::Node*) {
+                         const ServerFriend& giver = (*friends)[0];
+                         const std::string present = "{\"Present\": {\"SenderUserID\": \"" + giver.login.userId +
+                                                     "\", \"TargetUserID\": \"" +
+                                                     ServerDataManager::GetInstance()->getUserID() +
+                                                     "\", \"AmbassadorReply\": true}}";
+                         server->fetch("POST", "/v1/user/sendpresent", present, nullptr, withSession(giver.login));
+                     },
+                     1800);
+    sent.note = [] {
+        return "slots " + std::to_string(GiftMessengerManager::GetInstance()->GetAvailableSlots()) + " of " +
+               std::to_string(slotsBefore);
+    };
+    steps.push_back(sent);
+    steps.push_back(step("leaderboard, closed", [] {
+        LeaderboardPopup* book = openLeaderboard();
+        return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
+    }));
+    steps.push_back(leaderboardOpened("village, the leaderboard again"));
+    static int toolsBefore = -1;
+    Step open = step("leaderboard, " + (*friends)[0].name + "'s present opened",
+                     [friendId] { return presentButton(friendId, true); },
+                     [](engine::Node* button) {
+                         toolsBefore = toolStock();
+                         RouteDriver::tap(button);
+                     },
+                     1800);
+    steps.push_back(open);
+    Step counted = step("leaderboard, the present's tool counted once", []() -> engine::Node* {
+        return toolStock() == toolsBefore + 1 ? friendsPage() : nullptr;
+    }, nothing, 600);
+    counted.note = [] { return "tools " + std::to_string(toolsBefore) + " then " + std::to_string(toolStock()); };
+    steps.push_back(counted);
+    steps.push_back(step("leaderboard, closed again", [] {
+        LeaderboardPopup* book = openLeaderboard();
+        return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
+    }));
+    steps.push_back(villageStep("village after the leaderboard"));
+    return steps;
+}
+
+TEST(RouteTest, TheLeaderboardListsTheServersFriendsAndAPresentGoesEachWay)
+{
+    const auto started = std::chrono::steady_clock::now();
+    testsupport::GameServer server;
+    ASSERT_TRUE(server.isRunning());
+    std::vector<ServerFriend> friends = {{"G:2001", "Bea", 420, {}}, {"G:2002", "Cid", 310, {}}};
+    ASSERT_TRUE(addServerFriends(server, friends));
+    server.pointSettingsAtIt();
+    ::setenv("KV2_GAMEKIT_KEY", testsupport::kGameKitKey, 1);
+    ::setenv("KV2_GAMECENTER_KEY", testsupport::kGameCenterKey, 1);
+    ::setenv("KV2_GAMECENTER_VECTOR", testsupport::kGameCenterVector, 1);
+
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    std::ofstream(data + "/GameCenter.json")
+        << R"({"playerID": "G:1001", "alias": "Ada", "signIn": "signedIn", "friends": ["G:2001", "G:2002"]})";
+    const std::string pictures = galleryFolder("social");
+    RouteDriver::setSaveTextFilter(withoutServerIds);
+    const AppRun run = runApplication(data, pictures, socialStart(&server, &friends), true);
+    RouteDriver::setSaveTextFilter(nullptr);
+    for (const char* name : {"KV2_SERVER_URL", "KV2_CA_FILE", "KV2_GAMEKIT_KEY", "KV2_GAMECENTER_KEY", "KV2_GAMECENTER_VECTOR"})
+        ::unsetenv(name);
+    EXPECT_EQ(run.status, 0) << run.transcript;
+    for (const std::string& problem : problems(run.transcript))
+        ADD_FAILURE() << problem;
+
+    // The server holds the player's present to the first friend, and the friend's is gone.
+    std::string body;
+    ASSERT_EQ(server.fetch("POST", "/v1/user/getpresents",
+                           "{\"UserData\": {\"UserID\": \"" + friends[0].login.userId + "\"}}", &body,
+                           withSession(friends[0].login)),
+              200);
+    EXPECT_NE(body.find("\"TargetUserID\": \"" + friends[0].login.userId + "\""), std::string::npos) << body;
+    std::printf("%s", run.transcript.c_str());
+    std::printf("the social route took %lld s\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                           std::chrono::steady_clock::now() - started)
+                                           .count()));
 }
 
 } // namespace
