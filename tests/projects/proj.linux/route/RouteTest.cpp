@@ -2794,8 +2794,97 @@ std::string withoutServerIds(const std::string& text)
     return std::regex_replace(text, ids, "\"<server user>\"");
 }
 
+RoyalQuestsTab* royalQuestsPage()
+{
+    LeaderboardPopup* book = openLeaderboard();
+    return book != nullptr ? dynamic_cast<RoyalQuestsTab*>(book->GetPage()) : nullptr;
+}
+
+// The player's own quest among those the page lists, or null.
+const ServerQuestData* ownQuest()
+{
+    const ChallengeManager* challenges = ChallengeManager::GetInstance();
+    const std::vector<ServerQuestData>* quests = challenges != nullptr ? challenges->GetVisibleQuests() : nullptr;
+    if (quests == nullptr)
+        return nullptr;
+    for (const ServerQuestData& quest : *quests)
+        if (quest.GetOwnerUserID() == challenges->GetRoyalQuestsUserID())
+            return &quest;
+    return nullptr;
+}
+
+// The book's royal quests tab: the day's start offered, the new quest popup's first quest
+// started on the server and paid for, and the quest listed as the player's.
+std::vector<Step> royalQuestStarted()
+{
+    static int runesBefore = -1;
+    Step started = step("new royal quest, the content's first started", []() -> engine::Node* {
+        auto* choice = topPopupOf<ChooseNewRoyalQuestPopup>();
+        if (choice == nullptr || choice->getNumberOfRunningActions() > 0 || choice->GetQuestCells().empty())
+            return nullptr;
+        // The offered quests come in a shuffled order: the player takes the first of the content's.
+        RoyalQuestCellSmall* first = *std::min_element(
+            choice->GetQuestCells().begin(), choice->GetQuestCells().end(),
+            [](const RoyalQuestCellSmall* a, const RoyalQuestCellSmall* b) { return a->GetQuest()->miId < b->GetQuest()->miId; });
+        KVButton* start = first->GetStartButton();
+        return start != nullptr && first->GetMenu() != nullptr && first->GetMenu()->isEnabled() && start->isEnabled() &&
+                       RouteDriver::isShown(start)
+                   ? start
+                   : nullptr;
+    });
+    started.act = [](engine::Node* start) {
+        runesBefore = runes();
+        RouteDriver::tap(start);
+    };
+    // The server's yes closes the choice and takes the price.
+    Step paid = step("royal quests, the quest started and paid for", []() -> engine::Node* {
+        return topPopupOf<ChooseNewRoyalQuestPopup>() == nullptr && runes() < runesBefore ? royalQuestsPage() : nullptr;
+    }, nothing, 1800);
+    paid.note = [] { return "runes " + std::to_string(runesBefore) + " then " + std::to_string(runes()); };
+    // The tab asks the server for the quests each time it opens.
+    Step closed = step("royal quests, closed to see the new quest", [] {
+        LeaderboardPopup* book = openLeaderboard();
+        return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
+    });
+    Step again = villageStep("village, the royal quests again");
+    again.act = [](engine::Node*) {
+        if (DebugMenu* debug = DebugMenu::GetInstance())
+            debug->socialShowLeaderboards();
+    };
+    Step listed = step("royal quests, the player's quest listed", []() -> engine::Node* {
+        return ownQuest() != nullptr ? royalQuestsPage() : nullptr;
+    }, nothing, 1800);
+    listed.note = [] {
+        const ServerQuestData* quest = ownQuest();
+        return "quest " + std::to_string(quest != nullptr ? quest->QuestDefinitionID : -1) + " state " +
+               std::to_string(quest != nullptr ? quest->QuestState : -1);
+    };
+    return {
+        step("leaderboard, the royal quests tab",
+             []() -> engine::Node* {
+                 LeaderboardPopup* book = openLeaderboard();
+                 return book != nullptr && book->GetCurrentTab() == LeaderboardPopup::kLeaderboardsTab
+                            ? book->GetTabButton(LeaderboardPopup::kRoyalQuestsTab)
+                            : nullptr;
+             }),
+        step("royal quests, a new quest",
+             []() -> engine::Node* {
+                 RoyalQuestsTab* page = royalQuestsPage();
+                 engine::Node* offer = page != nullptr && page->GetOffer() == RoyalQuestsTab::Offer::kStart
+                                           ? page->GetOfferButton()
+                                           : nullptr;
+                 return offer != nullptr && RouteDriver::isShown(offer) ? offer : nullptr;
+             }),
+        started,
+        paid,
+        closed,
+        again,
+        listed,
+    };
+}
+
 // The player in village 1 after its first lessons; the friends' features opened as the
-// content's action 70 opens them; logged in to the local server through the games service; the
+// content's actions 70 and 69 open them; logged in to the local server through the games service; the
 // leaderboard from the debug menu's social page, listing the friends' scores from the server;
 // a present sent to the first friend, who sends one back; the book opened again, the present
 // opened and its tool counted once.
@@ -2809,7 +2898,9 @@ std::vector<Step> socialStart(const testsupport::GameServer* server, const std::
     const std::string friendId = (*friends)[0].login.userId;
     steps.push_back(villageStep("village, the friends' features opened"));
     steps.back().act = [](engine::Node*) {
+        // The leaderboards' switch, and the first group of royal quests offered.
         ActionConductor::GetInstance()->RunAction(70, nullptr, 1.0f, 0.0f);
+        ActionConductor::GetInstance()->RunAction(69, nullptr, 1.0f, 1.0f);
     };
     Step loggedIn = villageStep("village, logged in to the game server");
     loggedIn.find = []() -> engine::Node* {
@@ -2923,11 +3014,14 @@ std::vector<Step> socialStart(const testsupport::GameServer* server, const std::
     }, nothing, 600);
     counted.note = [] { return "tools " + std::to_string(toolsBefore) + " then " + std::to_string(toolStock()); };
     steps.push_back(counted);
-    steps.push_back(step("leaderboard, closed again", [] {
+    append(steps, royalQuestStarted());
+    steps.push_back(step("royal quests, closed", [] {
         LeaderboardPopup* book = openLeaderboard();
         return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
     }));
-    steps.push_back(villageStep("village after the leaderboard"));
+    Step after = villageStep("village after the social book");
+    after.note = [] { return "tools " + std::to_string(toolStock()); };
+    steps.push_back(after);
     return steps;
 }
 
@@ -2965,7 +3059,33 @@ TEST(RouteTest, TheLeaderboardListsTheServersFriendsAndAPresentGoesEachWay)
                            withSession(friends[0].login)),
               200);
     EXPECT_NE(body.find("\"TargetUserID\": \"" + friends[0].login.userId + "\""), std::string::npos) << body;
-    std::printf("%s", run.transcript.c_str());
+    // The quest is the player's on the server, and no friend acts for the player there.
+    const testsupport::GameServer::Login player = server.logIn("G:1001");
+    ASSERT_FALSE(player.userId.empty());
+    std::string quest;
+    ASSERT_EQ(server.fetch("POST", "/v1/quest/started-by-player", "{\"UserID\": \"" + player.userId + "\"}", &quest,
+                           withSession(player)),
+              200);
+    EXPECT_NE(quest.find("\"QuestDefinitionID\": 101"), std::string::npos) << quest;
+    EXPECT_EQ(server.fetch("POST", "/v1/quest/started-by-player", "{\"UserID\": \"" + player.userId + "\"}", nullptr,
+                           withSession(friends[0].login)),
+              403);
+    EXPECT_EQ(server.fetch("POST", "/v1/user/sendpresent",
+                           "{\"Present\": {\"SenderUserID\": \"" + player.userId + "\", \"TargetUserID\": \"" +
+                               friends[1].login.userId + "\"}}",
+                           nullptr, withSession(friends[0].login)),
+              403);
+
+    const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-online-transcript.txt";
+    if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
+        std::ofstream(expectedPath) << run.transcript;
+    else
+    {
+        const std::string difference = firstDifference(testsupport::readFile(expectedPath), run.transcript);
+        EXPECT_TRUE(difference.empty()) << "the social book played differently from " << expectedPath << " at "
+                                        << difference << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
+                                        << run.transcript;
+    }
     std::printf("the social route took %lld s\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
                                            std::chrono::steady_clock::now() - started)
