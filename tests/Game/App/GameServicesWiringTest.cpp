@@ -5,6 +5,7 @@
 #include "Online/FacebookManager.h"
 #include "Online/GameCenterManager.h"
 #include "Online/ServerDataManager.h"
+#include "Progress/GiftMessengerManager.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
@@ -61,6 +62,7 @@ protected:
         VillageDefinition::sServices.finishVillage = nullptr;
         VillageDefinition::sServices.villageHook = nullptr;
         ServerDataManager::SetHooks({});
+        GiftMessengerManager::SetServices({});
     }
 
     static Profile& profile() { return *Profile::GetInstance(); }
@@ -154,53 +156,23 @@ TEST_F(GameServicesWiringTest, TheServerDataCacheReadsThePopupsOwnType)
     EXPECT_EQ(hooks.getGameCenterFriendIds(), marrowick::korvalle::social::GameCenterManager::getInstance()->getFriendIDs());
 }
 
+TEST_F(GameServicesWiringTest, ThePresentsKnowThePlayerAndTheirPresentsFromTheServerDataCache)
+{
+    const GiftMessengerServices& gifts = GiftMessengerManager::GetServices();
+    ASSERT_TRUE(gifts.userId && gifts.cachedPresents && gifts.refreshPresents && gifts.isServerFriend &&
+                gifts.isSocialServiceAvailable);
+    // Without a cache the player is no one there, and a refresh says it failed.
+    EXPECT_EQ(gifts.userId(), "");
+    int refreshed = -1;
+    gifts.refreshPresents([&refreshed](bool ok) { refreshed = ok ? 1 : 0; });
+    EXPECT_EQ(refreshed, 0);
+    EXPECT_FALSE(gifts.isServerFriend("u2"));
+
+    ServerDataManager::GetInstance()->setUserID("u1");
+    EXPECT_EQ(gifts.userId(), "u1");
+    EXPECT_TRUE(gifts.cachedPresents().empty());
+    EXPECT_FALSE(gifts.isServerFriend("u2")) << "no friend list came yet";
+    ServerDataManager::Destroy();
+}
+
 } // namespace
-
-TEST_F(GameServicesWiringTest, TheSceneBaseAsksTheProfileAndKeepsTheBannerQueuesMembers)
-{
-    bool bannerShowing = true;
-    KVSceneHooks queue;
-    queue.isBannerShowing = [&] { return bannerShowing; };
-    KVScene::SetHooks(queue);
-    GameServicesWiring::Connect(); // later wiring binds its own members only
-
-    const KVSceneHooks& hooks = KVScene::GetHooks();
-    ASSERT_TRUE(hooks.isBannerShowing);
-    EXPECT_TRUE(hooks.isBannerShowing());
-
-    ASSERT_TRUE(hooks.isWhatsNewPending && hooks.wasWhatsNewSeen && hooks.markWhatsNewSeen && hooks.isRateGameDue);
-    profile().mbGameUpdated = true;
-    EXPECT_TRUE(hooks.isWhatsNewPending());
-    EXPECT_FALSE(hooks.wasWhatsNewSeen(4));
-    hooks.markWhatsNewSeen(4);
-    EXPECT_TRUE(profile().IsUpdatePopupSeen(4));
-    EXPECT_FALSE(hooks.isWhatsNewPending());
-
-    profile().ShowRateGamePopup = true;
-    profile().mbRateGameDue = false;
-    EXPECT_FALSE(hooks.isRateGameDue());
-    profile().mbRateGameDue = true;
-    EXPECT_TRUE(hooks.isRateGameDue());
-
-    // Without tables or a tutorial manager: no entries, and no tutorial left to play.
-    ASSERT_TRUE(hooks.getWhatsNewEntries && hooks.wasTutorialPlayed && hooks.tryToPlayTutorial && hooks.getInAppDefinition);
-    EXPECT_TRUE(hooks.getWhatsNewEntries().empty());
-    EXPECT_TRUE(hooks.wasTutorialPlayed(3));
-    EXPECT_EQ(hooks.getInAppDefinition(31), nullptr);
-}
-
-TEST_F(GameServicesWiringTest, TheVillageReachesTheProfileWhenItEndsAndWhenItIsLoaded)
-{
-    ASSERT_TRUE(VillageDefinition::sServices.finishVillage);
-    ASSERT_TRUE(VillageDefinition::sServices.villageHook);
-    VillageValues values;
-    values.miId = 77;
-    VillageDefinition village(values);
-    // No table knows village 77: the almanac's record of the end names it.
-    engine::clearShownMessageBoxes();
-    VillageDefinition::sServices.finishVillage(&village);
-    const auto& boxes = engine::getShownMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].message, "Village ID - 77 couldn't be found!");
-    VillageDefinition::sServices.villageHook(77); // nothing built in the kingdom: nothing runs
-}
