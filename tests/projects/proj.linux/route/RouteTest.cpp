@@ -3005,6 +3005,9 @@ std::vector<Step> socialStart(const testsupport::GameServer* server, const std::
                      [friendId] { return presentButton(friendId, true); },
                      [](engine::Node* button) {
                          toolsBefore = toolStock();
+                         // The present's tool is drawn as it is opened, on a frame a loaded
+                         // machine shifts: the draw starts from a seed of its own.
+                         std::srand(20261229u);
                          RouteDriver::tap(button);
                      },
                      1800);
