@@ -176,3 +176,52 @@ TEST_F(GameServicesWiringTest, ThePresentsKnowThePlayerAndTheirPresentsFromTheSe
 }
 
 } // namespace
+
+TEST_F(GameServicesWiringTest, TheSceneBaseAsksTheProfileAndKeepsTheBannerQueuesMembers)
+{
+    bool bannerShowing = true;
+    KVSceneHooks queue;
+    queue.isBannerShowing = [&] { return bannerShowing; };
+    KVScene::SetHooks(queue);
+    GameServicesWiring::Connect(); // later wiring binds its own members only
+
+    const KVSceneHooks& hooks = KVScene::GetHooks();
+    ASSERT_TRUE(hooks.isBannerShowing);
+    EXPECT_TRUE(hooks.isBannerShowing());
+
+    ASSERT_TRUE(hooks.isWhatsNewPending && hooks.wasWhatsNewSeen && hooks.markWhatsNewSeen && hooks.isRateGameDue);
+    profile().mbGameUpdated = true;
+    EXPECT_TRUE(hooks.isWhatsNewPending());
+    EXPECT_FALSE(hooks.wasWhatsNewSeen(4));
+    hooks.markWhatsNewSeen(4);
+    EXPECT_TRUE(profile().IsUpdatePopupSeen(4));
+    EXPECT_FALSE(hooks.isWhatsNewPending());
+
+    profile().ShowRateGamePopup = true;
+    profile().mbRateGameDue = false;
+    EXPECT_FALSE(hooks.isRateGameDue());
+    profile().mbRateGameDue = true;
+    EXPECT_TRUE(hooks.isRateGameDue());
+
+    // Without tables or a tutorial manager: no entries, and no tutorial left to play.
+    ASSERT_TRUE(hooks.getWhatsNewEntries && hooks.wasTutorialPlayed && hooks.tryToPlayTutorial && hooks.getInAppDefinition);
+    EXPECT_TRUE(hooks.getWhatsNewEntries().empty());
+    EXPECT_TRUE(hooks.wasTutorialPlayed(3));
+    EXPECT_EQ(hooks.getInAppDefinition(31), nullptr);
+}
+
+TEST_F(GameServicesWiringTest, TheVillageReachesTheProfileWhenItEndsAndWhenItIsLoaded)
+{
+    ASSERT_TRUE(VillageDefinition::sServices.finishVillage);
+    ASSERT_TRUE(VillageDefinition::sServices.villageHook);
+    VillageValues values;
+    values.miId = 77;
+    VillageDefinition village(values);
+    // No table knows village 77: the almanac's record of the end names it.
+    engine::clearShownMessageBoxes();
+    VillageDefinition::sServices.finishVillage(&village);
+    const auto& boxes = engine::getShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, "Village ID - 77 couldn't be found!");
+    VillageDefinition::sServices.villageHook(77); // nothing built in the kingdom: nothing runs
+}
