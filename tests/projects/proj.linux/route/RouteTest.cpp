@@ -3055,7 +3055,7 @@ TEST(RouteTest, TheLeaderboardListsTheServersFriendsAndAPresentGoesEachWay)
     for (const std::string& problem : problems(run.transcript))
         ADD_FAILURE() << problem;
 
-    // The server holds the player's present to the first friend, and the friend's is gone.
+    // The server holds the player's present to the first friend.
     std::string body;
     ASSERT_EQ(server.fetch("POST", "/v1/user/getpresents",
                            "{\"UserData\": {\"UserID\": \"" + friends[0].login.userId + "\"}}", &body,
@@ -3070,6 +3070,11 @@ TEST(RouteTest, TheLeaderboardListsTheServersFriendsAndAPresentGoesEachWay)
                            withSession(player)),
               200);
     EXPECT_NE(quest.find("\"QuestDefinitionID\": 101"), std::string::npos) << quest;
+    std::string received;
+    ASSERT_EQ(server.fetch("POST", "/v1/user/getpresents", "{\"UserData\": {\"UserID\": \"" + player.userId + "\"}}",
+                           &received, withSession(player)),
+              200);
+    EXPECT_NE(received.find("\"Presents\": []"), std::string::npos) << "the friend's present was opened: " << received;
     EXPECT_EQ(server.fetch("POST", "/v1/quest/started-by-player", "{\"UserID\": \"" + player.userId + "\"}", nullptr,
                            withSession(friends[0].login)),
               403);
