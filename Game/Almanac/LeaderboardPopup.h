@@ -44,6 +44,8 @@ public:
     bool SwitchTab(int tab);
     int GetCurrentTab() const { return miCurrentTab; }
     AlmanacPage* GetPage() const { return mpPage; }
+    // The frame's menu: its first item closes the book.
+    engine::Menu* GetMenu() const { return mpMenu; }
     PopupTab* GetTabButton(int tab) const;
 
     void SuggestOpeningFriendsAlmanac();

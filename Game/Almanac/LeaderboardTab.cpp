@@ -4,6 +4,7 @@
 #include "Online/ServerDataManager.h"
 #include "Online/ServerKingdomData.h"
 #include "Progress/GiftMessengerManager.h"
+#include "Progress/Profile.h"
 #include "UI/FingerPointer.h"
 #include "UI/KVButton.h"
 
@@ -79,6 +80,9 @@ void LeaderboardTab::AddRecordRow(const ServerKingdomData& record, std::size_t i
                                    [this, friendId](engine::Ref*) { SendPresent(friendId); }, 0);
     if (present != nullptr)
     {
+        mmPresentButtons[friendId] = present;
+        if (presents->HasPresentFrom(friendId))
+            msReceivingFrom.insert(friendId);
         present->setPosition(engine::Vec2(right - present->getContentSize().width / 2, kRowHeight / 2));
         right -= present->getContentSize().width + 6;
         menu->addChild(present);
@@ -109,13 +113,37 @@ void LeaderboardTab::SendPresent(const std::string& friendId)
     });
 }
 
+KVButton* LeaderboardTab::GetPresentButton(const std::string& friendId) const
+{
+    const auto found = mmPresentButtons.find(friendId);
+    return found != mmPresentButtons.end() ? found->second : nullptr;
+}
+
 void LeaderboardTab::ReceivePresent(const std::string& friendId)
 {
-    if (GiftMessengerManager* presents = GiftMessengerManager::GetInstance())
-        presents->receivePresent(friendId, [friendId](bool success, int, bool) {
-            if (!success)
-                engine::log("LeaderboardTab::ReceivePresent: the present from %s was not opened", friendId.c_str());
-        });
+    GiftMessengerManager* presents = GiftMessengerManager::GetInstance();
+    if (presents == nullptr)
+        return;
+    // A second press while the first is under way would open the one present twice.
+    if (KVButton* button = GetPresentButton(friendId))
+        button->setEnabled(false);
+    presents->receivePresent(friendId, [friendId](bool success, int toolId, bool) {
+        if (!success)
+        {
+            engine::log("LeaderboardTab::ReceivePresent: the present from %s was not opened", friendId.c_str());
+            return;
+        }
+        GrantPresent(toolId);
+    });
+}
+
+void LeaderboardTab::GrantPresent(int toolId)
+{
+    Profile* profile = Profile::GetInstance();
+    if (profile == nullptr || toolId < 0)
+        return;
+    profile->AddTools(toolId, 1);
+    profile->Save();
 }
 
 void LeaderboardTab::SetAlmanacPointers(bool shown)

@@ -3,6 +3,8 @@
 #include "Almanac/AlmanacPage.h"
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,11 @@ public:
     const std::vector<ServerKingdomData>& GetRecords() const { return mvRecords; }
     // The friends-almanac buttons, one per listed record.
     const std::vector<KVButton*>& GetAlmanacButtons() const { return mvAlmanacButtons; }
+    // The record's present button, sending or opening, or null when it offers none.
+    KVButton* GetPresentButton(const std::string& friendId) const;
+    bool OffersReceiving(const std::string& friendId) const { return msReceivingFrom.count(friendId) != 0; }
+    // A present opened: the tool it holds is the player's, once.
+    static void GrantPresent(int toolId);
     void SetAlmanacPointers(bool shown);
     // Opens a friend's book (type 18) over the leaderboard.
     std::function<void(const ServerKingdomData& record)> mOpenFriendBook;
@@ -38,4 +45,6 @@ private:
 
     std::vector<ServerKingdomData> mvRecords;
     std::vector<KVButton*> mvAlmanacButtons; // in the rows' menus
+    std::map<std::string, KVButton*> mmPresentButtons; // by friend, in the rows' menus
+    std::set<std::string> msReceivingFrom;
 };

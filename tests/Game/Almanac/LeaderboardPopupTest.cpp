@@ -18,6 +18,8 @@
 #include "Online/ServerQuestData.h"
 #include "Online/SocialManager.h"
 #include "Progress/AchievementManager.h"
+#include "Progress/GiftMessengerManager.h"
+#include "Progress/Profile.h"
 #include "Tutorial/SocialTutorials.h"
 #include "UI/FingerPointer.h"
 #include "UI/KVButton.h"
@@ -328,6 +330,39 @@ TEST_F(LeaderboardPopupTest, TheRoyalQuestsTabAsksForThePlayersAndTheFriendsQues
 
     config->mbServerEnabled = serverWasOn;
     config->mbRoyalQuestsEnabled = questsWereOn;
+}
+
+TEST_F(LeaderboardPopupTest, AFriendsPresentOpenedFromItsRowGivesItsToolOnce)
+{
+    GiftMessengerManager::Create();
+    Profile& player = *Profile::GetInstance();
+    player.UnlockTool(1039);
+    const int before = player.GetToolCount(1039);
+    // A present the content hands out needs no server: the row offers it like any other.
+    GiftMessengerManager::GetInstance()->AddScriptedPresents({"f2"});
+    LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kLeaderboardsTab);
+    ASSERT_NE(book, nullptr);
+    auto* friends = dynamic_cast<LeaderboardTab*>(book->GetPage());
+    ASSERT_NE(friends, nullptr);
+    EXPECT_TRUE(friends->OffersReceiving("f2"));
+    EXPECT_FALSE(friends->OffersReceiving("f1"));
+    KVButton* open = friends->GetPresentButton("f2");
+    ASSERT_NE(open, nullptr);
+
+    open->activate();
+    open->activate();
+    runFor(0.2f);
+    EXPECT_EQ(player.GetToolCount(1039), before + 1) << "the one present's tool, once";
+    EXPECT_FALSE(open->isEnabled());
+    EXPECT_FALSE(GiftMessengerManager::GetInstance()->HasPresentFrom("f2"));
+    GiftMessengerManager::Destroy();
+}
+
+TEST_F(LeaderboardPopupTest, APresentWithoutAToolGivesNothing)
+{
+    const int before = Profile::GetInstance()->GetToolCount(1039);
+    LeaderboardTab::GrantPresent(-1);
+    EXPECT_EQ(Profile::GetInstance()->GetToolCount(1039), before);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Online/FacebookManager.h"
 #include "Online/GameCenterManager.h"
 #include "Online/ServerDataManager.h"
+#include "Progress/GiftMessengerManager.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
@@ -61,6 +62,7 @@ protected:
         VillageDefinition::sServices.finishVillage = nullptr;
         VillageDefinition::sServices.villageHook = nullptr;
         ServerDataManager::SetHooks({});
+        GiftMessengerManager::SetServices({});
     }
 
     static Profile& profile() { return *Profile::GetInstance(); }
@@ -152,6 +154,25 @@ TEST_F(GameServicesWiringTest, TheServerDataCacheReadsThePopupsOwnType)
     ASSERT_TRUE(hooks.getGameCenterFriendIds);
     EXPECT_EQ(hooks.getFacebookFriendIds(), marrowick::korvalle::social::FacebookManager::GetInstance()->getFriendIDs());
     EXPECT_EQ(hooks.getGameCenterFriendIds(), marrowick::korvalle::social::GameCenterManager::getInstance()->getFriendIDs());
+}
+
+TEST_F(GameServicesWiringTest, ThePresentsKnowThePlayerAndTheirPresentsFromTheServerDataCache)
+{
+    const GiftMessengerServices& gifts = GiftMessengerManager::GetServices();
+    ASSERT_TRUE(gifts.userId && gifts.cachedPresents && gifts.refreshPresents && gifts.isServerFriend &&
+                gifts.isSocialServiceAvailable);
+    // Without a cache the player is no one there, and a refresh says it failed.
+    EXPECT_EQ(gifts.userId(), "");
+    int refreshed = -1;
+    gifts.refreshPresents([&refreshed](bool ok) { refreshed = ok ? 1 : 0; });
+    EXPECT_EQ(refreshed, 0);
+    EXPECT_FALSE(gifts.isServerFriend("u2"));
+
+    ServerDataManager::GetInstance()->setUserID("u1");
+    EXPECT_EQ(gifts.userId(), "u1");
+    EXPECT_TRUE(gifts.cachedPresents().empty());
+    EXPECT_FALSE(gifts.isServerFriend("u2")) << "no friend list came yet";
+    ServerDataManager::Destroy();
 }
 
 } // namespace

@@ -310,6 +310,21 @@ std::string RouteDriver::sceneName(const engine::Scene* scene)
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+namespace {
+
+std::function<std::string(const std::string&)>& saveTextFilter()
+{
+    static std::function<std::string(const std::string&)> filter;
+    return filter;
+}
+
+} // namespace
+
+void RouteDriver::setSaveTextFilter(std::function<std::string(const std::string&)> filter)
+{
+    saveTextFilter() = std::move(filter);
+}
+
 std::string RouteDriver::stateLine()
 {
     std::ostringstream line;
@@ -342,7 +357,7 @@ std::string RouteDriver::stateLine()
             line << ' ' << resource << ':' << quantity;
     }
     char hash[17];
-    const std::string saved = profile->BuildSaveText();
+    const std::string saved = saveTextFilter() ? saveTextFilter()(profile->BuildSaveText()) : profile->BuildSaveText();
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(saved)));
     if (const char* dump = std::getenv("KV2_ROUTE_DUMP"))
         std::ofstream(std::string(dump) + "/" + hash + ".json") << saved;

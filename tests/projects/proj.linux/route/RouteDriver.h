@@ -87,6 +87,9 @@ public:
     // The game's state in one line: scene, popups, level, currencies, village stock and a hash
     // of the profile's save text.
     static std::string stateLine();
+    // What the state line's hash leaves out of the profile's save text: what a server draws
+    // anew at each start. Unset: the text as it is.
+    static void setSaveTextFilter(std::function<std::string(const std::string&)> filter);
     static std::string sceneName(const engine::Scene* scene);
 
 private:

@@ -4,6 +4,15 @@
 #include "Almanac/AchievementDescriptionTab.h"
 #include "Almanac/AchievementsTab.h"
 #include "Almanac/Almanac.h"
+#include "Almanac/ChooseNewRoyalQuestPopup.h"
+#include "Almanac/LeaderboardPopup.h"
+#include "Almanac/LeaderboardTab.h"
+#include "Almanac/RoyalQuestCellSmall.h"
+#include "Almanac/RoyalQuestsTab.h"
+#include "Online/ServerDataManager.h"
+#include "Online/ServerManager.h"
+#include "Progress/ActionConductor.h"
+#include "Progress/GiftMessengerManager.h"
 #include "Almanac/EntityTableCell.h"
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
@@ -101,6 +110,7 @@
 #include "Popups/PaintPopup.h"
 #include "Popups/ColorTableCell.h"
 #include "Shop/InAppsPopup.h"
+#include "Shop/LoginToFacebookPopup.h"
 #include "Shop/SpecialOfferPopup.h"
 #include "Shop/InAppsTab.h"
 #include "Shop/InAppTableCell.h"
@@ -121,6 +131,7 @@
 #include "scene/MenuItemLabel.h"
 
 #include "support/EndMark.h"
+#include "support/GameServer.h"
 #include "support/TempDir.h"
 
 #include "Config/ChallengeDefinition.h"
@@ -140,6 +151,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -3015,6 +3027,412 @@ TEST(RouteTest, TheVillageTheTaxesHeraldLeavesIsDestroyedAsTheMapComesIn)
     steps.erase(claimed + 1, steps.end());
     EXPECT_EQ(playWatchingScenes(kNextNoon, data, std::move(steps)), "MainMenuScene -> VillageScene: destroyed\n"
                                                                      "VillageScene -> KingdomScene: destroyed\n");
+}
+
+// ---- The social book: friends of the local game server, a present each way, a royal quest ----
+
+// Two friends of the player on the local game server, each with a kingdom record, as the
+// player's games service knows them.
+struct ServerFriend
+{
+    std::string player; // the games service's id
+    std::string name;
+    int score = 0;
+    testsupport::GameServer::Login login;
+};
+
+const std::vector<std::string> kServerHeaders = {"kv2version:v. 2.0 (15)", "kv2platform:iOS"};
+
+std::vector<std::string> withSession(const testsupport::GameServer::Login& login)
+{
+    std::vector<std::string> headers = kServerHeaders;
+    headers.push_back(login.header());
+    return headers;
+}
+
+// Logs the friends in and posts their kingdoms; false when the server refused any of it.
+bool addServerFriends(const testsupport::GameServer& server, std::vector<ServerFriend>& friends)
+{
+    for (ServerFriend& one : friends)
+    {
+        one.login = server.logIn(one.player);
+        if (one.login.userId.empty())
+            return false;
+        const std::string record = "{\"KingdomData\": {\"UserID\": \"" + one.login.userId + "\", \"Name\": \"" + one.name +
+                                   "\", \"IsMale\": false, \"Score\": " + std::to_string(one.score) +
+                                   ", \"Level\": 4, \"KingdomLevel\": 1, \"KingdomName\": \"" + one.name +
+                                   "'s land\", \"CrestDescription\": [\"#aa3322\", \"crest_01\", \"#2233aa\"]}}";
+        if (server.fetch("POST", "/v1/kingdom", record, nullptr, withSession(one.login)) != 200)
+            return false;
+    }
+    return true;
+}
+
+// The leaderboard book once its show is over and it takes touches.
+LeaderboardPopup* openLeaderboard()
+{
+    auto* book = topPopupOf<LeaderboardPopup>();
+    return book != nullptr && book->getNumberOfRunningActions() == 0 && book->GetTabButton(0) != nullptr &&
+                   book->GetTabButton(0)->mbTouchEnabled
+               ? book
+               : nullptr;
+}
+
+LeaderboardTab* friendsPage()
+{
+    LeaderboardPopup* book = openLeaderboard();
+    return book != nullptr ? dynamic_cast<LeaderboardTab*>(book->GetPage()) : nullptr;
+}
+
+// The page's rows as the player reads them, by score: the server's order follows its ids.
+std::string leaderboardNote()
+{
+    LeaderboardTab* page = friendsPage();
+    if (page == nullptr)
+        return "no page";
+    std::vector<std::pair<int, std::string>> rows;
+    for (const ServerKingdomData& record : page->GetRecords())
+        rows.emplace_back(-record.Score, record.Name + " " + std::to_string(record.Score));
+    std::sort(rows.begin(), rows.end());
+    std::string note = "rows";
+    for (const auto& row : rows)
+        note += " " + row.second;
+    return note;
+}
+
+// The present button of the friend's row, once it offers what is asked.
+engine::Node* presentButton(const std::string& friendId, bool receiving)
+{
+    LeaderboardTab* page = friendsPage();
+    KVButton* button = page != nullptr ? page->GetPresentButton(friendId) : nullptr;
+    return button != nullptr && button->isEnabled() && page->OffersReceiving(friendId) == receiving &&
+                   RouteDriver::isShown(button)
+               ? button
+               : nullptr;
+}
+
+// Every tool the player holds.
+int toolStock()
+{
+    const Profile* profile = Profile::GetInstance();
+    int total = 0;
+    if (profile != nullptr)
+        for (int tool : profile->Tools)
+            total += profile->GetToolCount(tool);
+    return total;
+}
+
+// The server's user ids stand for no one a player sees: each start draws new ones.
+std::string withoutServerIds(const std::string& text)
+{
+    static const std::regex ids("\"[0-9a-f]{24}\"");
+    return std::regex_replace(text, ids, "\"<server user>\"");
+}
+
+RoyalQuestsTab* royalQuestsPage()
+{
+    LeaderboardPopup* book = openLeaderboard();
+    return book != nullptr ? dynamic_cast<RoyalQuestsTab*>(book->GetPage()) : nullptr;
+}
+
+// The player's own quest among those the page lists, or null.
+const ServerQuestData* ownQuest()
+{
+    const ChallengeManager* challenges = ChallengeManager::GetInstance();
+    const std::vector<ServerQuestData>* quests = challenges != nullptr ? challenges->GetVisibleQuests() : nullptr;
+    if (quests == nullptr)
+        return nullptr;
+    for (const ServerQuestData& quest : *quests)
+        if (quest.GetOwnerUserID() == challenges->GetRoyalQuestsUserID())
+            return &quest;
+    return nullptr;
+}
+
+// The book's royal quests tab: the day's start offered, the new quest popup's first quest
+// started on the server and paid for, and the quest listed as the player's.
+std::vector<Step> royalQuestStarted()
+{
+    static int runesBefore = -1;
+    Step started = step("new royal quest, the content's first started", []() -> engine::Node* {
+        auto* choice = topPopupOf<ChooseNewRoyalQuestPopup>();
+        if (choice == nullptr || choice->getNumberOfRunningActions() > 0 || choice->GetQuestCells().empty())
+            return nullptr;
+        // The offered quests come in a shuffled order: the player takes the first of the content's.
+        RoyalQuestCellSmall* first = *std::min_element(
+            choice->GetQuestCells().begin(), choice->GetQuestCells().end(),
+            [](const RoyalQuestCellSmall* a, const RoyalQuestCellSmall* b) { return a->GetQuest()->miId < b->GetQuest()->miId; });
+        KVButton* start = first->GetStartButton();
+        return start != nullptr && first->GetMenu() != nullptr && first->GetMenu()->isEnabled() && start->isEnabled() &&
+                       RouteDriver::isShown(start)
+                   ? start
+                   : nullptr;
+    });
+    started.act = [](engine::Node* start) {
+        runesBefore = runes();
+        RouteDriver::tap(start);
+    };
+    // The server's yes closes the choice and takes the price.
+    Step paid = step("royal quests, the quest started and paid for", []() -> engine::Node* {
+        return topPopupOf<ChooseNewRoyalQuestPopup>() == nullptr && runes() < runesBefore ? royalQuestsPage() : nullptr;
+    }, nothing, 1800);
+    paid.note = [] { return "runes " + std::to_string(runesBefore) + " then " + std::to_string(runes()); };
+    // The tab asks the server for the quests each time it opens.
+    Step closed = step("royal quests, closed to see the new quest", [] {
+        LeaderboardPopup* book = openLeaderboard();
+        return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
+    });
+    Step again = villageStep("village, the royal quests again");
+    again.act = [](engine::Node*) {
+        if (DebugMenu* debug = DebugMenu::GetInstance())
+            debug->socialShowLeaderboards();
+    };
+    Step listed = step("royal quests, the player's quest listed", []() -> engine::Node* {
+        return ownQuest() != nullptr ? royalQuestsPage() : nullptr;
+    }, nothing, 1800);
+    listed.note = [] {
+        const ServerQuestData* quest = ownQuest();
+        return "quest " + std::to_string(quest != nullptr ? quest->QuestDefinitionID : -1) + " state " +
+               std::to_string(quest != nullptr ? quest->QuestState : -1);
+    };
+    return {
+        step("leaderboard, the royal quests tab",
+             []() -> engine::Node* {
+                 LeaderboardPopup* book = openLeaderboard();
+                 return book != nullptr && book->GetCurrentTab() == LeaderboardPopup::kLeaderboardsTab
+                            ? book->GetTabButton(LeaderboardPopup::kRoyalQuestsTab)
+                            : nullptr;
+             }),
+        step("royal quests, a new quest",
+             []() -> engine::Node* {
+                 RoyalQuestsTab* page = royalQuestsPage();
+                 engine::Node* offer = page != nullptr && page->GetOffer() == RoyalQuestsTab::Offer::kStart
+                                           ? page->GetOfferButton()
+                                           : nullptr;
+                 return offer != nullptr && RouteDriver::isShown(offer) ? offer : nullptr;
+             }),
+        started,
+        paid,
+        closed,
+        again,
+        listed,
+    };
+}
+
+// The player in village 1 after its first lessons; the friends' features opened as the
+// content's actions 70 and 69 open them; logged in to the local server through the games service; the
+// leaderboard from the debug menu's social page, listing the friends' scores from the server;
+// a present sent to the first friend, who sends one back; the book opened again, the present
+// opened and its tool counted once.
+std::vector<Step> socialStart(const testsupport::GameServer* server, const std::vector<ServerFriend>* friends)
+{
+    std::vector<Step> steps = freshStart();
+    const auto lessonsDone = std::find_if(steps.begin(), steps.end(), [](const Step& made) {
+        return made.name == "the lesson: village after the almanac";
+    });
+    steps.erase(lessonsDone + 1, steps.end());
+    const std::string friendId = (*friends)[0].login.userId;
+    steps.push_back(villageStep("village, the friends' features opened"));
+    steps.back().act = [](engine::Node*) {
+        // The leaderboards' switch, and the first group of royal quests offered.
+        ActionConductor::GetInstance()->RunAction(70, nullptr, 1.0f, 0.0f);
+        ActionConductor::GetInstance()->RunAction(69, nullptr, 1.0f, 1.0f);
+    };
+    Step loggedIn = villageStep("village, logged in to the game server");
+    loggedIn.find = []() -> engine::Node* {
+        ServerManager* client = ServerManager::getInstance();
+        return client != nullptr && client->mbAuthenticated && ServerDataManager::HasInstance() &&
+                       !ServerDataManager::GetInstance()->getUserID().empty()
+                   ? villageScene()
+                   : nullptr;
+    };
+    loggedIn.withinFrames = 1800;
+    steps.push_back(loggedIn);
+    const auto leaderboardOpened = [](std::string name) {
+        Step made = villageStep(std::move(name));
+        made.act = [](engine::Node*) {
+            if (DebugMenu* debug = DebugMenu::GetInstance())
+                debug->socialShowLeaderboards();
+        };
+        return made;
+    };
+    steps.push_back(leaderboardOpened("village, the leaderboard from the debug menu"));
+    // Once a run the book offers the social network's log-in, and the friends' records bring
+    // the friends' lesson, in whichever order their answers come: the player reads the lesson and
+    // stays with the games service.
+    Step greeted = waiving(step("leaderboard, the friends' lesson read and the social network's log-in closed",
+                                []() -> engine::Node* {
+                                    if (engine::Node* dialog = shownDialog())
+                                        return dialog;
+                                    auto* prompt = topPopupOf<LoginToFacebookPopup>();
+                                    KVButton* close = prompt != nullptr && prompt->getNumberOfRunningActions() == 0 &&
+                                                              prompt->GetCloseMenu() != nullptr &&
+                                                              prompt->GetCloseMenu()->isEnabled()
+                                                          ? prompt->GetCloseButton()
+                                                          : nullptr;
+                                    return close != nullptr && close->isEnabled() && RouteDriver::isShown(close)
+                                               ? close
+                                               : nullptr;
+                                },
+                                {}, 1800),
+                           "contrast: LoginToFacebookPopup",
+                           "the network's log-in button keeps its white on the teal of button style 6");
+    static bool promptClosed = false;
+    greeted.act = [](engine::Node* node) {
+        promptClosed = promptClosed || (topPopupOf<LoginToFacebookPopup>() != nullptr && shownDialog() == nullptr);
+        RouteDriver::tap(node);
+    };
+    greeted.until = [] {
+        LeaderboardTab* page = friendsPage();
+        return promptClosed && shownDialog() == nullptr && page != nullptr && page->GetRecords().size() == 2;
+    };
+    greeted.maxActions = 12;
+    greeted.popupsVary = true;
+    steps.push_back(greeted);
+    Step rows = step("leaderboard, the friends' scores from the server", []() -> engine::Node* {
+        LeaderboardTab* page = friendsPage();
+        return page != nullptr && page->GetRecords().size() == 2 && shownDialog() == nullptr ? page : nullptr;
+    }, nothing, 1800);
+    rows.note = leaderboardNote;
+    steps.push_back(rows);
+    static int slotsBefore = -1;
+    Step send = step("leaderboard, a present sent to " + (*friends)[0].name,
+                     [friendId] { return presentButton(friendId, false); },
+                     [](engine::Node* button) {
+                         slotsBefore = GiftMessengerManager::GetInstance()->GetAvailableSlots();
+                         RouteDriver::tap(button);
+                     });
+    steps.push_back(send);
+    // The slot the present took comes back later: the game offers to say when.
+    steps.push_back(step("leaderboard, told when presents are ready again, yes", []() -> engine::Node* {
+        auto* question = topPopupOf<ConfirmationPopup>();
+        return question != nullptr && question->GetPopupType() == 20 && question->getNumberOfRunningActions() == 0
+                   ? question->GetYesButton()
+                   : nullptr;
+    }, {}, 1800));
+    // The present is the friend's once the server holds it; the friend answers with one.
+    Step sent = step("leaderboard, the present sent; " + (*friends)[0].name + " sends one back",
+                     []() -> engine::Node* {
+                         GiftMessengerManager* presents = GiftMessengerManager::GetInstance();
+                         return presents != nullptr && presents->GetAvailableSlots() == slotsBefore - 1 ? friendsPage()
+                                                                                                        : nullptr;
+                     },
+                     [server, friends](engine::Node*) {
+                         const ServerFriend& giver = (*friends)[0];
+                         const std::string present = "{\"Present\": {\"SenderUserID\": \"" + giver.login.userId +
+                                                     "\", \"TargetUserID\": \"" +
+                                                     ServerDataManager::GetInstance()->getUserID() +
+                                                     "\", \"AmbassadorReply\": true}}";
+                         server->fetch("POST", "/v1/user/sendpresent", present, nullptr, withSession(giver.login));
+                     },
+                     1800);
+    sent.note = [] {
+        return "slots " + std::to_string(GiftMessengerManager::GetInstance()->GetAvailableSlots()) + " of " +
+               std::to_string(slotsBefore);
+    };
+    steps.push_back(sent);
+    steps.push_back(step("leaderboard, closed", [] {
+        LeaderboardPopup* book = openLeaderboard();
+        return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
+    }));
+    steps.push_back(leaderboardOpened("village, the leaderboard again"));
+    static int toolsBefore = -1;
+    Step open = step("leaderboard, " + (*friends)[0].name + "'s present opened",
+                     [friendId] { return presentButton(friendId, true); },
+                     [](engine::Node* button) {
+                         toolsBefore = toolStock();
+                         // The present's tool is drawn as it is opened, on a frame a loaded
+                         // machine shifts: the draw starts from a seed of its own.
+                         std::srand(20261229u);
+                         RouteDriver::tap(button);
+                     },
+                     1800);
+    steps.push_back(open);
+    Step counted = step("leaderboard, the present's tool counted once", []() -> engine::Node* {
+        return toolStock() == toolsBefore + 1 ? friendsPage() : nullptr;
+    }, nothing, 600);
+    counted.note = [] { return "tools " + std::to_string(toolsBefore) + " then " + std::to_string(toolStock()); };
+    steps.push_back(counted);
+    append(steps, royalQuestStarted());
+    steps.push_back(step("royal quests, closed", [] {
+        LeaderboardPopup* book = openLeaderboard();
+        return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
+    }));
+    Step after = villageStep("village after the social book");
+    after.note = [] { return "tools " + std::to_string(toolStock()); };
+    steps.push_back(after);
+    return steps;
+}
+
+TEST(RouteTest, TheLeaderboardListsTheServersFriendsAndAPresentGoesEachWay)
+{
+    const auto started = std::chrono::steady_clock::now();
+    testsupport::GameServer server;
+    ASSERT_TRUE(server.isRunning());
+    std::vector<ServerFriend> friends = {{"G:2001", "Bea", 420, {}}, {"G:2002", "Cid", 310, {}}};
+    ASSERT_TRUE(addServerFriends(server, friends));
+    server.pointSettingsAtIt();
+    ::setenv("KV2_GAMEKIT_KEY", testsupport::kGameKitKey, 1);
+    ::setenv("KV2_GAMECENTER_KEY", testsupport::kGameCenterKey, 1);
+    ::setenv("KV2_GAMECENTER_VECTOR", testsupport::kGameCenterVector, 1);
+
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    std::ofstream(data + "/GameCenter.json")
+        << R"({"playerID": "G:1001", "alias": "Ada", "signIn": "signedIn", "friends": ["G:2001", "G:2002"]})";
+    const std::string pictures = galleryFolder("social");
+    RouteDriver::setSaveTextFilter(withoutServerIds);
+    const AppRun run = runApplication(data, pictures, socialStart(&server, &friends), true);
+    RouteDriver::setSaveTextFilter(nullptr);
+    for (const char* name : {"KV2_SERVER_URL", "KV2_CA_FILE", "KV2_GAMEKIT_KEY", "KV2_GAMECENTER_KEY", "KV2_GAMECENTER_VECTOR"})
+        ::unsetenv(name);
+    EXPECT_EQ(run.status, 0) << run.transcript;
+    for (const std::string& problem : problems(run.transcript))
+        ADD_FAILURE() << problem;
+
+    // The server holds the player's present to the first friend.
+    std::string body;
+    ASSERT_EQ(server.fetch("POST", "/v1/user/getpresents",
+                           "{\"UserData\": {\"UserID\": \"" + friends[0].login.userId + "\"}}", &body,
+                           withSession(friends[0].login)),
+              200);
+    EXPECT_NE(body.find("\"TargetUserID\": \"" + friends[0].login.userId + "\""), std::string::npos) << body;
+    // The quest is the player's on the server, and no friend acts for the player there.
+    const testsupport::GameServer::Login player = server.logIn("G:1001");
+    ASSERT_FALSE(player.userId.empty());
+    std::string quest;
+    ASSERT_EQ(server.fetch("POST", "/v1/quest/started-by-player", "{\"UserID\": \"" + player.userId + "\"}", &quest,
+                           withSession(player)),
+              200);
+    EXPECT_NE(quest.find("\"QuestDefinitionID\": 101"), std::string::npos) << quest;
+    std::string received;
+    ASSERT_EQ(server.fetch("POST", "/v1/user/getpresents", "{\"UserData\": {\"UserID\": \"" + player.userId + "\"}}",
+                           &received, withSession(player)),
+              200);
+    EXPECT_NE(received.find("\"Presents\": []"), std::string::npos) << "the friend's present was opened: " << received;
+    EXPECT_EQ(server.fetch("POST", "/v1/quest/started-by-player", "{\"UserID\": \"" + player.userId + "\"}", nullptr,
+                           withSession(friends[0].login)),
+              403);
+    EXPECT_EQ(server.fetch("POST", "/v1/user/sendpresent",
+                           "{\"Present\": {\"SenderUserID\": \"" + player.userId + "\", \"TargetUserID\": \"" +
+                               friends[1].login.userId + "\"}}",
+                           nullptr, withSession(friends[0].login)),
+              403);
+
+    const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-online-transcript.txt";
+    if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
+        std::ofstream(expectedPath) << run.transcript;
+    else
+    {
+        const std::string difference = firstDifference(testsupport::readFile(expectedPath), run.transcript);
+        EXPECT_TRUE(difference.empty()) << "the social book played differently from " << expectedPath << " at "
+                                        << difference << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
+                                        << run.transcript;
+    }
+    std::printf("the social route took %lld s\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                           std::chrono::steady_clock::now() - started)
+                                           .count()));
 }
 
 } // namespace
