@@ -217,8 +217,6 @@ Step step(std::string name, std::function<engine::Node*()> find, std::function<v
         {"contrast: AchievementDoneNotification",
          "an achievement banner sliding in: past the top edge there is nothing behind its words to read"},
         {"overlap: AchievementDoneNotification", "an achievement banner sliding in over what it will cover"},
-        {"cut: BottomBarButtonSprite",
-         "the almanac button's pulsation, when the almanac has news, swells it a few points past the left edge"},
         {"cut: ExperienceDrop", "an experience drop flying off to the bar"},
         {"overlap: ExperienceDrop", "experience drops float up and fly across the screen to the bar"},
     };
