@@ -313,6 +313,8 @@ Step boardPlay(std::string name)
         1800);
     made.steadyFrames = 5;
     made.until = [] { return topPopupOf<BoardFinishedPopup>() != nullptr; };
+    made.waived["contrast: BoardFinishedPopup"] =
+        "the board-finished popup springs in while the last chain's experience drops still fly across it";
     return made;
 }
 
