@@ -271,7 +271,11 @@ bool BoardScene::init(int boardMode, GameRuleset* ruleset, VillageDefinition* vi
         {
             const float scale = std::min(1.0f, (barY - 2.0f * kBoardMargin) / grid);
             mpBoard->setScale(scale);
-            mpBoard->setPosition(centreX - scale * board.width / 2.0f, (barY - scale * grid) / 2.0f);
+            // The board shrinks about its centre: its corner is put where the shrunk grid's
+            // corner must land, less the shift the scaling gives it.
+            mpBoard->setPosition(engine::Vec2::ZERO);
+            const engine::Vec2 shift = mpBoard->convertToWorldSpace(engine::Vec2::ZERO);
+            mpBoard->setPosition(engine::Vec2(centreX - scale * board.width / 2.0f, (barY - scale * grid) / 2.0f) - shift);
         }
         addChild(mpBoard, kBoardZOrder);
     }

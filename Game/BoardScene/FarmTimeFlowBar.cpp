@@ -243,19 +243,28 @@ engine::Sprite* FarmTimeFlowBar::RenderSegment(int season, float from, int width
     engine::Node* strip = engine::Node::create();
     strip->setContentSize(engine::Size(static_cast<float>(width), kHeight));
     strip->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
-    // The picture lies from the strip's origin; one narrower than the strip repeats along it, so
-    // that no segment is left blank.
+    // A picture as wide as the strip lies from the strip's origin. A narrower one is a single
+    // cell: the segment repeats it a whole number of times, a little wider or narrower to fill
+    // it, so that no cell is cut at a season's end or half hidden under the calendar.
     if (engine::Sprite* first = sprite(name))
     {
         const float pictureWidth = first->getContentSize().width;
-        if (pictureWidth >= 1.0f)
+        if (pictureWidth >= mfUsableWidth)
         {
-            int copy = static_cast<int>(std::floor(from / pictureWidth));
-            for (engine::Sprite* picture = first; static_cast<float>(copy) * pictureWidth < from + width;
-                 ++copy, picture = sprite(name))
+            first->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
+            first->setPosition(-from, 0.0f);
+            strip->addChild(first);
+        }
+        else if (pictureWidth >= 1.0f)
+        {
+            const int cells = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) / pictureWidth)));
+            const float cellWidth = static_cast<float>(width) / static_cast<float>(cells);
+            engine::Sprite* picture = first;
+            for (int cell = 0; cell < cells && picture != nullptr; ++cell, picture = sprite(name))
             {
                 picture->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
-                picture->setPosition(static_cast<float>(copy) * pictureWidth - from, 0.0f);
+                picture->setScaleX(cellWidth / pictureWidth);
+                picture->setPosition(static_cast<float>(cell) * cellWidth, 0.0f);
                 strip->addChild(picture);
             }
         }

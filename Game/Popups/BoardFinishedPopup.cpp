@@ -65,6 +65,8 @@ constexpr float kStarTurnSeconds = 4.0f;
 constexpr float kParticleInterval = 0.5f;
 constexpr float kParticleSpread = 0.4f;
 constexpr int kContentZ = 2;
+// Where the title ribbon hung before it sat on the header strip, below the frame's top.
+constexpr float kLowRibbonTop = 70.0f;
 const engine::Color3B kBrown(99, 63, 39);
 const engine::Color3B kCaptionBrown(97, 62, 34);
 // Deeper than the usual amount orange, which reads at under 2 : 1 on the cream panel.
@@ -152,7 +154,8 @@ bool BoardFinishedPopup::init(GameRuleset* ruleset, int finishCount, bool newHig
 
     CreateScoreLine(y + 85 + captionHeight - 75);
 
-    const float height = y + 85 + captionHeight + mpPiecesLabel->getContentSize().height + kGap + 54;
+    const float height = y + 85 + captionHeight + mpPiecesLabel->getContentSize().height + kGap + 54 -
+                         popuphelpers::RibbonRise(kLowRibbonTop - kFrameBorder);
     const engine::Size frameSize(kFrameWidth, height + 2 * kFrameBorder);
     mpFrame = KVScale9Node::create("popup_01.png", "popup_02.png", "popup_03.png", frameSize);
     if (mpFrame == nullptr)
@@ -170,12 +173,13 @@ bool BoardFinishedPopup::init(GameRuleset* ruleset, int finishCount, bool newHig
 
     if (mbNewHighScore)
     {
-        const float titleBar = mpBackground->GetTopRow() != nullptr ? mpBackground->GetTopRow()->getContentSize().height : 0;
         engine::Sprite* plate = engine::Sprite::createWithSpriteFrameName("store_ico_bg.png");
         engine::Sprite* influence = engine::Sprite::createWithSpriteFrameName("gui_influence.png");
         if (plate != nullptr)
         {
-            plate->setPosition(kInnerWidth / 2, height - titleBar + 14);
+            // A tab behind the ribbon, its crown standing clear above it.
+            const float crown = influence != nullptr ? influence->getContentSize().height : 0;
+            plate->setPosition(kInnerWidth / 2, popuphelpers::CrownPlateY(height, 24, crown));
             if (influence != nullptr)
             {
                 influence->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2 + 24);
@@ -450,8 +454,12 @@ void BoardFinishedPopup::ShowPopup(float duration)
     mpRibbon = engine::Sprite::createWithSpriteFrameName("ribbon.png");
     if (mpRibbon != nullptr)
     {
-        mpRibbon->setAnchorPoint(engine::Vec2(0.5f, 1));
-        mpRibbon->setPosition(frame.width / 2, frame.height - 70);
+        // On the header strip, which would otherwise stand empty above it.
+        if (!popuphelpers::PutRibbonOnHeader(mpRibbon, mpBackground))
+        {
+            mpRibbon->setAnchorPoint(engine::Vec2(0.5f, 1));
+            mpRibbon->setPosition(frame.width / 2, frame.height - kLowRibbonTop);
+        }
         mpFrame->addChild(mpRibbon, 5);
     }
 
@@ -478,7 +486,7 @@ void BoardFinishedPopup::ShowPopup(float duration)
     }
     else
     {
-        mpTitleLabel->setPosition(frame.width / 2, frame.height - 70);
+        mpTitleLabel->setPosition(frame.width / 2, frame.height - kLowRibbonTop);
         mpFrame->addChild(mpTitleLabel, 5);
     }
 }

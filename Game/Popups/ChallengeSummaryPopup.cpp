@@ -35,6 +35,8 @@ constexpr int kChallengeTypeWithIcon = 25;
 constexpr float kPanelWidth = 416.0f;
 constexpr float kPanelHeight = 450.0f;
 constexpr float kPanelInset = 14.0f;
+// Where the title ribbon hung before it sat on the header strip, below the panel's top.
+constexpr float kLowRibbonTop = 70.0f;
 constexpr float kInitialScale = 0.078f;
 constexpr float kParticleInterval = 0.5f;
 constexpr float kParticleSpread = 0.4f;
@@ -101,7 +103,8 @@ bool ChallengeSummaryPopup::init(ChallengeDefinition* challenge, bool royalQuest
     miProgress = royalQuest ? (challenges != nullptr ? challenges->GetRoyalQuestUserProgress() : 0) : challenge->miProgress;
     miResult = ComputeResult(mbIsRoyalQuest, miProgress, miGoal);
 
-    const engine::Size panelSize(kPanelWidth, kPanelHeight);
+    // The ribbon lies on the header strip: the room kept under the strip for it goes.
+    const engine::Size panelSize(kPanelWidth, kPanelHeight - popuphelpers::RibbonRise(kLowRibbonTop - kPanelInset));
     mpPanel = KVScale9Node::create("popup_01.png", "popup_02.png", "popup_03.png", panelSize);
     if (mpPanel == nullptr)
         return false;
@@ -111,7 +114,7 @@ bool ChallengeSummaryPopup::init(ChallengeDefinition* challenge, bool royalQuest
     mpPanel->setScale(kInitialScale);
     addChild(mpPanel, 2);
 
-    const engine::Size backgroundSize(kPanelWidth - 2 * kPanelInset, kPanelHeight - 2 * kPanelInset);
+    const engine::Size backgroundSize(kPanelWidth - 2 * kPanelInset, panelSize.height - 2 * kPanelInset);
     mpBackground = KVGUIBackground::create(backgroundSize, true);
     if (mpBackground == nullptr)
         return false;
@@ -158,11 +161,13 @@ bool ChallengeSummaryPopup::init(ChallengeDefinition* challenge, bool royalQuest
 
     if (miResult == 100)
     {
-        const float titleBar = mpBackground->GetTopRow() != nullptr ? mpBackground->GetTopRow()->getContentSize().height : 0;
         if (engine::Sprite* plate = engine::Sprite::createWithSpriteFrameName("store_ico_bg.png"))
         {
-            plate->setPosition(backgroundSize.width / 2, backgroundSize.height - titleBar + 14);
-            if (engine::Sprite* influence = engine::Sprite::createWithSpriteFrameName("gui_influence.png"))
+            // A tab behind the ribbon, its crown standing clear above it.
+            engine::Sprite* influence = engine::Sprite::createWithSpriteFrameName("gui_influence.png");
+            const float crown = influence != nullptr ? influence->getContentSize().height : 0;
+            plate->setPosition(backgroundSize.width / 2, popuphelpers::CrownPlateY(backgroundSize.height, 24, crown));
+            if (influence != nullptr)
             {
                 influence->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2 + 24);
                 plate->addChild(influence);
@@ -234,8 +239,12 @@ void ChallengeSummaryPopup::ShowPopup(float)
     mpRibbon = engine::Sprite::createWithSpriteFrameName("ribbon.png");
     if (mpRibbon != nullptr)
     {
-        mpRibbon->setAnchorPoint(engine::Vec2(0.5f, 1));
-        mpRibbon->setPosition(panel.width / 2, panel.height - 70);
+        // On the header strip, which would otherwise stand empty above it.
+        if (!popuphelpers::PutRibbonOnHeader(mpRibbon, mpBackground))
+        {
+            mpRibbon->setAnchorPoint(engine::Vec2(0.5f, 1));
+            mpRibbon->setPosition(panel.width / 2, panel.height - kLowRibbonTop);
+        }
         mpPanel->addChild(mpRibbon, 5);
     }
     if (miResult != 0 && miResult != 10)
@@ -256,8 +265,7 @@ void ChallengeSummaryPopup::ShowPopup(float)
     mpResultLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     mpResultLabel->setColor(engine::Color3B(250, 241, 229));
     mpResultLabel->enableShadow(engine::Color4B(171, 72, 8, 255), engine::Size(2, -2), 0);
-    const float ribbonCentre = mpRibbon != nullptr ? mpRibbon->getPositionY() - mpRibbon->getContentSize().height / 2
-                                                   : panel.height - 70;
+    const float ribbonCentre = mpRibbon != nullptr ? mpRibbon->getBoundingBox().getMidY() : panel.height - kLowRibbonTop;
     mpResultLabel->setPosition(panel.width / 2, ribbonCentre + 4);
     mpPanel->addChild(mpResultLabel, 5);
     if (const int sound = GetResultSound(miResult); sound != 0)

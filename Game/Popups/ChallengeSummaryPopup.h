@@ -44,6 +44,8 @@ public:
     bool IsRoyalQuest() const { return mbIsRoyalQuest; }
     engine::Menu* GetMenu() const { return mpMenu; }
     KVScale9Node* GetPanel() const { return mpPanel; }
+    KVGUIBackground* GetBackground() const { return mpBackground; }
+    engine::Sprite* GetRibbon() const { return mpRibbon; }
     engine::Node* GetIcon() const { return mpIcon; }
     engine::Node* GetProgressGroup() const { return mpProgressGroup; }
     engine::Node* GetInfluencePlate() const { return mpInfluencePlate; }

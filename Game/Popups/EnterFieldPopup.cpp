@@ -75,6 +75,7 @@ constexpr int kEnterTutorial = 10;
 constexpr int kSellTutorial = 29;
 constexpr int kReturnTutorial = 50;
 constexpr int kPointerZ = INT_MAX;
+constexpr float kCalendarGap = 4.0f; // between the coin button's end and its calendar
 const engine::Color3B kTitleColour(243, 231, 217);
 const engine::Color3B kMovesColour(110, 77, 56);
 const engine::Color3B kLockedShade(195, 171, 140);
@@ -325,8 +326,16 @@ void EnterFieldPopup::CreateCalendar()
     const engine::Size size = icon != nullptr ? icon->getContentSize() * 0.48f : engine::Size(60, 60);
     mpCalendarNode->setContentSize(size);
     mpCalendarNode->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    mpCalendarNode->setPosition(mpMoneyButton->getPositionX() + mpMoneyButton->getContentSize().width / 2 + 10,
-                                mpMoneyButton->getPositionY());
+    // Beside the coin button, not over its end: the price's pill stays whole.
+    const float buttonRight = mpMoneyButton->getPositionX() + mpMoneyButton->getContentSize().width / 2;
+    mpCalendarNode->setPosition(buttonRight + kCalendarGap + size.width / 2, mpMoneyButton->getPositionY());
+    if (mpExtraMovesButton == nullptr)
+    {
+        // Alone, the button and its calendar are centred together.
+        const float shift = (kCalendarGap + size.width) / 2;
+        mpMoneyButton->setPositionX(mpMoneyButton->getPositionX() - shift);
+        mpCalendarNode->setPositionX(mpCalendarNode->getPositionX() - shift);
+    }
     addChild(mpCalendarNode, overMenu);
     if (icon != nullptr)
     {

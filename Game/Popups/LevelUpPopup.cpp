@@ -44,6 +44,7 @@ constexpr float kFrameHeight = 300.0f;
 constexpr float kFrameHeightWithOffer = 467.0f;
 constexpr float kFrameInset = 18.0f;
 constexpr float kTitleGap = 20.0f;
+constexpr float kWordGap = 8.0f;
 constexpr float kTileStep = 124.0f;
 constexpr float kParticleInterval = 0.5f;
 constexpr float kParticleSpread = 0.4f;
@@ -172,7 +173,8 @@ void LevelUpPopup::ShowPopup(float)
 
     float ribbonCentre = size.height - 38;
     mfRibbonBottom = ribbonCentre;
-    if (engine::Sprite* ribbon = engine::Sprite::createWithSpriteFrameName("ribbon.png"))
+    engine::Sprite* ribbon = engine::Sprite::createWithSpriteFrameName("ribbon.png");
+    if (ribbon != nullptr)
     {
         const float height = ribbon->getContentSize().height;
         ribbon->setPosition(size.width / 2, size.height - 38 - height / 2);
@@ -186,6 +188,15 @@ void LevelUpPopup::ShowPopup(float)
 
     mpLeftRibbonAnim = popuphelpers::RibbonEnd(this, true, 82, 6, 1);
     mpRightRibbonAnim = popuphelpers::RibbonEnd(this, false, 82, 6, 1);
+    if (ribbon != nullptr)
+    {
+        // The ends hang from the ribbon as it will stand, not as it starts its spring.
+        const engine::Vec2 springing(ribbon->getScaleX(), ribbon->getScaleY());
+        ribbon->setScale(1.0f);
+        popuphelpers::HangRibbonEnd(mpLeftRibbonAnim, ribbon, true);
+        popuphelpers::HangRibbonEnd(mpRightRibbonAnim, ribbon, false);
+        ribbon->setScale(springing.x, springing.y);
+    }
     runAction(engine::Sequence::create(engine::DelayTime::create(0.15f), call([this] { PlayRibbonAnimations(); })));
 
     BuildTitle(ribbonCentre);
@@ -314,8 +325,9 @@ void LevelUpPopup::BuildRewardBlock()
     const engine::Size popup = getContentSize();
     if (!offer)
     {
-        mpRewardBlock->setContentSize(engine::Size(m.width + n.width, std::max(m.height, n.height)));
-        amount->setPosition(m.width, 0);
+        // A word's space between the text and the amount: "Reward" and "+600" are two words.
+        mpRewardBlock->setContentSize(engine::Size(m.width + kWordGap + n.width, std::max(m.height, n.height)));
+        amount->setPosition(m.width + kWordGap, 0);
         mpRewardBlock->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         mpRewardBlock->setPosition(popup.width / 2, popup.height / 2);
     }

@@ -4,6 +4,7 @@
 #include "Foundation/MRWParticle.h"
 #include "Foundation/SamAnimNode.h"
 #include "UI/GUIHelper.h"
+#include "UI/KVGUIBackground.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"
@@ -13,6 +14,8 @@
 #include "data/FileUtils.h"
 #include "director/Director.h"
 #include "scene/Sprite.h"
+#include "scene/SpriteFrame.h"
+#include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
 #include <algorithm>
@@ -32,6 +35,14 @@ constexpr float kRibbonTailMiddle = 0.55f;
 // The ribbon end's picture leaves this much of its animation empty on each side.
 constexpr float kRibbonEndMargin = 16.0f;
 const char kCelebrationParticle[] = "Particles/challenge_01_particle.plist";
+// How far a best result's crown stands above its ribbon.
+constexpr float kCrownAboveRibbon = 4.0f;
+
+float ribbonHeight()
+{
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("ribbon.png");
+    return frame != nullptr ? frame->getOriginalSize().height : 0.0f;
+}
 
 // Uniform in [-1, 1) from the seeded rand().
 float randomSigned()
@@ -128,6 +139,36 @@ void HangRibbonEnd(SamAnim::SamAnimNode* end, const engine::Node* ribbon, bool l
     end->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     end->setPosition(x, box.getMaxY() - box.size.height * kRibbonTailMiddle);
     end->setLocalZOrder(ribbon->getLocalZOrder() - 1);
+}
+
+float RibbonRise(float lowTop)
+{
+    const float strip = KVGUIBackground::TopRowHeight(true);
+    const float ribbon = ribbonHeight();
+    if (strip <= 0 || ribbon <= 0)
+        return 0;
+    return std::max(0.0f, lowTop + ribbon / 2 - strip / 2);
+}
+
+float RibbonTopOnHeader(float height)
+{
+    return height - KVGUIBackground::TopRowHeight(true) / 2 + ribbonHeight() / 2;
+}
+
+bool PutRibbonOnHeader(engine::Sprite* ribbon, const KVGUIBackground* background)
+{
+    const KVScaleBar* strip = background != nullptr ? background->GetTopRow() : nullptr;
+    if (ribbon == nullptr || strip == nullptr)
+        return false;
+    ribbon->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    ribbon->setPosition(background->getPositionX() + background->getContentSize().width / 2,
+                        background->getPositionY() + strip->getPositionY() + strip->getContentSize().height / 2);
+    return true;
+}
+
+float CrownPlateY(float backgroundHeight, float crownLift, float crownHeight)
+{
+    return RibbonTopOnHeader(backgroundHeight) + kCrownAboveRibbon + crownHeight / 2 - crownLift;
 }
 
 void SpawnCelebrationParticle(KVPopup* popup, engine::Node* frame, float spread)

@@ -15,6 +15,7 @@ namespace SamAnim {
 class SamAnimNode;
 }
 
+class KVGUIBackground;
 class KVPopup;
 class MRWToggle;
 
@@ -40,6 +41,18 @@ SamAnim::SamAnimNode* RibbonEnd(engine::Node* frame, bool left, float below, flo
 // the height of the ribbon's short tail, its inner edge hidden under that tail and filling its
 // notch, so the end reads as the ribbon's loose end wherever the frame's side lies.
 void HangRibbonEnd(SamAnim::SamAnimNode* end, const engine::Node* ribbon, bool left);
+// A title ribbon lies on its background's header strip. These give, before the background is
+// made, how much higher it lies there than with its top `lowTop` points under the background's
+// top (the room a popup no longer needs above its content), and where its top is on the strip
+// of a background `height` high.
+float RibbonRise(float lowTop);
+float RibbonTopOnHeader(float height);
+// Centres `ribbon`, a sibling of `background`, on the background's header strip; false (the
+// ribbon left as it is) without the strip.
+bool PutRibbonOnHeader(engine::Sprite* ribbon, const KVGUIBackground* background);
+// Where a best result's plate goes on its background so that the crown on it, `crownLift` above
+// the plate's centre and `crownHeight` high, stands just above the ribbon on the header strip.
+float CrownPlateY(float backgroundHeight, float crownLift, float crownHeight);
 // A burst one z order under the popup, at the frame's centre moved by up to `spread` of the
 // window each way (seeded rand()); nothing when the particle file cannot be loaded.
 void SpawnCelebrationParticle(KVPopup* popup, engine::Node* frame, float spread);

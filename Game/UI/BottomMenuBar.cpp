@@ -72,6 +72,9 @@ constexpr float kSlideDuration = 0.4f;
 constexpr float kSlideDistance = 150.0f;
 constexpr float kSlideRate = 0.3f;
 
+// How much a pulsing button swells and shrinks, as a share of its size.
+constexpr float kPulseAmplitude = 0.1f;
+
 void postPulsation(int type, const char* name, int button)
 {
     sendEvent(new MRWEvent(name, type, new MRWEventData<int>(button)));
@@ -86,7 +89,7 @@ bool isPulsating(Node* node) { return node != nullptr && node->getActionByTag(Bo
 
 Action* createPulsation()
 {
-    Action* pulsation = CreatePulsateAction(1.0f, 0.1f, 0.8f);
+    Action* pulsation = CreatePulsateAction(1.0f, kPulseAmplitude, 0.8f);
     pulsation->setTag(BottomMenuBar::kPulsateActionTag);
     return pulsation;
 }
@@ -214,8 +217,10 @@ bool BottomMenuBar::init(KVScene* scene, VillageDefinition* village, LandDefinit
     {
         BottomBarButtonSprite* button = mvButtons[i].button;
         const float half = button->getContentSize().width / 2;
+        // The almanac pulses when it has news: it stands in by as much as it swells, so that it
+        // stays on the screen.
         if (button == mpAlmanacButton)
-            button->setPosition(half, 48.0f);
+            button->setPosition(half * (1.0f + kPulseAmplitude), 48.0f);
         else if (button == mpStoreButton)
             button->setPosition(width - half, 48.0f);
         else if (button == mpShareButton)

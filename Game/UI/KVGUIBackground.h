@@ -12,6 +12,9 @@ class KVGUIBackground : public engine::Node
 public:
     // `topStyle` picks the top row with the heading look.
     static KVGUIBackground* create(const engine::Size& size, bool topStyle);
+    // The top row's height before a background is made, for laying out round it; 0 without its
+    // pictures.
+    static float TopRowHeight(bool topStyle);
 
     KVScaleBar* GetTopRow() const { return mpTop; }
     KVScaleBar* GetMiddleRow() const { return mpMiddle; }

@@ -64,6 +64,10 @@ constexpr int kTopZOrder = 2147483647;
 const Color4B kBrown(122, 84, 56, 255);
 // Where a currency bar's amount may start: inside the bar's rounded end.
 constexpr float kAmountLeftInset = 10.0f;
+// Where the experience bonus may start, inside the bar's rounded end; and the gap between the
+// experience bar's "+" buttons and between the bonus and the fill.
+constexpr float kBonusLabelLeft = 10.0f;
+constexpr float kPlusGap = 2.0f;
 const Color4B kShadow(0, 0, 0, 102);
 const Color4B kExperienceOutline(31, 72, 112, 255);
 
@@ -364,13 +368,20 @@ void TopBar::BuildExperience()
     bar->addChild(mpExperienceText, 3);
     SwapExperienceBonus(bonus);
 
-    const float progressWidth = mpExperienceProgress->getContentSize().width;
+    // Both "+" hang from the bar's lower edge under the fill's right end, side by side, as the
+    // currencies' hang from theirs: on the fill they would cover the counter and each other.
+    const Size fillSize = mpExperienceFill->getContentSize();
+    const float fillRight = fill.x + fillSize.width / 2;
+    const float fillBottom = fill.y - fillSize.height / 2;
     mpExperiencePlus = makeButton("gui_plus.png", 0.9f, [this](engine::Ref*) { OnShopPlus(4, "top bar xp", false); });
     engine::Menu* menu = engine::Menu::create();
+    float plusLeft = fillRight;
     if (mpExperiencePlus != nullptr && menu != nullptr)
     {
-        menu->setPosition(Vec2(progressWidth / 2, 0));
-        mpExperiencePlus->setPosition(Vec2(140, 16));
+        const Size plus = mpExperiencePlus->getContentSize();
+        menu->setPosition(Vec2(0, 0));
+        mpExperiencePlus->setPosition(Vec2(fillRight - plus.width / 2, fillBottom - plus.height / 2));
+        plusLeft = fillRight - plus.width;
         menu->addChild(mpExperiencePlus, 5);
         bar->addChild(menu);
         showButton(mpExperiencePlus, inAppsUnlocked());
@@ -379,11 +390,19 @@ void TopBar::BuildExperience()
     engine::Menu* giftMenu = engine::Menu::create();
     if (mpExperienceGiftPlus != nullptr && giftMenu != nullptr)
     {
-        giftMenu->setPosition(Vec2(progressWidth, 0));
-        mpExperienceGiftPlus->setPosition(Vec2(-2, 16));
+        const Size plus = mpExperienceGiftPlus->getContentSize();
+        giftMenu->setPosition(Vec2(0, 0));
+        mpExperienceGiftPlus->setPosition(Vec2(plusLeft - kPlusGap - plus.width / 2, fillBottom - plus.height / 2));
         giftMenu->addChild(mpExperienceGiftPlus);
         bar->addChild(giftMenu, 20);
     }
+}
+
+float TopBar::BonusLabelRight() const
+{
+    if (mpExperienceFill == nullptr)
+        return 0;
+    return mpExperienceFill->getPositionX() - mpExperienceFill->getContentSize().width / 2 - kPlusGap;
 }
 
 // Puts the bonus label, or the turning star with "x2", beside the fill.
@@ -404,9 +423,12 @@ void TopBar::SwapExperienceBonus(bool active)
     mpX2Label = nullptr;
     if (!active)
     {
+        // In the room left of the fill, ending where the fill starts; shown only with a bonus.
         mpBonusLabel = makeLabel("", 3);
         mpBonusLabel->setTextColor(kBrown);
-        mpBonusLabel->setPosition(Vec2(36, fillY));
+        mpBonusLabel->setAnchorPoint(Vec2(1, 0.5f));
+        mpBonusLabel->setPosition(Vec2(BonusLabelRight(), fillY));
+        mpBonusLabel->setVisible(false);
         mpExperienceBar->addChild(mpBonusLabel, z);
         return;
     }
@@ -683,8 +705,13 @@ void TopBar::Refresh(int mask, bool animated)
         }
         if (mpBonusLabel != nullptr)
         {
-            std::snprintf(text, sizeof text, "+%i%%", static_cast<int>(player->GetExperienceBonus(true) * 100));
-            mpBonusLabel->setString(text);
+            // "+0%" tells a player nothing: the label shows a bonus there is, or nothing.
+            const int percent = static_cast<int>(player->GetExperienceBonus(true) * 100);
+            std::snprintf(text, sizeof text, "+%i%%", percent);
+            mpBonusLabel->setString(percent > 0 ? text : "");
+            mpBonusLabel->setVisible(percent > 0);
+            const float room = BonusLabelRight() - kBonusLabelLeft;
+            ScaleNodeToFit(mpBonusLabel, Size(room, mpExperienceBar->getContentSize().height));
         }
     }
     if ((mask & 0x08) != 0 && mpWorkersLabel != nullptr)

@@ -215,6 +215,8 @@ private:
     void OnExperienceGiftPlus();
     void SetShopPlusEnabled(bool coins, bool runes, bool influence);
     void SwapExperienceBonus(bool active);
+    // Where the bonus label ends: just short of the fill.
+    float BonusLabelRight() const;
     engine::Node* CreateExperienceTimerNode();
     void FadeInfluencePointer(float duration, std::uint8_t opacity);
     engine::Vec2 WorldPositionOf(engine::Node* node) const;

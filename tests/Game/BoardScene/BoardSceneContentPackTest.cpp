@@ -176,6 +176,19 @@ TEST_F(BoardSceneContentPackTest, EveryBoardOfTheFirstVillageOpensOnItsScreen)
             engine::Vec2(piece->getContentSize().width / 2, piece->getContentSize().height / 2));
         EXPECT_TRUE(isLit(support::viewPixel(mView, static_cast<int>(centre.x), static_cast<int>(centre.y))))
             << "the board";
+        // Every row between the bar and the bottom edge, the grid centred in the room beside the panel.
+        const Board* board = scene->GetBoard();
+        const Puzzle* bottomLeft = board->GetPuzzle(0, 0);
+        const Puzzle* topRight = board->GetPuzzle(board->GetColumnsCount() - 1, board->GetRowsCount() - 1);
+        ASSERT_NE(bottomLeft, nullptr);
+        ASSERT_NE(topRight, nullptr);
+        const engine::Vec2 low = bottomLeft->convertToWorldSpace(engine::Vec2::ZERO);
+        const engine::Vec2 high = topRight->convertToWorldSpace(
+            engine::Vec2(topRight->getContentSize().width, topRight->getContentSize().height));
+        EXPECT_GE(low.y, 0.0f) << "the bottom row cut";
+        EXPECT_LE(high.y, scene->GetTimeFlowBar()->getPositionY()) << "the top row under the bar";
+        const float room = (kWidth + scene->GetInventoryNode()->getContentSize().width + 4.0f) / 2.0f;
+        EXPECT_NEAR((low.x + high.x) / 2.0f, room, 1.0f);
 
         // The piece's description keeps clear of the hint under it, with the pack's own texts.
         auto* info = dynamic_cast<VillageInventoryInfoNode*>(scene->GetInventoryNode()->GetInfoNode());

@@ -261,10 +261,11 @@ TEST_F(BoardSceneTest, LayoutAtTheWidestWindow)
     const float scale = board->getScale();
     const float grid = Board::kAreaCells * Board::kCellSize;
     EXPECT_LT(scale, 1.0f);
-    EXPECT_FLOAT_EQ(board->getPositionX() + scale * boardSize.width / 2, 745.5f);
-    EXPECT_GE(board->getPositionY(), 0.0f);
+    const engine::Vec2 corner = board->convertToWorldSpace(engine::Vec2::ZERO);
+    EXPECT_FLOAT_EQ(corner.x + scale * boardSize.width / 2, 745.5f);
+    EXPECT_GE(corner.y, 0.0f);
     // Room is left above the top line for the top row's pieces.
-    EXPECT_LE(board->getPositionY() + scale * (grid + 30), barY);
+    EXPECT_LE(corner.y + scale * (grid + 30), barY);
     EXPECT_EQ(board->getLocalZOrder(), 1);
 
     ToolNotification* tool = farm->GetToolNotification();

@@ -16,7 +16,9 @@
 #include "support/DirectorView.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -105,28 +107,68 @@ TEST_F(FarmTimeFlowBarTest, SegmentsFillTheStripWithoutGapAndStartDark)
     // The first season is lit over 0.2 s; its pixels are its picture's, the others darker.
     runFor(0.25f);
     EXPECT_FLOAT_EQ(overlayAlpha(segments[0]), 0.0f);
-    // The pictures as they are, spring at the bottom, summer above it.
+    farm->setPosition(0, 0);
+    support::drawIntoView(mView, farm);
+    const testsupport::Pixel dark = support::viewPixel(mView, 178 + 12, 20);
+
+    // The pictures as they are, spring at the bottom, then summer and autumn.
     engine::Node* pictures = engine::Node::create();
-    for (const char* name : {"farm_timebar_01.png", "farm_timebar_03.png"})
+    for (const char* name : {"farm_timebar_01.png", "farm_timebar_03.png", "farm_timebar_04.png"})
     {
         engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(name);
         picture->setAnchorPoint(engine::Vec2(0, 0));
         picture->setPosition(0, pictures->getChildrenCount() * 100.0f);
         pictures->addChild(picture);
     }
+    pictures->retain();
     support::drawIntoView(mView, pictures);
-    const testsupport::Pixel spring = support::viewPixel(mView, 100 % 64, 20);
-    // The summer segment starts at 178, 50 into the third copy of its 64-wide picture.
-    const testsupport::Pixel summer = support::viewPixel(mView, 178 % 64 + 12, 120);
-    farm->setPosition(0, 0);
-    support::drawIntoView(mView, farm);
-    // Clear of the farmer at the start.
-    const testsupport::Pixel lit = support::viewPixel(mView, 100, 20);
-    const testsupport::Pixel dark = support::viewPixel(mView, 178 + 12, 20);
-    EXPECT_NEAR(lit.r, spring.r, 3);
-    EXPECT_NEAR(lit.g, spring.g, 3);
-    EXPECT_NEAR(lit.b, spring.b, 3);
+    // The summer segment's first cell starts at 178, its picture's start.
+    const testsupport::Pixel summer = support::viewPixel(mView, 12, 120);
+    // A cell's edges: its picture's first and last three columns, which a stretched cell blends.
+    std::vector<std::vector<testsupport::Pixel>> firstColumns(3), lastColumns(3);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            firstColumns[row].push_back(support::viewPixel(mView, column, row * 100 + 20));
+            lastColumns[row].push_back(support::viewPixel(mView, 63 - column, row * 100 + 20));
+        }
+    pictures->release();
     EXPECT_LT(dark.r + dark.g + dark.b, (summer.r + summer.g + summer.b) / 2);
+
+    // Whole cells: each segment, lit, begins with its picture's first columns and ends with its
+    // last, so that no cell is cut at a season's end or under the calendar. The farmer stands
+    // clear of both ends.
+    const auto among = [](const testsupport::Pixel& seen, const std::vector<testsupport::Pixel>& edge) {
+        const auto within = [&](auto channel) {
+            int low = 255, high = 0;
+            for (const testsupport::Pixel& p : edge)
+            {
+                low = std::min(low, static_cast<int>(channel(p)));
+                high = std::max(high, static_cast<int>(channel(p)));
+            }
+            return channel(seen) + 8 >= low && channel(seen) <= high + 8;
+        };
+        return within([](const testsupport::Pixel& p) { return p.r; }) &&
+               within([](const testsupport::Pixel& p) { return p.g; }) &&
+               within([](const testsupport::Pixel& p) { return p.b; });
+    };
+    struct Lit
+    {
+        int moves;
+        int season;
+    };
+    const Lit lit[] = {{4, 1}, {10, 3}, {20, 4}};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        farm->Reset(lit[i].moves, 24, 0, 0, 0, 4, {8, 12, 4}, {1, 3, 4}, lit[i].season);
+        runFor(0.25f);
+        support::drawIntoView(mView, farm);
+        const int from = static_cast<int>(x[i]);
+        const int to = static_cast<int>(x[i] + width[i]);
+        EXPECT_TRUE(among(support::viewPixel(mView, from + 1, 20), firstColumns[i])) << "its first cell starts whole";
+        EXPECT_TRUE(among(support::viewPixel(mView, to - 2, 20), lastColumns[i])) << "its last cell ends whole";
+    }
 }
 
 TEST_F(FarmTimeFlowBarTest, SeasonsChangeAsMovesAreSpentAndGivenBack)

@@ -263,6 +263,31 @@ TEST_F(BoardFinishedPopupTest, ExperienceLineOnlyUnderRulesThatGiveExperience)
     EXPECT_NEAR(popup->GetPiecesLabel()->getBoundingBox().getMinX(), 187, 0.01);
 }
 
+// The title's ribbon lies on the header strip, the score line clear below it; a best result's
+// crown stands above the ribbon. All in the frame's space.
+void expectTitleOnItsStrip(BoardFinishedPopup* popup)
+{
+    ASSERT_NE(popup->GetRibbon(), nullptr);
+    const KVScaleBar* strip = popup->GetBackground()->GetTopRow();
+    ASSERT_NE(strip, nullptr);
+    const engine::Rect ribbon = popup->GetRibbon()->getBoundingBox();
+    const float stripMiddle =
+        popup->GetBackground()->getPositionY() + strip->getPositionY() + strip->getContentSize().height / 2;
+    EXPECT_FLOAT_EQ(ribbon.getMidY(), stripMiddle);
+    engine::Label* score = popup->GetPiecesLabel();
+    const float scoreTop = popup->GetBackground()->getPositionY() + score->getBoundingBox().getMaxY();
+    EXPECT_LE(scoreTop, ribbon.getMinY());
+    EXPECT_GE(scoreTop, ribbon.getMinY() - 40) << "no empty room between the ribbon and the score";
+    if (engine::Node* badge = popup->GetBadge())
+    {
+        ASSERT_FALSE(badge->getChildren().empty());
+        const engine::Node* crown = badge->getChildren().at(0);
+        const float crownBottom =
+            popup->GetBackground()->getPositionY() + badge->getBoundingBox().getMinY() + crown->getBoundingBox().getMinY();
+        EXPECT_GE(crownBottom, ribbon.getMaxY()) << "the crown above the ribbon";
+    }
+}
+
 TEST_F(BoardFinishedPopupTest, ANewBestResultIsCelebrated)
 {
     BoardScene* scene = board(2);
@@ -281,6 +306,7 @@ TEST_F(BoardFinishedPopupTest, ANewBestResultIsCelebrated)
     EXPECT_EQ(text(popup->GetTitleLabel()), "The mine is closed");
     EXPECT_EQ(popup->GetBadge(), nullptr);
     EXPECT_EQ(popup->GetLeftRibbonAnim(), nullptr);
+    expectTitleOnItsStrip(popup);
     EXPECT_FALSE(scene->AreNotificationsAllowed()) << "banners wait while it is open";
     EXPECT_TRUE(scene->IsShadowOverlayVisible());
     EXPECT_EQ(burstsWithin(popup, 1.0f), 0);
@@ -314,6 +340,7 @@ TEST_F(BoardFinishedPopupTest, ANewBestResultIsCelebrated)
     for (const engine::Rect& end : {left, right})
         EXPECT_TRUE(end.getMidY() < ribbon.getMaxY() && end.getMidY() > ribbon.getMinY());
     EXPECT_LT(popup->GetLeftRibbonAnim()->getLocalZOrder(), popup->GetRibbon()->getLocalZOrder());
+    expectTitleOnItsStrip(popup);
     // Bursts every half second, within 0.4 of the window around the frame's centre.
     EXPECT_GE(burstsWithin(popup, 1.0f), 2);
     const engine::Vec2 centre = popup->GetFrame()->convertToWorldSpace(

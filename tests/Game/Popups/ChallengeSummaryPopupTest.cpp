@@ -14,7 +14,9 @@
 #include "Progress/Profile.h"
 #include "Progress/RoyalQuestsManager.h"
 #include "Rules/GameRuleset.h"
+#include "UI/KVGUIBackground.h"
 #include "UI/KVScale9Node.h"
+#include "UI/KVScaleBar.h"
 #include "Village/VillageScene.h"
 
 #include "director/Director.h"
@@ -28,6 +30,7 @@
 
 #include "support/RoyalQuestHelpers.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -158,6 +161,25 @@ TEST_F(ChallengeSummaryPopupTest, AFullRoyalResultCelebratesWithoutTheOpenedEven
     ASSERT_NE(popup->GetLeftRibbonAnim(), nullptr);
     EXPECT_EQ(popup->GetLeftRibbonAnim()->GetCurrentSectionName(), "01");
     EXPECT_NE(popup->GetRightRibbonAnim(), nullptr);
+    // The ribbon and its text on the header strip, the crown on its tab above the ribbon, the
+    // first line of the body close under it. All in the panel's space.
+    ASSERT_NE(popup->GetRibbon(), nullptr);
+    const KVScaleBar* strip = popup->GetBackground()->GetTopRow();
+    ASSERT_NE(strip, nullptr);
+    const float inset = popup->GetBackground()->getPositionY();
+    const engine::Rect ribbon = popup->GetRibbon()->getBoundingBox();
+    EXPECT_FLOAT_EQ(ribbon.getMidY(), inset + strip->getPositionY() + strip->getContentSize().height / 2);
+    EXPECT_FLOAT_EQ(popup->GetResultLabel()->getPositionY(), ribbon.getMidY() + 4);
+    const engine::Node* plate = popup->GetInfluencePlate();
+    ASSERT_FALSE(plate->getChildren().empty());
+    EXPECT_GE(inset + plate->getBoundingBox().getMinY() + plate->getChildren().at(0)->getBoundingBox().getMinY(),
+              ribbon.getMaxY());
+    float bodyTop = 0;
+    for (engine::Node* child : popup->GetBackground()->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child))
+            bodyTop = std::max(bodyTop, inset + label->getBoundingBox().getMaxY());
+    EXPECT_LE(bodyTop, ribbon.getMinY());
+    EXPECT_GE(bodyTop, ribbon.getMinY() - 60) << "no empty room under the ribbon";
     // Without a target the plate shows the generic pieces picture.
     ASSERT_NE(popup->GetIcon(), nullptr);
     EXPECT_TRUE(static_cast<engine::Sprite*>(popup->GetIcon())->getTextureRect().equals(

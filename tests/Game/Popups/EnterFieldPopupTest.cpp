@@ -98,8 +98,16 @@ TEST_F(EnterFieldPopupTest, TheExtraMovesOfferFollowsTheVillageAndTheTool)
     EXPECT_EQ(alone->GetBadgeSprite(), nullptr);
     EXPECT_EQ(alone->GetSackSprite(), nullptr);
     EXPECT_EQ(alone->GetToolCounter(), nullptr);
-    EXPECT_FLOAT_EQ(alone->GetMoneyButton()->getPositionX(), (681.0f - 5) / 2);
     EXPECT_FLOAT_EQ(alone->GetMoneyButton()->getPositionY(), alone->GetMoneyButton()->getContentSize().height / 2 + 50);
+    // The coin button and its calendar side by side, not over each other, centred together.
+    const auto besideTheCalendar = [](EnterFieldPopup* popup) {
+        const engine::Rect button = popup->GetMoneyButton()->getBoundingBox();
+        const engine::Rect calendar = popup->GetCalendarNode()->getBoundingBox();
+        EXPECT_GE(calendar.getMinX(), button.getMaxX());
+        EXPECT_FLOAT_EQ(calendar.getMidY(), button.getMidY());
+        return (button.getMinX() + calendar.getMaxX()) / 2;
+    };
+    EXPECT_FLOAT_EQ(besideTheCalendar(alone), (681.0f - 5) / 2);
     scene->CloseAllPopups();
     runFor(0.3f);
 
@@ -114,6 +122,7 @@ TEST_F(EnterFieldPopupTest, TheExtraMovesOfferFollowsTheVillageAndTheTool)
     EXPECT_EQ(runes->GetToolCounter(), nullptr);
     EXPECT_FLOAT_EQ(runes->GetExtraMovesButton()->getPositionX(), 287);
     EXPECT_FLOAT_EQ(runes->GetMoneyButton()->getPositionX(), runes->GetMoneyButton()->getContentSize().width / 2 + 380);
+    besideTheCalendar(runes);
     scene->CloseAllPopups();
     runFor(0.3f);
 

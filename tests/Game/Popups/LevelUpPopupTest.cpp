@@ -142,6 +142,21 @@ TEST_F(LevelUpPopupTest, WithoutEveryVillageDoneItOnlyShowsTheRewardAndContinueI
     EXPECT_EQ(popup->GetRewardAmountLabel()->getString(), "+100");
     EXPECT_NE(popup->GetRewardIcon(), nullptr);
     EXPECT_FALSE(mpScene->AreNotificationsAllowed());
+    // Two words, not "Reward+100".
+    const engine::Node* amount = popup->GetRewardAmountLabel()->getParent();
+    EXPECT_GE(amount->getPositionX(), popup->GetRewardTextLabel()->getBoundingBox().getMaxX() + 4);
+    // The ribbon's loose ends hang from the ribbon's own ends, at its height.
+    runFor(0.5f);
+    const engine::Node* left = popup->GetLeftRibbonAnim();
+    ASSERT_NE(left, nullptr);
+    const engine::Node* ribbon = nullptr;
+    for (engine::Node* child : popup->getChildren())
+        if (child->getLocalZOrder() == 5 && dynamic_cast<engine::Sprite*>(child) != nullptr)
+            ribbon = child;
+    ASSERT_NE(ribbon, nullptr);
+    const engine::Rect box = ribbon->getBoundingBox();
+    EXPECT_TRUE(left->getBoundingBox().getMidY() > box.getMinY() && left->getBoundingBox().getMidY() < box.getMaxY());
+    EXPECT_GT(left->getBoundingBox().getMaxX(), box.getMinX()) << "tucked under the ribbon's end";
 }
 
 TEST_F(LevelUpPopupTest, TheTitleSpellsTheLevelLetterByLetterAndTheBlockSettlesBeforeTouches)

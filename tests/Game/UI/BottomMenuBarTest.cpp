@@ -289,7 +289,7 @@ TEST_F(BottomMenuBarTest, LayoutAndTheSideMenusFollowTheBar)
     EXPECT_TRUE(bar->GetWorkersButton()->getPosition().equals(Vec2(centre - 60, 45)));
     EXPECT_TRUE(bar->GetToolsButton()->getPosition().equals(Vec2(centre + 60, 45)));
     EXPECT_TRUE(bar->GetMarketButton()->getPosition().equals(Vec2(centre + 180, 45)));
-    EXPECT_TRUE(bar->GetAlmanacButton()->getPosition().equals(Vec2(10, 48)));
+    EXPECT_TRUE(bar->GetAlmanacButton()->getPosition().equals(Vec2(11, 48))) << "in by as much as it swells";
     EXPECT_TRUE(bar->GetStoreButton()->getPosition().equals(Vec2(kSize - 10, 48)));
     EXPECT_TRUE(bar->GetShareButton()->getPosition().equals(Vec2(kSize - 110, 48)));
 
@@ -657,6 +657,25 @@ TEST_F(BottomMenuBarTest, PulsationEventsNameTheButton)
     EXPECT_EQ(badge->getActionByTag(BottomMenuBar::kPulsateActionTag), nullptr);
 }
 
+TEST_F(BottomMenuBarTest, TheAlmanacPulsesWithinTheBar)
+{
+    world.almanacNews = 1;
+    world.tabFlags = {{1, 1}};
+    makeBar(1, 1);
+    Node* almanac = bar->GetAlmanacButton();
+    ASSERT_NE(almanac->getActionByTag(BottomMenuBar::kPulsateActionTag), nullptr);
+    float left = almanac->getBoundingBox().getMinX();
+    float largest = almanac->getScale();
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        runFor(1.0f / 60);
+        left = std::min(left, almanac->getBoundingBox().getMinX());
+        largest = std::max(largest, almanac->getScale());
+    }
+    EXPECT_GT(largest, 1.05f) << "it swelled";
+    EXPECT_GE(left, -0.01f);
+}
+
 TEST_F(BottomMenuBarTest, AlmanacNewsByView)
 {
     struct Case
@@ -885,7 +904,7 @@ TEST_F(BottomMenuBarTest, ShareFinishedAndWorldPositions)
 
     bar->setPosition(5, 7);
     // Buttons are 20 x 40 with their anchor in the middle.
-    EXPECT_TRUE(bar->GetAlmanacButtonWorldPosition().equals(Vec2(5 + 10, 7 + 48 - 20)));
+    EXPECT_TRUE(bar->GetAlmanacButtonWorldPosition().equals(Vec2(5 + 11, 7 + 48 - 20)));
     EXPECT_TRUE(bar->GetMarketButtonWorldPosition().equals(Vec2(5 + 64 + 180, 7 + 45 - 20)));
     EXPECT_TRUE(bar->GetToolsButtonWorldPosition(Vec2(1, 1)).equals(Vec2(5 + 64 + 60 + 10, 7 + 45 + 20)));
     makeBar(2);

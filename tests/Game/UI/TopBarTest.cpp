@@ -782,3 +782,50 @@ TEST_F(TopBarTest, CurrencyPlusButtonsLeaveTheirIconsAndLargeAmountsStayOnTheirB
     const engine::Rect amount = worldBox(bar->mpCoinsLabel);
     EXPECT_GE(amount.getMinX(), worldBox(bar->mpCoinsBar).getMinX());
 }
+
+TEST_F(TopBarTest, TheExperienceBarKeepsItsCounterClear)
+{
+    const auto worldBox = [](engine::Node* node) {
+        const engine::Vec2 low = node->convertToWorldSpace(engine::Vec2::ZERO);
+        const engine::Vec2 high =
+            node->convertToWorldSpace(engine::Vec2(node->getContentSize().width, node->getContentSize().height));
+        return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    };
+    const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        const float width = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+        const float height = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+        return std::max(0.0f, width) * std::max(0.0f, height);
+    };
+    // The widest counter a player meets, with and without a bonus to show.
+    player().miCurrentLevelExperience = 0;
+    player().miNextLevelExperience = 99999;
+    player().ExpCurrent = 88888;
+    for (double bonus : {0.0, 1.25})
+    {
+        SCOPED_TRACE(bonus);
+        player().mfBonusExperience = bonus;
+        TopBar* bar = makeBar(1, &_village);
+        bar->RefreshAll(false);
+        support::stepFrame();
+        ASSERT_EQ(text(bar->mpExperienceText), "88888/99999");
+        EXPECT_EQ(bar->mpBonusLabel->isVisible(), bonus > 0) << "no \"+0%\"";
+        const engine::Rect counter = worldBox(bar->mpExperienceText);
+        const engine::Rect fill = worldBox(bar->mpExperienceFill);
+        const engine::Rect shop = worldBox(bar->mpExperiencePlus);
+        const engine::Rect gift = worldBox(bar->mpExperienceGiftPlus);
+        EXPECT_EQ(overlap(shop, fill), 0.0f) << "the shop's + on the fill";
+        EXPECT_EQ(overlap(gift, fill), 0.0f) << "the gift's + on the fill";
+        EXPECT_EQ(overlap(shop, gift), 0.0f) << "the two + side by side";
+        // The label's box is taller than its figures: a sliver of it may pass under a "+".
+        const float tenth = 0.1f * counter.size.width * counter.size.height;
+        EXPECT_LE(overlap(shop, counter), tenth);
+        EXPECT_LE(overlap(gift, counter), tenth);
+        if (bonus > 0)
+        {
+            EXPECT_EQ(text(bar->mpBonusLabel), "+125%");
+            const engine::Rect label = worldBox(bar->mpBonusLabel);
+            EXPECT_EQ(overlap(label, fill), 0.0f) << "the bonus beside the fill";
+            EXPECT_GE(label.getMinX(), worldBox(bar->mpExperienceBar).getMinX());
+        }
+    }
+}

@@ -235,8 +235,6 @@ Step step(std::string name, std::function<engine::Node*()> find, std::function<v
         {"contrast: AchievementDoneNotification",
          "an achievement banner sliding in: past the top edge there is nothing behind its words to read"},
         {"overlap: AchievementDoneNotification", "an achievement banner sliding in over what it will cover"},
-        {"cut: BottomBarButtonSprite",
-         "the almanac button's pulsation, when the almanac has news, swells it a few points past the left edge"},
         {"cut: ExperienceDrop", "an experience drop flying off to the bar"},
         {"overlap: ExperienceDrop", "experience drops float up and fly across the screen to the bar"},
     };
@@ -333,6 +331,8 @@ Step boardPlay(std::string name)
         1800);
     made.steadyFrames = 5;
     made.until = [] { return topPopupOf<BoardFinishedPopup>() != nullptr; };
+    made.waived["contrast: BoardFinishedPopup"] =
+        "the board-finished popup springs in while the last chain's experience drops still fly across it";
     return made;
 }
 
