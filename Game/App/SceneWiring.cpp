@@ -57,6 +57,7 @@ void connectDebugOverlay()
     DebugOverlayHooks overlay;
     overlay.attachToScene = [](KVScene* scene) { DebugMenu::GetInstance()->AttachToScene(scene); };
     overlay.getRootNode = [] { return DebugMenu::GetInstance()->GetRootNode(); };
+    overlay.isShown = [] { return DebugMenu::IsAttachingToScenes(); };
     DebugOverlay::SetHooks(std::move(overlay));
 }
 

@@ -32,3 +32,8 @@ engine::Node* DebugOverlay::GetRootNode()
 {
     return hooks().getRootNode ? hooks().getRootNode() : nullptr;
 }
+
+bool DebugOverlay::IsShown()
+{
+    return hooks().isShown && hooks().isShown();
+}

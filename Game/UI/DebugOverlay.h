@@ -16,6 +16,8 @@ struct DebugOverlayHooks
     std::function<void(KVScene* scene)> attachToScene;
     // The menu's root node: its touches are the menu's, and screenshots hide it. May be null.
     std::function<engine::Node*()> getRootNode;
+    // Whether this run shows the developer's tools (unset: it does not).
+    std::function<bool()> isShown;
 };
 
 class DebugOverlay
@@ -26,4 +28,5 @@ public:
 
     static void AttachToScene(KVScene* scene);
     static engine::Node* GetRootNode();
+    static bool IsShown();
 };

@@ -16,6 +16,7 @@
 #include "Foundation/TimeManager.h"
 #include "Progress/Profile.h"
 #include "UI/ConfirmationPopupData.h"
+#include "UI/DebugOverlay.h"
 #include "UI/FingerPointer.h"
 #include "UI/GUIHelper.h"
 #include "UI/KVPopup.h"
@@ -395,6 +396,8 @@ void TopBar::BuildExperience()
         mpExperienceGiftPlus->setPosition(Vec2(plusLeft - kPlusGap - plus.width / 2, fillBottom - plus.height / 2));
         giftMenu->addChild(mpExperienceGiftPlus);
         bar->addChild(giftMenu, 20);
+        // It hands out experience for nothing: a developer's tool, not a player's.
+        showButton(mpExperienceGiftPlus, DebugOverlay::IsShown());
     }
 }
 

@@ -254,10 +254,12 @@ TEST_F(SceneWiringTest, BoundTheScenesLayTheDebugMenuOverThemWhenTheRunShowsIt)
     DebugMenu::SetAttachingToScenes(false);
     DebugOverlay::AttachToScene(_scene);
     EXPECT_EQ(DebugMenu::GetInstance()->GetRootNode()->getParent(), nullptr);
+    EXPECT_FALSE(DebugOverlay::IsShown());
 
     DebugMenu::SetAttachingToScenes(true);
     DebugOverlay::AttachToScene(_scene);
     EXPECT_EQ(DebugMenu::GetInstance()->GetRootNode()->getParent(), _scene);
+    EXPECT_TRUE(DebugOverlay::IsShown());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SceneStage.h"
 
 #include "UI/ConfirmationPopupData.h"
+#include "UI/DebugOverlay.h"
 #include "UI/KVScaleBar.h"
 #include "UI/TopBar.h"
 #include "UI/VillagePopupData.h"
@@ -64,9 +65,14 @@ protected:
         for (int sound : {1, 21, 42, 99})
             AudioManager::GetInstance()->AddSound(sound, "ui_click", 90.0f);
         TopBar::SetHooks({});
+        // The developer's tools show, as in a run with the developer menu.
+        DebugOverlayHooks overlay;
+        overlay.isShown = [] { return true; };
+        DebugOverlay::SetHooks(overlay);
     }
     void TearDown() override
     {
+        DebugOverlay::SetHooks({});
         TopBar::SetHooks({});
         SceneStage::TearDown();
         AudioManager::Destroy();
@@ -348,6 +354,15 @@ TEST_F(TopBarTest, PlusButtonsPostTheirShopsOrGrant)
     TopBar* sceneless = TopBar::create(nullptr, nullptr, 2);
     sceneless->mpCoinsPlus->activate();
     EXPECT_EQ(shops.size(), 3u);
+
+    // A player's run has no developer tools: the experience for nothing is not offered.
+    DebugOverlay::SetHooks({});
+    player().mpActiveVillage = &_village;
+    TopBar* players = makeBar(1, &_village);
+    ASSERT_NE(players->mpExperienceGiftPlus, nullptr);
+    EXPECT_FALSE(players->mpExperienceGiftPlus->isVisible());
+    EXPECT_FALSE(players->mpExperienceGiftPlus->isEnabled());
+    player().mpActiveVillage = nullptr;
 }
 
 TEST_F(TopBarTest, ShopPlusButtonsFollowInAppsButInfluenceDoesNot)

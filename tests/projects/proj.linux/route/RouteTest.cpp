@@ -2144,6 +2144,7 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(TutorialManager, suggestClickingOnSpot);
     HOOK(DebugOverlay, attachToScene);
     HOOK(DebugOverlay, getRootNode);
+    HOOK(DebugOverlay, isShown);
     HOOK(SceneRoutes, createBoardScene);
     HOOK(SceneRoutes, createKingdomScene);
     HOOK(SceneRoutes, isVillageScene);
