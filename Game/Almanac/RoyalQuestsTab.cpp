@@ -1,7 +1,10 @@
 #include "Almanac/RoyalQuestsTab.h"
 
 #include "Config/Config.h"
+#include "Foundation/ActionIntStringData.h"
 #include "Foundation/CurrencyType.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Foundation/LocalisationManager.h"
 #include "Online/ServerDataManager.h"
 #include "Online/ServerManager.h"
@@ -210,6 +213,28 @@ bool RoyalQuestsTab::Abandon(const std::string& userId, const ServerQuestData& q
     return true;
 }
 
+bool RoyalQuestsTab::OffersPlay(const ServerQuestData& quest, const std::string& userId)
+{
+    return quest.QuestState == 1 && ChooseQuestAction(quest, userId, false) == QuestAction::kAbandon;
+}
+
+bool RoyalQuestsTab::Play(const std::string& userId, const ServerQuestData& quest, const std::function<void()>& closeBook)
+{
+    if (!OffersPlay(quest, userId))
+    {
+        engine::log("RoyalQuestsTab::Play: quest %s has no board to play", quest.QuestID.c_str());
+        return false;
+    }
+    // Copies: closing the book may take the tab, and the quest row, with it.
+    const std::string questId = quest.QuestID;
+    const std::int32_t definitionId = quest.QuestDefinitionID;
+    if (closeBook)
+        closeBook();
+    postEvent("MRWEventEnterRoyalQuestBoard", kMRWEventEnterRoyalQuestBoard,
+              new ActionIntStringData(definitionId, questId));
+    return true;
+}
+
 void RoyalQuestsTab::SynchroniseQueuedSteps(std::function<void()> then)
 {
     if (!ServerDataManager::HasInstance())
@@ -343,6 +368,7 @@ void RoyalQuestsTab::AddQuestRows()
                           : action == QuestAction::kCollect ? "sq_collect_reward"
                           : action == QuestAction::kAbandon ? "sq_abandon_quest"
                                                             : nullptr;
+        float right = GetRowWidth() - 8;
         if (key != nullptr)
         {
             const ServerQuestData copy = quest;
@@ -350,8 +376,20 @@ void RoyalQuestsTab::AddQuestRows()
                     2, "", LocalisationManager::Localised(key),
                     [this, action, copy](engine::Ref* sender) { OnQuestPressed(sender, action, copy); }, 0))
             {
-                button->setPosition(
-                    engine::Vec2(GetRowWidth() - 8 - button->getContentSize().width / 2, kRowHeight / 2));
+                button->setPosition(engine::Vec2(right - button->getContentSize().width / 2, kRowHeight / 2));
+                menu->addChild(button);
+                right -= button->getContentSize().width + 8;
+            }
+        }
+        if (OffersPlay(quest, userId))
+        {
+            const ServerQuestData copy = quest;
+            if (KVButton* button = KVButton::create(
+                    2, "", LocalisationManager::Localised("sq_play_quest"),
+                    [this, userId, copy](engine::Ref*) { Play(userId, copy, mCloseBook); }, 0))
+            {
+                button->setName("play");
+                button->setPosition(engine::Vec2(right - button->getContentSize().width / 2, kRowHeight / 2));
                 menu->addChild(button);
             }
         }

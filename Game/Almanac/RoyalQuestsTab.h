@@ -66,6 +66,11 @@ public:
     static bool CollectReward(const std::string& userId, const ServerQuestData& quest, const Calls& calls);
     // Leaves an open quest the player is in; false, changing nothing, for any other quest.
     static bool Abandon(const std::string& userId, const ServerQuestData& quest, const Calls& calls);
+    // Only a running quest the player is in has a board to play.
+    static bool OffersPlay(const ServerQuestData& quest, const std::string& userId);
+    // Closes the book, then asks the village for the quest's board; false, doing nothing, when
+    // the quest offers no play.
+    static bool Play(const std::string& userId, const ServerQuestData& quest, const std::function<void()>& closeBook);
     // Runs `then` once every queued quest step has reached the server (at once without a
     // server data manager); otherwise tells the player to wait and drops `then`.
     static void SynchroniseQueuedSteps(std::function<void()> then);
@@ -79,6 +84,8 @@ public:
     void SetStartPointer(bool shown);
     // After a purchase or an answer, for the book to show the new state.
     std::function<void()> mOnChanged;
+    // Before a quest's board opens.
+    std::function<void()> mCloseBook;
 
 private:
     RoyalQuestsTab() = default;

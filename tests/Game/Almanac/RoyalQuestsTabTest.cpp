@@ -1,5 +1,10 @@
 #include "Almanac/LeaderboardTab.h"
 #include "Almanac/RoyalQuestsTab.h"
+#include "Foundation/ActionIntStringData.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventListenerFunctional.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Online/ServerManager.h"
 #include "Online/ServerQuestData.h"
 #include "Online/ServerResponseData.h"
@@ -204,6 +209,56 @@ TEST(RoyalQuestsTabQuestRows, GivingUpTellsTheServerAndLeavesTheQuestAbandoned)
     EXPECT_FALSE(RoyalQuestsTab::Abandon("me", questWith(2, true, false), refused.calls()));
     EXPECT_FALSE(RoyalQuestsTab::Abandon("me", questWith(1, false, false), refused.calls()));
     EXPECT_TRUE(refused.lines.empty());
+}
+
+TEST(RoyalQuestsTabQuestRows, OnlyARunningQuestThePlayerIsInOffersItsBoard)
+{
+    struct Case
+    {
+        const char* name;
+        ServerQuestData quest;
+        bool offered;
+    };
+    ServerQuestData unset = questWith(1, true, false);
+    unset.QuestState = -1;
+    const Case cases[] = {
+        {"running, in it", questWith(1, true, false), true},
+        {"running, not in it", questWith(1, false, false), false},
+        {"ended, in it", questWith(2, true, false), false},
+        {"ended, reward taken", questWith(2, true, true), false},
+        {"abandoned, in it", questWith(3, true, false), false},
+        {"state unknown, in it", unset, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RoyalQuestsTab::OffersPlay(c.quest, "me"), c.offered);
+    }
+}
+
+TEST(RoyalQuestsTabQuestRows, PlayingClosesTheBookThenAsksForTheQuestsBoard)
+{
+    MRWEventManager::Create();
+    std::vector<std::string> lines;
+    auto* listener = runOnEvent(kMRWEventEnterRoyalQuestBoard, [&lines](const MRWEvent& event) {
+        const auto* data = dynamic_cast<const ActionIntStringData*>(event.GetData());
+        lines.push_back(data != nullptr ? "board " + data->msText + " " + std::to_string(data->miValue) : "no payload");
+        return false;
+    });
+    const auto closeBook = [&lines] { lines.push_back("book closed"); };
+    ServerQuestData quest = questWith(1, true, false);
+    quest.QuestDefinitionID = 101;
+
+    EXPECT_FALSE(RoyalQuestsTab::Play("me", questWith(2, true, false), closeBook));
+    EXPECT_FALSE(RoyalQuestsTab::Play("someone else", quest, closeBook));
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(RoyalQuestsTab::Play("me", quest, closeBook));
+    EXPECT_EQ(lines, (std::vector<std::string>{"book closed", "board q3 101"}));
+    // Without a book to close the board is still asked for.
+    EXPECT_TRUE(RoyalQuestsTab::Play("me", quest, {}));
+    EXPECT_EQ(lines.back(), "board q3 101");
+    delete listener;
+    MRWEventManager::Destroy();
 }
 
 TEST(LeaderboardTabPresents, SendingIsOfferedOnlyWithAFreeSlotAndNothingPending)
