@@ -378,6 +378,7 @@ void RoyalQuestsTab::AddQuestRows()
             {
                 button->setPosition(engine::Vec2(right - button->getContentSize().width / 2, kRowHeight / 2));
                 menu->addChild(button);
+                mActionButtons[quest.QuestID] = button;
                 right -= button->getContentSize().width + 8;
             }
         }
@@ -388,13 +389,25 @@ void RoyalQuestsTab::AddQuestRows()
                     2, "", LocalisationManager::Localised("sq_play_quest"),
                     [this, userId, copy](engine::Ref*) { Play(userId, copy, mCloseBook); }, 0))
             {
-                button->setName("play");
                 button->setPosition(engine::Vec2(right - button->getContentSize().width / 2, kRowHeight / 2));
                 menu->addChild(button);
+                mPlayButtons[quest.QuestID] = button;
             }
         }
         AddRow(row);
     }
+}
+
+engine::Node* RoyalQuestsTab::GetPlayButton(const std::string& questId) const
+{
+    const auto found = mPlayButtons.find(questId);
+    return found != mPlayButtons.end() ? found->second : nullptr;
+}
+
+engine::Node* RoyalQuestsTab::GetActionButton(const std::string& questId) const
+{
+    const auto found = mActionButtons.find(questId);
+    return found != mActionButtons.end() ? found->second : nullptr;
 }
 
 void RoyalQuestsTab::OnOfferPressed()

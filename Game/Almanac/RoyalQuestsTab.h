@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 class KVScene;
@@ -80,6 +81,10 @@ public:
 
     Offer GetOffer() const { return meOffer; }
     engine::Node* GetOfferButton() const { return mpOfferButton; }
+    // The play button of the quest's row; null when the row has none.
+    engine::Node* GetPlayButton(const std::string& questId) const;
+    // The join, collect or abandon button of the quest's row; null when the row has none.
+    engine::Node* GetActionButton(const std::string& questId) const;
     void OnOfferPressed();
     void SetStartPointer(bool shown);
     // After a purchase or an answer, for the book to show the new state.
@@ -98,4 +103,6 @@ private:
     KVScene* mpScene = nullptr;
     Offer meOffer = Offer::kNothing;
     engine::Node* mpOfferButton = nullptr; // in its row's menu
+    std::map<std::string, engine::Node*> mPlayButtons;   // by quest id, in their rows' menus
+    std::map<std::string, engine::Node*> mActionButtons; // the same
 };
