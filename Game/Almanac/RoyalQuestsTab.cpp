@@ -1,6 +1,8 @@
 #include "Almanac/RoyalQuestsTab.h"
 
+#include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
+#include "Config/RoyalQuestDefinition.h"
 #include "Foundation/ActionIntStringData.h"
 #include "Foundation/CurrencyType.h"
 #include "Foundation/MRWEventManager.h"
@@ -95,6 +97,20 @@ RoyalQuestsTab::Calls RoyalQuestsTab::Calls::Default()
     calls.onQuestRewardCollected = [](const std::string& userId, const ServerQuestData* quest) {
         if (ChallengeManager* challenges = ChallengeManager::GetInstance())
             challenges->OnQuestRewardCollected(userId, quest);
+    };
+    calls.grantReward = [](const ServerQuestData* quest) {
+        const Config* config = Config::GetInstance();
+        const RoyalQuestDefinition* definition =
+            config != nullptr ? config->GetRoyalQuestDefinition(quest->QuestDefinitionID) : nullptr;
+        Profile* profile = Profile::GetInstance();
+        if (profile == nullptr)
+            return;
+        for (const auto& [kind, amount] : RewardsOf(*quest, definition != nullptr ? definition->mpChallenge : nullptr))
+        {
+            const RewardRecord record{kind, -1, amount, 0};
+            profile->GrantReward(&record);
+        }
+        TopBar::RefreshCurrent(kRunesRefresh, true);
     };
     calls.markQuestStillListed = [](const std::string& questId) {
         if (ChallengeManager* challenges = ChallengeManager::GetInstance())
@@ -192,6 +208,8 @@ bool RoyalQuestsTab::CollectReward(const std::string& userId, const ServerQuestD
     ServerQuestData collected = quest;
     collected.SetParticipantRewardCollected(userId, true);
     calls.onQuestRewardCollected(userId, &collected);
+    // Granted here, once: the manager only notes the reward as taken.
+    calls.grantReward(&collected);
     calls.markQuestStillListed(quest.QuestID);
     calls.sendCollectQuestReward(userId, quest.QuestID);
     calls.saveRoyalQuests();
@@ -211,6 +229,14 @@ bool RoyalQuestsTab::Abandon(const std::string& userId, const ServerQuestData& q
     calls.onQuestAbandoned(userId, &abandoned);
     calls.saveRoyalQuests();
     return true;
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> RoyalQuestsTab::RewardsOf(const ServerQuestData& quest,
+                                                                             const ChallengeDefinition* challenge)
+{
+    if (challenge == nullptr || quest.QuestState != 2 || quest.GetTotalProgress() < challenge->miTargetAmount)
+        return {};
+    return challenge->mvRewards;
 }
 
 bool RoyalQuestsTab::OffersPlay(const ServerQuestData& quest, const std::string& userId)

@@ -6,7 +6,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
+class ChallengeDefinition;
 class KVScene;
 class ServerQuestData;
 class ServerResponseData;
@@ -36,6 +39,8 @@ public:
         std::function<void()> pruneSeenQuests;
         std::function<void()> showNotAvailable;
         std::function<void(const std::string& userId, const ServerQuestData* quest)> onQuestRewardCollected;
+        // The quest's challenge rewards, when its goal was reached.
+        std::function<void(const ServerQuestData* quest)> grantReward;
         std::function<void(const std::string& questId)> markQuestStillListed;
         std::function<void(const std::string& userId, const std::string& questId)> sendCollectQuestReward;
         std::function<void(const std::string& userId, const ServerQuestData* quest)> onQuestAbandoned;
@@ -67,6 +72,10 @@ public:
     static bool CollectReward(const std::string& userId, const ServerQuestData& quest, const Calls& calls);
     // Leaves an open quest the player is in; false, changing nothing, for any other quest.
     static bool Abandon(const std::string& userId, const ServerQuestData& quest, const Calls& calls);
+    // What taking the quest's reward grants: the challenge's rewards when the quest reached its
+    // goal, else nothing.
+    static std::vector<std::pair<std::int32_t, std::int32_t>> RewardsOf(const ServerQuestData& quest,
+                                                                        const ChallengeDefinition* challenge);
     // Only a running quest the player is in has a board to play.
     static bool OffersPlay(const ServerQuestData& quest, const std::string& userId);
     // Closes the book, then asks the village for the quest's board; false, doing nothing, when

@@ -1,5 +1,6 @@
 #include "Almanac/LeaderboardTab.h"
 #include "Almanac/RoyalQuestsTab.h"
+#include "Config/ChallengeDefinition.h"
 #include "Foundation/ActionIntStringData.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventListenerFunctional.h"
@@ -54,6 +55,7 @@ struct Journal
             lines.push_back("OnQuestRewardCollected " + user + " " + quest->QuestID +
                             (player != nullptr && player->RewardCollected ? " collected" : ""));
         };
+        made.grantReward = [this](const ServerQuestData* quest) { lines.push_back("grantReward " + quest->QuestID); };
         made.markQuestStillListed = [this](const std::string& quest) { lines.push_back("MarkQuestStillListed " + quest); };
         made.sendCollectQuestReward = [this](const std::string& user, const std::string& quest) {
             lines.push_back("collectQuestReward " + user + " " + quest);
@@ -187,7 +189,8 @@ TEST(RoyalQuestsTabQuestRows, TakingARewardRunsItsSequenceOnceAndOnlyForAnEndedQ
 {
     Journal journal;
     EXPECT_TRUE(RoyalQuestsTab::CollectReward("me", questWith(2, true, false), journal.calls()));
-    const std::vector<std::string> expected = {"OnQuestRewardCollected me q3 collected", "MarkQuestStillListed q3",
+    const std::vector<std::string> expected = {"OnQuestRewardCollected me q3 collected", "grantReward q3",
+                                               "MarkQuestStillListed q3",
                                                "collectQuestReward me q3", "SaveRoyalQuests"};
     EXPECT_EQ(journal.lines, expected);
 
@@ -196,6 +199,34 @@ TEST(RoyalQuestsTabQuestRows, TakingARewardRunsItsSequenceOnceAndOnlyForAnEndedQ
     EXPECT_FALSE(RoyalQuestsTab::CollectReward("me", questWith(1, true, false), refused.calls()));
     EXPECT_FALSE(RoyalQuestsTab::CollectReward("me", questWith(2, false, false), refused.calls()));
     EXPECT_TRUE(refused.lines.empty());
+}
+
+TEST(RoyalQuestsTabQuestRows, OnlyAnEndedQuestThatReachedItsGoalGrantsItsChallengesRewards)
+{
+    ChallengeDefinition challenge;
+    challenge.miTargetAmount = 10;
+    challenge.mvRewards = {{2, 5}, {0, 50}};
+    struct Case
+    {
+        const char* name;
+        int state, progress;
+        bool granted;
+    };
+    for (const Case& c : {Case{"ended at the goal", 2, 10, true}, Case{"ended past it", 2, 14, true},
+                          Case{"ended short of it", 2, 9, false}, Case{"running at the goal", 1, 10, false},
+                          Case{"abandoned at the goal", 3, 10, false}})
+    {
+        SCOPED_TRACE(c.name);
+        ServerQuestData quest;
+        quest.QuestState = c.state;
+        quest.Participants.emplace_back("me", true, c.progress, true, false);
+        EXPECT_EQ(RoyalQuestsTab::RewardsOf(quest, &challenge), c.granted ? challenge.mvRewards
+                                                                          : decltype(challenge.mvRewards){});
+    }
+    ServerQuestData reached;
+    reached.QuestState = 2;
+    reached.Participants.emplace_back("me", true, 10, true, false);
+    EXPECT_TRUE(RoyalQuestsTab::RewardsOf(reached, nullptr).empty()) << "a quest the content does not know grants nothing";
 }
 
 TEST(RoyalQuestsTabQuestRows, GivingUpTellsTheServerAndLeavesTheQuestAbandoned)
