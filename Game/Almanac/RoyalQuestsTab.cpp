@@ -413,7 +413,12 @@ void RoyalQuestsTab::AddQuestRows()
             const ServerQuestData copy = quest;
             if (KVButton* button = KVButton::create(
                     2, "", LocalisationManager::Localised("sq_play_quest"),
-                    [this, userId, copy](engine::Ref*) { Play(userId, copy, mCloseBook); }, 0))
+                    [this, userId, copy](engine::Ref*) {
+                        // The book's closing may free the tab, and this function with it.
+                        const std::function<void()> closeBook = mCloseBook;
+                        Play(userId, copy, closeBook);
+                    },
+                    0))
             {
                 button->setPosition(engine::Vec2(right - button->getContentSize().width / 2, kRowHeight / 2));
                 menu->addChild(button);
