@@ -193,7 +193,10 @@ void LeaderboardPopup::RebuildPage()
     {
         RoyalQuestsTab* quests = RoyalQuestsTab::create(kPageSize, mpScene);
         if (quests != nullptr)
+        {
             quests->mOnChanged = [this] { RebuildLater(); };
+            quests->mCloseBook = [this] { ClosePopup(); };
+        }
         mpPage = quests;
     }
     else

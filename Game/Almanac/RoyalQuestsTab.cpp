@@ -1,7 +1,12 @@
 #include "Almanac/RoyalQuestsTab.h"
 
+#include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
+#include "Config/RoyalQuestDefinition.h"
+#include "Foundation/ActionIntStringData.h"
 #include "Foundation/CurrencyType.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Foundation/LocalisationManager.h"
 #include "Online/ServerDataManager.h"
 #include "Online/ServerManager.h"
@@ -92,6 +97,20 @@ RoyalQuestsTab::Calls RoyalQuestsTab::Calls::Default()
     calls.onQuestRewardCollected = [](const std::string& userId, const ServerQuestData* quest) {
         if (ChallengeManager* challenges = ChallengeManager::GetInstance())
             challenges->OnQuestRewardCollected(userId, quest);
+    };
+    calls.grantReward = [](const ServerQuestData* quest) {
+        const Config* config = Config::GetInstance();
+        const RoyalQuestDefinition* definition =
+            config != nullptr ? config->GetRoyalQuestDefinition(quest->QuestDefinitionID) : nullptr;
+        Profile* profile = Profile::GetInstance();
+        if (profile == nullptr)
+            return;
+        for (const auto& [kind, amount] : RewardsOf(*quest, definition != nullptr ? definition->mpChallenge : nullptr))
+        {
+            const RewardRecord record{kind, -1, amount, 0};
+            profile->GrantReward(&record);
+        }
+        TopBar::RefreshCurrent(kRunesRefresh, true);
     };
     calls.markQuestStillListed = [](const std::string& questId) {
         if (ChallengeManager* challenges = ChallengeManager::GetInstance())
@@ -189,6 +208,8 @@ bool RoyalQuestsTab::CollectReward(const std::string& userId, const ServerQuestD
     ServerQuestData collected = quest;
     collected.SetParticipantRewardCollected(userId, true);
     calls.onQuestRewardCollected(userId, &collected);
+    // Granted here, once: the manager only notes the reward as taken.
+    calls.grantReward(&collected);
     calls.markQuestStillListed(quest.QuestID);
     calls.sendCollectQuestReward(userId, quest.QuestID);
     calls.saveRoyalQuests();
@@ -207,6 +228,36 @@ bool RoyalQuestsTab::Abandon(const std::string& userId, const ServerQuestData& q
     calls.sendAbandonQuest(userId, quest.QuestID);
     calls.onQuestAbandoned(userId, &abandoned);
     calls.saveRoyalQuests();
+    return true;
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> RoyalQuestsTab::RewardsOf(const ServerQuestData& quest,
+                                                                             const ChallengeDefinition* challenge)
+{
+    if (challenge == nullptr || quest.QuestState != 2 || quest.GetTotalProgress() < challenge->miTargetAmount)
+        return {};
+    return challenge->mvRewards;
+}
+
+bool RoyalQuestsTab::OffersPlay(const ServerQuestData& quest, const std::string& userId)
+{
+    return quest.QuestState == 1 && ChooseQuestAction(quest, userId, false) == QuestAction::kAbandon;
+}
+
+bool RoyalQuestsTab::Play(const std::string& userId, const ServerQuestData& quest, const std::function<void()>& closeBook)
+{
+    if (!OffersPlay(quest, userId))
+    {
+        engine::log("RoyalQuestsTab::Play: quest %s has no board to play", quest.QuestID.c_str());
+        return false;
+    }
+    // Copies: closing the book may take the tab, and the quest row, with it.
+    const std::string questId = quest.QuestID;
+    const std::int32_t definitionId = quest.QuestDefinitionID;
+    if (closeBook)
+        closeBook();
+    postEvent("MRWEventEnterRoyalQuestBoard", kMRWEventEnterRoyalQuestBoard,
+              new ActionIntStringData(definitionId, questId));
     return true;
 }
 
@@ -343,6 +394,7 @@ void RoyalQuestsTab::AddQuestRows()
                           : action == QuestAction::kCollect ? "sq_collect_reward"
                           : action == QuestAction::kAbandon ? "sq_abandon_quest"
                                                             : nullptr;
+        float right = GetRowWidth() - 8;
         if (key != nullptr)
         {
             const ServerQuestData copy = quest;
@@ -350,13 +402,43 @@ void RoyalQuestsTab::AddQuestRows()
                     2, "", LocalisationManager::Localised(key),
                     [this, action, copy](engine::Ref* sender) { OnQuestPressed(sender, action, copy); }, 0))
             {
-                button->setPosition(
-                    engine::Vec2(GetRowWidth() - 8 - button->getContentSize().width / 2, kRowHeight / 2));
+                button->setPosition(engine::Vec2(right - button->getContentSize().width / 2, kRowHeight / 2));
                 menu->addChild(button);
+                mActionButtons[quest.QuestID] = button;
+                right -= button->getContentSize().width + 8;
+            }
+        }
+        if (OffersPlay(quest, userId))
+        {
+            const ServerQuestData copy = quest;
+            if (KVButton* button = KVButton::create(
+                    2, "", LocalisationManager::Localised("sq_play_quest"),
+                    [this, userId, copy](engine::Ref*) {
+                        // The book's closing may free the tab, and this function with it.
+                        const std::function<void()> closeBook = mCloseBook;
+                        Play(userId, copy, closeBook);
+                    },
+                    0))
+            {
+                button->setPosition(engine::Vec2(right - button->getContentSize().width / 2, kRowHeight / 2));
+                menu->addChild(button);
+                mPlayButtons[quest.QuestID] = button;
             }
         }
         AddRow(row);
     }
+}
+
+engine::Node* RoyalQuestsTab::GetPlayButton(const std::string& questId) const
+{
+    const auto found = mPlayButtons.find(questId);
+    return found != mPlayButtons.end() ? found->second : nullptr;
+}
+
+engine::Node* RoyalQuestsTab::GetActionButton(const std::string& questId) const
+{
+    const auto found = mActionButtons.find(questId);
+    return found != mActionButtons.end() ? found->second : nullptr;
 }
 
 void RoyalQuestsTab::OnOfferPressed()

@@ -4,8 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
+class ChallengeDefinition;
 class KVScene;
 class ServerQuestData;
 class ServerResponseData;
@@ -35,6 +39,8 @@ public:
         std::function<void()> pruneSeenQuests;
         std::function<void()> showNotAvailable;
         std::function<void(const std::string& userId, const ServerQuestData* quest)> onQuestRewardCollected;
+        // The quest's challenge rewards, when its goal was reached.
+        std::function<void(const ServerQuestData* quest)> grantReward;
         std::function<void(const std::string& questId)> markQuestStillListed;
         std::function<void(const std::string& userId, const std::string& questId)> sendCollectQuestReward;
         std::function<void(const std::string& userId, const ServerQuestData* quest)> onQuestAbandoned;
@@ -66,6 +72,15 @@ public:
     static bool CollectReward(const std::string& userId, const ServerQuestData& quest, const Calls& calls);
     // Leaves an open quest the player is in; false, changing nothing, for any other quest.
     static bool Abandon(const std::string& userId, const ServerQuestData& quest, const Calls& calls);
+    // What taking the quest's reward grants: the challenge's rewards when the quest reached its
+    // goal, else nothing.
+    static std::vector<std::pair<std::int32_t, std::int32_t>> RewardsOf(const ServerQuestData& quest,
+                                                                        const ChallengeDefinition* challenge);
+    // Only a running quest the player is in has a board to play.
+    static bool OffersPlay(const ServerQuestData& quest, const std::string& userId);
+    // Closes the book, then asks the village for the quest's board; false, doing nothing, when
+    // the quest offers no play.
+    static bool Play(const std::string& userId, const ServerQuestData& quest, const std::function<void()>& closeBook);
     // Runs `then` once every queued quest step has reached the server (at once without a
     // server data manager); otherwise tells the player to wait and drops `then`.
     static void SynchroniseQueuedSteps(std::function<void()> then);
@@ -75,10 +90,16 @@ public:
 
     Offer GetOffer() const { return meOffer; }
     engine::Node* GetOfferButton() const { return mpOfferButton; }
+    // The play button of the quest's row; null when the row has none.
+    engine::Node* GetPlayButton(const std::string& questId) const;
+    // The join, collect or abandon button of the quest's row; null when the row has none.
+    engine::Node* GetActionButton(const std::string& questId) const;
     void OnOfferPressed();
     void SetStartPointer(bool shown);
     // After a purchase or an answer, for the book to show the new state.
     std::function<void()> mOnChanged;
+    // Before a quest's board opens.
+    std::function<void()> mCloseBook;
 
 private:
     RoyalQuestsTab() = default;
@@ -91,4 +112,6 @@ private:
     KVScene* mpScene = nullptr;
     Offer meOffer = Offer::kNothing;
     engine::Node* mpOfferButton = nullptr; // in its row's menu
+    std::map<std::string, engine::Node*> mPlayButtons;   // by quest id, in their rows' menus
+    std::map<std::string, engine::Node*> mActionButtons; // the same
 };

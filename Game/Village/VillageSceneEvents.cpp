@@ -320,8 +320,9 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
             EnterRoyalQuestBoard(data->msText, data->miValue);
         break;
     case kMRWEventOpenRoyalQuests:
-        if (const auto* data = dynamic_cast<const ActionIntStringData*>(event.GetData()))
-            TryToAddPopup(31, new StringIntData(data->msText, data->miValue), false);
+        // Every sender (a quest's board, the map, the notifications) names the quest this way.
+        if (const auto* data = payloadValue<std::pair<std::string, std::int32_t>>(event))
+            TryToAddPopup(31, new StringIntData(data->first, data->second), false);
         break;
     case kMRWEventInAppBought:
         village->mbInAppBought = true;

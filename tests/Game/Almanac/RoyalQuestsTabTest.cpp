@@ -1,5 +1,11 @@
 #include "Almanac/LeaderboardTab.h"
 #include "Almanac/RoyalQuestsTab.h"
+#include "Config/ChallengeDefinition.h"
+#include "Foundation/ActionIntStringData.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventListenerFunctional.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Online/ServerManager.h"
 #include "Online/ServerQuestData.h"
 #include "Online/ServerResponseData.h"
@@ -49,6 +55,7 @@ struct Journal
             lines.push_back("OnQuestRewardCollected " + user + " " + quest->QuestID +
                             (player != nullptr && player->RewardCollected ? " collected" : ""));
         };
+        made.grantReward = [this](const ServerQuestData* quest) { lines.push_back("grantReward " + quest->QuestID); };
         made.markQuestStillListed = [this](const std::string& quest) { lines.push_back("MarkQuestStillListed " + quest); };
         made.sendCollectQuestReward = [this](const std::string& user, const std::string& quest) {
             lines.push_back("collectQuestReward " + user + " " + quest);
@@ -182,7 +189,8 @@ TEST(RoyalQuestsTabQuestRows, TakingARewardRunsItsSequenceOnceAndOnlyForAnEndedQ
 {
     Journal journal;
     EXPECT_TRUE(RoyalQuestsTab::CollectReward("me", questWith(2, true, false), journal.calls()));
-    const std::vector<std::string> expected = {"OnQuestRewardCollected me q3 collected", "MarkQuestStillListed q3",
+    const std::vector<std::string> expected = {"OnQuestRewardCollected me q3 collected", "grantReward q3",
+                                               "MarkQuestStillListed q3",
                                                "collectQuestReward me q3", "SaveRoyalQuests"};
     EXPECT_EQ(journal.lines, expected);
 
@@ -191,6 +199,34 @@ TEST(RoyalQuestsTabQuestRows, TakingARewardRunsItsSequenceOnceAndOnlyForAnEndedQ
     EXPECT_FALSE(RoyalQuestsTab::CollectReward("me", questWith(1, true, false), refused.calls()));
     EXPECT_FALSE(RoyalQuestsTab::CollectReward("me", questWith(2, false, false), refused.calls()));
     EXPECT_TRUE(refused.lines.empty());
+}
+
+TEST(RoyalQuestsTabQuestRows, OnlyAnEndedQuestThatReachedItsGoalGrantsItsChallengesRewards)
+{
+    ChallengeDefinition challenge;
+    challenge.miTargetAmount = 10;
+    challenge.mvRewards = {{2, 5}, {0, 50}};
+    struct Case
+    {
+        const char* name;
+        int state, progress;
+        bool granted;
+    };
+    for (const Case& c : {Case{"ended at the goal", 2, 10, true}, Case{"ended past it", 2, 14, true},
+                          Case{"ended short of it", 2, 9, false}, Case{"running at the goal", 1, 10, false},
+                          Case{"abandoned at the goal", 3, 10, false}})
+    {
+        SCOPED_TRACE(c.name);
+        ServerQuestData quest;
+        quest.QuestState = c.state;
+        quest.Participants.emplace_back("me", true, c.progress, true, false);
+        EXPECT_EQ(RoyalQuestsTab::RewardsOf(quest, &challenge), c.granted ? challenge.mvRewards
+                                                                          : decltype(challenge.mvRewards){});
+    }
+    ServerQuestData reached;
+    reached.QuestState = 2;
+    reached.Participants.emplace_back("me", true, 10, true, false);
+    EXPECT_TRUE(RoyalQuestsTab::RewardsOf(reached, nullptr).empty()) << "a quest the content does not know grants nothing";
 }
 
 TEST(RoyalQuestsTabQuestRows, GivingUpTellsTheServerAndLeavesTheQuestAbandoned)
@@ -204,6 +240,56 @@ TEST(RoyalQuestsTabQuestRows, GivingUpTellsTheServerAndLeavesTheQuestAbandoned)
     EXPECT_FALSE(RoyalQuestsTab::Abandon("me", questWith(2, true, false), refused.calls()));
     EXPECT_FALSE(RoyalQuestsTab::Abandon("me", questWith(1, false, false), refused.calls()));
     EXPECT_TRUE(refused.lines.empty());
+}
+
+TEST(RoyalQuestsTabQuestRows, OnlyARunningQuestThePlayerIsInOffersItsBoard)
+{
+    struct Case
+    {
+        const char* name;
+        ServerQuestData quest;
+        bool offered;
+    };
+    ServerQuestData unset = questWith(1, true, false);
+    unset.QuestState = -1;
+    const Case cases[] = {
+        {"running, in it", questWith(1, true, false), true},
+        {"running, not in it", questWith(1, false, false), false},
+        {"ended, in it", questWith(2, true, false), false},
+        {"ended, reward taken", questWith(2, true, true), false},
+        {"abandoned, in it", questWith(3, true, false), false},
+        {"state unknown, in it", unset, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RoyalQuestsTab::OffersPlay(c.quest, "me"), c.offered);
+    }
+}
+
+TEST(RoyalQuestsTabQuestRows, PlayingClosesTheBookThenAsksForTheQuestsBoard)
+{
+    MRWEventManager::Create();
+    std::vector<std::string> lines;
+    auto* listener = runOnEvent(kMRWEventEnterRoyalQuestBoard, [&lines](const MRWEvent& event) {
+        const auto* data = dynamic_cast<const ActionIntStringData*>(event.GetData());
+        lines.push_back(data != nullptr ? "board " + data->msText + " " + std::to_string(data->miValue) : "no payload");
+        return false;
+    });
+    const auto closeBook = [&lines] { lines.push_back("book closed"); };
+    ServerQuestData quest = questWith(1, true, false);
+    quest.QuestDefinitionID = 101;
+
+    EXPECT_FALSE(RoyalQuestsTab::Play("me", questWith(2, true, false), closeBook));
+    EXPECT_FALSE(RoyalQuestsTab::Play("someone else", quest, closeBook));
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(RoyalQuestsTab::Play("me", quest, closeBook));
+    EXPECT_EQ(lines, (std::vector<std::string>{"book closed", "board q3 101"}));
+    // Without a book to close the board is still asked for.
+    EXPECT_TRUE(RoyalQuestsTab::Play("me", quest, {}));
+    EXPECT_EQ(lines.back(), "board q3 101");
+    delete listener;
+    MRWEventManager::Destroy();
 }
 
 TEST(LeaderboardTabPresents, SendingIsOfferedOnlyWithAFreeSlotAndNothingPending)

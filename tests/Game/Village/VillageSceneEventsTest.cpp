@@ -20,6 +20,7 @@
 #include "UI/EntityGraphicalRepresentation.h"
 #include "Village/MapPath.h"
 #include "Village/MapSlotDefinition.h"
+#include "UI/KVPopup.h"
 #include "Village/VillageScene.h"
 
 #include "platform/MessageBox.h"
@@ -299,6 +300,18 @@ TEST_F(VillageSceneEventsTest, AKnownRoyalQuestIsRememberedAndLeavesForItsBoardA
     EXPECT_EQ(selection->GetText(), "the king's wheat");
     EXPECT_TRUE(scene->mfnNextSceneCallback);
     RoyalQuestSelection::Destroy();
+}
+
+TEST_F(VillageSceneEventsTest, TheRoyalQuestsOpenOnTheQuestItsSendersName)
+{
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    // A payload of another shape opens nothing.
+    Send(257, new ActionIntStringData(0, "q7"));
+    EXPECT_FALSE(scene->HasOpenPopups());
+    Send(257, new MRWEventData<std::pair<std::string, std::int32_t>>({"q7", 0}));
+    ASSERT_NE(scene->GetTopPopup(), nullptr);
+    EXPECT_EQ(scene->GetTopPopup()->GetPopupType(), 31);
 }
 
 TEST_F(VillageSceneEventsTest, ASwitchOfAnUnknownPathStreamOrTrailIsLoggedAndChangesNothing)

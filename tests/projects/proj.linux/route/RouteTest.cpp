@@ -2293,6 +2293,11 @@ private:
     std::vector<Left> mLeft;
 };
 
+// The frame the route is on, and the frame the per-frame seeds count from: a step that starts
+// what the server's answers would shift (a board after the server's pages) counts them anew.
+int sRouteFrame = 0;
+int sSeedFromFrame = 0;
+
 struct AppRun
 {
     int status = -1;
@@ -2328,7 +2333,8 @@ AppRun runApplication(const std::string& dataDir, const std::string& pictures, s
             // other threads (the cloud copy, the server, the texture loader) land on frames a
             // loaded machine shifts: each frame starts from a seed of its own, so that what one
             // frame draws never moves the numbers of the next and two runs play the same.
-            std::srand(20261227u + static_cast<unsigned>(frame));
+            sRouteFrame = frame;
+            std::srand(20261227u + static_cast<unsigned>(frame - sSeedFromFrame));
             return driver.afterFrame(frame);
         };
         AppController controller;
@@ -3219,6 +3225,69 @@ std::vector<Step> royalQuestStarted()
     };
 }
 
+// A shown, enabled button of the quest's row, as `pick` finds it on the royal quests page.
+engine::Node* ownQuestButton(engine::Node* (RoyalQuestsTab::*pick)(const std::string&) const)
+{
+    RoyalQuestsTab* page = royalQuestsPage();
+    const ServerQuestData* quest = ownQuest();
+    auto* button = page != nullptr && quest != nullptr ? dynamic_cast<KVButton*>((page->*pick)(quest->QuestID)) : nullptr;
+    return button != nullptr && button->isEnabled() && RouteDriver::isShown(button) ? button : nullptr;
+}
+
+std::string ownQuestNote()
+{
+    const ServerQuestData* quest = ownQuest();
+    if (quest == nullptr)
+        return "no quest";
+    std::int32_t goal = -1;
+    quest->GetGoal(&goal);
+    return "quest " + std::to_string(quest->QuestDefinitionID) + " state " + std::to_string(quest->QuestState) +
+           " progress " + std::to_string(quest->GetTotalProgress()) + " of " + std::to_string(goal);
+}
+
+// The listed quest played from its row: its board chained to its end, the summary, back in the
+// village with the tab opened again, and the reward taken once when the goal was reached.
+std::vector<Step> royalQuestPlayed()
+{
+    Step board = boardPlay("royal quest board, chains until it ends");
+    board.until = [] { return topPopupOf<ChallengeSummaryPopup>() != nullptr; };
+    Step back = step("royal quests, opened again back in the village", []() -> engine::Node* {
+        const ServerQuestData* quest = ownQuest();
+        return dynamic_cast<VillageScene*>(RouteDriver::runningScene()) != nullptr && quest != nullptr &&
+                       (quest->QuestState != 1 || ownQuestButton(&RoyalQuestsTab::GetPlayButton) != nullptr)
+                   ? royalQuestsPage()
+                   : nullptr;
+    }, nothing, 3600);
+    back.note = ownQuestNote;
+    // An ended quest offers its reward; one still running only shows how far it came.
+    Step reward = step("royal quests, the reward taken if the goal was reached", []() -> engine::Node* {
+        const ServerQuestData* quest = ownQuest();
+        if (quest != nullptr && quest->QuestState == 2)
+            return ownQuestButton(&RoyalQuestsTab::GetActionButton);
+        return royalQuestsPage();
+    }, [](engine::Node* node) {
+        if (dynamic_cast<KVButton*>(node) != nullptr)
+            RouteDriver::tap(node);
+    });
+    reward.note = ownQuestNote;
+    return {
+        step("royal quests, the player's quest played", [] { return ownQuestButton(&RoyalQuestsTab::GetPlayButton); },
+             [](engine::Node* play) {
+                 // The tab came on the frame the server's answer did: the board's first pieces
+                 // are drawn from seeds counted from the tap.
+                 sSeedFromFrame = sRouteFrame;
+                 RouteDriver::tap(play);
+             }),
+        board,
+        step("royal quest board, the summary, OK", [] {
+            auto* summary = topPopupOf<ChallengeSummaryPopup>();
+            return summary != nullptr ? firstEnabledItem(summary->GetMenu()) : nullptr;
+        }),
+        back,
+        reward,
+    };
+}
+
 // The player in village 1 after its first lessons; the friends' features opened as the
 // content's actions 70 and 69 open them; logged in to the local server through the games service; the
 // leaderboard from the debug menu's social page, listing the friends' scores from the server;
@@ -3354,6 +3423,7 @@ std::vector<Step> socialStart(const testsupport::GameServer* server, const std::
     counted.note = [] { return "tools " + std::to_string(toolsBefore) + " then " + std::to_string(toolStock()); };
     steps.push_back(counted);
     append(steps, royalQuestStarted());
+    append(steps, royalQuestPlayed());
     steps.push_back(step("royal quests, closed", [] {
         LeaderboardPopup* book = openLeaderboard();
         return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
