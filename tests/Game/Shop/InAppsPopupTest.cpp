@@ -274,6 +274,55 @@ TEST_F(InAppsPopupTest, AFailedOrCancelledPurchaseGivesTheOfferItsInputBack)
     }
 }
 
+// A rune price the player cannot pay sends the player to the rune shop: opened over the offer,
+// or switched to its rune tab when the offer stands over the shop. Either way, the offer answers
+// again once it is on top, and takes the payment when the runes are there.
+TEST_F(InAppsPopupTest, AnOfferRefusedForWantOfRunesTakesInputAgain)
+{
+    scene->KVScene::RegisterEvents();
+    loadInterfaceSheet();
+    for (const bool overTheShop : {false, true})
+    {
+        SCOPED_TRACE(overTheShop ? "offer over the shop" : "offer alone");
+        profile->SetRunes(10);
+        if (overTheShop)
+        {
+            ASSERT_NE(openShop(2), nullptr);
+        }
+        ASSERT_TRUE(scene->TryToAddPopup(38, new SpecialOfferPopupData(offerOf(2), false), false));
+        frames(30);
+        auto* popup = dynamic_cast<SpecialOfferPopup*>(scene->GetPopupOfType(38));
+        ASSERT_NE(popup, nullptr);
+        engine::Node* button = popup->GetCell()->GetPriceButton();
+        ASSERT_NE(button, nullptr);
+
+        tapOn(button);
+        frames(30);
+        EXPECT_EQ(profile->Runes, 10) << "50 runes asked, 10 owned: nothing paid";
+        auto* shop = dynamic_cast<InAppsPopup*>(scene->GetPopupOfType(10));
+        ASSERT_NE(shop, nullptr) << "the rune shop is shown";
+        EXPECT_EQ(shop->GetCurrentTab(), 1);
+        if (!overTheShop)
+        {
+            scene->ClosePopupOfType(10);
+            frames(30);
+        }
+        ASSERT_EQ(scene->GetTopPopup(), popup);
+        EXPECT_TRUE(popup->GetMenu()->isEnabled()) << "the close button answers";
+
+        profile->SetRunes(60);
+        tapOn(button);
+        frames(30);
+        EXPECT_EQ(profile->Runes, 10) << "the price button takes the next try";
+        if (auto* result = dynamic_cast<ConfirmationPopup*>(scene->GetPopupOfType(21)))
+            tapOn(result->GetYesButton());
+        frames(30);
+        scene->ClosePopupOfType(38);
+        scene->ClosePopupOfType(10);
+        frames(30);
+    }
+}
+
 TEST_F(InAppsPopupTest, ThePlusButtonsOpenTheShopOnTheirCurrencysTab)
 {
     // The game's scenes listen from their own set-up; the bare one is told to.
