@@ -11,6 +11,13 @@
 #include <algorithm>
 #include <string>
 
+namespace {
+
+// The card's rim, clear of the picture and the price.
+constexpr float kMargin = 6.0f;
+
+} // namespace
+
 CastleEntityTableCell* CastleEntityTableCell::create(LandDefinition* land, const engine::Size& size,
                                                      ITableCellDestructionListener* owner)
 {
@@ -51,20 +58,25 @@ void CastleEntityTableCell::Setup(CastleEntityDefinition* castle)
     EntityGraphicalRepresentation* picture = !castle->mmRequirements.empty() && hasBlueprint
                                                  ? EntityGraphicalRepresentation::createWithName(blueprint)
                                                  : EntityGraphicalRepresentation::create(castle);
+    // The price stands at the card's foot; the picture fits the room above it, so a tall castle
+    // never lies over its price.
+    float roomBottom = kMargin;
+    if (engine::Node* price = CreateShopCardPrice(castle->GetPrice(), castle->miPriceCurrency))
+    {
+        price->setPosition(size.width / 2, kMargin);
+        addChild(price, 3, kPriceTag);
+        roomBottom = kMargin + price->getContentSize().height + 2.0f;
+    }
     if (picture != nullptr)
     {
         const engine::Size& pictureSize = picture->getContentSize();
-        const float longest = std::max(pictureSize.width, pictureSize.height);
-        if (longest > size.width * 0.8f)
-            picture->setScale(size.width * 0.8f / longest);
+        const float roomWidth = size.width * 0.8f;
+        const float roomHeight = std::max(1.0f, size.height - kMargin - roomBottom);
+        if (pictureSize.width > 0 && pictureSize.height > 0)
+            picture->setScale(std::min({1.0f, roomWidth / pictureSize.width, roomHeight / pictureSize.height}));
         picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        picture->setPosition(size.width / 2, size.height / 2 + 6.0f);
+        picture->setPosition(size.width / 2, roomBottom + roomHeight / 2);
         addChild(picture, 1, kPictureTag);
-    }
-    if (engine::Node* price = CreateShopCardPrice(castle->GetPrice(), castle->miPriceCurrency))
-    {
-        price->setPosition(size.width / 2, 6.0f);
-        addChild(price, 3, kPriceTag);
     }
 }
 

@@ -41,8 +41,12 @@ void connectScreens()
     };
     screens.setPopupInteractive = [](engine::Scene* scene, int type, bool interactive) {
         if (auto* game = dynamic_cast<KVScene*>(scene))
-            if (KVPopup* popup = game->GetPopupOfType(type))
+        {
+            // A popup under another stays without input: the scene gives it back once it is on top.
+            KVPopup* popup = game->GetPopupOfType(type);
+            if (popup != nullptr && (!interactive || popup == game->GetTopPopup()))
                 popup->SetInteractive(interactive);
+        }
     };
     screens.isBoardSceneRunning = [] {
         engine::Director* director = engine::Director::getInstance();

@@ -47,6 +47,7 @@ using Content = InAppDefinition::Content;
 constexpr int kFreeWorkersResourceId = 31;
 constexpr std::uint64_t kRescheduleBuildingBonusDropsTag = 5;
 constexpr int kShopPopup = 10;
+constexpr int kSpecialOfferPopup = 38;
 constexpr int kConfirmationPopup = 21;
 constexpr int kLoadingPopup = 30;
 
@@ -440,8 +441,11 @@ void Profile::HandleInAppTransaction(bool success, bool restored, bool replayed,
     // The scene runs the delivery, so it lives as long as the action does.
     running->runAction(engine::Sequence::create(engine::DelayTime::create(0.0f), engine::CallFunc::create([events, running] {
         sendAll(*events);
+        // A refused rune price came from the shop or from an offer: whichever the player is back
+        // on takes its buttons again.
         if (GetHooks().setPopupInteractive)
-            GetHooks().setPopupInteractive(running, kShopPopup, true);
+            for (int type : {kShopPopup, kSpecialOfferPopup})
+                GetHooks().setPopupInteractive(running, type, true);
         finishDelivery(*events);
     })));
 }

@@ -9,6 +9,7 @@
 #include "text/Label.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -17,6 +18,14 @@ std::string localisedText(const std::string& key)
     const LocalisationManager* texts = LocalisationManager::GetInstance();
     return texts != nullptr ? texts->GetString(key) : key;
 }
+
+// The card's margins and the gap between its rows.
+constexpr float kSideMargin = 20.0f;
+constexpr float kTopMargin = 30.0f;
+constexpr float kBottomMargin = 17.0f;
+constexpr float kRowGap = 12.0f;
+// The main items grow to fill the card, but no further than a size that stays sharp.
+constexpr float kMostIconScale = 1.4f;
 
 } // namespace
 
@@ -43,13 +52,13 @@ bool InAppTablePrivateOfferCell::FillContents()
     const auto& extras = offer->GetSecondPictureNames();
     if (pictures.empty())
         return false;
+    const float W = getContentSize().width;
     if (mpDescription != nullptr)
     {
-        mpDescription->setMaxLineWidth(static_cast<unsigned>(kPriceButtonWidth));
+        mpDescription->setMaxLineWidth(static_cast<unsigned>(W - 2 * kSideMargin));
         mpDescription->setString(localisedText(offer->GetTextKey()));
     }
     const auto& contents = offer->GetContents();
-    const float W = getContentSize().width;
     const float backgroundWidth = FrameSize("store_ico_bg.png").width;
     const auto counterOn = [&contents, backgroundWidth](engine::Node* icon, std::size_t content) {
         if (content >= contents.size())
@@ -62,22 +71,34 @@ bool InAppTablePrivateOfferCell::FillContents()
         }
     };
 
-    // The free extras form the bottom row under their heading.
-    float rowStart = 17, tallestExtra = 0, labelHeight = 0, widest = 0;
+    // Bottom up, each centred: the price, the free extras under their heading; the main items
+    // take the room left under the description (placed with it). Under extras the price stands
+    // beside the main items, which would otherwise be squeezed smaller than the extras.
+    float bottom = kBottomMargin;
+    mbPriceBesideItems = !extras.empty();
+    if (mpPriceButton != nullptr && !mbPriceBesideItems)
+    {
+        const engine::Size button = mpPriceButton->getContentSize();
+        mpPriceButton->setPosition(engine::Vec2(W / 2, bottom + button.height / 2));
+        bottom += button.height + kRowGap;
+    }
+    float widest = 0;
     if (!extras.empty())
     {
         const float n = static_cast<float>(extras.size());
-        const float total = (backgroundWidth + 6) * n;
+        const float total = (backgroundWidth + 6) * n - 6;
+        float tallestExtra = 0;
         for (std::size_t i = 0; i < extras.size(); ++i)
         {
             engine::Node* icon = CreateContentIcon(extras[i]);
             icon->setAnchorPoint(engine::Vec2(0, 0));
             counterOn(icon, pictures.size() + i);
-            icon->setPosition(engine::Vec2((W - total) / 2 + total / n * static_cast<float>(i), 17));
+            icon->setPosition(engine::Vec2((W - total) / 2 + (backgroundWidth + 6) * static_cast<float>(i), bottom));
             mpContents->addChild(icon, 0, kFirstContentTag + static_cast<int>(pictures.size() + i));
             tallestExtra = std::max(tallestExtra, icon->getContentSize().height);
         }
         widest = total;
+        bottom += tallestExtra + 6;
         const LocalisationManager* texts = LocalisationManager::GetInstance();
         if (engine::Label* heading = texts != nullptr ? texts->CreateLabel(localisedText("inapp_free_tools"), 4,
                                                                             engine::TextHAlignment::CENTER, 0)
@@ -85,42 +106,72 @@ bool InAppTablePrivateOfferCell::FillContents()
         {
             heading->setColor(engine::Color3B(97, 62, 34));
             heading->setAnchorPoint(engine::Vec2(0.5f, 0));
-            heading->setPosition(engine::Vec2(W / 2, tallestExtra + 17 + 12));
+            heading->setPosition(engine::Vec2(W / 2, bottom));
             mpContents->addChild(heading);
-            labelHeight = heading->getContentSize().height;
+            bottom += heading->getContentSize().height;
         }
-        rowStart = tallestExtra + 17 + 12 + labelHeight + 12;
+        bottom += kRowGap;
     }
-    if (mpPriceButton != nullptr)
-        mpPriceButton->setPositionY(rowStart + mpPriceButton->getContentSize().height / 2);
+    mfMainRowBottom = bottom;
 
-    const float space = mpPriceButton != nullptr ? mpPriceButton->getPositionX() - mpPriceButton->getContentSize().width / 2
-                                                 : W - 8 - kPriceButtonWidth;
-    const float m = static_cast<float>(pictures.size());
-    const float total = (backgroundWidth + 6) * m;
-    float tallestMain = 0;
+    mvMainIcons.clear();
     for (std::size_t i = 0; i < pictures.size(); ++i)
     {
         engine::Node* icon = CreateContentIcon(pictures[i]);
-        icon->setAnchorPoint(engine::Vec2(0, 0));
+        icon->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         counterOn(icon, i);
-        icon->setPosition(engine::Vec2((space - total) / 2 + total / m * static_cast<float>(i), rowStart));
         mpContents->addChild(icon, 0, kFirstContentTag + static_cast<int>(i));
-        tallestMain = std::max(tallestMain, icon->getContentSize().height);
+        mvMainIcons.push_back(icon);
     }
-    widest = std::max(widest, total);
+    widest = std::max(widest, (backgroundWidth + 6) * static_cast<float>(pictures.size()) - 6);
     mpContents->setPosition(engine::Vec2(0, 0));
-    mpContents->setContentSize(engine::Size(widest, tallestMain + (extras.empty() ? 17 : tallestExtra + 17 + 6 + labelHeight + 6)));
+    mpContents->setContentSize(engine::Size(widest, getContentSize().height));
     return true;
 }
 
 void InAppTablePrivateOfferCell::PlaceDescription()
 {
-    if (mpDescription == nullptr)
-        return;
     const engine::Size size = getContentSize();
-    mpDescription->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    mpDescription->setPosition(engine::Vec2(size.width - 8 - 91, (mbPreview ? 0.75f : 0.86f) * size.height));
+    // The description hangs under the corner badge, across the card.
+    float top = size.height - kTopMargin;
+    if (mpDescription != nullptr)
+    {
+        mpDescription->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+        mpDescription->setPosition(engine::Vec2(size.width / 2, top));
+        // A long text keeps at most a third of the card: the items are what is sold.
+        const float height = mpDescription->getContentSize().height;
+        const float most = size.height / 3;
+        if (height > most)
+            mpDescription->setScale(most / height);
+        top -= height * mpDescription->getScale() + kRowGap;
+    }
+    // The main items, larger when the room allows, in the middle of what is left.
+    const float room = std::max(1.0f, top - mfMainRowBottom);
+    if (mvMainIcons.empty())
+        return;
+    const engine::Size icon = mvMainIcons.front()->getContentSize();
+    const float count = static_cast<float>(mvMainIcons.size());
+    const float widthAt1 = (icon.width + 6) * count - 6;
+    float scale = kMostIconScale;
+    if (icon.height > 0)
+        scale = std::min(scale, room / icon.height);
+    const float left = kSideMargin;
+    const float right = mpPriceButton != nullptr && mbPriceBesideItems
+                            ? mpPriceButton->getPositionX() - mpPriceButton->getContentSize().width / 2 - kRowGap
+                            : size.width - kSideMargin;
+    if (widthAt1 > 0)
+        scale = std::min(scale, std::max(0.1f, right - left) / widthAt1);
+    const float step = (icon.width + 6) * scale;
+    const float rowWidth = step * count - 6 * scale;
+    const float y = mfMainRowBottom + room / 2;
+    for (std::size_t i = 0; i < mvMainIcons.size(); ++i)
+    {
+        mvMainIcons[i]->setScale(scale);
+        mvMainIcons[i]->setPosition(
+            engine::Vec2(left + (right - left - rowWidth) / 2 + step * static_cast<float>(i) + icon.width * scale / 2, y));
+    }
+    if (mpPriceButton != nullptr && mbPriceBesideItems)
+        mpPriceButton->setPositionY(y);
     if (mpGlow != nullptr)
-        mpGlow->setPosition(mpDescription->getPosition());
+        mpGlow->setPosition(engine::Vec2(size.width / 2, y));
 }

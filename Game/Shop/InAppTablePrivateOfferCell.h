@@ -2,8 +2,11 @@
 
 #include "Shop/InAppTableCell.h"
 
-// A personal one-time offer: its main items above the price button's row and, below them, the
-// free extra items under their heading. Its size follows how many pictures it shows.
+#include <vector>
+
+// A personal one-time offer, one column: its description across the top, its main items in the
+// middle, the free extra items under their heading and the price button at the foot (beside the
+// main items when there are extras). Its size follows how many pictures it shows.
 class InAppTablePrivateOfferCell : public InAppTableCell
 {
 public:
@@ -16,4 +19,9 @@ protected:
     explicit InAppTablePrivateOfferCell(ITableCellDestructionListener* owner) : InAppTableCell(owner) {}
     bool FillContents() override;
     void PlaceDescription() override;
+
+private:
+    std::vector<engine::Node*> mvMainIcons; // children of the contents node
+    float mfMainRowBottom = 0;              // the foot of the main items' room
+    bool mbPriceBesideItems = false;        // under extras the price shares the main items' row
 };

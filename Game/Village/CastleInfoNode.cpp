@@ -95,7 +95,7 @@ bool CastleInfoNode::init(LandDefinition* land, const engine::Size& size, std::f
     mpRequirementTitle->setAnchorPoint(engine::Vec2(0, 1));
     mpRequirementTitle->setPosition(engine::Vec2(17, 80));
     addChild(mpRequirementTitle, 3);
-    const float titleWidth = mpRequirementTitle->getContentSize().width;
+    const float titleWidth = mpRequirementTitle->getContentSize().width + kRequirementGap;
     mpRequirementLine1 = LocalisationManager::MakeLabel("I", 2, engine::TextHAlignment::LEFT,
                                                        static_cast<unsigned int>(std::max(0.0f, kRequirementsWidth - titleWidth)));
     mpRequirementLine1->setColor(kMissingColour);
@@ -282,15 +282,17 @@ void CastleInfoNode::ShowDescriptionArea()
     mpDescriptionLabel->setPosition(engine::Vec2(
         framePosition.x, framePosition.y + frame.height / 2 - (frame.height - rune.height - 15) / 2 - 3));
 
+    // Away from the kingdom map its total is unknown: the rune carries what this castle adds, never
+    // no number at all.
     const Hooks& kingdom = hooks();
-    if (const std::optional<int> taxAmount = kingdom.getRunningKingdomTaxAmount ? kingdom.getRunningKingdomTaxAmount()
-                                                                                : std::nullopt)
-        if (KVCounter* counter = KVCounter::create(*taxAmount + mpCastle->GetBonusValue(), 3, 2))
-        {
-            counter->setAnchorPoint(engine::Vec2(0, 0));
-            counter->setPosition(engine::Vec2(rune.width - counter->getContentSize().width + 3, -3));
-            mpRuneImage->addChild(counter);
-        }
+    const std::optional<int> taxAmount =
+        kingdom.getRunningKingdomTaxAmount ? kingdom.getRunningKingdomTaxAmount() : std::nullopt;
+    if (KVCounter* counter = KVCounter::create(taxAmount.value_or(0) + mpCastle->GetBonusValue(), 3, 2))
+    {
+        counter->setAnchorPoint(engine::Vec2(0, 0));
+        counter->setPosition(engine::Vec2(rune.width - counter->getContentSize().width + 3, -3));
+        mpRuneImage->addChild(counter);
+    }
 }
 
 void CastleInfoNode::CreateResourceCells()
@@ -409,7 +411,7 @@ void CastleInfoNode::CheckLevelAndBuildingsRequirements()
 
     for (std::size_t i = 0; i + 1 < texts.size(); ++i)
         texts[i] += ", ";
-    const float firstWidth = std::max(0.0f, kRequirementsWidth - mpRequirementTitle->getContentSize().width);
+    const float firstWidth = std::max(0.0f, kRequirementsWidth - mpRequirementTitle->getContentSize().width - kRequirementGap);
     // Measured without a line width: a wrapping label reports its box, not its text.
     engine::Label* measure = LocalisationManager::MakeLabel("", 2, engine::TextHAlignment::LEFT, 0);
     std::string joined;

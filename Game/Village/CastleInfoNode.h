@@ -24,6 +24,8 @@ class CastleInfoNode : public InfoNode
 {
 public:
     static constexpr float kRequirementsWidth = 335.0f;
+    // A word's space between the title and the first requirement: joined, they read as one word.
+    static constexpr float kRequirementGap = 6.0f;
 
     // What the panel asks of the kingdom map, which is built above it; unset: the map never runs.
     struct Hooks

@@ -31,6 +31,8 @@ public:
     static constexpr int kCaravanArrowTag = 1484;
     static constexpr int kFingerTag = 156;
     static constexpr float kRequirementsWidth = 335.0f;
+    // A word's space between the title and the first requirement: joined, they read as one word.
+    static constexpr float kRequirementGap = 6.0f;
 
     // The shop passes a null entity and sets it later.
     static VillageEntityInfoNode* create(VillageDefinition* village, EntityDefinition* entity,

@@ -154,7 +154,7 @@ void VillageEntityInfoNode::LayOutRequirements(std::vector<std::string> texts)
     mpRequirementTitle->setColor(kTitleColour);
     mpRequirementTitle->setAnchorPoint(engine::Vec2(0, 1));
     mpRequirementTitle->setPosition(engine::Vec2(17, 80));
-    const float titleWidth = mpRequirementTitle->getContentSize().width;
+    const float titleWidth = mpRequirementTitle->getContentSize().width + kRequirementGap;
     const float firstWidth = std::max(0.0f, kRequirementsWidth - titleWidth);
 
     // Whole texts only: the first one that overflows and every later one go to the second line.
@@ -218,8 +218,9 @@ void VillageEntityInfoNode::AddInfluenceNode()
     if (after == nullptr)
         return;
     const engine::Size afterSize = after->getContentSize();
+    const float gap = after == mpRequirementTitle ? kRequirementGap : 0.0f;
     addChild(mpInfluenceNode, 4);
-    mpInfluenceNode->setPosition(after->getPosition() + engine::Vec2(afterSize.width +
+    mpInfluenceNode->setPosition(after->getPosition() + engine::Vec2(afterSize.width + gap +
                                                                          mpInfluenceNode->getContentSize().width / 2,
                                                                      -afterSize.height / 2));
 }

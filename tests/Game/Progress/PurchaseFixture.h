@@ -223,13 +223,13 @@ protected:
     bool openSucceeds = true;
     std::vector<std::string> events;
     std::vector<Confirmation> confirmations;
+    engine::ENEAGLView* mView = nullptr; // 64 x 64: room for a card's corner
 
 private:
     MRWEventListenerFunctional mRecorder{[this](MRWEventListenerFunctional*, const MRWEvent& event) {
         record(event);
         return false;
     }};
-    engine::ENEAGLView* mView = nullptr;
 
     void record(const MRWEvent& event)
     {

@@ -8,6 +8,7 @@
 #include "Shop/ConfirmationPopup.h"
 #include "Shop/InAppTableCell.h"
 #include "Shop/InAppTableNonRewardCell.h"
+#include "Shop/InAppTablePrivateOfferCell.h"
 #include "Shop/InAppsPopup.h"
 #include "Shop/InAppsTab.h"
 #include "Shop/SpecialOfferPopup.h"
@@ -23,9 +24,12 @@
 #include "events/EventTouch.h"
 #include "events/Touch.h"
 #include "platform/FileUtilsApple.h"
+#include "renderer/Renderer.h"
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 #include "data/Variant.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -274,6 +278,55 @@ TEST_F(InAppsPopupTest, AFailedOrCancelledPurchaseGivesTheOfferItsInputBack)
     }
 }
 
+// A rune price the player cannot pay sends the player to the rune shop: opened over the offer,
+// or switched to its rune tab when the offer stands over the shop. Either way, the offer answers
+// again once it is on top, and takes the payment when the runes are there.
+TEST_F(InAppsPopupTest, AnOfferRefusedForWantOfRunesTakesInputAgain)
+{
+    scene->KVScene::RegisterEvents();
+    loadInterfaceSheet();
+    for (const bool overTheShop : {false, true})
+    {
+        SCOPED_TRACE(overTheShop ? "offer over the shop" : "offer alone");
+        profile->SetRunes(10);
+        if (overTheShop)
+        {
+            ASSERT_NE(openShop(2), nullptr);
+        }
+        ASSERT_TRUE(scene->TryToAddPopup(38, new SpecialOfferPopupData(offerOf(2), false), false));
+        frames(30);
+        auto* popup = dynamic_cast<SpecialOfferPopup*>(scene->GetPopupOfType(38));
+        ASSERT_NE(popup, nullptr);
+        engine::Node* button = popup->GetCell()->GetPriceButton();
+        ASSERT_NE(button, nullptr);
+
+        tapOn(button);
+        frames(30);
+        EXPECT_EQ(profile->Runes, 10) << "50 runes asked, 10 owned: nothing paid";
+        auto* shop = dynamic_cast<InAppsPopup*>(scene->GetPopupOfType(10));
+        ASSERT_NE(shop, nullptr) << "the rune shop is shown";
+        EXPECT_EQ(shop->GetCurrentTab(), 1);
+        if (!overTheShop)
+        {
+            scene->ClosePopupOfType(10);
+            frames(30);
+        }
+        ASSERT_EQ(scene->GetTopPopup(), popup);
+        EXPECT_TRUE(popup->GetMenu()->isEnabled()) << "the close button answers";
+
+        profile->SetRunes(60);
+        tapOn(button);
+        frames(30);
+        EXPECT_EQ(profile->Runes, 10) << "the price button takes the next try";
+        if (auto* result = dynamic_cast<ConfirmationPopup*>(scene->GetPopupOfType(21)))
+            tapOn(result->GetYesButton());
+        frames(30);
+        scene->ClosePopupOfType(38);
+        scene->ClosePopupOfType(10);
+        frames(30);
+    }
+}
+
 TEST_F(InAppsPopupTest, ThePlusButtonsOpenTheShopOnTheirCurrencysTab)
 {
     // The game's scenes listen from their own set-up; the bare one is told to.
@@ -361,6 +414,88 @@ TEST_F(InAppsPopupTest, ADiscountedCardKeepsItsOldPriceAndTextsInsideAndApart)
             const float smaller = std::min(box.size.width * box.size.height, other.size.width * other.size.height);
             EXPECT_LT(shared, 0.1f * smaller) << "over the " << parts[j].first;
         }
+    }
+}
+
+// The special frame's bottom-left corner carries the frame's seal: the rim runs on unbroken
+// into the corner, where a piece of the card's cream once cut it.
+TEST_F(InAppsPopupTest, TheSpecialFrameIsWholeAtItsSealedCorner)
+{
+    loadInterfaceSheet();
+    std::string special = offer(8, 1, "1;2;300", "4.99", 0, 1, 1, "kv.e");
+    special.replace(special.find(",0,0,0,"), 7, ",0,1,0,");
+    setUpContent(shopOffers() + special, "");
+    ASSERT_TRUE(offerOf(8)->HasSpecialFrame());
+    InAppTableCell* cell = InAppTableCell::create(offerOf(8), engine::Size(366, 144), 0, 6, nullptr, 1.0f);
+    ASSERT_NE(cell, nullptr);
+    cell->setPosition(engine::Vec2(8, 8));
+    scene->addChild(cell, 1000);
+    support::drawIntoView(mView, scene);
+    const std::vector<std::uint8_t> pixels = mView->readFramePixels();
+    engine::Director::getInstance()->getRenderer()->clean();
+    const auto colourAt = [&](float x, float y) {
+        const engine::Vec2 at = cell->convertToWorldSpace(engine::Vec2(x, y));
+        const std::size_t index = (static_cast<std::size_t>(at.y) * static_cast<std::size_t>(mView->getWidth()) +
+                                   static_cast<std::size_t>(at.x)) * 4;
+        return std::vector<int>{pixels[index], pixels[index + 1], pixels[index + 2]};
+    };
+    const auto red = [](const std::vector<int>& c) { return c[0] > 150 && c[1] < 130 && c[2] < 110; };
+    // On the left rim and on the bottom rim, inside the corner piece and past it.
+    for (const engine::Vec2& point : {engine::Vec2(2, 15), engine::Vec2(2, 30), engine::Vec2(15, 2), engine::Vec2(30, 2)})
+    {
+        SCOPED_TRACE(std::to_string(point.x) + ", " + std::to_string(point.y));
+        EXPECT_TRUE(red(colourAt(point.x, point.y)));
+    }
+    cell->removeFromParent();
+}
+
+// A private offer's card is one column: description, main items, the free extras under their
+// heading, price. Each stays inside the card and clear of the others, and no band of the card
+// is left empty: the main items once sat at its foot under a tall empty half.
+TEST_F(InAppsPopupTest, APrivateOfferFillsItsCardTopToBottom)
+{
+    loadInterfaceSheet();
+    for (const std::size_t extras : {std::size_t(0), std::size_t(3)})
+    {
+        SCOPED_TRACE(std::to_string(extras) + " extras");
+        InAppDefinition offer = *offerOf(7);
+        offer.miMode = 10;
+        offer.mvStringList = {"store_ico_bg.png", "store_ico_bg.png"};
+        offer.mvSecondStringList.assign(extras, "store_ico_bg.png");
+        offer.mvContents.assign(2 + extras, offer.GetContents().front());
+        auto* cell = InAppTablePrivateOfferCell::create(&offer, 0, 6, nullptr, 1.0f);
+        ASSERT_NE(cell, nullptr);
+        const engine::Size size = cell->getContentSize();
+        std::vector<std::pair<std::string, engine::Rect>> parts = {{"description", cell->GetDescription()->getBoundingBox()},
+                                                                   {"price button", cell->GetPriceButton()->getBoundingBox()}};
+        for (std::size_t i = 0; i < 2 + extras; ++i)
+        {
+            engine::Node* icon = cell->GetContents()->getChildByTag(InAppTableCell::kFirstContentTag + static_cast<int>(i));
+            ASSERT_NE(icon, nullptr);
+            parts.emplace_back((i < 2 ? "item " : "extra ") + std::to_string(i), icon->getBoundingBox());
+        }
+        std::vector<std::pair<float, float>> rows; // the parts' vertical spans
+        for (std::size_t i = 0; i < parts.size(); ++i)
+        {
+            SCOPED_TRACE(parts[i].first);
+            const engine::Rect& box = parts[i].second;
+            EXPECT_GE(box.getMinX(), 0);
+            EXPECT_LE(box.getMaxX(), size.width);
+            EXPECT_GE(box.getMinY(), 0);
+            EXPECT_LE(box.getMaxY(), size.height);
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(box.intersectsRect(parts[j].second)) << "over " << parts[j].first;
+            rows.emplace_back(box.getMinY(), box.getMaxY());
+        }
+        std::sort(rows.begin(), rows.end());
+        float covered = 0, widestGap = 0;
+        for (const auto& [bottom, top] : rows)
+        {
+            widestGap = std::max(widestGap, bottom - covered);
+            covered = std::max(covered, top);
+        }
+        widestGap = std::max(widestGap, size.height - covered);
+        EXPECT_LT(widestGap, 0.15f * size.height) << "an empty band across the card";
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Shop/ShopPopup.h"
 
 #include "Almanac/CastleEntityTableCell.h"
+#include "Config/CastleEntityDefinition.h"
 
 #include "App/ProfileWiring.h"
 #include "Config/Config.h"
@@ -316,6 +317,37 @@ TEST_F(ShopPopupTest, TheChosenCardGlowsGoldAndTheOthersStayCream)
     EXPECT_TRUE(gold(cardColour(keep)));
     keep->SetSelected(false);
     EXPECT_FALSE(gold(cardColour(keep)));
+}
+
+TEST_F(ShopPopupTest, ACastleCardFitsItsPictureAboveItsPrice)
+{
+    // The tower's picture is taller than wide: scaled by its width alone it reached over the price.
+    CastleEntityDefinition tall;
+    tall.miId = 77;
+    tall.msGraphicName = "castle_07";
+    tall.miPrice = 800;
+    tall.miPriceCurrency = 1;
+    tall.mbFixedPrice = true;
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/buildings.plist");
+    ASSERT_NE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("castle_07.png"), nullptr);
+    for (const engine::Size& size : {engine::Size(127, 127), engine::Size(100, 90)})
+    {
+        SCOPED_TRACE(size.height);
+        CastleEntityTableCell* card = CastleEntityTableCell::create(nullptr, size, nullptr);
+        ASSERT_NE(card, nullptr);
+        mpScene->addChild(card);
+        card->Setup(&tall);
+        engine::Node* picture = card->getChildByTag(CastleEntityTableCell::kPictureTag);
+        engine::Node* price = card->getChildByTag(CastleEntityTableCell::kPriceTag);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(price, nullptr);
+        const engine::Rect pictureBox = picture->getBoundingBox();
+        EXPECT_GE(pictureBox.getMinY(), price->getBoundingBox().getMaxY());
+        EXPECT_LE(pictureBox.getMaxY(), size.height);
+        EXPECT_GE(pictureBox.getMinX(), 0);
+        EXPECT_LE(pictureBox.getMaxX(), size.width);
+        card->removeFromParent();
+    }
 }
 
 TEST_F(ShopPopupTest, TheBottomBarsRequestOpensTheShopAndASecondSwitchesIt)

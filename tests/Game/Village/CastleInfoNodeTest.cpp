@@ -147,7 +147,11 @@ TEST_F(CastleInfoNodeTest, ACurrencyCastleShowsItsDescriptionAreaAndThePriceOnly
     EXPECT_EQ(node->GetTitleLabel()->getString(), text("castle_keep"));
     ASSERT_NE(node->GetRuneImage(), nullptr);
     EXPECT_EQ(node->GetRuneImage()->getParent(), node->GetLockGroup());
-    EXPECT_TRUE(node->GetRuneImage()->getChildren().empty()) << "no rune counter away from the kingdom map";
+    const KVCounter* runeCounter = node->GetRuneImage()->getChildren().empty()
+                                       ? nullptr
+                                       : dynamic_cast<KVCounter*>(node->GetRuneImage()->getChildren().front());
+    ASSERT_NE(runeCounter, nullptr) << "a rune with no number tells nothing";
+    EXPECT_EQ(runeCounter->GetValue(), mCastle->GetBonusValue()) << "away from the kingdom map: what this castle adds";
     EXPECT_EQ(node->GetBlueprintBackground(), nullptr);
     EXPECT_TRUE(node->GetCells().empty());
 
@@ -235,7 +239,10 @@ TEST_F(CastleInfoNodeTest, RequirementsListCollectionsFirstAndEachMissingBuildin
     EXPECT_EQ(requirements(node), expected);
     EXPECT_TRUE(node->GetRequirementTitle()->isVisible());
     EXPECT_EQ(node->GetRequirementTitle()->getPosition(), engine::Vec2(17, 80));
-    EXPECT_FLOAT_EQ(node->GetRequirementLine1()->getPositionX(), 17 + node->GetRequirementTitle()->getContentSize().width);
+    // A space apart from the title: joined, the two read as one word.
+    const float gap = node->GetRequirementLine1()->getPositionX() - (17 + node->GetRequirementTitle()->getContentSize().width);
+    EXPECT_GE(gap, 4);
+    EXPECT_LE(gap, 10);
     EXPECT_GT(node->GetRequirementTitle()->getContentSize().width, 0);
 
     // A short list stands on the first line alone.

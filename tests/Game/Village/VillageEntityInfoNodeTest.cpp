@@ -524,7 +524,10 @@ TEST_F(VillageEntityInfoNodeTest, UnmetRequirementsAreListedInOrderAfterTheTitle
     const std::string line2 = node->GetRequirementLine2() != nullptr ? node->GetRequirementLine2()->getString() : "";
     EXPECT_EQ(line1 + line2, expected) << "level, lacking entities the village allows, incomplete collections";
     EXPECT_EQ(node->GetRequirementLine1()->getColor(), engine::Color3B(180, 30, 10));
-    EXPECT_FLOAT_EQ(node->GetRequirementLine1()->getPositionX(), title->getContentSize().width + 17);
+    // A space apart from the title: joined, the two read as one word ("Required:Level 12").
+    const float gap = node->GetRequirementLine1()->getPositionX() - (17 + title->getContentSize().width);
+    EXPECT_GE(gap, 4);
+    EXPECT_LE(gap, 10);
     EXPECT_EQ(node->GetRequirementFlags(), (std::vector<bool>{false, false, false, true, true, true}));
     EXPECT_FALSE(node->GetFirstButton()->isVisible());
     EXPECT_FALSE(node->GetSecondButton()->isVisible());
@@ -596,8 +599,9 @@ TEST_F(VillageEntityInfoNodeTest, MissingInfluenceShowsOnlyTheAmountAfterTheLast
     ASSERT_NE(influence, nullptr);
     EXPECT_EQ(influenceText(influence), "12");
     engine::Label* title = node->GetRequirementTitle();
-    EXPECT_FLOAT_EQ(influence->getPositionX(),
-                    17 + title->getContentSize().width + influence->getContentSize().width / 2);
+    const float gap = influence->getPositionX() - influence->getContentSize().width / 2 - (17 + title->getContentSize().width);
+    EXPECT_GE(gap, 4) << "a space apart from the title";
+    EXPECT_LE(gap, 10);
     EXPECT_FLOAT_EQ(influence->getPositionY(), 80 - title->getContentSize().height / 2);
     EXPECT_FALSE(node->GetRequirementFlags()[4]);
 

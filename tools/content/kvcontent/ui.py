@@ -370,6 +370,13 @@ def frames():
                                 (["tile_border_36.png", "tile_border_37.png", "tile_border_38.png"], (250, 235, 205), (200, 150, 60)),
                                 (["tile_border_16.png", "tile_border_17.png", "tile_border_18.png"], (255, 240, 210), (210, 80, 60))):
         f.update(nine(names, 20, 16, fill, border))
+    # The special offer frame's seal: the offer cells lay it over the frame's bottom-left corner,
+    # so it is that corner itself with a gold stud on its rim; a piece of the frame's cream in its
+    # place broke the frame there.
+    seal = Canvas(20, 20)
+    seal.paste(ring_panel(56, 56, (255, 240, 210), (210, 80, 60), 14).crop((0, 36, 20, 56)), 0, 0)
+    seal.ellipse(1.5, 9.5, 10.5, 18.5, rgb(GOLD), outline=rgb(shade(GOLD, 0.6)), width=1.2)
+    f["tile_border_18.png"] = seal.done()
     for names, border in ((["tile_border_05.png", "tile_border_06.png"], (120, 85, 50)),
                           (["tile_border_03.png", "tile_border_04.png"], (240, 200, 80)),
                           (["tile_border_31.png", "tile_border_32.png"], (150, 150, 150))):
