@@ -2298,6 +2298,27 @@ private:
 int sRouteFrame = 0;
 int sSeedFromFrame = 0;
 
+// A player the games service already knows: its sign-in view, a desktop stand-in for the
+// platform's own, stays off the route's screens.
+void knownGamesServicePlayer(const std::string& dataDir)
+{
+    const std::string gameKit = dataDir + "/GameCenter.json";
+    if (!std::ifstream(gameKit).good())
+        std::ofstream(gameKit) << R"({"playerID": "G:1001", "alias": "Ada", "signIn": "signedIn"})";
+}
+
+// The clock stands at `clockStart` in UTC for this process and the children it starts.
+void standClockAt(std::int64_t clockStart)
+{
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    engine::Clock::setSource([clockStart](engine::ClockTime* out) {
+        out->seconds = clockStart;
+        out->microseconds = 0;
+        return true;
+    });
+}
+
 struct AppRun
 {
     int status = -1;
@@ -2313,11 +2334,7 @@ AppRun runApplication(const std::string& dataDir, const std::string& pictures, s
 {
     const std::string transcriptPath = dataDir + "/../route-transcript.txt";
     std::remove(transcriptPath.c_str());
-    // A player the games service already knows: its sign-in view, a desktop stand-in for the
-    // platform's own, stays off the route's screens.
-    const std::string gameKit = dataDir + "/GameCenter.json";
-    if (!std::ifstream(gameKit).good())
-        std::ofstream(gameKit) << R"({"playerID": "G:1001", "alias": "Ada", "signIn": "signedIn"})";
+    knownGamesServicePlayer(dataDir);
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0)
@@ -2660,13 +2677,7 @@ AppRun runApplicationAt(std::int64_t clockStart, const std::string& dataDir, con
 {
     const char* zone = std::getenv("TZ");
     const std::string oldZone = zone != nullptr ? zone : "";
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-    engine::Clock::setSource([clockStart](engine::ClockTime* out) {
-        out->seconds = clockStart;
-        out->microseconds = 0;
-        return true;
-    });
+    standClockAt(clockStart);
     AppRun run = runApplication(dataDir, pictures, std::move(steps), freshList);
     engine::Clock::setSource(nullptr);
     if (zone != nullptr)
@@ -2954,23 +2965,13 @@ std::string playWatchingScenes(std::int64_t clockStart, const std::string& dataD
 {
     const std::string outPath = dataDir + "/../scenes.txt";
     std::remove(outPath.c_str());
-    const std::string gameKit = dataDir + "/GameCenter.json";
-    if (!std::ifstream(gameKit).good())
-        std::ofstream(gameKit) << R"({"playerID": "G:1001", "alias": "Ada", "signIn": "signedIn"})";
+    knownGamesServicePlayer(dataDir);
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0)
     {
         if (clockStart != 0)
-        {
-            ::setenv("TZ", "UTC", 1);
-            ::tzset();
-            engine::Clock::setSource([clockStart](engine::ClockTime* out) {
-                out->seconds = clockStart;
-                out->microseconds = 0;
-                return true;
-            });
-        }
+            standClockAt(clockStart);
         RouteDriver driver(std::move(steps), "");
         SceneEnds ends;
         AppController::Options options;
