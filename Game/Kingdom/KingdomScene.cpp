@@ -291,7 +291,7 @@ bool KingdomScene::HasLandLayer()
 
 void KingdomScene::TutorialSuggestClickingOnSpot(std::int32_t spotId, std::function<void()> done)
 {
-    RunWhenNotificationsFinish([this, alive = std::weak_ptr<int>(mpLifetime), spotId, done] {
+    RunWhenNotificationsFinish([this, alive = GetLifetime(), spotId, done] {
         // The scene may be gone by the time the banners are; the wait must not keep it.
         if (alive.expired())
             return;

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace engine {
@@ -94,6 +93,4 @@ private:
     LandLayer* mpLandLayer = nullptr; // a child
     std::function<engine::Scene*()> mPendingSceneFactory;
     bool mbTimeCallbackAdded = false;
-    // Expires with the scene: a wait for the banners holds this, never the scene itself.
-    std::shared_ptr<int> mpLifetime = std::make_shared<int>(0);
 };

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,10 @@ public:
     static constexpr int kPopupTag = 773;
 
     ~KVScene() override;
+
+    // Expires with the scene: what waits on the scene holds this, never the scene itself, so that
+    // a wait still open when the scene is left cannot keep it alive.
+    std::weak_ptr<int> GetLifetime() const { return mpLifetime; }
 
     // The shadow overlay (hidden) and the back-key listener; false when the scene cannot start.
     bool init() override;
@@ -196,4 +201,5 @@ private:
     bool mbNotificationsAllowed = false;
     int miPendingHides = 0;
     int miSceneType;
+    std::shared_ptr<int> mpLifetime = std::make_shared<int>(0);
 };

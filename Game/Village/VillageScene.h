@@ -12,7 +12,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,9 +94,6 @@ public:
     // previous exit is under way or without a function.
     void LeaveVillageAndGoToAnotherScene(std::function<engine::Scene*()> makeScene);
     bool IsLeaving() const { return static_cast<bool>(mfnNextSceneCallback); }
-    // Expires with the scene: what waits on the village holds this, never the scene itself, so
-    // that a wait still open when the village is left cannot keep it alive.
-    std::weak_ptr<int> GetLifetime() const { return mpLifetime; }
 
     // The arguments the scene was created with.
     bool IsFromKingdom();
@@ -424,5 +420,4 @@ private:
     std::string msAtlasName;
     // Without its layout the scene knows none of the spots, so the saved ones are not written over.
     bool mbLayoutRead = false;
-    std::shared_ptr<int> mpLifetime = std::make_shared<int>(0);
 };
