@@ -125,6 +125,7 @@ public:
     void ShowBuildingIndicators();
     void EnableBuildingIcons();
     void RefreshAndShowBuildingIcons();
+    void RefreshLeaderboardsIcon();
     void initNotifications();
     void AddBuildConfirmButton(engine::Node* marker);
     void ScheduleBuildingBonusDrops();

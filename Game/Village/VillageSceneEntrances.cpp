@@ -17,6 +17,7 @@
 #include "Foundation/SoundPlayHook.h"
 #include "Foundation/TransitionCloudsZoomOut.h"
 #include "Foundation/TransitionDefferedFade.h"
+#include "Online/SocialManager.h"
 #include "Popups/EndOfVillagePopup.h"
 #include "Progress/LandSave.h"
 #include "Progress/LandSpotState.h"
@@ -53,6 +54,8 @@ constexpr int kMineIconTag = 82;
 constexpr int kSeaIconTag = 66;
 constexpr int kPortalIconTag = 151;
 constexpr int kTradePortIconTag = 152;
+constexpr int kLeaderboardsIconTag = 202;
+constexpr int kTownHall = 3;
 constexpr int kPortalRuin = 182;
 constexpr int kPortalWorker = 2012;
 constexpr int kMineEntity = 4;
@@ -206,6 +209,33 @@ void VillageScene::RefreshAndShowBuildingIcons()
         icon->setPosition(slot->mPosition + offset + engine::Vec2(0.0f, kSpotHitSize.height / 2.0f));
         icon->setVisible(true);
     }
+    RefreshLeaderboardsIcon();
+}
+
+// The friends' features have no building of their own: their icon stands over the town hall,
+// once the content has let the player see them and a social service can find the friends.
+void VillageScene::RefreshLeaderboardsIcon()
+{
+    auto* icon = static_cast<engine::MenuItemSprite*>(mpBuildingIconsMenu->getChildByTag(kLeaderboardsIconTag));
+    const Profile* profile = Profile::GetInstance();
+    MapSlotDefinition* hall = FindSlotWithBuilding(kTownHall);
+    const bool offered = profile != nullptr && profile->CanShowLeaderboardsIcon() &&
+                         SocialManager::isAnySocialServiceAvailable() && hall != nullptr;
+    if (!offered)
+    {
+        if (icon != nullptr)
+            icon->removeFromParentAndCleanup(true);
+        return;
+    }
+    if (icon == nullptr)
+    {
+        icon = createIcon("icon_leaderboards.png", kLeaderboardsIconTag, [this](engine::Ref*) { OpenLeaderboardPopup(); });
+        if (icon == nullptr)
+            return;
+        mpBuildingIconsMenu->addChild(icon);
+    }
+    icon->setPosition(hall->mPosition + engine::Vec2(0.0f, icon->getContentSize().height + kSpotHitSize.height / 2.0f));
+    icon->setVisible(true);
 }
 
 void VillageScene::OpenEnterFieldPopup()

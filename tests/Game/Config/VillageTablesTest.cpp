@@ -2,6 +2,7 @@
 
 #include "Config/Config.h"
 #include "Config/EndlessPresetDefinition.h"
+#include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/TradePort.h"
 #include "Config/VillageDefinition.h"
@@ -333,6 +334,43 @@ TEST(DemoVillagesTest, EveryVillageOfTheKingdomLoadsWithItsBoardsAndLimits)
     }
     for (int id : {33, 121, 249, 250})
         EXPECT_EQ(config->GetPuzzleDefinition(id)->GetBoardMode(), 3) << id;
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+    Config::Destroy();
+    MRWEventManager::Destroy();
+    engine::FileUtils::destroyInstance();
+}
+
+// The friends' features come with a building the first village sells: the leaderboards' switch
+// and a group of royal quests that exists.
+TEST(DemoVillagesTest, ABuildingOfTheFirstVillageOpensTheFriendsFeatures)
+{
+    engine::FileUtils::destroyInstance();
+    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+    engine::clearShownMessageBoxes();
+    MRWEventManager::Create();
+    Config::Create();
+    Config* config = Config::GetInstance();
+    config->LoadStaticConfigs();
+    config->LoadDynamicConfigs();
+    const VillageDefinition* village = config->GetVillageDefinition(1);
+    ASSERT_NE(village, nullptr);
+    std::vector<int> openers;
+    for (const auto& [id, entity] : config->GetEntityDefinitions())
+    {
+        if (entity->GetEntityType() != EntityType::ENTITY_BUILDING || village->GetEntityAvailabilityCount(id) <= 0)
+            continue;
+        const auto& effects = entity->mvEffects;
+        const bool showsIcon = std::any_of(effects.begin(), effects.end(), [](const EntityEffect& effect) {
+            return effect.miKind == 70 && static_cast<int>(effect.mfParameter1) > 0;
+        });
+        const bool offersQuests = std::any_of(effects.begin(), effects.end(), [config](const EntityEffect& effect) {
+            return effect.miKind == 69 && effect.mfParameter2 != 0.0f &&
+                   !config->GetRoyalQuestsOfGroup(static_cast<int>(effect.mfParameter1)).empty();
+        });
+        if (showsIcon && offersQuests)
+            openers.push_back(id);
+    }
+    EXPECT_EQ(openers, std::vector<int>{118}) << "the cottage";
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
     Config::Destroy();
     MRWEventManager::Destroy();

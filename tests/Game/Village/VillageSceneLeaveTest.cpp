@@ -93,6 +93,38 @@ TEST_F(VillageSceneLeaveTest, EntranceIconsStandOverTheirBuildings)
     EXPECT_NE(Icon(scene, 82), nullptr);
 }
 
+TEST_F(VillageSceneLeaveTest, TheFriendsIconStandsOverTheTownHallOnlyWhileTheProfileShowsIt)
+{
+    Profile* profile = Profile::GetInstance();
+    ASSERT_NE(profile, nullptr);
+    profile->ShowLeaderboardsIcon = false;
+    VillageScene* scene = RunWithLayout(FlowLayout(), kEntrances);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(scene->HasLeaderboardsButton());
+
+    profile->ShowLeaderboardsIcon = true;
+    scene->RefreshAndShowBuildingIcons();
+    engine::MenuItemSprite* icon = Icon(scene, 202);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(scene->HasLeaderboardsButton());
+    EXPECT_TRUE(icon->isVisible());
+    const engine::Vec2 expected = scene->mmSlots.at(2)->mPosition + engine::Vec2(0.0f, icon->getContentSize().height + 30.0f);
+    EXPECT_NEAR(icon->getPosition().x, expected.x, 0.01f);
+    EXPECT_NEAR(icon->getPosition().y, expected.y, 0.01f);
+    scene->RefreshAndShowBuildingIcons();
+    EXPECT_EQ(Icon(scene, 202), icon) << "made once";
+
+    icon->activate();
+    EXPECT_EQ(mvPopups, std::vector<KVPopupType>{31});
+    EXPECT_EQ(mvSounds, std::vector<int>{1});
+    scene->CloseAllPopups();
+    Frames(1.0f);
+
+    profile->ShowLeaderboardsIcon = false;
+    scene->RefreshAndShowBuildingIcons();
+    EXPECT_FALSE(scene->HasLeaderboardsButton());
+}
+
 TEST_F(VillageSceneLeaveTest, TheMineOpensTheCaveUntilTheVillageOwnsAMine)
 {
     VillageScene* scene = RunWithLayout(FlowLayout(), kEntrances);

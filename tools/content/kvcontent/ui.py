@@ -543,6 +543,7 @@ ICONS = {
     "icon_farm.png": ("🌾", (200, 225, 150), 64, 64), "icon_mine.png": ("⛏️", (180, 170, 160), 64, 64),
     "icon_port.png": ("⚓", (150, 200, 230), 64, 64), "icon_sea.png": ("🌊", (120, 185, 230), 64, 64),
     "icon_portal.png": ("🌀", (170, 120, 220), 64, 64), "icon_settlement.png": ("🏘️", (220, 200, 160), 64, 64),
+    "icon_leaderboards.png": ("👥", (240, 200, 90), 64, 64),
     "journey_caravan_skip.png": ("⏩", (240, 190, 60), 64, 64), "journey_caravan_02_skip.png": ("⏩", (120, 185, 230), 64, 64),
     "journey_caravan_tooltip.png": ("🐎", (250, 240, 215), 80, 80), "journey_caravan_02_tooltip.png": ("⛵", (250, 240, 215), 80, 80),
     "journey_dot_finished.png": ("✅", None, 32, 32), "journey_dot_obstacle.png": ("🚧", None, 32, 32),
