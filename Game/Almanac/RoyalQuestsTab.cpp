@@ -15,6 +15,7 @@
 #include "Online/ServerResponseData.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
+#include "Progress/RoyalQuestProgress.h"
 #include "UI/ConfirmationPopupData.h"
 #include "UI/FingerPointer.h"
 #include "UI/GUIHelper.h"
@@ -128,6 +129,15 @@ RoyalQuestsTab::Calls RoyalQuestsTab::Calls::Default()
         if (ServerDataManager::HasInstance())
             ServerDataManager::GetInstance()->abandonQuest(userId, questId, {}, true);
     };
+    calls.rewardAlreadyTaken = [](const std::string& userId, const ServerQuestData& quest) {
+        const ChallengeManager* challenges = ChallengeManager::GetInstance();
+        const RoyalQuestProgress* record =
+            challenges != nullptr ? challenges->FindQuestProgress(quest.GetOwnerUserID()) : nullptr;
+        if (record == nullptr || record->GetQuest().QuestID != quest.QuestID)
+            return false;
+        const ServerQuestParticipantData* player = record->GetQuest().FindParticipant(userId);
+        return player != nullptr && player->RewardCollected;
+    };
     return calls;
 }
 
@@ -200,7 +210,8 @@ RoyalQuestsTab::QuestAction RoyalQuestsTab::ChooseQuestAction(const ServerQuestD
 
 bool RoyalQuestsTab::CollectReward(const std::string& userId, const ServerQuestData& quest, const Calls& calls)
 {
-    if (ChooseQuestAction(quest, userId, false) != QuestAction::kCollect)
+    if (ChooseQuestAction(quest, userId, false) != QuestAction::kCollect ||
+        (calls.rewardAlreadyTaken && calls.rewardAlreadyTaken(userId, quest)))
     {
         engine::log("RoyalQuestsTab::CollectReward: quest %s has no reward to take", quest.QuestID.c_str());
         return false;
@@ -489,6 +500,9 @@ void RoyalQuestsTab::OnQuestPressed(engine::Ref* button, QuestAction action, con
     }
     if (!changed)
         return;
+    // The rebuilt page lists the quests as the records now stand, not as this row drew them.
+    if (ChallengeManager* manager = ChallengeManager::GetInstance())
+        manager->RefreshRoyalQuests();
     // A second press before the page is rebuilt takes nothing twice.
     if (auto* pressed = dynamic_cast<KVButton*>(button))
         pressed->setEnabled(false);

@@ -45,6 +45,9 @@ public:
         std::function<void(const std::string& userId, const std::string& questId)> sendCollectQuestReward;
         std::function<void(const std::string& userId, const ServerQuestData* quest)> onQuestAbandoned;
         std::function<void(const std::string& userId, const std::string& questId)> sendAbandonQuest;
+        // Whether the player's own record of the quest has its reward taken already: a row
+        // drawn before the collection still carries the quest as it was.
+        std::function<bool(const std::string& userId, const ServerQuestData& quest)> rewardAlreadyTaken;
         static Calls Default();
     };
 

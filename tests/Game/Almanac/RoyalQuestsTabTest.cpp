@@ -201,6 +201,25 @@ TEST(RoyalQuestsTabQuestRows, TakingARewardRunsItsSequenceOnceAndOnlyForAnEndedQ
     EXPECT_TRUE(refused.lines.empty());
 }
 
+// A row drawn before the reward was taken still carries the quest as it ended: pressed again,
+// the player's own record says the reward is gone.
+TEST(RoyalQuestsTabQuestRows, ARowDrawnBeforeTheRewardWasTakenGrantsNothingMore)
+{
+    Journal journal;
+    RoyalQuestsTab::Calls calls = journal.calls();
+    bool taken = false;
+    const auto collected = calls.onQuestRewardCollected;
+    calls.onQuestRewardCollected = [&taken, collected](const std::string& user, const ServerQuestData* quest) {
+        taken = quest->FindParticipant(user)->RewardCollected;
+        collected(user, quest);
+    };
+    calls.rewardAlreadyTaken = [&taken](const std::string&, const ServerQuestData&) { return taken; };
+    const ServerQuestData drawn = questWith(2, true, false);
+    EXPECT_TRUE(RoyalQuestsTab::CollectReward("me", drawn, calls));
+    EXPECT_FALSE(RoyalQuestsTab::CollectReward("me", drawn, calls));
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "grantReward q3"), 1);
+}
+
 TEST(RoyalQuestsTabQuestRows, OnlyAnEndedQuestThatReachedItsGoalGrantsItsChallengesRewards)
 {
     ChallengeDefinition challenge;

@@ -11,7 +11,6 @@
 #include "Almanac/RoyalQuestsTab.h"
 #include "Online/ServerDataManager.h"
 #include "Online/ServerManager.h"
-#include "Progress/ActionConductor.h"
 #include "Progress/GiftMessengerManager.h"
 #include "Almanac/EntityTableCell.h"
 #include "Board/Board.h"
@@ -747,6 +746,8 @@ std::vector<Step> returningStart()
 // hired; the in-app shop ----
 
 constexpr int kRouteBakery = 134;
+constexpr int kRouteCottage = 118;
+constexpr int kRouteLeaderboardsIcon = 202;
 constexpr int kRouteBaker = 2004;
 constexpr int kRouteRunesPack = 1;
 constexpr int kRouteBonusIndicator = 160;
@@ -760,6 +761,13 @@ VillageScene* idleVillage()
         !village->mbTouchEnabled || village->IsLeaving() || village->mpBuildingMenu != nullptr)
         return nullptr;
     return village;
+}
+
+// The friends' icon over the town hall, once the idle village can take a tap on it.
+engine::Node* leaderboardsIcon()
+{
+    engine::Node* icon = idleVillage() != nullptr ? entranceIcon(kRouteLeaderboardsIcon) : nullptr;
+    return icon != nullptr && RouteDriver::isShown(icon) ? icon : nullptr;
 }
 
 // A button of the village's bottom bar, once the village is idle.
@@ -1554,6 +1562,12 @@ int runes()
 {
     const Profile* profile = Profile::GetInstance();
     return profile != nullptr ? profile->GetCurrencyAmount(kCurrencyRunes) : -1;
+}
+
+int experience()
+{
+    const Profile* profile = Profile::GetInstance();
+    return profile != nullptr ? static_cast<int>(profile->ExpTotal) : -1;
 }
 
 // The kingdom map with nothing over it and no banner taking the touches.
@@ -3189,11 +3203,7 @@ std::vector<Step> royalQuestStarted()
         LeaderboardPopup* book = openLeaderboard();
         return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
     });
-    Step again = villageStep("village, the royal quests again");
-    again.act = [](engine::Node*) {
-        if (DebugMenu* debug = DebugMenu::GetInstance())
-            debug->socialShowLeaderboards();
-    };
+    Step again = step("village, the royal quests again", leaderboardsIcon, {}, 1800);
     Step listed = step("royal quests, the player's quest listed", []() -> engine::Node* {
         return ownQuest() != nullptr ? royalQuestsPage() : nullptr;
     }, nothing, 1800);
@@ -3248,7 +3258,7 @@ std::string ownQuestNote()
 
 // The listed quest played from its row: its board chained to its end, the summary, back in the
 // village with the tab opened again, and the reward taken once when the goal was reached.
-std::vector<Step> royalQuestPlayed()
+std::vector<Step> royalQuestPlayed(const testsupport::GameServer* server, const std::vector<ServerFriend>* friends)
 {
     Step board = boardPlay("royal quest board, chains until it ends");
     board.until = [] { return topPopupOf<ChallengeSummaryPopup>() != nullptr; };
@@ -3260,17 +3270,68 @@ std::vector<Step> royalQuestPlayed()
                    : nullptr;
     }, nothing, 3600);
     back.note = ownQuestNote;
-    // An ended quest offers its reward; one still running only shows how far it came.
-    Step reward = step("royal quests, the reward taken if the goal was reached", []() -> engine::Node* {
-        const ServerQuestData* quest = ownQuest();
-        if (quest != nullptr && quest->QuestState == 2)
-            return ownQuestButton(&RoyalQuestsTab::GetActionButton);
-        return royalQuestsPage();
-    }, [](engine::Node* node) {
-        if (dynamic_cast<KVButton*>(node) != nullptr)
-            RouteDriver::tap(node);
+    // One board is far from the goal: the first friend joins on the server and plays the rest.
+    static long joined = 0;
+    static long played = 0;
+    Step helped = step("royal quests, " + (*friends)[0].name + " joins and plays the rest on the server",
+                       [] { return ownQuest() != nullptr ? royalQuestsPage() : nullptr; },
+                       [server, friends](engine::Node*) {
+                           const ServerQuestData* quest = ownQuest();
+                           std::int32_t goal = 0;
+                           quest->GetGoal(&goal);
+                           const testsupport::GameServer::Login& helper = (*friends)[0].login;
+                           const std::string names =
+                               "\"UserID\": \"" + helper.userId + "\", \"QuestID\": \"" + quest->QuestID + "\"";
+                           joined = server->fetch("POST", "/v1/quest/join", "{" + names + "}", nullptr, withSession(helper));
+                           played = server->fetch("POST", "/v1/quest/update-progress",
+                                                  "{" + names + ", \"QuestProgress\": " +
+                                                      std::to_string(goal - quest->GetTotalProgress()) + "}",
+                                                  nullptr, withSession(helper));
+                       });
+    Step closed = step("royal quests, closed to see the friend's part", [] {
+        LeaderboardPopup* book = openLeaderboard();
+        return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
     });
-    reward.note = ownQuestNote;
+    // The server's answers to the friend's join and progress.
+    closed.note = [] { return "server " + std::to_string(joined) + " " + std::to_string(played); };
+    // The tab asks the server again as it opens: the participants' sum reaches the goal.
+    Step reached = step("royal quests, the goal reached", []() -> engine::Node* {
+        const ServerQuestData* quest = ownQuest();
+        return quest != nullptr && quest->QuestState == 2 ? ownQuestButton(&RoyalQuestsTab::GetActionButton) : nullptr;
+    }, nothing, 1800);
+    reached.note = ownQuestNote;
+    static int runesBefore = -1;
+    static int experienceBefore = -1;
+    static engine::Vec2 pressedAt;
+    Step collect = step("royal quests, the reward collected", [] { return ownQuestButton(&RoyalQuestsTab::GetActionButton); },
+                        [](engine::Node* button) {
+                            runesBefore = runes();
+                            experienceBefore = experience();
+                            pressedAt = button->convertToWorldSpace(
+                                engine::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+                            RouteDriver::tap(button);
+                        });
+    Step granted = step("royal quests, the reward granted", []() -> engine::Node* {
+        return runes() > runesBefore ? royalQuestsPage() : nullptr;
+    }, nothing, 600);
+    granted.note = [] {
+        return "runes " + std::to_string(runesBefore) + " then " + std::to_string(runes()) + ", experience " +
+               std::to_string(experienceBefore) + " then " + std::to_string(experience());
+    };
+    static int runesAfter = -1;
+    // A second tap where the reward's button stood takes nothing more.
+    Step again = step("royal quests, tapped again where the reward was", [] { return royalQuestsPage(); },
+                      [](engine::Node*) {
+                          runesAfter = runes();
+                          RouteDriver::tapAt(pressedAt);
+                      });
+    Step once = step("royal quests, the reward granted once", []() -> engine::Node* {
+        const ServerQuestData* quest = ownQuest();
+        return runes() == runesAfter && (quest == nullptr || ownQuestButton(&RoyalQuestsTab::GetActionButton) == nullptr)
+                   ? royalQuestsPage()
+                   : nullptr;
+    });
+    once.note = [] { return runesNote() + ", " + ownQuestNote(); };
     return {
         step("royal quests, the player's quest played", [] { return ownQuestButton(&RoyalQuestsTab::GetPlayButton); },
              [](engine::Node* play) {
@@ -3285,13 +3346,20 @@ std::vector<Step> royalQuestPlayed()
             return summary != nullptr ? firstEnabledItem(summary->GetMenu()) : nullptr;
         }),
         back,
-        reward,
+        helped,
+        closed,
+        step("village, the royal quests once more", leaderboardsIcon),
+        reached,
+        collect,
+        granted,
+        again,
+        once,
     };
 }
 
-// The player in village 1 after its first lessons; the friends' features opened as the
-// content's actions 70 and 69 open them; logged in to the local server through the games service; the
-// leaderboard from the debug menu's social page, listing the friends' scores from the server;
+// The player in village 1 after its first lessons; the cottage built, which brings the friends'
+// icon; logged in to the local server through the games service; the leaderboard from the icon,
+// listing the friends' scores from the server;
 // a present sent to the first friend, who sends one back; the book opened again, the present
 // opened and its tool counted once.
 std::vector<Step> socialStart(const testsupport::GameServer* server, const std::vector<ServerFriend>* friends)
@@ -3302,12 +3370,21 @@ std::vector<Step> socialStart(const testsupport::GameServer* server, const std::
     });
     steps.erase(lessonsDone + 1, steps.end());
     const std::string friendId = (*friends)[0].login.userId;
-    steps.push_back(villageStep("village, the friends' features opened"));
-    steps.back().act = [](engine::Node*) {
-        // The leaderboards' switch, and the first group of royal quests offered.
-        ActionConductor::GetInstance()->RunAction(70, nullptr, 1.0f, 0.0f);
-        ActionConductor::GetInstance()->RunAction(69, nullptr, 1.0f, 1.0f);
-    };
+    // The cottage brings the friends' features: their icon over the town hall.
+    append(steps, {
+        step("village, the shop's buildings",
+             [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetBuildingsButton(); }); }),
+        waiving(step("shop, the cottage", [] { return shopCard(kShopModeBuildings, kRouteCottage); }), "contrast",
+                "the top bar's white experience counter on its light fill; the first card's missing level in the "
+                "panel's red"),
+        step("shop, the cottage for coins", [] { return shopCoinButton(kShopModeBuildings, kRouteCottage); }),
+        step("build mode, a spot for the cottage", [] { return spotMarker(kVillageModeBuild); }, tapMarkedSpot),
+        step("build mode, the cottage previewed: build it", [] { return previewedSpot(kVillageModeBuild); },
+             tapPreviewedSpot),
+    });
+    Step icon = step("village, the friends' icon over the town hall", leaderboardsIcon, nothing, 1800);
+    icon.note = [] { return std::string(Profile::GetInstance()->CanShowLeaderboardsIcon() ? "shown" : "hidden"); };
+    steps.push_back(icon);
     Step loggedIn = villageStep("village, logged in to the game server");
     loggedIn.find = []() -> engine::Node* {
         ServerManager* client = ServerManager::getInstance();
@@ -3319,14 +3396,10 @@ std::vector<Step> socialStart(const testsupport::GameServer* server, const std::
     loggedIn.withinFrames = 1800;
     steps.push_back(loggedIn);
     const auto leaderboardOpened = [](std::string name) {
-        Step made = villageStep(std::move(name));
-        made.act = [](engine::Node*) {
-            if (DebugMenu* debug = DebugMenu::GetInstance())
-                debug->socialShowLeaderboards();
-        };
-        return made;
+        return waiving(step(std::move(name), leaderboardsIcon, {}, 1800), "contrast: KVScaleBar",
+                       "the top bar's white level number on the experience bar's light fill");
     };
-    steps.push_back(leaderboardOpened("village, the leaderboard from the debug menu"));
+    steps.push_back(leaderboardOpened("village, the friends' icon tapped"));
     // Once a run the book offers the social network's log-in, and the friends' records bring
     // the friends' lesson, in whichever order their answers come: the player reads the lesson and
     // stays with the games service.
@@ -3424,7 +3497,7 @@ std::vector<Step> socialStart(const testsupport::GameServer* server, const std::
     counted.note = [] { return "tools " + std::to_string(toolsBefore) + " then " + std::to_string(toolStock()); };
     steps.push_back(counted);
     append(steps, royalQuestStarted());
-    append(steps, royalQuestPlayed());
+    append(steps, royalQuestPlayed(server, friends));
     steps.push_back(step("royal quests, closed", [] {
         LeaderboardPopup* book = openLeaderboard();
         return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
