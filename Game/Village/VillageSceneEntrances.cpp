@@ -234,7 +234,9 @@ void VillageScene::RefreshLeaderboardsIcon()
             return;
         mpBuildingIconsMenu->addChild(icon);
     }
-    icon->setPosition(hall->mPosition + engine::Vec2(0.0f, icon->getContentSize().height + kSpotHitSize.height / 2.0f));
+    // Beside the roof, clear of the hall's own indicators above it.
+    const engine::Size size = icon->getContentSize();
+    icon->setPosition(hall->mPosition + engine::Vec2(1.2f * size.width, 0.8f * size.height + kSpotHitSize.height / 2.0f));
     icon->setVisible(true);
 }
 

@@ -108,7 +108,8 @@ TEST_F(VillageSceneLeaveTest, TheFriendsIconStandsOverTheTownHallOnlyWhileThePro
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(scene->HasLeaderboardsButton());
     EXPECT_TRUE(icon->isVisible());
-    const engine::Vec2 expected = scene->mmSlots.at(2)->mPosition + engine::Vec2(0.0f, icon->getContentSize().height + 30.0f);
+    const engine::Size size = icon->getContentSize();
+    const engine::Vec2 expected = scene->mmSlots.at(2)->mPosition + engine::Vec2(1.2f * size.width, 0.8f * size.height + 30.0f);
     EXPECT_NEAR(icon->getPosition().x, expected.x, 0.01f);
     EXPECT_NEAR(icon->getPosition().y, expected.y, 0.01f);
     scene->RefreshAndShowBuildingIcons();
