@@ -102,7 +102,6 @@ void Board::SetMapChestTreasureDefinitions(int level)
 {
     const Config* config = Config::GetInstance();
     std::vector<ChestDefinition*> chests = ById(config->GetChestDefinitionsOf(level, meBoardMode));
-    ENGINE_ASSERT(!chests.empty() && "There is no ChestDefinition available.");
     for (auto it = chests.begin(); it != chests.end();)
     {
         // That record and all after it stay.
@@ -113,7 +112,16 @@ void Board::SetMapChestTreasureDefinitions(int level)
         else
             ++it;
     }
-    ENGINE_ASSERT(!chests.empty() && "There is no ChestDefinition available.");
+    // A pack that lacks the chest leaves the map with nothing to find rather than stop the game.
+    if (chests.empty())
+    {
+        engine::log("Board::SetMapChestTreasureDefinitions no chest of level %d for board mode %d; the map finds nothing",
+                    level, static_cast<int>(meBoardMode));
+        mpMapTreasure = nullptr;
+        mpChestTreasure = nullptr;
+        mpChestCollection = nullptr;
+        return;
+    }
     mpMapTreasure = chests[static_cast<std::size_t>(std::rand()) % chests.size()];
 
     std::vector<TreasureDefinition*> rewards = ById(config->GetTreasureDefinitionsOf(level, meBoardMode));

@@ -368,6 +368,13 @@ bool PuzzleFactory::RunMapStep(const PuzzleDefinition* map)
     if (miBoardMode == 3)
         return false;
     const int chestId = map->GetAssociatedChestID();
+    const Config* config = Config::GetInstance();
+    // A pack without the map's chest leaves a map with nothing to find rather than stop the game.
+    if (config == nullptr || config->GetPuzzleDefinition(chestId) == nullptr)
+    {
+        engine::log("PuzzleFactory::RunMapStep map %d has no chest %d; none is placed", map->miID, chestId);
+        return false;
+    }
     if (ConvertPooledPuzzle(chestId))
         return false;
     AddPuzzleToPool(chestId, false);

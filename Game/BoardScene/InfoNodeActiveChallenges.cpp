@@ -125,7 +125,14 @@ void VillageInventoryInfoNode::ActiveChallengesNode::ShowPage()
     // Centred in the room the page number leaves, which a long hint would otherwise touch.
     const float pageRoom = mpPageLabel != nullptr ? mpPageLabel->getContentSize().width + 12.0f : 0.0f;
     if (mpSwapHintLabel != nullptr)
+    {
         mpSwapHintLabel->setPosition((mSize.width - pageRoom) / 2.0f, clipY / 2.0f);
+        // A long translation shrinks into that room rather than leave the panel.
+        const float room = mSize.width - pageRoom - 12.0f;
+        const float width = mpSwapHintLabel->getContentSize().width;
+        if (width > room && room > 0.0f)
+            mpSwapHintLabel->setScale(room / width);
+    }
     if (mpPageLabel != nullptr)
         mpPageLabel->setPosition(mSize.width - 6.0f - mpPageLabel->getContentSize().width / 2.0f,
                                  mpPageLabel->getContentSize().height / 2.0f + 2.0f);

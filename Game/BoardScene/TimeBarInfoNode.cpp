@@ -108,6 +108,14 @@ void TimeBarInfoNode::ShowNext()
         return;
     const Record& record = *mvQueue.front();
     engine::Node* content = CreateContent(record);
+    // A line too long for the room (a long language's words) shrinks to fit it.
+    float low = 0.0f;
+    float high = 0.0f;
+    Room(low, high);
+    const float fits = high - low - kPanelMargin;
+    const float wide = content->getContentSize().width;
+    if (wide > fits && fits > 0.0f)
+        content->setScale(fits / wide);
     mpPanel = CreatePanel(content);
     if (mpPanel == nullptr)
     {
@@ -141,17 +149,24 @@ void TimeBarInfoNode::SetRoom(float left, float right)
     mfRoomRight = right;
 }
 
-float TimeBarInfoNode::PanelX(float panelWidth) const
+void TimeBarInfoNode::Room(float& low, float& high) const
 {
     // In the node's own space: the screen, then the room within it.
     const float world = convertToWorldSpace(engine::Vec2(0.0f, 0.0f)).x;
-    float low = -world;
-    float high = engine::Director::getInstance()->getWinSize().width - world;
+    low = -world;
+    high = engine::Director::getInstance()->getWinSize().width - world;
     if (getParent() != nullptr && mfRoomRight >= mfRoomLeft)
     {
         low = std::max(low, mfRoomLeft - getPositionX());
         high = std::min(high, mfRoomRight - getPositionX());
     }
+}
+
+float TimeBarInfoNode::PanelX(float panelWidth) const
+{
+    float low = 0.0f;
+    float high = 0.0f;
+    Room(low, high);
     if (high - low <= panelWidth)
         return (low + high) / 2.0f;
     const float half = panelWidth / 2.0f;
@@ -223,7 +238,7 @@ KVScale9Node* TimeBarInfoNode::CreatePanel(engine::Node* content) const
     KVScale9Node* panel = KVScale9Node::createWithSixPieces(
         "bonustime_tooltip_01.png", "bonustime_tooltip_05.png", "bonustime_tooltip_03.png", "bonustime_tooltip_02.png",
         "bonustime_tooltip_06.png", "bonustime_tooltip_04.png",
-        engine::Size(content->getContentSize().width + kPanelMargin, kPanelHeight));
+        engine::Size(content->getScaledContentSize().width + kPanelMargin, kPanelHeight));
     if (panel == nullptr)
         return nullptr;
     content->setPosition(panel->getScaledContentSize().width * 0.5f, panel->getContentSize().height * 0.3f);

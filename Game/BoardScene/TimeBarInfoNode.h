@@ -44,6 +44,8 @@ private:
     TimeBarInfoNode() = default;
 
     void ShowNext();
+    // The stretch, in the node's own space, that a panel keeps to.
+    void Room(float& low, float& high) const;
     // The panel's x that keeps it in the room.
     float PanelX(float panelWidth) const;
     void OnPanelHidden();

@@ -280,6 +280,13 @@ float BoardFinishedPopup::CreateButtons()
         return kButtonBottom + kGap;
     mpSkipButton->SetMargin(kButtonMargin);
     mpPriceButton->SetMargin(kButtonMargin);
+    // A long word for "skip" shrinks on its button rather than push the pair past the frame.
+    const float skipRoom = kInnerWidth - mpPriceButton->getContentSize().width - kButtonGap;
+    if (mpSkipButton->getContentSize().width > skipRoom && skipRoom > 0)
+    {
+        if (KVButton* narrow = KVButton::create(2, "", popuphelpers::Text("_SKIP"), nullptr, skipRoom))
+            mpSkipButton = narrow;
+    }
     mpSkipButton->SetCallbackWithSound(skip);
     mpPriceButton->SetCallbackWithSound([this](engine::Ref*) { BuyContinueCallback(); });
     const float skipWidth = mpSkipButton->getContentSize().width;

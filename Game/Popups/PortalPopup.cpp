@@ -11,6 +11,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
 #include "UI/FingerPointer.h"
+#include "UI/GUIHelper.h"
 #include "UI/IntData.h"
 #include "UI/KVButton.h"
 #include "UI/KVGUIBackground.h"
@@ -35,6 +36,7 @@ namespace {
 constexpr float kCardStep = 256.0f;
 constexpr float kHeaderRoom = 77.0f;
 constexpr float kFrameMargin = 26.0f;
+constexpr float kCardTextMargin = 20.0f;
 const engine::Color3B kCardText(87, 56, 33);
 const engine::Color3B kTitleColour(243, 231, 217);
 
@@ -91,6 +93,8 @@ engine::Node* PortalPopup::CreateOfferCard(const char* titleKey, engine::Node* p
     title->setColor(kCardText);
     title->setAnchorPoint(engine::Vec2(0.5f, 0));
     title->setPosition(size.width / 2, size.height - 38);
+    // A long title shrinks within the card's border rather than run over it.
+    ScaleNodeToFit(title, engine::Size(size.width - 2 * kCardTextMargin, title->getContentSize().height));
     card->addChild(title, 1);
     if (picture != nullptr)
     {

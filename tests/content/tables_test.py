@@ -236,6 +236,16 @@ class PieceTablesTest(unittest.TestCase):
             files["Config/puzzle_def.csv"] = data
             self.assertIn(text, " | ".join(self.faults_of(files)), text)
 
+    def test_a_special_prize_names_its_properties(self):
+        files = self.good()
+        files["Config/daily_rewards.csv"] = b"h\r\n1,1,1,1,100,a\r\n"
+        self.assertEqual(self.faults_of(files), [])
+        files["Config/puzzle_def.csv"] = ("h\r\n" + self.piece(1, 100, "a.png", c1="1", c6="1", c37="1", c34="1;6")
+                                         + "\r\n" + self.piece(103, 103, "c.png", c42="1") + "\r\n").encode()
+        found = " | ".join(self.faults_of(files))
+        self.assertIn("row 1: text key 'pf_1'", found)
+        self.assertIn("row 1: text key 'pf_32'", found)
+
     def test_descriptions_piece_sets_and_minerals(self):
         layer = b'<item image="layer.png" scaleX="1" scaleY="1" puzzleGroupId="-1"/>'
         cases = [

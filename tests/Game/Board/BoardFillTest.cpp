@@ -304,11 +304,24 @@ TEST_F(BoardFillTest, TreasuresAreDrawnByTheirNormalisedWeights)
 
 TEST_F(BoardFillTest, MapRecordsNeedTheirGroupOnTheBoard)
 {
-    // The farm's table has no piece of group 120: the only record goes and none is left.
+    // The farm's table has no piece of group 120: the only record goes and none is left. A level
+    // the pack has no record of is the same: the map finds nothing, and says so.
     ChestDefinition* record = Config::GetInstance()->GetChestDefinition(BoardContent::kChestId);
+    mBoard->SetMapChestTreasureDefinitions(1);
+    ASSERT_EQ(mBoard->mpMapTreasure, record);
     record->miPieceGroupId = BoardContent::kMineGroup;
-    EXPECT_DEATH(mBoard->SetMapChestTreasureDefinitions(1), "!chests.empty\\(\\) && \"There is no ChestDefinition available.\"");
-    EXPECT_DEATH(mBoard->SetMapChestTreasureDefinitions(7), "There is no ChestDefinition available.");
+    for (const int level : {1, 7})
+    {
+        logged().clear();
+        mBoard->SetMapChestTreasureDefinitions(level);
+        EXPECT_EQ(mBoard->mpMapTreasure, nullptr) << level;
+        EXPECT_EQ(mBoard->mpChestTreasure, nullptr) << level;
+        EXPECT_EQ(std::count_if(logged().begin(), logged().end(),
+                                [&](const std::string& line) {
+                                    return line.find("no chest of level " + std::to_string(level)) != std::string::npos;
+                                }),
+                  1);
+    }
     record->miPieceGroupId = BoardContent::kWheatGroup;
 }
 

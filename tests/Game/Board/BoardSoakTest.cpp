@@ -676,6 +676,18 @@ TEST_P(BoardContentPlayTest, EveryToolMapAndPieceOfThePackComesIntoPlay)
             stopBoard();
         }
 
+        // A map a tool forces is bought; the sets themselves must drop one.
+        EXPECT_TRUE(std::any_of(fromSets.begin(), fromSets.end(), [&](int id) {
+            const PuzzleDefinition* piece = config->GetPuzzleDefinition(id);
+            return piece != nullptr && piece->IsMap();
+        })) << board.mode << ": no piece set drops a treasure map";
+        // The bonus island's treasure is the sea's chest of level 0: group 3100.
+        if (board.boardMode == 3 && bonusIsland)
+        {
+            const std::vector<PuzzleDefinition*> island = config->GetPuzzleDefinitionsOfGroup(3100);
+            EXPECT_TRUE(std::any_of(island.begin(), island.end(), [](const PuzzleDefinition* piece) { return piece->IsChest(); }))
+                << "sea: the bonus island finds no chest in group 3100";
+        }
         const std::set<int> placeable = reachedFrom(config, [&] {
             std::set<int> all = fromSets;
             all.insert(seen.begin(), seen.end());

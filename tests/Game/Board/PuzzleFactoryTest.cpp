@@ -203,6 +203,30 @@ TEST_F(PuzzleFactoryTest, MapDisablesMapsAndTakesItsChestIntoTheQueue)
     }
 }
 
+// A map whose chest the pack lacks: the mine's map row, on the farm, without the mine's chest.
+class PuzzleFactoryWithoutChestTest : public PuzzleFactoryTest
+{
+protected:
+    static constexpr int kMapWithoutChest = kMap + 1;
+    std::vector<std::pair<int, int>> extraPieceCopies() const override { return {{kMap, kMapWithoutChest}}; }
+};
+
+TEST_F(PuzzleFactoryWithoutChestTest, AMapWhoseChestIsMissingComesAloneAndSaysSo)
+{
+    prepareRuleset();
+    ASSERT_EQ(def(kMapWithoutChest + 18), nullptr);
+    PuzzleFactory factory;
+    factory.Init(1, ruleset());
+    factory.AddPuzzleToPool(kCarrot, false);
+    useTable(factory, {{kWheat, 0.5f}, {kMapWithoutChest, 0.5f}});
+    EXPECT_EQ(idsOf(draw(factory, 2, {0.75f, 0.25f})), (Ids{kMapWithoutChest, kWheat}));
+    EXPECT_EQ(idsOf(factory.mdSpawnedPuzzles), (Ids{kCarrot, kMapWithoutChest, kWheat}));
+    EXPECT_FALSE(factory.mbMapEnabled);
+    EXPECT_EQ(std::count_if(logged().begin(), logged().end(),
+                            [](const std::string& line) { return line.find("map 86 has no chest 104") != std::string::npos; }),
+              1);
+}
+
 TEST_F(PuzzleFactoryTest, SpawningModes)
 {
     prepareRuleset();

@@ -154,6 +154,24 @@ TEST_F(TimeBarInfoNodeTest, APanelKeepsToItsRoomAndTheScreen)
     const engine::Rect box = inBar->GetPanel()->getBoundingBox();
     EXPECT_LE(box.getMaxX() + inBar->getPositionX(), 520.5f);
     EXPECT_GE(box.getMinX() + inBar->getPositionX(), -0.5f);
+
+    // Two pieces' free moves in a room narrower than their row: the row shrinks into it.
+    TimeBarInfoNode* narrow = TimeBarInfoNode::create();
+    engine::Node* other = onStage(engine::Node::create());
+    other->setPosition(100.0f, 100.0f);
+    narrow->setPosition(100.0f, 20.0f);
+    other->addChild(narrow);
+    narrow->SetRoom(0.0f, 200.0f);
+    narrow->QueueFreeMoves({{kWheat, 12}, {kCarrot, 3}});
+    const engine::Rect fitted = narrow->GetPanel()->getBoundingBox();
+    EXPECT_LE(fitted.getMaxX() + narrow->getPositionX(), 200.5f);
+    EXPECT_GE(fitted.getMinX() + narrow->getPositionX(), -0.5f);
+    for (engine::Node* child : narrow->GetPanel()->getChildren())
+        if (child->getLocalZOrder() == 1)
+        {
+            EXPECT_LT(child->getScale(), 1.0f);
+            EXPECT_NEAR(child->getScaledContentSize().width + 20.0f, fitted.size.width, 0.5f);
+        }
 }
 
 } // namespace

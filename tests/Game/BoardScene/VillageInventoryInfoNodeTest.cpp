@@ -580,6 +580,16 @@ TEST_F(VillageInventoryInfoNodeTest, ChallengesSwapOneAtATimeAndWrap)
     // The page of a piece's challenge comes forward.
     node->ShowChallengeForPiece(kind(node->GetChallenges()[2]->miTargetId));
     EXPECT_EQ(node->GetIndex(), 2);
+
+    // In a narrow panel the hint shrinks into the room the page number leaves.
+    auto* narrow = VillageInventoryInfoNode::ActiveChallengesNode::create(3, engine::Size(120, 116), -1);
+    ASSERT_NE(narrow, nullptr);
+    mScene->addChild(narrow);
+    ASSERT_NE(narrow->GetSwapHintLabel(), nullptr);
+    const engine::Rect hint = narrow->GetSwapHintLabel()->getBoundingBox();
+    EXPECT_LT(narrow->GetSwapHintLabel()->getScale(), 1.0f);
+    EXPECT_GE(hint.getMinX(), 0.0f);
+    EXPECT_LE(hint.getMaxX(), narrow->GetPageLabel()->getBoundingBox().getMinX());
 }
 
 TEST_F(VillageInventoryInfoNodeTest, OneChallengeOrNone)

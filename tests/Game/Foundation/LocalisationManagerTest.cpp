@@ -21,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -411,4 +414,99 @@ TEST_F(LabelStyleTest, CondensedTextIsNarrower)
     EXPECT_GT(regular, 60);
     EXPECT_LT(condensed, regular);
     EXPECT_GT(condensed, regular / 2);
+}
+
+namespace {
+
+// The code points of a UTF-8 text.
+std::vector<char32_t> codePoints(const std::string& text)
+{
+    std::vector<char32_t> points;
+    for (std::size_t at = 0; at < text.size();)
+    {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t point = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int i = 1; i < length && at + static_cast<std::size_t>(i) < text.size(); ++i)
+            point = (point << 6) | (static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]) & 0x3F);
+        points.push_back(point);
+        at += static_cast<std::size_t>(length);
+    }
+    return points;
+}
+
+std::string utf8(char32_t point)
+{
+    std::string out;
+    if (point < 0x80)
+        out += static_cast<char>(point);
+    else if (point < 0x800)
+        out += {static_cast<char>(0xC0 | (point >> 6)), static_cast<char>(0x80 | (point & 0x3F))};
+    else if (point < 0x10000)
+        out += {static_cast<char>(0xE0 | (point >> 12)), static_cast<char>(0x80 | ((point >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (point & 0x3F))};
+    else
+        out += {static_cast<char>(0xF0 | (point >> 18)), static_cast<char>(0x80 | ((point >> 12) & 0x3F)),
+                static_cast<char>(0x80 | ((point >> 6) & 0x3F)), static_cast<char>(0x80 | (point & 0x3F))};
+    return out;
+}
+
+} // namespace
+
+// Every letter an offered language's texts use is drawn by the label faces, in the regular and
+// the bold style, rather than as the box a face draws for a letter it lacks.
+TEST_F(LabelStyleTest, EveryLetterOfTheOfferedLanguagesIsDrawnNotBoxed)
+{
+    std::ifstream table(KV2_SOURCE_DIR "/Resources/Config/stringdb.csv");
+    std::set<char32_t> letters;
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line))
+    {
+        std::vector<std::string> fields;
+        for (std::size_t start = 0, tab = 0; tab != std::string::npos; start = tab + 1)
+        {
+            tab = line.find('\t', start);
+            fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        }
+        // A language's own name shows only while it is offered: the options name the language in use.
+        const std::pair<const char*, int> names[] = {{"mm_pl", kLanguagePolish},
+                                                     {"mm_ko", kLanguageKorean},
+                                                     {"mm_zh_hans", kLanguageChineseSimplified},
+                                                     {"mm_zh_hant", kLanguageChineseTraditional},
+                                                     {"mm_ru", kLanguageRussian}};
+        if (std::any_of(std::begin(names), std::end(names), [&](const auto& name) {
+                return fields[0] == name.first && !LocalisationManager::IsLanguageOffered(name.second);
+            }))
+            continue;
+        for (int language = 0; language < kLanguageCount; ++language)
+            for (std::size_t field = 2 * static_cast<std::size_t>(language) + 1;
+                 LocalisationManager::IsLanguageOffered(language) && field < fields.size() && field <= 2 * static_cast<std::size_t>(language) + 2;
+                 ++field)
+                for (const char32_t point : codePoints(fields[field]))
+                    if (point > 0x7E)
+                        letters.insert(point);
+    }
+    ASSERT_GT(letters.size(), 20u) << "the offered languages' accented letters";
+
+    LocalisationManager* strings = LocalisationManager::GetInstance();
+    const auto drawn = [&](const std::string& text, int style) {
+        engine::Label* label = strings->CreateLabel(text, style, engine::TextHAlignment::LEFT, 0);
+        label->setAnchorPoint(engine::Vec2::ZERO);
+        label->setPosition(engine::Vec2(2, 2));
+        support::drawIntoView(_view, label);
+        std::vector<int> pixels;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                pixels.push_back(support::viewPixel(_view, x, y).r);
+        return pixels;
+    };
+    for (const int style : {4, 5})
+    {
+        // A private-use letter no face draws: the box.
+        const std::vector<int> box = drawn(utf8(0xE000), style);
+        for (const char32_t letter : letters)
+            EXPECT_NE(drawn(utf8(letter), style), box) << "U+" << std::hex << static_cast<unsigned>(letter) << " in style "
+                                                       << std::dec << style;
+    }
 }

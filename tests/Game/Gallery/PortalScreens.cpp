@@ -2,6 +2,7 @@
 
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/LocalisationManager.h"
 #include "Popups/BoosterBoughtPopup.h"
 #include "Popups/PortalPopup.h"
 #include "UI/IntData.h"
@@ -30,6 +31,15 @@ VillageDefinition* withPortal(gallery::Screen& screen, int booster)
 GALLERY_SCREEN("popups", "portal, the worker and a tools booster")
 {
     VillageDefinition* village = withPortal(screen, 75);
+    screen.scene->TryToAddPopup(PortalPopup::kType, new VillagePopupData(village, false), false);
+}
+
+// The longest of the offered languages' card titles: it must keep inside the card's border.
+GALLERY_SCREEN("popups", "portal, the worker and a tools booster, in Spanish")
+{
+    VillageDefinition* village = withPortal(screen, 75);
+    LocalisationManager::GetInstance()->SetLanguage(kLanguageSpanish);
+    screen.cleanUps.push_back([] { LocalisationManager::GetInstance()->SetLanguage(kLanguageEnglish); });
     screen.scene->TryToAddPopup(PortalPopup::kType, new VillagePopupData(village, false), false);
 }
 

@@ -201,6 +201,37 @@ TEST_F(BoardFinishedPopupTest, ButtonsQuestionAndFrameFollowTheLayout)
     }
 }
 
+// A word for "skip" far longer than any language's: the pair of buttons stays inside the frame.
+class BoardFinishedPopupLongTextTest : public BoardFinishedPopupTest
+{
+protected:
+    BoardFinishedPopupLongTextTest()
+    {
+        const std::string skip = "Diesen Teil des Spiels jetzt einfach überspringen";
+        std::string row = "_skip";
+        for (int column = 0; column < 20; ++column)
+            row += "\t" + (column % 2 == 0 ? skip : std::string());
+        mPackFiles["Config/stringdb.csv"] = "key\n" + row;
+    }
+};
+
+TEST_F(BoardFinishedPopupLongTextTest, ALongSkipShrinksOnItsButtonBesideThePrice)
+{
+    allowContinues(7, 10, 9);
+    BoardFinishedPopup* popup = popupOn(board(1));
+    ASSERT_NE(popup, nullptr);
+    const engine::Rect skip = popup->GetSkipButton()->getBoundingBox();
+    const engine::Rect price = popup->GetPriceButton()->getBoundingBox();
+    EXPECT_GE(skip.getMinX(), -0.01f);
+    EXPECT_LE(price.getMaxX(), BoardFinishedPopup::kInnerWidth + 0.01f);
+    EXPECT_NEAR(price.getMinX() - skip.getMaxX(), 30, 0.01);
+    const engine::Node* text = popup->GetSkipButton()->GetNormalContainer()->getChildByTag(KVButton::kContentTag);
+    ASSERT_NE(text, nullptr);
+    EXPECT_LT(text->getScale(), 1.0f);
+    EXPECT_LE(text->getContentSize().width * text->getScale(), skip.size.width);
+    leave();
+}
+
 TEST_F(BoardFinishedPopupTest, PiecesAreListedByCategoryFourAtMost)
 {
     const Config* config = Config::GetInstance();

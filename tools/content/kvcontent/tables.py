@@ -1056,7 +1056,7 @@ def check_all(root, required, fault, frames=None):
     tools = tool_ids(root)
     check_levels(root, fault)
     check_kingdom_levels(root, keys, frames, fault)
-    check_daily_rewards(root, pieces, frames, fault)
+    check_daily_rewards(root, pieces, keys, frames, fault)
     check_ad_rewards(root, fault)
     check_chests(root, pieces, fault)
     check_treasures(root, resources, tools, fault)
@@ -1148,12 +1148,17 @@ def check_kingdom_levels(root, text_keys, frames, fault):
         check_text_key(path, where, fields[3], text_keys, fault)
 
 
-def check_daily_rewards(root, pieces, frames, fault):
+def check_daily_rewards(root, pieces, text_keys, frames, fault):
     path = "Config/daily_rewards.csv"
     for number, fields in full_rows(root, path, 6, fault, integers=range(5)):
         where = f"row {number}"
         if fields[2] != "-1" and pieces and fields[2] not in pieces:
             fault(path, f"{where}: special prize {fields[2]} is not a piece")
+        # The special prize's tooltip has a line for each property of the piece, keyed by its bit.
+        if fields[2] in pieces:
+            for property_number in int_items(pieces[fields[2]][34]):
+                if 1 <= property_number <= 31:
+                    check_text_key(path, where, f"pf_{1 << (property_number - 1)}", text_keys, fault)
         check_frame(path, where, fields[5] + ".png", frames, fault)
 
 
