@@ -304,6 +304,9 @@ TEST_F(CastleInfoNodeTest, OnTheKingdomMapTheRuneShowsTheBonusWithThisCastle)
     EXPECT_EQ(counter->GetValue(), 0 + mCastle->GetBonusValue()) << "no castles built yet, plus this one";
     EXPECT_EQ(counter->getAnchorPoint(), engine::Vec2(0, 0));
     EXPECT_FLOAT_EQ(counter->getPositionY(), -3);
+    // Beside the rune at its corner: once it lay over half the rune.
+    const float runeWidth = node->GetRuneImage()->getContentSize().width;
+    EXPECT_LE(runeWidth - counter->getPositionX(), 0.2f * runeWidth) << "the badge covers the rune";
 }
 
 } // namespace

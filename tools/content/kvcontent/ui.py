@@ -370,12 +370,11 @@ def frames():
                                 (["tile_border_36.png", "tile_border_37.png", "tile_border_38.png"], (250, 235, 205), (200, 150, 60)),
                                 (["tile_border_16.png", "tile_border_17.png", "tile_border_18.png"], (255, 240, 210), (210, 80, 60))):
         f.update(nine(names, 20, 16, fill, border))
-    # The special offer frame's seal: the offer cells lay it over the frame's bottom-left corner,
-    # so it is that corner itself with a gold stud on its rim; a piece of the frame's cream in its
-    # place broke the frame there.
-    seal = Canvas(20, 20)
-    seal.paste(ring_panel(56, 56, (255, 240, 210), (210, 80, 60), 14).crop((0, 36, 20, 56)), 0, 0)
-    seal.ellipse(1.5, 9.5, 10.5, 18.5, rgb(GOLD), outline=rgb(shade(GOLD, 0.6)), width=1.2)
+    # The special offer frame's seal: a gold stud alone, which the offer cells grow with the card
+    # and set on the frame's bottom-left rim; drawn large so that it stays round when grown.
+    seal = Canvas(40, 40)
+    seal.ellipse(2, 2, 38, 38, rgb(GOLD), outline=rgb(shade(GOLD, 0.55)), width=3)
+    seal.ellipse(10, 8, 22, 18, rgb(shade(GOLD, 1.25)))
     f["tile_border_18.png"] = seal.done()
     for names, border in ((["tile_border_05.png", "tile_border_06.png"], (120, 85, 50)),
                           (["tile_border_03.png", "tile_border_04.png"], (240, 200, 80)),
@@ -410,9 +409,10 @@ def frames():
     f.update(bar(["info_bg_07.png", "info_bg_08.png", "info_bg_09.png"], 32, 16, 48, (250, 240, 215), (200, 170, 120), flat=True))
     # Button styles: end cap and middle of a pill.
     # Style 2 carries white amounts: a deep blue keeps them readable; style 3's white labels
-    # (message buttons, coin prices) need a deep orange likewise.
+    # (message buttons, coin prices) need a deep orange likewise, and style 6's (the log-in
+    # button, owned offers) a deep teal.
     colours = {"01": LEAF, "02": (45, 110, 175), "03": (205, 110, 25), "04": (215, 70, 60), "05": (150, 100, 200), "06": GOLD,
-               "07": (90, 170, 160), "09": (160, 160, 160), "10": (60, 170, 170), "11": (160, 110, 70), "12": (230, 120, 170),
+               "07": (90, 170, 160), "09": (160, 160, 160), "10": (35, 135, 140), "11": (160, 110, 70), "12": (230, 120, 170),
                "13": (235, 200, 90), "14": (60, 90, 170)}
     for n, col in colours.items():
         f.update(bar([f"button_{n}_01.png", f"button_{n}_02.png"], 32, 16, 64, col, shade(col, 0.5)))
