@@ -42,7 +42,7 @@ constexpr float kDiscountPillScale = 0.6f;
 constexpr int kBubbleActionTag = 4242;
 // The special frame's stud: a share of the card's smaller side, within these bounds.
 constexpr float kSealShare = 0.1f;
-constexpr float kSealSmallest = 14.0f;
+constexpr float kSealSmallest = 18.0f;
 constexpr float kSealLargest = 34.0f;
 // Where the frame's rim rounds the bottom-left corner, from either edge.
 constexpr float kSealRimInset = 6.0f;
