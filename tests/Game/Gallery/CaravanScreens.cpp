@@ -170,7 +170,6 @@ GALLERY_SCREEN("scenes", "kingdom map, the barrier's price")
     if (LandLayer* map = kingdom->GetLandLayer())
         map->onBarrierClicked(map->mBarriers.at(101));
     screen.settle = 1.0f;
-    screen.waive("contrast", "the confirmation popup's own price button: white on its gold face");
 }
 
 // The caravan has reached the barrier: its dialog tells the player what stands in the way.
