@@ -35,6 +35,8 @@ constexpr float kPriceButtonWidth = 147.0f;
 constexpr int kInfluenceResource = 32;
 // How far the castles' number reaches back over the rune's corner.
 constexpr float kRuneBadgeOverlap = 6.0f;
+// The ornaments' ends from the description frame's sides.
+constexpr float kOrnamentMargin = 12.0f;
 const engine::Color3B kTitleColour(99, 63, 39);
 // A deep red: the bright one does not read on the panels\' cream.
 const engine::Color3B kMissingColour(180, 30, 10);
@@ -283,11 +285,17 @@ void CastleInfoNode::ShowDescriptionArea()
     // rune laid over it hid half of it. The pair is centred in the frame, the ornaments beside it.
     const float overhang = counter != nullptr ? counter->getContentSize().width - kRuneBadgeOverlap : 0.0f;
     mpRuneImage->setPosition(framePosition + engine::Vec2(-overhang / 2, 15 - frame.height / 2 + rune.height / 2));
+    // The ornaments shorten to stay inside the frame, which their full length passed.
+    const float room = (frame.width - rune.width - overhang) / 2 - 16 - kOrnamentMargin;
+    const float ornamentWidth = ornament.width > room && room > 0 ? room : ornament.width;
+    for (engine::Sprite* side : {mpLeftOrnament, mpRightOrnament})
+        if (ornament.width > 0)
+            side->setScaleX(ornamentWidth / ornament.width);
     mpLeftOrnament->setPosition(engine::Vec2(
-        mpRuneImage->getPositionX() - rune.width / 2 - 16 - ornament.width / 2, mpRuneImage->getPositionY()));
+        mpRuneImage->getPositionX() - rune.width / 2 - 16 - ornamentWidth / 2, mpRuneImage->getPositionY()));
     mpRightOrnament->setFlippedX(true);
     mpRightOrnament->setPosition(engine::Vec2(
-        mpRuneImage->getPositionX() + rune.width / 2 + overhang + 16 + ornament.width / 2, mpRuneImage->getPositionY()));
+        mpRuneImage->getPositionX() + rune.width / 2 + overhang + 16 + ornamentWidth / 2, mpRuneImage->getPositionY()));
     mpLockGroup->addChild(mpRuneImage);
     mpLockGroup->addChild(mpLeftOrnament);
     mpLockGroup->addChild(mpRightOrnament);
