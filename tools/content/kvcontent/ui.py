@@ -427,6 +427,11 @@ def frames():
     f.update(bar(["tile_counter_01.png", "tile_counter_02.png"], 14, 8, 30, (70, 50, 35), (40, 30, 20)))
     f.update(bar(["achiev_bg_01.png", "achiev_bg_02.png"], 32, 16, 72, (245, 230, 195), (170, 130, 80), flat=True))
     f.update(bar(["separating_line_01.png", "separating_line_02.png"], 12, 16, 6, (170, 130, 80), (120, 85, 50)))
+    # The trade port's band between its offers and the skip row, stretched to the panel's width:
+    # a thin rule, where a reroll sign as tall as the row stretched over the row's words.
+    band = Canvas(96, 8)
+    band.rrect(0, 1, 96, 7, 3, rgb((200, 165, 110)), outline=rgb((150, 110, 65)), width=1)
+    f["challenge_change_bg_01.png"] = band.done()
     f.update(bar(["land_village_label_01.png", "land_village_label_02.png"], 24, 16, 40, (250, 240, 215), WOOD))
     f.update(bar(["tool_popup_01.png", "tool_popup_02.png", "tool_popup_03.png"], 24, 16, 64, (255, 247, 225), (195, 155, 95), flat=True))
     f.update(bar(["buoy_icon_04.png", "buoy_icon_03.png", "buoy_icon_02.png"], 16, 8, 32, (235, 80, 70), (150, 40, 30)))
@@ -522,7 +527,7 @@ ICONS = {
     "android_achiev_icon_02.png": ("🏆", (90, 160, 90), 72, 72),
     "arrow_01.png": ("➡️", None, 48, 48), "banner_icon.png": ("🚩", (220, 200, 160), 64, 64),
     "blueprint_bg.png": ("📐", (70, 110, 170), 120, 120), "booster_gui.png": ("🎁", (150, 100, 200), 72, 72),
-    "bushes.png": ("🌳", None, 96, 96), "challenge_change_bg_01.png": ("🔄", (220, 200, 160), 96, 96),
+    "bushes.png": ("🌳", None, 96, 96),
     "coat_icon_01.png": ("🛡️", (200, 190, 230), 64, 64), "coat_icon_02.png": ("🎨", (230, 190, 190), 64, 64),
     "coat_icon_03.png": ("🎨", (190, 210, 240), 64, 64), "coat_kvlogo.png": ("🛡️", (240, 200, 80), 128, 128),
     "add_color_btn.png": ("➕", (120, 200, 120), 64, 64), "experience.png": ("⭐", None, 56, 56), "experience2.png": ("🌟", None, 56, 56),
