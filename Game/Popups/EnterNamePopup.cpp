@@ -19,7 +19,10 @@ const engine::Size kFrameSize(402, 260);
 constexpr float kPanelInset = 21.0f;
 constexpr float kStripHeight = 50.0f;
 constexpr float kStripY = 100.0f;
-constexpr float kFieldWidth = 352.0f;
+// The strip stands inside the panel's rim, and the name a margin in from the strip's ends: both
+// once ran the panel's full width, the name's first letter against its rim.
+constexpr float kStripInset = 6.0f;
+constexpr float kFieldMargin = 18.0f;
 constexpr float kButtonY = 52.0f;
 constexpr int kFieldFontSize = 5;
 const engine::Color3B kFieldColour(128, 85, 42);
@@ -66,13 +69,14 @@ bool EnterNamePopup::init()
         mpBackground->addChild(mpTitle, 2);
     }
 
-    mpInputStrip = KVScaleBar::createWithThreePieces("info_bg_07.png", "info_bg_08.png", "info_bg_09.png", panel.width);
+    mpInputStrip = KVScaleBar::createWithThreePieces("info_bg_07.png", "info_bg_08.png", "info_bg_09.png",
+                                                     panel.width - 2 * kStripInset);
     if (mpInputStrip != nullptr)
     {
         const float height = mpInputStrip->getContentSize().height;
         if (height > 0)
             mpInputStrip->setScaleY(kStripHeight / height);
-        mpInputStrip->setPosition(engine::Vec2(0, kStripY));
+        mpInputStrip->setPosition(engine::Vec2(kStripInset, kStripY));
         mpBackground->addChild(mpInputStrip, 1);
     }
 
@@ -80,12 +84,12 @@ bool EnterNamePopup::init()
     mPlaceholder = current.empty() ? GetDefaultName() : std::string();
 
     const std::string fontName = texts != nullptr ? texts->GetFontStyle(7).mFontName : std::string();
-    mpEditBox = engine::extension::EditBox::create(engine::Size(kFieldWidth, kStripHeight), fontName,
+    mpEditBox = engine::extension::EditBox::create(engine::Size(panel.width - 2 * kFieldMargin, kStripHeight), fontName,
                                                    engine::extension::Scale9Sprite::createWithSpriteFrameName("info_bg_08.png"));
     if (mpEditBox == nullptr)
         return false;
     mpEditBox->setAnchorPoint(engine::Vec2(0, 0));
-    mpEditBox->setPosition(engine::Vec2(0, kStripY));
+    mpEditBox->setPosition(engine::Vec2(kFieldMargin, kStripY));
     // The box keeps no font name of its own, so its size goes with the style's face.
     mpEditBox->setFontSize(kFieldFontSize);
     if (texts != nullptr && mpEditBox->getImpl() != nullptr)

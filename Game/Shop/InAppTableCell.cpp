@@ -40,6 +40,12 @@ constexpr int kDiscountFontStyle = 3;
 constexpr int kDiscountButtonStyle = 4;
 constexpr float kDiscountPillScale = 0.6f;
 constexpr int kBubbleActionTag = 4242;
+// The special frame's stud: a share of the card's smaller side, within these bounds.
+constexpr float kSealShare = 0.1f;
+constexpr float kSealSmallest = 18.0f;
+constexpr float kSealLargest = 34.0f;
+// Where the frame's rim rounds the bottom-left corner, from either edge.
+constexpr float kSealRimInset = 6.0f;
 
 engine::Label* makeLabel(const std::string& text, int style, unsigned int width = 0)
 {
@@ -166,12 +172,19 @@ bool InAppTableCell::InitLayout(int storeState)
     {
         corner = "tile_border_16.png";
         edge = "tile_border_17.png";
+        // The seal's stud grows with the card, or a grown card's corner carries a speck; it sits
+        // on the frame's rim where the rim rounds the corner.
         frameNode = engine::Node::create();
-        frameNode->setContentSize(FrameSize("tile_border_18.png"));
-        frameNode->setAnchorPoint(engine::Vec2(0, 0));
+        const engine::Size sealSize = FrameSize("tile_border_18.png");
+        const float diameter = std::clamp(kSealShare * std::min(W, H), kSealSmallest, kSealLargest);
+        frameNode->setContentSize(engine::Size(diameter, diameter));
+        frameNode->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        frameNode->setPosition(engine::Vec2(kSealRimInset, kSealRimInset));
         if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("tile_border_18.png"))
         {
-            sprite->setAnchorPoint(engine::Vec2(0, 0));
+            if (sealSize.width > 0 && sealSize.height > 0)
+                sprite->setScale(diameter / sealSize.width, diameter / sealSize.height);
+            sprite->setPosition(engine::Vec2(diameter / 2, diameter / 2));
             frameNode->addChild(sprite);
         }
         style = 8;

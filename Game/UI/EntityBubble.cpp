@@ -253,7 +253,9 @@ engine::Node* EntityBubble::createContentsForBonusDrop(int currencyType, int amo
     if (countdown != nullptr)
         countdown->setTextColor(engine::Color4B(kCountdownColor.r, kCountdownColor.g, kCountdownColor.b, 255));
     const engine::Size iconSize = sizeOf(icon);
-    const float labelWidth = sizeOf(label).width;
+    // A space's width apart: the time ran on from the words' last letter.
+    constexpr float kCountdownGap = 6.0f;
+    const float labelWidth = sizeOf(label).width + kCountdownGap;
     const engine::Size size(iconSize.width + labelWidth + sizeOf(countdown).width + 10.0f, iconSize.height);
     node->setContentSize(size);
     if (icon != nullptr)

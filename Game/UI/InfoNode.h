@@ -41,6 +41,7 @@ public:
     const std::vector<engine::Vec2>& GetSlotPositions() const { return mvSlotPositions; }
     engine::Node* GetSeparators() const { return mpSeparators; }
     engine::Node* GetLockGroup() const { return mpLockGroup; }
+    KVScale9Node* GetLockBorder() const { return mpLockBorder; }
     engine::Label* GetTitleLabel() const { return mpTitleLabel; }
     KVButton* GetFirstButton() const { return mpFirstButton; }
     KVButton* GetSecondButton() const { return mpSecondButton; }

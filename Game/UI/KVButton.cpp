@@ -34,6 +34,14 @@ bool isValidStyle(int style)
     return static_cast<unsigned int>(style) < static_cast<unsigned int>(KVScaleBar::kStyleCount);
 }
 
+// The gold and the yellow faces are too light for white letters: theirs are a deep brown.
+const engine::Color3B kTextOnLightFace(99, 63, 39);
+
+bool hasLightFace(int style)
+{
+    return style == 1 || style == 10;
+}
+
 // False for the styles whose labels show no effect.
 bool shadowOfStyle(int style, engine::Color4B* colour)
 {
@@ -214,6 +222,10 @@ void KVButton::ApplyTextEffect()
     {
         if (label == nullptr)
             continue;
+        // A colour a caller chose is kept.
+        const engine::Color3B colour = label->getColor();
+        if (colour == engine::Color3B::WHITE || colour == kTextOnLightFace)
+            label->setColor(hasLightFace(miStyle) ? kTextOnLightFace : engine::Color3B::WHITE);
         if (hasShadow)
             label->enableShadow(shadow, kShadowOffset, 0);
         else

@@ -33,6 +33,10 @@ CastleInfoNode::Hooks& hooks()
 
 constexpr float kPriceButtonWidth = 147.0f;
 constexpr int kInfluenceResource = 32;
+// How far the castles' number reaches back over the rune's corner.
+constexpr float kRuneBadgeOverlap = 6.0f;
+// The ornaments' ends from the description frame's sides.
+constexpr float kOrnamentMargin = 12.0f;
 const engine::Color3B kTitleColour(99, 63, 39);
 // A deep red: the bright one does not read on the panels\' cream.
 const engine::Color3B kMissingColour(180, 30, 10);
@@ -270,27 +274,37 @@ void CastleInfoNode::ShowDescriptionArea()
         return;
     const engine::Size rune = mpRuneImage->getContentSize();
     const engine::Size ornament = mpLeftOrnament->getContentSize();
-    mpRuneImage->setPosition(framePosition + engine::Vec2(0, 15 - frame.height / 2 + rune.height / 2));
-    mpLeftOrnament->setPosition(engine::Vec2(
-        mpRuneImage->getPositionX() - rune.width / 2 - 16 - ornament.width / 2, mpRuneImage->getPositionY()));
-    mpRightOrnament->setFlippedX(true);
-    mpRightOrnament->setPosition(engine::Vec2(
-        mpRuneImage->getPositionX() + rune.width / 2 + 16 + ornament.width / 2, mpRuneImage->getPositionY()));
-    mpLockGroup->addChild(mpRuneImage);
-    mpLockGroup->addChild(mpLeftOrnament);
-    mpLockGroup->addChild(mpRightOrnament);
-    mpDescriptionLabel->setPosition(engine::Vec2(
-        framePosition.x, framePosition.y + frame.height / 2 - (frame.height - rune.height - 15) / 2 - 3));
 
     // Away from the kingdom map its total is unknown: the rune carries what this castle adds, never
     // no number at all.
     const Hooks& kingdom = hooks();
     const std::optional<int> taxAmount =
         kingdom.getRunningKingdomTaxAmount ? kingdom.getRunningKingdomTaxAmount() : std::nullopt;
-    if (KVCounter* counter = KVCounter::create(taxAmount.value_or(0) + mpCastle->GetBonusValue(), 3, 2))
+    KVCounter* counter = KVCounter::create(taxAmount.value_or(0) + mpCastle->GetBonusValue(), 3, 2);
+    // The number hangs from the rune's bottom-right corner beside it: a badge as wide as the small
+    // rune laid over it hid half of it. The pair is centred in the frame, the ornaments beside it.
+    const float overhang = counter != nullptr ? counter->getContentSize().width - kRuneBadgeOverlap : 0.0f;
+    mpRuneImage->setPosition(framePosition + engine::Vec2(-overhang / 2, 15 - frame.height / 2 + rune.height / 2));
+    // The ornaments shorten to stay inside the frame, which their full length passed.
+    const float room = (frame.width - rune.width - overhang) / 2 - 16 - kOrnamentMargin;
+    const float ornamentWidth = ornament.width > room && room > 0 ? room : ornament.width;
+    for (engine::Sprite* side : {mpLeftOrnament, mpRightOrnament})
+        if (ornament.width > 0)
+            side->setScaleX(ornamentWidth / ornament.width);
+    mpLeftOrnament->setPosition(engine::Vec2(
+        mpRuneImage->getPositionX() - rune.width / 2 - 16 - ornamentWidth / 2, mpRuneImage->getPositionY()));
+    mpRightOrnament->setFlippedX(true);
+    mpRightOrnament->setPosition(engine::Vec2(
+        mpRuneImage->getPositionX() + rune.width / 2 + overhang + 16 + ornamentWidth / 2, mpRuneImage->getPositionY()));
+    mpLockGroup->addChild(mpRuneImage);
+    mpLockGroup->addChild(mpLeftOrnament);
+    mpLockGroup->addChild(mpRightOrnament);
+    mpDescriptionLabel->setPosition(engine::Vec2(
+        framePosition.x, framePosition.y + frame.height / 2 - (frame.height - rune.height - 15) / 2 - 3));
+    if (counter != nullptr)
     {
         counter->setAnchorPoint(engine::Vec2(0, 0));
-        counter->setPosition(engine::Vec2(rune.width - counter->getContentSize().width + 3, -3));
+        counter->setPosition(engine::Vec2(rune.width - kRuneBadgeOverlap, -3));
         mpRuneImage->addChild(counter);
     }
 }

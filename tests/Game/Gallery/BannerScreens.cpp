@@ -175,6 +175,9 @@ GALLERY_SCREEN("banners", "herald, royal quest finished")
 
 GALLERY_SCREEN("banners", "worker hired")
 {
+    // In the speech bubble the game's start-up gives the banners: the banner builds it when made.
+    const DialogNotificationHooks hooks = DialogNotification::GetHooks();
+    KingdomWiring::Connect();
+    screen.cleanUps.push_back([hooks] { DialogNotification::SetHooks(hooks); });
     showWorker(screen, WorkerBoughtNotification::createHired(kFarmer));
-    screen.waive("contrast", "the worker's words float over the scene until the speech bubble is built");
 }

@@ -16,7 +16,6 @@
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
-#include "Debug/DebugMenu.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
@@ -60,7 +59,6 @@ BoardScene* playBoard(gallery::Screen& screen, int mode, const std::function<Gam
     screen.cleanUps.push_back([] {
         support::runScene(engine::Scene::create());
         support::drainAutoreleasePool();
-        DebugMenu::Destroy();
         TutorialManager::Destroy();
         AchievementManager::Destroy();
         ChallengeManager::Destroy();
@@ -76,8 +74,6 @@ BoardScene* playBoard(gallery::Screen& screen, int mode, const std::function<Gam
     if (scene == nullptr)
         return nullptr;
     screen.show(scene);
-    if (engine::Node* debug = DebugMenu::GetInstance()->GetRootNode())
-        debug->setVisible(false);
     screen.settle = 1.5f;
     return scene;
 }

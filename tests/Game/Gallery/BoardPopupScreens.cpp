@@ -11,7 +11,6 @@
 #include "Config/PuzzleDefinition.h"
 #include "Config/TreasureDefinition.h"
 #include "Config/VillageDefinition.h"
-#include "Debug/DebugMenu.h"
 #include "Foundation/TimeManager.h"
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/ChallengeSummaryPopup.h"
@@ -61,7 +60,6 @@ BoardScene* boardWithPopups(gallery::Screen& screen, int mode)
         KVPopupFactory::ClearCreateFunctions();
         KVPopupFactory::SetHooks({});
         BoardScene::SetFinishedPopupReader(nullptr);
-        DebugMenu::Destroy();
         TutorialManager::Destroy();
         AchievementManager::Destroy();
         ChallengeManager::Destroy();
@@ -76,8 +74,6 @@ BoardScene* boardWithPopups(gallery::Screen& screen, int mode)
     if (board == nullptr)
         return nullptr;
     screen.show(board);
-    if (engine::Node* debug = DebugMenu::GetInstance()->GetRootNode())
-        debug->setVisible(false);
     return board;
 }
 

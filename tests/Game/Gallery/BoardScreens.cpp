@@ -3,7 +3,6 @@
 #include "BoardScene/BoardScene.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
-#include "Debug/DebugMenu.h"
 #include "Foundation/TimeManager.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
@@ -31,7 +30,6 @@ void showBoard(gallery::Screen& screen, int mode)
     screen.cleanUps.push_back([] {
         support::runScene(engine::Scene::create());
         support::drainAutoreleasePool();
-        DebugMenu::Destroy();
         TutorialManager::Destroy();
         AchievementManager::Destroy();
         ChallengeManager::Destroy();
@@ -43,9 +41,6 @@ void showBoard(gallery::Screen& screen, int mode)
         return;
     village->GetGameRuleset()->ActivatePuzzleGroups();
     screen.show(BoardScene::create(mode, -1, village));
-    // The developer menu is judged on its own screens; over the board it hides the bar.
-    if (engine::Node* debug = DebugMenu::GetInstance()->GetRootNode())
-        debug->setVisible(false);
     screen.settle = 1.5f;
 }
 

@@ -66,7 +66,6 @@ GALLERY_SCREEN("bubbles", "content gate with six puzzles")
     place(screen, EntityBubble::createContentGate(spot.get(), 3, [](engine::Ref*) {}, false, false),
           screen.width * 0.5f, screen.height * 0.92f);
     screen.cleanUps.push_back([spot] {});
-    screen.waive("contrast", "the rune button's white price on the gold of button style 1");
 }
 
 GALLERY_SCREEN("bubbles", "content gate, travel, tail left")

@@ -8,7 +8,6 @@
 #include "Config/Config.h"
 #include "Config/DialogDefinition.h"
 #include "Config/LandDefinition.h"
-#include "Debug/DebugMenu.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
@@ -90,13 +89,10 @@ GALLERY_SCREEN("scenes", "kingdom map, the caravan at an obstacle")
     screen.cleanUps.push_back([] {
         support::runScene(engine::Scene::create());
         support::drainAutoreleasePool();
-        DebugMenu::Destroy();
         landSave()->Reset();
     });
     KingdomScene* kingdom = KingdomScene::create();
     screen.show(kingdom);
-    if (engine::Node* debug = DebugMenu::GetInstance()->GetRootNode())
-        debug->setVisible(false);
     screen.waive("cut", "the kingdom name is measured at its ribbon node's origin, below the screen, not where the "
                         "ribbon draws it");
 }
@@ -142,15 +138,12 @@ KingdomScene* showKingdom(gallery::Screen& screen, std::initializer_list<std::pa
     screen.cleanUps.push_back([] {
         support::runScene(engine::Scene::create());
         support::drainAutoreleasePool();
-        DebugMenu::Destroy();
         landSave()->Reset();
         landSave()->mmSpotsDecorsHistory.clear();
         landSave()->mmDecorsCounts.clear();
     });
     KingdomScene* kingdom = KingdomScene::create();
     screen.show(kingdom);
-    if (engine::Node* debug = DebugMenu::GetInstance()->GetRootNode())
-        debug->setVisible(false);
     screen.waive("cut", "the kingdom name is measured at its ribbon node's origin, below the screen, not where the "
                         "ribbon draws it");
     return kingdom;
@@ -177,7 +170,6 @@ GALLERY_SCREEN("scenes", "kingdom map, the barrier's price")
     if (LandLayer* map = kingdom->GetLandLayer())
         map->onBarrierClicked(map->mBarriers.at(101));
     screen.settle = 1.0f;
-    screen.waive("contrast", "the confirmation popup's own price button: white on its gold face");
 }
 
 // The caravan has reached the barrier: its dialog tells the player what stands in the way.

@@ -6,6 +6,8 @@
 // label reads at 3 : 1 or more against what lies behind it; no label or button passes the screen's
 // edge or its popup's or banner's bounds, and no label its bar's or slice's; no two sibling
 // buttons cover more than a quarter of the smaller one; no missing-frame placeholder is drawn.
+// Screens are drawn as a player's run draws them, without the developer menu; the screens of the
+// group "debug menu" alone are drawn with it.
 //
 // Adding a screen: in the file of its group (or a new *Screens.cpp here, which the build picks
 // up), write

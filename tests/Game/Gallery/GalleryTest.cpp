@@ -252,6 +252,7 @@ protected:
     void SetUp() override
     {
         engine::setLogSink([](const char* line) { screenLog().emplace_back(line); });
+        _debugMenuAttaching = DebugMenu::IsAttachingToScenes();
         engine::FileUtils::destroyInstance();
         engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
         engine::GL::invalidateStateCache();
@@ -292,6 +293,7 @@ protected:
         Settings::Destroy();
         MRWEventManager::Destroy();
         CloudSaveManager::DestroyInstance();
+        DebugMenu::SetAttachingToScenes(_debugMenuAttaching);
     }
 
     // Each screen starts with a new player: what one screen unlocks is not seen by the next.
@@ -327,6 +329,7 @@ protected:
     testsupport::TempDir _documents;
     engine::ENEAGLView* _view = nullptr;
     std::unique_ptr<testsupport::BareSave> _save;
+    bool _debugMenuAttaching = true;
 };
 
 TEST_P(GalleryTest, EveryScreenIsLegible)
@@ -346,6 +349,8 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
         Screen screen;
         screen.width = static_cast<float>(GetParam().width);
         screen.height = static_cast<float>(GetParam().height);
+        // A player's run goes without the developer menu: only its own pages are drawn with it.
+        DebugMenu::SetAttachingToScenes(entry.group == "debug menu");
         screen.scene = GalleryScene::create(entry.sceneType);
         ASSERT_NE(screen.scene, nullptr);
         engine::Director::getInstance()->getRenderer()->clean();
@@ -370,17 +375,9 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
         }
         const Frame picture = drawn(root);
         writePicture(directory + "/" + shot.file, picture);
-        // The developer's menu lies over the scenes and is left out of the checks, as the route
-        // leaves it out: what is judged is the player's screen. Its own screens are judged.
-        engine::Node* debugMenu = DebugMenu::GetInstance() != nullptr ? DebugMenu::GetInstance()->GetRootNode() : nullptr;
-        const bool debugMenuHidden = debugMenu != nullptr && debugMenu->isVisible() && entry.group != "debug menu";
-        if (debugMenuHidden)
-            debugMenu->setVisible(false);
         std::vector<Finding> findings = checkFrame(root, [&] { return drawn(root); }, rules);
         for (std::vector<Finding> texts : {checkTexts(root, keys), emptyTextFindings(screenLog())})
             findings.insert(findings.end(), texts.begin(), texts.end());
-        if (debugMenuHidden)
-            debugMenu->setVisible(true);
         for (const Finding& finding : findings)
         {
             const auto waived = screen.waived.find(finding.check);
@@ -397,6 +394,8 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
             (*it)();
         support::runScene(engine::Scene::create());
         support::drainAutoreleasePool();
+        // The scenes build the menu even in a run that does not lay it over them.
+        DebugMenu::Destroy();
     }
     writeList(directory + "/" + listName(GetParam()), shots);
     std::vector<std::string> lists;

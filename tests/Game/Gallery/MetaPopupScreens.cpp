@@ -58,7 +58,6 @@ GALLERY_SCREEN("meta popups", "social log-in prompt")
 {
     withMetaPopups(screen);
     screen.scene->TryToAddPopup(LoginToFacebookPopup::kType, new LoginToFacebookPopupData(nullptr, nullptr), false);
-    screen.waive("contrast", "the network's log-in button keeps its white on the teal of button style 6");
 }
 
 GALLERY_SCREEN("meta popups", "games-service log-in prompt")

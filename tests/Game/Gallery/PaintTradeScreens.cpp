@@ -21,10 +21,8 @@
 
 namespace {
 
-void withPopups(gallery::Screen& screen, bool runeButton = false)
+void withPopups(gallery::Screen& screen)
 {
-    if (runeButton)
-        screen.waive("contrast", "the reroll button's white price on the gold of button style 1");
     KVPopupFactory::RegisterCreators();
     TradeOffersPopup::Register();
     PaintPopup::Register();
@@ -36,7 +34,7 @@ void withPopups(gallery::Screen& screen, bool runeButton = false)
 
 GALLERY_SCREEN("popups", "trade offers, three offers of the first village's port")
 {
-    withPopups(screen, true);
+    withPopups(screen);
     // The port of the first village with three slots over its first two offer groups; the
     // village holds enough for some offers only.
     auto port = std::make_shared<TradePort>(1);
@@ -51,7 +49,7 @@ GALLERY_SCREEN("popups", "trade offers, three offers of the first village's port
 
 GALLERY_SCREEN("popups", "trade offers, an empty port")
 {
-    withPopups(screen, true);
+    withPopups(screen);
     auto port = std::make_shared<TradePort>(1);
     screen.cleanUps.push_back([port] {});
     screen.scene->TryToAddPopup(TradeOffersPopup::kType, new TradeOffersPopupData(port.get(), nullptr), false);

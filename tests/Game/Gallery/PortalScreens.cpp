@@ -22,7 +22,6 @@ VillageDefinition* withPortal(gallery::Screen& screen, int booster)
         village->SetRolledToolsBooster(-1);
         KVPopupFactory::ClearCreateFunctions();
     });
-    screen.waive("contrast", "the rune prices' white on the gold of button style 1");
     return village;
 }
 

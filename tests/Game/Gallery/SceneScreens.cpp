@@ -4,7 +4,6 @@
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
 #include "Config/LandSpotDefinition.h"
-#include "Debug/DebugMenu.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/LandLayer.h"
 #include "Progress/LandSave.h"
@@ -19,18 +18,15 @@ LandSave* landSave()
     return Config::GetInstance()->GetLandDefinition(1)->GetLandSave();
 }
 
-// The kingdom scene as a player sees it: the developers' menu, which the scene attaches, hidden.
+// The kingdom scene as a player sees it.
 KingdomScene* showKingdom(gallery::Screen& screen)
 {
     screen.cleanUps.push_back([] {
         support::runScene(engine::Scene::create());
         support::drainAutoreleasePool();
-        DebugMenu::Destroy();
     });
     KingdomScene* kingdom = KingdomScene::create();
     screen.show(kingdom);
-    if (engine::Node* debug = DebugMenu::GetInstance()->GetRootNode())
-        debug->setVisible(false);
     return kingdom;
 }
 

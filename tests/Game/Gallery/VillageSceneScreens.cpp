@@ -43,7 +43,6 @@ GALLERY_SCREEN("scenes", "village, first visit")
 
 GALLERY_SCREEN("scenes", "village, built up with the caravan waiting")
 {
-    screen.waive("contrast", "the demo's signpost is a plain house whose roof lies under the name");
     Profile::GetInstance()->SetVillageName(1, "Oakfield");
     CloudSaveManager::GetInstance()->writeSave(VillageScene::SaveEntryName(1), kBuiltVillage, -1);
     VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);

@@ -10,6 +10,7 @@
 #include "Progress/Profile.h"
 #include "UI/EnterVillageNameData.h"
 #include "UI/KVButton.h"
+#include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
 
 #include "extension/ENCustomUITextField.h"
@@ -110,7 +111,15 @@ TEST_F(NamePopupsTest, TheFieldIsLaidOutAndTakesFifteenCharactersOfAnyScript)
     EXPECT_EQ(popup->GetTitleLabel()->getString(), text("enter_kingdom_name_h"));
     EditBox* box = popup->GetEditBox();
     EXPECT_EQ(box->getMaxLength(), 15);
-    EXPECT_EQ(box->getContentSize(), engine::Size(352, 50));
+    EXPECT_EQ(box->getContentSize(), engine::Size(324, 50));
+    // The name stands a margin in from the panel's rim, and its strip inside the rim: both once
+    // ran the panel's whole width, the name's first letter against the rim.
+    const float panel = box->getParent()->getContentSize().width;
+    EXPECT_GE(box->getBoundingBox().getMinX(), 12.0f);
+    EXPECT_LE(box->getBoundingBox().getMaxX(), panel - 12.0f);
+    ASSERT_NE(popup->GetInputStrip(), nullptr);
+    EXPECT_GT(popup->GetInputStrip()->getBoundingBox().getMinX(), 0.0f);
+    EXPECT_LT(popup->GetInputStrip()->getBoundingBox().getMaxX(), panel);
     EXPECT_EQ(impl(popup)->getTextLabel()->getColor(), engine::Color3B(128, 85, 42));
     EXPECT_EQ(impl(popup)->getPlaceholderLabel()->getColor(), engine::Color3B(188, 168, 134));
     EXPECT_EQ(field(popup)->getReturnKeyType(), 9) << "the field's done key";

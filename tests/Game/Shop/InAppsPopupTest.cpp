@@ -30,6 +30,7 @@
 #include "data/Variant.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -417,36 +418,55 @@ TEST_F(InAppsPopupTest, ADiscountedCardKeepsItsOldPriceAndTextsInsideAndApart)
     }
 }
 
-// The special frame's bottom-left corner carries the frame's seal: the rim runs on unbroken
-// into the corner, where a piece of the card's cream once cut it.
-TEST_F(InAppsPopupTest, TheSpecialFrameIsWholeAtItsSealedCorner)
+// The special frame's bottom-left corner carries the frame's seal, a gold stud on its rim that
+// grows with the card: at a fixed size it was a speck on a grown card. Past the stud the rim runs
+// on unbroken.
+TEST_F(InAppsPopupTest, TheSpecialFramesSealGrowsWithTheCardOnAnUnbrokenRim)
 {
     loadInterfaceSheet();
     std::string special = offer(8, 1, "1;2;300", "4.99", 0, 1, 1, "kv.e");
     special.replace(special.find(",0,0,0,"), 7, ",0,1,0,");
     setUpContent(shopOffers() + special, "");
     ASSERT_TRUE(offerOf(8)->HasSpecialFrame());
-    InAppTableCell* cell = InAppTableCell::create(offerOf(8), engine::Size(366, 144), 0, 6, nullptr, 1.0f);
-    ASSERT_NE(cell, nullptr);
-    cell->setPosition(engine::Vec2(8, 8));
-    scene->addChild(cell, 1000);
-    support::drawIntoView(mView, scene);
-    const std::vector<std::uint8_t> pixels = mView->readFramePixels();
-    engine::Director::getInstance()->getRenderer()->clean();
-    const auto colourAt = [&](float x, float y) {
-        const engine::Vec2 at = cell->convertToWorldSpace(engine::Vec2(x, y));
-        const std::size_t index = (static_cast<std::size_t>(at.y) * static_cast<std::size_t>(mView->getWidth()) +
-                                   static_cast<std::size_t>(at.x)) * 4;
-        return std::vector<int>{pixels[index], pixels[index + 1], pixels[index + 2]};
-    };
-    const auto red = [](const std::vector<int>& c) { return c[0] > 150 && c[1] < 130 && c[2] < 110; };
-    // On the left rim and on the bottom rim, inside the corner piece and past it.
-    for (const engine::Vec2& point : {engine::Vec2(2, 15), engine::Vec2(2, 30), engine::Vec2(15, 2), engine::Vec2(30, 2)})
+    float smallerStud = 0;
+    for (const engine::Size& card : {engine::Size(366, 144), engine::Size(475, 350)})
     {
-        SCOPED_TRACE(std::to_string(point.x) + ", " + std::to_string(point.y));
-        EXPECT_TRUE(red(colourAt(point.x, point.y)));
+        SCOPED_TRACE(std::to_string(card.width) + " x " + std::to_string(card.height));
+        InAppTableCell* cell = InAppTableCell::create(offerOf(8), card, 0, 6, nullptr, 1.0f);
+        ASSERT_NE(cell, nullptr);
+        // The view is small: the corner alone is drawn into it.
+        cell->setPosition(engine::Vec2(24, 24));
+        scene->addChild(cell, 1000);
+        support::drawIntoView(mView, scene);
+        const std::vector<std::uint8_t> pixels = mView->readFramePixels();
+        engine::Director::getInstance()->getRenderer()->clean();
+        const auto colourAt = [&](float x, float y) {
+            const engine::Vec2 at = cell->convertToWorldSpace(engine::Vec2(x, y));
+            if (at.x < 0 || at.y < 0 || at.x >= mView->getWidth() || at.y >= mView->getHeight())
+                return std::vector<int>{0, 0, 0};
+            const std::size_t index = (static_cast<std::size_t>(at.y) * static_cast<std::size_t>(mView->getWidth()) +
+                                       static_cast<std::size_t>(at.x)) * 4;
+            return std::vector<int>{pixels[index], pixels[index + 1], pixels[index + 2]};
+        };
+        const auto red = [](const std::vector<int>& c) { return c[0] > 150 && c[1] < 130 && c[2] < 110; };
+        const auto gold = [](const std::vector<int>& c) { return c[0] > 200 && c[1] > 150 && c[2] < 130; };
+        int goldPixels = 0;
+        for (float y = -24; y < 40; ++y)
+            for (float x = -24; x < 40; ++x)
+                goldPixels += gold(colourAt(x, y)) ? 1 : 0;
+        const float stud = 2.0f * std::sqrt(static_cast<float>(goldPixels) / 3.14159f);
+        // Its dark outline is not counted.
+        EXPECT_GT(stud, 0.06f * std::min(card.width, card.height));
+        EXPECT_GT(stud, smallerStud);
+        smallerStud = stud;
+        for (const engine::Vec2& point : {engine::Vec2(2, stud + 4), engine::Vec2(2, 36), engine::Vec2(stud + 4, 2),
+                                          engine::Vec2(36, 2)})
+        {
+            SCOPED_TRACE(std::to_string(point.x) + ", " + std::to_string(point.y));
+            EXPECT_TRUE(red(colourAt(point.x, point.y)));
+        }
+        cell->removeFromParent();
     }
-    cell->removeFromParent();
 }
 
 // A private offer's card is one column: description, main items, the free extras under their

@@ -273,6 +273,13 @@ TEST_F(EntityBubbleTest, TheBonusContentShowsItsCurrencyLabelAndCountdown)
         const std::vector<TimerLabel*> timers = find<TimerLabel>(node);
         ASSERT_EQ(timers.size(), 1u);
         EXPECT_FLOAT_EQ(timers[0]->GetRemaining(), 125.0f);
+        // The words and the time apart, not run together.
+        for (engine::Label* label : find<engine::Label>(node))
+        {
+            if (label->getString() != text("t_bonus_village"))
+                continue;
+            EXPECT_GE(timers[0]->getBoundingBox().getMinX() - label->getBoundingBox().getMaxX(), 4.0f);
+        }
         const engine::Color4B color = timers[0]->getTextColor();
         EXPECT_EQ((std::vector<int>{color.r, color.g, color.b}), (std::vector<int>{229, 112, 15}));
         EXPECT_FLOAT_EQ(node->getContentSize().height, icon->getContentSize().height);

@@ -204,8 +204,12 @@ TEST_F(KVButtonTest, EachStyleGivesItsLabelsTheirShadowOrNoEffect)
         SCOPED_TRACE(c.style);
         KVButton* button = KVButton::create(c.style, "", "Go", nullptr, 0);
         ASSERT_NE(button, nullptr);
+        // White letters, but deep brown ones on the light gold and yellow faces, where white
+        // did not read.
+        const bool lightFace = c.style == 1 || c.style == 10;
         for (const Label* label : {button->GetNormalLabel(), button->GetPressedLabel()})
         {
+            EXPECT_TRUE(label->getColor() == (lightFace ? engine::Color3B(99, 63, 39) : engine::Color3B::WHITE));
             EXPECT_EQ(label->isShadowEnabled(), c.shadow);
             if (!c.shadow)
                 continue;
@@ -237,8 +241,11 @@ TEST_F(KVButtonTest, ChangingTheStyleKeepsTheWidthAndRestylesTheLabels)
     expectCentredIn(five, button->GetNormalContainer()->getContentSize());
     EXPECT_TRUE(same(button->GetPressedLabel()->getShadowColor(), engine::Color4B(0, 0, 0, 50)));
 
+    button->SetButtonStyle(1);
+    EXPECT_TRUE(button->GetNormalLabel()->getColor() == engine::Color3B(99, 63, 39)) << "white on the gold face";
     button->SetButtonStyle(2);
     EXPECT_FLOAT_EQ(button->GetNormalBackground()->getContentSize().width, width);
+    EXPECT_TRUE(button->GetNormalLabel()->getColor() == engine::Color3B::WHITE);
 
     // A style without a background is refused and the button stays as it was.
     KVScaleBar* kept = button->GetNormalBackground();

@@ -304,6 +304,22 @@ TEST_F(CastleInfoNodeTest, OnTheKingdomMapTheRuneShowsTheBonusWithThisCastle)
     EXPECT_EQ(counter->GetValue(), 0 + mCastle->GetBonusValue()) << "no castles built yet, plus this one";
     EXPECT_EQ(counter->getAnchorPoint(), engine::Vec2(0, 0));
     EXPECT_FLOAT_EQ(counter->getPositionY(), -3);
+    // Beside the rune at its corner: once it lay over half the rune.
+    const float runeWidth = node->GetRuneImage()->getContentSize().width;
+    EXPECT_LE(runeWidth - counter->getPositionX(), 0.2f * runeWidth) << "the badge covers the rune";
+    // The rune with its number and the ornaments beside them stay inside the description's
+    // frame, which the ornaments' full length passed.
+    const engine::Rect frame = node->GetLockBorder()->getBoundingBox();
+    const engine::Vec2 numberRight = node->GetLockGroup()->convertToNodeSpace(
+        counter->convertToWorldSpace(engine::Vec2(counter->getContentSize().width, 0)));
+    EXPECT_LE(numberRight.x, frame.getMaxX());
+    for (engine::Node* child : node->GetLockGroup()->getChildren())
+    {
+        if (dynamic_cast<engine::Sprite*>(child) == nullptr)
+            continue;
+        EXPECT_GE(child->getBoundingBox().getMinX(), frame.getMinX());
+        EXPECT_LE(child->getBoundingBox().getMaxX(), frame.getMaxX());
+    }
 }
 
 } // namespace

@@ -366,6 +366,8 @@ def building(w, h, wall, roof, kind="house", glyph=None, layer="all"):
     if layer == "roof":
         wall, roof = (255, 255, 255), (235, 235, 235)
     edge = rgb(shade(wall, 0.6))
+    if kind == "sign":
+        return _signpost(c, w, h, wall, roof, layer)
     body = {"house": (0.18, 0.45, 0.82), "hall": (0.08, 0.5, 0.92), "tower": (0.32, 0.3, 0.68),
             "castle": (0.12, 0.42, 0.88), "hut": (0.22, 0.55, 0.78), "barn": (0.14, 0.45, 0.86)}[kind]
     x0, y0, x1 = w * body[0], h * body[1], w * body[2]
@@ -416,6 +418,23 @@ def building(w, h, wall, roof, kind="house", glyph=None, layer="all"):
         c.rrect(w * 0.35 - 2, h * 0.52 - size * 0.55, w * 0.35 + size + 2, h * 0.52 + size * 0.45, 4, rgb((250, 240, 215)),
                 outline=rgb((120, 85, 50)), width=w / 80)
         c.paste(emoji(glyph, size), w * 0.35, h * 0.52 - size * 0.5)
+    return c.done()
+
+
+def _signpost(c, w, h, wall, roof, layer):
+    """Two posts and a broad light board: the village scene writes the village's name across the
+    board, about a third down the picture, in dark brown; on a house it lay over the roof."""
+    if layer == "wall":
+        return c.done()
+    edge = rgb(shade(wall, 0.5))
+    if layer != "roof":
+        for px in (0.22, 0.72):
+            c.rrect(w * px, h * 0.3, w * (px + 0.06), h * 0.95, w * 0.02, rgb(shade(wall, 0.7)), outline=edge, width=w / 80)
+        # Light wood, for the dark letters of the name.
+        c.rrect(w * 0.08, h * 0.2, w * 0.92, h * 0.44, w * 0.04, rgb((240, 222, 186)), outline=edge, width=w / 60)
+    if layer not in ("base", "trim"):
+        cap = (235, 235, 235) if layer == "roof" else roof
+        c.rrect(w * 0.06, h * 0.14, w * 0.94, h * 0.2, w * 0.02, rgb(cap), outline=rgb(shade(cap, 0.6)), width=w / 80)
     return c.done()
 
 

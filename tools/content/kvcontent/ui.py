@@ -370,12 +370,11 @@ def frames():
                                 (["tile_border_36.png", "tile_border_37.png", "tile_border_38.png"], (250, 235, 205), (200, 150, 60)),
                                 (["tile_border_16.png", "tile_border_17.png", "tile_border_18.png"], (255, 240, 210), (210, 80, 60))):
         f.update(nine(names, 20, 16, fill, border))
-    # The special offer frame's seal: the offer cells lay it over the frame's bottom-left corner,
-    # so it is that corner itself with a gold stud on its rim; a piece of the frame's cream in its
-    # place broke the frame there.
-    seal = Canvas(20, 20)
-    seal.paste(ring_panel(56, 56, (255, 240, 210), (210, 80, 60), 14).crop((0, 36, 20, 56)), 0, 0)
-    seal.ellipse(1.5, 9.5, 10.5, 18.5, rgb(GOLD), outline=rgb(shade(GOLD, 0.6)), width=1.2)
+    # The special offer frame's seal: a gold stud alone, which the offer cells grow with the card
+    # and set on the frame's bottom-left rim; drawn large so that it stays round when grown.
+    seal = Canvas(40, 40)
+    seal.ellipse(2, 2, 38, 38, rgb(GOLD), outline=rgb(shade(GOLD, 0.55)), width=3)
+    seal.ellipse(10, 8, 22, 18, rgb(shade(GOLD, 1.25)))
     f["tile_border_18.png"] = seal.done()
     for names, border in ((["tile_border_05.png", "tile_border_06.png"], (120, 85, 50)),
                           (["tile_border_03.png", "tile_border_04.png"], (240, 200, 80)),
@@ -410,9 +409,10 @@ def frames():
     f.update(bar(["info_bg_07.png", "info_bg_08.png", "info_bg_09.png"], 32, 16, 48, (250, 240, 215), (200, 170, 120), flat=True))
     # Button styles: end cap and middle of a pill.
     # Style 2 carries white amounts: a deep blue keeps them readable; style 3's white labels
-    # (message buttons, coin prices) need a deep orange likewise.
+    # (message buttons, coin prices) need a deep orange likewise, and style 6's (the log-in
+    # button, owned offers) a deep teal.
     colours = {"01": LEAF, "02": (45, 110, 175), "03": (205, 110, 25), "04": (215, 70, 60), "05": (150, 100, 200), "06": GOLD,
-               "07": (90, 170, 160), "09": (160, 160, 160), "10": (60, 170, 170), "11": (160, 110, 70), "12": (230, 120, 170),
+               "07": (90, 170, 160), "09": (160, 160, 160), "10": (35, 135, 140), "11": (160, 110, 70), "12": (230, 120, 170),
                "13": (235, 200, 90), "14": (60, 90, 170)}
     for n, col in colours.items():
         f.update(bar([f"button_{n}_01.png", f"button_{n}_02.png"], 32, 16, 64, col, shade(col, 0.5)))
@@ -427,6 +427,11 @@ def frames():
     f.update(bar(["tile_counter_01.png", "tile_counter_02.png"], 14, 8, 30, (70, 50, 35), (40, 30, 20)))
     f.update(bar(["achiev_bg_01.png", "achiev_bg_02.png"], 32, 16, 72, (245, 230, 195), (170, 130, 80), flat=True))
     f.update(bar(["separating_line_01.png", "separating_line_02.png"], 12, 16, 6, (170, 130, 80), (120, 85, 50)))
+    # The trade port's band between its offers and the skip row, stretched to the panel's width:
+    # a thin rule, where a reroll sign as tall as the row stretched over the row's words.
+    band = Canvas(96, 8)
+    band.rrect(0, 1, 96, 7, 3, rgb((200, 165, 110)), outline=rgb((150, 110, 65)), width=1)
+    f["challenge_change_bg_01.png"] = band.done()
     f.update(bar(["land_village_label_01.png", "land_village_label_02.png"], 24, 16, 40, (250, 240, 215), WOOD))
     f.update(bar(["tool_popup_01.png", "tool_popup_02.png", "tool_popup_03.png"], 24, 16, 64, (255, 247, 225), (195, 155, 95), flat=True))
     f.update(bar(["buoy_icon_04.png", "buoy_icon_03.png", "buoy_icon_02.png"], 16, 8, 32, (235, 80, 70), (150, 40, 30)))
@@ -522,7 +527,7 @@ ICONS = {
     "android_achiev_icon_02.png": ("🏆", (90, 160, 90), 72, 72),
     "arrow_01.png": ("➡️", None, 48, 48), "banner_icon.png": ("🚩", (220, 200, 160), 64, 64),
     "blueprint_bg.png": ("📐", (70, 110, 170), 120, 120), "booster_gui.png": ("🎁", (150, 100, 200), 72, 72),
-    "bushes.png": ("🌳", None, 96, 96), "challenge_change_bg_01.png": ("🔄", (220, 200, 160), 96, 96),
+    "bushes.png": ("🌳", None, 96, 96),
     "coat_icon_01.png": ("🛡️", (200, 190, 230), 64, 64), "coat_icon_02.png": ("🎨", (230, 190, 190), 64, 64),
     "coat_icon_03.png": ("🎨", (190, 210, 240), 64, 64), "coat_kvlogo.png": ("🛡️", (240, 200, 80), 128, 128),
     "add_color_btn.png": ("➕", (120, 200, 120), 64, 64), "experience.png": ("⭐", None, 56, 56), "experience2.png": ("🌟", None, 56, 56),

@@ -170,7 +170,7 @@ class Building:
     roof: tuple
     glyph: str = ""       # sign on the building
     blueprint: bool = False
-    kind: str = "house"   # shape: house, hall, tower, castle, hut, barn
+    kind: str = "house"   # shape: house, hall, tower, castle, hut, barn, sign
     # The walls take the second paint colour: a plain wall layer under the door, windows and rim.
     painted_walls: bool = False
 
@@ -186,11 +186,11 @@ BUILDINGS = [
     Building(96, "bld_farmhouse", (245, 230, 200), (200, 90, 60), "🌾"),
     Building(118, "bld_cottage", (250, 240, 220), (220, 120, 80), "🖌️", painted_walls=True),
     Building(120, "bld_well", (190, 190, 200), (120, 90, 60), "🪣", kind="hut"),
-    Building(121, "bld_signpost", (200, 160, 110), (150, 100, 60), "🪧"),
+    Building(121, "bld_signpost", (200, 160, 110), (150, 100, 60), "🪧", kind="sign"),
     Building(130, "bld_harbour", (210, 200, 180), (70, 120, 170), "⚓", kind="barn"),
     Building(131, "bld_barn", (200, 80, 60), (120, 60, 40), "🐄", kind="barn"),
     Building(134, "bld_bakery", (240, 220, 190), (170, 100, 50), "🍞"),
-    Building(169, "bld_signpost_small", (210, 170, 120), (160, 110, 70), "🪧"),
+    Building(169, "bld_signpost_small", (210, 170, 120), (160, 110, 70), "🪧", kind="sign"),
     Building(170, "bld_sorceress", (150, 110, 170), (80, 50, 110), "🔮", kind="hut"),
     Building(182, "bld_portal_ruin", (170, 160, 180), (100, 90, 110), "🌀", kind="tower"),
     Building(183, "bld_wave_hut", (220, 230, 240), (60, 150, 200), "🏄", kind="hut"),

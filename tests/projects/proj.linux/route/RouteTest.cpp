@@ -3403,23 +3403,21 @@ std::vector<Step> socialStart(const testsupport::GameServer* server, const std::
     // Once a run the book offers the social network's log-in, and the friends' records bring
     // the friends' lesson, in whichever order their answers come: the player reads the lesson and
     // stays with the games service.
-    Step greeted = waiving(step("leaderboard, the friends' lesson read and the social network's log-in closed",
-                                []() -> engine::Node* {
-                                    if (engine::Node* dialog = shownDialog())
-                                        return dialog;
-                                    auto* prompt = topPopupOf<LoginToFacebookPopup>();
-                                    KVButton* close = prompt != nullptr && prompt->getNumberOfRunningActions() == 0 &&
-                                                              prompt->GetCloseMenu() != nullptr &&
-                                                              prompt->GetCloseMenu()->isEnabled()
-                                                          ? prompt->GetCloseButton()
-                                                          : nullptr;
-                                    return close != nullptr && close->isEnabled() && RouteDriver::isShown(close)
-                                               ? close
-                                               : nullptr;
-                                },
-                                {}, 1800),
-                           "contrast: LoginToFacebookPopup",
-                           "the network's log-in button keeps its white on the teal of button style 6");
+    Step greeted = step("leaderboard, the friends' lesson read and the social network's log-in closed",
+                        []() -> engine::Node* {
+                            if (engine::Node* dialog = shownDialog())
+                                return dialog;
+                            auto* prompt = topPopupOf<LoginToFacebookPopup>();
+                            KVButton* close = prompt != nullptr && prompt->getNumberOfRunningActions() == 0 &&
+                                                      prompt->GetCloseMenu() != nullptr &&
+                                                      prompt->GetCloseMenu()->isEnabled()
+                                                  ? prompt->GetCloseButton()
+                                                  : nullptr;
+                            return close != nullptr && close->isEnabled() && RouteDriver::isShown(close)
+                                       ? close
+                                       : nullptr;
+                        },
+                        {}, 1800);
     static bool promptClosed = false;
     greeted.act = [](engine::Node* node) {
         promptClosed = promptClosed || (topPopupOf<LoginToFacebookPopup>() != nullptr && shownDialog() == nullptr);
