@@ -283,16 +283,35 @@ TEST_F(PuzzleTableTest, BoardSwitchesComeFromTheVillageRow)
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
 }
 
-TEST(DemoVillagesTest, EveryVillageOfTheKingdomLoadsWithItsBoardsAndLimits)
+// The shipped pack's tables, read as the game reads them; reading them shows no message.
+class DemoVillagesTest : public ::testing::Test
 {
-    engine::FileUtils::destroyInstance();
-    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
-    engine::clearShownMessageBoxes();
-    MRWEventManager::Create();
-    Config::Create();
-    Config* config = Config::GetInstance();
-    config->LoadStaticConfigs();
-    config->LoadDynamicConfigs();
+protected:
+    void SetUp() override
+    {
+        engine::FileUtils::destroyInstance();
+        engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+        engine::clearShownMessageBoxes();
+        MRWEventManager::Create();
+        Config::Create();
+        config = Config::GetInstance();
+        config->LoadStaticConfigs();
+        config->LoadDynamicConfigs();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+        Config::Destroy();
+        MRWEventManager::Destroy();
+        engine::FileUtils::destroyInstance();
+    }
+
+    Config* config = nullptr;
+};
+
+TEST_F(DemoVillagesTest, EveryVillageOfTheKingdomLoadsWithItsBoardsAndLimits)
+{
     for (int id : {1, 2, 3, 4, 5, 7})
     {
         SCOPED_TRACE(id);
@@ -334,24 +353,12 @@ TEST(DemoVillagesTest, EveryVillageOfTheKingdomLoadsWithItsBoardsAndLimits)
     }
     for (int id : {33, 121, 249, 250})
         EXPECT_EQ(config->GetPuzzleDefinition(id)->GetBoardMode(), 3) << id;
-    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
-    Config::Destroy();
-    MRWEventManager::Destroy();
-    engine::FileUtils::destroyInstance();
 }
 
 // The friends' features come with a building the first village sells: the leaderboards' switch
 // and a group of royal quests that exists.
-TEST(DemoVillagesTest, ABuildingOfTheFirstVillageOpensTheFriendsFeatures)
+TEST_F(DemoVillagesTest, ABuildingOfTheFirstVillageOpensTheFriendsFeatures)
 {
-    engine::FileUtils::destroyInstance();
-    engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
-    engine::clearShownMessageBoxes();
-    MRWEventManager::Create();
-    Config::Create();
-    Config* config = Config::GetInstance();
-    config->LoadStaticConfigs();
-    config->LoadDynamicConfigs();
     const VillageDefinition* village = config->GetVillageDefinition(1);
     ASSERT_NE(village, nullptr);
     std::vector<int> openers;
@@ -363,7 +370,7 @@ TEST(DemoVillagesTest, ABuildingOfTheFirstVillageOpensTheFriendsFeatures)
         const bool showsIcon = std::any_of(effects.begin(), effects.end(), [](const EntityEffect& effect) {
             return effect.miKind == 70 && static_cast<int>(effect.mfParameter1) > 0;
         });
-        const bool offersQuests = std::any_of(effects.begin(), effects.end(), [config](const EntityEffect& effect) {
+        const bool offersQuests = std::any_of(effects.begin(), effects.end(), [this](const EntityEffect& effect) {
             return effect.miKind == 69 && effect.mfParameter2 != 0.0f &&
                    !config->GetRoyalQuestsOfGroup(static_cast<int>(effect.mfParameter1)).empty();
         });
@@ -371,8 +378,4 @@ TEST(DemoVillagesTest, ABuildingOfTheFirstVillageOpensTheFriendsFeatures)
             openers.push_back(id);
     }
     EXPECT_EQ(openers, std::vector<int>{118}) << "the cottage";
-    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
-    Config::Destroy();
-    MRWEventManager::Destroy();
-    engine::FileUtils::destroyInstance();
 }
