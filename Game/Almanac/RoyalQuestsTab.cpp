@@ -45,6 +45,21 @@ engine::Label* pageLabel(const std::string& text, float width)
     return label;
 }
 
+// A row's text from its left edge to `right`, where its buttons begin: it wraps in that room, and
+// shrinks when the lines are taller than the row.
+engine::Label* rowText(const std::string& text, float right)
+{
+    const float room = std::max(right - 8, 40.0f);
+    engine::Label* label = pageLabel(text, room);
+    label->setAnchorPoint(engine::Vec2(0, 0.5f));
+    label->setPosition(engine::Vec2(8, kRowHeight / 2));
+    const engine::Size size = label->getContentSize();
+    const float fit = std::min(size.width > room ? room / size.width : 1.0f,
+                               size.height > kRowHeight - 4 ? (kRowHeight - 4) / size.height : 1.0f);
+    label->setScale(fit);
+    return label;
+}
+
 // The name the owner's kingdom record gives; a server id means nothing to the player.
 std::string ownerName(const ServerQuestData& quest)
 {
@@ -345,12 +360,6 @@ void RoyalQuestsTab::AddOfferRow()
                           profile->GetCurrencyAmount(kCurrencyRunes), challenges->GetBuyMoreQuestsCost());
     engine::Menu* menu = nullptr;
     engine::Node* row = CreateButtonRow(kRowHeight, &menu);
-    engine::Label* left = pageLabel(LocalisationManager::Localised("sq_quests_left") + " " +
-                                        std::to_string(std::max(0, perDay - joined)),
-                                    GetRowWidth() / 2);
-    left->setAnchorPoint(engine::Vec2(0, 0.5f));
-    left->setPosition(engine::Vec2(8, kRowHeight / 2));
-    row->addChild(left);
     KVButton* button = nullptr;
     const KVButton::Callback pressed = [this](engine::Ref*) { OnOfferPressed(); };
     switch (meOffer)
@@ -375,6 +384,10 @@ void RoyalQuestsTab::AddOfferRow()
         menu->addChild(button);
         mpOfferButton = button;
     }
+    const float right = button != nullptr ? GetRowWidth() - 16 - button->getContentSize().width : GetRowWidth() - 8;
+    row->addChild(rowText(LocalisationManager::Localised("sq_quests_left") + " " +
+                              std::to_string(std::max(0, perDay - joined)),
+                          right));
     AddRow(row);
 }
 
@@ -396,10 +409,6 @@ void RoyalQuestsTab::AddQuestRows()
         engine::Node* row = CreateButtonRow(kRowHeight, &menu);
         const std::string owner = ownerName(quest);
         const std::string progress = std::to_string(quest.GetTotalProgress());
-        engine::Label* label = pageLabel(owner.empty() ? progress : owner + " " + progress, GetRowWidth() * 0.6f);
-        label->setAnchorPoint(engine::Vec2(0, 0.5f));
-        label->setPosition(engine::Vec2(8, kRowHeight / 2));
-        row->addChild(label);
         const QuestAction action = ChooseQuestAction(quest, userId, meOffer == Offer::kStart);
         const char* key = action == QuestAction::kJoin      ? "sq_join_quest"
                           : action == QuestAction::kCollect ? "sq_collect_reward"
@@ -434,8 +443,10 @@ void RoyalQuestsTab::AddQuestRows()
                 button->setPosition(engine::Vec2(right - button->getContentSize().width / 2, kRowHeight / 2));
                 menu->addChild(button);
                 mPlayButtons[quest.QuestID] = button;
+                right -= button->getContentSize().width + 8;
             }
         }
+        row->addChild(rowText(owner.empty() ? progress : owner + " " + progress, right));
         AddRow(row);
     }
 }

@@ -219,6 +219,7 @@ bool EndOfVillagePopup::init(VillageDefinition* village)
     mpMenu->setPosition(engine::Vec2(0, 0));
     mpBackground->addChild(mpMenu, 10);
     BuildConfirmation();
+    FitTitleBesideCloseButton(title, mpCloseButton);
     return mpYesButton != nullptr;
 }
 

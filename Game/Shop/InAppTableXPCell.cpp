@@ -10,6 +10,12 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr unsigned int kRimMargin = 8;
+
+} // namespace
+
 bool InAppTableXPCell::FillContents()
 {
     if (!InAppTableCell::FillContents())
@@ -21,7 +27,14 @@ bool InAppTableXPCell::FillContents()
         mpTitle->setPositionY(mpTitle->getPositionY() + 5);
     }
     if (mpDescription != nullptr)
+    {
         if (const LocalisationManager* texts = LocalisationManager::GetInstance())
             texts->ApplyFontStyle(mpDescription, 6);
+        // The room ends at the card's edge, where the frame's rim is drawn: the lines wrap a rim's
+        // width short of it on either side, about the same centre.
+        const unsigned int width = mpDescription->getMaxLineWidth();
+        if (width > 2 * kRimMargin)
+            mpDescription->setMaxLineWidth(width - 2 * kRimMargin);
+    }
     return true;
 }

@@ -135,6 +135,7 @@ bool LoginPromptPopup::initWithLook(const Look& look)
         mpCloseButton->SetCallbackWithSound([this](engine::Ref*) { onCloseClicked(); });
         mpCloseMenu->addChild(mpCloseButton);
     }
+    FitTitleBesideCloseButton(mpHeaderLabel, mpCloseButton);
     return true;
 }
 

@@ -96,6 +96,7 @@ bool SharePopup::init()
     {
         close->setCallback([this](engine::Ref*) { CloseCallback(); });
         mpMenu->addChild(close);
+        FitTitleBesideCloseButton(mpTitle, close);
     }
 
     const auto add = [this](const char* frame, void (SharePopup::*callback)()) {

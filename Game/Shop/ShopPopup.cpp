@@ -37,6 +37,7 @@
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
+#include "text/Label.h"
 
 #include <algorithm>
 #include <any>
@@ -236,6 +237,7 @@ bool ShopPopup::ChangeMode(int mode)
             if (button != nullptr)
                 button->setVisible(false);
     }
+    FitInfoTitle();
     if (mpTableView != nullptr)
         mpTableView->reloadData();
     post("MRWEventType::kMRWEventChangedShopMode", kMRWEventChangedShopMode, static_cast<int>(mode));
@@ -359,6 +361,16 @@ void ShopPopup::initLayoutForMode(int mode)
     ENGINE_ASSERT(mpCloseMenu != nullptr && "mpCloseMenu");
 }
 
+void ShopPopup::FitInfoTitle()
+{
+    engine::Label* title = mpInfoNode != nullptr ? mpInfoNode->GetTitleLabel() : nullptr;
+    if (title == nullptr)
+        return;
+    // Each item's name is fitted afresh: a short one after a long one takes its full size again.
+    title->setScale(1.0f);
+    FitTitleBesideCloseButton(title, mpCloseButton);
+}
+
 InfoNode* ShopPopup::createInfoNode(const engine::Size& size)
 {
     InfoNode* node = nullptr;
@@ -415,6 +427,7 @@ bool ShopPopup::SelectItem(int index)
     }
     if (mpInfoNode != nullptr)
         mpInfoNode->SetEntity(item);
+    FitInfoTitle();
     const int id = meShopMode == kShopModeResources ? static_cast<ResourceDefinition*>(item)->GetId() : item->GetId();
     if (miForcedEntityId != -1 && id == miForcedEntityId && mpInfoNode != nullptr)
     {

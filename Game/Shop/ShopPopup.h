@@ -97,6 +97,7 @@ private:
     bool init(int mode, int forcedEntityId);
     void initLayoutForMode(int mode);
     InfoNode* createInfoNode(const engine::Size& size);
+    void FitInfoTitle();
     bool CanShowMode(int mode) const;
     void RefillForMode(int mode);
     void CheckForcedEntity();

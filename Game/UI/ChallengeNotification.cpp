@@ -41,6 +41,7 @@ using engine::Vec2;
 
 namespace {
 
+constexpr float kHeaderRoom = 48.0f; // both sides of the heading: the rim and a margin inside it
 constexpr std::int32_t kHeraldSound = 44;
 constexpr std::int32_t kCaravanManager = 3;
 constexpr std::int32_t kRoyalQuestManager = 4;
@@ -146,23 +147,23 @@ bool ChallengeNotification::init()
     Node* reward = CreateReward();
     const float rowWidth = reward->getContentSize().width;
     Node* info = CreateChallengeInfo(rowWidth);
-    mpCloud = CreateCloud(std::max(rowWidth + 40.0f, info->getContentSize().width + 40.0f));
+    engine::Label* header = miKind == 1 ? createLabel(LocalisationManager::Localised("ch_popup_completed"), 7) : nullptr;
+    // The heading's last letter would otherwise touch the bubble's rim.
+    const float headerWidth = header != nullptr ? header->getContentSize().width + kHeaderRoom : 0.0f;
+    mpCloud = CreateCloud(std::max({rowWidth + 40.0f, info->getContentSize().width + 40.0f, headerWidth}));
     const engine::Size cloud = mpCloud->getContentSize();
     mpCloud->setAnchorPoint(Vec2(0.5f, 0.0f));
     mpCloud->setPosition(cloud.width * 0.5f, visibleHeight);
     character->setPosition(mpCloud->getPositionX(), -bottomMargin);
 
     float infoTop = cloud.height - 15.0f;
-    if (miKind == 1)
+    if (header != nullptr)
     {
-        if (engine::Label* header = createLabel(LocalisationManager::Localised("ch_popup_completed"), 7))
-        {
-            header->setColor(kGreen);
-            header->setAnchorPoint(Vec2(0.5f, 1.0f));
-            header->setPosition(cloud.width * 0.5f, cloud.height - 5.0f);
-            mpCloud->addChild(header);
-            infoTop = cloud.height - 5.0f - header->getContentSize().height - 5.0f;
-        }
+        header->setColor(kGreen);
+        header->setAnchorPoint(Vec2(0.5f, 1.0f));
+        header->setPosition(cloud.width * 0.5f, cloud.height - 5.0f);
+        mpCloud->addChild(header);
+        infoTop = cloud.height - 5.0f - header->getContentSize().height - 5.0f;
     }
     info->setAnchorPoint(Vec2(0.5f, 1.0f));
     info->setPosition(cloud.width * 0.5f, infoTop);

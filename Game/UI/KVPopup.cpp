@@ -1,6 +1,7 @@
 #include "UI/KVPopup.h"
 
 #include "UI/KVButton.h"
+#include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
 
 #include "Foundation/MRWEventData.h"
@@ -9,6 +10,7 @@
 #include "Foundation/MRWEventType.h"
 
 #include "actions/CallFunc.h"
+#include "math/Rect.h"
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "actions/ToggleVisibility.h"
@@ -16,10 +18,31 @@
 #include "events/EventDispatcher.h"
 #include "events/EventListenerTouchOneByOne.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace {
 
 constexpr float kCloseButtonInset = 13.0f;
 constexpr float kCloseButtonTouchScale = 1.7f;
+constexpr float kTitleGap = 6.0f;
+
+// A node's box in the space of `space`, through the world both share.
+engine::Rect boxIn(const engine::Node* node, const engine::Node* space)
+{
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 corners[] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        const engine::Vec2 at = space->convertToNodeSpace(node->convertToWorldSpace(corners[i]));
+        minX = i == 0 ? at.x : std::min(minX, at.x);
+        maxX = i == 0 ? at.x : std::max(maxX, at.x);
+        minY = i == 0 ? at.y : std::min(minY, at.y);
+        maxY = i == 0 ? at.y : std::max(maxY, at.y);
+    }
+    return engine::Rect(minX, minY, maxX - minX, maxY - minY);
+}
 
 template <typename Event>
 void postPopupEvent(const char* name, MRWEventType type, KVPopup* popup)
@@ -180,6 +203,29 @@ engine::Vec2 KVPopup::GetCloseButtonPosition() const
 {
     const engine::Size& size = getContentSize();
     return engine::Vec2(size.width - kCloseButtonInset, size.height - kCloseButtonInset);
+}
+
+void KVPopup::FitTitleBesideCloseButton(engine::Node* title, const engine::Node* close)
+{
+    if (title == nullptr || close == nullptr || title->getParent() == nullptr)
+        return;
+    const engine::Node* space = title->getParent();
+    const engine::Rect own = title->getBoundingBox();
+    // The button's own size is its larger touch area; its picture is what a title must clear.
+    const auto* made = dynamic_cast<const KVButton*>(close);
+    const engine::Node* drawn = made != nullptr ? made->GetNormalBackground() : nullptr;
+    const engine::Rect button = boxIn(drawn != nullptr ? drawn : close, space);
+    if (own.getMaxY() <= button.getMinY() || own.getMinY() >= button.getMaxY() || own.size.width <= 0)
+        return;
+    const float limit = button.getMinX() - kTitleGap;
+    // Scaling keeps the anchor where it is: a left-aligned title keeps its left edge, a centred one
+    // its centre.
+    const float anchor = title->getPositionX();
+    if (own.getMaxX() <= limit || limit <= anchor || own.getMaxX() <= anchor)
+        return;
+    const float factor = (limit - anchor) / (own.getMaxX() - anchor);
+    title->setScaleX(title->getScaleX() * factor);
+    title->setScaleY(title->getScaleY() * factor);
 }
 
 bool KVPopup::IsClosableByBackButton(KVPopupType type)

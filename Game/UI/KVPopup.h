@@ -51,6 +51,10 @@ public:
     // the caller adds it and sets its action. Null when the button cannot be made.
     KVButton* CreateCloseButton();
     engine::Vec2 GetCloseButtonPosition() const;
+    // Shrinks `title`, a heading anywhere in the tree, about its anchor so that it keeps a small
+    // gap left of the drawn `close` button where the two share a height: a long translation would
+    // otherwise run under the button. Either may be null; both must share a root.
+    static void FitTitleBesideCloseButton(engine::Node* title, const engine::Node* close);
     static bool IsClosableByBackButton(KVPopupType type);
 
     KVPopupType GetPopupType() const { return meType; }

@@ -484,7 +484,8 @@ Sprite* TopBar::CreateLevelBadge()
     const int level = profile() != nullptr ? profile()->Level : 1;
     Label* label = makeLabel(std::to_string(level), level >= 100 ? 5 : 7);
     label->setTextColor(Color4B::WHITE);
-    label->enableShadow(kShadow, Size(2, -2));
+    // Outlined like the experience counter: part of the number lies on the bar's light fill.
+    label->enableOutline(kExperienceOutline, 2);
     label->setPosition(centreOf(badge) + Vec2(0, 2));
     badge->addChild(label, 0, kLevelLabelTag);
     return badge;

@@ -9,6 +9,7 @@
 #include "App/SceneWiring.h"
 #include "Config/Config.h"
 #include "Foundation/LifecycleLog.h"
+#include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
@@ -18,6 +19,7 @@
 #include "Online/ServerQuestData.h"
 #include "Online/SocialManager.h"
 #include "Progress/AchievementManager.h"
+#include "Progress/ChallengeManager.h"
 #include "Progress/GiftMessengerManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/SocialTutorials.h"
@@ -27,6 +29,7 @@
 #include "UI/StringIntData.h"
 
 #include "director/Director.h"
+#include "support/NodeBoxes.h"
 
 #include <algorithm>
 
@@ -366,3 +369,52 @@ TEST_F(LeaderboardPopupTest, APresentWithoutAToolGivesNothing)
 }
 
 } // namespace
+
+namespace {
+
+void collect(engine::Node* node, bool inButton, std::vector<engine::Label*>& labels, std::vector<KVButton*>& buttons)
+{
+    if (auto* button = dynamic_cast<KVButton*>(node))
+    {
+        buttons.push_back(button);
+        inButton = true;
+    }
+    if (auto* label = dynamic_cast<engine::Label*>(node); label != nullptr && !inButton && !label->getString().empty())
+        labels.push_back(label);
+    for (engine::Node* child : node->getChildren())
+        collect(child, inButton, labels, buttons);
+}
+
+} // namespace
+
+// With the longest translations a row's buttons leave its text the room to their left.
+TEST_F(LeaderboardPopupTest, TheRoyalQuestRowsTextsKeepClearOfTheirButtonsInFrench)
+{
+    LocalisationManager::GetInstance()->SetLanguage(kLanguageFrench);
+    ChallengeManager::Create();
+    ChallengeManager* challenges = ChallengeManager::GetInstance();
+    for (int state : {1, 2})
+    {
+        ServerQuestData own;
+        own.QuestID = "own" + std::to_string(state);
+        own.QuestDefinitionID = 101;
+        own.QuestState = state;
+        ServerKingdomData mine = friendRecord("me", 2500);
+        mine.Name = "Ysolde de la Grande Forêt du Nord";
+        own.Participants.emplace_back("me", true, 40, true, false, &mine);
+        challenges->OnQuestStarted("me", &own);
+    }
+    challenges->RefreshRoyalQuests();
+    LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kRoyalQuestsTab);
+    LocalisationManager::GetInstance()->SetLanguage(kLanguageEnglish);
+    ASSERT_NE(book, nullptr);
+    std::vector<engine::Label*> labels;
+    std::vector<KVButton*> buttons;
+    collect(book->GetPage(), false, labels, buttons);
+    ASSERT_GE(buttons.size(), 2u);
+    for (const engine::Label* label : labels)
+        for (const KVButton* button : buttons)
+            EXPECT_FALSE(support::worldBox(label).intersectsRect(support::drawnBox(button)))
+                << label->getString() << " under " << button->GetNormalLabel()->getString();
+    ChallengeManager::Destroy();
+}

@@ -17,6 +17,7 @@
 #include "UI/KVScaleBar.h"
 #include "UI/VillagePopupData.h"
 #include "Village/VillageScene.h"
+#include "support/NodeBoxes.h"
 
 #include "scene/Menu.h"
 #include "scene/ProgressTimer.h"
@@ -397,3 +398,24 @@ TEST_F(EndOfVillagePopupTest, TheGameWiringMakesTheFactorysPopupAndKnowsVillageO
 }
 
 } // namespace
+
+TEST_F(EndOfVillagePopupTest, ALongTitleShrinksBesideTheCloseButton)
+{
+    // The longest of the offered languages' titles.
+    LocalisationManager::GetInstance()->SetLanguage(kLanguageItalian);
+    stockVillage(3);
+    mpScene = VillageScene::create(mContent->village(), 0, -1, nullptr);
+    show(mpScene);
+    ASSERT_TRUE(mpScene->TryToAddPopup(11, new VillagePopupData(mContent->village(), false), false));
+    auto* popup = dynamic_cast<EndOfVillagePopup*>(mpScene->GetPopupOfType(11));
+    runFor(0.7f);
+    ASSERT_NE(popup, nullptr);
+    engine::Label* title = support::findLabel(popup, "Villaggio completato!");
+    LocalisationManager::GetInstance()->SetLanguage(kLanguageEnglish);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(popup->GetCloseButton(), nullptr);
+    const engine::Rect box = support::worldBox(title);
+    EXPECT_LT(box.getMaxX(), support::drawnBox(popup->GetCloseButton()).getMinX());
+    // Still centred on the ribbon.
+    EXPECT_NEAR(box.getMidX(), support::worldBox(popup->GetFrame()).getMidX(), 1.0f);
+}

@@ -9,6 +9,7 @@
 #include "Shop/InAppTableCell.h"
 #include "Shop/InAppTableNonRewardCell.h"
 #include "Shop/InAppTablePrivateOfferCell.h"
+#include "Shop/InAppTableXPCell.h"
 #include "Shop/InAppsPopup.h"
 #include "Shop/InAppsTab.h"
 #include "Shop/SpecialOfferPopup.h"
@@ -416,6 +417,23 @@ TEST_F(InAppsPopupTest, ADiscountedCardKeepsItsOldPriceAndTextsInsideAndApart)
             EXPECT_LT(shared, 0.1f * smaller) << "over the " << parts[j].first;
         }
     }
+}
+
+// The experience card's longest description wraps inside the card's rim, where it ran into it.
+TEST_F(InAppsPopupTest, AnExperienceCardsDescriptionWrapsInsideTheRim)
+{
+    loadInterfaceSheet();
+    std::string boost = offer(16, 11, "1;4;1800", "30");
+    boost.replace(boost.find("key16"), 5, "inapp_xp_boost_runes");
+    setUpContent(shopOffers() + boost, "");
+    const float width = 366, height = 144;
+    InAppTableCell* cell = InAppTableXPCell::create(offerOf(16), engine::Size(width, height), 0, 6, nullptr, 1.0f);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->GetDescription()->getString(), LocalisationManager::Localised("inapp_xp_boost_runes"));
+    const engine::Rect text = cell->GetDescription()->getBoundingBox();
+    // The rim is 8 points wide.
+    EXPECT_LE(text.getMaxX(), width - 8 - 4);
+    EXPECT_FALSE(text.intersectsRect(cell->GetPriceButton()->getBoundingBox()));
 }
 
 // The special frame's bottom-left corner carries the frame's seal, a gold stud on its rim that

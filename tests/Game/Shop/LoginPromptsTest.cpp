@@ -19,6 +19,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/BareScene.h"
 #include "support/DirectorView.h"
+#include "support/NodeBoxes.h"
 #include "text/Label.h"
 
 #include <optional>
@@ -244,4 +245,16 @@ TEST_F(LoginPromptsTest, ARefusedPanelIsAProgrammingError)
     ASSERT_NE(prompt, nullptr);
     KVScene::SetPopupCreator(LoadingPopup::kType, nullptr);
     EXPECT_DEATH(prompt->onLoginClicked(), "popupResult");
+}
+
+TEST_F(LoginPromptsTest, ALongHeaderKeepsClearOfTheCloseButton)
+{
+    LocalisationManager::GetInstance()->SetLanguage(kLanguageGerman);
+    LoginToFacebookPopup* prompt = openFacebookPrompt();
+    LocalisationManager::GetInstance()->SetLanguage(kLanguageEnglish);
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_EQ(prompt->GetHeaderLabel()->getString(), "Mit Freunden spielen");
+    ASSERT_NE(prompt->GetCloseButton(), nullptr);
+    EXPECT_LT(support::worldBox(prompt->GetHeaderLabel()).getMaxX(),
+              support::drawnBox(prompt->GetCloseButton()).getMinX());
 }

@@ -10,6 +10,7 @@
 #include "Shop/ConfirmationPopup.h"
 #include "Shop/SharePopup.h"
 #include "UI/SharePopupData.h"
+#include "support/NodeBoxes.h"
 
 #include "platform/MainQueue.h"
 #include "scene/MenuItemSprite.h"
@@ -260,3 +261,17 @@ TEST_F(SharePopupTest, TheConsentComesFirstItsYesSavesItAndOpensTheShareItsNoOnl
 }
 
 } // namespace
+
+TEST_F(SharePopupTest, ALongTitleKeepsClearOfTheCloseButton)
+{
+    LocalisationManager::GetInstance()->SetLanguage(kLanguageItalian);
+    SharePopup* popup = Open(2);
+    LocalisationManager::GetInstance()->SetLanguage(kLanguageEnglish);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->GetTitle()->getString(), "Condividi il tuo villaggio");
+    const KVButton* close = support::findButton(popup);
+    ASSERT_NE(close, nullptr);
+    const engine::Rect title = support::worldBox(popup->GetTitle());
+    EXPECT_LT(title.getMaxX(), support::drawnBox(close).getMinX());
+    EXPECT_NEAR(title.getMidX(), support::worldBox(popup).getMidX(), 1.0f);
+}

@@ -40,6 +40,7 @@
 #include "support/DirectorView.h"
 #include "support/RunningScene.h"
 #include "support/board/BoardContentFixture.h"
+#include "support/NodeBoxes.h"
 #include "support/board/PanelStage.h"
 
 #include <gtest/gtest.h>
@@ -392,6 +393,22 @@ TEST_F(ShopPopupTest, AnEmptyDepartmentShowsNothingToBuy)
     shop->OnBuyForCurrency();
     shop->OnBuyForResources();
     EXPECT_EQ(mLog->count(kMRWEventWorkerBoughtGold), 0);
+}
+
+TEST_F(ShopPopupTest, AnEmptyDepartmentsLongTitleKeepsClearOfTheCloseButton)
+{
+    LocalisationManager::GetInstance()->SetLanguage(kLanguageItalian);
+    ShopPopup* shop = open(kShopModeWorkers);
+    LocalisationManager::GetInstance()->SetLanguage(kLanguageEnglish);
+    ASSERT_NE(shop, nullptr);
+    const engine::Label* title = shop->GetInfoNode()->GetTitleLabel();
+    ASSERT_EQ(title->getString(), "Qui non c'\xC3\xA8 ancora nulla");
+    const auto* close = dynamic_cast<const KVButton*>(shop->GetCloseButton());
+    ASSERT_NE(close, nullptr);
+    const engine::Rect box = support::worldBox(title);
+    EXPECT_LT(box.getMaxX(), support::drawnBox(close).getMinX());
+    // Left-aligned in its header, it keeps its start.
+    EXPECT_NEAR(box.getMinX(), support::worldBox(shop->GetInfoNode()).getMinX() + 13, 2.0f);
 }
 
 TEST_F(ShopPopupTest, OnlyItsOwnCloseTellsTheVillageAndLeavingClearsTheNewMarks)

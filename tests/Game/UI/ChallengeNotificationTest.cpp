@@ -332,3 +332,21 @@ TEST_F(ChallengeNotificationTest, InfoTextWrapsBesideTheIcon)
     EXPECT_FLOAT_EQ(label->getPositionX(), 400.0f * 0.05f + iconWidth + 4.0f);
     EXPECT_FLOAT_EQ(banner->CreateChallengeInfo(10.0f)->getContentSize().width, 324.0f);
 }
+
+TEST_F(ChallengeNotificationTest, TheCompletedHeadingKeepsInsideTheBubblesRimInEveryOfferedLanguage)
+{
+    for (int language : {kLanguageEnglish, kLanguageGerman, kLanguageFrench, kLanguageSpanish, kLanguageItalian})
+    {
+        SCOPED_TRACE(language);
+        LocalisationManager::GetInstance()->SetLanguage(language);
+        ChallengeNotification* banner = ChallengeNotification::create(1, &challenge, 1);
+        ASSERT_NE(banner, nullptr);
+        engine::Label* header = findLabel(banner->GetCloud(), LocalisationManager::Localised("ch_popup_completed"));
+        ASSERT_NE(header, nullptr);
+        const engine::Rect box = header->getBoundingBox();
+        // The rim is drawn 8 points in; a margin inside it keeps the last letter off it.
+        EXPECT_GE(box.getMinX(), 20.0f);
+        EXPECT_LE(box.getMaxX(), banner->GetCloud()->getContentSize().width - 20.0f);
+    }
+    LocalisationManager::GetInstance()->SetLanguage(kLanguageEnglish);
+}
