@@ -3396,8 +3396,7 @@ std::vector<Step> socialStart(const testsupport::GameServer* server, const std::
     loggedIn.withinFrames = 1800;
     steps.push_back(loggedIn);
     const auto leaderboardOpened = [](std::string name) {
-        return waiving(step(std::move(name), leaderboardsIcon, {}, 1800), "contrast: KVScaleBar",
-                       "the top bar's white level number on the experience bar's light fill");
+        return step(std::move(name), leaderboardsIcon, {}, 1800);
     };
     steps.push_back(leaderboardOpened("village, the friends' icon tapped"));
     // Once a run the book offers the social network's log-in, and the friends' records bring
