@@ -34,6 +34,7 @@ constexpr int kTimerFontStyle = 3;
 constexpr int kButtonFontStyle = 7;
 constexpr int kCounterFontStyle = 0;
 constexpr float kBoxPadding = 3.0f; // inside the box's rim
+constexpr float kArrowScale = 0.7f; // narrow enough to pass between two counters
 const engine::Color4B kTimerOutline(62, 39, 22, 255);
 constexpr int kDisabledStyle = 5;
 constexpr int kActiveStyle = 2;
@@ -118,7 +119,14 @@ bool TradeOfferCell::init(const engine::Size& size, const std::map<int, int>* qu
     addChild(mpSellIcon, 1);
     if (engine::Sprite* arrow = engine::Sprite::createWithSpriteFrameName("resource_tooltip_05.png"))
     {
-        arrow->setPosition(engine::Vec2(boxX + kBoxWidth / 2, size.height / 2 - 20.0f));
+        // From icon to icon on their line, which stands on the counters' line: lower down, the
+        // arrow ran into the counters.
+        const KVCounter* probe = KVCounter::createWithText("0", 0, kCounterFontStyle);
+        const float counterHeight = probe != nullptr ? probe->getContentSize().height : 0.0f;
+        const float tall = arrow->getContentSize().height;
+        const float room = kBoxHeight - 2.0f * kBoxPadding - counterHeight;
+        arrow->setScale(tall > 0.0f ? std::min(kArrowScale, room / tall) : kArrowScale);
+        arrow->setPosition(engine::Vec2(boxX + kBoxWidth / 2, size.height / 2 + counterHeight / 2));
         addChild(arrow, 1);
     }
     mpBuyIcon = engine::Sprite::create();

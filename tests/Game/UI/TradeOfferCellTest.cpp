@@ -168,6 +168,20 @@ TEST_F(TradeOfferCellTest, TheOwnedCounterComparesWhatIsHeldWithWhatIsAsked)
         EXPECT_EQ(owned->GetText(), c.text);
         EXPECT_EQ(owned->GetBackground(), c.background);
         ExpectUnder(owned, cell->GetSellIcon());
+        // The arrow between the icons passes clear of the counters under them.
+        const engine::Node* arrow = nullptr;
+        for (engine::Node* child : cell->getChildren())
+            if (Shows(dynamic_cast<engine::Sprite*>(child), "resource_tooltip_05.png"))
+                arrow = child;
+        ASSERT_NE(arrow, nullptr);
+        for (const KVCounter* counter : {owned, cell->GetAmountCounter()})
+        {
+            ASSERT_NE(counter, nullptr);
+            const engine::Rect a = arrow->getBoundingBox();
+            const engine::Rect b = counter->getBoundingBox();
+            const bool apart = a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() || a.getMinY() >= b.getMaxY();
+            EXPECT_TRUE(apart) << counter->GetText();
+        }
     }
     int counters = 0;
     for (engine::Node* child : cell->getChildren())
