@@ -30,6 +30,7 @@
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -40,6 +41,7 @@ constexpr int kSoundRefused = 87;
 constexpr int kDynamiteTool = 1002;
 constexpr int kUndoTool = 1039;
 constexpr int kShipFireTool = 1080;
+constexpr float kListGap = 6.0f; // between the list's foot and what it keeps clear of
 
 void post(MRWEvent* event)
 {
@@ -204,6 +206,23 @@ void BoardInventoryNode::ReloadTools()
     mpTableView->reloadData();
     if (!mvTools.empty())
         mpTableView->setContentOffset(offset);
+}
+
+void BoardInventoryNode::KeepListClearOf(const engine::Rect& area)
+{
+    engine::Node* parent = mpTableView != nullptr ? mpTableView->getParent() : nullptr;
+    if (parent == nullptr || area.size.width <= 0.0f || area.size.height <= 0.0f)
+        return;
+    const engine::Vec2 low = parent->convertToNodeSpace(area.origin);
+    const engine::Vec2 high = parent->convertToNodeSpace(engine::Vec2(area.getMaxX(), area.getMaxY()));
+    const engine::Vec2 at = mpTableView->getPosition();
+    const engine::Rect list(at.x, at.y, mpTableView->getViewSize().width, mpTableView->getViewSize().height);
+    if (high.x <= list.getMinX() || low.x >= list.getMaxX() || high.y <= list.getMinY() || low.y >= list.getMaxY())
+        return;
+    const float bottom = std::min(list.getMaxY(), high.y + kListGap);
+    mpTableView->setPosition(list.getMinX(), bottom);
+    mpTableView->setViewSize(engine::Size(list.size.width, list.getMaxY() - bottom));
+    mpTableView->reloadData();
 }
 
 void BoardInventoryNode::SetInteractive(bool interactive)

@@ -5,6 +5,7 @@
 
 #include "extension/TableViewDataSource.h"
 #include "extension/TableViewDelegate.h"
+#include "math/Rect.h"
 #include "math/Vec2.h"
 #include "scene/Node.h"
 
@@ -49,6 +50,8 @@ public:
     ~BoardInventoryNode() override;
 
     void ReloadTools();
+    // The list's foot rises above `area` (on screen) where the two meet; the list keeps its top.
+    void KeepListClearOf(const engine::Rect& area);
     void SetInteractive(bool interactive);
     bool IsInteractive() const { return mbInteractive; }
     // Where a flying piece of the resource lands on screen; (0, 0) without an info panel.

@@ -245,6 +245,8 @@ bool BoardScene::init(int boardMode, GameRuleset* ruleset, VillageDefinition* vi
     {
         mpInventoryNode->setPosition(4.0f, 4.0f);
         addChild(mpInventoryNode, kInventoryZOrder);
+        // The almanac stands over the panel's foot: the tools stay clear of it.
+        mpInventoryNode->KeepListClearOf(mAlmanacArea);
     }
     CreateSideBackground(panelSize);
 
@@ -364,12 +366,20 @@ void BoardScene::CreateBars(VillageDefinition* village)
     bottom->setPosition(windowWidth / 2.0f - bottom->getContentSize().width / 2.0f, 0.0f);
     bottom->UpdateButtonStates();
 
+    const engine::Node* almanac = bottom->GetAlmanacButton();
+    if (almanac == nullptr)
+        return;
+    const engine::Size button = almanac->getContentSize();
+    const engine::Vec2 corner = almanac->convertToWorldSpace(engine::Vec2::ZERO);
+    mAlmanacArea = engine::Rect(corner.x, corner.y, button.width, button.height);
     if (!frameExists("almanac_ico_bg.png"))
         return;
+    // The plate backs the book, centred behind it: set off beside it, it read as a second button.
     engine::Sprite* almanacBackground = engine::Sprite::createWithSpriteFrameName("almanac_ico_bg.png");
-    almanacBackground->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-    almanacBackground->setPosition(bottom->GetAlmanacButtonWorldPosition() + engine::Vec2(16.0f, 8.0f));
+    almanacBackground->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    almanacBackground->setPosition(almanac->convertToWorldSpace(engine::Vec2(button.width / 2, button.height / 2)));
     bottom->getParent()->addChild(almanacBackground, bottom->getLocalZOrder() - 1);
+    mAlmanacArea = mAlmanacArea.unionWithRect(almanacBackground->getBoundingBox());
 }
 
 void BoardScene::CreateSideBackground(const engine::Size& panelSize)

@@ -9,6 +9,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 
+#include "math/Rect.h"
 #include "math/Vec2.h"
 
 #include "BoardScene/NextCollectibleBubble.h"
@@ -249,6 +250,7 @@ private:
     GameRuleset* mpGameRuleset = nullptr;             // not owned
     ToolNotification* mpToolNotification = nullptr;   // a child
     engine::Vec2 mToolNotificationShownPosition;
+    engine::Rect mAlmanacArea; // on screen: the bottom bar's almanac button with its plate
     NextCollectibleBubble* mpNextCollectibleBubble = nullptr; // a child while shown
     EntityDefinition* mpToolInUse = nullptr;                  // not owned
     bool mbCollectingWithTool = false;

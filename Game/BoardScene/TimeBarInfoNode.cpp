@@ -95,7 +95,7 @@ void TimeBarInfoNode::HideBonusPiece()
 {
     if (mpPanel == nullptr || mvQueue.empty() || mvQueue.front()->mbFreeMoves)
         return;
-    const float hiddenY = mpPanel->getContentSize().height / 2.0f;
+    const float hiddenY = HiddenY();
     mpPanel->stopAllActions();
     mpPanel->runAction(engine::Sequence::create(
         engine::EaseSineIn::create(engine::MoveTo::create(kSlideDuration, engine::Vec2(mfPanelX, hiddenY))),
@@ -124,8 +124,7 @@ void TimeBarInfoNode::ShowNext()
         ShowNext();
         return;
     }
-    const float hiddenY = mpPanel->getContentSize().height / 2.0f;
-    mpPanel->setAnchorPoint(engine::Vec2(0.5f, 0.25f));
+    const float hiddenY = HiddenY();
     addChild(mpPanel);
     mfPanelX = PanelX(mpPanel->getContentSize().width);
     mpPanel->setPosition(mfPanelX, hiddenY);
@@ -141,6 +140,12 @@ void TimeBarInfoNode::ShowNext()
         slideOut, engine::DelayTime::create(kFreeMovesShownFor),
         engine::EaseSineIn::create(engine::MoveTo::create(kSlideDuration, engine::Vec2(mfPanelX, hiddenY))),
         engine::CallFunc::create([this] { OnPanelHidden(); }), nullptr));
+}
+
+float TimeBarInfoNode::HiddenY() const
+{
+    // Up by the part of the panel that shows: half of a one-line panel, and every further line.
+    return mpPanel != nullptr ? mpPanel->getContentSize().height - kPanelHeight / 2.0f : 0.0f;
 }
 
 void TimeBarInfoNode::SetRoom(float left, float right)
@@ -192,56 +197,82 @@ void TimeBarInfoNode::OnPanelHidden()
 engine::Node* TimeBarInfoNode::CreateContent(const Record& record) const
 {
     engine::Node* content = engine::Node::create();
-    std::vector<engine::Node*> row;
-    auto add = [&row](engine::Node* node) {
+    std::vector<std::vector<engine::Node*>> lines(1);
+    auto add = [](std::vector<engine::Node*>& line, engine::Node* node) {
         if (node != nullptr)
-            row.push_back(node);
+            line.push_back(node);
     };
     if (record.mbFreeMoves)
     {
-        add(makeLabel(text("free_move_txt") + " ", kTextStyle, kTextColour));
+        std::vector<std::vector<engine::Node*>> pieces;
         for (const auto& piece : record.mmPieces)
         {
             engine::Sprite* icon = makeIcon(piece.first);
             if (icon == nullptr)
                 continue;
-            add(icon);
+            pieces.emplace_back();
+            add(pieces.back(), icon);
             if (piece.second == -1)
                 continue;
             const std::string before = text("free_move_left1");
-            add(makeLabel(before.empty() ? std::string(" ") : " " + before + " ", kTextStyle, kTextColour));
-            add(makeLabel(std::to_string(piece.second), kCountStyle, kCountColour));
-            add(makeLabel(" " + text("free_move_left2"), kTextStyle, kTextColour));
+            add(pieces.back(), makeLabel(before.empty() ? std::string(" ") : " " + before + " ", kTextStyle, kTextColour));
+            add(pieces.back(), makeLabel(std::to_string(piece.second), kCountStyle, kCountColour));
+            add(pieces.back(), makeLabel(" " + text("free_move_left2"), kTextStyle, kTextColour));
+        }
+        // One piece reads as one sentence after the title; several in one row ran together, so
+        // then each piece has a line of its own under the title.
+        if (pieces.size() == 1)
+        {
+            add(lines[0], makeLabel(text("free_move_txt") + " ", kTextStyle, kTextColour));
+            lines[0].insert(lines[0].end(), pieces[0].begin(), pieces[0].end());
+        }
+        else
+        {
+            add(lines[0], makeLabel(text("free_move_txt"), kTextStyle, kTextColour));
+            lines.insert(lines.end(), pieces.begin(), pieces.end());
         }
     }
     else
     {
-        add(makeLabel(text("next_puzzle"), kTextStyle, kTextColour));
+        add(lines[0], makeLabel(text("next_puzzle"), kTextStyle, kTextColour));
         if (!record.mmPieces.empty())
-            add(makeIcon(record.mmPieces.begin()->first));
+            add(lines[0], makeIcon(record.mmPieces.begin()->first));
     }
-    float x = 0.0f;
-    for (engine::Node* node : row)
+    const float height = kContentHeight * static_cast<float>(lines.size());
+    float widest = 0.0f;
+    for (std::size_t i = 0; i < lines.size(); ++i)
     {
-        node->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
-        node->setPosition(x, kContentHeight / 2.0f);
-        content->addChild(node);
-        x += node->getScaledContentSize().width;
+        const float y = height - kContentHeight * (static_cast<float>(i) + 0.5f);
+        float x = 0.0f;
+        for (engine::Node* node : lines[i])
+        {
+            node->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+            node->setPosition(x, y);
+            content->addChild(node);
+            x += node->getScaledContentSize().width;
+        }
+        widest = std::max(widest, x);
     }
-    content->setContentSize(engine::Size(x, kContentHeight));
+    content->setContentSize(engine::Size(widest, height));
     content->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     return content;
 }
 
 KVScale9Node* TimeBarInfoNode::CreatePanel(engine::Node* content) const
 {
+    const float tall = content->getScaledContentSize().height;
     KVScale9Node* panel = KVScale9Node::createWithSixPieces(
         "bonustime_tooltip_01.png", "bonustime_tooltip_05.png", "bonustime_tooltip_03.png", "bonustime_tooltip_02.png",
         "bonustime_tooltip_06.png", "bonustime_tooltip_04.png",
-        engine::Size(content->getScaledContentSize().width + kPanelMargin, kPanelHeight));
+        engine::Size(content->getScaledContentSize().width + kPanelMargin,
+                     kPanelHeight + std::max(0.0f, tall - kContentHeight)));
     if (panel == nullptr)
         return nullptr;
-    content->setPosition(panel->getScaledContentSize().width * 0.5f, panel->getContentSize().height * 0.3f);
+    // Further lines make the panel taller downwards: its top stays off the screen's edge.
+    const float bottom = kPanelHeight * 0.3f - kContentHeight / 2.0f;
+    content->setPosition(panel->getScaledContentSize().width * 0.5f, bottom + std::max(tall, kContentHeight) / 2.0f);
     panel->addChild(content, 1);
+    const float height = panel->getContentSize().height;
+    panel->setAnchorPoint(engine::Vec2(0.5f, 1.0f - (1.0f - kShownAnchorY) * kPanelHeight / height));
     return panel;
 }

@@ -17,7 +17,8 @@ public:
     static constexpr float kSlideDuration = 0.2f;
     static constexpr float kFreeMovesShownFor = 1.0f;
     static constexpr float kContentHeight = 35.0f;
-    static constexpr float kPanelHeight = 70.0f;
+    static constexpr float kPanelHeight = 70.0f; // of a one-line panel; each further line adds a row
+    static constexpr float kShownAnchorY = 0.25f; // of a one-line panel
 
     static TimeBarInfoNode* create();
 
@@ -44,6 +45,7 @@ private:
     TimeBarInfoNode() = default;
 
     void ShowNext();
+    float HiddenY() const;
     // The stretch, in the node's own space, that a panel keeps to.
     void Room(float& low, float& high) const;
     // The panel's x that keeps it in the room.

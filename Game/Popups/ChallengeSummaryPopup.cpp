@@ -35,6 +35,8 @@ constexpr int kChallengeTypeWithIcon = 25;
 constexpr float kPanelWidth = 416.0f;
 constexpr float kPanelHeight = 450.0f;
 constexpr float kPanelInset = 14.0f;
+constexpr float kProgressGap = 8.0f;    // between the plate and its counters
+constexpr float kProgressMargin = 10.0f; // between the counters and the background's edge
 // Where the title ribbon hung before it sat on the header strip, below the panel's top.
 constexpr float kLowRibbonTop = 70.0f;
 constexpr float kInitialScale = 0.078f;
@@ -202,11 +204,15 @@ void ChallengeSummaryPopup::CreateProgress(engine::Node* plate)
     progress->setPosition(p.width / 2, height / 2);
     slash->setPosition(p.width + 2 + s.width / 2, height / 2);
     goal->setPosition(p.width + 2 + s.width + 2 + g.width / 2, height / 2);
-    // Anchored at the slash.
-    const float width = mpProgressGroup->getContentSize().width;
-    mpProgressGroup->setAnchorPoint(engine::Vec2(width > 0 ? slash->getPositionX() / width : 0.5f, 0.5f));
+    // Beside the plate, clear of its frame: over the frame the counters hid the icon's rim. A long
+    // count shrinks into the room left to the background's edge.
     const engine::Size plateSize = plate->getContentSize();
-    mpProgressGroup->setPosition(plateSize.width / 2 + 55, plateSize.height / 2 - 37);
+    const float width = mpProgressGroup->getContentSize().width;
+    const float room = (kPanelWidth - 2 * kPanelInset - plateSize.width) / 2 - kProgressGap - kProgressMargin;
+    if (width > room && room > 0)
+        mpProgressGroup->setScale(room / width);
+    mpProgressGroup->setAnchorPoint(engine::Vec2(0, 0.5f));
+    mpProgressGroup->setPosition(plateSize.width + kProgressGap, plateSize.height / 2);
     plate->addChild(mpProgressGroup, 2);
 }
 

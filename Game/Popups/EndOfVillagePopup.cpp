@@ -59,6 +59,10 @@ constexpr float kBandHeight = 180.0f;
 constexpr float kInitialScale = 0.078f;
 constexpr float kIconScale = 0.542f;
 constexpr float kIconGap = 0.1f;
+constexpr float kToolFlight = 0.25f;
+const engine::Vec2 kToolStart(132, 25); // from the wagon
+const engine::Vec2 kToolTarget(20, 25);
+constexpr float kConvoyMargin = 4.0f;
 constexpr float kPercentPerSecond = 111.111115f;
 constexpr int kInfluence = 3;
 constexpr int kInfluenceRefresh = 0x40;
@@ -546,7 +550,10 @@ void EndOfVillagePopup::StartToolsStage()
         return;
     }
     const engine::Vec2 wagon = WagonPosition();
-    const engine::Vec2 target = wagon + engine::Vec2(20, 25);
+    const engine::Vec2 target = wagon + kToolTarget;
+    // The tools fly one behind the other: a tool wider than the stretch between two would lie
+    // over the next one's count, so it flies smaller.
+    const float spacing = (kToolStart.x - kToolTarget.x) * kIconGap / kToolFlight - kConvoyMargin;
     const int count = static_cast<int>(mTools.size());
     if (mpWagon != nullptr)
         mpWagon->setLocalZOrder(count + 2);
@@ -558,12 +565,13 @@ void EndOfVillagePopup::StartToolsStage()
         t = kIconGap * static_cast<float>(i);
         const EntityDefinition* tool = mTools[static_cast<std::size_t>(i)];
         engine::Node* icon = CreateItemIcon(tool->GetGraphicName() + ".png", mpVillage->GetEntityCount(tool->GetId()));
-        icon->setPosition(wagon + engine::Vec2(132, 25));
+        icon->setPosition(wagon + kToolStart);
         icon->setVisible(false);
-        icon->setScale(kIconScale);
+        const float width = icon->getContentSize().width;
+        icon->setScale(count > 1 && width * kIconScale > spacing ? spacing / width : kIconScale);
         mpBackground->addChild(icon, count - i + 1);
         icon->runAction(engine::Sequence::create(engine::DelayTime::create(t), call([icon] { icon->setVisible(true); }),
-                                                 engine::MoveTo::create(0.25f, target), engine::RemoveSelf::create(true)));
+                                                 engine::MoveTo::create(kToolFlight, target), engine::RemoveSelf::create(true)));
         BumpOnLanding(t, true);
     }
     runAction(engine::Sequence::create(engine::DelayTime::create(t + 0.26f + 0.1f), call([this] { FadeInFadeOutCounter(); })));

@@ -33,7 +33,8 @@ constexpr float kBoxHeight = 86.0f;
 constexpr int kTimerFontStyle = 3;
 constexpr int kButtonFontStyle = 7;
 constexpr int kCounterFontStyle = 0;
-constexpr float kCounterOnIcon = 0.35f; // of a counter's height, over its icon's foot
+constexpr float kBoxPadding = 3.0f; // inside the box's rim
+constexpr float kArrowScale = 0.7f; // narrow enough to pass between two counters
 const engine::Color4B kTimerOutline(62, 39, 22, 255);
 constexpr int kDisabledStyle = 5;
 constexpr int kActiveStyle = 2;
@@ -44,16 +45,22 @@ engine::Color4B opaque(const engine::Color3B& colour)
     return engine::Color4B(colour.r, colour.g, colour.b, 255);
 }
 
-// The corner of the icon as drawn, whatever its anchor and scale.
-// A counter hangs under its icon's foot, overlapping only its rim: on the icon it would hide it.
-void hangUnder(KVCounter* counter, const engine::Sprite* icon)
+// The icon stands on its counter, the two centred on the box's middle line and shrunk to its
+// height: a counter over the icon hid the resource it counts.
+void stackOn(KVCounter* counter, engine::Sprite* icon, float middle)
 {
     const engine::Size size = icon->getContentSize();
+    const float counterHeight = counter->getContentSize().height;
+    const float room = kBoxHeight - 2.0f * kBoxPadding - counterHeight;
+    if (size.height * icon->getScaleY() > room && size.height > 0.0f && room > 0.0f)
+        icon->setScale(room / size.height);
+    const float iconHeight = size.height * icon->getScaleY();
+    const float foot = middle - (iconHeight + counterHeight) / 2.0f + counterHeight;
     const engine::Vec2 anchor = icon->getAnchorPoint();
-    const engine::Vec2 foot = icon->getPosition() + engine::Vec2((0.5f - anchor.x) * size.width * icon->getScaleX(),
-                                                                 -anchor.y * size.height * icon->getScaleY());
+    icon->setPositionY(foot + anchor.y * iconHeight);
+    const float centreX = icon->getPositionX() + (0.5f - anchor.x) * size.width * icon->getScaleX();
     counter->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-    counter->setPosition(foot + engine::Vec2(0.0f, kCounterOnIcon * counter->getContentSize().height));
+    counter->setPosition(centreX, foot);
 }
 
 } // namespace
@@ -112,7 +119,14 @@ bool TradeOfferCell::init(const engine::Size& size, const std::map<int, int>* qu
     addChild(mpSellIcon, 1);
     if (engine::Sprite* arrow = engine::Sprite::createWithSpriteFrameName("resource_tooltip_05.png"))
     {
-        arrow->setPosition(engine::Vec2(boxX + kBoxWidth / 2, size.height / 2 - 20.0f));
+        // From icon to icon on their line, which stands on the counters' line: lower down, the
+        // arrow ran into the counters.
+        const KVCounter* probe = KVCounter::createWithText("0", 0, kCounterFontStyle);
+        const float counterHeight = probe != nullptr ? probe->getContentSize().height : 0.0f;
+        const float tall = arrow->getContentSize().height;
+        const float room = kBoxHeight - 2.0f * kBoxPadding - counterHeight;
+        arrow->setScale(tall > 0.0f ? std::min(kArrowScale, room / tall) : kArrowScale);
+        arrow->setPosition(engine::Vec2(boxX + kBoxWidth / 2, size.height / 2 + counterHeight / 2));
         addChild(arrow, 1);
     }
     mpBuyIcon = engine::Sprite::create();
@@ -226,6 +240,7 @@ void TradeOfferCell::ShowGiven()
         return;
     mpSellIcon->setSpriteFrame(resource->msIconImage);
     mpSellIcon->setScale(0.7f);
+    mpSellIcon->setPositionY(getContentSize().height / 2); // without a counter it stands alone
     if (mpQuantities == nullptr)
         return;
     const auto held = mpQuantities->find(mpOffer->miAskedId);
@@ -236,7 +251,7 @@ void TradeOfferCell::ShowGiven()
     mpOwnedCounter = KVCounter::createWithText(text, held->second < mpOffer->miAskedAmount ? 2 : 1, kCounterFontStyle);
     if (mpOwnedCounter == nullptr)
         return;
-    hangUnder(mpOwnedCounter, mpSellIcon);
+    stackOn(mpOwnedCounter, mpSellIcon, getContentSize().height / 2);
     addChild(mpOwnedCounter, 2);
 }
 
@@ -277,12 +292,13 @@ void TradeOfferCell::ShowReceived()
         return;
     mpBuyIcon->setSpriteFrame(frame);
     mpBuyIcon->setScale(scale);
+    mpBuyIcon->setPositionY(getContentSize().height / 2);
     char text[16];
     std::snprintf(text, sizeof text, "%i", mpOffer->miGivenAmount);
     mpAmountCounter = KVCounter::createWithText(text, 0, kCounterFontStyle);
     if (mpAmountCounter == nullptr)
         return;
-    hangUnder(mpAmountCounter, mpBuyIcon);
+    stackOn(mpAmountCounter, mpBuyIcon, getContentSize().height / 2);
     addChild(mpAmountCounter, 2);
 }
 

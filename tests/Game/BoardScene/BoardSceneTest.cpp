@@ -39,6 +39,7 @@
 #include "support/RoyalQuestHelpers.h"
 
 #include "director/Director.h"
+#include "extension/TableView.h"
 #include "platform/ENEAGLView.h"
 #include "platform/MessageBox.h"
 #include "scene/Sprite.h"
@@ -302,16 +303,28 @@ TEST_F(BoardSceneTest, LayoutAtTheWidestWindow)
     ASSERT_GT(pieceHeight, 0.0f);
     EXPECT_EQ(pieces, static_cast<int>(std::ceil((kHeight - headHeight) / pieceHeight)));
 
-    // The almanac icon's backing stands one under the bottom bar, off the almanac button.
+    // The almanac icon's backing stands one under the bottom bar, centred behind the book.
     BottomMenuBar* bottom = farm->GetBottomMenuBar();
     ASSERT_NE(bottom, nullptr);
     EXPECT_FLOAT_EQ(bottom->getPositionX(), kWidth / 2.0f - bottom->getContentSize().width / 2);
-    bool almanacBackground = false;
+    const engine::Node* book = bottom->GetAlmanacButton();
+    const engine::Vec2 bookCorner = book->convertToWorldSpace(engine::Vec2::ZERO);
+    const engine::Rect bookBox(bookCorner.x, bookCorner.y, book->getContentSize().width, book->getContentSize().height);
+    const engine::Node* almanacBackground = nullptr;
     for (engine::Node* child : bottom->getParent()->getChildren())
-        if (child->getLocalZOrder() == bottom->getLocalZOrder() - 1 &&
-            child->getPosition() == bottom->GetAlmanacButtonWorldPosition() + engine::Vec2(16, 8))
-            almanacBackground = child->getAnchorPoint() == engine::Vec2(0.5f, 0.0f);
-    EXPECT_TRUE(almanacBackground);
+        if (child->getLocalZOrder() == bottom->getLocalZOrder() - 1 && dynamic_cast<engine::Sprite*>(child) != nullptr)
+            almanacBackground = child;
+    ASSERT_NE(almanacBackground, nullptr);
+    const engine::Rect plate = almanacBackground->getBoundingBox();
+    EXPECT_FLOAT_EQ(plate.getMidX(), bookBox.getMidX());
+    EXPECT_FLOAT_EQ(plate.getMidY(), bookBox.getMidY());
+
+    // The tool list, and so every tool on it, ends above the book and its plate.
+    engine::extension::TableView* list = panel->GetTableView();
+    ASSERT_NE(list, nullptr);
+    const float listFoot = list->convertToWorldSpace(engine::Vec2::ZERO).y;
+    EXPECT_GT(listFoot, std::max(plate.getMaxY(), bookBox.getMaxY()));
+    EXPECT_GT(list->getViewSize().height, BoardInventoryNode::kCellHeight) << "a whole row still shows";
 
     // The sea's bar spans the board area and has no covers.
     BoardScene* sea = entered(villageBoard(3));

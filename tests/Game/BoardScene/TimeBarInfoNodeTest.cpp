@@ -10,6 +10,8 @@
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,16 +30,21 @@ protected:
         mNode->setPosition(kWidth / 2.0f, 300.0f);
     }
 
-    // The row of the panel shown now: label texts, and "icon" for a picture.
+    engine::Node* content() const
+    {
+        engine::Node* found = nullptr;
+        if (mNode->GetPanel() != nullptr)
+            for (engine::Node* child : mNode->GetPanel()->getChildren())
+                if (child->getLocalZOrder() == 1)
+                    found = child;
+        return found;
+    }
+
+    // The items of the panel shown now, line after line: label texts, and "icon" for a picture.
     std::vector<std::string> row() const
     {
         std::vector<std::string> items;
-        if (mNode->GetPanel() == nullptr)
-            return items;
-        engine::Node* content = nullptr;
-        for (engine::Node* child : mNode->GetPanel()->getChildren())
-            if (child->getLocalZOrder() == 1)
-                content = child;
+        engine::Node* content = this->content();
         if (content == nullptr)
             return items;
         for (engine::Node* item : content->getChildren())
@@ -134,6 +141,42 @@ TEST_F(TimeBarInfoNodeTest, TheRowIsLaidOutLeftToRight)
     EXPECT_FLOAT_EQ(icon->getScale(), 0.28f);
 }
 
+TEST_F(TimeBarInfoNodeTest, SeveralPiecesEachHaveALineUnderTheTitle)
+{
+    mNode->QueueFreeMoves({{kWheat, 2}, {kCarrot, 3}});
+    EXPECT_EQ(row(), (std::vector<std::string>{"Free move!", "icon", " \u2013 ", "2", " free moves left", "icon",
+                                               " \u2013 ", "3", " free moves left"}));
+    engine::Node* lines = content();
+    ASSERT_NE(lines, nullptr);
+    // Three lines of the row's height, top down; nothing of one line reaches into another.
+    EXPECT_FLOAT_EQ(lines->getContentSize().height, 3 * TimeBarInfoNode::kContentHeight);
+    std::map<float, engine::Rect> line;
+    for (engine::Node* item : lines->getChildren())
+    {
+        const engine::Rect box = item->getBoundingBox();
+        auto at = line.find(item->getPositionY());
+        line[item->getPositionY()] = at == line.end() ? box : at->second.unionWithRect(box);
+        EXPECT_LE(box.getMaxX(), lines->getContentSize().width + 0.01f);
+    }
+    ASSERT_EQ(line.size(), 3u);
+    EXPECT_EQ(line.rbegin()->first, 2.5f * TimeBarInfoNode::kContentHeight) << "the title on top";
+    for (auto below = line.begin(), above = std::next(below); above != line.end(); ++below, ++above)
+        EXPECT_LE(below->second.getMaxY(), above->second.getMinY() + 0.01f);
+
+    // The panel grows downwards: shown, its top is where a one-line panel's is, and it slides
+    // up by all that shows of it.
+    KVScale9Node* panel = mNode->GetPanel();
+    const float height = panel->getContentSize().height;
+    EXPECT_FLOAT_EQ(height, TimeBarInfoNode::kPanelHeight + 2 * TimeBarInfoNode::kContentHeight);
+    EXPECT_FLOAT_EQ(panel->getBoundingBox().getMaxY() - panel->getPositionY(), 0.75f * TimeBarInfoNode::kPanelHeight);
+    EXPECT_FLOAT_EQ(panel->getPositionY(), height - TimeBarInfoNode::kPanelHeight / 2);
+    const engine::Rect inPanel = lines->getBoundingBox();
+    EXPECT_GE(inPanel.getMinY(), 0.0f);
+    EXPECT_LE(inPanel.getMaxY(), height);
+    runFor(0.25f);
+    EXPECT_FLOAT_EQ(panel->getBoundingBox().getMaxY(), 0.75f * TimeBarInfoNode::kPanelHeight);
+}
+
 TEST_F(TimeBarInfoNodeTest, APanelKeepsToItsRoomAndTheScreen)
 {
     // A node near the screen's right edge, its room ending before a calendar.
@@ -142,7 +185,7 @@ TEST_F(TimeBarInfoNodeTest, APanelKeepsToItsRoomAndTheScreen)
     runFor(0.25f);
     const engine::Rect shown = mNode->GetPanel()->getBoundingBox();
     EXPECT_LE(mNode->convertToWorldSpace(engine::Vec2(shown.getMaxX(), 0)).x, kWidth + 0.5f);
-    EXPECT_FLOAT_EQ(shown.getMinY() + shown.size.height * 0.25f, 0.0f) << "slid to its own x";
+    EXPECT_FLOAT_EQ(shown.getMaxY(), 0.75f * TimeBarInfoNode::kPanelHeight) << "slid to its own x";
 
     TimeBarInfoNode* inBar = TimeBarInfoNode::create();
     engine::Node* bar = onStage(engine::Node::create());
@@ -155,7 +198,7 @@ TEST_F(TimeBarInfoNodeTest, APanelKeepsToItsRoomAndTheScreen)
     EXPECT_LE(box.getMaxX() + inBar->getPositionX(), 520.5f);
     EXPECT_GE(box.getMinX() + inBar->getPositionX(), -0.5f);
 
-    // Two pieces' free moves in a room narrower than their row: the row shrinks into it.
+    // Two pieces' free moves in a room narrower than their lines: the lines shrink into it.
     TimeBarInfoNode* narrow = TimeBarInfoNode::create();
     engine::Node* other = onStage(engine::Node::create());
     other->setPosition(100.0f, 100.0f);

@@ -277,6 +277,31 @@ TEST_F(ChallengeSummaryPopupTest, TheIconIsTheChallengesOwnWhenItHasOne)
     EXPECT_EQ(ChallengeSummaryPopup::create(scene, nullptr, false), nullptr) << "no challenge, no popup";
 }
 
+TEST_F(ChallengeSummaryPopupTest, TheCountersStandBesideTheIconsPlateInsideTheBackground)
+{
+    BoardScene* scene = challengeBoard(3);
+    for (const int amount : {40, 1234567})
+    {
+        SCOPED_TRACE(amount);
+        mChallenge.miTargetAmount = amount;
+        mChallenge.miProgress = amount;
+        ChallengeSummaryPopup* popup = ChallengeSummaryPopup::create(scene, &mChallenge, false);
+        ASSERT_NE(popup, nullptr);
+        engine::Node* counters = popup->GetProgressGroup();
+        ASSERT_NE(counters, nullptr);
+        engine::Node* plate = counters->getParent();
+        // In the background's space: the plate, its frame included, and the counters.
+        const engine::Rect plateBox = plate->getBoundingBox();
+        engine::Rect box = counters->getBoundingBox();
+        box.origin += plateBox.origin;
+        EXPECT_FALSE(box.intersectsRect(plateBox)) << "over the plate's frame";
+        EXPECT_GE(box.getMinX(), plateBox.getMaxX());
+        EXPECT_LE(box.getMaxX(), popup->GetBackground()->getContentSize().width);
+        EXPECT_GT(box.getMaxY(), plateBox.getMinY());
+        EXPECT_LT(box.getMinY(), plateBox.getMaxY());
+    }
+}
+
 TEST_F(ChallengeSummaryPopupTest, ACaravanEndWithoutChallengeLeavesTheBoard)
 {
     BoardScene* scene = challengeBoard(3);

@@ -13,6 +13,8 @@
 #include "Progress/Profile.h"
 #include "Rules/GameRuleset.h"
 #include "UI/KVButton.h"
+#include "UI/KVCounter.h"
+#include "UI/KVGUIBackground.h"
 #include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"
 #include "UI/VillagePopupData.h"
@@ -26,6 +28,7 @@
 
 #include "support/board/BoardContentFixture.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -261,6 +264,39 @@ TEST_F(EndOfVillagePopupTest, YesCountsTheRewardThenToolsThenWorkersAndContinueG
     runFor(0.3f);
     EXPECT_EQ(mpScene->GetPopupOfType(11), nullptr);
     EXPECT_EQ(mEvents->count(kMRWEventCancellingEndOfVillageSequence), 0);
+}
+
+TEST_F(EndOfVillagePopupTest, FlyingToolsNeverLieOverEachOthersCounts)
+{
+    stockVillage(0);
+    EndOfVillagePopup* popup = open();
+    ASSERT_NE(popup, nullptr);
+    popup->YesCallback();
+    runFor(1.05f);
+    int frames = 0;
+    int seenTogether = 0;
+    for (; frames < 40; ++frames)
+    {
+        runFor(1.0f / 60.0f);
+        std::vector<engine::Rect> flying;
+        for (engine::Node* child : popup->GetPanel()->getChildren())
+        {
+            bool counted = false;
+            for (engine::Node* part : child->getChildren())
+                counted = counted || dynamic_cast<KVCounter*>(part) != nullptr;
+            if (counted && child->isVisible())
+                flying.push_back(child->getBoundingBox());
+        }
+        seenTogether = std::max(seenTogether, static_cast<int>(flying.size()));
+        for (std::size_t i = 0; i < flying.size(); ++i)
+            for (std::size_t j = i + 1; j < flying.size(); ++j)
+            {
+                const float across = std::min(flying[i].getMaxX(), flying[j].getMaxX()) -
+                                     std::max(flying[i].getMinX(), flying[j].getMinX());
+                EXPECT_LE(across, 0.0f) << "frame " << frames;
+            }
+    }
+    EXPECT_EQ(seenTogether, 2) << "the two tools were in flight together";
 }
 
 TEST_F(EndOfVillagePopupTest, TheCounterBadgeWidensWithTheCountButNeverNarrows)

@@ -60,16 +60,16 @@ protected:
         const engine::Color4B colour = cell->GetTimerLabel()->getTextColor();
         return engine::Color3B(colour.r, colour.g, colour.b);
     }
-    // The counter hangs from the icon's foot, over its rim only: the icon stays in sight.
+    // The counter stands under the icon, clear of it, and the two keep inside the offer's box.
     static void ExpectUnder(const KVCounter* counter, const engine::Sprite* icon)
     {
-        const engine::Size size = icon->getContentSize();
-        const engine::Vec2 foot = icon->getPosition() + engine::Vec2(0.0f, -size.height * icon->getScaleY() / 2);
-        EXPECT_EQ(counter->getAnchorPoint(), engine::Vec2(0.5f, 1.0f));
-        EXPECT_FLOAT_EQ(counter->getPositionX(), foot.x);
-        const float overIcon = counter->getPositionY() - foot.y;
-        EXPECT_GT(overIcon, 0.0f);
-        EXPECT_LE(overIcon, 0.35f * counter->getContentSize().height + 0.01f);
+        const engine::Rect drawn = icon->getBoundingBox();
+        const engine::Rect below = counter->getBoundingBox();
+        EXPECT_FLOAT_EQ(below.getMidX(), drawn.getMidX());
+        EXPECT_NEAR(below.getMaxY(), drawn.getMinY(), 0.01f) << "under the icon's foot, not over the icon";
+        const float middle = icon->getParent()->getContentSize().height / 2;
+        EXPECT_GE(below.getMinY(), middle - 43.0f) << "the box is 86 high";
+        EXPECT_LE(drawn.getMaxY(), middle + 43.0f);
     }
 
     engine::Scene* mpScene = nullptr;
@@ -157,7 +157,7 @@ TEST_F(TradeOfferCellTest, TheOwnedCounterComparesWhatIsHeldWithWhatIsAsked)
         mQuantities = c.held;
         ASSERT_TRUE(cell->Setup(&offer, false, 100));
         EXPECT_TRUE(Shows(cell->GetSellIcon(), wood));
-        EXPECT_FLOAT_EQ(cell->GetSellIcon()->getScale(), 0.7f);
+        EXPECT_LE(cell->GetSellIcon()->getScale(), 0.7f) << "at most, or shrunk to stand on its counter";
         KVCounter* owned = cell->GetOwnedCounter();
         if (c.text.empty())
         {
@@ -168,6 +168,20 @@ TEST_F(TradeOfferCellTest, TheOwnedCounterComparesWhatIsHeldWithWhatIsAsked)
         EXPECT_EQ(owned->GetText(), c.text);
         EXPECT_EQ(owned->GetBackground(), c.background);
         ExpectUnder(owned, cell->GetSellIcon());
+        // The arrow between the icons passes clear of the counters under them.
+        const engine::Node* arrow = nullptr;
+        for (engine::Node* child : cell->getChildren())
+            if (Shows(dynamic_cast<engine::Sprite*>(child), "resource_tooltip_05.png"))
+                arrow = child;
+        ASSERT_NE(arrow, nullptr);
+        for (const KVCounter* counter : {owned, cell->GetAmountCounter()})
+        {
+            ASSERT_NE(counter, nullptr);
+            const engine::Rect a = arrow->getBoundingBox();
+            const engine::Rect b = counter->getBoundingBox();
+            const bool apart = a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() || a.getMinY() >= b.getMaxY();
+            EXPECT_TRUE(apart) << counter->GetText();
+        }
     }
     int counters = 0;
     for (engine::Node* child : cell->getChildren())
@@ -207,7 +221,7 @@ TEST_F(TradeOfferCellTest, WhatThePlayerReceivesByKind)
             continue;
         }
         EXPECT_TRUE(Shows(cell->GetBuyIcon(), c.frame));
-        EXPECT_FLOAT_EQ(cell->GetBuyIcon()->getScale(), c.scale);
+        EXPECT_LE(cell->GetBuyIcon()->getScale(), c.scale);
         KVCounter* amount = cell->GetAmountCounter();
         ASSERT_NE(amount, nullptr);
         EXPECT_EQ(amount->GetText(), "5");
