@@ -34,6 +34,7 @@
 #include "UI/VillagePopupData.h"
 #include "Village/MapSlotDefinition.h"
 #include "Village/VillageCaravan.h"
+#include "Village/VillageIconTags.h"
 
 #include "base/Log.h"
 #include "director/Director.h"
@@ -44,17 +45,12 @@
 
 namespace {
 
+using namespace villageicons;
 constexpr int kFieldsSpot = 501;
 constexpr int kMineSpot = 502;
 constexpr int kSeaSpot = 503;
 constexpr int kPortalSpot = 504;
 constexpr int kTradePortSpot = 505;
-constexpr int kFieldsIconTag = 77;
-constexpr int kMineIconTag = 82;
-constexpr int kSeaIconTag = 66;
-constexpr int kPortalIconTag = 151;
-constexpr int kTradePortIconTag = 152;
-constexpr int kLeaderboardsIconTag = 202;
 constexpr int kTownHall = 3;
 constexpr int kPortalRuin = 182;
 constexpr int kPortalWorker = 2012;

@@ -19,6 +19,7 @@
 #include "UI/VillagePopupData.h"
 #include "Village/MapSlotDefinition.h"
 #include "Village/ScrollLayer.h"
+#include "Village/VillageIconTags.h"
 
 #include "base/Log.h"
 #include "base/Macros.h"
@@ -36,15 +37,11 @@
 
 namespace {
 
+using namespace villageicons;
 constexpr int kFingerTag = 310;
 constexpr int kTopZ = INT_MAX;
 constexpr float kFingerAngle = -40.0f;
 constexpr int kSoundButton = 1;
-constexpr int kFieldsIconTag = 77;
-constexpr int kSeaIconTag = 66;
-constexpr int kMineIconTag = 82;
-constexpr int kPortalIconTag = 151;
-constexpr int kLeaderboardsIconTag = 202;
 constexpr int kLeaderboardsPopup = 31;
 constexpr int kMinePopup = 5;
 constexpr int kResourcesShopMode = 4;
