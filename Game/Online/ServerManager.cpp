@@ -229,6 +229,9 @@ void ServerManager::authenticate(std::function<void(bool)> callback)
             callback(mbAuthenticated);
         if (alive.expired())
             return;
+        EndLogInWaits(mbAuthenticated);
+        if (alive.expired())
+            return;
         if (mbPendingStatusChange && mbAuthenticated)
         {
             mbPendingStatusChange = false;
@@ -285,8 +288,39 @@ void ServerManager::onSocialFrameworkStatusChanged(std::function<void(bool)> cal
                    });
 }
 
+void ServerManager::LogInAgain(std::function<void(bool)> then)
+{
+    mvAfterLogIn.push_back(std::move(then));
+    // A log-in under way answers every request that waits for one.
+    if (mvAfterLogIn.size() > 1 || mbAuthenticating)
+        return;
+    msSessionToken.clear();
+    mbAuthenticated = false;
+    authenticate(nullptr);
+    if (!mbAuthenticating)
+        EndLogInWaits(false); // nothing to log in with
+}
+
+void ServerManager::EndLogInWaits(bool loggedIn)
+{
+    std::vector<std::function<void(bool)>> waiting;
+    waiting.swap(mvAfterLogIn);
+    for (const auto& then : waiting)
+        then(loggedIn);
+}
+
 void ServerManager::sendHttpRequest(const std::string& url, const std::string& body, int type,
                                     ResponseCallback callback, const std::vector<std::string>& extraHeaders)
+{
+    Request request;
+    request.url = url;
+    request.body = body;
+    request.type = type;
+    request.extraHeaders = extraHeaders;
+    Send(std::move(request), std::move(callback));
+}
+
+void ServerManager::Send(Request sent, ResponseCallback callback)
 {
     if (!serverEnabled())
         return;
@@ -300,22 +334,23 @@ void ServerManager::sendHttpRequest(const std::string& url, const std::string& b
 
     ++miCurrentRequests;
     auto* request = new engine::network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(static_cast<engine::network::HttpRequest::Type>(type));
-    request->setRequestData(body.data(), body.size());
+    request->setUrl(sent.url);
+    request->setRequestType(static_cast<engine::network::HttpRequest::Type>(sent.type));
+    request->setRequestData(sent.body.data(), sent.body.size());
     std::vector<std::string> headers = mvHeaders;
-    if (!msSessionToken.empty())
+    sent.withSession = !msSessionToken.empty();
+    if (sent.withSession)
         headers.push_back("kv2session:" + msSessionToken);
-    headers.insert(headers.end(), extraHeaders.begin(), extraHeaders.end());
+    headers.insert(headers.end(), sent.extraHeaders.begin(), sent.extraHeaders.end());
     request->setHeaders(headers);
     // Nothing longer could be read anyway: the transfer stops there instead of buffering it.
     request->setMaxResponseSize(ServerResponseData::kMaxBodyBytes);
     std::weak_ptr<char> alive = mpAlive;
-    request->setResponseCallback([this, alive, url, callback = std::move(callback)](
+    request->setResponseCallback([this, alive, sent, callback = std::move(callback)](
                                      engine::network::HttpClient*, engine::network::HttpResponse* response) {
         if (alive.expired())
             return;
-        HandleResponse(url, response->getResponseCode(), response->getResponseData(), callback);
+        HandleResponse(sent, response->getResponseCode(), response->getResponseData(), callback);
     });
 
     engine::network::HttpClient* client = engine::network::HttpClient::getInstance();
@@ -325,11 +360,29 @@ void ServerManager::sendHttpRequest(const std::string& url, const std::string& b
     request->release();
 }
 
-void ServerManager::HandleResponse(const std::string& url, std::int64_t httpCode, const std::vector<char>& data,
+void ServerManager::HandleResponse(const Request& sent, std::int64_t httpCode, const std::vector<char>& data,
                                    const ResponseCallback& callback)
 {
     --miCurrentRequests;
     ENGINE_ASSERT(miCurrentRequests >= 0);
+    const std::string& url = sent.url;
+
+    // The session has expired or was replaced: a new log-in, then the request once more. Its
+    // caller hears of the first answer only as a failure, so a queued query is kept.
+    if (httpCode == 403 && sent.withSession && !sent.sentAgain)
+    {
+        engine::log("ServerManager::sendHttpRequest '%s': the server refused the session: logging in again",
+                    url.c_str());
+        Request again = sent;
+        again.sentAgain = true;
+        LogInAgain([this, again, callback](bool loggedIn) {
+            if (loggedIn)
+                Send(again, callback);
+            else if (callback)
+                callback(nullptr);
+        });
+        return;
+    }
 
     const ServerResponseData answer(std::string(data.begin(), data.end())); // parsed in place
     if (httpCode > 499 || answer.code == -1)

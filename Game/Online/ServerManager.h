@@ -118,8 +118,23 @@ private:
     bool QuestsEnabled() const;
     void SendQuestProgress(const char* path, const std::string& userId, const std::string& questId,
                            std::int32_t progress, std::int32_t questDefinitionId, ResponseCallback callback);
-    void HandleResponse(const std::string& url, std::int64_t httpCode, const std::vector<char>& data,
+    // One request as it was handed over, to send it again after a new log-in.
+    struct Request
+    {
+        std::string url;
+        std::string body;
+        int type = kGet;
+        std::vector<std::string> extraHeaders;
+        bool withSession = false;
+        bool sentAgain = false;
+    };
+    void Send(Request request, ResponseCallback callback);
+    void HandleResponse(const Request& request, std::int64_t httpCode, const std::vector<char>& data,
                         const ResponseCallback& callback);
+    // Drops the session the server refused and logs in again; `then` learns whether that worked.
+    // Requests refused meanwhile wait for the same log-in.
+    void LogInAgain(std::function<void(bool)> then);
+    void EndLogInWaits(bool loggedIn);
 
     static ServerManager* spInstance;
 
@@ -131,4 +146,5 @@ private:
     std::shared_ptr<char> mpAlive;
     // Of the last log-in; kept in memory only and never logged.
     std::string msSessionToken;
+    std::vector<std::function<void(bool)>> mvAfterLogIn;
 };

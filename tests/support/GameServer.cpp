@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,7 +96,14 @@ GameCenterProof proveGameCenter(const std::string& playerId, long ageSeconds)
         proof.enciphered += kHex[out[i] >> 4];
         proof.enciphered += kHex[out[i] & 0x0F];
     }
-    const long stamp = static_cast<long>(::time(nullptr)) - ageSeconds;
+    // The server takes each signature once: fresh proofs made in one second are a second apart.
+    static long sLastStamp = 0;
+    long stamp = static_cast<long>(::time(nullptr)) - ageSeconds;
+    if (ageSeconds == 0)
+    {
+        stamp = std::max(stamp, sLastStamp + 1);
+        sLastStamp = stamp;
+    }
     const std::string message = playerId + "\n" + std::to_string(stamp);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;

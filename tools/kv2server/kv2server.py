@@ -65,6 +65,7 @@ import hashlib
 import hmac
 import json
 import os
+import re
 import secrets
 import socket
 import sqlite3
@@ -72,6 +73,7 @@ import ssl
 import sys
 import threading
 import time
+import traceback
 import urllib.parse
 import http.server
 
@@ -86,6 +88,20 @@ MAX_PARTICIPANTS = 5
 SOCIAL_KEYS = (("FacebookID", "facebook_id"), ("GameCenterID", "game_center_id"),
                ("GoogleGamesID", "google_games_id"))
 SIGNATURE_MAX_AGE = 600
+# A games-service player id is a short text; its cipher text is bounded by it before anything
+# deciphers it.
+MAX_PLAYER_ID_BYTES = 128
+MAX_GAME_CENTER_CIPHER_BYTES = (MAX_PLAYER_ID_BYTES // 16 + 1) * 16
+# The other ids and texts of a user record.
+MAX_ID_TEXT = 256
+SESSION_LIFETIME = 24 * 3600
+# How long a send's idempotency key answers what it made.
+IDEMPOTENCY_KEY_LIFETIME = 24 * 3600
+# Each distinct id of a friends' lookup counts once; the rest of a longer list is left out.
+MAX_FRIENDS = 1000
+# Well inside the client's 2 MiB answer cap: lists of records stop before they pass it.
+ANSWER_BUDGET = 1024 * 1024
+MAX_KINGDOM_BYTES = 16 * 1024
 # The client's clock and ours may differ by this much when a slot comes back.
 SLOT_GRACE = 5
 CONTENT = os.path.join(HERE, "..", "..", "Resources", "Config")
@@ -213,15 +229,168 @@ def member(body, key):
     return value
 
 
-def friend_ids(body):
+def log(message):
+    print("kv2server: " + message, file=sys.stderr, flush=True)
+
+
+def distinct_friends(body, identify):
+    """The friends' list of a lookup with each identity once, in the order it first comes, and
+    no more than MAX_FRIENDS of them: `identify` turns an entry into a hashable identity, or None
+    for an entry that names none."""
     friends = body.get("Friends")
     if not isinstance(friends, list):
         raise Refused(400)
-    return [text(friend, "UserID") for friend in friends if text(friend, "UserID")]
+    kept, seen = [], set()
+    for friend in friends:
+        identity = identify(friend)
+        if identity is None or identity in seen:
+            continue
+        if len(kept) == MAX_FRIENDS:
+            log("a lookup of more than %d friends: the rest is left out" % MAX_FRIENDS)
+            break
+        seen.add(identity)
+        kept.append(friend)
+    return kept
+
+
+def friend_ids(body):
+    return [text(friend, "UserID") for friend in distinct_friends(body, lambda f: text(f, "UserID") or None)]
+
+
+def game_center_key(enciphered):
+    """The canonical form of an enciphered games-service id: its cipher bytes as lowercase hex.
+    Under the server's one key and vector the cipher is a bijection, so two texts name the same
+    deciphered player id exactly when their canonical forms are equal. None for a text that is
+    no bounded cipher text (checked before anything deciphers it)."""
+    if not isinstance(enciphered, str) or len(enciphered) > 3 * MAX_GAME_CENTER_CIPHER_BYTES:
+        return None
+    try:
+        data = bytes.fromhex(enciphered)
+    except ValueError:
+        return None
+    if not data or len(data) % 16 or len(data) > MAX_GAME_CENTER_CIPHER_BYTES:
+        return None
+    return data.hex()
+
+
+def friend_identity(friend):
+    """What a friend entry of /v1/user/getfrienddata names, canonical."""
+    if not isinstance(friend, dict):
+        return None
+    names = []
+    for key, _ in SOCIAL_KEYS:
+        value = text(friend, key)
+        if value and key == "GameCenterID":
+            value = game_center_key(value) or ""
+        names.append(value[:MAX_ID_TEXT + 1])
+    return tuple(names) if any(names) else None
+
+
+# The kingdom record's members in the record's order: what kind each is.
+KINGDOM_TEXTS = {"UserID": MAX_ID_TEXT, "Name": MAX_ID_TEXT, "KingdomName": MAX_ID_TEXT}
+KINGDOM_COUNTS = ("Score", "Level", "KingdomLevel", "VillagesCount", "BuildingsCount", "WorkersCount",
+                  "GoldCount", "RunesCount", "ResourcesCount", "ToolsCount", "PlayerNicknameID")
+KINGDOM_ORDER = ("UserID", "Name", "IsMale") + KINGDOM_COUNTS + (
+    "KingdomName", "CrestDescription", "Puzzles", "Achievements", "Collections", "Badges")
+MAX_KINGDOM_LIST = 1024
+MAX_KINGDOM_RECORDS = 256
+MAX_COLLECTION_ITEMS = 64
+MAX_CREST_TEXTS = 8
+
+
+def kingdom_int(value):
+    # -1 is the record's "unset"; every count the game keeps fits in 32 bits.
+    if isinstance(value, int) and not isinstance(value, bool) and -1 <= value <= INT32_MAX:
+        return value
+    raise Refused(400)
+
+
+def kingdom_list(value, limit, item):
+    if not isinstance(value, list) or len(value) > limit:
+        raise Refused(400)
+    return [item(element) for element in value]
+
+
+def kingdom_text(value, limit=MAX_ID_TEXT):
+    if isinstance(value, str) and len(value) <= limit:
+        return value
+    raise Refused(400)
+
+
+def kingdom_part(value, members):
+    if not isinstance(value, dict):
+        raise Refused(400)
+    part = {}
+    for key, read in members:
+        if key in value:
+            part[key] = read(value[key])
+    return part
+
+
+def kingdom_record(record):
+    """The record's known members with their types and ranges, in the record's order; unknown
+    members are left out. Refused (400) when a known member is of the wrong kind or range, or the
+    record would be larger than MAX_KINGDOM_BYTES."""
+    if not isinstance(record, dict):
+        raise Refused(400)
+    readers = {
+        "IsMale": lambda v: v if isinstance(v, bool) else kingdom_int(None),
+        "CrestDescription": lambda v: kingdom_list(v, MAX_CREST_TEXTS, kingdom_text),
+        "Puzzles": lambda v: kingdom_list(v, MAX_KINGDOM_LIST, kingdom_int),
+        "Achievements": lambda v: kingdom_list(v, MAX_KINGDOM_LIST, kingdom_int),
+        "Collections": lambda v: kingdom_list(v, MAX_KINGDOM_RECORDS, lambda c: kingdom_part(c, (
+            ("CollectionID", kingdom_int),
+            ("Items", lambda items: kingdom_list(items, MAX_COLLECTION_ITEMS, kingdom_int))))),
+        "Badges": lambda v: kingdom_list(v, MAX_KINGDOM_RECORDS, lambda b: kingdom_part(b, (
+            ("BadgeID", kingdom_int), ("Progress", kingdom_int)))),
+    }
+    for key, limit in KINGDOM_TEXTS.items():
+        readers[key] = lambda v, limit=limit: kingdom_text(v, limit)
+    for key in KINGDOM_COUNTS:
+        readers[key] = kingdom_int
+    kept = {}
+    for key in KINGDOM_ORDER:
+        if key in record:
+            kept[key] = readers[key](record[key])
+    if len(json.dumps(kept, separators=(",", ":"))) > MAX_KINGDOM_BYTES:
+        raise Refused(400)
+    return kept
+
+
+class Budget:
+    """Adds records to an answer's list until the answer would pass ANSWER_BUDGET."""
+
+    def __init__(self, route):
+        self.route, self.used, self.full = route, 0, False
+
+    def admits(self, record):
+        if self.full:
+            return False
+        size = len(json.dumps(record)) + 2
+        if self.used + size > ANSWER_BUDGET:
+            self.full = True
+            log("%s: the answer reached %d bytes: the later records are left out" % (self.route, self.used))
+            return False
+        self.used += size
+        return True
+
+
+SIGNATURE = re.compile(r"[0-9a-f]{64}\Z")
+STAMP = re.compile(r"-?[0-9]{1,12}\Z")
+
+
+class Proven:
+    """What a log-in's proof established: the canonical games-service id and the signature that
+    proved it (used once), empty where the log-in names no such id."""
+
+    def __init__(self, game_center="", signature=""):
+        self.game_center = game_center
+        self.signature = signature
 
 
 class Proof:
-    """Checks the proof a log-in carries for each social identity it names."""
+    """Checks the proof a log-in carries for each social identity it names. Runs before the
+    store's lock is taken, and its work is bounded whatever the request holds."""
 
     def __init__(self, graph, environ=os.environ):
         self.graph = graph
@@ -230,18 +399,27 @@ class Proof:
         self.cipher_vector = environ.get("KV2_GAMECENTER_VECTOR", "").encode("utf-8")
 
     def game_center(self, enciphered, headers):
+        """The signature when it proves the id, else None. The cheap checks come first: the
+        signature's form and age, then the cipher text's length; only then is it deciphered."""
         if not self.kit_key:
-            return False
-        try:
-            plain = aes256.decipher(bytes.fromhex(enciphered), self.cipher_key, self.cipher_vector)
-            stamp = int(headers.get("kv2gctimestamp", ""))
-        except ValueError:
-            return False
-        if plain is None or abs(time.time() - stamp) > SIGNATURE_MAX_AGE:
-            return False
+            return None
+        signature = headers.get("kv2gcsignature", "").strip().lower()
+        stamp_text = headers.get("kv2gctimestamp", "").strip()
+        # Header values arrive as Latin-1 text: anything else than ASCII hex is no signature.
+        if not SIGNATURE.match(signature) or not STAMP.match(stamp_text):
+            return None
+        stamp = int(stamp_text)
+        if abs(time.time() - stamp) > SIGNATURE_MAX_AGE:
+            return None
+        key = game_center_key(enciphered)
+        if key is None:
+            return None
+        plain = aes256.decipher(bytes.fromhex(key), self.cipher_key, self.cipher_vector)
+        if plain is None or len(plain) > MAX_PLAYER_ID_BYTES:
+            return None
         message = plain + b"\n" + str(stamp).encode("ascii")
         expected = hmac.new(self.kit_key, message, hashlib.sha256).hexdigest()
-        return hmac.compare_digest(expected, headers.get("kv2gcsignature", "").strip().lower())
+        return signature if hmac.compare_digest(expected, signature) else None
 
     def facebook(self, facebook_id, headers):
         token = headers.get("kv2fbtoken", "").strip()
@@ -251,20 +429,33 @@ class Proof:
         return status == 200 and isinstance(me, dict) and me.get("id") == facebook_id
 
     def check(self, record, headers):
-        """Whether every identity the record names is proven; the other platform's games
-        service has no proof this server can check."""
+        """A Proven when every identity the record names is proven, else None; the other
+        platform's games service has no proof this server can check."""
+        if not isinstance(record, dict):
+            return None
+        for key in ("UserID", "FacebookID", "GoogleGamesID", "Name", "AppVersion"):
+            if len(text(record, key)) > MAX_ID_TEXT:
+                return None
         game_center, facebook = text(record, "GameCenterID"), text(record, "FacebookID")
         if text(record, "GoogleGamesID"):
-            return False
-        if game_center and not self.game_center(game_center, headers):
-            return False
-        return not facebook or self.facebook(facebook, headers)
+            return None
+        proven = Proven()
+        if game_center:
+            signature = self.game_center(game_center, headers)
+            if signature is None:
+                return None
+            proven = Proven(game_center_key(game_center), signature)
+        if facebook and not self.facebook(facebook, headers):
+            return None
+        return proven
 
 
 class Store:
     """The protocol's rules over one SQLite connection, one request at a time."""
 
-    def __init__(self, path, present_slots=5, present_regeneration=3600, goals=None):
+    def __init__(self, path, present_slots=5, present_regeneration=3600, goals=None,
+                 session_lifetime=SESSION_LIFETIME):
+        self.session_lifetime = session_lifetime
         self.present_slots = present_slots
         self.present_regeneration = present_regeneration
         self.lock = threading.Lock()
@@ -287,8 +478,25 @@ class Store:
         columns = [row[1] for row in self.db.execute("PRAGMA table_info(presents)")]
         if "idempotency_key" not in columns:
             self.db.execute("ALTER TABLE presents ADD COLUMN idempotency_key TEXT")
+        # Sessions from before their lifetime count as expired.
+        if "created_at" not in [row[1] for row in self.db.execute("PRAGMA table_info(sessions)")]:
+            self.db.execute("ALTER TABLE sessions ADD COLUMN created_at INTEGER NOT NULL DEFAULT 0")
+        self.canonical_game_center_ids()
         self.db.execute("CREATE UNIQUE INDEX IF NOT EXISTS presents_key ON presents (sender_user_id, idempotency_key)")
         self.seed_goals(quest_goals() if goals is None else goals)
+
+    def canonical_game_center_ids(self):
+        # Ids stored before they were kept canonical: each takes its canonical form where no other
+        # user holds that already.
+        rows = self.db.execute("SELECT user_id, game_center_id FROM users WHERE game_center_id != ''").fetchall()
+        for row in rows:
+            key = game_center_key(row["game_center_id"])
+            if key is None or key == row["game_center_id"]:
+                continue
+            try:
+                self.db.execute("UPDATE users SET game_center_id = ? WHERE user_id = ?", (key, row["user_id"]))
+            except sqlite3.IntegrityError:
+                log("games-service id of %s is held twice: left as it was" % row["user_id"])
 
     def seed_goals(self, goals):
         # The content of this start is what counts: goals it no longer has go.
@@ -325,6 +533,8 @@ class Store:
         found = []
         for key, column in SOCIAL_KEYS:
             value = text(record, key)
+            if value and key == "GameCenterID":
+                value = game_center_key(value)
             if value:
                 row = db.execute("SELECT * FROM users WHERE %s = ?" % column, (value,)).fetchone()
                 if row is not None and row["user_id"] not in [r["user_id"] for r in found]:
@@ -336,12 +546,12 @@ class Store:
         found = Store.find_users(db, record)
         return found[0] if found else None
 
-    @staticmethod
-    def session_user(db, headers):
+    def session_user(self, db, headers):
         token = (headers.get("kv2session") or "").strip()
         if not token:
             return None
-        row = db.execute("SELECT user_id FROM sessions WHERE token = ?", (token,)).fetchone()
+        row = db.execute("SELECT user_id FROM sessions WHERE token = ? AND created_at > ?",
+                         (token, int(time.time()) - self.session_lifetime)).fetchone()
         return row["user_id"] if row is not None else None
 
     @staticmethod
@@ -359,10 +569,17 @@ class Store:
                 db.execute("UPDATE users SET %s = ? WHERE user_id = ?" % column, (value, user_id))
         return Store.user_record(db.execute("SELECT * FROM users WHERE user_id = ?", (user_id,)).fetchone())
 
-    def user(self, db, body, headers, proof):
-        record = member(body, "UserData")
-        if not proof.check(record, headers):
-            raise Refused(403)
+    def user(self, db, body, headers, proven):
+        """A log-in whose proof was checked before: `proven` holds what it established."""
+        record = dict(member(body, "UserData"))
+        if proven.game_center:
+            record["GameCenterID"] = proven.game_center
+            now = int(time.time())
+            db.execute("DELETE FROM used_signatures WHERE stamp < ?", (now - 2 * SIGNATURE_MAX_AGE,))
+            try:
+                db.execute("INSERT INTO used_signatures (signature, stamp) VALUES (?, ?)", (proven.signature, now))
+            except sqlite3.IntegrityError:
+                raise Refused(403)  # a replay of a log-in's signature
         user_id = text(record, "UserID")
         holders = self.find_users(db, record)
         if user_id:
@@ -383,26 +600,40 @@ class Store:
             db.execute("INSERT INTO users (user_id) VALUES (?)", (user_id,))
         written = self.write_user(db, user_id, record)
         session = secrets.token_hex(24)
-        db.execute("INSERT OR REPLACE INTO sessions (token, user_id) VALUES (?, ?)", (session, user_id))
+        db.execute("INSERT OR REPLACE INTO sessions (token, user_id, created_at) VALUES (?, ?, ?)",
+                   (session, user_id, int(time.time())))
         return {"code": 200, "UserData": written, "SessionToken": session}
 
     def kingdom(self, db, body, actor):
-        record = member(body, "KingdomData")
-        user_id = text(record, "UserID")
+        user_id = text(member(body, "KingdomData"), "UserID")
         own(actor, user_id)
+        record = kingdom_record(body["KingdomData"])
         db.execute("INSERT OR REPLACE INTO kingdoms (user_id, record) VALUES (?, ?)",
-                   (user_id, json.dumps(record)))
+                   (user_id, json.dumps(record, separators=(",", ":"))))
         return {"code": 200}
 
     @staticmethod
     def kingdom_of(db, user_id):
         row = db.execute("SELECT record FROM kingdoms WHERE user_id = ?", (user_id,)).fetchone()
-        return json.loads(row["record"]) if row is not None else None
+        if row is None:
+            return None
+        # A record stored before records were checked is read by the same rules, or not at all.
+        try:
+            return kingdom_record(json.loads(row["record"]))
+        except (ValueError, RecursionError, Refused):
+            log("the stored kingdom record of %s breaks the record's rules: left out" % user_id)
+            return None
 
     def friends_kingdoms(self, db, body, actor):
         signed_in(actor)
-        records = [self.kingdom_of(db, user_id) for user_id in friend_ids(body)]
-        return {"code": 200, "LeaderboardData": [r for r in records if r is not None]}
+        budget, records = Budget("/v1/users/friends/getkingdomdata"), []
+        for user_id in friend_ids(body):
+            record = self.kingdom_of(db, user_id)
+            if record is not None:
+                if not budget.admits(record):
+                    break
+                records.append(record)
+        return {"code": 200, "LeaderboardData": records}
 
     def send_present(self, db, body, actor, key=""):
         record = member(body, "Present")
@@ -410,22 +641,31 @@ class Store:
         if not sender or not target or sender == target:
             raise Refused(400)
         own(actor, sender)
+        reply = record.get("AmbassadorReply") is True
         if key:
-            # A replay of a send that went through answers the present it made.
-            row = db.execute("SELECT * FROM presents WHERE sender_user_id = ? AND idempotency_key = ?",
+            if len(key) > MAX_ID_TEXT:
+                raise Refused(400)
+            db.execute("DELETE FROM sent_keys WHERE sent_at < ?", (int(time.time()) - IDEMPOTENCY_KEY_LIFETIME,))
+            # A replay of a send that went through answers the present it made, taken or not; the
+            # key makes nothing else.
+            row = db.execute("SELECT * FROM sent_keys WHERE sender_user_id = ? AND idempotency_key = ?",
                              (sender, key)).fetchone()
             if row is not None:
+                if row["target_user_id"] != target or bool(row["ambassador_reply"]) != reply:
+                    raise Refused(409)
                 return {"code": 200, "Present": {"PresentID": row["present_id"], "SenderUserID": sender,
-                                                  "TargetUserID": row["target_user_id"],
-                                                  "AmbassadorReply": bool(row["ambassador_reply"])}}
+                                                  "TargetUserID": target, "AmbassadorReply": reply}}
         if db.execute("SELECT 1 FROM users WHERE user_id = ?", (target,)).fetchone() is None:
             raise Refused(404)
         self.take_present_slot(db, sender)
         present_id = secrets.token_hex(8)
-        reply = record.get("AmbassadorReply") is True
         db.execute("INSERT INTO presents (present_id, sender_user_id, target_user_id, ambassador_reply, sent_at, "
                    "idempotency_key) VALUES (?, ?, ?, ?, ?, ?)",
                    (present_id, sender, target, int(reply), int(time.time()), key or None))
+        if key:
+            db.execute("INSERT INTO sent_keys (sender_user_id, idempotency_key, present_id, target_user_id, "
+                       "ambassador_reply, sent_at) VALUES (?, ?, ?, ?, ?, ?)",
+                       (sender, key, present_id, target, int(reply), int(time.time())))
         return {"code": 200, "Present": {"PresentID": present_id, "SenderUserID": sender,
                                           "TargetUserID": target, "AmbassadorReply": reply}}
 
@@ -462,11 +702,8 @@ class Store:
 
     def friend_data(self, db, body, actor):
         signed_in(actor)
-        friends = body.get("Friends")
-        if not isinstance(friends, list):
-            raise Refused(400)
         found, seen = [], set()
-        for friend in friends:
+        for friend in distinct_friends(body, friend_identity):
             row = self.find_user(db, friend)
             if row is not None and row["user_id"] not in seen:
                 seen.add(row["user_id"])
@@ -496,11 +733,14 @@ class Store:
 
     def quests_by_friends(self, db, body, actor):
         signed_in(actor)
-        quests = []
+        budget, quests = Budget("/v1/quest/started-by-friends"), []
         for user_id in friend_ids(body):
             row = self.latest_quest_of(db, user_id)
             if row is not None:
-                quests.append(self.quest_record(db, row))
+                quest = self.quest_record(db, row)
+                if not budget.admits(quest):
+                    break
+                quests.append(quest)
         return {"code": 200, "QuestsData": quests}
 
     def start_quest(self, db, body, actor):
@@ -533,8 +773,11 @@ class Store:
         if not text(body, "UserID") or participant is not None or quest["quest_state"] != 1 \
                 or count >= MAX_PARTICIPANTS:
             raise Refused(409)
+        # Positions stay distinct when a joiner who left made a gap.
+        position = db.execute("SELECT COALESCE(MAX(position), -1) + 1 FROM participants WHERE quest_id = ?",
+                              (quest["quest_id"],)).fetchone()[0]
         db.execute("INSERT INTO participants (quest_id, user_id, position) VALUES (?, ?, ?)",
-                   (quest["quest_id"], text(body, "UserID"), count))
+                   (quest["quest_id"], text(body, "UserID"), position))
         return {"code": 200}
 
     def change_participant(self, db, body, actor, assignment, values, running_only):
@@ -574,16 +817,50 @@ class Store:
         return {"code": 200}
 
     def collect_reward(self, db, body, actor):
-        return self.change_participant(db, body, actor, "reward_collected = 1", (), False)
-
-    def set_state(self, db, body, actor, state):
+        # From an ended quest only, once for each participant.
         quest, participant = self.quest_and_participant(db, body, actor)
         if participant is None:
             raise Refused(404)
-        if state == 2 and quest["quest_state"] == 3:
-            # An abandoned quest stays abandoned.
+        if quest["quest_state"] != 2 or participant["reward_collected"]:
             raise Refused(409)
-        db.execute("UPDATE quests SET quest_state = ? WHERE quest_id = ?", (state, quest["quest_id"]))
+        db.execute("UPDATE participants SET reward_collected = 1 WHERE quest_id = ? AND user_id = ?",
+                   (quest["quest_id"], participant["user_id"]))
+        return {"code": 200}
+
+    def finish_quest(self, db, body, actor):
+        """Ends a running quest when the server's own figures say it is over, as the game judges
+        it: the participants' progress reaches the goal, or more than four of them have played."""
+        quest, participant = self.quest_and_participant(db, body, actor)
+        if participant is None:
+            raise Refused(404)
+        if quest["quest_state"] == 2:
+            return {"code": 200}
+        if quest["quest_state"] != 1:
+            raise Refused(409)
+        total, played = db.execute("SELECT COALESCE(SUM(quest_progress), 0), COALESCE(SUM(progress_updated), 0) "
+                                   "FROM participants WHERE quest_id = ?", (quest["quest_id"],)).fetchone()
+        goal = self.goal_of(db, quest["quest_definition_id"])
+        if (goal is None or total < goal) and played < MAX_PARTICIPANTS:
+            raise Refused(409)
+        db.execute("UPDATE quests SET quest_state = 2 WHERE quest_id = ?", (quest["quest_id"],))
+        return {"code": 200}
+
+    def abandon_quest(self, db, body, actor):
+        """The owner abandons the quest for everyone; a joiner only leaves it, to the others."""
+        quest, participant = self.quest_and_participant(db, body, actor)
+        if participant is None:
+            raise Refused(404)
+        if participant["is_owner"]:
+            if quest["quest_state"] == 3:
+                return {"code": 200}
+            if quest["quest_state"] != 1:
+                raise Refused(409)
+            db.execute("UPDATE quests SET quest_state = 3 WHERE quest_id = ?", (quest["quest_id"],))
+            return {"code": 200}
+        if quest["quest_state"] != 1:
+            raise Refused(409)
+        db.execute("DELETE FROM participants WHERE quest_id = ? AND user_id = ?",
+                   (quest["quest_id"], participant["user_id"]))
         return {"code": 200}
 
 
@@ -597,14 +874,20 @@ POST_ROUTES = {
     "/v1/quest/started-by-friends": Store.quests_by_friends,
     "/v1/quest/start": Store.start_quest,
     "/v1/quest/update-progress": Store.update_progress,
-    "/v1/quest/abandon": lambda store, db, body, actor: store.set_state(db, body, actor, 3),
+    "/v1/quest/abandon": Store.abandon_quest,
     "/v1/quest/join": Store.join_quest,
-    "/v1/quest/finish": lambda store, db, body, actor: store.set_state(db, body, actor, 2),
+    "/v1/quest/finish": Store.finish_quest,
     "/v1/quest/collect-reward": Store.collect_reward,
 }
 # Only with --debug-routes: they undo the server's own limits.
 DEBUG_ROUTES = {
     "/v1/debug/rewind-present-slots": Store.rewind_present_slots,
+}
+# The friends' lookups, whose lists are made distinct and bounded before the store's lock.
+PREPARED_ROUTES = {
+    "/v1/users/friends/getkingdomdata": lambda friend: text(friend, "UserID") or None,
+    "/v1/quest/started-by-friends": lambda friend: text(friend, "UserID") or None,
+    "/v1/user/getfrienddata": friend_identity,
 }
 PRESENT_PREFIX = "/v1/user/present/"
 # Dropping these 32 characters of a "next" address leaves the graph path.
@@ -725,7 +1008,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def answer(self, status, payload, content_type="application/json"):
         try:
             data = payload if isinstance(payload, bytes) else json.dumps(payload, allow_nan=False).encode("utf-8")
-        except (ValueError, UnicodeEncodeError):
+        except (ValueError, UnicodeEncodeError) as error:
+            log("%s %s: the answer cannot be written: %s" % (self.command, self.path, describe(error)))
             status, data = 500, b'{"code": 500}'
 
         self.send_response(status)
@@ -795,8 +1079,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return 200, store.run(lambda db: store.receive_present(db, present_id, store.session_user(db, headers)))
             if self.command == "POST" and path == "/v1/user":
                 request = self.json_body(body)
-                proof = self.server.settings.proof
-                return 200, store.run(lambda db, b: store.user(db, b, headers, proof), request)
+                # The proof is checked before the store's lock: no request without one holds it.
+                proven = self.server.settings.proof.check(member(request, "UserData"), headers)
+                if proven is None:
+                    raise Refused(403)
+                return 200, store.run(lambda db, b: store.user(db, b, headers, proven), request)
             routes = POST_ROUTES
             if self.server.settings.debug_routes:
                 routes = dict(POST_ROUTES, **DEBUG_ROUTES)
@@ -804,6 +1091,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if operation is None:
                 return 404, {"code": 404}
             request = self.json_body(body)
+            prepare = PREPARED_ROUTES.get(path)
+            if prepare is not None:
+                # Outside the store's lock: the work grows with the request.
+                request = {"Friends": distinct_friends(request, prepare)}
             if path == "/v1/user/sendpresent":
                 key = (self.headers.get("kv2idempotency") or "").strip()
                 return 200, store.run(
@@ -811,7 +1102,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return 200, store.run(lambda db, b: operation(store, db, b, store.session_user(db, headers)), request)
         except Refused as refused:
             return refused.status, refused.payload()
-        except Exception:  # a server fault answers, never drops the connection
+        except Exception as error:  # a server fault answers, never drops the connection
+            log("%s %s failed: %s" % (self.command, path, describe(error)))
             return 500, {"code": 500}
 
     @staticmethod
@@ -890,9 +1182,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
+    # The system's own bound: a burst of connections waits instead of being refused.
+    request_queue_size = socket.SOMAXCONN
 
     def handle_error(self, request, client_address):
-        pass  # a client that went away mid-answer is no news
+        error = sys.exc_info()[1]
+        # A client that went away mid-answer, or spoke no TLS, is no news.
+        if isinstance(error, (OSError, EOFError)):
+            return
+        log("a request from %s:%s failed: %s" % (client_address[0], client_address[1], describe(error)))
+
+
+def describe(error):
+    """The fault's type and message, and where it was raised."""
+    frames = traceback.extract_tb(error.__traceback__)
+    where = " at %s:%d" % (os.path.basename(frames[-1].filename), frames[-1].lineno) if frames else ""
+    return "".join(traceback.format_exception_only(type(error), error)).strip() + where
 
 
 def watch(pid):
@@ -924,6 +1229,8 @@ def main(argv):
     parser.add_argument("--present-slots", type=int, default=slots, help="presents a sender may have under way")
     parser.add_argument("--present-regeneration", type=int, default=regeneration,
                         help="seconds until one more present slot is free")
+    parser.add_argument("--session-lifetime", type=int, default=SESSION_LIFETIME,
+                        help="seconds a log-in's session proves its player")
     settings = parser.parse_args(argv)
 
     settings.graph_file = None
@@ -934,7 +1241,8 @@ def main(argv):
             parser.error("--graph: the fixture is not a JSON object")
     settings.graph = Graph(settings.graph_file)
 
-    settings.store = Store(settings.db, settings.present_slots, settings.present_regeneration)
+    settings.store = Store(settings.db, settings.present_slots, settings.present_regeneration,
+                           session_lifetime=settings.session_lifetime)
     settings.proof = Proof(settings.graph)
     settings.control = Control() if settings.control else None
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

@@ -12,6 +12,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -216,8 +217,12 @@ bool LocalGameKit::generateIdentitySignature(std::string* signature, std::int64_
     const char* key = std::getenv("KV2_GAMEKIT_KEY");
     if (!mbAuthenticated || msPlayerID.empty() || key == nullptr || *key == '\0')
         return false;
-    const std::int64_t now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    // The server takes each signature once: two in one second are stamped a second apart.
+    static std::int64_t sLastStamp = 0;
+    const std::int64_t now = std::max(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count(),
+        sLastStamp + 1);
+    sLastStamp = now;
     const std::string message = msPlayerID + "\n" + std::to_string(now);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;

@@ -1,9 +1,11 @@
 #include "SocialLoginFixture.h"
 
+#include "Online/ServerResponseData.h"
 #include "Online/SystemNotificationsManager.h"
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -190,4 +192,67 @@ TEST_F(ServerManagerLoginTest, AChangeWhileLoggedInSendsTheRecordOrLogsOut)
     EXPECT_FALSE(server()->mbAuthenticated);
     EXPECT_EQ(ServerDataManager::GetInstance()->getUserID(), "");
     EXPECT_TRUE(mLog.has("ServerManager::deauthenticate SUCCESSFULLY DEAUTHENTICATED"));
+}
+
+// An expired session answers 403: the client logs in again and sends the request once more, and
+// its caller hears of the first refusal only as a failure when that does not help.
+TEST_F(ServerManagerLoginTest, ARefusedSessionLogsInAgainAndSendsTheRequestOnceMore)
+{
+    useKit(kSignedIn);
+    bool signedIn = false;
+    gameCenter()->silentLogIn([&signedIn](bool) { signedIn = true; });
+    ASSERT_TRUE(pump([&signedIn] { return signedIn; }));
+    const std::pair<int, std::string> refused = {403, R"({"code": 403})"};
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, std::string>> quests;
+        std::vector<std::pair<int, std::string>> logIn;
+        int code; // -2: a null answer
+        std::size_t sends;
+    };
+    // The quest calls are not among the requests a log-in makes; the server has no such quest.
+    const Case cases[] = {
+        {"an expired session", {refused}, {}, 404, 2},
+        {"refused again after the new log-in", {refused, refused}, {}, 403, 2},
+        {"the new log-in fails", {refused}, {{503, "{}"}}, -2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (!server()->mbAuthenticated)
+        {
+            std::vector<bool> results;
+            ASSERT_TRUE(authenticate(results));
+            ASSERT_EQ(results, std::vector<bool>{true});
+        }
+        ASSERT_TRUE(settle());
+        const std::string userId = ServerDataManager::GetInstance()->getUserID();
+        ASSERT_TRUE(spServer->reset());
+        script("POST", "/v1/quest/join", c.quests);
+        script("POST", "/v1/quest/abandon", c.quests);
+        if (!c.logIn.empty())
+            script("POST", "/v1/user", c.logIn);
+
+        // Two requests refused together wait for one log-in.
+        std::vector<int> codes;
+        const auto record = [&codes](const ServerResponseData* answer) {
+            codes.push_back(answer != nullptr ? answer->code : -2);
+        };
+        server()->queryJoinQuest(userId, "q-none", record);
+        server()->queryAbandonQuest(userId, "q-none", record);
+        ASSERT_TRUE(pump([&codes] { return codes.size() == 2; }));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(codes, std::vector<int>(2, c.code));
+        EXPECT_EQ(requestsTo("/v1/user").size(), 1u) << "one log-in";
+        const auto sent = requestsTo("/v1/quest/join");
+        ASSERT_EQ(sent.size(), c.sends);
+        if (c.sends == 2)
+        {
+            EXPECT_NE(sent[0].headers, sent[1].headers) << "sent again with the new session";
+        }
+        EXPECT_EQ(requestsTo("/v1/quest/abandon").size(), c.sends);
+        EXPECT_TRUE(mLog.has("ServerManager::sendHttpRequest '" + spServer->baseUrl() +
+                             "/v1/quest/join': the server refused the session: logging in again"));
+    }
 }

@@ -235,10 +235,36 @@ TEST_F(GameServerTest, QuestsFollowTheirRules)
     EXPECT_NE(quest("/v1/quest/join", "f1", id).code(), 200); // already in
     EXPECT_EQ(quest("/v1/quest/join", "f1", "no-such-quest").code(), 404);
 
-    EXPECT_EQ(quest("/v1/quest/update-progress", "f2", id, ", \"QuestProgress\": 30").code(), 200);
-    EXPECT_EQ(quest("/v1/quest/update-progress", "f9", id, ", \"QuestProgress\": 3").code(), 404);
-    EXPECT_EQ(quest("/v1/quest/collect-reward", "f3", id).code(), 200);
-    EXPECT_EQ(quest("/v1/quest/finish", "owner", id).code(), 200);
+    // Each step in turn, as each participant's game sends it; quest 101's goal is 500.
+    struct Step
+    {
+        const char* path;
+        const char* who;
+        std::string more;
+        int code;
+    };
+    const Step steps[] = {
+        {"/v1/quest/update-progress", "f2", ", \"QuestProgress\": 30", 200},
+        {"/v1/quest/update-progress", "f9", ", \"QuestProgress\": 3", 404},
+        {"/v1/quest/collect-reward", "f3", "", 409},  // a running quest has no reward yet
+        {"/v1/quest/finish", "owner", "", 409},       // 30 of 500, and only one has played
+        {"/v1/quest/finish", "f2", "", 409},
+        {"/v1/quest/abandon", "f4", "", 200},         // a joiner leaves; the quest runs on
+        {"/v1/quest/collect-reward", "f4", "", 404},
+        {"/v1/quest/join", "f5", "", 200},            // into the place f4 left
+        {"/v1/quest/update-progress", "owner", ", \"QuestProgress\": 400", 200},
+        {"/v1/quest/finish", "f1", "", 409},          // 430 of 500
+        {"/v1/quest/update-progress", "f5", ", \"QuestProgress\": 70", 200},
+        {"/v1/quest/finish", "f1", "", 200},          // 500: any participant's game ends it
+        {"/v1/quest/finish", "owner", "", 200},       // again: nothing changes
+        {"/v1/quest/update-progress", "f2", ", \"QuestProgress\": 40", 409},
+        {"/v1/quest/abandon", "f1", "", 409},         // an ended quest stays ended
+        {"/v1/quest/abandon", "owner", "", 409},
+        {"/v1/quest/collect-reward", "f3", "", 200},
+        {"/v1/quest/collect-reward", "f3", "", 409},  // once
+    };
+    for (const Step& step : steps)
+        EXPECT_EQ(quest(step.path, step.who, id, step.more).code(), step.code) << step.path << " by " << step.who;
 
     const std::string ownerOnly = "{\"UserID\": \"" + players["owner"].userId + "\"}";
     Answer mine = call(mServer, "POST", "/v1/quest/started-by-player", ownerOnly, as(players["owner"]));
@@ -251,10 +277,19 @@ TEST_F(GameServerTest, QuestsFollowTheirRules)
     EXPECT_EQ(q["Participants"][2]["QuestProgress"].GetInt(), 30);
     EXPECT_TRUE(q["Participants"][2]["ProgressUpdated"].GetBool());
     EXPECT_TRUE(q["Participants"][3]["RewardCollected"].GetBool());
-    // An ended quest takes no more progress.
-    EXPECT_NE(quest("/v1/quest/update-progress", "f2", id, ", \"QuestProgress\": 40").code(), 200);
+    EXPECT_EQ(std::string(q["Participants"][4]["UserID"].GetString()), players["f5"].userId);
 
-    EXPECT_EQ(quest("/v1/quest/abandon", "f1", id).code(), 200);
+    // Only the owner abandons a running quest for everyone.
+    const Answer next = call(mServer, "POST", "/v1/quest/start",
+                             "{\"UserID\": \"" + players["owner"].userId + "\", \"QuestDefinitionID\": 101}",
+                             as(players["owner"]));
+    const std::string second = next.text("QuestID");
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(quest("/v1/quest/join", "f1", second).code(), 200);
+    EXPECT_EQ(quest("/v1/quest/abandon", "owner", second).code(), 200);
+    EXPECT_EQ(quest("/v1/quest/abandon", "owner", second).code(), 200) << "again: nothing changes";
+    EXPECT_EQ(quest("/v1/quest/finish", "f1", second).code(), 409);
+    EXPECT_EQ(quest("/v1/quest/collect-reward", "f1", second).code(), 409);
     const Answer friends = call(mServer, "POST", "/v1/quest/started-by-friends",
                                 "{\"Friends\": [{\"UserID\": \"" + players["owner"].userId + "\"}, {\"UserID\": \"" +
                                     players["f1"].userId + "\"}]}",
