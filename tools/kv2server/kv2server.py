@@ -3,7 +3,7 @@
 
     kv2server.py --cert CERT --key KEY [--port 0] [--db :memory:|FILE] [--control]
                  [--continent Europe] [--country-code DE] [--geo-status success] [--watch-pid PID]
-                 [--graph FILE] [--debug-routes]
+                 [--graph FILE] [--debug-routes] [--session-lifetime SECONDS]
 
 The games service's secrets come from the environment: KV2_GAMEKIT_KEY (the kit's signing key)
 and KV2_GAMECENTER_KEY with KV2_GAMECENTER_VECTOR (the identifier cipher).
@@ -30,7 +30,23 @@ friends need a session of anyone. Anything else answers 403 and changes nothing.
 
 A quest's goal is the server's own: the goal table is seeded at start from the game's content
 (each quest's challenge amount), so a quest starts only for a definition with a goal, and a
-participant's progress above it answers 400 {"code": 400, "QuestGoal": GOAL}.
+participant's progress above it answers 400 {"code": 400, "QuestGoal": GOAL}. A quest is
+finished (state 2) only when the participants' progress on the server reaches the goal or more
+than four of them have played, as the game judges it; the owner abandons it for everyone (state
+3), a joiner's abandon only takes the joiner out; a state moves only forward from running (a
+repeat of the same change answers 200, another 409); a reward is taken once per participant,
+from a finished quest only.
+
+Sessions prove their player for --session-lifetime seconds (a day by default), then answer 403
+until the player logs in again. A games-service signature proves one log-in only. A send's
+"kv2idempotency" key answers the present it made for a day, even once the present is taken, and
+answers 409 when it comes again for another present.
+
+A kingdom record keeps the members the game knows, with their types and 32-bit ranges and no
+more than MAX_KINGDOM_BYTES in all (else 400); the lists of records an answer carries stop
+before ANSWER_BUDGET, well inside the client's cap. A friends' lookup takes each id once and at
+most MAX_FRIENDS of them. A server fault answers 500 and is logged on stderr with its route and
+cause.
 
 With --debug-routes (the developer's local server only), POST /v1/debug/rewind-present-slots
 {"UserID": ...} frees every present slot of the session's own player.
@@ -311,6 +327,12 @@ def kingdom_list(value, limit, item):
     return [item(element) for element in value]
 
 
+def kingdom_bool(value):
+    if isinstance(value, bool):
+        return value
+    raise Refused(400)
+
+
 def kingdom_text(value, limit=MAX_ID_TEXT):
     if isinstance(value, str) and len(value) <= limit:
         return value
@@ -334,7 +356,7 @@ def kingdom_record(record):
     if not isinstance(record, dict):
         raise Refused(400)
     readers = {
-        "IsMale": lambda v: v if isinstance(v, bool) else kingdom_int(None),
+        "IsMale": kingdom_bool,
         "CrestDescription": lambda v: kingdom_list(v, MAX_CREST_TEXTS, kingdom_text),
         "Puzzles": lambda v: kingdom_list(v, MAX_KINGDOM_LIST, kingdom_int),
         "Achievements": lambda v: kingdom_list(v, MAX_KINGDOM_LIST, kingdom_int),
@@ -650,6 +672,10 @@ class Store:
             # key makes nothing else.
             row = db.execute("SELECT * FROM sent_keys WHERE sender_user_id = ? AND idempotency_key = ?",
                              (sender, key)).fetchone()
+            if row is None:
+                # A present from before the keys were kept apart carries its key itself.
+                row = db.execute("SELECT * FROM presents WHERE sender_user_id = ? AND idempotency_key = ?",
+                                 (sender, key)).fetchone()
             if row is not None:
                 if row["target_user_id"] != target or bool(row["ambassador_reply"]) != reply:
                     raise Refused(409)
@@ -659,9 +685,8 @@ class Store:
             raise Refused(404)
         self.take_present_slot(db, sender)
         present_id = secrets.token_hex(8)
-        db.execute("INSERT INTO presents (present_id, sender_user_id, target_user_id, ambassador_reply, sent_at, "
-                   "idempotency_key) VALUES (?, ?, ?, ?, ?, ?)",
-                   (present_id, sender, target, int(reply), int(time.time()), key or None))
+        db.execute("INSERT INTO presents (present_id, sender_user_id, target_user_id, ambassador_reply, sent_at) "
+                   "VALUES (?, ?, ?, ?, ?)", (present_id, sender, target, int(reply), int(time.time())))
         if key:
             db.execute("INSERT INTO sent_keys (sender_user_id, idempotency_key, present_id, target_user_id, "
                        "ambassador_reply, sent_at) VALUES (?, ?, ?, ?, ?, ?)",

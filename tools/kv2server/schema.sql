@@ -39,7 +39,7 @@ CREATE TABLE IF NOT EXISTS presents (
     target_user_id   TEXT NOT NULL,
     ambassador_reply INTEGER NOT NULL DEFAULT 0,
     sent_at          INTEGER NOT NULL,
-    -- The sender's key of one send: a replay answers the present it made.
+    -- The key of a send from before the keys were kept in sent_keys; empty for later ones.
     idempotency_key  TEXT
 );
 CREATE INDEX IF NOT EXISTS presents_target ON presents (target_user_id);
