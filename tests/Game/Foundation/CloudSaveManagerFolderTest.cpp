@@ -335,3 +335,27 @@ TEST_F(SaveFolderTest, ABackupThatCannotMoveFailsTheDumpWithoutLosingACopyAndThe
     EXPECT_EQ(fileBytes("kv2.mrwsave.bk1"), copies[1]);
     EXPECT_EQ(roundAfterRestart(), 6);
 }
+
+TEST_F(SaveFolderTest, ASaveDeletedOnPurposeOrNotYetHoldingTheProfileIsStillTheSave)
+{
+    auto manager = makeManager();
+    manager->enableSaveDumping();
+    for (int round = 1; round <= 2; ++round)
+        ASSERT_TRUE(manager->writeSave("profile.mrw", profileOf(round).c_str(), -1));
+    const std::string backup0 = fileBytes("kv2.mrwsave.bk0");
+    // The empty archive a deletion leaves is a fresh start, not a damaged save to replace from
+    // the backups, which would bring the deleted progress back.
+    ASSERT_TRUE(manager->deleteWholeSave());
+    {
+        LogRecorder log;
+        EXPECT_EQ(roundAfterRestart(), 0);
+        EXPECT_FALSE(log.hasPrefix("CloudSaveManager::readSave problem with save"));
+        EXPECT_FALSE(exists("kv2.mrwsave.damaged"));
+    }
+    // Nor is a save whose player has not been saved yet: the fresh run's entries stay its own.
+    writeContainerFile(*manager, doc("kv2.mrwsave"), {{"timeManager.mrw", "{}"}});
+    auto restarted = makeManager();
+    EXPECT_EQ(restarted->readSave("timeManager.mrw"), withZero("{}"));
+    EXPECT_EQ(restarted->readSave("profile.mrw"), "");
+    EXPECT_EQ(fileBytes("kv2.mrwsave.bk0"), backup0);
+}
