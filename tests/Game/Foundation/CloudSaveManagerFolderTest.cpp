@@ -213,12 +213,12 @@ TEST_P(StrangeSaveFolderTest, NothingButARegularSaveIsReadAndNoGoodCopyIsLostToT
     auto manager = makeManager();
     manager->enableSaveDumping();
     EXPECT_EQ(manager->readSave("profile.mrw"), withZero(profileOf(loadedRound)));
-    for (int round = 4; round <= 5; ++round)
-    {
-        SCOPED_TRACE(round);
-        EXPECT_TRUE(manager->writeSave("profile.mrw", profileOf(round).c_str(), -1));
-        EXPECT_FALSE(manager->isSaveArchiveDirty());
-    }
+    // The second dump goes through the save writer, as the game's frequent saves do.
+    EXPECT_TRUE(manager->writeSave("profile.mrw", profileOf(4).c_str(), -1));
+    EXPECT_FALSE(manager->isSaveArchiveDirty());
+    EXPECT_TRUE(manager->writeSaveInBackground("profile.mrw", profileOf(5).c_str(), -1));
+    manager->finishBackgroundWrites();
+    EXPECT_FALSE(manager->isSaveArchiveDirty());
     manager.reset();
 
     // The two dumps moved the loaded copy down to backup 1, where the oldest backup goes.
