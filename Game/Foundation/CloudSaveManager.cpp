@@ -15,6 +15,7 @@
 #include <archive_entry.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,11 @@ constexpr const char* kCacheFileName = "cache.mrwsave";
 constexpr const char* kSettingsFileName = "stgs.mrwsave";
 constexpr const char* kTempFileName = "mrwtmp.mrwsave";
 constexpr const char* kPassphraseResource = "savekey.bin";
+constexpr const char* kProfileEntryName = "profile.mrw";
+// Entries that only the cache or the settings archive ever holds: a container with one of them
+// and without the profile is one of those containers, not the player's save.
+constexpr const char* kForeignEntryNames[] = {"settings.mrw", "serverDataCache.mrw", "giftManager.mrw",
+                                              "royalQuests.mrw"};
 constexpr std::size_t kPassphraseLength = 20;
 constexpr int kSaveSlot = 0;
 constexpr int kCacheSlot = 1;
@@ -340,6 +346,73 @@ bool readEntryData(archive* reader, archive_entry* entry, std::string& bytes)
 
 // --- files ------------------------------------------------------------------------------
 
+// What lies at a path, without following a link: only a regular file can be a copy of the save.
+enum class PathKind
+{
+    Missing,
+    Regular,
+    Other // a directory, a FIFO, a link, a device, or what cannot be looked at
+};
+
+PathKind pathKind(const std::string& path, const char** what = nullptr)
+{
+    struct stat status{};
+    if (::lstat(path.c_str(), &status) != 0)
+    {
+        if (what != nullptr)
+            *what = "a path that cannot be looked at";
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Other;
+    }
+    if (S_ISREG(status.st_mode))
+        return PathKind::Regular;
+    if (what != nullptr)
+        *what = S_ISDIR(status.st_mode)    ? "a directory"
+                : S_ISLNK(status.st_mode)  ? "a symbolic link"
+                : S_ISFIFO(status.st_mode) ? "a FIFO"
+                                           : "not a regular file";
+    return PathKind::Other;
+}
+
+// Opens a regular file for reading: a link is not followed and a FIFO is never waited on.
+std::FILE* openRegularForReading(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status{};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        const int error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr)
+        ::close(fd);
+    return file;
+}
+
+// Creates or truncates a regular file for writing, never through a link and never waiting on a
+// FIFO (which refuses a writer without a reader instead).
+std::FILE* openRegularForWriting(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat status{};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr)
+        ::close(fd);
+    return file;
+}
+
 std::int64_t fileSize(std::FILE* file)
 {
     std::fseek(file, 0, SEEK_END);
@@ -461,25 +534,47 @@ std::int64_t salvageMemoryArchive(const char* source, std::int64_t sourceUsed, c
     return failed ? -1 : static_cast<std::int64_t>(used);
 }
 
+// A regular file, not a link to one: anything else at a copy's path is no copy of the save.
 bool fileExists(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    if (pathKind(path) != PathKind::Regular)
     {
         saveLog("CloudSaveManager:: file %s doesnt exist", path.c_str());
         return false;
     }
-    std::fclose(file);
     saveLog("CloudSaveManager:: file %s exists", path.c_str());
+    return true;
+}
+
+// Renames whatever is at `path` (a damaged copy, or something that is no file at all) to
+// "<path>.damaged" or the next free number; it is never deleted. Safe on the save writer.
+bool setAside(const std::string& path)
+{
+    std::string aside = path + ".damaged";
+    for (int n = 2; pathKind(aside) != PathKind::Missing; ++n)
+    {
+        if (n > 99)
+        {
+            saveLog("CloudSaveManager: the damaged %s could not be kept aside (no free name)", path.c_str());
+            return false;
+        }
+        aside = path + ".damaged" + std::to_string(n);
+    }
+    if (std::rename(path.c_str(), aside.c_str()) != 0)
+    {
+        saveLog("CloudSaveManager: the damaged %s could not be kept aside (%s)", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    saveLog("CloudSaveManager: the damaged %s is kept as %s", path.c_str(), aside.c_str());
     return true;
 }
 
 bool copyWholeFile(const std::string& from, const std::string& to)
 {
-    std::FILE* reader = std::fopen(from.c_str(), "rb");
+    std::FILE* reader = openRegularForReading(from);
     if (reader == nullptr)
         return false;
-    std::FILE* writer = std::fopen(to.c_str(), "wb");
+    std::FILE* writer = openRegularForWriting(to);
     if (writer == nullptr)
     {
         std::fclose(reader);
@@ -495,29 +590,56 @@ bool copyWholeFile(const std::string& from, const std::string& to)
     return std::fclose(writer) == 0 && ok;
 }
 
+// Makes `source` backup 0 and the old backup 0 backup 1. The new backup is made whole first
+// (as backup 2, which exists only for this moment) and the old ones move only after that, so a
+// step that fails leaves every copy where it was and the next try loses nothing either. The
+// backups' places take only regular files: anything else there is set aside, never deleted.
 bool rotateBackups(const std::string& source, const std::string& base)
 {
-    std::remove(backupPath(base, 2).c_str());
-    for (int n = 1; n >= 0; --n)
+    const std::string staged = backupPath(base, 2);
+    const std::string newest = backupPath(base, 0);
+    const std::string older = backupPath(base, 1);
+    const char* what = nullptr;
+    // A regular backup 2 is the copy of an interrupted rotation, whose source is still in place.
+    const PathKind leftover = pathKind(staged, &what);
+    if ((leftover == PathKind::Regular && std::remove(staged.c_str()) != 0) ||
+        (leftover == PathKind::Other && !setAside(staged)))
     {
-        if (!fileExists(backupPath(base, n)))
-            continue;
-        if (std::rename(backupPath(base, n).c_str(), backupPath(base, n + 1).c_str()) != 0)
-        {
-            saveLog("CloudSaveManager::backupFile cannot rename %s (%s)", backupPath(base, n).c_str(),
-                    std::strerror(errno));
-            return false;
-        }
+        saveLog("CloudSaveManager::backupFile cannot clear %s", staged.c_str());
+        return false;
     }
-    std::remove(backupPath(base, 2).c_str());
     // A second name for the file about to be replaced needs no free space; another file system
     // (the cloud container) takes a copy.
-    if (::link(source.c_str(), backupPath(base, 0).c_str()) == 0)
-        return true;
-    if (copyWholeFile(source, backupPath(base, 0)))
-        return true;
-    std::remove(backupPath(base, 0).c_str()); // half a copy must not pass for a backup
-    return false;
+    if (::link(source.c_str(), staged.c_str()) != 0 && !copyWholeFile(source, staged))
+    {
+        saveLog("CloudSaveManager::backupFile cannot copy %s (%s)", source.c_str(), std::strerror(errno));
+        if (pathKind(staged) == PathKind::Regular)
+            std::remove(staged.c_str()); // half a copy must not pass for a backup
+        return false;
+    }
+    bool ok = true;
+    for (const std::string& slot : {older, newest})
+    {
+        if (pathKind(slot, &what) == PathKind::Other)
+        {
+            saveLog("CloudSaveManager::backupFile %s is %s", slot.c_str(), what);
+            ok = ok && setAside(slot);
+        }
+    }
+    // Renaming over backup 1 drops it only once backup 0 has taken its place.
+    if (ok && pathKind(newest) == PathKind::Regular && std::rename(newest.c_str(), older.c_str()) != 0)
+    {
+        saveLog("CloudSaveManager::backupFile cannot rename %s (%s)", newest.c_str(), std::strerror(errno));
+        ok = false;
+    }
+    if (ok && std::rename(staged.c_str(), newest.c_str()) != 0)
+    {
+        saveLog("CloudSaveManager::backupFile cannot rename %s (%s)", staged.c_str(), std::strerror(errno));
+        ok = false;
+    }
+    if (!ok)
+        std::remove(staged.c_str()); // the source it copies is still in place
+    return ok;
 }
 
 // A copy of the archive for the writer, in the memory of the last copy once the writer is done
@@ -543,7 +665,7 @@ enum class FileWrite
 FileWrite writeArchiveFile(const std::string& tempPath, const std::string& sourcePath, bool copySource,
                            const std::string& name, const char* data, std::int64_t length, int& error)
 {
-    std::FILE* file = std::fopen(tempPath.c_str(), "wb");
+    std::FILE* file = openRegularForWriting(tempPath);
     if (file == nullptr)
     {
         error = errno;
@@ -553,7 +675,7 @@ FileWrite writeArchiveFile(const std::string& tempPath, const std::string& sourc
     archive* writer = openArchiveWriterToFile(file, failed);
     CopyResult copy;
     bool sourceDamaged = false;
-    if (std::FILE* old = copySource ? std::fopen(sourcePath.c_str(), "rb") : nullptr)
+    if (std::FILE* old = copySource ? openRegularForReading(sourcePath) : nullptr)
     {
         bool openFailed = false;
         archive* reader = openArchiveReaderFromFile(old, openFailed);
@@ -820,8 +942,12 @@ bool CloudSaveManager::doesMemoryArchiveContain(const char* source, std::int64_t
     return found;
 }
 
-bool CloudSaveManager::isValidArchive(const char* data, std::int64_t length, std::int32_t version,
-                                      std::uint32_t checksum)
+namespace {
+
+// Every entry reads in full and the directory accounts for them; from the current version on the
+// checksum must match too. The entries' names go to `names` when it is given.
+bool validArchive(const char* data, std::int64_t length, std::int32_t version, std::uint32_t checksum,
+                  std::vector<std::string>* names)
 {
     if (data == nullptr || length < 1)
         return false;
@@ -841,6 +967,8 @@ bool CloudSaveManager::isValidArchive(const char* data, std::int64_t length, std
             break;
         }
         ++entries;
+        if (names != nullptr)
+            names->push_back(entryName(entry));
         // Deciphering every entry is what proves the archive whole; opening it does not. An
         // entry that ends before its declared size would stop the first read or rebuild of it.
         la_ssize_t got = 0;
@@ -858,9 +986,30 @@ bool CloudSaveManager::isValidArchive(const char* data, std::int64_t length, std
     failed |= closeReader(reader);
     if (failed || !directoryAccountsFor(data, length, entries))
         return false;
-    if (version >= kCurrentSaveVersion)
+    if (version >= CloudSaveManager::kCurrentSaveVersion)
         return Crc32(data, static_cast<std::size_t>(length)) == checksum;
     return true;
+}
+
+// Why a whole archive is not the player's save, or null when it is: it holds the profile, or
+// nothing at all (a save deleted on purpose), or only entries the save archive may hold (a
+// save written before the profile's first save).
+const char* notASave(const std::vector<std::string>& names)
+{
+    if (std::find(names.begin(), names.end(), kProfileEntryName) != names.end())
+        return nullptr;
+    for (const char* foreign : kForeignEntryNames)
+        if (std::find(names.begin(), names.end(), foreign) != names.end())
+            return "it holds another container's entries and no profile";
+    return nullptr;
+}
+
+} // namespace
+
+bool CloudSaveManager::isValidArchive(const char* data, std::int64_t length, std::int32_t version,
+                                      std::uint32_t checksum)
+{
+    return validArchive(data, length, version, checksum, nullptr);
 }
 
 // --- entries ----------------------------------------------------------------------------
@@ -1076,7 +1225,7 @@ bool CloudSaveManager::writeContainerToTemp(const std::string& documents, const 
     const char* sourceArchive = data;
     ENGINE_ASSERT(sourceArchive);
     const std::string tempPath = tempPathFor(documents, path);
-    std::FILE* file = std::fopen(tempPath.c_str(), "wb");
+    std::FILE* file = openRegularForWriting(tempPath);
     if (file == nullptr)
     {
         logWriteFailure(path, "the temporary file cannot be created", errno);
@@ -1129,7 +1278,7 @@ std::int64_t CloudSaveManager::readMRWFileToMemory(const std::string& path, char
     char* destArchive = buffer;
     ENGINE_ASSERT(destArchive);
     finishBackgroundWrites();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = openRegularForReading(path);
     if (file == nullptr)
     {
         const int error = errno;
@@ -1191,7 +1340,7 @@ std::int64_t CloudSaveManager::readMRWFileToMemory(const std::string& path, char
 std::int32_t CloudSaveManager::getMRWFileVersion(const std::string& path)
 {
     finishBackgroundWrites();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = openRegularForReading(path);
     if (file == nullptr)
         return -1;
     const std::int64_t size = fileSize(file);
@@ -1265,7 +1414,8 @@ bool CloudSaveManager::backupFile(const std::string& source, const std::string& 
 void CloudSaveManager::keepOldBackupCopy()
 {
     const std::string base = getDocumentsPath() + kSaveFileName;
-    if (!doesFileExist(backupPath(base, 5)) && doesFileExist(backupPath(base, 1)))
+    finishBackgroundWrites();
+    if (pathKind(backupPath(base, 5)) == PathKind::Missing && fileExists(backupPath(base, 1)))
         copyFile(backupPath(base, 1), backupPath(base, 5));
 }
 
@@ -1299,19 +1449,14 @@ bool CloudSaveManager::writeArchive(const std::string& path, std::string name, c
 
 void CloudSaveManager::keepDamagedCopy(const std::string& path)
 {
-    std::string aside = path + ".damaged";
-    for (int n = 2; n <= 9 && doesFileExist(aside); ++n)
-        aside = path + ".damaged" + std::to_string(n);
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
-        engine::log("CloudSaveManager: the damaged %s is kept as %s", path.c_str(), aside.c_str());
-    else
-        engine::log("CloudSaveManager: the damaged %s could not be kept aside (%s)", path.c_str(), std::strerror(errno));
+    finishBackgroundWrites();
+    setAside(path);
 }
 
 std::string CloudSaveManager::readArchive(const std::string& path, std::string name)
 {
     finishBackgroundWrites();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = openRegularForReading(path);
     if (file == nullptr)
         return {};
     name = normalizeEntryName(name);
@@ -1337,12 +1482,9 @@ std::string CloudSaveManager::readArchive(const std::string& path, std::string n
 void CloudSaveManager::createEmptyArchiveIfPossible(const std::string& path)
 {
     finishBackgroundWrites();
-    if (std::FILE* existing = std::fopen(path.c_str(), "r"))
-    {
-        std::fclose(existing);
+    if (pathKind(path) != PathKind::Missing)
         return;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = openRegularForWriting(path);
     if (file == nullptr)
     {
         logWriteFailure(path, "it cannot be created", errno);
@@ -1383,8 +1525,9 @@ void CloudSaveManager::loadSaveArchive(const std::string& path, bool usable)
     }
     mbSaveWritesRefused = false;
     const std::string base = getDocumentsPath() + kSaveFileName;
-    const auto there = [](const std::string& file) { return ::access(file.c_str(), F_OK) == 0; };
-    if (!there(path) && !there(backupPath(base, 0)) && !there(backupPath(base, 1)))
+    const std::string copies[] = {path, backupPath(base, 0), backupPath(base, 1)};
+    if (std::all_of(std::begin(copies), std::end(copies),
+                    [](const std::string& copy) { return pathKind(copy) == PathKind::Missing; }))
     {
         // No copy at all is a first start, not a damaged save; the empty archive asks again at
         // every read, so say it once.
@@ -1395,48 +1538,62 @@ void CloudSaveManager::loadSaveArchive(const std::string& path, bool usable)
         msSaveLoadedFrom.clear();
         return;
     }
+    // The newest copy that is the player's save is loaded. Every copy before it that is damaged,
+    // no regular file or no save at all is set aside before the next dump rotates it over the
+    // good ones.
     std::int32_t version = static_cast<std::int32_t>(0x80000000u);
     std::uint32_t checksum = 0;
-    miSaveMemoryArchiveUsed = readMRWFileToMemory(path, mpSaveMemoryArchive, kArchiveCapacity, version, checksum);
-    bool valid = isValidArchive(mpSaveMemoryArchive, miSaveMemoryArchiveUsed, version, checksum);
-    engine::log("miSaveMemoryArchiveUser=%i, isValidArchive=%s", static_cast<int>(miSaveMemoryArchiveUsed),
-                valid ? "TRUE" : "FALSE");
-    msSaveLoadedFrom = valid && miSaveMemoryArchiveUsed > 0 ? path : std::string();
-    if (miSaveMemoryArchiveUsed <= 0 || !valid)
+    bool valid = false;
+    std::vector<std::string> damaged;
+    msSaveLoadedFrom.clear();
+    for (int index = 0; index < 3 && !valid; ++index)
     {
-        engine::log("CloudSaveManager::readSave problem with save, trying to use backup. miSaveMemoryArchiveUsed=%li",
-                    static_cast<long>(miSaveMemoryArchiveUsed));
-        valid = false;
-        for (int index = 0; index <= 1 && !valid; ++index)
+        const std::string& copy = copies[index];
+        const char* what = nullptr;
+        const PathKind kind = pathKind(copy, &what);
+        if (index == 1)
+            engine::log("CloudSaveManager::readSave problem with save, trying to use backup. miSaveMemoryArchiveUsed=%li",
+                        static_cast<long>(miSaveMemoryArchiveUsed));
+        miSaveMemoryArchiveUsed = 0;
+        if (kind == PathKind::Missing)
+            continue;
+        if (kind == PathKind::Other)
         {
-            miSaveMemoryArchiveUsed =
-                readMRWFileToMemory(backupPath(base, index), mpSaveMemoryArchive, kArchiveCapacity, version, checksum);
-            if (miSaveMemoryArchiveUsed > 0 &&
-                isValidArchive(mpSaveMemoryArchive, miSaveMemoryArchiveUsed, version, checksum))
-            {
-                engine::log("  using backup index %d.", index);
-                valid = true;
-                msSaveLoadedFrom = backupPath(base, index);
-            }
+            engine::log("CloudSaveManager::readSave %s is %s, not a save", copy.c_str(), what);
+            damaged.push_back(copy);
+            continue;
         }
+        miSaveMemoryArchiveUsed = readMRWFileToMemory(copy, mpSaveMemoryArchive, kArchiveCapacity, version, checksum);
+        std::vector<std::string> names;
+        valid = miSaveMemoryArchiveUsed > 0 &&
+                validArchive(mpSaveMemoryArchive, miSaveMemoryArchiveUsed, version, checksum, &names);
+        if (index == 0)
+            engine::log("miSaveMemoryArchiveUser=%i, isValidArchive=%s", static_cast<int>(miSaveMemoryArchiveUsed),
+                        valid ? "TRUE" : "FALSE");
+        if (const char* why = valid ? notASave(names) : nullptr)
+        {
+            engine::log("CloudSaveManager::readSave %s is not a save: %s", copy.c_str(), why);
+            valid = false;
+        }
+        if (!valid)
+        {
+            damaged.push_back(copy);
+            continue;
+        }
+        if (index > 0)
+            engine::log("  using backup index %d.", index - 1);
+        msSaveLoadedFrom = copy;
     }
     engine::log("CloudSaveManager::readSave isValid=%d mrwversion=%d", valid ? 1 : 0, version);
     if (!valid)
     {
-        // Every copy is damaged: the game starts fresh, and the newest damaged copy is kept aside
-        // before the dumps rotate it away.
-        for (const std::string& candidate : {path, backupPath(base, 0), backupPath(base, 1)})
-        {
-            if (doesFileExist(candidate))
-            {
-                engine::log("CloudSaveManager::readSave no readable copy of the save; starting fresh");
-                keepDamagedCopy(candidate);
-                break;
-            }
-        }
+        // Every copy is damaged: the game starts fresh.
+        engine::log("CloudSaveManager::readSave no readable copy of the save; starting fresh");
         std::memset(mpSaveMemoryArchive, 0, kArchiveCapacity);
         miSaveMemoryArchiveUsed = 0;
     }
+    for (const std::string& copy : damaged)
+        keepDamagedCopy(copy);
     keepOldBackupCopy();
 }
 
@@ -1482,6 +1639,17 @@ bool CloudSaveManager::writeSaveContainerNow(const std::string& documents, const
     // The new copy is whole on disk before any backup moves, so a failed write leaves the file
     // and its backups as they were.
     bool saveOk = writeContainerToTemp(documents, path, data, length, kCurrentSaveVersion);
+    const char* what = nullptr;
+    if (saveOk && pathKind(path, &what) == PathKind::Other)
+    {
+        // Nothing that is no file becomes a backup or is replaced away.
+        saveLog("CloudSaveManager::dumpSaveContentsToFile - %s is %s", path.c_str(), what);
+        if (!setAside(path))
+        {
+            std::remove(tempPathFor(documents, path).c_str());
+            return false;
+        }
+    }
     if (saveOk && !mbBackupsRotatedForPendingWrite && fileExists(path))
     {
         if (!rotateBackups(path, documents + kSaveFileName))

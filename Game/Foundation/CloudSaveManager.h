@@ -102,7 +102,8 @@ public:
     // Container files: "mrw", version (LE), "$", CRC-32 of the archive (LE), "$", the archive.
     bool writeMemoryToMRWFile(const std::string& path, const char* data, std::int64_t length,
                               std::int32_t version);
-    // The archive's length; 0 when the file cannot be opened (version and checksum untouched).
+    // The archive's length; 0 when the file cannot be opened (version and checksum untouched),
+    // which is also the answer for anything that is no regular file.
     std::int64_t readMRWFileToMemory(const std::string& path, char* buffer, std::int64_t capacity,
                                      std::int32_t& version, std::uint32_t& checksum);
     // -1 missing or damaged, 0 without a header, else the version.
@@ -112,8 +113,12 @@ public:
                                std::uint32_t checksum);
     std::int32_t getSaveMRWFileVersion();
     std::int32_t getCurrentSaveVersion() const { return kCurrentSaveVersion; }
+    // Makes `source` backup 0 beside `base` and the old backup 0 backup 1; on failure every copy
+    // stays where it was.
     bool backupFile(const std::string& source, const std::string& base);
+    // Neither side is opened through a link, nor a FIFO waited on.
     bool copyFile(const std::string& from, const std::string& to);
+    // A regular file is there; a link, even to one, or a directory is no copy of anything.
     bool doesFileExist(const std::string& path);
     bool writeArchive(const std::string& path, std::string name, const char* data, std::int64_t length);
     std::string readArchive(const std::string& path, std::string name);
@@ -202,7 +207,8 @@ private:
     static bool replaceWithTemp(const std::string& documents, const std::string& path);
     static std::string tempPathFor(const std::string& documents, const std::string& path);
     static void logWriteFailure(const std::string& path, const char* step, int error);
-    // Renames a file that no longer reads to "<path>.damaged" (or the next free number).
+    // Renames what is at `path` (a file that no longer reads, or no regular file at all) to
+    // "<path>.damaged" (or the next free number); it is never deleted.
     void keepDamagedCopy(const std::string& path);
 
     void readSaveFile(const std::function<void(const std::string&, bool)>& access);
