@@ -4,7 +4,6 @@
 // player, the scene's popup factory with the castle, rating and what's-new popups, and a running
 // game scene to open them on.
 #include "App/ConfigWiring.h"
-#include "App/ProfileWiring.h"
 #include "Config/Config.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/CloudSaveManager.h"
@@ -64,8 +63,6 @@ protected:
         Settings::Create();
         LocalisationManager::Create();
         ConfigWiring::Connect();
-        // The store's transactions reach the profile.
-        ProfileWiring::Connect();
         Config::Create();
         Config::GetInstance()->LoadStaticConfigs();
         Profile::Create();
