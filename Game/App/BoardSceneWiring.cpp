@@ -120,7 +120,11 @@ void BoardSceneWiring::Connect()
             sendEvent(Board::MakePuzzlesMovesRestoredEvent(freeMoves, mode, moves, islandMoves));
     };
 
-    Board::SetDebugMenuRefresh([] { DebugMenu::GetInstance()->refreshBoardDebugInfo(); });
+    // A player's run has no menu to refresh, and asking for one would build it.
+    Board::SetDebugMenuRefresh([] {
+        if (DebugMenu::IsAttachingToScenes())
+            DebugMenu::GetInstance()->refreshBoardDebugInfo();
+    });
 
     TopBarHooks bar = TopBar::GetHooks();
     bar.isBoardScene = [](KVScene* scene) { return dynamic_cast<BoardScene*>(scene) != nullptr; };

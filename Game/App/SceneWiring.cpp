@@ -53,10 +53,13 @@ engine::Scene* runningScene()
 
 void connectDebugOverlay()
 {
-    // The menu itself decides whether this run lays it over the scenes.
+    // A run without the menu never builds it: its menus would take touches before the game's.
     DebugOverlayHooks overlay;
-    overlay.attachToScene = [](KVScene* scene) { DebugMenu::GetInstance()->AttachToScene(scene); };
-    overlay.getRootNode = [] { return DebugMenu::GetInstance()->GetRootNode(); };
+    overlay.attachToScene = [](KVScene* scene) {
+        if (DebugMenu::IsAttachingToScenes())
+            DebugMenu::GetInstance()->AttachToScene(scene);
+    };
+    overlay.getRootNode = [] { return DebugMenu::IsBuilt() ? DebugMenu::GetInstance()->GetRootNode() : nullptr; };
     overlay.isShown = [] { return DebugMenu::IsAttachingToScenes(); };
     DebugOverlay::SetHooks(std::move(overlay));
 }

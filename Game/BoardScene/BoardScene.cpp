@@ -830,7 +830,13 @@ void BoardScene::OnEndPopupHidden(KVPopup* popup)
     if (choice.continued)
     {
         if (mpBoard != nullptr)
+        {
+            // No undo reaches back across the bought moves, and the final collection's dimming
+            // ends with it: play goes on with every piece.
+            mpBoard->mbClearPreviousMove = true;
+            mpBoard->mbFinalCollection = false;
             mpBoard->ChangeState(kNoMoreMoves);
+        }
         SetNotificationsAllowed(true);
         return;
     }
@@ -894,7 +900,15 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
                 VillageDefinition* current = profile != nullptr && config != nullptr
                                                  ? config->GetVillageDefinition(profile->CurrentVillage)
                                                  : nullptr;
-                engine::Scene* scene = toVillage(current, true);
+                engine::Scene* scene = current != nullptr ? toVillage(current, true) : nullptr;
+                if (scene == nullptr)
+                {
+                    // A profile naming a village the configuration lacks: the kingdom is always there.
+                    engine::log("BoardScene::Finish: the player's village %d has no scene; the quest's board ends "
+                                "on the kingdom map",
+                                profile != nullptr ? profile->CurrentVillage : -1);
+                    scene = SceneRoutes::CreateKingdomScene();
+                }
                 if (auto* village = dynamic_cast<KVScene*>(scene); village != nullptr && questRunning && !questName.empty())
                     SceneRoutes::SendOrQueueVillageEvent(
                         village, new MRWEventOpenRoyalQuests("open royal quests", kMRWEventOpenRoyalQuests,

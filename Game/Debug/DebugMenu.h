@@ -40,6 +40,7 @@ public:
 
     // Built by the first call; never null.
     static DebugMenu* GetInstance();
+    static bool IsBuilt() { return spInstance != nullptr; }
     static void Destroy();
     // Whether scenes get the menu laid over them; a player's run goes without it.
     static void SetAttachingToScenes(bool attaching);

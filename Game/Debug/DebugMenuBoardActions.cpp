@@ -160,7 +160,8 @@ void DebugMenu::refreshBoardDebugInfo()
         return;
     auto* scene = runningSceneAs<BoardScene>();
     engine::MenuItemFont* item = GetItemById(kBoardDebugInfoItemId);
-    if (scene == nullptr || item == nullptr)
+    // Only the menu laid over the board shows the text.
+    if (scene == nullptr || item == nullptr || mpRootNode->getParent() != scene)
         return;
     if (const Board* board = scene->GetBoard())
         item->setString(BuildBoardDebugText(*board));

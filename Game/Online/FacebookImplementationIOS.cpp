@@ -1,6 +1,7 @@
 #include "Online/FacebookImplementationIOS.h"
 
 #include "Online/FacebookDelegateIOS.h"
+#include "Online/ServerJson.h"
 #include "Online/SocialSdkLayer.h"
 
 #include "base/Log.h"
@@ -219,17 +220,18 @@ void FacebookImplementationIOS::onMeAnswered(const std::string& answer, const st
                                              const std::function<void(bool)>& completion)
 {
     rapidjson::Document document;
-    if (error == nullptr)
-        document.Parse(answer.c_str(), answer.size());
-    if (error != nullptr || document.HasParseError() || !document.IsObject())
+    const char* refused = error == nullptr ? ServerJson::ParseAnswer(document, answer, kMaxGraphAnswerBytes) : nullptr;
+    if (error != nullptr || refused != nullptr)
     {
-        engine::log("Graph request for 'me' failed: %s!", error != nullptr ? error->c_str() : "not a JSON object");
+        engine::log("Graph request for 'me' failed: %s!", error != nullptr ? error->c_str() : refused);
         completion(false);
         return;
     }
-    engine::log("Graph request for 'me' success: %s!", answer.c_str());
     msUserID = identifierText(document, "id");
     msUserName = stringMember(document, "name");
+    // The answer holds the player's name and more: only its length and the id are logged.
+    engine::log("Graph request for 'me' success: %lu bytes, id %s", static_cast<unsigned long>(answer.size()),
+                msUserID.c_str());
     mvFriendIDs.clear();
     auto visited = std::make_shared<std::set<std::string>>();
     requestFriendsData(kFriendsPath, visited, whileAlive([this, completion](bool) { finishFullAuthentication(completion); }));
@@ -273,15 +275,14 @@ void FacebookImplementationIOS::onFriendsAnswered(const std::string& path, const
                                                   const Finished& finishedCallback)
 {
     rapidjson::Document document;
-    if (error == nullptr)
-        document.Parse(answer.c_str(), answer.size());
-    if (error != nullptr || document.HasParseError() || !document.IsObject())
+    const char* refused = error == nullptr ? ServerJson::ParseAnswer(document, answer, kMaxGraphAnswerBytes) : nullptr;
+    if (error != nullptr || refused != nullptr)
     {
-        engine::log("Graphc request for 'me/friends' failed: %s!", error != nullptr ? error->c_str() : "not a JSON object");
+        engine::log("Graphc request for 'me/friends' failed: %s!", error != nullptr ? error->c_str() : refused);
         finishedCallback(false);
         return;
     }
-    engine::log("Graph request for 'me/friends' success: %s!", answer.c_str());
+    engine::log("Graph request for 'me/friends' success: %lu bytes", static_cast<unsigned long>(answer.size()));
     const auto data = document.FindMember("data");
     if (data != document.MemberEnd() && data->value.IsArray())
     {

@@ -2,6 +2,7 @@
 
 #include "Online/IFacebook.h"
 
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,6 +25,8 @@ public:
     static const char* const kFriendsPath;             // "/me/friends?fields=id,name,installed"
     // What a "next" address holds before the graph path.
     static constexpr std::size_t kNextPrefixLength = 32;
+    // No graph answer comes near this; a longer one is refused unread.
+    static constexpr std::size_t kMaxGraphAnswerBytes = 8 * 1024 * 1024;
 
     FacebookImplementationIOS();
     ~FacebookImplementationIOS() override;

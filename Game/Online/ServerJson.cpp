@@ -1,5 +1,7 @@
 #include "Online/ServerJson.h"
 
+#include <cstring>
+
 namespace ServerJson {
 
 namespace {
@@ -13,6 +15,54 @@ const rapidjson::Value* find(const rapidjson::Value& object, const char* key)
 }
 
 } // namespace
+
+bool NestsWithin(const std::string& text, int limit)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    int depth = 0;
+    while (p < end)
+    {
+        const char c = *p;
+        if (c == '"')
+        {
+            // To the closing quote: one preceded by an even number of backslashes.
+            for (;;)
+            {
+                const char* quote = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1)));
+                if (quote == nullptr)
+                    return true; // unterminated: the parser refuses it
+                const char* back = quote;
+                while (back > p + 1 && back[-1] == '\\')
+                    --back;
+                p = quote;
+                if ((quote - back) % 2 == 0)
+                    break;
+            }
+        }
+        else if (c == '{' || c == '[')
+        {
+            if (++depth > limit)
+                return false;
+        }
+        else if (c == '}' || c == ']')
+            --depth;
+        ++p;
+    }
+    return true;
+}
+
+const char* ParseAnswer(rapidjson::Document& document, const std::string& text, std::size_t maxBytes)
+{
+    if (text.size() > maxBytes)
+        return "the answer is too long";
+    if (!NestsWithin(text, kMaxAnswerNesting))
+        return "the answer is nested too deep";
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (document.HasParseError() || !document.IsObject())
+        return "not a JSON object";
+    return nullptr;
+}
 
 void ReadTextValue(const rapidjson::Value& value, std::string& target)
 {

@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,17 @@
 namespace ServerJson {
 
 using Allocator = rapidjson::Document::AllocatorType;
+
+// Deeper than this, no answer of the server or the social network is read: the reader's and the
+// records' recursion stays shallow whatever a peer sends.
+constexpr int kMaxAnswerNesting = 64;
+
+// Whether the text nests arrays and objects no deeper than `limit`; texts are skipped whole.
+bool NestsWithin(const std::string& text, int limit);
+// Reads a peer's answer into `document` without recursion, after refusing unread one longer
+// than `maxBytes` or nested deeper than kMaxAnswerNesting. Null when the answer is a JSON
+// object; otherwise why it was refused, for the caller's log line.
+const char* ParseAnswer(rapidjson::Document& document, const std::string& text, std::size_t maxBytes);
 
 // Of one value already found.
 void ReadTextValue(const rapidjson::Value& value, std::string& target);

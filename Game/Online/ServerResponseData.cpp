@@ -1,45 +1,6 @@
 #include "Online/ServerResponseData.h"
 
-#include <cstring>
-
 namespace {
-
-// Whether the text nests arrays and objects no deeper than `limit`; texts are skipped whole.
-bool nestsWithin(const std::string& text, int limit)
-{
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    int depth = 0;
-    while (p < end)
-    {
-        const char c = *p;
-        if (c == '"')
-        {
-            // To the closing quote: one preceded by an even number of backslashes.
-            for (;;)
-            {
-                const char* quote = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1)));
-                if (quote == nullptr)
-                    return true; // unterminated: the parser refuses it
-                const char* back = quote;
-                while (back > p + 1 && back[-1] == '\\')
-                    --back;
-                p = quote;
-                if ((quote - back) % 2 == 0)
-                    break;
-            }
-        }
-        else if (c == '{' || c == '[')
-        {
-            if (++depth > limit)
-                return false;
-        }
-        else if (c == '}' || c == ']')
-            --depth;
-        ++p;
-    }
-    return true;
-}
 
 // The member when it is there and not null.
 const rapidjson::Value* part(const rapidjson::Value& object, const char* key)
@@ -76,7 +37,7 @@ std::unique_ptr<std::vector<Record>> readList(const rapidjson::Value& object, co
 ServerResponseData::ServerResponseData(std::string body)
 {
     // The nesting limit keeps the parser's recursion shallow whatever the answer holds.
-    if (body.size() > kMaxBodyBytes || !nestsWithin(body, kMaxNesting))
+    if (body.size() > kMaxBodyBytes || !ServerJson::NestsWithin(body, kMaxNesting))
         return;
     // Parsed in place: the texts need no copies of their own.
     rapidjson::Document document;

@@ -18,7 +18,7 @@ class ServerResponseData
 public:
     // Answers beyond these are refused unread: no protocol answer comes near them.
     static constexpr std::size_t kMaxBodyBytes = 2 * 1024 * 1024;
-    static constexpr int kMaxNesting = 64;
+    static constexpr int kMaxNesting = ServerJson::kMaxAnswerNesting;
 
     // Parsed in place: hand the body over with std::move where it is not needed afterwards.
     explicit ServerResponseData(std::string body);

@@ -415,10 +415,11 @@ void OptionsPopup::OptionsCallback(engine::Ref*)
     ShowPage(true);
 }
 
-bool OptionsPopup::IsStillOpen(KVScene* scene, const OptionsPopup* popup)
+bool OptionsPopup::IsStillOpen(KVScene* scene, const std::weak_ptr<bool>& alive, const OptionsPopup* popup)
 {
-    // Asked of the scene, which outlives the prompts it shows: the popup itself may be gone.
-    return scene != nullptr && scene->GetPopupOfType(kType) == popup;
+    // The token tells a popup that is gone (another may have its address now); the scene, which
+    // outlives the prompts it shows, tells one that is closing.
+    return !alive.expired() && scene != nullptr && scene->GetPopupOfType(kType) == popup;
 }
 
 void OptionsPopup::FacebookCallback(engine::Ref*)
@@ -434,9 +435,9 @@ void OptionsPopup::FacebookCallback(engine::Ref*)
     if (scene == nullptr)
         return;
     auto* data = new LoginToFacebookPopupData(
-        [this, scene](bool success) {
+        [this, scene, alive = std::weak_ptr<bool>(mpAlive)](bool success) {
             engine::log("OptionsPopup - Facebook login finished. success=%d", success ? 1 : 0);
-            if (!IsStillOpen(scene, this))
+            if (!IsStillOpen(scene, alive, this))
                 return;
             ClearContent();
             ShowPage(false);
@@ -581,8 +582,9 @@ void OptionsPopup::CloudToggleCallback(engine::Ref*)
     const std::string body =
         firstTimeOff ? text(playGames ? "gpgs_off_t1" : "cloud_off_t1") + "\n\n" + question + "\n" : question;
 
-    const auto choose = [this, scene] {
-        if (!IsStillOpen(scene, this))
+    const std::weak_ptr<bool> alive = mpAlive;
+    const auto choose = [this, scene, alive] {
+        if (!IsStillOpen(scene, alive, this))
             return;
         // The cloud may have gone while the question was open; the storage then stays.
         if (!CloudSaveManager::IsCloudSupported() || !CloudSaveManager::GetInstance()->isCloudTurnedOnForApp())
@@ -601,8 +603,8 @@ void OptionsPopup::CloudToggleCallback(engine::Ref*)
         }
         CloudSaveManager::GetInstance()->toggleSaveSourceWithTransitionToMainMenu();
     };
-    const auto keep = [this, scene, turningOff] {
-        if (!IsStillOpen(scene, this))
+    const auto keep = [this, scene, alive, turningOff] {
+        if (!IsStillOpen(scene, alive, this))
             return;
         KeepStorage(turningOff);
         if (KVScene* owner = GetScene())
@@ -619,27 +621,44 @@ void OptionsPopup::CloudToggleCallback(engine::Ref*)
     }
 }
 
+void OptionsPopup::SignOutOfPlayGames()
+{
+    KVScene* scene = GetScene();
+    if (scene == nullptr)
+        return;
+    // The warning may be answered after this popup has gone: the player's choice still holds,
+    // only the page is not rebuilt.
+    const auto signOut = [this, scene, alive = std::weak_ptr<bool>(mpAlive)] {
+        scene->ClosePopupOfType(51);
+        if (SocialManager* social = SocialManager::getInstance())
+            social->logOutFromPlayGames();
+        if (!IsStillOpen(scene, alive, this))
+        {
+            engine::log("OptionsPopup::SignOutOfPlayGames - signed out after the options closed");
+            return;
+        }
+        ClearContent();
+        ShowPage(true);
+    };
+    const Settings* settings = Settings::GetInstance();
+    if (settings == nullptr || !settings->mbShowGPGCloudWarnings)
+    {
+        signOut();
+        return;
+    }
+    if (!scene->TryToAddPopup(51, new GPGCloudWarningPopupData(signOut, [scene] { scene->ClosePopupOfType(51); }),
+                              false))
+        engine::log("OptionsPopup::SignOutOfPlayGames - the warning could not be opened; still signed in");
+}
+
 void OptionsPopup::PlayGamesCallback(engine::Ref*)
 {
     KVScene* scene = GetScene();
     if (scene == nullptr)
         return;
-    const auto signOut = [this] {
-        if (KVScene* owner = GetScene())
-            owner->ClosePopupOfType(51);
-        if (SocialManager* social = SocialManager::getInstance())
-            social->logOutFromPlayGames();
-        ClearContent();
-        ShowPage(true);
-    };
     if (SocialManager::isLoggedInToPlayGames())
     {
-        const Settings* settings = Settings::GetInstance();
-        if (settings != nullptr && settings->mbShowGPGCloudWarnings)
-            scene->TryToAddPopup(51, new GPGCloudWarningPopupData(signOut, [scene] { scene->ClosePopupOfType(51); }),
-                                 false);
-        else
-            signOut();
+        SignOutOfPlayGames();
         return;
     }
     auto* data = new LoginToPlayGamesPopupData(

@@ -5,6 +5,7 @@
 
 #include "extension/Control.h"
 
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -65,6 +66,8 @@ public:
     void DailyRewardToggleCallback(engine::Ref* sender);
     void CloudToggleCallback(engine::Ref* sender);
     void PlayGamesCallback(engine::Ref* sender);
+    // The signed-in player's sign-out: after the cloud warning when the settings ask for it.
+    void SignOutOfPlayGames();
 
     engine::Menu* GetPopupMenu() const { return mpPopupMenu; }
     MRWToggle* GetCloudToggle() const { return mpCloudToggle; }
@@ -93,8 +96,8 @@ private:
     // The slider or the icon button moved the volume of music (or of the sound effects).
     void SliderMoved(engine::Ref* sender, bool music);
     void IconPressed(bool music);
-    // True while `popup` is still the open options popup of `scene`.
-    static bool IsStillOpen(KVScene* scene, const OptionsPopup* popup);
+    // True while `popup`, whose token `alive` is, is still the open options popup of `scene`.
+    static bool IsStillOpen(KVScene* scene, const std::weak_ptr<bool>& alive, const OptionsPopup* popup);
     void KeepStorage(bool wasOn);
 
     bool mbInteractive = false;
@@ -110,4 +113,6 @@ private:
     bool mbOptionsPage = false;
     // Set while the popup itself moves a slider, so the slider's own callback stays out.
     bool mbSettingSlider = false;
+    // Expires with the popup; the prompts' answers check it before they touch the popup.
+    std::shared_ptr<bool> mpAlive = std::make_shared<bool>(true);
 };

@@ -143,12 +143,9 @@ void RateGamePopup::RateCallback()
     Profile* profile = Profile::GetInstance();
     if (profile != nullptr)
         profile->ShowRateGamePopup = false;
-    // A store product goes through the store; the free rating offer is taken at once.
-    InApp* store = InApp::GetInstance();
-    if (mpRateOffer->GetSecondFlag() && store != nullptr)
-        store->MakePayment(mpRateOffer);
-    else if (profile != nullptr)
-        profile->HandleInAppTransaction(true, false, false, mpRateOffer, "");
+    // A store product waits for the store to be ready and is bought then; the free rating offer
+    // is taken at once. Either way the transaction reaches the profile.
+    InApp::InitializeInApps(mpRateOffer->IsStoreProduct(), mpRateOffer);
     ClosePopup();
 }
 

@@ -2,6 +2,8 @@
 
 #include "JsonFile.h"
 
+#include "Online/ServerJson.h"
+
 #include "base/Log.h"
 #include "network/HttpClient.h"
 #include "network/HttpRequest.h"
@@ -51,8 +53,7 @@ bool isGraphPath(const std::string& path)
 std::string graphError(std::int64_t status, const std::string& body)
 {
     rapidjson::Document document;
-    document.Parse(body.c_str(), body.size());
-    if (!document.HasParseError() && document.IsObject())
+    if (ServerJson::ParseAnswer(document, body, kMaxGraphAnswer) == nullptr)
     {
         const auto error = document.FindMember("error");
         if (error != document.MemberEnd() && error->value.IsObject())

@@ -249,12 +249,18 @@ TEST_F(SceneWiringTest, ConnectBindsEveryHookOfTheSeams)
 TEST_F(SceneWiringTest, BoundTheScenesLayTheDebugMenuOverThemWhenTheRunShowsIt)
 {
     SceneWiring::Connect();
-    EXPECT_EQ(DebugOverlay::GetRootNode(), DebugMenu::GetInstance()->GetRootNode());
-
+    // A player's run never builds the menu.
+    DebugMenu::Destroy();
     DebugMenu::SetAttachingToScenes(false);
     DebugOverlay::AttachToScene(_scene);
-    EXPECT_EQ(DebugMenu::GetInstance()->GetRootNode()->getParent(), nullptr);
+    EXPECT_FALSE(DebugMenu::IsBuilt());
+    EXPECT_EQ(DebugOverlay::GetRootNode(), nullptr);
     EXPECT_FALSE(DebugOverlay::IsShown());
+
+    const DebugMenu* menu = DebugMenu::GetInstance();
+    EXPECT_EQ(DebugOverlay::GetRootNode(), menu->GetRootNode());
+    DebugOverlay::AttachToScene(_scene);
+    EXPECT_EQ(menu->GetRootNode()->getParent(), nullptr);
 
     DebugMenu::SetAttachingToScenes(true);
     DebugOverlay::AttachToScene(_scene);

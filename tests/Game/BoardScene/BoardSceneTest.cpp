@@ -42,9 +42,11 @@
 #include "extension/TableView.h"
 #include "platform/ENEAGLView.h"
 #include "platform/MessageBox.h"
+#include "scene/MenuItemFont.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteBatchNode.h"
 #include "support/DirectorView.h"
+#include "support/LogRecorder.h"
 #include "support/PngFile.h"
 #include "support/RunningScene.h"
 #include "text/Label.h"
@@ -574,18 +576,21 @@ TEST_F(BoardSceneTest, FinishingLeavesForTheRightScene)
         bool leftEarly;
         bool kingdom;
         bool announced; // 233 reaches the village
+        bool unknownVillage = false; // the profile names a village the configuration lacks
     };
     for (const Case& c : {Case{"village, played out", 0, true, false, false, true},
                           Case{"village, left early", 0, false, true, false, false},
                           Case{"royal quest", 4, false, false, false, true},
+                          Case{"royal quest of an unknown village", 4, false, false, true, false, true},
                           Case{"caravan", 3, false, false, true, false}})
     {
         SCOPED_TRACE(c.name);
         EventLog log({kMRWEventPuzzleBoardExited, kMRWEventEnterPuzzleBoard233, kMRWEventOpenRoyalQuests});
+        testsupport::LogRecorder lines;
         if (c.rulesetKind == 4)
         {
             startRoyalQuest();
-            Profile::GetInstance()->CurrentVillage = testsupport::BoardContent::kVillage;
+            Profile::GetInstance()->CurrentVillage = c.unknownVillage ? 9999 : testsupport::BoardContent::kVillage;
         }
         GameRuleset* ruleset = c.rulesetKind == 0 ? village()->GetGameRuleset() : rulesetOfKind(c.rulesetKind);
         BoardScene* scene = c.rulesetKind == 0 ? villageBoard(2) : BoardScene::createWithRuleset(2, -1, ruleset);
@@ -625,8 +630,9 @@ TEST_F(BoardSceneTest, FinishingLeavesForTheRightScene)
             ASSERT_NE(entered, log.seen.end());
             EXPECT_EQ(entered->ints, (std::vector<int>{2, c.rulesetKind == 0 ? 1 : c.rulesetKind}));
         }
+        EXPECT_EQ(lines.count("the quest's board ends on the kingdom map"), c.unknownVillage ? 1 : 0);
         // The quest's board opens the village's quest board on the quest.
-        EXPECT_EQ(log.count(kMRWEventOpenRoyalQuests), c.rulesetKind == 4 ? 1 : 0);
+        EXPECT_EQ(log.count(kMRWEventOpenRoyalQuests), c.rulesetKind == 4 && !c.unknownVillage ? 1 : 0);
         if (c.rulesetKind == 4 && log.count(kMRWEventOpenRoyalQuests) == 1)
         {
             const EventLog::Seen& opened = log.seen.back();
@@ -720,6 +726,59 @@ TEST_F(BoardSceneTest, TheEndPopupsDecideHowTheBoardEnds)
     }
 }
 
+// The pieces of the grid that are dimmed, or drawn dimmed.
+int dimmedPieces(const Board& board)
+{
+    int dimmed = 0;
+    for (int column = 0; column < board.GetColumnsCount(); ++column)
+        for (int row = 0; row < board.GetRowsCount(); ++row)
+            if (const Puzzle* piece = board.GetPuzzle(column, row))
+                dimmed += piece->GetSelectionState() == Puzzle::kStateDimmed || !piece->HasNormalZOrder() ? 1 : 0;
+    return dimmed;
+}
+
+TEST_F(BoardSceneTest, AMineContinuedAfterItsFinalCollectionPlaysOnWithEveryPiece)
+{
+    BoardFinishedChoice choice;
+    choice.continued = true;
+    BoardScene::SetFinishedPopupReader([&choice](const KVPopup*) { return choice; });
+    recordPopups(7);
+    BoardScene* scene = villageBoard(2);
+    enter(scene);
+    runFor(2.0f);
+    Board* board = scene->GetBoard();
+    TimeFlowBar* bar = scene->GetTimeFlowBar();
+    ASSERT_EQ(board->meState, 1) << "waiting for the player";
+
+    // The moves ran out and the final collection took the board; its last chain finishes it.
+    bar->miMovesUsed = bar->GetMaxMoves();
+    board->ChangeState(20);
+    ASSERT_TRUE(board->mbFinalCollection);
+    ASSERT_GT(dimmedPieces(*board), 0) << "the final collection dims the ordinary pieces";
+    board->ChangeState(19);
+    ASSERT_EQ(mOpened.size(), 1u) << "the end popup";
+
+    // Moves bought: the popup gives them back and hides.
+    scene->GiveBackMoves(5);
+    StagePopup finished(nullptr, 7);
+    scene->OnPopupHidden(&finished);
+    EXPECT_FALSE(board->mbFinalCollection);
+    runFor(2.0f);
+    ASSERT_EQ(board->meState, 1) << "play goes on";
+    EXPECT_EQ(dimmedPieces(*board), 0);
+    EXPECT_TRUE(board->mpPreviousMoveSave != nullptr && board->mpPreviousMoveSave->mbCleared)
+        << "no undo back into the finished board";
+
+    // A chain of ordinary pieces, and the pieces that fall in after it.
+    const int used = bar->GetMovesUsed();
+    board->PlayAutoplayChain();
+    runFor(2.0f);
+    EXPECT_GT(bar->GetMovesUsed(), used);
+    EXPECT_EQ(board->meState, 1);
+    EXPECT_EQ(dimmedPieces(*board), 0);
+    leave();
+}
+
 TEST_F(BoardSceneTest, TheExperienceBonusEndIsTheScenesTimeEvent)
 {
     TimeManager* time = TimeManager::GetInstance();
@@ -789,6 +848,38 @@ TEST_F(BoardSceneTest, StartUpWiringJoinsTheBoardAndTheTopBarToTheScene)
     EXPECT_EQ(log.count(kMRWEventPuzzleBoardExited), 1);
     ASSERT_NE(sceneAfterTransition(), nullptr);
     EXPECT_EQ(log.count(kMRWEventEnterPuzzleBoard233), 0) << "the back button leaves early";
+}
+
+TEST_F(BoardSceneTest, TheBoardsStatesRefreshTheDeveloperTextOnlyUnderTheMenu)
+{
+    BoardSceneWiring::Connect();
+    struct Attaching
+    {
+        ~Attaching() { DebugMenu::SetAttachingToScenes(true); }
+    } restore;
+
+    // A player's run: the board's states build no menu.
+    DebugMenu::Destroy();
+    DebugMenu::SetAttachingToScenes(false);
+    BoardScene* scene = entered(villageBoard(2));
+    runFor(2.0f);
+    ASSERT_EQ(scene->GetBoard()->meState, 1);
+    scene->GetBoard()->ChangeState(1);
+    EXPECT_FALSE(DebugMenu::IsBuilt());
+    leave();
+
+    // The developer's run: the menu laid over the board reads the board after each state.
+    DebugMenu::SetAttachingToScenes(true);
+    scene = entered(villageBoard(2));
+    runFor(2.0f);
+    Board* board = scene->GetBoard();
+    engine::MenuItemFont* item = DebugMenu::GetInstance()->GetItemById(DebugMenu::kBoardDebugInfoItemId);
+    ASSERT_NE(item, nullptr);
+    const auto text = [item] { return static_cast<engine::Label*>(item->getLabel())->getString(); };
+    item->setString("stale");
+    board->ChangeState(1);
+    EXPECT_EQ(text(), DebugMenu::BuildBoardDebugText(*board));
+    leave();
 }
 
 TEST_F(BoardSceneTest, AClosedDiscoveryPopupUncoversTheBushesOverItsPiece)

@@ -253,6 +253,67 @@ TEST_F(FacebookImplementationIOSTest, GraphAnswersOfTheWrongKindsReadAsTextEmpty
     EXPECT_EQ(mService.getFriendIDs(), (std::vector<std::string>{"77", "f9"}));
 }
 
+TEST_F(FacebookImplementationIOSTest, GraphAnswersAreReadWithinTheServersBoundsAndLoggedWithoutTheirContent)
+{
+    const std::string me = R"({"id": "4242", "name": "Zoe Quillfeather"})";
+    // Far deeper than any stack holds frames for, well inside the answers' size cap.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const std::string friends = R"({"data": [{"id": "f1"}, {"id": "f2"}]})";
+    struct Case
+    {
+        const char* name;
+        std::string me;
+        std::string friends; // empty: the page is not asked for
+        bool loggedIn;
+        std::string line;
+        std::vector<std::string> friendIds;
+        int status = 200;
+    };
+    const Case cases[] = {
+        {"normal", me, friends, true, "Graph request for 'me' success: 42 bytes, id 4242", {"f1", "f2"}},
+        {"brackets inside a text", R"({"id": "7", "name": ")" + std::string(5000, '[') + R"("})", friends, true,
+         "Graph request for 'me' success: 5023 bytes, id 7", {"f1", "f2"}},
+        {"deep 'me'", R"({"id": "1", "x": )" + deep + "}", "", false,
+         "Graph request for 'me' failed: the answer is nested too deep!", {}},
+        {"deep friends page", me, R"({"data": )" + deep + "}", true,
+         "Graphc request for 'me/friends' failed: the answer is nested too deep!", {}},
+        {"malformed 'me'", R"({"id": "1", "name": )", "", false, "Graph request for 'me' failed: not a JSON object!", {}},
+        {"a list for 'me'", R"([{"id": "1"}])", "", false, "Graph request for 'me' failed: not a JSON object!", {}},
+        {"huge 'me'", R"({"id": "1", "pad": ")" + std::string(2 * 1024 * 1024, 'a') + R"("})", "", false,
+         "Graph request for 'me' failed: ", {}},
+        {"deep refusal", R"({"error": )" + deep + "}", "", false,
+         "Graph request for 'me' failed: The graph answered with status 400.!", {}, 400},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        testsupport::LogRecorder::lines().clear();
+        std::string answer = page(c.me);
+        answer.replace(answer.find("200"), 3, std::to_string(c.status));
+        ASSERT_TRUE(spServer->script("GET", "/graph/me", "[" + answer + "]"));
+        if (!c.friends.empty())
+            scriptFriends("[" + page(c.friends) + "]");
+        mpSdk->setAccessToken(kToken, kBoth);
+        Answer result;
+        mService.logIn(result.callback());
+        ASSERT_TRUE(wait(result)) << "no hang";
+        EXPECT_EQ(result.result, c.loggedIn);
+        EXPECT_EQ(mService.isFullyAuthenticated(), c.loggedIn);
+        EXPECT_EQ(mLog.count(c.line), 1);
+        if (c.loggedIn)
+        {
+            EXPECT_EQ(mService.getFriendIDs(), c.friendIds);
+        }
+        // Never the answer itself: neither the name nor a run of its brackets.
+        for (const std::string& line : mLog.all())
+        {
+            EXPECT_EQ(line.find("Quillfeather"), std::string::npos) << line;
+            EXPECT_EQ(line.find("[[[["), std::string::npos) << line.substr(0, 80);
+        }
+        mService.LogOut();
+    }
+}
+
 TEST_F(FacebookImplementationIOSTest, LogOutKeepsTheIdUntilTheNextLogInFetchesAgain)
 {
     ASSERT_TRUE(logInWithToken());

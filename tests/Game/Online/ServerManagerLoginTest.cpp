@@ -1,7 +1,9 @@
 #include "SocialLoginFixture.h"
 
+#include "App/Loading.h"
 #include "Online/ServerResponseData.h"
 #include "Online/SystemNotificationsManager.h"
+#include "support/ScheduledNotifications.h"
 
 #include <rapidjson/document.h>
 
@@ -64,6 +66,42 @@ TEST_F(ServerManagerLoginTest, IdentitiesComeFromTheNetworksThatAreFullyLoggedIn
     EXPECT_EQ(member(restricted, "FacebookID"), "(none)");
     EXPECT_EQ(member(restricted, "Name"), "Gina");
     EXPECT_FALSE(restricted["UserData"].HasMember("Device"));
+}
+
+TEST_F(ServerManagerLoginTest, TheUserRecordCarriesTheNotificationPlatformsTokenUnlessRestricted)
+{
+    // The platform's notifications as the application makes them.
+    SystemNotificationsManager::Create();
+    struct Manager
+    {
+        ~Manager() { SystemNotificationsManager::Destroy(); }
+    } destroy;
+    notificationstest::allow();
+    logInEverywhere();
+    std::vector<bool> results;
+    ASSERT_TRUE(authenticate(results));
+    ASSERT_FALSE(lastUserRecord()["UserData"].HasMember("Device")) << "no token before the registration";
+
+    // The start-up registers with the platform; its token sends the user record again.
+    Loading::InitializeNotifications();
+    const std::string token = SystemNotificationsManager::GetInstance()->getDeviceToken();
+    ASSERT_EQ(token.size(), 64u) << "the platform's token";
+    ASSERT_TRUE(pump([this] { return requestsTo("/v1/user").size() == 2; }));
+    const rapidjson::Document sent = lastUserRecord();
+    ASSERT_TRUE(sent["UserData"].HasMember("Device"));
+    ASSERT_TRUE(sent["UserData"]["Device"].HasMember("Token"));
+    EXPECT_EQ(std::string(sent["UserData"]["Device"]["Token"].GetString()), token);
+    for (const std::string& line : mLog.all())
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
+
+    // Restricted: the token the platform holds stays out of the record.
+    server()->deauthenticate();
+    Settings::GetInstance()->meCoppaMode = 2;
+    results.clear();
+    ASSERT_TRUE(authenticate(results));
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_EQ(SystemNotificationsManager::GetInstance()->getDeviceToken(), token);
+    EXPECT_FALSE(lastUserRecord()["UserData"].HasMember("Device"));
 }
 
 TEST_F(ServerManagerLoginTest, AuthenticateNeedsAnIdentityAndAName)

@@ -424,6 +424,37 @@ TEST_F(OptionsPopupTest, TheFacebookButtonLogsOutOrOpensThePromptAndRebuildsAfte
     EXPECT_FALSE(social->hasStatusListener(popup));
 }
 
+TEST_F(OptionsPopupTest, TheSignOutWarningAnsweredAfterTheOptionsClosedSignsOutWithoutThem)
+{
+    settings().mbShowGPGCloudWarnings = true;
+    settings().meSelectedSaveStorage = 1;
+    OptionsPopup* popup = openOptionsPage();
+    ASSERT_NE(popup, nullptr);
+
+    // Answered while the options are open: signed out, the page rebuilt.
+    const engine::Node* before = popup->GetContent();
+    popup->SignOutOfPlayGames();
+    ASSERT_NE(_popups->last(51), nullptr);
+    const std::function<void()> yes = _popups->last(51)->yes;
+    ASSERT_TRUE(yes);
+    yes();
+    EXPECT_EQ(logCount("Deauthenticated play games"), 1);
+    EXPECT_NE(popup->GetContent(), before);
+    runFor(0.3f);
+    EXPECT_EQ(_scene->GetPopupOfType(51), nullptr);
+
+    // The options close first; the warning's answer comes after they are gone.
+    popup->SignOutOfPlayGames();
+    ASSERT_NE(_popups->last(51), nullptr);
+    const std::function<void()> late = _popups->last(51)->yes;
+    closeOptions(popup);
+    late();
+    EXPECT_EQ(logCount("Deauthenticated play games"), 2) << "the player's choice holds";
+    EXPECT_EQ(logCount("signed out after the options closed"), 1);
+    runFor(0.3f);
+    EXPECT_EQ(_scene->GetPopupOfType(51), nullptr);
+}
+
 TEST_F(OptionsPopupTest, APromptThatCannotOpenLeavesThePopupAsItWas)
 {
     // Without the prompt's and the question's classes the requests are refused.

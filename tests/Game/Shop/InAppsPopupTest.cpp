@@ -12,6 +12,7 @@
 #include "Shop/InAppTableXPCell.h"
 #include "Shop/InAppsPopup.h"
 #include "Shop/InAppsTab.h"
+#include "Shop/RateGamePopup.h"
 #include "Shop/SpecialOfferPopup.h"
 #include "UI/KVButton.h"
 #include "UI/KVScaleBar.h"
@@ -541,6 +542,29 @@ TEST(SpecialOfferPrices, ALongPriceShrinksInStepsAndAShortOneKeepsItsSize)
 {
     // Without texts nothing can be measured: the price keeps its size.
     EXPECT_FLOAT_EQ(SpecialOfferPopup::FitPriceScale("$1.99"), 1.0f);
+}
+
+TEST_F(InAppsPopupTest, ARatingSoldInTheStoreWaitsForTheStoreToBeReady)
+{
+    loadInterfaceSheet();
+    InAppDefinition* rating = offerOf(6);
+    rating->mbSecondFlag = true;
+    rating->msProductId = "kv.rate";
+    ASSERT_FALSE(InApp::GetInstance()->AreProductsInitialized()) << "the store is not ready yet";
+    std::vector<std::string>& lines = captureLog();
+    profile->ShowRateGamePopup = true;
+    RateGamePopup* popup = RateGamePopup::create(scene);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->GetRateOffer(), rating);
+
+    popup->RateCallback();
+    EXPECT_FALSE(profile->ShowRateGamePopup);
+    EXPECT_FALSE(profile->InAppOneTimeOffers[2]) << "nothing is taken before the store answers";
+    store->DeliverAnswers(); // the products
+    store->DeliverAnswers(); // the payment
+    EXPECT_TRUE(profile->InAppOneTimeOffers[2]) << "bought once the store was ready";
+    EXPECT_EQ(count(lines, "cannot be bought before the store is ready"), 0);
+    EXPECT_EQ(store->GetWaitingAnswerCount(), 0u);
 }
 
 TEST_F(InAppsPopupTest, StartedVillagesPutTheirOffersOnSale)

@@ -11,6 +11,7 @@
 #include "Shop/LoadingPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "UI/ConfirmationPopupData.h"
+#include "UI/GPGCloudWarningPopupData.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScene.h"
 #include "UI/LoginToFacebookPopupData.h"
@@ -119,7 +120,7 @@ MenuPopups::MenuPopups()
     EnterKingdomNamePopup::Register();
     EnterVillageNamePopup::Register();
     marrowick::korvalle::popups::MessageFromDevsPopup::Register();
-    for (KVPopupType type : {20, 34, 35})
+    for (KVPopupType type : {20, 34, 35, 51})
     {
         KVScene::SetPopupCreator(type, [this](KVScene& scene, KVPopupType requested, PopupData* payload) {
             FakeMenuPopup* popup = FakeMenuPopup::create(&scene, requested);
@@ -129,6 +130,11 @@ MenuPopups::MenuPopups()
                 popup->text = confirmation->msText;
                 popup->yes = confirmation->mYesCallback;
                 popup->no = confirmation->mNoCallback;
+            }
+            if (const auto* warning = dynamic_cast<GPGCloudWarningPopupData*>(payload))
+            {
+                popup->yes = warning->mFirstCallback;
+                popup->no = warning->mSecondCallback;
             }
             if (const auto* login = dynamic_cast<LoginToPlayGamesPopupData*>(payload))
             {

@@ -58,7 +58,8 @@ private:
     std::set<int> mLooping;
 };
 
-// A popup of the types another subsystem builds (confirmation 20, the log-in prompts 34 and 35):
+// A popup of the types another subsystem builds (confirmation 20, the log-in prompts 34 and 35,
+// the cloud warning 51, whose two answers are its yes and no):
 // it keeps what its request carried.
 class FakeMenuPopup : public KVPopup
 {
@@ -78,7 +79,7 @@ private:
     FakeMenuPopup(KVScene* scene, KVPopupType type) : KVPopup(scene, type) {}
 };
 
-// Creator rows for 20, 34 and 35 that open FakeMenuPopups (kept in `opened`), and the real
+// Creator rows for 20, 34, 35 and 51 that open FakeMenuPopups (kept in `opened`), and the real
 // loading, sex choice, options, message, name and developers' message popups.
 struct MenuPopups
 {
