@@ -3,9 +3,14 @@
 #include "Almanac/AchievementDescriptionTab.h"
 #include "Config/AchievementDefinition.h"
 #include "Foundation/LocalisationManager.h"
+#include "Online/GameCenterManager.h"
+#include "Online/PlayGames.h"
+#include "Online/SocialManager.h"
 #include "Progress/AchievementManager.h"
+#include "UI/KVButton.h"
 
 #include "base/Log.h"
+#include "scene/Menu.h"
 
 #include <algorithm>
 #include <vector>
@@ -26,6 +31,7 @@ bool AchievementsTab::init(const engine::Size& size)
 {
     if (!initPage(size, LocalisationManager::Localised("alm_achievements_h")))
         return false;
+    AddGamesServiceButton();
     const AchievementManager* achievements = AchievementManager::GetInstance();
     if (achievements == nullptr)
         return true;
@@ -39,7 +45,7 @@ bool AchievementsTab::init(const engine::Size& size)
     });
     for (AchievementDefinition* achievement : shown)
         AddRow(AchievementDescriptionTab::create(achievement, size.width));
-    if (GetRows().empty())
+    if (GetRows().size() == (mpGamesServiceButton != nullptr ? 1u : 0u))
         AddEmptyText(LocalisationManager::Localised("alm_none_yet"));
     return true;
 }
@@ -71,4 +77,36 @@ void AchievementsTab::ClearHighlights()
     for (engine::Node* row : GetRows())
         if (auto* record = dynamic_cast<AchievementDescriptionTab*>(row))
             record->SetHighlighted(false);
+}
+
+bool AchievementsTab::ShowInGamesService()
+{
+    // Where both exist, the Play Games service is the platform's own.
+    if (SocialManager::IsPlayGamesSupported())
+    {
+        PlayGamesShowAchievements(PlayGamesGetInstance());
+        return true;
+    }
+    if (SocialManager::IsGameCenterSupported())
+    {
+        marrowick::korvalle::social::GameCenterManager::getInstance()->showAchievements();
+        return true;
+    }
+    return false;
+}
+
+void AchievementsTab::AddGamesServiceButton()
+{
+    if (!SocialManager::IsPlayGamesSupported() && !SocialManager::IsGameCenterSupported())
+        return;
+    constexpr float kRowHeight = 56.0f;
+    mpGamesServiceButton = KVButton::create(2, "", LocalisationManager::Localised("gpgs_googleplaygames"),
+                                            [](engine::Ref*) { ShowInGamesService(); }, 0);
+    if (mpGamesServiceButton == nullptr)
+        return;
+    engine::Menu* menu = nullptr;
+    engine::Node* row = CreateButtonRow(kRowHeight, &menu);
+    mpGamesServiceButton->setPosition(engine::Vec2(GetRowWidth() / 2, kRowHeight / 2));
+    menu->addChild(mpGamesServiceButton);
+    AddRow(row);
 }

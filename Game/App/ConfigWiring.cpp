@@ -8,6 +8,7 @@
 #include "Config/LandDefinition.h"
 #include "Config/PlayerProfile.h"
 #include "Config/RulesetHooks.h"
+#include "Config/TradePort.h"
 #include "Config/VillageDefinition.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ActionConductor.h"
@@ -202,6 +203,25 @@ void connectVillages()
             achievements->RecheckAll();
     };
     VillageDefinition::SetHooks(std::move(hooks));
+
+    // The one path of each: a village unlocks pieces in the profile, hands actions to its own
+    // port and resets counters in the achievement manager.
+    VillageServices& services = VillageDefinition::sServices;
+    services.unlockPuzzle = [](int puzzleId, bool alsoUnlockResource) {
+        // The profile only unlocks pieces that have a definition; table data may name others.
+        const Config* config = Config::GetInstance();
+        Profile* profile = Profile::GetInstance();
+        return config != nullptr && profile != nullptr && config->GetPuzzleDefinition(puzzleId) != nullptr &&
+               profile->UnlockPuzzle(puzzleId, alsoUnlockResource);
+    };
+    services.tradePortAction = [](VillageDefinition& village, int actionId, float first, float second) {
+        TradePort* port = village.GetTradePort();
+        return port != nullptr && port->RunAction(actionId, first, second);
+    };
+    services.resetAchievementCounters = [](int key, int subType, bool alsoBest) {
+        if (AchievementManager* achievements = AchievementManager::GetInstance())
+            achievements->ResetCounters(key, subType, alsoBest);
+    };
 }
 
 } // namespace

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "Config/Config.h"
 #include "Online/GameCenterImplementationApple.h"
 #include "Online/GameCenterManager.h"
 #include "Online/SocialManager.h"
 #include "Online/ServerDataManager.h"
+#include "Online/ServerQuestData.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/GiftMessengerManager.h"
 #include "Progress/Profile.h"
+#include "UI/PNManager.h"
+#include "UI/SocialNotification.h"
 
 void SocialWiring::Connect()
 {
@@ -57,4 +61,35 @@ void SocialWiring::Connect()
     };
     gifts.isSocialServiceAvailable = [] { return SocialManager::isAnySocialServiceAvailable(); };
     GiftMessengerManager::SetServices(std::move(gifts));
+
+    // The banners of presents and of friends' royal quests wait for the social icon and follow
+    // the game's switches.
+    PNManagerHooks queue = PNManager::GetHooks();
+    queue.canShowLeaderboardsIcon = [] {
+        const Profile* profile = Profile::GetInstance();
+        return profile != nullptr && profile->CanShowLeaderboardsIcon();
+    };
+    queue.presentsEnabled = [] {
+        const Config* config = Config::GetInstance();
+        return config != nullptr && config->mbPresentsEnabled;
+    };
+    queue.royalQuestsEnabled = [] {
+        const Config* config = Config::GetInstance();
+        return config != nullptr && config->mbRoyalQuestsEnabled;
+    };
+    queue.serverEnabled = [] {
+        const Config* config = Config::GetInstance();
+        return config != nullptr && config->mbServerEnabled;
+    };
+    PNManager::SetHooks(std::move(queue));
+
+    // A seen present banner marks its senders; a tapped quest banner opens that quest (the
+    // village's wiring opens the social book for a tapped present banner).
+    SocialNotificationHooks banner = SocialNotification::GetHooks();
+    banner.getQuestId = [](ServerQuestData* quest) { return quest != nullptr ? quest->QuestID : std::string(); };
+    banner.markPresentSeen = [](const std::string& senderId) {
+        if (GiftMessengerManager* presents = GiftMessengerManager::GetInstance())
+            presents->MarkPresentSeen(senderId);
+    };
+    SocialNotification::SetHooks(std::move(banner));
 }

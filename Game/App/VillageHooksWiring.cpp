@@ -2,6 +2,7 @@
 
 #include "Tutorial/TutorialManager.h"
 #include "UI/HeroldNotification.h"
+#include "UI/SocialNotification.h"
 #include "UI/TopBar.h"
 #include "Village/VillageBuildingMenu.h"
 #include "Village/VillageScene.h"
@@ -34,6 +35,14 @@ void VillageHooksWiring::Connect()
         });
     };
     HeroldNotification::SetHooks(std::move(herold));
+
+    // A tapped present banner opens the village's social book, as its own button does.
+    SocialNotificationHooks social = SocialNotification::GetHooks();
+    social.openLeaderboardPopup = [](KVScene* scene) {
+        if (auto* village = dynamic_cast<VillageScene*>(scene))
+            village->OpenLeaderboardPopup();
+    };
+    SocialNotification::SetHooks(std::move(social));
 
     // The painting lesson's pointer on the building menu that has faded in.
     TutorialManagerHooks tutorial = TutorialManager::GetHooks();

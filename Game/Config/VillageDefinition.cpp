@@ -896,9 +896,7 @@ bool VillageDefinition::RunActionByIDWithParameters(int actionId, float first, f
     // 9, 14 to 18 and 22 are the ruleset's: it always takes them, so the village has no copy.
     if (Rulesets::RunAction(mpRuleset.get(), actionId, first, second))
         return true;
-    const bool portHandles = sServices.tradePortAction ? sServices.tradePortAction(actionId, first, second)
-                                                       : (mpTradePort && mpTradePort->RunAction(actionId, first, second));
-    if (portHandles)
+    if (sServices.tradePortAction && sServices.tradePortAction(*this, actionId, first, second))
         return true;
     // The land's actions.
     if (actionId == 67 || actionId == 68)
@@ -957,13 +955,7 @@ bool VillageDefinition::RunActionByIDWithParameters(int actionId, float first, f
     case 36:
         if (a != -1)
         {
-            PlayerProfile* profile = PlayerProfile::GetInstance();
-            // The profile only unlocks pieces that have a definition; table data may name others.
-            const bool unlocked = sServices.unlockPuzzle
-                                      ? sServices.unlockPuzzle(a, true)
-                                      : (profile != nullptr && config != nullptr && config->GetPuzzleDefinition(a) != nullptr &&
-                                         profile->UnlockPuzzle(a, true));
-            if (unlocked)
+            if (sServices.unlockPuzzle && sServices.unlockPuzzle(a, true))
                 msPuzzlesUnlockedByAction.insert(a);
         }
         return true;
@@ -1056,7 +1048,7 @@ void VillageDefinition::ReportAchievementCounters()
     for (const auto& entry : mmCollectibles)
     {
         if (sServices.resetAchievementCounters)
-            sServices.resetAchievementCounters(1017, entry.second, true);
+            sServices.resetAchievementCounters(1017, entry.first, true);
         setCounter(1017, entry.second, entry.first);
     }
     const FarmParameters* farm = Rulesets::GetFarmParameters(mpRuleset.get());

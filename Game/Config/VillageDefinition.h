@@ -72,24 +72,25 @@ struct BuildingBonus
 
 class VillageDefinition;
 
-// What the village asks of the profile, the challenge manager and the trade port's action
-// handler. Their owners install these; an empty one does nothing (the preset list falls back to
-// the table, puzzle unlocking to the profile). Scripted actions, the counters' scores and their
-// recheck go through VillageDefinitionHooks alone.
+// What the village asks of the profile, the challenge manager, the achievement manager and the
+// trade port's action handler. The start-up wiring installs these; an empty one does nothing
+// (no piece is unlocked, no action reaches a port, no counter is reset). Scripted actions, the
+// counters' scores and their recheck go through VillageDefinitionHooks alone.
 struct VillageServices
 {
     std::function<void(VillageDefinition*)> finishVillage;
     std::function<void(int villageId)> villageHook;
     std::function<std::vector<EndlessPresetDefinition*>(int villageId)> endlessPresetsOf;
     std::function<bool(int puzzleId, bool)> unlockPuzzle;
-    std::function<bool(int actionId, float, float)> tradePortAction;
+    std::function<bool(VillageDefinition& village, int actionId, float, float)> tradePortAction;
     std::function<void(VillageDefinition*)> setChallengeVillage;
     // A JSON object whose members go after "BuildingsHistory"; reading gets the whole object.
     std::function<std::string()> writeChallenges;
     std::function<void(const std::string& objectText)> readChallenges;
     std::function<int(int type)> completedChallengeCount;
     std::function<void(int type)> requestChallengeList;
-    std::function<void(int key, int count, bool)> resetAchievementCounters;
+    // Open counters of the key and sub-type start again from 0; the flag clears their best too.
+    std::function<void(int key, int subType, bool alsoBest)> resetAchievementCounters;
 };
 
 // What the village falls back on when its services are unset: the top bar, the action conductor

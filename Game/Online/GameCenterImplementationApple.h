@@ -47,6 +47,7 @@ public:
     // The settings' key of 32 characters and vector of 16; never logged.
     void setCipher(std::string key, std::string vector);
     void setHooks(GameCenterHooks hooks) { mHooks = std::move(hooks); }
+    const GameCenterHooks& getHooks() const { return mHooks; }
 
     void showGameCenter() override;
     void showAchievements() override;

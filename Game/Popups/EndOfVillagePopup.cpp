@@ -111,6 +111,11 @@ void EndOfVillagePopup::SetHooks(Hooks services)
     hooks() = std::move(services);
 }
 
+const EndOfVillagePopup::Hooks& EndOfVillagePopup::GetHooks()
+{
+    return hooks();
+}
+
 void EndOfVillagePopup::Register()
 {
     KVPopupFactory::SetCreateFunction("EndOfVillagePopup::create", [](const KVPopupFactory::Arguments& arguments) -> KVPopup* {

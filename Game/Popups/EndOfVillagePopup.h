@@ -45,6 +45,7 @@ public:
         std::function<bool(KVScene* scene)> isVillageOnKingdomMap;
     };
     static void SetHooks(Hooks hooks);
+    static const Hooks& GetHooks();
 
     // Null without a village.
     static EndOfVillagePopup* create(KVScene* scene, VillageDefinition* village);

@@ -93,6 +93,11 @@ void LevelUpPopup::SetHooks(Hooks services)
     hooks() = std::move(services);
 }
 
+const LevelUpPopup::Hooks& LevelUpPopup::GetHooks()
+{
+    return hooks();
+}
+
 void LevelUpPopup::Register()
 {
     KVPopupFactory::SetCreateFunction("LevelUpPopup::create", [](const KVPopupFactory::Arguments& arguments) -> KVPopup* {

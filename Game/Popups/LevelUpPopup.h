@@ -43,6 +43,7 @@ public:
         std::function<engine::Node*(const CrestDefinition* crest)> createCrest;
     };
     static void SetHooks(Hooks hooks);
+    static const Hooks& GetHooks();
 
     static LevelUpPopup* create(KVScene* scene, const std::vector<const CrestDefinition*>& offeredCrests);
     static void Register();

@@ -107,6 +107,11 @@ void AchievementManager::SetServices(AchievementServices value)
     services() = std::move(value);
 }
 
+const AchievementServices& AchievementManager::GetServices()
+{
+    return services();
+}
+
 AchievementManager::AchievementManager()
 {
     if (MRWEventManager::GetInstance() != nullptr)

@@ -36,6 +36,7 @@ public:
     // Recorded even when there is none, so the tear-down order can be read back.
     static void Destroy();
     static void SetServices(AchievementServices services);
+    static const AchievementServices& GetServices();
 
     ~AchievementManager() override;
 

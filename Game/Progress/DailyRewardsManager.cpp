@@ -39,6 +39,11 @@ void DailyRewardsManager::SetServices(DailyRewardServices value)
     services() = std::move(value);
 }
 
+const DailyRewardServices& DailyRewardsManager::GetServices()
+{
+    return services();
+}
+
 DailyRewardsManager::~DailyRewardsManager()
 {
     unregisterFromAllEvents(this);

@@ -24,6 +24,7 @@ public:
     static constexpr std::int64_t kWindowLength = 86400;
 
     static void SetServices(DailyRewardServices services);
+    static const DailyRewardServices& GetServices();
 
     DailyRewardsManager() = default;
     ~DailyRewardsManager() override;

@@ -53,6 +53,11 @@ void AchievementDoneNotification::SetHooks(AchievementDoneNotificationHooks valu
     hooks() = std::move(value);
 }
 
+const AchievementDoneNotificationHooks& AchievementDoneNotification::GetHooks()
+{
+    return hooks();
+}
+
 AchievementDoneNotification* AchievementDoneNotification::create(AchievementDefinition* achievement)
 {
     auto* banner = new AchievementDoneNotification(achievement);

@@ -28,6 +28,7 @@ public:
     // Autoreleased; null without a record.
     static AchievementDoneNotification* create(AchievementDefinition* achievement);
     static void SetHooks(AchievementDoneNotificationHooks hooks);
+    static const AchievementDoneNotificationHooks& GetHooks();
 
     AchievementDefinition* GetAchievement() const { return mpAchievement; }
 

@@ -44,6 +44,11 @@ void SocialNotification::SetHooks(SocialNotificationHooks value)
     hooks() = std::move(value);
 }
 
+const SocialNotificationHooks& SocialNotification::GetHooks()
+{
+    return hooks();
+}
+
 std::string SocialNotification::GetTextKey(std::int32_t kind)
 {
     switch (kind)

@@ -46,6 +46,7 @@ public:
 
     static SocialNotification* create(std::int32_t kind, ServerQuestData* quest, std::vector<std::string> senderIds);
     static void SetHooks(SocialNotificationHooks hooks);
+    static const SocialNotificationHooks& GetHooks();
     static std::string GetTextKey(std::int32_t kind);
     // Narrows `label` towards `limit` 10 points at a time, stopping before a second extra line.
     static void FitLabelWidth(engine::Label* label, float limit);

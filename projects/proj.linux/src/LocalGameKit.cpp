@@ -1,7 +1,11 @@
 #include "LocalGameKit.h"
 
+#include "GameServiceView.h"
 #include "JsonFile.h"
 #include "SignInOverlay.h"
+
+#include "Config/AchievementDefinition.h"
+#include "Progress/AchievementManager.h"
 
 #include "base/Log.h"
 #include "director/Director.h"
@@ -71,6 +75,7 @@ LocalGameKit::LocalGameKit(const std::string& documentsDirectory)
 LocalGameKit::~LocalGameKit()
 {
     removeOverlay();
+    removeGameCenterView();
 }
 
 void LocalGameKit::post(std::function<void()> task) const
@@ -344,7 +349,62 @@ bool LocalGameKit::presentGameCenterView(int viewState, std::function<void()> di
         return false;
     mvViewStates.push_back(viewState);
     mGameCenterViewFinish = std::move(didFinish);
+    // The dashboard opens on its achievements too: they are all this kit keeps.
+    showGameCenterView();
     return true;
+}
+
+double LocalGameKit::reportedPercent(const std::string& achievementId) const
+{
+    // The service keeps the best progress ever reported.
+    double best = 0.0;
+    for (const Achievement& report : mvAchievements)
+        if (report.identifier == achievementId)
+            best = std::max(best, report.percentComplete);
+    return best;
+}
+
+void LocalGameKit::showGameCenterView()
+{
+    removeGameCenterView();
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* running = director != nullptr ? director->getRunningScene() : nullptr;
+    if (running == nullptr)
+        return;
+    // The service knows the achievements the game registered with it, in the book's order.
+    std::vector<GameServiceView::Entry> entries;
+    if (const AchievementManager* achievements = AchievementManager::GetInstance())
+        for (int category = 1; category <= 6; ++category)
+            if (const std::vector<AchievementDefinition*>* list = achievements->GetAchievementsOfCategory(category))
+                for (const AchievementDefinition* achievement : *list)
+                {
+                    if (achievement->msServiceId.empty() || achievement->IsBadge())
+                        continue;
+                    const bool knownTier = achievement->miTrophyTier >= 1 && achievement->miTrophyTier <= 6;
+                    entries.push_back({achievement->msNameKey, knownTier ? achievement->GetFilename() : std::string(),
+                                       reportedPercent(achievement->msServiceId)});
+                }
+    std::weak_ptr<bool> alive = mpAlive;
+    engine::LayerColor* view = GameServiceView::create(entries, [this, alive] {
+        if (!alive.expired())
+            finishGameCenterView();
+    });
+    if (view == nullptr)
+        return;
+    running->addChild(view, INT_MAX);
+    view->retain();
+    mpGameCenterView = view;
+}
+
+void LocalGameKit::removeGameCenterView()
+{
+    if (mpGameCenterView == nullptr)
+        return;
+    engine::Node* view = mpGameCenterView;
+    mpGameCenterView = nullptr;
+    GameServiceView::release(static_cast<engine::LayerColor*>(view));
+    view->removeFromParent();
+    view->release();
 }
 
 void LocalGameKit::finishGameCenterView()
@@ -358,6 +418,7 @@ void LocalGameKit::finishGameCenterView()
 void LocalGameKit::dismissGameCenterView()
 {
     mGameCenterViewFinish = nullptr;
+    removeGameCenterView();
 }
 
 void LocalGameKit::reportAchievement(const std::string& achievementId, double percentComplete,

@@ -19,7 +19,8 @@ class Node;
 // and the reported scores and achievements are added to it ("scores", "achievements"). Without
 // the file the player needs to sign in; accepting the sign-in view makes a player and writes it.
 // A malformed file reads as signed out and is never written over. Answers come on the main
-// queue, as the platform's do.
+// queue, as the platform's do. Its game-centre view lists the game's achievements with the
+// progress reported for each.
 class LocalGameKit : public GameKitLayer
 {
 public:
@@ -83,6 +84,10 @@ public:
     const std::vector<Achievement>& getAchievements() const { return mvAchievements; }
     // The overlay that stands for the sign-in view while a scene runs; null otherwise.
     engine::Node* getSignInOverlay() const { return mpOverlay; }
+    // The game-centre view drawn over the running scene while it is presented; null otherwise.
+    engine::Node* getGameCenterView() const { return mpGameCenterView; }
+    // The best progress reported for the achievement, 0 for one never reported.
+    double reportedPercent(const std::string& achievementId) const;
 
 private:
     class LocalSignInView;
@@ -93,6 +98,8 @@ private:
     void post(std::function<void()> task) const;
     void showOverlay();
     void removeOverlay();
+    void showGameCenterView();
+    void removeGameCenterView();
 
     std::string msPath;
     bool mbMalformed = false;
@@ -113,5 +120,6 @@ private:
     std::function<void()> mGameCenterViewFinish;
     std::vector<int> mvViewStates;
     engine::Node* mpOverlay = nullptr; // retained while shown
+    engine::Node* mpGameCenterView = nullptr; // retained while shown
     std::shared_ptr<bool> mpAlive = std::make_shared<bool>(true);
 };

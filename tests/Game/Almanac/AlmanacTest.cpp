@@ -22,6 +22,8 @@
 #include "Foundation/MRWEventListenerFunctional.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Online/GameCenterImplementationApple.h"
+#include "Online/GameCenterManager.h"
 #include "Online/ServerKingdomData.h"
 #include "Popups/CaravanPopup.h"
 #include "Progress/AchievementManager.h"
@@ -39,10 +41,16 @@
 #include "UI/PNManager.h"
 #include "UI/PopupTab.h"
 
+#include "GameServiceView.h"
+#include "LocalGameKit.h"
+
 #include "director/Director.h"
+#include "scene/LayerColor.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
+#include "text/Label.h"
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -266,6 +274,66 @@ TEST_F(AlmanacTest, AchievementsPageOffersTheRewardOfDoneRecordsOnly)
     ASSERT_NE(page->FindRecord(11), nullptr);
     EXPECT_NE(page->FindRecord(10)->GetRewardButton(), nullptr);
     EXPECT_EQ(page->FindRecord(11)->GetRewardButton(), nullptr);
+}
+
+void collectTexts(const engine::Node* node, std::vector<std::string>& texts)
+{
+    if (const auto* label = dynamic_cast<const engine::Label*>(node))
+        texts.push_back(label->getString());
+    for (const engine::Node* child : node->getChildren())
+        collectTexts(child, texts);
+}
+
+// The page's games-service button opens the service's view of the achievements: on a desktop
+// the local kit draws it over the book, listing what the service holds; its cross closes it and
+// the book is the player's again.
+TEST_F(AlmanacTest, TheGamesServiceButtonOpensTheKitsAchievementsViewAndItsCrossClosesIt)
+{
+    using marrowick::korvalle::social::GameCenterManager;
+    testsupport::TempDir documents;
+    LocalGameKit kit(documents.path());
+    GameCenterManager::getInstance()->getImplementation()->setLayer(&kit);
+    achievement(10)->msServiceId = "kv.achievement.10";
+    achievement(11)->msServiceId = "kv.achievement.11";
+    kit.reportAchievement("kv.achievement.10", 100.0, false, nullptr);
+    kit.reportAchievement("kv.achievement.11", 40.0, false, nullptr);
+
+    Almanac* book = openBook(Almanac::kBadgesTab);
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(book->ShowRightPage(Almanac::kAchievementsPage));
+    auto* page = dynamic_cast<AchievementsTab*>(book->GetRightPageNode());
+    ASSERT_NE(page, nullptr);
+    KVButton* button = page->GetGamesServiceButton();
+    ASSERT_NE(button, nullptr) << "the desktop has a games service";
+    tapAt(worldCentre(button));
+
+    EXPECT_EQ(kit.getViewStates(), std::vector<int>({GameKitLayer::kViewStateAchievements}));
+    auto* view = static_cast<engine::LayerColor*>(kit.getGameCenterView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getParent(), engine::Director::getInstance()->getRunningScene());
+    const std::vector<engine::Node*> rows = GameServiceView::rows(view);
+    ASSERT_EQ(rows.size(), 2u) << "the two achievements the service knows; badges are the game's own";
+    std::vector<std::string> first, second;
+    collectTexts(rows[0], first);
+    collectTexts(rows[1], second);
+    EXPECT_NE(std::find(first.begin(), first.end(), GameServiceView::progressText(100.0)), first.end());
+    EXPECT_NE(std::find(second.begin(), second.end(), GameServiceView::progressText(40.0)), second.end());
+    EXPECT_NE(GameServiceView::progressText(40.0).find("40"), std::string::npos);
+
+    // A tap beside the cross reaches nothing under the view.
+    tapAt(worldCentre(button));
+    EXPECT_EQ(kit.getViewStates().size(), 1u);
+
+    engine::Node* cross = GameServiceView::closeButton(view);
+    ASSERT_NE(cross, nullptr);
+    tapAt(worldCentre(cross));
+    EXPECT_EQ(kit.getGameCenterView(), nullptr);
+    EXPECT_FALSE(kit.isGameCenterViewPresented());
+    EXPECT_EQ(_scene->GetPopupOfType(Almanac::kType), book) << "the book stays open under it";
+    tapAt(worldCentre(button));
+    EXPECT_EQ(kit.getViewStates().size(), 2u) << "the book hears its button again";
+    kit.dismissGameCenterView();
+    GameCenterManager::getInstance()->getImplementation()->setLayer(nullptr);
 }
 
 TEST_F(AlmanacTest, ReRollPaysTheTablePriceInItsCurrencyAndPostsOnce)

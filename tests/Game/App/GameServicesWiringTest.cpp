@@ -1,10 +1,12 @@
 #include "App/GameServicesWiring.h"
 
+#include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Online/FacebookManager.h"
 #include "Online/GameCenterManager.h"
 #include "Online/ServerDataManager.h"
+#include "Online/ServerQuestData.h"
 #include "Progress/GiftMessengerManager.h"
 #include "Progress/Profile.h"
 #include "UI/BottomMenuBar.h"
@@ -14,6 +16,7 @@
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
+#include "UI/SocialNotification.h"
 
 #include "support/BareSave.h"
 #include "support/TempDir.h"
@@ -63,6 +66,7 @@ protected:
         VillageDefinition::sServices.villageHook = nullptr;
         ServerDataManager::SetHooks({});
         GiftMessengerManager::SetServices({});
+        SocialNotification::SetHooks({});
     }
 
     static Profile& profile() { return *Profile::GetInstance(); }
@@ -173,6 +177,37 @@ TEST_F(GameServicesWiringTest, ThePresentsKnowThePlayerAndTheirPresentsFromTheSe
     EXPECT_TRUE(gifts.cachedPresents().empty());
     EXPECT_FALSE(gifts.isServerFriend("u2")) << "no friend list came yet";
     ServerDataManager::Destroy();
+}
+
+// The banners of presents and of friends' quests wait for the social icon and the game's
+// switches; a seen present banner marks its senders in the presents' manager.
+TEST_F(GameServicesWiringTest, TheSocialBannersFollowTheSwitchesAndMarkTheirPresentsSeen)
+{
+    const PNManagerHooks& queue = PNManager::GetHooks();
+    ASSERT_TRUE(queue.canShowLeaderboardsIcon && queue.presentsEnabled && queue.royalQuestsEnabled &&
+                queue.serverEnabled);
+    EXPECT_FALSE(queue.presentsEnabled()) << "no configuration, no presents";
+    Config::Create();
+    EXPECT_TRUE(queue.presentsEnabled() && queue.royalQuestsEnabled() && queue.serverEnabled());
+    Config::GetInstance()->mbRoyalQuestsEnabled = false;
+    Config::GetInstance()->mbServerEnabled = false;
+    EXPECT_FALSE(queue.royalQuestsEnabled());
+    EXPECT_FALSE(queue.serverEnabled());
+    Config::Destroy();
+    profile().ShowLeaderboardsIcon = false;
+    EXPECT_EQ(queue.canShowLeaderboardsIcon(), profile().CanShowLeaderboardsIcon());
+
+    const SocialNotificationHooks& banner = SocialNotification::GetHooks();
+    ASSERT_TRUE(banner.getQuestId && banner.markPresentSeen);
+    ServerQuestData quest;
+    quest.QuestID = "q7";
+    EXPECT_EQ(banner.getQuestId(&quest), "q7");
+    EXPECT_EQ(banner.getQuestId(nullptr), "");
+    banner.markPresentSeen("f1"); // without the manager: nothing to mark
+    GiftMessengerManager::Create();
+    banner.markPresentSeen("f1");
+    EXPECT_EQ(GiftMessengerManager::GetInstance()->GetFriendsWithSeenPresents().count("f1"), 1u);
+    GiftMessengerManager::Destroy();
 }
 
 } // namespace

@@ -122,7 +122,13 @@ protected:
                              kMRWEventActivateGivenChallengeManager, kMRWEventDisplayingDialogNotification};
         for (int type : types)
             registerForEvent(&listener, type);
-        VillageDefinition::sServices = VillageServices();
+        // The start-up's one path to the profile, the port and the achievement manager stays.
+        mWiredServices = VillageDefinition::sServices;
+        VillageServices services;
+        services.unlockPuzzle = mWiredServices.unlockPuzzle;
+        services.tradePortAction = mWiredServices.tradePortAction;
+        services.resetAchievementCounters = mWiredServices.resetAchievementCounters;
+        VillageDefinition::sServices = services;
         mWiredHooks = VillageDefinition::GetHooks();
         mRecordingHooks = mWiredHooks;
         mRecordingHooks.runConductorAction = [this](int id, VillageDefinition*, float a, float b) {
@@ -139,7 +145,7 @@ protected:
 
     void TearDown() override
     {
-        VillageDefinition::sServices = VillageServices();
+        VillageDefinition::sServices = mWiredServices;
         VillageDefinition::SetHooks(mWiredHooks);
         unregisterFromAllEvents(&listener);
         PuzzleTableTest::TearDown();
@@ -149,6 +155,7 @@ protected:
     Profile* profile = nullptr;
     // The start-up wiring's hooks, and the same with the actions recorded.
     VillageDefinitionHooks mWiredHooks;
+    VillageServices mWiredServices;
     VillageDefinitionHooks mRecordingHooks;
     std::vector<std::string> names;
     std::vector<std::string> calls;
@@ -382,7 +389,9 @@ TEST_F(VillageLifecycleTest, ScriptedActions)
     engine::clearShownMessageBoxes();
     EXPECT_TRUE(v1->RunActionByIDWithParameters(80, 28.6f, 0));
     EXPECT_EQ(rules->miForcedNextPirateId, 28);
-    VillageDefinition::sServices.tradePortAction = [](int id, float, float) { return id == 999 || id == 51; };
+    VillageDefinition::sServices.tradePortAction = [](VillageDefinition&, int id, float, float) {
+        return id == 999 || id == 51;
+    };
     EXPECT_TRUE(v1->RunActionByIDWithParameters(999, 0, 0));
     EXPECT_TRUE(v1->RunActionByIDWithParameters(51, 99, 1));
     EXPECT_EQ(v1->GetResourceQuantity(99), 1);
@@ -425,7 +434,7 @@ TEST_F(VillageLifecycleTest, RunsAndCounters)
     ASSERT_NE(farm, nullptr);
     farm->maiSeasonLengths = {{1, 2, 3, 4}};
     v1->ReportAchievementCounters();
-    EXPECT_EQ(counters, std::vector<std::string>({"1004=4@-2147483648", "1003=6@-2147483648", "reset 1017 2",
+    EXPECT_EQ(counters, std::vector<std::string>({"1004=4@-2147483648", "1003=6@-2147483648", "reset 1017 8",
                                                    "1017=2@8", "1033=10@-2147483648", "evaluate"}));
 
     // Through the start-up wiring the counters go to the achievement manager.

@@ -1,6 +1,7 @@
 #include "VillageSceneFixture.h"
 
 #include "App/ChallengeWiring.h"
+#include "Config/AchievementDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EndlessPresetDefinition.h"
@@ -8,6 +9,7 @@
 #include "Config/EntityType.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/ChallengeManagerInterface.h"
 #include "Progress/EndlessChallengeManager.h"
@@ -243,6 +245,49 @@ TEST_F(VillageSceneInitTest, OnlyTheFirstVillageIsMarkedWhenSeenClosed)
     Village(1)->meVillageState = 1;
     ASSERT_NE(CreateScene(1), nullptr);
     EXPECT_FALSE(Village(1)->mbFirstVillageClosedSeen);
+}
+
+// The counters of one visit start again on entering a village, and each collected piece's
+// counter follows its count down as well as up: through the start-up wiring to the manager.
+TEST_F(VillageSceneInitTest, EnteringAVillageStartsItsVisitsCountersAgainInTheAchievementManager)
+{
+    AchievementManager::Create();
+    AchievementManager* achievements = AchievementManager::GetInstance();
+    struct Counter
+    {
+        int id;
+        int key;
+        int subType;
+    };
+    // 1017 with sub-type 77 is another piece's counter, whose id is the count collected here.
+    const Counter counters[] = {{1, 1025, 0}, {2, 1046, 3}, {3, 1017, 8}, {4, 1017, 77}};
+    for (const Counter& counter : counters)
+    {
+        auto* definition = new AchievementDefinition();
+        definition->miId = counter.id;
+        definition->miCounterKey = counter.key;
+        definition->miSubType = counter.subType;
+        definition->miTargetValue = 1000;
+        definition->miValue = 90;
+        definition->miRunningTotal = 90;
+        ASSERT_TRUE(achievements->AddAchievement(definition));
+    }
+    achievements->BuildIndexes();
+
+    ASSERT_NE(CreateScene(1), nullptr);
+    for (int id : {1, 2})
+    {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(achievements->FindAchievement(id)->miRunningTotal, 0) << "counted within this visit";
+        EXPECT_EQ(achievements->FindAchievement(id)->miValue, 90) << "the best stays";
+    }
+
+    ASSERT_EQ(Village(1)->GetCollectibles().count(77), 0u);
+    Village(1)->SetCollectibleQuantity(8, 77);
+    Village(1)->ReportAchievementCounters();
+    EXPECT_EQ(achievements->FindAchievement(3)->miValue, 77) << "the piece's counter is its count now";
+    EXPECT_EQ(achievements->FindAchievement(4)->miValue, 90) << "no other piece's counter is touched";
+    AchievementManager::Destroy();
 }
 
 TEST_F(VillageSceneInitTest, TheFirstEntrySetUpOfAnUnknownVillageIsRefused)

@@ -347,7 +347,7 @@ TEST_F(VillageSceneNotificationsTest, TheVillagesPortTakesItsActionsAndItsOffers
     TradePort* port = village->GetTradePort();
     ASSERT_NE(port, nullptr);
     ASSERT_TRUE(port->IsActive()) << "opened with the built port";
-    ASSERT_FALSE(VillageDefinition::sServices.tradePortAction);
+    ASSERT_TRUE(VillageDefinition::sServices.tradePortAction) << "the start-up wiring hands the village its port";
     EXPECT_TRUE(village->RunActionByIDWithParameters(75, 1, 0));
     EXPECT_TRUE(village->RunActionByIDWithParameters(74, 1, 1));
     EXPECT_EQ(port->GetSlotCount(), 1);

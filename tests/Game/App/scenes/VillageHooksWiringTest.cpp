@@ -3,6 +3,7 @@
 #include "App/VillageHooksWiring.h"
 #include "Foundation/CloudSaveManager.h"
 #include "UI/HeroldNotification.h"
+#include "UI/SocialNotification.h"
 #include "UI/TopBar.h"
 #include "Village/VillageScene.h"
 
@@ -18,19 +19,35 @@ protected:
         VillageFlowFixture::SetUp();
         _bar = TopBar::GetHooks();
         _herold = HeroldNotification::GetHooks();
+        _social = SocialNotification::GetHooks();
         VillageHooksWiring::Connect();
     }
     void TearDown() override
     {
         TopBar::SetHooks(_bar);
         HeroldNotification::SetHooks(_herold);
+        SocialNotification::SetHooks(_social);
         VillageFlowFixture::TearDown();
     }
 
 private:
     TopBarHooks _bar;
     HeroldNotificationHooks _herold;
+    SocialNotificationHooks _social;
 };
+
+// A tapped present banner opens the village's social book through the village's own call.
+TEST_F(VillageHooksWiringTest, APresentBannerOpensTheVillagesSocialBook)
+{
+    VillageScene* scene = RunWithLayout(FlowLayout());
+    ASSERT_NE(scene, nullptr);
+    const SocialNotificationHooks& social = SocialNotification::GetHooks();
+    ASSERT_TRUE(social.openLeaderboardPopup);
+    social.openLeaderboardPopup(nullptr); // no village: nothing
+    EXPECT_FALSE(scene->IsPopupQueued(31) || scene->GetPopupOfType(31) != nullptr);
+    social.openLeaderboardPopup(scene);
+    EXPECT_TRUE(scene->IsPopupQueued(31) || scene->GetPopupOfType(31) != nullptr);
+}
 
 TEST_F(VillageHooksWiringTest, TheTopBarSeesTheVillagesEditingModesAndSavesThroughIt)
 {

@@ -1,4 +1,14 @@
 #include "AppController.h"
+#include "Foundation/CloudSaveManager.h"
+#include "Online/GameCenterImplementationApple.h"
+#include "Online/GameCenterManager.h"
+#include "Online/SystemNotificationsManager.h"
+#include "Popups/EndOfVillagePopup.h"
+#include "Progress/AchievementManager.h"
+#include "Progress/DailyRewardsManager.h"
+#include "Tutorial/SocialTutorials.h"
+#include "UI/AchievementDoneNotification.h"
+#include "UI/SocialNotification.h"
 #include "RouteDriver.h"
 
 #include "Almanac/AchievementDescriptionTab.h"
@@ -145,6 +155,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1945,13 +1956,23 @@ std::vector<Step> barrierStart()
     return steps;
 }
 
-// Each checked hook and whether the start-up wiring bound it: the scene's, the bars', the
-// banners', the popup factory's, the reward buttons', the board's and its pieces', and every
-// hook by which a lower floor calls up.
+// Set in the game's own process, which makes the save container at its start: elsewhere asking
+// for the container would make one.
+bool sInTheGame = false;
+
+const CloudSaveHooks& cloudSaveHooks()
+{
+    static const CloudSaveHooks none;
+    return sInTheGame ? CloudSaveManager::GetInstance()->getHooks() : none;
+}
+
+// Each member of every hooks and services struct of the game (checkedStructs) and whether the
+// start-up wiring bound it.
 std::vector<std::pair<std::string, bool>> hookStates()
 {
     std::vector<std::pair<std::string, bool>> states;
 #define HOOK(Class, name) states.emplace_back(#Class "." #name, static_cast<bool>(Class::GetHooks().name))
+#define MEMBER(prefix, hooks, name) states.emplace_back(prefix "." #name, static_cast<bool>((hooks).name))
     HOOK(KVScene, isBannerShowing);
     HOOK(KVScene, isBannerQueueIdle);
     HOOK(KVScene, hasQueuedBanners);
@@ -2161,6 +2182,7 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(DebugOverlay, isShown);
     HOOK(SceneRoutes, createBoardScene);
     HOOK(SceneRoutes, createKingdomScene);
+    HOOK(SceneRoutes, createVillageScene);
     HOOK(SceneRoutes, isVillageScene);
     HOOK(SceneRoutes, leaveVillage);
     HOOK(SceneRoutes, sendOrQueueVillageEvent);
@@ -2174,6 +2196,9 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(MainMenuScene, isPlayGamesAvailable);
     HOOK(MainMenuScene, isLoggedInToPlayGames);
     HOOK(MainMenuScene, showLeaderboards);
+    HOOK(MainMenuScene, createBoardWithRuleset);
+    HOOK(MainMenuScene, createBoard);
+    HOOK(MainMenuScene, createVillage);
     HOOK(MainMenuScene, createKingdom);
     HOOK(EntityDescriptionTextField, getRunningKingdomTaxInterval);
     HOOK(CastleInfoNode, getRunningKingdomTaxAmount);
@@ -2188,6 +2213,118 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(ShareCommand, prepareSceneScreenshot);
     HOOK(ShareCommand, restoreShareButton);
     HOOK(ShareCommand, showMessage);
+    HOOK(Almanac, castlePainter);
+    MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), addQuestJoinedToday);
+    MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), saveRoyalQuests);
+    MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), onQuestStarted);
+    MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), onQuestJoined);
+    MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), rerollQuestsToBeStarted);
+    MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), pruneSeenQuests);
+    MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), showNotAvailable);
+    MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), onQuestRewardCollected);
+    MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), grantReward);
+    MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), markQuestStillListed);
+    MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), sendCollectQuestReward);
+    MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), onQuestAbandoned);
+    MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), sendAbandonQuest);
+    MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), rewardAlreadyTaken);
+    MEMBER("BoardStateSave", Board::GetStateSaveHooks(), gatherTimeBar);
+    MEMBER("BoardStateSave", Board::GetStateSaveHooks(), gatherSceneCounters);
+    MEMBER("BoardStateSave", Board::GetStateSaveHooks(), gatherVillageStock);
+    MEMBER("BoardStateSave", Board::GetStateSaveHooks(), restoreTimeBar);
+    MEMBER("BoardStateSave", Board::GetStateSaveHooks(), restoreSceneCounters);
+    MEMBER("BoardStateSave", Board::GetStateSaveHooks(), restoreVillageStock);
+    MEMBER("BoardStateSave", Board::GetStateSaveHooks(), refreshTopBar);
+    MEMBER("BoardStateSave", Board::GetStateSaveHooks(), showSpawnIndicator);
+    MEMBER("BoardStateSave", Board::GetStateSaveHooks(), postMovesRestored);
+    MEMBER("VillageServices", VillageDefinition::sServices, finishVillage);
+    MEMBER("VillageServices", VillageDefinition::sServices, villageHook);
+    MEMBER("VillageServices", VillageDefinition::sServices, endlessPresetsOf);
+    MEMBER("VillageServices", VillageDefinition::sServices, unlockPuzzle);
+    MEMBER("VillageServices", VillageDefinition::sServices, tradePortAction);
+    MEMBER("VillageServices", VillageDefinition::sServices, setChallengeVillage);
+    MEMBER("VillageServices", VillageDefinition::sServices, writeChallenges);
+    MEMBER("VillageServices", VillageDefinition::sServices, readChallenges);
+    MEMBER("VillageServices", VillageDefinition::sServices, completedChallengeCount);
+    MEMBER("VillageServices", VillageDefinition::sServices, requestChallengeList);
+    MEMBER("VillageServices", VillageDefinition::sServices, resetAchievementCounters);
+    MEMBER("DebugMenu", DebugMenu::GetServices(), deauthenticateServer);
+    MEMBER("CloudSaveManager", cloudSaveHooks(), isSaveInitialized);
+    MEMBER("CloudSaveManager", cloudSaveHooks(), isStaticConfigInitialized);
+    MEMBER("CloudSaveManager", cloudSaveHooks(), getSelectedSaveStorage);
+    MEMBER("CloudSaveManager", cloudSaveHooks(), storeSelectedSaveStorage);
+    MEMBER("CloudSaveManager", cloudSaveHooks(), pauseDirector);
+    MEMBER("CloudSaveManager", cloudSaveHooks(), resumeDirector);
+    MEMBER("CloudSaveManager", cloudSaveHooks(), replaceSceneWithClouds);
+    MEMBER("CloudSaveManager", cloudSaveHooks(), cleanupAllDynamics);
+    MEMBER("CloudSaveManager", cloudSaveHooks(), createMainMenu);
+    MEMBER("CloudSaveManager", cloudSaveHooks(), cancelAllNotifications);
+    MEMBER("GameCenter", marrowick::korvalle::social::GameCenterManager::getInstance()->getImplementation()->getHooks(), reportProfileScores);
+    HOOK(ServerDataManager, getFacebookFriendIds);
+    HOOK(ServerDataManager, getGameCenterFriendIds);
+    HOOK(ServerDataManager, getPopupType);
+    HOOK(SystemNotificationsManager, createPlatform);
+    HOOK(SystemNotificationsManager, askQuestion);
+    HOOK(EndOfVillagePopup, isVillageOnKingdomMap);
+    HOOK(LevelUpPopup, createCrest);
+    MEMBER("AchievementManager", AchievementManager::GetServices(), isSocialServiceAvailable);
+    MEMBER("AchievementManager", AchievementManager::GetServices(), reportProgress);
+    MEMBER("DailyRewardsManager", DailyRewardsManager::GetServices(), scheduleDailyRewardNotification);
+    MEMBER("DailyRewardsManager", DailyRewardsManager::GetServices(), cancelNotification);
+    MEMBER("GiftMessengerManager", GiftMessengerManager::GetServices(), userId);
+    MEMBER("GiftMessengerManager", GiftMessengerManager::GetServices(), cachedPresents);
+    MEMBER("GiftMessengerManager", GiftMessengerManager::GetServices(), refreshPresents);
+    MEMBER("GiftMessengerManager", GiftMessengerManager::GetServices(), isServerFriend);
+    MEMBER("GiftMessengerManager", GiftMessengerManager::GetServices(), isSocialServiceAvailable);
+    MEMBER("GiftMessengerManager", GiftMessengerManager::GetServices(), scheduleRegeneratedNotification);
+    MEMBER("GiftMessengerManager", GiftMessengerManager::GetServices(), cancelNotification);
+    MEMBER("GiftMessengerManager", GiftMessengerManager::GetServices(), sendPresent);
+    MEMBER("GiftMessengerManager", GiftMessengerManager::GetServices(), deletePresent);
+    HOOK(SocialTutorials, isAnySocialServiceAvailable);
+    HOOK(SocialTutorials, hasCachedLeaderboards);
+    HOOK(SocialTutorials, isServerAuthenticated);
+    HOOK(SocialTutorials, getRoyalQuestsUserId);
+    HOOK(SocialTutorials, isNewVersionStart);
+    HOOK(SocialTutorials, canShowLeaderboardsIcon);
+    HOOK(SocialTutorials, hasLeaderboardsButton);
+    HOOK(SocialTutorials, suggestOpeningLeaderboardsPopup);
+    HOOK(SocialTutorials, showChallengeAtLaborOffice);
+    HOOK(SocialTutorials, getLeaderboardTab);
+    HOOK(SocialTutorials, suggestOpeningFriendsAlmanac);
+    HOOK(SocialTutorials, suggestStartingRoyalQuest);
+    HOOK(SocialTutorials, removeLeaderboardSuggestions);
+    HOOK(SocialTutorials, setRememberedLeaderboardTab);
+    HOOK(SocialTutorials, isAlmanac);
+    HOOK(SocialTutorials, suggestOpeningBadgesTab);
+    HOOK(SocialTutorials, suggestOpeningChallengesTab);
+    HOOK(SocialTutorials, removeAlmanacSuggestions);
+    HOOK(SocialTutorials, isCoatOfArmsPopup);
+    HOOK(SocialTutorials, showCoatOfArmsPointer);
+    HOOK(SocialTutorials, hideCoatOfArmsPointer);
+    HOOK(AchievementDoneNotification, markAnnounced);
+    HOOK(AchievementDoneNotification, hasUncollectedAchievements);
+    HOOK(PNManager, findChallenge);
+    HOOK(PNManager, findEndlessChallenge);
+    HOOK(PNManager, isVillageChallenge);
+    HOOK(PNManager, getChallengeState);
+    HOOK(PNManager, getCompletedVillageChallengeCount);
+    HOOK(PNManager, getAchievementsToAnnounce);
+    HOOK(PNManager, findAchievement);
+    HOOK(PNManager, canShowLeaderboardsIcon);
+    HOOK(PNManager, presentsEnabled);
+    HOOK(PNManager, royalQuestsEnabled);
+    HOOK(PNManager, serverEnabled);
+    HOOK(PNManager, getNewPresentSenders);
+    HOOK(PNManager, setAlmanacTabState);
+    HOOK(PNManager, saveProfile);
+    HOOK(PNManager, getAlmanacLeftTab);
+    HOOK(PNManager, buildBanner);
+    HOOK(PNManager, buildAchievementBanner);
+    HOOK(SocialNotification, describeQuestOwner);
+    HOOK(SocialNotification, getQuestId);
+    HOOK(SocialNotification, markPresentSeen);
+    HOOK(SocialNotification, openLeaderboardPopup);
+#undef MEMBER
 #undef HOOK
     return states;
 }
@@ -2201,13 +2338,27 @@ std::vector<std::string> unsetHooks()
     return unset;
 }
 
-// Hooks the running game may leave unset, each with what it waits for. Any other unset hook
-// fails the route; so does a hook on this list that is bound by now.
+// The one list of hooks the running game leaves unset on this platform, each with its reason. Any
+// other unset hook fails the route; so does a hook on this list that is bound by now.
 const std::map<std::string, std::string>& waitingHooks()
 {
     static const std::map<std::string, std::string> waiting = {
-        {"MainMenuScene.createKingdom", "nothing: unset, the menu makes the kingdom scene itself (tests stand in here)"},
+        // Unset on purpose: the class does the work itself, and tests stand in here.
+        {"MainMenuScene.createKingdom", "nothing: unset, the menu makes the kingdom scene itself"},
+        {"MainMenuScene.createBoard", "nothing: unset, the menu makes the board scene itself"},
+        {"MainMenuScene.createBoardWithRuleset", "nothing: unset, the menu makes the board scene itself"},
+        {"MainMenuScene.createVillage", "nothing: unset, the menu makes the village scene itself"},
+        {"CloudSaveManager.pauseDirector", "nothing: unset, the container pauses the engine's director itself"},
+        {"CloudSaveManager.resumeDirector", "nothing: unset, the container resumes the engine's director itself"},
+        {"GiftMessengerManager.sendPresent", "nothing: unset, the presents go to the game-server client itself"},
+        {"GiftMessengerManager.deletePresent", "nothing: unset, the presents go to the game-server client itself"},
+        {"PNManager.buildBanner", "nothing: unset, the queue makes the banner classes itself"},
+        {"PNManager.buildAchievementBanner", "nothing: unset, the queue makes the achievement banner itself"},
+        // Waiting for a part of the game not built yet.
         {"MainMenuScene.showLeaderboards", "the leaderboard popup (popup 31), not built yet"},
+        {"SocialNotification.describeQuestOwner",
+         "a friend's crest made from their kingdom record, which nothing builds yet: a friend's quest banner "
+         "reads without the owner"},
     };
     return waiting;
 }
@@ -2230,27 +2381,135 @@ std::vector<std::string> hookProblems(const std::string& unsetList)
     return found;
 }
 
-// The std::function members of one hooks struct as its header declares them.
+// The source without its comments; string literals are kept as they are.
+std::string withoutComments(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();)
+    {
+        if (text.compare(at, 2, "//") == 0)
+            at = std::min(text.find('\n', at), text.size());
+        else if (text.compare(at, 2, "/*") == 0)
+            at = std::min(text.find("*/", at) + 2, text.size());
+        else
+            out.push_back(text[at++]);
+    }
+    return out;
+}
+
+// Every struct of one source file that holds std::function members, with the members declared at
+// its own level (a nested struct's are its own), as the compiler reads them over line breaks.
+std::map<std::string, std::set<std::string>> functionStructs(const std::string& source)
+{
+    std::map<std::string, std::set<std::string>> found;
+    const std::string text = withoutComments(source);
+    static const std::regex opening(R"(\bstruct\s+(\w+)\s*(final\s*)?(:[^{;]*)?\{)");
+    static const std::regex member(R"(^\s*std::function\s*<[\s\S]*>\s*(\w+)\s*(=[\s\S]*)?$)");
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), opening); match != std::sregex_iterator(); ++match)
+    {
+        std::set<std::string> members;
+        std::string statement;
+        int depth = 1;
+        for (std::size_t at = static_cast<std::size_t>(match->position(0) + match->length(0));
+             at < text.size() && depth > 0; ++at)
+        {
+            const char c = text[at];
+            if (c == '{')
+                ++depth;
+            else if (c == '}' && --depth == 1 && statement.find("std::function") == std::string::npos)
+                statement.clear(); // a body of its own ends that declaration
+            else if (depth == 1 && c == ';')
+            {
+                std::smatch declared;
+                if (std::regex_match(statement, declared, member))
+                    members.insert(declared[1]);
+                statement.clear();
+            }
+            else if (depth == 1 && c != '}')
+                statement.push_back(c);
+        }
+        if (!members.empty())
+            found[(*match)[1]].insert(members.begin(), members.end());
+    }
+    return found;
+}
+
+// The std::function members of one struct as its header declares them.
 std::set<std::string> declaredHooks(const std::string& header, const std::string& structName)
 {
-    std::set<std::string> members;
-    std::istringstream lines(testsupport::readFile(header));
-    static const std::regex member(R"(^\s*std::function<.*>\s*(\w+)\s*;)");
-    bool inside = false;
-    for (std::string line; std::getline(lines, line);)
-    {
-        if (!inside)
-        {
-            inside = std::regex_search(line, std::regex("^\\s*struct " + structName + "\\s*$"));
-            continue;
-        }
-        if (std::regex_search(line, std::regex(R"(^\s*};)")))
-            break;
-        std::smatch match;
-        if (std::regex_search(line, match, member))
-            members.insert(match[1]);
-    }
-    return members;
+    const auto structs = functionStructs(testsupport::readFile(header));
+    const auto found = structs.find(structName);
+    return found != structs.end() ? found->second : std::set<std::string>();
+}
+
+// Every hooks and services struct of the game: the prefix its members carry in hookStates, its
+// header and its name. A struct of Game/ with std::function members is here or in notSeams.
+const std::vector<std::vector<std::string>>& checkedStructs()
+{
+    static const std::vector<std::vector<std::string>> structs = {
+        {"KVScene", "Game/UI/KVSceneHooks.h", "KVSceneHooks"},
+        {"TopBar", "Game/UI/TopBar.h", "TopBarHooks"},
+        {"BottomMenuBar", "Game/UI/BottomMenuBar.h", "BottomMenuBarHooks"},
+        {"KVPopupFactory", "Game/UI/KVPopupFactory.h", "Hooks"},
+        {"HeroldNotification", "Game/UI/HeroldNotification.h", "HeroldNotificationHooks"},
+        {"DialogNotification", "Game/UI/DialogNotification.h", "DialogNotificationHooks"},
+        {"ChallengeNotification", "Game/UI/ChallengeNotification.h", "ChallengeNotificationHooks"},
+        {"KVRewardButton", "Game/UI/KVRewardButton.h", "KVRewardButtonHooks"},
+        {"WalkerLaborOffice", "Game/Village/WalkerLaborOffice.h", "WalkerLaborOfficeHooks"},
+        {"Board", "Game/Board/Board.h", "TutorialManagerHooks"},
+        {"BoardStateSave", "Game/Board/Board.h", "StateSaveHooks"},
+        {"Puzzle", "Game/Board/Puzzle.h", "Hooks"},
+        {"Config", "Game/Config/ConfigHooks.h", "ConfigHooks"},
+        {"Rulesets", "Game/Config/RulesetHooks.h", "RulesetHooks"},
+        {"VillageDefinition", "Game/Config/VillageDefinition.h", "VillageDefinitionHooks"},
+        {"VillageServices", "Game/Config/VillageDefinition.h", "VillageServices"},
+        {"LocalisationManager", "Game/Foundation/LocalisationManager.h", "LocalisationManagerHooks"},
+        {"CloudSaveManager", "Game/Foundation/CloudSaveManager.h", "CloudSaveHooks"},
+        {"InApp", "Game/Online/InApp.h", "InAppHooks"},
+        {"ads", "Game/Online/Ads.h", "AdsHooks"},
+        {"ServerQuestData", "Game/Online/ServerQuestData.h", "ServerQuestDataHooks"},
+        {"ServerDataManager", "Game/Online/ServerDataManager.h", "ServerDataManagerHooks"},
+        {"SystemNotificationsManager", "Game/Online/SystemNotificationsManager.h", "SystemNotificationsHooks"},
+        {"GameCenter", "Game/Online/GameCenterImplementationApple.h", "GameCenterHooks"},
+        {"ShareCommand", "Game/Online/ShareCommand.h", "ShareCommandHooks"},
+        {"Profile", "Game/Progress/Profile.h", "ProfileHooks"},
+        {"AchievementManager", "Game/Progress/AchievementManager.h", "AchievementServices"},
+        {"DailyRewardsManager", "Game/Progress/DailyRewardsManager.h", "DailyRewardServices"},
+        {"GiftMessengerManager", "Game/Progress/GiftMessengerManager.h", "GiftMessengerServices"},
+        {"GameRuleset", "Game/Rules/GameRuleset.h", "GameRulesetHooks"},
+        {"TutorialManager", "Game/Tutorial/TutorialManager.h", "TutorialManagerHooks"},
+        {"SocialTutorials", "Game/Tutorial/SocialTutorials.h", "SocialTutorialHooks"},
+        {"DebugOverlay", "Game/UI/DebugOverlay.h", "DebugOverlayHooks"},
+        {"SceneRoutes", "Game/UI/SceneRoutes.h", "SceneRoutesHooks"},
+        {"PNManager", "Game/UI/PNManager.h", "PNManagerHooks"},
+        {"AchievementDoneNotification", "Game/UI/AchievementDoneNotification.h", "AchievementDoneNotificationHooks"},
+        {"SocialNotification", "Game/UI/SocialNotification.h", "SocialNotificationHooks"},
+        {"EntityDescriptionTextField", "Game/UI/EntityDescriptionTextField.h", "Hooks"},
+        {"MainMenuScene", "Game/Kingdom/MainMenuSceneHooks.h", "MainMenuSceneHooks"},
+        {"CastleInfoNode", "Game/Village/CastleInfoNode.h", "Hooks"},
+        {"BoardFinishedPopup", "Game/Popups/BoardFinishedPopup.h", "Hooks"},
+        {"EndOfVillagePopup", "Game/Popups/EndOfVillagePopup.h", "Hooks"},
+        {"LevelUpPopup", "Game/Popups/LevelUpPopup.h", "Hooks"},
+        {"PuzzleToResourceBubble", "Game/Popups/PuzzleToResourceBubble.h", "Hooks"},
+        {"Almanac", "Game/Almanac/Almanac.h", "AlmanacHooks"},
+        {"RoyalQuestsTab.Calls", "Game/Almanac/RoyalQuestsTab.h", "Calls"},
+        {"DebugMenu", "Game/Debug/DebugMenu.h", "DebugMenuServices"},
+    };
+    return structs;
+}
+
+// Structs of Game/ with std::function members that are no seam: records whose functions come
+// with each value, made by their owner for that one use.
+const std::map<std::pair<std::string, std::string>, std::string>& notSeams()
+{
+    static const std::map<std::pair<std::string, std::string>, std::string> records = {
+        {{"Game/Debug/DebugMenuItem.h", "DebugMenuItem"}, "one entry of a debug page, its action the page's own"},
+        {{"Game/Tutorial/TooltipsManager.h", "TooltipData"}, "one registered tooltip, its texts given by the screen"},
+        {{"Game/Tutorial/TutorialScripts.h", "TutorialRun"}, "one run of a lesson, its ends made by the manager"},
+        {{"Game/UI/TopBar.h", "TopBarTooltip"}, "one tooltip as the bar hands it over"},
+    };
+    return records;
 }
 
 // Marks each game scene as it comes to run, and tells, for every change of scene, whether the
@@ -2353,20 +2612,31 @@ AppRun runApplication(const std::string& dataDir, const std::string& pictures, s
     const pid_t child = ::fork();
     if (child == 0)
     {
+        sInTheGame = true;
         RouteDriver driver(std::move(steps), pictures);
         AppController::Options options;
         options.frames = 20000;
         options.resourcesDirectory = KV2_SOURCE_DIR "/Resources";
         options.dataDirectory = dataDir;
         options.screenshotPath = pictures + "/last-frame.png";
-        options.driver = [&driver](int frame) {
+        // Read when the route's last step is done, while the game still runs: its tear-down
+        // takes some of the objects that hold hooks with it.
+        std::vector<std::string> unsetAtTheEnd;
+        bool endSeen = false;
+        options.driver = [&driver, &unsetAtTheEnd, &endSeen](int frame) {
             // The game seeds its random numbers from the wall clock at launch, and answers from
             // other threads (the cloud copy, the server, the texture loader) land on frames a
             // loaded machine shifts: each frame starts from a seed of its own, so that what one
             // frame draws never moves the numbers of the next and two runs play the same.
             sRouteFrame = frame;
             std::srand(20261227u + static_cast<unsigned>(frame - sSeedFromFrame));
-            return driver.afterFrame(frame);
+            const bool more = driver.afterFrame(frame);
+            if (!endSeen && driver.finished())
+            {
+                unsetAtTheEnd = unsetHooks();
+                endSeen = true;
+            }
+            return more;
         };
         AppController controller;
         if (videos)
@@ -2387,7 +2657,7 @@ AppRun runApplication(const std::string& dataDir, const std::string& pictures, s
         for (const std::string& line : driver.transcript())
             out << line << '\n';
         std::ofstream hooks(pictures + "/unset-hooks.txt");
-        for (const std::string& hook : unsetHooks())
+        for (const std::string& hook : endSeen ? unsetAtTheEnd : unsetHooks())
             hooks << hook << '\n';
         hooks.close();
         // The gallery's index shows the route's pictures too; the first start begins the list.
@@ -2623,41 +2893,43 @@ TEST(RouteTest, TheKingdomMapsPictureIsSharedFromTheBottomBarAndThePlayerIsToldI
 }
 
 
+// Every source file of Game/, as a path from the source root.
+std::vector<std::string> gameSources()
+{
+    std::vector<std::string> files;
+    std::vector<std::string> folders = {"Game"};
+    while (!folders.empty())
+    {
+        const std::string folder = folders.back();
+        folders.pop_back();
+        DIR* directory = ::opendir((std::string(KV2_SOURCE_DIR "/") + folder).c_str());
+        if (directory == nullptr)
+            continue;
+        while (const dirent* entry = ::readdir(directory))
+        {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            const std::string path = folder + "/" + name;
+            struct stat info;
+            if (::stat((std::string(KV2_SOURCE_DIR "/") + path).c_str(), &info) != 0)
+                continue;
+            if (S_ISDIR(info.st_mode))
+                folders.push_back(path);
+            else if (name.size() > 2 && (name.compare(name.size() - 2, 2, ".h") == 0 ||
+                                         (name.size() > 4 && name.compare(name.size() - 4, 4, ".cpp") == 0)))
+                files.push_back(path);
+        }
+        ::closedir(directory);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
 {
     // A member added to one of these structs and not to the table would pass unseen.
-    const std::vector<std::vector<std::string>> structs = {
-        {"KVScene", "Game/UI/KVSceneHooks.h", "KVSceneHooks"},
-        {"TopBar", "Game/UI/TopBar.h", "TopBarHooks"},
-        {"BottomMenuBar", "Game/UI/BottomMenuBar.h", "BottomMenuBarHooks"},
-        {"KVPopupFactory", "Game/UI/KVPopupFactory.h", "Hooks"},
-        {"HeroldNotification", "Game/UI/HeroldNotification.h", "HeroldNotificationHooks"},
-        {"DialogNotification", "Game/UI/DialogNotification.h", "DialogNotificationHooks"},
-        {"ChallengeNotification", "Game/UI/ChallengeNotification.h", "ChallengeNotificationHooks"},
-        {"KVRewardButton", "Game/UI/KVRewardButton.h", "KVRewardButtonHooks"},
-        {"WalkerLaborOffice", "Game/Village/WalkerLaborOffice.h", "WalkerLaborOfficeHooks"},
-        {"Board", "Game/Board/Board.h", "TutorialManagerHooks"},
-        {"Puzzle", "Game/Board/Puzzle.h", "Hooks"},
-        {"Config", "Game/Config/ConfigHooks.h", "ConfigHooks"},
-        {"Rulesets", "Game/Config/RulesetHooks.h", "RulesetHooks"},
-        {"VillageDefinition", "Game/Config/VillageDefinition.h", "VillageDefinitionHooks"},
-        {"LocalisationManager", "Game/Foundation/LocalisationManager.h", "LocalisationManagerHooks"},
-        {"InApp", "Game/Online/InApp.h", "InAppHooks"},
-        {"ads", "Game/Online/Ads.h", "AdsHooks"},
-        {"ServerQuestData", "Game/Online/ServerQuestData.h", "ServerQuestDataHooks"},
-        {"Profile", "Game/Progress/Profile.h", "ProfileHooks"},
-        {"GameRuleset", "Game/Rules/GameRuleset.h", "GameRulesetHooks"},
-        {"TutorialManager", "Game/Tutorial/TutorialManager.h", "TutorialManagerHooks"},
-        {"DebugOverlay", "Game/UI/DebugOverlay.h", "DebugOverlayHooks"},
-        {"SceneRoutes", "Game/UI/SceneRoutes.h", "SceneRoutesHooks"},
-        {"MainMenuScene", "Game/Kingdom/MainMenuSceneHooks.h", "MainMenuSceneHooks"},
-        {"EntityDescriptionTextField", "Game/UI/EntityDescriptionTextField.h", "Hooks"},
-        {"CastleInfoNode", "Game/Village/CastleInfoNode.h", "Hooks"},
-        {"BoardFinishedPopup", "Game/Popups/BoardFinishedPopup.h", "Hooks"},
-        {"PuzzleToResourceBubble", "Game/Popups/PuzzleToResourceBubble.h", "Hooks"},
-        {"ShareCommand", "Game/Online/ShareCommand.h", "ShareCommandHooks"},
-    };
-    for (const std::vector<std::string>& entry : structs)
+    for (const std::vector<std::string>& entry : checkedStructs())
     {
         const std::set<std::string> declared = declaredHooks(std::string(KV2_SOURCE_DIR "/") + entry[1], entry[2]);
         std::set<std::string> checked;
@@ -2667,6 +2939,23 @@ TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
         EXPECT_FALSE(declared.empty()) << entry[1] << " declares no " << entry[2];
         EXPECT_EQ(declared, checked) << entry[0] << ": the route's table and " << entry[1] << " differ";
     }
+    // So would a struct added to the game: every one with std::function members is checked or
+    // named as no seam.
+    std::set<std::pair<std::string, std::string>> listed;
+    for (const std::vector<std::string>& entry : checkedStructs())
+        listed.insert({entry[1], entry[2]});
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const std::string& file : gameSources())
+        for (const auto& [name, members] : functionStructs(testsupport::readFile(std::string(KV2_SOURCE_DIR "/") + file)))
+        {
+            seen.insert({file, name});
+            EXPECT_TRUE(listed.count({file, name}) == 1 || notSeams().count({file, name}) == 1)
+                << file << " declares struct " << name << " with " << members.size()
+                << " std::function members: add it to checkedStructs and its members to hookStates, or to notSeams";
+        }
+    EXPECT_GT(seen.size(), 40u) << "the scan found the game's sources";
+    for (const auto& [where, why] : notSeams())
+        EXPECT_EQ(seen.count(where), 1u) << where.first << " no longer declares " << where.second;
     for (const auto& [hook, why] : waitingHooks())
     {
         bool known = false;
