@@ -8,6 +8,7 @@
 #include "App/AlmanacWiring.h"
 #include "App/SceneWiring.h"
 #include "Config/Config.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventData.h"
@@ -23,6 +24,7 @@
 #include "Progress/GiftMessengerManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/SocialTutorials.h"
+#include "Tutorial/TutorialManager.h"
 #include "UI/FingerPointer.h"
 #include "UI/KVButton.h"
 #include "UI/KVScene.h"
@@ -75,6 +77,7 @@ protected:
 
     void TearDown() override
     {
+        TutorialManager::Destroy();
         ServerDataManager::Destroy();
         // The book asks the server for its time: the client goes with the test.
         ServerManager::destroyInstance();
@@ -170,6 +173,38 @@ TEST_F(LeaderboardPopupTest, FriendsPageRefreshesOnTheFriendsEvent)
     ASSERT_NE(friends, nullptr);
     ASSERT_EQ(friends->GetRecords().size(), 1u);
     EXPECT_EQ(friends->GetRecords()[0].UserID, "f3");
+}
+
+// Entering the royal quests tab of an open book is told once per entry: opened on it (once
+// the book is shown, so that the lesson finds it open) or switched to it.
+TEST_F(LeaderboardPopupTest, EnteringTheRoyalQuestsTabIsToldAndAsksForItsLesson)
+{
+    recordEvents(kMRWEventEnteredRoyalQuestsTab);
+    CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, "", -1);
+    TutorialManager::Create();
+    const auto entered = [this] { return static_cast<int>(_events.size()); };
+
+    LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kRoyalQuestsTab);
+    ASSERT_NE(book, nullptr);
+    runFor(1.0f);
+    EXPECT_EQ(entered(), 1) << "opened on the tab";
+    // The lesson waits for a scene where it may start.
+    const std::vector<int>& queue = TutorialManager::GetInstance()->GetQueue();
+    EXPECT_EQ(std::count(queue.begin(), queue.end(), 39), 1);
+    book->ClosePopup();
+    runFor(0.5f);
+
+    _events.clear();
+    book = openLeaderboard(LeaderboardPopup::kLeaderboardsTab);
+    ASSERT_NE(book, nullptr);
+    runFor(1.0f);
+    EXPECT_EQ(entered(), 0) << "opened on the friends' page";
+    ASSERT_TRUE(book->SwitchTab(LeaderboardPopup::kRoyalQuestsTab));
+    EXPECT_EQ(entered(), 1);
+    ASSERT_TRUE(book->SwitchTab(LeaderboardPopup::kLeaderboardsTab));
+    EXPECT_EQ(entered(), 1);
+    book->ClosePopup();
+    runFor(0.5f);
 }
 
 TEST_F(LeaderboardPopupTest, FreshFriendsRecordsOnTheFriendsPageAskForTheFriendsAlmanacLesson)
