@@ -35,6 +35,7 @@
 #include "UI/SceneRoutes.h"
 #include "Shop/ShopPopup.h"
 #include "Village/CastleInfoNode.h"
+#include "Village/VillageIconTags.h"
 #include "Village/VillageScene.h"
 #include "Village/WalkerLaborOffice.h"
 
@@ -174,7 +175,12 @@ void connectTutorialScenes()
     tutorial.asVillageScene = [](KVScene* scene) { return dynamic_cast<VillageScene*>(scene); };
     tutorial.asBoardScene = [](KVScene* scene) { return dynamic_cast<BoardScene*>(scene); };
     tutorial.asKingdomScene = [](KVScene* scene) { return dynamic_cast<KingdomScene*>(scene); };
-    tutorial.getVillageMap = [](VillageScene* scene) { return scene != nullptr ? scene->GetVillageMap() : nullptr; };
+    tutorial.hasPortalIcon = [](VillageScene* scene) {
+        return scene != nullptr && scene->HasIconWithTag(villageicons::kPortalIconTag);
+    };
+    tutorial.hasLeaderboardsIcon = [](VillageScene* scene) {
+        return scene != nullptr && scene->HasIconWithTag(villageicons::kLeaderboardsIconTag);
+    };
     tutorial.suggestClickingOnEntity = [](VillageScene* scene, std::int32_t entityId, std::function<void(bool)> done) {
         scene->TutorialSuggestClickingOnEntity(entityId, std::move(done));
     };

@@ -5,6 +5,7 @@
 
 #include "Board/Board.h"
 #include "Board/SeaBoard.h"
+#include "Config/CastleEntityDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -787,6 +788,13 @@ void BoardScene::onEnterTransitionDidFinishAfterAchievementCheck()
             if (mpGameRuleset->AreNextPuzzlesUnlocked(1))
                 tryTutorial(this, 12);
         }
+        // The scripted piece of the first village, while the seventh castle is the one ordered.
+        constexpr std::int32_t kScriptedPieceCastle = 7;
+        const Profile* ordering = Profile::GetInstance();
+        if (!wasTutorialPlayed(64) && ordering != nullptr && ordering->mpNextKingdomBuilding != nullptr &&
+            ordering->mpNextKingdomBuilding->GetId() == kScriptedPieceCastle && mpVillageDefinition != nullptr &&
+            mpVillageDefinition->GetId() == 1)
+            tryTutorial(this, 64);
     }
     else if (meBoardMode == 3)
     {

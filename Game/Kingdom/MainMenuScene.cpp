@@ -17,7 +17,6 @@
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/Settings.h"
 #include "Progress/Profile.h"
-#include "Tutorial/TutorialManager.h"
 #include "UI/ConfirmationPopupData.h"
 #include "UI/GUIHelper.h"
 #include "UI/KVButton.h"
@@ -405,11 +404,9 @@ void MainMenuScene::onEnterTransitionDidFinishBeforeAchievementCheck()
     SetNotificationsAllowed(false);
 }
 
-void MainMenuScene::onEnterTransitionDidFinishAfterAchievementCheck()
-{
-    if (TutorialManager* tutorials = TutorialManager::GetInstance())
-        tutorials->ResumeTutorials(this);
-}
+// The menu resumes no lesson: the village, the board and the kingdom do, so that a saved lesson
+// whose script takes any scene does not replay over the menu.
+void MainMenuScene::onEnterTransitionDidFinishAfterAchievementCheck() {}
 
 void MainMenuScene::SetInteractive(bool interactive)
 {

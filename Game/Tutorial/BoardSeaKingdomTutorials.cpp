@@ -195,13 +195,16 @@ TutorialStart StartKingdomSpot(TutorialManager& manager, const TutorialRun& run)
     DialogDefinition* dialog = Dialog(248);
     if (dialog == nullptr)
         return TutorialStart::Failed;
-    auto pointAtSpot = [] {
-        // The pointer stays until the spot is clicked; the lesson is over already.
+    // Ends once the dialog is gone and the pointer is up: a queued lesson waits for both. The
+    // pointer stays until the spot is clicked.
+    const std::function<void()> finish = run.finish;
+    auto pointAtSpot = [finish] {
         if (KingdomScene* kingdom = RunningKingdomScene())
             scenes().suggestClickingOnSpot(kingdom, 1, [] {});
+        finish();
     };
     manager.DisplayDialog(dialog, -1, false, pointAtSpot, pointAtSpot);
-    return TutorialStart::Completed;
+    return TutorialStart::Started;
 }
 
 } // namespace

@@ -223,9 +223,17 @@ bool TutorialManager::ResumeTutorials(KVScene* scene)
         const TutorialType interrupted = meCurrentTutorial;
         meCurrentTutorial = -1;
         mpCurrentRun.reset();
-        if (playTutorial(scene, interrupted))
+        // A type without a script would wait in the queue for ever.
+        auto script = mmScripts.find(interrupted);
+        if (script == mmScripts.end() || !script->second)
+        {
+            engine::log("TutorialManager. Dropped saved tutorialType=%d: it has no script", interrupted);
+            Serialize();
+        }
+        else if (playTutorial(scene, interrupted))
             return true;
-        AddToQueue(interrupted);
+        else
+            AddToQueue(interrupted);
     }
     return PlayNextFromQueue(scene);
 }
@@ -399,6 +407,8 @@ SaveLoadOperationStatus TutorialManager::Deserialize()
         // Only a real type can be replayed; anything else would start nothing or assert.
         const std::int32_t type = current->value.GetInt();
         meCurrentTutorial = IsSavedTutorialType(type) ? type : -1;
+        if (meCurrentTutorial == -1 && type != -1)
+            engine::log("TutorialManager. Dropped saved tutorialType=%d: no such tutorial", type);
     }
 
     mmDialogDisplayedCounts.clear();
@@ -551,8 +561,7 @@ void TutorialManager::OnBuildModeEnded(const MRWEvent& event)
     VillageScene* villageScene = hooks().asVillageScene ? hooks().asVillageScene(running) : nullptr;
     if (meCurrentTutorial != -1 || villageScene == nullptr || WasTutorialPlayed(37))
         return;
-    engine::Node* map = hooks().getVillageMap ? hooks().getVillageMap(villageScene) : nullptr;
-    if (map != nullptr && map->getChildByTag(202) != nullptr)
+    if (hooks().hasLeaderboardsIcon && hooks().hasLeaderboardsIcon(villageScene))
         TryToPlayTutorial(running, 37);
 }
 

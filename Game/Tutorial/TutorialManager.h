@@ -39,7 +39,9 @@ struct TutorialManagerHooks
     std::function<VillageScene*(KVScene* scene)> asVillageScene;
     std::function<BoardScene*(KVScene* scene)> asBoardScene;
     std::function<KingdomScene*(KVScene* scene)> asKingdomScene;
-    std::function<engine::Node*(VillageScene* scene)> getVillageMap;
+    // Whether the scene's building-icons menu holds the portal's or the leaderboards' icon.
+    std::function<bool(VillageScene* scene)> hasPortalIcon;
+    std::function<bool(VillageScene* scene)> hasLeaderboardsIcon;
 
     // The village scene's tutorial hooks and saves, for the scripts (each as the scene's own).
     std::function<void(VillageScene* scene, std::int32_t entityId, std::function<void(bool)> done)> suggestClickingOnEntity;

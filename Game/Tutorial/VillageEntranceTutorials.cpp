@@ -26,7 +26,6 @@ constexpr KVPopupType kSeaEntry = 8;
 constexpr KVPopupType kPortal = 29;
 constexpr std::int32_t kHarbourEntity = 130;
 constexpr std::int32_t kMineEntity = 134;
-constexpr std::int32_t kMapChildTag = 151;
 constexpr int kToolsBooster = 75;
 
 const TutorialManagerHooks& scenes()
@@ -161,12 +160,11 @@ bool CanPayRolledBooster(const VillageDefinition& village)
 TutorialStart StartToolsBooster(TutorialManager& manager, const TutorialRun& run)
 {
     VillageScene* village = run.villageScene;
-    if (village == nullptr || !scenes().getVillageMap || !scenes().suggestOpeningPortalPopup ||
+    if (village == nullptr || !scenes().hasPortalIcon || !scenes().suggestOpeningPortalPopup ||
         !scenes().suggestBuyingBooster)
         return TutorialStart::Failed;
-    engine::Node* map = scenes().getVillageMap(village);
     const VillageDefinition* definition = run.scene->GetVillageDefinition();
-    if (map == nullptr || map->getChildByTag(kMapChildTag) == nullptr || run.scene->GetOpenPopupsCount() > 0 ||
+    if (!scenes().hasPortalIcon(village) || run.scene->GetOpenPopupsCount() > 0 ||
         run.scene->HasQueuedPopups() || definition == nullptr || !CanPayRolledBooster(*definition))
         return TutorialStart::Failed;
 

@@ -64,6 +64,7 @@ VillageScene::VillageScene(VillageDefinition* village, bool fromKingdom, int pre
 
 VillageScene::~VillageScene()
 {
+    FreeTutorialHookWaits();
     // The drops not yet collected stay with the definition, which owns them: its later saves keep
     // them and the next visit shows them again.
     if (!msAtlasName.empty())

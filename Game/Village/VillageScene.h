@@ -25,6 +25,7 @@ class EntityGraphicalRepresentation;
 class GameRuleset;
 class MapPath;
 class MapSlotDefinition;
+class MRWEventListenerFunctional;
 class MRWEvent;
 class NotificationBar;
 class ScrollLayer;
@@ -415,6 +416,12 @@ private:
     // Entry steps and bonus timers.
     void OnEntryPopupHidden(KVPopup* popup);
     void SendOrQueueTimedEvent(const char* text, int type, IMRWEventData* data);
+    // The tutorial hooks' waits belong to the scene: one that ends unregisters and deletes itself
+    // through EndTutorialHookWait; those still waiting when the scene goes go with it.
+    void AdoptTutorialHookWait(MRWEventListenerFunctional* wait);
+    void EndTutorialHookWait(MRWEventListenerFunctional* wait);
+    void FreeTutorialHookWaits();
+    std::vector<MRWEventListenerFunctional*> mvTutorialHookWaits;
 
     VillageDefinition* mpVillageDefinition = nullptr;
     bool mbTimeCallbackAdded = false;

@@ -30,6 +30,7 @@
 #include "scene/Menu.h"
 #include "scene/MenuItem.h"
 
+#include <algorithm>
 #include <climits>
 #include <initializer_list>
 #include <memory>
@@ -120,8 +121,12 @@ const EntityDefinition* entityOf(const MRWEvent& event)
     return nullptr;
 }
 
+// The scene whose clicking hook made the touch listener: the listener reads that scene's slots.
+const VillageScene* spTouchListenerScene = nullptr;
+
 void removeTouchListener()
 {
+    spTouchListenerScene = nullptr;
     if (VillageScene::sTouchListener == nullptr)
         return;
     engine::EventListenerTouchOneByOne* listener = VillageScene::sTouchListener;
@@ -133,6 +138,31 @@ void removeTouchListener()
 
 engine::EventListenerTouchOneByOne* VillageScene::sTouchListener = nullptr;
 bool VillageScene::sbTouchBeganOnBuilding = false;
+
+void VillageScene::AdoptTutorialHookWait(MRWEventListenerFunctional* wait)
+{
+    mvTutorialHookWaits.push_back(wait);
+}
+
+void VillageScene::EndTutorialHookWait(MRWEventListenerFunctional* wait)
+{
+    auto found = std::find(mvTutorialHookWaits.begin(), mvTutorialHookWaits.end(), wait);
+    if (found != mvTutorialHookWaits.end())
+        mvTutorialHookWaits.erase(found);
+    finish(wait);
+}
+
+// A scene that goes before its hooks' events came (the game ends, a test drops it, a scene is
+// replaced without its change event) takes their waits and its touch listener with it, unanswered.
+void VillageScene::FreeTutorialHookWaits()
+{
+    std::vector<MRWEventListenerFunctional*> waits;
+    waits.swap(mvTutorialHookWaits);
+    for (MRWEventListenerFunctional* wait : waits)
+        finish(wait);
+    if (spTouchListenerScene == this)
+        removeTouchListener();
+}
 
 namespace {
 
@@ -211,6 +241,7 @@ void VillageScene::TutorialSuggestClickingOnEntity(std::int32_t entityId, std::f
             finger->FadeIn();
 
         ENGINE_ASSERT(sTouchListener == nullptr && "sTouchListener == nullptr");
+        spTouchListenerScene = this;
         // Shared by the touch and the scene-change listeners; the finger goes with the scene.
         auto pending = std::make_shared<std::function<void(bool)>>(callback);
         auto state = std::make_shared<HookState>(finger);
@@ -242,15 +273,15 @@ void VillageScene::TutorialSuggestClickingOnEntity(std::int32_t entityId, std::f
         engine::Director::getInstance()->getEventDispatcher()->addListenerWithFixedPriority(sTouchListener, 1);
 
         // Stays after a success: the scene change answers false once more.
-        auto* sceneChange = new MRWEventListenerFunctional([pending](MRWEventListenerFunctional* self, const MRWEvent&) {
-            unregisterFromAllEvents(self);
+        auto* sceneChange = new MRWEventListenerFunctional([this, pending](MRWEventListenerFunctional* self, const MRWEvent&) {
             std::function<void(bool)> done = *pending;
             removeTouchListener();
-            delete self;
+            EndTutorialHookWait(self);
             if (done)
                 done(false);
             return false;
         });
+        AdoptTutorialHookWait(sceneChange);
         registerForEvent(sceneChange, kMRWEventSceneChangingEvent);
     });
 }
@@ -273,11 +304,12 @@ void VillageScene::TutorialSuggestBuyingEntity(std::int32_t entityId, std::funct
         std::function<void()> done = callback;
         if (BottomMenuBar* bar = GetBottomMenuBar())
             bar->RemoveFingerPointer();
-        finish(self);
+        EndTutorialHookWait(self);
         if (done)
             done();
         return false;
     });
+    AdoptTutorialHookWait(listener);
     registerFor(listener, {kMRWEventWorkerBoughtResources, kMRWEventToolBought, kMRWEventWorkerBoughtGold,
                            kMRWEventToolBoughtGold, kMRWEventBuildModeEnded, kMRWEventSceneChangingEvent});
 }

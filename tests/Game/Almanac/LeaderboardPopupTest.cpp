@@ -8,6 +8,7 @@
 #include "App/AlmanacWiring.h"
 #include "App/SceneWiring.h"
 #include "Config/Config.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventData.h"
@@ -23,6 +24,7 @@
 #include "Progress/GiftMessengerManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/SocialTutorials.h"
+#include "Tutorial/TutorialManager.h"
 #include "UI/FingerPointer.h"
 #include "UI/KVButton.h"
 #include "UI/KVScene.h"
@@ -75,6 +77,7 @@ protected:
 
     void TearDown() override
     {
+        TutorialManager::Destroy();
         ServerDataManager::Destroy();
         // The book asks the server for its time: the client goes with the test.
         ServerManager::destroyInstance();

@@ -110,9 +110,13 @@ protected:
         {
             EXPECT_EQ(tutorial.asKingdomScene(_scene), nullptr);
         }
-        if (tutorial.getVillageMap)
+        if (tutorial.hasPortalIcon)
         {
-            EXPECT_EQ(tutorial.getVillageMap(nullptr), nullptr);
+            EXPECT_FALSE(tutorial.hasPortalIcon(nullptr));
+        }
+        if (tutorial.hasLeaderboardsIcon)
+        {
+            EXPECT_FALSE(tutorial.hasLeaderboardsIcon(nullptr));
         }
         // The popup hooks take whatever the scene's top popup is: none answers as none.
         if (tutorial.isAlmanac)
@@ -191,7 +195,8 @@ TEST_F(SceneWiringTest, ConnectBindsEveryHookOfTheSeams)
         {"TutorialManager.asVillageScene", static_cast<bool>(tutorial.asVillageScene)},
         {"TutorialManager.asBoardScene", static_cast<bool>(tutorial.asBoardScene)},
         {"TutorialManager.asKingdomScene", static_cast<bool>(tutorial.asKingdomScene)},
-        {"TutorialManager.getVillageMap", static_cast<bool>(tutorial.getVillageMap)},
+        {"TutorialManager.hasPortalIcon", static_cast<bool>(tutorial.hasPortalIcon)},
+        {"TutorialManager.hasLeaderboardsIcon", static_cast<bool>(tutorial.hasLeaderboardsIcon)},
         {"TutorialManager.highlightPuzzle", static_cast<bool>(tutorial.highlightPuzzle)},
         {"TutorialManager.clearHighlight", static_cast<bool>(tutorial.clearHighlight)},
         {"TutorialManager.suggestOpeningEnterSeaPopup", static_cast<bool>(tutorial.suggestOpeningEnterSeaPopup)},

@@ -10,6 +10,7 @@
 #include "Board/MineBoard.h"
 #include "Board/Puzzle.h"
 #include "Config/AchievementDefinition.h"
+#include "Config/CastleEntityDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -464,6 +465,38 @@ TEST_F(BoardSceneTest, TheFarmStartsWhenItsCalendarHasFlownToTheBar)
     EXPECT_TRUE(farm->GetTimeFlowBar()->GetCalendarNode()->isVisible());
     EXPECT_TRUE(tutorials->IsStarted());
     EXPECT_NE(std::find(tutorials->GetQueue().begin(), tutorials->GetQueue().end(), 5), tutorials->GetQueue().end());
+}
+
+// The scripted piece of the first village: asked for by the farm's entry while the seventh
+// castle is the one ordered, and by no other entry.
+TEST_F(BoardSceneTest, TheFarmOfTheFirstVillageAsksForTheScriptedPieceWhileTheSeventhCastleIsOrdered)
+{
+    ASSERT_EQ(village()->GetId(), 1);
+    Profile* profile = Profile::GetInstance();
+    CastleEntityDefinition sixth;
+    sixth.miId = 6;
+    CastleEntityDefinition seventh;
+    seventh.miId = 7;
+    const TutorialManager* tutorials = TutorialManager::GetInstance();
+    const auto asked = [tutorials] {
+        const std::vector<int>& queue = tutorials->GetQueue();
+        return tutorials->WasTutorialPlayed(64) || std::count(queue.begin(), queue.end(), 64) != 0;
+    };
+
+    profile->mpNextKingdomBuilding = &sixth;
+    enter(villageBoard(1));
+    runFor(1.0f);
+    ASSERT_TRUE(tutorials->IsStarted());
+    EXPECT_FALSE(asked()) << "another castle ordered";
+    leave();
+
+    profile->mpNextKingdomBuilding = &seventh;
+    enter(villageBoard(1));
+    runFor(1.0f);
+    // Its script starts at once and counts as played while its waits act.
+    EXPECT_TRUE(tutorials->WasTutorialPlayed(64));
+    leave();
+    profile->mpNextKingdomBuilding = nullptr;
 }
 
 TEST_F(BoardSceneTest, MineAndSeaStartAtOnceAndTheSeaAsksForItsTutorial)

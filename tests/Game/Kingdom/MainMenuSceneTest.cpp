@@ -476,11 +476,15 @@ TEST_F(MainMenuSceneTest, TheBackKeyClosesAClosableTopPopupAndOtherwiseNothing)
     EXPECT_EQ(menu->GetState(), MainMenuScene::State::DisplayingMenu);
 }
 
-TEST_F(MainMenuSceneTest, EnteringTheMenuResumesTheTutorialsAndAllowsNoBanners)
+TEST_F(MainMenuSceneTest, EnteringTheMenuResumesNoLessonAndAllowsNoBanners)
 {
     ASSERT_FALSE(TutorialManager::GetInstance()->IsStarted());
     MainMenuScene* menu = runMenu(false, false);
-    EXPECT_TRUE(TutorialManager::GetInstance()->IsStarted());
+    // A lesson asked for over the menu waits for the next village, board or kingdom.
+    EXPECT_FALSE(TutorialManager::GetInstance()->IsStarted());
+    TutorialManager::GetInstance()->TryToPlayTutorial(menu, 50);
+    EXPECT_EQ(TutorialManager::GetInstance()->GetCurrentTutorial(), -1);
+    EXPECT_EQ(TutorialManager::GetInstance()->GetQueue(), std::vector<TutorialType>{50});
     EXPECT_FALSE(menu->AreNotificationsAllowed());
     EXPECT_EQ(menu->GetSceneMusicId(), 7);
     EXPECT_EQ(menu->GetSceneType(), 0);

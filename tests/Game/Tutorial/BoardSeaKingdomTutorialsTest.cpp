@@ -378,7 +378,7 @@ TEST_F(BoardSeaKingdomTutorialsTest, TheScriptedPieceNeedsTheFirstVillageBeforeT
     EXPECT_TRUE(_log.has("BoardSeaKingdomTutorials: no board to give piece 88"));
 }
 
-TEST_F(BoardSeaKingdomTutorialsTest, TheSpotHintPointsAfterItsDialogAndIsOverAtOnce)
+TEST_F(BoardSeaKingdomTutorialsTest, TheSpotHintEndsAfterItsDialogAndPointer)
 {
     addDialog(248, {true});
     KVScene* kingdom = enterKingdom();
@@ -387,12 +387,18 @@ TEST_F(BoardSeaKingdomTutorialsTest, TheSpotHintPointsAfterItsDialogAndIsOverAtO
 
     support::sceneState(kingdom).answers["HasLandLayer"] = true;
     manager()->TryToPlayTutorial(kingdom, 65);
-    EXPECT_TRUE(manager()->WasTutorialPlayed(65));
+    EXPECT_EQ(manager()->GetCurrentTutorial(), 65) << "runs while dialog 248 is up";
+    EXPECT_FALSE(manager()->WasTutorialPlayed(65));
+    // A lesson asked for meanwhile waits for this one.
+    manager()->TryToPlayTutorial(kingdom, 50);
+    EXPECT_TRUE(queued(50));
     EXPECT_EQ(support::sceneState(kingdom).count("TutorialSuggestClickingOnSpot"), 0) << "after the dialog";
-    support::hideAllBanners();
+    support::hideNextBanner();
     support::HookCall* spot = support::sceneState(kingdom).last("TutorialSuggestClickingOnSpot");
     ASSERT_NE(spot, nullptr);
     EXPECT_EQ(spot->args, std::vector<std::int32_t>{1});
+    EXPECT_TRUE(manager()->WasTutorialPlayed(65));
+    EXPECT_NE(manager()->GetCurrentTutorial(), 65);
 }
 
 } // namespace

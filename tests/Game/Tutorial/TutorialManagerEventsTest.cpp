@@ -143,15 +143,13 @@ TEST_F(TutorialEventsTest, AlmanacTabsAreSetBeforeTheUnlockRequest)
     EXPECT_TRUE(tabOpenAtRequest);
 }
 
-TEST_F(TutorialEventsTest, BuildingAVillageWithItsSpoilerNodeRequestsTutorial37)
+TEST_F(TutorialEventsTest, BuildingWithTheLeaderboardsIconShownRequestsTutorial37)
 {
     BaseEntity house(5);
     sendEvent(withValue(kMRWEventBuildModeEnded, &house));
-    EXPECT_TRUE(_runs.empty()) << "no node of tag 202 yet";
+    EXPECT_TRUE(_runs.empty()) << "no leaderboards icon yet";
 
-    engine::Node* spoiler = engine::Node::create();
-    spoiler->setTag(202);
-    _scene->GetVillageMap()->addChild(spoiler);
+    support::sceneState(_scene).answers["HasIconWithTag 202"] = true;
     sendEvent(withValue(kMRWEventBuildModeEnded, &house));
     EXPECT_EQ(startedTypes(), std::vector<TutorialType>({37}));
 

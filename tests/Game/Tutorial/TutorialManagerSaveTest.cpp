@@ -213,6 +213,21 @@ TEST_F(TutorialSaveTest, ReadsWhatItCanAndLeavesDefaultsOtherwise)
     }
 }
 
+TEST_F(TutorialSaveTest, SavedCurrentTypeWithoutAScriptIsDroppedWithOneLine)
+{
+    storeEntry(R"({"meCurrentTutorial": 8, "mvTutorialQueue": []})");
+    createManager();
+    script(12);
+    manager()->AddToQueue(12);
+    // The queued lesson still plays: the game goes on past the dropped one.
+    EXPECT_TRUE(enter(KingdomScene::create()));
+    EXPECT_EQ(_log.count("TutorialManager. Dropped saved tutorialType=8: it has no script"), 1);
+    EXPECT_EQ(manager()->GetCurrentTutorial(), 12);
+    manager()->PurgeQueue();
+    EXPECT_TRUE(manager()->GetQueue().empty());
+    EXPECT_EQ(savedEntry().find("\"meCurrentTutorial\":8"), std::string::npos);
+}
+
 TEST_F(TutorialSaveTest, SavedCurrentTypeZeroNeverReachesTheInactiveAssertion)
 {
     storeEntry(R"({"meCurrentTutorial": 0})");

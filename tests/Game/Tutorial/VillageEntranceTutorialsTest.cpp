@@ -226,8 +226,7 @@ protected:
     VillageScene* readyVillage()
     {
         VillageScene* scene = enterVillage(2);
-        engine::Node* portal = engine::Node::create();
-        support::sceneState(scene).villageMap->addChild(portal, 0, 151);
+        support::sceneState(scene).answers["HasIconWithTag 151"] = true;
         return scene;
     }
     static constexpr int kRolled = 71;
@@ -236,7 +235,7 @@ protected:
 TEST_F(ToolsBoosterTest, RefusedWhileAPopupIsOpenOrQueuedOrTheBoosterIsTooDear)
 {
     const std::vector<std::pair<const char*, std::function<void(VillageScene*)>>> refusals = {
-        {"no portal on the map", [](VillageScene* scene) { support::sceneState(scene).villageMap->removeChildByTag(151); }},
+        {"no portal icon", [](VillageScene* scene) { support::sceneState(scene).answers["HasIconWithTag 151"] = false; }},
         {"a popup is open", [](VillageScene* scene) { support::openPopup(scene, 5); }},
         {"a popup is queued", [](VillageScene* scene) {
              support::sceneState(scene).acceptsPopups = false;

@@ -123,7 +123,8 @@ void VillageSceneFixture::SetUp()
 
 void VillageSceneFixture::TearDown()
 {
-    if (engine::Director::getInstance()->getRunningScene() != nullptr)
+    // A test may have ended the director already, as the game's end does.
+    if (engine::Director::getInstance() != nullptr && engine::Director::getInstance()->getRunningScene() != nullptr)
     {
         engine::Director::getInstance()->replaceScene(engine::Scene::create());
         mDriver->step(2);

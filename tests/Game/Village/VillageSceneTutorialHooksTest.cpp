@@ -4,11 +4,13 @@
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
+#include "Tutorial/TutorialManager.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/EntityGraphicalRepresentation.h"
 #include "UI/FingerPointer.h"
@@ -485,6 +487,42 @@ TEST_F(VillageSceneTutorialHooksTest, BarHooksEndOnTheirPurchaseOrShopModeAndThe
     EXPECT_EQ(miDone, 11);
     Send(kMRWEventChangedShopMode, new MRWEventData<int>(4));
     EXPECT_EQ(miDone, 11);
+    BottomMenuBar::SetHooks(saved);
+    TopBar::SetHooks(TopBarHooks());
+}
+
+// The first village's lessons wait on the buying and clicking hooks; when the game ends (no
+// scene change comes) or a lesson is abandoned first, the waits go with the scene: nothing
+// is left for the sanitizer, and a later event reaches nothing of the scene.
+TEST_F(VillageSceneTutorialHooksTest, LessonsAbandonedOnTheHooksLeaveNothingWhenTheSceneGoesFirst)
+{
+    VillageScene* scene = RunEntrances();
+    ASSERT_NE(scene, nullptr);
+    const BottomMenuBarHooks saved = BottomMenuBar::GetHooks();
+    VillageMapWiring::Connect();
+    CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, "", -1);
+    TutorialManager::Create();
+    TutorialManager* lessons = TutorialManager::GetInstance();
+    lessons->ResumeTutorials(scene);
+    // The first purchase points at the bar and waits; abandoned, its wait stays with the scene.
+    ASSERT_TRUE(lessons->playTutorial(scene, 2));
+    lessons->CancelTutorial();
+    // The village's naming waits for the signpost's purchase.
+    ASSERT_TRUE(lessons->playTutorial(scene, 9));
+    scene->TutorialSuggestClickingOnEntity(kTownHall, [this](bool ok) { mvClicks.push_back(ok ? 1 : 0); });
+    ASSERT_NE(VillageScene::sTouchListener, nullptr);
+    TutorialManager::Destroy();
+
+    // The game ends: the director lets its scene go without a scene change.
+    const std::shared_ptr<bool> gone = testsupport::EndMark::Attach(scene);
+    engine::Director::getInstance()->purgeDirector();
+    ASSERT_TRUE(*gone);
+    EXPECT_EQ(VillageScene::sTouchListener, nullptr);
+    EntityDefinition* townHall = Config::GetInstance()->GetEntityDefinition(kTownHall);
+    Send(kMRWEventBuildModeEnded, new MRWEventData<BaseEntity*>(townHall));
+    Send(kMRWEventSceneChangingEvent);
+    EXPECT_TRUE(mvClicks.empty());
+    CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, "", -1);
     BottomMenuBar::SetHooks(saved);
     TopBar::SetHooks(TopBarHooks());
 }

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -461,6 +462,11 @@ bool VillageScene::HasMineButton()
 bool VillageScene::HasLeaderboardsButton()
 {
     return answer(this, "HasLeaderboardsButton");
+}
+
+bool VillageScene::HasIconWithTag(int tag)
+{
+    return answer(this, "HasIconWithTag " + std::to_string(tag));
 }
 
 void VillageScene::SetCaravanAllowed(bool allowed)

@@ -2132,7 +2132,8 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(TutorialManager, asVillageScene);
     HOOK(TutorialManager, asBoardScene);
     HOOK(TutorialManager, asKingdomScene);
-    HOOK(TutorialManager, getVillageMap);
+    HOOK(TutorialManager, hasPortalIcon);
+    HOOK(TutorialManager, hasLeaderboardsIcon);
     HOOK(TutorialManager, suggestClickingOnEntity);
     HOOK(TutorialManager, suggestBuyingEntity);
     HOOK(TutorialManager, suggestEnteringFields);

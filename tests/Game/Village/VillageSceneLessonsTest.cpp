@@ -1,0 +1,139 @@
+// The lessons that the village scene asks for, and their start conditions, on the real scene
+// built from the demo content, with the real scripts and the start-up's hooks.
+
+#include "VillageFlowFixture.h"
+
+#include "Config/BaseEntity.h"
+#include "Config/Config.h"
+#include "Config/EntityDefinition.h"
+#include "Config/VillageDefinition.h"
+#include "Foundation/CloudSaveManager.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Progress/Profile.h"
+#include "Tutorial/TutorialManager.h"
+#include "UI/PNManager.h"
+#include "Village/VillageIconTags.h"
+#include "Village/VillageScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// The town hall on spot 2; the portal on spot 9, a portal spot added to the flow's layout.
+const char* const kTownHallAndPortal = R"({"VillageInfo": {"ID": 1, "Slots": [
+    {"SlotID": 2, "BuildingHistory": [3], "Colors": [0, 0, 0, 0, 0, 0]},
+    {"SlotID": 9, "BuildingHistory": [17], "Colors": [0, 0, 0, 0, 0, 0]}]}})";
+
+const char* const kTownHallOnly = R"({"VillageInfo": {"ID": 1, "Slots": [
+    {"SlotID": 2, "BuildingHistory": [3], "Colors": [0, 0, 0, 0, 0, 0]}]}})";
+
+constexpr int kTownHall = 3;
+constexpr int kRolledBooster = 75; // offered in village 1, paid in runes
+
+std::string LayoutWithPortalSpot()
+{
+    std::string layout = FlowLayout();
+    const std::string last = R"({"id": 8, "spotType": 503)";
+    const std::size_t at = layout.find(last);
+    layout.insert(at, R"({"id": 9, "spotType": 504, "removeGroupId": -1, "transformation": {"x": 600, "y": 600, "rotation": 0}},
+        )");
+    return layout;
+}
+
+} // namespace
+
+class VillageSceneLessonsTest : public VillageFlowFixture
+{
+protected:
+    void SetUp() override
+    {
+        VillageFlowFixture::SetUp();
+        PNManager::Create();
+    }
+    void TearDown() override
+    {
+        TutorialManager::Destroy();
+        VillageFlowFixture::TearDown();
+        PNManager::Destroy();
+    }
+
+    VillageScene* RunVillage()
+    {
+        // The portal stands only in the last active village.
+        Profile::GetInstance()->LastActiveVillageID = 1;
+        VillageScene* scene = RunWithLayout(LayoutWithPortalSpot(), kTownHallAndPortal);
+        if (scene != nullptr)
+            scene->SetNotificationsShowing(false);
+        return scene;
+    }
+
+    // The manager as the game makes it, started in the scene as the scene's entry starts it.
+    static TutorialManager* StartLessons(VillageScene* scene)
+    {
+        CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, "", -1);
+        TutorialManager::Create();
+        TutorialManager::GetInstance()->ResumeTutorials(scene);
+        return TutorialManager::GetInstance();
+    }
+
+    static bool Asked(TutorialType type)
+    {
+        const TutorialManager* lessons = TutorialManager::GetInstance();
+        const std::vector<TutorialType>& queue = lessons->GetQueue();
+        return lessons->GetCurrentTutorial() == type || std::find(queue.begin(), queue.end(), type) != queue.end();
+    }
+
+    static void BuildModeEnded(int entityId)
+    {
+        BaseEntity* entity = Config::GetInstance()->GetEntityDefinition(entityId);
+        sendEvent(new MRWEvent("test", kMRWEventBuildModeEnded, new MRWEventData<BaseEntity*>(entity)));
+    }
+};
+
+// The friends' icon stands in the building-icons menu, not on the map node.
+TEST_F(VillageSceneLessonsTest, ABuildingWithTheFriendsIconShownAsksForTheFriendsLesson)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->ShowLeaderboardsIcon = false;
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    StartLessons(scene);
+    BuildModeEnded(kTownHall);
+    EXPECT_FALSE(Asked(37)) << "no friends' icon yet";
+
+    profile->ShowLeaderboardsIcon = true;
+    scene->RefreshAndShowBuildingIcons();
+    ASSERT_TRUE(scene->HasIconWithTag(villageicons::kLeaderboardsIconTag));
+    EXPECT_EQ(scene->GetVillageMap()->getChildByTag(villageicons::kLeaderboardsIconTag), nullptr)
+        << "the icon is the menu's child, not the map's";
+    BuildModeEnded(kTownHall);
+    EXPECT_TRUE(Asked(37));
+}
+
+TEST_F(VillageSceneLessonsTest, ThePortalLessonStartsWhereThePortalIconShows)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->SetRunes(1000);
+    profile->SetGold(100000);
+    // The portal's spot still empty: no icon.
+    VillageScene* scene = RunWithLayout(LayoutWithPortalSpot(), kTownHallOnly);
+    ASSERT_NE(scene, nullptr);
+    TutorialManager* lessons = StartLessons(scene);
+    scene->GetVillageDefinition()->SetRolledToolsBooster(kRolledBooster);
+    ASSERT_FALSE(scene->HasIconWithTag(villageicons::kPortalIconTag));
+    EXPECT_FALSE(lessons->playTutorial(scene, 33));
+
+    // Built: the village's entry asks for the lesson, and it starts.
+    scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->HasIconWithTag(villageicons::kPortalIconTag));
+    EXPECT_EQ(scene->GetVillageMap()->getChildByTag(villageicons::kPortalIconTag), nullptr)
+        << "the icon is the menu's child, not the map's";
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 33);
+}
