@@ -1,5 +1,7 @@
 #include "JsonFile.h"
 
+#include "Online/ServerJson.h"
+
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -17,8 +19,9 @@ JsonFile::State JsonFile::read(const std::string& path, rapidjson::Document* doc
     if (file.bad())
         return State::Malformed;
     const std::string text = bytes.str();
-    document->Parse(text.c_str(), text.size());
-    if (document->HasParseError() || !document->IsObject())
+    // A damaged file nested deep must not overflow the stack, neither in the parse nor when
+    // the document is written back.
+    if (ServerJson::ParseAnswer(*document, text, text.size()) != nullptr)
     {
         document->SetObject();
         return State::Malformed;

@@ -1,6 +1,7 @@
 #include "LocalNotificationPlatform.h"
 
 #include "Foundation/TimeManager.h"
+#include "Online/ServerJson.h"
 
 #include "base/Log.h"
 #include "platform/MainQueue.h"
@@ -277,8 +278,8 @@ void LocalNotificationPlatform::load()
     const std::string text = content.str();
 
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    bool sound = !document.HasParseError() && document.IsObject();
+    // A damaged file nested deep must not overflow the stack.
+    bool sound = ServerJson::ParseAnswer(document, text, text.size()) == nullptr;
     std::vector<LocalNotification> scheduled;
     int granted = -1;
     int badge = 0;

@@ -152,12 +152,15 @@ TEST_F(SystemNotificationsAppleTest, TheScheduleSurvivesARestartExactly)
 TEST_F(SystemNotificationsAppleTest, ADamagedScheduleFileGivesAnEmptyScheduleAndOneLine)
 {
     testsupport::TempDir documents;
-    for (const char* content : {"{\"notifications\": [", "[]", "{\"badge\": 0, \"grantedTypes\": 7, \"deviceToken\": "
-                                                              "\"zz\", \"notifications\": []}",
-                                "{\"badge\": 0, \"grantedTypes\": 7, \"deviceToken\": \"\", \"notifications\": "
-                                "[{\"fireTime\": \"soon\"}]}"})
+    // Nested a million deep: read without recursion, so the stack holds.
+    const std::string deep = "{\"notifications\": " + std::string(1000000, '[') + std::string(1000000, ']') + "}";
+    for (const std::string& content : {std::string("{\"notifications\": ["), std::string("[]"), deep,
+                                std::string("{\"badge\": 0, \"grantedTypes\": 7, \"deviceToken\": " "{\"badge\": 0, \"grantedTypes\": 7, \"deviceToken\": "
+                                            "\"zz\", \"notifications\": []}"),
+                                std::string("{\"badge\": 0, \"grantedTypes\": 7, \"deviceToken\": \"\", \"notifications\": "
+                                            "[{\"fireTime\": \"soon\"}]}")})
     {
-        SCOPED_TRACE(content);
+        SCOPED_TRACE(content.substr(0, 80));
         const std::string path = documents.write("notifications.json", content);
         testsupport::LogRecorder log;
         platform()->reset();
