@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Config/Config.h"
+#include "Config/KingdomLevelDefinition.h"
+#include "Foundation/ColorText.h"
 #include "Online/GameCenterImplementationApple.h"
 #include "Online/GameCenterManager.h"
 #include "Online/SocialManager.h"
@@ -12,7 +14,49 @@
 #include "Progress/GiftMessengerManager.h"
 #include "Progress/Profile.h"
 #include "UI/PNManager.h"
+#include "UI/CoatOfArms.h"
 #include "UI/SocialNotification.h"
+
+#include <cstdlib>
+
+namespace {
+
+// A kingdom record writes a crest colour as one number, R + 256 G + 65536 B; "r,g,b" is read too.
+engine::Color3B recordColour(const std::string& text)
+{
+    if (text.find(',') != std::string::npos)
+        return ParseColor3B(text);
+    const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
+    return engine::Color3B(static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>((value >> 8) & 0xFF),
+                           static_cast<std::uint8_t>((value >> 16) & 0xFF));
+}
+
+// The quest's owner as their kingdom record shows them: name, sex and crest at their level.
+bool describeQuestOwner(ServerQuestData* quest, SocialNotificationHooks::QuestOwner& owner)
+{
+    bool hasOwner = false;
+    const std::string ownerId = quest != nullptr ? quest->GetOwnerUserID(&hasOwner) : std::string();
+    const ServerQuestParticipantData* participant = hasOwner ? quest->FindParticipant(ownerId) : nullptr;
+    const Config* config = Config::GetInstance();
+    if (participant == nullptr || config == nullptr)
+        return false;
+    const ServerKingdomData record = participant->KingdomData;
+    const KingdomLevelDefinition* level = config->GetKingdomLevelDefinition(record.KingdomLevel);
+    if (level == nullptr || record.CrestDescription.size() < 3)
+        return false;
+    CoatOfArms* crest = CoatOfArms::create();
+    if (crest == nullptr)
+        return false;
+    crest->Build(level->mvCrestLayers, record.CrestDescription[1], recordColour(record.CrestDescription[0]),
+                 recordColour(record.CrestDescription[2]), CoatOfArms::kStyleCompact);
+    owner.name = record.Name;
+    owner.isMale = record.IsMale;
+    owner.crest = crest;
+    owner.crestSize = crest->getContentSize();
+    return true;
+}
+
+} // namespace
 
 void SocialWiring::Connect()
 {
@@ -86,6 +130,7 @@ void SocialWiring::Connect()
     // A seen present banner marks its senders; a tapped quest banner opens that quest (the
     // village's wiring opens the social book for a tapped present banner).
     SocialNotificationHooks banner = SocialNotification::GetHooks();
+    banner.describeQuestOwner = describeQuestOwner;
     banner.getQuestId = [](ServerQuestData* quest) { return quest != nullptr ? quest->QuestID : std::string(); };
     banner.markPresentSeen = [](const std::string& senderId) {
         if (GiftMessengerManager* presents = GiftMessengerManager::GetInstance())

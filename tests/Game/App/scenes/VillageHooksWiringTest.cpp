@@ -1,13 +1,22 @@
 #include "Game/Village/VillageFlowFixture.h"
 
+#include "App/SocialWiring.h"
 #include "App/VillageHooksWiring.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Online/GameCenterImplementationApple.h"
+#include "Online/GameCenterManager.h"
+#include "Online/ServerQuestData.h"
+#include "Progress/AchievementManager.h"
+#include "Progress/GiftMessengerManager.h"
+#include "UI/CoatOfArms.h"
+#include "UI/PNManager.h"
 #include "UI/HeroldNotification.h"
 #include "UI/SocialNotification.h"
 #include "UI/TopBar.h"
 #include "Village/VillageScene.h"
 
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +93,55 @@ TEST_F(VillageHooksWiringTest, TheTaxesBannerLeavesForTheKingdomAsTheVillageDoes
     engine::Scene* next = creator();
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, scene);
+}
+
+// A friend's quest banner names the quest's owner under the crest their kingdom record describes,
+// at their kingdom's level; a record without a full crest description gives no owner.
+TEST_F(VillageHooksWiringTest, AFriendsQuestBannerDescribesItsOwnerFromTheirKingdomRecord)
+{
+    using marrowick::korvalle::social::GameCenterHooks;
+    using marrowick::korvalle::social::GameCenterImplementationApple;
+    using marrowick::korvalle::social::GameCenterManager;
+    const AchievementServices achievements = AchievementManager::GetServices();
+    const GiftMessengerServices gifts = GiftMessengerManager::GetServices();
+    const PNManagerHooks queue = PNManager::GetHooks();
+    auto* kit = dynamic_cast<GameCenterImplementationApple*>(GameCenterManager::getInstance()->getImplementation());
+    const GameCenterHooks kitHooks = kit != nullptr ? kit->getHooks() : GameCenterHooks{};
+    SocialWiring::Connect();
+    const auto describe = SocialNotification::GetHooks().describeQuestOwner;
+
+    ServerKingdomData record;
+    record.Name = "Bea";
+    record.IsMale = false;
+    record.KingdomLevel = 2;
+    record.CrestDescription = {"255", "crest_02.png", "16711680"};
+    ServerQuestParticipantData owner("bea", true, 10, false, false, &record);
+    ServerQuestData quest;
+    quest.Participants = {ServerQuestParticipantData("me", false, 5, false, false), owner};
+
+    ASSERT_TRUE(describe);
+    SocialNotificationHooks::QuestOwner found;
+    ASSERT_TRUE(describe(&quest, found));
+    EXPECT_EQ(found.name, "Bea");
+    EXPECT_FALSE(found.isMale);
+    auto* crest = dynamic_cast<CoatOfArms*>(found.crest);
+    ASSERT_NE(crest, nullptr);
+    EXPECT_FALSE(crest->ShowsPlayerCrest()) << "the friend's crest, not the player's";
+    ASSERT_NE(crest->GetLeftBackground(), nullptr);
+    EXPECT_EQ(crest->GetLeftBackground()->getColor(), engine::Color3B(255, 0, 0));
+    EXPECT_EQ(crest->GetRightBackground()->getColor(), engine::Color3B(0, 0, 255));
+    EXPECT_EQ(crest->GetLayers().size(), 3u) << "the three layers of kingdom level 2";
+    EXPECT_EQ(found.crestSize.width, crest->getContentSize().width);
+
+    quest.Participants[1].KingdomData.CrestDescription.pop_back();
+    EXPECT_FALSE(describe(&quest, found)) << "two texts are no crest";
+    quest.Participants[1].IsOwner = false;
+    EXPECT_FALSE(describe(&quest, found)) << "no owner";
+    EXPECT_FALSE(describe(nullptr, found));
+
+    AchievementManager::SetServices(achievements);
+    GiftMessengerManager::SetServices(gifts);
+    PNManager::SetHooks(queue);
+    if (kit != nullptr)
+        kit->setHooks(kitHooks);
 }

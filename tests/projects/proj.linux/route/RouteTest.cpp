@@ -2355,11 +2355,10 @@ const std::map<std::string, std::string>& waitingHooks()
         {"GiftMessengerManager.deletePresent", "nothing: unset, the presents go to the game-server client itself"},
         {"PNManager.buildBanner", "nothing: unset, the queue makes the banner classes itself"},
         {"PNManager.buildAchievementBanner", "nothing: unset, the queue makes the achievement banner itself"},
-        // Waiting for a part of the game not built yet.
-        {"MainMenuScene.showLeaderboards", "the leaderboard popup (popup 31), not built yet"},
-        {"SocialNotification.describeQuestOwner",
-         "a friend's crest made from their kingdom record, which nothing builds yet: a friend's quest banner "
-         "reads without the owner"},
+        // A service this platform does not have.
+        {"MainMenuScene.showLeaderboards",
+         "the other games service's leaderboards: that service is never available on this platform, so the "
+         "menu's button never reaches the call"},
     };
     return waiting;
 }
