@@ -3,6 +3,8 @@
 #include "JsonFile.h"
 #include "SignInOverlay.h"
 
+#include "Foundation/SaveWriter.h"
+
 #include "base/Log.h"
 #include "director/Director.h"
 #include "platform/MainQueue.h"
@@ -57,6 +59,63 @@ rapidjson::Value text(const std::string& value, rapidjson::Document::AllocatorTy
 
 } // namespace
 
+// What one write puts in the file: a copy of the kit's state, so that the writer's thread
+// never reads the kit itself.
+struct LocalGameKit::FileState
+{
+    std::shared_ptr<const rapidjson::Document> otherMembers;
+    const char* signIn = "needsSignIn";
+    std::string playerID;
+    std::string alias;
+    std::vector<Score> scores;
+    std::vector<Achievement> achievements;
+};
+
+namespace {
+
+constexpr int kFileSlot = 0;
+
+const char* const kOwnedMembers[] = {"signIn", "playerID", "alias", "scores", "achievements"};
+
+bool writeState(const std::string& path, const LocalGameKit::Score* scores, std::size_t scoreCount,
+                const LocalGameKit::Achievement* achievements, std::size_t achievementCount,
+                const rapidjson::Document* otherMembers, const char* signIn, const std::string& playerID,
+                const std::string& alias)
+{
+    rapidjson::Document document;
+    auto& allocator = document.GetAllocator();
+    if (otherMembers != nullptr && otherMembers->IsObject())
+        document.CopyFrom(*otherMembers, allocator);
+    else
+        document.SetObject();
+    document.AddMember("signIn", rapidjson::StringRef(signIn), allocator);
+    document.AddMember("playerID", text(playerID, allocator), allocator);
+    document.AddMember("alias", text(alias, allocator), allocator);
+    rapidjson::Value scoreList(rapidjson::kArrayType);
+    for (std::size_t i = 0; i < scoreCount; ++i)
+    {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        entry.AddMember("leaderboard", text(scores[i].leaderboardId, allocator), allocator);
+        entry.AddMember("value", scores[i].value, allocator);
+        entry.AddMember("context", scores[i].context, allocator);
+        scoreList.PushBack(entry, allocator);
+    }
+    document.AddMember("scores", scoreList, allocator);
+    rapidjson::Value achievementList(rapidjson::kArrayType);
+    for (std::size_t i = 0; i < achievementCount; ++i)
+    {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        entry.AddMember("identifier", text(achievements[i].identifier, allocator), allocator);
+        entry.AddMember("percentComplete", achievements[i].percentComplete, allocator);
+        entry.AddMember("showsCompletionBanner", achievements[i].showsCompletionBanner, allocator);
+        achievementList.PushBack(entry, allocator);
+    }
+    document.AddMember("achievements", achievementList, allocator);
+    return JsonFile::write(path, document, JsonFile::Durability::Synced);
+}
+
+} // namespace
+
 class LocalGameKit::LocalSignInView : public GameKitLayer::SignInView
 {
 };
@@ -65,12 +124,22 @@ LocalGameKit::LocalGameKit(const std::string& documentsDirectory)
     : msPath(documentsDirectory.empty() || documentsDirectory.back() == '/' ? documentsDirectory + kFileName
                                                                               : documentsDirectory + "/" + kFileName)
 {
+    // An earlier kit's write may still be on its way to the same file.
+    SaveWriter::Shared().waitIdle();
     readFile();
 }
 
 LocalGameKit::~LocalGameKit()
 {
     removeOverlay();
+    // What the player earned reaches the file before the kit goes; a write that failed is
+    // tried once more.
+    finishWrites();
+    if (mbLastWriteFailed)
+    {
+        writeFile();
+        finishWrites();
+    }
 }
 
 void LocalGameKit::post(std::function<void()> task) const
@@ -80,6 +149,37 @@ void LocalGameKit::post(std::function<void()> task) const
         if (!alive.expired())
             task();
     });
+}
+
+bool LocalGameKit::keepScore(const Score& score)
+{
+    const auto kept = std::find_if(mvScores.begin(), mvScores.end(),
+                                   [&](const Score& entry) { return entry.leaderboardId == score.leaderboardId; });
+    if (kept == mvScores.end())
+    {
+        mvScores.push_back(score);
+        return true;
+    }
+    if (score.value <= kept->value)
+        return false;
+    *kept = score;
+    return true;
+}
+
+bool LocalGameKit::keepAchievement(const Achievement& achievement)
+{
+    const auto kept = std::find_if(mvAchievements.begin(), mvAchievements.end(), [&](const Achievement& entry) {
+        return entry.identifier == achievement.identifier;
+    });
+    if (kept == mvAchievements.end())
+    {
+        mvAchievements.push_back(achievement);
+        return true;
+    }
+    if (!(achievement.percentComplete > kept->percentComplete))
+        return false;
+    *kept = achievement;
+    return true;
 }
 
 void LocalGameKit::readFile()
@@ -96,6 +196,7 @@ void LocalGameKit::readFile()
     msDefaultLeaderboard.clear();
     mvScores.clear();
     mvAchievements.clear();
+    mpOtherMembers.reset();
     if (mbMalformed)
     {
         engine::log("LocalGameKit: %s is not a game-service identity; signed out", msPath.c_str());
@@ -123,62 +224,79 @@ void LocalGameKit::readFile()
                 mvFriends.emplace_back(id.GetString(), id.GetStringLength());
     mbFriendsFail = boolMember(document, "friendsFail");
     msDefaultLeaderboard = textMember(document, "defaultLeaderboard");
-    // Earlier runs' reports stay in the file.
+    // Earlier runs' reports stay; a file that logged every report folds to what it earned.
+    std::size_t entries = 0;
     const auto scores = document.FindMember("scores");
     if (scores != document.MemberEnd() && scores->value.IsArray())
         for (const rapidjson::Value& entry : scores->value.GetArray())
             if (entry.IsObject() && entry.HasMember("value") && entry["value"].IsInt64())
-                mvScores.push_back({textMember(entry, "leaderboard"), entry["value"].GetInt64(),
-                                    entry.HasMember("context") && entry["context"].IsUint64() ? entry["context"].GetUint64() : 0});
+            {
+                ++entries;
+                keepScore({textMember(entry, "leaderboard"), entry["value"].GetInt64(),
+                           entry.HasMember("context") && entry["context"].IsUint64() ? entry["context"].GetUint64() : 0});
+            }
     const auto achievements = document.FindMember("achievements");
     if (achievements != document.MemberEnd() && achievements->value.IsArray())
         for (const rapidjson::Value& entry : achievements->value.GetArray())
             if (entry.IsObject() && entry.HasMember("percentComplete") && entry["percentComplete"].IsNumber())
-                mvAchievements.push_back({textMember(entry, "identifier"), entry["percentComplete"].GetDouble(),
-                                          boolMember(entry, "showsCompletionBanner")});
+            {
+                ++entries;
+                keepAchievement({textMember(entry, "identifier"), entry["percentComplete"].GetDouble(),
+                                 boolMember(entry, "showsCompletionBanner")});
+            }
+    for (const char* member : kOwnedMembers)
+        document.RemoveMember(member);
+    auto others = std::make_shared<rapidjson::Document>();
+    others->Swap(document);
+    mpOtherMembers = std::move(others);
+    if (entries > mvScores.size() + mvAchievements.size())
+    {
+        engine::log("LocalGameKit: %zu reports in %s fold to %zu scores and %zu achievements", entries,
+                    msPath.c_str(), mvScores.size(), mvAchievements.size());
+        writeFile();
+    }
 }
 
-void LocalGameKit::writeFile() const
+void LocalGameKit::writeFile()
 {
     // A file the player cannot have meant as it is stays as it is.
     if (mbMalformed)
         return;
-    rapidjson::Document document;
-    if (JsonFile::read(msPath, &document) != JsonFile::State::Read)
-        document.SetObject();
-    auto& allocator = document.GetAllocator();
-    const char* signIn = meSignIn == SignIn::SignedIn ? "signedIn" : meSignIn == SignIn::Disabled ? "disabled" : "needsSignIn";
-    document.RemoveMember("signIn");
-    document.AddMember("signIn", rapidjson::StringRef(signIn), allocator);
-    document.RemoveMember("playerID");
-    document.AddMember("playerID", text(msPlayerID, allocator), allocator);
-    document.RemoveMember("alias");
-    document.AddMember("alias", text(msAlias, allocator), allocator);
+    collectWrites();
+    auto state = std::make_shared<FileState>();
+    state->otherMembers = mpOtherMembers;
+    state->signIn = meSignIn == SignIn::SignedIn ? "signedIn" : meSignIn == SignIn::Disabled ? "disabled" : "needsSignIn";
+    state->playerID = msPlayerID;
+    state->alias = msAlias;
+    state->scores = mvScores;
+    state->achievements = mvAchievements;
+    SaveWriter::Shared().post(this, kFileSlot, [path = msPath, state](std::vector<std::string>& lines) {
+        const bool written = writeState(path, state->scores.data(), state->scores.size(), state->achievements.data(),
+                                        state->achievements.size(), state->otherMembers.get(), state->signIn,
+                                        state->playerID, state->alias);
+        if (!written)
+            lines.push_back("LocalGameKit: cannot write " + path + "; the next change writes it again");
+        return written;
+    });
+    // The line of a failed write is logged without waiting for the next change.
+    post([this] { collectWrites(); });
+}
 
-    rapidjson::Value scores(rapidjson::kArrayType);
-    for (const Score& score : mvScores)
+void LocalGameKit::collectWrites()
+{
+    for (const SaveWriter::Result& result : SaveWriter::Shared().takeResults(this))
     {
-        rapidjson::Value entry(rapidjson::kObjectType);
-        entry.AddMember("leaderboard", text(score.leaderboardId, allocator), allocator);
-        entry.AddMember("value", score.value, allocator);
-        entry.AddMember("context", score.context, allocator);
-        scores.PushBack(entry, allocator);
+        for (const std::string& line : result.lines)
+            engine::log("%s", line.c_str());
+        mbLastWriteFailed = !result.ok;
     }
-    document.RemoveMember("scores");
-    document.AddMember("scores", scores, allocator);
-    rapidjson::Value achievements(rapidjson::kArrayType);
-    for (const Achievement& achievement : mvAchievements)
-    {
-        rapidjson::Value entry(rapidjson::kObjectType);
-        entry.AddMember("identifier", text(achievement.identifier, allocator), allocator);
-        entry.AddMember("percentComplete", achievement.percentComplete, allocator);
-        entry.AddMember("showsCompletionBanner", achievement.showsCompletionBanner, allocator);
-        achievements.PushBack(entry, allocator);
-    }
-    document.RemoveMember("achievements");
-    document.AddMember("achievements", achievements, allocator);
-    if (!JsonFile::write(msPath, document))
-        engine::log("LocalGameKit: cannot write %s", msPath.c_str());
+}
+
+void LocalGameKit::finishWrites()
+{
+    if (SaveWriter::Shared().isPending(this, kFileSlot))
+        SaveWriter::Shared().waitIdle();
+    collectWrites();
 }
 
 void LocalGameKit::setAuthenticateHandler(AuthenticateHandler handler)
@@ -189,6 +307,7 @@ void LocalGameKit::setAuthenticateHandler(AuthenticateHandler handler)
 
 void LocalGameKit::reload()
 {
+    finishWrites();
     readFile();
     tellHandler();
 }
@@ -365,8 +484,8 @@ void LocalGameKit::reportAchievement(const std::string& achievementId, double pe
 {
     // The kit keeps achievement reports signed in or not, as the platform's keeps them until it
     // can send them.
-    mvAchievements.push_back({achievementId, percentComplete, showsCompletionBanner});
-    writeFile();
+    if (keepAchievement({achievementId, percentComplete, showsCompletionBanner}))
+        writeFile();
     if (completion)
         post([completion = std::move(completion)] { completion(nullptr); });
 }
@@ -377,8 +496,8 @@ void LocalGameKit::reportScore(const std::string& leaderboardId, std::int64_t va
     const bool authenticated = mbAuthenticated;
     if (authenticated)
     {
-        mvScores.push_back({leaderboardId, value, context});
-        writeFile();
+        if (keepScore({leaderboardId, value, context}))
+            writeFile();
     }
     post([authenticated, completion = std::move(completion)] {
         if (!completion)
