@@ -77,43 +77,6 @@ constexpr int kFileSlot = 0;
 
 const char* const kOwnedMembers[] = {"signIn", "playerID", "alias", "scores", "achievements"};
 
-bool writeState(const std::string& path, const LocalGameKit::Score* scores, std::size_t scoreCount,
-                const LocalGameKit::Achievement* achievements, std::size_t achievementCount,
-                const rapidjson::Document* otherMembers, const char* signIn, const std::string& playerID,
-                const std::string& alias)
-{
-    rapidjson::Document document;
-    auto& allocator = document.GetAllocator();
-    if (otherMembers != nullptr && otherMembers->IsObject())
-        document.CopyFrom(*otherMembers, allocator);
-    else
-        document.SetObject();
-    document.AddMember("signIn", rapidjson::StringRef(signIn), allocator);
-    document.AddMember("playerID", text(playerID, allocator), allocator);
-    document.AddMember("alias", text(alias, allocator), allocator);
-    rapidjson::Value scoreList(rapidjson::kArrayType);
-    for (std::size_t i = 0; i < scoreCount; ++i)
-    {
-        rapidjson::Value entry(rapidjson::kObjectType);
-        entry.AddMember("leaderboard", text(scores[i].leaderboardId, allocator), allocator);
-        entry.AddMember("value", scores[i].value, allocator);
-        entry.AddMember("context", scores[i].context, allocator);
-        scoreList.PushBack(entry, allocator);
-    }
-    document.AddMember("scores", scoreList, allocator);
-    rapidjson::Value achievementList(rapidjson::kArrayType);
-    for (std::size_t i = 0; i < achievementCount; ++i)
-    {
-        rapidjson::Value entry(rapidjson::kObjectType);
-        entry.AddMember("identifier", text(achievements[i].identifier, allocator), allocator);
-        entry.AddMember("percentComplete", achievements[i].percentComplete, allocator);
-        entry.AddMember("showsCompletionBanner", achievements[i].showsCompletionBanner, allocator);
-        achievementList.PushBack(entry, allocator);
-    }
-    document.AddMember("achievements", achievementList, allocator);
-    return JsonFile::write(path, document, JsonFile::Durability::Synced);
-}
-
 } // namespace
 
 class LocalGameKit::LocalSignInView : public GameKitLayer::SignInView
@@ -257,6 +220,40 @@ void LocalGameKit::readFile()
     }
 }
 
+bool LocalGameKit::writeState(const std::string& path, const FileState& state)
+{
+    rapidjson::Document document;
+    auto& allocator = document.GetAllocator();
+    if (state.otherMembers != nullptr && state.otherMembers->IsObject())
+        document.CopyFrom(*state.otherMembers, allocator);
+    else
+        document.SetObject();
+    document.AddMember("signIn", rapidjson::StringRef(state.signIn), allocator);
+    document.AddMember("playerID", text(state.playerID, allocator), allocator);
+    document.AddMember("alias", text(state.alias, allocator), allocator);
+    rapidjson::Value scores(rapidjson::kArrayType);
+    for (const Score& score : state.scores)
+    {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        entry.AddMember("leaderboard", text(score.leaderboardId, allocator), allocator);
+        entry.AddMember("value", score.value, allocator);
+        entry.AddMember("context", score.context, allocator);
+        scores.PushBack(entry, allocator);
+    }
+    document.AddMember("scores", scores, allocator);
+    rapidjson::Value achievements(rapidjson::kArrayType);
+    for (const Achievement& achievement : state.achievements)
+    {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        entry.AddMember("identifier", text(achievement.identifier, allocator), allocator);
+        entry.AddMember("percentComplete", achievement.percentComplete, allocator);
+        entry.AddMember("showsCompletionBanner", achievement.showsCompletionBanner, allocator);
+        achievements.PushBack(entry, allocator);
+    }
+    document.AddMember("achievements", achievements, allocator);
+    return JsonFile::write(path, document, JsonFile::Durability::Synced);
+}
+
 void LocalGameKit::writeFile()
 {
     // A file the player cannot have meant as it is stays as it is.
@@ -271,9 +268,7 @@ void LocalGameKit::writeFile()
     state->scores = mvScores;
     state->achievements = mvAchievements;
     SaveWriter::Shared().post(this, kFileSlot, [path = msPath, state](std::vector<std::string>& lines) {
-        const bool written = writeState(path, state->scores.data(), state->scores.size(), state->achievements.data(),
-                                        state->achievements.size(), state->otherMembers.get(), state->signIn,
-                                        state->playerID, state->alias);
+        const bool written = writeState(path, *state);
         if (!written)
             lines.push_back("LocalGameKit: cannot write " + path + "; the next change writes it again");
         return written;

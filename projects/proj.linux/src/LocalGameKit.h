@@ -104,6 +104,8 @@ private:
     void readFile();
     // Hands the whole state to the save writer; a write still waiting there is replaced.
     void writeFile();
+    // On the writer's thread.
+    static bool writeState(const std::string& path, const FileState& state);
     void collectWrites();
     bool keepScore(const Score& score);
     bool keepAchievement(const Achievement& achievement);
