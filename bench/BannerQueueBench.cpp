@@ -1,5 +1,5 @@
-// Cost of the banner queue with 10^4 entries waiting: queuing one more, showing (and hiding)
-// the top one, and removing entries of one type.
+// Cost of the banner queue with 10^4 entries waiting: queuing more (per entry, in batches of a
+// thousand), showing (and hiding) the top one, and removing entries of one type.
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
@@ -84,19 +84,29 @@ private:
     ENEAGLView* _view = nullptr;
 };
 
+// Entries queued per timed iteration. Taking them out again sorts the whole queue (half a
+// millisecond at 10^4), so it is paid once a batch, off the clock: paid for every entry it would
+// make the benchmark run for hours while timing microseconds.
+constexpr int kBatch = 1000;
+
 void BM_AddNotification(benchmark::State& state)
 {
     Stage stage;
     PNManager* queue = PNManager::GetInstance();
+    // A type of its own, so that the batch leaves as one removal and the 10^4 stay.
+    constexpr NotificationType kBatchType = 1003;
     for (auto _ : state)
     {
-        queue->AddNotification(1005, new IntData(0));
+        for (int i = 0; i < kBatch; ++i)
+            queue->AddNotification(kBatchType, new IntData(i));
         state.PauseTiming();
-        queue->RemoveNotifications(1005, 1);
+        queue->RemoveNotifications(kBatchType, 0);
         state.ResumeTiming();
     }
+    state.counters["per_entry"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_AddNotification);
+BENCHMARK(BM_AddNotification)->Unit(benchmark::kMicrosecond);
 
 void BM_ShowAndHideTheTop(benchmark::State& state)
 {

@@ -12,6 +12,8 @@ public:
     BenchContext(int widthPixels, int heightPixels, bool withStencil = false)
     {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // Ctrl+C stops a benchmark as it stops any other program.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_Init(SDL_INIT_VIDEO);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);

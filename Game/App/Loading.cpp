@@ -42,9 +42,9 @@
 #include "base/Macros.h"
 #include "director/Director.h"
 #include "platform/Application.h"
-#include "platform/Clock.h"
 #include "textures/Texture2D.h"
 
+#include <chrono>
 #include <string>
 
 #ifndef KV2_STORE_PAGE_URL
@@ -79,21 +79,15 @@ const char* const kAdditionalAtlases[] = {
     "Atlases/resources.plist",       "Atlases/walkers.plist",          "Atlases/collections_field.plist",
     "Atlases/collections_mine.plist", "Atlases/collections_sea.plist", "Atlases/coatOfArms.plist"};
 
-// Measures one stage on the product's clock.
+// Measures one stage in real time: the product's clock stands still within a frame when the
+// frames are counted (--frames), and a stage runs within one frame.
 class StageTimer
 {
 public:
-    StageTimer() { engine::Clock::now(&_start); }
-    double seconds() const
-    {
-        engine::ClockTime end = _start;
-        engine::Clock::now(&end);
-        return static_cast<double>(end.microseconds - _start.microseconds) / 1000000.0 +
-               static_cast<double>(end.seconds - _start.seconds);
-    }
+    double seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count(); }
 
 private:
-    engine::ClockTime _start;
+    std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
 };
 
 // The scene a start-up popup opens on: the running one, or the one a deferred transition is

@@ -81,6 +81,9 @@ bool ENEAGLView::initWithFrame(const Rect& frame, const std::string& pixelFormat
                                bool preserveBackbuffer, void* sharegroup, bool multiSampling,
                                std::uint32_t numberOfSamples)
 {
+    // SDL's own handlers would turn SIGINT and SIGTERM into a quit event that only a run loop
+    // reads; the run loop handles the signals itself, and without one they stop the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         engine::log("ENEAGLView: no video: %s", SDL_GetError());

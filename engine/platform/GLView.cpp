@@ -77,6 +77,7 @@ bool GLView::initWithFullScreen(const std::string& viewName)
 {
     Rect bounds(0.0f, 0.0f, 1024.0f, 768.0f);
     SDL_DisplayMode mode{};
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // see ENEAGLView
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
     {
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)

@@ -1,6 +1,7 @@
 #include "platform/RunLoop.h"
 
 #include "platform/NotificationCenter.h"
+#include "base/Log.h"
 #include "director/Director.h"
 #include "events/EventDispatcher.h"
 #include "events/EventKeyboard.h"
@@ -14,7 +15,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <signal.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <utility>
 
@@ -32,10 +36,44 @@ enum TouchPhase
 // The mouse is one finger; SDL's fingers get ids after it.
 constexpr std::intptr_t kMouseTouchId = 1;
 
+volatile std::sig_atomic_t gQuitSignal = 0;
+
+extern "C" void onQuitSignal(int number)
+{
+    if (gQuitSignal != 0)
+    {
+        // Asked twice: the quit itself may be what hangs.
+        ::signal(number, SIG_DFL);
+        ::raise(number);
+        return;
+    }
+    gQuitSignal = number;
+}
+
 } // namespace
+
+struct RunLoop::SavedSignals
+{
+    struct sigaction interrupt;
+    struct sigaction terminate;
+};
 
 RunLoop::RunLoop(Options options) : _options(std::move(options))
 {
+    gQuitSignal = 0;
+    _savedSignals = std::make_unique<SavedSignals>();
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    // A signal the process was started to ignore (a background job's Ctrl+C) stays ignored.
+    for (const auto& [number, saved] : {std::pair<int, struct sigaction*>{SIGINT, &_savedSignals->interrupt},
+                                        std::pair<int, struct sigaction*>{SIGTERM, &_savedSignals->terminate}})
+    {
+        ::sigaction(number, nullptr, saved);
+        if (saved->sa_handler != SIG_IGN)
+            ::sigaction(number, &action, nullptr);
+    }
     if (_options.fixedFrames > 0)
     {
         // From the wall clock's reading at the start, so that dates stay dates: a save written
@@ -52,6 +90,9 @@ RunLoop::RunLoop(Options options) : _options(std::move(options))
 
 RunLoop::~RunLoop()
 {
+    ::sigaction(SIGINT, &_savedSignals->interrupt, nullptr);
+    ::sigaction(SIGTERM, &_savedSignals->terminate, nullptr);
+    gQuitSignal = 0;
     if (_options.fixedFrames > 0)
         Clock::setSource(nullptr);
 }
@@ -111,6 +152,17 @@ void RunLoop::pumpEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
         handleEvent(event);
+    if (gQuitSignal != 0 && !_quitRequested)
+    {
+        engine::log("RunLoop: signal %d; quitting as closing the window does", static_cast<int>(gQuitSignal));
+        quit();
+    }
+}
+
+void RunLoop::quit()
+{
+    _quitRequested = true;
+    NotificationCenter::defaultCenter()->postNotification("UIApplicationWillTerminateNotification");
 }
 
 void RunLoop::touch(int phase, std::intptr_t id, float x, float y)
@@ -152,8 +204,7 @@ void RunLoop::handleEvent(const SDL_Event& event)
     switch (event.type)
     {
     case SDL_QUIT:
-        _quitRequested = true;
-        NotificationCenter::defaultCenter()->postNotification("UIApplicationWillTerminateNotification");
+        quit();
         break;
     case SDL_WINDOWEVENT:
         // The platform's notices frame the delegate's calls: resigning before going to the background,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 union SDL_Event;
 
@@ -13,7 +14,9 @@ class ENEAGLView;
 
 // The main thread's loop: it pumps platform events (quit, focus, size, mouse, fingers, keys) and
 // ticks the display-link caller. With a wall clock it waits for each tick; with a fixed step it
-// runs a set number of frames on a virtual clock, as fast as they draw.
+// runs a set number of frames on a virtual clock, as fast as they draw. While it lives, SIGINT
+// and SIGTERM quit as closing the window does (the game saves on the way out); a second one
+// stops the process at once.
 class RunLoop
 {
 public:
@@ -47,6 +50,7 @@ public:
 private:
     ENEAGLView* currentView() const;
     void pumpEvents();
+    void quit();
     void touch(int phase, std::intptr_t id, float x, float y);
     void dispatchKey(std::int32_t sdlKey, bool pressed);
 
@@ -54,6 +58,8 @@ private:
     bool _quitRequested = false;
     bool _mouseDown = false;
     ClockTime _virtualNow{1, 0};
+    struct SavedSignals;
+    std::unique_ptr<SavedSignals> _savedSignals;
 };
 
 } // namespace engine

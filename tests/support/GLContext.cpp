@@ -70,6 +70,8 @@ std::ostream& operator<<(std::ostream& out, const Pixel& pixel)
 GLContext::GLContext(int widthPixels, int heightPixels)
     : _widthPixels(widthPixels), _heightPixels(heightPixels)
 {
+    // A signal stops a test program as it stops any other.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         _error = std::string("SDL video: ") + SDL_GetError();

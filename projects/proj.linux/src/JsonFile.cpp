@@ -5,9 +5,13 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 JsonFile::State JsonFile::read(const std::string& path, rapidjson::Document* document)
 {
@@ -29,25 +33,34 @@ JsonFile::State JsonFile::read(const std::string& path, rapidjson::Document* doc
     return State::Read;
 }
 
-bool JsonFile::write(const std::string& path, const rapidjson::Document& document)
+bool JsonFile::write(const std::string& path, const rapidjson::Document& document, Durability durability)
 {
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     document.Accept(writer);
     const std::string temporary = path + ".tmp";
+    const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0)
+        return false;
+    const char* bytes = buffer.GetString();
+    std::size_t left = buffer.GetSize();
+    bool ok = true;
+    while (ok && left > 0)
     {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file)
-            return false;
-        file.write(buffer.GetString(), static_cast<std::streamsize>(buffer.GetSize()));
-        file.flush();
-        if (!file)
+        const ssize_t written = ::write(file, bytes, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        ok = written > 0;
+        if (ok)
         {
-            std::remove(temporary.c_str());
-            return false;
+            bytes += written;
+            left -= static_cast<std::size_t>(written);
         }
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    if (ok && durability == Durability::Synced)
+        ok = ::fsync(file) == 0;
+    ok = ::close(file) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         std::remove(temporary.c_str());
         return false;

@@ -15,7 +15,14 @@ public:
         Read,
     };
 
+    enum class Durability
+    {
+        Renamed, // whole or not at all while the system runs
+        Synced,  // also over a power cut: the bytes reach the disk before the move (slow)
+    };
+
     static State read(const std::string& path, rapidjson::Document* document);
     // Whole or not at all: written beside the file, then moved over it. False on failure.
-    static bool write(const std::string& path, const rapidjson::Document& document);
+    static bool write(const std::string& path, const rapidjson::Document& document,
+                      Durability durability = Durability::Renamed);
 };

@@ -4,8 +4,12 @@
 #include "JsonFile.h"
 #include "SignInOverlay.h"
 
+<<<<<<< HEAD
 #include "Config/AchievementDefinition.h"
 #include "Progress/AchievementManager.h"
+=======
+#include "Foundation/SaveWriter.h"
+>>>>>>> kit
 
 #include "base/Log.h"
 #include "director/Director.h"
@@ -61,6 +65,26 @@ rapidjson::Value text(const std::string& value, rapidjson::Document::AllocatorTy
 
 } // namespace
 
+// What one write puts in the file: a copy of the kit's state, so that the writer's thread
+// never reads the kit itself.
+struct LocalGameKit::FileState
+{
+    std::shared_ptr<const rapidjson::Document> otherMembers;
+    const char* signIn = "needsSignIn";
+    std::string playerID;
+    std::string alias;
+    std::vector<Score> scores;
+    std::vector<Achievement> achievements;
+};
+
+namespace {
+
+constexpr int kFileSlot = 0;
+
+const char* const kOwnedMembers[] = {"signIn", "playerID", "alias", "scores", "achievements"};
+
+} // namespace
+
 class LocalGameKit::LocalSignInView : public GameKitLayer::SignInView
 {
 };
@@ -69,13 +93,26 @@ LocalGameKit::LocalGameKit(const std::string& documentsDirectory)
     : msPath(documentsDirectory.empty() || documentsDirectory.back() == '/' ? documentsDirectory + kFileName
                                                                               : documentsDirectory + "/" + kFileName)
 {
+    // An earlier kit's write may still be on its way to the same file.
+    SaveWriter::Shared().waitIdle();
     readFile();
 }
 
 LocalGameKit::~LocalGameKit()
 {
     removeOverlay();
+<<<<<<< HEAD
     removeGameCenterView();
+=======
+    // What the player earned reaches the file before the kit goes; a write that failed is
+    // tried once more.
+    finishWrites();
+    if (mbLastWriteFailed)
+    {
+        writeFile();
+        finishWrites();
+    }
+>>>>>>> kit
 }
 
 void LocalGameKit::post(std::function<void()> task) const
@@ -85,6 +122,37 @@ void LocalGameKit::post(std::function<void()> task) const
         if (!alive.expired())
             task();
     });
+}
+
+bool LocalGameKit::keepScore(const Score& score)
+{
+    const auto kept = std::find_if(mvScores.begin(), mvScores.end(),
+                                   [&](const Score& entry) { return entry.leaderboardId == score.leaderboardId; });
+    if (kept == mvScores.end())
+    {
+        mvScores.push_back(score);
+        return true;
+    }
+    if (score.value <= kept->value)
+        return false;
+    *kept = score;
+    return true;
+}
+
+bool LocalGameKit::keepAchievement(const Achievement& achievement)
+{
+    const auto kept = std::find_if(mvAchievements.begin(), mvAchievements.end(), [&](const Achievement& entry) {
+        return entry.identifier == achievement.identifier;
+    });
+    if (kept == mvAchievements.end())
+    {
+        mvAchievements.push_back(achievement);
+        return true;
+    }
+    if (!(achievement.percentComplete > kept->percentComplete))
+        return false;
+    *kept = achievement;
+    return true;
 }
 
 void LocalGameKit::readFile()
@@ -101,6 +169,7 @@ void LocalGameKit::readFile()
     msDefaultLeaderboard.clear();
     mvScores.clear();
     mvAchievements.clear();
+    mpOtherMembers.reset();
     if (mbMalformed)
     {
         engine::log("LocalGameKit: %s is not a game-service identity; signed out", msPath.c_str());
@@ -128,40 +197,52 @@ void LocalGameKit::readFile()
                 mvFriends.emplace_back(id.GetString(), id.GetStringLength());
     mbFriendsFail = boolMember(document, "friendsFail");
     msDefaultLeaderboard = textMember(document, "defaultLeaderboard");
-    // Earlier runs' reports stay in the file.
+    // Earlier runs' reports stay; a file that logged every report folds to what it earned.
+    std::size_t entries = 0;
     const auto scores = document.FindMember("scores");
     if (scores != document.MemberEnd() && scores->value.IsArray())
         for (const rapidjson::Value& entry : scores->value.GetArray())
             if (entry.IsObject() && entry.HasMember("value") && entry["value"].IsInt64())
-                mvScores.push_back({textMember(entry, "leaderboard"), entry["value"].GetInt64(),
-                                    entry.HasMember("context") && entry["context"].IsUint64() ? entry["context"].GetUint64() : 0});
+            {
+                ++entries;
+                keepScore({textMember(entry, "leaderboard"), entry["value"].GetInt64(),
+                           entry.HasMember("context") && entry["context"].IsUint64() ? entry["context"].GetUint64() : 0});
+            }
     const auto achievements = document.FindMember("achievements");
     if (achievements != document.MemberEnd() && achievements->value.IsArray())
         for (const rapidjson::Value& entry : achievements->value.GetArray())
             if (entry.IsObject() && entry.HasMember("percentComplete") && entry["percentComplete"].IsNumber())
-                mvAchievements.push_back({textMember(entry, "identifier"), entry["percentComplete"].GetDouble(),
-                                          boolMember(entry, "showsCompletionBanner")});
+            {
+                ++entries;
+                keepAchievement({textMember(entry, "identifier"), entry["percentComplete"].GetDouble(),
+                                 boolMember(entry, "showsCompletionBanner")});
+            }
+    for (const char* member : kOwnedMembers)
+        document.RemoveMember(member);
+    auto others = std::make_shared<rapidjson::Document>();
+    others->Swap(document);
+    mpOtherMembers = std::move(others);
+    if (entries > mvScores.size() + mvAchievements.size())
+    {
+        engine::log("LocalGameKit: %zu reports in %s fold to %zu scores and %zu achievements", entries,
+                    msPath.c_str(), mvScores.size(), mvAchievements.size());
+        writeFile();
+    }
 }
 
-void LocalGameKit::writeFile() const
+bool LocalGameKit::writeState(const std::string& path, const FileState& state)
 {
-    // A file the player cannot have meant as it is stays as it is.
-    if (mbMalformed)
-        return;
     rapidjson::Document document;
-    if (JsonFile::read(msPath, &document) != JsonFile::State::Read)
-        document.SetObject();
     auto& allocator = document.GetAllocator();
-    const char* signIn = meSignIn == SignIn::SignedIn ? "signedIn" : meSignIn == SignIn::Disabled ? "disabled" : "needsSignIn";
-    document.RemoveMember("signIn");
-    document.AddMember("signIn", rapidjson::StringRef(signIn), allocator);
-    document.RemoveMember("playerID");
-    document.AddMember("playerID", text(msPlayerID, allocator), allocator);
-    document.RemoveMember("alias");
-    document.AddMember("alias", text(msAlias, allocator), allocator);
-
+    if (state.otherMembers != nullptr && state.otherMembers->IsObject())
+        document.CopyFrom(*state.otherMembers, allocator);
+    else
+        document.SetObject();
+    document.AddMember("signIn", rapidjson::StringRef(state.signIn), allocator);
+    document.AddMember("playerID", text(state.playerID, allocator), allocator);
+    document.AddMember("alias", text(state.alias, allocator), allocator);
     rapidjson::Value scores(rapidjson::kArrayType);
-    for (const Score& score : mvScores)
+    for (const Score& score : state.scores)
     {
         rapidjson::Value entry(rapidjson::kObjectType);
         entry.AddMember("leaderboard", text(score.leaderboardId, allocator), allocator);
@@ -169,10 +250,9 @@ void LocalGameKit::writeFile() const
         entry.AddMember("context", score.context, allocator);
         scores.PushBack(entry, allocator);
     }
-    document.RemoveMember("scores");
     document.AddMember("scores", scores, allocator);
     rapidjson::Value achievements(rapidjson::kArrayType);
-    for (const Achievement& achievement : mvAchievements)
+    for (const Achievement& achievement : state.achievements)
     {
         rapidjson::Value entry(rapidjson::kObjectType);
         entry.AddMember("identifier", text(achievement.identifier, allocator), allocator);
@@ -180,10 +260,48 @@ void LocalGameKit::writeFile() const
         entry.AddMember("showsCompletionBanner", achievement.showsCompletionBanner, allocator);
         achievements.PushBack(entry, allocator);
     }
-    document.RemoveMember("achievements");
     document.AddMember("achievements", achievements, allocator);
-    if (!JsonFile::write(msPath, document))
-        engine::log("LocalGameKit: cannot write %s", msPath.c_str());
+    return JsonFile::write(path, document, JsonFile::Durability::Synced);
+}
+
+void LocalGameKit::writeFile()
+{
+    // A file the player cannot have meant as it is stays as it is.
+    if (mbMalformed)
+        return;
+    collectWrites();
+    auto state = std::make_shared<FileState>();
+    state->otherMembers = mpOtherMembers;
+    state->signIn = meSignIn == SignIn::SignedIn ? "signedIn" : meSignIn == SignIn::Disabled ? "disabled" : "needsSignIn";
+    state->playerID = msPlayerID;
+    state->alias = msAlias;
+    state->scores = mvScores;
+    state->achievements = mvAchievements;
+    SaveWriter::Shared().post(this, kFileSlot, [path = msPath, state](std::vector<std::string>& lines) {
+        const bool written = writeState(path, *state);
+        if (!written)
+            lines.push_back("LocalGameKit: cannot write " + path + "; the next change writes it again");
+        return written;
+    });
+    // The line of a failed write is logged without waiting for the next change.
+    post([this] { collectWrites(); });
+}
+
+void LocalGameKit::collectWrites()
+{
+    for (const SaveWriter::Result& result : SaveWriter::Shared().takeResults(this))
+    {
+        for (const std::string& line : result.lines)
+            engine::log("%s", line.c_str());
+        mbLastWriteFailed = !result.ok;
+    }
+}
+
+void LocalGameKit::finishWrites()
+{
+    if (SaveWriter::Shared().isPending(this, kFileSlot))
+        SaveWriter::Shared().waitIdle();
+    collectWrites();
 }
 
 void LocalGameKit::setAuthenticateHandler(AuthenticateHandler handler)
@@ -194,6 +312,7 @@ void LocalGameKit::setAuthenticateHandler(AuthenticateHandler handler)
 
 void LocalGameKit::reload()
 {
+    finishWrites();
     readFile();
     tellHandler();
 }
@@ -426,8 +545,8 @@ void LocalGameKit::reportAchievement(const std::string& achievementId, double pe
 {
     // The kit keeps achievement reports signed in or not, as the platform's keeps them until it
     // can send them.
-    mvAchievements.push_back({achievementId, percentComplete, showsCompletionBanner});
-    writeFile();
+    if (keepAchievement({achievementId, percentComplete, showsCompletionBanner}))
+        writeFile();
     if (completion)
         post([completion = std::move(completion)] { completion(nullptr); });
 }
@@ -438,8 +557,8 @@ void LocalGameKit::reportScore(const std::string& leaderboardId, std::int64_t va
     const bool authenticated = mbAuthenticated;
     if (authenticated)
     {
-        mvScores.push_back({leaderboardId, value, context});
-        writeFile();
+        if (keepScore({leaderboardId, value, context}))
+            writeFile();
     }
     post([authenticated, completion = std::move(completion)] {
         if (!completion)

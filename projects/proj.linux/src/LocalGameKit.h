@@ -2,6 +2,8 @@
 
 #include "Online/GameKitLayer.h"
 
+#include <rapidjson/document.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,11 +18,16 @@ class Node;
 // friends come from "GameCenter.json" in the documents directory:
 //     {"playerID": "G:1", "alias": "Ada", "signIn": "signedIn" | "needsSignIn" | "disabled",
 //      "error": "...", "friends": ["G:2"], "friendsFail": false, "defaultLeaderboard": "..."}
-// and the reported scores and achievements are added to it ("scores", "achievements"). Without
-// the file the player needs to sign in; accepting the sign-in view makes a player and writes it.
-// A malformed file reads as signed out and is never written over. Answers come on the main
-// queue, as the platform's do. Its game-centre view lists the game's achievements with the
-// progress reported for each.
+// and the reported scores and achievements are kept in it ("scores": [{"leaderboard", "value",
+// "context"}], "achievements": [{"identifier", "percentComplete", "showsCompletionBanner"}]) as
+// the service keeps them: the best score of each leaderboard and the highest progress of each
+// achievement, so the file stays as small as the game's lists however long a save is played.
+// A file of earlier runs that logged every report is folded so on reading. The state lives in
+// memory; changes go to the file on the save writer's thread, whole or not at all. Without the
+// file the player needs to sign in; accepting the sign-in view makes a player and writes it. A
+// malformed file reads as signed out and is never written over. Answers come on the main queue,
+// as the platform's do. Its game-centre view lists the game's achievements with the progress
+// reported for each.
 class LocalGameKit : public GameKitLayer
 {
 public:
@@ -68,8 +75,11 @@ public:
                      ErrorCompletion completion) override;
     void loadDefaultLeaderboardIdentifier(LeaderboardCompletion completion) override;
 
-    // Reads the file again and, with a handler attached, tells it the sign-in state found.
+    // Reads the file again (after the writes still on their way) and, with a handler attached,
+    // tells it the sign-in state found.
     void reload();
+    // Blocks until the file holds every change so far; logs what the writes met.
+    void finishWrites();
     // The player's answer to the presented sign-in view; the handler is told the outcome.
     void acceptSignIn();
     void refuseSignIn();
@@ -80,6 +90,8 @@ public:
     bool isGameCenterViewPresented() const { return static_cast<bool>(mGameCenterViewFinish); }
     // Every view state presented, in order.
     const std::vector<int>& getViewStates() const { return mvViewStates; }
+    // The best score of each leaderboard and the highest progress of each achievement, in the
+    // order they were first reported.
     const std::vector<Score>& getScores() const { return mvScores; }
     const std::vector<Achievement>& getAchievements() const { return mvAchievements; }
     // The overlay that stands for the sign-in view while a scene runs; null otherwise.
@@ -92,8 +104,16 @@ public:
 private:
     class LocalSignInView;
 
+    struct FileState;
+
     void readFile();
-    void writeFile() const;
+    // Hands the whole state to the save writer; a write still waiting there is replaced.
+    void writeFile();
+    // On the writer's thread.
+    static bool writeState(const std::string& path, const FileState& state);
+    void collectWrites();
+    bool keepScore(const Score& score);
+    bool keepAchievement(const Achievement& achievement);
     void tellHandler();
     void post(std::function<void()> task) const;
     void showOverlay();
@@ -103,6 +123,7 @@ private:
 
     std::string msPath;
     bool mbMalformed = false;
+    bool mbLastWriteFailed = false;
     SignIn meSignIn = SignIn::NeedsSignIn;
     bool mbAuthenticated = false;
     std::string msError;
@@ -113,6 +134,8 @@ private:
     std::string msDefaultLeaderboard;
     std::vector<Score> mvScores;
     std::vector<Achievement> mvAchievements;
+    // The file's members the kit does not own, written back as they were read.
+    std::shared_ptr<const rapidjson::Document> mpOtherMembers;
 
     AuthenticateHandler mHandler;
     bool mbSignInPresented = false;

@@ -19,6 +19,7 @@
 #include "UI/TermsPopupData.h"
 
 #include "director/Director.h"
+#include "platform/Clock.h"
 #include "platform/ENEAGLView.h"
 #include "platform/MainQueue.h"
 #include "support/DirectorView.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -465,8 +467,14 @@ TEST_F(LoadingTest, GrantedNotificationsTurnTheReminderOnAndRestrictedPlayersSki
 TEST_F(LoadingTest, AtlasesLoadInOrderWithTheBackgroundInSixteenBits)
 {
     LogRecorder log;
+    // The product's clock stands still, as it does within a counted frame (--frames).
+    engine::Clock::setSource([](engine::ClockTime* out) {
+        *out = engine::ClockTime{1700000000, 0};
+        return true;
+    });
     Loading::LoadGlobalAtlases();
     Loading::LoadAdditionalAtlases();
+    engine::Clock::setSource(nullptr);
     Lines sheets;
     for (const std::string& line : take())
         sheets.push_back(line.substr(std::string("Loading::addSheet ").size()));
@@ -488,8 +496,16 @@ TEST_F(LoadingTest, AtlasesLoadInOrderWithTheBackgroundInSixteenBits)
                                                  ? engine::Texture2D::PixelFormat::RGB565
                                                  : engine::Texture2D::PixelFormat::RGBA8888);
     }
-    EXPECT_TRUE(log.hasPrefix("Loading::LoadGlobalAtlases  time: "));
-    EXPECT_TRUE(log.hasPrefix("Loading::LoadAdditionalAtlases  time: "));
+    // Decoding the sheets takes real time, and the stage timer shows it.
+    for (const char* stage : {"Loading::LoadGlobalAtlases  time: ", "Loading::LoadAdditionalAtlases  time: "})
+    {
+        SCOPED_TRACE(stage);
+        const auto line = std::find_if(log.all().begin(), log.all().end(), [&](const std::string& l) {
+            return l.compare(0, std::strlen(stage), stage) == 0;
+        });
+        ASSERT_NE(line, log.all().end());
+        EXPECT_GT(std::stod(line->substr(std::strlen(stage))), 0.0) << *line;
+    }
 }
 
 } // namespace

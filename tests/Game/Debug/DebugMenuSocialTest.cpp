@@ -288,11 +288,11 @@ TEST_F(DebugMenuSocialTest, TheTimestampScoreIsTheClockInSecondsAndTheGameCentre
     for (std::int64_t now : {1700000000, 1700000042})
     {
         mNow = now;
-        const std::size_t before = gameKit.getScores().size();
         tapSocial("GC send timestamp to default leaderboards");
-        ASSERT_TRUE(runUntil([&] { return gameKit.getScores().size() > before; }));
+        // The kit keeps the leaderboard's best, and the clock only goes on.
+        ASSERT_TRUE(runUntil([&] { return !gameKit.getScores().empty() && gameKit.getScores().back().value == now; }));
+        EXPECT_EQ(gameKit.getScores().size(), 1u);
         EXPECT_EQ(gameKit.getScores().back().leaderboardId, "kv2.xp");
-        EXPECT_EQ(gameKit.getScores().back().value, now);
     }
     tapSocial("GC show leaderboards");
     EXPECT_TRUE(_log.has("DebugMenu::gameCenterShowLeaderboards"));

@@ -199,6 +199,7 @@ TEST_F(GameCenterImplementationAppleTest, ASilentLogInWaitsAtTheSignInViewAndALa
     EXPECT_EQ(withView.calls, 1);
     EXPECT_EQ(withView.result, true);
     EXPECT_FALSE(mService.getPlayerID().empty());
+    gameKit.finishWrites();
     EXPECT_NE(testsupport::readFile(mDocuments.file(LocalGameKit::kFileName)).find("\"signedIn\""), std::string::npos);
 }
 

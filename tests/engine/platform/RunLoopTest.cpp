@@ -13,6 +13,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -151,6 +153,45 @@ TEST_F(RunLoopTest, PlatformEventsBecomeTouchesFocusAndQuit)
     EXPECT_EQ(notices, (std::vector<std::string>{"UIApplicationWillResignActiveNotification",
                                                  "UIApplicationDidBecomeActiveNotification",
                                                  "UIApplicationWillTerminateNotification"}));
+}
+
+TEST_F(RunLoopTest, ASignalQuitsAsClosingTheWindowDoesUnlessTheProcessIgnoresIt)
+{
+    struct sigaction formerInterrupt = {};
+    struct sigaction formerTerminate = {};
+    ::sigaction(SIGINT, nullptr, &formerInterrupt);
+    ::sigaction(SIGTERM, nullptr, &formerTerminate);
+    std::vector<std::string> notices;
+    engine::NotificationCenter* center = engine::NotificationCenter::defaultCenter();
+    center->addObserver(&notices, "UIApplicationWillTerminateNotification",
+                        [&notices](const engine::PlatformNotification&) { notices.push_back("terminate"); });
+    _application.run();
+    // Raised at the second frame; ignored, the run goes on to its fifth.
+    const auto runRaising = [](int number) {
+        RunLoop::Options options;
+        options.fixedFrames = 5;
+        options.afterFrame = [number](int frame) {
+            if (frame == 2)
+                ::raise(number);
+        };
+        RunLoop loop(options);
+        return loop.run();
+    };
+    for (int number : {SIGINT, SIGTERM})
+    {
+        SCOPED_TRACE(number);
+        ::signal(number, SIG_DFL);
+        EXPECT_EQ(runRaising(number), 2) << "the next pass quits";
+        struct sigaction after = {};
+        ::sigaction(number, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, SIG_DFL) << "the former handler is back";
+        ::signal(number, SIG_IGN);
+        EXPECT_EQ(runRaising(number), 5);
+    }
+    center->removeObserver(&notices);
+    EXPECT_EQ(notices, (std::vector<std::string>{"terminate", "terminate"}));
+    ::sigaction(SIGINT, &formerInterrupt, nullptr);
+    ::sigaction(SIGTERM, &formerTerminate, nullptr);
 }
 
 class KeyLayer : public engine::Layer

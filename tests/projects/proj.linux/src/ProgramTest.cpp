@@ -227,29 +227,36 @@ TEST(ProgramTest, TheEndOfARunFlushesLikeTheBackgroundAndClosesTheAudioDevice)
 
 TEST(ProgramTest, ATerminationSignalEndsTheRunThroughTheSameSteps)
 {
-    testsupport::TempDir dir;
-    const std::string err = dir.file("err");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
+    // A session manager's SIGTERM, and Ctrl+C in a terminal.
+    for (int number : {SIGTERM, SIGINT})
     {
-        std::freopen(dir.file("out").c_str(), "w", stdout);
-        std::freopen(err.c_str(), "w", stderr);
-        ::execl(KV2_APP_PATH, KV2_APP_PATH, "--frames", "1000000", "--size", "320x240", "--screenshot",
-                dir.file("shot.png").c_str(), "--data-dir", dir.file("data").c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
+        SCOPED_TRACE(number);
+        testsupport::TempDir dir;
+        const std::string err = dir.file("err");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            std::freopen(dir.file("out").c_str(), "w", stdout);
+            std::freopen(err.c_str(), "w", stderr);
+            // As a terminal starts it, also when the tests run as a background job.
+            ::signal(number, SIG_DFL);
+            ::execl(KV2_APP_PATH, KV2_APP_PATH, "--frames", "1000000", "--size", "320x240", "--screenshot",
+                    dir.file("shot.png").c_str(), "--data-dir", dir.file("data").c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Once the save is up (the age question follows it), as a session manager would end the game.
+        for (int wait = 0; wait < 600 && testsupport::readFile(err).find("Loading::TryToAddPopup 53") == std::string::npos; ++wait)
+            ::usleep(50000);
+        ::kill(child, number);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string log = testsupport::readFile(err);
+        ASSERT_TRUE(WIFEXITED(status)) << log;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+        EXPECT_NE(log.find("CloudSaveManager::appDidEnterBackground"), std::string::npos) << log;
+        EXPECT_NE(log.find("applicationWillTerminate"), std::string::npos);
     }
-    // Once the save is up (the age question follows it), as a session manager would end the game.
-    for (int wait = 0; wait < 600 && testsupport::readFile(err).find("Loading::TryToAddPopup 53") == std::string::npos; ++wait)
-        ::usleep(50000);
-    ::kill(child, SIGTERM);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const std::string log = testsupport::readFile(err);
-    ASSERT_TRUE(WIFEXITED(status)) << log;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
-    EXPECT_NE(log.find("CloudSaveManager::appDidEnterBackground"), std::string::npos) << log;
-    EXPECT_NE(log.find("applicationWillTerminate"), std::string::npos);
 }
 
 TEST(ProgramTest, DamagedSavesAndAStoredCloudChoiceStartTheGameAndKeepTheFiles)
