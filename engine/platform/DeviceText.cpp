@@ -521,9 +521,14 @@ bool addFontConfigurationFile(const std::string& path)
     return true;
 }
 
-Data getTextureDataForText(const char* text, const FontDefinition& textDefinition, int alignment, int& width,
-                           int& height, bool& hasPremultipliedAlpha)
+namespace {
+
+// Lays the text out and, unless only its size is asked for, draws it. `laidOut` tells whether the
+// text has a size, drawn or not.
+Data layOutText(const char* text, const FontDefinition& textDefinition, int alignment, int& width, int& height,
+                bool& hasPremultipliedAlpha, bool measureOnly, bool& laidOut)
 {
+    laidOut = false;
     std::u16string units;
     if (text == nullptr || !UTF8ToUTF16(text, units) || textDefinition.fontSize <= 0)
         return Data();
@@ -544,8 +549,9 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
     if (!(textDefinition.dimensions.width <= maxSide && textDefinition.dimensions.height <= maxSide &&
           strokeSize <= maxSide))
     {
-        log("getTextureDataForText: a text of %g x %g pixels is too large to draw", textDefinition.dimensions.width,
-            textDefinition.dimensions.height);
+        if (!measureOnly)
+            log("getTextureDataForText: a text of %g x %g pixels is too large to draw",
+                textDefinition.dimensions.width, textDefinition.dimensions.height);
         return Data();
     }
     const auto constraintWidth = static_cast<long>(std::max(0.0f, textDefinition.dimensions.width));
@@ -572,7 +578,15 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
         return Data();
     if (bitmapWidth > maxSide || bitmapHeight > maxSide)
     {
-        log("getTextureDataForText: a text of %ld x %ld pixels is too large to draw", bitmapWidth, bitmapHeight);
+        if (!measureOnly)
+            log("getTextureDataForText: a text of %ld x %ld pixels is too large to draw", bitmapWidth, bitmapHeight);
+        return Data();
+    }
+    if (measureOnly)
+    {
+        width = static_cast<int>(bitmapWidth);
+        height = static_cast<int>(bitmapHeight);
+        laidOut = true;
         return Data();
     }
 
@@ -628,7 +642,26 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
     width = static_cast<int>(bitmapWidth);
     height = static_cast<int>(bitmapHeight);
     hasPremultipliedAlpha = true;
+    laidOut = true;
     return data;
+}
+
+} // namespace
+
+Data getTextureDataForText(const char* text, const FontDefinition& textDefinition, int alignment, int& width,
+                           int& height, bool& hasPremultipliedAlpha)
+{
+    bool laidOut = false;
+    return layOutText(text, textDefinition, alignment, width, height, hasPremultipliedAlpha, false, laidOut);
+}
+
+bool measureTextForDefinition(const char* text, const FontDefinition& textDefinition, int alignment, int& width,
+                              int& height)
+{
+    bool laidOut = false;
+    bool premultiplied = false;
+    layOutText(text, textDefinition, alignment, width, height, premultiplied, true, laidOut);
+    return laidOut;
 }
 
 } // namespace engine
