@@ -8,6 +8,7 @@
 #include "UI/AlmanacPopupData.h"
 
 #include "scene/Scene.h"
+#include "support/BuildDrawClock.h"
 #include "support/DemoPopupStage.h"
 
 #include <benchmark/benchmark.h>
@@ -39,20 +40,28 @@ void BM_AlmanacOpenedToItsFirstFrame(benchmark::State& state)
     }
     Profile::GetInstance()->miAlmanacMode = Almanac::kBadgesTab;
     AlmanacPopupData data(nullptr, nullptr);
+    BuildDrawClock clock;
     for (auto _ : state)
     {
-        Almanac* book = Almanac::create(nullptr, &data);
+        Almanac* book = clock.build([&] {
+            Almanac* made = Almanac::create(nullptr, &data);
+            if (made != nullptr)
+            {
+                made->setPosition(512, 384);
+                stage.scene()->addChild(made);
+            }
+            return made;
+        });
         if (book == nullptr)
         {
             state.SkipWithError("the book did not open");
             break;
         }
-        book->setPosition(512, 384);
-        stage.scene()->addChild(book);
-        stage.drawFrame();
+        clock.draw([&] { stage.drawFrame(); });
         book->removeFromParent();
         Stage::drain();
     }
+    clock.report(state);
 }
 BENCHMARK(BM_AlmanacOpenedToItsFirstFrame)->Unit(benchmark::kMillisecond);
 

@@ -31,6 +31,7 @@
 #include "scene/MenuItemSprite.h"
 #include "scene/SpriteFrameCache.h"
 #include "support/BareSave.h"
+#include "support/BuildDrawClock.h"
 #include "support/BareScene.h"
 #include "support/DirectorView.h"
 #include "support/RunningScene.h"
@@ -179,15 +180,22 @@ void BM_MinePopupWithSixteenFoodsToFirstFrame(benchmark::State& state)
         state.SkipWithError("no view or no village with sixteen foods");
         return;
     }
+    BuildDrawClock clock;
     for (auto _ : state)
     {
-        EnterMinePopup* popup = EnterMinePopup::create(stage.scene(), stage.village());
-        show(stage, popup);
-        Stage::step();
-        stage.drawFrame();
+        EnterMinePopup* popup = clock.build([&] {
+            EnterMinePopup* made = EnterMinePopup::create(stage.scene(), stage.village());
+            show(stage, made);
+            return made;
+        });
+        clock.draw([&] {
+            Stage::step();
+            stage.drawFrame();
+        });
         popup->removeFromParent();
         Stage::drain();
     }
+    clock.report(state);
 }
 BENCHMARK(BM_MinePopupWithSixteenFoodsToFirstFrame)->Unit(benchmark::kMillisecond);
 

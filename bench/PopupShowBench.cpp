@@ -14,6 +14,7 @@
 
 #include "scene/Menu.h"
 #include "scene/Scene.h"
+#include "support/BuildDrawClock.h"
 #include "support/DemoPopupStage.h"
 #include "text/Label.h"
 
@@ -91,14 +92,19 @@ void BM_StockPopupBuiltAndDrawn(benchmark::State& state)
         if (resources.size() < 20)
             resources.push_back(resource);
     }
+    BuildDrawClock clock;
     for (auto _ : state)
     {
-        Node* popup = stockPopup(resources);
-        stage.scene()->addChild(popup);
-        stage.drawFrame();
+        Node* popup = clock.build([&] {
+            Node* made = stockPopup(resources);
+            stage.scene()->addChild(made);
+            return made;
+        });
+        clock.draw([&] { stage.drawFrame(); });
         popup->removeFromParent();
         Stage::drain();
     }
+    clock.report(state);
 }
 BENCHMARK(BM_StockPopupBuiltAndDrawn)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include "Shop/ShopPopup.h"
 
 #include "scene/Scene.h"
+#include "support/BuildDrawClock.h"
 #include "support/DemoPopupStage.h"
 
 #include <benchmark/benchmark.h>
@@ -52,20 +53,28 @@ void openShop(benchmark::State& state, int mode)
         return;
     }
     stockTheVillage();
+    BuildDrawClock clock;
     for (auto _ : state)
     {
-        ShopPopup* shop = ShopPopup::create(nullptr, mode, -1);
+        ShopPopup* shop = clock.build([&] {
+            ShopPopup* made = ShopPopup::create(nullptr, mode, -1);
+            if (made != nullptr)
+            {
+                made->setPosition(512, 400);
+                stage.scene()->addChild(made);
+            }
+            return made;
+        });
         if (shop == nullptr)
         {
             state.SkipWithError("the shop did not open");
             break;
         }
-        shop->setPosition(512, 400);
-        stage.scene()->addChild(shop);
-        stage.drawFrame();
+        clock.draw([&] { stage.drawFrame(); });
         shop->removeFromParent();
         Stage::drain();
     }
+    clock.report(state);
     Profile::GetInstance()->mpActiveVillage = nullptr;
 }
 

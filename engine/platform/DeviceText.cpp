@@ -15,7 +15,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -192,64 +195,230 @@ struct Canvas
     }
 };
 
-// Each character's advance and coverage as FreeType hints and renders it, kept for one text: a
-// character measured or drawn again is taken from its copy.
+// A glyph's advance and coverage as FreeType hints and renders it.
+struct Glyph
+{
+    bool loaded = false;
+    long advance = 0;
+    FT_Bitmap bitmap{};
+    int left = 0;
+    int top = 0;
+    std::vector<unsigned char> coverage;
+};
+
+// Copies a rendered bitmap into the glyph, which then owns its coverage.
+void keepBitmap(Glyph& glyph, const FT_Bitmap& bitmap, int left, int top)
+{
+    glyph.bitmap = bitmap;
+    glyph.left = left;
+    glyph.top = top;
+    const std::size_t bytes = static_cast<std::size_t>(std::abs(bitmap.pitch)) * bitmap.rows;
+    if (bitmap.buffer != nullptr && bytes > 0)
+        glyph.coverage.assign(bitmap.buffer, bitmap.buffer + bytes);
+    glyph.bitmap.buffer = glyph.coverage.empty() ? nullptr : glyph.coverage.data();
+    if (glyph.bitmap.buffer == nullptr)
+        glyph.bitmap.rows = glyph.bitmap.width = 0;
+}
+
+// Faces stay open and glyphs stay rendered across texts: opening a face file and running the
+// hinting for every text and letter cost most of a screen's build. Both are bounded, the least
+// recently used going first.
+constexpr std::size_t kMaxOpenFaces = 24;
+constexpr std::size_t kMaxGlyphBytes = 4u << 20;
+
+struct OpenFace
+{
+    std::string file;
+    unsigned pixelSize = 0;
+    // Told apart from the faces opened before it, so that the glyphs of a closed face are never taken.
+    std::uint64_t serial = 0;
+    FacePtr face;
+};
+
+struct GlyphKey
+{
+    std::uint64_t face = 0;
+    FT_Fixed stroke = 0; // 0 for the fill
+    char32_t character = 0;
+
+    bool operator==(const GlyphKey& other) const
+    {
+        return face == other.face && stroke == other.stroke && character == other.character;
+    }
+};
+
+struct GlyphKeyHash
+{
+    std::size_t operator()(const GlyphKey& key) const
+    {
+        std::size_t hash = std::hash<std::uint64_t>()(key.face);
+        hash = hash * 1000003u ^ std::hash<long>()(static_cast<long>(key.stroke));
+        return hash * 1000003u ^ std::hash<char32_t>()(key.character);
+    }
+};
+
+class GlyphCache
+{
+public:
+    // The face of `file` at `pixelSize`, opened on first use; null when it cannot be.
+    OpenFace* face(const std::string& file, unsigned pixelSize)
+    {
+        for (auto it = _faces.begin(); it != _faces.end(); ++it)
+        {
+            if (it->pixelSize == pixelSize && it->file == file)
+            {
+                _faces.splice(_faces.begin(), _faces, it);
+                return &_faces.front();
+            }
+        }
+        FT_Face raw = nullptr;
+        if (library() == nullptr || FT_New_Face(library(), file.c_str(), 0, &raw) != 0)
+            return nullptr;
+        FacePtr opened(raw);
+        if (FT_Set_Pixel_Sizes(raw, 0, pixelSize) != 0)
+            return nullptr;
+        if (_faces.size() >= kMaxOpenFaces)
+            _faces.pop_back();
+        _faces.push_front(OpenFace{file, pixelSize, ++_serial, std::move(opened)});
+        return &_faces.front();
+    }
+
+    const Glyph& fill(const OpenFace& face, char32_t character)
+    {
+        return glyph(GlyphKey{face.serial, 0, character}, [&](Glyph& glyph) {
+            if (FT_Load_Char(face.face.get(), character, FT_LOAD_RENDER) != 0)
+                return;
+            const FT_GlyphSlot slot = face.face->glyph;
+            glyph.loaded = true;
+            glyph.advance = slot->advance.x;
+            keepBitmap(glyph, slot->bitmap, slot->bitmap_left, slot->bitmap_top);
+        });
+    }
+
+    // The outline of `strokeSize` pixels around the glyph.
+    const Glyph& stroke(const OpenFace& face, float strokeSize, char32_t character)
+    {
+        const auto radius = static_cast<FT_Fixed>(strokeSize * 32.0f);
+        return glyph(GlyphKey{face.serial, radius == 0 ? -1 : radius, character},
+                     [&](Glyph& glyph) { renderStroke(face.face.get(), radius, character, glyph); });
+    }
+
+private:
+    struct Entry
+    {
+        GlyphKey key;
+        Glyph glyph;
+    };
+
+    template <typename Render>
+    const Glyph& glyph(const GlyphKey& key, Render&& render)
+    {
+        auto found = _index.find(key);
+        if (found != _index.end())
+        {
+            _glyphs.splice(_glyphs.begin(), _glyphs, found->second);
+            return found->second->glyph;
+        }
+        Entry entry{key, Glyph()};
+        render(entry.glyph);
+        const std::size_t bytes = entry.glyph.coverage.size() + sizeof(Entry);
+        while (!_glyphs.empty() && _glyphBytes + bytes > kMaxGlyphBytes)
+        {
+            _glyphBytes -= _glyphs.back().glyph.coverage.size() + sizeof(Entry);
+            _index.erase(_glyphs.back().key);
+            _glyphs.pop_back();
+        }
+        _glyphs.push_front(std::move(entry));
+        // The coverage moved with the entry: its bitmap points into the new place.
+        Glyph& stored = _glyphs.front().glyph;
+        stored.bitmap.buffer = stored.coverage.empty() ? nullptr : stored.coverage.data();
+        _glyphBytes += bytes;
+        _index.emplace(key, _glyphs.begin());
+        return stored;
+    }
+
+    void renderStroke(FT_Face face, FT_Fixed radius, char32_t character, Glyph& out)
+    {
+        if (!_stroker)
+        {
+            FT_Stroker raw = nullptr;
+            if (FT_Stroker_New(library(), &raw) != 0)
+                return;
+            _stroker.reset(raw);
+        }
+        FT_Stroker_Set(_stroker.get(), radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+        if (FT_Load_Char(face, character, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
+            face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+            return;
+        FT_Glyph raw = nullptr;
+        if (FT_Get_Glyph(face->glyph, &raw) != 0)
+            return;
+        GlyphPtr glyph(raw);
+        FT_Glyph stroked = glyph.release();
+        if (FT_Glyph_Stroke(&stroked, _stroker.get(), 1) != 0)
+        {
+            FT_Done_Glyph(stroked);
+            return;
+        }
+        glyph.reset(stroked);
+        FT_Glyph bitmapGlyph = glyph.release();
+        if (FT_Glyph_To_Bitmap(&bitmapGlyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0)
+        {
+            FT_Done_Glyph(bitmapGlyph);
+            return;
+        }
+        glyph.reset(bitmapGlyph);
+        const auto* rendered = reinterpret_cast<FT_BitmapGlyph>(bitmapGlyph);
+        out.loaded = true;
+        keepBitmap(out, rendered->bitmap, rendered->left, rendered->top);
+    }
+
+    std::list<OpenFace> _faces;
+    std::uint64_t _serial = 0;
+    std::list<Entry> _glyphs;
+    std::unordered_map<GlyphKey, std::list<Entry>::iterator, GlyphKeyHash> _index;
+    std::size_t _glyphBytes = 0;
+    StrokerPtr _stroker;
+};
+
+// Texts may be drawn from any thread: FreeType's library and the cache are used by one at a time.
+std::mutex& textMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+GlyphCache& glyphCache()
+{
+    static GlyphCache cache;
+    return cache;
+}
+
+// The advances and coverage of one text's face, from the shared cache.
 class GlyphCoverage
 {
 public:
-    explicit GlyphCoverage(FT_Face face) : _face(face) {}
+    explicit GlyphCoverage(const OpenFace& face) : _face(face) {}
 
-    long advance(char32_t character) { return glyph(character).advance; }
+    long advance(char32_t character) { return glyphCache().fill(_face, character).advance; }
 
     void draw(char32_t character, int penX, int baseline, Canvas& canvas, const Color3B& color)
     {
-        const Glyph& glyph = this->glyph(character);
+        const Glyph& glyph = glyphCache().fill(_face, character);
+        if (glyph.loaded && glyph.bitmap.buffer != nullptr)
+            canvas.blend(glyph.bitmap, penX + glyph.left, baseline - glyph.top, color);
+    }
+
+    void drawStroke(char32_t character, float strokeSize, int penX, int baseline, Canvas& canvas,
+                    const Color3B& color)
+    {
+        const Glyph& glyph = glyphCache().stroke(_face, strokeSize, character);
         if (glyph.loaded && glyph.bitmap.buffer != nullptr)
             canvas.blend(glyph.bitmap, penX + glyph.left, baseline - glyph.top, color);
     }
 
 private:
-    struct Glyph
-    {
-        bool loaded = false;
-        long advance = 0;
-        FT_Bitmap bitmap{};
-        int left = 0;
-        int top = 0;
-        std::vector<unsigned char> coverage;
-    };
-
-    const Glyph& glyph(char32_t character)
-    {
-        auto found = _glyphs.find(character);
-        if (found == _glyphs.end())
-        {
-            Glyph glyph;
-            if (FT_Load_Char(_face, character, FT_LOAD_RENDER) == 0)
-            {
-                const FT_GlyphSlot slot = _face->glyph;
-                glyph.loaded = true;
-                glyph.advance = slot->advance.x;
-                glyph.bitmap = slot->bitmap;
-                glyph.left = slot->bitmap_left;
-                glyph.top = slot->bitmap_top;
-                const std::size_t bytes = static_cast<std::size_t>(std::abs(slot->bitmap.pitch)) * slot->bitmap.rows;
-                if (slot->bitmap.buffer != nullptr)
-                    glyph.coverage.assign(slot->bitmap.buffer, slot->bitmap.buffer + bytes);
-                glyph.bitmap.buffer = glyph.coverage.empty() ? nullptr : glyph.coverage.data();
-                if (glyph.bitmap.buffer == nullptr)
-                    glyph.bitmap.rows = glyph.bitmap.width = 0;
-            }
-            found = _glyphs.emplace(character, std::move(glyph)).first;
-            // The copy moved with the entry: its bitmap points into the new place.
-            Glyph& stored = found->second;
-            stored.bitmap.buffer = stored.coverage.empty() ? nullptr : stored.coverage.data();
-        }
-        return found->second;
-    }
-
-    FT_Face _face;
-    std::unordered_map<char32_t, Glyph> _glyphs;
+    const OpenFace& _face;
 };
 
 class TextLayout
@@ -336,34 +505,6 @@ private:
 };
 
 
-void drawStroke(FT_Face face, FT_Stroker stroker, char32_t character, int penX, int baseline, Canvas& canvas,
-                const Color3B& color)
-{
-    if (FT_Load_Char(face, character, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
-        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-        return;
-    FT_Glyph raw = nullptr;
-    if (FT_Get_Glyph(face->glyph, &raw) != 0)
-        return;
-    GlyphPtr glyph(raw);
-    FT_Glyph stroked = glyph.release();
-    if (FT_Glyph_Stroke(&stroked, stroker, 1) != 0)
-    {
-        FT_Done_Glyph(stroked);
-        return;
-    }
-    glyph.reset(stroked);
-    FT_Glyph bitmapGlyph = glyph.release();
-    if (FT_Glyph_To_Bitmap(&bitmapGlyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0)
-    {
-        FT_Done_Glyph(bitmapGlyph);
-        return;
-    }
-    glyph.reset(bitmapGlyph);
-    const auto* rendered = reinterpret_cast<FT_BitmapGlyph>(bitmapGlyph);
-    canvas.blend(rendered->bitmap, penX + rendered->left, baseline - rendered->top, color);
-}
-
 } // namespace
 
 bool addFontConfigurationFile(const std::string& path)
@@ -371,6 +512,7 @@ bool addFontConfigurationFile(const std::string& path)
     // fontconfig resolves a name it cannot open against its own folder: only a file is taken.
     if (path.empty() || access(path.c_str(), R_OK) != 0)
         return false;
+    std::lock_guard<std::mutex> lock(textMutex());
     FcConfig* config = fontConfiguration().get();
     if (config == nullptr
         || FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue) != FcTrue)
@@ -379,19 +521,26 @@ bool addFontConfigurationFile(const std::string& path)
     return true;
 }
 
-Data getTextureDataForText(const char* text, const FontDefinition& textDefinition, int alignment, int& width,
-                           int& height, bool& hasPremultipliedAlpha)
+namespace {
+
+// Lays the text out and, unless only its size is asked for, draws it. `laidOut` tells whether the
+// text has a size, drawn or not.
+Data layOutText(const char* text, const FontDefinition& textDefinition, int alignment, int& width, int& height,
+                bool& hasPremultipliedAlpha, bool measureOnly, bool& laidOut)
 {
+    laidOut = false;
     std::u16string units;
-    if (text == nullptr || !UTF8ToUTF16(text, units) || textDefinition.fontSize <= 0 || library() == nullptr)
+    if (text == nullptr || !UTF8ToUTF16(text, units) || textDefinition.fontSize <= 0)
+        return Data();
+    std::lock_guard<std::mutex> lock(textMutex());
+    if (library() == nullptr)
         return Data();
     const std::string file = fontFileFor(systemFontName(textDefinition.fontName));
-    FT_Face rawFace = nullptr;
-    if (file.empty() || FT_New_Face(library(), file.c_str(), 0, &rawFace) != 0)
+    const OpenFace* face = file.empty() ? nullptr
+                                        : glyphCache().face(file, static_cast<unsigned>(textDefinition.fontSize));
+    if (face == nullptr)
         return Data();
-    FacePtr face(rawFace);
-    if (FT_Set_Pixel_Sizes(rawFace, 0, static_cast<FT_UInt>(textDefinition.fontSize)) != 0)
-        return Data();
+    FT_Face rawFace = face->face.get();
 
     const int configuredSide = Configuration::getInstance()->getMaxTextureSize();
     const long maxSide = configuredSide > 0 ? std::min<long>(configuredSide, kMaxTextureSide) : kMaxTextureSide;
@@ -400,13 +549,14 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
     if (!(textDefinition.dimensions.width <= maxSide && textDefinition.dimensions.height <= maxSide &&
           strokeSize <= maxSide))
     {
-        log("getTextureDataForText: a text of %g x %g pixels is too large to draw", textDefinition.dimensions.width,
-            textDefinition.dimensions.height);
+        if (!measureOnly)
+            log("getTextureDataForText: a text of %g x %g pixels is too large to draw",
+                textDefinition.dimensions.width, textDefinition.dimensions.height);
         return Data();
     }
     const auto constraintWidth = static_cast<long>(std::max(0.0f, textDefinition.dimensions.width));
     const auto constraintHeight = static_cast<long>(std::max(0.0f, textDefinition.dimensions.height));
-    GlyphCoverage coverage(rawFace);
+    GlyphCoverage coverage(*face);
     TextLayout layout(coverage);
     const std::vector<Line> lines = layout.breakLines(toCodePoints(units), constraintWidth);
 
@@ -428,7 +578,15 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
         return Data();
     if (bitmapWidth > maxSide || bitmapHeight > maxSide)
     {
-        log("getTextureDataForText: a text of %ld x %ld pixels is too large to draw", bitmapWidth, bitmapHeight);
+        if (!measureOnly)
+            log("getTextureDataForText: a text of %ld x %ld pixels is too large to draw", bitmapWidth, bitmapHeight);
+        return Data();
+    }
+    if (measureOnly)
+    {
+        width = static_cast<int>(bitmapWidth);
+        height = static_cast<int>(bitmapHeight);
+        laidOut = true;
         return Data();
     }
 
@@ -452,20 +610,9 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
     data.fastSet(bytes, static_cast<std::int64_t>(byteCount));
     Canvas canvas{bytes, static_cast<int>(bitmapWidth), static_cast<int>(bitmapHeight)};
 
-    StrokerPtr stroker;
-    if (stroke && textDefinition.stroke.strokeSize > 0.0f)
-    {
-        FT_Stroker raw = nullptr;
-        if (FT_Stroker_New(library(), &raw) == 0)
-        {
-            stroker.reset(raw);
-            FT_Stroker_Set(raw, static_cast<FT_Fixed>(textDefinition.stroke.strokeSize * 32.0f),
-                           FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
-        }
-    }
-
+    const bool outlined = stroke && textDefinition.stroke.strokeSize > 0.0f;
     // The stroke goes under the whole text, then the fill over it.
-    for (int pass = stroker ? 0 : 1; pass < 2; ++pass)
+    for (int pass = outlined ? 0 : 1; pass < 2; ++pass)
     {
         long top = strokeAllowance + startY;
         for (const Line& line : lines)
@@ -482,8 +629,8 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
             {
                 const int x = static_cast<int>(pen26_6 >> 6);
                 if (pass == 0)
-                    drawStroke(rawFace, stroker.get(), character, x, baseline, canvas,
-                               textDefinition.stroke.strokeColor);
+                    coverage.drawStroke(character, textDefinition.stroke.strokeSize, x, baseline, canvas,
+                                        textDefinition.stroke.strokeColor);
                 else
                     coverage.draw(character, x, baseline, canvas, textDefinition.fontFillColor);
                 pen26_6 += layout.advance(character);
@@ -495,7 +642,26 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
     width = static_cast<int>(bitmapWidth);
     height = static_cast<int>(bitmapHeight);
     hasPremultipliedAlpha = true;
+    laidOut = true;
     return data;
+}
+
+} // namespace
+
+Data getTextureDataForText(const char* text, const FontDefinition& textDefinition, int alignment, int& width,
+                           int& height, bool& hasPremultipliedAlpha)
+{
+    bool laidOut = false;
+    return layOutText(text, textDefinition, alignment, width, height, hasPremultipliedAlpha, false, laidOut);
+}
+
+bool measureTextForDefinition(const char* text, const FontDefinition& textDefinition, int alignment, int& width,
+                              int& height)
+{
+    bool laidOut = false;
+    bool premultiplied = false;
+    layOutText(text, textDefinition, alignment, width, height, premultiplied, true, laidOut);
+    return laidOut;
 }
 
 } // namespace engine

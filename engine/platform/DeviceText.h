@@ -30,4 +30,9 @@ bool addFontConfigurationFile(const std::string& path);
 Data getTextureDataForText(const char* text, const FontDefinition& textDefinition, int alignment, int& width,
                            int& height, bool& hasPremultipliedAlpha);
 
+// The width and height `getTextureDataForText` would give, without drawing; false where it
+// would give nothing, the outputs then left alone.
+bool measureTextForDefinition(const char* text, const FontDefinition& textDefinition, int alignment, int& width,
+                              int& height);
+
 } // namespace engine

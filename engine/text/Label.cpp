@@ -539,32 +539,61 @@ void Label::updateContent()
         alignText();
     else
     {
-        if (!_fontDefinitionGiven)
-        {
-            const float scale = _systemFontRenderScale;
-            const Size limit = textAreaLimit();
-            _fontDefinition.fontName = _systemFont;
-            // The size of one letter is held to the box's limit too.
-            _fontDefinition.fontSize =
-                static_cast<int>(std::max(0.0f, std::min(_systemFontSize, limit.height)) * scale);
-            _fontDefinition.alignment = _hAlignment;
-            _fontDefinition.vertAlignment = _vAlignment;
-            const unsigned width = _labelWidth != 0 ? _labelWidth : _maxLineWidth;
-            _fontDefinition.dimensions = Size(scale * std::min(static_cast<float>(width), limit.width),
-                                              scale * std::min(static_cast<float>(_labelHeight), limit.height));
-            _fontDefinition.fontFillColor = Color3B(_textColor.r, _textColor.g, _textColor.b);
-            _fontDefinition.shadow.shadowEnabled = false;
-            const bool stroke = _currLabelEffect == LabelEffect::OUTLINE && _outlineSize >= 1;
-            _fontDefinition.stroke.strokeEnabled = stroke;
-            if (stroke)
-            {
-                _fontDefinition.stroke.strokeSize = static_cast<float>(_outlineSize);
-                _fontDefinition.stroke.strokeColor = Color3B(_effectColor.r, _effectColor.g, _effectColor.b);
-            }
-        }
+        updateSystemFontDefinition();
         createSpriteWithFontDefinition();
     }
     _contentDirty = false;
+}
+
+void Label::updateSystemFontDefinition()
+{
+    if (!_fontDefinitionGiven)
+    {
+        const float scale = _systemFontRenderScale;
+        const Size limit = textAreaLimit();
+        _fontDefinition.fontName = _systemFont;
+        // The size of one letter is held to the box's limit too.
+        _fontDefinition.fontSize =
+            static_cast<int>(std::max(0.0f, std::min(_systemFontSize, limit.height)) * scale);
+        _fontDefinition.alignment = _hAlignment;
+        _fontDefinition.vertAlignment = _vAlignment;
+        const unsigned width = _labelWidth != 0 ? _labelWidth : _maxLineWidth;
+        _fontDefinition.dimensions = Size(scale * std::min(static_cast<float>(width), limit.width),
+                                          scale * std::min(static_cast<float>(_labelHeight), limit.height));
+        _fontDefinition.fontFillColor = Color3B(_textColor.r, _textColor.g, _textColor.b);
+        _fontDefinition.shadow.shadowEnabled = false;
+        const bool stroke = _currLabelEffect == LabelEffect::OUTLINE && _outlineSize >= 1;
+        _fontDefinition.stroke.strokeEnabled = stroke;
+        if (stroke)
+        {
+            _fontDefinition.stroke.strokeSize = static_cast<float>(_outlineSize);
+            _fontDefinition.stroke.strokeColor = Color3B(_effectColor.r, _effectColor.g, _effectColor.b);
+        }
+    }
+}
+
+void Label::updateSizeIfDirty()
+{
+    if (_systemFontDirty)
+        updateFont();
+    if (!_contentDirty)
+        return;
+    if (_fontAtlas != nullptr)
+    {
+        updateContent();
+        return;
+    }
+    // A system-font text is measured here and drawn only when it is shown: a screen's layout
+    // asks many sizes, some of texts that change before they are ever drawn.
+    updateSystemFontDefinition();
+    Size measured;
+    if (!Texture2D::measureString(_stringUTF8.c_str(), _fontDefinition, measured))
+    {
+        setContentSize(Size::ZERO);
+        return;
+    }
+    const float scale = _systemFontRenderScale;
+    setContentSize(Size(measured.width / scale, measured.height / scale));
 }
 
 void Label::createSpriteWithFontDefinition()
@@ -914,20 +943,26 @@ void Label::setScale(float scale)
 // Size queries describe the current text, so they may lay it out first.
 const Size& Label::getContentSize() const
 {
-    const_cast<Label*>(this)->updateContentIfDirty();
+    const_cast<Label*>(this)->updateSizeIfDirty();
     return _contentSize;
 }
 
 const Size& Label::getScaledContentSize() const
 {
-    const_cast<Label*>(this)->updateContentIfDirty();
+    const_cast<Label*>(this)->updateSizeIfDirty();
     return Node::getScaledContentSize();
 }
 
 Rect Label::getBoundingBox() const
 {
-    const_cast<Label*>(this)->updateContentIfDirty();
+    const_cast<Label*>(this)->updateSizeIfDirty();
     return Node::getBoundingBox();
+}
+
+Sprite* Label::getTextSprite() const
+{
+    const_cast<Label*>(this)->updateContentIfDirty();
+    return _textSprite;
 }
 
 void Label::addChild(Node*, std::int32_t, std::int32_t)

@@ -140,8 +140,8 @@ public:
     float getFontScale() const { return _fontScale; }
     const std::vector<LetterInfo>& getLettersInfo() const { return _lettersInfo; }
     int getLimitShowCount() const { return _limitShowCount; }
-    // The system-font sprite, or null.
-    Sprite* getTextSprite() const { return _textSprite; }
+    // The system-font sprite, or null; drawn first if the text changed.
+    Sprite* getTextSprite() const;
     // How many times the text was laid out or drawn anew.
     int getContentUpdateCount() const { return _contentUpdateCount; }
 
@@ -183,6 +183,9 @@ protected:
     void removeOwnChildren();
     void updateFont();
     void updateContentIfDirty();
+    // Sizes only: a system-font text is measured, not drawn.
+    void updateSizeIfDirty();
+    void updateSystemFontDefinition();
     void createSpriteWithFontDefinition();
     void drawTextSprite(Renderer* renderer, bool parentTransformUpdated);
     void onDraw();

@@ -89,6 +89,8 @@ public:
     // a texture of another size is made afresh. False, with the texture as it was, when nothing
     // was drawn.
     bool updateWithString(const char* text, const FontDefinition& textDefinition);
+    // The content size `initWithString` would give the texture, found without drawing.
+    static bool measureString(const char* text, const FontDefinition& textDefinition, Size& contentSize);
 
     // Replaces a rectangle of level 0 with pixels in the texture's own format. False without a
     // GL texture.

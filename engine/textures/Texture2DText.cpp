@@ -11,15 +11,14 @@ namespace engine {
 
 namespace {
 
-// The text's premultiplied RGBA pixels; null for an empty text, an unknown vertical alignment or
-// nothing drawn.
-Data renderText(const char* text, const FontDefinition& textDefinition, int& width, int& height,
-                bool& premultiplied)
+// The definition in pixels and the alignment the text is drawn with; false for an empty text or
+// an unknown vertical alignment.
+bool textRequest(const char* text, const FontDefinition& textDefinition, FontDefinition& scaled, int& alignment)
 {
     if (text == nullptr || text[0] == '\0')
-        return Data();
+        return false;
 
-    int alignment = 0;
+    alignment = 0;
     switch (textDefinition.vertAlignment)
     {
     case TextVAlignment::TOP:
@@ -32,7 +31,7 @@ Data renderText(const char* text, const FontDefinition& textDefinition, int& wid
         alignment = kTextAlignBottom;
         break;
     default:
-        return Data();
+        return false;
     }
     if (textDefinition.alignment == TextHAlignment::LEFT)
         alignment |= kTextAlignLeft;
@@ -43,15 +42,42 @@ Data renderText(const char* text, const FontDefinition& textDefinition, int& wid
 
     const Director* director = Director::getInstance();
     const float scale = director != nullptr ? director->getContentScaleFactor() : 1.0f;
-    FontDefinition scaled = textDefinition;
+    scaled = textDefinition;
     scaled.fontSize = static_cast<int>(static_cast<float>(textDefinition.fontSize) * scale);
     scaled.dimensions = Size(textDefinition.dimensions.width * scale, textDefinition.dimensions.height * scale);
     scaled.stroke.strokeSize = textDefinition.stroke.strokeSize * scale;
     scaled.shadow.shadowEnabled = false;
+    return true;
+}
+
+// The text's premultiplied RGBA pixels; null for an empty text, an unknown vertical alignment or
+// nothing drawn.
+Data renderText(const char* text, const FontDefinition& textDefinition, int& width, int& height,
+                bool& premultiplied)
+{
+    FontDefinition scaled;
+    int alignment = 0;
+    if (!textRequest(text, textDefinition, scaled, alignment))
+        return Data();
     return getTextureDataForText(text, scaled, alignment, width, height, premultiplied);
 }
 
 } // namespace
+
+bool Texture2D::measureString(const char* text, const FontDefinition& textDefinition, Size& contentSize)
+{
+    FontDefinition scaled;
+    int alignment = 0;
+    int width = 0;
+    int height = 0;
+    if (!textRequest(text, textDefinition, scaled, alignment) ||
+        !measureTextForDefinition(text, scaled, alignment, width, height))
+        return false;
+    const Director* director = Director::getInstance();
+    const float scale = director != nullptr ? director->getContentScaleFactor() : 1.0f;
+    contentSize = Size(static_cast<float>(width) / scale, static_cast<float>(height) / scale);
+    return true;
+}
 
 bool Texture2D::initWithString(const char* text, const FontDefinition& textDefinition)
 {

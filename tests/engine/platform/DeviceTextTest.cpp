@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 using namespace engine;
 
@@ -189,4 +192,72 @@ TEST(DeviceText, LinesWrapAtTheFixedWidth)
     const Bitmap wrapped = draw("word word word", narrow);
     EXPECT_EQ(wrapped.width, static_cast<int>(narrow.dimensions.width));
     EXPECT_EQ(wrapped.height, oneLine.height * 2);
+}
+
+namespace {
+
+bool samePixels(const Bitmap& a, const Bitmap& b)
+{
+    return !a.data.isNull() && !b.data.isNull() && a.width == b.width && a.height == b.height &&
+           std::memcmp(a.data.getBytes(), b.data.getBytes(), static_cast<std::size_t>(a.data.getSize())) == 0;
+}
+
+FontDefinition outlined(int size, float stroke)
+{
+    FontDefinition def = definition(size);
+    def.fontFillColor = Color3B(250, 200, 40);
+    def.stroke.strokeEnabled = true;
+    def.stroke.strokeSize = stroke;
+    def.stroke.strokeColor = Color3B(20, 10, 90);
+    return def;
+}
+
+const char* const kMixedText = "Gr\xC3\xB6\xC3\x9F" "e \xD0\xB6\xD0\xB5 za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 "
+                               "\xEC\x95\x88\xEB\x85\x95 12,5";
+
+} // namespace
+
+// Letters are kept between texts: a text drawn after many others, at sizes and outlines enough
+// to have put its face and letters out of the cache, is drawn exactly as it first was.
+TEST(DeviceText, ATextIsDrawnAlikeBeforeAndAfterManyOthers)
+{
+    const Bitmap plainFirst = draw(kMixedText, definition(22));
+    const Bitmap outlinedFirst = draw(kMixedText, outlined(22, 2.0f));
+    FontDefinition wrappedDef = outlined(30, 1.0f);
+    wrappedDef.dimensions = Size(120, 0);
+    const Bitmap wrappedFirst = draw(kMixedText, wrappedDef, 0x13);
+
+    for (int size = 8; size < 72; size += 2)
+    {
+        draw("The quick brown fox jumps over the lazy dog 0123456789", definition(size));
+        draw("\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xC3\x89l\xC3\xA8ve", outlined(size, 1.0f + size % 3));
+    }
+    // The outline is keyed by its own size: one outline never stands in for another.
+    EXPECT_FALSE(samePixels(draw(kMixedText, outlined(22, 3.0f)), outlinedFirst));
+
+    EXPECT_TRUE(samePixels(draw(kMixedText, definition(22)), plainFirst));
+    EXPECT_TRUE(samePixels(draw(kMixedText, outlined(22, 2.0f)), outlinedFirst));
+    EXPECT_TRUE(samePixels(draw(kMixedText, wrappedDef, 0x13), wrappedFirst));
+}
+
+TEST(DeviceText, TextsDrawnFromSeveralThreadsAtOnceAreDrawnAsFromOne)
+{
+    const Bitmap plain = draw(kMixedText, definition(19));
+    const Bitmap stroked = draw(kMixedText, outlined(27, 1.5f));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i)
+            {
+                // Other sizes in between, so that the threads also fill the cache.
+                draw("other text", definition(10 + t * 20 + i));
+                if (!samePixels(draw(kMixedText, definition(19)), plain) ||
+                    !samePixels(draw(kMixedText, outlined(27, 1.5f)), stroked))
+                    ++wrong;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }

@@ -78,13 +78,13 @@ TEST_F(LabelTest, RenderScaleDrawsLargerAndShowsItHalved)
 TEST_F(LabelTest, SameTextTwiceLaysOutOnce)
 {
     Label* label = Label::createWithSystemFont("Once", "Helvetica", 12);
-    label->getContentSize();
+    drawFrame(label);
     label->setString("Once");
-    label->getContentSize();
+    drawFrame(label);
     EXPECT_EQ(label->getContentUpdateCount(), 1);
     label->setString("Twice");
     label->setString("Thrice");
-    label->getContentSize();
+    drawFrame(label);
     EXPECT_EQ(label->getContentUpdateCount(), 2);
 }
 
@@ -324,6 +324,49 @@ TEST_F(LabelTest, SystemFontTextChangesRedrawIntoTheSameTexture)
     ASSERT_NE(system->getTextSprite(), nullptr);
     EXPECT_GT(system->getContentSize().width, system->getTextSprite()->getTexture()->getContentSize().width / 2);
     EXPECT_FLOAT_EQ(system->getContentSize().width, system->getTextSprite()->getTexture()->getContentSize().width);
+}
+
+// A size is measured without drawing the text, and it is the size the drawn text then has.
+TEST_F(LabelTest, SystemFontSizesAreMeasuredWithoutDrawingAndMatchTheDrawing)
+{
+    struct Case
+    {
+        const char* text;
+        float fontSize;
+        Size dimensions;
+        int outline;
+        float renderScale;
+    };
+    const Case cases[] = {
+        {"Village stock", 20, Size::ZERO, 0, 1.0f},
+        {"+125", 30, Size::ZERO, 2, 1.0f},
+        {"Everything the village has gathered, sold at the market.", 18, Size(150, 0), 0, 1.0f},
+        {"Gr\xC3\xB6\xC3\x9F" "e\n\xD0\xB6\xD0\xB5 \xEC\x95\x88", 24, Size(0, 90), 1, 2.0f},
+        {"", 20, Size::ZERO, 0, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        Label* label = Label::createWithSystemFont(c.text, "Helvetica", c.fontSize, c.dimensions);
+        label->setSystemFontRenderScale(c.renderScale);
+        if (c.outline > 0)
+            label->enableOutline(Color4B::BLACK, c.outline);
+        const Size measured = label->getContentSize();
+        const Rect box = label->getBoundingBox();
+        EXPECT_EQ(label->getContentUpdateCount(), 0) << "measuring draws nothing";
+        label->setPosition(SIZE / 2.0f, SIZE / 2.0f);
+        drawFrame(label);
+        // An empty text is never drawn.
+        EXPECT_EQ(label->getContentUpdateCount(), c.text[0] != '\0' ? 1 : 0);
+        EXPECT_EQ(label->getContentSize().width, measured.width);
+        EXPECT_EQ(label->getContentSize().height, measured.height);
+        EXPECT_EQ(label->getBoundingBox().size.width, box.size.width);
+        if (c.text[0] != '\0')
+        {
+            ASSERT_NE(label->getTextSprite(), nullptr);
+            EXPECT_GT(measured.width, 0.0f);
+        }
+    }
 }
 
 TEST_F(LabelTest, SystemFontTextAreaFromAFileIsHeldToAFewScreens)
