@@ -4,12 +4,9 @@
 #include "JsonFile.h"
 #include "SignInOverlay.h"
 
-<<<<<<< HEAD
 #include "Config/AchievementDefinition.h"
-#include "Progress/AchievementManager.h"
-=======
 #include "Foundation/SaveWriter.h"
->>>>>>> kit
+#include "Progress/AchievementManager.h"
 
 #include "base/Log.h"
 #include "director/Director.h"
@@ -101,9 +98,7 @@ LocalGameKit::LocalGameKit(const std::string& documentsDirectory)
 LocalGameKit::~LocalGameKit()
 {
     removeOverlay();
-<<<<<<< HEAD
     removeGameCenterView();
-=======
     // What the player earned reaches the file before the kit goes; a write that failed is
     // tried once more.
     finishWrites();
@@ -112,7 +107,6 @@ LocalGameKit::~LocalGameKit()
         writeFile();
         finishWrites();
     }
->>>>>>> kit
 }
 
 void LocalGameKit::post(std::function<void()> task) const
