@@ -369,12 +369,15 @@ TEST_F(DebugMenuTest, TheBoardTextIsDrawnAgainOnlyWhenItChangesAndIntoTheSameTex
     const engine::Texture2D* texture = label->getTextSprite()->getTexture();
     const int updates = label->getContentUpdateCount();
 
-    // A state change that leaves the board as it was: nothing is drawn.
+    // A state change that leaves the board as it was: nothing is drawn. (A label draws a
+    // changed text when it is next shown; asking for its sprite shows it.)
     debug->refreshBoardDebugInfo();
+    ASSERT_NE(label->getTextSprite(), nullptr);
     EXPECT_EQ(label->getContentUpdateCount(), updates);
 
     fixture.put(2, 3, 45);
     debug->refreshBoardDebugInfo();
+    ASSERT_NE(label->getTextSprite(), nullptr);
     EXPECT_EQ(label->getContentUpdateCount(), updates + 1);
     EXPECT_EQ(label->getString(), DebugMenu::BuildBoardDebugText(fixture.board));
     EXPECT_EQ(label->getTextSprite()->getTexture(), texture);

@@ -3765,6 +3765,15 @@ std::vector<Step> socialStart(const testsupport::GameServer* server, const std::
         return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
     }));
     steps.push_back(leaderboardOpened("village, the leaderboard again"));
+    // The courier peeks in with news of the present; while he is shown he takes every tap, so the
+    // player taps him away before opening it.
+    steps.push_back(step("leaderboard, the courier's present banner tapped away", []() -> engine::Node* {
+        PNManager* queue = PNManager::GetInstance();
+        auto* banner = queue != nullptr ? dynamic_cast<SocialNotification*>(queue->GetCurrentNotification()) : nullptr;
+        return banner != nullptr && banner->GetState() == 0 && RouteDriver::isShown(banner->GetBubble())
+                   ? banner->GetBubble()
+                   : nullptr;
+    }, RouteDriver::tap, 1800));
     static int toolsBefore = -1;
     Step open = step("leaderboard, " + (*friends)[0].name + "'s present opened",
                      [friendId] { return presentButton(friendId, true); },
