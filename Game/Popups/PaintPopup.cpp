@@ -319,11 +319,17 @@ void PaintPopup::ShowWallPage()
     RefreshPaintButton();
 }
 
+bool PaintPopup::HasChosenNewColours() const
+{
+    // A part without a table keeps its colour.
+    const bool roofChanged = mpRoofColorSource != nullptr && !(mpRoofColorSource->mcSelectedColor == mcCurrentPrimaryColor);
+    const bool wallChanged = mpWallColorSource != nullptr && !(mpWallColorSource->mcSelectedColor == mcCurrentSecondaryColor);
+    return roofChanged || wallChanged;
+}
+
 void PaintPopup::RefreshPaintButton()
 {
-    const bool roofChanged = mpRoofColorSource == nullptr || !(mpRoofColorSource->mcSelectedColor == mcCurrentPrimaryColor);
-    const bool wallChanged = mpWallColorSource == nullptr || !(mpWallColorSource->mcSelectedColor == mcCurrentSecondaryColor);
-    const bool visible = roofChanged || wallChanged;
+    const bool visible = HasChosenNewColours();
     if (mpPaintButton != nullptr)
         mpPaintButton->setVisible(visible);
     if (mpPaintLabel != nullptr)
@@ -405,8 +411,15 @@ void PaintPopup::OnPaintClicked()
 {
     Profile* profile = Profile::GetInstance();
     const Config* config = Config::GetInstance();
-    if (profile == nullptr || config == nullptr)
+    if (profile == nullptr || config == nullptr || mbPainted)
         return;
+    // The colours the building already wears cost nothing.
+    if (!HasChosenNewColours())
+    {
+        if (mpScene != nullptr)
+            ClosePopup();
+        return;
+    }
     const int price = std::max(0, config->miPaintPrice);
     if (profile->GetCurrencyAmount(kCurrencyCoins) < price)
     {
@@ -415,6 +428,9 @@ void PaintPopup::OnPaintClicked()
         return;
     }
     profile->AddGold(-price);
+    // Paid once: a second tap while the popup leaves buys nothing more.
+    mbPainted = true;
+    SetInteractive(false);
     TopBar::RefreshCurrent(kCoinsRefresh, true);
     // A part without a table takes the paint table's default of its slot.
     const auto fallback = [](const ColorDefinition* colour, const engine::Color3B& current) {

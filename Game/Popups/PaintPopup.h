@@ -46,6 +46,8 @@ public:
     void ShowRoofPage();
     void ShowWallPage();
     void RefreshPaintButton();
+    // A table's chosen colour differs from the one the building wears.
+    bool HasChosenNewColours() const;
     void OnPaintClicked();
     void OpenColorOffer();
 
@@ -102,4 +104,5 @@ private:
     engine::Menu* mpCloseMenu = nullptr;
     bool mbInitialized = false;
     bool mbInteractive = true;
+    bool mbPainted = false;
 };

@@ -9,6 +9,7 @@
 #include "UI/KVGUIBackground.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/KVScale9Node.h"
+#include "UI/KVScene.h"
 #include "UI/KVScaleBar.h"
 
 #include "base/Log.h"
@@ -140,12 +141,27 @@ void RateGamePopup::SetInteractive(bool interactive)
 
 void RateGamePopup::RateCallback()
 {
+    KVScene* scene = GetScene();
+    // The answer may come after this popup is gone: only the rating still shown is taken.
+    InAppDefinition* offer = mpRateOffer;
+    const auto rateShown = [scene, offer] {
+        auto* shown = dynamic_cast<RateGamePopup*>(scene->GetPopupOfType(kType));
+        if (shown != nullptr && shown->GetRateOffer() == offer)
+            shown->Rate();
+    };
+    if (scene == nullptr || scene->ConfirmPurchase(offer, rateShown))
+        Rate();
+}
+
+void RateGamePopup::Rate()
+{
     Profile* profile = Profile::GetInstance();
     if (profile != nullptr)
         profile->ShowRateGamePopup = false;
     // A store product waits for the store to be ready and is bought then; the free rating offer
     // is taken at once. Either way the transaction reaches the profile.
-    InApp::InitializeInApps(mpRateOffer->IsStoreProduct(), mpRateOffer);
+    if (mpRateOffer != nullptr)
+        InApp::InitializeInApps(mpRateOffer->IsStoreProduct(), mpRateOffer);
     ClosePopup();
 }
 

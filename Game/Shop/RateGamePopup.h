@@ -28,6 +28,8 @@ public:
 
     void SetInteractive(bool interactive) override;
     void RateCallback();
+    // Takes the rating offer and closes; the rate button's answer once the purchase is allowed.
+    void Rate();
     void CloseCallback();
 
     engine::Menu* GetMenu() const { return mpMenu; }

@@ -127,6 +127,9 @@ bool SpecialOfferPopup::init(InAppDefinition* offer, bool noCloseButton)
     mpOffer = offer;
     if (offer->IsStoreProduct())
         InApp::InitializeInApps(true, nullptr);
+    else
+        // Paid in runes, the offer needs no store: its price shows from the start.
+        miStoreState = kInAppStoreReady;
     const int mode = offer->GetMode();
     const LocalisationManager* texts = LocalisationManager::GetInstance();
     mpTitle = texts != nullptr ? texts->CreateLabel(localised(mode == 10 ? "inapp_onetime_h" : "inapp_offer_popup_h"), 9,
@@ -271,14 +274,28 @@ void SpecialOfferPopup::onTouchEnded(engine::Touch* touch, engine::Event*)
     if (mpCell->IsTouchOnButton(point) && !owned)
     {
         postEvent("HideInAppBubbles", kMRWEventHideInAppBubbles);
-        SetInteractive(false);
-        InApp::InitializeInApps(mpOffer->IsStoreProduct(), mpOffer);
-        if (Profile* current = Profile::GetInstance())
-            current->MarkSpecialOfferSeen(mpOffer->GetId());
-        postEvent("RefreshInAppButton", kMRWEventRefreshInAppButton);
+        KVScene* scene = GetScene();
+        // The answer may come after this popup is gone: it buys only from the offer still shown.
+        InAppDefinition* offer = mpOffer;
+        const auto buyShownOffer = [scene, offer] {
+            auto* shown = dynamic_cast<SpecialOfferPopup*>(scene->GetPopupOfType(kType));
+            if (shown != nullptr && shown->GetOffer() == offer)
+                shown->Buy();
+        };
+        if (scene == nullptr || scene->ConfirmPurchase(offer, buyShownOffer))
+            Buy();
         return;
     }
     mpCell->onTouchEnded(point);
+}
+
+void SpecialOfferPopup::Buy()
+{
+    SetInteractive(false);
+    InApp::InitializeInApps(mpOffer->IsStoreProduct(), mpOffer);
+    if (Profile* current = Profile::GetInstance())
+        current->MarkSpecialOfferSeen(mpOffer->GetId());
+    postEvent("RefreshInAppButton", kMRWEventRefreshInAppButton);
 }
 
 void SpecialOfferPopup::CloseCallback()

@@ -34,6 +34,8 @@ public:
     bool HandleEvent(const MRWEvent& event) override;
     void RegisterEvents() override;
     void CloseCallback();
+    // Starts the purchase of the offer; the price button's answer once the purchase is allowed.
+    void Buy();
 
     // The scale that fits a price text into the cells' price button.
     static float FitPriceScale(const std::string& priceText);

@@ -1009,24 +1009,47 @@ void KVScene::ShowPopupForMoreCurrency(CurrencyType currency)
     }
 }
 
-void KVScene::ShowConfirmationPopupForShop(KVPopupType type, PopupData* payload)
+bool KVScene::AsksBeforePaying()
 {
     const Settings* settings = Settings::GetInstance();
-    if (settings == nullptr || !settings->IsCoppaRestricted())
+    return settings != nullptr && settings->IsCoppaRestricted();
+}
+
+void KVScene::AskBeforePaying(std::function<void()> yes, std::function<void()> no)
+{
+    auto onYes = [yes = std::move(yes)] {
+        closeRunningConfirmation();
+        if (yes)
+            yes();
+    };
+    auto onNo = [no = std::move(no)] {
+        closeRunningConfirmation();
+        if (no)
+            no();
+    };
+    TryToAddPopup(kConfirmationPopup,
+                  new ConfirmationPopupData("", localised("underage_iap_message"), onYes, onNo, localised("t_yes"),
+                                            false, localised("t_no")),
+                  true);
+}
+
+void KVScene::ShowConfirmationPopupForShop(KVPopupType type, PopupData* payload)
+{
+    if (!AsksBeforePaying())
     {
         TryToAddPopup(type, payload, true);
         return;
     }
     auto held = std::make_shared<HeldPayload>(payload);
-    auto yes = [this, type, held] {
-        closeRunningConfirmation();
-        TryToAddPopup(type, held->release(), false);
-    };
-    auto no = [held] { closeRunningConfirmation(); };
-    TryToAddPopup(kConfirmationPopup,
-                  new ConfirmationPopupData("", localised("underage_iap_message"), yes, no, localised("t_yes"),
-                                            false, localised("t_no")),
-                  true);
+    AskBeforePaying([this, type, held] { TryToAddPopup(type, held->release(), false); }, nullptr);
+}
+
+bool KVScene::ConfirmPurchase(const InAppDefinition* offer, std::function<void()> afterYes, std::function<void()> declined)
+{
+    if (offer == nullptr || !offer->IsStoreProduct() || !AsksBeforePaying())
+        return true;
+    AskBeforePaying(std::move(afterYes), std::move(declined));
+    return false;
 }
 
 void KVScene::HandleXPBonusFinished()

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@ class LayerColor;
 }
 
 class BottomMenuBar;
+class InAppDefinition;
 class KVPopup;
 class LandDefinition;
 class PopupData;
@@ -141,6 +143,12 @@ public:
     void ShowPopupForMoreCurrency(CurrencyType currency);
     // The purchase guard: an under-age player confirms first; without yes the request is dropped.
     void ShowConfirmationPopupForShop(KVPopupType type, PopupData* payload);
+    // The same guard in front of a purchase made outside the shop. True when the purchase may go
+    // on at once: the offer is paid in game currency or the player is free to pay. Otherwise an
+    // offer sold for real money waits for an under-age player's yes, which runs `afterYes`; a no
+    // buys nothing and runs `declined`.
+    bool ConfirmPurchase(const InAppDefinition* offer, std::function<void()> afterYes,
+                         std::function<void()> declined = nullptr);
     // The special offer that follows the experience bonus, then the bonus is over.
     void HandleXPBonusFinished();
 
@@ -173,6 +181,11 @@ protected:
     explicit KVScene(int sceneType);
 
 private:
+    // The age question was answered for a child: real money waits for an adult's yes.
+    static bool AsksBeforePaying();
+    // The under-age question; each answer closes it first.
+    void AskBeforePaying(std::function<void()> yes, std::function<void()> no);
+
     struct QueuedPopup
     {
         KVPopupType type;

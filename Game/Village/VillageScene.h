@@ -331,6 +331,8 @@ public:
     int meCurrentMode = kVillageModeNormal;
     bool mbTouchEnabled = true;
     engine::Ref* mpTouchedObject = nullptr;
+    // The spot whose building the open paint popup paints: taps on the popup move the touched object.
+    MapSlotDefinition* mpPaintedSlot = nullptr;
     MapSlotDefinition* mpContextMenuSlot = nullptr;
     engine::Vec2 mTouchStartPosition;
     VillageBuildingMenu* mpBuildingMenu = nullptr;

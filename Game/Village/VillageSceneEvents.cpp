@@ -180,11 +180,12 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
         // The paint popup answers with the two chosen colours.
         using Colours = std::pair<engine::Color3B, engine::Color3B>;
         const auto* colours = dynamic_cast<const MRWEventData<Colours>*>(event.GetData());
-        // The last touched object may be a sprite gone since; only a spot of this map is painted.
+        // The spot the popup was opened for, while it is still one of this map's.
         MapSlotDefinition* slot = nullptr;
         for (const auto& entry : mmSlots)
-            if (static_cast<engine::Ref*>(entry.second) == mpTouchedObject)
+            if (entry.second == mpPaintedSlot)
                 slot = entry.second;
+        mpPaintedSlot = nullptr;
         if (colours != nullptr && slot != nullptr)
             Paint(slot, colours->GetValue().first, colours->GetValue().second);
         break;

@@ -226,6 +226,7 @@ void VillageScene::SpawnBuildingContextMenu(MapSlotDefinition* slot, const engin
         engine::log("paint");
         const Config* cfg = Config::GetInstance();
         EntityDefinition* building = cfg != nullptr ? cfg->GetEntityDefinition(slot->GetLastBuildingId()) : nullptr;
+        mpPaintedSlot = slot;
         // The popup reads the entity through its common base.
         TryToAddPopup(kPaintPopup,
                       new PaintPopupData(static_cast<BaseEntity*>(building), slot->mFirstColor, slot->mSecondColor), false);

@@ -3,7 +3,9 @@
 #include "App/InAppWiring.h"
 #include "Foundation/ActionIntStringData.h"
 #include "Foundation/LocalisationManager.h"
+#include "Foundation/CurrencyType.h"
 #include "Foundation/MRWEventType.h"
+#include "Foundation/Settings.h"
 #include "Online/LocalStore.h"
 #include "Shop/ConfirmationPopup.h"
 #include "Shop/InAppTableCell.h"
@@ -576,6 +578,155 @@ TEST_F(InAppsPopupTest, StartedVillagesPutTheirOffersOnSale)
     profile->Villages[1] = 1;
     profile->ReportStartedVillages();
     EXPECT_NE(Config::GetInstance()->GetInAppDefinition(1), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+bool showsText(engine::Node* node, const std::string& text)
+{
+    if (node == nullptr)
+        return false;
+    if (auto* label = dynamic_cast<engine::Label*>(node); label != nullptr && label->getString() == text)
+        return true;
+    for (engine::Node* child : node->getChildren())
+        if (showsText(child, text))
+            return true;
+    return false;
+}
+
+// Every popup that sells for real money asks an under-age player's adult first: no buys
+// nothing, yes buys; a player free to pay buys at once, as before.
+TEST_F(InAppsPopupTest, EveryPopupSellingForMoneyAsksAnUnderAgePlayerFirst)
+{
+    scene->KVScene::RegisterEvents();
+    ConfirmationPopup::Register();
+    RateGamePopup::Register();
+    loadInterfaceSheet();
+    Settings::Create();
+    InAppDefinition* rating = offerOf(6);
+    rating->mbSecondFlag = true;
+    rating->msProductId = "kv.rate";
+
+    struct Seller
+    {
+        const char* name;
+        std::function<void()> open;   // brings the popup on screen
+        std::function<void()> ask;    // the player's press that would spend money
+        std::function<void()> finish; // what the player does once past the question
+        std::function<bool()> bought;
+    };
+    const auto nothing = [] {};
+    const std::vector<Seller> sellers = {
+        {"special offer",
+         [this] { ASSERT_TRUE(scene->TryToAddPopup(38, new SpecialOfferPopupData(offerOf(7), false), false)); },
+         [this] {
+             auto* popup = dynamic_cast<SpecialOfferPopup*>(scene->GetPopupOfType(38));
+             ASSERT_NE(popup, nullptr);
+             tapOn(popup->GetCell()->GetPriceButton());
+         },
+         nothing, [this] { return profile->Runes == 50; }},
+        {"rating offer", [this] {
+             profile->ShowRateGamePopup = true;
+             ASSERT_TRUE(scene->TryToAddPopup(RateGamePopup::kType, nullptr, false));
+         },
+         [this] {
+             auto* popup = dynamic_cast<RateGamePopup*>(scene->GetPopupOfType(RateGamePopup::kType));
+             ASSERT_NE(popup, nullptr);
+             popup->RateCallback();
+         },
+         nothing, [this] { return profile->InAppOneTimeOffers[2]; }},
+        {"shop card", nothing, [this] { scene->ShowPopupForMoreCurrency(kCurrencyRunes); },
+         [this] {
+             auto* shop = dynamic_cast<InAppsPopup*>(scene->GetPopupOfType(10));
+             ASSERT_NE(shop, nullptr) << "the shop opens past the question";
+             store->DeliverAnswers();
+             shop->GetTabContent()->BuyOffer(offerOf(3));
+         },
+         [this] { return profile->Runes == 300; }},
+    };
+    const auto settle = [this] {
+        for (int i = 0; i < 4; ++i)
+        {
+            store->DeliverAnswers();
+            frames(10);
+        }
+    };
+    const auto reset = [&] {
+        scene->CloseAllPopups();
+        frames(30);
+        profile->SetRunes(0);
+        profile->InAppOneTimeOffers[2] = false;
+    };
+    const std::string question = LocalisationManager::Localised("underage_iap_message");
+    for (const Seller& seller : sellers)
+    {
+        SCOPED_TRACE(seller.name);
+        // Under age: the question comes first, no buys nothing, yes buys.
+        reset();
+        Settings::GetInstance()->meCoppaMode = marrowick::korvalle::settings::kCoppaModeRestricted;
+        seller.open();
+        frames(30);
+        seller.ask();
+        frames(30);
+        auto* asked = dynamic_cast<ConfirmationPopup*>(scene->GetPopupOfType(20));
+        ASSERT_NE(asked, nullptr) << "asked first";
+        EXPECT_TRUE(showsText(asked, question));
+        settle();
+        EXPECT_FALSE(seller.bought()) << "nothing bought while the question stands";
+        tapOn(asked->GetNoButton());
+        settle();
+        EXPECT_EQ(scene->GetPopupOfType(20), nullptr);
+        EXPECT_FALSE(seller.bought()) << "no buys nothing";
+
+        seller.ask();
+        frames(30);
+        asked = dynamic_cast<ConfirmationPopup*>(scene->GetPopupOfType(20));
+        ASSERT_NE(asked, nullptr) << "asked again";
+        tapOn(asked->GetYesButton());
+        frames(30);
+        seller.finish();
+        settle();
+        EXPECT_TRUE(seller.bought()) << "yes buys";
+
+        // Free to pay: bought at once, no question.
+        reset();
+        Settings::GetInstance()->meCoppaMode = marrowick::korvalle::settings::kCoppaModeAnsweredYes;
+        seller.open();
+        frames(30);
+        seller.ask();
+        frames(30);
+        EXPECT_EQ(scene->GetPopupOfType(20), nullptr) << "no question";
+        seller.finish();
+        settle();
+        EXPECT_TRUE(seller.bought());
+    }
+    reset();
+    Settings::Destroy();
+}
+
+} // namespace
+
+namespace {
+
+// An offer paid in runes needs no store: its special offer shows the price from the first frame,
+// whether or not any shop was visited before.
+TEST_F(InAppsPopupTest, AnExperienceOfferPaidInRunesShowsItsPriceAtOnce)
+{
+    loadInterfaceSheet();
+    std::string boost = offer(16, 11, "1;4;1800", "30", 0, 1, 0, "none");
+    boost.replace(boost.find("key16"), 5, "inapp_xp_boost_runes");
+    setUpContent(shopOffers() + boost, "");
+    ASSERT_FALSE(offerOf(16)->IsStoreProduct());
+    ASSERT_TRUE(scene->TryToAddPopup(38, new SpecialOfferPopupData(offerOf(16), false), false));
+    frames(30);
+    auto* popup = dynamic_cast<SpecialOfferPopup*>(scene->GetPopupOfType(38));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->GetCell(), nullptr);
+    EXPECT_EQ(popup->GetStoreState(), 0);
+    EXPECT_EQ(popup->GetCell()->GetPriceButtonText(), "30");
+    EXPECT_EQ(store->GetWaitingAnswerCount(), 0u) << "the store is not asked for a rune price";
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "Popups/PortalPopup.h"
 #include "Popups/TradeOffersPopup.h"
 #include "Progress/Profile.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "UI/KVButton.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/TradeOfferCell.h"
@@ -26,7 +27,9 @@
 #include "Village/VillageBuildingMenu.h"
 #include "Village/VillageScene.h"
 
+#include "director/Director.h"
 #include "extension/TableView.h"
+#include "scene/Scene.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemSprite.h"
 
@@ -262,6 +265,89 @@ TEST_F(VillageScenePopupsTest, ThePaintButtonOpensThePopupAndAChosenColourIsPain
                   .find(rgb),
               std::string::npos)
         << saved;
+}
+
+// As a player paints: the building's menu opens the popup, a tap on the popup's table moves the
+// scene's touched object away, "Paint" charges once however often it is tapped, and the building
+// wears the colour it was paid for, drawn and kept across a restart. The current colour is free.
+TEST_F(VillageScenePopupsTest, APaidColourIsWornDrawnKeptAfterARestartAndNeverPaidTwice)
+{
+    VillageScene* scene = RunWithLayout(FlowLayout(), kPortBuilt);
+    ASSERT_NE(scene, nullptr);
+    Config::GetInstance()->miPaintPrice = 20;
+    Profile* profile = Profile::GetInstance();
+    profile->AddGold(100 - profile->GetCurrencyAmount(1));
+    scene->GetVillageDefinition()->mbFeatureFlags[0] = true;
+    MapSlotDefinition* house = scene->mmSlots.at(2);
+    scene->SpawnBuildingContextMenu(house, nullptr);
+    ASSERT_NE(scene->mpBuildingMenu, nullptr);
+    engine::Node* paintButton = scene->mpBuildingMenu->GetPaintButton();
+    ASSERT_NE(paintButton, nullptr);
+    const engine::Vec2 paintAt = paintButton->convertToWorldSpace(
+        engine::Vec2(paintButton->getContentSize().width / 2, paintButton->getContentSize().height / 2));
+    Tap(scene, paintAt.x, paintAt.y);
+    auto* popup = dynamic_cast<PaintPopup*>(scene->GetPopupOfType(PaintPopup::kType));
+    ASSERT_NE(popup, nullptr) << "the menu's paint button opens the popup";
+    Frames(0.3f);
+    // A touch on the popup reaches the scene's handler too: it forgets what it touched.
+    Tap(scene, 5, 5);
+
+    const bool roof = popup->GetRoofTable() != nullptr;
+    engine::extension::TableView* table = roof ? popup->GetRoofTable() : popup->GetWallTable();
+    ASSERT_NE(table, nullptr);
+    auto* row = dynamic_cast<ColorTableRow*>(table->cellAtIndex(0));
+    ASSERT_NE(row, nullptr);
+    ColorTableCell* swatch = row->mvCells[4];
+    const engine::Color3B chosen = swatch->getColor();
+    const engine::Color3B before = roof ? house->mFirstColor : house->mSecondColor;
+    ASSERT_FALSE(chosen == before);
+    popup->tableCellTouched(table, row, swatch->getPosition() + engine::Vec2(35, 35));
+    popup->OnPaintClicked();
+    popup->OnPaintClicked();
+    EXPECT_EQ(profile->GetCurrencyAmount(1), 80) << "charged once";
+    Frames(2.0f);
+    EXPECT_EQ(scene->GetPopupOfType(PaintPopup::kType), nullptr);
+
+    const auto wears = [roof, chosen](const MapSlotDefinition* slot) {
+        EXPECT_TRUE((roof ? slot->mFirstColor : slot->mSecondColor) == chosen);
+        ASSERT_NE(slot->mpBuildingGraphic, nullptr);
+        const EntityGraphicalRepresentation* graphic = slot->mpBuildingGraphic;
+        EXPECT_TRUE((roof ? graphic->GetPrimaryColor() : graphic->GetSecondaryColor()) == chosen);
+        const std::vector<engine::Node*>& parts = roof ? graphic->GetPrimaryParts() : graphic->GetSecondaryParts();
+        ASSERT_FALSE(parts.empty()) << "the painted parts are drawn";
+        for (const engine::Node* part : parts)
+            EXPECT_TRUE(part->getColor() == chosen) << "a part drawn in another colour";
+    };
+    wears(house);
+
+    // Restart: the profile and the village come back from the save.
+    profile->Save();
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    Frames(0.1f);
+    Profile::Destroy();
+    Profile::Create();
+    profile = Profile::GetInstance();
+    EXPECT_EQ(profile->GetCurrencyAmount(1), 80);
+    scene = Run(1);
+    ASSERT_NE(scene, nullptr);
+    house = scene->mmSlots.at(2);
+    wears(house);
+
+    // The popup shows the worn colour as current; painting it again costs nothing.
+    scene->GetVillageDefinition()->mbFeatureFlags[0] = true;
+    scene->SpawnBuildingContextMenu(house, nullptr);
+    ASSERT_NE(scene->mpBuildingMenu, nullptr);
+    scene->mpBuildingMenu->mfnPaintCallback();
+    popup = dynamic_cast<PaintPopup*>(scene->GetPopupOfType(PaintPopup::kType));
+    ASSERT_NE(popup, nullptr);
+    ColorDataSource* source = roof ? popup->GetRoofSource() : popup->GetWallSource();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->mcSelectedColor == chosen);
+    EXPECT_FALSE(popup->GetPaintButton()->isVisible());
+    popup->OnPaintClicked();
+    Frames(2.0f);
+    EXPECT_EQ(profile->GetCurrencyAmount(1), 80) << "the current colour is not paid again";
+    wears(scene->mmSlots.at(2));
 }
 
 TEST_F(VillageScenePopupsTest, PaintingWithoutTheGoldAsksForMoreAndSendsNothing)

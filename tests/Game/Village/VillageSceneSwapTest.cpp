@@ -464,8 +464,8 @@ TEST_F(VillageSceneSwapTest, SwapModeEndsWithoutASpotOrByTheBarAndPaintingRecolo
     EXPECT_EQ(hall->GetLastBuildingId(), kTownHall);
     EXPECT_EQ(Profile::GetInstance()->GetCurrencyAmount(1), 100);
 
-    // Paint, through the paint popup's event on the last touched building.
-    scene->mpTouchedObject = hall;
+    // Paint, through the paint popup's event on the building it was opened for.
+    scene->mpPaintedSlot = hall;
     mvSounds.clear();
     const engine::Color3B red(200, 10, 20);
     const engine::Color3B blue(15, 25, 210);
