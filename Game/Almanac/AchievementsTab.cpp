@@ -100,13 +100,6 @@ void AchievementsTab::AddGamesServiceButton()
     if (!SocialManager::IsPlayGamesSupported() && !SocialManager::IsGameCenterSupported())
         return;
     constexpr float kRowHeight = 56.0f;
-    mpGamesServiceButton = KVButton::create(2, "", LocalisationManager::Localised("gpgs_googleplaygames"),
-                                            [](engine::Ref*) { ShowInGamesService(); }, 0);
-    if (mpGamesServiceButton == nullptr)
-        return;
-    engine::Menu* menu = nullptr;
-    engine::Node* row = CreateButtonRow(kRowHeight, &menu);
-    mpGamesServiceButton->setPosition(engine::Vec2(GetRowWidth() / 2, kRowHeight / 2));
-    menu->addChild(mpGamesServiceButton);
-    AddRow(row);
+    mpGamesServiceButton = AddButtonRow(kRowHeight, "", LocalisationManager::Localised("gpgs_googleplaygames"),
+                                        [] { ShowInGamesService(); });
 }

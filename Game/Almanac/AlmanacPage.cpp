@@ -1,6 +1,7 @@
 #include "Almanac/AlmanacPage.h"
 
 #include "Foundation/LocalisationManager.h"
+#include "UI/KVButton.h"
 
 #include "extension/ScrollView.h"
 #include "scene/Menu.h"
@@ -66,6 +67,20 @@ engine::Node* AlmanacPage::CreateButtonRow(float height, engine::Menu** menu) co
     (*menu)->setPosition(engine::Vec2::ZERO);
     row->addChild(*menu);
     return row;
+}
+
+KVButton* AlmanacPage::AddButtonRow(float height, const char* icon, const std::string& text,
+                                    std::function<void()> pressed)
+{
+    KVButton* button = KVButton::create(2, icon, text, [pressed](engine::Ref*) { pressed(); }, 0);
+    if (button == nullptr)
+        return nullptr;
+    engine::Menu* menu = nullptr;
+    engine::Node* row = CreateButtonRow(height, &menu);
+    button->setPosition(engine::Vec2(GetRowWidth() / 2, height / 2));
+    menu->addChild(button);
+    AddRow(row);
+    return button;
 }
 
 void AlmanacPage::AddRow(engine::Node* row)

@@ -3,6 +3,7 @@
 #include "extension/ScrollViewDelegate.h"
 #include "scene/Node.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@ namespace engine {
 class Label;
 class Menu;
 }
+
+class KVButton;
 
 // One page of a book: its title at the top and its records stacked below it, first at the top,
 // in a list that scrolls when they are more than the page holds. A record keeps its buttons in a
@@ -37,6 +40,9 @@ protected:
     void LayOutRows();
     // An empty row of the page's width for buttons, with the menu they go in.
     engine::Node* CreateButtonRow(float height, engine::Menu** menu) const;
+    // A row of the given height with one button in its middle (icon may be empty); null when the
+    // button cannot be made.
+    KVButton* AddButtonRow(float height, const char* icon, const std::string& text, std::function<void()> pressed);
 
 private:
     engine::Label* mpTitle = nullptr;                       // a child

@@ -107,13 +107,5 @@ void KingdomStatisticsTab::AddKingdomButtons()
 
 void KingdomStatisticsTab::AddButtonRow(const char* icon, const char* textKey, std::function<void()> pressed)
 {
-    KVButton* button = KVButton::create(2, icon, LocalisationManager::Localised(textKey),
-                                        [pressed](engine::Ref*) { pressed(); }, 0);
-    if (button == nullptr)
-        return;
-    engine::Menu* menu = nullptr;
-    engine::Node* row = CreateButtonRow(kButtonRowHeight, &menu);
-    button->setPosition(engine::Vec2(GetRowWidth() / 2, kButtonRowHeight / 2));
-    menu->addChild(button);
-    AddRow(row);
+    AlmanacPage::AddButtonRow(kButtonRowHeight, icon, LocalisationManager::Localised(textKey), std::move(pressed));
 }

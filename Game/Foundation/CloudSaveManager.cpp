@@ -373,10 +373,11 @@ PathKind pathKind(const std::string& path, const char** what = nullptr)
     return PathKind::Other;
 }
 
-// Opens a regular file for reading: a link is not followed and a FIFO is never waited on.
-std::FILE* openRegularForReading(const std::string& path)
+// Opens a regular file only: a link is not followed and a FIFO is never waited on (a writer
+// without a reader is refused instead). Anything else fails with EISDIR or EINVAL.
+std::FILE* openRegular(const std::string& path, int flags, const char* mode)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         return nullptr;
     struct stat status{};
@@ -387,30 +388,21 @@ std::FILE* openRegularForReading(const std::string& path)
         errno = error;
         return nullptr;
     }
-    std::FILE* file = ::fdopen(fd, "rb");
+    std::FILE* file = ::fdopen(fd, mode);
     if (file == nullptr)
         ::close(fd);
     return file;
 }
 
-// Creates or truncates a regular file for writing, never through a link and never waiting on a
-// FIFO (which refuses a writer without a reader instead).
+std::FILE* openRegularForReading(const std::string& path)
+{
+    return openRegular(path, O_RDONLY, "rb");
+}
+
+// Creates or truncates.
 std::FILE* openRegularForWriting(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return nullptr;
-    struct stat status{};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-    {
-        ::close(fd);
-        errno = EINVAL;
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr)
-        ::close(fd);
-    return file;
+    return openRegular(path, O_WRONLY | O_CREAT | O_TRUNC, "wb");
 }
 
 std::int64_t fileSize(std::FILE* file)
