@@ -142,14 +142,8 @@ void RateGamePopup::SetInteractive(bool interactive)
 void RateGamePopup::RateCallback()
 {
     KVScene* scene = GetScene();
-    // The answer may come after this popup is gone: only the rating still shown is taken.
-    InAppDefinition* offer = mpRateOffer;
-    const auto rateShown = [scene, offer] {
-        auto* shown = dynamic_cast<RateGamePopup*>(scene->GetPopupOfType(kType));
-        if (shown != nullptr && shown->GetRateOffer() == offer)
-            shown->Rate();
-    };
-    if (scene == nullptr || scene->ConfirmPurchase(offer, rateShown))
+    if (scene == nullptr ||
+        scene->ConfirmPurchaseFromShown(mpRateOffer, &RateGamePopup::GetRateOffer, &RateGamePopup::Rate))
         Rate();
 }
 

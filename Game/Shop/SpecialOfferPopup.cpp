@@ -275,14 +275,8 @@ void SpecialOfferPopup::onTouchEnded(engine::Touch* touch, engine::Event*)
     {
         postEvent("HideInAppBubbles", kMRWEventHideInAppBubbles);
         KVScene* scene = GetScene();
-        // The answer may come after this popup is gone: it buys only from the offer still shown.
-        InAppDefinition* offer = mpOffer;
-        const auto buyShownOffer = [scene, offer] {
-            auto* shown = dynamic_cast<SpecialOfferPopup*>(scene->GetPopupOfType(kType));
-            if (shown != nullptr && shown->GetOffer() == offer)
-                shown->Buy();
-        };
-        if (scene == nullptr || scene->ConfirmPurchase(offer, buyShownOffer))
+        if (scene == nullptr ||
+            scene->ConfirmPurchaseFromShown(mpOffer, &SpecialOfferPopup::GetOffer, &SpecialOfferPopup::Buy))
             Buy();
         return;
     }

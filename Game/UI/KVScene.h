@@ -149,6 +149,18 @@ public:
     // buys nothing and runs `declined`.
     bool ConfirmPurchase(const InAppDefinition* offer, std::function<void()> afterYes,
                          std::function<void()> declined = nullptr);
+    // ConfirmPurchase for a popup that sells `offer`: the answer may come after the popup is gone,
+    // so the yes acts only on the popup of that type still shown with the same offer.
+    template <class Popup>
+    bool ConfirmPurchaseFromShown(InAppDefinition* offer, InAppDefinition* (Popup::*shownOffer)() const,
+                                  void (Popup::*act)())
+    {
+        return ConfirmPurchase(offer, [this, offer, shownOffer, act] {
+            auto* shown = dynamic_cast<Popup*>(GetPopupOfType(Popup::kType));
+            if (shown != nullptr && (shown->*shownOffer)() == offer)
+                (shown->*act)();
+        });
+    }
     // The special offer that follows the experience bonus, then the bonus is over.
     void HandleXPBonusFinished();
 
