@@ -233,13 +233,6 @@ engine::LayerColor* GameServiceView::create(const std::vector<Entry>& entries, s
     return shade;
 }
 
-void GameServiceView::release(engine::LayerColor* view)
-{
-    engine::Director* director = engine::Director::getInstance();
-    if (view != nullptr && director != nullptr)
-        director->getEventDispatcher()->removeListenersForNode(view);
-}
-
 engine::Node* GameServiceView::closeButton(engine::LayerColor* view)
 {
     engine::Node* panel = view != nullptr ? view->getChildByTag(kPanelTag) : nullptr;

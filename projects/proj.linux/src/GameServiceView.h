@@ -22,10 +22,9 @@ public:
         double percentComplete = 0.0;
     };
 
-    // Autoreleased, sized to the window; null without a director.
+    // Autoreleased, sized to the window; null without a director. Its touch guard is registered
+    // for the panel: remove the panel's listeners when taking it off the scene.
     static engine::LayerColor* create(const std::vector<Entry>& entries, std::function<void()> close);
-    // Unbinds the panel's touch guard; call before taking it off the scene.
-    static void release(engine::LayerColor* view);
     // The view's close button, for the player's tap; null when it has none.
     static engine::Node* closeButton(engine::LayerColor* view);
     // The rows in listing order, each holding its name, bar and figure.

@@ -10,6 +10,7 @@
 
 #include "base/Log.h"
 #include "director/Director.h"
+#include "events/EventDispatcher.h"
 #include "platform/MainQueue.h"
 #include "scene/LayerColor.h"
 #include "scene/Scene.h"
@@ -25,6 +26,35 @@
 #include <utility>
 
 namespace {
+
+engine::Scene* runningScene()
+{
+    engine::Director* director = engine::Director::getInstance();
+    return director != nullptr ? director->getRunningScene() : nullptr;
+}
+
+// The kit's panels stand above everything in the running scene, kept by the kit while shown.
+void showPanel(engine::Scene* running, engine::Node* panel, engine::Node*& shown)
+{
+    if (panel == nullptr)
+        return;
+    running->addChild(panel, INT_MAX);
+    panel->retain();
+    shown = panel;
+}
+
+void removePanel(engine::Node*& shown)
+{
+    if (shown == nullptr)
+        return;
+    engine::Node* panel = shown;
+    shown = nullptr;
+    // Its touch guard is registered for the panel itself.
+    if (engine::Director* director = engine::Director::getInstance())
+        director->getEventDispatcher()->removeListenersForNode(panel);
+    panel->removeFromParent();
+    panel->release();
+}
 
 const char* const kCancelledError = "The requested operation has been cancelled.";
 const char* const kOfflineError = "The Internet connection appears to be offline.";
@@ -433,27 +463,15 @@ void LocalGameKit::refuseSignIn()
 
 void LocalGameKit::showOverlay()
 {
-    engine::Director* director = engine::Director::getInstance();
-    engine::Scene* running = director != nullptr ? director->getRunningScene() : nullptr;
+    engine::Scene* running = runningScene();
     if (running == nullptr || mpOverlay != nullptr)
         return;
-    engine::LayerColor* overlay = SignInOverlay::create([this] { acceptSignIn(); }, [this] { refuseSignIn(); });
-    if (overlay == nullptr)
-        return;
-    running->addChild(overlay, INT_MAX);
-    overlay->retain();
-    mpOverlay = overlay;
+    showPanel(running, SignInOverlay::create([this] { acceptSignIn(); }, [this] { refuseSignIn(); }), mpOverlay);
 }
 
 void LocalGameKit::removeOverlay()
 {
-    if (mpOverlay == nullptr)
-        return;
-    engine::Node* overlay = mpOverlay;
-    mpOverlay = nullptr;
-    SignInOverlay::release(static_cast<engine::LayerColor*>(overlay));
-    overlay->removeFromParent();
-    overlay->release();
+    removePanel(mpOverlay);
 }
 
 bool LocalGameKit::presentGameCenterView(int viewState, std::function<void()> didFinish)
@@ -480,8 +498,7 @@ double LocalGameKit::reportedPercent(const std::string& achievementId) const
 void LocalGameKit::showGameCenterView()
 {
     removeGameCenterView();
-    engine::Director* director = engine::Director::getInstance();
-    engine::Scene* running = director != nullptr ? director->getRunningScene() : nullptr;
+    engine::Scene* running = runningScene();
     if (running == nullptr)
         return;
     // The service knows the achievements the game registered with it, in the book's order.
@@ -498,26 +515,15 @@ void LocalGameKit::showGameCenterView()
                                        reportedPercent(achievement->msServiceId)});
                 }
     std::weak_ptr<bool> alive = mpAlive;
-    engine::LayerColor* view = GameServiceView::create(entries, [this, alive] {
+    showPanel(running, GameServiceView::create(entries, [this, alive] {
         if (!alive.expired())
             finishGameCenterView();
-    });
-    if (view == nullptr)
-        return;
-    running->addChild(view, INT_MAX);
-    view->retain();
-    mpGameCenterView = view;
+    }), mpGameCenterView);
 }
 
 void LocalGameKit::removeGameCenterView()
 {
-    if (mpGameCenterView == nullptr)
-        return;
-    engine::Node* view = mpGameCenterView;
-    mpGameCenterView = nullptr;
-    GameServiceView::release(static_cast<engine::LayerColor*>(view));
-    view->removeFromParent();
-    view->release();
+    removePanel(mpGameCenterView);
 }
 
 void LocalGameKit::finishGameCenterView()

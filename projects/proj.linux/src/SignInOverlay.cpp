@@ -87,10 +87,3 @@ engine::LayerColor* SignInOverlay::create(std::function<void()> accept, std::fun
     director->getEventDispatcher()->addListenerForNode(guard, shade);
     return shade;
 }
-
-void SignInOverlay::release(engine::LayerColor* overlay)
-{
-    engine::Director* director = engine::Director::getInstance();
-    if (overlay != nullptr && director != nullptr)
-        director->getEventDispatcher()->removeListenersForNode(overlay);
-}

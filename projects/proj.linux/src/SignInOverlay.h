@@ -11,8 +11,7 @@ class LayerColor;
 class SignInOverlay
 {
 public:
-    // Autoreleased, sized to the window; null without a director.
+    // Autoreleased, sized to the window; null without a director. Its touch guard is registered
+    // for the panel: remove the panel's listeners when taking it off the scene.
     static engine::LayerColor* create(std::function<void()> accept, std::function<void()> refuse);
-    // Unbinds the panel's touch guard; call before taking it off the scene.
-    static void release(engine::LayerColor* overlay);
 };
