@@ -70,6 +70,26 @@ std::string ownerName(const ServerQuestData& quest)
     return std::string();
 }
 
+void ShowWarning(const char* textKey)
+{
+    auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene());
+    if (scene == nullptr)
+        return;
+    scene->TryToAddPopup(kConfirmationPopup,
+                         new ConfirmationPopupData(LocalisationManager::Localised("sq_warning"),
+                                                   LocalisationManager::Localised(textKey), {}, {},
+                                                   LocalisationManager::Localised("ok_button"), true, ""),
+                         true);
+}
+
+// The server's refusal says the quest is gone; no answer at all says nothing about the quest.
+void ShowRefusal(const ServerResponseData* answer, const RoyalQuestsTab::Calls& calls)
+{
+    const std::function<void()>& show = answer != nullptr ? calls.showNotAvailable : calls.showServerUnreachable;
+    if (show)
+        show();
+}
+
 } // namespace
 
 RoyalQuestsTab::Calls RoyalQuestsTab::Calls::Default()
@@ -100,16 +120,8 @@ RoyalQuestsTab::Calls RoyalQuestsTab::Calls::Default()
             challenges->PruneSeenQuests();
     };
     // Answers come late: the scene running then shows it.
-    calls.showNotAvailable = [] {
-        auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene());
-        if (scene == nullptr)
-            return;
-        scene->TryToAddPopup(kConfirmationPopup,
-                             new ConfirmationPopupData(LocalisationManager::Localised("sq_warning"),
-                                                       LocalisationManager::Localised("sq_quest_not_available"), {}, {},
-                                                       LocalisationManager::Localised("ok_button"), true, ""),
-                             true);
-    };
+    calls.showNotAvailable = [] { ShowWarning("sq_quest_not_available"); };
+    calls.showServerUnreachable = [] { ShowWarning("sq_server_unreachable"); };
     calls.onQuestRewardCollected = [](const std::string& userId, const ServerQuestData* quest) {
         if (ChallengeManager* challenges = ChallengeManager::GetInstance())
             challenges->OnQuestRewardCollected(userId, quest);
@@ -173,8 +185,7 @@ bool RoyalQuestsTab::HandleStartAnswer(const ServerResponseData* answer, const s
     {
         engine::log("RoyalQuestsTab::HandleStartAnswer: quest %d not started (code %d)", definitionId,
                     answer != nullptr ? answer->code : -1);
-        if (calls.showNotAvailable)
-            calls.showNotAvailable();
+        ShowRefusal(answer, calls);
         return false;
     }
     ServerQuestData quest;
@@ -197,8 +208,7 @@ bool RoyalQuestsTab::HandleJoinAnswer(const ServerResponseData* answer, const st
     {
         engine::log("RoyalQuestsTab::HandleJoinAnswer: quest %s not joined (code %d)", quest.QuestID.c_str(),
                     answer != nullptr ? answer->code : -1);
-        if (calls.showNotAvailable)
-            calls.showNotAvailable();
+        ShowRefusal(answer, calls);
         return false;
     }
     ServerQuestData joined = quest;

@@ -38,6 +38,8 @@ public:
         std::function<void(int count)> rerollQuestsToBeStarted;
         std::function<void()> pruneSeenQuests;
         std::function<void()> showNotAvailable;
+        // No answer came: the server was not reached (no log-in, no connection, a server fault).
+        std::function<void()> showServerUnreachable;
         std::function<void(const std::string& userId, const ServerQuestData* quest)> onQuestRewardCollected;
         // The quest's challenge rewards, when its goal was reached.
         std::function<void(const ServerQuestData* quest)> grantReward;

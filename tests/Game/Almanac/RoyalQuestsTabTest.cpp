@@ -50,6 +50,7 @@ struct Journal
         made.rerollQuestsToBeStarted = [this](int count) { lines.push_back("RerollQuestsToBeStarted " + std::to_string(count)); };
         made.pruneSeenQuests = [this] { lines.push_back("PruneSeenQuests"); };
         made.showNotAvailable = [this] { lines.push_back("sq_quest_not_available"); };
+        made.showServerUnreachable = [this] { lines.push_back("sq_server_unreachable"); };
         made.onQuestRewardCollected = [this](const std::string& user, const ServerQuestData* quest) {
             const ServerQuestParticipantData* player = quest->FindParticipant(user);
             lines.push_back("OnQuestRewardCollected " + user + " " + quest->QuestID +
@@ -126,7 +127,7 @@ TEST(RoyalQuestsTabAnswers, AJoinedQuestRunsItsSequenceWithThePlayerAmongThePart
     EXPECT_EQ(participant, "me");
 }
 
-TEST(RoyalQuestsTabAnswers, AnyOtherAnswerShowsNotAvailableAndChangesNothing)
+TEST(RoyalQuestsTabAnswers, AnyOtherAnswerShowsNotAvailableAndNoAnswerSaysTheServerWasNotReached)
 {
     const char* bodies[] = {R"({"code": 404})", R"({"code": 200})", "not json", "", R"([1, 2])", R"({"code": "200"})"};
     for (const char* body : bodies)
@@ -140,7 +141,8 @@ TEST(RoyalQuestsTabAnswers, AnyOtherAnswerShowsNotAvailableAndChangesNothing)
     EXPECT_FALSE(RoyalQuestsTab::HandleStartAnswer(nullptr, "me", 4, missing.calls()));
     EXPECT_FALSE(RoyalQuestsTab::HandleJoinAnswer(answer(R"({"code": 409})").get(), "me", ServerQuestData(), missing.calls()));
     EXPECT_FALSE(RoyalQuestsTab::HandleJoinAnswer(nullptr, "me", ServerQuestData(), missing.calls()));
-    EXPECT_EQ(missing.lines, std::vector<std::string>(3, "sq_quest_not_available"));
+    EXPECT_EQ(missing.lines, (std::vector<std::string>{"sq_server_unreachable", "sq_quest_not_available",
+                                                       "sq_server_unreachable"}));
 }
 
 ServerQuestData questWith(int state, bool playerIn, bool collected, int others = 1)
