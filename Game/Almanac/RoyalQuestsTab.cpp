@@ -82,10 +82,12 @@ void ShowWarning(const char* textKey)
                          true);
 }
 
-// The server's refusal says the quest is gone; no answer at all says nothing about the quest.
+// The server's refusal says the quest is gone; no answer, or the refusal of a player the server
+// never logged in, says nothing about the quest.
 void ShowRefusal(const ServerResponseData* answer, const RoyalQuestsTab::Calls& calls)
 {
-    const std::function<void()>& show = answer != nullptr ? calls.showNotAvailable : calls.showServerUnreachable;
+    const bool reached = answer != nullptr && (!calls.serverLoggedIn || calls.serverLoggedIn());
+    const std::function<void()>& show = reached ? calls.showNotAvailable : calls.showServerUnreachable;
     if (show)
         show();
 }
@@ -121,6 +123,10 @@ RoyalQuestsTab::Calls RoyalQuestsTab::Calls::Default()
     };
     // Answers come late: the scene running then shows it.
     calls.showNotAvailable = [] { ShowWarning("sq_quest_not_available"); };
+    calls.serverLoggedIn = [] {
+        const ServerManager* server = ServerManager::getInstance();
+        return server != nullptr && server->mbAuthenticated;
+    };
     calls.showServerUnreachable = [] { ShowWarning("sq_server_unreachable"); };
     calls.onQuestRewardCollected = [](const std::string& userId, const ServerQuestData* quest) {
         if (ChallengeManager* challenges = ChallengeManager::GetInstance())

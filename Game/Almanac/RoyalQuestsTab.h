@@ -40,6 +40,8 @@ public:
         std::function<void()> showNotAvailable;
         // No answer came: the server was not reached (no log-in, no connection, a server fault).
         std::function<void()> showServerUnreachable;
+        // Whether the server knows the player: it refuses every quest of a player it never logged in.
+        std::function<bool()> serverLoggedIn;
         std::function<void(const std::string& userId, const ServerQuestData* quest)> onQuestRewardCollected;
         // The quest's challenge rewards, when its goal was reached.
         std::function<void(const ServerQuestData* quest)> grantReward;

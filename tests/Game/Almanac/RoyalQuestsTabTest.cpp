@@ -36,9 +36,11 @@ using Offer = RoyalQuestsTab::Offer;
 struct Journal
 {
     std::vector<std::string> lines;
+    std::function<bool()> serverLoggedIn;
     RoyalQuestsTab::Calls calls()
     {
         RoyalQuestsTab::Calls made;
+        made.serverLoggedIn = serverLoggedIn;
         made.addQuestJoinedToday = [this] { lines.push_back("AddQuestJoinedToday"); };
         made.saveRoyalQuests = [this] { lines.push_back("SaveRoyalQuests"); };
         made.onQuestStarted = [this](const std::string& user, const ServerQuestData* quest) {
@@ -432,12 +434,21 @@ TEST_F(RoyalQuestsServerTest, TheServerStartsAQuestAndAFriendJoinsIt)
     EXPECT_EQ(friendJournal.lines.back(), "PruneSeenQuests");
 }
 
-TEST_F(RoyalQuestsServerTest, AStartTheServerRefusesShowsNotAvailable)
+TEST_F(RoyalQuestsServerTest, AStartRefusedForAPlayerNeverLoggedInSaysTheServerWasNotReached)
 {
-    // No user id: the player never logged in to the server.
+    // No user id: the player never logged in to the server, which refuses the start.
     Journal journal;
+    journal.serverLoggedIn = [] { return RoyalQuestsTab::Calls::Default().serverLoggedIn(); };
     EXPECT_FALSE(start("", journal));
-    EXPECT_EQ(journal.lines, std::vector<std::string>{"sq_quest_not_available"});
+    EXPECT_EQ(journal.lines, std::vector<std::string>{"sq_server_unreachable"});
+
+    const testsupport::GameServer::Login owner = spServer->logIn("G:owner");
+    actAs(owner);
+    ServerManager::getInstance()->mbAuthenticated = true;
+    Journal refused;
+    refused.serverLoggedIn = journal.serverLoggedIn;
+    EXPECT_FALSE(start("someone else", refused));
+    EXPECT_EQ(refused.lines, std::vector<std::string>{"sq_quest_not_available"});
 }
 
 } // namespace

@@ -2223,6 +2223,7 @@ std::vector<std::pair<std::string, bool>> hookStates()
     MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), pruneSeenQuests);
     MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), showNotAvailable);
     MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), showServerUnreachable);
+    MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), serverLoggedIn);
     MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), onQuestRewardCollected);
     MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), grantReward);
     MEMBER("RoyalQuestsTab.Calls", RoyalQuestsTab::Calls::Default(), markQuestStillListed);
