@@ -476,7 +476,7 @@ void MainMenuScene::startDisplayingMenu()
     {
         applyStyle(mpLevelLabel, 7);
         const Profile* profile = Profile::GetInstance();
-        mpLevelLabel->setString("LVL " + std::to_string(profile != nullptr ? profile->GetLevel() : 1));
+        mpLevelLabel->setString(LocalisationManager::Localised("mm_lvl") + " " + std::to_string(profile != nullptr ? profile->GetLevel() : 1));
     }
     for (engine::MenuItemLabel* item : {mpStartItem, mpOptionsItem})
     {

@@ -4,6 +4,7 @@
 
 #include "Config/Config.h"
 #include "Config/CrestDefinition.h"
+#include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
@@ -36,6 +37,7 @@
 #include <any>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,17 @@ constexpr float kFrameHeight = 300.0f;
 constexpr float kFrameHeightWithOffer = 467.0f;
 constexpr float kFrameInset = 18.0f;
 constexpr float kTitleGap = 20.0f;
+
+std::vector<std::string> utf8Letters(const std::string& text)
+{
+    std::vector<std::string> letters;
+    for (unsigned char byte : text)
+        if ((byte & 0xC0) != 0x80 || letters.empty())
+            letters.emplace_back(1, static_cast<char>(byte));
+        else
+            letters.back() += static_cast<char>(byte);
+    return letters;
+}
 constexpr float kWordGap = 8.0f;
 constexpr float kTileStep = 124.0f;
 constexpr float kParticleInterval = 0.5f;
@@ -233,11 +246,11 @@ void LevelUpPopup::PlayRibbonAnimations()
     }
 }
 
-engine::Node* LevelUpPopup::CreateLetter(char character)
+engine::Node* LevelUpPopup::CreateLetter(const std::string& character)
 {
     // The brown copy 2 points right of and below the yellow one is drawn as the yellow label's
     // shadow, so that it reads as one letter.
-    engine::Label* yellow = popuphelpers::Label(std::string(1, character), 10, 0);
+    engine::Label* yellow = popuphelpers::Label(character, 10, 0);
     yellow->setColor(kLetterYellow);
     yellow->enableShadow(engine::Color4B(kLetterBrown.r, kLetterBrown.g, kLetterBrown.b, 255), engine::Size(2, -2), 0);
     engine::Node* letter = engine::Node::create();
@@ -254,13 +267,17 @@ void LevelUpPopup::BuildTitle(float ribbonCentre)
 {
     char digits[51];
     std::snprintf(digits, sizeof digits, "%i", playerLevel());
-    const std::string characters = std::string("LEVEL") + digits;
+    // The word in the player's language, one letter (a whole UTF-8 sequence) at a time.
+    std::vector<std::string> characters = utf8Letters(LocalisationManager::Localised("levelup_title"));
+    const std::size_t wordLength = characters.size();
+    for (const char* digit = digits; *digit != '\0'; ++digit)
+        characters.emplace_back(1, *digit);
     mpTitleRow = engine::Node::create();
     float x = 0;
     float height = 0;
     for (std::size_t i = 0; i < characters.size(); ++i)
     {
-        if (i == 5)
+        if (i == wordLength)
             x += kTitleGap;
         engine::Node* letter = CreateLetter(characters[i]);
         const engine::Size size = letter->getContentSize();

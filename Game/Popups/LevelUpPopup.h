@@ -82,7 +82,7 @@ private:
     void BuildTitle(float ribbonCentre);
     void BuildRewardBlock();
     void BuildCrestRow();
-    engine::Node* CreateLetter(char character);
+    engine::Node* CreateLetter(const std::string& character);
     engine::Node* CreateRewardAmountNode();
     engine::Node* CreateTileBackground();
     void PlayRibbonAnimations();

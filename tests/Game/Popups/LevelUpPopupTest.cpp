@@ -201,6 +201,19 @@ TEST_F(LevelUpPopupTest, TheTitleSpellsTheLevelLetterByLetterAndTheBlockSettlesB
     }
 }
 
+TEST_F(LevelUpPopupTest, TheTitleSpellsTheWordOfThePlayersLanguage)
+{
+    Profile::GetInstance()->SetVillageStatus(mContent->village()->GetId(), 2);
+    LocalisationManager::GetInstance()->SetLanguage(kLanguageGerman);
+    LevelUpPopup* popup = open(3);
+    LocalisationManager::GetInstance()->SetLanguage(kLanguageEnglish);
+    ASSERT_NE(popup, nullptr);
+    std::string spelled;
+    for (engine::Node* letter : popup->GetTitleLetters())
+        spelled += static_cast<engine::Label*>(letter->getChildren().at(0))->getString();
+    EXPECT_EQ(spelled, "STUFE3");
+}
+
 TEST_F(LevelUpPopupTest, AnOfferOfUpToThreeLockedLevelCrestsWaitsForAChoice)
 {
     finishAllVillages();
