@@ -1,5 +1,7 @@
 #include "SignInOverlay.h"
 
+#include "Foundation/LocalisationManager.h"
+
 #include "director/Director.h"
 #include "events/EventDispatcher.h"
 #include "events/EventListenerTouchOneByOne.h"
@@ -20,9 +22,9 @@ const engine::Color3B kTextColour(70, 70, 80);
 const engine::Color3B kButtonColour(0, 110, 230);
 const char* const kFont = "DejaVu Sans";
 
-engine::Label* text(const char* line, float size, const engine::Color3B& colour)
+engine::Label* text(const char* key, float size, const engine::Color3B& colour)
 {
-    engine::Label* label = engine::Label::createWithSystemFont(line, kFont, size, engine::Size::ZERO,
+    engine::Label* label = engine::Label::createWithSystemFont(LocalisationManager::Localised(key), kFont, size, engine::Size::ZERO,
                                                                engine::TextHAlignment::CENTER,
                                                                engine::TextVAlignment::CENTER);
     if (label != nullptr)
@@ -30,9 +32,9 @@ engine::Label* text(const char* line, float size, const engine::Color3B& colour)
     return label;
 }
 
-engine::MenuItemLabel* button(const char* line, std::function<void()> action)
+engine::MenuItemLabel* button(const char* key, std::function<void()> action)
 {
-    engine::Label* label = text(line, 26, kButtonColour);
+    engine::Label* label = text(key, 26, kButtonColour);
     if (label == nullptr)
         return nullptr;
     return engine::MenuItemLabel::create(label, [action = std::move(action)](engine::Ref*) { action(); });
@@ -54,18 +56,18 @@ engine::LayerColor* SignInOverlay::create(std::function<void()> accept, std::fun
     panel->setPosition(engine::Vec2((window.width - width) / 2, (window.height - height) / 2));
     shade->addChild(panel);
 
-    if (engine::Label* title = text("Games Service", 34, kTitleColour))
+    if (engine::Label* title = text("gpgs_login_h", 34, kTitleColour))
     {
         title->setPosition(engine::Vec2(width / 2, height - 50));
         panel->addChild(title);
     }
-    if (engine::Label* prompt = text("Sign in to share scores with friends.", 22, kTextColour))
+    if (engine::Label* prompt = text("gpgs_login_t", 22, kTextColour))
     {
         prompt->setPosition(engine::Vec2(width / 2, height - 110));
         panel->addChild(prompt);
     }
-    engine::MenuItemLabel* yes = button("Sign In", std::move(accept));
-    engine::MenuItemLabel* no = button("Not Now", std::move(refuse));
+    engine::MenuItemLabel* yes = button("gpgs_signin", std::move(accept));
+    engine::MenuItemLabel* no = button("gs_not_now", std::move(refuse));
     engine::Menu* menu = engine::Menu::create();
     menu->setPosition(engine::Vec2::ZERO);
     if (no != nullptr)

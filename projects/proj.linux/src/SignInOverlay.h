@@ -7,7 +7,8 @@ class LayerColor;
 }
 
 // The game kit's sign-in view on a desktop: a full-window panel over the running scene that
-// asks the player to sign in, with "Sign In" and "Not Now". Nothing under it hears a touch.
+// asks the player to sign in, with "Sign in" and "Not now" in the player's language. Nothing
+// under it hears a touch.
 class SignInOverlay
 {
 public:

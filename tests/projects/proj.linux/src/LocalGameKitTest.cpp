@@ -1,5 +1,7 @@
 #include "LocalGameKit.h"
 
+#include "Foundation/LocalisationManager.h"
+
 #include "base/AutoreleasePool.h"
 #include "base/AutoreleasePoolManager.h"
 #include "director/Director.h"
@@ -89,7 +91,7 @@ TEST_F(LocalGameKitTest, ThePlayerSignsInThroughTheOverlayAndTheHandlerHearsIt)
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->getParent(), engine::Director::getInstance()->getRunningScene());
 
-    engine::MenuItemLabel* signIn = itemReading(overlay, "Sign In");
+    engine::MenuItemLabel* signIn = itemReading(overlay, LocalisationManager::Localised("gpgs_signin"));
     ASSERT_NE(signIn, nullptr);
     signIn->activate();
     engine::MainQueue::getInstance()->drain();
@@ -106,7 +108,7 @@ TEST_F(LocalGameKitTest, ThePlayerSignsInThroughTheOverlayAndTheHandlerHearsIt)
 TEST_F(LocalGameKitTest, NotNowClosesTheOverlayWithTheCancelledError)
 {
     mpKit->presentSignInView(mView_);
-    engine::MenuItemLabel* notNow = itemReading(mpKit->getSignInOverlay(), "Not Now");
+    engine::MenuItemLabel* notNow = itemReading(mpKit->getSignInOverlay(), LocalisationManager::Localised("gs_not_now"));
     ASSERT_NE(notNow, nullptr);
     notNow->activate();
     engine::MainQueue::getInstance()->drain();
