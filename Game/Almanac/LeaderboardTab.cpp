@@ -12,6 +12,9 @@
 #include "scene/Menu.h"
 #include "text/Label.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 constexpr float kRowHeight = 64.0f;
@@ -42,18 +45,30 @@ bool LeaderboardTab::init(const engine::Size& size)
 {
     if (!initPage(size, LocalisationManager::Localised("lb_leaderboards_h")))
         return false;
+    std::string ownId;
     if (ServerDataManager* data = ServerDataManager::GetInstance())
+    {
         for (const ServerKingdomData& record : data->getLeaderboards(true))
             if (record.IsValid())
                 mvRecords.push_back(record);
+        // A signed-in player is ranked among the friends, with or without any.
+        ownId = data->getUserID();
+        const bool listed = std::any_of(mvRecords.begin(), mvRecords.end(),
+                                        [&ownId](const ServerKingdomData& record) { return record.UserID == ownId; });
+        if (!ownId.empty() && !listed)
+            if (std::unique_ptr<ServerKingdomData> own = ServerKingdomData::CreateFromProfile(ownId, data->getUserName()))
+                mvRecords.push_back(*own);
+        std::stable_sort(mvRecords.begin(), mvRecords.end(),
+                         [](const ServerKingdomData& a, const ServerKingdomData& b) { return a.Score > b.Score; });
+    }
     for (std::size_t i = 0; i < mvRecords.size(); ++i)
-        AddRecordRow(mvRecords[i], i);
+        AddRecordRow(mvRecords[i], i, !ownId.empty() && mvRecords[i].UserID == ownId);
     if (mvRecords.empty())
         AddEmptyText(LocalisationManager::Localised("alm_none_yet"));
     return true;
 }
 
-void LeaderboardTab::AddRecordRow(const ServerKingdomData& record, std::size_t index)
+void LeaderboardTab::AddRecordRow(const ServerKingdomData& record, std::size_t index, bool own)
 {
     engine::Node* row = engine::Node::create();
     row->setContentSize(engine::Size(GetRowWidth(), kRowHeight));
@@ -68,6 +83,12 @@ void LeaderboardTab::AddRecordRow(const ServerKingdomData& record, std::size_t i
     label->setPosition(engine::Vec2(8, kRowHeight / 2));
     row->addChild(label);
 
+    if (own)
+    {
+        // The player's own row: no present to send oneself, and the book is the player's own.
+        AddRow(row);
+        return;
+    }
     float right = GetRowWidth() - 8;
     const std::string friendId = record.UserID;
     const GiftMessengerManager* presents = GiftMessengerManager::GetInstance();

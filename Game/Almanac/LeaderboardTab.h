@@ -39,7 +39,7 @@ public:
 private:
     LeaderboardTab() = default;
     bool init(const engine::Size& size);
-    void AddRecordRow(const ServerKingdomData& record, std::size_t index);
+    void AddRecordRow(const ServerKingdomData& record, std::size_t index, bool own);
     void SendPresent(const std::string& friendId);
     void ReceivePresent(const std::string& friendId);
 

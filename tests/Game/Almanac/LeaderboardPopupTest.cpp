@@ -126,6 +126,38 @@ TEST_F(LeaderboardPopupTest, FriendsPageListsValidRecordsOnlyAndOpensAFriendsBoo
     EXPECT_TRUE(other->IsFriendBook());
 }
 
+TEST_F(LeaderboardPopupTest, ASignedInPlayerIsRankedAmongTheFriendsAndListedWithoutAny)
+{
+    ServerDataManager* data = ServerDataManager::GetInstance();
+    data->setUserID("me");
+    data->setUserName("Player One");
+    Profile::GetInstance()->IncreaseCurrencyBy(3, 35);
+    const int score = Profile::GetInstance()->GetCurrencyAmount(3);
+    LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kLeaderboardsTab);
+    ASSERT_NE(book, nullptr);
+    auto* friends = dynamic_cast<LeaderboardTab*>(book->GetPage());
+    ASSERT_NE(friends, nullptr);
+    std::vector<std::string> order;
+    for (const ServerKingdomData& record : friends->GetRecords())
+        order.push_back(record.UserID);
+    std::vector<std::string> expected{"f1", "f2"};
+    expected.insert(score > 40 ? expected.begin() : score > 30 ? expected.begin() + 1 : expected.end(), "me");
+    EXPECT_EQ(order, expected);
+    // Only the friends' rows open a book or take presents.
+    EXPECT_EQ(friends->GetAlmanacButtons().size(), 2u);
+    EXPECT_EQ(friends->GetPresentButton("me"), nullptr);
+
+    _scene->ClosePopupOfType(LeaderboardPopup::kType);
+    runFor(0.3f);
+    data->SetLeaderboards({});
+    book = openLeaderboard(LeaderboardPopup::kLeaderboardsTab);
+    ASSERT_NE(book, nullptr);
+    friends = dynamic_cast<LeaderboardTab*>(book->GetPage());
+    ASSERT_NE(friends, nullptr);
+    ASSERT_EQ(friends->GetRecords().size(), 1u);
+    EXPECT_EQ(friends->GetRecords()[0].UserID, "me");
+}
+
 TEST_F(LeaderboardPopupTest, AuthenticatesOnceShownAndPromptsForTheLogInOncePerRun)
 {
     LifecycleLog::Clear();

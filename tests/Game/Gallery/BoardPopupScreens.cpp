@@ -134,6 +134,17 @@ GALLERY_SCREEN("board popups", "board finished, mine after a continue")
     screen.settle = 1.0f;
 }
 
+GALLERY_SCREEN("board popups", "board finished, sea back in the harbour")
+{
+    BoardScene* board = boardWithPopups(screen, 3);
+    if (board == nullptr)
+        return;
+    collectSomePieces(board, 3);
+    board->miExperienceGained = 40;
+    board->ShowBoardFinishedPopup();
+    screen.settle = 1.0f;
+}
+
 GALLERY_SCREEN("board popups", "challenge summary, full result")
 {
     auto challenge = std::make_shared<ChallengeDefinition>(901);
