@@ -149,7 +149,10 @@ bool BoardFinishedPopup::init(GameRuleset* ruleset, int finishCount, bool newHig
     const float captionHeight = mpCaptionLabel->getContentSize().height;
     mpCaptionLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     mpCaptionLabel->setColor(kCaptionBrown);
-    mpCaptionLabel->setPosition(kInnerWidth / 2, y + 85 - 2 * captionHeight - kGap);
+    // Placed for one line; a caption of more lines would run down over the pieces' band, so its
+    // lowest line stays where a single line's does.
+    const float captionCentre = std::max(y + 85 - 2 * captionHeight - kGap, y + captionHeight / 2 - 8);
+    mpCaptionLabel->setPosition(kInnerWidth / 2, captionCentre);
     ScaleNodeToFit(mpCaptionLabel, engine::Size(kInnerWidth, 10000));
 
     CreateScoreLine(y + 85 + captionHeight - 75);
@@ -329,6 +332,9 @@ float BoardFinishedPopup::CreatePuzzleList(float y)
 
     // Without the reference piece the band has no tile to measure: it stays a bare strip.
     engine::Node* reference = CreatePuzzleTile(miBoardKind == kSea ? kSeaReferencePuzzle : kReferencePuzzle, 0);
+    // A pack without the sea's reference piece still measures the band by a tile of the same frame.
+    if (reference == nullptr && miBoardKind == kSea)
+        reference = CreatePuzzleTile(kReferencePuzzle, 0);
     const float tileHeight = reference != nullptr ? reference->getContentSize().height : 0;
 
     mpBand = KVScaleBar::createWithThreePieces("info_bg_07.png", "info_bg_08.png", "info_bg_09.png", kInnerWidth);

@@ -136,11 +136,10 @@ GALLERY_SCREEN("board popups", "board finished, mine after a continue")
 
 GALLERY_SCREEN("board popups", "board finished, sea back in the harbour")
 {
+    // The sea's caption takes two lines at this width.
     BoardScene* board = boardWithPopups(screen, 3);
     if (board == nullptr)
         return;
-    collectSomePieces(board, 3);
-    board->miExperienceGained = 40;
     board->ShowBoardFinishedPopup();
     screen.settle = 1.0f;
 }
