@@ -6,6 +6,7 @@
 #include "Foundation/LocalisationManager.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Online/SystemNotificationsManager.h"
+#include "Popups/OptionsPopup.h"
 #include "Shop/TermsPopups.h"
 #include "UI/DialogNotification.h"
 #include "UI/KVPopupFactory.h"
@@ -56,6 +57,15 @@ void showOptions(gallery::Screen& screen)
 {
     if (MainMenuScene* menu = showMenu(screen, false))
         menu->TryToAddPopup(24, nullptr, false);
+}
+
+// The options' second page, whose language button names the language in use in its own words.
+void showSettingsPage(gallery::Screen& screen)
+{
+    if (MainMenuScene* menu = showMenu(screen, false))
+        if (menu->TryToAddPopup(24, nullptr, false))
+            if (auto* options = dynamic_cast<OptionsPopup*>(menu->GetPopupOfType(24)))
+                options->OptionsCallback(nullptr);
 }
 
 // A dialog of the pack in its speech bubble: the longest texts the first screens wrap.
@@ -184,4 +194,16 @@ GALLERY_SCREEN("languages", "Chinese (traditional): dialog")
 {
     inLanguage(screen, kLanguageChineseTraditional);
     showDialog(screen, 2, 1);
+}
+
+GALLERY_SCREEN("languages", "Chinese (simplified): options, settings page")
+{
+    inLanguage(screen, kLanguageChineseSimplified);
+    showSettingsPage(screen);
+}
+
+GALLERY_SCREEN("languages", "Chinese (traditional): options, settings page")
+{
+    inLanguage(screen, kLanguageChineseTraditional);
+    showSettingsPage(screen);
 }
