@@ -288,7 +288,8 @@ bool LocalisationManager::IsLanguageOffered(int language)
     // The languages whose every text is written; the others keep their columns but are never
     // shown, rather than show a player English dressed as their language.
     return language == kLanguageEnglish || language == kLanguageGerman || language == kLanguageFrench ||
-           language == kLanguageSpanish || language == kLanguageItalian;
+           language == kLanguageSpanish || language == kLanguageItalian ||
+           language == kLanguageChineseSimplified || language == kLanguageChineseTraditional;
 }
 
 int LocalisationManager::GetNextEnabledLanguage() const

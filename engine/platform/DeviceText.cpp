@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_STROKER_H
+#include FT_SYNTHESIS_H
 
 #include <algorithm>
 #include <climits>
@@ -19,6 +20,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -104,6 +106,86 @@ std::string fontFileFor(const std::string& family)
     }
     files[family] = file;
     return file;
+}
+
+// A face that may stand in for the letters the family's own face lacks.
+struct FallbackFace
+{
+    std::string file;
+    int index = 0;
+    bool bold = false;
+    FcCharSet* charset = nullptr;
+};
+
+// The faces after a family's own, in fontconfig's order of preference, and which of them draws
+// each letter already asked for (-1: none does).
+class FallbackFaces
+{
+public:
+    FallbackFaces() = default;
+    FallbackFaces(const FallbackFaces&) = delete;
+    FallbackFaces& operator=(const FallbackFaces&) = delete;
+    ~FallbackFaces()
+    {
+        for (FallbackFace& face : faces)
+            FcCharSetDestroy(face.charset);
+    }
+
+    std::vector<FallbackFace> faces;
+    std::unordered_map<char32_t, int> chosen;
+};
+
+std::unordered_map<std::string, std::unique_ptr<FallbackFaces>>& fallbackFaces()
+{
+    static std::unordered_map<std::string, std::unique_ptr<FallbackFaces>> faces;
+    return faces;
+}
+
+FallbackFaces& fallbacksFor(const std::string& family)
+{
+    std::unique_ptr<FallbackFaces>& entry = fallbackFaces()[family];
+    if (entry)
+        return *entry;
+    entry = std::make_unique<FallbackFaces>();
+    FcConfig* config = fontConfiguration().get();
+    if (config == nullptr)
+        return *entry;
+    FcPattern* pattern = FcPatternCreate();
+    if (!family.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(config, pattern, FcTrue, nullptr, &result);
+    for (int i = 0; sorted != nullptr && i < sorted->nfont; ++i)
+    {
+        FcPattern* font = sorted->fonts[i];
+        FcChar8* path = nullptr;
+        FcCharSet* charset = nullptr;
+        FcBool outline = FcFalse;
+        FcBool color = FcFalse;
+        if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch || path == nullptr ||
+            FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch || charset == nullptr)
+            continue;
+        // The coverage is blended as grey levels: colour and bitmap-only faces cannot be drawn so.
+        if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline)
+            continue;
+        if (FcPatternGetBool(font, FC_COLOR, 0, &color) == FcResultMatch && color)
+            continue;
+        FallbackFace face;
+        face.file = reinterpret_cast<const char*>(path);
+        FcPatternGetInteger(font, FC_INDEX, 0, &face.index);
+        int weight = FC_WEIGHT_REGULAR;
+        FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+        face.bold = weight >= FC_WEIGHT_DEMIBOLD;
+        face.charset = FcCharSetCopy(charset);
+        entry->faces.push_back(std::move(face));
+    }
+    if (sorted != nullptr)
+        FcFontSetDestroy(sorted);
+    FcPatternDestroy(pattern);
+    return *entry;
 }
 
 FT_Library library()
@@ -229,7 +311,10 @@ constexpr std::size_t kMaxGlyphBytes = 4u << 20;
 struct OpenFace
 {
     std::string file;
+    int index = 0;
     unsigned pixelSize = 0;
+    // The text that last used it: a face a text is still drawing with is never closed under it.
+    std::uint64_t lastText = 0;
     // Told apart from the faces opened before it, so that the glyphs of a closed face are never taken.
     std::uint64_t serial = 0;
     FacePtr face;
@@ -240,10 +325,12 @@ struct GlyphKey
     std::uint64_t face = 0;
     FT_Fixed stroke = 0; // 0 for the fill
     char32_t character = 0;
+    bool embolden = false;
 
     bool operator==(const GlyphKey& other) const
     {
-        return face == other.face && stroke == other.stroke && character == other.character;
+        return face == other.face && stroke == other.stroke && character == other.character &&
+               embolden == other.embolden;
     }
 };
 
@@ -253,42 +340,55 @@ struct GlyphKeyHash
     {
         std::size_t hash = std::hash<std::uint64_t>()(key.face);
         hash = hash * 1000003u ^ std::hash<long>()(static_cast<long>(key.stroke));
-        return hash * 1000003u ^ std::hash<char32_t>()(key.character);
+        hash = hash * 1000003u ^ std::hash<char32_t>()(key.character);
+        return hash * 2u + (key.embolden ? 1u : 0u);
     }
 };
 
 class GlyphCache
 {
 public:
+    // Starts a text: the faces it opens or uses stay open until the next one.
+    void beginText() { ++_text; }
+
     // The face of `file` at `pixelSize`, opened on first use; null when it cannot be.
-    OpenFace* face(const std::string& file, unsigned pixelSize)
+    OpenFace* face(const std::string& file, int index, unsigned pixelSize)
     {
         for (auto it = _faces.begin(); it != _faces.end(); ++it)
         {
-            if (it->pixelSize == pixelSize && it->file == file)
+            if (it->pixelSize == pixelSize && it->index == index && it->file == file)
             {
                 _faces.splice(_faces.begin(), _faces, it);
+                _faces.front().lastText = _text;
                 return &_faces.front();
             }
         }
         FT_Face raw = nullptr;
-        if (library() == nullptr || FT_New_Face(library(), file.c_str(), 0, &raw) != 0)
+        if (library() == nullptr || FT_New_Face(library(), file.c_str(), index, &raw) != 0)
             return nullptr;
         FacePtr opened(raw);
         if (FT_Set_Pixel_Sizes(raw, 0, pixelSize) != 0)
             return nullptr;
-        if (_faces.size() >= kMaxOpenFaces)
+        if (_faces.size() >= kMaxOpenFaces && _faces.back().lastText != _text)
             _faces.pop_back();
-        _faces.push_front(OpenFace{file, pixelSize, ++_serial, std::move(opened)});
+        _faces.push_front(OpenFace{file, index, pixelSize, _text, ++_serial, std::move(opened)});
         return &_faces.front();
     }
 
-    const Glyph& fill(const OpenFace& face, char32_t character)
+    // `embolden` thickens a regular face's letter to stand beside a bold one.
+    const Glyph& fill(const OpenFace& face, char32_t character, bool embolden)
     {
-        return glyph(GlyphKey{face.serial, 0, character}, [&](Glyph& glyph) {
-            if (FT_Load_Char(face.face.get(), character, FT_LOAD_RENDER) != 0)
+        return glyph(GlyphKey{face.serial, 0, character, embolden}, [&](Glyph& glyph) {
+            FT_Face raw = face.face.get();
+            if (!embolden)
+            {
+                if (FT_Load_Char(raw, character, FT_LOAD_RENDER) != 0)
+                    return;
+            }
+            else if (FT_Load_Char(raw, character, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
+                     (FT_GlyphSlot_Embolden(raw->glyph), FT_Render_Glyph(raw->glyph, FT_RENDER_MODE_NORMAL) != 0))
                 return;
-            const FT_GlyphSlot slot = face.face->glyph;
+            const FT_GlyphSlot slot = raw->glyph;
             glyph.loaded = true;
             glyph.advance = slot->advance.x;
             keepBitmap(glyph, slot->bitmap, slot->bitmap_left, slot->bitmap_top);
@@ -296,11 +396,11 @@ public:
     }
 
     // The outline of `strokeSize` pixels around the glyph.
-    const Glyph& stroke(const OpenFace& face, float strokeSize, char32_t character)
+    const Glyph& stroke(const OpenFace& face, float strokeSize, char32_t character, bool embolden)
     {
         const auto radius = static_cast<FT_Fixed>(strokeSize * 32.0f);
-        return glyph(GlyphKey{face.serial, radius == 0 ? -1 : radius, character},
-                     [&](Glyph& glyph) { renderStroke(face.face.get(), radius, character, glyph); });
+        return glyph(GlyphKey{face.serial, radius == 0 ? -1 : radius, character, embolden},
+                     [&](Glyph& glyph) { renderStroke(face.face.get(), radius, character, embolden, glyph); });
     }
 
 private:
@@ -337,7 +437,7 @@ private:
         return stored;
     }
 
-    void renderStroke(FT_Face face, FT_Fixed radius, char32_t character, Glyph& out)
+    void renderStroke(FT_Face face, FT_Fixed radius, char32_t character, bool embolden, Glyph& out)
     {
         if (!_stroker)
         {
@@ -350,6 +450,8 @@ private:
         if (FT_Load_Char(face, character, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
             face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
             return;
+        if (embolden)
+            FT_GlyphSlot_Embolden(face->glyph);
         FT_Glyph raw = nullptr;
         if (FT_Get_Glyph(face->glyph, &raw) != 0)
             return;
@@ -375,6 +477,7 @@ private:
 
     std::list<OpenFace> _faces;
     std::uint64_t _serial = 0;
+    std::uint64_t _text = 0;
     std::list<Entry> _glyphs;
     std::unordered_map<GlyphKey, std::list<Entry>::iterator, GlyphKeyHash> _index;
     std::size_t _glyphBytes = 0;
@@ -394,17 +497,33 @@ GlyphCache& glyphCache()
     return cache;
 }
 
-// The advances and coverage of one text's face, from the shared cache.
+// Letters no installed face draws, each logged once.
+std::set<char32_t>& reportedMissing()
+{
+    static std::set<char32_t> letters;
+    return letters;
+}
+
+// The advances and coverage of one text, from the shared cache: each letter from the style's
+// face, or from the first face after it that has the letter, at the same size.
 class GlyphCoverage
 {
 public:
-    explicit GlyphCoverage(const OpenFace& face) : _face(face) {}
+    GlyphCoverage(const OpenFace& face, const std::string& family)
+        : _face(face), _family(family), _bold((face.face->style_flags & FT_STYLE_FLAG_BOLD) != 0)
+    {
+    }
 
-    long advance(char32_t character) { return glyphCache().fill(_face, character).advance; }
+    long advance(char32_t character)
+    {
+        const Choice choice = choose(character);
+        return glyphCache().fill(*choice.face, character, choice.embolden).advance;
+    }
 
     void draw(char32_t character, int penX, int baseline, Canvas& canvas, const Color3B& color)
     {
-        const Glyph& glyph = glyphCache().fill(_face, character);
+        const Choice choice = choose(character);
+        const Glyph& glyph = glyphCache().fill(*choice.face, character, choice.embolden);
         if (glyph.loaded && glyph.bitmap.buffer != nullptr)
             canvas.blend(glyph.bitmap, penX + glyph.left, baseline - glyph.top, color);
     }
@@ -412,14 +531,92 @@ public:
     void drawStroke(char32_t character, float strokeSize, int penX, int baseline, Canvas& canvas,
                     const Color3B& color)
     {
-        const Glyph& glyph = glyphCache().stroke(_face, strokeSize, character);
+        const Choice choice = choose(character);
+        const Glyph& glyph = glyphCache().stroke(*choice.face, strokeSize, character, choice.embolden);
         if (glyph.loaded && glyph.bitmap.buffer != nullptr)
             canvas.blend(glyph.bitmap, penX + glyph.left, baseline - glyph.top, color);
     }
 
 private:
+    struct Choice
+    {
+        const OpenFace* face;
+        bool embolden;
+    };
+
+    Choice choose(char32_t character)
+    {
+        if (character < 0x20 || FT_Get_Char_Index(_face.face.get(), character) != 0)
+            return {&_face, false};
+        auto known = _chosen.find(character);
+        if (known != _chosen.end())
+            return known->second;
+        Choice choice{&_face, false};
+        FallbackFaces& fallbacks = fallbacksFor(_family);
+        auto picked = fallbacks.chosen.find(character);
+        if (picked == fallbacks.chosen.end())
+        {
+            int found = -1;
+            for (std::size_t i = 0; i < fallbacks.faces.size() && found < 0; ++i)
+                if (FcCharSetHasChar(fallbacks.faces[i].charset, character))
+                    found = static_cast<int>(i);
+            picked = fallbacks.chosen.emplace(character, found).first;
+        }
+        const OpenFace* face = nullptr;
+        if (picked->second >= 0)
+        {
+            const FallbackFace& fallback = fallbacks.faces[static_cast<std::size_t>(picked->second)];
+            face = glyphCache().face(fallback.file, fallback.index, _face.pixelSize);
+            if (face != nullptr && FT_Get_Char_Index(face->face.get(), character) != 0)
+                choice = {face, _bold && !fallback.bold};
+            else
+                face = nullptr;
+        }
+        // The style's own face then draws its box for the letter.
+        if (face == nullptr && reportedMissing().insert(character).second)
+            log("getTextureDataForText: no installed face draws U+%04X", static_cast<unsigned>(character));
+        _chosen.emplace(character, choice);
+        return choice;
+    }
+
     const OpenFace& _face;
+    std::string _family;
+    bool _bold;
+    std::unordered_map<char32_t, Choice> _chosen;
 };
+
+// Scripts written without spaces, whose lines may break between any two letters.
+bool breaksAnywhere(char32_t c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Punctuation that closes what comes before it, never the first on a line.
+bool closesBefore(char32_t c)
+{
+    static const std::u32string closing =
+        U"\uFF0C\u3002\uFF01\uFF1F\u3001\uFF1A\uFF1B\u300D\u300F\uFF09\u300B\u3009\u3011\u3015\u3017"
+        U"\u301E\uFF3D\uFF5D\uFF0E\u2026\u2025\u00B7\u30FB\u30FC\u2019\u201D\uFF05\u301C\uFF5E"
+        U"!?,.:;)]}%\u00BB";
+    return closing.find(c) != std::u32string::npos;
+}
+
+// Punctuation that opens what comes after it, never the last on a line.
+bool opensAfter(char32_t c)
+{
+    static const std::u32string opening = U"\u300C\u300E\uFF08\u300A\u3008\u3010\u3014\u3016\u301D\uFF3B\uFF5B"
+                                          U"\u2018\u201C([{\u00AB";
+    return opening.find(c) != std::u32string::npos;
+}
+
+// Whether a line may break between two letters that are not spaces.
+bool mayBreakBetween(char32_t before, char32_t after)
+{
+    if (closesBefore(after) || opensAfter(before))
+        return false;
+    return breaksAnywhere(before) || breaksAnywhere(after);
+}
 
 class TextLayout
 {
@@ -457,7 +654,8 @@ private:
             const bool space = paragraph[i] == U' ';
             std::size_t end = i;
             long wordWidth = 0;
-            while (end < paragraph.size() && (paragraph[end] == U' ') == space)
+            while (end < paragraph.size() && (paragraph[end] == U' ') == space &&
+                   (space || end == i || !mayBreakBetween(paragraph[end - 1], paragraph[end])))
                 wordWidth += advance(paragraph[end++]);
 
             if (maxWidth26_6 > 0 && line.width26_6 + wordWidth > maxWidth26_6 && !space)
@@ -518,6 +716,7 @@ bool addFontConfigurationFile(const std::string& path)
         || FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue) != FcTrue)
         return false;
     fontFiles().clear();
+    fallbackFaces().clear();
     return true;
 }
 
@@ -535,9 +734,11 @@ Data layOutText(const char* text, const FontDefinition& textDefinition, int alig
     std::lock_guard<std::mutex> lock(textMutex());
     if (library() == nullptr)
         return Data();
-    const std::string file = fontFileFor(systemFontName(textDefinition.fontName));
+    const std::string family = systemFontName(textDefinition.fontName);
+    const std::string file = fontFileFor(family);
+    glyphCache().beginText();
     const OpenFace* face = file.empty() ? nullptr
-                                        : glyphCache().face(file, static_cast<unsigned>(textDefinition.fontSize));
+                                        : glyphCache().face(file, 0, static_cast<unsigned>(textDefinition.fontSize));
     if (face == nullptr)
         return Data();
     FT_Face rawFace = face->face.get();
@@ -556,7 +757,7 @@ Data layOutText(const char* text, const FontDefinition& textDefinition, int alig
     }
     const auto constraintWidth = static_cast<long>(std::max(0.0f, textDefinition.dimensions.width));
     const auto constraintHeight = static_cast<long>(std::max(0.0f, textDefinition.dimensions.height));
-    GlyphCoverage coverage(*face);
+    GlyphCoverage coverage(*face, family);
     TextLayout layout(coverage);
     const std::vector<Line> lines = layout.breakLines(toCodePoints(units), constraintWidth);
 

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 namespace {
@@ -151,5 +154,43 @@ TEST_F(BlacklistTest, TenLanguagesLoadFromTheirFiles)
         setLanguage(c.identifier);
         EXPECT_TRUE(config->ContainsBlacklistedWord(std::string("WORD_") + c.suffix)) << c.identifier;
         EXPECT_EQ(config->ContainsBlacklistedWord("word_ENG"), std::string(c.suffix) == "ENG") << c.identifier;
+    }
+}
+
+// The pack's own lists refuse the common offensive words of the player's language, however
+// spaced and cased, and leave ordinary names alone.
+TEST_F(BlacklistTest, ThePacksListsRefuseOffensiveWordsInThePlayersLanguage)
+{
+    std::map<std::string, std::string> files;
+    for (const char* suffix : {"ENG", "DE", "ES", "FR", "IT", "JP", "KO", "RU", "TU", "PL"})
+    {
+        const std::string path = std::string("Config/blacklist_") + suffix + ".csv";
+        std::ifstream in(KV2_SOURCE_DIR "/Resources/" + path, std::ios::binary);
+        files[path].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const Config* config = load({}, files);
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+    struct Case
+    {
+        const char* language;
+        const char* name;
+        bool blacklisted;
+    };
+    const Case cases[] = {
+        {"en", "Son of a Bitch", true}, {"en", "FUCK", true},         {"en", "Ashford", false},
+        {"de", "Arschloch", true},      {"de", "Huren Sohn", true},   {"de", "Sonnental", false},
+        {"es", "Hijo de Puta", true},   {"es", "gilipollas", true},   {"es", "Villaverde", false},
+        {"fr", "Connard", true},        {"fr", "Fils de Pute", true}, {"fr", "Beaulieu", false},
+        {"it", "Vaffanculo", true},     {"it", "Stronzo", true},      {"it", "Montebello", false},
+        {"ja", "バカ", true},           {"ja", "くそ", true},         {"ja", "さくら村", false},
+        {"ko", "씨발", true},           {"ko", "병신", true},         {"ko", "햇살마을", false},
+        {"tr", "Orospu", true},         {"tr", "şerefsiz", true},     {"tr", "Yeşilköy", false},
+        // Chinese has no list of its own: the English one applies.
+        {"zh_CN", "Fuck", true},        {"zh_TW", "Bastard", true},   {"zh_CN", "Ashford", false},
+    };
+    for (const Case& c : cases)
+    {
+        setLanguage(c.language);
+        EXPECT_EQ(config->ContainsBlacklistedWord(c.name), c.blacklisted) << c.language << " " << c.name;
     }
 }

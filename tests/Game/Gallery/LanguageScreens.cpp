@@ -1,12 +1,20 @@
 #include "Gallery.h"
 
+#include "App/KingdomWiring.h"
+#include "Config/Config.h"
+#include "Config/DialogDefinition.h"
 #include "Foundation/LocalisationManager.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Online/SystemNotificationsManager.h"
+#include "Popups/OptionsPopup.h"
 #include "Shop/TermsPopups.h"
+#include "UI/DialogNotification.h"
 #include "UI/KVPopupFactory.h"
+#include "UI/Notification.h"
 #include "UI/TermsPopupData.h"
 #include "support/menu/MenuFakes.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -49,6 +57,33 @@ void showOptions(gallery::Screen& screen)
 {
     if (MainMenuScene* menu = showMenu(screen, false))
         menu->TryToAddPopup(24, nullptr, false);
+}
+
+// The options' second page, whose language button names the language in use in its own words.
+void showSettingsPage(gallery::Screen& screen)
+{
+    if (MainMenuScene* menu = showMenu(screen, false))
+        if (menu->TryToAddPopup(24, nullptr, false))
+            if (auto* options = dynamic_cast<OptionsPopup*>(menu->GetPopupOfType(24)))
+                options->OptionsCallback(nullptr);
+}
+
+// A dialog of the pack in its speech bubble: the longest texts the first screens wrap.
+void showDialog(gallery::Screen& screen, int id, int line)
+{
+    const DialogNotificationHooks hooks = DialogNotification::GetHooks();
+    KingdomWiring::Connect();
+    screen.cleanUps.push_back([hooks] { DialogNotification::SetHooks(hooks); });
+    DialogDefinition* dialog = Config::GetInstance()->GetDialogDefinition(id);
+    DialogNotification* banner = dialog == nullptr ? nullptr : DialogNotification::create(dialog, line, nullptr);
+    if (banner == nullptr)
+    {
+        ADD_FAILURE() << "dialog " << id << " of the pack makes no banner";
+        return;
+    }
+    screen.scene->addChild(banner, Notification::kZOrder);
+    banner->Show(screen.scene);
+    screen.settle = 1.0f;
 }
 
 } // namespace
@@ -111,4 +146,64 @@ GALLERY_SCREEN("languages", "Italian: options")
 {
     inLanguage(screen, kLanguageItalian);
     showOptions(screen);
+}
+
+GALLERY_SCREEN("languages", "Chinese (simplified): main menu, new player")
+{
+    inLanguage(screen, kLanguageChineseSimplified);
+    showMenu(screen, true);
+}
+
+GALLERY_SCREEN("languages", "Chinese (simplified): age question")
+{
+    inLanguage(screen, kLanguageChineseSimplified);
+    showTerms(screen);
+}
+
+GALLERY_SCREEN("languages", "Chinese (simplified): options")
+{
+    inLanguage(screen, kLanguageChineseSimplified);
+    showOptions(screen);
+}
+
+GALLERY_SCREEN("languages", "Chinese (traditional): main menu, new player")
+{
+    inLanguage(screen, kLanguageChineseTraditional);
+    showMenu(screen, true);
+}
+
+GALLERY_SCREEN("languages", "Chinese (traditional): age question")
+{
+    inLanguage(screen, kLanguageChineseTraditional);
+    showTerms(screen);
+}
+
+GALLERY_SCREEN("languages", "Chinese (traditional): options")
+{
+    inLanguage(screen, kLanguageChineseTraditional);
+    showOptions(screen);
+}
+
+GALLERY_SCREEN("languages", "Chinese (simplified): dialog")
+{
+    inLanguage(screen, kLanguageChineseSimplified);
+    showDialog(screen, 2, 1);
+}
+
+GALLERY_SCREEN("languages", "Chinese (traditional): dialog")
+{
+    inLanguage(screen, kLanguageChineseTraditional);
+    showDialog(screen, 2, 1);
+}
+
+GALLERY_SCREEN("languages", "Chinese (simplified): options, settings page")
+{
+    inLanguage(screen, kLanguageChineseSimplified);
+    showSettingsPage(screen);
+}
+
+GALLERY_SCREEN("languages", "Chinese (traditional): options, settings page")
+{
+    inLanguage(screen, kLanguageChineseTraditional);
+    showSettingsPage(screen);
 }

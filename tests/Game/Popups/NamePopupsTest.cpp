@@ -191,7 +191,7 @@ TEST_F(NamePopupsTest, AKingdomNameIsTrimmedAndStoredUnlessEmptyOrBlacklisted)
 
     startEditing(popup);
     clearField(popup);
-    typeText("Villain King");
+    typeText("Son of a Bitch");
     popup->OnContinue(nullptr);
     EXPECT_EQ(Profile::GetInstance()->KingdomName, "Brightmoor");
     ASSERT_EQ(_events.size(), 2u);
@@ -239,7 +239,7 @@ TEST_F(NamePopupsTest, AVillageNameIsStoredAsTypedAndSavedOnlyWhenChanged)
     EXPECT_EQ(popup->GetCurrentName(), spotName);
 
     startEditing(popup);
-    typeText("Nasty");
+    typeText("Bastard");
     pressReturn();
     EXPECT_EQ(_events.back().describe, "dialog 164 owner -1");
     EXPECT_EQ(Profile::GetInstance()->GetVillageName(village), "");

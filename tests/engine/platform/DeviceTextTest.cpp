@@ -1,14 +1,19 @@
 #include "platform/DeviceText.h"
 
+#include "base/Log.h"
 #include "text/FontDefinition.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace engine;
 
@@ -260,4 +265,136 @@ TEST(DeviceText, TextsDrawnFromSeveralThreadsAtOnceAreDrawnAsFromOne)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+namespace {
+
+// The alpha of the columns [from, to) summed over the bitmap's rows.
+long inkIn(const Bitmap& b, int from, int to)
+{
+    long ink = 0;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = std::max(0, from); x < std::min(to, b.width); ++x)
+            ink += b.alphaAt(x, y);
+    return ink;
+}
+
+// The last row with ink in the columns [from, to); -1 when there is none.
+int lowestInk(const Bitmap& b, int from, int to)
+{
+    int lowest = -1;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = std::max(0, from); x < std::min(to, b.width); ++x)
+            if (b.alphaAt(x, y) > 64)
+                lowest = y;
+    return lowest;
+}
+
+std::vector<std::string>& loggedLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+} // namespace
+
+// The Latin face has no Chinese: those letters come from the next face that has them, on the
+// same line at the same size and baseline, not as the box the Latin face draws for them.
+TEST(DeviceText, LettersTheFaceLacksAreDrawnFromTheNextFaceThatHasThem)
+{
+    const Bitmap latin = draw("HH", definition(32));
+    const Bitmap mixed = draw("HH\xE9\x87\x91\xE5\xB8\x81", definition(32)); // HH金币
+    const Bitmap box = draw("HH\xEE\x80\x80\xEE\x80\x80", definition(32));    // two private-use letters
+    ASSERT_FALSE(mixed.data.isNull());
+    EXPECT_EQ(mixed.height, latin.height);
+    EXPECT_GT(mixed.width, latin.width + 40);
+    EXPECT_FALSE(samePixels(mixed, box));
+    // A square letter is more ink than a box's outline.
+    EXPECT_GT(inkIn(mixed, latin.width, mixed.width), inkIn(box, latin.width, box.width) * 5 / 4);
+    // The Chinese letters stand on the Latin baseline, a little below it at most.
+    const int latinFoot = lowestInk(mixed, 0, latin.width);
+    const int chineseFoot = lowestInk(mixed, latin.width, mixed.width);
+    EXPECT_GE(chineseFoot, latinFoot - 1);
+    EXPECT_LE(chineseFoot, latinFoot + 5);
+}
+
+// A bold style whose fallback face has no bold draws the fallback's letters thickened.
+TEST(DeviceText, FallbackLettersOfABoldStyleAreBold)
+{
+    char path[] = "/tmp/kv2-bold-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string conf =
+        "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\"><fontconfig>"
+        "<match target=\"pattern\"><test name=\"family\"><string>TestBoldFace</string></test>"
+        "<edit name=\"family\" mode=\"assign\" binding=\"strong\"><string>DejaVu Sans</string></edit>"
+        "<edit name=\"weight\" mode=\"assign\" binding=\"strong\"><const>bold</const></edit></match></fontconfig>";
+    ASSERT_EQ(write(fd, conf.data(), conf.size()), static_cast<ssize_t>(conf.size()));
+    close(fd);
+    const bool loaded = addFontConfigurationFile(path);
+    unlink(path);
+    ASSERT_TRUE(loaded);
+
+    FontDefinition bold = definition(32);
+    bold.fontName = "TestBoldFace";
+    const char* const text = "\xE9\x87\x91\xE5\xB8\x81"; // 金币
+    const Bitmap regularText = draw(text, definition(32));
+    const Bitmap boldText = draw(text, bold);
+    ASSERT_FALSE(boldText.data.isNull());
+    EXPECT_GT(inkIn(boldText, 0, boldText.width), inkIn(regularText, 0, regularText.width) * 6 / 5);
+    // The Latin letters come from the bold face itself.
+    EXPECT_GT(inkIn(draw("HH", bold), 0, 200), inkIn(draw("HH", definition(32)), 0, 200) * 6 / 5);
+
+    FontDefinition outlinedBold = bold;
+    outlinedBold.stroke.strokeEnabled = true;
+    outlinedBold.stroke.strokeSize = 2.0f;
+    EXPECT_GT(draw(text, outlinedBold).width, boldText.width);
+}
+
+// Chinese wraps between any two letters, but a closing mark never starts a line: the letter
+// before it goes down with it.
+TEST(DeviceText, ChineseWrapsBetweenLettersAndKeepsClosingMarksOnTheLine)
+{
+    FontDefinition def = definition(24);
+    const Bitmap three = draw("\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89", def); // 一二三
+    def.dimensions = Size(static_cast<float>(three.width) + 2, 0);
+    const char* const six = "\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94\xE5\x85\xAD"; // 一二三四五六
+    struct Case { const char* text; const char* expected; };
+    const Case cases[] = {
+        {six, "\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\n\xE5\x9B\x9B\xE4\xBA\x94\xE5\x85\xAD"},
+        // 一二三，四五 -> 一二\n三，四五: the comma would begin the second line
+        {"\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xEF\xBC\x8C\xE5\x9B\x9B\xE4\xBA\x94",
+         "\xE4\xB8\x80\xE4\xBA\x8C\n\xE4\xB8\x89\xEF\xBC\x8C\xE5\x9B\x9B\xE4\xBA\x94"},
+        // 一二三。」四 -> 一二\n三。」四
+        {"\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE3\x80\x82\xE3\x80\x8D\xE5\x9B\x9B",
+         "\xE4\xB8\x80\xE4\xBA\x8C\n\xE4\xB8\x89\xE3\x80\x82\xE3\x80\x8D\xE5\x9B\x9B"},
+        // A Latin word beside Chinese still breaks only at its ends: 一二Gold -> 一二\nGold
+        {"\xE4\xB8\x80\xE4\xBA\x8CGold", "\xE4\xB8\x80\xE4\xBA\x8C\nGold"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        const Bitmap wrapped = draw(c.text, def);
+        const Bitmap byHand = draw(c.expected, def);
+        EXPECT_EQ(wrapped.height, byHand.height);
+        EXPECT_TRUE(samePixels(wrapped, byHand));
+    }
+}
+
+// A letter no installed face has shows the style face's box and is logged once, however often
+// it is drawn.
+TEST(DeviceText, ALetterNoFaceHasIsBoxedAndLoggedOnce)
+{
+    loggedLines().clear();
+    setLogSink([](const char* text) { loggedLines().emplace_back(text); });
+    const char* const text = "a\xF3\xB0\x80\x81" "b"; // a U+F0001 b
+    const Bitmap first = draw(text, definition(20));
+    const Bitmap second = draw(text, definition(26));
+    setLogSink(nullptr);
+    EXPECT_FALSE(first.data.isNull());
+    EXPECT_GT(inkIn(first, 0, first.width), inkIn(draw("ab", definition(20)), 0, 200));
+    const long mentions = std::count_if(loggedLines().begin(), loggedLines().end(),
+                                        [](const std::string& line) { return line.find("U+F0001") != std::string::npos; });
+    EXPECT_EQ(mentions, 1);
+    EXPECT_FALSE(second.data.isNull());
 }

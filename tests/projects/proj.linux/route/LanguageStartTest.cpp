@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -116,9 +117,10 @@ struct Start
     std::string output;
 };
 
-// The game started in a child process of its own under `lang`, through the age question, the
-// message from us, the main menu and the king-or-queen question.
-Start startIn(const char* lang, const std::string& dataDir)
+// The game started in a child process of its own under `lang` (and `language` as LANGUAGE, when
+// given), through the age question, the message from us, the main menu and the king-or-queen
+// question.
+Start startIn(const char* lang, const std::string& dataDir, const char* language = nullptr)
 {
     testsupport::TempDir scratch;
     const std::string outPath = scratch.file("texts.txt");
@@ -131,6 +133,8 @@ Start startIn(const char* lang, const std::string& dataDir)
         for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
             ::unsetenv(name);
         ::setenv("LANG", lang, 1);
+        if (language != nullptr)
+            ::setenv("LANGUAGE", language, 1);
         std::vector<std::string> texts;
         std::vector<Step> steps = {
             readThenTap("age question",
@@ -231,4 +235,60 @@ TEST(LanguageStartTest, ALanguageNotOfferedStartsInEnglish)
         // One is enough to show the fallback; every start costs seconds.
         return;
     }
+}
+
+namespace {
+
+// The texts of a start's first screens, without the screen names.
+std::vector<std::string> shownTexts(const std::string& output)
+{
+    std::vector<std::string> texts;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("TEXT\t", 0) == 0)
+            texts.push_back(line.substr(line.find('\t', 5) + 1));
+    return texts;
+}
+
+// Whether the UTF-8 text holds a Chinese letter.
+bool hasHan(const std::string& text)
+{
+    for (std::size_t at = 0; at + 2 < text.size(); ++at)
+    {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead >= 0xE4 && lead <= 0xE9)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// LANGUAGE, which goes before LANG, chooses the script: zh_TW traditional, zh_CN simplified.
+TEST(LanguageStartTest, ChineseLanguageVariablesStartInTheirScript)
+{
+    struct Case
+    {
+        const char* language;
+        int expected;
+    };
+    std::vector<std::vector<std::string>> shown;
+    for (const Case& c : {Case{"zh_CN", kLanguageChineseSimplified}, Case{"zh_TW", kLanguageChineseTraditional}})
+    {
+        SCOPED_TRACE(c.language);
+        testsupport::TempDir root;
+        const std::string data = root.file("data");
+        ::mkdir(data.c_str(), 0755);
+        const Start start = startIn("en_GB.UTF-8", data, c.language);
+        EXPECT_EQ(start.status, 0) << start.output;
+        EXPECT_NE(start.output.find("LANGUAGE\t" + std::to_string(c.expected) + "\n"), std::string::npos)
+            << start.output;
+        const std::vector<std::string> texts = shownTexts(start.output);
+        const long chinese = std::count_if(texts.begin(), texts.end(), hasHan);
+        EXPECT_GT(chinese, 10) << start.output;
+        shown.push_back(texts);
+    }
+    // Traditional is written on its own, not the simplified texts again.
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0], shown[1]);
 }
