@@ -233,6 +233,7 @@ TEST_F(NamePopupsTest, TheNamePopupsRefuseTheWordsOfThePlayersLanguage)
         EXPECT_EQ(Profile::GetInstance()->KingdomName, "Ashford");
         ASSERT_FALSE(_events.empty());
         EXPECT_EQ(_events.back().describe, "dialog 163 owner -1");
+        startEditing(kingdom);
         clearField(kingdom);
         typeText(c.otherLanguages);
         pressReturn();
