@@ -347,7 +347,9 @@ TEST_F(OptionsPopupTest, TheLanguageButtonCyclesTheEnabledLanguagesAndRebuildsTh
                                              std::pair<int, const char*>{kLanguageRussian, "Русский"}})
         {
             if (visited.back() == language)
+            {
                 EXPECT_NE(buttonReading(popup->GetContentMenu(), name), nullptr) << name;
+            }
         }
     }
     EXPECT_EQ(visited, offered) << "only the offered languages";
