@@ -217,7 +217,10 @@ engine::Node* TimeBarInfoNode::CreateContent(const Record& record) const
             const std::string before = text("free_move_left1");
             add(pieces.back(), makeLabel(before.empty() ? std::string(" ") : " " + before + " ", kTextStyle, kTextColour));
             add(pieces.back(), makeLabel(std::to_string(piece.second), kCountStyle, kCountColour));
-            add(pieces.back(), makeLabel(" " + text("free_move_left2"), kTextStyle, kTextColour));
+            const std::string after = LocalisationManager::GetInstance() != nullptr
+                                          ? LocalisationManager::LocalisedCount("free_move_left2", piece.second)
+                                          : std::string();
+            add(pieces.back(), makeLabel(" " + after, kTextStyle, kTextColour));
         }
         // One piece reads as one sentence after the title; several in one row ran together, so
         // then each piece has a line of its own under the title.

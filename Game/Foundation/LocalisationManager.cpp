@@ -12,6 +12,7 @@
 #include "renderer/BlendFunc.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -69,6 +70,56 @@ std::pair<std::string, std::string> formsAt(const std::vector<std::string>& fiel
 {
     const auto field = [&](std::size_t at) { return at < fields.size() ? RemoveCharacter(fields[at], '"') : std::string(); };
     return {field(male), field(male + 1)};
+}
+
+// The printf and numbered markers of a text: the unnumbered ones in order (their order is the
+// arguments' order), then the numbered ones sorted (a translation may reorder them).
+std::vector<std::string> formatMarkers(const std::string& text)
+{
+    std::vector<std::string> ordered;
+    std::vector<std::string> numbered;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '%')
+        {
+            if (i + 1 < text.size() && text[i + 1] == '%')
+            {
+                ++i;
+                continue;
+            }
+            std::size_t end = i + 1;
+            bool positional = false;
+            std::size_t digits = end;
+            while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+                ++digits;
+            if (digits > end && digits < text.size() && text[digits] == '$')
+            {
+                positional = true;
+                end = digits + 1;
+            }
+            while (end < text.size() && std::string("-+#0123456789.l").find(text[end]) != std::string::npos)
+                ++end;
+            if (end < text.size() && std::string("disufgxXc@").find(text[end]) != std::string::npos)
+            {
+                (positional ? numbered : ordered).push_back(text.substr(i, end + 1 - i));
+                i = end;
+            }
+        }
+        else if (text[i] == '{')
+        {
+            std::size_t end = i + 1;
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+                ++end;
+            if (end > i + 1 && end < text.size() && text[end] == '}')
+            {
+                numbered.push_back(text.substr(i, end + 1 - i));
+                i = end;
+            }
+        }
+    }
+    std::sort(numbered.begin(), numbered.end());
+    ordered.insert(ordered.end(), numbered.begin(), numbered.end());
+    return ordered;
 }
 
 LocalisationManagerHooks& hooks()
@@ -181,6 +232,7 @@ void LocalisationManager::LoadStringTable()
     mStrings.clear();
     mUntranslated.clear();
     mReportedEmpty.clear();
+    mMarkerLost.clear();
     const std::vector<std::string> lines = SplitString(ReadFileToString(kStringTable), "\n", false);
     if (lines.size() < 2)
         return;
@@ -198,6 +250,19 @@ void LocalisationManager::LoadStringTable()
             forms = formsAt(fields, 1);
             if (!forms.first.empty() || !forms.second.empty())
                 mUntranslated.insert(key);
+        }
+        else if (miCurrentLanguage != kLanguageEnglish)
+        {
+            // A translation that lost a marker would print the wrong value or read past the
+            // arguments; the English text says the right thing.
+            const std::pair<std::string, std::string> english = formsAt(fields, 1);
+            const std::vector<std::string> wanted = formatMarkers(english.first);
+            const auto lost = [&](const std::string& text) { return !text.empty() && formatMarkers(text) != wanted; };
+            if (!wanted.empty() && (lost(forms.first) || lost(forms.second)))
+            {
+                forms = english;
+                mMarkerLost.insert(key);
+            }
         }
         // A row without even the English text (an empty line is one) is left out.
         if (fields.size() <= male && mUntranslated.count(key) == 0)
@@ -228,6 +293,13 @@ const std::pair<std::string, std::string>* LocalisationManager::Find(const std::
                     kLanguageNames[miCurrentLanguage]);
         // Once is enough to find it; the text stays English.
         mUntranslated.erase(untranslated);
+    }
+    const auto markerLost = mMarkerLost.find(lowerKey);
+    if (markerLost != mMarkerLost.end())
+    {
+        engine::log("LocalisationManager::GetString '%s' lost a format marker in %s, English shown", lowerKey.c_str(),
+                    kLanguageNames[miCurrentLanguage]);
+        mMarkerLost.erase(markerLost);
     }
     if (found->second.first.empty() && found->second.second.empty() && mReportedEmpty.insert(lowerKey).second)
         engine::log("LocalisationManager::GetString '%s' has no text in %s", lowerKey.c_str(),
@@ -262,6 +334,34 @@ std::string LocalisationManager::GetStringFemale(std::string key) const
     return !forms->second.empty() ? forms->second : forms->first;
 }
 
+int LocalisationManager::CountForm(int language, long long count)
+{
+    const long long n = count < 0 ? -count : count;
+    const long long last = n % 10;
+    const long long lastTwo = n % 100;
+    const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
+    if (language == kLanguagePolish)
+        return n == 1 ? 0 : (few ? 1 : 2);
+    if (language == kLanguageRussian)
+        return last == 1 && lastTwo != 11 ? 0 : (few ? 1 : 2);
+    return n == 1 ? 0 : 2;
+}
+
+std::string LocalisationManager::GetCountString(std::string key, long long count) const
+{
+    const std::vector<std::string> forms = SplitString(GetString(std::move(key)), "|", false);
+    if (forms.empty())
+        return std::string();
+    const std::size_t form = static_cast<std::size_t>(CountForm(miCurrentLanguage, count));
+    // A cell with fewer forms than the language has uses its last one.
+    return forms[std::min(form, forms.size() - 1)];
+}
+
+std::string LocalisationManager::LocalisedCount(const std::string& key, long long count)
+{
+    return spInstance != nullptr ? spInstance->GetCountString(key, count) : key;
+}
+
 bool LocalisationManager::HasKey(const std::string& key) const
 {
     return mStrings.count(key) != 0;
@@ -287,9 +387,10 @@ bool LocalisationManager::IsLanguageOffered(int language)
 {
     // The languages whose every text is written; the others keep their columns but are never
     // shown, rather than show a player English dressed as their language.
-    return language == kLanguageEnglish || language == kLanguageGerman || language == kLanguageFrench ||
-           language == kLanguageSpanish || language == kLanguageItalian ||
-           language == kLanguageChineseSimplified || language == kLanguageChineseTraditional;
+    return language == kLanguageEnglish || language == kLanguageGerman || language == kLanguagePolish ||
+           language == kLanguageFrench || language == kLanguageChineseSimplified ||
+           language == kLanguageChineseTraditional || language == kLanguageRussian || language == kLanguageSpanish ||
+           language == kLanguageItalian;
 }
 
 int LocalisationManager::GetNextEnabledLanguage() const

@@ -70,6 +70,12 @@ public:
     std::string GetString(std::string key) const;
     std::string GetStringMale(std::string key) const;
     std::string GetStringFemale(std::string key) const;
+    // The text of `key` for a count shown beside it. A cell may hold the forms for one, a few and
+    // many split by '|' (the Slavic languages need three); other cells are one form for all.
+    std::string GetCountString(std::string key, long long count) const;
+    static std::string LocalisedCount(const std::string& key, long long count);
+    // Which of a cell's '|' forms reads right for the count in the language: 0, 1 or 2.
+    static int CountForm(int language, long long count);
     bool HasKey(const std::string& key) const;
 
     void SetPlayerSex(bool isMale);
@@ -107,6 +113,8 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> mStrings;
     // Keys of the current language shown in English whose fallback is not yet logged.
     mutable std::set<std::string> mUntranslated;
+    // Keys whose translation lost a format marker of the English text; shown in English, logged once.
+    mutable std::set<std::string> mMarkerLost;
     // Keys asked whose text is empty in both forms, logged once each.
     mutable std::set<std::string> mReportedEmpty;
     FontStyle mFontStyles[kFontStyleCount];

@@ -282,7 +282,9 @@ void EntityDescriptionTextField::AddCastleLines(engine::Node* content, CastleEnt
         engine::Label* title = label(text("new_castle_time"), kBodyStyle, 0, engine::Vec2(0.0f, 0.0f));
         const long long seconds = static_cast<long long>(time + static_cast<float>(*taxInterval));
         char hours[40];
-        std::snprintf(hours, sizeof hours, "%02lld %s", seconds / 3600, text("new_castle_hours").c_str());
+        const long long wholeHours = seconds / 3600;
+        std::snprintf(hours, sizeof hours, "%02lld %s", wholeHours,
+                      LocalisationManager::LocalisedCount("new_castle_hours", wholeHours).c_str());
         engine::Label* value = label(hours, kBodyStyle, 0, engine::Vec2(0.0f, 0.0f));
         value->setColor(engine::Color3B(229, 112, 15));
         title->setPosition(0.0f, 0.0f);

@@ -13,6 +13,14 @@ sys.path.insert(0, TOOLS)
 from kvcontent import tables  # noqa: E402
 
 
+# A text row in every column: the English cells differ from the translations, as a written one does.
+TEXT_ROW = "\t".join(["a_key", "Text", "Text"] + ["text"] * 18)
+
+
+def text_row(key, english, translation):
+    return "\t".join([key, english, ""] + [translation, ""] * 9)
+
+
 class TableChecks(unittest.TestCase):
     """Each broken table is named with its fault; the demo pack's tables pass."""
 
@@ -32,7 +40,7 @@ class TableChecks(unittest.TestCase):
             return found
 
     def good(self):
-        row = "\t".join(["a_key"] + ["text"] * 20)
+        row = TEXT_ROW
         var = ["0"] * 39
         var[6], var[17], var[31], var[32] = "100", "any", "1;3", "1;2"
         return {
@@ -45,7 +53,7 @@ class TableChecks(unittest.TestCase):
         self.assertEqual(self.faults_of(self.good()), [])
 
     def test_each_fault_is_named(self):
-        row = "\t".join(["a_key"] + ["text"] * 20)
+        row = TEXT_ROW
         cases = [
             ("Config/stringdb.csv", ("header\n" + row + "\n").encode(), "ends with a line break"),
             ("Config/stringdb.csv", ("header\r\n" + row).encode(), "carriage return"),
@@ -59,6 +67,14 @@ class TableChecks(unittest.TestCase):
             ("Config/stringdb.csv", ("header\n" + row.replace("text", "DE: text", 3)).encode(), "German text 'DE: text' is a placeholder"),
             ("Config/stringdb.csv", ("header\n" + row.replace("text", "Counter 1020", 1)).encode(), "is a placeholder"),
             ("Config/stringdb.csv", ("header\n" + row.replace("text", "About the well.", 1)).encode(), "is a placeholder"),
+            ("Config/stringdb.csv", ("header\n" + text_row("a_key", "{0}% done", "fertig")).encode(),
+             "German text 'fertig' does not keep the markers {0}"),
+            ("Config/stringdb.csv", ("header\n" + text_row("a_key", "%s has %d", "%d hat %s")).encode(),
+             "does not keep the markers %s %d"),
+            ("Config/stringdb.csv", ("header\n" + text_row("a_key", "Plain", "Plain %s")).encode(),
+             "does not keep the markers (none)"),
+            ("Config/stringdb.csv", ("header\n" + text_row("a_key", "Build here?", "Build here?")).encode(),
+             "Polish text 'Build here?' is the English text copied"),
             ("Config/village_names.csv", b"id,key\r\n1,a_key", "does not end with CRLF"),
             ("Config/village_names.csv", b"id,key\r\n1,a_key\r\n1,a_key\r\n", "id 1 repeats"),
             ("Config/village_names.csv", b"id,key\r\n1,nope\r\n", "'nope' is not in"),
@@ -69,6 +85,26 @@ class TableChecks(unittest.TestCase):
             files[name] = data
             found = " | ".join(self.faults_of(files))
             self.assertIn(text, found, name)
+
+    def test_texts_allowed_the_same_as_english(self):
+        rows = [
+            text_row("a_key", "{0} of {1}", "{1} z {0}"),  # numbered markers may change places
+            text_row("village_name_01", "Ashford", "Ashford"),  # a name
+            text_row("mm_pl", "Polski", "Polski"),  # a language's own name
+            text_row("b", "d", "d"),  # a unit of one letter
+            text_row("c", "–", "–"),  # no letters
+            text_row("d", "50%% off", "50%% taniej"),
+        ]
+        files = self.good()
+        files["Config/stringdb.csv"] = ("header\n" + "\n".join(rows)).encode()
+        self.assertEqual(self.faults_of(files), [])
+        # The words the same in a language are allowed in that language only.
+        files["Config/stringdb.csv"] = ("header\n" + text_row("a_key", "Portal", "Portal")).encode()
+        found = " | ".join(self.faults_of(files))
+        for name in ("French", "Russian", "Italian"):
+            self.assertIn(f"{name} text 'Portal' is the English text copied", found)
+        for name in ("German", "Polish", "Spanish"):
+            self.assertNotIn(f"{name} text 'Portal'", found)
 
     def test_every_key_the_code_names_is_in_the_demo_table(self):
         """Keys written in the game's code, passed to a text lookup, each have a row."""

@@ -144,23 +144,28 @@ TEST_F(LocalisationTest, SwitchesOnlyToEnabledLanguages)
     EXPECT_EQ(strings->GetCurrentLanguage(), 1);
     EXPECT_EQ(Settings::GetInstance()->miCurrentLanguage, 1);
     EXPECT_EQ(strings->GetString("mm_en"), "English@1");
-    EXPECT_EQ(strings->GetNextEnabledLanguage(), LocalisationManager::IsLanguageOffered(2) ? 2 : 4);
+    EXPECT_EQ(strings->GetNextEnabledLanguage(), 2);
     // Languages not written out are never offered.
-    for (int language : {2, 3, 7, 42})
+    for (int language : {3, 42})
     {
         if (LocalisationManager::IsLanguageOffered(language))
             continue;
         strings->SetLanguage(language);
         EXPECT_EQ(strings->GetCurrentLanguage(), 1) << language;
     }
-    // Both Chinese scripts follow French, in the table's order.
+    // The table's order, past the languages not offered, and round to English.
+    strings->SetLanguage(2);
+    EXPECT_EQ(strings->GetString("mm_en"), "English@2");
+    EXPECT_EQ(strings->GetNextEnabledLanguage(), 4);
     strings->SetLanguage(4);
     EXPECT_EQ(strings->GetNextEnabledLanguage(), 5);
     strings->SetLanguage(5);
     EXPECT_EQ(strings->GetCurrentLanguage(), 5);
     EXPECT_EQ(strings->GetNextEnabledLanguage(), 6);
     strings->SetLanguage(6);
-    EXPECT_EQ(strings->GetNextEnabledLanguage(), LocalisationManager::IsLanguageOffered(7) ? 7 : 8);
+    EXPECT_EQ(strings->GetNextEnabledLanguage(), 7);
+    strings->SetLanguage(7);
+    EXPECT_EQ(strings->GetNextEnabledLanguage(), 8);
     strings->SetLanguage(9);
     EXPECT_EQ(strings->GetNextEnabledLanguage(), 0);
 }
@@ -198,7 +203,6 @@ TEST_F(LocalisationTest, UnsupportedDeviceLanguagesFallBackToEnglish)
     const Case cases[] = {
         {"nl", 0, "Locale (7) not supported, fallback to English"},
         {"ko", 0, "SupportedLanguage::3 not enabled, fallback to English"},
-        {"pl", 0, "SupportedLanguage::2 not enabled, fallback to English"},
         {"zh_TW", 6, nullptr},
         {"zh_TW.UTF-8", 6, nullptr},
         {"zh_HK", 6, nullptr},
@@ -211,6 +215,8 @@ TEST_F(LocalisationTest, UnsupportedDeviceLanguagesFallBackToEnglish)
         {"fr", 4, nullptr},
         {"es_ES.UTF-8", 8, nullptr},
         {"it", 9, nullptr},
+        {"pl_PL.UTF-8", 2, nullptr},
+        {"ru", 7, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -227,6 +233,39 @@ TEST_F(LocalisationTest, UnsupportedDeviceLanguagesFallBackToEnglish)
     }
 }
 
+// A desktop says its language in any of four variables, the first set one winning.
+TEST_F(LocalisationTest, PolishAndRussianAreTakenFromEachLocaleVariable)
+{
+    const char* const names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : names)
+        if (const char* value = std::getenv(name))
+            saved.emplace_back(name, value);
+    for (const char* name : names)
+    {
+        for (const auto& [locale, language] : {std::pair<const char*, int>{"pl_PL.UTF-8", kLanguagePolish},
+                                               std::pair<const char*, int>{"ru_RU.UTF-8", kLanguageRussian}})
+        {
+            for (const char* other : names)
+                unsetenv(other);
+            setenv(name, locale, 1);
+            Settings::GetInstance()->miCurrentLanguage = -1;
+            LocalisationManager::Destroy();
+            EXPECT_EQ(manager()->GetCurrentLanguage(), language) << name << "=" << locale;
+        }
+    }
+    // An earlier variable wins over a later one.
+    setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    setenv("LANG", "pl_PL.UTF-8", 1);
+    Settings::GetInstance()->miCurrentLanguage = -1;
+    LocalisationManager::Destroy();
+    EXPECT_EQ(manager()->GetCurrentLanguage(), kLanguageRussian);
+    for (const char* name : names)
+        unsetenv(name);
+    for (const auto& [name, value] : saved)
+        setenv(name.c_str(), value.c_str(), 1);
+}
+
 TEST_F(LocalisationTest, StoredLanguageOutsideTheTableIsDetectedAgain)
 {
     setenv("LANGUAGE", "de", 1);
@@ -241,15 +280,78 @@ TEST_F(LocalisationTest, FontStylesFollowTheLanguage)
     EXPECT_EQ(strings->GetFontStyle(0).mFontName, "AmericanTypewriter");
     EXPECT_EQ(strings->GetFontStyle(1).mFontName, "AmericanTypewriter-CondensedBold");
     strings->SetLanguage(7);
-    // Russian reads condensed once it is offered; until then its texts are never shown.
-    const std::string regular =
-        LocalisationManager::IsLanguageOffered(7) ? "AmericanTypewriter-Condensed" : "AmericanTypewriter";
+    // Russian's regular styles read condensed; its bold is the bold of every language.
+    const std::string regular = "AmericanTypewriter-Condensed";
     for (int style : {0, 2, 4, 6, 8})
         EXPECT_EQ(strings->GetFontStyle(style).mFontName, regular) << style;
     EXPECT_EQ(strings->GetFontStyle(10).mFontName, "AmericanTypewriter-CondensedBold");
     EXPECT_EQ(strings->GetFontStyle(10).miFontSize, 65);
     EXPECT_EQ(strings->GetTrueTypeConfig(5).fontSize, 12);
     EXPECT_EQ(strings->GetRegularFontName(), regular);
+}
+
+// A translation that drops or changes a marker of the English text would print the wrong value:
+// the key shows in English, said once.
+TEST_F(LocalisationTest, ATranslationThatLosesAFormatMarkerShowsEnglish)
+{
+    const auto cells = [](const std::string& key, const std::string& english, const std::string& german,
+                          const std::string& germanFemale = "") {
+        return key + "\t" + english + "\t\t" + german + "\t" + germanFemale + std::string(16, '\t');
+    };
+    _bundle.write("Config/stringdb.csv",
+                  "key\n" + cells("lost", "%d moves left", "Noch Züge") + "\n" + cells("swapped", "%s has %d", "%d hat %s")
+                      + "\n" + cells("numbered", "{0} of {1}", "{1} von {0}") + "\n"
+                      + cells("percent", "{0}% done", "{0} % geschafft") + "\n"
+                      + cells("her_form", "You won %d", "Du hast %d gewonnen", "Du hast gewonnen") + "\n"
+                      + cells("plain", "Harvest", "Ernte %s"));
+    LocalisationManager* strings = manager();
+    strings->SetLanguage(1);
+    logLines().clear();
+    EXPECT_EQ(strings->GetString("lost"), "%d moves left");
+    EXPECT_EQ(strings->GetString("lost"), "%d moves left");
+    EXPECT_EQ(strings->GetString("swapped"), "%s has %d") << "unnumbered markers keep their order";
+    EXPECT_EQ(strings->GetString("numbered"), "{1} von {0}") << "numbered markers may change places";
+    EXPECT_EQ(strings->GetString("percent"), "{0} % geschafft") << "a percent sign is no marker";
+    EXPECT_EQ(strings->GetStringMale("her_form"), "You won %d") << "either form losing one is enough";
+    EXPECT_EQ(strings->GetString("plain"), "Ernte %s") << "an English text without markers is left alone";
+    EXPECT_EQ(logLines().size(), 3u);
+    EXPECT_TRUE(logged("'lost' lost a format marker in German, English shown"));
+    EXPECT_TRUE(logged("'swapped' lost a format marker in German"));
+    EXPECT_TRUE(logged("'her_form' lost a format marker in German"));
+}
+
+TEST_F(LocalisationTest, CountsTakeTheFormTheirLanguageNeeds)
+{
+    // Polish and Russian: one, a few (2-4 but not 12-14), many; Russian's "one" also ends 21, 31...
+    const long long counts[] = {0, 1, 2, 4, 5, 11, 12, 14, 21, 22, 25, 101, 112, 1000};
+    const int polish[] = {2, 0, 1, 1, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2};
+    const int russian[] = {2, 0, 1, 1, 2, 2, 2, 2, 0, 1, 2, 0, 2, 2};
+    const int english[] = {2, 0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    for (std::size_t i = 0; i < std::size(counts); ++i)
+    {
+        EXPECT_EQ(LocalisationManager::CountForm(kLanguagePolish, counts[i]), polish[i]) << counts[i];
+        EXPECT_EQ(LocalisationManager::CountForm(kLanguageRussian, counts[i]), russian[i]) << counts[i];
+        EXPECT_EQ(LocalisationManager::CountForm(kLanguageGerman, counts[i]), english[i]) << counts[i];
+    }
+
+    const std::string hours = "hours\thour|hours\t\tStunde|Stunden\t\tgodzinę|godziny|godzin\t" + std::string(9, '\t')
+                              + "час|часа|часов\t" + std::string(4, '\t');
+    _bundle.write("Config/stringdb.csv", "key\n" + hours + "\n" + row("plain", "Level"));
+    LocalisationManager* strings = manager();
+    EXPECT_EQ(strings->GetCountString("hours", 1), "hour");
+    EXPECT_EQ(strings->GetCountString("hours", 3), "hours");
+    EXPECT_EQ(strings->GetCountString("plain", 3), "Level") << "one form serves every count";
+    strings->SetLanguage(1);
+    EXPECT_EQ(strings->GetCountString("hours", 5), "Stunden");
+    strings->SetLanguage(2);
+    EXPECT_EQ(strings->GetCountString("hours", 1), "godzinę");
+    EXPECT_EQ(strings->GetCountString("hours", 3), "godziny");
+    EXPECT_EQ(strings->GetCountString("hours", 12), "godzin");
+    strings->SetLanguage(7);
+    EXPECT_EQ(strings->GetCountString("hours", 21), "час");
+    EXPECT_EQ(strings->GetCountString("hours", 24), "часа");
+    EXPECT_EQ(strings->GetCountString("hours", 11), "часов");
+    EXPECT_EQ(LocalisationManager::LocalisedCount("hours", 2), "часа");
 }
 
 namespace {
@@ -423,12 +525,28 @@ TEST_F(LabelStyleTest, CondensedTextIsNarrower)
 {
     LocalisationManager* strings = LocalisationManager::GetInstance();
     const int regular = inkWidth(strings->CreateLabel("Harvest moon", 4, engine::TextHAlignment::LEFT, 0));
-    // Russian's regular face; until Russian is offered no style asks for it, so it is named here.
     const int condensed =
         inkWidth(engine::Label::createWithSystemFont("Harvest moon", "AmericanTypewriter-Condensed", 24.0f));
     EXPECT_GT(regular, 60);
     EXPECT_LT(condensed, regular);
     EXPECT_GT(condensed, regular / 2);
+}
+
+// A Russian label in a regular style is drawn with the condensed serif face, Cyrillic and all: the
+// same ink as that face named outright, narrower than the regular face's.
+TEST_F(LabelStyleTest, ARussianRegularLabelIsDrawnWithTheCondensedFace)
+{
+    LocalisationManager* strings = LocalisationManager::GetInstance();
+    strings->SetLanguage(kLanguageRussian);
+    ASSERT_EQ(strings->GetCurrentLanguage(), kLanguageRussian);
+    const std::string text = "Урожай собран";
+    const int russian = inkWidth(strings->CreateLabel(text, 4, engine::TextHAlignment::LEFT, 0));
+    const int face = inkWidth(engine::Label::createWithSystemFont(text, "DejaVu Serif Condensed", 24.0f));
+    const int regular = inkWidth(engine::Label::createWithSystemFont(text, "AmericanTypewriter", 24.0f));
+    EXPECT_GT(russian, 80);
+    EXPECT_EQ(russian, face);
+    EXPECT_LT(russian, regular);
+    strings->SetLanguage(kLanguageEnglish);
 }
 
 namespace {

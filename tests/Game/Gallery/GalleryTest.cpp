@@ -332,9 +332,18 @@ protected:
     bool _debugMenuAttaching = true;
 };
 
+// A sweep of every screen in one language (KV2_GALLERY_LANGUAGE=7 draws them all in Russian),
+// into a directory of its own; unset, each screen keeps the language it asks for.
+int sweepLanguage()
+{
+    const char* value = std::getenv("KV2_GALLERY_LANGUAGE");
+    return value != nullptr && *value != '\0' ? std::atoi(value) : -1;
+}
+
 TEST_P(GalleryTest, EveryScreenIsLegible)
 {
-    const std::string directory = "gallery";
+    const int language = sweepLanguage();
+    const std::string directory = language >= 0 ? "gallery-" + std::to_string(language) : "gallery";
     ::mkdir(directory.c_str(), 0755);
     ASSERT_FALSE(registrations().empty());
     CheckRules rules;
@@ -355,6 +364,12 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
         ASSERT_NE(screen.scene, nullptr);
         engine::Director::getInstance()->getRenderer()->clean();
         support::runScene(screen.scene);
+        if (language >= 0)
+        {
+            LocalisationManager::GetInstance()->SetLanguage(language);
+            screen.cleanUps.insert(screen.cleanUps.begin(),
+                                   [] { LocalisationManager::GetInstance()->SetLanguage(kLanguageEnglish); });
+        }
         entry.build(screen);
         const int frames = static_cast<int>(std::lround(screen.settle * 60.0f));
         for (int frame = 0; frame < frames; ++frame)

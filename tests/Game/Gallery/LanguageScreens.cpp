@@ -207,3 +207,39 @@ GALLERY_SCREEN("languages", "Chinese (traditional): options, settings page")
     inLanguage(screen, kLanguageChineseTraditional);
     showSettingsPage(screen);
 }
+
+GALLERY_SCREEN("languages", "Polish: main menu, new player")
+{
+    inLanguage(screen, kLanguagePolish);
+    showMenu(screen, true);
+}
+
+GALLERY_SCREEN("languages", "Polish: age question")
+{
+    inLanguage(screen, kLanguagePolish);
+    showTerms(screen);
+}
+
+GALLERY_SCREEN("languages", "Polish: options")
+{
+    inLanguage(screen, kLanguagePolish);
+    showOptions(screen);
+}
+
+GALLERY_SCREEN("languages", "Russian: main menu, new player")
+{
+    inLanguage(screen, kLanguageRussian);
+    showMenu(screen, true);
+}
+
+GALLERY_SCREEN("languages", "Russian: age question")
+{
+    inLanguage(screen, kLanguageRussian);
+    showTerms(screen);
+}
+
+GALLERY_SCREEN("languages", "Russian: options")
+{
+    inLanguage(screen, kLanguageRussian);
+    showOptions(screen);
+}

@@ -23,6 +23,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -201,6 +202,61 @@ TEST_F(NamePopupsTest, AKingdomNameIsTrimmedAndStoredUnlessEmptyOrBlacklisted)
     runFor(0.3f);
     EXPECT_EQ(_scene->GetPopupOfType(13), nullptr) << "closed even after a refusal";
     EXPECT_EQ(_events.size(), 2u) << "continue applies the name once";
+}
+
+// The name check reads the device's language: a Polish or Russian player's list, not another's.
+TEST_F(NamePopupsTest, TheNamePopupsRefuseTheWordsOfThePlayersLanguage)
+{
+    const char* saved = std::getenv("LANGUAGE");
+    const std::string previous = saved != nullptr ? saved : "";
+    struct Case
+    {
+        const char* language;
+        const char* refused;
+        const char* otherLanguages; // refused only where it is the player's language
+    };
+    const Case cases[] = {{"pl", "Kurwa", "Хуй"}, {"pl", "SKURWYSYN", "Сука"}, {"ru", "Хуй", "Kurwa"}, {"ru", "ПИЗДЕЦ", "chuj"}};
+    recordEvents(kMRWEventDisplayingDialogNotification);
+    const int village = villageWithSpot();
+    ASSERT_GE(village, 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.language) + " " + c.refused);
+        setenv("LANGUAGE", c.language, 1);
+        Profile::GetInstance()->KingdomName = "Ashford";
+        EnterKingdomNamePopup* kingdom = openKingdom();
+        ASSERT_NE(kingdom, nullptr);
+        startEditing(kingdom);
+        clearField(kingdom);
+        typeText(c.refused);
+        pressReturn();
+        EXPECT_EQ(Profile::GetInstance()->KingdomName, "Ashford");
+        ASSERT_FALSE(_events.empty());
+        EXPECT_EQ(_events.back().describe, "dialog 163 owner -1");
+        startEditing(kingdom);
+        clearField(kingdom);
+        typeText(c.otherLanguages);
+        pressReturn();
+        EXPECT_EQ(Profile::GetInstance()->KingdomName, c.otherLanguages);
+        kingdom->OnContinue(nullptr);
+        runFor(0.3f);
+
+        Profile::GetInstance()->SetVillageName(village, "Oakvale");
+        EnterVillageNamePopup* named = openVillage(village);
+        ASSERT_NE(named, nullptr);
+        startEditing(named);
+        clearField(named);
+        typeText(c.refused);
+        pressReturn();
+        EXPECT_EQ(_events.back().describe, "dialog 164 owner -1");
+        EXPECT_EQ(Profile::GetInstance()->GetVillageName(village), "Oakvale");
+        named->OnContinue(nullptr);
+        runFor(0.3f);
+    }
+    if (saved != nullptr)
+        setenv("LANGUAGE", previous.c_str(), 1);
+    else
+        unsetenv("LANGUAGE");
 }
 
 TEST_F(NamePopupsTest, AVillageNameIsStoredAsTypedAndSavedOnlyWhenChanged)

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -341,6 +342,15 @@ TEST_F(OptionsPopupTest, TheLanguageButtonCyclesTheEnabledLanguagesAndRebuildsTh
         // The page is in the new language: its header and its button.
         EXPECT_NE(labelReading(popup->GetContent(), text("mm_language")), nullptr);
         EXPECT_NE(buttonReading(popup->GetContentMenu(), text(OptionsPopup::GetLanguageNameKey(visited.back()))), nullptr);
+        // Each language is named in its own words.
+        for (const auto& [language, name] : {std::pair<int, const char*>{kLanguagePolish, "Polski"},
+                                             std::pair<int, const char*>{kLanguageRussian, "Русский"}})
+        {
+            if (visited.back() == language)
+            {
+                EXPECT_NE(buttonReading(popup->GetContentMenu(), name), nullptr) << name;
+            }
+        }
     }
     EXPECT_EQ(visited, offered) << "only the offered languages";
     EXPECT_GE(offered.size(), 3u);

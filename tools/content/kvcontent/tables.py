@@ -13,7 +13,20 @@ STRICT_NUMBER = re.compile(r"^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?")
 FIELDS_PER_TEXT_ROW = 21
 # The languages the game offers (its column pair in the string table and its name); every text
 # needs a cell in each. Keep in step with the offered languages of LocalisationManager.
-OFFERED_LANGUAGES = {0: "English", 1: "German", 4: "French", 8: "Spanish", 9: "Italian"}
+OFFERED_LANGUAGES = {0: "English", 1: "German", 2: "Polish", 4: "French", 7: "Russian", 8: "Spanish", 9: "Italian"}
+# A translation the same as the English text is a text not translated, except for names (the
+# villages' and the languages' own), texts without letters or of one letter (a unit), and these
+# words, the same in the language and in English (a number beside one is allowed too).
+NAME_KEYS = re.compile(r"^(village_\d+|village_name_\d+|mm_[a-z]{2}(_han[st])?)$")
+SAME_AS_ENGLISH = {
+    "German": {"Cloud", "Gas", "Gold", "Lava", "Magnet", "Mine", "OK", "Portal", "Rose", "Statue", "Surfer", "Veteran"},
+    "Polish": {"Beryl", "OK", "Portal", "Surfer"},
+    "French": {"Collection", "Dynamite", "Grain", "Influence", "Invitation", "Mine", "Missions", "Notifications", "OK",
+               "Options", "Rose", "Runes", "Statue", "Village"},
+    "Russian": set(),
+    "Spanish": {"Gas", "Lava", "No", "Portal"},
+    "Italian": {"Gas", "Lava", "No", "OK"},
+}
 # Texts that stand in for a text not yet written.
 PLACEHOLDER_TEXTS = [re.compile(p) for p in (
     r"^[A-Z]{2}: ", r"^About the ", r": one of the pieces", r"^Counter \d+$", r"\b(news|line) \d+$",
@@ -26,6 +39,27 @@ def placeholder_in(text):
         if pattern.search(text):
             return pattern.pattern
     return None
+
+
+def format_markers(text):
+    """The printf and numbered markers of a text: the unnumbered in order, then the numbered sorted
+    (a translation may reorder those). Kept in step with the game's reader."""
+    ordered, numbered = [], []
+    for m in re.finditer(r"%%|%(\d+\$)?[-+#0-9.l]*[disufgxXc@]|\{\d+\}", text):
+        marker = m.group(0)
+        if marker == "%%":
+            continue
+        (numbered if marker.startswith("{") or m.group(1) else ordered).append(marker)
+    return ordered + sorted(numbered)
+
+
+def copied_from_english(key, name, text, english):
+    if text not in english or NAME_KEYS.match(key):
+        return False
+    letters = [c for c in text if c.isalpha()]
+    if len(letters) <= 1:
+        return False
+    return re.sub(r"\s*\d+\s*", "", text) not in SAME_AS_ENGLISH.get(name, set())
 
 
 def read_bytes(root, path):
@@ -94,6 +128,7 @@ def check_stringdb(root, required, fault):
         key = fields[0].replace('"', "")
         if key != key.lower():
             fault(path, f"line {number}: key '{key}' is not lower case")
+        english = [f.replace('"', "") for f in fields[1:3]]
         for language, name in OFFERED_LANGUAGES.items():
             forms = [f.replace('"', "") for f in fields[2 * language + 1:2 * language + 3]]
             if not any(forms):
@@ -102,6 +137,13 @@ def check_stringdb(root, required, fault):
                 pattern = text and placeholder_in(text)
                 if pattern:
                     fault(path, f"line {number}: key '{key}': {name} text '{text}' is a placeholder ({pattern})")
+                if not text or language == 0:
+                    continue
+                if format_markers(text) != format_markers(english[0]):
+                    fault(path, f"line {number}: key '{key}': {name} text '{text}' does not keep the markers "
+                                f"{' '.join(format_markers(english[0])) or '(none)'} of the English text")
+                if copied_from_english(key, name, text, english):
+                    fault(path, f"line {number}: key '{key}': {name} text '{text}' is the English text copied")
         if key in keys:
             fault(path, f"line {number}: key '{key}' repeats")
         keys.add(key)

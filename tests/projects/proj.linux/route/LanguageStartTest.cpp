@@ -45,19 +45,37 @@ struct Locale
 {
     int language;
     const char* lang;
+    const char* variable = "LANG";
 };
 
-// A desktop's LANG for each of the game's languages.
+// A desktop's LANG for each of the game's languages; Polish and Russian as a desktop's list of
+// preferred languages says them.
 const Locale kLocales[] = {{kLanguageEnglish, "en_GB.UTF-8"},
                            {kLanguageGerman, "de_DE.UTF-8"},
-                           {kLanguagePolish, "pl_PL.UTF-8"},
+                           {kLanguagePolish, "pl", "LANGUAGE"},
                            {kLanguageKorean, "ko_KR.UTF-8"},
                            {kLanguageFrench, "fr_FR.UTF-8"},
                            {kLanguageChineseSimplified, "zh_CN.UTF-8"},
                            {kLanguageChineseTraditional, "zh_TW.UTF-8"},
-                           {kLanguageRussian, "ru_RU.UTF-8"},
+                           {kLanguageRussian, "ru:en", "LANGUAGE"},
                            {kLanguageSpanish, "es_ES.UTF-8"},
                            {kLanguageItalian, "it_IT.UTF-8"}};
+
+// The table's text of `key` in the language (its male form), as the age question shows it.
+std::string tableText(const std::string& key, int language)
+{
+    std::ifstream table(KV2_SOURCE_DIR "/Resources/Config/stringdb.csv");
+    for (std::string line; std::getline(table, line);)
+    {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            fields.push_back(cell);
+        if (!fields.empty() && fields[0] == key && fields.size() > 2 * static_cast<std::size_t>(language) + 1)
+            return fields[2 * static_cast<std::size_t>(language) + 1];
+    }
+    return std::string();
+}
 
 template <class Popup>
 Popup* topPopupOf()
@@ -117,10 +135,9 @@ struct Start
     std::string output;
 };
 
-// The game started in a child process of its own under `lang` (and `language` as LANGUAGE, when
-// given), through the age question, the message from us, the main menu and the king-or-queen
-// question.
-Start startIn(const char* lang, const std::string& dataDir, const char* language = nullptr)
+// The game started in a child process of its own under `lang`, through the age question, the
+// message from us, the main menu and the king-or-queen question.
+Start startIn(const Locale& locale, const std::string& dataDir)
 {
     testsupport::TempDir scratch;
     const std::string outPath = scratch.file("texts.txt");
@@ -130,11 +147,9 @@ Start startIn(const char* lang, const std::string& dataDir, const char* language
     const pid_t child = ::fork();
     if (child == 0)
     {
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
             ::unsetenv(name);
-        ::setenv("LANG", lang, 1);
-        if (language != nullptr)
-            ::setenv("LANGUAGE", language, 1);
+        ::setenv(locale.variable, locale.lang, 1);
         std::vector<std::string> texts;
         std::vector<Step> steps = {
             readThenTap("age question",
@@ -196,14 +211,19 @@ TEST(LanguageStartTest, EveryOfferedLanguageShowsItsOwnTextsOnTheFirstScreens)
         if (!LocalisationManager::IsLanguageOffered(locale.language))
             continue;
         ++offered;
-        SCOPED_TRACE(locale.lang);
+        SCOPED_TRACE(std::string(locale.variable) + "=" + locale.lang);
         testsupport::TempDir root;
         const std::string data = root.file("data");
         ::mkdir(data.c_str(), 0755);
-        const Start start = startIn(locale.lang, data);
+        const Start start = startIn(locale, data);
         EXPECT_EQ(start.status, 0) << start.output;
         EXPECT_NE(start.output.find("LANGUAGE\t" + std::to_string(locale.language) + "\n"), std::string::npos)
             << "the game did not take the locale's language:\n" << start.output;
+        // The age question is asked in the language itself.
+        const std::string header = tableText("terms_header", locale.language);
+        EXPECT_FALSE(header.empty());
+        EXPECT_NE(start.output.find("TEXT\tage question\t" + header + "\n"), std::string::npos)
+            << "no '" << header << "' on the age question:\n" << start.output;
         int texts = 0;
         std::istringstream lines(start.output);
         for (std::string line; std::getline(lines, line);)
@@ -225,11 +245,11 @@ TEST(LanguageStartTest, ALanguageNotOfferedStartsInEnglish)
     {
         if (LocalisationManager::IsLanguageOffered(locale.language))
             continue;
-        SCOPED_TRACE(locale.lang);
+        SCOPED_TRACE(std::string(locale.variable) + "=" + locale.lang);
         testsupport::TempDir root;
         const std::string data = root.file("data");
         ::mkdir(data.c_str(), 0755);
-        const Start start = startIn(locale.lang, data);
+        const Start start = startIn(locale, data);
         EXPECT_EQ(start.status, 0) << start.output;
         EXPECT_NE(start.output.find("LANGUAGE\t0\n"), std::string::npos) << start.output;
         // One is enough to show the fallback; every start costs seconds.
@@ -279,7 +299,7 @@ TEST(LanguageStartTest, ChineseLanguageVariablesStartInTheirScript)
         testsupport::TempDir root;
         const std::string data = root.file("data");
         ::mkdir(data.c_str(), 0755);
-        const Start start = startIn("en_GB.UTF-8", data, c.language);
+        const Start start = startIn(Locale{c.expected, c.language, "LANGUAGE"}, data);
         EXPECT_EQ(start.status, 0) << start.output;
         EXPECT_NE(start.output.find("LANGUAGE\t" + std::to_string(c.expected) + "\n"), std::string::npos)
             << start.output;
