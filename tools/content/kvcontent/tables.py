@@ -13,7 +13,8 @@ STRICT_NUMBER = re.compile(r"^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?")
 FIELDS_PER_TEXT_ROW = 21
 # The languages the game offers (its column pair in the string table and its name); every text
 # needs a cell in each. Keep in step with the offered languages of LocalisationManager.
-OFFERED_LANGUAGES = {0: "English", 1: "German", 2: "Polish", 4: "French", 7: "Russian", 8: "Spanish", 9: "Italian"}
+OFFERED_LANGUAGES = {0: "English", 1: "German", 2: "Polish", 4: "French", 5: "Chinese (simplified)",
+                     6: "Chinese (traditional)", 7: "Russian", 8: "Spanish", 9: "Italian"}
 # A translation the same as the English text is a text not translated, except for names (the
 # villages' and the languages' own), texts without letters or of one letter (a unit), and these
 # words, the same in the language and in English (a number beside one is allowed too).
@@ -24,6 +25,8 @@ SAME_AS_ENGLISH = {
     "French": {"Collection", "Dynamite", "Grain", "Influence", "Invitation", "Mine", "Missions", "Notifications", "OK",
                "Options", "Rose", "Runes", "Statue", "Village"},
     "Russian": set(),
+    "Chinese (simplified)": set(),
+    "Chinese (traditional)": set(),
     "Spanish": {"Gas", "Lava", "No", "Portal"},
     "Italian": {"Gas", "Lava", "No", "OK"},
 }
