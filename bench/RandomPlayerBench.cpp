@@ -44,6 +44,8 @@ int environmentNumber(const char* name, int fallback)
 struct Step
 {
     double millis = 0.0;
+    // Of which the step itself, before the frame after it.
+    double actMillis = 0.0;
     std::string what;
 };
 
@@ -63,6 +65,7 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         std::ofstream out(samples);
         std::string pending;
         double startedAt = 0.0;
+        double actedAt = 0.0;
         route::RandomPlayer player(seed, seconds, [&pending](const std::string& line) { pending = line; });
         AppController::Options options;
         options.frames = static_cast<int>(seconds * 60) + 600;
@@ -78,12 +81,14 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
             if (!pending.empty() && pending.find(": nothing to tap") == std::string::npos &&
                 pending.rfind("step 1: ", 0) != 0)
             {
-                out << (now - startedAt) << '\t' << pending << '\n';
+                out << (now - startedAt) << '\t' << (actedAt - startedAt) << '\t' << pending << '\n';
                 pending.clear();
             }
             std::srand(seed * 7919u + static_cast<unsigned>(frame));
             startedAt = threadMillis();
-            return player.afterFrame(frame);
+            const bool goOn = player.afterFrame(frame);
+            actedAt = threadMillis();
+            return goOn;
         };
         AppController controller;
         const int status = controller.run(options);
@@ -107,9 +112,11 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
     for (std::string line; std::getline(in, line);)
     {
         const std::size_t tab = line.find('\t');
-        if (tab == std::string::npos)
+        const std::size_t second = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+        if (second == std::string::npos)
             continue;
-        steps.push_back({std::atof(line.substr(0, tab).c_str()), line.substr(tab + 1)});
+        steps.push_back({std::atof(line.substr(0, tab).c_str()), std::atof(line.substr(tab + 1, second - tab - 1).c_str()),
+                         line.substr(second + 1)});
     }
     return steps;
 }
@@ -159,7 +166,7 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
     // The dearest steps, for whoever looks for what to mend.
     std::sort(all.begin(), all.end(), [](const Step& a, const Step& b) { return a.millis > b.millis; });
     for (std::size_t i = 0; i < std::min<std::size_t>(all.size(), 12); ++i)
-        std::fprintf(stderr, "%8.2f ms  %s\n", all[i].millis, all[i].what.c_str());
+        std::fprintf(stderr, "%8.2f ms (the step %.2f)  %s\n", all[i].millis, all[i].actMillis, all[i].what.c_str());
 }
 BENCHMARK(BM_RandomPlayerStepAndNextFrame)->Iterations(1)->Unit(benchmark::kSecond);
 
