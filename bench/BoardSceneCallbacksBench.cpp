@@ -7,13 +7,19 @@
 #include "Config/EntityDefinition.h"
 #include "Config/FarmParameters.h"
 #include "Config/PuzzleDefinition.h"
+#include "UI/ExperienceDrop.h"
+
+#include "renderer/Renderer.h"
 
 #include "support/DemoBoardStage.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -103,5 +109,42 @@ void BM_OnPuzzleCollectedChainOfThirty(benchmark::State& state)
     });
 }
 BENCHMARK(BM_OnPuzzleCollectedChainOfThirty)->Unit(benchmark::kMicrosecond);
+
+// A chain of ten paid as the game pays it, with the floating experience of each piece as the
+// start-up wiring makes it, and the frame that first draws them.
+void BM_ChainOfTenWithExperienceDrops(benchmark::State& state)
+{
+    withBoardScene(state, 1, [&state](BoardScene* scene) {
+        BoardScene::SetExperienceDropMaker(
+            [](int amount) -> engine::Node* { return ExperienceDrop::create(amount, ExperienceDrop::kStarIcon); });
+        const int kind = firstKind(scene->GetBoard());
+        // The demo village's rules pay no experience: as a village that does.
+        scene->GetGameRuleset()->mbExperienceEnabled = true;
+        if (PuzzleDefinition* definition = Config::GetInstance()->GetPuzzleDefinition(kind))
+            definition->miExperiencePerPiece = std::max(definition->miExperiencePerPiece, 3);
+        engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+        std::int64_t drops = 0;
+        for (auto _ : state)
+        {
+            for (int piece = 0; piece < 10; ++piece)
+                scene->OnPuzzleCollected(kind, 1, engine::Vec2(100.0f + 40.0f * static_cast<float>(piece), 300.0f), 0.5f);
+            scene->visit(renderer, engine::Mat4::IDENTITY, true);
+            renderer->render();
+            state.PauseTiming();
+            for (engine::Node* child : std::vector<engine::Node*>(scene->getChildren().begin(), scene->getChildren().end()))
+                if (dynamic_cast<ExperienceDrop*>(child) != nullptr)
+                {
+                    ++drops;
+                    child->removeFromParent();
+                }
+            state.ResumeTiming();
+        }
+        BoardScene::SetExperienceDropMaker(nullptr);
+        if (drops == 0)
+            state.SkipWithError("the chain made no experience drop");
+        state.SetItemsProcessed(state.iterations() * 10);
+    });
+}
+BENCHMARK(BM_ChainOfTenWithExperienceDrops)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -13,12 +13,30 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kCells = 6;
+
+// The process's resident size in MiB, as the kernel counts it.
+double residentMiB()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return 0.0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof(line), status) != nullptr)
+        if (std::strncmp(line, "VmRSS:", 6) == 0)
+            kib = std::strtol(line + 6, nullptr, 10);
+    std::fclose(status);
+    return static_cast<double>(kib) / 1024.0;
+}
 
 // The demo pack on a device of class 4, with a full mine: 6 x 6 pieces of 100 points, six of
 // them giving light (the pack's light kinds) and the other 30 lit by the normal-mapped program.
@@ -43,34 +61,44 @@ struct LightingBench
 
         board = engine::Node::create();
         board->retain();
-        const int litKinds[] = {6, 7, 8, 9, 12, 13, 16, 17};
-        const int lightKinds[] = {10, 14, 15, 18, 19, 264};
         // The pack does not mark its mine kinds with board mode 2 yet.
-        for (int id : litKinds)
+        for (int id : kLitKinds)
             Config::GetInstance()->GetPuzzleDefinition(id)->miColumn37Value = 2;
-        grid.assign(kCells, std::vector<Puzzle*>(kCells, nullptr));
-        int lit = 0;
+        grid = Fill(board, litPieces, lights);
+    }
+
+    // A full mine board on `into`, as a board's set-up makes it: every piece built, the lit ones
+    // with their lit program.
+    static std::vector<std::vector<Puzzle*>> Fill(engine::Node* into, std::vector<Puzzle*>& lit,
+                                                   std::vector<MineLight*>& giving)
+    {
+        std::vector<std::vector<Puzzle*>> cells(kCells, std::vector<Puzzle*>(kCells, nullptr));
+        int litCount = 0;
         for (int column = 0; column < kCells; ++column)
             for (int row = 0; row < kCells; ++row)
             {
                 const int cell = column * kCells + row;
                 // Lights spread over the board, one in every sixth cell.
                 const bool light = cell % 6 == 3;
-                const int id = light ? lightKinds[cell / 6] : litKinds[lit++ % 8];
+                const int id = light ? kLightKinds[cell / 6] : kLitKinds[litCount++ % 8];
                 Puzzle* piece = Puzzle::create(Config::GetInstance()->GetPuzzleDefinition(id));
                 if (piece == nullptr)
                     continue;
                 piece->setPosition(engine::Vec2(50.0f + 100.0f * static_cast<float>(column), 100.0f * static_cast<float>(row)));
                 piece->miColumn = column;
                 piece->miRow = row;
-                board->addChild(piece);
-                grid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = piece;
+                into->addChild(piece);
+                cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = piece;
                 if (piece->mpLightProgramState != nullptr)
-                    litPieces.push_back(piece);
+                    lit.push_back(piece);
                 if (piece->mpLight != nullptr)
-                    lights.push_back(piece->mpLight.get());
+                    giving.push_back(piece->mpLight.get());
             }
+        return cells;
     }
+
+    static constexpr int kLitKinds[] = {6, 7, 8, 9, 12, 13, 16, 17};
+    static constexpr int kLightKinds[] = {10, 14, 15, 18, 19, 264};
 
     MineLighting Lighting() const
     {
@@ -155,5 +183,44 @@ void perFrameUniforms(benchmark::State& state)
     state.SetLabel("36 lit pieces x 6 lights, class 4");
 }
 BENCHMARK(perFrameUniforms);
+
+// A mine board made and drawn once, as entering a mine or a refill of the whole board does: 36
+// pieces built, 30 of them lit, then one frame drawn with the lights on them.
+void buildAndDrawLitBoard(benchmark::State& state)
+{
+    LightingBench& shared = bench();
+    if (shared.litPieces.empty())
+    {
+        state.SkipWithError("no lit piece: shaders or normal maps missing");
+        return;
+    }
+    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    const double residentBefore = residentMiB();
+    std::size_t litCount = 0;
+    for (auto _ : state)
+    {
+        engine::Node* board = engine::Node::create();
+        board->retain();
+        std::vector<Puzzle*> lit;
+        std::vector<MineLight*> lights;
+        LightingBench::Fill(board, lit, lights);
+        litCount = lit.size();
+        for (Puzzle* piece : lit)
+            for (MineLight* light : lights)
+                piece->AddLight(light);
+        board->visit(renderer, engine::Mat4::IDENTITY, true);
+        renderer->render();
+        glFinish();
+        for (Puzzle* piece : lit)
+            piece->ClearLights();
+        board->release();
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    state.SetItemsProcessed(state.iterations() * kCells * kCells);
+    // What the boards made and dropped left resident: their programs should not stay behind.
+    state.counters["resident_growth_MiB"] = residentMiB() - residentBefore;
+    state.SetLabel("36 pieces, " + std::to_string(litCount) + " lit, class 4");
+}
+BENCHMARK(buildAndDrawLitBoard)->Unit(benchmark::kMillisecond);
 
 } // namespace

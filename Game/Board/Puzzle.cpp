@@ -181,6 +181,30 @@ engine::Texture2D* loadNormalMap(const std::string& image)
     return engine::Director::getInstance()->getTextureCache()->addImage(name);
 }
 
+// One linked program per fragment stage for every lit piece: on a software driver each link is a
+// full compile, and a board of lit pieces would otherwise keep dozens alive. Kept in the
+// program cache, so it goes with the GL context.
+engine::GLProgram* sharedLightProgram(const char* fragment)
+{
+    const std::string key = std::string("mine.vert+") + fragment;
+    engine::GLProgramCache* cache = engine::GLProgramCache::getInstance();
+    if (engine::GLProgram* cached = cache->getGLProgram(key))
+        return cached;
+    auto* program = new engine::GLProgram();
+    // A program that does not link would draw nothing: the piece stays unlit instead. Not kept,
+    // so a mended file is read again by the next piece.
+    if (!program->initWithFilenames("mine.vert", fragment) || !program->link())
+    {
+        engine::log("Puzzle::UpdateShaders cannot build mine.vert with %s", fragment);
+        program->release();
+        return nullptr;
+    }
+    program->updateUniforms();
+    cache->addGLProgram(program, key);
+    program->release();
+    return program;
+}
+
 engine::Mat4 worldToParent(const Node& node)
 {
     return node.getParent() != nullptr ? node.getParent()->getWorldToNodeTransform() : engine::Mat4::IDENTITY;
@@ -1292,21 +1316,15 @@ void Puzzle::UpdateShaders()
         return;
     }
 
-    auto* program = new engine::GLProgram();
-    // A program that does not link would draw nothing: the piece stays unlit instead.
-    if (!program->initWithFilenames("mine.vert", fragment) || !program->link())
-    {
-        engine::log("Puzzle::UpdateShaders cannot build mine.vert with %s", fragment);
-        program->release();
+    engine::GLProgram* program = sharedLightProgram(fragment);
+    if (program == nullptr)
         return;
-    }
-    program->updateUniforms();
+    // The program is shared; what differs from piece to piece lives in its own state.
     engine::GLProgramState* state = engine::GLProgramState::create(program);
     if (state == nullptr)
         ENGINE_ASSERT(false);
     state->retain();
     mpLightProgramState = state;
-    program->release();
 
     const engine::TexturedQuad& quad = sprite->getQuad();
     state->setUniformTexture("u_normalMap", normalMap);

@@ -16,8 +16,11 @@ public:
     static ExperienceDrop* create(int amount, int iconKind);
 
     int GetAmount() const { return miAmount; }
-    // The label and the icon's holder.
+    // The text and the icon's holder.
     engine::Node* GetContainer() const { return mpContainer; }
+    // The "+amount", drawn as a label of the drops' style draws it, from a picture shared by
+    // every drop of the same text.
+    engine::Node* GetText() const { return mpText; }
 
 private:
     ExperienceDrop() = default;
@@ -26,4 +29,5 @@ private:
 
     int miAmount = 0;
     engine::Node* mpContainer = nullptr; // child
+    engine::Node* mpText = nullptr;      // child of the container
 };

@@ -523,6 +523,43 @@ TEST_F(ClassFourLighting, ALitPieceIsBrighterAtItsCentreWithALightBesideIt)
     EXPECT_EQ(lit.r, lit.g);
 }
 
+TEST_F(ClassFourLighting, LitPiecesShareOneProgramAndEachDrawsWithItsOwnLights)
+{
+    // Alone, with the light beside it and without: what each piece must look like beside another.
+    MineLight beside = Light(Vec2(200, 150), 1.0f);
+    beside.mColour = {{1.0f, 0.5f, 0.25f, 1.0f}};
+    Puzzle* lone = OnBoard(kIron, Vec2(100, 100));
+    lone->AddLight(&beside);
+    Draw();
+    const testsupport::Pixel litAlone = support::viewPixel(mpView, 100, 130);
+    lone->ClearLights();
+    Draw();
+    const testsupport::Pixel darkAlone = support::viewPixel(mpView, 100, 130);
+    lone->removeFromParent();
+
+    Puzzle* first = OnBoard(kIron, Vec2(100, 100));
+    Puzzle* second = OnBoard(kIron, Vec2(100, 100));
+    Puzzle* methane = OnBoard(kMethane, Vec2(100, 100));
+    ASSERT_NE(first->mpLightProgramState, nullptr);
+    ASSERT_NE(second->mpLightProgramState, nullptr);
+    EXPECT_NE(first->mpLightProgramState, second->mpLightProgramState);
+    EXPECT_EQ(first->mpLightProgramState->getGLProgram(), second->mpLightProgramState->getGLProgram());
+    // Another kind, with a normal map of its own, on the same program.
+    ASSERT_NE(methane->mpLightProgramState, nullptr);
+    EXPECT_EQ(methane->mpLightProgramState->getGLProgram(), first->mpLightProgramState->getGLProgram());
+    methane->removeFromParent();
+
+    // Drawn one after the other on the same spot: the one drawn last shows, with its own lights.
+    first->AddLight(&beside);
+    Draw();
+    EXPECT_TRUE(support::viewPixel(mpView, 100, 130).near(darkAlone, 1)) << support::viewPixel(mpView, 100, 130);
+    first->ClearLights();
+    second->AddLight(&beside);
+    Draw();
+    EXPECT_TRUE(support::viewPixel(mpView, 100, 130).near(litAlone, 1)) << support::viewPixel(mpView, 100, 130);
+    EXPECT_GT(litAlone.r, darkAlone.r + 40) << litAlone << " " << darkAlone;
+}
+
 TEST_F(ClassThreeLighting, TheNormalMapTurnsThePictureTowardsTheLight)
 {
     // Normals facing right: a light on the right lights the picture, one on the left does not.

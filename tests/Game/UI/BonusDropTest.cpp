@@ -20,7 +20,11 @@
 #include "scene/SpriteFrameCache.h"
 #include "support/ScriptedRand.h"
 #include "text/Label.h"
+#include "Foundation/LocalisationManager.h"
+#include "renderer/OpenGL.h"
+#include "support/DirectorView.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -253,17 +257,16 @@ TEST_F(BonusDropTest, TheFloatingAmountShowsItsIconBesideTheTextAndGoesAfterTwoA
         ExperienceDrop* drop = ExperienceDrop::create(42, kind);
         ASSERT_NE(drop, nullptr);
         engine::Node* container = drop->GetContainer();
-        engine::Label* label = nullptr;
+        engine::Node* label = drop->GetText();
         engine::Sprite* icon = nullptr;
         for (engine::Node* child : container->getChildren())
         {
-            if (auto* l = dynamic_cast<engine::Label*>(child))
-                label = l;
-            else if (auto* s = dynamic_cast<engine::Sprite*>(child))
+            if (auto* s = dynamic_cast<engine::Sprite*>(child))
                 icon = s;
         }
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->getString(), "+42");
+        EXPECT_EQ(label->getParent(), container);
+        EXPECT_EQ(drop->GetAmount(), 42);
         EXPECT_EQ(icon != nullptr, kind != ExperienceDrop::kNoIcon);
         const float iconWidth = icon != nullptr ? icon->getContentSize().width : 0.0f;
         EXPECT_FLOAT_EQ(container->getContentSize().width, label->getContentSize().width + iconWidth);
@@ -279,6 +282,57 @@ TEST_F(BonusDropTest, TheFloatingAmountShowsItsIconBesideTheTextAndGoesAfterTwoA
         runFor(0.2f);
         EXPECT_EQ(drop->getParent(), nullptr);
     }
+}
+
+// The drop's text is drawn from one picture per text: it must look as the label it stands for.
+TEST_F(BonusDropTest, TheFloatingAmountLooksAsItsLabelAndDropsOfOneAmountShareOnePicture)
+{
+    const auto pixelsAround = [this](engine::Node* shown) {
+        scene()->addChild(shown);
+        support::drawIntoView(_view, scene());
+        std::vector<unsigned char> pixels(200 * 100 * 4);
+        glReadPixels(412, 334, 200, 100, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        shown->removeFromParent();
+        return pixels;
+    };
+    ExperienceDrop* drop = ExperienceDrop::create(120, ExperienceDrop::kNoIcon);
+    ASSERT_NE(drop, nullptr);
+    drop->retain();
+    engine::Node* text = drop->GetText();
+    text->removeFromParent();
+    text->setPosition(engine::Vec2(512, 384));
+    const std::vector<unsigned char> shared = pixelsAround(text);
+
+    engine::Label* label = LocalisationManager::GetInstance()->CreateLabel("+120", 7, engine::TextHAlignment::CENTER, 0);
+    ASSERT_NE(label, nullptr);
+    label->enableShadow(engine::Color4B(0, 0, 0, 140), engine::Size(2.0f, -2.0f));
+    label->enableOutline(engine::Color4B(60, 32, 12, 255), 2);
+    label->setAnchorPoint(text->getAnchorPoint());
+    label->setPosition(engine::Vec2(512, 384));
+    const std::vector<unsigned char> drawn = pixelsAround(label);
+    EXPECT_EQ(text->getContentSize(), label->getContentSize());
+    EXPECT_NE(std::count_if(drawn.begin(), drawn.end(), [](unsigned char c) { return c > 200; }), 0)
+        << "the label drew its letters";
+    EXPECT_TRUE(shared == drawn) << "the shared picture draws as the label does";
+
+    // Fading, as the drop ends: the shadow fades with the letters, as the label's does.
+    label->setOpacity(100);
+    text->setCascadeOpacityEnabled(true);
+    text->setOpacity(100);
+    EXPECT_TRUE(pixelsAround(text) == pixelsAround(label));
+
+    const auto pictureOf = [](ExperienceDrop* of) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(of->GetText()->getChildren().back());
+        return sprite != nullptr ? sprite->getTexture() : nullptr;
+    };
+    ExperienceDrop* same = ExperienceDrop::create(120, ExperienceDrop::kStarIcon);
+    ExperienceDrop* other = ExperienceDrop::create(121, ExperienceDrop::kStarIcon);
+    ASSERT_NE(same, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(pictureOf(same), nullptr);
+    EXPECT_EQ(pictureOf(same), dynamic_cast<engine::Sprite*>(text->getChildren().back())->getTexture());
+    EXPECT_NE(pictureOf(other), pictureOf(same));
+    drop->release();
 }
 
 } // namespace

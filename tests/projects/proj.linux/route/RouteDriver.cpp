@@ -163,6 +163,16 @@ void RouteDriver::record(const Step& step, const std::string& line)
     if (step.popupsVary)
         state = std::regex_replace(state, std::regex(R"(popups [^|]*\|)"), "popups vary |");
     _transcript.push_back(line + (step.note ? " [" + step.note() + "]" : std::string()) + " | " + state);
+    // The resident size at each step, for whoever follows the memory a scene leaves behind.
+    if (const char* residentLog = std::getenv("KV2_ROUTE_RESIDENT"))
+    {
+        std::ifstream status("/proc/self/status");
+        std::string kib;
+        for (std::string entry; std::getline(status, entry);)
+            if (entry.rfind("VmRSS:", 0) == 0)
+                kib = entry.substr(6);
+        std::ofstream(residentLog, std::ios::app) << kib << '\t' << step.name << '\t' << state.substr(0, state.find('|')) << '\n';
+    }
     writePicture(step.name);
     const std::size_t before = _findings.size();
     _waivedShown.clear();

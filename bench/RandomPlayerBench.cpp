@@ -1,0 +1,173 @@
+// The random player's steps on the real application's loop: the main thread's CPU from a step (a
+// tap, a drag across the board, the back key) to the end of the frame after it. Each seed plays
+// one start in a child process of its own, as the random players' tests do.
+//
+// KV2_RANDOM_SEEDS (default 1) seeds, each KV2_RANDOM_STARTS (default 3) starts on one data folder
+// (the first start of a fresh folder stays in the menu) of KV2_RANDOM_SECONDS (default 25) of
+// virtual time each.
+
+#include "AppController.h"
+#include "projects/proj.linux/random/RandomPlayer.h"
+
+#include "support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+double threadMillis()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+int environmentNumber(const char* name, int fallback)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && std::atoi(value) > 0 ? std::atoi(value) : fallback;
+}
+
+struct Step
+{
+    double millis = 0.0;
+    // Of which the step itself, before the frame after it.
+    double actMillis = 0.0;
+    std::string what;
+};
+
+// One start of the seed on `data`; each step's cost and what it was.
+std::vector<Step> playStart(const testsupport::TempDir& root, const std::string& data, std::uint32_t seed,
+                            double seconds)
+{
+    const std::string samples = root.file("steps.tsv");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        // The game's log would drown the benchmark's table.
+        if (std::freopen(root.file("game.log").c_str(), "w", stdout) == nullptr ||
+            std::freopen(root.file("game.log").c_str(), "a", stderr) == nullptr)
+            ::_exit(3);
+        std::ofstream out(samples);
+        std::string pending;
+        double startedAt = 0.0;
+        double actedAt = 0.0;
+        route::RandomPlayer player(seed, seconds, [&pending](const std::string& line) { pending = line; });
+        AppController::Options options;
+        options.frames = static_cast<int>(seconds * 60) + 600;
+        options.resourcesDirectory = KV2_SOURCE_DIR "/Resources";
+        options.dataDirectory = data;
+        options.termsAnswer = 1;
+        options.screenshotPath = root.file("last-frame.png");
+        options.driver = [&](int frame) {
+            const double now = threadMillis();
+            // The frame after the step has ended: the step is paid for.
+            // Steps that press nothing cost nothing but the frame, and the first step's frame is
+            // the start's own loading: both are left out.
+            if (!pending.empty() && pending.find(": nothing to tap") == std::string::npos &&
+                pending.rfind("step 1: ", 0) != 0)
+            {
+                out << (now - startedAt) << '\t' << (actedAt - startedAt) << '\t' << pending << '\n';
+                pending.clear();
+            }
+            std::srand(seed * 7919u + static_cast<unsigned>(frame));
+            startedAt = threadMillis();
+            const bool goOn = player.afterFrame(frame);
+            actedAt = threadMillis();
+            return goOn;
+        };
+        AppController controller;
+        const int status = controller.run(options);
+        out.close();
+        ::_exit(status);
+    }
+    int raw = 0;
+    std::vector<Step> steps;
+    if (child < 0 || ::waitpid(child, &raw, 0) != child || !WIFEXITED(raw) || WEXITSTATUS(raw) != 0)
+    {
+        std::ifstream log(root.file("game.log"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);)
+            lines.push_back(line);
+        std::fprintf(stderr, "seed %u: the start ended with %d; its log ends:\n", seed, raw);
+        for (std::size_t i = lines.size() > 15 ? lines.size() - 15 : 0; i < lines.size(); ++i)
+            std::fprintf(stderr, "  %s\n", lines[i].c_str());
+        return steps;
+    }
+    std::ifstream in(samples);
+    for (std::string line; std::getline(in, line);)
+    {
+        const std::size_t tab = line.find('\t');
+        const std::size_t second = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+        if (second == std::string::npos)
+            continue;
+        steps.push_back({std::atof(line.substr(0, tab).c_str()), std::atof(line.substr(tab + 1, second - tab - 1).c_str()),
+                         line.substr(second + 1)});
+    }
+    return steps;
+}
+
+double percentile(std::vector<double> sorted, double share)
+{
+    if (sorted.empty())
+        return 0.0;
+    const auto index = static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(index, sorted.size() - 1)];
+}
+
+void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
+{
+    const int seeds = environmentNumber("KV2_RANDOM_SEEDS", 1);
+    const int starts = environmentNumber("KV2_RANDOM_STARTS", 3);
+    const double seconds = environmentNumber("KV2_RANDOM_SECONDS", 25);
+    std::vector<Step> all;
+    for (auto _ : state)
+        for (int seed = 1; seed <= seeds; ++seed)
+        {
+            testsupport::TempDir root;
+            const std::string data = root.file("data");
+            ::mkdir(data.c_str(), 0755);
+            for (int start = 1; start <= starts; ++start)
+            {
+                std::vector<Step> steps =
+                    playStart(root, data, static_cast<std::uint32_t>(seed) * 31u + static_cast<std::uint32_t>(start), seconds);
+                if (steps.empty())
+                {
+                    state.SkipWithError("a start failed or took no step");
+                    return;
+                }
+                all.insert(all.end(), steps.begin(), steps.end());
+            }
+        }
+    std::vector<double> millis;
+    for (const Step& step : all)
+        millis.push_back(step.millis);
+    std::sort(millis.begin(), millis.end());
+    const auto over = std::count_if(millis.begin(), millis.end(), [](double ms) { return ms > 4.0; });
+    state.counters["steps"] = static_cast<double>(millis.size());
+    state.counters["median_ms"] = percentile(millis, 0.5);
+    state.counters["p99_ms"] = percentile(millis, 0.99);
+    state.counters["max_ms"] = millis.back();
+    state.counters["over_4ms_pct"] = 100.0 * static_cast<double>(over) / static_cast<double>(millis.size());
+    // The dearest steps, for whoever looks for what to mend.
+    std::sort(all.begin(), all.end(), [](const Step& a, const Step& b) { return a.millis > b.millis; });
+    for (std::size_t i = 0; i < std::min<std::size_t>(all.size(), 12); ++i)
+        std::fprintf(stderr, "%8.2f ms (the step %.2f)  %s\n", all[i].millis, all[i].actMillis, all[i].what.c_str());
+}
+BENCHMARK(BM_RandomPlayerStepAndNextFrame)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
