@@ -137,3 +137,28 @@ TEST_F(VillageSceneLessonsTest, ThePortalLessonStartsWhereThePortalIconShows)
         << "the icon is the menu's child, not the map's";
     EXPECT_EQ(lessons->GetCurrentTutorial(), 33);
 }
+
+// The friends' reminder: asked for at the entry of a village past the first once the first
+// village's farewell and the friends' lesson were played, while the friends' icon may show.
+TEST_F(VillageSceneLessonsTest, TheFriendsReminderStartsAtTheEntryOfAVillagePastTheFirst)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->ShowLeaderboardsIcon = true;
+    profile->mbFreshStartFrom1_4 = false;
+    CloudSaveManager::GetInstance()->writeSave(
+        TutorialManager::kSaveEntryName,
+        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[55, 1], [37, 1]],
+            "mvTutorialQueue": []})",
+        -1);
+    TutorialManager::Create();
+    TutorialManager* lessons = TutorialManager::GetInstance();
+    ASSERT_TRUE(lessons->WasTutorialPlayed(55) && lessons->WasTutorialPlayed(37));
+
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    ASSERT_NE(village, nullptr);
+    village->meVillageState = 3; // finished: the entry treats it as a village past the first
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(Asked(56));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 56);
+}
