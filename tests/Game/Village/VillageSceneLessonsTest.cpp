@@ -139,7 +139,8 @@ TEST_F(VillageSceneLessonsTest, ThePortalLessonStartsWhereThePortalIconShows)
 }
 
 // The friends' reminder: asked for at the entry of a village past the first once the first
-// village's farewell and the friends' lesson were played, while the friends' icon may show.
+// village's farewell and the friends' lesson were played, while the friends' icon may show. The
+// entry's other lessons were played, so that the reminder is the one that starts.
 TEST_F(VillageSceneLessonsTest, TheFriendsReminderStartsAtTheEntryOfAVillagePastTheFirst)
 {
     Profile* profile = Profile::GetInstance();
@@ -147,7 +148,8 @@ TEST_F(VillageSceneLessonsTest, TheFriendsReminderStartsAtTheEntryOfAVillagePast
     profile->mbFreshStartFrom1_4 = false;
     CloudSaveManager::GetInstance()->writeSave(
         TutorialManager::kSaveEntryName,
-        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[55, 1], [37, 1]],
+        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[55, 1], [37, 1],
+            [4, 1], [22, 1], [33, 1], [46, 1], [51, 1]],
             "mvTutorialQueue": []})",
         -1);
     TutorialManager::Create();
