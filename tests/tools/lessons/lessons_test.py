@@ -72,9 +72,11 @@ class LessonsTest(unittest.TestCase):
             out.write(text)
 
     # A program that logs the starts of the lessons given, as the game's manager does.
-    def program(self, lessons, status=0):
+    def program(self, lessons, status=0, replaced=()):
         path = os.path.join(self.root, "program%d" % len(os.listdir(self.root)))
         lines = "".join("echo 'engine: TutorialManager. Playing tutorial (tutorialType=%d)'\n" % n for n in lessons)
+        lines += "".join("echo 'engine: TutorialManager. Playing tutorial (tutorialType=%d, replaced script)'\n" % n
+                         for n in replaced)
         self.write(os.path.basename(path), "#!/bin/sh\n%sexit %d\n" % (lines, status))
         os.chmod(path, os.stat(path).st_mode | stat.S_IEXEC)
         return path
@@ -87,8 +89,9 @@ class LessonsTest(unittest.TestCase):
         return done.returncode, done.stdout.splitlines()
 
     def test_requests_are_read_through_choices_constants_and_loops(self):
-        status, lines = self.run_check(self.program([1, 2, 3, 52, 53]))
-        # 3 is asked for by its own dialog only, 4 by a dialog nothing shows.
+        status, lines = self.run_check(self.program([1, 2, 3, 52, 53], replaced=[4]))
+        # 3 is asked for by its own dialog only, 4 by a dialog nothing shows; 4 started only as
+        # a test's own script.
         self.assertEqual(lines[:2], ["lesson 3: nothing asks for it", "lesson 4: nothing asks for it; "
                                      "no test starts it on a real scene"])
         self.assertIn("lesson 26: nothing asks for it (no requester by design)", lines)
