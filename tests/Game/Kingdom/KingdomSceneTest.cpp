@@ -4,6 +4,7 @@
 #include "App/SceneWiring.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
+#include "Config/DialogDefinition.h"
 #include "Config/LandSpotDefinition.h"
 #include "Foundation/DisplayDialogData.h"
 #include "Foundation/MRWEvent.h"
@@ -565,4 +566,40 @@ TEST_F(KingdomSceneTest, ACastleThatShortensTheTaxTimerTellsTheNewOneOnlyOnTheKi
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[1], "Taxes every");
     EXPECT_EQ(shown[2], "04 hours");
+}
+
+// The spot lesson with the table's script on the real map: asked for when a village's spoiler
+// shows, it points at spot 1 once dialog 248 has hidden, and counts as played only then, so that
+// a queued lesson does not start over the dialog.
+TEST_F(KingdomSceneTest, TheSpotLessonFinishesAfterItsDialogAndItsPointer)
+{
+    prepareLand({{1, kCurrent}, {2, kOpen}});
+    PNManager::Create();
+    ASSERT_NE(enterKingdom(), nullptr);
+    PNManager::GetInstance()->ChangeScene(_scene);
+    _scene->SetNotificationsAllowed(true);
+    TutorialManager* lessons = TutorialManager::GetInstance();
+    lessons->ResumeTutorials(_scene);
+    ASSERT_TRUE(lessons->IsStarted());
+    ASSERT_FALSE(Profile::GetInstance()->IsPuzzleUnlocked(159));
+
+    sendEvent(new MRWEvent("VillageSpoilerShown", kMRWEventVillageSpoilerShown));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 65);
+    EXPECT_FALSE(lessons->WasTutorialPlayed(65)) << "not while its dialog shows";
+    mainLoop(10);
+    EXPECT_FALSE(lessons->WasTutorialPlayed(65)) << "not while its dialog shows";
+    Notification* banner = PNManager::GetInstance()->GetCurrentNotification();
+    auto* dialog = dynamic_cast<DialogNotification*>(banner);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->GetDialogDefinition(), nullptr);
+    EXPECT_EQ(dialog->GetDialogDefinition()->miId, 248);
+
+    banner->OnHideFinished();
+    EXPECT_TRUE(lessons->WasTutorialPlayed(65));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), -1);
+    EXPECT_NE(KingdomScene::GetSpotSuggestionListener(), nullptr) << "the pointer waits on spot 1";
+    support::runScene(engine::Scene::create());
+    support::drainAutoreleasePool();
+    _scene = nullptr;
+    PNManager::Destroy();
 }
