@@ -295,6 +295,16 @@ TEST_F(BoardSceneContentPackTest, TheBoardLessonsStartOnTheRealBoards)
     EXPECT_TRUE(lessons->playTutorial(scene, 27));
     EXPECT_EQ(lessons->GetCurrentTutorial(), 27);
 
+    // The board's dialog lessons, and the last moves' while moves are left.
+    for (TutorialType type : {7, 13, 14})
+    {
+        SCOPED_TRACE(type);
+        lessons = lessonsPlayed({5, 11, 12, 18, 22, 30});
+        lessons->ResumeTutorials(scene);
+        EXPECT_TRUE(lessons->playTutorial(scene, type));
+        EXPECT_EQ(lessons->GetCurrentTutorial(), type);
+    }
+
     Profile::GetInstance()->mpNextKingdomBuilding = nullptr;
     show(engine::Scene::create());
     PNManager::Destroy();

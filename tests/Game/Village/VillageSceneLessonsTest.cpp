@@ -164,3 +164,19 @@ TEST_F(VillageSceneLessonsTest, TheFriendsReminderStartsAtTheEntryOfAVillagePast
     EXPECT_TRUE(Asked(56));
     EXPECT_EQ(lessons->GetCurrentTutorial(), 56);
 }
+
+// The lessons that are a dialog of the content and ask nothing more of the scene than a place for
+// banners (and the bottom bar, for 18): each starts on the real village.
+TEST_F(VillageSceneLessonsTest, TheDialogLessonsStartOnTheVillage)
+{
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    for (TutorialType type : {6, 17, 18, 25, 50, 51, 60})
+    {
+        SCOPED_TRACE(type);
+        TutorialManager::Destroy();
+        TutorialManager* lessons = StartLessons(scene);
+        EXPECT_TRUE(lessons->playTutorial(scene, type));
+        EXPECT_EQ(lessons->GetCurrentTutorial(), type);
+    }
+}
