@@ -6,6 +6,7 @@
 #include "Config/Config.h"
 #include "Config/DialogDefinition.h"
 #include "Config/LandSpotDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/DisplayDialogData.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
@@ -602,4 +603,36 @@ TEST_F(KingdomSceneTest, TheSpotLessonFinishesAfterItsDialogAndItsPointer)
     support::drainAutoreleasePool();
     _scene = nullptr;
     PNManager::Destroy();
+}
+
+// The kingdom's own lessons with the table's scripts on the real map, each in the land state
+// that its start asks for: the next spot's once spot 1 is ready, the renaming once spot 2 is.
+TEST_F(KingdomSceneTest, TheKingdomLessonsStartOnTheRealMap)
+{
+    struct Case
+    {
+        TutorialType type;
+        std::initializer_list<std::pair<int, int>> land;
+    };
+    const Case cases[] = {{15, {{1, 7}, {2, kOpen}}}, {35, {{1, kFinished}, {2, 7}}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        prepareLand(c.land);
+        PNManager::Create();
+        ASSERT_NE(enterKingdom(), nullptr);
+        PNManager::GetInstance()->ChangeScene(_scene);
+        // Afresh: the stage's stand-ins played the entry's lessons.
+        TutorialManager::Destroy();
+        CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, "", -1);
+        TutorialManager::Create();
+        TutorialManager* lessons = TutorialManager::GetInstance();
+        lessons->ResumeTutorials(_scene);
+        EXPECT_TRUE(lessons->playTutorial(_scene, c.type));
+        EXPECT_EQ(lessons->GetCurrentTutorial(), c.type);
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
+        _scene = nullptr;
+        PNManager::Destroy();
+    }
 }
