@@ -165,13 +165,15 @@ TEST_F(VillageSceneLessonsTest, TheFriendsReminderStartsAtTheEntryOfAVillagePast
     EXPECT_EQ(lessons->GetCurrentTutorial(), 56);
 }
 
-// The lessons that are a dialog of the content and ask nothing more of the scene than a place for
-// banners (and the bottom bar, for 18): each starts on the real village.
-TEST_F(VillageSceneLessonsTest, TheDialogLessonsStartOnTheVillage)
+// The lessons whose start asks nothing more of the first village than it has: the dialogs of the
+// content (18 with the bottom bar), the fields' entry, the next pieces, the mine's runes, the
+// painting, the challenges' tab and the lesson with no popup open. Each starts on the real village.
+TEST_F(VillageSceneLessonsTest, TheVillagesLessonsStartOnTheVillage)
 {
+    Profile::GetInstance()->SetRunes(1000); // the mine's runes lesson needs runes to spend
     VillageScene* scene = RunVillage();
     ASSERT_NE(scene, nullptr);
-    for (TutorialType type : {6, 17, 18, 25, 50, 51, 60})
+    for (TutorialType type : {3, 6, 12, 17, 18, 25, 36, 40, 42, 43, 50, 51, 60})
     {
         SCOPED_TRACE(type);
         TutorialManager::Destroy();
@@ -180,3 +182,4 @@ TEST_F(VillageSceneLessonsTest, TheDialogLessonsStartOnTheVillage)
         EXPECT_EQ(lessons->GetCurrentTutorial(), type);
     }
 }
+
