@@ -163,7 +163,12 @@ bool LeaderboardPopup::SwitchTab(int tab)
     }
     RebuildPage();
     if (tab == kRoyalQuestsTab)
+    {
         RefreshRoyalQuests();
+        // Before the show ends the popup is not open yet; the end of the show tells it then.
+        if (mbShown)
+            postEvent("Entered royal quests tab", kMRWEventEnteredRoyalQuestsTab);
+    }
     return true;
 }
 
@@ -272,6 +277,9 @@ void LeaderboardPopup::SetInteractive(bool interactive)
 void LeaderboardPopup::HandleShowAnimationFinished()
 {
     KVPopup::HandleShowAnimationFinished();
+    mbShown = true;
+    if (miCurrentTab == kRoyalQuestsTab)
+        postEvent("Entered royal quests tab", kMRWEventEnteredRoyalQuestsTab);
     SocialManager* social = SocialManager::getInstance();
     if (social == nullptr)
         return;

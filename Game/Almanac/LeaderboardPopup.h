@@ -80,6 +80,8 @@ private:
     int miCurrentTab = -1;
     float mfHorizontalOffset = 0.0f;
     bool mbInteractive = true;
+    // Set once the show animation ended: from then on the player is on the popup's tabs.
+    bool mbShown = false;
     bool mbSuggestFriendsAlmanac = false;
     bool mbSuggestStart = false;
     // Expires with the popup: answers coming later change nothing.

@@ -25,8 +25,8 @@ public:
     virtual Board* GetBoard() = 0;
     // Chains start only while this is on.
     virtual bool IsBoardInputEnabled() const = 0;
-    // -1 when no challenge is played.
-    virtual int GetChallengeIndex() const = 0;
+    // The piece id the scene remembers from the last gathering; -1 when none.
+    virtual std::int32_t GetRememberedPieceId() = 0;
 
     // --- While the board is played ---
     virtual void OnPuzzleCollected(std::int32_t puzzleId, std::int32_t count, const engine::Vec2& worldPosition,

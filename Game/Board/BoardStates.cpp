@@ -428,7 +428,7 @@ void Board::TryTutorials()
         if (bar != nullptr && bar->GetTimeBarIslandMovesUsed() == 1)
             TryTutorial(24);
     }
-    if (mpBoardScene != nullptr && mpBoardScene->GetChallengeIndex() != -1)
+    if (mpBoardScene != nullptr && mpBoardScene->GetRememberedPieceId() != -1)
         TryTutorial(27);
     if (mpGameRuleset != nullptr && !mpGameRuleset->GetAvailableTools().empty() && profile != nullptr &&
         profile->GetTotalToolCount() == 0 && mpGameRuleset->GetOwner() != nullptr &&

@@ -105,7 +105,7 @@ public:
     // 1 farm, 2 mine, 3 sea.
     virtual std::int32_t GetBoardKind();
     // The resource of the last selection that gathered something; -1 until then.
-    virtual std::int32_t GetRememberedPieceId();
+    std::int32_t GetRememberedPieceId() override;
     Board* GetBoard() override;
     virtual void ToggleAutoplay();
     GameRuleset* GetGameRuleset() const { return mpGameRuleset; }
@@ -209,9 +209,6 @@ public:
     void HideToolNotification() override;
     EntityDefinition* GetToolInUse() const { return mpToolInUse; }
 
-    // -1 when no challenge is played.
-    int miChallengeIndex = -1;
-    int GetChallengeIndex() const override { return miChallengeIndex; }
     int miExperienceGained = 0;
     // Where the tool's target was touched, in world space.
     engine::Vec2 mToolTargetPosition;

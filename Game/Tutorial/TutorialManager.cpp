@@ -182,7 +182,11 @@ bool TutorialManager::playTutorial(KVScene* scene, TutorialType type)
         return false;
     }
 
-    engine::log("TutorialManager. Playing tutorial (tutorialType=%d)", type);
+    // A replaced script says so, so that a log is not read as the table's script starting.
+    if (msReplacedScripts.count(type) != 0)
+        engine::log("TutorialManager. Playing tutorial (tutorialType=%d, replaced script)", type);
+    else
+        engine::log("TutorialManager. Playing tutorial (tutorialType=%d)", type);
     meCurrentTutorial = type;
     mpCurrentRun = std::move(run);
     Serialize();
@@ -613,6 +617,7 @@ void TutorialManager::OnDialogNotificationHidden(const MRWEvent& event)
 
 void TutorialManager::SetTutorialScript(TutorialType type, TutorialScriptStart start)
 {
+    msReplacedScripts.insert(type);
     mmScripts[type] = std::move(start);
 }
 

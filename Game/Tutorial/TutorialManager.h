@@ -195,6 +195,7 @@ private:
     bool mbStarted = false;
 
     std::map<TutorialType, TutorialScriptStart> mmScripts;
+    std::set<TutorialType> msReplacedScripts;
     // Alive while the current run may still end through the ends it handed out.
     std::shared_ptr<int> mpCurrentRun;
 };

@@ -1028,7 +1028,12 @@ void BottomMenuBar::SuggestBuyingEntity(int entityId)
         button = mpWorkersButton;
     else if (type == 3)
         button = mpToolsButton;
-    ENGINE_ASSERT(button != nullptr || (type >= 1 && type <= 3 && "ForceBuildEntity unsupported entity type"));
+    // The kind comes from the content: one without a shop button gets no finger, not a stop.
+    if (button == nullptr)
+    {
+        engine::log("BottomMenuBar::SuggestBuyingEntity entity %d of kind %d has no shop button", entityId, type);
+        return;
+    }
     PutFingerPointerOnButton(button);
 }
 

@@ -207,6 +207,38 @@ TEST_F(LeaderboardPopupTest, FriendsPageRefreshesOnTheFriendsEvent)
     EXPECT_EQ(friends->GetRecords()[0].UserID, "f3");
 }
 
+// Entering the royal quests tab of an open book is told once per entry: opened on it (once
+// the book is shown, so that the lesson finds it open) or switched to it.
+TEST_F(LeaderboardPopupTest, EnteringTheRoyalQuestsTabIsToldAndAsksForItsLesson)
+{
+    recordEvents(kMRWEventEnteredRoyalQuestsTab);
+    CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, "", -1);
+    TutorialManager::Create();
+    const auto entered = [this] { return static_cast<int>(_events.size()); };
+
+    LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kRoyalQuestsTab);
+    ASSERT_NE(book, nullptr);
+    runFor(1.0f);
+    EXPECT_EQ(entered(), 1) << "opened on the tab";
+    // The lesson waits for a scene where it may start.
+    const std::vector<int>& queue = TutorialManager::GetInstance()->GetQueue();
+    EXPECT_EQ(std::count(queue.begin(), queue.end(), 39), 1);
+    book->ClosePopup();
+    runFor(0.5f);
+
+    _events.clear();
+    book = openLeaderboard(LeaderboardPopup::kLeaderboardsTab);
+    ASSERT_NE(book, nullptr);
+    runFor(1.0f);
+    EXPECT_EQ(entered(), 0) << "opened on the friends' page";
+    ASSERT_TRUE(book->SwitchTab(LeaderboardPopup::kRoyalQuestsTab));
+    EXPECT_EQ(entered(), 1);
+    ASSERT_TRUE(book->SwitchTab(LeaderboardPopup::kLeaderboardsTab));
+    EXPECT_EQ(entered(), 1);
+    book->ClosePopup();
+    runFor(0.5f);
+}
+
 TEST_F(LeaderboardPopupTest, FreshFriendsRecordsOnTheFriendsPageAskForTheFriendsAlmanacLesson)
 {
     struct Restore

@@ -11,6 +11,7 @@
 #include "Foundation/AudioManager.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
+#include "Foundation/ActionIntIntData.h"
 #include "Foundation/MRWEventListener.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/platform/MRWAudioPlayerIOS.h"
@@ -604,7 +605,13 @@ TEST_F(BoardStatesTest, TutorialTriggersAtEachWait)
          },
          13},
         {"24: the second counter used once", [&] { mBar.miSecondMovesUsed = 1; }, 24},
-        {"27: a challenge", [&] { mScene->miChallengeIndex = 0; }, 27},
+        {"27: a piece remembered from a gathering",
+         [&] {
+             // As the scene hears a selection that gathered resource 4.
+             MRWEvent gathered("Puzzle Selected", kMRWEventPuzzleSelected147, new ActionIntIntData(4, 1));
+             mScene->HandleEvent(gathered);
+         },
+         27},
         {"43: a piece 20", [&] { mBoard->put(1, 1, Content::kCarrot)->miPuzzleId = 20; }, 43},
         {"52: a pirate", [&] { mBoard->put(1, 1, Content::kPirate); }, 52},
         {"53: piece 252", [&] { mBoard->put(1, 1, Content::kCarrot)->miPuzzleId = 252; }, 53},
@@ -616,7 +623,7 @@ TEST_F(BoardStatesTest, TutorialTriggersAtEachWait)
         fill(Content::kWheat);
         mBar.miMovesUsed = 0;
         mBar.miSecondMovesUsed = 0;
-        mScene->miChallengeIndex = -1;
+        mScene->miLastGatheredResourceID = -1;
         ruleset()->SetAllNextPuzzlesUnlocked(false);
         mPlayed = {30};
         mTried.clear();

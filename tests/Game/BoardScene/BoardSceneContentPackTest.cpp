@@ -1,6 +1,7 @@
 // The board scene on the game's own content pack, as a player first sees each board.
 
 #include "App/ConfigWiring.h"
+#include "App/SceneWiring.h"
 #include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"
@@ -13,7 +14,11 @@
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
+#include "Foundation/ActionIntIntData.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventType.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/TimeManager.h"
 #include "Progress/AchievementManager.h"
@@ -22,6 +27,7 @@
 #include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/CustomShaderManager.h"
+#include "UI/PNManager.h"
 
 #include "base/AutoreleasePool.h"
 #include "base/AutoreleasePoolManager.h"
@@ -214,3 +220,93 @@ TEST_F(BoardSceneContentPackTest, EveryBoardOfTheFirstVillageOpensOnItsScreen)
 }
 
 } // namespace
+
+namespace {
+
+// The manager afresh over a save in which the lessons given were played.
+TutorialManager* lessonsPlayed(std::initializer_list<int> played)
+{
+    std::string plays;
+    for (int type : played)
+        plays += (plays.empty() ? "[" : ", [") + std::to_string(type) + ", 1]";
+    TutorialManager::Destroy();
+    CloudSaveManager::GetInstance()->writeSave(
+        TutorialManager::kSaveEntryName,
+        (R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [)" + plays +
+         R"(], "mvTutorialQueue": []})")
+            .c_str(),
+        -1);
+    TutorialManager::Create();
+    return TutorialManager::GetInstance();
+}
+
+} // namespace
+
+// The lessons of the first village's boards with the table's scripts and the start-up's hooks:
+// the scripted piece's is asked for at the entry while the seventh castle is ordered, and the
+// lesson from pieces to resources starts in the mine once the scene remembers a gathered piece.
+TEST_F(BoardSceneContentPackTest, TheBoardLessonsStartOnTheRealBoards)
+{
+    const TutorialManagerHooks saved = TutorialManager::GetHooks();
+    SceneWiring::Connect();
+    PNManager::Create();
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    ASSERT_NE(village, nullptr);
+    village->GetGameRuleset()->ActivatePuzzleGroups();
+    Profile::GetInstance()->mpNextKingdomBuilding = Config::GetInstance()->GetCastleEntityDefinition(7);
+    ASSERT_NE(Profile::GetInstance()->mpNextKingdomBuilding, nullptr);
+    TutorialManager* lessons = lessonsPlayed({5, 11, 12, 18, 22, 30});
+
+    BoardScene* scene = BoardScene::create(1, -1, village);
+    ASSERT_NE(scene, nullptr);
+    show(scene);
+    for (int frame = 0; frame < 90; ++frame)
+        mDriver->step();
+    EXPECT_TRUE(lessons->WasTutorialPlayed(64) || lessons->GetCurrentTutorial() == 64)
+        << "asked for and started at the entry";
+
+    // Another order: not asked for.
+    lessons = lessonsPlayed({5, 11, 12, 18, 22, 30});
+    Profile::GetInstance()->mpNextKingdomBuilding = Config::GetInstance()->GetCastleEntityDefinition(2);
+    scene = BoardScene::create(1, -1, village);
+    show(scene);
+    for (int frame = 0; frame < 90; ++frame)
+        mDriver->step();
+    EXPECT_FALSE(lessons->WasTutorialPlayed(64));
+    EXPECT_NE(lessons->GetCurrentTutorial(), 64);
+
+    // The mine, whose moves the lesson needs.
+    lessons = lessonsPlayed({5, 11, 12, 18, 22, 30});
+    scene = BoardScene::create(2, -1, village);
+    show(scene);
+    for (int frame = 0; frame < 90; ++frame)
+        mDriver->step();
+    lessons->PurgeQueue();
+    if (lessons->GetCurrentTutorial() != -1)
+        lessons->CancelTutorial();
+    ASSERT_EQ(scene->GetRememberedPieceId(), -1);
+    EXPECT_FALSE(lessons->playTutorial(scene, 27)) << "no piece remembered";
+    MRWEvent gathered("Puzzle Selected", kMRWEventPuzzleSelected147, new ActionIntIntData(4, 1));
+    scene->HandleEvent(gathered);
+    ASSERT_EQ(scene->GetRememberedPieceId(), 4);
+    EXPECT_EQ(scene->GetOpenPopupsCount(), 0);
+    EXPECT_GT(scene->GetTimeFlowBar()->GetMovesLeft(), 1);
+    EXPECT_FALSE(scene->GetBoard()->HasPendingObject());
+    EXPECT_TRUE(lessons->playTutorial(scene, 27));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 27);
+
+    // The board's dialog lessons, and the last moves' while moves are left.
+    for (TutorialType type : {7, 13, 14})
+    {
+        SCOPED_TRACE(type);
+        lessons = lessonsPlayed({5, 11, 12, 18, 22, 30});
+        lessons->ResumeTutorials(scene);
+        EXPECT_TRUE(lessons->playTutorial(scene, type));
+        EXPECT_EQ(lessons->GetCurrentTutorial(), type);
+    }
+
+    Profile::GetInstance()->mpNextKingdomBuilding = nullptr;
+    show(engine::Scene::create());
+    PNManager::Destroy();
+    TutorialManager::SetHooks(saved);
+}

@@ -4,7 +4,9 @@
 #include "App/SceneWiring.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
+#include "Config/DialogDefinition.h"
 #include "Config/LandSpotDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/DisplayDialogData.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
@@ -565,4 +567,72 @@ TEST_F(KingdomSceneTest, ACastleThatShortensTheTaxTimerTellsTheNewOneOnlyOnTheKi
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[1], "Taxes every");
     EXPECT_EQ(shown[2], "04 hours");
+}
+
+// The spot lesson with the table's script on the real map: asked for when a village's spoiler
+// shows, it points at spot 1 once dialog 248 has hidden, and counts as played only then, so that
+// a queued lesson does not start over the dialog.
+TEST_F(KingdomSceneTest, TheSpotLessonFinishesAfterItsDialogAndItsPointer)
+{
+    prepareLand({{1, kCurrent}, {2, kOpen}});
+    PNManager::Create();
+    ASSERT_NE(enterKingdom(), nullptr);
+    PNManager::GetInstance()->ChangeScene(_scene);
+    _scene->SetNotificationsAllowed(true);
+    TutorialManager* lessons = TutorialManager::GetInstance();
+    lessons->ResumeTutorials(_scene);
+    ASSERT_TRUE(lessons->IsStarted());
+    ASSERT_FALSE(Profile::GetInstance()->IsPuzzleUnlocked(159));
+
+    sendEvent(new MRWEvent("VillageSpoilerShown", kMRWEventVillageSpoilerShown));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 65);
+    EXPECT_FALSE(lessons->WasTutorialPlayed(65)) << "not while its dialog shows";
+    mainLoop(10);
+    EXPECT_FALSE(lessons->WasTutorialPlayed(65)) << "not while its dialog shows";
+    Notification* banner = PNManager::GetInstance()->GetCurrentNotification();
+    auto* dialog = dynamic_cast<DialogNotification*>(banner);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->GetDialogDefinition(), nullptr);
+    EXPECT_EQ(dialog->GetDialogDefinition()->miId, 248);
+
+    banner->OnHideFinished();
+    EXPECT_TRUE(lessons->WasTutorialPlayed(65));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), -1);
+    EXPECT_NE(KingdomScene::GetSpotSuggestionListener(), nullptr) << "the pointer waits on spot 1";
+    support::runScene(engine::Scene::create());
+    support::drainAutoreleasePool();
+    _scene = nullptr;
+    PNManager::Destroy();
+}
+
+// The kingdom's own lessons with the table's scripts on the real map, each in the land state
+// that its start asks for: the next spot's once spot 1 is ready, the renaming once spot 2 is.
+TEST_F(KingdomSceneTest, TheKingdomLessonsStartOnTheRealMap)
+{
+    struct Case
+    {
+        TutorialType type;
+        std::initializer_list<std::pair<int, int>> land;
+    };
+    const Case cases[] = {{15, {{1, 7}, {2, kOpen}}}, {35, {{1, kFinished}, {2, 7}}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        prepareLand(c.land);
+        PNManager::Create();
+        ASSERT_NE(enterKingdom(), nullptr);
+        PNManager::GetInstance()->ChangeScene(_scene);
+        // Afresh: the stage's stand-ins played the entry's lessons.
+        TutorialManager::Destroy();
+        CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, "", -1);
+        TutorialManager::Create();
+        TutorialManager* lessons = TutorialManager::GetInstance();
+        lessons->ResumeTutorials(_scene);
+        EXPECT_TRUE(lessons->playTutorial(_scene, c.type));
+        EXPECT_EQ(lessons->GetCurrentTutorial(), c.type);
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
+        _scene = nullptr;
+        PNManager::Destroy();
+    }
 }

@@ -18,7 +18,6 @@
 #include "Kingdom/KingdomScene.h"
 #include "Progress/LandSave.h"
 #include "Progress/Profile.h"
-#include "Tutorial/BoardSeaKingdomTutorials.h"
 #include "UI/DisplayDialogNotifData.h"
 #include "UI/KVPopup.h"
 #include "Village/VillageScene.h"
@@ -59,10 +58,6 @@ protected:
         support::TutorialTest::SetUp();
         storeEntry(kFirstFieldPlayed);
         createManager();
-        std::map<TutorialType, TutorialScriptStart> scripts;
-        AddBoardSeaKingdomTutorials(scripts);
-        for (auto& [type, start] : scripts)
-            manager()->SetTutorialScript(type, start);
     }
     void TearDown() override
     {

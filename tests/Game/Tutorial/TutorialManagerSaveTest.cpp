@@ -104,7 +104,7 @@ TEST_F(TutorialSaveTest, SavedCurrentTutorialIsReplayedAtTheFirstEntryUncounted)
     KVScene* kingdom = KingdomScene::create();
 
     EXPECT_TRUE(enter(kingdom));
-    EXPECT_TRUE(_log.has("TutorialManager. Playing tutorial (tutorialType=12)"));
+    EXPECT_TRUE(_log.has("TutorialManager. Playing tutorial (tutorialType=12, replaced script)"));
     EXPECT_EQ(manager()->GetPlaysCount(12), 0);
     EXPECT_EQ(manager()->GetCurrentTutorial(), 12);
 }

@@ -84,7 +84,7 @@ TEST_F(TutorialManagerTest, LogsWhyAStartIsRefused)
 
     script(21);
     EXPECT_TRUE(manager()->playTutorial(kingdom, 21));
-    EXPECT_TRUE(_log.has("TutorialManager. Playing tutorial (tutorialType=21)"));
+    EXPECT_TRUE(_log.has("TutorialManager. Playing tutorial (tutorialType=21, replaced script)"));
     EXPECT_EQ(manager()->GetCurrentTutorial(), 21);
 }
 
@@ -104,7 +104,7 @@ TEST_F(TutorialManagerTest, ImmediateCompletionCountsThePlayWithoutAStep)
 
     manager()->TryToPlayTutorial(KingdomScene::create(), 26);
 
-    EXPECT_TRUE(_log.has("TutorialManager. Playing tutorial (tutorialType=26)"));
+    EXPECT_TRUE(_log.has("TutorialManager. Playing tutorial (tutorialType=26, replaced script)"));
     EXPECT_TRUE(_log.has("TutorialManager. Tutorial FINISHED (tutorialType=26)"));
     EXPECT_TRUE(manager()->WasTutorialPlayed(26));
     EXPECT_EQ(manager()->GetCurrentTutorial(), -1);

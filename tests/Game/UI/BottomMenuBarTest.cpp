@@ -884,11 +884,14 @@ TEST_F(BottomMenuBarTest, ForcedAlmanacTakesEveryTouch)
     tap(5, 45);
 }
 
-TEST_F(BottomMenuBarTest, TutorialMisuseStops)
+// An entity of a kind without a shop button, as the content may give one: no finger, and the
+// game goes on.
+TEST_F(BottomMenuBarTest, AnEntityOfAKindWithoutAShopButtonGetsNoFinger)
 {
     makeBar(1);
     world.entityTypes[9] = 4;
-    EXPECT_DEATH(bar->SuggestBuyingEntity(9), "ForceBuildEntity unsupported entity type");
+    bar->SuggestBuyingEntity(9);
+    EXPECT_EQ(bar->GetFingerPointer(), nullptr);
 }
 
 TEST_F(BottomMenuBarTest, ShareFinishedAndWorldPositions)

@@ -137,3 +137,49 @@ TEST_F(VillageSceneLessonsTest, ThePortalLessonStartsWhereThePortalIconShows)
         << "the icon is the menu's child, not the map's";
     EXPECT_EQ(lessons->GetCurrentTutorial(), 33);
 }
+
+// The friends' reminder: asked for at the entry of a village past the first once the first
+// village's farewell and the friends' lesson were played, while the friends' icon may show. The
+// entry's other lessons were played, so that the reminder is the one that starts.
+TEST_F(VillageSceneLessonsTest, TheFriendsReminderStartsAtTheEntryOfAVillagePastTheFirst)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->ShowLeaderboardsIcon = true;
+    profile->mbFreshStartFrom1_4 = false;
+    CloudSaveManager::GetInstance()->writeSave(
+        TutorialManager::kSaveEntryName,
+        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[55, 1], [37, 1],
+            [4, 1], [22, 1], [33, 1], [46, 1], [51, 1]],
+            "mvTutorialQueue": []})",
+        -1);
+    TutorialManager::Create();
+    TutorialManager* lessons = TutorialManager::GetInstance();
+    ASSERT_TRUE(lessons->WasTutorialPlayed(55) && lessons->WasTutorialPlayed(37));
+
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    ASSERT_NE(village, nullptr);
+    village->meVillageState = 3; // finished: the entry treats it as a village past the first
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(Asked(56));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 56);
+}
+
+// The lessons whose start asks nothing more of the first village than it has: the dialogs of the
+// content (18 with the bottom bar), the fields' entry, the next pieces, the mine's runes, the
+// painting, the challenges' tab and the lesson with no popup open. Each starts on the real village.
+TEST_F(VillageSceneLessonsTest, TheVillagesLessonsStartOnTheVillage)
+{
+    Profile::GetInstance()->SetRunes(1000); // the mine's runes lesson needs runes to spend
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    for (TutorialType type : {3, 6, 12, 17, 18, 25, 36, 40, 42, 43, 50, 51, 60})
+    {
+        SCOPED_TRACE(type);
+        TutorialManager::Destroy();
+        TutorialManager* lessons = StartLessons(scene);
+        EXPECT_TRUE(lessons->playTutorial(scene, type));
+        EXPECT_EQ(lessons->GetCurrentTutorial(), type);
+    }
+}
+
