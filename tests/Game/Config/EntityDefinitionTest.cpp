@@ -411,15 +411,26 @@ TEST(DemoPackEntitiesTest, TheShippedTablesLoadWithoutAMessage)
         EXPECT_NE(config->GetToolDefinition(tool), nullptr) << tool;
 
     std::set<int> kinds;
+    std::set<int> dialogsShown;
     for (const auto& entry : config->GetEntityDefinitions())
     {
         for (const EntityEffect& effect : entry.second->mvEffects)
+        {
             kinds.insert(effect.miKind);
+            if (effect.miKind == 65)
+                dialogsShown.insert(static_cast<int>(effect.mfParameter1));
+        }
         for (const auto& cost : entry.second->mmCost)
             EXPECT_NE(config->GetResourceDefinition(cost.first), nullptr) << entry.first;
     }
     for (int kind : {7, 17, 18, 39, 51, 76, 77, 78})
         EXPECT_EQ(kinds.count(kind), 1u) << kind;
+    // The lessons that follow these dialogs have no other way in: a building shows each.
+    for (int dialog : {9, 18, 45})
+    {
+        EXPECT_EQ(dialogsShown.count(dialog), 1u) << dialog;
+        EXPECT_NE(config->GetDialogDefinition(dialog), nullptr) << dialog;
+    }
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
     Config::Destroy();
     MRWEventManager::Destroy();

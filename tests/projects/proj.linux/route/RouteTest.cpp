@@ -554,6 +554,68 @@ std::vector<Step> firstFieldLessons()
     };
 }
 
+extern int sRouteFrame;
+extern int sSeedFromFrame;
+// Called on each frame before the route's step.
+extern std::function<void()> sEachFrame;
+
+// The first farm board's piece lesson: its dialog comes once a chain has gathered a resource, and
+// takes the frames the board would have spent on its next chain. The chains after it start from
+// the seeds they would have had without the lesson, so the boards that follow stay as they were.
+std::vector<Step> pieceLessonOnTheFarm(bool reanchor = true)
+{
+    static int lastChain = -1;
+    static int waitingSince = -1;
+    static bool reanchored = false;
+    if (reanchor)
+        sEachFrame = [] {
+            if (reanchored)
+                return;
+            auto* scene = dynamic_cast<BoardScene*>(RouteDriver::runningScene());
+            Board* board = scene != nullptr ? scene->GetBoard() : nullptr;
+            const bool waiting = board != nullptr && board->meState == kBoardStateWaitingForInput &&
+                                 board->getActionByTag(Board::kTagDelayedState) == nullptr;
+            if (!waiting)
+                waitingSince = -1;
+            else if (waitingSince < 0)
+                waitingSince = sRouteFrame;
+        };
+    Step before = step(
+        "farm board, chains until the piece lesson's dialog",
+        []() -> engine::Node* { return shownDialog() == nullptr ? waitingBoard() : nullptr; },
+        [](engine::Node* node) {
+            lastChain = sRouteFrame;
+            drawChain(node);
+        },
+        1800);
+    before.steadyFrames = 5;
+    before.until = [] { return shownDialog() != nullptr; };
+    // Its line is taken as the dialog comes, while the gathered piece still flies to its counter.
+    before.waived["overlap: ResourceCounter"] = "the gathered piece flies onto its counter as the lesson's dialog comes";
+    before.waived["contrast: ResourceCounter"] =
+        "a counter whose goal is met shows its white count on a green fill: the board's look, not the lesson's";
+    Step after = boardPlay("farm board, chains until it ends");
+    after.act = [reanchor, steady = after.steadyFrames](engine::Node* node) {
+        if (dynamic_cast<Board*>(node) == nullptr)
+        {
+            RouteDriver::tap(node);
+            return;
+        }
+        if (reanchor && !reanchored && waitingSince >= 0 && lastChain >= 0)
+        {
+            // Without the lesson, the chain came once the board waited and the last chain's
+            // pause was over, and the next frames counted their seeds from there.
+            const int withoutLesson = std::max(waitingSince, lastChain + 11) + steady - 1;
+            sSeedFromFrame += sRouteFrame - withoutLesson;
+            std::fprintf(stderr, "route: seeds re-anchored: last chain %d, waiting from %d, chain %d instead of %d\n",
+                         lastChain, waitingSince, sRouteFrame, withoutLesson);
+        }
+        reanchored = true;
+        drawChain(node);
+    };
+    return {before, readDialog("farm board, the piece lesson's dialog, read to its end"), after};
+}
+
 // The building of the village the lesson's finger points at, once the finger is there.
 engine::Node* pointedBuilding(int entityId)
 {
@@ -620,7 +682,7 @@ std::vector<Step> freshStart()
                      [] { return topPopupOf<EnterFieldPopup>() ? topPopupOf<EnterFieldPopup>()->GetMoneyButton() : nullptr; }),
     });
     append(steps, firstFieldLessons());
-    steps.push_back(boardPlay("farm board, chains until it ends"));
+    append(steps, pieceLessonOnTheFarm());
     steps.push_back(step("farm board finished, back", [] {
         return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr;
     }));
@@ -633,6 +695,7 @@ std::vector<Step> freshStart()
     append(steps, farmLeftMidway());
     return steps;
 }
+
 
 // The workers' bar of the village's top bar, once the scene has settled and no banner is up: a
 // banner takes every touch while it shows.
@@ -2572,6 +2635,7 @@ private:
 // what the server's answers would shift (a board after the server's pages) counts them anew.
 int sRouteFrame = 0;
 int sSeedFromFrame = 0;
+std::function<void()> sEachFrame;
 
 // A player the games service already knows: its sign-in view, a desktop stand-in for the
 // platform's own, stays off the route's screens.
@@ -2631,6 +2695,8 @@ AppRun runApplication(const std::string& dataDir, const std::string& pictures, s
             // loaded machine shifts: each frame starts from a seed of its own, so that what one
             // frame draws never moves the numbers of the next and two runs play the same.
             sRouteFrame = frame;
+            if (sEachFrame)
+                sEachFrame();
             std::srand(20261227u + static_cast<unsigned>(frame - sSeedFromFrame));
             const bool more = driver.afterFrame(frame);
             if (!endSeen && driver.finished())
@@ -2818,6 +2884,101 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
     EXPECT_TRUE(difference.empty()) << "the route played differently from " << expectedPath << " at " << difference
                                     << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
                                     << played;
+}
+
+// ---- The lessons a first village teaches as the player builds: the farmhouse's naming lesson ----
+
+constexpr int kRouteFarmhouse = 96;
+constexpr int kRouteSmallSignpost = 169;
+
+// Whether a lesson's finger shows anywhere under the node.
+bool fingerUnder(const engine::Node* node)
+{
+    if (node == nullptr)
+        return false;
+    if (dynamic_cast<const FingerPointer*>(node) != nullptr && RouteDriver::isShown(node))
+        return true;
+    for (const engine::Node* child : node->getChildren())
+        if (fingerUnder(child))
+            return true;
+    return false;
+}
+
+// A building bought in the shop for coins and built on the spot the build mode marks first.
+std::vector<Step> buildingBought(const std::string& name, int entityId)
+{
+    return {
+        step("village, the shop's buildings for the " + name,
+             [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetBuildingsButton(); }); }),
+        waiving(step("shop, the " + name, [entityId] { return shopCard(kShopModeBuildings, entityId); }),
+                "contrast", "the top bar's white experience counter on its light fill; a card's missing level in the "
+                            "panel's red"),
+        step("shop, the " + name + " for coins", [entityId] { return shopCoinButton(kShopModeBuildings, entityId); }),
+        step("build mode, a spot for the " + name, [] { return spotMarker(kVillageModeBuild); }, tapMarkedSpot),
+        step("build mode, the " + name + " previewed: build it", [] { return previewedSpot(kVillageModeBuild); },
+             tapPreviewedSpot),
+    };
+}
+
+std::vector<Step> lessonsStart()
+{
+    // The start as the first route plays it, up to its way to the farm.
+    std::vector<Step> steps = freshStart();
+    steps.erase(std::find_if(steps.begin(), steps.end(), [](const Step& made) { return made.name == "farm entrance"; }),
+                steps.end());
+
+    // The farmhouse is the village's first home: the naming lesson follows it.
+    append(steps, buildingBought("farmhouse", kRouteFarmhouse));
+    steps.push_back(readDialog("the farmhouse stands, the naming lesson's dialog, read to its end"));
+    steps.push_back(step("the naming lesson's finger on the shop's buildings", []() -> engine::Node* {
+        BottomMenuBar* bar = idleVillage() != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
+        engine::MenuItem* button = bar != nullptr ? bar->GetBuildingsButton() : nullptr;
+        return button != nullptr && bar->GetSuggestedEntityId() == kRouteSmallSignpost && fingerUnder(bar) &&
+                       RouteDriver::isShown(button)
+                   ? button
+                   : nullptr;
+    }));
+    std::vector<Step> signpost = buildingBought("small signpost", kRouteSmallSignpost);
+    signpost.erase(signpost.begin());
+    append(steps, std::move(signpost));
+    // A finger taps the sign's board: between its posts there is only the grass behind.
+    steps.push_back(step("the naming lesson's finger on the signpost", [] { return pointedBuilding(kRouteSmallSignpost); },
+                         [](engine::Node* signpost) {
+                             const engine::Size size = signpost->getContentSize();
+                             RouteDriver::tapAt(signpost->convertToWorldSpace(engine::Vec2(size.width / 2, size.height * 0.8f)));
+                         },
+                         1800));
+    steps.push_back(step("the village's name, continue", [] {
+        auto* popup = topPopupOf<EnterVillageNamePopup>();
+        return popup != nullptr && popup->GetMenu() != nullptr && popup->GetMenu()->isEnabled() ? popup->GetContinueButton()
+                                                                                                : nullptr;
+    }));
+    steps.push_back(villageStep("village 1 named"));
+    return steps;
+}
+
+// The lessons that come as the first village grows: each dialog and finger is a step of its own.
+TEST(RouteTest, TheFirstVillagesBuildingsBringTheirLessons)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string pictures = galleryFolder("lessons");
+    const AppRun run = runApplication(data, pictures, lessonsStart(), true, true);
+    EXPECT_EQ(run.status, 0) << run.transcript;
+    for (const std::string& problem : problems(run.transcript))
+        ADD_FAILURE() << problem;
+
+    const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-lessons-transcript.txt";
+    if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
+    {
+        std::ofstream(expectedPath) << run.transcript;
+        return;
+    }
+    const std::string difference = firstDifference(testsupport::readFile(expectedPath), run.transcript);
+    EXPECT_TRUE(difference.empty()) << "the route played differently from " << expectedPath << " at " << difference
+                                    << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
+                                    << run.transcript;
 }
 
 // The road: village 1 closed, the caravan sent, the castle built; a restart resumes the
@@ -3636,6 +3797,10 @@ std::vector<Step> royalQuestPlayed(const testsupport::GameServer* server, const 
             auto* summary = topPopupOf<ChallengeSummaryPopup>();
             return summary != nullptr ? firstEnabledItem(summary->GetMenu()) : nullptr;
         }),
+        // The tab's lesson waited behind the board's: back in the village, its dialog comes
+        // over the book as it opens again.
+        waiving(readDialog("royal quests, the tab's lesson dialog, read to its end"), "overlap: DialogNotification",
+                "the dialog banner lies over the book by design"),
         back,
         helped,
         closed,
