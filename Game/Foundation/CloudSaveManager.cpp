@@ -10,6 +10,7 @@
 #include "base/Macros.h"
 #include "data/FileUtils.h"
 #include "director/Director.h"
+#include "platform/MainQueue.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -46,6 +48,9 @@ constexpr const char* kForeignEntryNames[] = {"settings.mrw", "serverDataCache.m
 constexpr std::size_t kPassphraseLength = 20;
 constexpr int kSaveSlot = 0;
 constexpr int kCacheSlot = 1;
+constexpr int kFirstSettingsSlot = 2; // one slot for each settings entry, so no entry waits on another
+constexpr double kFirstRetrySeconds = 1.0;
+constexpr double kLastRetrySeconds = 60.0;
 
 // --- logging ----------------------------------------------------------------------------
 
@@ -85,7 +90,7 @@ bool failedCall(archive* a, int status)
     if (status == ARCHIVE_OK)
         return false;
     const char* text = archive_error_string(a);
-    engine::log("checkArchiveError (%d) %s", archive_errno(a), text != nullptr ? text : "");
+    saveLog("checkArchiveError (%d) %s", archive_errno(a), text != nullptr ? text : "");
     return true;
 }
 
@@ -176,7 +181,7 @@ bool closeReader(archive* a)
 {
     const int status = archive_read_close(a);
     if (status != ARCHIVE_OK)
-        engine::log("checkClosedArchiveError (%d)", status);
+        saveLog("checkClosedArchiveError (%d)", status);
     archive_read_free(a);
     return status != ARCHIVE_OK;
 }
@@ -245,7 +250,7 @@ bool copyEntryData(archive* reader, archive* writer, archive_entry* entry, bool&
     }
     if (sizeKnown && copied != size)
     {
-        engine::log("CloudSaveManager: entry %s read %lld of %lld bytes", archive_entry_pathname(entry),
+        saveLog("CloudSaveManager: entry %s read %lld of %lld bytes", archive_entry_pathname(entry),
                     static_cast<long long>(copied), static_cast<long long>(size));
         readFailed = true;
         return false;
@@ -336,7 +341,7 @@ bool readEntryData(archive* reader, archive_entry* entry, std::string& bytes)
     }
     if (sizeKnown && static_cast<std::int64_t>(bytes.size()) != size)
     {
-        engine::log("CloudSaveManager: entry %s read %lld of %lld bytes", archive_entry_pathname(entry),
+        saveLog("CloudSaveManager: entry %s read %lld of %lld bytes", archive_entry_pathname(entry),
                     static_cast<long long>(bytes.size()), static_cast<long long>(size));
         bytes.clear();
         return false;
@@ -425,11 +430,19 @@ void writeLe32(unsigned char* bytes, std::uint32_t value)
         bytes[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
+std::atomic<CloudSaveManager::SyncCall> gSyncCall{nullptr};
+
+int syncFile(int fd)
+{
+    const CloudSaveManager::SyncCall call = gSyncCall.load();
+    return call != nullptr ? call(fd) : ::fsync(fd);
+}
+
 // Flushes a file written for a rename to disk and closes it; false when anything failed.
 bool flushAndClose(std::FILE* file)
 {
     bool ok = std::fflush(file) == 0;
-    ok = ::fsync(fileno(file)) == 0 && ok;
+    ok = syncFile(fileno(file)) == 0 && ok;
     return std::fclose(file) == 0 && ok;
 }
 
@@ -441,7 +454,7 @@ void syncDirectoryOf(const std::string& path)
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0)
         return;
-    ::fsync(fd);
+    syncFile(fd);
     ::close(fd);
 }
 
@@ -695,6 +708,9 @@ FileWrite writeArchiveFile(const std::string& tempPath, const std::string& sourc
 
 namespace {
 
+// Main thread: a failure the writer tells of reaches only a manager still alive. Made before
+// the instance, so that it is still there when the instance goes at exit.
+std::vector<const CloudSaveManager*> gLiveManagers;
 std::unique_ptr<CloudSaveManager> gInstance;
 
 } // namespace
@@ -738,11 +754,20 @@ CloudSaveManager::CloudSaveManager(std::unique_ptr<ICloudSave> cloudSave)
     ENGINE_ASSERT(mpSaveMemoryArchive != nullptr);
     mpCacheMemoryArchive = mpSaveMemoryArchive + kArchiveCapacity;
     mpTempMemoryArchive = mpSaveMemoryArchive + 2 * kArchiveCapacity;
+    gLiveManagers.push_back(this);
 }
 
 CloudSaveManager::~CloudSaveManager()
 {
     finishBackgroundWrites();
+    gLiveManagers.erase(std::remove(gLiveManagers.begin(), gLiveManagers.end(), this), gLiveManagers.end());
+    if (miRetryTimer != 0)
+        engine::MainQueue::getInstance()->invalidateTimer(miRetryTimer);
+}
+
+void CloudSaveManager::SetSyncCall(SyncCall call)
+{
+    gSyncCall = call;
 }
 
 void CloudSaveManager::setHooks(CloudSaveHooks hooks)
@@ -1083,7 +1108,7 @@ bool CloudSaveManager::countOrDump(bool noDump)
         ++miSaveCallsInTransaction;
         return true;
     }
-    return dumpSaveContentsToFile();
+    return queueDump();
 }
 
 bool CloudSaveManager::writeSave(std::string name, const char* data, std::int64_t length, bool noDump)
@@ -1109,12 +1134,7 @@ bool CloudSaveManager::writeSaveInBackground(std::string name, const char* data,
         engine::log("CloudSaveManager::writeSave failed for %s; the archive is kept as it was", name.c_str());
         return false;
     }
-    if (mbSceneTransitionTransactionInProgress || miTransactionRetainCounter >= 1)
-    {
-        ++miSaveCallsInTransaction;
-        return true;
-    }
-    return queueDump();
+    return countOrDump(false);
 }
 
 std::string CloudSaveManager::readSave(std::string name)
@@ -1182,7 +1202,35 @@ bool CloudSaveManager::doesCacheExist(std::string name)
 
 bool CloudSaveManager::writeSettings(std::string name, const char* data, std::int64_t length)
 {
-    return writeArchive(getDocumentsPath() + kSettingsFileName, std::move(name), data, length);
+    name = normalizeEntryName(name);
+    length = storedLength(data, length);
+    int slot = kFirstSettingsSlot;
+    while (mmSettingsWrites.count(slot) != 0 && mmSettingsWrites[slot].name != name)
+        ++slot;
+    SettingsWrite& write = mmSettingsWrites[slot];
+    write.name = name;
+    write.bytes.assign(data, static_cast<std::size_t>(length));
+    collectBackgroundResults();
+    postSettingsWrite(slot);
+    return true;
+}
+
+void CloudSaveManager::postSettingsWrite(int slot)
+{
+    SettingsWrite& write = mmSettingsWrites[slot];
+    write.failed = false;
+    const std::string documents = getDocumentsPath();
+    SaveWriter::Shared().post(
+        this, slot,
+        [documents, name = write.name, bytes = write.bytes](std::vector<std::string>& lines) {
+            const DeferredLines deferred(lines);
+            return writeArchiveNow(documents, documents + kSettingsFileName, name, bytes.data(),
+                                   static_cast<std::int64_t>(bytes.size()));
+        },
+        [this](bool ok) {
+            if (!ok)
+                NoticeFailedWrite(this);
+        });
 }
 
 std::string CloudSaveManager::readSettings(std::string name)
@@ -1418,17 +1466,22 @@ bool CloudSaveManager::writeArchive(const std::string& path, std::string name, c
     length = storedLength(data, length);
     // The settings share the temporary file with the containers.
     finishBackgroundWrites();
-    const std::string tempPath = getDocumentsPath() + kTempFileName;
+    return writeArchiveNow(getDocumentsPath(), path, name, data, length);
+}
+
+bool CloudSaveManager::writeArchiveNow(const std::string& documents, const std::string& path, const std::string& name,
+                                       const char* data, std::int64_t length)
+{
+    const std::string tempPath = documents + kTempFileName;
     int error = 0;
     FileWrite result = writeArchiveFile(tempPath, path, true, name, data, length, error);
     if (result == FileWrite::SourceDamaged)
     {
         // What cannot be read back is kept aside; the entry being written starts a new archive.
-        engine::log("CloudSaveManager::writeArchive %s is damaged; starting it again with %s", path.c_str(),
-                    name.c_str());
+        saveLog("CloudSaveManager::writeArchive %s is damaged; starting it again with %s", path.c_str(), name.c_str());
         result = writeArchiveFile(tempPath, path, false, name, data, length, error);
         if (result == FileWrite::Written)
-            keepDamagedCopy(path);
+            setAside(path);
     }
     if (result != FileWrite::Written)
     {
@@ -1436,7 +1489,7 @@ bool CloudSaveManager::writeArchive(const std::string& path, std::string name, c
         std::remove(tempPath.c_str());
         return false;
     }
-    return replaceWithTemp(getDocumentsPath(), path);
+    return replaceWithTemp(documents, path);
 }
 
 void CloudSaveManager::keepDamagedCopy(const std::string& path)
@@ -1687,7 +1740,7 @@ void CloudSaveManager::finishSaveTransaction()
     engine::log("CloudSaveManger::finishSaveTransaction received %d save calls inside transaction",
                 miSaveCallsInTransaction);
     miSaveCallsInTransaction = 0;
-    dumpSaveContentsToFile();
+    queueDump();
 }
 
 void CloudSaveManager::startSceneTransitionTransaction()
@@ -1706,7 +1759,7 @@ void CloudSaveManager::finishSceneTransitionTransaction()
     engine::log("CloudSaveManger::finishSceneTransitionTransaction received %d save calls inside transaction",
                 miSaveCallsInTransaction);
     miSaveCallsInTransaction = 0;
-    dumpSaveContentsToFile();
+    queueDump();
 }
 
 void CloudSaveManager::enableSaveDumping()
@@ -1724,6 +1777,10 @@ bool CloudSaveManager::dumpSaveContentsToFile()
     }
     // What the writer holds lands first; a write of it that failed left its archive dirty.
     finishBackgroundWrites();
+    for (auto& [slot, write] : mmSettingsWrites)
+        if (write.failed)
+            write.failed = !writeArchiveNow(getDocumentsPath(), getDocumentsPath() + kSettingsFileName, write.name,
+                                            write.bytes.data(), static_cast<std::int64_t>(write.bytes.size()));
     // A zeroed buffer (after a deletion or a storage switch) holds nothing newer than the file.
     if (mbSaveArchiveDirty && (mpSaveMemoryArchive[0] == 0 || miSaveMemoryArchiveUsed < 1))
         mbSaveArchiveDirty = false;
@@ -1768,20 +1825,33 @@ bool CloudSaveManager::queueDump()
     {
         const auto snapshot = snapshotOf(mpSaveSnapshot, this, kSaveSlot, mpSaveMemoryArchive, miSaveMemoryArchiveUsed);
         const std::string path = getSaveFilePath();
-        SaveWriter::Shared().post(this, kSaveSlot, [this, snapshot, documents, path](std::vector<std::string>& lines) {
-            const DeferredLines deferred(lines);
-            return writeSaveContainerNow(documents, path, snapshot->data(), static_cast<std::int64_t>(snapshot->size()));
-        });
+        SaveWriter::Shared().post(
+            this, kSaveSlot,
+            [this, snapshot, documents, path](std::vector<std::string>& lines) {
+                const DeferredLines deferred(lines);
+                return writeSaveContainerNow(documents, path, snapshot->data(),
+                                             static_cast<std::int64_t>(snapshot->size()));
+            },
+            [this](bool ok) {
+                if (!ok)
+                    NoticeFailedWrite(this);
+            });
         mbSaveArchiveDirty = false;
     }
     if (mbCacheArchiveDirty)
     {
         const auto snapshot =
             snapshotOf(mpCacheSnapshot, this, kCacheSlot, mpCacheMemoryArchive, miCacheMemoryArchiveUsed);
-        SaveWriter::Shared().post(this, kCacheSlot, [snapshot, documents](std::vector<std::string>& lines) {
-            const DeferredLines deferred(lines);
-            return writeCacheContainerNow(documents, snapshot->data(), static_cast<std::int64_t>(snapshot->size()));
-        });
+        SaveWriter::Shared().post(
+            this, kCacheSlot,
+            [snapshot, documents](std::vector<std::string>& lines) {
+                const DeferredLines deferred(lines);
+                return writeCacheContainerNow(documents, snapshot->data(), static_cast<std::int64_t>(snapshot->size()));
+            },
+            [this](bool ok) {
+                if (!ok)
+                    NoticeFailedWrite(this);
+            });
         mbCacheArchiveDirty = false;
     }
     return queued;
@@ -1793,9 +1863,60 @@ void CloudSaveManager::collectBackgroundResults()
     {
         for (const std::string& line : result.lines)
             engine::log("%s", line.c_str());
-        // Nothing is lost: memory still holds it, and the next dump writes it again.
-        if (!result.ok)
+        if (result.ok)
+        {
+            mdRetryDelay = 0.0;
+            continue;
+        }
+        // Nothing is lost: memory still holds it, and the next dump or the retry writes it again.
+        if (result.slot >= kFirstSettingsSlot)
+            mmSettingsWrites[result.slot].failed = true;
+        else
             (result.slot == kSaveSlot ? mbSaveArchiveDirty : mbCacheArchiveDirty) = true;
+    }
+}
+
+void CloudSaveManager::NoticeFailedWrite(const CloudSaveManager* owner)
+{
+    // From the writer's thread: the rest happens on the main thread.
+    engine::MainQueue::getInstance()->post([owner] {
+        for (const CloudSaveManager* live : gLiveManagers)
+            if (live == owner)
+                const_cast<CloudSaveManager*>(live)->noticeFailedWrite();
+    });
+}
+
+void CloudSaveManager::noticeFailedWrite()
+{
+    collectBackgroundResults();
+    engine::MainQueue* queue = engine::MainQueue::getInstance();
+    if (miRetryTimer != 0 && queue->isTimerValid(miRetryTimer))
+        return;
+    // A full disk or a lost folder fails every try: a loop of them would only fill the log.
+    mdRetryDelay = mdRetryDelay <= 0.0 ? kFirstRetrySeconds : std::min(mdRetryDelay * 2.0, kLastRetrySeconds);
+    miRetryTimer = queue->addRepeatingTimer(mdRetryDelay, [this] {
+        engine::MainQueue::getInstance()->invalidateTimer(miRetryTimer);
+        miRetryTimer = 0;
+        retryFailedWrites();
+    });
+}
+
+void CloudSaveManager::retryFailedWrites()
+{
+    collectBackgroundResults();
+    // An open transaction dumps when it ends.
+    if (!mbSaveDumpingEnabled || mbSceneTransitionTransactionInProgress || miTransactionRetainCounter > 0)
+        return;
+    for (auto& [slot, write] : mmSettingsWrites)
+        if (write.failed)
+        {
+            engine::log("CloudSaveManager: trying the settings entry %s again", write.name.c_str());
+            postSettingsWrite(slot);
+        }
+    if (mbSaveArchiveDirty || mbCacheArchiveDirty)
+    {
+        engine::log("CloudSaveManager: trying the failed save writes again");
+        queueDump();
     }
 }
 

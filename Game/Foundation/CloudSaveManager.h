@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +37,10 @@ struct CloudSaveHooks
 // cache and a spare that every rebuild writes into), enciphered with traditional zip
 // encryption. This class decides when they reach their container files in the documents
 // directory (or the cloud container for the save) and keeps rotating backups of the save.
-// Main thread only; a container may be written behind it by the save writer, and every read
-// of the files waits for what was handed to the writer first.
+// Main thread only. Its dumps hand copies of the dirty archives to the save writer, which
+// writes, syncs, rotates and renames behind the main thread; a read of the files waits for
+// what was handed to the writer first. A write that fails there is logged on this thread and
+// tried again a little later; the quit paths wait for the writer.
 class CloudSaveManager
 {
 public:
@@ -63,12 +66,11 @@ public:
 
     // Entries. A length of -1 stores a zero-terminated text with its zero byte. A write or
     // removal answers true when it was only counted (noDump, a transaction or a scene change
-    // open), else whether the dump succeeded. An archive not loaded yet is loaded from its file
-    // before any entry operation. The save operations stop the program before the save stage.
+    // open) or its dump was handed to the writer; false when the archive could not take it or
+    // the dump was refused. An archive not loaded yet is loaded from its file before any entry
+    // operation. The save operations stop the program before the save stage.
     bool writeSave(std::string name, const char* data, std::int64_t length, bool noDump = false);
-    // As writeSave, but a dump it leads to hands a copy of the archives to the save writer and
-    // answers once it is queued. A failed write is logged when this thread next looks (any
-    // later dump or wait) and leaves the archive dirty for the next dump.
+    // The same as writeSave without noDump (the time manager's name for it).
     bool writeSaveInBackground(std::string name, const char* data, std::int64_t length);
     std::string readSave(std::string name);
     bool removeSave(std::string name, bool noDump = false);
@@ -78,7 +80,8 @@ public:
     bool removeCache(std::string name, bool noDump = false);
     bool doesCacheExist(std::string name);
 
-    // The settings archive "stgs.mrwsave", one entry rewritten at a time on disk.
+    // The settings archive "stgs.mrwsave", one entry rewritten at a time on disk, by the
+    // writer; true once handed to it.
     bool writeSettings(std::string name, const char* data, std::int64_t length);
     std::string readSettings(std::string name);
 
@@ -133,13 +136,18 @@ public:
     bool isSceneTransitionTransactionInProgress() const { return mbSceneTransitionTransactionInProgress; }
     void enableSaveDumping();
     bool isSaveDumpingEnabled() const { return mbSaveDumpingEnabled; }
-    // Writes the dirty archives; an archive whose write failed stays dirty for the next dump.
+    // Writes the dirty archives on this thread, once the writer is done; an archive whose write
+    // failed stays dirty for the next dump. For the quit paths: play hands its dumps to the writer.
     bool dumpSaveContentsToFile();
     // Waits for the writes handed to the save writer and logs how they went.
     void finishBackgroundWrites();
     // The same for the game's instance, when there is one (the quit path).
     static void FinishBackgroundWritesOfInstance();
     void appDidEnterBackground();
+    // The call that makes a written file durable, for every manager and the writer; null is
+    // fsync. Tests put a slow, failing or counting one in its place.
+    using SyncCall = int (*)(int fd);
+    static void SetSyncCall(SyncCall call);
     void appWillEnterForeground();
     // False when a file (or the cloud copy) is still there afterwards.
     bool deleteWholeSave();
@@ -198,6 +206,12 @@ private:
     bool countOrDump(bool noDump);
     bool queueDump();
     void collectBackgroundResults();
+    void postSettingsWrite(int slot);
+    // On this thread, after the writer told of a failed write: a retry a little later, each
+    // one waiting twice as long as the one before, up to a minute.
+    void noticeFailedWrite();
+    void retryFailedWrites();
+    static void NoticeFailedWrite(const CloudSaveManager* owner);
 
     // A container written whole into the temporary file, then renamed over `path`; each logs
     // one line naming `path` and the reason when it fails, and leaves no temporary file. They
@@ -218,6 +232,8 @@ private:
     bool writeSaveContainerNow(const std::string& documents, const std::string& path, const char* data,
                                std::int64_t length);
     static bool writeCacheContainerNow(const std::string& documents, const char* data, std::int64_t length);
+    static bool writeArchiveNow(const std::string& documents, const std::string& path, const std::string& name,
+                                const char* data, std::int64_t length);
     void checkSaveChangedOnDisk();
 
     std::unique_ptr<ICloudSave> mpCloudSave;
@@ -242,6 +258,15 @@ private:
     // The copies handed to the writer, kept for the next dump so that it reuses their memory.
     std::shared_ptr<std::vector<char>> mpSaveSnapshot;
     std::shared_ptr<std::vector<char>> mpCacheSnapshot;
+    struct SettingsWrite
+    {
+        std::string name;
+        std::string bytes;
+        bool failed = false;
+    };
+    std::map<int, SettingsWrite> mmSettingsWrites; // by slot, the newest handed to the writer
+    std::uint64_t miRetryTimer = 0;
+    double mdRetryDelay = 0.0;
 
     CloudSaveHooks mHooks;
 };

@@ -2,7 +2,10 @@
 
 #include "base/Macros.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <new>
 
 SaveWriter& SaveWriter::Shared()
 {
@@ -10,17 +13,47 @@ SaveWriter& SaveWriter::Shared()
     return *writer;
 }
 
-void SaveWriter::post(const void* owner, int slot, Work work)
+// A forked child has no writer thread: it starts its own at its first job, and the parent's
+// jobs stay the parent's, or both would write the same files.
+void SaveWriter::beforeFork()
+{
+    Shared()._mutex.lock();
+}
+
+void SaveWriter::afterForkInParent()
+{
+    Shared()._mutex.unlock();
+}
+
+void SaveWriter::afterForkInChild()
+{
+    SaveWriter& writer = Shared();
+    if (writer._thread.joinable())
+        new (&writer._thread) std::thread(); // the handle names a thread this process does not have
+    writer._queue.clear();
+    writer._ended.clear();
+    writer._busy = false;
+    writer._mutex.unlock();
+}
+
+void SaveWriter::post(const void* owner, int slot, Work work, Ended ended)
 {
     std::lock_guard<std::mutex> lock(_mutex);
     if (!_thread.joinable())
+    {
+        static const int registered = ::pthread_atfork(beforeFork, afterForkInParent, afterForkInChild);
+        (void)registered;
         _thread = std::thread([this] { run(); });
+    }
     const auto waiting = std::find_if(_queue.begin(), _queue.end(),
                                       [&](const Job& job) { return job.owner == owner && job.slot == slot; });
     if (waiting != _queue.end())
+    {
         waiting->work = std::move(work);
+        waiting->ended = std::move(ended);
+    }
     else
-        _queue.push_back({owner, slot, std::move(work)});
+        _queue.push_back({owner, slot, std::move(work), std::move(ended)});
     _wake.notify_one();
 }
 
@@ -36,7 +69,7 @@ std::vector<SaveWriter::Result> SaveWriter::takeResults(const void* owner)
     std::vector<Result> taken;
     std::lock_guard<std::mutex> lock(_mutex);
     const auto others = std::stable_partition(_ended.begin(), _ended.end(),
-                                              [owner](const Ended& ended) { return ended.owner != owner; });
+                                              [owner](const Finished& ended) { return ended.owner != owner; });
     for (auto ended = others; ended != _ended.end(); ++ended)
         taken.push_back(std::move(ended->result));
     _ended.erase(others, _ended.end());
@@ -74,8 +107,17 @@ void SaveWriter::run()
         result.slot = job.slot;
         result.ok = job.work(result.lines);
         job.work = nullptr; // the snapshot it holds goes now, not with the next job
+        const bool ok = result.ok;
         lock.lock();
         _ended.push_back({job.owner, std::move(result)});
+        if (job.ended)
+        {
+            // Told only once the result is there to take, and before a wait for idle returns.
+            lock.unlock();
+            job.ended(ok);
+            job.ended = nullptr;
+            lock.lock();
+        }
         _busy = false;
         if (_queue.empty())
             _idle.notify_all();

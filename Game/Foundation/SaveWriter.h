@@ -24,11 +24,13 @@ public:
     };
     // Runs on the writer's thread; appends what it would log to `lines`.
     using Work = std::function<bool(std::vector<std::string>& lines)>;
+    // Runs on the writer's thread once the job's result can be taken.
+    using Ended = std::function<void(bool ok)>;
 
     // Made on first use and never destroyed, so that it outlives every owner's destructor.
     static SaveWriter& Shared();
 
-    void post(const void* owner, int slot, Work work);
+    void post(const void* owner, int slot, Work work, Ended ended = nullptr);
     // Blocks until every job posted so far has ended. Not from the writer's own thread.
     void waitIdle();
     // A job of the owner and slot is waiting or running; once false, whatever the last one held
@@ -44,8 +46,9 @@ private:
         const void* owner;
         int slot;
         Work work;
+        Ended ended;
     };
-    struct Ended
+    struct Finished
     {
         const void* owner;
         Result result;
@@ -53,12 +56,15 @@ private:
 
     SaveWriter() = default;
     void run();
+    static void beforeFork();
+    static void afterForkInParent();
+    static void afterForkInChild();
 
     mutable std::mutex _mutex;
     std::condition_variable _wake;
     std::condition_variable _idle;
     std::deque<Job> _queue;
-    std::vector<Ended> _ended;
+    std::vector<Finished> _ended;
     bool _busy = false;
     const void* _runningOwner = nullptr;
     int _runningSlot = 0;

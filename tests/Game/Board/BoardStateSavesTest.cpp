@@ -23,9 +23,13 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -501,6 +505,46 @@ TEST_F(BoardStateSavesTest, AResumeGrantsOnlyTheOffersBoughtSinceTheLastSnapshot
     again->RestoreFromStateSave(nullptr);
     EXPECT_EQ(profile->GetCurrencyAmount(1), 50);
     EXPECT_EQ(again->mpCurrentMoveSave->mvInAppDefinitions, std::vector<std::int32_t>{31});
+}
+
+namespace {
+
+std::atomic<int> gMainThreadSyncs{0};
+std::atomic<int> gOtherSyncs{0};
+std::thread::id gMainThread;
+
+int countingSync(int fd)
+{
+    ++(std::this_thread::get_id() == gMainThread ? gMainThreadSyncs : gOtherSyncs);
+    return ::fsync(fd);
+}
+
+} // namespace
+
+TEST_F(BoardStateSavesTest, APlayedBoardsSnapshotsReachTheDiskWithoutASyncOnTheMainThread)
+{
+    CloudSaveManager* saves = CloudSaveManager::GetInstance();
+    SnapshotBoard* made = board();
+    for (int column = 0; column < 6; ++column)
+        for (int row = 0; row < 6; ++row)
+            made->put(column, row, kWheat);
+    saves->finishBackgroundWrites();
+    gMainThread = std::this_thread::get_id();
+    gMainThreadSyncs = gOtherSyncs = 0;
+    CloudSaveManager::SetSyncCall(&countingSync);
+    for (int move = 0; move < 5; ++move)
+    {
+        made->put(move, 0, kCarrot);
+        made->TakeSnapshot();
+    }
+    EXPECT_EQ(gMainThreadSyncs, 0);
+    saves->finishBackgroundWrites();
+    CloudSaveManager::SetSyncCall(nullptr);
+    EXPECT_EQ(gMainThreadSyncs, 0);
+    EXPECT_GT(gOtherSyncs, 0) << "the writer synced them";
+    EXPECT_FALSE(saves->isSaveArchiveDirty());
+    EXPECT_FALSE(saves->isCacheArchiveDirty());
+    made->removeFromParent();
 }
 
 // The configuration without the undo tool.

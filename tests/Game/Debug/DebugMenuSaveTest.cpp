@@ -3,6 +3,7 @@
 #include "BoardScene/BoardScene.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/SaveWriter.h"
 #include "Foundation/CloudSaveImplementationApple.h"
 #include "Foundation/DeviceInfo.h"
 #include "Foundation/platform/CloudDocuments.h"
@@ -62,7 +63,12 @@ protected:
         LifecycleLog::Clear();
     }
 
-    bool exists(const std::string& name) const { return std::filesystem::exists(mDocuments + name); }
+    // The disk as the save writer leaves it.
+    bool exists(const std::string& name) const
+    {
+        SaveWriter::Shared().waitIdle();
+        return std::filesystem::exists(mDocuments + name);
+    }
     // What a fresh container over the same directory reads: the files as they are on disk.
     std::string onDisk(const std::string& name)
     {

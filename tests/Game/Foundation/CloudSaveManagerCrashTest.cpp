@@ -22,7 +22,8 @@ std::string blobOf(int n)
 class SaveCrashTest : public SaveStorageTest
 {
 protected:
-    // Writes and dumps a growing save until it is killed, reporting each completed dump.
+    // Writes and dumps a growing save until it is killed (the save writer with it), reporting
+    // each completed dump.
     [[noreturn]] void runWriter(int reportFd)
     {
         const int quiet = ::open("/dev/null", O_WRONLY);
@@ -39,6 +40,7 @@ protected:
             const std::string counter = std::to_string(n);
             if (!manager->writeSave("counter", counter.c_str(), -1))
                 ::_exit(2);
+            manager->finishBackgroundWrites(); // a dump counts once it is on disk
             if (::write(reportFd, &n, sizeof n) != static_cast<ssize_t>(sizeof n))
                 ::_exit(3);
         }

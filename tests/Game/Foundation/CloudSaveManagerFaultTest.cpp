@@ -107,6 +107,7 @@ protected:
         manager.writeSave("profile.mrw", profileOf(round).c_str(), -1);
         manager.writeSave("VillageDefs/villageDefSave1.mrw", village.data(), static_cast<std::int64_t>(village.size()));
         manager.finishSaveTransaction();
+        manager.finishBackgroundWrites();
         const bool dumped = !manager.isSaveArchiveDirty();
         if (dumped)
             _dumped.push_back(fileBytes("kv2.mrwsave"));
@@ -190,9 +191,11 @@ TEST_F(SaveFaultTest, FullDiskWhileTheSettingsAndTheCacheAreWrittenKeepsTheirFil
     LogRecorder log;
     {
         FileSizeLimit full(100);
-        EXPECT_FALSE(_manager->writeSettings("settings.mrw", noise(3000, 1).c_str(), 3000));
-        EXPECT_FALSE(_manager->writeCache("giftManager.mrw", noise(3000, 2).c_str(), 3000));
+        EXPECT_TRUE(_manager->writeSettings("settings.mrw", noise(3000, 1).c_str(), 3000)) << "handed to the writer";
+        EXPECT_TRUE(_manager->writeCache("giftManager.mrw", noise(3000, 2).c_str(), 3000));
+        _manager->finishBackgroundWrites();
     }
+    EXPECT_TRUE(_manager->isCacheArchiveDirty());
     EXPECT_TRUE(log.hasPrefix("CloudSaveManager: writing " + doc("stgs.mrwsave") + " failed"));
     EXPECT_TRUE(log.hasPrefix("CloudSaveManager: writing " + doc("cache.mrwsave") + " failed"));
     EXPECT_EQ(fileBytes("stgs.mrwsave"), settings);

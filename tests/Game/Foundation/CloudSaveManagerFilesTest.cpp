@@ -194,7 +194,8 @@ TEST_F(SaveFilesTest, FailedDumpKeepsTheArchiveDirtyAndTheOldFile)
     const std::string before = fileBytes("kv2.mrwsave");
     std::filesystem::create_directory(doc("mrwtmp.mrwsave")); // the temporary file cannot be made
 
-    EXPECT_FALSE(_manager->writeSave("profile.mrw", "new", -1));
+    EXPECT_TRUE(_manager->writeSave("profile.mrw", "new", -1)) << "handed to the writer";
+    _manager->finishBackgroundWrites();
     EXPECT_TRUE(_manager->isSaveArchiveDirty());
     EXPECT_EQ(fileBytes("kv2.mrwsave"), before);
 

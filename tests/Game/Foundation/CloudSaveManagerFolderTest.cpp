@@ -213,8 +213,9 @@ TEST_P(StrangeSaveFolderTest, NothingButARegularSaveIsReadAndNoGoodCopyIsLostToT
     auto manager = makeManager();
     manager->enableSaveDumping();
     EXPECT_EQ(manager->readSave("profile.mrw"), withZero(profileOf(loadedRound)));
-    // The second dump goes through the save writer, as the game's frequent saves do.
+    // Two dumps, each waited for: two that come together would be one write of the newer.
     EXPECT_TRUE(manager->writeSave("profile.mrw", profileOf(4).c_str(), -1));
+    manager->finishBackgroundWrites();
     EXPECT_FALSE(manager->isSaveArchiveDirty());
     EXPECT_TRUE(manager->writeSaveInBackground("profile.mrw", profileOf(5).c_str(), -1));
     manager->finishBackgroundWrites();
@@ -320,7 +321,8 @@ TEST_F(SaveFolderTest, ABackupThatCannotMoveFailsTheDumpWithoutLosingACopyAndThe
     {
         SCOPED_TRACE(attempt);
         LogRecorder log;
-        EXPECT_FALSE(manager->writeSave("profile.mrw", profileOf(4 + attempt).c_str(), -1));
+        EXPECT_TRUE(manager->writeSave("profile.mrw", profileOf(4 + attempt).c_str(), -1));
+        manager->finishBackgroundWrites();
         EXPECT_TRUE(log.has("CloudSaveManager::dumpSaveContentsToFile - Problem with creating backups"));
         EXPECT_TRUE(manager->isSaveArchiveDirty());
         EXPECT_EQ(fileBytes("kv2.mrwsave"), copies[0]);

@@ -95,7 +95,9 @@ TEST_F(SaveTransactionTest, DeferredChangesAreCountedAndAnswerTrueWithoutTouchin
     EXPECT_TRUE(_manager->writeSave("a", "1", -1));
     EXPECT_TRUE(exists("kv2.mrwsave"));
     std::filesystem::create_directory(doc("mrwtmp.mrwsave"));
-    EXPECT_FALSE(_manager->writeCache("c", "1", -1)) << "the dump's result";
+    EXPECT_TRUE(_manager->writeCache("c", "1", -1)) << "handed to the writer";
+    _manager->finishBackgroundWrites();
+    EXPECT_TRUE(_manager->isCacheArchiveDirty()) << "the write's result";
 }
 
 TEST_F(SaveTransactionTest, NestedTransactionsWriteOnceWhenTheOutermostFinishes)
@@ -115,6 +117,7 @@ TEST_F(SaveTransactionTest, NestedTransactionsWriteOnceWhenTheOutermostFinishes)
 
     _manager->finishSaveTransaction();
     EXPECT_TRUE(log.has("CloudSaveManger::finishSaveTransaction received 5 save calls inside transaction"));
+    _manager->finishBackgroundWrites();
     EXPECT_EQ(saveDumps(log), 1);
     EXPECT_TRUE(exists("cache.mrwsave"));
     EXPECT_EQ(_manager->getSaveCallsInTransaction(), 0);
@@ -202,6 +205,7 @@ TEST_F(SaveTransactionTest, BackgroundDumpsUnlessATransactionIsOpen)
 TEST_F(SaveTransactionTest, DeletingTheWholeLocalSaveLeavesEmptyContainersAndTheBackups)
 {
     _manager->writeSave("profile.mrw", "p1", -1);
+    _manager->finishBackgroundWrites(); // else the two dumps are one
     _manager->writeSave("profile.mrw", "p2", -1);
     _manager->writeCache("giftManager.mrw", "g", -1);
     const std::string backup = fileBytes("kv2.mrwsave.bk0");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -79,6 +82,62 @@ TEST(SaveWriter, WaitingReturnsOnlyOnceTheRunningJobHasEnded)
     EXPECT_TRUE(ended);
     EXPECT_TRUE(onWriter);
     EXPECT_EQ(writer.takeResults(&owner).size(), 1u);
+}
+
+TEST(SaveWriter, AJobsEndIsToldOnceItsResultCanBeTakenAndBeforeTheWaitReturns)
+{
+    SaveWriter& writer = SaveWriter::Shared();
+    const int owner = 0;
+    std::atomic<int> told{-1};
+    std::atomic<std::size_t> takenWhenTold{0};
+    writer.post(
+        &owner, 0, [](std::vector<std::string>&) { return false; },
+        [&](bool ok) {
+            takenWhenTold = writer.takeResults(&owner).size();
+            told = ok ? 1 : 0;
+        });
+    writer.waitIdle();
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(takenWhenTold, 1u);
+}
+
+TEST(SaveWriter, AForkedChildRunsItsOwnJobsAndNoneOfItsParents)
+{
+    SaveWriter& writer = SaveWriter::Shared();
+    const int owner = 0;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> started{false};
+    std::atomic<int> parentJobs{0};
+    writer.post(&owner, 0, [&](std::vector<std::string>&) {
+        started = true;
+        released.wait();
+        return true;
+    });
+    while (!started)
+        std::this_thread::yield();
+    writer.post(&owner, 1, [&](std::vector<std::string>&) { return ++parentJobs > 0; });
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // The parent's running and waiting jobs are not this process's to finish or repeat.
+        ::alarm(10);
+        bool ran = false;
+        writer.post(&owner, 2, [&ran](std::vector<std::string>&) { return ran = true; });
+        writer.waitIdle();
+        const std::vector<SaveWriter::Result> results = writer.takeResults(&owner);
+        ::_exit(!ran ? 1 : parentJobs != 0 ? 2 : results.size() != 1 ? 3 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    release.set_value();
+    writer.waitIdle();
+    ASSERT_TRUE(WIFEXITED(status)) << "the child hung on a writer it does not have";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 its job did not run, 2 it ran its parent's, 3 it got their results";
+    EXPECT_EQ(parentJobs, 1);
+    EXPECT_EQ(writer.takeResults(&owner).size(), 2u);
 }
 
 } // namespace

@@ -38,6 +38,7 @@ protected:
     void storeEntry(const std::string& text)
     {
         CloudSaveManager::GetInstance()->writeSettings(Settings::kEntryName, text.c_str(), -1);
+        CloudSaveManager::GetInstance()->finishBackgroundWrites();
     }
 
     testsupport::TempDir _bundle;

@@ -77,6 +77,7 @@ TEST_F(ProfileTest, SaveWritesProfileAndAchievementsInOneContainerWrite)
     LogRecorder log;
     Profile::GetInstance()->Gold = 42;
     Profile::GetInstance()->Save();
+    CloudSaveManager::GetInstance()->finishBackgroundWrites(); // the write's lines are logged here
     int dumps = 0;
     for (const std::string& line : LogRecorder::lines())
         dumps += line.rfind("CloudSaveManager::dumpSaveContentsToFile saveResult=", 0) == 0 ? 1 : 0;
@@ -95,9 +96,10 @@ TEST_F(ProfileTest, AFailedSerializeSkipsTheAchievementsAndClosesTheTransaction)
     Profile::GetInstance()->Save();
     EXPECT_TRUE(boxShown("Error while saving profile!", "Oops!"));
     EXPECT_TRUE(CloudSaveManager::GetInstance()->readSave(AchievementManager::kEntryName).empty());
-    // Outside any transaction a write reaches the file at once.
+    // Outside any transaction a write goes to the file at once.
     LogRecorder log;
     CloudSaveManager::GetInstance()->writeSave("probe.mrw", "x", -1);
+    CloudSaveManager::GetInstance()->finishBackgroundWrites();
     EXPECT_TRUE(log.hasPrefix("CloudSaveManager::dumpSaveContentsToFile saveResult=1"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/ICloudSave.h"
+#include "Foundation/SaveWriter.h"
 
 #include "base/Log.h"
 #include "platform/FileUtilsApple.h"
@@ -124,9 +125,15 @@ protected:
     }
 
     std::string doc(const std::string& name) const { return _documents.file(name); }
-    std::string fileBytes(const std::string& name) const { return testsupport::readFile(doc(name)); }
+    // The files as the writer leaves them: a look at the disk waits for what it was handed.
+    std::string fileBytes(const std::string& name) const
+    {
+        SaveWriter::Shared().waitIdle();
+        return testsupport::readFile(doc(name));
+    }
     bool exists(const std::string& name) const
     {
+        SaveWriter::Shared().waitIdle();
         std::FILE* file = std::fopen(doc(name).c_str(), "rb");
         if (file != nullptr)
             std::fclose(file);

@@ -316,6 +316,7 @@ TEST_F(VillageChallengesTest, ARerollReturnsTheShownChallengesAndSavesOnce)
     std::sort(returned.begin(), returned.end());
     EXPECT_EQ(pool, returned);
     EXPECT_EQ(seen(161).size(), 1u);
+    CloudSaveManager::GetInstance()->finishBackgroundWrites();
     EXPECT_EQ(containerWrites(), 1) << "profile and village in one transaction";
     EXPECT_TRUE(villageSaved());
 }

@@ -15,6 +15,7 @@
 #include "base/Log.h"
 #include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"
+#include "support/LogRecorder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -268,7 +269,7 @@ TEST_F(VillageSceneSaveTest, ASpotListedTwiceKeepsItsFirstListing)
     EXPECT_EQ(Jq("[.VillageInfo.Slots[] | select(.SlotID == 2) | .BuildingHistory]", ReadEntry(1)), "[[3]]");
 }
 
-TEST_F(VillageSceneSaveTest, ASaveTheDiskRefusesIsReportedAndTheNextOneGoesThroughQuietly)
+TEST_F(VillageSceneSaveTest, ASaveTheDiskRefusesIsLoggedKeptInMemoryAndTheNextOneGoesThroughQuietly)
 {
     VillageScene* scene = CreateScene(1);
     ASSERT_NE(scene, nullptr);
@@ -279,15 +280,23 @@ TEST_F(VillageSceneSaveTest, ASaveTheDiskRefusesIsReportedAndTheNextOneGoesThrou
     const std::string before = ReadEntry(1);
     ASSERT_FALSE(before.empty());
 
-    // The temporary file the save is written through cannot be made.
+    // The temporary file the save is written through cannot be made. The save writer finds out
+    // behind the village: the failure is logged and the archive kept dirty for the next dump.
     std::filesystem::create_directory(documents + "/mrwtmp.mrwsave");
     engine::clearShownMessageBoxes();
-    scene->SaveVillageScene();
-    EXPECT_TRUE(shown("Failure while saving the village"));
+    {
+        testsupport::LogRecorder log;
+        scene->SaveVillageScene();
+        saves->finishBackgroundWrites();
+        EXPECT_GT(log.count("failed (the temporary file cannot be created"), 0);
+    }
+    EXPECT_TRUE(saves->isSaveArchiveDirty());
 
     std::filesystem::remove(documents + "/mrwtmp.mrwsave");
     engine::clearShownMessageBoxes();
     scene->SaveVillageScene();
+    saves->finishBackgroundWrites();
+    EXPECT_FALSE(saves->isSaveArchiveDirty());
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
     EXPECT_EQ(ReadEntry(1), before);
 }
