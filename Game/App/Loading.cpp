@@ -42,6 +42,7 @@
 #include "base/Macros.h"
 #include "director/Director.h"
 #include "platform/Application.h"
+#include "platform/MessageBox.h"
 #include "textures/Texture2D.h"
 
 #include <chrono>
@@ -153,6 +154,12 @@ void Loading::ConnectSaveHooks()
     hooks.cancelAllNotifications = [] {
         if (SystemNotificationsManager* notifications = SystemNotificationsManager::GetInstance())
             notifications->cancelAllNotifications();
+    };
+    // The village's own word for a save the disk refused, now that the disk answers later.
+    hooks.saveWriteFailed = [] {
+        const auto* scene = dynamic_cast<const KVScene*>(engine::Director::getInstance()->getRunningScene());
+        if (scene != nullptr && scene->GetSceneType() == 2)
+            engine::showMessageBox("Failure while saving the village", "Oops!");
     };
     hooks.cleanupAllDynamics = [] { CleanupAllDynamics(); };
     hooks.createMainMenu = []() -> engine::Scene* { return MainMenuScene::create(1); };

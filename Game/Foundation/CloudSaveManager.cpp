@@ -1866,6 +1866,8 @@ void CloudSaveManager::collectBackgroundResults()
         if (result.ok)
         {
             mdRetryDelay = 0.0;
+            if (result.slot == kSaveSlot)
+                mbSaveFailureTold = false;
             continue;
         }
         // Nothing is lost: memory still holds it, and the next dump or the retry writes it again.
@@ -1873,6 +1875,13 @@ void CloudSaveManager::collectBackgroundResults()
             mmSettingsWrites[result.slot].failed = true;
         else
             (result.slot == kSaveSlot ? mbSaveArchiveDirty : mbCacheArchiveDirty) = true;
+        // The player hears of it once, not at every retry of a full disk.
+        if (result.slot == kSaveSlot && !mbSaveFailureTold)
+        {
+            mbSaveFailureTold = true;
+            if (mHooks.saveWriteFailed)
+                mHooks.saveWriteFailed();
+        }
     }
 }
 

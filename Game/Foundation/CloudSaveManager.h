@@ -31,6 +31,8 @@ struct CloudSaveHooks
     std::function<void()> cleanupAllDynamics;   // destroys the save-backed managers
     std::function<engine::Scene*()> createMainMenu;
     std::function<void()> cancelAllNotifications;
+    // A write of the save failed behind the game: told once, until a write of it lands again.
+    std::function<void()> saveWriteFailed;
 };
 
 // Every persistent entry of the game lives in one of three 1 MiB in-memory zip archives (save,
@@ -245,6 +247,7 @@ private:
     std::int32_t miSaveCallsInTransaction = 0;
     bool mbSaveDumpingEnabled = false;
     bool mbSaveArchiveDirty = false;
+    bool mbSaveFailureTold = false;
     bool mbCacheArchiveDirty = false;
     bool mbBackupsRotatedForPendingWrite = false; // used only by the container writes
     bool mbSaveWritesRefused = false; // the save's file could not be reached when it was loaded

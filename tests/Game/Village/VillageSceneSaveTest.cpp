@@ -1,5 +1,6 @@
 #include "VillageSceneFixture.h"
 
+#include "App/Loading.h"
 #include "Config/Config.h"
 #include "Config/TradePort.h"
 #include "Config/VillageDefinition.h"
@@ -284,6 +285,8 @@ TEST_F(VillageSceneSaveTest, ASaveTheDiskRefusesIsLoggedKeptInMemoryAndTheNextOn
     // behind the village: the failure is logged and the archive kept dirty for the next dump.
     std::filesystem::create_directory(documents + "/mrwtmp.mrwsave");
     engine::clearShownMessageBoxes();
+    // The game's own word for it, as the start-up binds it.
+    Loading::ConnectSaveHooks();
     {
         testsupport::LogRecorder log;
         scene->SaveVillageScene();
@@ -291,6 +294,7 @@ TEST_F(VillageSceneSaveTest, ASaveTheDiskRefusesIsLoggedKeptInMemoryAndTheNextOn
         EXPECT_GT(log.count("failed (the temporary file cannot be created"), 0);
     }
     EXPECT_TRUE(saves->isSaveArchiveDirty());
+    EXPECT_TRUE(shown("Failure while saving the village"));
 
     std::filesystem::remove(documents + "/mrwtmp.mrwsave");
     engine::clearShownMessageBoxes();
