@@ -91,6 +91,11 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key)
 
 void TextureCache::addImageAsync(const std::string& path, const Callback& callback)
 {
+    addImageAsync(path, callback, Texture2D::PixelFormat::NONE);
+}
+
+void TextureCache::addImageAsync(const std::string& path, const Callback& callback, Texture2D::PixelFormat format)
+{
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     const auto cached = _textures.find(fullPath);
     if (cached != _textures.end() && cached->second != nullptr)
@@ -116,6 +121,7 @@ void TextureCache::addImageAsync(const std::string& path, const Callback& callba
     auto request = std::make_unique<AsyncLoadRequest>();
     request->fullPath = fullPath;
     request->callback = callback;
+    request->format = format;
     {
         std::lock_guard<std::mutex> lock(_requestMutex);
         _requestQueue->push_back(std::move(request));
@@ -198,7 +204,7 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
     if (info->image != nullptr)
     {
         auto* fresh = new Texture2D();
-        if (fresh->initWithImage(info->image))
+        if (fresh->initWithImage(info->image, info->request->format))
         {
             std::lock_guard<std::mutex> lock(_texturesMutex);
             const auto [entry, inserted] = _textures.emplace(key, fresh);

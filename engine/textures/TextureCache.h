@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Ref.h"
+#include "textures/Texture2D.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -15,7 +16,6 @@
 namespace engine {
 
 class Image;
-class Texture2D;
 
 // One texture per image file, keyed by the file's full path, so that everything naming the
 // same file shares one GL texture. The director owns the one instance. Public operations,
@@ -41,6 +41,9 @@ public:
     // request order; a cached file calls back before this returns. A failed load calls back
     // with null.
     virtual void addImageAsync(const std::string& path, const Callback& callback);
+    // As above, uploaded in `format` (NONE: the default format at upload time), so that a
+    // caller need not hold the default format until its image arrives.
+    void addImageAsync(const std::string& path, const Callback& callback, Texture2D::PixelFormat format);
 
     // By the key, else by its full path; null when neither is cached.
     Texture2D* getTextureForKey(const std::string& key) const;
@@ -61,6 +64,7 @@ private:
     {
         std::string fullPath;
         Callback callback;
+        Texture2D::PixelFormat format = Texture2D::PixelFormat::NONE;
     };
 
     struct LoadedImageInfo
