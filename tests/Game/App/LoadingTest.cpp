@@ -478,8 +478,8 @@ TEST_F(LoadingTest, AtlasesLoadInOrderWithTheBackgroundInSixteenBits)
     Lines sheets;
     for (const std::string& line : take())
         sheets.push_back(line.substr(std::string("Loading::addSheet ").size()));
-    const Lines expected{"Atlases/gui.plist", "Atlases/Animations_Shine.plist", "Atlases/Animations_Village.plist",
-                         "Atlases/buildings.plist", "Atlases/workers.plist", "Atlases/background.plist",
+    const Lines expected{"Atlases/gui.plist", "Atlases/Animations_Shine.plist", "Atlases/workers.plist",
+                         "Atlases/background.plist", "Atlases/Animations_Village.plist", "Atlases/buildings.plist",
                          "Atlases/tools.plist", "Atlases/puzzles.plist", "Atlases/Animations_Puzzles.plist",
                          "Atlases/resources.plist", "Atlases/walkers.plist", "Atlases/collections_field.plist",
                          "Atlases/collections_mine.plist", "Atlases/collections_sea.plist", "Atlases/coatOfArms.plist"};
