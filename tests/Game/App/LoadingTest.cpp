@@ -235,7 +235,6 @@ TEST_F(LoadingTest, TheStagesBringTheSingletonsUpAndDownInOrder)
     Loading::InitializeGlobals();
     EXPECT_EQ(take(), (Lines{"Settings::Create", "Loading::addSheet Atlases/gui.plist",
                              "Loading::addSheet Atlases/Animations_Shine.plist",
-                             "Loading::addSheet Atlases/Animations_Village.plist", "Loading::addSheet Atlases/buildings.plist",
                              "Loading::addSheet Atlases/workers.plist", "LocalisationManager::Create", "AudioManager::Create",
                              "Config::Create", "Config::LoadStaticConfigs", "CustomShaderManager::Create",
                              "MRWEventManager::Create", "SystemNotificationsManager::Create"}));
