@@ -74,7 +74,8 @@ constexpr KVPopupType kCloudLoginPopup = 52;
 constexpr KVPopupType kTermsPopup = 53;
 
 // What the main menu draws; the rest waits for the first game scene.
-const char* const kGlobalAtlases[] = {"Atlases/gui.plist", "Atlases/Animations_Shine.plist", "Atlases/workers.plist"};
+const char* const kGlobalAtlases[] = {"Atlases/gui.plist", "Atlases/Animations_Shine.plist", "Atlases/workers.plist",
+                                      "Atlases/Animations_MainMenu.plist"};
 const char* const kAdditionalAtlases[] = {"Atlases/Animations_Village.plist", "Atlases/buildings.plist",
                                           "Atlases/tools.plist",              "Atlases/puzzles.plist",
                                           "Atlases/Animations_Puzzles.plist", "Atlases/resources.plist",

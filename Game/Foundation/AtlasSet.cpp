@@ -2,7 +2,6 @@
 
 #include "Foundation/ContentLoader.h"
 
-#include "base/Log.h"
 #include "data/FileUtils.h"
 #include "director/Director.h"
 #include "scene/SpriteFrameCache.h"
@@ -81,18 +80,12 @@ void AtlasSet::Request()
         const Sheet sheet = mSheets[i];
         cache->addImageAsync(
             picture,
-            [weak, i, sheet](engine::Texture2D* texture) {
+            [weak, i, sheet](engine::Texture2D*) {
                 const std::shared_ptr<State> state = weak.lock();
                 if (state == nullptr || !state->alive || state->states[i] != SheetState::DECODING)
                     return;
-                if (texture == nullptr)
-                {
-                    engine::log("AtlasSet: warning: the picture of %s did not decode; its sprites stay empty",
-                                sheet.plist.c_str());
-                    state->states[i] = SheetState::FAILED;
-                    return;
-                }
-                // The picture is cached now; this reads the frames and finds it there.
+                // With the picture cached this reads the frames and finds it there; without, the
+                // sheet's loader tries once more and names the file and the reason in one line.
                 state->states[i] = loadSheetNow(sheet) ? SheetState::LOADED : SheetState::FAILED;
             },
             sheet.format);

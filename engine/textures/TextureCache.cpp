@@ -164,6 +164,11 @@ void TextureCache::loadImageThreadMain()
         Image* image = nullptr;
         if (!alreadyLoaded)
         {
+            {
+                std::unique_lock<std::mutex> lock(_loadedImageMutex);
+                _uploadedCondition.wait(lock,
+                                        [this] { return _loadedImageQueue->size() < kDecodedAhead || _needQuit; });
+            }
             image = new Image();
             if (!image->initWithImageFileThreadSafe(request->fullPath))
                 safeRelease(image);
@@ -198,6 +203,7 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
         _loadedImageQueue->pop_front();
         _uploadingPath = info->request->fullPath;
     }
+    _uploadedCondition.notify_one();
 
     const std::string& key = info->request->fullPath;
     Texture2D* texture = nullptr;
@@ -282,6 +288,11 @@ void TextureCache::waitForQuit()
         _needQuit = true;
     }
     _sleepCondition.notify_one();
+    {
+        // Taken so that a loader between its check and its wait cannot miss the call.
+        std::lock_guard<std::mutex> lock(_loadedImageMutex);
+    }
+    _uploadedCondition.notify_one();
     if (_loadingThread != nullptr && _loadingThread->joinable())
         _loadingThread->join();
 }

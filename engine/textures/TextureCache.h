@@ -3,6 +3,7 @@
 #include "base/Ref.h"
 #include "textures/Texture2D.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -84,7 +85,11 @@ private:
     std::mutex _loadedImageMutex;
     std::string _uploadingPath; // popped from the loaded queue, not cached yet; under _loadedImageMutex
     std::condition_variable _sleepCondition;
-    bool _needQuit = false;
+    // The loader decodes ahead of the uploads by at most kDecodedAhead images, so that a set
+    // of large pictures never sits decoded in memory all at once.
+    static constexpr std::size_t kDecodedAhead = 2;
+    std::condition_variable _uploadedCondition; // with _loadedImageMutex
+    std::atomic<bool> _needQuit{false};
     std::int32_t _asyncRefCount = 0;
     // Written only on the main thread, under _texturesMutex, so that the loader's look-ups
     // never race with inserts and removals.
