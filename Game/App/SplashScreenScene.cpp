@@ -12,6 +12,8 @@
 #include "base/Log.h"
 #include "data/FileUtils.h"
 #include "director/Director.h"
+#include "platform/Clock.h"
+#include "textures/TextureCache.h"
 #include "scene/LayerColor.h"
 #include "scene/Sprite.h"
 
@@ -83,6 +85,9 @@ void SplashScreenScene::WaitForAtlasesStep(float dt)
 
 void SplashScreenScene::GoToMainMenu()
 {
+    // Counted frames must not depend on how fast the machine decodes.
+    if (!Loading::AreGlobalAtlasesReady() && engine::Clock::isVirtual())
+        engine::Director::getInstance()->getTextureCache()->finishAsyncLoads();
     // The menu never draws a sprite whose sheet is still decoding.
     if (!Loading::AreGlobalAtlasesReady() && mfWaited < kAtlasWaitBound && isRunning())
     {

@@ -11,7 +11,9 @@
 #include "data/FileUtils.h"
 #include "director/Director.h"
 #include "events/EventDispatcher.h"
+#include "platform/Clock.h"
 #include "scene/LayerColor.h"
+#include "textures/TextureCache.h"
 
 namespace {
 
@@ -77,6 +79,9 @@ void TransitionDeferredLoad::WaitBeforeBuilding(std::function<bool()> ready, flo
 
 void TransitionDeferredLoad::onHideOutSceneFinished()
 {
+    // Counted frames must not depend on how fast the machine decodes.
+    if (mReady && !mReady() && engine::Clock::isVirtual())
+        engine::Director::getInstance()->getTextureCache()->finishAsyncLoads();
     if (mReady && !mReady() && isRunning())
     {
         if (!mbWaiting)

@@ -177,8 +177,11 @@ void TextureCache::loadImageThreadMain()
         auto info = std::make_unique<LoadedImageInfo>();
         info->request = std::move(request);
         info->image = image;
-        std::lock_guard<std::mutex> lock(_loadedImageMutex);
-        _loadedImageQueue->push_back(std::move(info));
+        {
+            std::lock_guard<std::mutex> lock(_loadedImageMutex);
+            _loadedImageQueue->push_back(std::move(info));
+        }
+        _decodedCondition.notify_one();
     }
 
     {
@@ -245,6 +248,20 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
 
     if (--_asyncRefCount == 0)
         Director::getInstance()->getScheduler()->unscheduleSelector(asyncStep(), this);
+}
+
+void TextureCache::finishAsyncLoads()
+{
+    while (_asyncRefCount > 0 && _loadingThread != nullptr && _loadingThread->joinable())
+    {
+        {
+            std::unique_lock<std::mutex> lock(_loadedImageMutex);
+            _decodedCondition.wait(lock, [this] { return _loadedImageQueue == nullptr || !_loadedImageQueue->empty(); });
+            if (_loadedImageQueue == nullptr)
+                return;
+        }
+        addImageAsyncCallBack(0.0f);
+    }
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const

@@ -46,6 +46,10 @@ public:
     // caller need not hold the default format until its image arrives.
     void addImageAsync(const std::string& path, const Callback& callback, Texture2D::PixelFormat format);
 
+    // Blocks until every asynchronous load asked for so far is decoded, uploaded and called
+    // back, here on the main thread; for runs that count frames instead of timing them.
+    void finishAsyncLoads();
+
     // By the key, else by its full path; null when neither is cached.
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& key);
@@ -89,6 +93,7 @@ private:
     // of large pictures never sits decoded in memory all at once.
     static constexpr std::size_t kDecodedAhead = 2;
     std::condition_variable _uploadedCondition; // with _loadedImageMutex
+    std::condition_variable _decodedCondition;  // with _loadedImageMutex
     std::atomic<bool> _needQuit{false};
     std::int32_t _asyncRefCount = 0;
     // Written only on the main thread, under _texturesMutex, so that the loader's look-ups
