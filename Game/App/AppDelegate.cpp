@@ -114,7 +114,8 @@ bool AppDelegate::applicationDidFinishLaunching()
                 design.width / design.height);
     view->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::SHOW_ALL);
 
-    Loading::InitializeGlobals();
+    // The menu's sheets decode while the splash shows; the splash waits for them.
+    Loading::InitializeGlobals(Loading::AtlasLoad::IN_BACKGROUND);
     director->setAnimationInterval(FrameIntervalFor(Settings::GetInstance()->meBatteryMode));
     SplashScreenScene* splash = SplashScreenScene::create();
     if (splash == nullptr)

@@ -1,5 +1,6 @@
 #include "App/KingdomWiring.h"
 
+#include "App/Loading.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/CrestDefinition.h"
 #include "Config/LandDefinition.h"
@@ -20,6 +21,17 @@
 #include "Village/VillageScreenshotHooks.h"
 
 #include <utility>
+
+namespace {
+
+// The menu draws none of the game scenes' sheets: they leave memory with the scene.
+engine::Scene* menuWithoutGameSheets()
+{
+    Loading::ReleaseAdditionalAtlases();
+    return MainMenuScene::create(false);
+}
+
+} // namespace
 
 void KingdomWiring::ConnectScreenshots()
 {
@@ -61,7 +73,7 @@ void KingdomWiring::Connect()
         if (kingdom == nullptr)
             return;
         kingdom->ChangeScene([]() -> engine::Scene* {
-            return TransitionDissolveClouds::create([]() -> engine::Scene* { return MainMenuScene::create(false); });
+            return TransitionDissolveClouds::create([]() -> engine::Scene* { return menuWithoutGameSheets(); });
         });
     };
     TopBar::SetHooks(std::move(bar));

@@ -2,6 +2,7 @@
 
 #include "Config/Config.h"
 #include "Debug/DebugMenu.h"
+#include "Foundation/AtlasSet.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/ContentLoader.h"
@@ -47,6 +48,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #ifndef KV2_STORE_PAGE_URL
 #error "KV2_STORE_PAGE_URL is a setting of the build"
@@ -72,13 +74,48 @@ constexpr KVPopupType kCloudOffPopup = 45;
 constexpr KVPopupType kCloudLoginPopup = 52;
 constexpr KVPopupType kTermsPopup = 53;
 
-const char* const kGlobalAtlases[] = {"Atlases/gui.plist", "Atlases/Animations_Shine.plist",
-                                      "Atlases/Animations_Village.plist", "Atlases/buildings.plist",
-                                      "Atlases/workers.plist"};
-const char* const kAdditionalAtlases[] = {
-    "Atlases/tools.plist",           "Atlases/puzzles.plist",          "Atlases/Animations_Puzzles.plist",
-    "Atlases/resources.plist",       "Atlases/walkers.plist",          "Atlases/collections_field.plist",
-    "Atlases/collections_mine.plist", "Atlases/collections_sea.plist", "Atlases/coatOfArms.plist"};
+// What the main menu draws; the rest waits for the first game scene.
+const char* const kGlobalAtlases[] = {"Atlases/gui.plist", "Atlases/Animations_Shine.plist", "Atlases/workers.plist",
+                                      "Atlases/Animations_MainMenu.plist"};
+const char* const kAdditionalAtlases[] = {"Atlases/Animations_Village.plist", "Atlases/buildings.plist",
+                                          "Atlases/tools.plist",              "Atlases/puzzles.plist",
+                                          "Atlases/Animations_Puzzles.plist", "Atlases/resources.plist",
+                                          "Atlases/walkers.plist",            "Atlases/collections_field.plist",
+                                          "Atlases/collections_mine.plist",   "Atlases/collections_sea.plist",
+                                          "Atlases/coatOfArms.plist"};
+
+std::vector<AtlasSet::Sheet> sheetsOf(const char* const* names, std::size_t count)
+{
+    std::vector<AtlasSet::Sheet> sheets;
+    for (std::size_t i = 0; i < count; ++i)
+        sheets.push_back({names[i], PixelFormat::RGBA8888});
+    return sheets;
+}
+
+AtlasSet& globalAtlases()
+{
+    static AtlasSet set(sheetsOf(kGlobalAtlases, sizeof kGlobalAtlases / sizeof kGlobalAtlases[0]));
+    return set;
+}
+
+// The background has no alpha worth keeping: sixteen bits halve it.
+AtlasSet& additionalAtlases()
+{
+    static AtlasSet set([] {
+        std::vector<AtlasSet::Sheet> sheets{{"Atlases/background.plist", PixelFormat::RGB565}};
+        for (const AtlasSet::Sheet& sheet :
+             sheetsOf(kAdditionalAtlases, sizeof kAdditionalAtlases / sizeof kAdditionalAtlases[0]))
+            sheets.push_back(sheet);
+        return sheets;
+    }());
+    return set;
+}
+
+void recordSheets(const AtlasSet& set)
+{
+    for (const AtlasSet::Sheet& sheet : set.Sheets())
+        LifecycleLog::Record("Loading::addSheet " + sheet.plist);
+}
 
 // Measures one stage in real time: the product's clock stands still within a frame when the
 // frames are counted (--frames), and a stage runs within one frame.
@@ -119,15 +156,6 @@ bool tryToAddPopup(KVScene* scene, KVPopupType type, PopupData* data, bool queue
     return opened;
 }
 
-void addSheets(const char* const* sheets, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        LifecycleLog::Record(std::string("Loading::addSheet ") + sheets[i]);
-        ContentLoader::loadSheet(sheets[i]);
-    }
-}
-
 } // namespace
 
 void Loading::ConnectSaveHooks()
@@ -166,13 +194,16 @@ void Loading::ConnectSaveHooks()
     CloudSaveManager::GetInstance()->setHooks(std::move(hooks));
 }
 
-void Loading::InitializeGlobals()
+void Loading::InitializeGlobals(AtlasLoad atlases)
 {
     ConnectSaveHooks();
     LifecycleLog::Record("Settings::Create");
     Settings::Create();
     Settings::DetectDevice();
-    LoadGlobalAtlases();
+    if (atlases == AtlasLoad::NOW)
+        LoadGlobalAtlases();
+    else
+        RequestGlobalAtlases();
     InitializeStaticConfig();
     LifecycleLog::Record("CustomShaderManager::Create");
     CustomShaderManager::Create();
@@ -186,8 +217,8 @@ void Loading::LoadGlobalAtlases()
     engine::log("Loading::LoadGlobalAtlases");
     ENGINE_ASSERT(sbGlobalAtlasesLoaded == false);
     const StageTimer timer;
-    engine::Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA8888);
-    addSheets(kGlobalAtlases, sizeof kGlobalAtlases / sizeof kGlobalAtlases[0]);
+    recordSheets(globalAtlases());
+    globalAtlases().LoadNow();
     engine::log("Loading::LoadGlobalAtlases  time: %f", timer.seconds());
     sbGlobalAtlasesLoaded = true;
 }
@@ -198,13 +229,48 @@ void Loading::LoadAdditionalAtlases()
     ENGINE_ASSERT(sbGlobalAtlasesLoaded);
     ENGINE_ASSERT(sbAdditionalAtlasesLoaded == false);
     const StageTimer timer;
-    engine::Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGB565);
-    const char* const background[] = {"Atlases/background.plist"};
-    addSheets(background, 1);
-    engine::Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA8888);
-    addSheets(kAdditionalAtlases, sizeof kAdditionalAtlases / sizeof kAdditionalAtlases[0]);
+    recordSheets(additionalAtlases());
+    additionalAtlases().LoadNow();
     engine::log("Loading::LoadAdditionalAtlases  time: %f", timer.seconds());
     sbAdditionalAtlasesLoaded = true;
+}
+
+void Loading::RequestGlobalAtlases()
+{
+    if (sbGlobalAtlasesLoaded)
+        return;
+    globalAtlases().Request();
+}
+
+void Loading::RequestAdditionalAtlases()
+{
+    if (sbAdditionalAtlasesLoaded)
+        return;
+    additionalAtlases().Request();
+}
+
+bool Loading::AreGlobalAtlasesReady()
+{
+    return sbGlobalAtlasesLoaded || !globalAtlases().IsRequested() || globalAtlases().IsReady();
+}
+
+bool Loading::AreAdditionalAtlasesReady()
+{
+    return sbAdditionalAtlasesLoaded || !additionalAtlases().IsRequested() || additionalAtlases().IsReady();
+}
+
+void Loading::FinishGlobalAtlases()
+{
+    if (!sbGlobalAtlasesLoaded && globalAtlases().IsRequested())
+        LoadGlobalAtlases();
+}
+
+void Loading::ReleaseAdditionalAtlases()
+{
+    additionalAtlases().Release();
+    if (sbAdditionalAtlasesLoaded)
+        LifecycleLog::Record("Loading::ReleaseAdditionalAtlases");
+    sbAdditionalAtlasesLoaded = false;
 }
 
 void Loading::InitializeStaticConfig()
@@ -461,6 +527,9 @@ void Loading::CleanupGlobals()
     LocalisationManager::Destroy();
     Settings::Destroy();
     CloudSaveManager::DestroyInstance();
+    // The sets' textures went with the director; the next run loads them again.
+    globalAtlases().Forget();
+    additionalAtlases().Forget();
     sbGlobalAtlasesLoaded = false;
     sbAdditionalAtlasesLoaded = false;
     sbStaticConfigInitialized = false;

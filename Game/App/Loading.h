@@ -17,9 +17,25 @@ public:
     // The product's store page, opened by the update popup.
     static const char* const kStorePageUrl;
 
-    static void InitializeGlobals();
+    // NOW loads the main menu's sheets before it returns; IN_BACKGROUND starts decoding them,
+    // and whoever shows the menu waits for AreGlobalAtlasesReady.
+    enum class AtlasLoad { NOW, IN_BACKGROUND };
+    static void InitializeGlobals(AtlasLoad atlases = AtlasLoad::NOW);
+    // The main menu's sheets, and the game scenes' sheets, loaded at once: what a background
+    // load has not finished is loaded on this thread.
     static void LoadGlobalAtlases();
     static void LoadAdditionalAtlases();
+    // Start decoding the sheets off the main thread; the sets are ready once every sheet is
+    // registered or has failed (logged).
+    static void RequestGlobalAtlases();
+    static void RequestAdditionalAtlases();
+    // True also when nothing was requested: there is nothing to wait for.
+    static bool AreGlobalAtlasesReady();
+    static bool AreAdditionalAtlasesReady();
+    // After a request: loads what is left at once (nothing, once ready) and marks the stage done.
+    static void FinishGlobalAtlases();
+    // The game scenes' sheets leave memory when a scene without them (the main menu) comes.
+    static void ReleaseAdditionalAtlases();
     static void InitializeStaticConfig();
     // Runs `continuation` once the save is ready: at once, or later from a popup's button or
     // the cloud's answer; never when the save on disk is newer than this build.

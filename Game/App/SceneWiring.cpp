@@ -398,6 +398,8 @@ void connectMainMenuStages()
         if (!Loading::AreAdditionalAtlasesLoaded())
             Loading::LoadAdditionalAtlases();
     };
+    menu.requestAdditionalAtlases = [] { Loading::RequestAdditionalAtlases(); };
+    menu.areAdditionalAtlasesReady = [] { return Loading::AreAdditionalAtlasesReady(); };
     MainMenuScene::SetHooks(std::move(menu));
 }
 

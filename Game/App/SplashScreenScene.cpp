@@ -1,5 +1,6 @@
 #include "App/SplashScreenScene.h"
 
+#include "App/Loading.h"
 #include "Kingdom/MainMenuScene.h"
 
 #include "actions/CallFunc.h"
@@ -11,6 +12,8 @@
 #include "base/Log.h"
 #include "data/FileUtils.h"
 #include "director/Director.h"
+#include "platform/Clock.h"
+#include "textures/TextureCache.h"
 #include "scene/LayerColor.h"
 #include "scene/Sprite.h"
 
@@ -67,8 +70,35 @@ void SplashScreenScene::onEnter()
                                        engine::CallFunc::create([this] { GoToMainMenu(); })));
 }
 
+void SplashScreenScene::WaitForAtlasesStep(float dt)
+{
+    mfWaited += dt;
+    if (!Loading::AreGlobalAtlasesReady() && mfWaited < kAtlasWaitBound)
+        return;
+    if (!Loading::AreGlobalAtlasesReady())
+        engine::log("SplashScreenScene: the menu's sheets did not decode within %.0f s - loading them now",
+                    static_cast<double>(kAtlasWaitBound));
+    unschedule(static_cast<engine::ScheduleSelector>(&SplashScreenScene::WaitForAtlasesStep));
+    mbWaiting = false;
+    GoToMainMenu();
+}
+
 void SplashScreenScene::GoToMainMenu()
 {
+    // Counted frames must not depend on how fast the machine decodes.
+    if (!Loading::AreGlobalAtlasesReady() && engine::Clock::isVirtual())
+        engine::Director::getInstance()->getTextureCache()->finishAsyncLoads();
+    // The menu never draws a sprite whose sheet is still decoding.
+    if (!Loading::AreGlobalAtlasesReady() && mfWaited < kAtlasWaitBound && isRunning())
+    {
+        if (!mbWaiting)
+        {
+            mbWaiting = true;
+            schedule(static_cast<engine::ScheduleSelector>(&SplashScreenScene::WaitForAtlasesStep));
+        }
+        return;
+    }
+    Loading::FinishGlobalAtlases();
     if (MainMenuScene* menu = MainMenuScene::create(1))
         engine::Director::getInstance()->replaceScene(menu);
 }

@@ -1,5 +1,6 @@
 #include "App/VillageMapWiring.h"
 
+#include "App/Loading.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
@@ -18,6 +19,17 @@
 #include "director/Director.h"
 
 #include <utility>
+
+namespace {
+
+// The menu draws none of the game scenes' sheets: they leave memory with the scene.
+engine::Scene* menuWithoutGameSheets()
+{
+    Loading::ReleaseAdditionalAtlases();
+    return MainMenuScene::create(false);
+}
+
+} // namespace
 
 void VillageMapWiring::ConnectShips()
 {
@@ -70,7 +82,7 @@ void VillageMapWiring::Connect()
             return;
         if (toMainMenu)
             village->LeaveVillageAndGoToAnotherScene([]() -> engine::Scene* {
-                return TransitionClouds::create([]() -> engine::Scene* { return MainMenuScene::create(false); });
+                return TransitionClouds::create([]() -> engine::Scene* { return menuWithoutGameSheets(); });
             });
         else
             village->LeaveVillageAndGoToAnotherScene([village] { return village->CreateKingdomTransition(); });

@@ -6,11 +6,14 @@
 #include "actions/CallFunc.h"
 #include "actions/FadeTo.h"
 #include "actions/Sequence.h"
+#include "base/Log.h"
 #include "base/Macros.h"
 #include "data/FileUtils.h"
 #include "director/Director.h"
 #include "events/EventDispatcher.h"
+#include "platform/Clock.h"
 #include "scene/LayerColor.h"
+#include "textures/TextureCache.h"
 
 namespace {
 
@@ -68,7 +71,46 @@ bool TransitionDeferredLoad::HandleEvent(const MRWEvent&)
 
 void TransitionDeferredLoad::RegisterEvents() {}
 
+void TransitionDeferredLoad::WaitBeforeBuilding(std::function<bool()> ready, float boundSeconds)
+{
+    mReady = std::move(ready);
+    mfWaitBound = boundSeconds;
+}
+
 void TransitionDeferredLoad::onHideOutSceneFinished()
+{
+    // Counted frames must not depend on how fast the machine decodes.
+    if (mReady && !mReady() && engine::Clock::isVirtual())
+        engine::Director::getInstance()->getTextureCache()->finishAsyncLoads();
+    if (mReady && !mReady() && isRunning())
+    {
+        if (!mbWaiting)
+        {
+            mbWaiting = true;
+            mfWaited = 0.0f;
+            schedule(static_cast<engine::ScheduleSelector>(&TransitionDeferredLoad::WaitStep));
+        }
+        return;
+    }
+    BuildInScene();
+}
+
+void TransitionDeferredLoad::WaitStep(float dt)
+{
+    mfWaited += dt;
+    const bool ready = mReady();
+    if (!ready && mfWaited < mfWaitBound)
+        return;
+    if (!ready)
+        engine::log("TransitionDeferredLoad: the next scene's sheets are not ready after %.1f s - building it anyway",
+                    static_cast<double>(mfWaited));
+    unschedule(static_cast<engine::ScheduleSelector>(&TransitionDeferredLoad::WaitStep));
+    mbWaiting = false;
+    mReady = nullptr;
+    BuildInScene();
+}
+
+void TransitionDeferredLoad::BuildInScene()
 {
     if (_outScene != nullptr)
     {

@@ -36,8 +36,14 @@ public:
     bool HandleEvent(const MRWEvent& event) override;
     void RegisterEvents() override;
 
+    // The next scene is built only once `ready` holds, checked each frame after covering, or
+    // `boundSeconds` later, with a log line, so that a sheet that never arrives cannot hold
+    // the screen covered.
+    void WaitBeforeBuilding(std::function<bool()> ready, float boundSeconds);
+
     // Called by the variants when covering, and uncovering, have ended.
     void onHideOutSceneFinished();
+    void WaitStep(float dt);
     void finishTransition();
 
 protected:
@@ -72,7 +78,13 @@ protected:
     void UncoverColor();
     static void PlayTransitionSound();
 
+    void BuildInScene();
+
     SceneCreator mSceneCreator;
+    std::function<bool()> mReady;
+    float mfWaitBound = 0.0f;
+    float mfWaited = 0.0f;
+    bool mbWaiting = false;
     SamAnim::SamAnimNode* mpClouds = nullptr;  // child
     engine::LayerColor* mpColorLayer = nullptr; // child
     float mfFadeDuration = 0.0f;

@@ -39,6 +39,7 @@
 #include "base/Macros.h"
 #include "data/FileUtils.h"
 #include "director/Director.h"
+#include "textures/TextureCache.h"
 #include "scene/TransitionScene.h"
 #include "scene/ClippingNode.h"
 #include "scene/LayerColor.h"
@@ -58,6 +59,7 @@
 namespace {
 
 const char kMenuSheet[] = "Atlases/Animations_MainMenu.plist";
+const char kMenuPicture[] = "Atlases/Animations_MainMenu.png";
 const char kBannerSprite[] = "main_menu_01_309x103.png";
 const char kSignBoardSprite[] = "main_menu_01_94x73.png";
 const char kLevelPlateSprite[] = "main_menu_01_113x80.png";
@@ -218,7 +220,13 @@ MainMenuScene::~MainMenuScene()
     delete mpLoadingOpenedWait;
     delete mpLoadingClosedWait;
     if (mbSheetAdded)
+    {
         engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kMenuSheet);
+        // Its picture too: no other scene shows it.
+        if (engine::Director* director = engine::Director::getInstance())
+            if (engine::TextureCache* textures = director->getTextureCache())
+                textures->removeTextureForKey(kMenuPicture);
+    }
 }
 
 MainMenuScene* MainMenuScene::create(bool initialize)

@@ -22,6 +22,10 @@ struct MainMenuSceneHooks
     std::function<void()> initializeNotifications;
     // Once: later calls find the atlases loaded and do nothing.
     std::function<void()> loadAdditionalAtlases;
+    // Starts decoding the game scenes' sheets while the clouds cover the menu; the transition
+    // builds the next scene once the second answers true.
+    std::function<void()> requestAdditionalAtlases;
+    std::function<bool()> areAdditionalAtlasesReady;
 
     std::function<bool()> isAnySocialServiceAvailable;
     std::function<bool()> isPlayGamesAvailable;

@@ -24,6 +24,8 @@ namespace {
 
 // The village a new player starts in.
 constexpr int kStartingVillageId = 1;
+// Longest the clouds wait for the game scenes' sheets; then what is left loads at once.
+constexpr float kAtlasWaitBound = 10.0f;
 
 void loadAdditionalAtlasesOnce()
 {
@@ -153,6 +155,13 @@ void MainMenuScene::goToGame()
     const Profile* profile = Profile::GetInstance();
     if (audio != nullptr && profile != nullptr && profile->IsFreshStart)
         audio->PlaySound(148, false, 0.0f, 1.0f);
+    const MainMenuSceneHooks& hooks = GetHooks();
+    if (hooks.requestAdditionalAtlases)
+        hooks.requestAdditionalAtlases();
     if (TransitionDissolveClouds* transition = TransitionDissolveClouds::create(ChooseSceneBuilder()))
+    {
+        if (hooks.areAdditionalAtlasesReady)
+            transition->WaitBeforeBuilding(hooks.areAdditionalAtlasesReady, kAtlasWaitBound);
         engine::Director::getInstance()->replaceScene(transition);
+    }
 }

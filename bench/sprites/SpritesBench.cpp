@@ -151,6 +151,8 @@ int main(int argc, char** argv)
         return 1;
     }
     eaglView->retain();
+    // As a player's run draws: straight into the window.
+    eaglView->setDrawsToWindow(std::getenv("KV2_SPRITES_OFFSCREEN") == nullptr);
     eaglView->layoutSubviews();
     director->setOpenGLView(engine::GLView::createWithEAGLView(eaglView));
     director->setProjection(engine::Director::Projection::TWO_D);

@@ -28,6 +28,11 @@ bool now(ClockTime* out)
     return true;
 }
 
+bool isVirtual()
+{
+    return static_cast<bool>(source());
+}
+
 void setSource(Source newSource)
 {
     source() = std::move(newSource);

@@ -22,6 +22,9 @@ using Source = std::function<bool(ClockTime* out)>;
 bool now(ClockTime* out);
 // An empty source restores the system's wall clock.
 void setSource(Source source);
+// A source replaces the wall clock: frames are counted, not timed, and whatever waits on real
+// work should finish it at once so that each run counts the same frames.
+bool isVirtual();
 
 // Seconds from `from` to `to`, in single precision as frame deltas are.
 float secondsBetween(const ClockTime& from, const ClockTime& to);

@@ -91,13 +91,15 @@ bool ENEAGLView::initWithFrame(const Rect& frame, const std::string& pixelFormat
     }
     _videoStarted = true;
 
-    // The picture lives in the renderer's own buffers; the window only receives copies.
+    // The picture lives in the renderer's own buffers and the window receives copies, unless
+    // the view draws straight to the window.
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // Depth and stencil as the view asks, for when it draws straight into the window.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthFormat != 0 ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthFormat == 0x88F0 ? 8 : 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -208,10 +210,32 @@ void ENEAGLView::setPresenterFunctions(const ENFramePresenter::Functions& functi
     _discardFramebufferSupported = functions.discard != nullptr;
 }
 
+void ENEAGLView::setDrawsToWindow(bool drawsToWindow)
+{
+    if (_renderer == nullptr || _renderer->drawsToWindow() == drawsToWindow)
+        return;
+    makeCurrent();
+    _renderer->setDrawsToWindow(drawsToWindow);
+    // Before the first layout, that layout takes the new target.
+    if (_size.width > 0.0f)
+        layoutSubviews();
+}
+
+bool ENEAGLView::drawsToWindow() const
+{
+    return _renderer != nullptr && _renderer->drawsToWindow();
+}
+
 void ENEAGLView::swapBuffers()
 {
     if (_renderer == nullptr)
         return;
+    if (_renderer->drawsToWindow())
+    {
+        if (_window != nullptr)
+            SDL_GL_SwapWindow(_window);
+        return;
+    }
     const GLuint defaultFramebuffer = _renderer->defaultFrameBuffer();
     const GLsizei width = _renderer->backingWidth();
     const GLsizei height = _renderer->backingHeight();

@@ -59,6 +59,11 @@ public:
     void swapBuffers();
     // Reallocates the surface at the window's size and draws one frame through the Director.
     void layoutSubviews();
+    // Frames go straight into the window (no copy) or into the offscreen buffers, which are
+    // then copied to the window; a view laid out already redraws at once. The window's pixels are 8 bits a channel, so
+    // a 16-bit view draws finer there than offscreen.
+    void setDrawsToWindow(bool drawsToWindow);
+    bool drawsToWindow() const;
     // The frame just drawn, rows bottom first, RGBA.
     std::vector<std::uint8_t> readFramePixels() const;
 

@@ -126,6 +126,16 @@ bool ENES2Renderer::resizeFromLayer(SDL_Window* layer)
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(layer != nullptr ? layer : _window, &width, &height);
+    if (_drawsToWindow)
+    {
+        // The window's surface brings its own colour, depth and stencil.
+        _backingWidth = width;
+        _backingHeight = height;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        printPendingGLError("-[ENES2Renderer resizeFromLayer:]", __LINE__);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, _defaultFramebuffer);
 
     // The window system would allocate this storage from the layer; here it is ours.
     glBindRenderbuffer(GL_RENDERBUFFER, _colorRenderbuffer);

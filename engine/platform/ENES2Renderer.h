@@ -31,7 +31,13 @@ public:
     int backingWidth() const { return _backingWidth; }
     int backingHeight() const { return _backingHeight; }
     std::uint32_t colorRenderBuffer() const { return _colorRenderbuffer; }
-    std::uint32_t defaultFrameBuffer() const { return _defaultFramebuffer; }
+    // The frame buffer drawing goes to: the window's own (0) while drawing to the window.
+    std::uint32_t defaultFrameBuffer() const { return _drawsToWindow ? 0 : _defaultFramebuffer; }
+    // Drawing straight into the window saves copying each frame; the offscreen buffers stay
+    // for whoever reads frames back after they were shown. Not with multisampling, which
+    // resolves into the offscreen buffer. Takes effect with the next resize.
+    void setDrawsToWindow(bool drawsToWindow) { _drawsToWindow = drawsToWindow && !_multiSampling; }
+    bool drawsToWindow() const { return _drawsToWindow; }
     std::uint32_t msaaFrameBuffer() const { return _msaaFramebuffer; }
     std::uint32_t msaaColorBuffer() const { return _msaaColorbuffer; }
     std::uint32_t depthBuffer() const { return _depthBuffer; }
@@ -53,6 +59,7 @@ private:
     int _backingHeight = 0;
     std::uint32_t _samplesToUse = 0;
     bool _multiSampling = false;
+    bool _drawsToWindow = false;
     std::uint32_t _depthFormat = 0;
     std::uint32_t _pixelFormat = 0;
     std::uint32_t _defaultFramebuffer = 0;

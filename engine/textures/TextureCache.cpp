@@ -91,6 +91,11 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key)
 
 void TextureCache::addImageAsync(const std::string& path, const Callback& callback)
 {
+    addImageAsync(path, callback, Texture2D::PixelFormat::NONE);
+}
+
+void TextureCache::addImageAsync(const std::string& path, const Callback& callback, Texture2D::PixelFormat format)
+{
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     const auto cached = _textures.find(fullPath);
     if (cached != _textures.end() && cached->second != nullptr)
@@ -116,6 +121,7 @@ void TextureCache::addImageAsync(const std::string& path, const Callback& callba
     auto request = std::make_unique<AsyncLoadRequest>();
     request->fullPath = fullPath;
     request->callback = callback;
+    request->format = format;
     {
         std::lock_guard<std::mutex> lock(_requestMutex);
         _requestQueue->push_back(std::move(request));
@@ -158,6 +164,11 @@ void TextureCache::loadImageThreadMain()
         Image* image = nullptr;
         if (!alreadyLoaded)
         {
+            {
+                std::unique_lock<std::mutex> lock(_loadedImageMutex);
+                _uploadedCondition.wait(lock,
+                                        [this] { return _loadedImageQueue->size() < kDecodedAhead || _needQuit; });
+            }
             image = new Image();
             if (!image->initWithImageFileThreadSafe(request->fullPath))
                 safeRelease(image);
@@ -166,8 +177,11 @@ void TextureCache::loadImageThreadMain()
         auto info = std::make_unique<LoadedImageInfo>();
         info->request = std::move(request);
         info->image = image;
-        std::lock_guard<std::mutex> lock(_loadedImageMutex);
-        _loadedImageQueue->push_back(std::move(info));
+        {
+            std::lock_guard<std::mutex> lock(_loadedImageMutex);
+            _loadedImageQueue->push_back(std::move(info));
+        }
+        _decodedCondition.notify_one();
     }
 
     {
@@ -192,13 +206,14 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
         _loadedImageQueue->pop_front();
         _uploadingPath = info->request->fullPath;
     }
+    _uploadedCondition.notify_one();
 
     const std::string& key = info->request->fullPath;
     Texture2D* texture = nullptr;
     if (info->image != nullptr)
     {
         auto* fresh = new Texture2D();
-        if (fresh->initWithImage(info->image))
+        if (fresh->initWithImage(info->image, info->request->format))
         {
             std::lock_guard<std::mutex> lock(_texturesMutex);
             const auto [entry, inserted] = _textures.emplace(key, fresh);
@@ -233,6 +248,20 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
 
     if (--_asyncRefCount == 0)
         Director::getInstance()->getScheduler()->unscheduleSelector(asyncStep(), this);
+}
+
+void TextureCache::finishAsyncLoads()
+{
+    while (_asyncRefCount > 0 && _loadingThread != nullptr && _loadingThread->joinable())
+    {
+        {
+            std::unique_lock<std::mutex> lock(_loadedImageMutex);
+            _decodedCondition.wait(lock, [this] { return _loadedImageQueue == nullptr || !_loadedImageQueue->empty(); });
+            if (_loadedImageQueue == nullptr)
+                return;
+        }
+        addImageAsyncCallBack(0.0f);
+    }
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const
@@ -276,6 +305,11 @@ void TextureCache::waitForQuit()
         _needQuit = true;
     }
     _sleepCondition.notify_one();
+    {
+        // Taken so that a loader between its check and its wait cannot miss the call.
+        std::lock_guard<std::mutex> lock(_loadedImageMutex);
+    }
+    _uploadedCondition.notify_one();
     if (_loadingThread != nullptr && _loadingThread->joinable())
         _loadingThread->join();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "base/Ref.h"
+#include "textures/Texture2D.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -15,7 +17,6 @@
 namespace engine {
 
 class Image;
-class Texture2D;
 
 // One texture per image file, keyed by the file's full path, so that everything naming the
 // same file shares one GL texture. The director owns the one instance. Public operations,
@@ -41,6 +42,13 @@ public:
     // request order; a cached file calls back before this returns. A failed load calls back
     // with null.
     virtual void addImageAsync(const std::string& path, const Callback& callback);
+    // As above, uploaded in `format` (NONE: the default format at upload time), so that a
+    // caller need not hold the default format until its image arrives.
+    void addImageAsync(const std::string& path, const Callback& callback, Texture2D::PixelFormat format);
+
+    // Blocks until every asynchronous load asked for so far is decoded, uploaded and called
+    // back, here on the main thread; for runs that count frames instead of timing them.
+    void finishAsyncLoads();
 
     // By the key, else by its full path; null when neither is cached.
     Texture2D* getTextureForKey(const std::string& key) const;
@@ -61,6 +69,7 @@ private:
     {
         std::string fullPath;
         Callback callback;
+        Texture2D::PixelFormat format = Texture2D::PixelFormat::NONE;
     };
 
     struct LoadedImageInfo
@@ -80,7 +89,12 @@ private:
     std::mutex _loadedImageMutex;
     std::string _uploadingPath; // popped from the loaded queue, not cached yet; under _loadedImageMutex
     std::condition_variable _sleepCondition;
-    bool _needQuit = false;
+    // The loader decodes ahead of the uploads by at most kDecodedAhead images, so that a set
+    // of large pictures never sits decoded in memory all at once.
+    static constexpr std::size_t kDecodedAhead = 2;
+    std::condition_variable _uploadedCondition; // with _loadedImageMutex
+    std::condition_variable _decodedCondition;  // with _loadedImageMutex
+    std::atomic<bool> _needQuit{false};
     std::int32_t _asyncRefCount = 0;
     // Written only on the main thread, under _texturesMutex, so that the loader's look-ups
     // never race with inserts and removals.

@@ -226,6 +226,9 @@ int AppController::didFinishLaunchingWithOptions(const Options& options, const L
         _services.startAds(applicationId, clientKey, AdPrivacy());
 
     director->setOpenGLView(engine::GLView::createWithEAGLView(eaglView));
+    // A player's run reads no frame back, so it skips the copy; counted frames (screenshots,
+    // drivers) keep the offscreen buffers they read.
+    eaglView->setDrawsToWindow(options.frames == 0);
     eaglView->layoutSubviews();
     _appDelegate->run();
 

@@ -16,15 +16,18 @@
 #include "director/DisplayLinkDirector.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"
+#include "scene/SpriteFrameCache.h"
 #include "support/DirectorView.h"
 #include "support/FrameDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -112,6 +115,19 @@ protected:
         const Lines& lines = LifecycleLog::Lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
+    // Millisecond frames, in real time, until the menu's sheets (decoding on the loader thread)
+    // are in; the splash's own clock hardly moves meanwhile.
+    void stepUntilTheMenusSheetsAreIn()
+    {
+        _driver.setDelta(0.001f);
+        for (int i = 0; i < 2000 && !Loading::AreGlobalAtlasesReady(); ++i)
+        {
+            _driver.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        _driver.setDelta(0.1f);
+        ASSERT_TRUE(Loading::AreGlobalAtlasesReady());
+    }
     static engine::DisplayLinkDirector* director()
     {
         return static_cast<engine::DisplayLinkDirector*>(engine::Director::getInstance());
@@ -160,12 +176,18 @@ TEST_F(AppDelegateTest, TheSplashHandsOverToTheMenuAfterItsDelay)
 {
     openView(64, 48);
     ASSERT_TRUE(launch());
+    // The menu's sheets decode off the main thread: none is in when the launch returns.
+    EXPECT_FALSE(Loading::AreGlobalAtlasesLoaded());
+    EXPECT_EQ(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("achiev_bg_01.png"), nullptr);
     _driver.step(2); // the first frame has no time, the second starts the splash
     ASSERT_NE(dynamic_cast<SplashScreenScene*>(engine::Director::getInstance()->getRunningScene()), nullptr);
+    stepUntilTheMenusSheetsAreIn();
     _driver.step(11);
     EXPECT_FALSE(recorded("MainMenuScene::create(1)"));
     _driver.step(3);
     EXPECT_TRUE(recorded("MainMenuScene::create(1)"));
+    EXPECT_TRUE(Loading::AreGlobalAtlasesLoaded());
+    EXPECT_NE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("achiev_bg_01.png"), nullptr);
     _driver.step();
     EXPECT_NE(dynamic_cast<MainMenuScene*>(engine::Director::getInstance()->getRunningScene()), nullptr);
 }
@@ -182,6 +204,9 @@ TEST_F(AppDelegateTest, WithoutTheLogoTheMenuComesAtOnce)
     ASSERT_TRUE(launch());
     _driver.step(2);
     EXPECT_TRUE(log.has("SplashScreenScene::init the logo maker_logo.png is missing - going straight to the main menu"));
+    // At once, that is, as soon as the menu's sheets are in.
+    stepUntilTheMenusSheetsAreIn();
+    _driver.step();
     EXPECT_TRUE(recorded("MainMenuScene::create(1)"));
 }
 

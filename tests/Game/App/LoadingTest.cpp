@@ -235,8 +235,8 @@ TEST_F(LoadingTest, TheStagesBringTheSingletonsUpAndDownInOrder)
     Loading::InitializeGlobals();
     EXPECT_EQ(take(), (Lines{"Settings::Create", "Loading::addSheet Atlases/gui.plist",
                              "Loading::addSheet Atlases/Animations_Shine.plist",
-                             "Loading::addSheet Atlases/Animations_Village.plist", "Loading::addSheet Atlases/buildings.plist",
-                             "Loading::addSheet Atlases/workers.plist", "LocalisationManager::Create", "AudioManager::Create",
+                             "Loading::addSheet Atlases/workers.plist",
+                             "Loading::addSheet Atlases/Animations_MainMenu.plist", "LocalisationManager::Create", "AudioManager::Create",
                              "Config::Create", "Config::LoadStaticConfigs", "CustomShaderManager::Create",
                              "MRWEventManager::Create", "SystemNotificationsManager::Create"}));
 
@@ -478,8 +478,8 @@ TEST_F(LoadingTest, AtlasesLoadInOrderWithTheBackgroundInSixteenBits)
     Lines sheets;
     for (const std::string& line : take())
         sheets.push_back(line.substr(std::string("Loading::addSheet ").size()));
-    const Lines expected{"Atlases/gui.plist", "Atlases/Animations_Shine.plist", "Atlases/Animations_Village.plist",
-                         "Atlases/buildings.plist", "Atlases/workers.plist", "Atlases/background.plist",
+    const Lines expected{"Atlases/gui.plist", "Atlases/Animations_Shine.plist", "Atlases/workers.plist",
+                         "Atlases/Animations_MainMenu.plist", "Atlases/background.plist", "Atlases/Animations_Village.plist", "Atlases/buildings.plist",
                          "Atlases/tools.plist", "Atlases/puzzles.plist", "Atlases/Animations_Puzzles.plist",
                          "Atlases/resources.plist", "Atlases/walkers.plist", "Atlases/collections_field.plist",
                          "Atlases/collections_mine.plist", "Atlases/collections_sea.plist", "Atlases/coatOfArms.plist"};

@@ -244,6 +244,8 @@ TEST_F(SceneWiringTest, ConnectBindsEveryHookOfTheSeams)
         {"MainMenuScene.initializeDynamicConfig", static_cast<bool>(menu.initializeDynamicConfig)},
         {"MainMenuScene.initializeNotifications", static_cast<bool>(menu.initializeNotifications)},
         {"MainMenuScene.loadAdditionalAtlases", static_cast<bool>(menu.loadAdditionalAtlases)},
+        {"MainMenuScene.requestAdditionalAtlases", static_cast<bool>(menu.requestAdditionalAtlases)},
+        {"MainMenuScene.areAdditionalAtlasesReady", static_cast<bool>(menu.areAdditionalAtlasesReady)},
     };
     for (const auto& [hook, isBound] : bound)
         EXPECT_TRUE(isBound) << hook;

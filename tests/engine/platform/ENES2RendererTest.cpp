@@ -163,6 +163,73 @@ TEST_F(ES2RendererTest, PresentedFrameKeepsItsPictureWithAndWithoutMultisampling
     }
 }
 
+// Two colours side by side, cut by the scissor; then presented.
+std::vector<std::uint8_t> drawHalves(ENEAGLView* view)
+{
+    view->makeCurrent();
+    const int width = view->getWidth();
+    const int height = view->getHeight();
+    glViewport(0, 0, width, height);
+    glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(width / 2, 0, width - width / 2, height);
+    glClearColor(0.0f, 0.25f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    view->swapBuffers();
+    return view->readFramePixels();
+}
+
+TEST_F(ES2RendererTest, DrawingStraightIntoTheWindowReadsBackAsTheOffscreenPicture)
+{
+    ENEAGLView* offscreen = makeView(kDepth24Stencil8);
+    ASSERT_NE(offscreen, nullptr);
+    const std::vector<std::uint8_t> expected = drawHalves(offscreen);
+
+    ENEAGLView* direct = makeView(kDepth24Stencil8);
+    ASSERT_NE(direct, nullptr);
+    direct->setDrawsToWindow(true);
+    ASSERT_TRUE(direct->drawsToWindow());
+    const std::vector<std::uint8_t> pixels = drawHalves(direct);
+    ASSERT_EQ(pixels.size(), expected.size());
+    EXPECT_TRUE(pixels == expected);
+    // Right half blue, left half orange, opaque.
+    const std::size_t right = (static_cast<std::size_t>(direct->getWidth()) - 1) * 4;
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[2], 0);
+    EXPECT_EQ(pixels[right + 2], 255);
+    EXPECT_EQ(pixels[right + 3], 255);
+
+    // Drawing goes on into the window, which has the depth and stencil the view asked for.
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    GLint stencilBits = 0;
+    GLint depthBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    EXPECT_GE(stencilBits, 8);
+    EXPECT_GE(depthBits, 24);
+
+    // Back to the offscreen buffers, which readers of frames get again.
+    direct->setDrawsToWindow(false);
+    EXPECT_TRUE(drawHalves(direct) == expected);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), direct->getRenderer()->defaultFrameBuffer());
+    EXPECT_NE(bound, 0);
+}
+
+TEST_F(ES2RendererTest, AMultisampledViewKeepsItsOffscreenBuffers)
+{
+    ENEAGLView* view = makeView(kDepth24Stencil8, true, 4);
+    ASSERT_NE(view, nullptr);
+    if (!view->isMultiSampling())
+        GTEST_SKIP() << "no multisampling here";
+    view->setDrawsToWindow(true);
+    EXPECT_FALSE(view->drawsToWindow());
+}
+
 TEST_F(ES2RendererTest, ColourFormatsMapToTheirGLFormats)
 {
     EXPECT_EQ(ENEAGLView::convertPixelFormat(engine::kEAGLColorFormatRGB565), static_cast<std::uint32_t>(GL_RGB565));

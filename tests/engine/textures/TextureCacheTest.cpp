@@ -170,6 +170,24 @@ TEST_F(TextureCacheTest, AsyncRequestsFinishOnePerFrameInOrder)
     EXPECT_FALSE(isStepScheduled());
 }
 
+// More requests than the loader decodes ahead, finished without a frame: each is called back in
+// request order, here, and nothing is left scheduled.
+TEST_F(TextureCacheTest, FinishingAsyncLoadsUploadsEveryRequestNow)
+{
+    std::vector<std::string> order;
+    const char* files[] = {"rgb.png", "grey16.png", "no-such-file.png", "rgb.png", "grey16.png"};
+    for (const char* file : files)
+        _cache->addImageAsync(file, [&order, file](Texture2D* texture) {
+            order.push_back(std::string(file) + (texture != nullptr ? "" : " null"));
+        });
+    _cache->finishAsyncLoads();
+    EXPECT_EQ(order, (std::vector<std::string>{"rgb.png", "grey16.png", "no-such-file.png null", "rgb.png",
+                                               "grey16.png"}));
+    EXPECT_FALSE(isStepScheduled());
+    // Nothing outstanding: it returns at once.
+    _cache->finishAsyncLoads();
+}
+
 TEST_F(TextureCacheTest, AsyncRequestForACachedFileCallsBackAtOnce)
 {
     Texture2D* cached = _cache->addImage("rgb.png");

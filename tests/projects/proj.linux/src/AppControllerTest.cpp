@@ -26,6 +26,7 @@
 #include "platform/MessageBox.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ENEAGLView.h"
+#include "platform/GLView.h"
 #include "platform/FileUtilsApple.h"
 #include "platform/MainQueue.h"
 #include "support/DirectorView.h"
@@ -277,6 +278,34 @@ TEST_F(AppControllerLaunchTest, ThePlayersNotificationAnswerIsKeptAndAFirstQuest
     }
     EXPECT_NE(testsupport::readFile(_documents.file(LocalNotificationPlatform::kFileName)).find("\"grantedTypes\":7"),
               std::string::npos);
+}
+
+// A player's run draws straight into the window, and what it shows reads back from there;
+// counted frames, which screenshots and drivers read, keep the offscreen buffers.
+TEST_F(AppControllerLaunchTest, APlayersRunDrawsStraightIntoTheWindow)
+{
+    for (const int frames : {0, 5})
+    {
+        SCOPED_TRACE(frames);
+        AppController::Options asked = options();
+        asked.frames = frames;
+        AppController controller;
+        ASSERT_EQ(controller.didFinishLaunchingWithOptions(asked, AppController::LaunchOptions()), 0);
+        engine::GLView* glView = engine::Director::getInstance()->getOpenGLView();
+        ASSERT_NE(glView, nullptr);
+        engine::ENEAGLView* view = glView->getEAGLView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->drawsToWindow(), frames == 0);
+        // The splash's white, at the corner away from its logo.
+        engine::Director::getInstance()->mainLoop();
+        engine::Director::getInstance()->mainLoop();
+        const std::vector<std::uint8_t> pixels = view->readFramePixels();
+        ASSERT_GE(pixels.size(), 4u);
+        EXPECT_EQ(pixels[0], 255);
+        EXPECT_EQ(pixels[1], 255);
+        EXPECT_EQ(pixels[2], 255);
+        controller.releaseAppDelegate();
+    }
 }
 
 TEST_F(AppControllerLaunchTest, TheLaunchGivesTheDialogBannersTheEntityGraphics)

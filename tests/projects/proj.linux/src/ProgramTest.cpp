@@ -133,7 +133,8 @@ TEST(ProgramTest, ADamagedSheetIsNamedInOneWarningAndTheRunGoesOn)
     linkPackInto(pack, "Atlases/workers.png");
     const std::string shot = dir.file("shot.png");
 
-    const ProgramRun run = runProgram("--frames 3 --size 320x240 --screenshot '" + shot + "' --resources '" + pack +
+    // Past the splash, which waits for the menu's sheets.
+    const ProgramRun run = runProgram("--frames 80 --size 320x240 --screenshot '" + shot + "' --resources '" + pack +
                                       "' --data-dir '" + dir.file("data") + "'");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "") << "every line goes to one stream";

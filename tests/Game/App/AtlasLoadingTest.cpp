@@ -1,0 +1,210 @@
+#include "App/ConfigWiring.h"
+#include "App/Loading.h"
+#include "Foundation/AtlasSet.h"
+#include "Foundation/LifecycleLog.h"
+#include "Foundation/TransitionDissolveClouds.h"
+#include "base/Log.h"
+#include "director/Director.h"
+#include "platform/ENEAGLView.h"
+#include "platform/FileUtilsApple.h"
+#include "scene/SpriteFrameCache.h"
+#include "support/DirectorView.h"
+#include "support/FrameDriver.h"
+#include "support/LogRecorder.h"
+#include "support/RunningScene.h"
+#include "support/TempDir.h"
+#include "textures/Texture2D.h"
+#include "textures/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+const std::string kResources = KV2_SOURCE_DIR "/Resources/";
+
+// The demo content and a director with a real view; the sheets' stages start unloaded.
+class AtlasLoadingTest : public ::testing::Test
+{
+protected:
+    testsupport::TempDir _documents;
+    engine::ENEAGLView* _view = nullptr;
+
+    void SetUp() override
+    {
+        engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
+        engine::FileUtilsApple::getInstance()->setWritablePath(_documents.path());
+        _view = support::openDirectorView(64, 48);
+        ASSERT_NE(_view, nullptr);
+        ConfigWiring::Connect();
+    }
+    void TearDown() override
+    {
+        if (engine::Director* director = engine::Director::getInstance())
+        {
+            director->end();
+            director->mainLoop();
+        }
+        engine::safeRelease(_view);
+        if (Loading::IsStaticConfigInitialized())
+            Loading::CleanupAllStatics();
+        Loading::CleanupGlobals();
+    }
+
+    static engine::TextureCache* textures() { return engine::Director::getInstance()->getTextureCache(); }
+    static bool cached(const std::string& picture) { return textures()->getTextureForKey(kResources + picture) != nullptr; }
+    static bool hasFrame(const char* name)
+    {
+        return engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr;
+    }
+    // Frames of 5 ms until `done` holds, as the loader thread decodes in real time; false
+    // after `most` frames.
+    static bool stepUntil(const std::function<bool()>& done, int most = 2000,
+                          testsupport::FrameDriver* driver = nullptr)
+    {
+        for (int i = 0; i < most; ++i)
+        {
+            if (done())
+                return true;
+            if (driver != nullptr)
+                driver->step();
+            else
+                support::stepFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+};
+
+TEST_F(AtlasLoadingTest, TheMenusSheetsDecodeInTheBackgroundAndNothingOfTheGameScenes)
+{
+    Loading::InitializeGlobals(Loading::AtlasLoad::IN_BACKGROUND);
+    // Nothing is decoded on the caller's thread: the frames come with later frames.
+    EXPECT_FALSE(hasFrame("achiev_bg_01.png"));
+    EXPECT_FALSE(Loading::AreGlobalAtlasesLoaded());
+    ASSERT_TRUE(stepUntil(Loading::AreGlobalAtlasesReady));
+    Loading::FinishGlobalAtlases();
+    EXPECT_TRUE(Loading::AreGlobalAtlasesLoaded());
+    EXPECT_TRUE(hasFrame("achiev_bg_01.png"));
+    EXPECT_TRUE(cached("Atlases/gui.png"));
+    // The menu shows neither the buildings nor the village's animations, nor any game sheet.
+    for (const char* picture : {"Atlases/buildings.png", "Atlases/Animations_Village.png", "Atlases/puzzles.png",
+                                "Atlases/background.png"})
+    {
+        SCOPED_TRACE(picture);
+        EXPECT_FALSE(cached(picture));
+    }
+    EXPECT_FALSE(hasFrame("bld_bakery.png"));
+}
+
+TEST_F(AtlasLoadingTest, TheCloudsBuildTheNextSceneOnlyOnceItsSheetsAreIn)
+{
+    Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
+    support::runNewScene();
+    Loading::RequestAdditionalAtlases();
+    bool built = false;
+    bool framesWhenBuilt = false;
+    auto* transition = TransitionDissolveClouds::create([&]() -> engine::Scene* {
+        built = true;
+        framesWhenBuilt = hasFrame("bushes.png") && hasFrame("bld_bakery.png");
+        Loading::LoadAdditionalAtlases();
+        return engine::Scene::create();
+    });
+    ASSERT_NE(transition, nullptr);
+    transition->WaitBeforeBuilding([] { return Loading::AreAdditionalAtlasesReady(); }, 30.0f);
+    testsupport::FrameDriver driver;
+    driver.advance(1.0f);
+    engine::Director::getInstance()->replaceScene(transition);
+    ASSERT_TRUE(stepUntil([&] { return built; }, 3000, &driver));
+    EXPECT_TRUE(framesWhenBuilt);
+    const engine::Texture2D* background = textures()->getTextureForKey(kResources + "Atlases/background.png");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->getPixelFormat(), engine::Texture2D::PixelFormat::RGB565);
+}
+
+TEST_F(AtlasLoadingTest, TheCloudsWaitForSheetsThatNeverComeOnlyUpToTheirBound)
+{
+    Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
+    support::runNewScene();
+    bool built = false;
+    auto* transition = TransitionDissolveClouds::create([&]() -> engine::Scene* {
+        built = true;
+        return engine::Scene::create();
+    });
+    ASSERT_NE(transition, nullptr);
+    transition->WaitBeforeBuilding([] { return false; }, 0.5f);
+    testsupport::FrameDriver driver;
+    driver.advance(1.0f);
+    engine::Director::getInstance()->replaceScene(transition);
+    // Half a second of frames, and a few more, and no sooner than the bound.
+    for (int frame = 0; frame < 20; ++frame)
+        driver.step();
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(stepUntil([&] { return built; }, 60, &driver));
+}
+
+// Sheets whose pictures are missing or are not pictures settle as failed, with a line each.
+TEST_F(AtlasLoadingTest, ADamagedOrMissingSheetIsLoggedAndTheWaitEnds)
+{
+    Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
+    const std::string folder = _documents.path() + "/";
+    const std::string sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                              "<key>frames</key><dict><key>broken_frame.png</key><dict>"
+                              "<key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key><string>{0,0}</string>"
+                              "<key>rotated</key><false/><key>sourceSize</key><string>{4,4}</string></dict></dict>"
+                              "<key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>\n";
+    for (const char* name : {"damaged", "missing", "truncated"})
+        std::ofstream(folder + name + ".plist") << sheet;
+    std::ofstream(folder + "damaged.png") << "this is no picture";
+    {
+        // A real header cut short after its first bytes.
+        std::ifstream whole(kResources + "Atlases/tools.png", std::ios::binary);
+        std::string bytes(200, '\0');
+        whole.read(&bytes[0], 200);
+        std::ofstream(folder + "truncated.png", std::ios::binary) << bytes;
+    }
+
+    testsupport::LogRecorder log;
+    AtlasSet set({{folder + "damaged.plist"}, {folder + "missing.plist"}, {folder + "truncated.plist"},
+                  {"Atlases/tools.plist"}});
+    set.Request();
+    ASSERT_TRUE(stepUntil([&] { return set.IsReady(); }));
+    EXPECT_EQ(set.Failed(), (std::vector<std::string>{folder + "damaged.plist", folder + "missing.plist",
+                                                      folder + "truncated.plist"}));
+    EXPECT_FALSE(hasFrame("broken_frame.png"));
+    // A sound sheet beside them still loads.
+    EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->isSheetLoaded("Atlases/tools.plist"));
+    EXPECT_GE(log.count("did not"), 3);
+}
+
+TEST_F(AtlasLoadingTest, TheGameScenesSheetsLeaveWithTheGameAndComeBackForTheNext)
+{
+    Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
+    Loading::LoadAdditionalAtlases();
+    ASSERT_TRUE(cached("Atlases/puzzles.png"));
+    ASSERT_TRUE(hasFrame("bushes.png"));
+    Loading::ReleaseAdditionalAtlases();
+    support::drainAutoreleasePool();
+    EXPECT_FALSE(Loading::AreAdditionalAtlasesLoaded());
+    for (const char* picture : {"Atlases/puzzles.png", "Atlases/buildings.png", "Atlases/background.png"})
+    {
+        SCOPED_TRACE(picture);
+        EXPECT_FALSE(cached(picture));
+    }
+    EXPECT_FALSE(hasFrame("bushes.png"));
+    // The menu's own stay.
+    EXPECT_TRUE(hasFrame("achiev_bg_01.png"));
+
+    Loading::RequestAdditionalAtlases();
+    ASSERT_TRUE(stepUntil(Loading::AreAdditionalAtlasesReady));
+    Loading::LoadAdditionalAtlases();
+    EXPECT_TRUE(hasFrame("bushes.png"));
+    EXPECT_TRUE(cached("Atlases/puzzles.png"));
+}
+
+} // namespace
