@@ -202,7 +202,8 @@ Node* ChallengeNotification::CreateReward()
         if (saves != nullptr)
             saves->finishSaveTransaction();
     };
-    mpRewardButton->SetButtonEnabled(true);
+    // A goal only just offered shows its reward, which waits for the goal to be done.
+    mpRewardButton->SetButtonEnabled(miKind != 1 || mpChallenge->mbCompleted);
     mpRewardButton->setAnchorPoint(Vec2(0.5f, 0.5f));
     const engine::Size button = mpRewardButton->getContentSize();
     float labelWidth = 0.0f;
@@ -387,7 +388,7 @@ void ChallengeNotification::HideIfNotBusy()
 {
     if (mbBusy || mbRewardCollected)
         return;
-    if (miKind == 1 && mpRewardButton != nullptr)
+    if (miKind == 1 && mpRewardButton != nullptr && mpChallenge->mbCompleted)
         activateMenuItem(mpRewardButton);
     else
         Hide();

@@ -359,7 +359,13 @@ void VillageScene::ShowCompletedChallenges()
 {
     const auto afterwards = [this] {
         if (TopBar* top = GetTopBar())
+        {
             top->setEnabled(false);
+            // The story is done: the bar pours what is left of the experience, then asks for the
+            // end-of-village popup. Without it the caravan's tap would end in a locked village.
+            if (mpVillageDefinition != nullptr && mpVillageDefinition->meVillageState == 2)
+                top->StartEndOfVillageMode();
+        }
         if (PNManager* banners = PNManager::GetInstance())
             banners->StopAutocollecting();
     };

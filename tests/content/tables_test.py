@@ -360,6 +360,65 @@ class VillageSwitchesTest(unittest.TestCase):
                          ["row 1 column 22: '2' is neither 0 nor 1"])
 
 
+class VillageSourcesTest(unittest.TestCase):
+    """A village whose buildings need a resource none of its boards gives cannot be finished."""
+
+    @staticmethod
+    def piece(group, resource, next_group="-1"):
+        fields = ["0"] * 45
+        fields[2], fields[11], fields[13] = group, next_group, resource
+        return fields
+
+    # Wheat gives grain and grows bread, which gives flour; stone gives stone; gold is on no board.
+    PIECES = {"1": piece.__func__("100", "1", "120"), "21": piece.__func__("120", "2"),
+              "6": piece.__func__("110", "3"), "18": piece.__func__("118", "5")}
+
+    @staticmethod
+    def entity(ident, cost, unlocks="-1", kind="1", influence="0"):
+        fields = [ident, "0", kind, f"entity_{ident}", "g", "1", "1", "1", "1", "-1", "-1", unlocks, "-1", "0", cost,
+                  "-1", "1", "2", "0", "0", "1", influence, "0", "-1"]
+        return ",".join(fields)
+
+    def faults_of(self, entities, unlocked="3", presets="3", counts=None):
+        village = ["1", "1", "v", "-", "v.json", "1", "1", "1"] + ["1"] * 7 + [unlocked, presets] + ["1"] * 26
+        counts = counts or {}
+        ids = [row.split(",")[0] for row in entities]
+        files = {"Config/village.csv": "h\r\n" + ",".join(village) + "\r\n",
+                 "Config/entities.csv": "h\r\n" + "\r\n".join(entities) + "\r\n",
+                 "Config/villages_def.csv": "h\r\n" + "".join(f"{i},x,1,{counts.get(i, 1)}\r\n" for i in ids),
+                 "Config/resource_def.csv": "h\r\n5,2,resource_gold\r\n2,0,resource_flour\r\n",
+                 "Config/farm.csv": "h\r\n1,1,wheat,1,1,1,1\r\n", "Config/mine.csv": "h\r\n1,6,stone,1\r\n",
+                 "Config/sea.csv": "h\r\n1,99,none,1\r\n"}
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "Config"))
+            for name, text in files.items():
+                with open(os.path.join(root, name), "w") as f:
+                    f.write(text)
+            found = []
+            tables.check_village_sources(root, self.PIECES, lambda path, msg: found.append(msg))
+            return found
+
+    def test_every_needed_resource_has_a_board(self):
+        def gold(ident):
+            return f"village 1: building {ident} (entity_{ident}) needs resource 5 (resource_gold), which no board " \
+                   "of the village gives"
+        cases = [
+            # The grown piece's resource counts; the kept resources need no board.
+            ("bread's flour and the workers", [self.entity("3", "3;1;2;2;31;1;32;4")], {}, []),
+            ("a second one to build", [self.entity("3", "5;2")], {"3": 2}, [gold("3")]),
+            ("unlocked by a building", [self.entity("3", "3;1", unlocks="68"), self.entity("68", "1;2;5;2")], {}, [gold("68")]),
+            ("a decoration", [self.entity("3", "3;1"), self.entity("68", "5;2", influence="5.0")], {}, [gold("68")]),
+            # Standing from the start and not to be built again; not allowed in the village.
+            ("only the preset", [self.entity("3", "5;2")], {}, []),
+            ("not allowed here", [self.entity("3", "3;1", unlocks="68"), self.entity("68", "5;2")], {"68": 0}, []),
+            ("never unlocked", [self.entity("3", "3;1"), self.entity("68", "5;2")], {}, []),
+            ("a worker", [self.entity("3", "3;1", unlocks="68"), self.entity("68", "5;2", kind="2")], {}, []),
+        ]
+        for name, entities, counts, faults in cases:
+            with self.subTest(name):
+                self.assertEqual(self.faults_of(entities, counts=counts), faults)
+
+
 class SeaPiecesTest(unittest.TestCase):
     """The pieces the sea board places by id belong to the sea."""
 

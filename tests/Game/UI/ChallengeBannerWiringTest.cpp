@@ -57,6 +57,7 @@ TEST_F(ChallengeBannerWiringTest, CollectingCompletesTheUnlockGoalAndClearsTheNe
     challenge.miManagerType = 2;
     challenge.msText = "ch_reward";
     challenge.mvRewards = {{1, 20}};
+    challenge.mbCompleted = true;
     profile.AddNewlyUnlocked(2, 42, false, -1);
     ASSERT_TRUE(profile.IsNewlyUnlocked(2, 42, -1));
 

@@ -69,6 +69,8 @@ protected:
         challenge.miType = 0;
         challenge.miTargetAmount = 10;
         challenge.miProgress = 3;
+        // Done: its banner's button collects the reward.
+        challenge.mbCompleted = true;
         challenge.miManagerType = 1;
         challenge.msText = "ch_reward";
         challenge.mvRewards = {{1, 20}};
@@ -220,6 +222,21 @@ TEST_F(ChallengeNotificationTest, Mode2CollectsAtATapOrLater)
     runFor(0.15f);
     EXPECT_EQ(granted.size(), 2u);
     EXPECT_TRUE(waiting->IsRewardCollected());
+
+    // A goal only just offered shows what it asks and goes, at a tap, at its button or by
+    // itself, and keeps its reward for when it is done.
+    challenge.mbCompleted = false;
+    ChallengeNotification* offered = shown(1, 2);
+    runFor(0.5f);
+    activateMenuItem(offered->GetRewardButton());
+    EXPECT_TRUE(offered->onTouchBegan(nullptr, nullptr));
+    runFor(2.0f);
+    ChallengeNotification* left = shown(1, 2);
+    runFor(2.5f);
+    EXPECT_EQ(granted.size(), 2u);
+    EXPECT_EQ(claimed.size(), 2u);
+    EXPECT_FALSE(offered->IsRewardCollected());
+    EXPECT_FALSE(left->IsRewardCollected());
 }
 
 TEST_F(ChallengeNotificationTest, ButtonAndTimerTogetherCollectOnce)

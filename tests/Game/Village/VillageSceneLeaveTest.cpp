@@ -258,9 +258,14 @@ TEST_F(VillageSceneLeaveTest, TheCaravanOfAFinishedVillageCollectsFirstOtherwise
     ASSERT_NE(scene, nullptr);
     VillageDefinition* village = scene->GetVillageDefinition();
     village->meVillageState = 2;
+    Profile::GetInstance()->ExpPool = 0;
     scene->OnCaravanTapped();
     EXPECT_EQ(mvSounds, (std::vector<int>{1, 73}));
     EXPECT_FALSE(scene->mbSpotsInteractive);
+    // With nothing left to collect and no experience to pour, the end-of-village popup follows.
+    Frames(1.0f);
+    EXPECT_EQ(mvPopups, std::vector<KVPopupType>{11});
+    mvPopups.clear();
 
     VillageScene* again = RunWithLayout(FlowLayout(), kEntrances);
     ASSERT_NE(again, nullptr);

@@ -1091,6 +1091,7 @@ def check_all(root, required, fault, frames=None):
     villages = check_villages(root, keys, fault, pieces)
     check_endless_presets(root, villages, fault)
     check_village_entity_limits(root, villages, fault)
+    check_village_sources(root, pieces, fault)
     quest_sets = check_royal_quests(root, fault)
     caravan_tiers = check_challenges(root, keys, frames, quest_sets, fault)
     check_achievements(root, keys, frames, fault)
@@ -1537,6 +1538,104 @@ def check_village_entity_limits(root, villages, fault):
                 fault(path, f"row {number} column {column}: count '{count}' is not a number")
             elif int(count) != 0 and column - 2 not in villages:
                 fault(path, f"row {number}: village {column - 2} does not exist")
+
+
+# Resources a player can only buy from a board: the free workers, the influence and the seal
+# are kept by the profile or always present.
+KEPT_RESOURCES = {"31", "32", "99"}
+
+
+def piece_set_members(root):
+    """{mode: {set id: [piece ids]}} of the farm, mine and sea piece sets."""
+    sets = {}
+    for mode in ("farm", "mine", "sea"):
+        data = read_bytes(root, f"Config/{mode}.csv")
+        members = {}
+        for row in table_rows(data)[1:] if data else []:
+            fields = merged_fields(row)
+            if len(fields) >= 2 and INTEGER.match(fields[0]) and INTEGER.match(fields[1]):
+                members.setdefault(fields[0], []).append(fields[1])
+        sets[mode] = members
+    return sets
+
+
+def board_resources(set_pieces, pieces):
+    """The resources the pieces of a village's sets give: a set entry brings its whole group,
+    and a long chain grows the next group, which gives its own."""
+    by_group = {}
+    for pid, fields in pieces.items():
+        by_group.setdefault(fields[2], []).append(pid)
+    seen, groups = set(), []
+    for pid in set_pieces:
+        if pid in pieces:
+            groups.append(pieces[pid][2])
+    while groups:
+        group = groups.pop()
+        if group in seen or group == "-1":
+            continue
+        seen.add(group)
+        for pid in by_group.get(group, []):
+            groups.append(pieces[pid][11])
+    return {pieces[pid][13] for group in seen for pid in by_group.get(group, []) if pieces[pid][13] != "-1"}
+
+
+def check_village_sources(root, pieces, fault):
+    """Every building a village can offer costs only resources that one of its boards gives."""
+    path = "Config/entities.csv"
+    data = read_bytes(root, path)
+    entities = {}
+    for row in table_rows(data)[1:] if data else []:
+        fields = merged_fields(row)
+        if len(fields) == ENTITY_FIELDS and fields[0] not in entities:
+            entities[fields[0]] = fields
+    names = {}
+    data = read_bytes(root, "Config/resource_def.csv")
+    for row in table_rows(data)[1:] if data else []:
+        fields = merged_fields(row)
+        if len(fields) >= 3:
+            names.setdefault(fields[0], fields[2])
+    available = {}
+    data = read_bytes(root, "Config/villages_def.csv")
+    for row in table_rows(data)[1:] if data else []:
+        fields = merged_fields(row)
+        for column, count in enumerate(fields[3:], start=3):
+            if INTEGER.match(count):
+                available[(fields[0], column - 2)] = int(count)
+    sets = piece_set_members(root)
+    data = read_bytes(root, "Config/village.csv")
+    for row in table_rows(data)[1:] if data else []:
+        fields = merged_fields(row)
+        if len(fields) != VILLAGE_COLUMNS or not INTEGER.match(fields[0]):
+            continue
+        village = int(fields[0])
+        set_pieces = []
+        for column, mode in zip((5, 6, 7), ("farm", "mine", "sea")):
+            set_pieces += sets[mode].get(fields[column], [])
+        given = board_resources(set_pieces, pieces)
+
+        def allowed(entity):
+            return available.get((entity, village), 0) > 0
+
+        presets = [e for e in fields[16].split(";") if e in entities]
+        # What the village's buy list can come to hold: its first unlocks, what stands from the
+        # start, what their buildings unlock in turn, and the decorations the influence unlocks.
+        reached, waiting = set(), [e for e in fields[15].split(";") + presets if e in entities]
+        waiting += [e for e, f in entities.items() if f[2] == "1" and DECIMAL.match(f[21]) and float(f[21]) > 0]
+        while waiting:
+            entity = waiting.pop()
+            if entity in reached or not allowed(entity):
+                continue
+            reached.add(entity)
+            waiting += [e for e in entities[entity][11].split(";") if e in entities]
+        for entity in sorted(reached, key=int):
+            row_fields = entities[entity]
+            if row_fields[2] != "1" or available[(entity, village)] <= presets.count(entity):
+                continue
+            cost = row_fields[14].split(";")
+            for resource in cost[0::2]:
+                if resource != "-1" and resource not in KEPT_RESOURCES and resource not in given:
+                    fault(path, f"village {village}: building {entity} ({row_fields[3]}) needs resource {resource} "
+                                f"({names.get(resource, 'unknown')}), which no board of the village gives")
 
 
 # Goal tables: royal quests, challenges, achievements and caravans.

@@ -3,8 +3,10 @@
 #include "projects/proj.linux/route/RouteDriver.h"
 
 #include "Board/Board.h"
+#include "Board/Puzzle.h"
 #include "BoardScene/BoardScene.h"
 #include "Shop/TermsPopups.h"
+#include "UI/FingerPointer.h"
 #include "UI/KVScale9Node.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
@@ -59,6 +61,19 @@ bool pressable(const engine::Node* node)
     // Buildings, map spots and pieces: the layers under them take the touches.
     return dynamic_cast<const engine::Sprite*>(node) != nullptr && node->getContentSize().width >= 16 &&
            node->getContentSize().height >= 16;
+}
+
+// A lesson's pointing hand on the screen, or null.
+FingerPointer* shownPointer(engine::Node* node)
+{
+    if (node == nullptr || !node->isVisible())
+        return nullptr;
+    if (auto* pointer = dynamic_cast<FingerPointer*>(node); pointer != nullptr && RouteDriver::isShown(pointer))
+        return pointer;
+    for (engine::Node* child : node->getChildren())
+        if (FingerPointer* found = shownPointer(child))
+            return found;
+    return nullptr;
 }
 
 void collect(engine::Node* node, std::vector<engine::Node*>& out)
@@ -139,6 +154,9 @@ void RandomPlayer::act()
         return;
     }
     const int roll = std::uniform_int_distribution<int>(0, 99)(_random);
+    // Now and then the player does what the lesson's hand shows, as a new player mostly does.
+    if (roll >= 80 && tapPointer())
+        return;
     if (roll < 5)
         pressBack();
     else if (roll < 25 && dragOnBoard())
@@ -167,12 +185,47 @@ void RandomPlayer::tapSomething()
     RouteDriver::tap(node);
 }
 
+bool RandomPlayer::tapPointer()
+{
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    FingerPointer* pointer = RouteDriver::runningScene() != nullptr ? shownPointer(scene) : nullptr;
+    if (pointer == nullptr)
+        return false;
+    // The hand stands on the point it asks to be touched.
+    const engine::Vec2 target = pointer->convertToWorldSpace(engine::Vec2::ZERO);
+    _onStep("step " + std::to_string(_steps) + ": the lesson's pointer at " + std::to_string(static_cast<int>(target.x)) +
+            "," + std::to_string(static_cast<int>(target.y)) + " in " + RouteDriver::stateLine());
+    RouteDriver::tapAt(target);
+    return true;
+}
+
 bool RandomPlayer::dragOnBoard()
 {
     auto* scene = dynamic_cast<BoardScene*>(RouteDriver::runningScene());
     Board* board = scene != nullptr && !scene->HasOpenPopups() ? scene->GetBoard() : nullptr;
     if (board == nullptr || !RouteDriver::isShown(board))
         return false;
+    // Half the time the player sees a chain the board offers and draws it, as a player learns to.
+    if (std::uniform_int_distribution<int>(0, 1)(_random) == 0)
+    {
+        const std::vector<std::vector<Puzzle*>> chains = board->FindCandidateChains();
+        if (!chains.empty())
+        {
+            const std::vector<Puzzle*>& chain =
+                chains[std::uniform_int_distribution<std::size_t>(0, chains.size() - 1)(_random)];
+            std::vector<engine::Vec2> points;
+            std::string path;
+            for (const Puzzle* piece : chain)
+            {
+                points.push_back(board->convertToWorldSpace(board->GetCellPosition(piece->miColumn, piece->miRow) +
+                                                            engine::Vec2(0.0f, 50.0f)));
+                path += " " + std::to_string(piece->miColumn) + "," + std::to_string(piece->miRow);
+            }
+            _onStep("step " + std::to_string(_steps) + ": a chain the board offers through" + path);
+            RouteDriver::drag(points);
+            return true;
+        }
+    }
     const int columns = board->GetColumnsCount();
     const int rows = board->GetRowsCount();
     int column = std::uniform_int_distribution<int>(0, columns - 1)(_random);

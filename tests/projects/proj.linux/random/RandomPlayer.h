@@ -14,10 +14,11 @@ class Node;
 
 namespace route {
 
-// A player who knows nothing of the game: each step it taps one of the shown, touchable nodes
-// of the running scene at random, now and then drags across the board's pieces or presses the
-// back key, and lets a random while pass on the virtual clock between steps. Called after each
-// frame of the real application's loop, as the route's driver is.
+// A player who knows little of the game: each step it taps one of the shown, touchable nodes
+// of the running scene at random, now and then does what a lesson's hand shows, drags across
+// the board's pieces (half the time along a chain the board offers) or presses the back key,
+// and lets a random while pass on the virtual clock between steps. Called after each frame of
+// the real application's loop, as the route's driver is.
 class RandomPlayer
 {
 public:
@@ -34,6 +35,7 @@ public:
 private:
     void act();
     void tapSomething();
+    bool tapPointer();
     bool dragOnBoard();
     void pressBack();
     std::string describe(const engine::Node* node) const;

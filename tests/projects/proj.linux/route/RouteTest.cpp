@@ -69,6 +69,7 @@
 #include "Online/LocalAdService.h"
 #include "Online/ServerQuestData.h"
 #include "Popups/BoardFinishedPopup.h"
+#include "Popups/ChestOpenedPopup.h"
 #include "Popups/ChoosePuzzlePopup.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Popups/EnterFieldPopup.h"
@@ -147,6 +148,8 @@
 #include "Config/LandDefinition.h"
 #include "Popups/DailyRewardPopup.h"
 #include "Progress/ChallengeManager.h"
+#include "Progress/ChallengeManagerInterface.h"
+#include "Village/VillageCaravan.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/NotificationCenter.h"
@@ -330,6 +333,9 @@ Step boardPlay(std::string name)
         []() -> engine::Node* {
             if (engine::Node* dialog = shownDialog(); dialog != nullptr && dynamic_cast<BoardScene*>(RouteDriver::runningScene()))
                 return dialog;
+            // A chest a chain opened counts its treasure out; once counted, a touch closes it.
+            if (auto* chest = topPopupOf<ChestOpenedPopup>(); chest != nullptr && chest->GetState() == ChestOpenedPopup::kFinished)
+                return chest;
             return waitingBoard();
         },
         [](engine::Node* node) {
@@ -1625,6 +1631,101 @@ std::vector<Step> castleStart()
     journey[1].name = "the obstacle's dialog";
     for (std::size_t i = 1; i < journey.size(); ++i)
         steps.push_back(std::move(journey[i]));
+    return steps;
+}
+
+
+// ---- The first village played through as a player plays it, on to the second ----
+
+constexpr int kRouteManor = 68;
+
+// The steps of `made` up to and with the one named `last`.
+std::vector<Step> upTo(std::vector<Step> made, const std::string& last)
+{
+    for (std::size_t i = 0; i < made.size(); ++i)
+        if (made[i].name == last)
+        {
+            made.resize(i + 1);
+            return made;
+        }
+    ADD_FAILURE() << "no step named " << last;
+    return made;
+}
+
+// A building bought in the shop for coins and built on the spot the player sees first.
+std::vector<Step> buildForCoins(const std::string& what, int entityId)
+{
+    return {
+        step("village, the shop's buildings for the " + what,
+             [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetBuildingsButton(); }); }),
+        waiving(step("shop, the " + what, [entityId] { return shopCard(kShopModeBuildings, entityId); }),
+                "contrast", "the top bar's white experience counter on its light fill; a card's missing level in the "
+                            "panel's red"),
+        step("shop, the " + what + " for coins", [entityId] { return shopCoinButton(kShopModeBuildings, entityId); }),
+        step("build mode, a spot for the " + what, [] { return spotMarker(kVillageModeBuild); }, tapMarkedSpot),
+        step("build mode, the " + what + " previewed: build it", [] { return previewedSpot(kVillageModeBuild); },
+             tapPreviewedSpot),
+    };
+}
+
+// The village's story goals as the book keeps them: each one's count of its goal.
+std::string storyNote()
+{
+    ChallengeManager* challenges = ChallengeManager::GetInstance();
+    if (challenges == nullptr)
+        return "no challenges";
+    const std::vector<ChallengeDefinition*>* goals = challenges->GetChallengeList(kChallengeCategoryStory, 1);
+    std::string note = "story";
+    for (const ChallengeDefinition* goal : goals != nullptr ? *goals : std::vector<ChallengeDefinition*>())
+        note += " " + std::to_string(goal->miId) + ":" + std::to_string(goal->miProgress) + "/" +
+                std::to_string(goal->miTargetAmount) + (goal->mbCompleted ? " done" : "");
+    return note;
+}
+
+// The caravan of the idle village, waiting for the player's tap once the village's story is done.
+engine::Node* waitingCaravan()
+{
+    VillageScene* village = idleVillage();
+    return village != nullptr && village->mpCaravan != nullptr && RouteDriver::isShown(village->mpCaravan)
+               ? static_cast<engine::Node*>(village->mpCaravan)
+               : nullptr;
+}
+
+// A button of the end-of-village popup, once its show is over and it takes touches.
+engine::Node* endOfVillageButton(KVButton* (EndOfVillagePopup::*button)() const)
+{
+    auto* popup = topPopupOf<EndOfVillagePopup>();
+    KVButton* pressed = popup != nullptr && popup->GetMenu() != nullptr && popup->GetMenu()->isEnabled() &&
+                                popup->getNumberOfRunningActions() == 0
+                            ? (popup->*button)()
+                            : nullptr;
+    return pressed != nullptr && pressed->isEnabled() && RouteDriver::isShown(pressed) ? pressed : nullptr;
+}
+
+// From a fresh start with no developer menu: the first village's lessons and its three boards,
+// then its story's buildings bought and built; the caravan ends the village, the kingdom map
+// opens, the castle lets the caravan past and village 2 is named and entered.
+std::vector<Step> playThrough()
+{
+    std::vector<Step> steps = upTo(freshStart(), "village after the sea");
+    // The bakery's first bake, which lifts the player to the manor's level.
+    append(steps, upTo(villageChores(), "the bakery's bonus, gathered"));
+    append(steps, buildForCoins("cottage", kRouteCottage));
+    steps.push_back(villageStep("the cottage stands"));
+    steps.back().find = []() -> engine::Node* { return idleVillage(); };
+    append(steps, buildForCoins("manor", kRouteManor));
+    // The manor ends the village's story: its caravan comes.
+    Step caravan = step("the manor stands, the caravan tapped", [] { return waitingCaravan(); }, {}, 3600);
+    caravan.note = storyNote;
+    steps.push_back(caravan);
+    steps.push_back(step("the end of the village, yes", [] { return endOfVillageButton(&EndOfVillagePopup::GetYesButton); },
+                         {}, 3600));
+    steps.push_back(step("the end of the village counted, continue",
+                         [] { return endOfVillageButton(&EndOfVillagePopup::GetContinueButton); }, {}, 3600));
+    // The caravan rides off to the kingdom map, where the road's start goes on.
+    std::vector<Step> road = castleStart();
+    for (std::size_t i = 6; i < road.size(); ++i)
+        steps.push_back(std::move(road[i]));
     return steps;
 }
 
@@ -2970,6 +3071,33 @@ TEST(RouteTest, TheFirstVillagesBuildingsBringTheirLessons)
         ADD_FAILURE() << problem;
 
     const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-lessons-transcript.txt";
+    if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
+    {
+        std::ofstream(expectedPath) << run.transcript;
+        return;
+    }
+    const std::string difference = firstDifference(testsupport::readFile(expectedPath), run.transcript);
+    EXPECT_TRUE(difference.empty()) << "the route played differently from " << expectedPath << " at " << difference
+                                    << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
+                                    << run.transcript;
+}
+
+// The first village played to its end as a player plays it, and on to the second. Held back
+// until the shop's coin price of the manor takes the tap: the route stops there for now, after
+// the bakery and the cottage stand (no transcript yet).
+TEST(RouteTest, DISABLED_TheFirstVillageIsPlayedToItsEndAndTheCaravanTakesThePlayerToTheSecond)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string pictures = galleryFolder("playthrough");
+    const AppRun run = runApplication(data, pictures, playThrough(), true, true);
+    EXPECT_EQ(run.status, 0) << run.transcript;
+    for (const std::string& problem : problems(run.transcript))
+        ADD_FAILURE() << problem;
+    EXPECT_EQ(run.transcript.find("debug menu"), std::string::npos) << run.transcript;
+
+    const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-playthrough-transcript.txt";
     if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
     {
         std::ofstream(expectedPath) << run.transcript;
