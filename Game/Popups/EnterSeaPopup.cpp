@@ -394,9 +394,12 @@ void EnterSeaPopup::RefreshGoToSeaButton()
 {
     if (mpGoToSeaButton == nullptr || mpLoadBar == nullptr)
         return;
-    const bool ready = static_cast<int>(mpLoadBar->GetShipMoves()) >= 1 && mpLoadBar->GetIslandMoves() >= 1;
+    const bool shipMoves = static_cast<int>(mpLoadBar->GetShipMoves()) >= 1;
+    const bool ready = shipMoves && mpLoadBar->GetIslandMoves() >= 1;
     mpGoToSeaButton->SetButtonStyle(ready ? kActiveStyle : kDisabledStyle);
     mpGoToSeaButton->setEnabled(ready);
+    // A greyed button says what the ship still lacks.
+    mpGoToSeaButton->SetText(popuphelpers::Text(ready ? "SEA_OK" : shipMoves ? "sea_need_goods" : "sea_need_food"));
 }
 
 bool EnterSeaPopup::HandleEvent(const MRWEvent& event)
