@@ -45,8 +45,8 @@ const char* boardIcon(int boardMode)
 
 std::string RoyalQuestCellSmall::QuestName(const RoyalQuestDefinition* quest)
 {
-    const int mode = quest != nullptr && quest->miBoardMode >= 1 && quest->miBoardMode <= 3 ? quest->miBoardMode : 1;
-    return LocalisationManager::Localised("sq_quest_name_" + std::to_string(mode));
+    const int mode = quest != nullptr ? quest->miBoardMode : 1;
+    return LocalisationManager::Localised(mode == 2 ? "sq_quest_name_2" : mode == 3 ? "sq_quest_name_3" : "sq_quest_name_1");
 }
 
 std::string RoyalQuestCellSmall::QuestGoal(const RoyalQuestDefinition* quest, int progress)
