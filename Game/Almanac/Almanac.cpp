@@ -140,6 +140,9 @@ void Almanac::RegisterEvents()
     registerForEvent(this, kMRWEventRefreshAchievements);
     registerForEvent(this, kMRWEventRefreshBadges);
     registerForEvent(this, kMRWEventRefreshGenericChallenges);
+    // A taken reward moves its record below those still waiting and shows its check mark.
+    registerForEvent(this, kMRWEventAchievementRewardTaken);
+    registerForEvent(this, kMRWEventBadgerRewardCollected);
 }
 
 bool Almanac::HandleEvent(const MRWEvent& event)
@@ -148,6 +151,8 @@ bool Almanac::HandleEvent(const MRWEvent& event)
     {
     case kMRWEventRefreshAchievements:
     case kMRWEventRefreshBadges:
+    case kMRWEventAchievementRewardTaken:
+    case kMRWEventBadgerRewardCollected:
         if (miCurrentTab == kBadgesTab)
             RebuildLater();
         break;

@@ -2,6 +2,8 @@
 
 #include "Config/ChallengeDefinition.h"
 #include "Foundation/LocalisationManager.h"
+#include "Progress/ChallengeManager.h"
+#include "Progress/ChallengeManagerInterface.h"
 
 #include "text/Label.h"
 
@@ -21,8 +23,13 @@ std::string challengeText(const ChallengeDefinition* challenge)
     std::string text = strings != nullptr ? strings->GetString(challenge->msText) : challenge->msText;
     if (challenge->miTargetAmount > 0)
     {
+        // A royal quest counts in the quest's record, not in its challenge.
+        int value = challenge->miProgress;
+        const ChallengeManager* challenges = ChallengeManager::GetInstance();
+        if (challenge->miManagerType == kChallengeCategoryRoyalQuest && challenges != nullptr)
+            value = std::max(0, challenges->GetChallengeProgress(challenge->miId));
         char progress[48];
-        std::snprintf(progress, sizeof progress, " %i/%i", std::min(challenge->miProgress, challenge->miTargetAmount),
+        std::snprintf(progress, sizeof progress, " %i/%i", std::min(value, challenge->miTargetAmount),
                       challenge->miTargetAmount);
         text += progress;
     }

@@ -106,10 +106,20 @@ void LeaderboardPopup::RegisterEvents()
 {
     registerForEvent(this, kMRWEventFriendXPBonusRefreshed);
     registerForEvent(this, kMRWEventLeaderboardsRefreshed);
+    registerForEvent(this, kMRWEventStartNewRoyalQuest);
+    registerForEvent(this, kMRWEventJoinRoyalQuest);
 }
 
 bool LeaderboardPopup::HandleEvent(const MRWEvent& event)
 {
+    // A quest started or joined from the book: listed at once, not after the next server refresh.
+    if ((event.GetType() == kMRWEventStartNewRoyalQuest || event.GetType() == kMRWEventJoinRoyalQuest) &&
+        miCurrentTab == kRoyalQuestsTab)
+    {
+        if (ChallengeManager* challenges = ChallengeManager::GetInstance())
+            challenges->RefreshRoyalQuests();
+        RebuildLater();
+    }
     if (event.GetType() == kMRWEventFriendXPBonusRefreshed && miCurrentTab == kLeaderboardsTab)
         RebuildLater();
     if (event.GetType() == kMRWEventLeaderboardsRefreshed && miCurrentTab == kLeaderboardsTab)

@@ -1,9 +1,13 @@
 #include "Almanac/RoyalQuestCellSmall.h"
 
 #include "Almanac/RoyalQuestsTab.h"
+#include "Config/ChallengeDefinition.h"
 #include "Config/RoyalQuestDefinition.h"
 #include "Foundation/CurrencyType.h"
 #include "Foundation/LocalisationManager.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Online/ServerManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
@@ -39,6 +43,23 @@ const char* boardIcon(int boardMode)
 
 } // namespace
 
+std::string RoyalQuestCellSmall::QuestName(const RoyalQuestDefinition* quest)
+{
+    const int mode = quest != nullptr ? quest->miBoardMode : 1;
+    return LocalisationManager::Localised(mode == 2 ? "sq_quest_name_2" : mode == 3 ? "sq_quest_name_3" : "sq_quest_name_1");
+}
+
+std::string RoyalQuestCellSmall::QuestGoal(const RoyalQuestDefinition* quest, int progress)
+{
+    const ChallengeDefinition* challenge = quest != nullptr ? quest->mpChallenge : nullptr;
+    if (challenge == nullptr)
+        return std::string();
+    std::string goal = LocalisationManager::Localised(challenge->msText) + " ";
+    if (progress >= 0)
+        goal += std::to_string(std::min(progress, challenge->miTargetAmount)) + "/";
+    return goal + std::to_string(challenge->miTargetAmount);
+}
+
 RoyalQuestCellSmall* RoyalQuestCellSmall::create(RoyalQuestDefinition* quest)
 {
     if (quest == nullptr)
@@ -73,10 +94,12 @@ bool RoyalQuestCellSmall::init(RoyalQuestDefinition* quest)
         mpIcon = icon;
         addChild(icon, 1);
     }
-    mpTitle = LocalisationManager::MakeLabel(LocalisationManager::Localised("sq_new_quest_h"), 3,
-                                             engine::TextHAlignment::LEFT, 0);
+    mpTitle = LocalisationManager::MakeLabel(QuestName(quest), 3, engine::TextHAlignment::LEFT, 0);
     mpTitle->setColor(engine::Color3B(97, 62, 34));
     addChild(mpTitle, 1);
+    mpGoal = LocalisationManager::MakeLabel(QuestGoal(quest), 0, engine::TextHAlignment::LEFT, 0);
+    mpGoal->setColor(engine::Color3B(99, 63, 39));
+    addChild(mpGoal, 1);
     if (quest->miPrice > 0)
         if ((mpPrice = CreateSmallAmountWithCurrencyIcon(quest->miPrice, quest->miPriceCurrency)) != nullptr)
         {
@@ -94,7 +117,8 @@ bool RoyalQuestCellSmall::init(RoyalQuestDefinition* quest)
     if (mpStartButton != nullptr)
         mpMenu->addChild(mpStartButton);
     const float buttonWidth = mpStartButton != nullptr ? mpStartButton->getContentSize().width : 0.0f;
-    mfWidth = std::max(kMinWidth, 3 * kPadding + kIconSide + mpTitle->getContentSize().width + buttonWidth + kPadding);
+    const float textWidth = std::max(mpTitle->getContentSize().width, mpGoal->getContentSize().width);
+    mfWidth = std::max(kMinWidth, 3 * kPadding + kIconSide + textWidth + buttonWidth + kPadding);
     LayOut();
     return true;
 }
@@ -113,12 +137,15 @@ void RoyalQuestCellSmall::LayOut()
     if (mpIcon != nullptr)
         mpIcon->setPosition(engine::Vec2(kPadding + kIconSide / 2, kHeight / 2));
     const float textX = 2 * kPadding + kIconSide;
-    mpTitle->setAnchorPoint(engine::Vec2(0, 0));
-    mpTitle->setPosition(engine::Vec2(textX, kHeight / 2 + 4));
+    // Name, goal and price from the top down.
+    mpTitle->setAnchorPoint(engine::Vec2(0, 1));
+    mpTitle->setPosition(engine::Vec2(textX, kHeight - 10));
+    mpGoal->setAnchorPoint(engine::Vec2(0, 1));
+    mpGoal->setPosition(engine::Vec2(textX, kHeight - 12 - mpTitle->getContentSize().height));
     if (mpPrice != nullptr)
     {
-        mpPrice->setAnchorPoint(engine::Vec2(0, 1));
-        mpPrice->setPosition(engine::Vec2(textX, kHeight / 2 - 4));
+        mpPrice->setAnchorPoint(engine::Vec2(0, 0));
+        mpPrice->setPosition(engine::Vec2(textX, 10));
     }
     if (mpStartButton != nullptr)
         mpStartButton->setPosition(
@@ -168,6 +195,8 @@ void RoyalQuestCellSmall::StartQuest()
                     TopBar::RefreshCurrent(0xFF, true);
                 if (auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene()))
                     scene->ClosePopupOfType(33);
+                // The book under the popup lists the new quest.
+                postEvent("MRWEventStartNewRoyalQuest", kMRWEventStartNewRoyalQuest, new MRWEventData<int>(definitionId));
             });
     });
 }

@@ -2,6 +2,8 @@
 
 #include "scene/Node.h"
 
+#include <string>
+
 namespace engine {
 class Label;
 class Menu;
@@ -29,8 +31,15 @@ public:
     void StartQuest();
     // False (and the way to more of the currency) when the player cannot pay the price.
     static bool CanPay(const RoyalQuestDefinition* quest);
+    // The quest's name, after the board it is played on.
+    static std::string QuestName(const RoyalQuestDefinition* quest);
+    // What the quest asks for, with `progress` of it when that is not negative; empty without a
+    // challenge.
+    static std::string QuestGoal(const RoyalQuestDefinition* quest, int progress = -1);
 
     RoyalQuestDefinition* GetQuest() const { return mpQuest; }
+    engine::Label* GetTitle() const { return mpTitle; }
+    engine::Label* GetGoal() const { return mpGoal; }
     KVButton* GetStartButton() const { return mpStartButton; }
     engine::Menu* GetMenu() const { return mpMenu; }
 
@@ -43,6 +52,7 @@ private:
     KVScale9Node* mpPanel = nullptr;         // children
     engine::Node* mpIcon = nullptr;
     engine::Label* mpTitle = nullptr;
+    engine::Label* mpGoal = nullptr;
     engine::Node* mpPrice = nullptr;
     engine::Menu* mpMenu = nullptr;
     KVButton* mpStartButton = nullptr;       // in the menu

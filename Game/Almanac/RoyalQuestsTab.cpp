@@ -1,10 +1,12 @@
 #include "Almanac/RoyalQuestsTab.h"
 
+#include "Almanac/RoyalQuestCellSmall.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/RoyalQuestDefinition.h"
 #include "Foundation/ActionIntStringData.h"
 #include "Foundation/CurrencyType.h"
+#include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/LocalisationManager.h"
@@ -31,6 +33,8 @@
 namespace {
 
 constexpr float kRowHeight = 64.0f;
+// A quest's row holds its name over its goal, progress and players.
+constexpr float kQuestRowHeight = 84.0f;
 constexpr int kNewRoyalQuestPopup = 33;
 constexpr int kConfirmationPopup = 20;
 constexpr int kRunesRefresh = 32;
@@ -47,15 +51,15 @@ engine::Label* pageLabel(const std::string& text, float width)
 
 // A row's text from its left edge to `right`, where its buttons begin: it wraps in that room, and
 // shrinks when the lines are taller than the row.
-engine::Label* rowText(const std::string& text, float right)
+engine::Label* rowText(const std::string& text, float right, float height = kRowHeight)
 {
     const float room = std::max(right - 8, 40.0f);
     engine::Label* label = pageLabel(text, room);
     label->setAnchorPoint(engine::Vec2(0, 0.5f));
-    label->setPosition(engine::Vec2(8, kRowHeight / 2));
+    label->setPosition(engine::Vec2(8, height / 2));
     const engine::Size size = label->getContentSize();
     const float fit = std::min(size.width > room ? room / size.width : 1.0f,
-                               size.height > kRowHeight - 4 ? (kRowHeight - 4) / size.height : 1.0f);
+                               size.height > height - 4 ? (height - 4) / size.height : 1.0f);
     label->setScale(fit);
     return label;
 }
@@ -80,6 +84,28 @@ void ShowWarning(const char* textKey)
                                                    LocalisationManager::Localised(textKey), {}, {},
                                                    LocalisationManager::Localised("ok_button"), true, ""),
                          true);
+}
+
+// Name and owner over the goal with its progress, the players, and whether the player's turn is
+// played.
+std::string questText(const ServerQuestData& quest, const std::string& userId)
+{
+    const Config* config = Config::GetInstance();
+    const RoyalQuestDefinition* definition =
+        config != nullptr ? config->GetRoyalQuestDefinition(quest.QuestDefinitionID) : nullptr;
+    std::string text = RoyalQuestCellSmall::QuestName(definition);
+    const std::string owner = ownerName(quest);
+    if (!owner.empty())
+        text += " (" + owner + ")";
+    std::string goal = RoyalQuestCellSmall::QuestGoal(definition, quest.GetTotalProgress());
+    if (goal.empty())
+        goal = std::to_string(quest.GetTotalProgress());
+    text += "\n" + goal + "  " + LocalisationManager::Localised("sq_players") + " " +
+            std::to_string(quest.Participants.size()) + "/" + std::to_string(ServerQuestData::kMaxParticipants);
+    const ServerQuestParticipantData* player = quest.FindParticipant(userId);
+    if (player != nullptr && player->ProgressUpdated && !quest.IsOver())
+        text += "\n" + LocalisationManager::Localised("sq_played_waiting");
+    return text;
 }
 
 // The server's refusal says the quest is gone; no answer, or the refusal of a player the server
@@ -223,6 +249,8 @@ bool RoyalQuestsTab::HandleJoinAnswer(const ServerResponseData* answer, const st
     calls.saveRoyalQuests();
     calls.onQuestJoined(userId, &joined);
     calls.pruneSeenQuests();
+    // The open book lists the quest as joined.
+    postEvent("MRWEventJoinRoyalQuest", kMRWEventJoinRoyalQuest, new MRWEventData<const ServerQuestData*>(&joined));
     return true;
 }
 
@@ -283,7 +311,10 @@ std::vector<std::pair<std::int32_t, std::int32_t>> RoyalQuestsTab::RewardsOf(con
 
 bool RoyalQuestsTab::OffersPlay(const ServerQuestData& quest, const std::string& userId)
 {
-    return quest.QuestState == 1 && ChooseQuestAction(quest, userId, false) == QuestAction::kAbandon;
+    // Each player plays a quest's board once: leaving it reports the turn.
+    const ServerQuestParticipantData* player = quest.FindParticipant(userId);
+    return quest.QuestState == 1 && ChooseQuestAction(quest, userId, false) == QuestAction::kAbandon &&
+           player != nullptr && !player->ProgressUpdated;
 }
 
 bool RoyalQuestsTab::Play(const std::string& userId, const ServerQuestData& quest, const std::function<void()>& closeBook)
@@ -422,9 +453,7 @@ void RoyalQuestsTab::AddQuestRows()
         if (quest.QuestID.empty())
             continue;
         engine::Menu* menu = nullptr;
-        engine::Node* row = CreateButtonRow(kRowHeight, &menu);
-        const std::string owner = ownerName(quest);
-        const std::string progress = std::to_string(quest.GetTotalProgress());
+        engine::Node* row = CreateButtonRow(kQuestRowHeight, &menu);
         const QuestAction action = ChooseQuestAction(quest, userId, meOffer == Offer::kStart);
         const char* key = action == QuestAction::kJoin      ? "sq_join_quest"
                           : action == QuestAction::kCollect ? "sq_collect_reward"
@@ -438,7 +467,7 @@ void RoyalQuestsTab::AddQuestRows()
                     2, "", LocalisationManager::Localised(key),
                     [this, action, copy](engine::Ref* sender) { OnQuestPressed(sender, action, copy); }, 0))
             {
-                button->setPosition(engine::Vec2(right - button->getContentSize().width / 2, kRowHeight / 2));
+                button->setPosition(engine::Vec2(right - button->getContentSize().width / 2, kQuestRowHeight / 2));
                 menu->addChild(button);
                 mActionButtons[quest.QuestID] = button;
                 right -= button->getContentSize().width + 8;
@@ -456,13 +485,13 @@ void RoyalQuestsTab::AddQuestRows()
                     },
                     0))
             {
-                button->setPosition(engine::Vec2(right - button->getContentSize().width / 2, kRowHeight / 2));
+                button->setPosition(engine::Vec2(right - button->getContentSize().width / 2, kQuestRowHeight / 2));
                 menu->addChild(button);
                 mPlayButtons[quest.QuestID] = button;
                 right -= button->getContentSize().width + 8;
             }
         }
-        row->addChild(rowText(owner.empty() ? progress : owner + " " + progress, right));
+        row->addChild(rowText(questText(quest, userId), right, kQuestRowHeight));
         AddRow(row);
     }
 }

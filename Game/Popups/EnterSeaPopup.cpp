@@ -44,6 +44,7 @@ constexpr int kFarm = 1;
 constexpr int kMine = 2;
 constexpr int kActiveStyle = 2;
 constexpr int kDisabledStyle = 5;
+const engine::Color3B kReasonText(87, 58, 36);
 constexpr int kPointerZ = 2147483647;
 constexpr float kPanelHeight = 333.0f;
 constexpr float kHideSeconds = 0.1f;
@@ -195,6 +196,16 @@ bool EnterSeaPopup::init(VillageDefinition* village)
         mpGoToSeaButton->SetMargin(30);
         mpGoToSeaButton->setPosition(engine::Vec2(frameSize.width / 2, 58));
         mpMainMenu->addChild(mpGoToSeaButton);
+        const float left = frameSize.width / 2 + mpGoToSeaButton->getContentSize().width / 2 + 12;
+        const float room = frameSize.width - left - 28;
+        if (room > 40)
+        {
+            mpReasonLabel = popuphelpers::Label("", 0, static_cast<unsigned int>(room));
+            mpReasonLabel->setColor(kReasonText);
+            mpReasonLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
+            mpReasonLabel->setPosition(engine::Vec2(left, 58));
+            addChild(mpReasonLabel, 1);
+        }
     }
     RefreshGoToSeaButton();
     RegisterEvents();
@@ -394,9 +405,16 @@ void EnterSeaPopup::RefreshGoToSeaButton()
 {
     if (mpGoToSeaButton == nullptr || mpLoadBar == nullptr)
         return;
-    const bool ready = static_cast<int>(mpLoadBar->GetShipMoves()) >= 1 && mpLoadBar->GetIslandMoves() >= 1;
+    const bool shipMoves = static_cast<int>(mpLoadBar->GetShipMoves()) >= 1;
+    const bool ready = shipMoves && mpLoadBar->GetIslandMoves() >= 1;
     mpGoToSeaButton->SetButtonStyle(ready ? kActiveStyle : kDisabledStyle);
     mpGoToSeaButton->setEnabled(ready);
+    // Beside a greyed button, what the ship still lacks.
+    if (mpReasonLabel != nullptr)
+    {
+        mpReasonLabel->setString(ready ? std::string() : popuphelpers::Text(shipMoves ? "sea_need_goods" : "sea_need_food"));
+        mpReasonLabel->setVisible(!ready);
+    }
 }
 
 bool EnterSeaPopup::HandleEvent(const MRWEvent& event)

@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace engine {
+class Label;
 class Menu;
 class MenuItemSprite;
 class Node;
@@ -80,6 +81,8 @@ public:
     KVScaleBar* GetShip() const { return mpShip; }
     SeaLoadBar* GetLoadBar() const { return mpLoadBar; }
     KVButton* GetGoToSeaButton() const { return mpGoToSeaButton; }
+    // Why the button is greyed; hidden once the ship can sail. Null where there is no room.
+    engine::Label* GetReasonLabel() const { return mpReasonLabel; }
     engine::MenuItemSprite* GetSelectedSlot() const { return mpSelectedSlot; }
     FingerPointer* GetFingerPointer() const { return mpFingerPointer; }
     bool IsSuggesting() const { return mbSuggesting; }
@@ -109,6 +112,7 @@ private:
     engine::MenuItemSprite* mpSelectedSlot = nullptr;
     SeaLoadBar* mpLoadBar = nullptr;
     KVButton* mpGoToSeaButton = nullptr;
+    engine::Label* mpReasonLabel = nullptr; // a child
     FingerPointer* mpFingerPointer = nullptr;
     bool mbSuggesting = false;
     // The suggestion's one-shot waits, each cleared when it ends; the hub deletes an ended one.

@@ -1260,8 +1260,11 @@ void TopBar::BackCallback(engine::Ref*)
             }
         };
         auto stay = [scene] { scene->ClosePopupOfType(20); };
+        // A royal quest's board is played once: leaving it ends the player's turn.
+        const bool royalQuest = services.getRulesetKind && services.getRulesetKind(scene) == 4;
         scene->TryToAddPopup(20,
-                             new ConfirmationPopupData(text("leave_board_h"), text("leave_board_t"), leave, stay,
+                             new ConfirmationPopupData(text("leave_board_h"),
+                                                       text(royalQuest ? "sq_leave_board_t" : "leave_board_t"), leave, stay,
                                                        text("leave_ok_button"), false, ""),
                              true);
         return;

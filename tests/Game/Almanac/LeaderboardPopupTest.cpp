@@ -1,13 +1,17 @@
 #include "../Popups/PopupStage.h"
 
 #include "Almanac/Almanac.h"
+#include "Almanac/ChallengeRepresentationNode.h"
 #include "Almanac/ChooseNewRoyalQuestPopup.h"
 #include "Almanac/LeaderboardPopup.h"
 #include "Almanac/LeaderboardTab.h"
+#include "Almanac/RoyalQuestCellSmall.h"
 #include "Almanac/RoyalQuestsTab.h"
 #include "App/AlmanacWiring.h"
 #include "App/SceneWiring.h"
+#include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
+#include "Config/RoyalQuestDefinition.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/LocalisationManager.h"
@@ -483,5 +487,70 @@ TEST_F(LeaderboardPopupTest, TheRoyalQuestRowsTextsKeepClearOfTheirButtonsInFren
         for (const KVButton* button : buttons)
             EXPECT_FALSE(support::worldBox(label).intersectsRect(support::drawnBox(button)))
                 << label->getString() << " under " << button->GetNormalLabel()->getString();
+    ChallengeManager::Destroy();
+}
+
+// A quest started from the popup over the book is listed at once, by its name and goal; once the
+// player's turn is played the row offers no board again.
+TEST_F(LeaderboardPopupTest, AStartedQuestIsListedAtOnceByNameAndGoalAndIsPlayedOnce)
+{
+    ChallengeManager::Create();
+    ChallengeManager* challenges = ChallengeManager::GetInstance();
+    // The challenge of quest 101 (its quest set 1), as the pack hands it over at load.
+    auto* goal = new ChallengeDefinition(80);
+    goal->miManagerType = 4;
+    goal->miTier = 1;
+    goal->miType = 2;
+    goal->msText = "challenge_type_2";
+    goal->miTargetAmount = 500;
+    challenges->AddChallenge(goal);
+    LeaderboardPopup* book = openLeaderboard(LeaderboardPopup::kRoyalQuestsTab);
+    ASSERT_NE(book, nullptr);
+    auto* page = dynamic_cast<RoyalQuestsTab*>(book->GetPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetPlayButton("own"), nullptr);
+
+    ServerQuestData own;
+    own.QuestID = "own";
+    own.QuestDefinitionID = 101;
+    own.QuestState = 1;
+    own.Participants.emplace_back("me", true, 120, false, false);
+    challenges->OnQuestStarted("me", &own);
+    postEvent("started", kMRWEventStartNewRoyalQuest, new MRWEventData<int>(101));
+    runFor(0.1f);
+
+    page = dynamic_cast<RoyalQuestsTab*>(book->GetPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page->GetPlayButton("own"), nullptr);
+    std::vector<engine::Label*> labels;
+    std::vector<KVButton*> buttons;
+    collect(page, false, labels, buttons);
+    const Config* config = Config::GetInstance();
+    const RoyalQuestDefinition* definition = config->GetRoyalQuestDefinition(101);
+    ASSERT_NE(definition, nullptr);
+    const std::string name = RoyalQuestCellSmall::QuestName(definition);
+    EXPECT_EQ(name, "Royal harvest");
+    const auto row = std::find_if(labels.begin(), labels.end(), [&name](const engine::Label* label) {
+        return label->getString().find(name) != std::string::npos;
+    });
+    ASSERT_NE(row, labels.end());
+    ASSERT_NE(definition->mpChallenge, nullptr);
+    EXPECT_NE((*row)->getString().find("Collect pieces in total: 120/500"), std::string::npos)
+        << (*row)->getString();
+    EXPECT_NE((*row)->getString().find("1/5"), std::string::npos) << (*row)->getString();
+    // The board's panel counts the quest's pieces too, not its challenge's own counter.
+    ChallengeRepresentationNode* panel = ChallengeRepresentationNode::create(goal, -1, true, 300);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(panel->GetLabel()->getString().find("120/500"), std::string::npos) << panel->GetLabel()->getString();
+
+    // Leaving the board reports the turn: the quest stays listed, without its board.
+    postEvent("activate", kMRWEventActivateGivenChallengeManager, new MRWEventData<int>(3));
+    postEvent("board exited", kMRWEventPuzzleBoardExited);
+    challenges->RefreshRoyalQuests();
+    book->SwitchTab(LeaderboardPopup::kRoyalQuestsTab);
+    page = dynamic_cast<RoyalQuestsTab*>(book->GetPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetPlayButton("own"), nullptr);
+    EXPECT_NE(page->GetActionButton("own"), nullptr);
     ChallengeManager::Destroy();
 }

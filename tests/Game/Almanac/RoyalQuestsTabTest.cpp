@@ -155,7 +155,7 @@ ServerQuestData questWith(int state, bool playerIn, bool collected, int others =
     for (int i = 0; i < others; ++i)
         quest.Participants.emplace_back("friend" + std::to_string(i), i == 0, 5, true, false);
     if (playerIn)
-        quest.Participants.emplace_back("me", false, 2, true, collected);
+        quest.Participants.emplace_back("me", false, 2, false, collected);
     return quest;
 }
 
@@ -275,8 +275,11 @@ TEST(RoyalQuestsTabQuestRows, OnlyARunningQuestThePlayerIsInOffersItsBoard)
     };
     ServerQuestData unset = questWith(1, true, false);
     unset.QuestState = -1;
+    ServerQuestData played = questWith(1, true, false);
+    played.SetParticipantProgressUpdated("me", true);
     const Case cases[] = {
         {"running, in it", questWith(1, true, false), true},
+        {"running, in it, turn played", played, false},
         {"running, not in it", questWith(1, false, false), false},
         {"ended, in it", questWith(2, true, false), false},
         {"ended, reward taken", questWith(2, true, true), false},

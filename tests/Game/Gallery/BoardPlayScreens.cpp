@@ -15,12 +15,14 @@
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
+#include "Config/RoyalQuestDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
+#include "Online/ServerQuestData.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/ChallengeManagerInterface.h"
@@ -391,4 +393,36 @@ GALLERY_SCREEN("board play", "caravan side panel, running challenges")
             first->miProgress = 10;
         return caravan->mpRuleset.get();
     });
+}
+
+// The farm board of the first royal quest, its quest started, once its first chain has landed.
+GALLERY_SCREEN("board play", "royal quest farm board after a chain")
+{
+    BoardScene* scene = playBoard(screen, 1, []() -> GameRuleset* {
+        RoyalQuestDefinition* quest = Config::GetInstance()->GetRoyalQuestDefinition(101);
+        ChallengeManager* challenges = ChallengeManager::GetInstance();
+        if (quest == nullptr || quest->mpRuleset == nullptr || challenges == nullptr)
+            return nullptr;
+        auto* goal = new ChallengeDefinition(80);
+        goal->miManagerType = kChallengeCategoryRoyalQuest;
+        goal->miTier = quest->miQuestSetId;
+        goal->miType = 2;
+        goal->msText = "challenge_type_2";
+        goal->miTargetAmount = 500;
+        if (!challenges->AddChallenge(goal))
+            delete goal;
+        ServerQuestData own;
+        own.QuestID = "own";
+        own.QuestDefinitionID = quest->miId;
+        own.QuestState = 1;
+        own.Participants.emplace_back("me", true, 0, false, false);
+        challenges->OnQuestStarted("me", &own);
+        return quest->mpRuleset.get();
+    });
+    if (scene != nullptr)
+        scene->runAction(engine::Sequence::create(engine::DelayTime::create(1.2f), engine::CallFunc::create([scene] {
+                                                      if (Board* board = scene->GetBoard())
+                                                          board->PlayAutoplayChain();
+                                                  })));
+    screen.settle = 4.0f;
 }

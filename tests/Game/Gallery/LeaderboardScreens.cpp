@@ -2,6 +2,7 @@
 
 #include "Almanac/LeaderboardPopup.h"
 #include "App/AlmanacWiring.h"
+#include "Config/ChallengeDefinition.h"
 #include "Foundation/ActionIntBoolData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
@@ -42,6 +43,17 @@ void prepareLeaderboard(gallery::Screen& screen)
     AlmanacWiring::Connect();
     AchievementManager::Create();
     ChallengeManager::Create();
+    // The quests' challenges, as the pack hands them over at load: one per quest set.
+    for (int set = 1; set <= 6; ++set)
+    {
+        auto* goal = new ChallengeDefinition(79 + set);
+        goal->miManagerType = 4;
+        goal->miTier = set;
+        goal->miType = 2;
+        goal->msText = "challenge_type_2";
+        goal->miTargetAmount = 500 * set;
+        ChallengeManager::GetInstance()->AddChallenge(goal);
+    }
     ServerDataManager::GetInstance();
     SocialManager::create();
     GiftMessengerManager::Create();
@@ -97,7 +109,7 @@ GALLERY_SCREEN("leaderboard", "book, royal quests: the player's running quest to
     own.QuestDefinitionID = 101;
     own.QuestState = 1;
     const ServerKingdomData mine = friendRecord("me", "Ysolde", 2500);
-    own.Participants.emplace_back("me", true, 3, true, false, &mine);
+    own.Participants.emplace_back("me", true, 3, false, false, &mine);
     ChallengeManager* challenges = ChallengeManager::GetInstance();
     challenges->OnQuestStarted("me", &own);
     challenges->RefreshRoyalQuests();

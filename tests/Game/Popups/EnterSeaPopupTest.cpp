@@ -14,6 +14,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SoundPlayHook.h"
+#include "Foundation/LocalisationManager.h"
 #include "Popups/EnterSeaPopup.h"
 #include "Popups/EnterSeaResourceLoadPopup.h"
 #include "Progress/Profile.h"
@@ -194,8 +195,15 @@ TEST_F(EnterSeaPopupTest, FarmCargoGivesShipMovesMineCargoIslandMovesAndBothAreN
     ASSERT_NE(popup, nullptr);
     SeaLoadBar* bar = popup->GetLoadBar();
     KVButton* go = popup->GetGoToSeaButton();
+    const auto text = [](const char* key) { return LocalisationManager::GetInstance()->GetString(key); };
+    // The greyed button names what is missing.
+    engine::Label* reason = popup->GetReasonLabel();
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->getString(), text("sea_need_food"));
     engine::MenuItemSprite* farm = slot(popup->GetFarmSlotsMenu(), 0);
     load(popup, farm, kGrain);
+    EXPECT_EQ(reason->getString(), text("sea_need_goods"));
     EXPECT_FLOAT_EQ(bar->GetShipMoves(), 2);
     EXPECT_EQ(bar->GetIslandMoves(), 0);
     EXPECT_NE(farm->getChildByTag(EnterSeaPopup::kLoadedTag), nullptr);
@@ -206,6 +214,7 @@ TEST_F(EnterSeaPopupTest, FarmCargoGivesShipMovesMineCargoIslandMovesAndBothAreN
     EXPECT_EQ(bar->GetIslandMoves(), 1);
     EXPECT_EQ(go->GetButtonStyle(), 2);
     EXPECT_TRUE(go->isEnabled());
+    EXPECT_FALSE(reason->isVisible());
 
     // Another resource in the same slot moves the bar by the difference, both steps animated.
     EnterSeaResourceLoadPopup* choice = cargo(popup, farm);

@@ -620,13 +620,14 @@ TEST_F(TopBarBackTest, ABoardAsksFirstAndLeavesOnYes)
 {
     struct Asked
     {
-        std::string header, yes;
+        std::string header, text, yes;
         std::function<void()> onYes, onNo;
     };
     std::unique_ptr<Asked> asked;
     KVScene::SetPopupCreator(20, [&](KVScene& scene, KVPopupType, PopupData* payload) {
         if (auto* data = dynamic_cast<ConfirmationPopupData*>(payload))
-            asked.reset(new Asked{data->msHeader, data->msYesLabel, data->mYesCallback, data->mNoCallback});
+            asked.reset(
+                new Asked{data->msHeader, data->msText, data->msYesLabel, data->mYesCallback, data->mNoCallback});
         KVPopupCreation creation;
         creation.popup = FakePopup::create(&scene, 20);
         return creation;
@@ -640,6 +641,9 @@ TEST_F(TopBarBackTest, ABoardAsksFirstAndLeavesOnYes)
         ASSERT_NE(asked, nullptr);
         EXPECT_EQ(asked->yes, LocalisationManager::GetInstance()->GetString("leave_ok_button"));
         EXPECT_EQ(asked->header, LocalisationManager::GetInstance()->GetString("leave_board_h"));
+        // A village's board is kept; a royal quest's is played once.
+        EXPECT_EQ(asked->text,
+                  LocalisationManager::GetInstance()->GetString(kindOfRuleset == 4 ? "sq_leave_board_t" : "leave_board_t"));
         EXPECT_EQ(exits.size(), kindOfRuleset == 0 ? 0u : 1u); // nothing before the answer
         asked->onYes();
         runFor(1.0f);
