@@ -7,6 +7,7 @@
 #include "Config/EntityDefinition.h"
 #include "Config/InAppDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/LocalisationManager.h"
 #include "Online/SocialManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
@@ -24,6 +25,7 @@
 
 #include "scene/Node.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <utility>
@@ -32,6 +34,9 @@ namespace {
 
 // Entity 68 opens the market of the first village.
 constexpr int kMarketEntity = 68;
+// Its building opens the store and the sharing in the first village.
+constexpr int kBarnEntity = 131;
+constexpr int kClosedBarButtonTooltip = 40;
 constexpr int kConfirmationPopupType = 21;
 
 VillageDefinition* currentVillage()
@@ -161,6 +166,79 @@ void connectBottomBarVillage(BottomMenuBarHooks& bar)
     bar.villageState = [](VillageDefinition* village) { return village != nullptr ? village->meVillageState : 0; };
 }
 
+std::string withName(const char* key, const EntityDefinition* entity)
+{
+    std::string text = LocalisationManager::Localised(key);
+    const std::string name = LocalisationManager::Localised(entity->GetNameKey());
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, name);
+    return text;
+}
+
+// The first building of the village, by unlock level, whose unlock list holds a worker kind
+// the village lets the player hire.
+const EntityDefinition* workerOpener(const VillageDefinition* village)
+{
+    const Config* config = Config::GetInstance();
+    if (config == nullptr)
+        return nullptr;
+    const EntityDefinition* best = nullptr;
+    for (const auto& [id, entity] : config->GetEntityDefinitions())
+    {
+        if (entity->GetEntityType() != EntityType::ENTITY_BUILDING || village->GetEntityAvailabilityCount(id) == 0)
+            continue;
+        const bool opens = std::any_of(
+            entity->mvUnlockedEntities.begin(), entity->mvUnlockedEntities.end(), [&](std::int32_t unlocked) {
+                const EntityDefinition* worker = config->GetEntityDefinition(unlocked);
+                return worker != nullptr && worker->GetEntityType() == EntityType::ENTITY_WORKER &&
+                       village->GetEntityAvailabilityCount(unlocked) != 0;
+            });
+        if (opens && (best == nullptr || entity->miUnlockLevel < best->miUnlockLevel ||
+                      (entity->miUnlockLevel == best->miUnlockLevel && id < best->miId)))
+            best = entity.get();
+    }
+    return best;
+}
+
+void connectClosedBarButtons(BottomMenuBarHooks& bar)
+{
+    bar.closedButtonReason = [](VillageDefinition* village, int button) -> std::string {
+        const Config* config = Config::GetInstance();
+        const auto building = [config](int id) { return config != nullptr ? config->GetEntityDefinition(id) : nullptr; };
+        const bool firstVillage = village != nullptr && village->GetId() == 1;
+        switch (button)
+        {
+        case 1: return LocalisationManager::Localised("bar_closed_buildings");
+        case 2:
+            if (const EntityDefinition* opener = village != nullptr ? workerOpener(village) : nullptr)
+                return withName("bar_closed_workers", opener);
+            return {};
+        case 3: return LocalisationManager::Localised("bar_closed_tools");
+        case 4:
+            if (const EntityDefinition* market = firstVillage ? building(kMarketEntity) : nullptr)
+                return withName("bar_closed_build", market);
+            return {};
+        case 5: return LocalisationManager::Localised("bar_closed_castle");
+        case 6:
+        case 7:
+            if (const EntityDefinition* barn = firstVillage ? building(kBarnEntity) : nullptr)
+                return withName("bar_closed_build", barn);
+            return {};
+        default: return {};
+        }
+    };
+    bar.showClosedButtonTip = [](const std::string& text, const engine::Vec2& point) {
+        TooltipsManager* tooltips = TooltipsManager::GetInstance();
+        tooltips->RemoveTooltip(kClosedBarButtonTooltip);
+        // An area no touch reaches: the bubble opens from the bar's tap alone.
+        tooltips->AddTooltip(
+            kClosedBarButtonTooltip, [] { return std::string(); }, [text] { return text; },
+            [] { return std::string(); }, engine::Rect(-1.0f, -1.0f, 0.0f, 0.0f), {kTooltipAbove, kTooltipLeft, kTooltipRight});
+        tooltips->OpenTooltip(kClosedBarButtonTooltip, point);
+    };
+}
+
 void connectBottomBar()
 {
     BottomMenuBarHooks bar = BottomMenuBar::GetHooks();
@@ -204,6 +282,7 @@ void connectBottomBar()
         scene->ShowConfirmationPopupForShop(type, payload);
         return scene->GetPopupOfType(type) != nullptr || scene->GetPopupOfType(kConfirmationPopupType) != nullptr;
     };
+    connectClosedBarButtons(bar);
     BottomMenuBar::SetHooks(std::move(bar));
 }
 

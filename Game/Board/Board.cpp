@@ -197,6 +197,37 @@ bool Board::Init(BoardSceneInterface* scene, int boardMode, GameRuleset* ruleset
     return true;
 }
 
+namespace {
+
+// The drawn nodes under node, a sprite with content counting by its four corners.
+void lowestDrawnPoint(const engine::Node* node, const engine::Node* space, float& lowest)
+{
+    if (!node->isVisible())
+        return;
+    const engine::Size size = node->getContentSize();
+    if (dynamic_cast<const engine::Sprite*>(node) != nullptr && size.width > 0.0f && size.height > 0.0f)
+    {
+        for (const engine::Vec2& corner : {engine::Vec2(0.0f, 0.0f), engine::Vec2(size.width, 0.0f),
+                                           engine::Vec2(0.0f, size.height), engine::Vec2(size.width, size.height)})
+            lowest = std::min(lowest, space->convertToNodeSpace(node->convertToWorldSpace(corner)).y);
+    }
+    for (const engine::Node* child : node->getChildren())
+        lowestDrawnPoint(child, space, lowest);
+}
+
+} // namespace
+
+float Board::GetFrameBottom() const
+{
+    float lowest = 0.0f;
+    for (const engine::Node* part : {mpBackground, mpBorder})
+    {
+        if (part != nullptr)
+            lowestDrawnPoint(part, this, lowest);
+    }
+    return lowest;
+}
+
 void Board::BuildFarmBackground()
 {
     engine::Sprite* background = engine::Sprite::createWithSpriteFrameName("farm_default_bg.png");

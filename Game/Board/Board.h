@@ -77,6 +77,8 @@ public:
 
     virtual void ForceSpawnChest();
     virtual int GetRowsCount() const { return kAreaCells; }
+    // The lowest point the board's frame and background are drawn at, in the board's space.
+    float GetFrameBottom() const;
     virtual int GetColumnsCount() const { return kAreaCells; }
     virtual void ActualCollection(std::vector<Puzzle*>& pieces, int movesUsed, bool byChain) = 0;
     virtual std::vector<Puzzle*> GetBackgroundPuzzlesOfId(int puzzleId) const;

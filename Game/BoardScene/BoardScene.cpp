@@ -265,20 +265,23 @@ bool BoardScene::init(int boardMode, GameRuleset* ruleset, VillageDefinition* vi
     {
         const engine::Size& board = mpBoard->getContentSize();
         mpBoard->setPosition(centreX - board.width / 2.0f, barY / 2.0f - board.height / 2.0f);
-        // On a short screen under a tall bar the grid would pass under the bar and the bottom
-        // edge: it is centred in the room between them instead, smaller when it must be.
-        // The top row's pieces stand a little above the grid's top line.
+        // On a short screen under a tall bar the grid would pass under the bar and its frame
+        // under the bottom edge: grid and frame are centred in the room between them instead,
+        // smaller when they must be. The top row's pieces stand a little above the grid's top
+        // line; the frame's top may pass under the bar.
         const float grid = Board::kAreaCells * Board::kCellSize + kPieceOverhang;
+        const float below = std::max(0.0f, -mpBoard->GetFrameBottom());
         const float gridBottom = mpBoard->getPositionY();
-        if (gridBottom < 0.0f || gridBottom + grid > barY)
+        if (gridBottom - below < 0.0f || gridBottom + grid > barY)
         {
-            const float scale = std::min(1.0f, (barY - 2.0f * kBoardMargin) / grid);
+            const float scale = std::min(1.0f, (barY - 2.0f * kBoardMargin) / (grid + below));
             mpBoard->setScale(scale);
             // The board shrinks about its centre: its corner is put where the shrunk grid's
             // corner must land, less the shift the scaling gives it.
             mpBoard->setPosition(engine::Vec2::ZERO);
             const engine::Vec2 shift = mpBoard->convertToWorldSpace(engine::Vec2::ZERO);
-            mpBoard->setPosition(engine::Vec2(centreX - scale * board.width / 2.0f, (barY - scale * grid) / 2.0f) - shift);
+            const float bottom = (barY - scale * (grid + below)) / 2.0f + scale * below;
+            mpBoard->setPosition(engine::Vec2(centreX - scale * board.width / 2.0f, bottom) - shift);
         }
         addChild(mpBoard, kBoardZOrder);
     }

@@ -124,6 +124,12 @@ bool OptionsPopup::init()
     if (KVButton* close = CreateCloseButton())
     {
         close->SetCallbackWithSound([this](engine::Ref* sender) { CloseCallback(sender); });
+        // The scene centres the popup; on a short window the button's touch area would pass
+        // the top edge, so it comes down the corner by as much.
+        const float window = engine::Director::getInstance()->getWinSize().height;
+        const float boxTop = (window + kHeight) / 2 - kHeight + close->getPositionY() + close->getContentSize().height / 2;
+        if (boxTop > window)
+            close->setPositionY(close->getPositionY() - (boxTop - window));
         mpPopupMenu->addChild(close);
     }
 

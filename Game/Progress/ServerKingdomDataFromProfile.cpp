@@ -94,7 +94,8 @@ std::unique_ptr<ServerKingdomData> ServerKingdomData::CreateFromProfile(const st
     record->KingdomLevel = profile->KingdomLevel;
     record->VillagesCount = static_cast<std::int32_t>(profile->Villages.size());
     record->BuildingsCount = profile->ConstructionsInAllVillagesCount;
-    record->WorkersCount = profile->GetTotalWorkerCount();
+    // The idle workers the top bar counts are the player's too, not only the hired kinds.
+    record->WorkersCount = profile->GetTotalWorkerCount() + profile->GetFreeWorkers();
     record->GoldCount = profile->GetCurrencyAmount(1);
     record->RunesCount = profile->GetCurrencyAmount(2);
     record->ResourcesCount = profile->ResourcesCountInCurrentVillage;

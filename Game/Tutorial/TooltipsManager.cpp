@@ -232,6 +232,18 @@ bool TooltipsManager::onTouchBegan(engine::Touch* touch, engine::Event*)
     return hit;
 }
 
+void TooltipsManager::OpenTooltip(int id, const Vec2& point)
+{
+    if (mmTooltips.count(id) == 0)
+        return;
+    TooltipNode* shown = ShowTooltip(id, point);
+    if (shown == nullptr)
+        return;
+    HideCurrent();
+    shown->retain();
+    mpCurrentTooltip = shown;
+}
+
 void TooltipsManager::onTouchEnded(engine::Touch*, engine::Event*)
 {
 }

@@ -66,6 +66,8 @@ public:
     // The new bubble, added to the running scene; null when that id is already showing or there
     // is no game scene to show it in.
     TooltipNode* ShowTooltip(int id, const engine::Vec2& point);
+    // As a touch in the id's area would: the bubble becomes current and the next touch closes it.
+    void OpenTooltip(int id, const engine::Vec2& point);
 
     bool HandleEvent(const MRWEvent& event) override;
     void RegisterEvents() override;

@@ -37,6 +37,7 @@
 #include "director/Director.h"
 #include "events/EventDispatcher.h"
 #include "events/EventListenerTouchOneByOne.h"
+#include "events/Touch.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 
@@ -341,6 +342,57 @@ void BottomMenuBar::UpdateButtonStates()
         apply(mpStoreButton, (miButtonMask & 0x20) != 0 && ask(hooks().inAppsUnlocked));
     if (mpAlmanacMenu != nullptr)
         apply(mpAlmanacButton, (miButtonMask & 0x40) != 0);
+}
+
+std::string BottomMenuBar::GetClosedButtonReason(const BottomBarButtonSprite* button) const
+{
+    if (button == nullptr || button->isEnabled() || !hooks().closedButtonReason)
+        return {};
+    struct Closed
+    {
+        const BottomBarButtonSprite* button;
+        int bit;
+        int id;
+    };
+    const Closed closed[] = {{mpBuildingsButton, 0x2, 1}, {mpWorkersButton, 0x8, 2}, {mpToolsButton, 0x4, 3},
+                             {mpMarketButton, 0x10, 4},   {mpCastleButton, 0x2, 5},  {mpShareButton, 0x80, 6},
+                             {mpStoreButton, 0x20, 7}};
+    for (const Closed& entry : closed)
+    {
+        // A button greyed only while a popup is open has nothing of its own to explain.
+        if (entry.button == button)
+            return (miButtonMask & entry.bit) != 0 ? hooks().closedButtonReason(mpVillageDefinition, entry.id)
+                                                   : std::string();
+    }
+    return {};
+}
+
+bool BottomMenuBar::onTouchBegan(Touch* touch, Event* event)
+{
+    if (Menu::onTouchBegan(touch, event))
+        return true;
+    if (!isVisible() || !isEnabled() || !isRunning() || !hooks().showClosedButtonTip)
+        return false;
+    for (Node* ancestor = getParent(); ancestor != nullptr; ancestor = ancestor->getParent())
+    {
+        if (!ancestor->isVisible())
+            return false;
+    }
+    const Vec2 location = touch->getLocation();
+    for (BottomBarButtonSprite* button :
+         {mpBuildingsButton, mpWorkersButton, mpToolsButton, mpMarketButton, mpCastleButton, mpShareButton})
+    {
+        if (button == nullptr || !button->isVisible() || button->isEnabled() || button->getParent() != this)
+            continue;
+        if (!button->getBoundingBox().containsPoint(convertToNodeSpace(location)))
+            continue;
+        const std::string reason = GetClosedButtonReason(button);
+        if (reason.empty())
+            return false;
+        hooks().showClosedButtonTip(reason, location);
+        return true;
+    }
+    return false;
 }
 
 void BottomMenuBar::SetEnabled(bool enabled) { Menu::setEnabled(enabled); }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -58,6 +59,11 @@ struct BottomMenuBarHooks
 
     // Popup factory: the purchase guard in front of the in-app shop; takes the payload over.
     std::function<bool(KVScene* scene, int type, PopupData* payload)> showConfirmationPopupForShop;
+
+    // A greyed button says what opens it. Buttons: the shop tabs 1 to 5, 6 share, 7 store; an
+    // empty text means there is nothing to say.
+    std::function<std::string(VillageDefinition* village, int button)> closedButtonReason;
+    std::function<void(const std::string& text, const engine::Vec2& point)> showClosedButtonTip;
 };
 
 // A bar button: its activation plays the click sound first.
@@ -137,6 +143,10 @@ public:
 
     void SetButtonPressed(BottomBarButtonSprite* button, bool on);
     bool IsButtonPressed(const BottomBarButtonSprite* button) const;
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    // The text a tap on the button gives while it is greyed; empty while it works.
+    std::string GetClosedButtonReason(const BottomBarButtonSprite* button) const;
 
     void setPosition(const engine::Vec2& position) override;
     void setPosition(float x, float y) override;

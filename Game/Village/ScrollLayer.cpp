@@ -11,6 +11,8 @@
 #include "director/Director.h"
 #include "events/Touch.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 using engine::Size;
@@ -104,6 +106,21 @@ void ScrollLayer::SetBounds(const Vec2& origin, const Size& size)
     mbHasBounds = true;
     mBoundsOrigin = origin;
     mBoundsSize = size;
+    ClampContent();
+}
+
+void ScrollLayer::RestOnBottomEdge(float shareBelow)
+{
+    if (mpContent == nullptr)
+        return;
+    const float bottom = engine::Director::getInstance()->getVisibleOrigin().y;
+    const Size size = boundsSize();
+    const float excess = size.height - engine::Director::getInstance()->getVisibleSize().height;
+    if (excess <= 0.0f)
+        return;
+    const Vec2 position = boundsPosition();
+    const float low = position.y - boundsAnchor().y * size.height;
+    placeBounds(position + Vec2(0.0f, bottom - excess * std::clamp(shareBelow, 0.0f, 1.0f) - low));
     ClampContent();
 }
 

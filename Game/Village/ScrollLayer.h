@@ -29,6 +29,9 @@ public:
 
     // Origin relative to the content's bottom-left corner.
     void SetBounds(const engine::Vec2& origin, const engine::Size& size);
+    // Bounds taller than the screen lose the given share of what does not fit below the screen's
+    // lower edge, the rest above its top.
+    void RestOnBottomEdge(float shareBelow);
     // `point` in the content's space.
     void scrollToCenterOnPoint(const engine::Vec2& point, float duration);
     void ClampContent();

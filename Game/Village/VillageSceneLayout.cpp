@@ -289,7 +289,11 @@ void VillageScene::ParseVillageDescriptionJSON(const std::string& layoutName, co
         const engine::Size visible = director->getVisibleSize();
         if (size.width > 0 && size.height > 0)
             mpMapNode->setScale(std::max(1.0f, std::max(visible.width / size.width, visible.height / size.height)));
+        // A map taller than the window loses most of what does not fit at the top, under the top
+        // bar, and only a little of its sea at the bottom: the bottom bar then lies over the
+        // water and the shore, not over the buildings.
         mpScrollLayer->SetBounds(centre - engine::Vec2(size.width / 2.0f, size.height / 2.0f), size);
+        mpScrollLayer->RestOnBottomEdge(0.2f);
     }
 
     if (mCaravanPosition == engine::Vec2::ZERO)

@@ -5,6 +5,7 @@
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/Settings.h"
 #include "Progress/Profile.h"
@@ -193,6 +194,29 @@ TEST_F(InterfaceWiringTest, TheBottomBarAsksTheVillageTheProfileAndTheTables)
     EXPECT_EQ(bar.hasUnseenSpecialOffer(), profile().HasSpecialOfferToShow());
     EXPECT_EQ(bar.completedChallengeCount(1, -1), 0) << "no challenge manager";
     EXPECT_FALSE(bar.showConfirmationPopupForShop(nullptr, 10, new InAppPopupData(3))) << "no scene: the payload goes";
+}
+
+TEST_F(InterfaceWiringTest, GreyedBarButtonsNameTheBuildingThatOpensThem)
+{
+    const BottomMenuBarHooks& bar = BottomMenuBar::GetHooks();
+    ASSERT_TRUE(bar.closedButtonReason && bar.showClosedButtonTip);
+    LocalisationManager::Create();
+    const auto named = [](int entityId) {
+        return LocalisationManager::Localised(Config::GetInstance()->GetEntityDefinition(entityId)->GetNameKey());
+    };
+    VillageDefinition* first = village(1);
+    ASSERT_NE(first, nullptr);
+    // Workers come with the bakery, the market with its building, the store and sharing with the barn.
+    const std::string workers = bar.closedButtonReason(first, 2);
+    EXPECT_NE(workers.find(named(134)), std::string::npos) << workers;
+    EXPECT_EQ(workers.find("%s"), std::string::npos);
+    EXPECT_NE(bar.closedButtonReason(first, 4).find(named(68)), std::string::npos);
+    EXPECT_NE(bar.closedButtonReason(first, 7).find(named(131)), std::string::npos);
+    EXPECT_EQ(bar.closedButtonReason(village(2), 7), "") << "the barn opens the store only in the first village";
+    for (int button : {1, 3, 5})
+        EXPECT_FALSE(bar.closedButtonReason(first, button).empty()) << button;
+    EXPECT_EQ(bar.closedButtonReason(nullptr, 2), "");
+    LocalisationManager::Destroy();
 }
 
 TEST_F(InterfaceWiringTest, BannersAndRewardButtonsReachTheProfileAndTheTables)

@@ -93,7 +93,7 @@ GALLERY_SCREEN("scenes", "kingdom map, the caravan at an obstacle")
     });
     KingdomScene* kingdom = KingdomScene::create();
     screen.show(kingdom);
-    screen.waive("cut", "the kingdom name is measured at its ribbon node's origin, below the screen, not where the "
+    screen.waive("cut", "KingdomLabel[1]/RibbonLabel", "the kingdom name is measured at its ribbon node's origin, below the screen, not where the "
                         "ribbon draws it");
 }
 
@@ -144,7 +144,7 @@ KingdomScene* showKingdom(gallery::Screen& screen, std::initializer_list<std::pa
     });
     KingdomScene* kingdom = KingdomScene::create();
     screen.show(kingdom);
-    screen.waive("cut", "the kingdom name is measured at its ribbon node's origin, below the screen, not where the "
+    screen.waive("cut", "KingdomLabel[1]/RibbonLabel", "the kingdom name is measured at its ribbon node's origin, below the screen, not where the "
                         "ribbon draws it");
     return kingdom;
 }
@@ -195,6 +195,7 @@ GALLERY_SCREEN("scenes", "kingdom map, the barrier's dialog")
 GALLERY_SCREEN("scenes", "kingdom map, build mode markers")
 {
     KingdomScene* kingdom = showKingdom(screen, {{1, 7}, {2, 2}}, false);
+    screen.waivers.clear(); // build mode hides the kingdom's name
     if (LandLayer* map = kingdom->GetLandLayer())
         map->beginCastleEntityBuild(Config::GetInstance()->GetCastleEntityDefinition(1));
     screen.settle = 1.0f;
@@ -204,6 +205,7 @@ GALLERY_SCREEN("scenes", "kingdom map, build mode markers")
 GALLERY_SCREEN("scenes", "kingdom map, build mode preview")
 {
     KingdomScene* kingdom = showKingdom(screen, {{1, 7}, {2, 2}}, false);
+    screen.waivers.clear(); // build mode hides the kingdom's name
     if (LandLayer* map = kingdom->GetLandLayer())
     {
         map->beginCastleEntityBuild(Config::GetInstance()->GetCastleEntityDefinition(1));

@@ -52,7 +52,7 @@ GALLERY_SCREEN("debug menu", "page 4")
 GALLERY_SCREEN("debug menu", "page 5")
 {
     showDebugPage(screen, 4);
-    screen.waive("contrast", "the games-service items show the disabled colour: they never run on this platform");
+    screen.waive("contrast", "Label \"GP ", "the games-service items show the disabled colour: they never run on this platform");
 }
 
 GALLERY_SCREEN("debug menu", "page 6")

@@ -1,4 +1,8 @@
 #include "FrameChecks.h"
+#include "GameCheckRules.h"
+
+#include "UI/BottomMenuBar.h"
+#include "UI/EntityGraphicalRepresentation.h"
 
 #include "support/DirectorView.h"
 #include "support/GLContext.h"
@@ -405,3 +409,29 @@ TEST(ContrastRatioTest, FollowsRelativeLuminance)
 }
 
 } // namespace
+
+// A bottom-bar button over a building is found; one over the sea beside it is not.
+TEST_F(FrameChecksTest, ABarButtonOverABuildingIsFound)
+{
+    EntityGraphicalRepresentation* building = EntityGraphicalRepresentation::createWithName("missing_building.png");
+    ASSERT_NE(building, nullptr);
+    engine::Sprite* wall = engine::Sprite::create();
+    wall->setContentSize(engine::Size(60, 40));
+    wall->setAnchorPoint(engine::Vec2::ZERO);
+    building->addChild(wall);
+    building->setPosition(20, 10);
+    _root->addChild(building);
+    engine::Sprite* face = engine::Sprite::create();
+    face->setContentSize(engine::Size(30, 30));
+    BottomBarButtonSprite* button = BottomBarButtonSprite::create(face, nullptr, nullptr);
+    ASSERT_NE(button, nullptr);
+    button->setPosition(150, 20);
+    _root->addChild(button);
+    EXPECT_TRUE(gallery::gameFindings(_root).empty());
+
+    button->setPosition(50, 25);
+    const std::vector<gallery::Finding> findings = gallery::gameFindings(_root);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].check, "bar");
+    EXPECT_NE(findings[0].figure.find("over a building"), std::string::npos) << findings[0].figure;
+}

@@ -23,8 +23,9 @@
 // new player and the demo configuration. It may add nodes, open popups, set hooks (and clear
 // them again in `screen.cleanUps`, run after the picture) and ask for frames to pass
 // (`screen.settle`) before the picture is taken. A screen that still fails a check names it and
-// the reason in `screen.waive("contrast", "why")`, which keeps the finding in the index but lets
-// the run pass.
+// the node it covers (a part of the node's path) and the reason in `screen.waive("contrast",
+// "Label \"GP", "why")`, which keeps the finding in the index but lets the run pass. A waiver
+// that covers no finding fails the run: its reason is no longer true.
 
 #include "Config/VillageDefinition.h"
 #include "UI/KVScene.h"
@@ -59,10 +60,20 @@ struct Screen
     float width = 0;
     float height = 0;
     float settle = 0.5f; // seconds of frames before the picture
-    std::map<std::string, std::string> waived; // check -> reason
+    struct Waiver
+    {
+        std::string check;
+        std::string node; // a part of the covered node's path
+        std::string reason;
+        bool used = false;
+    };
+    std::vector<Waiver> waivers;
     std::vector<std::function<void()>> cleanUps; // run after the picture, last first
 
-    void waive(const std::string& check, const std::string& reason) { waived[check] = reason; }
+    void waive(const std::string& check, const std::string& node, const std::string& reason)
+    {
+        waivers.push_back({check, node, reason, false});
+    }
     // Runs `scene` (entered, its transition done) as the screen drawn instead of `scene`.
     void show(engine::Scene* shown);
     engine::Scene* drawn() const { return mpShown != nullptr ? mpShown : scene; }

@@ -44,10 +44,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -391,18 +393,27 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
         const Frame picture = drawn(root);
         writePicture(directory + "/" + shot.file, picture);
         std::vector<Finding> findings = checkFrame(root, [&] { return drawn(root); }, rules);
-        for (std::vector<Finding> texts : {checkTexts(root, keys), emptyTextFindings(screenLog())})
+        for (std::vector<Finding> texts : {checkTexts(root, keys), emptyTextFindings(screenLog()), gameFindings(root)})
             findings.insert(findings.end(), texts.begin(), texts.end());
         for (const Finding& finding : findings)
         {
-            const auto waived = screen.waived.find(finding.check);
-            if (waived != screen.waived.end())
+            const auto waived = std::find_if(screen.waivers.begin(), screen.waivers.end(), [&](const Screen::Waiver& w) {
+                return w.check == finding.check && finding.path.find(w.node) != std::string::npos;
+            });
+            if (waived != screen.waivers.end())
             {
-                shot.findings.push_back("(waived: " + waived->second + ") " + describe(finding));
+                waived->used = true;
+                shot.findings.push_back("(waived: " + waived->reason + ") " + describe(finding));
                 continue;
             }
             shot.findings.push_back(describe(finding));
             ADD_FAILURE() << shot.name << " at " << shot.width << " x " << shot.height << ": " << describe(finding);
+        }
+        for (const Screen::Waiver& waiver : screen.waivers)
+        {
+            if (!waiver.used)
+                ADD_FAILURE() << shot.name << " at " << shot.width << " x " << shot.height << ": the " << waiver.check
+                              << " waiver of " << waiver.node << " covers nothing (" << waiver.reason << ")";
         }
         shots.push_back(shot);
         for (auto it = screen.cleanUps.rbegin(); it != screen.cleanUps.rend(); ++it)
@@ -416,11 +427,18 @@ TEST_P(GalleryTest, EveryScreenIsLegible)
     std::vector<std::string> lists;
     for (const Size& size : kSizes)
         lists.push_back(listName(size));
-    // The route tests' steps, as their last runs left them (absent until they have run).
-    lists.push_back("route.list");
-    lists.push_back("road.list");
-    lists.push_back("castle.list");
-    lists.push_back("barrier.list");
+    // The route tests' steps, as their last runs left them: every list a route wrote, so that a
+    // new route's pictures are in the index without naming it here.
+    std::vector<std::string> routes;
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(directory, error))
+    {
+        const std::string name = file.path().filename().string();
+        if (file.path().extension() == ".list" && std::find(lists.begin(), lists.end(), name) == lists.end())
+            routes.push_back(name);
+    }
+    std::sort(routes.begin(), routes.end());
+    lists.insert(lists.end(), routes.begin(), routes.end());
     writeIndex(directory, lists, listName(GetParam()));
 }
 

@@ -1,5 +1,9 @@
 #include "GameCheckRules.h"
 
+#include "Board/Board.h"
+#include "Board/Puzzle.h"
+#include "UI/BottomMenuBar.h"
+#include "UI/EntityGraphicalRepresentation.h"
 #include "UI/FingerPointer.h"
 #include "UI/KVButton.h"
 #include "UI/KVPopup.h"
@@ -9,12 +13,20 @@
 #include "UI/RibbonLabel.h"
 #include "Village/ScrollLayer.h"
 
+#include "director/Director.h"
 #include "extension/ScrollView.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
+#include <string>
+#include <vector>
 
 namespace gallery {
 
@@ -87,6 +99,163 @@ void gameCheckRules(CheckRules& rules)
     rules.overhangs = isCloseButton;
     // The tutorial's finger taps on what it shows, over its words, while it moves.
     rules.points = [](const engine::Node* node) { return dynamic_cast<const FingerPointer*>(node) != nullptr; };
+}
+
+} // namespace gallery
+
+namespace gallery {
+
+namespace {
+
+struct Box
+{
+    float left = 0, bottom = 0, right = 0, top = 0;
+    bool empty() const { return right <= left || top <= bottom; }
+    float area() const { return empty() ? 0.0f : (right - left) * (top - bottom); }
+};
+
+Box intersection(const Box& a, const Box& b)
+{
+    return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right), std::min(a.top, b.top)};
+}
+
+Box worldBox(const engine::Node* node, float width, float height)
+{
+    Box box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const engine::Vec2& corner : {engine::Vec2(0, 0), engine::Vec2(width, 0), engine::Vec2(0, height),
+                                       engine::Vec2(width, height)})
+    {
+        const engine::Vec2 world = node->convertToWorldSpace(corner);
+        box.left = std::min(box.left, world.x);
+        box.right = std::max(box.right, world.x);
+        box.bottom = std::min(box.bottom, world.y);
+        box.top = std::max(box.top, world.y);
+    }
+    return box;
+}
+
+bool shown(const engine::Node* node)
+{
+    for (; node != nullptr; node = node->getParent())
+        if (!node->isVisible())
+            return false;
+    return true;
+}
+
+// The drawn sprites under node, united.
+void drawnBox(const engine::Node* node, Box& box)
+{
+    if (!node->isVisible())
+        return;
+    const engine::Size size = node->getContentSize();
+    if (dynamic_cast<const engine::Sprite*>(node) != nullptr && size.width > 0 && size.height > 0)
+    {
+        const Box own = worldBox(node, size.width, size.height);
+        if (box.empty())
+            box = own;
+        else
+            box = {std::min(box.left, own.left), std::min(box.bottom, own.bottom), std::max(box.right, own.right),
+                   std::max(box.top, own.top)};
+    }
+    for (const engine::Node* child : node->getChildren())
+        drawnBox(child, box);
+}
+
+template <typename T> void collect(engine::Node* node, std::vector<T*>& found)
+{
+    if (auto* typed = dynamic_cast<T*>(node))
+        found.push_back(typed);
+    for (engine::Node* child : node->getChildren())
+        collect(child, found);
+}
+
+std::string pathOf(const engine::Node* node)
+{
+    std::string path;
+    for (; node != nullptr; node = node->getParent())
+    {
+        int status = 0;
+        char* readable = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
+        const std::string name = status == 0 && readable != nullptr ? readable : typeid(*node).name();
+        std::free(readable);
+        path = name + (path.empty() ? "" : "/" + path);
+    }
+    return path;
+}
+
+std::string figure(const char* format, const Box& box)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, format, box.left, box.bottom, box.right, box.top);
+    return text;
+}
+
+void checkBoard(Board* board, std::vector<Finding>& findings)
+{
+    const float area = Board::kCellSize * Board::kAreaCells;
+    const Box inside = worldBox(board, area, area);
+    // Pieces of the rows in play; the rows above wait out of sight for their fall.
+    std::vector<Puzzle*> pieces;
+    collect(board, pieces);
+    const float cell = inside.right - inside.left > 0 ? (inside.right - inside.left) / Board::kAreaCells : 0.0f;
+    for (Puzzle* piece : pieces)
+    {
+        if (!shown(piece))
+            continue;
+        const engine::Size size = piece->getContentSize();
+        const Box own = worldBox(piece, size.width, size.height);
+        const float centreY = (own.bottom + own.top) / 2;
+        if (centreY > inside.top + cell)
+            continue;
+        // A third of a piece past the frame's inner edge is hidden under the frame.
+        const Box seen = intersection(own, inside);
+        const float height = own.top - own.bottom;
+        const float width = own.right - own.left;
+        if (own.empty() || ((seen.top - seen.bottom) >= height * 2 / 3 - 1 && (seen.right - seen.left) >= width * 2 / 3 - 1))
+            continue;
+        findings.push_back({"board", pathOf(piece), figure("piece (%.0f, %.0f)-(%.0f, %.0f) passes its frame", own)});
+    }
+    Box frame;
+    drawnBox(board, frame);
+    if (!frame.empty() && frame.bottom < -1.0f)
+        findings.push_back({"board", pathOf(board), figure("frame (%.0f, %.0f)-(%.0f, %.0f) passes the screen's lower edge", frame)});
+}
+
+} // namespace
+
+std::vector<Finding> gameFindings(engine::Node* root)
+{
+    std::vector<Finding> findings;
+    std::vector<Board*> boards;
+    collect(root, boards);
+    for (Board* board : boards)
+    {
+        if (shown(board))
+            checkBoard(board, findings);
+    }
+
+    std::vector<BottomBarButtonSprite*> buttons;
+    std::vector<EntityGraphicalRepresentation*> buildings;
+    collect(root, buttons);
+    collect(root, buildings);
+    for (BottomBarButtonSprite* button : buttons)
+    {
+        if (!shown(button))
+            continue;
+        const Box own = worldBox(button, button->getContentSize().width, button->getContentSize().height);
+        for (EntityGraphicalRepresentation* building : buildings)
+        {
+            Box drawn;
+            drawnBox(building, drawn);
+            if (!shown(building) || drawn.empty())
+                continue;
+            // A button over a fifth of itself of a building hides what the player came to tap.
+            if (intersection(own, drawn).area() > own.area() / 5)
+                findings.push_back({"bar", pathOf(button),
+                                    figure("button (%.0f, %.0f)-(%.0f, %.0f) lies over a building", own)});
+        }
+    }
+    return findings;
 }
 
 } // namespace gallery

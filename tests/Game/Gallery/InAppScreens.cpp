@@ -71,7 +71,7 @@ GALLERY_SCREEN("in-app shop", "experience tab")
 GALLERY_SCREEN("in-app shop", "special offer, discounted runes")
 {
     openOffer(screen, 2);
-    screen.waive("overlap", "the old price is struck through on purpose: the check cannot tell the strike over its "
+    screen.waive("overlap", "Label \"$5.99\"", "the old price is struck through on purpose: the check cannot tell the strike over its "
                             "letters from a picture that hides them");
 }
 

@@ -40,7 +40,6 @@ MainMenuScene* showMenu(gallery::Screen& screen, bool freshStart)
     MainMenuScene* menu = menusupport::runMainMenu(freshStart, 1.0f);
     if (menu != nullptr)
         screen.mpShown = menu;
-    screen.waive("cut", "the intro's skip sign waits below the screen until the intro starts");
     return menu;
 }
 

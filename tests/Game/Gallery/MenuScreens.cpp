@@ -36,7 +36,6 @@ MainMenuScene* showMenu(gallery::Screen& screen, bool freshStart, float seconds)
     MainMenuScene* menu = menusupport::runMainMenu(freshStart, seconds);
     if (menu != nullptr)
         screen.mpShown = menu;
-    screen.waive("cut", "the intro's skip sign waits below the screen until the intro starts");
     return menu;
 }
 
@@ -94,7 +93,6 @@ GALLERY_SCREEN("menu", "sex choice")
     {
         if (menu->GetStartItem() != nullptr)
             menu->GetStartItem()->activate();
-        screen.waive("cut", "the intro's skip sign waits below the screen until the intro starts");
     }
 }
 
@@ -113,7 +111,7 @@ GALLERY_SCREEN("menu", "loading")
     MainMenuScene::SetHooks(stages);
     screen.cleanUps.push_back([] { MainMenuScene::SetHooks({}); });
     screen.show(MainMenuScene::create(true));
-    screen.waive("cut", "the intro's skip sign waits below the screen until the intro starts");
+    screen.waive("cut", "MainMenuScene[0]/Menu[7]/MenuItemSprite[0]", "the intro's skip sign waits below the screen until the intro starts");
 }
 
 GALLERY_SCREEN("menu", "intro")
@@ -121,7 +119,6 @@ GALLERY_SCREEN("menu", "intro")
     // The first story line is on the ribbon from 3.3 s.
     startNewPlayersIntro(screen, 4.5f);
     screen.settle = 0;
-    screen.waive("cut", "the menu's boards and their labels have left below the screen for the intro");
 }
 
 GALLERY_SCREEN("menu", "intro in winter")
@@ -129,7 +126,6 @@ GALLERY_SCREEN("menu", "intro in winter")
     // The fourth story line, over the land under snow.
     startNewPlayersIntro(screen, 12.6f);
     screen.settle = 0;
-    screen.waive("cut", "the menu's boards and their labels have left below the screen for the intro");
 }
 
 GALLERY_SCREEN("menu", "terms")

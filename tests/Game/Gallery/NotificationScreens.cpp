@@ -32,13 +32,11 @@ SystemNotificationsManager* policy(gallery::Screen& screen)
 GALLERY_SCREEN("notifications", "question, daily reward")
 {
     policy(screen)->tryToScheduleDailyRewardNotification(1800000000, 12, true);
-    screen.waive("cut", "the no sits on the popup's corner close button by design");
 }
 
 GALLERY_SCREEN("notifications", "question, experience bonus")
 {
     policy(screen)->tryToScheduleXPBonusLowTimeNotification(1800000000, 13, true);
-    screen.waive("cut", "the no sits on the popup's corner close button by design");
 }
 
 // A reminder falling due while the game runs, read out by the herald where the queue shows it.

@@ -53,5 +53,5 @@ GALLERY_SCREEN("popups", "booster bought, the tools spread out")
     withPortal(screen, -1);
     screen.scene->TryToAddPopup(BoosterBoughtPopup::kType, new IntData(77), false);
     screen.settle = 4.5f;
-    screen.waive("cut", "the opened box's tools spread out past the popup's bounds, which draw no frame to pass");
+    screen.waive("cut", "BoosterBoughtPopup", "the opened box's tools spread out past the popup's bounds, which draw no frame to pass");
 }

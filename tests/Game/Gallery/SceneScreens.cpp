@@ -44,7 +44,7 @@ GALLERY_SCREEN("scenes", "kingdom map")
 {
     screen.cleanUps.push_back([] { landSave()->Reset(); });
     showKingdom(screen);
-    screen.waive("cut", kRibbonWaiver);
+    screen.waive("cut", "KingdomLabel[1]/RibbonLabel", kRibbonWaiver);
 }
 
 // Three villages built, the caravan on its way to the barrier, the next village waiting behind it,
@@ -69,7 +69,7 @@ GALLERY_SCREEN("scenes", "kingdom map, three villages later")
     land->Serialize();
     screen.cleanUps.push_back([] { landSave()->Reset(); });
     showKingdom(screen);
-    screen.waive("cut", kRibbonWaiver);
+    screen.waive("cut", "KingdomLabel[1]/RibbonLabel", kRibbonWaiver);
 }
 
 namespace {
@@ -95,7 +95,7 @@ GALLERY_SCREEN("scenes", "kingdom map, spoiler bubble of an open spot")
     KingdomScene* kingdom = kingdomWithOpenSpot(screen, 2);
     if (kingdom != nullptr && kingdom->HasLandLayer())
         kingdom->GetLandLayer()->showVillageSpoilerBubble(2);
-    screen.waive("cut", kRibbonWaiver);
+    screen.waive("cut", "KingdomLabel[1]/RibbonLabel", kRibbonWaiver);
 }
 
 // The spot asks for a piece the player has not found: the bubble offers the rune unlock.
@@ -114,5 +114,5 @@ GALLERY_SCREEN("scenes", "kingdom map, spoiler bubble with the rune unlock")
     KingdomScene* kingdom = kingdomWithOpenSpot(screen, 2);
     if (kingdom != nullptr && kingdom->HasLandLayer())
         kingdom->GetLandLayer()->showVillageSpoilerBubble(2);
-    screen.waive("cut", kRibbonWaiver);
+    screen.waive("cut", "KingdomLabel[1]/RibbonLabel", kRibbonWaiver);
 }

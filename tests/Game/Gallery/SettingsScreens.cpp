@@ -33,7 +33,6 @@ MainMenuScene* overMenu(gallery::Screen& screen)
     MainMenuScene* menu = menusupport::runMainMenu(false, 0.5f);
     if (menu != nullptr)
         screen.mpShown = menu;
-    screen.waive("cut", "the intro's skip sign waits below the screen until the intro starts");
     return menu;
 }
 

@@ -74,6 +74,8 @@ TEST_F(KingdomRecordTest, FilledFromTheProfile)
     profile->ConstructionsInAllVillagesCount = 17;
     profile->ResourcesCountInCurrentVillage = 40;
     profile->KingdomName = "Northreach";
+    profile->FreeWorkers = 3;
+    profile->Workers[2004] = 2;
     profile->CoatLeftColor = {255, 0, 0};
     profile->CoatRightColor = {0, 0, 255};
     profile->UnlockedPuzzles = {10, 11, 12, 13, 99};
@@ -94,7 +96,7 @@ TEST_F(KingdomRecordTest, FilledFromTheProfile)
     EXPECT_EQ(record->GoldCount, profile->GetCurrencyAmount(1));
     EXPECT_EQ(record->RunesCount, profile->GetCurrencyAmount(2));
     EXPECT_EQ(record->ResourcesCount, 40);
-    EXPECT_EQ(record->WorkersCount, profile->GetTotalWorkerCount());
+    EXPECT_EQ(record->WorkersCount, 5) << "the three idle workers the top bar shows and the two hired";
     EXPECT_EQ(record->ToolsCount, profile->GetTotalToolCount());
     EXPECT_EQ(record->PlayerNicknameID, -1);
     EXPECT_EQ(record->KingdomName, "Northreach");

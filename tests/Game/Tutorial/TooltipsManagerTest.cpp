@@ -199,6 +199,22 @@ TEST_F(TooltipsManagerTest, TheFirstRegistrationOfAnIdStaysAndRemovingIsSafeTwic
     EXPECT_TRUE(bubble->IsHiding());
 }
 
+// Opened without a touch in its area (a greyed button's own tap), a bubble closes at the next touch.
+TEST_F(TooltipsManagerTest, AnOpenedBubbleIsCurrentAndTheNextTouchClosesIt)
+{
+    tooltips().OpenTooltip(9, Vec2(50, 50));
+    EXPECT_EQ(tooltips().GetCurrentTooltip(), nullptr) << "an id never added opens nothing";
+    tooltips().AddTooltip(9, says("Closed"), nullptr, nullptr, Rect(-1, -1, 0, 0), {0});
+    tooltips().OpenTooltip(9, Vec2(50, 50));
+    TooltipsManager::TooltipNode* bubble = tooltips().GetCurrentTooltip();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->getParent(), _scene);
+    tooltips().RemoveTooltip(9);
+    EXPECT_TRUE(tapReachesGame(Vec2(300, 300)));
+    EXPECT_EQ(tooltips().GetCurrentTooltip(), nullptr);
+    EXPECT_TRUE(bubble->IsHiding());
+}
+
 TEST_F(TooltipsManagerTest, TouchesOpenSwitchAndCloseBubblesAndOnlyAHitIsClaimed)
 {
     addArea(2, Rect(100, 100, 80, 60));

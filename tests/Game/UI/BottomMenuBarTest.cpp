@@ -352,6 +352,34 @@ TEST_F(BottomMenuBarTest, ButtonStatesFadeAndFollowTheirConditions)
     EXPECT_TRUE(shopRequests.empty());
 }
 
+TEST_F(BottomMenuBarTest, AGreyedButtonSaysWhatOpensIt)
+{
+    std::vector<std::string> shown;
+    BottomMenuBarHooks hooks = BottomMenuBar::GetHooks();
+    hooks.closedButtonReason = [](VillageDefinition*, int button) {
+        return button == 2 ? std::string("Build the bakery to hire workers.") : std::string();
+    };
+    hooks.showClosedButtonTip = [&shown](const std::string& text, const Vec2&) { shown.push_back(text); };
+    BottomMenuBar::SetHooks(hooks);
+    world.entityCount[2] = 0;
+    makeBar(1);
+    runFor(0.3f);
+    addShopRow();
+    bar->setPosition(64 + 60 - 64, 0); // workers at x 60 on screen
+
+    tap(60, 45);
+    ASSERT_EQ(shown, std::vector<std::string>{"Build the bakery to hire workers."});
+    EXPECT_TRUE(shopRequests.empty());
+    EXPECT_EQ(bar->GetClosedButtonReason(bar->GetBuildingsButton()), "") << "an open button has nothing to say";
+
+    // Greyed only because a popup asks for it: no reason of the button's own.
+    world.entityCount[2] = 1;
+    sendPopupEvent(kMRWEventPopupWillOpen, loosePopup(3, 40));
+    EXPECT_EQ(bar->GetClosedButtonReason(bar->GetWorkersButton()), "");
+    tap(60, 45);
+    EXPECT_EQ(shown.size(), 1u);
+}
+
 TEST_F(BottomMenuBarTest, CastleNeedsDecorationsAndTheCastleShopFlag)
 {
     world.castleShop = false;
