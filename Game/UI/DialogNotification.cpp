@@ -244,8 +244,7 @@ void DialogNotification::LayOut(const engine::Vec2& position, const std::string&
 
     const float height = mpCharacter->getContentSize().height;
     const float radians = mpCharacter->getRotation() * kDegreesToRadians;
-    // A speaker slides in far enough to be seen whole, from wholly outside the screen.
-    mSlideOffset = engine::Vec2(std::sin(radians), std::cos(radians)) * (1.8f * height);
+    mSlideOffset = engine::Vec2(std::sin(radians), std::cos(radians)) * (1.2f * height);
     mBubbleScale = engine::Vec2(mpBubble->getScaleX(), mpBubble->getScaleY());
 
     const engine::Director* director = engine::Director::getInstance();

@@ -308,8 +308,7 @@ TEST_F(NotificationTest, ALineSlidesInTakesTapsAndRunsItsCallbackBeforeTheEvent)
     EXPECT_EQ(sounds, std::vector<int>{104});
     const float h = banner->GetCharacter()->getContentSize().height;
     const float r = -30.0f * 0.017453292519943295f;
-    // Far enough for the whole speaker to show once in.
-    EXPECT_NEAR(banner->GetSlideOffset().x, std::sin(r) * 1.8f * h, 1e-3f);
+    EXPECT_NEAR(banner->GetSlideOffset().x, std::sin(r) * 1.2f * h, 1e-3f);
     const engine::Vec2 start = banner->getPosition();
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     EXPECT_NEAR(start.x, visible.width - 0.53f * banner->GetSlideOffset().x, 1e-3f);
