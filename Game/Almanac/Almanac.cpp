@@ -140,9 +140,6 @@ void Almanac::RegisterEvents()
     registerForEvent(this, kMRWEventRefreshAchievements);
     registerForEvent(this, kMRWEventRefreshBadges);
     registerForEvent(this, kMRWEventRefreshGenericChallenges);
-    // A taken reward moves its record below those still waiting and shows its check mark.
-    registerForEvent(this, kMRWEventAchievementRewardTaken);
-    registerForEvent(this, kMRWEventBadgerRewardCollected);
 }
 
 bool Almanac::HandleEvent(const MRWEvent& event)
@@ -151,8 +148,6 @@ bool Almanac::HandleEvent(const MRWEvent& event)
     {
     case kMRWEventRefreshAchievements:
     case kMRWEventRefreshBadges:
-    case kMRWEventAchievementRewardTaken:
-    case kMRWEventBadgerRewardCollected:
         if (miCurrentTab == kBadgesTab)
             RebuildLater();
         break;

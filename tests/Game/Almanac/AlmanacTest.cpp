@@ -17,7 +17,6 @@
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
-#include "Foundation/CurrencyType.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventListenerFunctional.h"
@@ -275,34 +274,6 @@ TEST_F(AlmanacTest, AchievementsPageOffersTheRewardOfDoneRecordsOnly)
     ASSERT_NE(page->FindRecord(11), nullptr);
     EXPECT_NE(page->FindRecord(10)->GetRewardButton(), nullptr);
     EXPECT_EQ(page->FindRecord(11)->GetRewardButton(), nullptr);
-}
-
-// A taken reward is paid once, and the open page then lists the record as taken.
-TEST_F(AlmanacTest, TakingAnAchievementsRewardPaysItAndTheOpenPageShowsItTaken)
-{
-    achievement(10)->maiTriple = {1, kCurrencyRunes, 3};
-    Profile* profile = Profile::GetInstance();
-    const int runes = profile->GetCurrencyAmount(kCurrencyRunes);
-    Almanac* book = openBook(Almanac::kBadgesTab);
-    ASSERT_NE(book, nullptr);
-    ASSERT_TRUE(book->ShowRightPage(Almanac::kAchievementsPage));
-    auto* page = dynamic_cast<AchievementsTab*>(book->GetRightPageNode());
-    ASSERT_NE(page, nullptr);
-    KVButton* reward = page->FindRecord(10)->GetRewardButton();
-    ASSERT_NE(reward, nullptr);
-    runFor(1.0f);
-    tapAt(reward->convertToWorldSpace(engine::Vec2(reward->getContentSize().width / 2,
-                                                    reward->getContentSize().height / 2)));
-    runFor(0.2f);
-
-    EXPECT_TRUE(achievement(10)->IsRewardTaken());
-    EXPECT_EQ(profile->GetCurrencyAmount(kCurrencyRunes), runes + 3);
-    auto* rebuilt = dynamic_cast<AchievementsTab*>(book->GetRightPageNode());
-    ASSERT_NE(rebuilt, nullptr);
-    EXPECT_NE(rebuilt, page);
-    ASSERT_NE(rebuilt->FindRecord(10), nullptr);
-    EXPECT_EQ(rebuilt->FindRecord(10)->GetRewardButton(), nullptr);
-
 }
 
 void collectTexts(const engine::Node* node, std::vector<std::string>& texts)
