@@ -11,6 +11,8 @@
 #include "renderer/Renderer.h"
 #include "text/Label.h"
 
+#include "support/OffscreenDirector.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,33 +27,6 @@ using namespace engine;
 namespace {
 
 constexpr std::size_t kLetters = 200;
-
-class OffscreenDirector
-{
-public:
-    OffscreenDirector()
-    {
-        Director::createInstance();
-        _view = ENEAGLView::viewWithFrame(Rect(0, 0, 512, 512), kEAGLColorFormatRGBA8, 0x88F0);
-        if (_view == nullptr)
-            return;
-        _view->retain();
-        _view->layoutSubviews();
-        Director::getInstance()->setOpenGLView(GLView::createWithEAGLView(_view));
-        Director::getInstance()->setProjection(Director::Projection::TWO_D);
-    }
-    ~OffscreenDirector()
-    {
-        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        Director::getInstance()->purgeDirector();
-        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        safeRelease(_view);
-    }
-    bool isValid() const { return _view != nullptr; }
-
-private:
-    ENEAGLView* _view = nullptr;
-};
 
 // The first `letters` code points of a column's texts joined, so that the letters are the game's own.
 std::string columnText(std::size_t column, std::size_t letters)
@@ -103,7 +78,7 @@ double layOutAndDraw(const std::string& text)
 
 void BM_ChineseLabelBesideEnglish(benchmark::State& state)
 {
-    OffscreenDirector director;
+    OffscreenDirector director(512, 512);
     if (!director.isValid())
     {
         state.SkipWithError("no offscreen view");

@@ -8,6 +8,8 @@
 #include "renderer/Renderer.h"
 #include "text/Label.h"
 
+#include "support/OffscreenDirector.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,37 +22,6 @@ namespace {
 
 constexpr int kLabels = 50;
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-// The director on an offscreen view, for as long as the benchmark runs.
-class OffscreenDirector
-{
-public:
-    OffscreenDirector()
-    {
-        Director::createInstance();
-        _view = ENEAGLView::viewWithFrame(Rect(0, 0, 256, 256), kEAGLColorFormatRGBA8, 0x88F0);
-        if (_view == nullptr)
-        {
-            std::fprintf(stderr, "no offscreen view\n");
-            return;
-        }
-        _view->retain();
-        _view->layoutSubviews();
-        Director::getInstance()->setOpenGLView(GLView::createWithEAGLView(_view));
-        Director::getInstance()->setProjection(Director::Projection::TWO_D);
-    }
-    ~OffscreenDirector()
-    {
-        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        Director::getInstance()->purgeDirector();
-        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        safeRelease(_view);
-    }
-    bool isValid() const { return _view != nullptr; }
-
-private:
-    ENEAGLView* _view = nullptr;
-};
 
 // Twenty characters that differ from label to label.
 std::string textOf(int index)
@@ -78,7 +49,7 @@ void drawAll(const std::vector<Label*>& labels)
 
 void createAndDraw(benchmark::State& state, bool warmAtlas)
 {
-    OffscreenDirector director;
+    OffscreenDirector director(256, 256);
     if (!director.isValid())
     {
         state.SkipWithError("no GL");
@@ -119,7 +90,7 @@ BENCHMARK(BM_OutlinedLabelsCreateAndFirstDrawWarmAtlas)->Unit(benchmark::kMillis
 // Setting the text a label already shows must cost no layout.
 void BM_OutlinedLabelsSameTextRedraw(benchmark::State& state)
 {
-    OffscreenDirector director;
+    OffscreenDirector director(256, 256);
     if (!director.isValid())
     {
         state.SkipWithError("no GL");

@@ -71,6 +71,19 @@ FontConfiguration& fontConfiguration()
     return configuration;
 }
 
+// A request for the family's scalable faces, with the configuration's substitutions; the
+// caller destroys it.
+FcPattern* scalablePattern(FcConfig* config, const std::string& family)
+{
+    FcPattern* pattern = FcPatternCreate();
+    if (!family.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
 // Faces already looked up, by family.
 std::unordered_map<std::string, std::string>& fontFiles()
 {
@@ -89,12 +102,7 @@ std::string fontFileFor(const std::string& family)
     std::string file;
     if (FcConfig* config = fontConfiguration().get())
     {
-        FcPattern* pattern = FcPatternCreate();
-        if (!family.empty())
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+        FcPattern* pattern = scalablePattern(config, family);
         FcResult result = FcResultNoMatch;
         FcPattern* match = FcFontMatch(config, pattern, &result);
         FcChar8* path = nullptr;
@@ -150,12 +158,7 @@ FallbackFaces& fallbacksFor(const std::string& family)
     FcConfig* config = fontConfiguration().get();
     if (config == nullptr)
         return *entry;
-    FcPattern* pattern = FcPatternCreate();
-    if (!family.empty())
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcPattern* pattern = scalablePattern(config, family);
     FcResult result = FcResultNoMatch;
     FcFontSet* sorted = FcFontSort(config, pattern, FcTrue, nullptr, &result);
     for (int i = 0; sorted != nullptr && i < sorted->nfont; ++i)
