@@ -140,7 +140,17 @@ void AchievementDescriptionTab::AddRewardOrState(float width)
     const KVButton::Callback collect = [this](engine::Ref*) { OnRewardCollected(); };
     // A reward of nothing (the pack's rows name tool 0, amount 0) is still collected, by a plain claim.
     if (mpAchievement->maiTriple[2] > 0)
-        mpRewardButton = KVRewardButton::createWithAchievement(2, mpAchievement, collect, false, kButtonWidth, 1.0f);
+    {
+        // Dark figures: white ones are lost on the yellow button.
+        auto* rewards = KVRewardButton::createWithAchievement(2, mpAchievement, collect, true, kButtonWidth, 1.0f);
+        // The reward lands after the record is saved as taken: what it paid is saved once it is in.
+        if (rewards != nullptr)
+            rewards->SetRewardsDeliveredCallback([save = mSaveProfile](engine::Ref*) {
+                if (save)
+                    save();
+            });
+        mpRewardButton = rewards;
+    }
     else
         mpRewardButton = KVButton::createWithContent(
             2, LocalisationManager::MakeLabel(LocalisationManager::Localised("dailyreward_claim"), 3,

@@ -67,6 +67,8 @@ public:
     // Takes the records over.
     static KVRewardButton* create(int style, std::vector<RewardInfo*> rewards, const Callback& callback, bool darkText,
                                   bool showZeroAmounts, float width, float multiplier);
+    // Runs once the last reward has reached the player (at once when none flies).
+    void SetRewardsDeliveredCallback(Callback callback) { mRewardsDeliveredCallback = std::move(callback); }
     static KVRewardButton* createWithAchievement(int style, const AchievementDefinition* achievement,
                                                  const Callback& callback, bool darkText, float width, float multiplier);
     static KVRewardButton* createWithRewardList(int style, const std::vector<std::pair<std::int32_t, std::int32_t>>& rewards,
