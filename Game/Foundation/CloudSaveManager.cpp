@@ -1217,6 +1217,8 @@ bool CloudSaveManager::writeSettings(std::string name, const char* data, std::in
 
 void CloudSaveManager::postSettingsWrite(int slot)
 {
+    // The writer reads the passphrase: it is derived here, where the file search paths live.
+    getArchivePassphrase();
     SettingsWrite& write = mmSettingsWrites[slot];
     write.failed = false;
     const std::string documents = getDocumentsPath();
@@ -1805,6 +1807,8 @@ bool CloudSaveManager::dumpSaveContentsToFile()
 
 bool CloudSaveManager::queueDump()
 {
+    // The writer reads the passphrase: it is derived here, where the file search paths live.
+    getArchivePassphrase();
     // The cloud's coordinated access runs on this thread, and so does the write inside it.
     if (!mbSaveDumpingEnabled || isSaveInCloudDirectory())
         return dumpSaveContentsToFile();
