@@ -44,12 +44,14 @@ ChallengeDefinition* demoChallenge(gallery::Screen& screen)
     auto challenge = std::make_shared<ChallengeDefinition>(42);
     challenge->miType = 0;
     challenge->miTargetAmount = 10;
-    challenge->miProgress = 3;
+    // Done: the completed kind pays only a goal reached.
+    challenge->miProgress = 10;
+    challenge->mbCompleted = true;
     challenge->miManagerType = 1;
     challenge->msText = "challenge_type_0";
     challenge->mvRewards = {{1, 20}};
     ChallengeNotificationHooks hooks;
-    hooks.getChallengeProgress = [](const ChallengeDefinition*) { return 3; };
+    hooks.getChallengeProgress = [](const ChallengeDefinition*) { return 10; };
     hooks.getCompletedChallengeCount = [](std::int32_t, std::int32_t) { return 7; };
     ChallengeNotification::SetHooks(hooks);
     screen.cleanUps.push_back([challenge] { ChallengeNotification::SetHooks({}); });

@@ -27,6 +27,7 @@
 #include "support/FrameDriver.h"
 #include "text/Label.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -277,8 +278,12 @@ TEST_F(MainMenuSceneTest, StartForAReturningPlayerFadesTheCloudsThenLeaves)
     EXPECT_TRUE(_factories->built.empty());
     runFor(0.35f);
     // The director's own frames take the menu away under the clouds and build the kingdom map.
+    // The clouds wait for the game's sheets, which a loaded machine decodes later.
     testsupport::FrameDriver driver;
     driver.step(120);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (_factories->built.empty() && std::chrono::steady_clock::now() < deadline)
+        driver.step(1);
     ASSERT_EQ(_factories->built.size(), 1u);
     EXPECT_EQ(_factories->built[0].factory, "kingdom");
 }

@@ -17,6 +17,7 @@
 #include "platform/FileUtilsApple.h"
 #include "platform/MessageBox.h"
 #include "support/LogRecorder.h"
+#include "support/RunningScene.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -283,10 +284,18 @@ TEST_F(VillageSceneSaveTest, ASaveTheDiskRefusesIsLoggedKeptInMemoryAndTheNextOn
 
     // The temporary file the save is written through cannot be made. The save writer finds out
     // behind the village: the failure is logged and the archive kept dirty for the next dump.
+    // The writer may still be writing an earlier dump through that file.
+    saves->finishBackgroundWrites();
     std::filesystem::create_directory(documents + "/mrwtmp.mrwsave");
     engine::clearShownMessageBoxes();
-    // The game's own word for it, as the start-up binds it.
+    // The game's own word for it, as the start-up binds it (the fixture's other save hooks stay),
+    // said over the village the player is in.
+    support::runScene(scene);
+    const CloudSaveHooks fixture = saves->getHooks();
     Loading::ConnectSaveHooks();
+    CloudSaveHooks hooks = fixture;
+    hooks.saveWriteFailed = saves->getHooks().saveWriteFailed;
+    saves->setHooks(hooks);
     {
         testsupport::LogRecorder log;
         scene->SaveVillageScene();

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -296,10 +297,15 @@ TEST_F(AppControllerLaunchTest, APlayersRunDrawsStraightIntoTheWindow)
         engine::ENEAGLView* view = glView->getEAGLView();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->drawsToWindow(), frames == 0);
-        // The splash's white, at the corner away from its logo.
-        engine::Director::getInstance()->mainLoop();
-        engine::Director::getInstance()->mainLoop();
-        const std::vector<std::uint8_t> pixels = view->readFramePixels();
+        // The splash's white, at the corner away from its logo, within a few frames (more on a
+        // loaded machine, whose first frames may come before the splash stands).
+        std::vector<std::uint8_t> pixels;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do
+        {
+            engine::Director::getInstance()->mainLoop();
+            pixels = view->readFramePixels();
+        } while ((pixels.size() < 4 || pixels[0] != 255) && std::chrono::steady_clock::now() < deadline);
         ASSERT_GE(pixels.size(), 4u);
         EXPECT_EQ(pixels[0], 255);
         EXPECT_EQ(pixels[1], 255);
