@@ -60,6 +60,7 @@
 #include "Popups/PaintPopup.h"
 #include "Popups/EnterVillageNamePopup.h"
 #include "Progress/LandSave.h"
+#include "UI/BonusDrop.h"
 #include "UI/EntityBubble.h"
 #include "UI/EntityGraphicalRepresentation.h"
 #include "UI/FingerPointer.h"
@@ -257,6 +258,19 @@ Step step(std::string name, std::function<engine::Node*()> find, std::function<v
 Step villageStep(std::string name)
 {
     return step(std::move(name), [] { return firstGameScene(); }, nothing, 3600);
+}
+
+// Whether a reward still flies somewhere under the node.
+bool rewardFlying(const engine::Node* node)
+{
+    if (node == nullptr)
+        return false;
+    if (dynamic_cast<const BonusDrop*>(node) != nullptr)
+        return true;
+    for (const engine::Node* child : node->getChildren())
+        if (rewardFlying(child))
+            return true;
+    return false;
 }
 
 Step waiving(Step made, std::string check, std::string why)
@@ -788,7 +802,11 @@ std::vector<Step> almanacVisit(const std::string& prefix, std::vector<Step> afte
                  }),
         [&bookStep] {
             Step made = bookStep("almanac, an achievement's reward", [] { return waitingReward(); });
-            made.until = [] { return collectedAchievement() != nullptr && collectedAchievement()->IsRewardTaken(); };
+            // Taken, and its coins landed on the top bar.
+            made.until = [] {
+                return collectedAchievement() != nullptr && collectedAchievement()->IsRewardTaken() &&
+                       !rewardFlying(RouteDriver::runningScene());
+            };
             made.maxActions = 2;
             return made;
         }(),
@@ -2195,6 +2213,8 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(BottomMenuBar, anyAlmanacTabFlag);
     HOOK(BottomMenuBar, setAlmanacTabState);
     HOOK(BottomMenuBar, isMarketAvailable);
+    HOOK(BottomMenuBar, closedButtonReason);
+    HOOK(BottomMenuBar, showClosedButtonTip);
     HOOK(BottomMenuBar, sharingUnlocked);
     HOOK(BottomMenuBar, inAppsUnlocked);
     HOOK(BottomMenuBar, hasUnseenSpecialOffer);
@@ -2361,6 +2381,8 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(MainMenuScene, isPlayGamesAvailable);
     HOOK(MainMenuScene, isLoggedInToPlayGames);
     HOOK(MainMenuScene, showLeaderboards);
+    HOOK(MainMenuScene, requestAdditionalAtlases);
+    HOOK(MainMenuScene, areAdditionalAtlasesReady);
     HOOK(MainMenuScene, createBoardWithRuleset);
     HOOK(MainMenuScene, createBoard);
     HOOK(MainMenuScene, createVillage);
@@ -2426,6 +2448,7 @@ std::vector<std::pair<std::string, bool>> hookStates()
     MEMBER("CloudSaveManager", cloudSaveHooks(), cleanupAllDynamics);
     MEMBER("CloudSaveManager", cloudSaveHooks(), createMainMenu);
     MEMBER("CloudSaveManager", cloudSaveHooks(), cancelAllNotifications);
+    MEMBER("CloudSaveManager", cloudSaveHooks(), saveWriteFailed);
     MEMBER("GameCenter", marrowick::korvalle::social::GameCenterManager::getInstance()->getImplementation()->getHooks(), reportProfileScores);
     HOOK(ServerDataManager, getFacebookFriendIds);
     HOOK(ServerDataManager, getGameCenterFriendIds);
@@ -3058,19 +3081,21 @@ std::vector<Step> lessonsStart()
     return steps;
 }
 
-// The lessons that come as the first village grows: each dialog and finger is a step of its own.
-TEST(RouteTest, TheFirstVillagesBuildingsBringTheirLessons)
+// A fresh start played through `steps`, checked against its committed transcript (which
+// KV2_ROUTE_UPDATE=1 rewrites), never through the developer menu.
+void playFromAFreshStart(const char* folder, const std::vector<Step>& steps, const char* transcript)
 {
     testsupport::TempDir root;
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
-    const std::string pictures = galleryFolder("lessons");
-    const AppRun run = runApplication(data, pictures, lessonsStart(), true, true);
+    const std::string pictures = galleryFolder(folder);
+    const AppRun run = runApplication(data, pictures, steps, true, true);
     EXPECT_EQ(run.status, 0) << run.transcript;
     for (const std::string& problem : problems(run.transcript))
         ADD_FAILURE() << problem;
+    EXPECT_EQ(run.transcript.find("debug menu"), std::string::npos) << run.transcript;
 
-    const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-lessons-transcript.txt";
+    const std::string expectedPath = std::string(KV2_SOURCE_DIR "/tests/projects/proj.linux/route/") + transcript;
     if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
     {
         std::ofstream(expectedPath) << run.transcript;
@@ -3082,31 +3107,18 @@ TEST(RouteTest, TheFirstVillagesBuildingsBringTheirLessons)
                                     << run.transcript;
 }
 
+// The lessons that come as the first village grows: each dialog and finger is a step of its own.
+TEST(RouteTest, TheFirstVillagesBuildingsBringTheirLessons)
+{
+    playFromAFreshStart("lessons", lessonsStart(), "route-lessons-transcript.txt");
+}
+
 // The first village played to its end as a player plays it, and on to the second. Held back
 // until the shop's coin price of the manor takes the tap: the route stops there for now, after
 // the bakery and the cottage stand (no transcript yet).
 TEST(RouteTest, DISABLED_TheFirstVillageIsPlayedToItsEndAndTheCaravanTakesThePlayerToTheSecond)
 {
-    testsupport::TempDir root;
-    const std::string data = root.file("data");
-    ::mkdir(data.c_str(), 0755);
-    const std::string pictures = galleryFolder("playthrough");
-    const AppRun run = runApplication(data, pictures, playThrough(), true, true);
-    EXPECT_EQ(run.status, 0) << run.transcript;
-    for (const std::string& problem : problems(run.transcript))
-        ADD_FAILURE() << problem;
-    EXPECT_EQ(run.transcript.find("debug menu"), std::string::npos) << run.transcript;
-
-    const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-playthrough-transcript.txt";
-    if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
-    {
-        std::ofstream(expectedPath) << run.transcript;
-        return;
-    }
-    const std::string difference = firstDifference(testsupport::readFile(expectedPath), run.transcript);
-    EXPECT_TRUE(difference.empty()) << "the route played differently from " << expectedPath << " at " << difference
-                                    << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
-                                    << run.transcript;
+    playFromAFreshStart("playthrough", playThrough(), "route-playthrough-transcript.txt");
 }
 
 // The road: village 1 closed, the caravan sent, the castle built; a restart resumes the
@@ -3686,6 +3698,15 @@ LeaderboardTab* friendsPage()
     return book != nullptr ? dynamic_cast<LeaderboardTab*>(book->GetPage()) : nullptr;
 }
 
+// The page's friends, without the player's own row.
+std::size_t friendRows(const LeaderboardTab* page)
+{
+    const std::string own = ServerDataManager::GetInstance()->getUserID();
+    const std::vector<ServerKingdomData>& records = page->GetRecords();
+    return static_cast<std::size_t>(std::count_if(records.begin(), records.end(),
+                                                  [&own](const ServerKingdomData& record) { return record.UserID != own; }));
+}
+
 // The page's rows as the player reads them, by score: the server's order follows its ids.
 std::string leaderboardNote()
 {
@@ -3842,10 +3863,12 @@ std::vector<Step> royalQuestPlayed(const testsupport::GameServer* server, const 
 {
     Step board = boardPlay("royal quest board, chains until it ends");
     board.until = [] { return topPopupOf<ChallengeSummaryPopup>() != nullptr; };
+    // The player's turn is played: the running quest's row offers giving up, no second board.
     Step back = step("royal quests, opened again back in the village", []() -> engine::Node* {
         const ServerQuestData* quest = ownQuest();
         return dynamic_cast<VillageScene*>(RouteDriver::runningScene()) != nullptr && quest != nullptr &&
-                       (quest->QuestState != 1 || ownQuestButton(&RoyalQuestsTab::GetPlayButton) != nullptr)
+                       (quest->QuestState != 1 || (ownQuestButton(&RoyalQuestsTab::GetActionButton) != nullptr &&
+                                                   ownQuestButton(&RoyalQuestsTab::GetPlayButton) == nullptr))
                    ? royalQuestsPage()
                    : nullptr;
     }, nothing, 3600);
@@ -4008,14 +4031,14 @@ std::vector<Step> socialStart(const testsupport::GameServer* server, const std::
     };
     greeted.until = [] {
         LeaderboardTab* page = friendsPage();
-        return promptClosed && shownDialog() == nullptr && page != nullptr && page->GetRecords().size() == 2;
+        return promptClosed && shownDialog() == nullptr && page != nullptr && friendRows(page) == 2;
     };
     greeted.maxActions = 12;
     greeted.popupsVary = true;
     steps.push_back(greeted);
     Step rows = step("leaderboard, the friends' scores from the server", []() -> engine::Node* {
         LeaderboardTab* page = friendsPage();
-        return page != nullptr && page->GetRecords().size() == 2 && shownDialog() == nullptr ? page : nullptr;
+        return page != nullptr && friendRows(page) == 2 && shownDialog() == nullptr ? page : nullptr;
     }, nothing, 1800);
     rows.note = leaderboardNote;
     steps.push_back(rows);
@@ -4062,13 +4085,14 @@ std::vector<Step> socialStart(const testsupport::GameServer* server, const std::
     steps.push_back(leaderboardOpened("village, the leaderboard again"));
     // The courier peeks in with news of the present; while he is shown he takes every tap, so the
     // player taps him away before opening it.
-    steps.push_back(step("leaderboard, the courier's present banner tapped away", []() -> engine::Node* {
+    steps.push_back(waiving(step("leaderboard, the courier's present banner tapped away", []() -> engine::Node* {
         PNManager* queue = PNManager::GetInstance();
         auto* banner = queue != nullptr ? dynamic_cast<SocialNotification*>(queue->GetCurrentNotification()) : nullptr;
         return banner != nullptr && banner->GetState() == 0 && RouteDriver::isShown(banner->GetBubble())
                    ? banner->GetBubble()
                    : nullptr;
-    }, RouteDriver::tap, 1800));
+    }, RouteDriver::tap, 1800), "overlap", "the courier's speech bubble stands over the list's lower rows until it is "
+                                          "tapped away, which this step does"));
     static int toolsBefore = -1;
     Step open = step("leaderboard, " + (*friends)[0].name + "'s present opened",
                      [friendId] { return presentButton(friendId, true); },
