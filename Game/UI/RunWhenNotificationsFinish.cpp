@@ -7,7 +7,10 @@
 
 #include "base/Macros.h"
 
+#include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,6 +18,14 @@ bool IsBannerQueueIdle()
 {
     const PNManager* queue = PNManager::GetInstance();
     return queue == nullptr || queue->IsIdle();
+}
+
+// The waits not run yet. A wait whose banner never hides (the game quits first) is freed with
+// the program instead of lost.
+std::vector<std::unique_ptr<MRWEventListenerFunctional>>& pendingWaits()
+{
+    static std::vector<std::unique_ptr<MRWEventListenerFunctional>> waits;
+    return waits;
 }
 
 } // namespace
@@ -28,16 +39,22 @@ void RunWhenNotificationsFinish(std::function<void()> function)
         return;
     }
 
-    auto* listener = new MRWEventListenerFunctional(
+    auto listener = std::make_unique<MRWEventListenerFunctional>(
         [function = std::move(function)](MRWEventListenerFunctional* self, const MRWEvent&) {
             if (!IsBannerQueueIdle())
                 return false;
-            // Deleting the listener destroys this capture, so the function is moved out first.
+            // Freeing the listener destroys this capture, so the function is copied out first.
             std::function<void()> run = function;
             unregisterFromAllEvents(self);
-            delete self;
+            std::vector<std::unique_ptr<MRWEventListenerFunctional>>& waits = pendingWaits();
+            waits.erase(std::remove_if(waits.begin(), waits.end(),
+                                       [self](const std::unique_ptr<MRWEventListenerFunctional>& wait) {
+                                           return wait.get() == self;
+                                       }),
+                        waits.end());
             run();
             return false;
         });
-    registerForEvent(listener, kMRWEventNotificationHidden);
+    registerForEvent(listener.get(), kMRWEventNotificationHidden);
+    pendingWaits().push_back(std::move(listener));
 }
