@@ -298,6 +298,10 @@ void LevelUpPopup::BuildTitle(float ribbonCentre)
     // The gap is part of the width already.
     mpTitleRow->setContentSize(engine::Size(x, height));
     mpTitleRow->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    // A long word (Russian's is seven letters) shrinks to stand on the ribbon's face.
+    const float room = kFrameWidth - 4 * kFrameInset;
+    if (x > room)
+        mpTitleRow->setScale(room / x);
     mpTitleRow->setPosition(getContentSize().width / 2, ribbonCentre + 10);
     addChild(mpTitleRow, 6);
 }
