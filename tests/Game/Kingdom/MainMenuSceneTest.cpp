@@ -27,7 +27,6 @@
 #include "support/FrameDriver.h"
 #include "text/Label.h"
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -278,11 +277,11 @@ TEST_F(MainMenuSceneTest, StartForAReturningPlayerFadesTheCloudsThenLeaves)
     EXPECT_TRUE(_factories->built.empty());
     runFor(0.35f);
     // The director's own frames take the menu away under the clouds and build the kingdom map.
-    // The clouds wait for the game's sheets, which a loaded machine decodes later.
+    // The clouds wait for the game's sheets, which a loaded machine decodes later, but never
+    // longer than their bound of ten seconds of frames.
     testsupport::FrameDriver driver;
     driver.step(120);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (_factories->built.empty() && std::chrono::steady_clock::now() < deadline)
+    for (int frame = 0; frame < 11 * 60 && _factories->built.empty(); ++frame)
         driver.step(1);
     ASSERT_EQ(_factories->built.size(), 1u);
     EXPECT_EQ(_factories->built[0].factory, "kingdom");
