@@ -21,6 +21,18 @@ def text_row(key, english, translation):
     return "\t".join([key, english, ""] + [translation, ""] * 9)
 
 
+def faults_found(files, check):
+    """The faults `check(root, report)` reports on a pack of just `files` (path under the root: text)."""
+    with tempfile.TemporaryDirectory() as root:
+        os.makedirs(os.path.join(root, "Config"))
+        for name, text in files.items():
+            with open(os.path.join(root, name), "w") as f:
+                f.write(text)
+        found = []
+        check(root, lambda path, msg: found.append(msg))
+        return found
+
+
 class TableChecks(unittest.TestCase):
     """Each broken table is named with its fault; the demo pack's tables pass."""
 
@@ -331,14 +343,7 @@ class VillageSwitchesTest(unittest.TestCase):
     def faults_of(self, row):
         files = {"Config/village.csv": "h\r\n" + row + "\r\n", "Config/music.csv": "h\r\n67,x\r\n",
                  **{f"Config/{mode}.csv": "h\r\n1,40,x,1\r\n" for mode in ("farm", "mine", "sea")}}
-        with tempfile.TemporaryDirectory() as root:
-            os.makedirs(os.path.join(root, "Config"))
-            for name, text in files.items():
-                with open(os.path.join(root, name), "w") as f:
-                    f.write(text)
-            found = []
-            tables.check_villages(root, {"v"}, lambda path, msg: found.append(msg), self.PIECES)
-            return found
+        return faults_found(files, lambda root, report: tables.check_villages(root, {"v"}, report, self.PIECES))
 
     def test_switches(self):
         cases = [
@@ -389,14 +394,7 @@ class VillageSourcesTest(unittest.TestCase):
                  "Config/resource_def.csv": "h\r\n5,2,resource_gold\r\n2,0,resource_flour\r\n",
                  "Config/farm.csv": "h\r\n1,1,wheat,1,1,1,1\r\n", "Config/mine.csv": "h\r\n1,6,stone,1\r\n",
                  "Config/sea.csv": "h\r\n1,99,none,1\r\n"}
-        with tempfile.TemporaryDirectory() as root:
-            os.makedirs(os.path.join(root, "Config"))
-            for name, text in files.items():
-                with open(os.path.join(root, name), "w") as f:
-                    f.write(text)
-            found = []
-            tables.check_village_sources(root, self.PIECES, lambda path, msg: found.append(msg))
-            return found
+        return faults_found(files, lambda root, report: tables.check_village_sources(root, self.PIECES, report))
 
     def test_every_needed_resource_has_a_board(self):
         def gold(ident):
