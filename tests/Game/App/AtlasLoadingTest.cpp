@@ -1,5 +1,6 @@
 #include "App/ConfigWiring.h"
 #include "App/Loading.h"
+#include "Game/App/LoadingFixture.h"
 #include "Foundation/AtlasSet.h"
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/TransitionDissolveClouds.h"
@@ -28,34 +29,10 @@ namespace {
 
 const std::string kResources = KV2_SOURCE_DIR "/Resources/";
 
-// The demo content and a director with a real view; the sheets' stages start unloaded.
-class AtlasLoadingTest : public ::testing::Test
+// The sheets' stages start unloaded.
+class AtlasLoadingTest : public apptest::LoadingFixture
 {
 protected:
-    testsupport::TempDir _documents;
-    engine::ENEAGLView* _view = nullptr;
-
-    void SetUp() override
-    {
-        engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
-        engine::FileUtilsApple::getInstance()->setWritablePath(_documents.path());
-        _view = support::openDirectorView(64, 48);
-        ASSERT_NE(_view, nullptr);
-        ConfigWiring::Connect();
-    }
-    void TearDown() override
-    {
-        if (engine::Director* director = engine::Director::getInstance())
-        {
-            director->end();
-            director->mainLoop();
-        }
-        engine::safeRelease(_view);
-        if (Loading::IsStaticConfigInitialized())
-            Loading::CleanupAllStatics();
-        Loading::CleanupGlobals();
-    }
-
     static engine::TextureCache* textures() { return engine::Director::getInstance()->getTextureCache(); }
     static bool cached(const std::string& picture) { return textures()->getTextureForKey(kResources + picture) != nullptr; }
     static bool hasFrame(const char* name)

@@ -1,5 +1,6 @@
 #include "App/ConfigWiring.h"
 #include "App/Loading.h"
+#include "Game/App/LoadingFixture.h"
 
 #include "Foundation/CloudSaveImplementationApple.h"
 #include "Foundation/CloudSaveManager.h"
@@ -42,40 +43,16 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The demo content, a documents directory of its own and a director with a real view.
-class LoadingTest : public ::testing::Test
+class LoadingTest : public apptest::LoadingFixture
 {
 protected:
-    testsupport::TempDir _documents;
-    engine::ENEAGLView* _view = nullptr;
     int _continued = 0;
 
     void SetUp() override
     {
         ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-        engine::FileUtilsApple::getInstance()->setBundlePath(KV2_SOURCE_DIR "/Resources");
-        engine::FileUtilsApple::getInstance()->setWritablePath(_documents.path());
-        _view = support::openDirectorView(64, 48);
-        ASSERT_NE(_view, nullptr);
         LifecycleLog::Clear();
-        // As the application glue does before anything loads.
-        ConfigWiring::Connect();
-    }
-    void TearDown() override
-    {
-        // The running scene goes with the director, and its popups with it.
-        if (engine::Director* director = engine::Director::getInstance())
-        {
-            director->end();
-            director->mainLoop();
-        }
-        engine::safeRelease(_view);
-        // The stages' flags and singletons are the process's: the next test starts as a first
-        // launch does.
-        if (Loading::IsDynamicConfigInitialized() && Loading::IsSocialInitialized() && Loading::IsSaveInitialized())
-            Loading::CleanupAllDynamics();
-        if (Loading::IsStaticConfigInitialized())
-            Loading::CleanupAllStatics();
-        Loading::CleanupGlobals();
+        apptest::LoadingFixture::SetUp();
     }
 
     Loading::Continuation counter()
