@@ -14,6 +14,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
+#include "UI/DialogNotification.h"
 #include "UI/PNManager.h"
 #include "Village/VillageIconTags.h"
 #include "Village/VillageScene.h"
@@ -34,6 +35,8 @@ const char* const kTownHallOnly = R"({"VillageInfo": {"ID": 1, "Slots": [
     {"SlotID": 2, "BuildingHistory": [3], "Colors": [0, 0, 0, 0, 0, 0]}]}})";
 
 constexpr int kTownHall = 3;
+constexpr int kSettlement = 66;
+constexpr int kBakery = 134;
 constexpr int kRolledBooster = 75; // offered in village 1, paid in runes
 
 std::string LayoutWithPortalSpot()
@@ -87,6 +90,13 @@ protected:
         const TutorialManager* lessons = TutorialManager::GetInstance();
         const std::vector<TutorialType>& queue = lessons->GetQueue();
         return lessons->GetCurrentTutorial() == type || std::find(queue.begin(), queue.end(), type) != queue.end();
+    }
+
+    // Hides the banners one after the other as their animations would end, at most `limit`.
+    static void HideBanners(int limit = 10)
+    {
+        for (int i = 0; i < limit && PNManager::GetInstance()->GetCurrentNotification() != nullptr; ++i)
+            PNManager::GetInstance()->GetCurrentNotification()->OnHideFinished();
     }
 
     static void BuildModeEnded(int entityId)
@@ -183,3 +193,38 @@ TEST_F(VillageSceneLessonsTest, TheVillagesLessonsStartOnTheVillage)
     }
 }
 
+
+// The second village offers the settlement from its start; built beside the bakery, its dialog
+// shows, and once its last line hides the mine entrance's lesson starts.
+TEST_F(VillageSceneLessonsTest, TheSecondVillagesSettlementShowsItsDialogAndTheMineLessonStarts)
+{
+    // The second village's own layout; the player has built the bakery.
+    WriteEntry(2, R"({"VillageInfo": {"ID": 2, "Slots": [
+        {"SlotID": 3, "BuildingHistory": [134], "Colors": [0, 0, 0, 0, 0, 0]}]}})");
+    Profile* profile = Profile::GetInstance();
+    profile->SetGold(100000);
+    profile->Level = 10;
+    VillageScene* scene = Run(2);
+    ASSERT_NE(scene, nullptr);
+    TutorialManager* lessons = StartLessons(scene);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    EntityDefinition* settlement = Config::GetInstance()->GetEntityDefinition(kSettlement);
+    const std::vector<EntityDefinition*>& offered = village->GetBuildingsOffered();
+    ASSERT_NE(std::find(offered.begin(), offered.end(), settlement), offered.end())
+        << "the second village's shop offers the settlement";
+    ASSERT_NE(scene->FindSlotWithBuilding(kBakery), nullptr);
+    EXPECT_TRUE(scene->HasMineButton()) << "the mine entrance the lesson points at";
+
+    scene->mbBuyWithCurrency = true;
+    scene->mpEntityToBuild = settlement;
+    scene->BuildEntity(scene->mmSlots.at(10), settlement, false, false);
+    Frames(0.5f);
+    const auto* line = dynamic_cast<const DialogNotification*>(PNManager::GetInstance()->GetCurrentNotification());
+    ASSERT_NE(line, nullptr) << "the settlement's dialog shows";
+    EXPECT_EQ(line->GetDialogDefinition()->miId, 18);
+    EXPECT_NE(lessons->GetCurrentTutorial(), 32) << "not before the dialog's last line";
+
+    HideBanners();
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 32);
+    EXPECT_EQ(profile->IsSettlementBuiltInSecondVillage, 1);
+}
