@@ -606,18 +606,27 @@ TEST_F(KingdomSceneTest, TheSpotLessonFinishesAfterItsDialogAndItsPointer)
 }
 
 // The kingdom's own lessons with the table's scripts on the real map, each in the land state
-// that its start asks for: the next spot's once spot 1 is ready, the renaming once spot 2 is.
+// that its start asks for: the next spot's once spot 1 is ready, the renaming once spot 2 is, the
+// first castle's while none stands, the end of the game's once every village is finished.
 TEST_F(KingdomSceneTest, TheKingdomLessonsStartOnTheRealMap)
 {
     struct Case
     {
         TutorialType type;
         std::initializer_list<std::pair<int, int>> land;
+        int villagesStatus; // every village's status in the profile, or -1 as it is
     };
-    const Case cases[] = {{15, {{1, 7}, {2, kOpen}}}, {35, {{1, kFinished}, {2, 7}}}};
+    const Case cases[] = {{15, {{1, 7}, {2, kOpen}}, -1}, {35, {{1, kFinished}, {2, 7}}, -1},
+                          {16, {{1, 7}, {2, kOpen}}, -1}, {58, {{1, kFinished}, {2, kFinished}}, 3}};
+    Profile* profile = Profile::GetInstance();
+    const auto villages = profile->Villages;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.type);
+        profile->Villages = villages;
+        if (c.villagesStatus != -1)
+            for (auto& village : profile->Villages)
+                village.second = c.villagesStatus;
         prepareLand(c.land);
         PNManager::Create();
         ASSERT_NE(enterKingdom(), nullptr);
@@ -635,4 +644,5 @@ TEST_F(KingdomSceneTest, TheKingdomLessonsStartOnTheRealMap)
         _scene = nullptr;
         PNManager::Destroy();
     }
+    profile->Villages = villages;
 }

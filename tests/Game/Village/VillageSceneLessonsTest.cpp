@@ -16,6 +16,7 @@
 #include "Tutorial/TutorialManager.h"
 #include "UI/DialogNotification.h"
 #include "UI/PNManager.h"
+#include "UI/VillagePopupData.h"
 #include "Village/VillageIconTags.h"
 #include "Village/VillageScene.h"
 
@@ -227,4 +228,54 @@ TEST_F(VillageSceneLessonsTest, TheSecondVillagesSettlementShowsItsDialogAndTheM
     HideBanners();
     EXPECT_EQ(lessons->GetCurrentTutorial(), 32);
     EXPECT_EQ(profile->IsSettlementBuiltInSecondVillage, 1);
+}
+
+// The village lessons that ask for a village of their own, a state of the player or an open popup,
+// each on the real village of that id (the first with the well, its spot's layout and entry).
+TEST_F(VillageSceneLessonsTest, TheLaterVillagesAndThePopupsLessonsStartOnTheirVillages)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->SetGold(100000);
+    profile->SetRunes(1000);
+    profile->Level = 10;
+    struct Case
+    {
+        int villageId;
+        int villageState;
+        KVPopupType popup; // opened on the scene first, or -1
+        std::vector<TutorialType> lessons;
+    };
+    // The harbour on the third village's sea spot.
+    WriteEntry(3, R"({"VillageInfo": {"ID": 3, "Slots": [
+        {"SlotID": 5, "BuildingHistory": [130], "Colors": [0, 0, 0, 0, 0, 0]}]}})");
+    WriteEntry(1, R"({"VillageInfo": {"ID": 1, "Slots": [
+        {"SlotID": 1, "BuildingHistory": [120], "Colors": [0, 0, 0, 0, 0, 0]}]}})");
+    for (const Case& c : {Case{1, 0, -1, {1, 44}}, Case{1, 3, -1, {55, 66}}, Case{1, 0, 3, {10, 29}}, Case{1, 0, 6, {61}},
+                          Case{2, 0, -1, {59}}, Case{3, 0, -1, {31, 41}}, Case{5, 0, -1, {57}}})
+    {
+        SCOPED_TRACE("village " + std::to_string(c.villageId) + ", popup " + std::to_string(c.popup));
+        VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(c.villageId);
+        ASSERT_NE(village, nullptr);
+        village->meVillageState = c.villageState;
+        TutorialManager::Destroy();
+        VillageScene* scene = Run(c.villageId);
+        ASSERT_NE(scene, nullptr);
+        // The banners of the entry's lessons go: the entry popups wait for an idle queue.
+        PNManager::Destroy();
+        PNManager::Create();
+        if (c.popup != -1)
+        {
+            ASSERT_TRUE(scene->TryToAddPopup(c.popup, new VillagePopupData(village, false), false));
+        }
+        for (TutorialType type : c.lessons)
+        {
+            SCOPED_TRACE(type);
+            TutorialManager::Destroy();
+            TutorialManager* lessons = StartLessons(scene);
+            ASSERT_EQ(lessons->GetCurrentTutorial(), -1);
+            EXPECT_TRUE(lessons->playTutorial(scene, type));
+            EXPECT_EQ(lessons->GetCurrentTutorial(), type);
+        }
+        village->meVillageState = 0;
+    }
 }
