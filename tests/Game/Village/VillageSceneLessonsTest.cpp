@@ -3,26 +3,35 @@
 
 #include "VillageFlowFixture.h"
 
+#include "Almanac/Almanac.h"
 #include "Config/BaseEntity.h"
+#include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
+#include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Popups/EnterMinePopup.h"
 #include "Progress/Profile.h"
+#include "Shop/ShopPopup.h"
 #include "Tutorial/TutorialManager.h"
+#include "UI/AlmanacPopupData.h"
 #include "UI/DialogNotification.h"
+#include "UI/KVPopupFactory.h"
 #include "UI/PNManager.h"
 #include "UI/VillagePopupData.h"
+#include "UI/VillageShopPopupData.h"
 #include "Village/VillageIconTags.h"
 #include "Village/VillageScene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -278,4 +287,105 @@ TEST_F(VillageSceneLessonsTest, TheLaterVillagesAndThePopupsLessonsStartOnTheirV
         }
         village->meVillageState = 0;
     }
+}
+
+// The lessons that start over the game's own popups on the first village: the mine's supplies
+// over the mine's entry, the research over the open book, the castle's needs over the shop's
+// castle page, and the active puzzle's with a researched piece.
+TEST_F(VillageSceneLessonsTest, ThePopupsLessonsStartOverTheGamesPopups)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->SetGold(100);
+    profile->SetRunes(1000);
+    profile->Level = 10;
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    const KVPopupFactory::Hooks factoryHooks = KVPopupFactory::GetHooks();
+    KVScene::ClearPopupCreators();
+    KVPopupFactory::RegisterCreators();
+    EnterMinePopup::Register();
+    Almanac::Register();
+    ShopPopup::Register();
+    PNManager::Destroy();
+    PNManager::Create();
+
+    // A piece that can be researched, unlocked and not yet researched.
+    int researchable = -1;
+    for (const auto& entry : Config::GetInstance()->GetPuzzleDefinitions())
+        if (entry.second->IsResearchable())
+        {
+            researchable = entry.first;
+            break;
+        }
+    ASSERT_NE(researchable, -1);
+    profile->UnlockedPuzzles.insert(researchable);
+    profile->SetPuzzleResearched(researchable, 0);
+    // A castle ordered whose needs the player cannot meet yet.
+    CastleEntityDefinition* castle = nullptr;
+    for (int id = 1; id <= 10 && castle == nullptr; ++id)
+    {
+        CastleEntityDefinition* candidate = Config::GetInstance()->GetCastleEntityDefinition(id);
+        if (candidate != nullptr && !candidate->mmRequirements.empty())
+            castle = candidate;
+    }
+    ASSERT_NE(castle, nullptr);
+    profile->mpNextKingdomBuilding = castle;
+    ASSERT_FALSE(profile->CanAffordNextKingdomBuilding());
+
+    struct Case
+    {
+        KVPopupType popup;
+        std::function<PopupData*()> payload;
+        TutorialType lesson;
+    };
+    VillageDefinition* village = scene->GetVillageDefinition();
+    const Case cases[] = {
+        {5, [village] { return new VillagePopupData(village, false); }, 34},
+        {17, [village] { return new AlmanacPopupData(nullptr, village); }, 21},
+        {1, [] { return new VillageShopPopupData(4, -1); }, 63},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lesson);
+        ASSERT_TRUE(scene->TryToAddPopup(c.popup, c.payload(), false));
+        ASSERT_NE(scene->GetPopupOfType(c.popup), nullptr);
+        TutorialManager::Destroy();
+        TutorialManager* lessons = StartLessons(scene);
+        EXPECT_TRUE(lessons->playTutorial(scene, c.lesson));
+        EXPECT_EQ(lessons->GetCurrentTutorial(), c.lesson);
+        TutorialManager::Destroy();
+        scene->CloseAllPopups();
+        Frames(1.0f);
+        PNManager::Destroy();
+        PNManager::Create();
+    }
+
+    profile->SetPuzzleResearched(researchable, 1);
+    TutorialManager* lessons = StartLessons(scene);
+    EXPECT_TRUE(lessons->playTutorial(scene, 22));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 22);
+    profile->mpNextKingdomBuilding = nullptr;
+    KVPopupFactory::ClearCreateFunctions();
+    KVPopupFactory::SetHooks(factoryHooks);
+}
+
+// The fields' second lesson: once the building lesson was played and nothing is left that the
+// player could build, the pointer goes to the fields.
+TEST_F(VillageSceneLessonsTest, TheFieldsLessonStartsOnceNothingIsLeftToBuild)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->SetGold(0);
+    profile->SetRunes(0);
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->GetVillageDefinition()->CountAllBuildableEntities(), 0);
+    CloudSaveManager::GetInstance()->writeSave(
+        TutorialManager::kSaveEntryName,
+        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[3, 1]], "mvTutorialQueue": []})",
+        -1);
+    TutorialManager::Create();
+    TutorialManager* lessons = TutorialManager::GetInstance();
+    lessons->ResumeTutorials(scene);
+    EXPECT_TRUE(lessons->playTutorial(scene, 4));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 4);
 }
