@@ -4,6 +4,7 @@
 #include "VillageFlowFixture.h"
 
 #include "Almanac/Almanac.h"
+#include "Config/AchievementDefinition.h"
 #include "Config/BaseEntity.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
@@ -16,6 +17,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Popups/EnterMinePopup.h"
+#include "Progress/AchievementManager.h"
 #include "Progress/Profile.h"
 #include "Shop/ShopPopup.h"
 #include "Tutorial/TutorialManager.h"
@@ -388,4 +390,66 @@ TEST_F(VillageSceneLessonsTest, TheFieldsLessonStartsOnceNothingIsLeftToBuild)
     lessons->ResumeTutorials(scene);
     EXPECT_TRUE(lessons->playTutorial(scene, 4));
     EXPECT_EQ(lessons->GetCurrentTutorial(), 4);
+}
+
+// The book's lessons on the real village: the reward of a done achievement once the first lesson
+// was played, and the crest's in the second village over the open book
+// once the friends' lesson was played.
+TEST_F(VillageSceneLessonsTest, TheBooksRewardAndCrestLessonsStartOnTheVillage)
+{
+    // The tables hand their achievements to the manager as they load.
+    AchievementManager::Create();
+    Config::GetInstance()->ClearDynamicConfigs();
+    Config::GetInstance()->LoadDynamicConfigs();
+    AchievementDefinition* achievement = nullptr;
+    for (const auto& entry : AchievementManager::GetInstance()->GetAchievements())
+        if (!entry.second->IsBadge() && achievement == nullptr)
+            achievement = entry.second.get();
+    ASSERT_NE(achievement, nullptr);
+    achievement->mbDone = true;
+
+    auto lessonsPlayed = [](const char* plays) {
+        TutorialManager::Destroy();
+        CloudSaveManager::GetInstance()->writeSave(
+            TutorialManager::kSaveEntryName,
+            (std::string(R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": )") +
+             plays + R"(, "mvTutorialQueue": []})")
+                .c_str(),
+            -1);
+        TutorialManager::Create();
+        return TutorialManager::GetInstance();
+    };
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    PNManager::Destroy();
+    PNManager::Create();
+    TutorialManager* lessons = lessonsPlayed("[[1, 1]]");
+    lessons->ResumeTutorials(scene);
+    ASSERT_EQ(lessons->GetCurrentTutorial(), -1);
+    EXPECT_TRUE(lessons->playTutorial(scene, 20));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 20);
+
+    const KVPopupFactory::Hooks factoryHooks = KVPopupFactory::GetHooks();
+    KVScene::ClearPopupCreators();
+    KVPopupFactory::RegisterCreators();
+    Almanac::Register();
+    TutorialManager::Destroy();
+    PNManager::Destroy();
+    PNManager::Create();
+    scene = Run(2);
+    ASSERT_NE(scene, nullptr);
+    PNManager::Destroy();
+    PNManager::Create();
+    ASSERT_TRUE(scene->TryToAddPopup(17, new AlmanacPopupData(nullptr, scene->GetVillageDefinition()), false));
+    lessons = lessonsPlayed("[[37, 1]]");
+    lessons->ResumeTutorials(scene);
+    EXPECT_TRUE(lessons->playTutorial(scene, 45));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 45);
+
+    TutorialManager::Destroy();
+    scene->CloseAllPopups();
+    Frames(1.0f);
+    KVPopupFactory::ClearCreateFunctions();
+    KVPopupFactory::SetHooks(factoryHooks);
+    AchievementManager::Destroy();
 }
