@@ -4,6 +4,7 @@
 #include "VillageFlowFixture.h"
 
 #include "Almanac/Almanac.h"
+#include "Almanac/LeaderboardPopup.h"
 #include "Config/AchievementDefinition.h"
 #include "Config/BaseEntity.h"
 #include "Config/CastleEntityDefinition.h"
@@ -16,15 +17,21 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Online/ServerDataManager.h"
+#include "Online/ServerKingdomData.h"
+#include "Online/ServerManager.h"
 #include "Popups/EnterMinePopup.h"
 #include "Progress/AchievementManager.h"
+#include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
+#include "Progress/RoyalQuestsManager.h"
 #include "Shop/ShopPopup.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/AlmanacPopupData.h"
 #include "UI/DialogNotification.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/PNManager.h"
+#include "UI/StringIntData.h"
 #include "UI/VillagePopupData.h"
 #include "UI/VillageShopPopupData.h"
 #include "Village/VillageIconTags.h"
@@ -35,6 +42,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -452,4 +460,57 @@ TEST_F(VillageSceneLessonsTest, TheBooksRewardAndCrestLessonsStartOnTheVillage)
     KVPopupFactory::ClearCreateFunctions();
     KVPopupFactory::SetHooks(factoryHooks);
     AchievementManager::Destroy();
+}
+
+// The leaderboard book's lessons over the real book on the real village: the friends' almanac
+// on the friends' page once the friends' records are cached and the server knows the player, the
+// royal quests' on their page once the player has a royal quests' name.
+TEST_F(VillageSceneLessonsTest, TheLeaderboardBooksLessonsStartOverItsPages)
+{
+    ServerKingdomData friendRecord;
+    friendRecord.UserID = "f1";
+    friendRecord.Name = "Friend f1";
+    friendRecord.KingdomName = "Kingdom f1";
+    friendRecord.Score = 40;
+    friendRecord.Level = 3;
+    friendRecord.KingdomLevel = 1;
+    friendRecord.CrestDescription = {"a", "b", "c"};
+    ServerDataManager::GetInstance()->SetLeaderboards({friendRecord});
+    ServerManager::getInstance()->mbAuthenticated = true;
+    ChallengeManager::Create();
+    ASSERT_NE(ChallengeManager::GetInstance()->GetRoyalQuestsManager(), nullptr);
+    ChallengeManager::GetInstance()->GetRoyalQuestsManager()->SetUserID("player");
+    AchievementManager::Create();
+
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    const KVPopupFactory::Hooks factoryHooks = KVPopupFactory::GetHooks();
+    KVScene::ClearPopupCreators();
+    KVPopupFactory::RegisterCreators();
+    LeaderboardPopup::Register();
+    for (const auto& [tab, lesson] : {std::pair<int, TutorialType>{LeaderboardPopup::kLeaderboardsTab, 38},
+                                      std::pair<int, TutorialType>{LeaderboardPopup::kRoyalQuestsTab, 39}})
+    {
+        SCOPED_TRACE(lesson);
+        PNManager::Destroy();
+        PNManager::Create();
+        LeaderboardPopup::SetRememberedTab(tab);
+        ASSERT_TRUE(scene->TryToAddPopup(LeaderboardPopup::kType, new StringIntData("", 0), false));
+        TutorialManager::Destroy();
+        TutorialManager* lessons = StartLessons(scene);
+        lessons->PurgeQueue();
+        if (lessons->GetCurrentTutorial() != -1)
+            lessons->CancelTutorial();
+        EXPECT_TRUE(lessons->playTutorial(scene, lesson));
+        EXPECT_EQ(lessons->GetCurrentTutorial(), lesson);
+        TutorialManager::Destroy();
+        scene->CloseAllPopups();
+        Frames(1.0f);
+    }
+    KVPopupFactory::ClearCreateFunctions();
+    KVPopupFactory::SetHooks(factoryHooks);
+    AchievementManager::Destroy();
+    ChallengeManager::Destroy();
+    ServerDataManager::Destroy();
+    ServerManager::destroyInstance();
 }
