@@ -37,6 +37,8 @@
 #include "Village/VillageIconTags.h"
 #include "Village/VillageScene.h"
 
+#include "base/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -513,4 +515,72 @@ TEST_F(VillageSceneLessonsTest, TheLeaderboardBooksLessonsStartOverItsPages)
     ChallengeManager::Destroy();
     ServerDataManager::Destroy();
     ServerManager::destroyInstance();
+}
+
+namespace {
+
+std::vector<std::string>& loggedLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+int countLines(const std::string& part)
+{
+    return static_cast<int>(std::count_if(loggedLines().begin(), loggedLines().end(),
+                                          [&part](const std::string& line) { return line.find(part) != std::string::npos; }));
+}
+
+} // namespace
+
+// A saved current lesson the village cannot play: one the table has no script for, or one of no
+// such number, goes with one line; one whose script refuses this scene waits in the queue for a
+// scene it accepts. Either way the village's entry goes on, and so do its lessons.
+TEST_F(VillageSceneLessonsTest, ASavedLessonTheVillageCannotPlayGivesWayToTheEntrysLessons)
+{
+    struct Case
+    {
+        int saved;
+        const char* line; // the one line about it, or null when it is queued
+        bool queued;
+    };
+    const Case cases[] = {{8, "Dropped saved tutorialType=8: it has no script", false},
+                          {67, "Dropped saved tutorialType=67: no such tutorial", false},
+                          {-7, "Dropped saved tutorialType=-7: no such tutorial", false},
+                          {23, nullptr, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.saved);
+        TutorialManager::Destroy();
+        PNManager::Destroy();
+        PNManager::Create();
+        CloudSaveManager::GetInstance()->writeSave(
+            TutorialManager::kSaveEntryName,
+            (R"({"meCurrentTutorial": )" + std::to_string(c.saved) +
+             R"(, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [], "mvTutorialQueue": []})")
+                .c_str(),
+            -1);
+        loggedLines().clear();
+        engine::setLogSink([](const char* text) { loggedLines().emplace_back(text); });
+        TutorialManager::Create();
+        VillageScene* scene = RunVillage();
+        engine::setLogSink(nullptr);
+        ASSERT_NE(scene, nullptr);
+        TutorialManager* lessons = TutorialManager::GetInstance();
+        if (c.line != nullptr)
+        {
+            EXPECT_EQ(countLines(c.line), 1);
+        }
+        EXPECT_EQ(countLines("(tutorialType=" + std::to_string(c.saved) + ")"), c.queued ? 2 : 0)
+            << "queued: its refusal and its queueing";
+        const std::vector<TutorialType>& queue = lessons->GetQueue();
+        EXPECT_EQ(std::count(queue.begin(), queue.end(), c.saved), c.queued ? 1 : 0);
+        EXPECT_NE(lessons->GetCurrentTutorial(), c.saved);
+        EXPECT_TRUE(lessons->IsStarted());
+        // The lessons go on: the next one asked for starts.
+        if (lessons->GetCurrentTutorial() != -1)
+            lessons->CancelTutorial();
+        lessons->TryToPlayTutorial(scene, 12);
+        EXPECT_EQ(lessons->GetCurrentTutorial(), 12);
+    }
 }
