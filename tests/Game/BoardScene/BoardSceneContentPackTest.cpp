@@ -26,7 +26,9 @@
 #include "Progress/Profile.h"
 #include "Rules/GameRuleset.h"
 #include "Tutorial/TutorialManager.h"
+#include "Popups/MessagePopup.h"
 #include "UI/CustomShaderManager.h"
+#include "UI/KVPopupFactory.h"
 #include "UI/PNManager.h"
 
 #include "base/AutoreleasePool.h"
@@ -307,6 +309,59 @@ TEST_F(BoardSceneContentPackTest, TheBoardLessonsStartOnTheRealBoards)
 
     Profile::GetInstance()->mpNextKingdomBuilding = nullptr;
     show(engine::Scene::create());
+    PNManager::Destroy();
+    TutorialManager::SetHooks(saved);
+}
+
+// The farm's, the sea's and the later villages' board lessons, each on the real board it asks
+// for, with the table's scripts and the start-up's hooks.
+TEST_F(BoardSceneContentPackTest, TheSeaAndLaterVillagesBoardLessonsStartOnTheRealBoards)
+{
+    const TutorialManagerHooks saved = TutorialManager::GetHooks();
+    SceneWiring::Connect();
+    // The game's popups: the first field's and the sea's lessons open its message popups.
+    KVPopupFactory::RegisterCreators();
+    MessagePopup::Register();
+    PNManager::Create();
+    Profile* profile = Profile::GetInstance();
+    struct Case
+    {
+        int villageId;
+        int boardMode;
+        int currentVillage;
+        std::vector<TutorialType> lessons;
+    };
+    for (const Case& c : {Case{1, 1, 1, {5, 11, 24}}, Case{1, 3, 1, {23, 52, 53, 54}}, Case{1, 3, 5, {47, 48, 49}},
+                          Case{2, 1, 2, {28, 30}}})
+    {
+        SCOPED_TRACE("village " + std::to_string(c.villageId) + ", board " + std::to_string(c.boardMode));
+        VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(c.villageId);
+        ASSERT_NE(village, nullptr);
+        village->GetGameRuleset()->ActivatePuzzleGroups();
+        profile->CurrentVillage = c.villageId;
+        // Every lesson the entry could start was played: the board's entry starts none of them.
+        lessonsPlayed({5, 6, 7, 11, 12, 13, 14, 18, 22, 23, 24, 25, 27, 28, 30, 47, 48, 49, 52, 53, 54, 64});
+        BoardScene* scene = BoardScene::create(c.boardMode, -1, village);
+        ASSERT_NE(scene, nullptr);
+        show(scene);
+        for (int frame = 0; frame < 90; ++frame)
+            mDriver->step();
+        profile->CurrentVillage = c.currentVillage;
+        for (TutorialType type : c.lessons)
+        {
+            SCOPED_TRACE(type);
+            TutorialManager* lessons = lessonsPlayed({});
+            lessons->ResumeTutorials(scene);
+            ASSERT_EQ(lessons->GetCurrentTutorial(), -1);
+            EXPECT_TRUE(lessons->playTutorial(scene, type));
+            EXPECT_EQ(lessons->GetCurrentTutorial(), type);
+        }
+        show(engine::Scene::create());
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    profile->CurrentVillage = 1;
+    KVScene::ClearPopupCreators();
+    KVPopupFactory::ClearCreateFunctions();
     PNManager::Destroy();
     TutorialManager::SetHooks(saved);
 }

@@ -4,15 +4,20 @@
 #include "Village/VillageScreenshotHooks.h"
 
 #include "Config/Config.h"
+#include "Config/DialogDefinition.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
+#include "UI/DialogNotification.h"
+#include "UI/Notification.h"
 #include "Village/VillageScene.h"
 
 #include "data/FileUtils.h"
 #include "director/Director.h"
 #include "scene/Sprite.h"
 #include "textures/TextureCache.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
@@ -114,4 +119,47 @@ GALLERY_SCREEN("scenes", "village, the shared picture")
     picture->setPosition(engine::Vec2(screen.width / 2, screen.height / 2));
     frame->addChild(picture);
     screen.show(frame);
+}
+
+namespace {
+
+// The second village a while in: the town hall, the mine on its entrance, the bakery and the
+// settlement just built.
+const char* const kSecondVillageWithSettlement = R"({"VillageInfo": {"ID": 2, "Slots": [
+    {"SlotID": 3, "BuildingHistory": [134], "Colors": [180, 120, 60, 240, 220, 170]},
+    {"SlotID": 10, "BuildingHistory": [66], "Colors": [90, 130, 70, 230, 220, 190]}]}})";
+
+VillageScene* showSecondVillage(gallery::Screen& screen)
+{
+    CloudSaveManager::GetInstance()->writeSave(VillageScene::SaveEntryName(2), kSecondVillageWithSettlement, -1);
+    auto* scene = VillageScene::create(Config::GetInstance()->GetVillageDefinition(2), 1, 1, nullptr);
+    screen.show(scene);
+    return scene;
+}
+
+} // namespace
+
+// The settlement's dialog line that sends the player to the mine, over the second village, in the
+// speech bubble the game's start-up gives the banners.
+GALLERY_SCREEN("scenes", "village 2, the settlement's dialog")
+{
+    VillageScene* scene = showSecondVillage(screen);
+    const DialogNotificationHooks hooks = DialogNotification::GetHooks();
+    KingdomWiring::Connect();
+    screen.cleanUps.push_back([hooks] { DialogNotification::SetHooks(hooks); });
+    DialogDefinition* dialog = Config::GetInstance()->GetDialogDefinition(18);
+    DialogNotification* banner = dialog == nullptr || scene == nullptr ? nullptr : DialogNotification::create(dialog, 1, nullptr);
+    if (banner == nullptr)
+    {
+        ADD_FAILURE() << "dialog 18 of the pack makes no banner";
+        return;
+    }
+    scene->addChild(banner, Notification::kZOrder);
+    banner->Show(scene);
+    screen.settle = 1.0f;
+}
+
+GALLERY_SCREEN("scenes", "village 2, the mine lesson points at the mine entrance")
+{
+    playLesson(screen, showSecondVillage(screen), 32);
 }

@@ -28,6 +28,7 @@
 #include "UI/KingdomLabel.h"
 #include "UI/PNManager.h"
 #include "UI/TopBar.h"
+#include "UI/VillageShopPopupData.h"
 
 #include "base/Scheduler.h"
 #include "director/Director.h"
@@ -606,18 +607,30 @@ TEST_F(KingdomSceneTest, TheSpotLessonFinishesAfterItsDialogAndItsPointer)
 }
 
 // The kingdom's own lessons with the table's scripts on the real map, each in the land state
-// that its start asks for: the next spot's once spot 1 is ready, the renaming once spot 2 is.
+// that its start asks for: the next spot's once spot 1 is ready, the renaming once spot 2 is, the
+// first castle's while none stands, the end of the game's once every village is finished, the
+// castle's needs over the castle shop while the ordered castle's needs are not met.
 TEST_F(KingdomSceneTest, TheKingdomLessonsStartOnTheRealMap)
 {
     struct Case
     {
         TutorialType type;
         std::initializer_list<std::pair<int, int>> land;
+        int villagesStatus; // every village's status in the profile, or -1 as it is
+        bool castleShop = false;
     };
-    const Case cases[] = {{15, {{1, 7}, {2, kOpen}}}, {35, {{1, kFinished}, {2, 7}}}};
+    const Case cases[] = {{15, {{1, 7}, {2, kOpen}}, -1}, {35, {{1, kFinished}, {2, 7}}, -1},
+                          {16, {{1, 7}, {2, kOpen}}, -1}, {58, {{1, kFinished}, {2, kFinished}}, 3},
+                          {62, {{1, kFinished}, {2, kOpen}}, -1, true}};
+    Profile* profile = Profile::GetInstance();
+    const auto villages = profile->Villages;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.type);
+        profile->Villages = villages;
+        if (c.villagesStatus != -1)
+            for (auto& village : profile->Villages)
+                village.second = c.villagesStatus;
         prepareLand(c.land);
         PNManager::Create();
         ASSERT_NE(enterKingdom(), nullptr);
@@ -628,11 +641,23 @@ TEST_F(KingdomSceneTest, TheKingdomLessonsStartOnTheRealMap)
         TutorialManager::Create();
         TutorialManager* lessons = TutorialManager::GetInstance();
         lessons->ResumeTutorials(_scene);
+        if (c.castleShop)
+        {
+            // The first castle that needs more than coins is ordered.
+            for (int id = 1; id <= 10 && profile->mpNextKingdomBuilding == nullptr; ++id)
+                if (CastleEntityDefinition* castle = Config::GetInstance()->GetCastleEntityDefinition(id);
+                    castle != nullptr && !castle->mmRequirements.empty())
+                    profile->mpNextKingdomBuilding = castle;
+            ASSERT_NE(profile->mpNextKingdomBuilding, nullptr);
+            ASSERT_TRUE(_scene->TryToAddPopup(1, new VillageShopPopupData(4, -1), false));
+        }
         EXPECT_TRUE(lessons->playTutorial(_scene, c.type));
         EXPECT_EQ(lessons->GetCurrentTutorial(), c.type);
+        profile->mpNextKingdomBuilding = nullptr;
         support::runScene(engine::Scene::create());
         support::drainAutoreleasePool();
         _scene = nullptr;
         PNManager::Destroy();
     }
+    profile->Villages = villages;
 }

@@ -75,7 +75,7 @@ protected:
 
     KVScene* enterKingdom()
     {
-        KingdomScene* scene = KingdomScene::create();
+        KingdomScene* scene = support::createKingdomScene();
         enter(scene);
         return scene;
     }
@@ -144,9 +144,9 @@ TEST_F(BoardSeaKingdomTutorialsTest, DialogLessonsShowTheirDialogUnforcedAndEndW
         if (kind == "sea" || kind == "farm")
             scene = support::createBoardScene(village(row.currentVillage), kind == "sea" ? 3 : 1);
         else if (kind == "village")
-            scene = VillageScene::create(village(2), 0, -1, nullptr);
+            scene = support::createVillageScene(village(2));
         else if (kind == "kingdom" || kind == "shop")
-            scene = KingdomScene::create();
+            scene = support::createKingdomScene();
         else
             scene = support::createPlainScene();
         enter(scene);
@@ -237,7 +237,7 @@ TEST_F(BoardSeaKingdomTutorialsTest, TheRuneSpotHintNeedsAFinishedFirstVillageAn
         LandSave* save = addLand(2, c.land);
         if (!c.land)
             CloudSaveManager::GetInstance()->writeSave(save->GetEntryName(), "not json", -1);
-        VillageScene* scene = VillageScene::create(first, 0, -1, nullptr);
+        VillageScene* scene = support::createVillageScene(first);
         enter(scene);
         manager()->TryToPlayTutorial(scene, 66);
         EXPECT_EQ(manager()->GetCurrentTutorial() == 66, c.starts);

@@ -33,7 +33,7 @@ protected:
 
     VillageScene* enterVillage(std::int32_t id)
     {
-        VillageScene* scene = VillageScene::create(village(id), 0, -1, nullptr);
+        VillageScene* scene = support::createVillageScene(village(id));
         enter(scene);
         return scene;
     }

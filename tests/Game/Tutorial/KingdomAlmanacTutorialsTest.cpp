@@ -46,7 +46,7 @@ protected:
         TutorialManager::SetHooks(std::move(hooks));
         // The reward lessons wait for the first village's first lesson.
         manager()->SetTutorialScript(1, [](TutorialManager&, const TutorialRun&) { return TutorialStart::Completed; });
-        KVScene* scene = VillageScene::create(village(1), 0, -1, nullptr);
+        KVScene* scene = support::createVillageScene(village(1));
         manager()->ResumeTutorials(scene);
         manager()->TryToPlayTutorial(scene, 1);
         EXPECT_TRUE(manager()->WasTutorialPlayed(1));
@@ -63,14 +63,14 @@ protected:
 
     KingdomScene* enterKingdom()
     {
-        KingdomScene* scene = KingdomScene::create();
+        KingdomScene* scene = support::createKingdomScene();
         enter(scene);
         return scene;
     }
 
     VillageScene* enterVillage(bool withBar = true)
     {
-        VillageScene* scene = VillageScene::create(village(2), 0, -1, nullptr);
+        VillageScene* scene = support::createVillageScene(village(2));
         if (withBar)
             support::addBottomBar(scene);
         enter(scene);
@@ -414,7 +414,7 @@ TEST_F(KingdomAlmanacTutorialsTest, TheActivePuzzleLessonPointsAtOnceIntoAnOpenB
     manager()->PurgeQueue();
 
     sendSceneChange();
-    VillageScene* scene = VillageScene::create(village(2), 0, -1, nullptr);
+    VillageScene* scene = support::createVillageScene(village(2));
     support::addBottomBar(scene);
     makeRunning(scene);
     support::openPopup(scene, 17);

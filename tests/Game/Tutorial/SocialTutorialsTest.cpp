@@ -46,8 +46,9 @@ protected:
         hooks.getRoyalQuestsUserId = [this] { return royalQuestsUser; };
         hooks.isNewVersionStart = [this] { return newVersionStart; };
         hooks.canShowLeaderboardsIcon = [] { return true; };
-        hooks.hasLeaderboardsButton = [](VillageScene* scene) { return scene->HasLeaderboardsButton(); };
-        hooks.suggestOpeningLeaderboardsPopup = [](VillageScene* scene) { scene->TutorialSuggestOpeningLeaderboardsPopup(); };
+        // The village's own: the harness's scene records them.
+        hooks.hasLeaderboardsButton = SocialTutorials::GetHooks().hasLeaderboardsButton;
+        hooks.suggestOpeningLeaderboardsPopup = SocialTutorials::GetHooks().suggestOpeningLeaderboardsPopup;
         hooks.showChallengeAtLaborOffice = [this](VillageScene*) { _calls.push_back({"labour office", nullptr}); };
         hooks.getLeaderboardTab = [this](KVPopup* popup) { return popup->GetPopupType() == 31 ? tab : -1; };
         hooks.suggestOpeningFriendsAlmanac = record("friends almanac");
@@ -93,7 +94,7 @@ protected:
 
     VillageScene* enterVillage(std::int32_t id)
     {
-        VillageScene* scene = VillageScene::create(village(id), 0, -1, nullptr);
+        VillageScene* scene = support::createVillageScene(village(id));
         enter(scene);
         return scene;
     }
@@ -294,7 +295,7 @@ TEST_F(SocialTutorialsTest, TheChallengesTabLessonWaitsWhenTheQueueMovedToAnothe
     // The banner queue follows another scene before the dialog is over; the first is kept to be
     // looked at.
     scene->retain();
-    makeRunning(VillageScene::create(village(1), 0, -1, nullptr));
+    makeRunning(support::createVillageScene(village(1)));
     support::hideAllBanners();
     EXPECT_FALSE((scene->GetBottomMenuBar()->GetFingerPointer() != nullptr));
     EXPECT_TRUE(current(42));

@@ -26,7 +26,7 @@ protected:
     {
         ScriptedTutorialTest::SetUp();
         createManager();
-        enter(KingdomScene::create());
+        enter(support::createKingdomScene());
     }
 
     // The line index of each banner in the queue, the showing one first.
@@ -137,7 +137,7 @@ TEST_F(TutorialDialogTest, LineOnScreenAtASceneChangeShowsInTheNextSceneAndItsSt
     EXPECT_TRUE(manager()->IsDialogBeingDisplayed(30, 1));
     EXPECT_EQ(finished, 0);
 
-    enter(KingdomScene::create());
+    enter(support::createKingdomScene());
     ASSERT_EQ(bannerIndices(), std::vector<std::int32_t>({1}));
     support::hideNextBanner();
     EXPECT_EQ(finished, 1);

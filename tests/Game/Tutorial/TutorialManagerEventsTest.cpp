@@ -35,7 +35,7 @@ protected:
         ScriptedTutorialTest::SetUp();
         createManager();
         scriptAll(TutorialStart::Failed);
-        _scene = VillageScene::create(village(1), 0, -1, nullptr);
+        _scene = support::createVillageScene(village(1));
         enter(_scene);
     }
 

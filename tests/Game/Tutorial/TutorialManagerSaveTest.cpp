@@ -44,7 +44,7 @@ TEST_F(TutorialSaveTest, EntryHasItsKeysInOrderAndCountsAsArraysByKey)
     script(20, TutorialStart::Completed);
     DialogDefinition* high = addDialog(200, {false});
     DialogDefinition* low = addDialog(9, {false, false});
-    KVScene* kingdom = KingdomScene::create();
+    KVScene* kingdom = support::createKingdomScene();
     enter(kingdom);
     manager()->TryToPlayTutorial(kingdom, 20);
     manager()->DisplayDialog(low, 1, true, nullptr, nullptr);
@@ -70,7 +70,7 @@ TEST_F(TutorialSaveTest, RoundTripKeepsCountsQueueAndCurrentType)
     script(12);
     script(20, TutorialStart::Completed);
     DialogDefinition* dialog = addDialog(7, {true, false, true});
-    KVScene* kingdom = KingdomScene::create();
+    KVScene* kingdom = support::createKingdomScene();
     enter(kingdom);
     manager()->TryToPlayTutorial(kingdom, 20);
     manager()->DisplayDialog(dialog, -1, true, nullptr, nullptr);
@@ -101,7 +101,7 @@ TEST_F(TutorialSaveTest, SavedCurrentTutorialIsReplayedAtTheFirstEntryUncounted)
                    "mvTutorialQueue": []})");
     createManager();
     script(12);
-    KVScene* kingdom = KingdomScene::create();
+    KVScene* kingdom = support::createKingdomScene();
 
     EXPECT_TRUE(enter(kingdom));
     EXPECT_TRUE(_log.has("TutorialManager. Playing tutorial (tutorialType=12, replaced script)"));
@@ -114,7 +114,7 @@ TEST_F(TutorialSaveTest, SavedCurrentTutorialThatCannotStartIsQueued)
     storeEntry(R"({"meCurrentTutorial": 3, "mvTutorialQueue": []})");
     createManager();
     script(3);
-    EXPECT_FALSE(enter(KingdomScene::create()));
+    EXPECT_FALSE(enter(support::createKingdomScene()));
     EXPECT_EQ(manager()->GetCurrentTutorial(), -1);
     EXPECT_EQ(manager()->GetQueue(), std::vector<TutorialType>({3}));
 }
@@ -124,7 +124,7 @@ TEST_F(TutorialSaveTest, SavesAfterEveryChangeOfState)
     createManager();
     script(20);
     DialogDefinition* dialog = addDialog(5, {false});
-    KVScene* kingdom = KingdomScene::create();
+    KVScene* kingdom = support::createKingdomScene();
     enter(kingdom);
 
     struct Case
@@ -220,7 +220,7 @@ TEST_F(TutorialSaveTest, SavedCurrentTypeWithoutAScriptIsDroppedWithOneLine)
     script(12);
     manager()->AddToQueue(12);
     // The queued lesson still plays: the game goes on past the dropped one.
-    EXPECT_TRUE(enter(KingdomScene::create()));
+    EXPECT_TRUE(enter(support::createKingdomScene()));
     EXPECT_EQ(_log.count("TutorialManager. Dropped saved tutorialType=8: it has no script"), 1);
     EXPECT_EQ(manager()->GetCurrentTutorial(), 12);
     manager()->PurgeQueue();
@@ -232,7 +232,7 @@ TEST_F(TutorialSaveTest, SavedCurrentTypeZeroNeverReachesTheInactiveAssertion)
 {
     storeEntry(R"({"meCurrentTutorial": 0})");
     createManager();
-    EXPECT_FALSE(enter(VillageScene::create(village(1), 0, -1, nullptr)));
+    EXPECT_FALSE(enter(support::createVillageScene(village(1))));
     EXPECT_EQ(manager()->GetCurrentTutorial(), -1);
 }
 

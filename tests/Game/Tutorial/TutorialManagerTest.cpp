@@ -25,10 +25,10 @@ TEST_F(TutorialManagerTest, AdmitsTheFirstTutorialsOnlyInTheFirstVillage)
     createManager();
     manager()->ResumeTutorials(nullptr);
     script(12);
-    KVScene* village1 = VillageScene::create(village(1), 0, -1, nullptr);
+    KVScene* village1 = support::createVillageScene(village(1));
     KVScene* board1 = support::createBoardScene(village(1), 1);
-    KVScene* village2 = VillageScene::create(village(2), 0, -1, nullptr);
-    KVScene* kingdom = KingdomScene::create();
+    KVScene* village2 = support::createVillageScene(village(2));
+    KVScene* kingdom = support::createKingdomScene();
 
     struct Case
     {
@@ -59,8 +59,8 @@ TEST_F(TutorialManagerTest, AdmitsTheFirstTutorialsOnlyInTheFirstVillage)
 TEST_F(TutorialManagerTest, LogsWhyAStartIsRefused)
 {
     createManager();
-    KVScene* village2 = VillageScene::create(village(2), 0, -1, nullptr);
-    KVScene* kingdom = KingdomScene::create();
+    KVScene* village2 = support::createVillageScene(village(2));
+    KVScene* kingdom = support::createKingdomScene();
     script(20, TutorialStart::Failed);
 
     EXPECT_FALSE(manager()->playTutorial(village2, 3));
@@ -72,7 +72,7 @@ TEST_F(TutorialManagerTest, LogsWhyAStartIsRefused)
     EXPECT_FALSE(manager()->playTutorial(village2, 3));
     EXPECT_FALSE(manager()->playTutorial(kingdom, 20));
     EXPECT_FALSE(manager()->playTutorial(kingdom, 67));
-    EXPECT_FALSE(manager()->playTutorial(VillageScene::create(village(1), 0, -1, nullptr), 8));
+    EXPECT_FALSE(manager()->playTutorial(support::createVillageScene(village(1)), 8));
     manager()->SetTutorialScript(30, nullptr);
     EXPECT_FALSE(manager()->playTutorial(kingdom, 30)) << "no script";
     EXPECT_TRUE(_log.has("TutorialManager. Cannot play tutorial (canPlayTutorial returned false) (tutorialType=3)"));
@@ -91,7 +91,7 @@ TEST_F(TutorialManagerTest, LogsWhyAStartIsRefused)
 TEST_F(TutorialManagerTest, InactiveTypeStopsTheProgram)
 {
     createManager();
-    KVScene* village1 = VillageScene::create(village(1), 0, -1, nullptr);
+    KVScene* village1 = support::createVillageScene(village(1));
     manager()->ResumeTutorials(village1);
     EXPECT_DEATH(manager()->playTutorial(village1, 0), "false && \"inactive\"");
 }
@@ -100,9 +100,9 @@ TEST_F(TutorialManagerTest, ImmediateCompletionCountsThePlayWithoutAStep)
 {
     createManager();
     script(26, TutorialStart::Completed);
-    enter(KingdomScene::create());
+    enter(support::createKingdomScene());
 
-    manager()->TryToPlayTutorial(KingdomScene::create(), 26);
+    manager()->TryToPlayTutorial(support::createKingdomScene(), 26);
 
     EXPECT_TRUE(_log.has("TutorialManager. Playing tutorial (tutorialType=26, replaced script)"));
     EXPECT_TRUE(_log.has("TutorialManager. Tutorial FINISHED (tutorialType=26)"));
@@ -118,7 +118,7 @@ TEST_F(TutorialManagerTest, RequestWhileOneRunsStartsRightAfterItEnds)
         createManager();
         script(20);
         script(21);
-        KVScene* running = KingdomScene::create();
+        KVScene* running = support::createKingdomScene();
         enter(running);
         manager()->TryToPlayTutorial(running, 20);
 
@@ -148,7 +148,7 @@ TEST_F(TutorialManagerTest, DropsRequestsForPlayedTypes)
     createManager();
     script(20, TutorialStart::Completed);
     script(21);
-    KVScene* kingdom = KingdomScene::create();
+    KVScene* kingdom = support::createKingdomScene();
     enter(kingdom);
     manager()->TryToPlayTutorial(kingdom, 20);
     manager()->TryToPlayTutorial(kingdom, 21);
@@ -166,14 +166,14 @@ TEST_F(TutorialManagerTest, RequestDuringASceneChangeWaitsForTheNextEntry)
 {
     createManager();
     script(20);
-    enter(KingdomScene::create());
+    enter(support::createKingdomScene());
     sendSceneChange();
 
     manager()->TryToPlayTutorial(nullptr, 20);
     EXPECT_TRUE(_log.has("TutorialManager. Manager not started! (villageId=-1, tutorialType=20)"));
     EXPECT_TRUE(_runs.empty());
 
-    KVScene* next = VillageScene::create(village(3), 0, -1, nullptr);
+    KVScene* next = support::createVillageScene(village(3));
     EXPECT_TRUE(enter(next));
     ASSERT_EQ(startedTypes(), std::vector<TutorialType>({20}));
     EXPECT_EQ(_runs[0].scene, next);
@@ -184,7 +184,7 @@ TEST_F(TutorialManagerTest, ResumesOncePerEntry)
 {
     createManager();
     script(20);
-    KVScene* kingdom = KingdomScene::create();
+    KVScene* kingdom = support::createKingdomScene();
     enter(kingdom);
     sendSceneChange();
     manager()->TryToPlayTutorial(kingdom, 20);
@@ -203,17 +203,17 @@ TEST_F(TutorialManagerTest, QueuedTypePlayedMeanwhileIsPurgedUnstarted)
 {
     createManager();
     script(3, TutorialStart::Completed);
-    enter(VillageScene::create(village(2), 0, -1, nullptr));
+    enter(support::createVillageScene(village(2)));
     manager()->TryToPlayTutorial(nullptr, 3);
     ASSERT_EQ(manager()->GetQueue(), std::vector<TutorialType>({3}));
 
     // Played through a direct request from the first village while its queued request waits.
-    manager()->TryToPlayTutorial(VillageScene::create(village(1), 0, -1, nullptr), 3);
+    manager()->TryToPlayTutorial(support::createVillageScene(village(1)), 3);
     ASSERT_TRUE(manager()->WasTutorialPlayed(3));
     EXPECT_EQ(manager()->GetQueue(), std::vector<TutorialType>({3}));
 
     sendSceneChange();
-    enter(VillageScene::create(village(1), 0, -1, nullptr));
+    enter(support::createVillageScene(village(1)));
     EXPECT_TRUE(manager()->GetQueue().empty());
     EXPECT_EQ(_runs.size(), 1u);
 }
@@ -227,7 +227,7 @@ TEST_F(TutorialManagerTest, QueuedTypeWhoseConditionsFailIsRetriedAtEveryChance)
         ++attempts;
         return TutorialStart::Failed;
     });
-    KVScene* kingdom = KingdomScene::create();
+    KVScene* kingdom = support::createKingdomScene();
     enter(kingdom);
     manager()->TryToPlayTutorial(kingdom, 30);
     ASSERT_EQ(attempts, 1);
@@ -257,7 +257,7 @@ TEST_F(TutorialManagerTest, PurgeRemovesFirstOccurrencesAndKeepsTheOrder)
                    "mmTutorialPlaysCounts": [[15, 1]], "mvTutorialQueue": [15, 19, 15, 12, 19]})");
     createManager();
     script(19);
-    KVScene* kingdom = KingdomScene::create();
+    KVScene* kingdom = support::createKingdomScene();
     enter(kingdom);
     EXPECT_EQ(startedTypes(), std::vector<TutorialType>({19}));
     EXPECT_EQ(manager()->GetQueue(), std::vector<TutorialType>({15, 19, 15, 12, 19})) << "marked only";
@@ -271,7 +271,7 @@ TEST_F(TutorialManagerTest, LateEndsOfARunChangeNothing)
     createManager();
     script(20);
     script(21);
-    KVScene* kingdom = KingdomScene::create();
+    KVScene* kingdom = support::createKingdomScene();
     enter(kingdom);
 
     manager()->TryToPlayTutorial(kingdom, 20);

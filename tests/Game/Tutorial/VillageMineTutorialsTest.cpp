@@ -59,7 +59,7 @@ protected:
 
     VillageScene* enterVillage(std::int32_t id)
     {
-        VillageScene* scene = VillageScene::create(village(id), 0, -1, nullptr);
+        VillageScene* scene = support::createVillageScene(village(id));
         enter(scene);
         return scene;
     }
@@ -132,7 +132,7 @@ TEST_F(VillageMineTutorialsTest, MineSuppliesTopUpFoodForTheFirstTier)
         SCOPED_TRACE(each.name);
         village(2)->SetResources(each.stored);
         _mineAmounts = {{2, 3}};
-        VillageScene* scene = VillageScene::create(village(2), 0, -1, nullptr);
+        VillageScene* scene = support::createVillageScene(village(2));
         enter(scene);
         support::openPopup(scene, 5);
         manager()->TryToPlayTutorial(scene, 34);
@@ -182,7 +182,7 @@ protected:
         mine->miEntryRuneCost = 5;
         village(2)->AttachBoardParameters(nullptr, std::move(mine), nullptr);
         Profile::GetInstance()->Runes = runes;
-        VillageScene* scene = VillageScene::create(village(2), 0, -1, nullptr);
+        VillageScene* scene = support::createVillageScene(village(2));
         support::sceneState(scene).answers["HasMineButton"] = mineButton;
         enter(scene);
         return scene;

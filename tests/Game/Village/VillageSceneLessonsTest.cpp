@@ -3,25 +3,48 @@
 
 #include "VillageFlowFixture.h"
 
+#include "Almanac/Almanac.h"
+#include "Almanac/LeaderboardPopup.h"
+#include "Config/AchievementDefinition.h"
 #include "Config/BaseEntity.h"
+#include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
+#include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Online/ServerDataManager.h"
+#include "Online/ServerKingdomData.h"
+#include "Online/ServerManager.h"
+#include "Popups/EnterMinePopup.h"
+#include "Progress/AchievementManager.h"
+#include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
+#include "Progress/RoyalQuestsManager.h"
+#include "Shop/ShopPopup.h"
 #include "Tutorial/TutorialManager.h"
+#include "UI/AlmanacPopupData.h"
+#include "UI/DialogNotification.h"
+#include "UI/KVPopupFactory.h"
 #include "UI/PNManager.h"
+#include "UI/StringIntData.h"
+#include "UI/VillagePopupData.h"
+#include "UI/VillageShopPopupData.h"
 #include "Village/VillageIconTags.h"
 #include "Village/VillageScene.h"
+
+#include "base/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -34,6 +57,8 @@ const char* const kTownHallOnly = R"({"VillageInfo": {"ID": 1, "Slots": [
     {"SlotID": 2, "BuildingHistory": [3], "Colors": [0, 0, 0, 0, 0, 0]}]}})";
 
 constexpr int kTownHall = 3;
+constexpr int kSettlement = 66;
+constexpr int kBakery = 134;
 constexpr int kRolledBooster = 75; // offered in village 1, paid in runes
 
 std::string LayoutWithPortalSpot()
@@ -87,6 +112,13 @@ protected:
         const TutorialManager* lessons = TutorialManager::GetInstance();
         const std::vector<TutorialType>& queue = lessons->GetQueue();
         return lessons->GetCurrentTutorial() == type || std::find(queue.begin(), queue.end(), type) != queue.end();
+    }
+
+    // Hides the banners one after the other as their animations would end, at most `limit`.
+    static void HideBanners(int limit = 10)
+    {
+        for (int i = 0; i < limit && PNManager::GetInstance()->GetCurrentNotification() != nullptr; ++i)
+            PNManager::GetInstance()->GetCurrentNotification()->OnHideFinished();
     }
 
     static void BuildModeEnded(int entityId)
@@ -183,3 +215,372 @@ TEST_F(VillageSceneLessonsTest, TheVillagesLessonsStartOnTheVillage)
     }
 }
 
+
+// The second village offers the settlement from its start; built beside the bakery, its dialog
+// shows, and once its last line hides the mine entrance's lesson starts.
+TEST_F(VillageSceneLessonsTest, TheSecondVillagesSettlementShowsItsDialogAndTheMineLessonStarts)
+{
+    // The second village's own layout; the player has built the bakery.
+    WriteEntry(2, R"({"VillageInfo": {"ID": 2, "Slots": [
+        {"SlotID": 3, "BuildingHistory": [134], "Colors": [0, 0, 0, 0, 0, 0]}]}})");
+    Profile* profile = Profile::GetInstance();
+    profile->SetGold(100000);
+    profile->Level = 10;
+    VillageScene* scene = Run(2);
+    ASSERT_NE(scene, nullptr);
+    TutorialManager* lessons = StartLessons(scene);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    EntityDefinition* settlement = Config::GetInstance()->GetEntityDefinition(kSettlement);
+    const std::vector<EntityDefinition*>& offered = village->GetBuildingsOffered();
+    ASSERT_NE(std::find(offered.begin(), offered.end(), settlement), offered.end())
+        << "the second village's shop offers the settlement";
+    ASSERT_NE(scene->FindSlotWithBuilding(kBakery), nullptr);
+    EXPECT_TRUE(scene->HasMineButton()) << "the mine entrance the lesson points at";
+
+    scene->mbBuyWithCurrency = true;
+    scene->mpEntityToBuild = settlement;
+    scene->BuildEntity(scene->mmSlots.at(10), settlement, false, false);
+    Frames(0.5f);
+    const auto* line = dynamic_cast<const DialogNotification*>(PNManager::GetInstance()->GetCurrentNotification());
+    ASSERT_NE(line, nullptr) << "the settlement's dialog shows";
+    EXPECT_EQ(line->GetDialogDefinition()->miId, 18);
+    EXPECT_NE(lessons->GetCurrentTutorial(), 32) << "not before the dialog's last line";
+
+    HideBanners();
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 32);
+    EXPECT_EQ(profile->IsSettlementBuiltInSecondVillage, 1);
+}
+
+// The village lessons that ask for a village of their own, a state of the player or an open popup,
+// each on the real village of that id (the first with the well, its spot's layout and entry).
+TEST_F(VillageSceneLessonsTest, TheLaterVillagesAndThePopupsLessonsStartOnTheirVillages)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->SetGold(100000);
+    profile->SetRunes(1000);
+    profile->Level = 10;
+    struct Case
+    {
+        int villageId;
+        int villageState;
+        KVPopupType popup; // opened on the scene first, or -1
+        std::vector<TutorialType> lessons;
+    };
+    // The harbour on the third village's sea spot.
+    WriteEntry(3, R"({"VillageInfo": {"ID": 3, "Slots": [
+        {"SlotID": 5, "BuildingHistory": [130], "Colors": [0, 0, 0, 0, 0, 0]}]}})");
+    WriteEntry(1, R"({"VillageInfo": {"ID": 1, "Slots": [
+        {"SlotID": 1, "BuildingHistory": [120], "Colors": [0, 0, 0, 0, 0, 0]}]}})");
+    for (const Case& c : {Case{1, 0, -1, {1, 44}}, Case{1, 3, -1, {55, 66}}, Case{1, 0, 3, {10, 29}}, Case{1, 0, 6, {61}},
+                          Case{2, 0, -1, {59}}, Case{3, 0, -1, {31, 41}}, Case{5, 0, -1, {57}}})
+    {
+        SCOPED_TRACE("village " + std::to_string(c.villageId) + ", popup " + std::to_string(c.popup));
+        VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(c.villageId);
+        ASSERT_NE(village, nullptr);
+        village->meVillageState = c.villageState;
+        TutorialManager::Destroy();
+        VillageScene* scene = Run(c.villageId);
+        ASSERT_NE(scene, nullptr);
+        // The banners of the entry's lessons go: the entry popups wait for an idle queue.
+        PNManager::Destroy();
+        PNManager::Create();
+        if (c.popup != -1)
+        {
+            ASSERT_TRUE(scene->TryToAddPopup(c.popup, new VillagePopupData(village, false), false));
+        }
+        for (TutorialType type : c.lessons)
+        {
+            SCOPED_TRACE(type);
+            TutorialManager::Destroy();
+            TutorialManager* lessons = StartLessons(scene);
+            ASSERT_EQ(lessons->GetCurrentTutorial(), -1);
+            EXPECT_TRUE(lessons->playTutorial(scene, type));
+            EXPECT_EQ(lessons->GetCurrentTutorial(), type);
+        }
+        village->meVillageState = 0;
+    }
+}
+
+// The lessons that start over the game's own popups on the first village: the mine's supplies
+// over the mine's entry, the research over the open book, the castle's needs over the shop's
+// castle page, and the active puzzle's with a researched piece.
+TEST_F(VillageSceneLessonsTest, ThePopupsLessonsStartOverTheGamesPopups)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->SetGold(100);
+    profile->SetRunes(1000);
+    profile->Level = 10;
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    const KVPopupFactory::Hooks factoryHooks = KVPopupFactory::GetHooks();
+    KVScene::ClearPopupCreators();
+    KVPopupFactory::RegisterCreators();
+    EnterMinePopup::Register();
+    Almanac::Register();
+    ShopPopup::Register();
+    PNManager::Destroy();
+    PNManager::Create();
+
+    // A piece that can be researched, unlocked and not yet researched.
+    int researchable = -1;
+    for (const auto& entry : Config::GetInstance()->GetPuzzleDefinitions())
+        if (entry.second->IsResearchable())
+        {
+            researchable = entry.first;
+            break;
+        }
+    ASSERT_NE(researchable, -1);
+    profile->UnlockedPuzzles.insert(researchable);
+    profile->SetPuzzleResearched(researchable, 0);
+    // A castle ordered whose needs the player cannot meet yet.
+    CastleEntityDefinition* castle = nullptr;
+    for (int id = 1; id <= 10 && castle == nullptr; ++id)
+    {
+        CastleEntityDefinition* candidate = Config::GetInstance()->GetCastleEntityDefinition(id);
+        if (candidate != nullptr && !candidate->mmRequirements.empty())
+            castle = candidate;
+    }
+    ASSERT_NE(castle, nullptr);
+    profile->mpNextKingdomBuilding = castle;
+    ASSERT_FALSE(profile->CanAffordNextKingdomBuilding());
+
+    struct Case
+    {
+        KVPopupType popup;
+        std::function<PopupData*()> payload;
+        TutorialType lesson;
+    };
+    VillageDefinition* village = scene->GetVillageDefinition();
+    const Case cases[] = {
+        {5, [village] { return new VillagePopupData(village, false); }, 34},
+        {17, [village] { return new AlmanacPopupData(nullptr, village); }, 21},
+        {1, [] { return new VillageShopPopupData(4, -1); }, 63},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lesson);
+        ASSERT_TRUE(scene->TryToAddPopup(c.popup, c.payload(), false));
+        ASSERT_NE(scene->GetPopupOfType(c.popup), nullptr);
+        TutorialManager::Destroy();
+        TutorialManager* lessons = StartLessons(scene);
+        EXPECT_TRUE(lessons->playTutorial(scene, c.lesson));
+        EXPECT_EQ(lessons->GetCurrentTutorial(), c.lesson);
+        TutorialManager::Destroy();
+        scene->CloseAllPopups();
+        Frames(1.0f);
+        PNManager::Destroy();
+        PNManager::Create();
+    }
+
+    profile->SetPuzzleResearched(researchable, 1);
+    TutorialManager* lessons = StartLessons(scene);
+    EXPECT_TRUE(lessons->playTutorial(scene, 22));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 22);
+    profile->mpNextKingdomBuilding = nullptr;
+    KVPopupFactory::ClearCreateFunctions();
+    KVPopupFactory::SetHooks(factoryHooks);
+}
+
+// The fields' second lesson: once the building lesson was played and nothing is left that the
+// player could build, the pointer goes to the fields.
+TEST_F(VillageSceneLessonsTest, TheFieldsLessonStartsOnceNothingIsLeftToBuild)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->SetGold(0);
+    profile->SetRunes(0);
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->GetVillageDefinition()->CountAllBuildableEntities(), 0);
+    CloudSaveManager::GetInstance()->writeSave(
+        TutorialManager::kSaveEntryName,
+        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[3, 1]], "mvTutorialQueue": []})",
+        -1);
+    TutorialManager::Create();
+    TutorialManager* lessons = TutorialManager::GetInstance();
+    lessons->ResumeTutorials(scene);
+    EXPECT_TRUE(lessons->playTutorial(scene, 4));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 4);
+}
+
+// The book's lessons on the real village: the reward of a done achievement once the first lesson
+// was played, and the crest's in the second village over the open book
+// once the friends' lesson was played.
+TEST_F(VillageSceneLessonsTest, TheBooksRewardAndCrestLessonsStartOnTheVillage)
+{
+    // The tables hand their achievements to the manager as they load.
+    AchievementManager::Create();
+    Config::GetInstance()->ClearDynamicConfigs();
+    Config::GetInstance()->LoadDynamicConfigs();
+    AchievementDefinition* achievement = nullptr;
+    for (const auto& entry : AchievementManager::GetInstance()->GetAchievements())
+        if (!entry.second->IsBadge() && achievement == nullptr)
+            achievement = entry.second.get();
+    ASSERT_NE(achievement, nullptr);
+    achievement->mbDone = true;
+
+    auto lessonsPlayed = [](const char* plays) {
+        TutorialManager::Destroy();
+        CloudSaveManager::GetInstance()->writeSave(
+            TutorialManager::kSaveEntryName,
+            (std::string(R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": )") +
+             plays + R"(, "mvTutorialQueue": []})")
+                .c_str(),
+            -1);
+        TutorialManager::Create();
+        return TutorialManager::GetInstance();
+    };
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    PNManager::Destroy();
+    PNManager::Create();
+    TutorialManager* lessons = lessonsPlayed("[[1, 1]]");
+    lessons->ResumeTutorials(scene);
+    ASSERT_EQ(lessons->GetCurrentTutorial(), -1);
+    EXPECT_TRUE(lessons->playTutorial(scene, 20));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 20);
+
+    const KVPopupFactory::Hooks factoryHooks = KVPopupFactory::GetHooks();
+    KVScene::ClearPopupCreators();
+    KVPopupFactory::RegisterCreators();
+    Almanac::Register();
+    TutorialManager::Destroy();
+    PNManager::Destroy();
+    PNManager::Create();
+    scene = Run(2);
+    ASSERT_NE(scene, nullptr);
+    PNManager::Destroy();
+    PNManager::Create();
+    ASSERT_TRUE(scene->TryToAddPopup(17, new AlmanacPopupData(nullptr, scene->GetVillageDefinition()), false));
+    lessons = lessonsPlayed("[[37, 1]]");
+    lessons->ResumeTutorials(scene);
+    EXPECT_TRUE(lessons->playTutorial(scene, 45));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 45);
+
+    TutorialManager::Destroy();
+    scene->CloseAllPopups();
+    Frames(1.0f);
+    KVPopupFactory::ClearCreateFunctions();
+    KVPopupFactory::SetHooks(factoryHooks);
+    AchievementManager::Destroy();
+}
+
+// The leaderboard book's lessons over the real book on the real village: the friends' almanac
+// on the friends' page once the friends' records are cached and the server knows the player, the
+// royal quests' on their page once the player has a royal quests' name.
+TEST_F(VillageSceneLessonsTest, TheLeaderboardBooksLessonsStartOverItsPages)
+{
+    ServerKingdomData friendRecord;
+    friendRecord.UserID = "f1";
+    friendRecord.Name = "Friend f1";
+    friendRecord.KingdomName = "Kingdom f1";
+    friendRecord.Score = 40;
+    friendRecord.Level = 3;
+    friendRecord.KingdomLevel = 1;
+    friendRecord.CrestDescription = {"a", "b", "c"};
+    ServerDataManager::GetInstance()->SetLeaderboards({friendRecord});
+    ServerManager::getInstance()->mbAuthenticated = true;
+    ChallengeManager::Create();
+    ASSERT_NE(ChallengeManager::GetInstance()->GetRoyalQuestsManager(), nullptr);
+    ChallengeManager::GetInstance()->GetRoyalQuestsManager()->SetUserID("player");
+    AchievementManager::Create();
+
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    const KVPopupFactory::Hooks factoryHooks = KVPopupFactory::GetHooks();
+    KVScene::ClearPopupCreators();
+    KVPopupFactory::RegisterCreators();
+    LeaderboardPopup::Register();
+    for (const auto& [tab, lesson] : {std::pair<int, TutorialType>{LeaderboardPopup::kLeaderboardsTab, 38},
+                                      std::pair<int, TutorialType>{LeaderboardPopup::kRoyalQuestsTab, 39}})
+    {
+        SCOPED_TRACE(lesson);
+        PNManager::Destroy();
+        PNManager::Create();
+        LeaderboardPopup::SetRememberedTab(tab);
+        ASSERT_TRUE(scene->TryToAddPopup(LeaderboardPopup::kType, new StringIntData("", 0), false));
+        TutorialManager::Destroy();
+        TutorialManager* lessons = StartLessons(scene);
+        lessons->PurgeQueue();
+        if (lessons->GetCurrentTutorial() != -1)
+            lessons->CancelTutorial();
+        EXPECT_TRUE(lessons->playTutorial(scene, lesson));
+        EXPECT_EQ(lessons->GetCurrentTutorial(), lesson);
+        TutorialManager::Destroy();
+        scene->CloseAllPopups();
+        Frames(1.0f);
+    }
+    KVPopupFactory::ClearCreateFunctions();
+    KVPopupFactory::SetHooks(factoryHooks);
+    AchievementManager::Destroy();
+    ChallengeManager::Destroy();
+    ServerDataManager::Destroy();
+    ServerManager::destroyInstance();
+}
+
+namespace {
+
+std::vector<std::string>& loggedLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+int countLines(const std::string& part)
+{
+    return static_cast<int>(std::count_if(loggedLines().begin(), loggedLines().end(),
+                                          [&part](const std::string& line) { return line.find(part) != std::string::npos; }));
+}
+
+} // namespace
+
+// A saved current lesson the village cannot play: one the table has no script for, or one of no
+// such number, goes with one line; one whose script refuses this scene waits in the queue for a
+// scene it accepts. Either way the village's entry goes on, and so do its lessons.
+TEST_F(VillageSceneLessonsTest, ASavedLessonTheVillageCannotPlayGivesWayToTheEntrysLessons)
+{
+    struct Case
+    {
+        int saved;
+        const char* line; // the one line about it, or null when it is queued
+        bool queued;
+    };
+    const Case cases[] = {{8, "Dropped saved tutorialType=8: it has no script", false},
+                          {67, "Dropped saved tutorialType=67: no such tutorial", false},
+                          {-7, "Dropped saved tutorialType=-7: no such tutorial", false},
+                          {23, nullptr, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.saved);
+        TutorialManager::Destroy();
+        PNManager::Destroy();
+        PNManager::Create();
+        CloudSaveManager::GetInstance()->writeSave(
+            TutorialManager::kSaveEntryName,
+            (R"({"meCurrentTutorial": )" + std::to_string(c.saved) +
+             R"(, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [], "mvTutorialQueue": []})")
+                .c_str(),
+            -1);
+        loggedLines().clear();
+        engine::setLogSink([](const char* text) { loggedLines().emplace_back(text); });
+        TutorialManager::Create();
+        VillageScene* scene = RunVillage();
+        engine::setLogSink(nullptr);
+        ASSERT_NE(scene, nullptr);
+        TutorialManager* lessons = TutorialManager::GetInstance();
+        if (c.line != nullptr)
+        {
+            EXPECT_EQ(countLines(c.line), 1);
+        }
+        EXPECT_EQ(countLines("(tutorialType=" + std::to_string(c.saved) + ")"), c.queued ? 2 : 0)
+            << "queued: its refusal and its queueing";
+        const std::vector<TutorialType>& queue = lessons->GetQueue();
+        EXPECT_EQ(std::count(queue.begin(), queue.end(), c.saved), c.queued ? 1 : 0);
+        EXPECT_NE(lessons->GetCurrentTutorial(), c.saved);
+        EXPECT_TRUE(lessons->IsStarted());
+        // The lessons go on: the next one asked for starts.
+        if (lessons->GetCurrentTutorial() != -1)
+            lessons->CancelTutorial();
+        lessons->TryToPlayTutorial(scene, 12);
+        EXPECT_EQ(lessons->GetCurrentTutorial(), 12);
+    }
+}

@@ -1,6 +1,7 @@
 // Methods of the village scene, the kingdom scene and the profile, defined here in place of the
-// game's own: the programs that link this (see tests/CMakeLists.txt) run the tutorial's tests on
-// scenes whose hooks record their calls. To be retired as those tests move onto the real scenes.
+// game's own: the debug menu's program, the one that links this (see tests/CMakeLists.txt), runs
+// its tests on scenes whose methods record their calls. To be retired as those tests move onto
+// the real scenes, as the tutorial's have.
 
 #include "support/tutorial/SceneDoubles.h"
 #include "support/tutorial/TutorialHarness.h"

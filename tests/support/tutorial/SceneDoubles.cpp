@@ -16,6 +16,8 @@
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/MainMenuScene.h"
 #include "Progress/Profile.h"
+#include "Tutorial/SocialTutorials.h"
+#include "Tutorial/TutorialManager.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"
@@ -23,6 +25,7 @@
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
+#include "UI/SceneRoutes.h"
 #include "UI/TopBar.h"
 #include "Village/VillageScene.h"
 #include "platform/FileUtilsApple.h"
@@ -97,6 +100,69 @@ public:
     void onEnterTransitionDidFinish() override { KVScene::onEnterTransitionDidFinish(); }
 };
 
+
+// The game's village scene without its map, menus, entry or saves: the lessons reach it through the
+// harness's hooks below. Only the game's default constructor and virtual operations are used.
+class HarnessVillageScene : public VillageScene
+{
+public:
+    explicit HarnessVillageScene(VillageDefinition* village) : mpVillage(village) {}
+    ~HarnessVillageScene() override { forgetScene(this); }
+    bool init() override { return KVScene::init(); }
+    VillageDefinition* GetVillageDefinition() override { return mpVillage; }
+    void SetInteractive(bool) override {}
+    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
+    bool HandleBackButton() override { return KVScene::HandleBackButton(); }
+    std::string GetActiveVillageDesc() override { return KVScene::GetActiveVillageDesc(); }
+    void onEnterTransitionDidFinishBeforeAchievementCheck() override {}
+    void onEnterTransitionDidFinishAfterAchievementCheck() override {}
+    int GetSceneMusicId() override { return 0; }
+    void PlayNextMusicTrack() override {}
+    int GetSceneSoundId() override { return 0; }
+    // A small entry, so that a test sees whether it went into the container with the others.
+    SaveLoadOperationStatus Save() override
+    {
+        record(this, "Save");
+        CloudSaveManager::GetInstance()->writeSave("villageScene.test", "saved", -1);
+        return SaveLoadOperationStatus::Success;
+    }
+    SaveLoadOperationStatus Load() override { return SaveLoadOperationStatus::FileNotFound; }
+    bool HandleEvent(const MRWEvent& event) override { return KVScene::HandleEvent(event); }
+    void RegisterEvents() override { KVScene::RegisterEvents(); }
+    std::string PrepareSceneScreenshot() override
+    {
+        record(this, "PrepareSceneScreenshot");
+        return std::string();
+    }
+    void OnPopupHidden(KVPopup* popup) override { KVScene::OnPopupHidden(popup); }
+    void OnPopupShown(KVPopup* popup) override { KVScene::OnPopupShown(popup); }
+
+private:
+    VillageDefinition* mpVillage;
+};
+
+// The game's kingdom scene without its land map.
+class HarnessKingdomScene : public KingdomScene
+{
+public:
+    ~HarnessKingdomScene() override { forgetScene(this); }
+    bool init() override { return KVScene::init(); }
+    // No entry of its own: the test resumes the lessons as the scene would.
+    void onEnterTransitionDidFinishAfterAchievementCheck() override
+    {
+        KVScene::onEnterTransitionDidFinishAfterAchievementCheck();
+    }
+    void OnPopupShown(KVPopup* popup) override { KVScene::OnPopupShown(popup); }
+    bool CanShowNotificationType(int bannerType) override { return KVScene::CanShowNotificationType(bannerType); }
+    void OnKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) override {}
+    bool HandleBackButton() override { return KVScene::HandleBackButton(); }
+    int GetSceneMusicId() override { return KVScene::GetSceneMusicId(); }
+    std::string PrepareSceneScreenshot() override
+    {
+        record(this, "PrepareSceneScreenshot");
+        return std::string();
+    }
+};
 
 class FakePopup : public KVPopup
 {
@@ -197,6 +263,90 @@ BoardScene* createBoardScene(VillageDefinition* village, std::int32_t boardKind)
     sceneState(scene).village = village;
     sceneState(scene).boardKind = boardKind;
     return scene;
+}
+
+VillageScene* createVillageScene(VillageDefinition* village, std::int32_t fromKingdom, std::int32_t previousSceneType)
+{
+    installPopupRows();
+    VillageScene* scene = initAndAutorelease(new HarnessVillageScene(village));
+    record(scene, "create", {fromKingdom, previousSceneType});
+    return scene;
+}
+
+KingdomScene* createKingdomScene()
+{
+    installPopupRows();
+    return initAndAutorelease(new HarnessKingdomScene());
+}
+
+void useHarnessSceneHooks()
+{
+    TutorialManagerHooks tutorial = TutorialManager::GetHooks();
+    tutorial.hasPortalIcon = [](VillageScene* scene) { return answer(scene, "HasIconWithTag 151"); };
+    tutorial.hasLeaderboardsIcon = [](VillageScene* scene) { return answer(scene, "HasIconWithTag 202"); };
+    tutorial.suggestClickingOnEntity = [](VillageScene* scene, std::int32_t entityId, std::function<void(bool)> done) {
+        record(scene, "TutorialSuggestClickingOnEntity", {entityId}, nullptr, std::move(done));
+    };
+    tutorial.suggestBuyingEntity = [](VillageScene* scene, std::int32_t entityId, std::function<void()> done) {
+        record(scene, "TutorialSuggestBuyingEntity", {entityId}, std::move(done));
+    };
+    tutorial.suggestEnteringFields = [](VillageScene* scene, std::function<void()> done) {
+        record(scene, "TutorialSuggestEnteringFields", {}, std::move(done));
+    };
+    tutorial.setCaravanAllowed = [](VillageScene* scene, bool allowed) {
+        record(scene, "SetCaravanAllowed", {allowed ? 1 : 0});
+    };
+    tutorial.collectAllBonusDrops = [](VillageScene* scene, std::function<void()> done) {
+        record(scene, "CollectAllBonusDrops", {}, std::move(done));
+    };
+    // The harness's map has no spots; tests answer through this hook.
+    tutorial.hasBuilding = [](VillageScene*, std::int32_t) { return false; };
+    tutorial.suggestOpeningEnterSeaPopup = [](VillageScene* scene) { record(scene, "TutorialSuggestOpeningEnterSeaPopup"); };
+    tutorial.suggestOpeningPortalPopup = [](VillageScene* scene) { record(scene, "TutorialSuggestOpeningPortalPopup"); };
+    tutorial.suggestOpeningMarket = [](VillageScene* scene, std::function<void()> done) {
+        record(scene, "TutorialSuggestOpeningMarket", {}, std::move(done));
+    };
+    tutorial.hasMineButton = [](VillageScene* scene) { return answer(scene, "HasMineButton"); };
+    tutorial.suggestOpeningMinePopup = [](VillageScene* scene, bool removeWhenClosed) {
+        record(scene, "TutorialSuggestOpeningEnterMinePopup", {removeWhenClosed ? 1 : 0});
+    };
+    tutorial.suggestSwipe = [](VillageScene* scene, std::function<void()> done) {
+        record(scene, "TutorialSuggestSwipe", {}, std::move(done));
+    };
+    tutorial.hasLandLayer = [](KingdomScene* scene) { return answer(scene, "HasLandLayer"); };
+    tutorial.suggestChangingKingdomName = [](KingdomScene* scene, std::function<void()> done) {
+        record(scene, "TutorialSuggestChangingKingdomName", {}, std::move(done));
+    };
+    tutorial.hasCastle = [](KingdomScene* scene) { return answer(scene, "HasCastle"); };
+    tutorial.enableCastlePurchase = [](KingdomScene* scene) { record(scene, "EnableCastlePurchase"); };
+    tutorial.suggestClickingOnSpot = [](KingdomScene* scene, std::int32_t spotId, std::function<void()> done) {
+        record(scene, "TutorialSuggestClickingOnSpot", {spotId}, std::move(done));
+    };
+    tutorial.suggestBuyingCastle = [](KingdomScene* scene, std::int32_t castleId, std::function<void()> done) {
+        record(scene, "TutorialSuggestBuyingCastle", {castleId}, std::move(done));
+    };
+    tutorial.runCaravanArrival = [](KingdomScene* scene, std::int32_t caravanId, std::function<void()> done) {
+        record(scene, "RunCaravanArrival", {caravanId}, std::move(done));
+    };
+    TutorialManager::SetHooks(std::move(tutorial));
+
+    SocialTutorialHooks social = SocialTutorials::GetHooks();
+    social.hasLeaderboardsButton = [](VillageScene* scene) { return answer(scene, "HasLeaderboardsButton"); };
+    social.suggestOpeningLeaderboardsPopup = [](VillageScene* scene) {
+        record(scene, "TutorialSuggestOpeningLeaderboardsPopup");
+    };
+    SocialTutorials::SetHooks(std::move(social));
+
+    SceneRoutesHooks routes = SceneRoutes::GetHooks();
+    routes.createVillageScene = [](VillageDefinition* village, int fromKingdom, int previousSceneType, GameRuleset*) -> KVScene* {
+        return createVillageScene(village, fromKingdom, previousSceneType);
+    };
+    routes.createKingdomScene = []() -> engine::Scene* { return createKingdomScene(); };
+    routes.sendOrQueueVillageEvent = [](KVScene* scene, MRWEvent* event) {
+        record(scene, "SendOrQueueEvent", {event != nullptr ? event->GetType() : 0});
+        delete event;
+    };
+    SceneRoutes::SetHooks(std::move(routes));
 }
 
 MainMenuScene* createMainMenuScene()

@@ -106,6 +106,7 @@ void TutorialTest::SetUp()
     Config::Create();
     Profile::Create();
     SceneWiring::Connect();
+    useHarnessSceneHooks();
 }
 
 void TutorialTest::TearDown()

@@ -82,6 +82,14 @@ void forgetVillagesOfLiveScenes();
 // Autoreleased fake scenes. A plain scene is a game scene of no particular kind (a menu).
 KVScene* createPlainScene();
 BoardScene* createBoardScene(VillageDefinition* village, std::int32_t boardKind);
+// The game's village and kingdom scenes without their maps; the village records its creation
+// ("create" with the two numbers).
+VillageScene* createVillageScene(VillageDefinition* village, std::int32_t fromKingdom = 0,
+                                 std::int32_t previousSceneType = -1);
+KingdomScene* createKingdomScene();
+// Binds the lessons' village and kingdom hooks and the scene routes to the harness: each hook
+// records its call on the scene (by the scene method's name) and answers what the test set.
+void useHarnessSceneHooks();
 // The main menu without its start-up stages.
 MainMenuScene* createMainMenuScene();
 // A top bar that records its refreshes (the `animated` argument of each), made by the scene
