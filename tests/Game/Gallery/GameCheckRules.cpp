@@ -193,7 +193,12 @@ std::string figure(const char* format, const Box& box)
 void checkBoard(Board* board, std::vector<Finding>& findings)
 {
     const float area = Board::kCellSize * Board::kAreaCells;
-    const Box inside = worldBox(board, area, area);
+    Box inside = worldBox(board, area, area);
+    // A grid other than 6 x 6 is framed closer by the border's inner copy.
+    if (board->mpBorder != nullptr)
+        for (const engine::Node* copy : board->mpBorder->getChildren())
+            if (copy->getLocalZOrder() == -1 && copy->isVisible())
+                inside = intersection(inside, worldBox(copy, copy->getContentSize().width, copy->getContentSize().height));
     // Pieces of the rows in play; the rows above wait out of sight for their fall.
     std::vector<Puzzle*> pieces;
     collect(board, pieces);
