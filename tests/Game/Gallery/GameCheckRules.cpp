@@ -98,7 +98,11 @@ void gameCheckRules(CheckRules& rules)
     };
     rules.overhangs = isCloseButton;
     // The tutorial's finger taps on what it shows, over its words, while it moves.
-    rules.points = [](const engine::Node* node) { return dynamic_cast<const FingerPointer*>(node) != nullptr; };
+    // A collected piece leaves its board and flies over the side panel into its counter.
+    rules.points = [](const engine::Node* node) {
+        return dynamic_cast<const FingerPointer*>(node) != nullptr ||
+               (dynamic_cast<const Puzzle*>(node) != nullptr && dynamic_cast<const Board*>(node->getParent()) == nullptr);
+    };
 }
 
 } // namespace gallery
