@@ -141,13 +141,15 @@ void AchievementDescriptionTab::AddRewardOrState(float width)
     // A reward of nothing (the pack's rows name tool 0, amount 0) is still collected, by a plain claim.
     if (mpAchievement->maiTriple[2] > 0)
     {
-        // Dark figures: white ones are lost on the yellow button.
-        auto* rewards = KVRewardButton::createWithAchievement(2, mpAchievement, collect, true, kButtonWidth, 1.0f);
-        // The reward lands after the record is saved as taken: what it paid is saved once it is in.
+        // Light figures: dark ones are lost on the blue button.
+        auto* rewards = KVRewardButton::createWithAchievement(2, mpAchievement, collect, false, kButtonWidth, 1.0f);
+        // The reward lands after the record is saved as taken: what it paid is saved once it is
+        // in, and the open book relists its records then, this one taken.
         if (rewards != nullptr)
             rewards->SetRewardsDeliveredCallback([save = mSaveProfile](engine::Ref*) {
                 if (save)
                     save();
+                postEvent("RefreshAchievements", kMRWEventRefreshAchievements);
             });
         mpRewardButton = rewards;
     }
@@ -168,6 +170,22 @@ void AchievementDescriptionTab::OnRewardCollected()
 {
     if (!CollectReward(mpAchievement, mSaveProfile))
         return;
+    const bool flies = dynamic_cast<KVRewardButton*>(mpRewardButton) != nullptr;
+    // The records are relisted once this reward is in: until then the others wait, so that a tap
+    // does not land on a record about to move.
+    if (getParent() != nullptr)
+        for (engine::Node* sibling : getParent()->getChildren())
+            if (auto* record = dynamic_cast<AchievementDescriptionTab*>(sibling))
+                if (record != this && record->mpRewardButton != nullptr)
+                    record->mpRewardButton->setEnabled(false);
+    DisableReward();
+    // A claim of nothing has nothing in flight: the book relists at once.
+    if (!flies)
+        postEvent("RefreshAchievements", kMRWEventRefreshAchievements);
+}
+
+void AchievementDescriptionTab::DisableReward()
+{
     if (auto* rewards = dynamic_cast<KVRewardButton*>(mpRewardButton))
         rewards->SetButtonEnabled(false);
     else if (mpRewardButton != nullptr)

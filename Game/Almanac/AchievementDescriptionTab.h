@@ -42,6 +42,7 @@ private:
     bool init(AchievementDefinition* achievement, float width);
     void AddTexts(float width);
     void AddRewardOrState(float width);
+    void DisableReward();
 
     AchievementDefinition* mpAchievement = nullptr; // the achievement manager's
     engine::Menu* mpMenu = nullptr;                  // a child

@@ -256,11 +256,16 @@ void Board::BuildFarmBackground()
     const int rows = GetRowsCount();
     if (columns != kAreaCells || rows != kAreaCells)
     {
-        // A smaller grid gets a mirrored inner border close round it.
+        // A smaller grid gets a mirrored inner border close round it. A side closed up to fill
+        // the whole area keeps the outer border's reach: a closer one would hide its end rows.
+        const float pitch = GetCellPitch();
+        const auto reach = [pitch](int cells) {
+            return static_cast<float>(cells) * pitch < kArea - 1.0f ? 0.88f : 1.0f;
+        };
         engine::Sprite* inner = buildBorder();
         inner->setPosition(kArea / 2.0f, kArea / 2.0f);
-        inner->setScaleX(columns == kAreaCells ? 1.0f : 0.88f);
-        inner->setScaleY(rows == kAreaCells ? -1.0f : -0.88f);
+        inner->setScaleX(reach(columns));
+        inner->setScaleY(-reach(rows));
         border->addChild(inner, -1);
     }
 }

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kLabelStyle = 6;
 const engine::Color3B kWhite(255, 255, 255);
+const engine::Color4B kLabelOutline(44, 70, 30, 255);
 constexpr std::uint8_t kPreviewOpacity = 100;
 
 } // namespace
@@ -35,6 +36,8 @@ bool VillageInventoryInfoNode::ResourceCounter::init(const std::string& iconName
         return false;
     msIconName = iconName;
     mpLabel = sidepanel::MakeLabel("", kLabelStyle, kWhite);
+    // White alone is lost on the bar's light green once it fills: a dark rim keeps it read.
+    mpLabel->enableOutline(kLabelOutline, 2);
     mpLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     mpFrame = sidepanel::MakeSprite("progress_bar_01.png");
     mpIcon = sidepanel::MakeSprite(iconName);

@@ -515,6 +515,11 @@ void MainMenuScene::startDisplayingMenu()
             kSignBoardSprite, [this](const std::string&, const std::vector<SamAnim::SamAnimTransformation>* drawn) {
                 OnSignBoardsDrawn(drawn);
             });
+        // A new player's plate names the first level too: a blank one would only puzzle.
+        animation->SetSpriteTransformCallback(
+            kLevelPlateSprite, [this](const std::string&, const std::vector<SamAnim::SamAnimTransformation>* drawn) {
+                OnLevelPlateDrawn(drawn);
+            });
     }
     if (fresh)
     {
@@ -531,14 +536,7 @@ void MainMenuScene::startDisplayingMenu()
                       false);
     }
     else
-    {
         initializeNotifications();
-        if (mpMenuAnimation != nullptr)
-            mpMenuAnimation->SetSpriteTransformCallback(
-                kLevelPlateSprite, [this](const std::string&, const std::vector<SamAnim::SamAnimTransformation>* drawn) {
-                    OnLevelPlateDrawn(drawn);
-                });
-    }
     showSideButtons();
 }
 

@@ -17,6 +17,7 @@
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
+#include "Foundation/CurrencyType.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventListenerFunctional.h"
@@ -274,6 +275,47 @@ TEST_F(AlmanacTest, AchievementsPageOffersTheRewardOfDoneRecordsOnly)
     ASSERT_NE(page->FindRecord(11), nullptr);
     EXPECT_NE(page->FindRecord(10)->GetRewardButton(), nullptr);
     EXPECT_EQ(page->FindRecord(11)->GetRewardButton(), nullptr);
+}
+
+// A taken reward is paid, and the open page then lists its record as taken, with no tab switch;
+// a reward of nothing is claimed the same way.
+TEST_F(AlmanacTest, TakingAnAchievementsRewardPaysItAndTheOpenPageRelistsItTaken)
+{
+    struct Case
+    {
+        const char* name;
+        std::array<std::int32_t, 3> reward;
+        int runes;
+    };
+    for (const Case& c : {Case{"three runes", {1, kCurrencyRunes, 3}, 3}, Case{"nothing", {5, 0, 0}, 0}})
+    {
+        SCOPED_TRACE(c.name);
+        achievement(10)->maiTriple = c.reward;
+        achievement(10)->mbRewardTaken = false;
+        Profile* profile = Profile::GetInstance();
+        const int runes = profile->GetCurrencyAmount(kCurrencyRunes);
+        Almanac* book = openBook(Almanac::kBadgesTab);
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(book->ShowRightPage(Almanac::kAchievementsPage));
+        auto* page = dynamic_cast<AchievementsTab*>(book->GetRightPageNode());
+        ASSERT_NE(page, nullptr);
+        KVButton* reward = page->FindRecord(10)->GetRewardButton();
+        ASSERT_NE(reward, nullptr);
+        runFor(1.0f);
+        tapAt(reward->convertToWorldSpace(engine::Vec2(reward->getContentSize().width / 2,
+                                                        reward->getContentSize().height / 2)));
+        runFor(0.2f);
+
+        EXPECT_TRUE(achievement(10)->IsRewardTaken());
+        EXPECT_EQ(profile->GetCurrencyAmount(kCurrencyRunes), runes + c.runes);
+        auto* relisted = dynamic_cast<AchievementsTab*>(book->GetRightPageNode());
+        ASSERT_NE(relisted, nullptr);
+        EXPECT_NE(relisted, page) << "the page is relisted while it stays open";
+        ASSERT_NE(relisted->FindRecord(10), nullptr);
+        EXPECT_EQ(relisted->FindRecord(10)->GetRewardButton(), nullptr) << "taken: its check mark, no button";
+        _scene->ClosePopupOfType(Almanac::kType);
+        runFor(1.0f);
+    }
 }
 
 void collectTexts(const engine::Node* node, std::vector<std::string>& texts)

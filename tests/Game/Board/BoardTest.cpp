@@ -339,12 +339,14 @@ TEST_F(BoardTest, FarmBackgroundAndBorders)
         EXPECT_EQ(side->getAnchorPoint(), engine::Vec2(0.0f, 0.5f));
     }
 
-    // A smaller grid gets the mirrored inner copy.
+    // A smaller grid gets the mirrored inner copy; a side closed up to fill the area (8 rows of a
+    // royal quest's 7 x 8, 7 of a 7 x 7) keeps the outer reach, or its end rows are hidden.
     const struct
     {
         int columns, rows;
         float scaleX, scaleY;
-    } inner[] = {{5, 4, 0.88f, -0.88f}, {6, 5, 1.0f, -0.88f}, {5, 6, 0.88f, -1.0f}};
+    } inner[] = {{5, 4, 0.88f, -0.88f}, {6, 5, 1.0f, -0.88f}, {5, 6, 0.88f, -1.0f}, {7, 8, 0.88f, -1.0f},
+                 {7, 7, 1.0f, -1.0f}};
     for (const auto& c : inner)
     {
         SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));

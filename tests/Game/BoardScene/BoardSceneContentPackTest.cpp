@@ -11,6 +11,7 @@
 
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
+#include "Board/SeaBoard.h"
 #include "Config/Config.h"
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
@@ -219,6 +220,52 @@ TEST_F(BoardSceneContentPackTest, EveryBoardOfTheFirstVillageOpensOnItsScreen)
         show(engine::Scene::create());
         engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     }
+}
+
+// The first village's ship sails a chain on past its first cell: a voyage of one cell a chain
+// would leave the sea lesson's "sail it across the pieces" untrue.
+TEST_F(BoardSceneContentPackTest, TheFirstVillagesShipSailsOnPastItsFirstCell)
+{
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    ASSERT_NE(village, nullptr);
+    village->GetGameRuleset()->ActivatePuzzleGroups();
+    BoardScene* scene = BoardScene::create(3, -1, village);
+    ASSERT_NE(scene, nullptr);
+    show(scene);
+    for (int frame = 0; frame < 90; ++frame)
+        mDriver->step();
+    auto* sea = dynamic_cast<SeaBoard*>(scene->GetBoard());
+    ASSERT_NE(sea, nullptr);
+    Puzzle* ship = sea->FindShip();
+    ASSERT_NE(ship, nullptr);
+
+    // Every cell the voyage may take next, from the chain so far.
+    const auto nextCells = [sea](const std::vector<Puzzle*>& chain) {
+        sea->mvPuzzleChain = chain;
+        const std::set<int> ids = sea->GetAllLegalPuzzlesForChain(chain);
+        std::vector<Puzzle*> cells;
+        const Puzzle* last = chain.back();
+        for (int dc = -1; dc <= 1; ++dc)
+            for (int dr = -1; dr <= 1; ++dr)
+            {
+                Puzzle* next = sea->GetPuzzle(last->miColumn + dc, last->miRow + dr);
+                if (next != nullptr && ids.count(next->miPuzzleId) != 0 && sea->IsWithinShipRange(next) &&
+                    std::find(chain.begin(), chain.end(), next) == chain.end())
+                    cells.push_back(next);
+            }
+        return cells;
+    };
+    std::vector<Puzzle*> chain{ship};
+    const std::vector<Puzzle*> first = nextCells(chain);
+    ASSERT_FALSE(first.empty()) << "the ship has somewhere to sail";
+    chain.push_back(first.front());
+    sea->mvPuzzleChain = chain;
+    EXPECT_FALSE(sea->GetAllLegalPuzzlesForChain(chain).empty()) << "the voyage may go on after its first cell";
+    EXPECT_GE(sea->GetShipRange(), 3);
+    sea->mvPuzzleChain.clear();
+
+    show(engine::Scene::create());
+    engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 } // namespace

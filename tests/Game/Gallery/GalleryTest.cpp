@@ -203,13 +203,37 @@ void writeIndex(const std::string& directory, const std::vector<std::string>& li
 {
     std::vector<std::string> order;
     std::map<std::string, std::vector<Shot>> byName;
+    std::set<std::string> listed;
     for (const std::string& list : lists)
         for (const Shot& shot : readList(directory + "/" + list))
         {
             if (byName.find(shot.name) == byName.end())
                 order.push_back(shot.name);
             byName[shot.name].push_back(shot);
+            listed.insert(shot.file);
         }
+    // A route's folder also holds pictures no step names (the game's last frames, a failed
+    // step's frame of an earlier run): they are shown too, marked as such.
+    for (const std::string& list : lists)
+    {
+        const std::string folder = list.substr(0, list.rfind('.'));
+        std::error_code error;
+        std::vector<std::string> unlisted;
+        for (const auto& file : std::filesystem::directory_iterator(directory + "/" + folder, error))
+        {
+            const std::string relative = folder + "/" + file.path().filename().string();
+            if (file.path().extension() == ".png" && listed.count(relative) == 0)
+                unlisted.push_back(relative);
+        }
+        std::sort(unlisted.begin(), unlisted.end());
+        for (const std::string& relative : unlisted)
+        {
+            const std::string name = relative + " (no step's picture)";
+            order.push_back(name);
+            byName[name].push_back(Shot{name, relative, 0, 0, {}});
+            listed.insert(relative);
+        }
+    }
     // The runs of each size may write at once: each its own part, then one rename.
     const std::string part = directory + "/index.html." + writer + ".part";
     std::ofstream out(part);
@@ -222,8 +246,9 @@ void writeIndex(const std::string& directory, const std::vector<std::string>& li
         out << "<section><h2>" << htmlEscaped(name) << "</h2>\n";
         for (const Shot& shot : byName[name])
         {
-            out << "<figure><img src=\"" << shot.file << "\" alt=\"" << htmlEscaped(name) << "\"><figcaption>"
-                << shot.width << " x " << shot.height;
+            out << "<figure><img src=\"" << shot.file << "\" alt=\"" << htmlEscaped(name) << "\"><figcaption>";
+            if (shot.width > 0)
+                out << shot.width << " x " << shot.height;
             for (const std::string& finding : shot.findings)
                 out << "<div class=\"f\">" << htmlEscaped(finding) << "</div>";
             out << "</figcaption></figure>\n";

@@ -98,7 +98,11 @@ void gameCheckRules(CheckRules& rules)
     };
     rules.overhangs = isCloseButton;
     // The tutorial's finger taps on what it shows, over its words, while it moves.
-    rules.points = [](const engine::Node* node) { return dynamic_cast<const FingerPointer*>(node) != nullptr; };
+    // A collected piece leaves its board and flies over the side panel into its counter.
+    rules.points = [](const engine::Node* node) {
+        return dynamic_cast<const FingerPointer*>(node) != nullptr ||
+               (dynamic_cast<const Puzzle*>(node) != nullptr && dynamic_cast<const Board*>(node->getParent()) == nullptr);
+    };
 }
 
 } // namespace gallery
@@ -193,7 +197,12 @@ std::string figure(const char* format, const Box& box)
 void checkBoard(Board* board, std::vector<Finding>& findings)
 {
     const float area = Board::kCellSize * Board::kAreaCells;
-    const Box inside = worldBox(board, area, area);
+    Box inside = worldBox(board, area, area);
+    // A grid other than 6 x 6 is framed closer by the border's inner copy.
+    if (board->mpBorder != nullptr)
+        for (const engine::Node* copy : board->mpBorder->getChildren())
+            if (copy->getLocalZOrder() == -1 && copy->isVisible())
+                inside = intersection(inside, worldBox(copy, copy->getContentSize().width, copy->getContentSize().height));
     // Pieces of the rows in play; the rows above wait out of sight for their fall.
     std::vector<Puzzle*> pieces;
     collect(board, pieces);

@@ -84,7 +84,7 @@ TEST_F(MainMenuSceneTest, NewAndReturningPlayersSeeTheirOwnMenu)
         int developersMessages;
     };
     const Case cases[] = {
-        {true, text("mm_start"), text("mm_welcome"), "01", "02", false, 1},
+        {true, text("mm_start"), text("mm_welcome"), "01", "02", true, 1},
         {false, text("_continue"), "Ashford", "04", "05", true, 0},
     };
     for (const Case& c : cases)
@@ -132,6 +132,28 @@ TEST_F(MainMenuSceneTest, TheReturningPlayersMenuIsDrawnOverTheSkyWithTheKingdom
             white += p.r > 230 && p.g > 230 && p.b > 230 ? 1 : 0;
         }
     EXPECT_GT(white, 20);
+}
+
+// The castle's middle board, which says and does nothing, is not drawn; the two item boards are.
+TEST_F(MainMenuSceneTest, TheCastleShowsNoBlankBoardBetweenTheItems)
+{
+    MainMenuScene* menu = runMenu(false, false);
+    runFor(3.0f);
+    const SamAnim::SamAnimNode* animation = menu->GetMenuAnimation();
+    const auto boardBrown = [this, animation](float x, float yFromTop) {
+        const engine::Vec2 at = animation->convertToWorldSpace(engine::Vec2(x, 768 - yFromTop));
+        int brown = 0;
+        for (int dx = -12; dx <= 12; dx += 4)
+            for (int dy = -6; dy <= 6; dy += 3)
+            {
+                const testsupport::Pixel p = pixelAfterDraw(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy);
+                brown += p.r > p.g + 25 && p.g > p.b + 15 && p.r < 190 ? 1 : 0;
+            }
+        return brown;
+    };
+    EXPECT_EQ(boardBrown(512, 470), 0) << "the middle board";
+    // The options board, beside its word.
+    EXPECT_GT(boardBrown(320, 360), 10);
 }
 
 TEST_F(MainMenuSceneTest, TheDevelopersMessageGrantsTheGiftOnlyThroughItsCallback)

@@ -79,10 +79,14 @@ def main_menu_01():
               3: Obj("main_menu_01_309x103.png", 512 - 154, banner_y),
               4: Obj("main_menu_01_309x103.png", 512 + 154, banner_y, -1.0, 1.0),
               5: Obj("mm_title.png", 512, lerp(-200, title_y, t_title) - 300 * leave, color=fade((255, 255, 255), 255 * t_title))}
-        # Options on the left board, start on the right one; the middle one is the castle's plaque.
+        # Options on the left board, start on the right one. The middle board only keeps the
+        # count the menu follows (its items take the first and the third): it is not seen, as a
+        # board that says and does nothing would only puzzle the player.
         for k, (x, y, sx, sy) in enumerate(((320, 390, 1.8, 1.2), (512, 470, 0.9, 0.55), (704, 390, 1.8, 1.2))):
             sway = 3 * math.sin(2 * math.pi * flags + k) if k != 1 else 0.0
-            st[6 + k] = Obj("main_menu_01_94x73.png", x, y + low + sway, sx, sy)
+            tint = fade((255, 255, 255), 0) if k == 1 else None
+            st[6 + k] = Obj("main_menu_01_94x73.png", x, y + low + sway, sx, sy, color=tint) if tint else \
+                Obj("main_menu_01_94x73.png", x, y + low + sway, sx, sy)
         st[9] = Obj("main_menu_01_113x80.png", 512, 612 + low)
         return st
     return anim("main_menu_01.sam", w, h,

@@ -808,7 +808,8 @@ std::vector<Step> almanacVisit(const std::string& prefix, std::vector<Step> afte
                        !rewardFlying(RouteDriver::runningScene());
             };
             made.maxActions = 2;
-            return made;
+            // The lesson that waited behind the reward's speaks while its coins fly.
+            return waiving(made, "overlap: DialogNotification", "the next lesson's dialog comes over the book by design");
         }(),
     };
     append(steps, std::move(afterReward));
