@@ -344,8 +344,14 @@ void RandomPlayer::act()
         }
         return;
     }
-    if (std::uniform_int_distribution<int>(0, 99)(_random) < kSteeredPercent && steer())
+    // A player who has set out for the goal mostly goes on with it for a few steps.
+    const int steering = _momentum > 0 ? kFollowThroughPercent : kSteeredPercent;
+    _momentum = std::max(0, _momentum - 1);
+    if (std::uniform_int_distribution<int>(0, 99)(_random) < steering && steer())
+    {
+        _momentum = 3;
         return;
+    }
     const int roll = std::uniform_int_distribution<int>(0, 99)(_random);
     // Now and then the player does what the lesson's hand shows, as a new player mostly does.
     if (roll >= 80 && tapPointer())

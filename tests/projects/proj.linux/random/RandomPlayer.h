@@ -41,8 +41,10 @@ public:
     // What the start came to and where its time went, in one line for the soak's figures.
     std::string report() const;
 
-    // The share of steps, in percent, that go after the village's next goal.
+    // The share of steps, in percent, that go after the village's next goal, and of the few
+    // steps after one that did.
     static constexpr int kSteeredPercent = 40;
+    static constexpr int kFollowThroughPercent = 85;
 
 private:
     void act();
@@ -80,6 +82,8 @@ private:
     std::string _lastSteer;
     int _sameSteers = 0;
     int _steerPaused = 0;
+    // Steps left that follow a step toward the goal through.
+    int _momentum = 0;
     std::function<void(const std::string&)> _onStep;
 };
 
