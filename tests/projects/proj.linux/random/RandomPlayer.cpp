@@ -35,6 +35,7 @@
 #include "UI/KVScale9Node.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
+#include "UI/MineMovesBar.h"
 #include "Village/MapSlotDefinition.h"
 #include "Village/VillageCaravan.h"
 #include "Village/VillageIconTags.h"
@@ -435,7 +436,9 @@ bool RandomPlayer::steerPopup()
         return press(field->GetMoneyButton(), "the farm, enter");
     if (auto* mine = topPopupOf<EnterMinePopup>())
     {
-        if (press(mine->GetGoButton(), "the mine, go"))
+        // Its "go" takes taps while greyed, to say what is missing: it goes only with the moves.
+        if (mine->GetMovesBar() != nullptr && mine->GetMovesBar()->GetMoves() >= EnterMinePopup::kMovesToEnter &&
+            press(mine->GetGoButton(), "the mine, go"))
             return true;
         if (mine->GetMovesBar() != nullptr && press(mine->GetMoneyButton(), "the mine, moves for coins"))
             return true;
