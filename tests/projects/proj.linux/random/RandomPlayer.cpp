@@ -55,6 +55,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -65,6 +66,8 @@ namespace route {
 namespace {
 
 constexpr std::int64_t kFrameMicros = 1000000 / 60;
+// The village's state once its story's goals are all done.
+constexpr int kStoryDone = 2;
 
 std::string typeName(const engine::Node* node)
 {
@@ -216,7 +219,7 @@ std::string wantOf(const VillageDefinition* village, const EntityDefinition* bui
     return "coins";
 }
 
-// The shop's card of the entity, once shown.
+// The shop's card of the entity, shown or scrolled out of sight; null when the shop has none.
 engine::Node* shopCard(ShopPopup* shop, int entityId)
 {
     engine::extension::TableView* table = shop->GetTableView();
@@ -227,8 +230,36 @@ engine::Node* shopCard(ShopPopup* shop, int entityId)
             for (engine::Node* card : cards->GetCells())
                 if (auto* cell = dynamic_cast<EntityTableCell*>(card);
                     cell != nullptr && cell->GetEntity() != nullptr && cell->GetEntity()->GetId() == entityId)
-                    return RouteDriver::isShown(cell) && onScreen(cell) ? cell : nullptr;
+                    return cell;
     return nullptr;
+}
+
+// A swipe across the shop's list toward the card, or on through the list while the card lies
+// out of it, as a player looks for it.
+void scrollToward(ShopPopup* shop, engine::Node* card)
+{
+    engine::extension::TableView* table = shop->GetTableView();
+    const engine::Size size = table->getViewSize();
+    const engine::Vec2 from = table->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    const bool across = table->getDirection() != engine::extension::ScrollView::Direction::VERTICAL;
+    float sign = 0.0f;
+    if (card != nullptr)
+    {
+        const engine::Size cardSize = card->getContentSize();
+        const engine::Vec2 at = card->convertToWorldSpace(engine::Vec2(cardSize.width / 2, cardSize.height / 2));
+        sign = across ? (at.x > from.x ? -1.0f : 1.0f) : (at.y < from.y ? 1.0f : -1.0f);
+    }
+    else
+    {
+        // On toward the list's end, and back from there.
+        const engine::Vec2 offset = table->getContentOffset();
+        const bool atEnd = across ? offset.x <= table->minContainerOffset().x + 1.0f
+                                  : offset.y >= table->maxContainerOffset().y - 1.0f;
+        sign = (across ? -1.0f : 1.0f) * (atEnd ? -1.0f : 1.0f);
+    }
+    const engine::Vec2 step = across ? engine::Vec2(sign * size.width * 0.6f, 0.0f)
+                                     : engine::Vec2(0.0f, sign * size.height * 0.6f);
+    RouteDriver::drag({from, from + step * 0.5f, from + step});
 }
 
 // Where a finger touches a spot of the map: inside its tap rectangle, above its foot.
@@ -474,7 +505,17 @@ bool RandomPlayer::steerPopup()
         if (chosen != nullptr && chosen->GetId() == building->GetId() && shop->GetInfoNode() != nullptr)
             return press(shop->GetInfoNode()->GetFirstButton(), "the shop, the goal's building for its resources") ||
                    press(shop->GetInfoNode()->GetSecondButton(), "the shop, the goal's building for coins");
-        return press(shopCard(shop, building->GetId()), "the shop, the goal's building");
+        engine::Node* card = shopCard(shop, building->GetId());
+        if (ready(card))
+            return press(card, "the shop, the goal's building");
+        if (shop->GetTableView() == nullptr)
+            return false;
+        const engine::Vec2 offset = shop->GetTableView()->getContentOffset();
+        const std::string what = "the shop's list swiped from " + std::to_string(static_cast<int>(offset.x)) + "," +
+                                 std::to_string(static_cast<int>(offset.y)) + " toward the goal's building";
+        _onStep("step " + std::to_string(_steps) + ": toward the goal, " + what);
+        scrollToward(shop, card);
+        return steered(what);
     }
     return false;
 }
@@ -505,6 +546,14 @@ bool RandomPlayer::steerVillage(VillageScene* village)
         return false;
     VillageDefinition* definition = village->GetVillageDefinition();
     const ChallengeDefinition* goal = nextStoryGoal(definition);
+    // Until the first lesson has begun the story there are no goals to go after; once they are all
+    // claimed the list is empty too.
+    const ChallengeManager* manager = ChallengeManager::GetInstance();
+    const std::vector<ChallengeDefinition*>* goals =
+        manager != nullptr && definition != nullptr ? manager->GetChallengeList(kChallengeCategoryStory, definition->GetId())
+                                                    : nullptr;
+    if (goals == nullptr || (goals->empty() && definition->meVillageState < kStoryDone))
+        return false;
     // The story is done: the caravan ends the village.
     if (goal == nullptr)
         return village->mpCaravan != nullptr && press(village->mpCaravan, "the caravan");
@@ -579,11 +628,18 @@ void RandomPlayer::noteVillage()
             : nullptr;
     if (goals == nullptr)
         return;
-    int done = 0;
+    if (goals->empty() && definition->meVillageState < kStoryDone)
+    {
+        _villageLine = "village " + std::to_string(definition->GetId()) + " story not begun, buildings " +
+                       standing(village);
+        return;
+    }
+    // A claimed goal leaves the list: what is left in it is what the story still asks.
+    int left = 0;
     for (const ChallengeDefinition* goal : *goals)
-        done += goal != nullptr && (goal->mbCompleted || goal->miState >= kChallengeStateCompleted) ? 1 : 0;
-    std::string text = "village " + std::to_string(definition->GetId()) + " goals " + std::to_string(done) + "/" +
-                       std::to_string(goals->size()) + ", buildings " + standing(village);
+        left += goal != nullptr && !goal->mbCompleted && goal->miState < kChallengeStateCompleted ? 1 : 0;
+    std::string text = "village " + std::to_string(definition->GetId()) + " story goals left " +
+                       std::to_string(left) + ", buildings " + standing(village);
     int resource = 0;
     if (const EntityDefinition* building = goalBuilding(nextStoryGoal(definition)))
     {
