@@ -151,7 +151,14 @@ engine::Node* firstEnabledItem(engine::Menu* menu)
     return nullptr;
 }
 
-// The village's first story goal not done yet, or null.
+// Done, or with its count reached: the count can stand before the goal is marked done.
+bool reached(const ChallengeDefinition* goal)
+{
+    return goal->mbCompleted || goal->miState >= kChallengeStateCompleted ||
+           (goal->miTargetAmount > 0 && goal->miProgress >= goal->miTargetAmount);
+}
+
+// The village's first story goal not reached yet, or null.
 const ChallengeDefinition* nextStoryGoal(const VillageDefinition* village)
 {
     const ChallengeManager* manager = ChallengeManager::GetInstance();
@@ -161,7 +168,7 @@ const ChallengeDefinition* nextStoryGoal(const VillageDefinition* village)
     if (goals == nullptr)
         return nullptr;
     for (const ChallengeDefinition* goal : *goals)
-        if (goal != nullptr && !goal->mbCompleted && goal->miState < kChallengeStateCompleted)
+        if (goal != nullptr && !reached(goal))
             return goal;
     return nullptr;
 }
@@ -637,7 +644,7 @@ void RandomPlayer::noteVillage()
     // A claimed goal leaves the list: what is left in it is what the story still asks.
     int left = 0;
     for (const ChallengeDefinition* goal : *goals)
-        left += goal != nullptr && !goal->mbCompleted && goal->miState < kChallengeStateCompleted ? 1 : 0;
+        left += goal != nullptr && !reached(goal) ? 1 : 0;
     std::string text = "village " + std::to_string(definition->GetId()) + " story goals left " +
                        std::to_string(left) + ", buildings " + standing(village);
     int resource = 0;
