@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,13 +13,18 @@ namespace engine {
 class Node;
 }
 
+class VillageScene;
+
 namespace route {
 
 // A player who knows little of the game: each step it taps one of the shown, touchable nodes
 // of the running scene at random, now and then does what a lesson's hand shows, drags across
 // the board's pieces (half the time along a chain the board offers) or presses the back key,
-// and lets a random while pass on the virtual clock between steps. Called after each frame of
-// the real application's loop, as the route's driver is.
+// and lets a random while pass on the virtual clock between steps. A share of its steps go
+// after the village's next goal as a player who reads the screen does: the lesson's hand, the
+// goal's building in the shop, the board that gives what the building lacks, the caravan and
+// the end of the village. Called after each frame of the real application's loop, as the
+// route's driver is.
 class RandomPlayer
 {
 public:
@@ -32,8 +38,26 @@ public:
     // What a finger could press in the running scene now, in the order the tree holds them.
     static std::vector<engine::Node*> touchableNodes();
 
+    // What the start came to and where its time went, in one line for the soak's figures.
+    std::string report() const;
+
+    // The share of steps, in percent, that go after the village's next goal, and of the few
+    // steps after one that did.
+    static constexpr int kSteeredPercent = 40;
+    static constexpr int kFollowThroughPercent = 85;
+
 private:
     void act();
+    bool steer();
+    bool steerPopup();
+    bool steerVillage(VillageScene* village);
+    bool drawLongestChain();
+    bool press(engine::Node* node, const std::string& what);
+    // Counts a step taken toward the goal; true.
+    bool steered(const std::string& what);
+    void account(std::int64_t micros);
+    // Keeps what the village last showed of its goals for the report.
+    void noteVillage();
     void tapSomething();
     bool tapPointer();
     bool dragOnBoard();
@@ -47,6 +71,19 @@ private:
     bool _clockTaken = false;
     int _wait = 0;
     int _steps = 0;
+    int _steered = 0;
+    // Virtual time by scene, and by the popup over it.
+    std::map<std::string, std::int64_t> _timeIn;
+    // When the kingdom map first ran, in seconds of this start; negative: not yet.
+    double _kingdomAt = -1;
+    std::string _villageLine;
+    // The last step toward the goal with the state it met, how often in a row it met the
+    // same, and the steps left before the player tries the goal again.
+    std::string _lastSteer;
+    int _sameSteers = 0;
+    int _steerPaused = 0;
+    // Steps left that follow a step toward the goal through.
+    int _momentum = 0;
     std::function<void(const std::string&)> _onStep;
 };
 

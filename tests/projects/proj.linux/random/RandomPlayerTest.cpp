@@ -147,6 +147,7 @@ struct StartResult
     std::string failure; // empty: the start ran and closed cleanly
     std::string loaded;  // the progress found on loading, as Progress::text
     std::string closed;  // and as the start closed
+    std::string report;  // what the player made of it, as RandomPlayer::report
 };
 
 // One start of the application on the data folder, in a child process of its own as a player's
@@ -156,10 +157,12 @@ StartResult playStart(const std::string& root, const std::string& data, std::uin
 {
     const std::string loadedPath = root + "/loaded.txt";
     const std::string closedPath = root + "/closed.txt";
+    const std::string reportPath = root + "/report.txt";
     std::remove(loadedPath.c_str());
     std::remove(closedPath.c_str());
+    std::remove(reportPath.c_str());
     if (how.asOrdinaryUser)
-        for (const std::string& path : {loadedPath, closedPath, stepsPath})
+        for (const std::string& path : {loadedPath, closedPath, stepsPath, reportPath})
         {
             std::ofstream(path, std::ios::app).close();
             ::chmod(path.c_str(), 0666);
@@ -207,7 +210,10 @@ StartResult playStart(const std::string& root, const std::string& data, std::uin
                 loadedSeen = true;
                 closed = Progress::of(*profile).text();
             }
-            return player.afterFrame(frame);
+            const bool more = player.afterFrame(frame);
+            if (!more)
+                std::ofstream(reportPath) << player.report();
+            return more;
         };
         ::alarm(kNoFrameSeconds);
         AppController controller;
@@ -231,6 +237,7 @@ StartResult playStart(const std::string& root, const std::string& data, std::uin
         result.failure = "the game ended with status " + std::to_string(WEXITSTATUS(raw));
     result.loaded = readFile(loadedPath);
     result.closed = readFile(closedPath);
+    result.report = readFile(reportPath);
     return result;
 }
 
@@ -251,6 +258,7 @@ std::string playSeed(std::uint32_t seed, double minutes)
                                " tests/test_projects_proj.linux_random --gtest_filter=RandomPlayer.PlaysTheSeedAsked";
     Progress before;
     bool saved = false;
+    std::string reports;
     for (int start = 1; start <= starts; ++start)
     {
         std::ofstream(stepsPath, std::ios::app) << "-- start " << start << " --" << std::endl;
@@ -278,8 +286,9 @@ std::string playSeed(std::uint32_t seed, double minutes)
                    "replay: " + replay;
         }
         saved = true;
+        reports += "  start " + std::to_string(start) + ": " + result.report + "\n";
     }
-    std::printf("seed %u: %d starts; %s\n", seed, starts, summary(readFile(stepsPath)).c_str());
+    std::printf("seed %u: %d starts; %s\n%s", seed, starts, summary(readFile(stepsPath)).c_str(), reports.c_str());
     if (const char* keep = std::getenv("KV2_RANDOM_STEPS"))
         std::ofstream(keep) << readFile(stepsPath);
     return {};
