@@ -328,6 +328,14 @@ std::function<std::string(const std::string&)>& saveTextFilter()
     return filter;
 }
 
+// The day a video was last watched is the wall clock's day in a run whose clock is not stood at
+// a fixed start: the fingerprint leaves it out, so that a transcript holds on another day.
+std::string withoutWatchDay(const std::string& text)
+{
+    static const std::regex day("\"DayOfTheYear\":\\s*-?[0-9]+");
+    return std::regex_replace(text, day, "\"DayOfTheYear\":0");
+}
+
 } // namespace
 
 void RouteDriver::setSaveTextFilter(std::function<std::string(const std::string&)> filter)
@@ -367,7 +375,8 @@ std::string RouteDriver::stateLine()
             line << ' ' << resource << ':' << quantity;
     }
     char hash[17];
-    const std::string saved = saveTextFilter() ? saveTextFilter()(profile->BuildSaveText()) : profile->BuildSaveText();
+    const std::string saved =
+        withoutWatchDay(saveTextFilter() ? saveTextFilter()(profile->BuildSaveText()) : profile->BuildSaveText());
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(saved)));
     if (const char* dump = std::getenv("KV2_ROUTE_DUMP"))
         std::ofstream(std::string(dump) + "/" + hash + ".json") << saved;
