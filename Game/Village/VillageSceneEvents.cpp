@@ -588,7 +588,7 @@ void VillageScene::ReportBuildingBought(const EntityDefinition* entity, bool pla
         profile->IsPortalBuiltInAnyVillage = 1;
     const auto post = [this] {
         postEvent("MRWEventType::kMRWEventBuildingBoughtResources", kMRWEventBuildingBoughtResources182,
-                  new MRWEventData<BaseEntity*>(const_cast<EntityDefinition*>(mpEntityToBuild)));
+                  new MRWEventData<EntityDefinition*>(const_cast<EntityDefinition*>(mpEntityToBuild)));
     };
     // No table names special buildings yet, so every building counts as a construction.
     const std::vector<int> special;

@@ -4,6 +4,9 @@
 #include "Config/EntityDefinition.h"
 #include "Config/TradePort.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventData.h"
+#include "Foundation/MRWEventManager.h"
 #include "Foundation/TimeManager.h"
 #include "Progress/Profile.h"
 #include "UI/EntityGraphicalRepresentation.h"
@@ -17,6 +20,8 @@
 #include "text/Label.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -290,6 +295,14 @@ TEST_F(VillageSceneBuildTest, SpecialBuildingsUnlockTheirFeatures)
     profile->SharingUnlocked = false;
     scene->mbBuyWithCurrency = true;
     profile->SetGold(10000);
+    // The goals of owning a building and the buildings' achievements read the built one from
+    // the event as the building's definition.
+    const auto counted = std::make_shared<int>(-1);
+    mvListeners.push_back(runOnEvent(182, [counted](const MRWEvent& event) {
+        const auto* built = dynamic_cast<const MRWEventData<EntityDefinition*>*>(event.GetData());
+        *counted = built != nullptr && built->GetValue() != nullptr ? built->GetValue()->GetId() : -2;
+        return false;
+    }));
     scene->mpEntityToBuild = Entity(kBarn);
     scene->BuildEntity(scene->mmSlots.at(2), Entity(kBarn), false, false);
     EXPECT_TRUE(profile->InAppsUnlocked);
@@ -302,6 +315,7 @@ TEST_F(VillageSceneBuildTest, SpecialBuildingsUnlockTheirFeatures)
     EXPECT_EQ(profile->GetCurrencyAmount(1), 10000 - Entity(kBarn)->GetPrice());
     EXPECT_EQ(profile->ConstructionsInAllVillagesCount, 1);
     ASSERT_EQ(Events(182).size(), 1u);
+    EXPECT_EQ(*counted, kBarn);
 
     TradePort* port = scene->GetVillageDefinition()->GetTradePort();
     ASSERT_NE(port, nullptr);

@@ -178,6 +178,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <typeinfo>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1111,6 +1112,8 @@ std::vector<Step> villageChores()
         step("build mode, a spot for the bakery", [] { return spotMarker(kVillageModeBuild); }, tapMarkedSpot),
         step("build mode, the bakery previewed: build it", [] { return previewedSpot(kVillageModeBuild); },
                        tapPreviewedSpot),
+        // The bakery is the story's goal: its reward lifts the player a level.
+        levelUpContinue("the bakery's goal done, level up, continue"),
         // Its first bake takes an hour: the player comes back after it.
         step("the bakery stands; an hour passes", [] { return standingBakery(); },
                        [](engine::Node*) { letTimePass(3600); }),
@@ -1121,8 +1124,6 @@ std::vector<Step> villageChores()
                            return indicator != nullptr && RouteDriver::isShown(indicator) ? bakery : nullptr;
                        }),
                 "overlap", "the building's experience drops float up past its bonus drops bouncing on the map: all move"),
-        // The bakery's experience lifts the player a level.
-        levelUpContinue("the bakery's experience, level up, continue"),
         villageStep("the bakery's bonus, gathered"),
     };
     steps.back().find = []() -> engine::Node* {
@@ -1346,7 +1347,9 @@ std::vector<Step> farmLeftMidway()
                          return enter != nullptr && enter->isEnabled() && RouteDriver::isShown(enter) ? enter : nullptr;
                      }),
         boardOnce("farm board again, a chain"),
-        boardOnce("farm board again, a second chain"),
+        // The chain's gathered pieces fly over the panel's hint on their way to its counter.
+        waiving(boardOnce("farm board again, a second chain"), "overlap: VillageInventoryInfoNode",
+                "the chain's gathered pieces fly across the panel's hint to their counter"),
     });
     steps[3].note = wheatGroupNote;
     // The board as it stands when the player closes the game.
@@ -1721,21 +1724,159 @@ engine::Node* endOfVillageButton(KVButton* (EndOfVillagePopup::*button)() const)
     return pressed != nullptr && pressed->isEnabled() && RouteDriver::isShown(pressed) ? pressed : nullptr;
 }
 
+int experience();
+
+// The player's experience, which the state line leaves out: what each board brought.
+std::string experienceNote()
+{
+    return "experience " + std::to_string(experience());
+}
+
+// The board-finished popup as the player reads it: a second and a half after it came, once its
+// show is over and the last chain's pieces have landed.
+bool boardFinishedSettled()
+{
+    static int since = -1;
+    if (topPopupOf<BoardFinishedPopup>() == nullptr)
+    {
+        since = -1;
+        return false;
+    }
+    if (since < 0)
+        since = sRouteFrame;
+    return sRouteFrame - since >= 90;
+}
+
+Step boardPlayedThrough(std::string name)
+{
+    Step made = boardPlay(std::move(name));
+    made.until = boardFinishedSettled;
+    made.note = experienceNote;
+    return made;
+}
+
+Step boardFinishedBack(std::string name)
+{
+    return step(std::move(name),
+                [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; });
+}
+
+// What comes over the village after a board or a building: the level-up popup's continue, the
+// offers a new level puts on sale, a lesson's dialog line.
+engine::Node* overTheVillage()
+{
+    if (engine::Node* dialog = shownDialog())
+        return dialog;
+    if (LevelUpPopup* levelUp = topPopupOf<LevelUpPopup>())
+        return levelUp->GetMenu() != nullptr && levelUp->GetMenu()->isEnabled() && levelUp->GetContinueButton() != nullptr &&
+                       levelUp->GetContinueButton()->isEnabled()
+                   ? levelUp->GetContinueButton()
+                   : nullptr;
+    return idleOfferButton();
+}
+
+// The village taking touches again once what came over it is read and closed, with what the
+// player has gathered and the story's goals. Which board's experience reaches a level depends
+// on the pieces each board drew.
+Step idleVillageStep(std::string name)
+{
+    Step made = step(std::move(name),
+                     []() -> engine::Node* {
+                         if (engine::Node* over = overTheVillage())
+                             return over;
+                         return idleVillage();
+                     },
+                     [](engine::Node* node) {
+                         if (dynamic_cast<VillageScene*>(node) == nullptr)
+                             RouteDriver::tap(node);
+                     },
+                     3600);
+    made.until = [] { return overTheVillage() == nullptr && idleVillage() != nullptr; };
+    made.maxActions = 10;
+    made.note = [] { return experienceNote() + ", " + storyNote(); };
+    made.waived["overlap: SpecialOfferPopup"] = "the offer strikes its old price through on purpose";
+    return made;
+}
+
+// The farm once more, entered for its price and played to its end.
+std::vector<Step> farmOnceMore(const std::string& which)
+{
+    return {
+        step(which + " farm, its entrance", [] { return entranceIcon(77); }),
+        step(which + " farm, enter",
+             [] {
+                 auto* entry = topPopupOf<EnterFieldPopup>();
+                 KVButton* enter = entry != nullptr && entry->getNumberOfRunningActions() == 0 ? entry->GetMoneyButton()
+                                                                                               : nullptr;
+                 return enter != nullptr && enter->isEnabled() && RouteDriver::isShown(enter) ? enter : nullptr;
+             }),
+        boardPlayedThrough(which + " farm, chains until it ends"),
+        boardFinishedBack(which + " farm finished, back"),
+    };
+}
+
+// The mine once more: its moves bought for coins, played to its end.
+std::vector<Step> mineOnceMore(const std::string& which)
+{
+    return {
+        step(which + " mine, its entrance", [] { return entranceIcon(82); }),
+        step(which + " mine, moves for coins",
+             [] {
+                 EnterMinePopup* popup = topPopupOf<EnterMinePopup>();
+                 return popup != nullptr && popup->GetMoneyButton() != nullptr && popup->GetMoneyButton()->isEnabled()
+                            ? popup->GetMoneyButton()
+                            : nullptr;
+             }),
+        step(which + " mine, go",
+             [] {
+                 EnterMinePopup* popup = topPopupOf<EnterMinePopup>();
+                 return popup != nullptr && popup->GetGoButton() != nullptr && popup->GetGoButton()->isEnabled()
+                            ? popup->GetGoButton()
+                            : nullptr;
+             }),
+        boardPlayedThrough(which + " mine, chains until it ends"),
+        boardFinishedBack(which + " mine finished, back"),
+    };
+}
+
+// Where the route stands in the player's time: the frames' clock, with the hours let pass.
+void logPlayedTime(const std::string& where)
+{
+    std::fprintf(stderr, "route: %s after %d frames, %.1f minutes of play\n", where.c_str(), sRouteFrame,
+                 sRouteFrame / 3600.0 + clockAhead() / 60.0);
+}
+
 // From a fresh start with no developer menu: the first village's lessons and its three boards,
-// then its story's buildings bought and built; the caravan ends the village, the kingdom map
-// opens, the castle lets the caravan past and village 2 is named and entered.
+// then the story's goals as the book gives them: the bakery and the cottage bought and built,
+// the boards played again for the manor's level, the manor built. The caravan ends the
+// village, the kingdom map opens, the castle lets the caravan past and village 2 is named and
+// entered.
 std::vector<Step> playThrough()
 {
     std::vector<Step> steps = upTo(freshStart(), "village after the sea");
-    // The bakery's first bake, which lifts the player to the manor's level.
-    append(steps, upTo(villageChores(), "the bakery's bonus, gathered"));
+    append(steps, buildForCoins("bakery", kRouteBakery));
+    // The bakery's goal done, its reward lifts the player a level.
+    steps.push_back(idleVillageStep("the bakery stands, its goal's level taken"));
     append(steps, buildForCoins("cottage", kRouteCottage));
-    steps.push_back(villageStep("the cottage stands"));
-    steps.back().find = []() -> engine::Node* { return idleVillage(); };
+    steps.push_back(idleVillageStep("the cottage stands"));
+    // The manor asks for a level more: the boards give it.
+    const std::vector<std::pair<std::vector<Step> (*)(const std::string&), std::string>> boards = {
+        {farmOnceMore, "second farm"}, {mineOnceMore, "second mine"}, {farmOnceMore, "third farm"},
+        {mineOnceMore, "third mine"},  {farmOnceMore, "fourth farm"},
+    };
+    for (const auto& [board, which] : boards)
+    {
+        append(steps, board(which.substr(0, which.find(' '))));
+        steps.push_back(idleVillageStep("the village after the " + which));
+    }
     append(steps, buildForCoins("manor", kRouteManor));
     // The manor ends the village's story: its caravan comes.
     Step caravan = step("the manor stands, the caravan tapped", [] { return waitingCaravan(); }, {}, 3600);
-    caravan.note = storyNote;
+    caravan.note = [] { return experienceNote() + ", " + storyNote(); };
+    caravan.act = [](engine::Node* node) {
+        logPlayedTime("village 1 done");
+        RouteDriver::tap(node);
+    };
     steps.push_back(caravan);
     steps.push_back(step("the end of the village, yes", [] { return endOfVillageButton(&EndOfVillagePopup::GetYesButton); },
                          {}, 3600));
@@ -1745,6 +1886,9 @@ std::vector<Step> playThrough()
     std::vector<Step> road = castleStart();
     for (std::size_t i = 6; i < road.size(); ++i)
         steps.push_back(std::move(road[i]));
+    steps.back().act = [](engine::Node*) { logPlayedTime("village 2 entered"); };
+    // Its welcome, the day's reward and an offer come over it as the threads' answers land.
+    steps.back().popupsVary = true;
     return steps;
 }
 
@@ -2794,7 +2938,7 @@ struct AppRun
 // `videos`: the local ad service starts as the program's own start starts it, and the
 // sorceress's videos load and play on the frames' clock.
 AppRun runApplication(const std::string& dataDir, const std::string& pictures, std::vector<Step> steps,
-                      bool freshList, bool videos = false)
+                      bool freshList, bool videos = false, int frames = 20000)
 {
     const std::string transcriptPath = dataDir + "/../route-transcript.txt";
     std::remove(transcriptPath.c_str());
@@ -2806,7 +2950,7 @@ AppRun runApplication(const std::string& dataDir, const std::string& pictures, s
         sInTheGame = true;
         RouteDriver driver(std::move(steps), pictures);
         AppController::Options options;
-        options.frames = 20000;
+        options.frames = frames;
         options.resourcesDirectory = KV2_SOURCE_DIR "/Resources";
         options.dataDirectory = dataDir;
         options.screenshotPath = pictures + "/last-frame.png";
@@ -3084,13 +3228,13 @@ std::vector<Step> lessonsStart()
 
 // A fresh start played through `steps`, checked against its committed transcript (which
 // KV2_ROUTE_UPDATE=1 rewrites), never through the developer menu.
-void playFromAFreshStart(const char* folder, const std::vector<Step>& steps, const char* transcript)
+void playFromAFreshStart(const char* folder, const std::vector<Step>& steps, const char* transcript, int frames = 20000)
 {
     testsupport::TempDir root;
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
     const std::string pictures = galleryFolder(folder);
-    const AppRun run = runApplication(data, pictures, steps, true, true);
+    const AppRun run = runApplication(data, pictures, steps, true, true, frames);
     EXPECT_EQ(run.status, 0) << run.transcript;
     for (const std::string& problem : problems(run.transcript))
         ADD_FAILURE() << problem;
@@ -3114,12 +3258,11 @@ TEST(RouteTest, TheFirstVillagesBuildingsBringTheirLessons)
     playFromAFreshStart("lessons", lessonsStart(), "route-lessons-transcript.txt");
 }
 
-// The first village played to its end as a player plays it, and on to the second. Held back
-// until the shop's coin price of the manor takes the tap: the route stops there for now, after
-// the bakery and the cottage stand (no transcript yet).
-TEST(RouteTest, DISABLED_TheFirstVillageIsPlayedToItsEndAndTheCaravanTakesThePlayerToTheSecond)
+// The first village played to its end as a player plays it, and on to the second. Its eight
+// boards come near a start's usual bound of frames.
+TEST(RouteTest, TheFirstVillageIsPlayedToItsEndAndTheCaravanTakesThePlayerToTheSecond)
 {
-    playFromAFreshStart("playthrough", playThrough(), "route-playthrough-transcript.txt");
+    playFromAFreshStart("playthrough", playThrough(), "route-playthrough-transcript.txt", 30000);
 }
 
 // The road: village 1 closed, the caravan sent, the castle built; a restart resumes the
