@@ -240,6 +240,13 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
     state.counters["p99_ms"] = percentile(millis, 0.99);
     state.counters["max_ms"] = millis.back();
     state.counters["over_4ms_pct"] = 100.0 * static_cast<double>(over) / static_cast<double>(millis.size());
+    // Every step, for comparing two builds step by step: the same seeds play the same steps.
+    if (const char* list = std::getenv("KV2_RANDOM_STEPS"))
+    {
+        std::ofstream out(list);
+        for (const Step& step : all)
+            out << step.millis << '\t' << step.actMillis << '\t' << step.what.substr(0, step.what.find(" [clock")) << '\n';
+    }
     // The dearest steps, for whoever looks for what to mend.
     std::sort(all.begin(), all.end(), [](const Step& a, const Step& b) { return a.millis > b.millis; });
     for (std::size_t i = 0; i < std::min<std::size_t>(all.size(), 12); ++i)
