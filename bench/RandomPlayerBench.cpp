@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,13 +21,75 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
+
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// KV2_PERF_FOLDER names a folder with two fifos, control and ack: each start's main thread is then
+// profiled (start-N.data there) over its steps and the frames after them alone.
+class PerfControl
+{
+public:
+    PerfControl()
+    {
+        const char* folder = std::getenv("KV2_PERF_FOLDER");
+        if (folder == nullptr)
+            return;
+        _control = ::open((std::string(folder) + "/control").c_str(), O_WRONLY);
+        _ack = ::open((std::string(folder) + "/ack").c_str(), O_RDONLY);
+    }
+
+    // A profiler of the child's main thread alone: the renderer's threads would drown it.
+    static pid_t attach(pid_t child)
+    {
+        const char* folder = std::getenv("KV2_PERF_FOLDER");
+        if (folder == nullptr)
+            return -1;
+        static int count = 0;
+        const std::string dir(folder);
+        const std::string output = dir + "/start-" + std::to_string(++count) + ".data";
+        const std::string control = "fifo:" + dir + "/control," + dir + "/ack";
+        const std::string thread = std::to_string(child);
+        const pid_t perf = ::fork();
+        if (perf == 0)
+        {
+            ::execlp("perf", "perf", "record", "-q", "-e", "cpu-clock", "-F", "4000", "-k", "CLOCK_MONOTONIC",
+                     "--call-graph", "dwarf,32768", "-D", "-1", "--control", control.c_str(), "-t", thread.c_str(),
+                     "-o", output.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return perf;
+    }
+    void set(bool on)
+    {
+        if (_control < 0 || _ack < 0 || on == _on)
+            return;
+        _on = on;
+        const char* word = on ? "enable\n" : "disable\n";
+        if (::write(_control, word, std::strlen(word)) < 0)
+            return;
+        char reply[8];
+        [[maybe_unused]] const ssize_t got = ::read(_ack, reply, sizeof reply);
+    }
+
+private:
+    int _control = -1;
+    int _ack = -1;
+    bool _on = false;
+};
 
 double threadMillis()
 {
@@ -66,6 +129,8 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         std::string pending;
         double startedAt = 0.0;
         double actedAt = 0.0;
+        double startedAtClock = 0.0;
+        PerfControl perf;
         route::RandomPlayer player(seed, seconds, [&pending](const std::string& line) { pending = line; });
         AppController::Options options;
         options.frames = static_cast<int>(seconds * 60) + 600;
@@ -81,13 +146,17 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
             if (!pending.empty() && pending.find(": nothing to tap") == std::string::npos &&
                 pending.rfind("step 1: ", 0) != 0)
             {
-                out << (now - startedAt) << '\t' << (actedAt - startedAt) << '\t' << pending << '\n';
-                pending.clear();
+                out << (now - startedAt) << '\t' << (actedAt - startedAt) << '\t' << pending << " [clock "
+                    << std::fixed << startedAtClock << '-' << monotonicSeconds() << std::defaultfloat << "]\n";
             }
+            pending.clear();
+            perf.set(true);
             std::srand(seed * 7919u + static_cast<unsigned>(frame));
+            startedAtClock = monotonicSeconds();
             startedAt = threadMillis();
             const bool goOn = player.afterFrame(frame);
             actedAt = threadMillis();
+            perf.set(!pending.empty());
             return goOn;
         };
         AppController controller;
@@ -95,9 +164,17 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         out.close();
         ::_exit(status);
     }
+    const pid_t perf = child > 0 ? PerfControl::attach(child) : -1;
     int raw = 0;
     std::vector<Step> steps;
-    if (child < 0 || ::waitpid(child, &raw, 0) != child || !WIFEXITED(raw) || WEXITSTATUS(raw) != 0)
+    const bool ended = child > 0 && ::waitpid(child, &raw, 0) == child;
+    if (perf > 0)
+    {
+        ::kill(perf, SIGINT);
+        int perfStatus = 0;
+        ::waitpid(perf, &perfStatus, 0);
+    }
+    if (!ended || !WIFEXITED(raw) || WEXITSTATUS(raw) != 0)
     {
         std::ifstream log(root.file("game.log"));
         std::vector<std::string> lines;
@@ -163,6 +240,13 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
     state.counters["p99_ms"] = percentile(millis, 0.99);
     state.counters["max_ms"] = millis.back();
     state.counters["over_4ms_pct"] = 100.0 * static_cast<double>(over) / static_cast<double>(millis.size());
+    // Every step, for comparing two builds step by step: the same seeds play the same steps.
+    if (const char* list = std::getenv("KV2_RANDOM_STEPS"))
+    {
+        std::ofstream out(list);
+        for (const Step& step : all)
+            out << step.millis << '\t' << step.actMillis << '\t' << step.what.substr(0, step.what.find(" [clock")) << '\n';
+    }
     // The dearest steps, for whoever looks for what to mend.
     std::sort(all.begin(), all.end(), [](const Step& a, const Step& b) { return a.millis > b.millis; });
     for (std::size_t i = 0; i < std::min<std::size_t>(all.size(), 12); ++i)

@@ -250,9 +250,15 @@ bool Almanac::ShowRightPage(int page)
     for (int each = 0; each < 2; ++each)
         if (mapPageButtons[each] != nullptr)
             mapPageButtons[each]->SetButtonStyle(each == page ? kCurrentPageStyle : kOtherPageStyle);
+    // The kingdom's page on the left stays as it is: only the right one changes.
     if (miCurrentTab == kBadgesTab)
     {
-        RebuildPages();
+        DropPointer();
+        if (mpRightPage != nullptr)
+            mpRightPage->removeFromParentAndCleanup(true);
+        mpRightPage = nullptr;
+        BuildBadgeRightPage();
+        SetInteractive(mbInteractive);
         ApplySuggestion();
     }
     return true;
@@ -333,6 +339,11 @@ void Almanac::BuildBadgePages()
         paintCastle = almanacHooks().castlePainter(mpScene);
     PlacePage(KingdomStatisticsTab::create(kPageSize, *record, [this] { OpenCoatOfArms(); }, std::move(paintCastle)),
               true);
+    BuildBadgeRightPage();
+}
+
+void Almanac::BuildBadgeRightPage()
+{
     if (miRightPage == kAchievementsPage)
         PlacePage(AchievementsTab::create(kPageSize), false);
     else

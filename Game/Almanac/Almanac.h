@@ -105,6 +105,7 @@ private:
     void RebuildPages();
     void BuildPuzzlePages();
     void BuildBadgePages();
+    void BuildBadgeRightPage();
     void BuildChallengePages();
     void BuildFriendPages();
     void ShowPuzzleDescription(std::int32_t puzzleId);

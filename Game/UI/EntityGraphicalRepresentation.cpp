@@ -451,12 +451,14 @@ bool EntityGraphicalRepresentation::IsPointOnOpaquePixel(engine::Node* node, con
                     width, height, largest);
         return false;
     }
-    engine::RenderTexture* target = engine::RenderTexture::create(width, height);
+    // Only the touched pixel is drawn and read: the node is moved so that it lands on the
+    // target's single pixel, by whole pixels, so the pixel drawn is the one a full-size target holds.
+    engine::RenderTexture* target = engine::RenderTexture::create(1, 1);
     if (target == nullptr)
         return false;
     const Vec2 position = node->getPosition();
     const Vec2 anchor = node->getAnchorPoint();
-    node->setPosition(Vec2::ZERO);
+    node->setPosition(Vec2(-static_cast<float>(static_cast<int>(point.x)), -static_cast<float>(static_cast<int>(point.y))));
     node->setAnchorPoint(Vec2::ZERO);
     engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
     target->beginWithClear(1.0f, 0.0f, 1.0f, 1.0f);
@@ -470,11 +472,9 @@ bool EntityGraphicalRepresentation::IsPointOnOpaquePixel(engine::Node* node, con
     if (image == nullptr)
         return false;
     bool opaque = false;
-    const int row = height - 1 - static_cast<int>(point.y);
-    const int column = static_cast<int>(point.x);
-    const std::int64_t offset = (static_cast<std::int64_t>(image->getWidth()) * row + column) * 4;
-    if (image->getData() != nullptr && row >= 0 && row < image->getHeight() && column < image->getWidth()
-        && offset + 3 < image->getDataLen())
+    // The lowest row of the flipped picture is the target's first.
+    const std::int64_t offset = static_cast<std::int64_t>(image->getWidth()) * (image->getHeight() - 1) * 4;
+    if (image->getData() != nullptr && image->getHeight() > 0 && offset >= 0 && offset + 3 < image->getDataLen())
     {
         const unsigned char* pixel = image->getData() + offset;
         opaque = !(pixel[0] == 255 && pixel[1] == 0 && pixel[2] == 255);

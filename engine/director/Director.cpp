@@ -281,6 +281,7 @@ void Director::setNextScene()
             _runningScene->cleanup();
     }
     safeRelease(_runningScene);
+    _sceneLeft = true;
 
     _runningScene = _pendingScene;
     _runningScene->retain();

@@ -145,6 +145,9 @@ protected:
     std::deque<Mat4> _projectionStack;
     std::deque<Mat4> _textureStack;
     bool _purgeRequested = false;
+    // A scene was let go this frame: once the frame's pool is drained, the memory it held goes
+    // back to the system.
+    bool _sceneLeft = false;
     Scheduler* _scheduler = nullptr;           // owned
     ActionManager* _actionManager = nullptr;   // owned
     EventDispatcher* _eventDispatcher = nullptr; // owned

@@ -4,6 +4,11 @@
 #include "base/AutoreleasePoolManager.h"
 #include "platform/Application.h"
 
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace engine {
 
 void DisplayLinkDirector::mainLoop()
@@ -19,6 +24,13 @@ void DisplayLinkDirector::mainLoop()
 
     drawScene();
     AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+#if defined(__GLIBC__)
+    // The allocator keeps what a scene freed for later use, and the process stays as large as
+    // the largest scene it has shown.
+    if (_sceneLeft)
+        ::malloc_trim(0);
+#endif
+    _sceneLeft = false;
 }
 
 void DisplayLinkDirector::setAnimationInterval(double seconds)

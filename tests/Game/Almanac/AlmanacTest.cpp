@@ -166,6 +166,21 @@ TEST_F(AlmanacTest, OwnBookHasATabOverhangAndOpensOnTheRememberedTab)
     EXPECT_EQ(book->GetCurrentLeftTab(), Almanac::kBadgesTab);
     EXPECT_NE(dynamic_cast<KingdomStatisticsTab*>(book->GetLeftPage()), nullptr);
     EXPECT_NE(dynamic_cast<BadgesTab*>(book->GetRightPageNode()), nullptr);
+
+    // Turning the right page leaves the kingdom's page as it stands, and turns back.
+    AlmanacPage* left = book->GetLeftPage();
+    ASSERT_NE(left, nullptr);
+    // Held, so that a page dropped from the book is still there to be asked.
+    left->retain();
+    ASSERT_TRUE(book->ShowRightPage(Almanac::kAchievementsPage));
+    EXPECT_EQ(left->getParent(), book);
+    EXPECT_EQ(book->GetLeftPage(), left);
+    EXPECT_NE(dynamic_cast<AchievementsTab*>(book->GetRightPageNode()), nullptr);
+    ASSERT_TRUE(book->ShowRightPage(Almanac::kBadgesPage));
+    EXPECT_EQ(book->GetLeftPage(), left);
+    EXPECT_NE(dynamic_cast<BadgesTab*>(book->GetRightPageNode()), nullptr);
+    EXPECT_EQ(book->GetRightPageNode()->getParent(), book);
+    left->release();
 }
 
 TEST_F(AlmanacTest, FailedBuildGivesNullAndOpensNothing)

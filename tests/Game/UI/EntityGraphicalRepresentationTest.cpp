@@ -14,7 +14,11 @@
 #include "Foundation/SamAnimNode.h"
 #include "UI/DialogNotification.h"
 
+#include "director/Director.h"
 #include "platform/MessageBox.h"
+#include "renderer/Renderer.h"
+#include "renderer/RenderTexture.h"
+#include "textures/Image.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 
@@ -471,6 +475,64 @@ TEST_F(EntityGraphicalRepresentationTest, EveryEntityOfTheContentPackIsDrawn)
         }
     }
     EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+}
+
+// The hit test draws the touched pixel alone; it must answer as the whole picture, drawn once
+// and read back, answers, over the pack's buildings with their layers, offsets and animations.
+TEST_F(EntityGraphicalRepresentationTest, TheHitTestAnswersAsTheWholeDrawnPictureDoes)
+{
+    UseContentPack();
+    const Config* config = Config::GetInstance();
+    int compared = 0;
+    int opaque = 0;
+    for (const auto& entry : config->GetEntityDefinitions())
+    {
+        if (compared >= 12 * 64)
+            break;
+        SCOPED_TRACE(entry.second->msGraphicName);
+        EntityGraphicalRepresentation* node = config->CreateEntityGraphicalRepresentation(entry.second.get(), false);
+        ASSERT_NE(node, nullptr);
+        node->retain();
+        node->setPosition(Vec2(37, 21));
+        const int width = static_cast<int>(node->getContentSize().width);
+        const int height = static_cast<int>(node->getContentSize().height);
+        ASSERT_GT(width, 0);
+        ASSERT_GT(height, 0);
+        // The whole picture, as a magenta-cleared target of the node's size holds it.
+        engine::RenderTexture* whole = engine::RenderTexture::create(width, height);
+        ASSERT_NE(whole, nullptr);
+        const Vec2 anchor = node->getAnchorPoint();
+        node->setPosition(Vec2::ZERO);
+        node->setAnchorPoint(Vec2::ZERO);
+        engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+        whole->beginWithClear(1.0f, 0.0f, 1.0f, 1.0f);
+        node->visit(renderer, engine::Mat4::IDENTITY, true);
+        whole->end();
+        renderer->render();
+        node->setAnchorPoint(anchor);
+        node->setPosition(Vec2(37, 21));
+        engine::Image* image = whole->newImage(true);
+        ASSERT_NE(image, nullptr);
+        for (int i = 0; i < 64; ++i)
+        {
+            // A spread of points, a fraction into their pixels.
+            const Vec2 point(static_cast<float>((i * 37) % width) + 0.25f, static_cast<float>((i * 53) % height) + 0.75f);
+            const int row = height - 1 - static_cast<int>(point.y);
+            const unsigned char* pixel =
+                image->getData() + (static_cast<std::size_t>(image->getWidth()) * row + static_cast<int>(point.x)) * 4;
+            const bool drawn = !(pixel[0] == 255 && pixel[1] == 0 && pixel[2] == 255);
+            EXPECT_EQ(EntityGraphicalRepresentation::IsPointOnOpaquePixel(node, point), drawn) << point.x << "," << point.y;
+            opaque += drawn ? 1 : 0;
+            ++compared;
+        }
+        image->release();
+        EXPECT_EQ(node->getPosition(), Vec2(37, 21));
+        node->release();
+    }
+    EXPECT_GT(compared, 64);
+    // Both answers were put to the test.
+    EXPECT_GT(opaque, 0);
+    EXPECT_LT(opaque, compared);
 }
 
 // The paint popup's wall page needs a building of the pack with both parts, and each part must

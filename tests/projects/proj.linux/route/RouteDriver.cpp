@@ -20,9 +20,11 @@
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"
 #include "scene/Scene.h"
+#include "textures/TextureCache.h"
 
 #include <fstream>
 #include <cxxabi.h>
+#include <malloc.h>
 
 #include <cctype>
 #include <cstdint>
@@ -171,7 +173,22 @@ void RouteDriver::record(const Step& step, const std::string& line)
         for (std::string entry; std::getline(status, entry);)
             if (entry.rfind("VmRSS:", 0) == 0)
                 kib = entry.substr(6);
-        std::ofstream(residentLog, std::ios::app) << kib << '\t' << step.name << '\t' << state.substr(0, state.find('|')) << '\n';
+        // What holds it: the cached pictures (as the renderer stores them) and the heap in use,
+        // which the renderer's own storage is part of.
+        std::string textures;
+        if (engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache())
+        {
+            const std::string listed = cache->describeCachedTextures();
+            const std::size_t last = listed.rfind('\n', listed.size() - 2);
+            textures = listed.substr(last == std::string::npos ? 0 : last + 1);
+            while (!textures.empty() && textures.back() == '\n')
+                textures.pop_back();
+            std::ofstream(std::string(residentLog) + ".textures", std::ios::app) << "== " << step.name << '\n' << listed;
+        }
+        const struct mallinfo2 heap = ::mallinfo2();
+        std::ofstream(residentLog, std::ios::app) << kib << '\t' << step.name << '\t' << state.substr(0, state.find('|'))
+                                                  << "\theap in use " << (heap.uordblks + heap.hblkhd) / 1024 << " kB\t"
+                                                  << textures << '\n';
     }
     writePicture(step.name);
     const std::size_t before = _findings.size();
