@@ -132,6 +132,10 @@ void addKingdomAlmanacAndMineHooks(TutorialManagerHooks& tutorial)
         }
     };
     tutorial.isMinePopup = [](KVPopup* popup) { return dynamic_cast<EnterMinePopup*>(popup) != nullptr; };
+    tutorial.hasMinePopupEntered = [](KVPopup* popup) {
+        const auto* mine = dynamic_cast<EnterMinePopup*>(popup);
+        return mine != nullptr && mine->HasEntered();
+    };
     tutorial.getMineResourceAmount = [](KVPopup* popup, std::int32_t resourceId) {
         auto* mine = dynamic_cast<EnterMinePopup*>(popup);
         return mine != nullptr ? mine->GetFoodQuantity(resourceId) : 0;

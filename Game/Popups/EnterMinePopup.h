@@ -66,6 +66,8 @@ public:
     int GetFoodQuantity(int resourceId) const;
     void SetFoodQuantity(int resourceId, int value);
     void RefreshFoodButton(int resourceId);
+    // The way in was taken: the popup only waits to close as the scene leaves.
+    bool HasEntered() const { return mbEntered; }
 
     // The badge of a moves value: a counter bar with a shovel.
     static engine::Node* CreateMovesBadge(int value);

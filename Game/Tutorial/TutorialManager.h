@@ -94,6 +94,8 @@ struct TutorialManagerHooks
     std::function<bool(KVPopup* popup)> isAlmanac;
     std::function<void(KVPopup* almanac, AlmanacHint hint, std::int32_t id)> suggestInAlmanac;
     std::function<bool(KVPopup* popup)> isMinePopup;
+    // True once the player has sent the miners down from it.
+    std::function<bool(KVPopup* minePopup)> hasMinePopupEntered;
     std::function<std::int32_t(KVPopup* minePopup, std::int32_t resourceId)> getMineResourceAmount;
     // Sets the amount and refreshes its button.
     std::function<void(KVPopup* minePopup, std::int32_t resourceId, std::int32_t amount)> setMineResourceAmount;

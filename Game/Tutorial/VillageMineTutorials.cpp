@@ -46,6 +46,14 @@ KVPopup* MinePopupOf(const KVScene* scene)
     return popup != nullptr && scenes().isMinePopup && scenes().isMinePopup(popup) ? popup : nullptr;
 }
 
+// A popup whose miners went down only waits for the board: nothing is gathered in it any more, and
+// a lesson started there would show over the board.
+KVPopup* GatheringMinePopupOf(const KVScene* scene)
+{
+    KVPopup* popup = MinePopupOf(scene);
+    return popup != nullptr && !(scenes().hasMinePopupEntered && scenes().hasMinePopupEntered(popup)) ? popup : nullptr;
+}
+
 KVPopup* PopupOf(const MRWEvent& event)
 {
     const auto* data = dynamic_cast<const MRWEventData<KVPopup*>*>(event.GetData());
@@ -114,14 +122,14 @@ void TopUpMineFood(KVPopup* popup, const VillageDefinition& village)
 
 TutorialStart StartMineSupplies(TutorialManager& manager, const TutorialRun& run)
 {
-    KVPopup* popup = run.villageScene != nullptr ? MinePopupOf(run.scene) : nullptr;
+    KVPopup* popup = run.villageScene != nullptr ? GatheringMinePopupOf(run.scene) : nullptr;
     if (popup == nullptr)
         return TutorialStart::Failed;
     if (const VillageDefinition* village = run.scene->GetVillageDefinition())
         TopUpMineFood(popup, *village);
 
     ShowTutorialDialog(manager, 133, [] {
-        if (KVPopup* open = MinePopupOf(RunningScene()); open != nullptr && scenes().suggestUsingMineResources)
+        if (KVPopup* open = GatheringMinePopupOf(RunningScene()); open != nullptr && scenes().suggestUsingMineResources)
             scenes().suggestUsingMineResources(open);
     });
     const std::function<void()> finish = run.finish;

@@ -123,6 +123,7 @@ protected:
         {
             EXPECT_FALSE(tutorial.isAlmanac(nullptr));
             EXPECT_FALSE(tutorial.isMinePopup(nullptr));
+            EXPECT_FALSE(tutorial.hasMinePopupEntered(nullptr));
             EXPECT_EQ(tutorial.getShopMode(nullptr), -1);
             EXPECT_EQ(tutorial.getMineResourceAmount(nullptr, 2), 0);
             tutorial.suggestInAlmanac(nullptr, AlmanacHint::Remove, 0);
@@ -217,6 +218,7 @@ TEST_F(SceneWiringTest, ConnectBindsEveryHookOfTheSeams)
         {"TutorialManager.isAlmanac", static_cast<bool>(tutorial.isAlmanac)},
         {"TutorialManager.suggestInAlmanac", static_cast<bool>(tutorial.suggestInAlmanac)},
         {"TutorialManager.isMinePopup", static_cast<bool>(tutorial.isMinePopup)},
+        {"TutorialManager.hasMinePopupEntered", static_cast<bool>(tutorial.hasMinePopupEntered)},
         {"TutorialManager.getMineResourceAmount", static_cast<bool>(tutorial.getMineResourceAmount)},
         {"TutorialManager.setMineResourceAmount", static_cast<bool>(tutorial.setMineResourceAmount)},
         {"TutorialManager.suggestUsingMineResources", static_cast<bool>(tutorial.suggestUsingMineResources)},

@@ -30,6 +30,7 @@
 #include "UI/AlmanacPopupData.h"
 #include "UI/DialogNotification.h"
 #include "UI/KVPopupFactory.h"
+#include "UI/MineMovesBar.h"
 #include "UI/PNManager.h"
 #include "UI/StringIntData.h"
 #include "UI/VillagePopupData.h"
@@ -377,6 +378,49 @@ TEST_F(VillageSceneLessonsTest, ThePopupsLessonsStartOverTheGamesPopups)
     EXPECT_TRUE(lessons->playTutorial(scene, 22));
     EXPECT_EQ(lessons->GetCurrentTutorial(), 22);
     profile->mpNextKingdomBuilding = nullptr;
+    KVPopupFactory::ClearCreateFunctions();
+    KVPopupFactory::SetHooks(factoryHooks);
+}
+
+// The runes lesson ends as the miners go down, while the popup is still open for a moment: the
+// supplies lesson that its opening asked for stays queued for the next popup, since a dialog
+// started then would show over the board, pointing at a popup that is gone.
+TEST_F(VillageSceneLessonsTest, TheSuppliesLessonWaitsForTheNextMinePopupWhenTheMinersGoDown)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->SetGold(100000);
+    profile->SetRunes(1000);
+    profile->Level = 10;
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    const KVPopupFactory::Hooks factoryHooks = KVPopupFactory::GetHooks();
+    KVScene::ClearPopupCreators();
+    KVPopupFactory::RegisterCreators();
+    EnterMinePopup::Register();
+    PNManager::Destroy();
+    PNManager::Create();
+
+    TutorialManager* lessons = StartLessons(scene);
+    ASSERT_TRUE(lessons->playTutorial(scene, 36));
+    ASSERT_TRUE(scene->TryToAddPopup(5, new VillagePopupData(scene->GetVillageDefinition(), false), false));
+    auto* popup = dynamic_cast<EnterMinePopup*>(scene->GetPopupOfType(5));
+    ASSERT_NE(popup, nullptr);
+    Frames(1.0f);
+    ASSERT_TRUE(Asked(34));
+    for (int i = 0; i < 20 && popup->GetMovesBar()->GetMoves() < 10; ++i)
+    {
+        popup->BuyMovesCallback(nullptr);
+        Frames(1.0f);
+    }
+    ASSERT_GE(popup->GetMovesBar()->GetMoves(), 10);
+    const bool bannersBefore = PNManager::GetInstance()->HasQueuedNotifications();
+
+    popup->GoToMineCallback(nullptr);
+    EXPECT_TRUE(lessons->WasTutorialPlayed(36));
+    EXPECT_EQ(lessons->GetCurrentTutorial(), -1);
+    EXPECT_TRUE(Asked(34));
+    EXPECT_EQ(PNManager::GetInstance()->HasQueuedNotifications(), bannersBefore);
+    EXPECT_EQ(PNManager::GetInstance()->GetCurrentNotification(), nullptr);
     KVPopupFactory::ClearCreateFunctions();
     KVPopupFactory::SetHooks(factoryHooks);
 }

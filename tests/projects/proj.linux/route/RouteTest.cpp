@@ -2483,6 +2483,7 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(TutorialManager, hasMineButton);
     HOOK(TutorialManager, isAlmanac);
     HOOK(TutorialManager, isMinePopup);
+    HOOK(TutorialManager, hasMinePopupEntered);
     HOOK(TutorialManager, runCaravanArrival);
     HOOK(TutorialManager, setMineResourceAmount);
     HOOK(TutorialManager, suggestBuyingCastle);
