@@ -109,6 +109,15 @@ RoyalQuestsManager::~RoyalQuestsManager()
     if (TimeManager* time = TimeManager::GetInstance())
         time->CancelNonPersistentAction(kDailyResetActionTag);
     RoyalQuestSelection::Destroy();
+    // The quests' definitions outlive the challenges handed here, which go with this manager: a
+    // definition left pointing at one would be read after it is freed.
+    if (const Config* config = Config::GetInstance())
+        for (ChallengeDefinition* challenge : mHanded.All())
+        {
+            RoyalQuestDefinition* quest = config->GetRoyalQuestDefinitionOfSet(challenge->miTier);
+            if (quest != nullptr && quest->mpChallenge == challenge)
+                quest->mpChallenge = nullptr;
+        }
 }
 
 bool RoyalQuestsManager::Enabled()

@@ -171,6 +171,10 @@ TEST_F(RoyalQuestsTest, ChallengesNeedOneDefinitionEach)
     EXPECT_EQ(royal->GetChallengeById(791), nullptr);
     EXPECT_EQ(royal->GetChallengeById(792), nullptr);
     EXPECT_EQ(definition(1)->mpChallenge, second) << "the definition takes the later challenge";
+    // The definitions outlive the challenge manager: none keeps a challenge it freed.
+    ChallengeManager::Destroy();
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_EQ(definition(id)->mpChallenge, nullptr) << id;
 }
 
 TEST_F(RoyalQuestsTest, TiersAndLevelsMakeDefinitionsOfferable)
