@@ -85,8 +85,29 @@ protected:
     void TearDown() override
     {
         TutorialManager::Destroy();
+        if (mbGamePopups)
+        {
+            KVPopupFactory::ClearCreateFunctions();
+            KVPopupFactory::SetHooks(mFactoryHooks);
+        }
         VillageFlowFixture::TearDown();
         PNManager::Destroy();
+    }
+
+    // The game's own popup creators in place of the fixture's, until the test ends.
+    void UseGamePopups()
+    {
+        mFactoryHooks = KVPopupFactory::GetHooks();
+        mbGamePopups = true;
+        KVScene::ClearPopupCreators();
+        KVPopupFactory::RegisterCreators();
+    }
+
+    // An empty banner queue, as a scene's entry leaves it.
+    static void FreshBanners()
+    {
+        PNManager::Destroy();
+        PNManager::Create();
     }
 
     VillageScene* RunVillage()
@@ -107,6 +128,9 @@ protected:
         TutorialManager::GetInstance()->ResumeTutorials(scene);
         return TutorialManager::GetInstance();
     }
+
+    KVPopupFactory::Hooks mFactoryHooks;
+    bool mbGamePopups = false;
 
     static bool Asked(TutorialType type)
     {
@@ -283,8 +307,7 @@ TEST_F(VillageSceneLessonsTest, TheLaterVillagesAndThePopupsLessonsStartOnTheirV
         VillageScene* scene = Run(c.villageId);
         ASSERT_NE(scene, nullptr);
         // The banners of the entry's lessons go: the entry popups wait for an idle queue.
-        PNManager::Destroy();
-        PNManager::Create();
+        FreshBanners();
         if (c.popup != -1)
         {
             ASSERT_TRUE(scene->TryToAddPopup(c.popup, new VillagePopupData(village, false), false));
@@ -313,14 +336,11 @@ TEST_F(VillageSceneLessonsTest, ThePopupsLessonsStartOverTheGamesPopups)
     profile->Level = 10;
     VillageScene* scene = RunVillage();
     ASSERT_NE(scene, nullptr);
-    const KVPopupFactory::Hooks factoryHooks = KVPopupFactory::GetHooks();
-    KVScene::ClearPopupCreators();
-    KVPopupFactory::RegisterCreators();
+    UseGamePopups();
     EnterMinePopup::Register();
     Almanac::Register();
     ShopPopup::Register();
-    PNManager::Destroy();
-    PNManager::Create();
+    FreshBanners();
 
     // A piece that can be researched, unlocked and not yet researched.
     int researchable = -1;
@@ -369,8 +389,7 @@ TEST_F(VillageSceneLessonsTest, ThePopupsLessonsStartOverTheGamesPopups)
         TutorialManager::Destroy();
         scene->CloseAllPopups();
         Frames(1.0f);
-        PNManager::Destroy();
-        PNManager::Create();
+        FreshBanners();
     }
 
     profile->SetPuzzleResearched(researchable, 1);
@@ -378,8 +397,6 @@ TEST_F(VillageSceneLessonsTest, ThePopupsLessonsStartOverTheGamesPopups)
     EXPECT_TRUE(lessons->playTutorial(scene, 22));
     EXPECT_EQ(lessons->GetCurrentTutorial(), 22);
     profile->mpNextKingdomBuilding = nullptr;
-    KVPopupFactory::ClearCreateFunctions();
-    KVPopupFactory::SetHooks(factoryHooks);
 }
 
 // The runes lesson ends as the miners go down, while the popup is still open for a moment: the
@@ -393,12 +410,9 @@ TEST_F(VillageSceneLessonsTest, TheSuppliesLessonWaitsForTheNextMinePopupWhenThe
     profile->Level = 10;
     VillageScene* scene = RunVillage();
     ASSERT_NE(scene, nullptr);
-    const KVPopupFactory::Hooks factoryHooks = KVPopupFactory::GetHooks();
-    KVScene::ClearPopupCreators();
-    KVPopupFactory::RegisterCreators();
+    UseGamePopups();
     EnterMinePopup::Register();
-    PNManager::Destroy();
-    PNManager::Create();
+    FreshBanners();
 
     TutorialManager* lessons = StartLessons(scene);
     ASSERT_TRUE(lessons->playTutorial(scene, 36));
@@ -421,8 +435,6 @@ TEST_F(VillageSceneLessonsTest, TheSuppliesLessonWaitsForTheNextMinePopupWhenThe
     EXPECT_TRUE(Asked(34));
     EXPECT_EQ(PNManager::GetInstance()->HasQueuedNotifications(), bannersBefore);
     EXPECT_EQ(PNManager::GetInstance()->GetCurrentNotification(), nullptr);
-    KVPopupFactory::ClearCreateFunctions();
-    KVPopupFactory::SetHooks(factoryHooks);
 }
 
 // The fields' second lesson: once the building lesson was played and nothing is left that the
@@ -475,25 +487,20 @@ TEST_F(VillageSceneLessonsTest, TheBooksRewardAndCrestLessonsStartOnTheVillage)
     };
     VillageScene* scene = RunVillage();
     ASSERT_NE(scene, nullptr);
-    PNManager::Destroy();
-    PNManager::Create();
+    FreshBanners();
     TutorialManager* lessons = lessonsPlayed("[[1, 1]]");
     lessons->ResumeTutorials(scene);
     ASSERT_EQ(lessons->GetCurrentTutorial(), -1);
     EXPECT_TRUE(lessons->playTutorial(scene, 20));
     EXPECT_EQ(lessons->GetCurrentTutorial(), 20);
 
-    const KVPopupFactory::Hooks factoryHooks = KVPopupFactory::GetHooks();
-    KVScene::ClearPopupCreators();
-    KVPopupFactory::RegisterCreators();
+    UseGamePopups();
     Almanac::Register();
     TutorialManager::Destroy();
-    PNManager::Destroy();
-    PNManager::Create();
+    FreshBanners();
     scene = Run(2);
     ASSERT_NE(scene, nullptr);
-    PNManager::Destroy();
-    PNManager::Create();
+    FreshBanners();
     ASSERT_TRUE(scene->TryToAddPopup(17, new AlmanacPopupData(nullptr, scene->GetVillageDefinition()), false));
     lessons = lessonsPlayed("[[37, 1]]");
     lessons->ResumeTutorials(scene);
@@ -503,8 +510,6 @@ TEST_F(VillageSceneLessonsTest, TheBooksRewardAndCrestLessonsStartOnTheVillage)
     TutorialManager::Destroy();
     scene->CloseAllPopups();
     Frames(1.0f);
-    KVPopupFactory::ClearCreateFunctions();
-    KVPopupFactory::SetHooks(factoryHooks);
     AchievementManager::Destroy();
 }
 
@@ -530,16 +535,13 @@ TEST_F(VillageSceneLessonsTest, TheLeaderboardBooksLessonsStartOverItsPages)
 
     VillageScene* scene = RunVillage();
     ASSERT_NE(scene, nullptr);
-    const KVPopupFactory::Hooks factoryHooks = KVPopupFactory::GetHooks();
-    KVScene::ClearPopupCreators();
-    KVPopupFactory::RegisterCreators();
+    UseGamePopups();
     LeaderboardPopup::Register();
     for (const auto& [tab, lesson] : {std::pair<int, TutorialType>{LeaderboardPopup::kLeaderboardsTab, 38},
                                       std::pair<int, TutorialType>{LeaderboardPopup::kRoyalQuestsTab, 39}})
     {
         SCOPED_TRACE(lesson);
-        PNManager::Destroy();
-        PNManager::Create();
+        FreshBanners();
         LeaderboardPopup::SetRememberedTab(tab);
         ASSERT_TRUE(scene->TryToAddPopup(LeaderboardPopup::kType, new StringIntData("", 0), false));
         TutorialManager::Destroy();
@@ -553,8 +555,6 @@ TEST_F(VillageSceneLessonsTest, TheLeaderboardBooksLessonsStartOverItsPages)
         scene->CloseAllPopups();
         Frames(1.0f);
     }
-    KVPopupFactory::ClearCreateFunctions();
-    KVPopupFactory::SetHooks(factoryHooks);
     AchievementManager::Destroy();
     ChallengeManager::Destroy();
     ServerDataManager::Destroy();
@@ -596,8 +596,7 @@ TEST_F(VillageSceneLessonsTest, ASavedLessonTheVillageCannotPlayGivesWayToTheEnt
     {
         SCOPED_TRACE(c.saved);
         TutorialManager::Destroy();
-        PNManager::Destroy();
-        PNManager::Create();
+        FreshBanners();
         CloudSaveManager::GetInstance()->writeSave(
             TutorialManager::kSaveEntryName,
             (R"({"meCurrentTutorial": )" + std::to_string(c.saved) +
