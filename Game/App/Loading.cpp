@@ -9,6 +9,7 @@
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventManager.h"
+#include "Foundation/SamAnimCore.h"
 #include "Foundation/Settings.h"
 #include "Foundation/SoundPlayHook.h"
 #include "Foundation/TimeManager.h"
@@ -41,12 +42,18 @@
 
 #include "base/Log.h"
 #include "base/Macros.h"
+#include "data/FileUtils.h"
+#include "data/Variant.h"
 #include "director/Director.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
+#include "scene/SpriteFrameCache.h"
+#include "textures/TextureCache.h"
 #include "textures/Texture2D.h"
 
 #include <chrono>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,6 +116,41 @@ AtlasSet& additionalAtlases()
         return sheets;
     }());
     return set;
+}
+
+// Only the village draws the buildings; the boards draw everything else of the game's sheets.
+const char kBuildingsSheet[] = "Atlases/buildings.plist";
+// Each village's own sheet, named after its layout.
+const char kVillageSheetPrefix[] = "/Atlases/village_";
+
+struct VillageSheets
+{
+    std::unique_ptr<AtlasSet> set;
+    std::string villageSheet;
+    bool released = false;
+};
+
+VillageSheets& villageSheets()
+{
+    static VillageSheets sheets;
+    return sheets;
+}
+
+// The frame names of the buildings' sheet, read once, so that a miss on a board reloads the
+// sheet only for one of its own frames.
+const std::set<std::string>& buildingFrameNames()
+{
+    static const std::set<std::string> names = [] {
+        std::set<std::string> found;
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        const engine::VariantMap sheet = files->getVariantMapFromFile(kBuildingsSheet);
+        const auto frames = sheet.find("frames");
+        if (frames != sheet.end() && frames->second.getType() == engine::Variant::Type::MAP)
+            for (const auto& entry : frames->second.asVariantMap())
+                found.insert(entry.first);
+        return found;
+    }();
+    return names;
 }
 
 void recordSheets(const AtlasSet& set)
@@ -271,6 +313,63 @@ void Loading::ReleaseAdditionalAtlases()
     if (sbAdditionalAtlasesLoaded)
         LifecycleLog::Record("Loading::ReleaseAdditionalAtlases");
     sbAdditionalAtlasesLoaded = false;
+}
+
+void Loading::ReleaseVillageAtlases()
+{
+    VillageSheets& sheets = villageSheets();
+    engine::Director* director = engine::Director::getInstance();
+    engine::TextureCache* cache = director != nullptr ? director->getTextureCache() : nullptr;
+    if (cache == nullptr)
+        return;
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    if (frames->isSheetLoaded(kBuildingsSheet))
+        frames->removeSpriteFramesFromFile(kBuildingsSheet);
+    // The buildings' animations, kept for the next visit, would keep their picture alive.
+    std::vector<std::string> released{"Atlases/buildings.png"};
+    // The village's own frames go with its scene, which holds its picture until then.
+    for (const std::string& key : cache->cachedKeys())
+        if (key.find(kVillageSheetPrefix) != std::string::npos)
+            released.push_back(key);
+    for (const std::string& key : released)
+    {
+        SamAnim::UnloadMainDefsDrawingFrom(cache->getTextureForKey(key));
+        cache->removeTextureForKey(key);
+    }
+    if (sheets.set != nullptr)
+        sheets.set->Forget();
+    if (!sheets.released)
+        LifecycleLog::Record("Loading::ReleaseVillageAtlases");
+    sheets.released = true;
+    frames->setMissingFrameHandler([](const std::string& name) {
+        if (buildingFrameNames().count(name) == 0)
+            return false;
+        engine::log("Loading: the building frame %s is drawn while its sheet is let go; the sheet loads at once",
+                    name.c_str());
+        return ContentLoader::loadSheet(kBuildingsSheet);
+    });
+}
+
+void Loading::RequestVillageAtlases(const std::string& villageSheet)
+{
+    VillageSheets& sheets = villageSheets();
+    if (sheets.set == nullptr || sheets.villageSheet != villageSheet)
+    {
+        std::vector<AtlasSet::Sheet> list{{kBuildingsSheet, PixelFormat::RGBA8888}};
+        if (!villageSheet.empty())
+            list.push_back({villageSheet, PixelFormat::RGBA8888});
+        sheets.set = std::make_unique<AtlasSet>(std::move(list));
+        sheets.villageSheet = villageSheet;
+    }
+    sheets.released = false;
+    engine::SpriteFrameCache::getInstance()->setMissingFrameHandler(nullptr);
+    sheets.set->Request();
+}
+
+bool Loading::AreVillageAtlasesReady()
+{
+    const VillageSheets& sheets = villageSheets();
+    return sheets.set == nullptr || !sheets.set->IsRequested() || sheets.set->IsReady();
 }
 
 void Loading::InitializeStaticConfig()
@@ -530,6 +629,7 @@ void Loading::CleanupGlobals()
     // The sets' textures went with the director; the next run loads them again.
     globalAtlases().Forget();
     additionalAtlases().Forget();
+    villageSheets() = VillageSheets();
     sbGlobalAtlasesLoaded = false;
     sbAdditionalAtlasesLoaded = false;
     sbStaticConfigInitialized = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 // The stages that bring the game's singletons up in a fixed order and take them down again.
 // Each stage asserts that the stages it needs have run and that it has not run yet.
@@ -36,6 +37,13 @@ public:
     static void FinishGlobalAtlases();
     // The game scenes' sheets leave memory when a scene without them (the main menu) comes.
     static void ReleaseAdditionalAtlases();
+    // The pictures only a village draws (its buildings and its own map sheet) leave memory while
+    // a board runs, and come back decoded off the main thread before the village is built again.
+    // A board that still asks for a building's frame gets the sheet at once.
+    static void ReleaseVillageAtlases();
+    // `villageSheet`: the village's own sheet, as "Atlases/name.plist".
+    static void RequestVillageAtlases(const std::string& villageSheet);
+    static bool AreVillageAtlasesReady();
     static void InitializeStaticConfig();
     // Runs `continuation` once the save is ready: at once, or later from a popup's button or
     // the cloud's answer; never when the save on disk is newer than this build.

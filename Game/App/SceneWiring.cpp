@@ -87,6 +87,13 @@ void connectSceneRoutes()
         else
             delete event;
     };
+    routes.boardSceneMade = [] { Loading::ReleaseVillageAtlases(); };
+    routes.prepareVillageScene = [](VillageDefinition* village) -> std::function<bool()> {
+        Loading::RequestVillageAtlases(village != nullptr
+                                           ? "Atlases/" + VillageScene::AtlasNameForLayout(village->GetLayoutFile())
+                                           : std::string());
+        return [] { return Loading::AreVillageAtlasesReady(); };
+    };
     SceneRoutes::SetHooks(std::move(routes));
 }
 

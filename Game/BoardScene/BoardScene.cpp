@@ -192,6 +192,7 @@ BoardScene* BoardScene::create(int boardMode, int entryMode, VillageDefinition* 
         return nullptr;
     }
     scene->autorelease();
+    SceneRoutes::BoardSceneMade();
     return scene;
 }
 
@@ -212,6 +213,7 @@ BoardScene* BoardScene::createWithRuleset(int boardMode, int entryMode, GameRule
     }
     scene->miSceneValue = ruleset->GetKind();
     scene->autorelease();
+    SceneRoutes::BoardSceneMade();
     return scene;
 }
 
@@ -897,13 +899,22 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
         VillageDefinition* village = mpVillageDefinition;
         village->AddBoardVisit(meBoardMode, 1);
         village->Save();
-        director->replaceScene(TransitionDefferedFade::create(
-            engine::Color3B(0, 0, 0), [toVillage, village] { return toVillage(village, false); }, kTransitionSeconds));
+        if (TransitionDefferedFade* fade = TransitionDefferedFade::create(
+                engine::Color3B(0, 0, 0), [toVillage, village] { return toVillage(village, false); }, kTransitionSeconds))
+        {
+            // The village's pictures decode while the screen fades.
+            fade->WaitBeforeBuilding(SceneRoutes::PrepareVillageScene(village), kVillageSheetsWaitBound);
+            director->replaceScene(fade);
+        }
         return;
     }
     if (rulesetKind == kRoyalQuestKind)
     {
-        director->replaceScene(TransitionDefferedFade::create(
+        const Profile* player = Profile::GetInstance();
+        const Config* settings = Config::GetInstance();
+        VillageDefinition* home =
+            player != nullptr && settings != nullptr ? settings->GetVillageDefinition(player->CurrentVillage) : nullptr;
+        TransitionDefferedFade* fade = TransitionDefferedFade::create(
             engine::Color3B(0, 0, 0),
             [toVillage, questRunning, questName] {
                 const Profile* profile = Profile::GetInstance();
@@ -929,14 +940,23 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
                     challenges->SaveRoyalQuests();
                 return scene;
             },
-            kTransitionSeconds));
+            kTransitionSeconds);
+        if (fade == nullptr)
+            return;
+        if (home != nullptr)
+            fade->WaitBeforeBuilding(SceneRoutes::PrepareVillageScene(home), kVillageSheetsWaitBound);
+        director->replaceScene(fade);
         return;
     }
     if (rulesetKind == kCaravanKind)
     {
-        director->replaceScene(TransitionDefferedFade::create(
-            engine::Color3B(0, 0, 0), [] { return SceneRoutes::CreateKingdomScene(); },
-            kTransitionSeconds));
+        if (TransitionDefferedFade* fade = TransitionDefferedFade::create(
+                engine::Color3B(0, 0, 0), [] { return SceneRoutes::CreateKingdomScene(); }, kTransitionSeconds))
+        {
+            // The kingdom draws its castle from the buildings' sheet.
+            fade->WaitBeforeBuilding(SceneRoutes::PrepareVillageScene(nullptr), kVillageSheetsWaitBound);
+            director->replaceScene(fade);
+        }
         return;
     }
     ENGINE_ASSERT(false && "Oh what to do, what to do?");

@@ -59,6 +59,8 @@ public:
     static constexpr float kSidePanelWidth = 351.0f;
     static constexpr float kFarmAndMineBarWidth = 600.0f;
     static constexpr float kTransitionSeconds = 0.6f;
+    // How long the covered screen waits for the village's pictures before building it anyway.
+    static constexpr float kVillageSheetsWaitBound = 10.0f;
     static constexpr float kCalendarStartDelay = 0.7f;
 
     // Null when the scene cannot be built. The farm first switches the research listener on.

@@ -1,6 +1,7 @@
 #include "Foundation/SamAnimCore.h"
 
 #include "Foundation/BufferReader.h"
+#include "Foundation/SamAnimSprite.h"
 #include "Foundation/SamAnimSpriteStore.h"
 
 #include "base/Log.h"
@@ -416,6 +417,31 @@ bool IterateAnimObjDrawInfo(const SamAnimHandler& handler, SamAnimObjDrawInfo& i
     info.color = color;
     ++sIterationIndex;
     return true;
+}
+
+std::size_t UnloadMainDefsDrawingFrom(const engine::Texture2D* texture)
+{
+    if (spMainDefCache == nullptr || texture == nullptr)
+        return 0;
+    SamAnimSpriteStore* store = SamAnimSpriteStore::GetInstance();
+    std::size_t unloaded = 0;
+    for (auto entry = spMainDefCache->begin(); entry != spMainDefCache->end();)
+    {
+        std::vector<SamAnimImage>& images = entry->second.images;
+        const bool draws = std::any_of(images.begin(), images.end(), [texture](const SamAnimImage& image) {
+            return image.sprite != nullptr && image.sprite->mpTexture == texture;
+        });
+        if (!draws)
+        {
+            ++entry;
+            continue;
+        }
+        for (SamAnimImage& image : images)
+            store->ReleaseSprite(image.sprite);
+        entry = spMainDefCache->erase(entry);
+        ++unloaded;
+    }
+    return unloaded;
 }
 
 void UnloadAllMainDefs()

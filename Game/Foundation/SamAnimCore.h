@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+class Texture2D;
+}
+
 namespace SamAnim {
 
 struct SamAnimSprite;
@@ -126,6 +130,9 @@ void AdvanceFrame(SamAnimHandler& handler, float elapsedSeconds, bool& ended);
 void BeginIterateAnimObjDrawInfo();
 bool IterateAnimObjDrawInfo(const SamAnimHandler& handler, SamAnimObjDrawInfo& info);
 
+// Forgets the cached definitions that draw from `texture`, and their sprites, so that the
+// texture can leave memory; a later use loads the definition again. No node may be drawing one.
+std::size_t UnloadMainDefsDrawingFrom(const engine::Texture2D* texture);
 void UnloadAllMainDefs();
 
 } // namespace SamAnim

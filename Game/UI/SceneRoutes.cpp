@@ -59,3 +59,17 @@ void SceneRoutes::SendOrQueueVillageEvent(KVScene* villageScene, MRWEvent* event
     else
         delete event;
 }
+
+void SceneRoutes::BoardSceneMade()
+{
+    if (hooks().boardSceneMade)
+        hooks().boardSceneMade();
+}
+
+std::function<bool()> SceneRoutes::PrepareVillageScene(VillageDefinition* village)
+{
+    std::function<bool()> ready = hooks().prepareVillageScene ? hooks().prepareVillageScene(village) : nullptr;
+    if (!ready)
+        ready = [] { return true; };
+    return ready;
+}

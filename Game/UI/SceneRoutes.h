@@ -25,6 +25,11 @@ struct SceneRoutesHooks
     std::function<void(KVScene* villageScene, std::function<engine::Scene*()> makeScene)> leaveVillage;
     // Takes the event over; it reaches the village once the village runs.
     std::function<void(KVScene* villageScene, MRWEvent* event)> sendOrQueueVillageEvent;
+    // A board is being built: the pictures only a village draws may leave memory.
+    std::function<void()> boardSceneMade;
+    // Starts loading what the village's scene draws (null: the kingdom's), off the main
+    // thread; the answer tells when it is there.
+    std::function<std::function<bool()>(VillageDefinition* village)> prepareVillageScene;
 };
 
 class SceneRoutes
@@ -43,4 +48,7 @@ public:
     static void LeaveVillage(KVScene* villageScene, std::function<engine::Scene*()> makeScene);
     // Without the hook the event is dropped.
     static void SendOrQueueVillageEvent(KVScene* villageScene, MRWEvent* event);
+    static void BoardSceneMade();
+    // Without the hook the village is always ready.
+    static std::function<bool()> PrepareVillageScene(VillageDefinition* village);
 };

@@ -207,6 +207,21 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName, Tex
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const
 {
+    SpriteFrame* frame = findSpriteFrame(name);
+    if (frame != nullptr || !_missingFrameHandler)
+        return frame;
+    // Copied: the handler may replace itself while it loads.
+    const MissingFrameHandler handler = _missingFrameHandler;
+    return handler(name) ? findSpriteFrame(name) : nullptr;
+}
+
+void SpriteFrameCache::setMissingFrameHandler(MissingFrameHandler handler)
+{
+    _missingFrameHandler = std::move(handler);
+}
+
+SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const
+{
     auto found = _spriteFrames.find(name);
     if (found != _spriteFrames.end())
         return found->second;

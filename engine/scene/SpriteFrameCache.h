@@ -4,6 +4,7 @@
 #include "base/Ref.h"
 #include "data/Variant.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -33,8 +34,13 @@ public:
     // that is cached already keeps its first frame.
     bool addSpriteFramesWithDictionary(const VariantMap& dictionary, Texture2D* texture);
 
-    // The frame of that name or alias; null when there is none.
+    // The frame of that name or alias; null when there is none, after the missing-frame
+    // handler had its chance to load it.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    // Asked for a name no loaded sheet has; true once it has loaded a sheet that may hold it.
+    // For sheets let go to save memory that a rare caller still draws from.
+    using MissingFrameHandler = std::function<bool(const std::string& name)>;
+    void setMissingFrameHandler(MissingFrameHandler handler);
 
     // Forgets every loaded sheet name too, so any sheet may be loaded again.
     void removeSpriteFrameByName(const std::string& name);
@@ -47,10 +53,12 @@ public:
 private:
     SpriteFrameCache() = default;
     bool init();
+    SpriteFrame* findSpriteFrame(const std::string& name) const;
 
     Map<std::string, SpriteFrame*> _spriteFrames;
     VariantMap _spriteFramesAliases;
     std::unique_ptr<std::unordered_set<std::string>> _loadedFileNames;
+    MissingFrameHandler _missingFrameHandler;
 };
 
 } // namespace engine

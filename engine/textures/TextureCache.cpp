@@ -314,6 +314,15 @@ void TextureCache::waitForQuit()
         _loadingThread->join();
 }
 
+std::vector<std::string> TextureCache::cachedKeys() const
+{
+    std::vector<std::string> keys;
+    keys.reserve(_textures.size());
+    for (const auto& entry : _textures)
+        keys.push_back(entry.first);
+    return keys;
+}
+
 std::string TextureCache::describeCachedTextures() const
 {
     std::string text;

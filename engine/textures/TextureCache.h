@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -57,6 +58,9 @@ public:
 
     // Stops the loader thread and waits for it.
     void waitForQuit();
+
+    // The keys (full paths) of the cached textures, in no order.
+    std::vector<std::string> cachedKeys() const;
 
     // One line per texture with its size in memory, then the totals.
     std::string describeCachedTextures() const;

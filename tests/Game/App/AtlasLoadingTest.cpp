@@ -3,6 +3,7 @@
 #include "Game/App/LoadingFixture.h"
 #include "Foundation/AtlasSet.h"
 #include "Foundation/LifecycleLog.h"
+#include "Foundation/SamAnimCore.h"
 #include "Foundation/TransitionDissolveClouds.h"
 #include "base/Log.h"
 #include "director/Director.h"
@@ -182,6 +183,50 @@ TEST_F(AtlasLoadingTest, TheGameScenesSheetsLeaveWithTheGameAndComeBackForTheNex
     Loading::LoadAdditionalAtlases();
     EXPECT_TRUE(hasFrame("bushes.png"));
     EXPECT_TRUE(cached("Atlases/puzzles.png"));
+}
+
+// While a board runs, the pictures only the village draws are let go, animations that keep
+// them included; a building's frame still asked for comes back at once, and the village's
+// return decodes them behind the covered screen.
+TEST_F(AtlasLoadingTest, ABoardLetsTheVillagesPicturesGoAndTheVillageWaitsForThemToComeBack)
+{
+    Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
+    Loading::LoadAdditionalAtlases();
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/village_01.plist");
+    const std::string bakery = kResources + "Animations/bld_bakery.sam";
+    ASSERT_TRUE(SamAnim::LoadHandler(bakery).valid);
+    ASSERT_TRUE(cached("Atlases/buildings.png"));
+    ASSERT_TRUE(cached("Atlases/village_01.png"));
+
+    testsupport::LogRecorder log;
+    Loading::ReleaseVillageAtlases();
+    // As the village's scene does when it goes.
+    engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("Atlases/village_01.plist");
+    support::drainAutoreleasePool();
+    EXPECT_FALSE(cached("Atlases/buildings.png"));
+    EXPECT_FALSE(cached("Atlases/village_01.png"));
+    EXPECT_EQ(SamAnim::GetMainDefCache().count(bakery), 0u);
+    // What the boards draw stays.
+    EXPECT_TRUE(cached("Atlases/puzzles.png"));
+    EXPECT_TRUE(hasFrame("bushes.png"));
+    EXPECT_FALSE(hasFrame("no_such_frame.png"));
+    EXPECT_FALSE(cached("Atlases/buildings.png"));
+
+    // A rare board popup that draws a building still gets it.
+    EXPECT_TRUE(hasFrame("bld_bakery.png"));
+    EXPECT_TRUE(cached("Atlases/buildings.png"));
+    EXPECT_EQ(log.count("bld_bakery.png"), 1);
+    Loading::ReleaseVillageAtlases();
+
+    Loading::RequestVillageAtlases("Atlases/village_01.plist");
+    // Nothing decodes on this thread: the pictures arrive with later frames.
+    EXPECT_FALSE(Loading::AreVillageAtlasesReady());
+    ASSERT_TRUE(stepUntil(Loading::AreVillageAtlasesReady));
+    EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->isSheetLoaded("Atlases/village_01.plist"));
+    EXPECT_TRUE(cached("Atlases/buildings.png"));
+    EXPECT_TRUE(cached("Atlases/village_01.png"));
+    EXPECT_TRUE(SamAnim::LoadHandler(bakery).valid);
+    EXPECT_EQ(log.count("is drawn while its sheet is let go"), 1);
 }
 
 } // namespace
