@@ -6,6 +6,7 @@
 #include "base/Scheduler.h"
 #include "director/Director.h"
 #include "platform/FileUtilsApple.h"
+#include "scene/SpriteFrameCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,5 +112,41 @@ void BM_GameSheetsInTheBackground(benchmark::State& state)
     state.counters["main_cpu_ms"] = total / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_GameSheetsInTheBackground)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The village's own pictures (its buildings and its map sheet), let go while a board ran,
+// decoded again behind the fade back: the time is the longest frame's main-thread CPU.
+void BM_VillageSheetsBackFromABoard(benchmark::State& state)
+{
+    if (!world().stage.isValid())
+        return state.SkipWithError("no GL context");
+    Loading::LoadAdditionalAtlases();
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    const char kVillageSheet[] = "Atlases/village_01.plist";
+    double worst = 0.0;
+    int framesTaken = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Loading::ReleaseVillageAtlases();
+        frames->removeSpriteFramesFromFile(kVillageSheet); // as the village's scene does when it goes
+        engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        state.ResumeTiming();
+        const double start = threadCpuMs();
+        Loading::RequestVillageAtlases(kVillageSheet);
+        double longest = threadCpuMs() - start;
+        while (!Loading::AreVillageAtlasesReady())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            longest = std::max(longest, frameCpuMs());
+            ++framesTaken;
+        }
+        worst = std::max(worst, longest);
+        state.SetIterationTime(longest / 1e3);
+    }
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["frames"] = static_cast<double>(framesTaken) / static_cast<double>(state.iterations());
+    Loading::ReleaseAdditionalAtlases();
+}
+BENCHMARK(BM_VillageSheetsBackFromABoard)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
