@@ -6,6 +6,9 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -67,6 +70,14 @@ Application::Application()
 {
     ENGINE_ASSERT(s_sharedApplication == nullptr && "there is one application object");
     s_sharedApplication = this;
+#if defined(__GLIBC__)
+    // Pictures decode on the loader thread and are freed on the main one, and textures come and
+    // go with the scenes: in per-thread arenas, and under a threshold that rises as large blocks
+    // are freed, those pages stay with the process long after. Blocks of a megabyte or more
+    // get mappings of their own, which go back to the system as they are freed.
+    ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    ::mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
 Application::~Application()
