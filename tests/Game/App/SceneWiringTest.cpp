@@ -193,6 +193,8 @@ TEST_F(SceneWiringTest, ConnectBindsEveryHookOfTheSeams)
         {"SceneRoutes.isVillageScene", static_cast<bool>(routes.isVillageScene)},
         {"SceneRoutes.leaveVillage", static_cast<bool>(routes.leaveVillage)},
         {"SceneRoutes.sendOrQueueVillageEvent", static_cast<bool>(routes.sendOrQueueVillageEvent)},
+        {"SceneRoutes.boardSceneMade", static_cast<bool>(routes.boardSceneMade)},
+        {"SceneRoutes.prepareVillageScene", static_cast<bool>(routes.prepareVillageScene)},
         {"TutorialManager.asVillageScene", static_cast<bool>(tutorial.asVillageScene)},
         {"TutorialManager.asBoardScene", static_cast<bool>(tutorial.asBoardScene)},
         {"TutorialManager.asKingdomScene", static_cast<bool>(tutorial.asKingdomScene)},

@@ -9,6 +9,7 @@
 #include "textures/TextureCache.h"
 
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -291,4 +292,37 @@ TEST_F(SpriteFrameCacheTest, DirectorPurgeForgetsEveryFrame)
 
     Director::getInstance()->purgeDirector();
     EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("kept.png"), nullptr);
+}
+
+// A sheet let go to save memory comes back when one of its frames is asked for again; names
+// that are found, or that the handler does not know, cost nothing more.
+TEST_F(SpriteFrameCacheTest, TheMissingFrameHandlerLoadsASheetLetGoOnlyForAMiss)
+{
+    script(R"PY(
+png('later.png', 32, 32)
+sheet('later.plist', {'frames': {'l.png': {'spriteSize': '{4,4}', 'textureRect': '{{0,0},{4,4}}'}},
+                      'metadata': {'format': 3}})
+png('here.png', 32, 32)
+sheet('here.plist', {'frames': {'h.png': {'spriteSize': '{4,4}', 'textureRect': '{{0,0},{4,4}}'}},
+                     'metadata': {'format': 3}})
+)PY");
+    _cache->addSpriteFramesWithFile("here.plist");
+    std::vector<std::string> asked;
+    _cache->setMissingFrameHandler([this, &asked](const std::string& name) {
+        asked.push_back(name);
+        if (name != "l.png")
+            return false;
+        // Once loaded, the sheet needs no handler: replacing it from inside is allowed.
+        _cache->setMissingFrameHandler(nullptr);
+        _cache->addSpriteFramesWithFile("later.plist");
+        return true;
+    });
+    EXPECT_NE(frame("h.png"), nullptr);
+    EXPECT_EQ(frame("nowhere.png"), nullptr);
+    SpriteFrame* later = frame("l.png");
+    ASSERT_NE(later, nullptr);
+    EXPECT_NE(later->getTexture(), nullptr);
+    EXPECT_EQ(frame("l.png"), later);
+    EXPECT_EQ(frame("nowhere.png"), nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"nowhere.png", "l.png"}));
 }

@@ -2517,6 +2517,8 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(SceneRoutes, isVillageScene);
     HOOK(SceneRoutes, leaveVillage);
     HOOK(SceneRoutes, sendOrQueueVillageEvent);
+    HOOK(SceneRoutes, boardSceneMade);
+    HOOK(SceneRoutes, prepareVillageScene);
     HOOK(MainMenuScene, initializeSave);
     HOOK(MainMenuScene, initializeTerms);
     HOOK(MainMenuScene, initializeSocial);
