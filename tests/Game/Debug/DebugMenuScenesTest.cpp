@@ -27,6 +27,7 @@
 #include "Village/MapSlotDefinition.h"
 #include "Village/VillageScene.h"
 
+#include "data/FileUtils.h"
 #include "director/Director.h"
 #include "events/EventDispatcher.h"
 #include "events/EventListenerTouchOneByOne.h"
@@ -40,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -207,6 +209,12 @@ TEST_F(DebugMenuScenesTest, JumpsLeadToTheVillageOfTheItemAndToTheKingdomWhereTh
     tapPageItem(0, "Try to build next castle");
     EXPECT_EQ(land->GetDecorCount(castle->GetId()), 1);
     profile->mpNextKingdomBuilding = nullptr;
+
+    // The photo is the kingdom's own picture, written where the game keeps it.
+    const std::string photo = engine::FileUtils::getInstance()->getWritablePath() + "kingdomSceneScreenshot.jpg";
+    std::remove(photo.c_str());
+    tapPageItem(0, "Prepare village photo");
+    EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(photo));
 }
 
 TEST_F(DebugMenuScenesTest, ConstructionItemsBuildOnTheVillagesOwnSpots)
