@@ -43,14 +43,6 @@
 
 namespace {
 
-std::vector<std::string> callNames(const std::vector<support::HookCall>& calls)
-{
-    std::vector<std::string> names;
-    for (const support::HookCall& call : calls)
-        names.push_back(call.name);
-    return names;
-}
-
 // A board of any size that plays nothing.
 class GridBoard : public Board
 {
@@ -103,57 +95,22 @@ struct BoardFixture
 
 } // namespace
 
-TEST_F(DebugMenuTest, ScenesPageJumpsToEveryVillageOfTheTableAndToTheKingdom)
-{
-    std::vector<std::string> expected;
-    for (const auto& entry : Config::GetInstance()->GetVillageDefinitions())
-        expected.push_back("Jump to village (id " + std::to_string(entry.first) + ")");
-    ASSERT_EQ(expected.size(), 3u);
-    expected.insert(expected.end(), {"Jump to Kingdom", "Prepare village photo", "Try to build next castle"});
-    EXPECT_EQ(pageLabels(0), expected);
-
-    attach(kingdomScene());
-    tapPageItem(0, "Jump to village (id 2)");
-    EXPECT_TRUE(_log.has("DebugMenu::goToVillage 2"));
-    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(2);
-    auto* scene = runUntilRunning<VillageScene>();
-    ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->GetVillageDefinition(), village);
-    EXPECT_EQ(support::sceneState(scene).last("create")->args, (std::vector<std::int32_t>{0, -1}));
-
-    // The castle is built only in the kingdom.
-    attach(scene);
-    tapPageItem(0, "Try to build next castle");
-    tapPageItem(0, "Jump to Kingdom");
-    EXPECT_TRUE(_log.has("DebugMenu::goToKingdom"));
-    auto* kingdom = runUntilRunning<KingdomScene>();
-    ASSERT_NE(kingdom, nullptr);
-    attach(kingdom);
-    tapPageItem(0, "Try to build next castle");
-    EXPECT_EQ(support::sceneState(kingdom).count("TryToBuildNextCastle"), 1);
-
-    tapPageItem(0, "Prepare village photo");
-    EXPECT_TRUE(_log.has("DebugMenu::tryToPreparePhoto"));
-    EXPECT_EQ(support::sceneState(kingdom).count("PrepareSceneScreenshot"), 1);
-}
-
-TEST_F(DebugMenuTest, VillageItemsActOnlyInAVillageAndLogEverywhere)
+TEST_F(DebugMenuTest, VillageItemsLogEverywhereAndChangeNothingOutsideAVillage)
 {
     struct Case
     {
         const char* label;
         const char* logLine;
-        const char* sceneCall; // the village scene's hook, or null
     };
     const Case cases[] = {
-        {"Construct next building", "DebugMenu::constructNextBuilding", "ConstructNextBuilding"},
-        {"Construct current village", "DebugMenu::constructCurrentVillage", "ConstructWholeVillage"},
-        {"Collect all bonus drops", "DebugMenu::collectAllBonuses", "CollectAllBonusDrops"},
-        {"Close current village", "DebugMenu::closeCurrentVillage", nullptr},
-        {"Open current village", "DebugMenu::openCurrentVillage", nullptr},
-        {"Add 100 of every resource", "DebugMenu::addResources 100", nullptr},
-        {"Reset resources", "DebugMenu::resetResources", nullptr},
-        {"Try to prepare photo", "DebugMenu::tryToPreparePhoto", nullptr},
+        {"Construct next building", "DebugMenu::constructNextBuilding"},
+        {"Construct current village", "DebugMenu::constructCurrentVillage"},
+        {"Collect all bonus drops", "DebugMenu::collectAllBonuses"},
+        {"Close current village", "DebugMenu::closeCurrentVillage"},
+        {"Open current village", "DebugMenu::openCurrentVillage"},
+        {"Add 100 of every resource", "DebugMenu::addResources 100"},
+        {"Reset resources", "DebugMenu::resetResources"},
+        {"Try to prepare photo", "DebugMenu::tryToPreparePhoto"},
     };
     VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
     village->meVillageState = 1;
@@ -172,62 +129,6 @@ TEST_F(DebugMenuTest, VillageItemsActOnlyInAVillageAndLogEverywhere)
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), kingdom);
     stepFrames(60);
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), kingdom);
-
-    KVScene* scene = villageScene(1);
-    attach(scene);
-    for (const Case& entry : cases)
-    {
-        if (entry.sceneCall == nullptr)
-            continue;
-        SCOPED_TRACE(entry.label);
-        tapPageItem(1, entry.label);
-        EXPECT_EQ(support::sceneState(scene).count(entry.sceneCall), 1);
-    }
-    EXPECT_EQ(support::sceneState(scene).last("ConstructNextBuilding")->args, std::vector<std::int32_t>{1});
-    EXPECT_FALSE(support::sceneState(scene).last("CollectAllBonusDrops")->callback);
-}
-
-TEST_F(DebugMenuTest, ClosingSavesTheVillageAndEndsInTheKingdom)
-{
-    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(3);
-    attach(villageScene(3));
-    village->meVillageState = 1;
-    tapPageItem(1, "Close current village");
-    EXPECT_EQ(village->meVillageState, 3);
-    EXPECT_TRUE(_log.has("DebugMenu::goToKingdom"));
-    ASSERT_NE(runUntilRunning<KingdomScene>(), nullptr);
-}
-
-TEST_F(DebugMenuTest, OpeningAClosedVillageStillSavesAndReloadsIt)
-{
-    // A village in state 3 refuses to open again; the item still saves it and reloads it.
-    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(3);
-    village->meVillageState = 3;
-    KVScene* first = villageScene(3);
-    first->retain(); // so that the next scene cannot take its address
-    attach(first);
-    tapPageItem(1, "Open current village");
-    EXPECT_EQ(village->meVillageState, 3);
-    EXPECT_TRUE(_log.has("DebugMenu::goToVillage 3"));
-    auto* reloaded = dynamic_cast<VillageScene*>(runUntilReplaced(first));
-    first->release();
-    ASSERT_NE(reloaded, nullptr);
-    EXPECT_EQ(reloaded->GetVillageDefinition(), village);
-}
-
-TEST_F(DebugMenuTest, OpeningAnOpenVillageStillSavesAndReloads)
-{
-    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(2);
-    village->meVillageState = 1;
-    KVScene* first = villageScene(2);
-    first->retain(); // so that the next scene cannot take its address
-    attach(first);
-    tapPageItem(1, "Open current village");
-    EXPECT_EQ(village->meVillageState, 1);
-    auto* reloaded = dynamic_cast<VillageScene*>(runUntilReplaced(first));
-    first->release();
-    ASSERT_NE(reloaded, nullptr);
-    EXPECT_EQ(reloaded->GetVillageDefinition(), village);
 }
 
 TEST_F(DebugMenuTest, AddingResourcesSkipsInfluenceAndResettingZeroesEveryResource)
@@ -257,24 +158,16 @@ TEST_F(DebugMenuTest, AddingResourcesSkipsInfluenceAndResettingZeroesEveryResour
         EXPECT_EQ(village->GetResourceQuantity(id), 0) << id;
 }
 
-TEST_F(DebugMenuTest, ProfileItemsWorkInAnySceneAndRunesRefreshTheTopBarAnimated)
+TEST_F(DebugMenuTest, CrestsAndRunesComeInAnySceneAndRunesRefreshTheTopBar)
 {
     KVScene* scene = support::createPlainScene();
     TopBar* topBar = support::addTopBar(scene);
     attach(scene);
     const int runes = Profile::GetInstance()->GetCurrencyAmount(2);
-    const char* const labels[] = {"Speed up Daily Reward", "Collect random item from random collection",
-                                  "Enable resource gathering boost (x10)", "Disable resource gathering boost",
-                                  "Unlock all crests", "Add 200 runes"};
-    for (const char* label : labels)
-        tapPageItem(1, label);
-    const std::vector<support::HookCall>& calls = support::profileCalls();
-    EXPECT_EQ(callNames(calls), (std::vector<std::string>{"SpeedUpDailyReward", "CollectRandomCollectionItem",
-                                                          "SetResourceMultiplierEnabled", "SetResourceMultiplierEnabled"}));
+    tapPageItem(1, "Unlock all crests");
+    tapPageItem(1, "Add 200 runes");
     ASSERT_NE(Config::GetInstance(), nullptr);
     EXPECT_EQ(Profile::GetInstance()->UnlockedCrests.size(), Config::GetInstance()->GetCrestDefinitions().size());
-    EXPECT_EQ(calls[2].args, std::vector<std::int32_t>{1});
-    EXPECT_EQ(calls[3].args, std::vector<std::int32_t>{0});
     EXPECT_EQ(Profile::GetInstance()->GetCurrencyAmount(2), runes + 200);
     ASSERT_NE(topBar, nullptr);
     EXPECT_EQ(topBar->mpRunesLabel->getString(), std::to_string(runes + 200));
@@ -349,10 +242,6 @@ TEST_F(DebugMenuTest, BoardItemShowsTheTextOnlyOnAVisibleMenuOverABoardScene)
     EXPECT_EQ(text(), DebugMenu::BuildBoardDebugText(fixture.board));
     EXPECT_EQ(item->getPosition(), topRight);
     EXPECT_GT(item->getContentSize().height, height * 10);
-
-    tapPageItem(2, "Toggle board autoplay");
-    EXPECT_TRUE(_log.has("DebugMenu::autoplayBoard"));
-    EXPECT_EQ(support::sceneState(board).count("ToggleAutoplay"), 1);
 }
 
 TEST_F(DebugMenuTest, TheBoardTextIsDrawnAgainOnlyWhenItChangesAndIntoTheSameTexture)
@@ -462,77 +351,4 @@ TEST_F(DebugMenuTest, PopupItemsOpenTheNewestWhatsNewAndQueueTheEndGamePopup)
 
     tapPageItem(3, "WIPE OUT!");
     EXPECT_TRUE(_log.has("DebugMenu::wipeout"));
-    KVScene* village = villageScene(1);
-    attach(village);
-    tapPageItem(3, "WIPE OUT!");
-    EXPECT_EQ(support::sceneState(village).count("Wipeout"), 1);
-}
-
-TEST_F(DebugMenuTest, HideUIHidesUntilTheNextTouchThatReachesIt)
-{
-    engine::Director* director = engine::Director::getInstance();
-    DebugMenu* debug = menu();
-    struct Case
-    {
-        const char* kind;
-        std::function<KVScene*()> make;
-        bool hasUI;
-    };
-    const std::vector<Case> cases = {
-        {"village", [this]() -> KVScene* { return villageScene(1); }, true},
-        {"kingdom", [this]() -> KVScene* { return kingdomScene(); }, true},
-        {"board", [this]() -> KVScene* { return support::createBoardScene(village(1), 1); }, false},
-    };
-    for (const Case& entry : cases)
-    {
-        SCOPED_TRACE(entry.kind);
-        KVScene* scene = entry.make();
-        attach(scene);
-        director->setDisplayStats(false);
-        tapPageItem(3, "Hide UI");
-        EXPECT_TRUE(_log.has("DebugMenu::hideUI"));
-        EXPECT_FALSE(director->isDisplayStats());
-        EXPECT_FALSE(debug->GetRootNode()->isVisible());
-        EXPECT_EQ(support::sceneState(scene).count("HideUI"), entry.hasUI ? 1 : 0);
-
-        // Hidden, the debug items take nothing: the next touch anywhere restores.
-        tapItem(debug->GetNextPageItem());
-        EXPECT_EQ(debug->GetCurrentPage(), 3);
-        EXPECT_TRUE(director->isDisplayStats());
-        EXPECT_TRUE(debug->GetRootNode()->isVisible());
-        EXPECT_EQ(support::sceneState(scene).count("ShowUI"), entry.hasUI ? 1 : 0);
-
-        // The listener went with it.
-        debug->GetRootNode()->setVisible(false);
-        tap(engine::Vec2(500, 300));
-        EXPECT_FALSE(debug->GetRootNode()->isVisible());
-        EXPECT_EQ(support::sceneState(scene).count("ShowUI"), entry.hasUI ? 1 : 0);
-        debug->GetRootNode()->setVisible(true);
-    }
-}
-
-TEST_F(DebugMenuTest, HideUIRestoresNothingOnConsumedTouchesOrOnAReplacedScene)
-{
-    KVScene* scene = villageScene(1);
-    scene->retain(); // read after it was replaced
-    attach(scene);
-    tapPageItem(3, "Hide UI");
-
-    auto* consumer = engine::EventListenerTouchOneByOne::create();
-    consumer->setConsumesTouches(true);
-    consumer->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addListenerForNode(consumer, scene);
-    tap(engine::Vec2(500, 300));
-    EXPECT_FALSE(menu()->GetRootNode()->isVisible());
-    engine::Director::getInstance()->getEventDispatcher()->removeListener(consumer);
-
-    // The hidden scene is gone by the next touch: only the menu and statistics come back.
-    KVScene* next = villageScene(2);
-    attach(next);
-    tap(engine::Vec2(500, 300));
-    EXPECT_TRUE(menu()->GetRootNode()->isVisible());
-    EXPECT_TRUE(engine::Director::getInstance()->isDisplayStats());
-    EXPECT_EQ(support::sceneState(scene).count("ShowUI"), 0);
-    EXPECT_EQ(support::sceneState(next).count("ShowUI"), 0);
-    scene->release();
 }

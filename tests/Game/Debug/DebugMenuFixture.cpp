@@ -111,12 +111,12 @@ void DebugMenuTest::attach(KVScene* scene)
 
 KVScene* DebugMenuTest::villageScene(std::int32_t villageId)
 {
-    return VillageScene::create(Config::GetInstance()->GetVillageDefinition(villageId), 0, -1, nullptr);
+    return support::createVillageScene(Config::GetInstance()->GetVillageDefinition(villageId));
 }
 
 KVScene* DebugMenuTest::kingdomScene()
 {
-    return KingdomScene::create();
+    return support::createKingdomScene();
 }
 
 void DebugMenuTest::tap(const engine::Vec2& world)

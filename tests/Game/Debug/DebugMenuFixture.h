@@ -20,7 +20,8 @@ class Scene;
 class DebugMenu;
 class KVScene;
 
-// The debug menu over a real offscreen view of 1024 x 768, with the harness's scenes, a bundle
+// The debug menu over a real offscreen view of 1024 x 768, with the harness's scenes (the game's
+// village and kingdom scenes without their maps), a bundle
 // whose version is "v. 2.13 (77)", villages 1, 2 and 3 and resources 1, 2, 31 and 32 in the
 // configuration. The menu is built by `menu()`, so a test can change the configuration first.
 class DebugMenuTest : public support::TutorialTest

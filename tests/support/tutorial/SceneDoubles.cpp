@@ -85,7 +85,6 @@ public:
     std::int32_t GetBoardKind() override { return support::sceneState(this).boardKind; }
     std::int32_t GetRememberedPieceId() override { return support::sceneState(this).rememberedPieceId; }
     Board* GetBoard() override { return support::sceneState(this).board; }
-    void ToggleAutoplay() override { record(this, "ToggleAutoplay"); }
     bool CanSceneShowPopup(KVPopupType type, PopupData*, bool queueIfRefused) override
     {
         return acceptOrRecordRefusal(this, type, queueIfRefused);
@@ -191,16 +190,7 @@ bool answer(const KVScene* scene, const std::string& name)
 // The scene's own state goes with it, so that a later scene at the same address starts afresh.
 void forgetScene(const KVScene* scene)
 {
-    auto found = sceneStates().find(scene);
-    if (found == sceneStates().end())
-        return;
-    if (found->second.villageMap != nullptr)
-        found->second.villageMap->release();
-    sceneStates().erase(found);
-}
-void recordProfile(std::string name, std::vector<std::int32_t> args)
-{
-    support::profileCalls().push_back({std::move(name), std::move(args), nullptr, nullptr});
+    sceneStates().erase(scene);
 }
 // Every admitted request opens a fake popup that keeps the request's data for the test.
 void installPopupRows()
@@ -372,17 +362,6 @@ engine::Node* addBottomBar(KVScene* scene)
 {
     scene->CreateBottomMenuBar(2, nullptr, nullptr);
     return scene->GetBottomMenuBar();
-}
-
-std::vector<HookCall>& profileCalls()
-{
-    static std::vector<HookCall> calls;
-    return calls;
-}
-
-void forgetProfileCalls()
-{
-    profileCalls().clear();
 }
 
 KVPopup* openPopup(KVScene* scene, KVPopupType type)

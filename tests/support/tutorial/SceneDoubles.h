@@ -1,7 +1,7 @@
 #pragma once
 
-// What the harness's doubles and the replaced scene methods share: the calls and answers kept per
-// scene, the fake popups' factory, and the scenes' creation.
+// What the harness's doubles share: the calls and answers kept per scene, the fake popups'
+// factory, and the scenes' creation.
 
 #include "base/Macros.h"
 
@@ -18,7 +18,6 @@ void record(const KVScene* scene, std::string name, std::vector<std::int32_t> ar
             std::function<void()> callback = nullptr, std::function<void(bool)> resultCallback = nullptr);
 bool answer(const KVScene* scene, const std::string& name);
 void forgetScene(const KVScene* scene);
-void recordProfile(std::string name, std::vector<std::int32_t> args = {});
 void installPopupRows();
 
 template <typename T>

@@ -125,7 +125,6 @@ void TutorialTest::TearDown()
     MRWEventManager::Destroy();
     drainAutoreleasePool();
     forgetVillagesOfLiveScenes();
-    forgetProfileCalls();
     CloudSaveManager::DestroyInstance();
     engine::FileUtils::destroyInstance();
 }

@@ -66,7 +66,6 @@ struct SceneState
     std::map<std::string, bool> answers;
     std::vector<HookCall> calls;
     std::vector<PopupRequest> popupRequests; // every opened or refused request, in order
-    engine::Node* villageMap = nullptr;      // the village scene's child
     Board* board = nullptr;                  // the board scene's board, the test's
 
     // The latest call of that hook, or null.
@@ -97,10 +96,6 @@ MainMenuScene* createMainMenuScene();
 TopBar* addTopBar(KVScene* scene);
 // A plain node made by the scene as its bottom bar.
 engine::Node* addBottomBar(KVScene* scene);
-
-// What the fake profile operations were asked, in order. Forgotten at tear-down.
-std::vector<HookCall>& profileCalls();
-void forgetProfileCalls();
 
 // Opens a popup of the type in the scene (on top).
 KVPopup* openPopup(KVScene* scene, KVPopupType type);
