@@ -366,7 +366,10 @@ engine::Vec2 Board::GetCellPosition(int column, int row) const
 {
     const float pitch = GetCellPitch();
     const float offsetX = (kArea - static_cast<float>(GetColumnsCount()) * pitch) / 2.0f;
-    const float offsetY = (kArea - static_cast<float>(GetRowsCount()) * pitch) / 2.0f;
+    // A piece is drawn about the middle of its full-size box, whatever its scale: a closed-up
+    // cell puts that middle on its own, or the rows creep up by half the difference each and the
+    // top row passes under the frame.
+    const float offsetY = (kArea - static_cast<float>(GetRowsCount()) * pitch) / 2.0f + (pitch - kCellSize) / 2.0f;
     return engine::Vec2(pitch / 2.0f + pitch * static_cast<float>(column) + offsetX,
                         pitch * static_cast<float>(row) + offsetY);
 }

@@ -137,7 +137,8 @@ Puzzle* Board::GetPuzzleAtTouch(const engine::Vec2& location) const
     const float pitch = GetCellPitch();
     const engine::Vec2 origin = GetCellPosition(0, 0);
     const float offsetX = origin.x - pitch / 2.0f;
-    const float offsetY = origin.y;
+    // The grid's lower edge: the cell position is a full-size box about the cell's middle.
+    const float offsetY = origin.y - (pitch - kCellSize) / 2.0f;
     const float x = location.x - offsetX;
     const float y = location.y - offsetY;
     if (x < 0.0f || y < 0.0f)
@@ -150,7 +151,7 @@ Puzzle* Board::GetPuzzleAtTouch(const engine::Vec2& location) const
     if (piece == nullptr)
         return nullptr;
     const float centreX = piece->getPositionX() - offsetX;
-    const float centreY = piece->getPositionY() + piece->getContentSize().height * (pitch / kCellSize) / 2.0f - offsetY;
+    const float centreY = piece->getPositionY() + piece->getContentSize().height / 2.0f - offsetY;
     const float radius = piece->GetTouchRadius();
     // A dimmed piece's radius of 0 must not catch a touch right on its centre.
     if (radius <= 0.0f || std::fabs(x - centreX) > radius || std::fabs(y - centreY) > radius)

@@ -196,7 +196,8 @@ void FarmBoard::SpawnNewPuzzle(Puzzle* piece, float seconds)
     mbPieceMoved = true;
 
     const engine::Vec2 to(piece->getPosition().x, GetCellPosition(column, target).y);
-    ENGINE_ASSERT(to.y >= 0.0f);
+    // The row, not the height: a closed-up grid's bottom row stands a little below the area's edge.
+    ENGINE_ASSERT(target >= 0);
     auto makeFall = [&] {
         return Tagged(engine::Sequence::create(engine::EaseSineInOut::create(engine::MoveTo::create(seconds, to)),
                                                engine::ScaleTo::create(0.1f, 1.0f, 0.92f),

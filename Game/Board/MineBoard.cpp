@@ -421,7 +421,8 @@ void MineBoard::SpawnNewPuzzle(Puzzle* piece, float seconds)
     mbPieceMoved = true;
 
     const engine::Vec2 to(piece->getPosition().x, GetCellPosition(column, target).y);
-    ENGINE_ASSERT(to.y >= 0.0f);
+    // The row, not the height: a closed-up grid's bottom row stands a little below the area's edge.
+    ENGINE_ASSERT(target >= 0);
     engine::Action* fall = engine::EaseSineInOut::create(engine::MoveTo::create(seconds, to));
     fall->setTag(kTagFall);
     piece->runAction(fall);

@@ -429,6 +429,7 @@ void EnterFieldPopup::CreatePuzzleButtons()
     }
     const float backgroundWidth = mpBackground->getContentSize().width;
     float y = kFirstRowY;
+    float lowestRow = kFirstRowY;
     std::size_t next = 0;
     int rowIndex = 0;
     for (int count : RowSizes(ordering))
@@ -466,9 +467,39 @@ void EnterFieldPopup::CreatePuzzleButtons()
         row->setContentSize(engine::Size(rowWidth, rowHeight));
         row->setAnchorPoint(engine::Vec2(0.5f, 0));
         row->setPosition(backgroundWidth / 2, y);
+        lowestRow = y;
         y -= rowHeight + kRowGap;
         ++rowIndex;
     }
+    AddLockedPiecesHint(pieces, lowestRow);
+}
+
+void EnterFieldPopup::AddLockedPiecesHint(const std::vector<PuzzleDefinition*>& pieces, float lowestRow)
+{
+    const Profile* player = profile();
+    const bool anyLocked = std::any_of(pieces.begin(), pieces.end(), [player](const PuzzleDefinition* piece) {
+        return player == nullptr || !player->IsResourceUnlocked(piece->miResourceId);
+    });
+    if (!anyLocked)
+        return;
+    // A grey piece says nothing by itself: the line tells how it comes to show.
+    const float width = mpBackground->getContentSize().width;
+    engine::Label* hint = popuphelpers::Label(popuphelpers::Text("field_locked_hint"), 2,
+                                              static_cast<unsigned int>(width - 60.0f));
+    hint->setColor(kMovesColour);
+    hint->setAlignment(engine::TextHAlignment::CENTER);
+    hint->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    hint->setPosition(width / 2, lowestRow - kRowGap);
+    // Under a second row the buttons leave no room: the line stands over the first row instead.
+    const float buttonsTop = mpMoneyButton != nullptr ? mpMoneyButton->getPositionY() +
+                                                            mpMoneyButton->getContentSize().height / 2 - kBackgroundInset
+                                                      : 0.0f;
+    if (lowestRow - kRowGap - hint->getContentSize().height < buttonsTop + kRowGap)
+    {
+        hint->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+        hint->setPosition(width / 2, kFirstRowY + kButtonSize + kRowGap / 2);
+    }
+    mpBackground->addChild(hint, 2, kHintTag);
 }
 
 engine::Node* EnterFieldPopup::CreatePuzzleButtonImage(PuzzleDefinition* piece, bool hasAlternatives, bool pressed)
@@ -570,6 +601,8 @@ bool EnterFieldPopup::HandleEvent(const MRWEvent& event)
     mpSelectedPuzzleButton = nullptr;
     while (engine::Node* row = mpBackground->getChildByTag(kRowTag))
         row->removeFromParentAndCleanup(true);
+    if (engine::Node* hint = mpBackground->getChildByTag(kHintTag))
+        hint->removeFromParentAndCleanup(true);
     CreatePuzzleButtons();
     return false;
 }

@@ -33,6 +33,7 @@ class EnterFieldPopup : public KVPopup, public MRWEventListener
 public:
     static constexpr KVPopupType kType = 3;
     static constexpr int kRowTag = 4080;
+    static constexpr int kHintTag = 4081; // the line under grey pieces
     static constexpr int kExtraMovesTool = 1098;
     static constexpr int kBarnEntity = 131;
     static constexpr int kClickSound = 87;
@@ -105,6 +106,8 @@ private:
     void CreateExtraMovesButtons();
     void CreateCalendar();
     void CreatePuzzleButtons();
+    // Under the rows, while any piece shown is still grey.
+    void AddLockedPiecesHint(const std::vector<PuzzleDefinition*>& pieces, float lowestRow);
     engine::MenuItemSprite* CreatePuzzleButton(PuzzleDefinition* piece, bool hasAlternatives);
     engine::Node* CreatePuzzleButtonImage(PuzzleDefinition* piece, bool hasAlternatives, bool pressed);
     void BuyMoreMoves();

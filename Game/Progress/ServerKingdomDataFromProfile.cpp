@@ -92,7 +92,9 @@ std::unique_ptr<ServerKingdomData> ServerKingdomData::CreateFromProfile(const st
     record->Score = profile->GetCurrencyAmount(3);
     record->Level = profile->Level;
     record->KingdomLevel = profile->KingdomLevel;
-    record->VillagesCount = static_cast<std::int32_t>(profile->Villages.size());
+    // The profile lists every village of the map, unstarted ones at status 0: the player has
+    // only those begun.
+    record->VillagesCount = profile->CountActiveVillages();
     record->BuildingsCount = profile->ConstructionsInAllVillagesCount;
     // The idle workers the top bar counts are the player's too, not only the hired kinds.
     record->WorkersCount = profile->GetTotalWorkerCount() + profile->GetFreeWorkers();

@@ -55,6 +55,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -636,6 +637,30 @@ TEST_F(AlmanacTest, KingdomPageOffersTheCastlesPaintWhereTheSceneHasACastleToPai
         runFor(0.5f);
     }
     Almanac::SetHooks(wired);
+}
+
+// The village statuses list every village of the map from the first load: the page counts
+// the player's own.
+TEST_F(AlmanacTest, KingdomPageCountsTheVillagesBegunNotThoseOfTheMap)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->EnsureDefaultVillages();
+    profile->SetVillageStatus(1, 1);
+    ASSERT_GT(profile->Villages.size(), 1u);
+    Almanac* book = openBook(Almanac::kBadgesTab);
+    ASSERT_NE(book, nullptr);
+    std::vector<std::string> texts;
+    const std::function<void(const engine::Node*)> read = [&](const engine::Node* node) {
+        if (const auto* label = dynamic_cast<const engine::Label*>(node))
+            texts.push_back(label->getString());
+        for (const engine::Node* child : node->getChildren())
+            read(child);
+    };
+    read(book->GetLeftPage());
+    const auto line = std::find_if(texts.begin(), texts.end(),
+                                   [](const std::string& text) { return text.find("Villages:") != std::string::npos; });
+    ASSERT_NE(line, texts.end());
+    EXPECT_NE(line->find("Villages: 1"), std::string::npos) << *line;
 }
 
 TEST_F(AlmanacTest, KingdomIsFollowedByTheLevelsTitle)

@@ -269,9 +269,13 @@ TEST_F(BoardChainTest, AGridClosedUpToFitItsFrameIsHitWhereItsPiecesStand)
             closed->put(column, row, Content::kWheat);
     const float pitch = closed->GetCellPitch();
     ASSERT_FLOAT_EQ(pitch, 75.0f);
-    const auto drawn = [&](int column, int row) {
-        return closed->GetCellPosition(column, row) + engine::Vec2(0.0f, pitch / 2.0f);
-    };
+    // Where the piece's picture is drawn, and where its cell's middle is: the same point.
+    const auto drawn = [&](int column, int row) { return closed->GetPuzzle(column, row)->GetCentre(); };
+    for (const auto& [column, row] : std::vector<std::pair<int, int>>{{0, 0}, {6, 7}})
+    {
+        EXPECT_FLOAT_EQ(drawn(column, row).x, 37.5f + pitch / 2.0f + pitch * static_cast<float>(column));
+        EXPECT_FLOAT_EQ(drawn(column, row).y, pitch / 2.0f + pitch * static_cast<float>(row));
+    }
     for (const auto& [column, row] : std::vector<std::pair<int, int>>{{0, 0}, {6, 7}, {3, 4}, {6, 0}})
         EXPECT_EQ(closed->GetPuzzleAtTouch(drawn(column, row)), closed->GetPuzzle(column, row)) << column << ", " << row;
     EXPECT_EQ(closed->GetPuzzleAtTouch(engine::Vec2(300.0f, 601.0f)), nullptr) << "above the last row";

@@ -144,6 +144,31 @@ TEST_F(FarmBoardTest, GridSizeComesFromTheFarmRecord)
     mBoard->mpGameRuleset = ruleset();
 }
 
+// A royal quest's 7 x 8 closes its cells up: a piece falls into the bottom row and stands with
+// its picture in the middle of that row's cell.
+TEST_F(FarmBoardTest, AClosedUpGridsPieceFallsIntoItsBottomRow)
+{
+    FarmParameters* params = ruleset()->GetFarmParams();
+    ASSERT_NE(params, nullptr);
+    params->miRows = 8;
+    params->miColumns = 7;
+    mBoard->stopAllActions();
+    mBoard->removeFromParent();
+    mBoard = dynamic_cast<FarmBoard*>(Board::Create(mScene, 1, ruleset()));
+    ASSERT_NE(mBoard, nullptr);
+    mScene->addChild(mBoard);
+    fill(kWheat);
+    ASSERT_EQ(rows(), 8);
+    clear(0, 0);
+    Puzzle* piece = mBoard->GetPuzzle(0, 1);
+    mBoard->SpawnNewPuzzle(piece, 0.45f);
+    EXPECT_EQ(mBoard->GetPuzzle(0, 0), piece);
+    support::stepFrame(0.0f);
+    runFor(1.0f);
+    const float pitch = mBoard->GetCellPitch();
+    EXPECT_NEAR(piece->GetCentre().y, pitch / 2.0f, 0.5f);
+}
+
 TEST_F(FarmBoardTest, APieceFallsIntoTheGapThenBouncesAndItsBackgroundFollows)
 {
     ASSERT_EQ(rows(), 5);

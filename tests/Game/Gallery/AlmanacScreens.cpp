@@ -2,9 +2,11 @@
 
 #include "Almanac/Almanac.h"
 #include "App/AlmanacWiring.h"
+#include "App/KingdomWiring.h"
 #include "Config/AchievementDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
+#include "Config/DialogDefinition.h"
 #include "Online/ServerKingdomData.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
@@ -12,6 +14,7 @@
 #include "Progress/Profile.h"
 #include "Progress/VillageChallengeManager.h"
 #include "UI/AlmanacPopupData.h"
+#include "UI/DialogNotification.h"
 #include "UI/KVPopupFactory.h"
 #include "support/RunningScene.h"
 
@@ -187,6 +190,45 @@ GALLERY_SCREEN("almanac", "book, active piece lesson's finger on the description
     if (Almanac* book = openBook(screen, Almanac::kPuzzlesTab))
         book->SuggestPuzzleDescription(*Profile::GetInstance()->UnlockedPuzzles.begin());
     screen.settle = 1.0f;
+}
+
+// The active-piece lesson's two lines over the pieces page, as the lesson shows them once the
+// researched piece is chosen: each speaker stands whole at its edge, clear of the page's words.
+namespace {
+
+void showResearchLine(gallery::Screen& screen, int line)
+{
+    // The piece chosen, its description open, and no finger yet: the lesson points after its words.
+    if (Almanac* book = openBook(screen, Almanac::kPuzzlesTab))
+    {
+        book->SuggestPuzzleDescription(*Profile::GetInstance()->UnlockedPuzzles.begin());
+        book->RemoveTutorialSuggestions();
+    }
+    const DialogNotificationHooks hooks = DialogNotification::GetHooks();
+    KingdomWiring::Connect();
+    screen.cleanUps.push_back([hooks] { DialogNotification::SetHooks(hooks); });
+    DialogDefinition* dialog = Config::GetInstance()->GetDialogDefinition(119);
+    DialogNotification* banner = dialog == nullptr ? nullptr : DialogNotification::create(dialog, line, nullptr);
+    if (banner == nullptr)
+    {
+        ADD_FAILURE() << "dialog 119 of the pack makes no banner";
+        return;
+    }
+    screen.scene->addChild(banner, Notification::kZOrder);
+    banner->Show(screen.scene);
+    screen.settle = 1.0f;
+}
+
+} // namespace
+
+GALLERY_SCREEN("almanac", "book, active piece lesson's first line")
+{
+    showResearchLine(screen, 0);
+}
+
+GALLERY_SCREEN("almanac", "book, active piece lesson's second line")
+{
+    showResearchLine(screen, 1);
 }
 
 GALLERY_SCREEN("almanac", "another player's book")

@@ -71,6 +71,14 @@ GALLERY_SCREEN("entry popups", "farm field, first village")
     openField(screen, false, false);
 }
 
+// A new player's first look: no piece chained yet, so both are grey and the line says why.
+GALLERY_SCREEN("entry popups", "farm field, first visit, its pieces grey until chained")
+{
+    VillageDefinition* village = withEntryPopups(screen);
+    Profile::GetInstance()->UnlockedResources.clear();
+    screen.scene->TryToAddPopup(3, new VillagePopupData(village, false), false);
+}
+
 GALLERY_SCREEN("entry popups", "farm field, extra moves for runes, entry suggested")
 {
     openField(screen, true, true);

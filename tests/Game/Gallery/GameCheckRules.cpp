@@ -216,13 +216,22 @@ void checkBoard(Board* board, std::vector<Finding>& findings)
         const float centreY = (own.bottom + own.top) / 2;
         if (centreY > inside.top + cell)
             continue;
-        // A third of a piece past the frame's inner edge is hidden under the frame.
-        const Box seen = intersection(own, inside);
-        const float height = own.top - own.bottom;
-        const float width = own.right - own.left;
-        if (own.empty() || ((seen.top - seen.bottom) >= height * 2 / 3 - 1 && (seen.right - seen.left) >= width * 2 / 3 - 1))
+        // A piece at rest in its cell shows its whole picture; one on its way (falling in, flying
+        // out) may pass a third of its box under the frame.
+        const engine::Vec2 cellPosition = board->GetCellPosition(piece->miColumn, piece->miRow);
+        const bool atRest = piece->getPosition().distance(cellPosition) < 0.5f;
+        Box picture;
+        for (const engine::Node* child : piece->getChildren())
+            drawnBox(child, picture);
+        const Box& judged = atRest && !picture.empty() ? picture : own;
+        const float share = atRest && !picture.empty() ? 0.9f : 2.0f / 3.0f;
+        const Box seen = intersection(judged, inside);
+        const float height = judged.top - judged.bottom;
+        const float width = judged.right - judged.left;
+        if (judged.empty() ||
+            ((seen.top - seen.bottom) >= height * share - 1 && (seen.right - seen.left) >= width * share - 1))
             continue;
-        findings.push_back({"board", pathOf(piece), figure("piece (%.0f, %.0f)-(%.0f, %.0f) passes its frame", own)});
+        findings.push_back({"board", pathOf(piece), figure("piece (%.0f, %.0f)-(%.0f, %.0f) passes its frame", judged)});
     }
     Box frame;
     drawnBox(board, frame);

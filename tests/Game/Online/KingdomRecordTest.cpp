@@ -70,7 +70,7 @@ TEST_F(KingdomRecordTest, FilledFromTheProfile)
     profile->PlayerSex = true;
     profile->Level = 12;
     profile->KingdomLevel = 3;
-    profile->Villages = {{1, 2}, {2, 0}};
+    profile->Villages = {{1, 3}, {2, 1}, {3, 0}, {4, 0}};
     profile->ConstructionsInAllVillagesCount = 17;
     profile->ResourcesCountInCurrentVillage = 40;
     profile->KingdomName = "Northreach";
@@ -91,7 +91,7 @@ TEST_F(KingdomRecordTest, FilledFromTheProfile)
     EXPECT_EQ(record->Score, profile->GetCurrencyAmount(3));
     EXPECT_EQ(record->Level, 12);
     EXPECT_EQ(record->KingdomLevel, 3);
-    EXPECT_EQ(record->VillagesCount, 2);
+    EXPECT_EQ(record->VillagesCount, 2) << "the finished village and the one in play, not those not begun";
     EXPECT_EQ(record->BuildingsCount, 17);
     EXPECT_EQ(record->GoldCount, profile->GetCurrencyAmount(1));
     EXPECT_EQ(record->RunesCount, profile->GetCurrencyAmount(2));

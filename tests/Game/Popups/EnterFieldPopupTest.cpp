@@ -6,6 +6,7 @@
 #include "Config/PuzzleGroup.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/SamAnimNode.h"
@@ -439,6 +440,67 @@ TEST_F(EnterFieldPopupTest, ASecondRowButtonOpensTheChoiceAboveAndAResearchedPie
     const float buttonTop = apple->convertToWorldSpace(engine::Vec2(0, apple->getContentSize().height)).y;
     EXPECT_NEAR(choice->getPositionY() - choice->getContentSize().height / 2, buttonTop, 0.5f);
     EXPECT_FLOAT_EQ(choice->GetTriangle()->getPositionY(), -4);
+}
+
+// A grey piece gets a line saying how it comes to show, clear of the pieces and the buttons:
+// under one row, over the first of two.
+TEST_F(EnterFieldPopupTest, GreyPiecesBringALineSayingTheyShowOnceChained)
+{
+    struct Case
+    {
+        const char* name;
+        std::set<int> unlocked;
+        bool twoRows;
+        bool hint;
+        bool underTheRows;
+    };
+    const Case cases[] = {{"all grey", {}, false, true, true},
+                          {"one grey", {1}, false, true, true},
+                          {"none grey", {1, 9}, false, false, false},
+                          {"grey in two rows", {1}, true, true, false}};
+    ResourceDefinition* apples = Config::GetInstance()->GetResourceDefinition(9);
+    const int ordering = apples->miColumn6Value;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KVScene* scene = runScene(2, village(1));
+        player()->UnlockedPuzzles.insert({1, 2});
+        player()->UnlockedResources = c.unlocked;
+        apples->miColumn6Value = c.twoRows ? 0 : ordering;
+        EnterFieldPopup* popup = openField(scene, village(1));
+        ASSERT_NE(popup, nullptr);
+        ASSERT_EQ(popup->GetRowMenus().size(), c.twoRows ? 2u : 1u);
+        const engine::Label* hint = nullptr;
+        for (engine::Node* child : popup->GetBackground()->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(child); label != nullptr && child->getTag() == EnterFieldPopup::kHintTag)
+                hint = label;
+        ASSERT_EQ(hint != nullptr, c.hint);
+        if (hint != nullptr)
+        {
+            EXPECT_EQ(hint->getString(), "The grey pieces show once you chain them on the field.");
+            const auto rectOf = [](const engine::Node* node) {
+                const engine::Vec2 corner = node->convertToWorldSpace(engine::Vec2::ZERO);
+                return engine::Rect(corner.x, corner.y, node->getContentSize().width, node->getContentSize().height);
+            };
+            const engine::Rect line = rectOf(hint);
+            for (engine::MenuItemSprite* button : pieceButtons(popup))
+            {
+                EXPECT_FALSE(line.intersectsRect(rectOf(button))) << button->getName();
+                EXPECT_EQ(line.getMaxY() < rectOf(button).getMinY(), c.underTheRows) << button->getName();
+            }
+            EXPECT_FALSE(line.intersectsRect(rectOf(popup->GetMoneyButton())));
+            EXPECT_TRUE(rectOf(popup->GetBackground()).containsPoint(engine::Vec2(line.getMinX(), line.getMinY())));
+            EXPECT_TRUE(rectOf(popup->GetBackground()).containsPoint(engine::Vec2(line.getMaxX(), line.getMaxY())));
+        }
+        // Chaining the piece unlocks it: the rows rebuilt without grey lose the line.
+        player()->UnlockedResources = {1, 9};
+        popup->HandleEvent(MRWEvent("changed", kMRWEventActivePuzzleChanged, nullptr));
+        for (engine::Node* child : popup->GetBackground()->getChildren())
+            EXPECT_NE(child->getTag(), EnterFieldPopup::kHintTag);
+        scene->ClosePopupOfType(3);
+        runFor(0.5f);
+    }
+    apples->miColumn6Value = ordering;
 }
 
 TEST_F(EnterFieldPopupTest, ChoosingAnotherPieceSwapsTheButtonAndTheActivePieceChangedEventRebuildsTheRows)

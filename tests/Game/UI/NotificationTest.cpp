@@ -17,11 +17,13 @@
 #include "events/Touch.h"
 #include "platform/MessageBox.h"
 #include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
 #include "support/RunningScene.h"
 #include "text/Label.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -308,10 +310,11 @@ TEST_F(NotificationTest, ALineSlidesInTakesTapsAndRunsItsCallbackBeforeTheEvent)
     EXPECT_EQ(sounds, std::vector<int>{104});
     const float h = banner->GetCharacter()->getContentSize().height;
     const float r = -30.0f * 0.017453292519943295f;
-    EXPECT_NEAR(banner->GetSlideOffset().x, std::sin(r) * 1.2f * h, 1e-3f);
+    // Along the speaker's own up, at least as far as a peek; how much further the screen decides.
+    const engine::Vec2 slide = banner->GetSlideOffset();
+    EXPECT_NEAR(std::atan2(slide.x, slide.y), r, 1e-3f);
+    EXPECT_GE(slide.length(), 1.2f * h - 1e-3f);
     const engine::Vec2 start = banner->getPosition();
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    EXPECT_NEAR(start.x, visible.width - 0.53f * banner->GetSlideOffset().x, 1e-3f);
 
     tap(); // during the slide: taken, nothing happens
     EXPECT_EQ(banner->GetState(), 1);
@@ -331,6 +334,64 @@ TEST_F(NotificationTest, ALineSlidesInTakesTapsAndRunsItsCallbackBeforeTheEvent)
     banner->release();
     unregisterFromAllEvents(listener);
     delete listener;
+}
+
+// A speaker of each slot comes in until the whole of it shows, and starts wholly off screen.
+TEST_F(NotificationTest, EverySlotsSpeakerShowsWholeOnceInAndStartsOffScreen)
+{
+    scene = runFakeScene();
+    // A picture small enough for the stage's screen, whatever slot it stands in.
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/gui.plist");
+    DialogNotificationHooks hooks = DialogNotification::GetHooks();
+    hooks.findSpeakerGraphic = [](std::int32_t, std::string& graphic) {
+        graphic = "helm_icon";
+        return true;
+    };
+    DialogNotification::SetHooks(hooks);
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    // The holder's corners on screen, the picture's sway left out.
+    const auto box = [](const engine::Node* character) {
+        const engine::Size size = character->getContentSize();
+        float b[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+        for (const engine::Vec2& corner : {engine::Vec2(0, 0), engine::Vec2(size.width, 0), engine::Vec2(0, size.height),
+                                           engine::Vec2(size.width, size.height)})
+        {
+            const engine::Vec2 world = character->convertToWorldSpace(corner);
+            b[0] = std::min(b[0], world.x);
+            b[1] = std::min(b[1], world.y);
+            b[2] = std::max(b[2], world.x);
+            b[3] = std::max(b[3], world.y);
+        }
+        return std::vector<float>(b, b + 4);
+    };
+    for (int slot = 1; slot <= 4; ++slot)
+    {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        DialogDefinition dialog{12, {DialogLine(7, slot, "key", "", 1.0f, false, false)}};
+        DialogNotification* banner = showLine(dialog, 0);
+        ASSERT_NE(banner, nullptr);
+        const engine::Node* character = banner->GetCharacter();
+        ASSERT_GT(character->getContentSize().height, 40.0f);
+        const std::vector<float> before = box(character);
+        EXPECT_TRUE(before[2] <= origin.x || before[0] >= origin.x + visible.width || before[3] <= origin.y ||
+                    before[1] >= origin.y + visible.height)
+            << before[0] << ", " << before[1] << " - " << before[2] << ", " << before[3];
+        tick(0.0f);
+        runFor(0.6f);
+        ASSERT_EQ(banner->GetState(), 0);
+        const std::vector<float> after = box(character);
+        EXPECT_GE(after[0], origin.x);
+        EXPECT_GE(after[1], origin.y);
+        EXPECT_LE(after[2], origin.x + visible.width);
+        EXPECT_LE(after[3], origin.y + visible.height);
+        // Still at its edge: the speaker stands by the slot, not in the middle of the screen.
+        const engine::Vec2 at = DialogNotification::GetDialogSlotPosition(slot);
+        const float fromEdge = at.y == 0.0f ? after[1] - origin.y
+                                            : at.x == 0.0f ? after[0] - origin.x : origin.x + visible.width - after[2];
+        EXPECT_LT(fromEdge, 0.25f * character->getContentSize().height);
+        banner->removeFromParent();
+    }
 }
 
 TEST_F(NotificationTest, TheVoicedSpeakerTakesVoicesFromTheList)
