@@ -220,6 +220,7 @@ void connectClosedBarButtons(BottomMenuBarHooks& bar)
                 return withName("bar_closed_build", market);
             return {};
         case 5: return LocalisationManager::Localised("bar_closed_castle");
+        case BottomMenuBar::kLessonWaitsForTheBook: return LocalisationManager::Localised("bar_closed_lesson");
         case 6:
         case 7:
             if (const EntityDefinition* barn = firstVillage ? building(kBarnEntity) : nullptr)

@@ -1121,8 +1121,9 @@ void BottomMenuBar::ForceClickingOnAlmanac()
     mpTouchListener->retain();
     mpTouchListener->setConsumesTouches(true);
     Menu* menu = mpAlmanacMenu;
-    mpTouchListener->onTouchBegan = [menu](Touch* touch, Event* event) {
-        menu->onTouchBegan(touch, event);
+    mpTouchListener->onTouchBegan = [this, menu](Touch* touch, Event* event) {
+        if (!menu->onTouchBegan(touch, event))
+            SayTheLessonWaits(touch);
         return true;
     };
     mpTouchListener->onTouchMoved = [menu](Touch* touch, Event* event) { menu->onTouchMoved(touch, event); };
@@ -1131,6 +1132,26 @@ void BottomMenuBar::ForceClickingOnAlmanac()
     Director::getInstance()->getEventDispatcher()->addListenerWithFixedPriority(mpTouchListener, -1);
     if (mpScene != nullptr && mpScene->HasOpenPopups())
         mpTouchListener->setEnabled(false);
+}
+
+// A bar button tapped while the lesson holds every touch for the book: the player is told why
+// it does not open.
+void BottomMenuBar::SayTheLessonWaits(Touch* touch)
+{
+    if (!isVisible() || !isRunning() || !hooks().closedButtonReason || !hooks().showClosedButtonTip)
+        return;
+    const Vec2 location = touch->getLocation();
+    for (BottomBarButtonSprite* button : {mpBuildingsButton, mpWorkersButton, mpToolsButton, mpMarketButton,
+                                          mpCastleButton, mpShareButton, mpStoreButton})
+    {
+        if (button == nullptr || !button->isVisible() || button->getParent() == nullptr ||
+            !button->getBoundingBox().containsPoint(button->getParent()->convertToNodeSpace(location)))
+            continue;
+        const std::string reason = hooks().closedButtonReason(mpVillageDefinition, kLessonWaitsForTheBook);
+        if (!reason.empty())
+            hooks().showClosedButtonTip(reason, location);
+        return;
+    }
 }
 
 void BottomMenuBar::RemoveFingerPointer()

@@ -60,7 +60,8 @@ struct BottomMenuBarHooks
     // Popup factory: the purchase guard in front of the in-app shop; takes the payload over.
     std::function<bool(KVScene* scene, int type, PopupData* payload)> showConfirmationPopupForShop;
 
-    // A greyed button says what opens it. Buttons: the shop tabs 1 to 5, 6 share, 7 store; an
+    // A greyed button says what opens it. Buttons: the shop tabs 1 to 5, 6 share, 7 store, and
+    // kLessonWaitsForTheBook for any button while a lesson holds the touches for the book; an
     // empty text means there is nothing to say.
     std::function<std::string(VillageDefinition* village, int button)> closedButtonReason;
     std::function<void(const std::string& text, const engine::Vec2& point)> showClosedButtonTip;
@@ -144,6 +145,8 @@ public:
     void SetButtonPressed(BottomBarButtonSprite* button, bool on);
     bool IsButtonPressed(const BottomBarButtonSprite* button) const;
 
+    static constexpr int kLessonWaitsForTheBook = 8;
+
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     // The text a tap on the button gives while it is greyed; empty while it works.
     std::string GetClosedButtonReason(const BottomBarButtonSprite* button) const;
@@ -209,6 +212,7 @@ private:
     void RunBoing(engine::Node* button, const std::function<void()>& then);
     void PutFingerPointerOnButton(engine::Node* button);
     void RemoveTouchListener();
+    void SayTheLessonWaits(engine::Touch* touch);
     ButtonEntry* FindEntry(const engine::Ref* button);
 
     KVScene* mpScene = nullptr;

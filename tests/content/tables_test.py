@@ -417,6 +417,54 @@ class VillageSourcesTest(unittest.TestCase):
                 self.assertEqual(self.faults_of(entities, counts=counts), faults)
 
 
+
+class VillagePaceTest(unittest.TestCase):
+    """A village's story that asks for more than its boards give in a session's play is a fault."""
+
+    @staticmethod
+    def piece(resource, per="5"):
+        fields = ["0"] * 45
+        fields[2], fields[11], fields[13], fields[14] = "100", "-1", resource, per
+        return fields
+
+    # Sapling gives wood, wheat grain, stone stone; carrot gives nothing.
+    PIECES = {"45": piece.__func__("8"), "1": piece.__func__("1"), "3": piece.__func__("-1"),
+              "6": piece.__func__("3")}
+
+    def faults_of(self, farm, cost="8;6;3;4", goals=("68",), village="1"):
+        row = ["1", "1", "v", "-", "v.json", "1", "1", "1"] + ["1"] * 35
+        entity = ["68", "0", "1", "entity_manor", "g", "1", "1", "1", "1", "-1", "-1", "-1", "-1", "0", cost,
+                  "-1", "1", "2", "0", "0", "1", "0", "0", "-1"]
+        goal_rows = "".join(f"9{i},1,1001,13,t,{g},1,0,0,0,-1,0,2116,{village},{i},0\r\n" for i, g in enumerate(goals))
+        files = {"Config/village.csv": "h\r\n" + ",".join(row) + "\r\n",
+                 "Config/entities.csv": "h\r\n" + ",".join(entity) + "\r\n",
+                 "Config/challenges.csv": "h\r\n" + goal_rows,
+                 "Config/farm.csv": "h\r\n" + "".join(f"1,{p},x,{w},1,1,1\r\n" for p, w in farm),
+                 "Config/mine.csv": "h\r\n1,6,stone,1\r\n", "Config/sea.csv": "h\r\n"}
+        return faults_found(files, lambda root, report: tables.check_village_pace(root, self.PIECES, report))
+
+    def test_the_story_is_gathered_in_a_sessions_boards(self):
+        cases = [
+            # A quarter of the farm is saplings: 2 wood a board, 3 farms for 6; the mine's 4 stone in half of one.
+            ("saplings to spare", [("45", "1"), ("3", "3")], {}, []),
+            # Saplings a fortieth of the farm: 0.2 wood a board, 30 farms for the manor's 6.
+            ("saplings rare", [("45", "1"), ("3", "39")], {},
+             ["village 1: its story's buildings take about 30.5 boards to gather (farm 30.0 boards for resource 8, "
+              "mine 0.5 boards for resource 3), more than 16"]),
+            # The slowest resource of a board sets its count: grain and wood come together.
+            ("two resources on one board", [("45", "1"), ("1", "1"), ("3", "2")], {"cost": "8;6;1;6"}, []),
+            ("the goal five times", [("45", "1"), ("3", "3")], {"goals": ("68",) * 5},
+             ["village 1: its story's buildings take about 17.5 boards to gather (farm 15.0 boards for resource 8, "
+              "mine 2.5 boards for resource 3), more than 16"]),
+            # A goal of another village, and the kept resources, ask nothing of this one's boards.
+            ("another village's goal", [("45", "1"), ("3", "39")], {"village": "2"}, []),
+            ("workers and influence", [("45", "1")], {"cost": "31;1;32;40"}, []),
+        ]
+        for name, farm, options, faults in cases:
+            with self.subTest(name):
+                self.assertEqual(self.faults_of(farm, **options), faults)
+
+
 class SeaPiecesTest(unittest.TestCase):
     """The pieces the sea board places by id belong to the sea."""
 

@@ -797,3 +797,39 @@ TEST_F(AlmanacTest, AStoryCellWithoutAChallengeIsAnEmptyCard)
 }
 
 } // namespace
+
+// A player taps where the hand's finger rests: that tap does what the lesson asks.
+TEST_F(AlmanacTest, TappingWhereTheLessonsHandPointsDoesWhatTheLessonAsks)
+{
+    Profile* profile = Profile::GetInstance();
+    const int piece = Config::GetInstance()->GetPuzzleDefinitions().begin()->first;
+    profile->UnlockedPuzzles.insert(piece);
+    std::vector<int> selected;
+    recordValues(kMRWEventPuzzlepediaSelect, selected);
+    const auto tapTheHand = [this](const FingerPointer* hand) {
+        ASSERT_NE(hand, nullptr);
+        runFor(0.5f);
+        tapAt(hand->convertToWorldSpace(engine::Vec2::ZERO));
+        runFor(0.2f);
+    };
+
+    Almanac* book = openBook(Almanac::kChallengesTab);
+    ASSERT_NE(book, nullptr);
+    book->SuggestAchievement(10);
+    tapTheHand(book->GetTutorialPointer());
+    EXPECT_EQ(book->GetCurrentLeftTab(), Almanac::kBadgesTab) << "the hand on the badges tab";
+    tapTheHand(book->GetTutorialPointer());
+    EXPECT_EQ(book->GetRightPage(), Almanac::kAchievementsPage) << "the hand on the achievements page";
+
+    book->SuggestPuzzle(piece);
+    tapTheHand(book->GetTutorialPointer());
+    EXPECT_EQ(book->GetCurrentLeftTab(), Almanac::kPuzzlesTab) << "the hand on the encyclopaedia tab";
+    auto* puzzles = dynamic_cast<PuzzlepediaTab*>(book->GetLeftPage());
+    ASSERT_NE(puzzles, nullptr);
+    tapTheHand(puzzles->GetPointer());
+    EXPECT_EQ(selected, std::vector<int>{piece}) << "the hand on the piece";
+
+    book->SuggestOpeningChallengesTab();
+    tapTheHand(book->GetTutorialPointer());
+    EXPECT_EQ(book->GetCurrentLeftTab(), Almanac::kChallengesTab) << "the hand on the challenges tab";
+}

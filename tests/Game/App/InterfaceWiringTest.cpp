@@ -215,6 +215,9 @@ TEST_F(InterfaceWiringTest, GreyedBarButtonsNameTheBuildingThatOpensThem)
     EXPECT_EQ(bar.closedButtonReason(village(2), 7), "") << "the barn opens the store only in the first village";
     for (int button : {1, 3, 5})
         EXPECT_FALSE(bar.closedButtonReason(first, button).empty()) << button;
+    EXPECT_EQ(bar.closedButtonReason(first, BottomMenuBar::kLessonWaitsForTheBook),
+              LocalisationManager::Localised("bar_closed_lesson"));
+    EXPECT_NE(bar.closedButtonReason(first, BottomMenuBar::kLessonWaitsForTheBook), "bar_closed_lesson");
     EXPECT_EQ(bar.closedButtonReason(nullptr, 2), "");
     LocalisationManager::Destroy();
 }

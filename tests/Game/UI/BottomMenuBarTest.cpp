@@ -886,6 +886,13 @@ TEST_F(BottomMenuBarTest, SuggestedEntityLeadsTheNextShopTap)
 
 TEST_F(BottomMenuBarTest, ForcedAlmanacTakesEveryTouch)
 {
+    std::vector<std::string> shown;
+    BottomMenuBarHooks hooks = BottomMenuBar::GetHooks();
+    hooks.closedButtonReason = [](VillageDefinition*, int button) {
+        return button == BottomMenuBar::kLessonWaitsForTheBook ? std::string("The lesson first.") : std::string();
+    };
+    hooks.showClosedButtonTip = [&shown](const std::string& text, const Vec2&) { shown.push_back(text); };
+    BottomMenuBar::SetHooks(hooks);
     addShopRow();
     addFakeRow(17);
     makeBar(1);
@@ -894,9 +901,14 @@ TEST_F(BottomMenuBarTest, ForcedAlmanacTakesEveryTouch)
     ASSERT_NE(bar->GetTouchListener(), nullptr);
     EXPECT_EQ(bar->GetFingerPointer()->getParent(), bar->GetAlmanacButton());
 
+    // A bar button says why it does not open; the village under the bar says nothing.
     tap(5, 45);
     EXPECT_TRUE(shopRequests.empty());
+    EXPECT_EQ(shown, std::vector<std::string>{"The lesson first."});
+    tap(500, 400);
+    EXPECT_EQ(shown.size(), 1u);
     tap(122, 48);
+    EXPECT_EQ(shown.size(), 1u) << "the almanac opens without a word";
     EXPECT_NE(scene->GetPopupOfType(17), nullptr);
 
     // Again while a popup is open: the new listener starts disabled.

@@ -1092,6 +1092,7 @@ def check_all(root, required, fault, frames=None):
     check_endless_presets(root, villages, fault)
     check_village_entity_limits(root, villages, fault)
     check_village_sources(root, pieces, fault)
+    check_village_pace(root, pieces, fault)
     quest_sets = check_royal_quests(root, fault)
     caravan_tiers = check_challenges(root, keys, frames, quest_sets, fault)
     check_achievements(root, keys, frames, fault)
@@ -1636,6 +1637,77 @@ def check_village_sources(root, pieces, fault):
                 if resource != "-1" and resource not in KEPT_RESOURCES and resource not in given:
                     fault(path, f"village {village}: building {entity} ({row_fields[3]}) needs resource {resource} "
                                 f"({names.get(resource, 'unknown')}), which no board of the village gives")
+
+
+# How a player gathers on a board, for the pace of a village's story: a board gives about ten
+# chains of four pieces, and the pieces come as the set's weights bring them.
+PIECES_PER_BOARD = 40
+# About 30 to 45 minutes of play at two to three minutes a board, with the village between.
+STORY_BOARDS = 16
+STORY_CATEGORY = "1"
+OWN_BUILDINGS_GOAL = "13"
+
+
+def board_rates(set_weights, pieces):
+    """{resource: (pieces a board gives of it / pieces per resource)} of one board's piece set."""
+    total = sum(weight for _, weight in set_weights)
+    rates = {}
+    if total <= 0:
+        return rates
+    for pid, weight in set_weights:
+        fields = pieces.get(pid)
+        if fields is None or fields[13] == "-1" or not INTEGER.match(fields[14]) or int(fields[14]) < 1:
+            continue
+        rate = PIECES_PER_BOARD * weight / total / int(fields[14])
+        rates[fields[13]] = rates.get(fields[13], 0.0) + rate
+    return rates
+
+
+def check_village_pace(root, pieces, fault):
+    """The buildings a village's story asks for can be gathered in about STORY_BOARDS boards."""
+    entities = {}
+    for row in table_rows(read_bytes(root, "Config/entities.csv") or b"")[1:]:
+        fields = merged_fields(row)
+        if len(fields) == ENTITY_FIELDS:
+            entities.setdefault(fields[0], fields)
+    story = {}
+    for row in table_rows(read_bytes(root, "Config/challenges.csv") or b"")[1:]:
+        fields = merged_fields(row)
+        if len(fields) >= 14 and fields[1] == STORY_CATEGORY and fields[3] == OWN_BUILDINGS_GOAL \
+                and fields[5] in entities and INTEGER.match(fields[6]):
+            story.setdefault(fields[13], []).append((fields[5], int(fields[6])))
+    weights = {}
+    for mode in ("farm", "mine", "sea"):
+        sets = {}
+        for row in table_rows(read_bytes(root, f"Config/{mode}.csv") or b"")[1:]:
+            fields = merged_fields(row)
+            if len(fields) >= 4 and DECIMAL.match(fields[3]):
+                sets.setdefault(fields[0], []).append((fields[1], float(fields[3])))
+        weights[mode] = sets
+    for row in table_rows(read_bytes(root, "Config/village.csv") or b"")[1:]:
+        fields = merged_fields(row)
+        if len(fields) != VILLAGE_COLUMNS or fields[0] not in story:
+            continue
+        rates = {mode: board_rates(weights[mode].get(fields[column], []), pieces)
+                 for column, mode in zip((5, 6, 7), ("farm", "mine", "sea"))}
+        need = {}
+        for building, count in story[fields[0]]:
+            cost = entities[building][14].split(";")
+            for resource, amount in zip(cost[0::2], cost[1::2]):
+                if resource not in KEPT_RESOURCES and INTEGER.match(amount):
+                    need[resource] = need.get(resource, 0) + int(amount) * count
+        # Each board mode is played until its slowest resource is in; the modes add up.
+        boards = {}
+        for resource, amount in need.items():
+            best = max(((rate.get(resource, 0.0), mode) for mode, rate in rates.items()), default=(0.0, ""))
+            if best[0] > 0:
+                boards[best[1]] = max(boards.get(best[1], (0.0, "")), (amount / best[0], resource))
+        total = sum(count for count, _ in boards.values())
+        if total > STORY_BOARDS:
+            slowest = ", ".join(f"{mode} {count:.1f} boards for resource {resource}"
+                                for mode, (count, resource) in sorted(boards.items()))
+            fault("Config/village.csv", f"village {fields[0]}: its story's buildings take about {total:.1f} boards "
+                                        f"to gather ({slowest}), more than {STORY_BOARDS}")
 
 
 # Goal tables: royal quests, challenges, achievements and caravans.

@@ -1,19 +1,30 @@
 #include "Game/Village/VillageFlowFixture.h"
 
+#include "Almanac/AchievementDescriptionTab.h"
+#include "Almanac/AchievementsTab.h"
+#include "Almanac/Almanac.h"
 #include "App/InterfaceWiring.h"
+#include "Config/AchievementDefinition.h"
+#include "Config/Config.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Progress/AchievementManager.h"
 #include "Progress/Profile.h"
+#include "Tutorial/TooltipNode.h"
 #include "Tutorial/TooltipsManager.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/ChallengeNotification.h"
 #include "UI/DialogNotification.h"
+#include "UI/FingerPointer.h"
 #include "UI/HeroldNotification.h"
+#include "UI/KVPopupFactory.h"
 #include "UI/KVRewardButton.h"
 #include "UI/KVScene.h"
 #include "UI/PNManager.h"
 #include "UI/TopBar.h"
 #include "Village/VillageScene.h"
+
+#include "support/DemoPackView.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +88,99 @@ TEST_F(InterfaceWiringLessonsTest, TheInfluenceLessonStartsOverTheTopBarsInfluen
         lessons->CancelTutorial();
     EXPECT_TRUE(lessons->playTutorial(scene, 46));
     EXPECT_EQ(lessons->GetCurrentTutorial(), 46);
+}
+
+namespace {
+
+FingerPointer* barHand(VillageScene* scene)
+{
+    return scene->GetBottomMenuBar() != nullptr ? scene->GetBottomMenuBar()->GetFingerPointer() : nullptr;
+}
+
+} // namespace
+
+// The achievement lesson on the real village, as a player meets it: while the lesson holds the
+// touches for the almanac, the buildings button says why it does not open; the hand on the
+// almanac button opens the book, and the book's hands lead to the achievement.
+TEST_F(InterfaceWiringLessonsTest, TheAchievementLessonsHandsLeadThroughTheBookAndTheBarSaysWhyItWaits)
+{
+    AchievementManager::Create();
+    Config::GetInstance()->ClearDynamicConfigs();
+    Config::GetInstance()->LoadDynamicConfigs();
+    AchievementDefinition* achievement = nullptr;
+    for (const auto& entry : AchievementManager::GetInstance()->GetAchievements())
+        if (!entry.second->IsBadge() && achievement == nullptr)
+            achievement = entry.second.get();
+    ASSERT_NE(achievement, nullptr);
+    achievement->mbDone = true;
+    const KVPopupFactory::Hooks factory = KVPopupFactory::GetHooks();
+    KVScene::ClearPopupCreators();
+    KVPopupFactory::RegisterCreators();
+    Almanac::Register();
+    struct Restore
+    {
+        KVPopupFactory::Hooks factory;
+        ~Restore()
+        {
+            KVPopupFactory::ClearCreateFunctions();
+            KVPopupFactory::SetHooks(factory);
+            AchievementManager::Destroy();
+        }
+    } restore{factory};
+
+    VillageScene* scene = Run(1);
+    ASSERT_NE(scene, nullptr);
+    CloudSaveManager::GetInstance()->writeSave(
+        TutorialManager::kSaveEntryName,
+        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[1, 1]], "mvTutorialQueue": []})",
+        -1);
+    TutorialManager::Create();
+    TutorialManager* lessons = TutorialManager::GetInstance();
+    lessons->ResumeTutorials(scene);
+    if (lessons->GetCurrentTutorial() != -1)
+        lessons->CancelTutorial();
+    ASSERT_TRUE(lessons->playTutorial(scene, 20));
+    // The player reads the dialog to its end.
+    for (int i = 0; i < 10 && barHand(scene) == nullptr; ++i)
+    {
+        Frames(0.5f);
+        if (PNManager::GetInstance()->GetCurrentNotification() != nullptr)
+            PNManager::GetInstance()->GetCurrentNotification()->OnHideFinished();
+    }
+    Frames(0.5f);
+    BottomMenuBar* bar = scene->GetBottomMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetFingerPointer(), nullptr) << "the dialog read, the hand on the almanac button";
+    ASSERT_EQ(bar->GetFingerPointer()->getParent(), bar->GetAlmanacButton());
+
+    testsupport::tapAt(testsupport::worldCentre(bar->GetBuildingsButton()));
+    Frames(0.2f);
+    EXPECT_EQ(scene->GetPopupOfType(1), nullptr) << "the shop waits for the lesson";
+    TooltipsManager::TooltipNode* tip = TooltipsManager::GetInstance()->GetCurrentTooltip();
+    ASSERT_NE(tip, nullptr) << "the tapped button says why it waits";
+    EXPECT_EQ(tip->GetId(), 40);
+
+    const auto tapTheHand = [this](const FingerPointer* hand) {
+        ASSERT_NE(hand, nullptr);
+        ASSERT_GT(hand->getOpacity(), 0) << "a hand the player sees";
+        testsupport::tapAt(hand->convertToWorldSpace(engine::Vec2::ZERO));
+        Frames(1.0f);
+    };
+    tapTheHand(bar->GetFingerPointer());
+    auto* book = dynamic_cast<Almanac*>(scene->GetTopPopup());
+    ASSERT_NE(book, nullptr) << "the hand on the almanac button opens the book";
+    EXPECT_EQ(bar->GetFingerPointer()->getOpacity(), 0) << "the bar's hand fades under the open book";
+    tapTheHand(book->GetTutorialPointer());
+    EXPECT_EQ(book->GetCurrentLeftTab(), Almanac::kBadgesTab);
+    tapTheHand(book->GetTutorialPointer());
+    EXPECT_EQ(book->GetRightPage(), Almanac::kAchievementsPage);
+    auto* records = dynamic_cast<AchievementsTab*>(book->GetRightPageNode());
+    ASSERT_NE(records, nullptr);
+    ASSERT_NE(records->FindRecord(achievement->miId), nullptr);
+    EXPECT_TRUE(records->FindRecord(achievement->miId)->IsHighlighted()) << "the achievement the lesson asks for";
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 20);
+
+    lessons->CancelTutorial();
+    scene->CloseAllPopups();
+    Frames(1.0f);
 }

@@ -100,12 +100,26 @@ bool pressable(const engine::Node* node)
            node->getContentSize().height >= 16;
 }
 
-// A lesson's pointing hand on the screen, or null.
+// Covered by the top popup: the hand is neither inside it nor the popup's own.
+bool underTopPopup(const engine::Node* pointer)
+{
+    const KVPopup* top = RouteDriver::topPopup();
+    if (top == nullptr || !RouteDriver::isShown(top))
+        return false;
+    for (const engine::Node* at = pointer; at != nullptr; at = at->getParent())
+        if (at == top)
+            return false;
+    return true;
+}
+
+// A lesson's pointing hand on the screen, or null. A hand faded out while a popup covers what it
+// points at is not seen, nor one under the top popup.
 FingerPointer* shownPointer(engine::Node* node)
 {
     if (node == nullptr || !node->isVisible())
         return nullptr;
-    if (auto* pointer = dynamic_cast<FingerPointer*>(node); pointer != nullptr && RouteDriver::isShown(pointer))
+    if (auto* pointer = dynamic_cast<FingerPointer*>(node);
+        pointer != nullptr && RouteDriver::isShown(pointer) && pointer->getOpacity() > 0 && !underTopPopup(pointer))
         return pointer;
     for (engine::Node* child : node->getChildren())
         if (FingerPointer* found = shownPointer(child))
@@ -575,6 +589,7 @@ bool RandomPlayer::steerVillage(VillageScene* village)
     // What the building lacks comes from a board: the one whose pieces give the resource, else
     // any, for the coins and the experience every board gives.
     const int boards[] = {villageicons::kFieldsIconTag, villageicons::kMineIconTag, villageicons::kSeaIconTag};
+    _wantedResource = resource;
     int icon = resource != 0 ? boardIconFor(resource) : 0;
     if (icon == 0)
         icon = boards[std::uniform_int_distribution<int>(0, 2)(_random)];
@@ -596,9 +611,14 @@ bool RandomPlayer::drawLongestChain()
     const std::vector<std::vector<Puzzle*>> chains = board->FindCandidateChains();
     if (chains.empty())
         return false;
+    // The goal's missing resource first, as a player who came to the board for it chains it.
+    const auto gives = [this](const std::vector<Puzzle*>& chain) {
+        const PuzzleDefinition* kind = chain.empty() ? nullptr : chain.front()->GetDefinition();
+        return _wantedResource != 0 && kind != nullptr && kind->miResourceId == _wantedResource;
+    };
     const std::vector<Puzzle*>* longest = &chains.front();
     for (const std::vector<Puzzle*>& chain : chains)
-        if (chain.size() > longest->size())
+        if (gives(chain) != gives(*longest) ? gives(chain) : chain.size() > longest->size())
             longest = &chain;
     std::vector<engine::Vec2> points;
     std::string path;

@@ -84,6 +84,8 @@ private:
     int _steerPaused = 0;
     // Steps left that follow a step toward the goal through.
     int _momentum = 0;
+    // The resource the goal's building lacks, as last seen in the village; 0 for none.
+    int _wantedResource = 0;
     std::function<void(const std::string&)> _onStep;
 };
 
