@@ -17,6 +17,7 @@
 #include "Almanac/ChooseNewRoyalQuestPopup.h"
 #include "Almanac/LeaderboardPopup.h"
 #include "Almanac/LeaderboardTab.h"
+#include "Almanac/PuzzlepediaTab.h"
 #include "Almanac/RoyalQuestCellSmall.h"
 #include "Almanac/RoyalQuestsTab.h"
 #include "Online/ServerDataManager.h"
@@ -3333,6 +3334,79 @@ std::vector<Step> fieldRunesLesson()
     return steps;
 }
 
+constexpr int kRouteWorkshop = 501;
+
+// A second workshop, on the fields' second spot: the almanac's challenges lesson follows its
+// building, and the fields lesson follows the almanac into the field.
+std::vector<Step> workshopLessons()
+{
+    std::vector<Step> steps = buildingBought("workshop", kRouteWorkshop);
+    append(steps, {
+        lesson(readDialog("the workshop stands, the challenges lesson's dialog, read to its end")),
+        lesson(step("the challenges lesson's finger on the almanac",
+                    [] {
+                        BottomMenuBar* bar = villageScene() != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
+                        return bar != nullptr && bar->GetFingerPointer() != nullptr &&
+                                       RouteDriver::isShown(bar->GetFingerPointer())
+                                   ? static_cast<engine::Node*>(bar->GetAlmanacButton())
+                                   : nullptr;
+                    })),
+        lesson(step("almanac, the lesson's finger on the challenges tab",
+                    [] {
+                        Almanac* book = openBook();
+                        return book != nullptr && book->GetTutorialPointer() != nullptr &&
+                                       RouteDriver::isShown(book->GetTutorialPointer())
+                                   ? book->GetTabButton(Almanac::kChallengesTab)
+                                   : nullptr;
+                    })),
+        lesson(readDialog("almanac, the challenges lesson's last dialog, read to its end")),
+        step("almanac, closed after the challenges",
+             [] {
+                 Almanac* book = openBook();
+                 return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
+             }),
+        // The research lesson waited for the challenges lesson: it takes the finger back to the
+        // book, to the pieces' tab and to a piece still to be researched.
+        lesson(step("the research lesson's finger on the almanac",
+                    [] {
+                        BottomMenuBar* bar = idleVillage() != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
+                        return bar != nullptr && bar->GetFingerPointer() != nullptr &&
+                                       RouteDriver::isShown(bar->GetFingerPointer())
+                                   ? static_cast<engine::Node*>(bar->GetAlmanacButton())
+                                   : nullptr;
+                    })),
+        lesson(step("almanac, the research lesson's finger on the pieces' tab",
+                    [] {
+                        Almanac* book = openBook();
+                        return book != nullptr && book->GetCurrentLeftTab() != Almanac::kPuzzlesTab &&
+                                       book->GetTutorialPointer() != nullptr && RouteDriver::isShown(book->GetTutorialPointer())
+                                   ? book->GetTabButton(Almanac::kPuzzlesTab)
+                                   : nullptr;
+                    })),
+        lesson(step("almanac, the research lesson's finger on a piece",
+                    []() -> engine::Node* {
+                        Almanac* book = openBook();
+                        auto* pieces = book != nullptr ? dynamic_cast<PuzzlepediaTab*>(book->GetLeftPage()) : nullptr;
+                        FingerPointer* finger = pieces != nullptr ? pieces->GetPointer() : nullptr;
+                        return finger != nullptr && RouteDriver::isShown(finger) ? finger->getParent() : nullptr;
+                    })),
+        lesson(readDialog("almanac, the research lesson's dialog, read to its end")),
+        step("almanac, closed after the research lesson",
+             [] {
+                 Almanac* book = openBook();
+                 return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
+             }),
+        lesson(step("the fields lesson's finger on the fields entrance", [] { return pointedEntrance(kRouteFarmIcon); })),
+        step("farm entry, in once more",
+             [] { return topPopupOf<EnterFieldPopup>() ? topPopupOf<EnterFieldPopup>()->GetMoneyButton() : nullptr; }),
+        boardPlay("farm board once more, chains until it ends"),
+        step("farm board once more finished, back",
+             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
+        villageStep("village after the third field"),
+    });
+    return steps;
+}
+
 std::vector<Step> lessonsStart()
 {
     // The start as the first route plays it, up to its way to the farm.
@@ -3370,6 +3444,7 @@ std::vector<Step> lessonsStart()
     append(steps, firstBoardsAndABakery());
     append(steps, mineRunesLesson());
     append(steps, fieldRunesLesson());
+    append(steps, workshopLessons());
     // Each lesson's line names the lesson that runs as its dialog or finger shows.
     const std::set<std::string> lessonSteps = {
         "first village, the well the finger points at",
