@@ -368,6 +368,10 @@ public:
     void ChestSpawned(Puzzle* p, PuzzleDefinition* definition);
     void SetMapChestTreasureDefinitions(int level);
 
+    // Whether a chain drawn from `piece` may be collected at all: a chest only ends a map's chain
+    // (a touch on it shows what it holds). The legal-move search, the candidates and the
+    // collection all ask this, so a board never waits on a chain the finger cannot collect.
+    bool CanStartChain(const Puzzle* piece) const;
     // `seaBoard` is the board itself on the sea, else null.
     bool HasLegalChainFrom(Puzzle* p, Board* seaBoard);
     bool IsMapChainCompleteFor(const std::vector<Puzzle*>& chain) const;

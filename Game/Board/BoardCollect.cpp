@@ -71,7 +71,7 @@ int CommonPuzzleId(const std::vector<Puzzle*>& chain)
 bool Board::Collect()
 {
     bool complete = false;
-    if (mvPuzzleChain.empty())
+    if (mvPuzzleChain.empty() || !CanStartChain(mvPuzzleChain.front()))
         complete = false;
     else if (mbMapChain)
         complete = IsMapChainComplete();

@@ -125,7 +125,7 @@ bool Board::HasLegalMove()
                 continue;
             if (kind->IsMap())
                 maps.push_back(piece);
-            else if (!kind->IsChest() && HasLegalChainFrom(piece, seaBoard))
+            else if (HasLegalChainFrom(piece, seaBoard))
                 return true;
         }
     for (Puzzle* map : maps)
@@ -140,9 +140,15 @@ bool Board::HasLegalMove()
     return false;
 }
 
+bool Board::CanStartChain(const Puzzle* piece) const
+{
+    const PuzzleDefinition* kind = piece != nullptr ? piece->GetDefinition() : nullptr;
+    return piece != nullptr && (kind == nullptr || !kind->IsChest());
+}
+
 bool Board::HasLegalChainFrom(Puzzle* p, Board* seaBoard)
 {
-    if (p == nullptr || (seaBoard != nullptr && !seaBoard->PassesSeaTest(p)))
+    if (!CanStartChain(p) || (seaBoard != nullptr && !seaBoard->PassesSeaTest(p)))
         return false;
     std::vector<Puzzle*> chain{p};
     return FindLongEnoughChain(*this, chain);
@@ -167,7 +173,7 @@ std::vector<std::vector<Puzzle*>> Board::FindCandidateChains()
         for (int row = 0; row < GetRowsCount(); ++row)
         {
             Puzzle* start = GetPuzzle(column, row);
-            if (start == nullptr || (meBoardMode == 3 && !PassesSeaTest(start)))
+            if (!CanStartChain(start) || (meBoardMode == 3 && !PassesSeaTest(start)))
                 continue;
             if (used.count(start) > 0 && GetLegalNeighbours(start).size() > 2)
                 continue;

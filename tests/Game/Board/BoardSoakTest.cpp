@@ -281,12 +281,23 @@ protected:
             engine::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
             const BoardState state = mBoard->meState;
             const bool delayed = mBoard->getActionByTag(Board::kTagDelayedState) != nullptr;
-            if (state == kWaitingForInput && !delayed && mBoard->mpTouchListener != nullptr)
+            if (state == kWaitingForInput && !delayed && mBoard->mpTouchListener != nullptr && landed())
                 return true;
             if (!delayed && (state == 5 || state == 6 || state == 8))
                 closePopups(state);
         }
         return false;
+    }
+    // Whether every piece lies in its cell. The popups close here at once, so the board may wait
+    // while the refill that came with a chest still falls; a player draws once the pieces lie still.
+    bool landed() const
+    {
+        for (int column = 0; column < columns(); ++column)
+            for (int row = 0; row < rows(); ++row)
+                if (const Puzzle* piece = mBoard->GetPuzzle(column, row);
+                    piece != nullptr && piece->getPosition().distance(mBoard->GetCellPosition(column, row)) > 0.5f)
+                    return false;
+        return true;
     }
     // Nobody shows the popups here: their closing is what the board waits for.
     void closePopups(BoardState state)

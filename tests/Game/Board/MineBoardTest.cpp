@@ -1,9 +1,11 @@
 #include "BoardStage.h"
+#include "CollectStage.h"
 
 #include "Board/MineBoard.h"
 #include "Board/PuzzleFactory.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"
+#include "Config/ChestDefinition.h"
 #include "Config/Config.h"
 #include "Config/MineParameters.h"
 #include "Config/PuzzleDefinition.h"
@@ -21,6 +23,7 @@
 
 #include "actions/ActionManager.h"
 #include "director/Director.h"
+#include "events/Touch.h"
 #include "support/PngFile.h"
 #include "support/RunningScene.h"
 #include "support/SamWriter.h"
@@ -459,6 +462,56 @@ TEST_F(MineBoardTest, TheFirstFillLightsTheBoard)
     ASSERT_GT(lights, 0);
     EXPECT_GT(lit, 0);
     EXPECT_FALSE(mBoard->mbMorpherRolled);
+}
+
+// The mine's chest lies next to its map, and the map's chain cannot reach the chest: the only
+// chain a finger can start there is on the chest, which collects nothing.
+TEST_F(MineBoardTest, AChainOnlyTheChestStartsIsNoMoveAndTheBoardIsBlocked)
+{
+    def(kIron)->SetMinChainLength(1000);
+    // As the game's content has them: a chest or a map asks for no length of its own.
+    def(BoardContent::kChest)->SetMinChainLength(-1);
+    def(BoardContent::kMap)->SetMinChainLength(-1);
+    ChestDefinition treasure;
+    treasure.miPieceGroupId = BoardContent::kWheatGroup;
+    treasure.miChainThreshold = 2;
+    mBoard->mpMapTreasure = &treasure;
+    Puzzle* chest = place(0, 0, BoardContent::kChest);
+    Puzzle* map = place(0, 1, BoardContent::kMap);
+
+    EXPECT_FALSE(mBoard->HasLegalMove());
+    EXPECT_TRUE(mBoard->FindCandidateChains().empty());
+
+    // Drawn anyway, from the chest over the map: cancelled, nothing taken.
+    CollectionLog log;
+    EventRecorder events({kMRWEventCollectCancelled, kMRWEventBoardBlocked, kMRWEventBoardBlockResolved});
+    mBoard->mbInputEnabled = true;
+    mScene->SetBoardInputEnabled(true);
+    mBoard->SetTouchEnabled(true);
+    auto touchOn = [this](const Puzzle* piece) {
+        const engine::Vec2 at = mBoard->convertToWorldSpace(mBoard->GetCellPosition(piece->miColumn, piece->miRow) +
+                                                            engine::Vec2(0.0f, 50.0f));
+        auto* touch = new engine::Touch();
+        touch->autorelease();
+        touch->setTouchInfo(0, at.x, engine::Director::getInstance()->getWinSize().height - at.y);
+        return touch;
+    };
+    ASSERT_TRUE(mBoard->onTouchBegan(touchOn(chest), nullptr));
+    mBoard->onTouchMoved(touchOn(map), nullptr);
+    mBoard->onTouchEnded(touchOn(map), nullptr);
+    EXPECT_EQ(events.count(kMRWEventCollectCancelled), 1);
+    EXPECT_TRUE(log.collected.empty());
+    EXPECT_EQ(mBoard->GetPuzzle(0, 0), chest);
+    EXPECT_EQ(mBoard->GetPuzzle(0, 1), map);
+
+    // Out of moves, the board is blocked and takes its ordinary pieces, the chest and map kept.
+    mBoard->ChangeState(17);
+    runFor(1.1f);
+    EXPECT_EQ(events.count(kMRWEventBoardBlocked), 1);
+    EXPECT_EQ(log.collected.size(), 34u);
+    EXPECT_EQ(std::count(log.collected.begin(), log.collected.end(), chest), 0);
+    EXPECT_EQ(std::count(log.collected.begin(), log.collected.end(), map), 0);
+    mBoard->mpMapTreasure = nullptr;
 }
 
 class WeakestMineBoardTest : public MineBoardTest

@@ -17,6 +17,7 @@
 #include "Almanac/ChooseNewRoyalQuestPopup.h"
 #include "Almanac/LeaderboardPopup.h"
 #include "Almanac/LeaderboardTab.h"
+#include "Almanac/PuzzlepediaTab.h"
 #include "Almanac/RoyalQuestCellSmall.h"
 #include "Almanac/RoyalQuestsTab.h"
 #include "Online/ServerDataManager.h"
@@ -3192,6 +3193,222 @@ std::vector<Step> buildingBought(const std::string& name, int entityId)
     };
 }
 
+// The lesson that runs as the step's node first shows, added to its line: a dialog-only lesson
+// has ended by the time its line is taken.
+Step lesson(Step made)
+{
+    auto seen = std::make_shared<int>(-1);
+    made.find = [seen, find = std::move(made.find)]() -> engine::Node* {
+        engine::Node* node = find();
+        if (node != nullptr && *seen < 0)
+            if (const TutorialManager* lessons = TutorialManager::GetInstance())
+                *seen = lessons->GetCurrentTutorial();
+        return node;
+    };
+    made.note = [seen] { return "lesson " + std::to_string(*seen); };
+    return made;
+}
+
+constexpr int kRouteBarn = 131;
+constexpr int kRouteMineIcon = 82;
+constexpr int kRouteFarmIcon = 77;
+
+// The steps of `made` from the one named `first` up to and with the one named `last`.
+std::vector<Step> between(std::vector<Step> made, const std::string& first, const std::string& last)
+{
+    made = upTo(std::move(made), last);
+    const auto from = std::find_if(made.begin(), made.end(), [&first](const Step& one) { return one.name == first; });
+    if (from == made.end())
+        ADD_FAILURE() << "no step named " << first;
+    made.erase(made.begin(), from);
+    return made;
+}
+
+// A board entrance of the village while a lesson's finger points at the map.
+engine::Node* pointedEntrance(int tag)
+{
+    VillageScene* village = idleVillage();
+    return village != nullptr && fingerUnder(village->mpMapNode) ? entranceIcon(tag) : nullptr;
+}
+
+// The button an entry popup's lesson finger points at, once the popup takes touches.
+template <class Popup>
+engine::Node* pointedInPopup(KVButton* (Popup::*button)() const)
+{
+    Popup* popup = topPopupOf<Popup>();
+    if (popup == nullptr || popup->getNumberOfRunningActions() != 0 || popup->GetFingerPointer() == nullptr ||
+        !RouteDriver::isShown(popup->GetFingerPointer()))
+        return nullptr;
+    KVButton* target = (popup->*button)();
+    auto* menu = target != nullptr ? dynamic_cast<engine::Menu*>(target->getParent()) : nullptr;
+    return target != nullptr && target->isEnabled() && (menu == nullptr || menu->isEnabled()) && RouteDriver::isShown(target)
+               ? target
+               : nullptr;
+}
+
+// The special offers a new level may put on sale, closed one after another until the village is
+// left with no popup.
+Step offersClosedIfAny(std::string name)
+{
+    Step offers = waiving(step(std::move(name),
+                               []() -> engine::Node* {
+                                   if (engine::Node* close = idleOfferButton())
+                                       return close;
+                                   return RouteDriver::topPopup() == nullptr ? idleVillage() : nullptr;
+                               },
+                               [](engine::Node* node) {
+                                   if (dynamic_cast<VillageScene*>(node) == nullptr)
+                                       RouteDriver::tap(node);
+                               },
+                               3600),
+                          "overlap", "the offer strikes its old price through on purpose");
+    offers.until = [] { return RouteDriver::topPopup() == nullptr && idleVillage() != nullptr; };
+    offers.maxActions = 4;
+    return offers;
+}
+
+// The first field after the naming, with its lessons, and the mine after it: their experience
+// and a bakery take the player to the level the barn asks for.
+std::vector<Step> firstBoardsAndABakery()
+{
+    std::vector<Step> steps = {
+        step("farm entrance", [] { return entranceIcon(kRouteFarmIcon); }),
+        step("farm entry, enter",
+             [] { return topPopupOf<EnterFieldPopup>() ? topPopupOf<EnterFieldPopup>()->GetMoneyButton() : nullptr; }),
+    };
+    append(steps, firstFieldLessons());
+    append(steps, pieceLessonOnTheFarm(false));
+    append(steps, {
+        step("farm board finished, back",
+             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
+        villageStep("village after the farm"),
+    });
+    append(steps, mineVisit());
+    append(steps, buildingBought("bakery", kRouteBakery));
+    steps.push_back(levelUpContinue("the bakery stands, level up, continue"));
+    return steps;
+}
+
+// The barn tells of the mine's deeper tiers, paid in runes: the finger goes to the mine, then to
+// its tier button; the lesson ends as the miners go down.
+std::vector<Step> mineRunesLesson()
+{
+    std::vector<Step> steps = buildingBought("barn", kRouteBarn);
+    append(steps, {
+        // Its dialog comes before the lesson does: its last line asks for it.
+        readDialog("the barn stands, the mine lesson's dialog, read to its end"),
+        lesson(step("the mine lesson's finger on the mine entrance", [] { return pointedEntrance(kRouteMineIcon); })),
+        lesson(step("mine entry, the lesson's finger on the deeper tier",
+                    [] { return pointedInPopup<EnterMinePopup>(&EnterMinePopup::GetTierButton); })),
+    });
+    // Moves for coins, and down from the bought tier.
+    std::vector<Step> mine = mineVisit();
+    mine.erase(std::remove_if(mine.begin(), mine.end(),
+                              [](const Step& one) {
+                                  return one.name == "mine entrance" || one.name == "mine entry, food" ||
+                                         (one.name.rfind("mine board, ", 0) == 0 && one.name != "mine board, chains until it ends");
+                              }),
+               mine.end());
+    for (Step& one : mine)
+        one.name = "again, " + one.name;
+    append(steps, std::move(mine));
+    return steps;
+}
+
+// With the barn standing, the field's entry teaches extra moves for runes; a pack of runes from
+// the store pays them.
+std::vector<Step> fieldRunesLesson()
+{
+    std::vector<Step> steps = between(villageChores(), "village, the in-app shop", "village after the in-app shop");
+    append(steps, {
+        step("farm entrance again", [] { return entranceIcon(kRouteFarmIcon); }),
+        lesson(readDialog("farm entry, the runes lesson's dialog, read to its end")),
+        lesson(step("farm entry, the lesson's finger on the extra moves",
+                    [] { return pointedInPopup<EnterFieldPopup>(&EnterFieldPopup::GetExtraMovesButton); })),
+        lesson(step("farm entry, the lesson's finger on the way in",
+                    [] { return pointedInPopup<EnterFieldPopup>(&EnterFieldPopup::GetMoneyButton); })),
+        boardPlay("farm board again, chains until it ends"),
+        step("farm board again finished, back",
+             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
+        levelUpContinue("the second field's experience, level up, continue"),
+        offersClosedIfAny("level 4, the special offers, closed"),
+    });
+    return steps;
+}
+
+constexpr int kRouteWorkshop = 501;
+
+// A second workshop, on the fields' second spot: the almanac's challenges lesson follows its
+// building, and the fields lesson follows the almanac into the field.
+std::vector<Step> workshopLessons()
+{
+    std::vector<Step> steps = buildingBought("workshop", kRouteWorkshop);
+    append(steps, {
+        lesson(readDialog("the workshop stands, the challenges lesson's dialog, read to its end")),
+        lesson(step("the challenges lesson's finger on the almanac",
+                    [] {
+                        BottomMenuBar* bar = villageScene() != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
+                        return bar != nullptr && bar->GetFingerPointer() != nullptr &&
+                                       RouteDriver::isShown(bar->GetFingerPointer())
+                                   ? static_cast<engine::Node*>(bar->GetAlmanacButton())
+                                   : nullptr;
+                    })),
+        lesson(step("almanac, the lesson's finger on the challenges tab",
+                    [] {
+                        Almanac* book = openBook();
+                        return book != nullptr && book->GetTutorialPointer() != nullptr &&
+                                       RouteDriver::isShown(book->GetTutorialPointer())
+                                   ? book->GetTabButton(Almanac::kChallengesTab)
+                                   : nullptr;
+                    })),
+        lesson(readDialog("almanac, the challenges lesson's last dialog, read to its end")),
+        step("almanac, closed after the challenges",
+             [] {
+                 Almanac* book = openBook();
+                 return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
+             }),
+        // The research lesson waited for the challenges lesson: it takes the finger back to the
+        // book, to the pieces' tab and to a piece still to be researched.
+        lesson(step("the research lesson's finger on the almanac",
+                    [] {
+                        BottomMenuBar* bar = idleVillage() != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
+                        return bar != nullptr && bar->GetFingerPointer() != nullptr &&
+                                       RouteDriver::isShown(bar->GetFingerPointer())
+                                   ? static_cast<engine::Node*>(bar->GetAlmanacButton())
+                                   : nullptr;
+                    })),
+        lesson(step("almanac, the research lesson's finger on the pieces' tab",
+                    [] {
+                        Almanac* book = openBook();
+                        return book != nullptr && book->GetCurrentLeftTab() != Almanac::kPuzzlesTab &&
+                                       book->GetTutorialPointer() != nullptr && RouteDriver::isShown(book->GetTutorialPointer())
+                                   ? book->GetTabButton(Almanac::kPuzzlesTab)
+                                   : nullptr;
+                    })),
+        lesson(step("almanac, the research lesson's finger on a piece",
+                    []() -> engine::Node* {
+                        Almanac* book = openBook();
+                        auto* pieces = book != nullptr ? dynamic_cast<PuzzlepediaTab*>(book->GetLeftPage()) : nullptr;
+                        FingerPointer* finger = pieces != nullptr ? pieces->GetPointer() : nullptr;
+                        return finger != nullptr && RouteDriver::isShown(finger) ? finger->getParent() : nullptr;
+                    })),
+        lesson(readDialog("almanac, the research lesson's dialog, read to its end")),
+        step("almanac, closed after the research lesson",
+             [] {
+                 Almanac* book = openBook();
+                 return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
+             }),
+        lesson(step("the fields lesson's finger on the fields entrance", [] { return pointedEntrance(kRouteFarmIcon); })),
+        step("farm entry, in once more",
+             [] { return topPopupOf<EnterFieldPopup>() ? topPopupOf<EnterFieldPopup>()->GetMoneyButton() : nullptr; }),
+        boardPlay("farm board once more, chains until it ends"),
+        step("farm board once more finished, back",
+             [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
+        villageStep("village after the third field"),
+    });
+    return steps;
+}
+
 std::vector<Step> lessonsStart()
 {
     // The start as the first route plays it, up to its way to the farm.
@@ -3226,6 +3443,24 @@ std::vector<Step> lessonsStart()
                                                                                                 : nullptr;
     }));
     steps.push_back(villageStep("village 1 named"));
+    append(steps, firstBoardsAndABakery());
+    append(steps, mineRunesLesson());
+    append(steps, fieldRunesLesson());
+    append(steps, workshopLessons());
+    // Each lesson's line names the lesson that runs as its dialog or finger shows.
+    const std::set<std::string> lessonSteps = {
+        "first village, the well the finger points at",
+        "first village, the almanac lesson's dialog, read to its end",
+        "the lesson: almanac, the level-up lesson's dialog, read to its end",
+        "the naming lesson's finger on the shop's buildings",
+        "the naming lesson's finger on the signpost",
+        "farm board, a new board's dialog, read to its end",
+        "farm board, the first field's message, OK",
+        "farm board, the piece lesson's dialog, read to its end",
+    };
+    for (Step& one : steps)
+        if (lessonSteps.count(one.name) != 0)
+            one = lesson(std::move(one));
     return steps;
 }
 
