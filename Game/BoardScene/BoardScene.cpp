@@ -894,9 +894,6 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
     engine::Director* director = engine::Director::getInstance();
     if (mpVillageDefinition != nullptr)
     {
-        VillageDefinition* village = mpVillageDefinition;
-        village->AddBoardVisit(meBoardMode, 1);
-        village->Save();
         // The village scene says so once it is built; a start that ends during the fade must
         // come back to the village too, not to a new board of this kind.
         if (Profile* profile = Profile::GetInstance(); profile != nullptr && !isRoyalQuestActive())
@@ -904,6 +901,9 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
             profile->CurrentBoard = -1;
             profile->Save();
         }
+        VillageDefinition* village = mpVillageDefinition;
+        village->AddBoardVisit(meBoardMode, 1);
+        village->Save();
         director->replaceScene(TransitionDefferedFade::create(
             engine::Color3B(0, 0, 0), [toVillage, village] { return toVillage(village, false); }, kTransitionSeconds));
         return;
