@@ -549,4 +549,6 @@ void Board::TakeSnapshot()
     if (challenges != nullptr && challenges->GetActiveRoyalQuestDefinition() != nullptr)
         challenges->SaveRoyalQuests();
     saves->finishSaveTransaction();
+    // The board is kept from here on, and the price of its entry with it.
+    saves->clearUnfinishedChangeUndo();
 }

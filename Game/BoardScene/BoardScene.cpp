@@ -896,6 +896,13 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
     engine::Director* director = engine::Director::getInstance();
     if (mpVillageDefinition != nullptr)
     {
+        // The village scene says so once it is built; a start that ends during the fade must
+        // come back to the village too, not to a new board of this kind.
+        if (Profile* profile = Profile::GetInstance(); profile != nullptr && !isRoyalQuestActive())
+        {
+            profile->CurrentBoard = -1;
+            profile->Save();
+        }
         VillageDefinition* village = mpVillageDefinition;
         village->AddBoardVisit(meBoardMode, 1);
         village->Save();

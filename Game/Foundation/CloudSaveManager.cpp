@@ -1960,17 +1960,57 @@ void CloudSaveManager::appDidEnterBackground()
         engine::log("  not dumping. the save is not loaded yet.");
         return;
     }
-    if (mbSceneTransitionTransactionInProgress || miTransactionRetainCounter > 0)
-    {
-        engine::log("  not dumping. currently in transaction.");
-    }
-    else
-    {
-        const bool success = dumpSaveContentsToFile();
-        engine::log("  dumping save from memory to disk. success=%d", success ? 1 : 0);
-    }
+    dumpNewestWholeState();
     if (mpCloudSave)
         mpCloudSave->removeFilePresenter();
+}
+
+void CloudSaveManager::dumpNewestWholeState()
+{
+    // Between frames a save transaction is open only when a group of writes was cut in the middle:
+    // that half is not written, and what the disk holds stays the newest whole state.
+    if (miTransactionRetainCounter > 0)
+    {
+        engine::log("  not dumping. currently in transaction.");
+        return;
+    }
+    // A scene change only defers the disk: every entry written meanwhile came from a finished
+    // step, so memory is whole and the process may not live to the change's end.
+    const bool success = dumpSaveContentsToFile();
+    if (mbSceneTransitionTransactionInProgress)
+        engine::log("  dumping save from memory to disk during a scene change. success=%d", success ? 1 : 0);
+    else
+        engine::log("  dumping save from memory to disk. success=%d", success ? 1 : 0);
+}
+
+void CloudSaveManager::appWillTerminate()
+{
+    engine::log("CloudSaveManager::appWillTerminate");
+    if (isSaveInitialized())
+    {
+        if (mUnfinishedChangeUndo)
+        {
+            const std::function<void()> undo = std::move(mUnfinishedChangeUndo);
+            mUnfinishedChangeUndo = nullptr;
+            engine::log("  the scene change is not over: putting right what it left half-made");
+            undo();
+        }
+        dumpNewestWholeState();
+    }
+    finishBackgroundWrites();
+}
+
+void CloudSaveManager::TerminateInstance()
+{
+    if (gInstance)
+        gInstance->appWillTerminate();
+    else
+        SaveWriter::Shared().waitIdle();
+}
+
+void CloudSaveManager::setUnfinishedChangeUndo(std::function<void()> undo)
+{
+    mUnfinishedChangeUndo = std::move(undo);
 }
 
 void CloudSaveManager::appWillEnterForeground()

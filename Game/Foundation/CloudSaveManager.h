@@ -145,7 +145,20 @@ public:
     void finishBackgroundWrites();
     // The same for the game's instance, when there is one (the quit path).
     static void FinishBackgroundWritesOfInstance();
+    // Writes the newest whole state: inside a scene change everything written so far (each
+    // group of writes closed) goes to disk; a group still open is never written half.
     void appDidEnterBackground();
+    // The process ends: the open scene change's undo runs (what a half-made change must give
+    // back), the newest whole state is written and the writer is waited for.
+    void appWillTerminate();
+    // The game's instance, when there is one; else only the writer is waited for.
+    static void TerminateInstance();
+    // What a change of scene under way must put right when the process ends before the change is
+    // whole (an entry's price paid for a board that holds no saved state yet). Whoever sets it
+    // clears it once the change is whole; it runs at most once.
+    void setUnfinishedChangeUndo(std::function<void()> undo);
+    void clearUnfinishedChangeUndo() { mUnfinishedChangeUndo = nullptr; }
+    bool hasUnfinishedChangeUndo() const { return static_cast<bool>(mUnfinishedChangeUndo); }
     // The call that makes a written file durable, for every manager and the writer; null is
     // fsync. Tests put a slow, failing or counting one in its place.
     using SyncCall = int (*)(int fd);
@@ -207,6 +220,7 @@ private:
                                     std::int64_t length);
     bool countOrDump(bool noDump);
     bool queueDump();
+    void dumpNewestWholeState();
     void collectBackgroundResults();
     void postSettingsWrite(int slot);
     // On this thread, after the writer told of a failed write: a retry a little later, each
@@ -250,6 +264,7 @@ private:
     bool mbSaveFailureTold = false;
     bool mbCacheArchiveDirty = false;
     bool mbBackupsRotatedForPendingWrite = false; // used only by the container writes
+    std::function<void()> mUnfinishedChangeUndo;
     bool mbSaveWritesRefused = false; // the save's file could not be reached when it was loaded
     bool mbFreshStartLogged = false;
     char* mpSaveMemoryArchive = nullptr;

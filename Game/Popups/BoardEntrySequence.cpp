@@ -1,6 +1,7 @@
 #include "Popups/BoardEntrySequence.h"
 
 #include "Config/VillageDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/TransitionDefferedFade.h"
 #include "Progress/Profile.h"
 #include "UI/KVPopup.h"
@@ -92,6 +93,7 @@ engine::Scene* BoardEntrySequence::BuildBoard(int boardKind, int entryOrigin, Vi
         return board;
     engine::log("BoardEntrySequence::BuildBoard: the board of kind %d could not be built; back to the village",
                 boardKind);
+    CloudSaveManager::GetInstance()->clearUnfinishedChangeUndo();
     // Before the village is made, so that it shows what the player holds again.
     if (giveBack)
         giveBack();
@@ -122,6 +124,10 @@ void BoardEntrySequence::Enter(KVPopup* popup, int boardKind, VillageDefinition*
         const Holdings before = holdingsOf(village);
         pay();
         giveBack = refundOf(before, holdingsOf(village), village);
+        // Paid, yet nothing of the board is saved until it first waits for the player: a game
+        // that ends before then gives the price back instead of losing it.
+        if (giveBack)
+            CloudSaveManager::GetInstance()->setUnfinishedChangeUndo(giveBack);
     }
 
     if (SceneRoutes::IsVillageScene(scene))

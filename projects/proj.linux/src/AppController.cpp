@@ -389,8 +389,9 @@ void AppController::applicationWillEnterForeground()
 void AppController::applicationWillTerminate()
 {
     engine::log("applicationWillTerminate");
-    // A save still on the writer reaches the disk before anything is torn down.
-    CloudSaveManager::FinishBackgroundWritesOfInstance();
+    // The newest whole state, and what is still on the writer, reach the disk before anything is
+    // torn down.
+    CloudSaveManager::TerminateInstance();
 }
 
 bool AppController::openURL(const std::string& url, const std::string& sourceApplication, const std::string* annotation)

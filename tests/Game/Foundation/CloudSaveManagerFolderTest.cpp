@@ -361,3 +361,35 @@ TEST_F(SaveFolderTest, ASaveDeletedOnPurposeOrNotYetHoldingTheProfileIsStillTheS
     EXPECT_EQ(restarted->readSave("profile.mrw"), "");
     EXPECT_EQ(fileBytes("kv2.mrwsave.bk0"), backup0);
 }
+
+// A data folder reached through a link is the player's folder all the same; a link left pointing
+// at nothing fails the dumps, the game goes on, and the round lands once the folder is back.
+TEST_F(SaveFolderTest, AFolderReachedThroughALinkIsTheSaveFolderAndALinkToNothingLosesNoRound)
+{
+    const std::string real = doc("real");
+    const std::string link = doc("link");
+    fs::create_directory(real);
+    fs::create_directory_symlink(real, link);
+    engine::FileUtilsApple::getInstance()->setWritablePath(link);
+    auto manager = makeManager();
+    manager->enableSaveDumping();
+    for (int round = 1; round <= 3; ++round)
+    {
+        ASSERT_TRUE(manager->writeSave("profile.mrw", profileOf(round).c_str(), -1));
+        manager->finishBackgroundWrites();
+    }
+    for (const char* name : {"kv2.mrwsave", "kv2.mrwsave.bk0", "kv2.mrwsave.bk1"})
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(real + "/" + name))) << name;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << "the link itself is left alone";
+    EXPECT_EQ(roundAfterRestart(), 3);
+
+    fs::rename(real, doc("away"));
+    LogRecorder log;
+    manager->writeSave("profile.mrw", profileOf(4).c_str(), -1);
+    manager->finishBackgroundWrites();
+    EXPECT_TRUE(manager->isSaveArchiveDirty()) << "kept for the next dump";
+    EXPECT_TRUE(log.hasPrefix("CloudSaveManager::dumpSaveContentsToFile saveResult=0"));
+    fs::rename(doc("away"), real);
+    EXPECT_TRUE(manager->dumpSaveContentsToFile());
+    EXPECT_EQ(roundAfterRestart(), 4);
+}

@@ -202,6 +202,61 @@ TEST_F(SaveTransactionTest, BackgroundDumpsUnlessATransactionIsOpen)
     EXPECT_NE(fileBytes("kv2.mrwsave"), before);
 }
 
+// The process may end in the middle of a scene change (a window closed during a fade): what the
+// change has written so far is whole, and the disk gets it; a group of writes cut open does not.
+TEST_F(SaveTransactionTest, LeavingDuringASceneChangeWritesWhatItHoldsButNoHalfGroup)
+{
+    ASSERT_TRUE(_manager->writeSave("profile.mrw", "level 2", -1));
+    _manager->startSceneTransitionTransaction();
+    _manager->writeSave("profile.mrw", "level 3", -1);
+    _manager->writeSave("board.mrw", "", -1);
+    ASSERT_EQ(makeManager()->readSave("profile.mrw"), withZero("level 2"));
+
+    LogRecorder log;
+    _manager->appDidEnterBackground();
+    EXPECT_TRUE(log.has("  dumping save from memory to disk during a scene change. success=1"));
+    EXPECT_EQ(makeManager()->readSave("profile.mrw"), withZero("level 3"));
+
+    // A group opened across the notice: its first half stays off the disk.
+    _manager->startSaveTransaction();
+    _manager->writeSave("profile.mrw", "level 4, no achievements yet", -1);
+    _manager->appWillTerminate();
+    EXPECT_TRUE(log.has("  not dumping. currently in transaction."));
+    EXPECT_EQ(makeManager()->readSave("profile.mrw"), withZero("level 3"));
+    _manager->finishSaveTransaction();
+    _manager->finishSceneTransitionTransaction();
+}
+
+TEST_F(SaveTransactionTest, TheEndOfTheProcessRunsTheUnfinishedChangesUndoOnceThenWritesItsResult)
+{
+    ASSERT_TRUE(_manager->writeSave("coins.mrw", "100", -1));
+    // Paid for a board that holds no saved state yet.
+    ASSERT_TRUE(_manager->writeSave("coins.mrw", "80", -1));
+    int undone = 0;
+    _manager->setUnfinishedChangeUndo([&] {
+        ++undone;
+        _manager->writeSave("coins.mrw", "100", -1);
+    });
+    _manager->startSceneTransitionTransaction();
+    // Going to the background is no end: the change may still finish.
+    _manager->appDidEnterBackground();
+    EXPECT_EQ(undone, 0);
+    EXPECT_EQ(makeManager()->readSave("coins.mrw"), withZero("80"));
+
+    _manager->appWillTerminate();
+    _manager->appWillTerminate();
+    EXPECT_EQ(undone, 1);
+    EXPECT_FALSE(_manager->hasUnfinishedChangeUndo());
+    EXPECT_EQ(makeManager()->readSave("coins.mrw"), withZero("100"));
+
+    // Once the change is whole its owner takes the undo back, and the end changes nothing.
+    _manager->setUnfinishedChangeUndo([&] { ++undone; });
+    _manager->clearUnfinishedChangeUndo();
+    _manager->appWillTerminate();
+    EXPECT_EQ(undone, 1);
+    _manager->finishSceneTransitionTransaction();
+}
+
 TEST_F(SaveTransactionTest, DeletingTheWholeLocalSaveLeavesEmptyContainersAndTheBackups)
 {
     _manager->writeSave("profile.mrw", "p1", -1);

@@ -131,6 +131,7 @@
 #include "Foundation/TimeManager.h"
 #include "platform/Clock.h"
 #include "director/Director.h"
+#include "scene/TransitionScene.h"
 #include "UI/KVScale9Node.h"
 
 #include "director/Director.h"
@@ -3157,6 +3158,124 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
     EXPECT_TRUE(difference.empty()) << "the route played differently from " << expectedPath << " at " << difference
                                     << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
                                     << played;
+}
+
+// ---- The window closed in the middle of a change of scene ----
+
+// The running fade while the save's scene change is open, leaving a scene of the kind asked for.
+template <class Leaving>
+engine::Node* fadingOutOf()
+{
+    auto* fade = dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene());
+    if (fade == nullptr || dynamic_cast<Leaving*>(fade->getOutScene()) == nullptr ||
+        !CloudSaveManager::GetInstance()->isSceneTransitionTransactionInProgress())
+        return nullptr;
+    return fade;
+}
+
+std::string progressNote()
+{
+    const Profile* profile = Profile::GetInstance();
+    if (profile == nullptr)
+        return "no profile";
+    return "level " + std::to_string(profile->GetLevel()) + ", experience " + std::to_string(experience()) + ", coins " +
+           std::to_string(profile->GetCurrencyAmount(kCurrencyCoins)) + ", runes " + std::to_string(runes());
+}
+
+// What an entry's price takes, as the profile and the village hold it (the shown coins may be
+// short of what a popup has set aside).
+std::string holdingsNote()
+{
+    const Profile* profile = Profile::GetInstance();
+    const Config* config = Config::GetInstance();
+    const VillageDefinition* village =
+        profile != nullptr && config != nullptr ? config->GetVillageDefinition(profile->CurrentVillage) : nullptr;
+    if (village == nullptr)
+        return "no village";
+    std::string note = "gold " + std::to_string(profile->Gold) + ", runes " + std::to_string(profile->Runes) + ", stock";
+    for (const auto& [id, quantity] : village->GetResources())
+        note += " " + std::to_string(id) + ":" + std::to_string(quantity);
+    return note;
+}
+
+// The first start to `last`, then the window closed on the first frame `closing` finds; the next
+// start back in the village. Each of the three notes what `note` answers. Answers the two
+// transcripts.
+std::pair<AppRun, AppRun> closedAt(const std::string& last, Step closing,
+                                   const std::function<std::string()>& note = progressNote)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    const std::string pictures = root.file("pictures");
+    ::mkdir(data.c_str(), 0755);
+    ::mkdir(pictures.c_str(), 0755);
+    std::vector<Step> steps = upTo(freshStart(), last);
+    steps.back().note = note;
+    closing.act = nothing;
+    closing.steadyFrames = 1;
+    closing.note = note;
+    steps.push_back(std::move(closing));
+    const AppRun first = runApplication(data, pictures, std::move(steps), true, true);
+    Step back = step("the next start, the village", [] {
+        return static_cast<engine::Node*>(dynamic_cast<VillageScene*>(RouteDriver::runningScene()));
+    }, nothing, 1800);
+    back.note = note;
+    const AppRun second =
+        runApplication(data, pictures, {step("the next start, play", [] { return startItem(); }), back}, false);
+    return {first, second};
+}
+
+TEST(RouteTest, TheWindowClosedWhileAFinishedBoardFadesOutKeepsWhatTheBoardBrought)
+{
+    const auto [first, second] =
+        closedAt("farm board finished, back", step("the board fades out: the window closes", fadingOutOf<BoardScene>));
+    ASSERT_EQ(first.status, 0) << first.transcript;
+    EXPECT_EQ(second.status, 0) << second.transcript;
+    const std::string atQuit = noteOf(first.transcript, "the board fades out: the window closes");
+    ASSERT_FALSE(atQuit.empty()) << first.transcript;
+    EXPECT_EQ(noteOf(second.transcript, "the next start, the village"), atQuit)
+        << first.transcript << "-- restart --\n" << second.transcript;
+}
+
+TEST(RouteTest, TheWindowClosedAsTheFadeToAPaidBoardBeginsGivesThePriceBack)
+{
+    // The mine takes its food as the player goes in.
+    const auto [first, second] = closedAt(
+        "mine entry, go", step("the village fades out: the window closes", fadingOutOf<VillageScene>), holdingsNote);
+    ASSERT_EQ(first.status, 0) << first.transcript;
+    EXPECT_EQ(second.status, 0) << second.transcript;
+    const std::string beforeEntry = noteOf(first.transcript, "mine entry, go");
+    const std::string atQuit = noteOf(first.transcript, "the village fades out: the window closes");
+    ASSERT_FALSE(beforeEntry.empty()) << first.transcript;
+    EXPECT_NE(atQuit, beforeEntry) << "the entry was paid for\n" << first.transcript;
+    EXPECT_EQ(noteOf(second.transcript, "the next start, the village"), beforeEntry)
+        << first.transcript << "-- restart --\n" << second.transcript;
+}
+
+// The store answers a payment on the frame after it: the window closes on that frame, as the
+// pack's runes land.
+TEST(RouteTest, TheWindowClosedAsABoughtPackLandsKeepsItsRunes)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    const std::string pictures = root.file("pictures");
+    ::mkdir(data.c_str(), 0755);
+    ::mkdir(pictures.c_str(), 0755);
+    const AppRun first =
+        runApplication(data, pictures, upTo(freshStart(), "in-app shop, the small runes pack"), true, true);
+    ASSERT_EQ(first.status, 0) << first.transcript;
+    const std::string asked = noteOf(first.transcript, "in-app shop, the small runes pack");
+    ASSERT_EQ(asked.rfind("runes ", 0), 0u) << first.transcript;
+    Step back = step("the next start, the village", [] {
+        return static_cast<engine::Node*>(dynamic_cast<VillageScene*>(RouteDriver::runningScene()));
+    }, nothing, 1800);
+    back.note = runesNote;
+    const AppRun second =
+        runApplication(data, pictures, {step("the next start, play", [] { return startItem(); }), back}, false);
+    EXPECT_EQ(second.status, 0) << second.transcript;
+    EXPECT_EQ(noteOf(second.transcript, "the next start, the village"),
+              "runes " + std::to_string(std::stoi(asked.substr(6)) + 50))
+        << first.transcript << "-- restart --\n" << second.transcript;
 }
 
 // ---- The lessons a first village teaches as the player builds: the farmhouse's naming lesson ----
