@@ -43,6 +43,8 @@
 #include "scene/MenuItemSprite.h"
 #include "scene/Sprite.h"
 
+#include <set>
+
 namespace {
 
 using namespace villageicons;
@@ -93,6 +95,9 @@ void VillageScene::RefreshAndShowBuildingIcons()
     const SeaParameters* sea = ruleset != nullptr ? ruleset->GetSeaParams() : nullptr;
     Profile* profile = Profile::GetInstance();
     const Config* config = Config::GetInstance();
+    // A kind's one icon stands over its first built spot: a second spot of the kind must not
+    // carry it off from the building the player knows.
+    std::set<const engine::Node*> placed;
 
     for (const auto& entry : mmSlots)
     {
@@ -202,6 +207,8 @@ void VillageScene::RefreshAndShowBuildingIcons()
         default:
             continue;
         }
+        if (!placed.insert(icon).second)
+            continue;
         icon->setPosition(slot->mPosition + offset + engine::Vec2(0.0f, kSpotHitSize.height / 2.0f));
         icon->setVisible(true);
     }

@@ -25,6 +25,7 @@
 #include "UI/TradeOffersPopupData.h"
 #include "Village/MapSlotDefinition.h"
 #include "Village/VillageBuildingMenu.h"
+#include "Village/VillageIconTags.h"
 #include "Village/VillageScene.h"
 
 #include "director/Director.h"
@@ -451,3 +452,23 @@ TEST_F(VillageScenePopupsTest, APortalWithoutBoosterShowsOneCardAndTooFewCoinsBu
 }
 
 } // namespace
+
+// A second fields spot built after the first leaves the entrance over the building the player
+// already knows.
+TEST_F(VillageScenePopupsTest, TheFieldsEntranceStaysOverTheFirstBuiltFieldsSpot)
+{
+    std::string layout = FlowLayout();
+    const std::string last = R"({"id": 8, "spotType": 503)";
+    const std::size_t at = layout.find(last);
+    ASSERT_NE(at, std::string::npos);
+    layout.insert(at, R"({"id": 9, "spotType": 501, "removeGroupId": -1, "transformation": {"x": 100, "y": 650, "rotation": 0}},
+        )");
+    VillageScene* scene = RunWithLayout(layout, R"({"VillageInfo": {"ID": 1, "Slots": [
+        {"SlotID": 5, "BuildingHistory": [501], "Colors": [0, 0, 0, 0, 0, 0]},
+        {"SlotID": 9, "BuildingHistory": [501], "Colors": [0, 0, 0, 0, 0, 0]}]}})");
+    ASSERT_NE(scene, nullptr);
+    scene->RefreshAndShowBuildingIcons();
+    const engine::Node* icon = scene->mpBuildingIconsMenu->getChildByTag(villageicons::kFieldsIconTag);
+    ASSERT_NE(icon, nullptr) << "the fields' entrance";
+    EXPECT_FLOAT_EQ(icon->getPosition().x, 450.0f);
+}
