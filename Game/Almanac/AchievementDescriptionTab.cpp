@@ -209,7 +209,6 @@ void AchievementDescriptionTab::SetHighlighted(bool highlighted)
     if (mpHighlight != nullptr)
     {
         mpHighlight->setAnchorPoint(engine::Vec2::ZERO);
-        // Over the card, under the trophy and the texts, which the tile would cover.
-        addChild(mpHighlight, 0);
+        addChild(mpHighlight, 2);
     }
 }
