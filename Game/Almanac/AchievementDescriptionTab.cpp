@@ -209,6 +209,7 @@ void AchievementDescriptionTab::SetHighlighted(bool highlighted)
     if (mpHighlight != nullptr)
     {
         mpHighlight->setAnchorPoint(engine::Vec2::ZERO);
-        addChild(mpHighlight, 2);
+        // Over the card, under the trophy and the texts, which the tile would cover.
+        addChild(mpHighlight, 0);
     }
 }
