@@ -3457,6 +3457,15 @@ std::vector<Step> fieldRunesLesson()
 
 constexpr int kRouteWorkshop = 501;
 
+// The bar's almanac button while a lesson's finger shows on it, over a village `ready` for it.
+engine::Node* almanacUnderTheBarsFinger(bool ready)
+{
+    BottomMenuBar* bar = ready ? BottomMenuBar::GetCurrent() : nullptr;
+    return bar != nullptr && bar->GetFingerPointer() != nullptr && RouteDriver::isShown(bar->GetFingerPointer())
+               ? static_cast<engine::Node*>(bar->GetAlmanacButton())
+               : nullptr;
+}
+
 // A second workshop, on the fields' second spot: the almanac's challenges lesson follows its
 // building, and the fields lesson follows the almanac into the field.
 std::vector<Step> workshopLessons()
@@ -3465,13 +3474,7 @@ std::vector<Step> workshopLessons()
     append(steps, {
         lesson(readDialog("the workshop stands, the challenges lesson's dialog, read to its end")),
         lesson(step("the challenges lesson's finger on the almanac",
-                    [] {
-                        BottomMenuBar* bar = villageScene() != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
-                        return bar != nullptr && bar->GetFingerPointer() != nullptr &&
-                                       RouteDriver::isShown(bar->GetFingerPointer())
-                                   ? static_cast<engine::Node*>(bar->GetAlmanacButton())
-                                   : nullptr;
-                    })),
+                    [] { return almanacUnderTheBarsFinger(villageScene() != nullptr); })),
         lesson(step("almanac, the lesson's finger on the challenges tab",
                     [] {
                         Almanac* book = openBook();
@@ -3489,13 +3492,7 @@ std::vector<Step> workshopLessons()
         // The research lesson waited for the challenges lesson: it takes the finger back to the
         // book, to the pieces' tab and to a piece still to be researched.
         lesson(step("the research lesson's finger on the almanac",
-                    [] {
-                        BottomMenuBar* bar = idleVillage() != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
-                        return bar != nullptr && bar->GetFingerPointer() != nullptr &&
-                                       RouteDriver::isShown(bar->GetFingerPointer())
-                                   ? static_cast<engine::Node*>(bar->GetAlmanacButton())
-                                   : nullptr;
-                    })),
+                    [] { return almanacUnderTheBarsFinger(idleVillage() != nullptr); })),
         lesson(step("almanac, the research lesson's finger on the pieces' tab",
                     [] {
                         Almanac* book = openBook();
