@@ -21,6 +21,8 @@
 #include "scene/Scene.h"
 #include "scene/SpriteFrameCache.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace {
