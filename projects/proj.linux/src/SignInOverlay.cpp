@@ -63,6 +63,8 @@ engine::LayerColor* SignInOverlay::create(std::function<void()> accept, std::fun
     }
     if (engine::Label* prompt = text("gpgs_login_t", 22, kTextColour))
     {
+        // The line wraps inside the panel: a long one ran past both its edges.
+        prompt->setMaxLineWidth(static_cast<unsigned int>(width - 40.0f));
         prompt->setPosition(engine::Vec2(width / 2, height - 110));
         panel->addChild(prompt);
     }
