@@ -6,6 +6,7 @@
 #include "Online/FacebookManager.h"
 #include "Online/GameCenterManager.h"
 #include "Online/ServerDataManager.h"
+#include "Online/ServerManager.h"
 #include "Online/ServerQuestData.h"
 #include "Progress/GiftMessengerManager.h"
 #include "Progress/Profile.h"
@@ -67,6 +68,9 @@ protected:
         ServerDataManager::SetHooks({});
         GiftMessengerManager::SetServices({});
         SocialNotification::SetHooks({});
+        // The server data cache brings the server up on its own; the next test starts without it.
+        ServerDataManager::Destroy();
+        ServerManager::destroyInstance();
     }
 
     static Profile& profile() { return *Profile::GetInstance(); }

@@ -179,10 +179,13 @@ TEST_F(DebugMenuScenesTest, JumpsLeadToTheVillageOfTheItemAndToTheKingdomWhereTh
             labels.push_back(static_cast<engine::Label*>(item->getLabel())->getString());
     EXPECT_EQ(labels, expected);
 
-    ASSERT_NE(Run(1), nullptr);
+    VillageScene* first = Run(1);
+    ASSERT_NE(first, nullptr);
+    first->retain(); // so that the next scene cannot take its address
     attach();
     tapPageItem(0, "Jump to village (id 2)");
-    VillageScene* second = runUntilRunning<VillageScene>(engine::Director::getInstance()->getRunningScene());
+    VillageScene* second = runUntilRunning<VillageScene>(first);
+    first->release();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetVillageDefinition(), Village(2));
     EXPECT_FALSE(second->IsFromKingdom());
