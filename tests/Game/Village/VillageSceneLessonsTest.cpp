@@ -5,6 +5,7 @@
 
 #include "Almanac/Almanac.h"
 #include "Almanac/LeaderboardPopup.h"
+#include "BoardScene/BoardScene.h"
 #include "Config/AchievementDefinition.h"
 #include "Config/BaseEntity.h"
 #include "Config/CastleEntityDefinition.h"
@@ -35,10 +36,12 @@
 #include "UI/StringIntData.h"
 #include "UI/VillagePopupData.h"
 #include "UI/VillageShopPopupData.h"
+#include "Village/MapSlotDefinition.h"
 #include "Village/VillageIconTags.h"
 #include "Village/VillageScene.h"
 
 #include "base/Log.h"
+#include "director/Director.h"
 
 #include <gtest/gtest.h>
 
@@ -627,3 +630,55 @@ TEST_F(VillageSceneLessonsTest, ASavedLessonTheVillageCannotPlayGivesWayToTheEnt
         EXPECT_EQ(lessons->GetCurrentTutorial(), 12);
     }
 }
+
+namespace {
+
+constexpr int kManor = 68;
+constexpr int kHoe = 1003;
+
+} // namespace
+
+// The manor, built, gives the first village the hoe: one in the player's hands, and the farm of
+// the village offers it, so its first entry starts the hoe's lesson.
+TEST_F(VillageSceneLessonsTest, TheManorBringsTheHoeAndTheFarmStartsItsLesson)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->Level = 10;
+    profile->SetGold(100000);
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    // The tools a board offers, as it lists them when it opens.
+    const auto offersHoe = [village] {
+        village->RebuildAvailableTools();
+        const std::vector<EntityDefinition*>& tools = village->GetAvailableTools();
+        return std::any_of(tools.begin(), tools.end(), [](const EntityDefinition* tool) { return tool->miId == kHoe; });
+    };
+    ASSERT_FALSE(offersHoe());
+    const int hoes = profile->GetToolCount(kHoe);
+
+    // The manor stands as its building's end leaves it.
+    for (const int goods : {8, 3, 10})
+        village->SetResourceQuantity(goods, 20, false, false);
+    MapSlotDefinition* spot = scene->mmSlots.at(1);
+    ASSERT_FALSE(spot->HasBuilding());
+    scene->ApplyBuildingEffects(spot, Config::GetInstance()->GetEntityDefinition(kManor), false, nullptr);
+    EXPECT_TRUE(offersHoe());
+    EXPECT_EQ(profile->GetToolCount(kHoe), hoes + 1);
+
+    // The farm's own first lessons already seen, the hoe's starts as the farm comes in.
+    CloudSaveManager::GetInstance()->writeSave(
+        TutorialManager::kSaveEntryName,
+        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[5, 1], [18, 1]],
+            "mvTutorialQueue": []})",
+        -1);
+    TutorialManager::Destroy();
+    TutorialManager::Create();
+    BoardScene* farm = BoardScene::create(1, 2, village);
+    ASSERT_NE(farm, nullptr);
+    engine::Director::getInstance()->replaceScene(farm);
+    Frames(3.0f);
+    ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), farm);
+    EXPECT_EQ(TutorialManager::GetInstance()->GetCurrentTutorial(), 11);
+}
+
