@@ -21,6 +21,7 @@
 #include "Online/ServerDataManager.h"
 #include "Online/ServerKingdomData.h"
 #include "Online/ServerManager.h"
+#include "Popups/EnterCavePopup.h"
 #include "Popups/EnterMinePopup.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
@@ -47,6 +48,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -64,6 +66,7 @@ constexpr int kTownHall = 3;
 constexpr int kSettlement = 66;
 constexpr int kBakery = 134;
 constexpr int kRolledBooster = 75; // offered in village 1, paid in runes
+constexpr int kMineEntity = 4;
 
 std::string LayoutWithPortalSpot()
 {
@@ -441,24 +444,73 @@ TEST_F(VillageSceneLessonsTest, TheSuppliesLessonWaitsForTheNextMinePopupWhenThe
 }
 
 // The fields' second lesson: once the building lesson was played and nothing is left that the
-// player could build, the pointer goes to the fields.
-TEST_F(VillageSceneLessonsTest, TheFieldsLessonStartsOnceNothingIsLeftToBuild)
+// player could build, the village's entry asks for it and the pointer goes to the fields.
+TEST_F(VillageSceneLessonsTest, TheFieldsLessonStartsAtTheEntryOnceNothingIsLeftToBuild)
 {
     Profile* profile = Profile::GetInstance();
     profile->SetGold(0);
     profile->SetRunes(0);
+    CloudSaveManager::GetInstance()->writeSave(
+        TutorialManager::kSaveEntryName,
+        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[1, 1], [3, 1]],
+            "mvTutorialQueue": []})",
+        -1);
+    TutorialManager::Create();
     VillageScene* scene = RunVillage();
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->GetVillageDefinition()->CountAllBuildableEntities(), 0);
-    CloudSaveManager::GetInstance()->writeSave(
-        TutorialManager::kSaveEntryName,
-        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[3, 1]], "mvTutorialQueue": []})",
-        -1);
-    TutorialManager::Create();
-    TutorialManager* lessons = TutorialManager::GetInstance();
-    lessons->ResumeTutorials(scene);
-    EXPECT_TRUE(lessons->playTutorial(scene, 4));
-    EXPECT_EQ(lessons->GetCurrentTutorial(), 4);
+    EXPECT_EQ(TutorialManager::GetInstance()->GetCurrentTutorial(), 4);
+
+    // With the goods for a building the lesson is refused and waits in the queue.
+    TutorialManager::Destroy();
+    TutorialManager* lessons = StartLessons(scene);
+    profile->Level = 10;
+    for (const int goods : {8, 3, 10})
+        scene->GetVillageDefinition()->SetResourceQuantity(goods, 20, false, false);
+    ASSERT_GT(scene->GetVillageDefinition()->CountAllBuildableEntities(), 0);
+    lessons->TryToPlayTutorial(scene, 4);
+    EXPECT_NE(lessons->GetCurrentTutorial(), 4);
+    EXPECT_TRUE(Asked(4));
+}
+
+// A village without a mine has a cave at its mine entrance. With the coins short of its price
+// and goods that would sell for it, the cave's entry asks for the market lesson, which starts
+// over it; with the coins at hand it does not.
+TEST_F(VillageSceneLessonsTest, TheCaveEntryShortOfCoinsAsksForTheMarketLesson)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->Level = 10;
+    VillageScene* scene = Run(3);
+    ASSERT_NE(scene, nullptr);
+    UseGamePopups();
+    EnterCavePopup::Register();
+    VillageDefinition* village = scene->GetVillageDefinition();
+    ASSERT_EQ(village->GetEntityCount(kMineEntity), 0);
+    ASSERT_FALSE(village->GetResources().empty());
+    for (const auto& [goods, quantity] : std::map<int, int>(village->GetResources()))
+        village->SetResourceQuantity(goods, quantity + 50, false, false);
+
+    struct Case
+    {
+        int gold;
+        bool asked;
+    };
+    for (const Case c : {Case{100000, false}, Case{1, true}})
+    {
+        SCOPED_TRACE(c.gold);
+        profile->SetGold(c.gold);
+        FreshBanners();
+        TutorialManager::Destroy();
+        TutorialManager* lessons = StartLessons(scene);
+        scene->OpenEnterMinePopup();
+        Frames(1.0f);
+        ASSERT_NE(scene->GetPopupOfType(4), nullptr);
+        EXPECT_EQ(Asked(29), c.asked);
+        EXPECT_EQ(lessons->GetCurrentTutorial(), c.asked ? 29 : -1);
+        TutorialManager::Destroy();
+        scene->CloseAllPopups();
+        Frames(1.0f);
+    }
 }
 
 // The book's lessons on the real village: the reward of a done achievement once the first lesson
@@ -681,4 +733,3 @@ TEST_F(VillageSceneLessonsTest, TheManorBringsTheHoeAndTheFarmStartsItsLesson)
     ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), farm);
     EXPECT_EQ(TutorialManager::GetInstance()->GetCurrentTutorial(), 11);
 }
-
