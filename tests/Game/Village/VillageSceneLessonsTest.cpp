@@ -23,6 +23,7 @@
 #include "Online/ServerManager.h"
 #include "Popups/EnterCavePopup.h"
 #include "Popups/EnterMinePopup.h"
+#include "Popups/PortalPopup.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
@@ -37,7 +38,6 @@
 #include "UI/StringIntData.h"
 #include "UI/VillagePopupData.h"
 #include "UI/VillageShopPopupData.h"
-#include "Village/MapSlotDefinition.h"
 #include "Village/VillageIconTags.h"
 #include "Village/VillageScene.h"
 
@@ -685,20 +685,22 @@ TEST_F(VillageSceneLessonsTest, ASavedLessonTheVillageCannotPlayGivesWayToTheEnt
 
 namespace {
 
-constexpr int kManor = 68;
 constexpr int kHoe = 1003;
 
 } // namespace
 
-// The manor, built, gives the first village the hoe: one in the player's hands, and the farm of
-// the village offers it, so its first entry starts the hoe's lesson.
-TEST_F(VillageSceneLessonsTest, TheManorBringsTheHoeAndTheFarmStartsItsLesson)
+// The portal's tools booster holds the hoe: bought, it is in the player's hands and the farm of
+// the village offers it, so the farm's next entry starts the hoe's lesson.
+TEST_F(VillageSceneLessonsTest, TheToolsBoosterBringsTheHoeAndTheFarmStartsItsLesson)
 {
     Profile* profile = Profile::GetInstance();
     profile->Level = 10;
-    profile->SetGold(100000);
+    profile->SetRunes(1000);
     VillageScene* scene = RunVillage();
     ASSERT_NE(scene, nullptr);
+    UseGamePopups();
+    PortalPopup::Register();
+    FreshBanners();
     VillageDefinition* village = scene->GetVillageDefinition();
     // The tools a board offers, as it lists them when it opens.
     const auto offersHoe = [village] {
@@ -709,12 +711,13 @@ TEST_F(VillageSceneLessonsTest, TheManorBringsTheHoeAndTheFarmStartsItsLesson)
     ASSERT_FALSE(offersHoe());
     const int hoes = profile->GetToolCount(kHoe);
 
-    // The manor stands as its building's end leaves it.
-    for (const int goods : {8, 3, 10})
-        village->SetResourceQuantity(goods, 20, false, false);
-    MapSlotDefinition* spot = scene->mmSlots.at(1);
-    ASSERT_FALSE(spot->HasBuilding());
-    scene->ApplyBuildingEffects(spot, Config::GetInstance()->GetEntityDefinition(kManor), false, nullptr);
+    village->SetRolledToolsBooster(kRolledBooster);
+    scene->OpenPortalPopup();
+    Frames(1.0f);
+    auto* portal = dynamic_cast<PortalPopup*>(scene->GetPopupOfType(29));
+    ASSERT_NE(portal, nullptr);
+    portal->BuyToolsBooster();
+    Frames(1.0f);
     EXPECT_TRUE(offersHoe());
     EXPECT_EQ(profile->GetToolCount(kHoe), hoes + 1);
 

@@ -3,16 +3,11 @@
 #include "Almanac/AchievementDescriptionTab.h"
 #include "Almanac/AchievementsTab.h"
 #include "Almanac/Almanac.h"
-#include "App/GameServicesWiring.h"
 #include "App/InterfaceWiring.h"
 #include "Config/AchievementDefinition.h"
-#include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Foundation/CloudSaveManager.h"
-#include "Kingdom/MainMenuScene.h"
-#include "Online/ServerDataManager.h"
 #include "Progress/AchievementManager.h"
-#include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TooltipNode.h"
 #include "Tutorial/TooltipsManager.h"
@@ -75,74 +70,22 @@ private:
     KVRewardButtonHooks _rewards;
 };
 
-// The top bar registers its influence tooltip through the wiring; once the influence shows, the
-// influence lesson starts over it.
-TEST_F(InterfaceWiringLessonsTest, TheInfluenceLessonStartsOverTheTopBarsInfluence)
+// The top bar registers its influence tooltip through the wiring. The first village's end brings
+// the first influence: the next village's entry asks for the influence lesson, which starts over
+// the bar's counter.
+TEST_F(InterfaceWiringLessonsTest, TheNextVillagesEntryStartsTheInfluenceLessonOverTheCounter)
 {
-    Profile::GetInstance()->InfluenceUnlocked = true;
-    VillageScene* scene = Run(1);
+    Profile* profile = Profile::GetInstance();
+    profile->InfluenceUnlocked = true;
+    profile->AddInfluence(1, false);
+    CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, "", -1);
+    TutorialManager::Create();
+    VillageScene* scene = Run(2);
     ASSERT_NE(scene, nullptr);
-    ASSERT_NE(scene->GetTopBar(), nullptr);
     ASSERT_TRUE(TooltipsManager::HasInstance() && TooltipsManager::GetInstance()->HasTooltip(1))
         << "the bar's influence tooltip";
-    CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, "", -1);
-    TutorialManager::Create();
-    TutorialManager* lessons = TutorialManager::GetInstance();
-    lessons->ResumeTutorials(scene);
-    if (lessons->GetCurrentTutorial() != -1)
-        lessons->CancelTutorial();
-    EXPECT_TRUE(lessons->playTutorial(scene, 46));
-    EXPECT_EQ(lessons->GetCurrentTutorial(), 46);
-}
-
-// The manor is the first village's last goal: its reward is the player's first influence, and
-// as the top bar shows the counter the lesson on it starts.
-TEST_F(InterfaceWiringLessonsTest, TheManorsGoalGivesTheFirstInfluenceAndItsLessonStarts)
-{
-    // The goals are read with the content, into the manager.
-    ChallengeManager::Create();
-    Config::GetInstance()->ClearDynamicConfigs();
-    Config::GetInstance()->LoadDynamicConfigs();
-    const ChallengeDefinition* goal = ChallengeManager::GetInstance()->FindChallengeById(92);
-    ASSERT_NE(goal, nullptr);
-    EXPECT_EQ(goal->miTargetId, 68);
-
-    // The bar asks for its lesson through the services' wiring, which the start-up joins first.
-    const PNManagerHooks queue = PNManager::GetHooks();
-    const ServerDataManagerHooks serverData = ServerDataManager::GetHooks();
-    const MainMenuSceneHooks menu = MainMenuScene::GetHooks();
-    GameServicesWiring::Connect();
-    InterfaceWiring::Connect();
-
-    VillageScene* scene = Run(1);
-    ASSERT_NE(scene, nullptr);
-    CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, "", -1);
-    TutorialManager::Create();
-    TutorialManager* lessons = TutorialManager::GetInstance();
-    lessons->ResumeTutorials(scene);
-    if (lessons->GetCurrentTutorial() != -1)
-        lessons->CancelTutorial();
-    TopBar* bar = scene->GetTopBar();
-    ASSERT_NE(bar, nullptr);
-    ASSERT_FALSE(bar->GetGroup(TopBar::kInfluenceGroup)->isVisible()) << "no influence held yet";
-    EXPECT_FALSE(lessons->playTutorial(scene, 46));
-
-    // The goal's reward, as its banner's button grants it; the influence lands on the bar.
-    Profile* profile = Profile::GetInstance();
-    for (const auto& [kind, amount] : goal->mvRewards)
-    {
-        const RewardRecord record{kind, -1, amount, 0};
-        profile->GrantReward(&record);
-    }
-    EXPECT_GT(profile->GetInfluence(), 0);
-    TopBar::RefreshCurrent(64, true);
-    EXPECT_TRUE(bar->GetGroup(TopBar::kInfluenceGroup)->isVisible());
-    EXPECT_EQ(lessons->GetCurrentTutorial(), 46);
-    EXPECT_TRUE(bar->HasInfluencePointer());
-    ChallengeManager::Destroy();
-    PNManager::SetHooks(queue);
-    ServerDataManager::SetHooks(serverData);
-    MainMenuScene::SetHooks(menu);
+    EXPECT_EQ(TutorialManager::GetInstance()->GetCurrentTutorial(), 46);
+    EXPECT_TRUE(scene->GetTopBar()->HasInfluencePointer());
 }
 
 namespace {
