@@ -12,18 +12,19 @@
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
+#include "Config/TradeOfferDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Foundation/TradeOfferData.h"
 #include "Online/ServerDataManager.h"
 #include "Online/ServerKingdomData.h"
 #include "Online/ServerManager.h"
 #include "Popups/EnterCavePopup.h"
 #include "Popups/EnterMinePopup.h"
-#include "Popups/PortalPopup.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
@@ -456,7 +457,7 @@ TEST_F(VillageSceneLessonsTest, TheFieldsLessonStartsAtTheEntryOnceNothingIsLeft
             "mvTutorialQueue": []})",
         -1);
     TutorialManager::Create();
-    VillageScene* scene = RunVillage();
+    VillageScene* scene = Run(1);
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->GetVillageDefinition()->CountAllBuildableEntities(), 0);
     EXPECT_EQ(TutorialManager::GetInstance()->GetCurrentTutorial(), 4);
@@ -689,18 +690,14 @@ constexpr int kHoe = 1003;
 
 } // namespace
 
-// The portal's tools booster holds the hoe: bought, it is in the player's hands and the farm of
-// the village offers it, so the farm's next entry starts the hoe's lesson.
-TEST_F(VillageSceneLessonsTest, TheToolsBoosterBringsTheHoeAndTheFarmStartsItsLesson)
+// The trade port's dearest offer gives hoes: taken, they are in the player's hands and the farm
+// of the village offers them, so the farm's next entry starts the hoe's lesson.
+TEST_F(VillageSceneLessonsTest, ATradeOfferBringsTheHoeAndTheFarmStartsItsLesson)
 {
     Profile* profile = Profile::GetInstance();
     profile->Level = 10;
-    profile->SetRunes(1000);
-    VillageScene* scene = RunVillage();
+    VillageScene* scene = Run(1);
     ASSERT_NE(scene, nullptr);
-    UseGamePopups();
-    PortalPopup::Register();
-    FreshBanners();
     VillageDefinition* village = scene->GetVillageDefinition();
     // The tools a board offers, as it lists them when it opens.
     const auto offersHoe = [village] {
@@ -711,15 +708,17 @@ TEST_F(VillageSceneLessonsTest, TheToolsBoosterBringsTheHoeAndTheFarmStartsItsLe
     ASSERT_FALSE(offersHoe());
     const int hoes = profile->GetToolCount(kHoe);
 
-    village->SetRolledToolsBooster(kRolledBooster);
-    scene->OpenPortalPopup();
-    Frames(1.0f);
-    auto* portal = dynamic_cast<PortalPopup*>(scene->GetPopupOfType(29));
-    ASSERT_NE(portal, nullptr);
-    portal->BuyToolsBooster();
+    const std::vector<TradeOfferDefinition*>& offers = Config::GetInstance()->GetTradeOffers();
+    const auto hoeOffer = std::find_if(offers.begin(), offers.end(), [](const TradeOfferDefinition* offer) {
+        return offer->miGivenKind == 3 && offer->miGivenId == kHoe;
+    });
+    ASSERT_NE(hoeOffer, offers.end());
+    village->SetResourceQuantity((*hoeOffer)->miAskedId, (*hoeOffer)->miAskedAmount, false, false);
+    // As the port's popup sends it when the player takes the offer.
+    sendEvent(new MRWEvent("test", kMRWEventBuyTradeOffer, new TradeOfferData(1, *hoeOffer)));
     Frames(1.0f);
     EXPECT_TRUE(offersHoe());
-    EXPECT_EQ(profile->GetToolCount(kHoe), hoes + 1);
+    EXPECT_EQ(profile->GetToolCount(kHoe), hoes + (*hoeOffer)->miGivenAmount);
 
     // The farm's own first lessons already seen, the hoe's starts as the farm comes in.
     CloudSaveManager::GetInstance()->writeSave(
