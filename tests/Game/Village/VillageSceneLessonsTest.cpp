@@ -5,21 +5,25 @@
 
 #include "Almanac/Almanac.h"
 #include "Almanac/LeaderboardPopup.h"
+#include "BoardScene/BoardScene.h"
 #include "Config/AchievementDefinition.h"
 #include "Config/BaseEntity.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/PuzzleDefinition.h"
+#include "Config/TradeOfferDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Foundation/TradeOfferData.h"
 #include "Online/ServerDataManager.h"
 #include "Online/ServerKingdomData.h"
 #include "Online/ServerManager.h"
+#include "Popups/EnterCavePopup.h"
 #include "Popups/EnterMinePopup.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
@@ -39,11 +43,13 @@
 #include "Village/VillageScene.h"
 
 #include "base/Log.h"
+#include "director/Director.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -61,6 +67,7 @@ constexpr int kTownHall = 3;
 constexpr int kSettlement = 66;
 constexpr int kBakery = 134;
 constexpr int kRolledBooster = 75; // offered in village 1, paid in runes
+constexpr int kMineEntity = 4;
 
 std::string LayoutWithPortalSpot()
 {
@@ -438,24 +445,73 @@ TEST_F(VillageSceneLessonsTest, TheSuppliesLessonWaitsForTheNextMinePopupWhenThe
 }
 
 // The fields' second lesson: once the building lesson was played and nothing is left that the
-// player could build, the pointer goes to the fields.
-TEST_F(VillageSceneLessonsTest, TheFieldsLessonStartsOnceNothingIsLeftToBuild)
+// player could build, the village's entry asks for it and the pointer goes to the fields.
+TEST_F(VillageSceneLessonsTest, TheFieldsLessonStartsAtTheEntryOnceNothingIsLeftToBuild)
 {
     Profile* profile = Profile::GetInstance();
     profile->SetGold(0);
     profile->SetRunes(0);
-    VillageScene* scene = RunVillage();
-    ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->GetVillageDefinition()->CountAllBuildableEntities(), 0);
     CloudSaveManager::GetInstance()->writeSave(
         TutorialManager::kSaveEntryName,
-        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[3, 1]], "mvTutorialQueue": []})",
+        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[1, 1], [3, 1]],
+            "mvTutorialQueue": []})",
         -1);
     TutorialManager::Create();
-    TutorialManager* lessons = TutorialManager::GetInstance();
-    lessons->ResumeTutorials(scene);
-    EXPECT_TRUE(lessons->playTutorial(scene, 4));
-    EXPECT_EQ(lessons->GetCurrentTutorial(), 4);
+    VillageScene* scene = Run(1);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->GetVillageDefinition()->CountAllBuildableEntities(), 0);
+    EXPECT_EQ(TutorialManager::GetInstance()->GetCurrentTutorial(), 4);
+
+    // With the goods for a building the lesson is refused and waits in the queue.
+    TutorialManager::Destroy();
+    TutorialManager* lessons = StartLessons(scene);
+    profile->Level = 10;
+    for (const int goods : {8, 3, 10})
+        scene->GetVillageDefinition()->SetResourceQuantity(goods, 20, false, false);
+    ASSERT_GT(scene->GetVillageDefinition()->CountAllBuildableEntities(), 0);
+    lessons->TryToPlayTutorial(scene, 4);
+    EXPECT_NE(lessons->GetCurrentTutorial(), 4);
+    EXPECT_TRUE(Asked(4));
+}
+
+// A village without a mine has a cave at its mine entrance. With the coins short of its price
+// and goods that would sell for it, the cave's entry asks for the market lesson, which starts
+// over it; with the coins at hand it does not.
+TEST_F(VillageSceneLessonsTest, TheCaveEntryShortOfCoinsAsksForTheMarketLesson)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->Level = 10;
+    VillageScene* scene = Run(3);
+    ASSERT_NE(scene, nullptr);
+    UseGamePopups();
+    EnterCavePopup::Register();
+    VillageDefinition* village = scene->GetVillageDefinition();
+    ASSERT_EQ(village->GetEntityCount(kMineEntity), 0);
+    ASSERT_FALSE(village->GetResources().empty());
+    for (const auto& [goods, quantity] : std::map<int, int>(village->GetResources()))
+        village->SetResourceQuantity(goods, quantity + 50, false, false);
+
+    struct Case
+    {
+        int gold;
+        bool asked;
+    };
+    for (const Case c : {Case{100000, false}, Case{1, true}})
+    {
+        SCOPED_TRACE(c.gold);
+        profile->SetGold(c.gold);
+        FreshBanners();
+        TutorialManager::Destroy();
+        TutorialManager* lessons = StartLessons(scene);
+        scene->OpenEnterMinePopup();
+        Frames(1.0f);
+        ASSERT_NE(scene->GetPopupOfType(4), nullptr);
+        EXPECT_EQ(Asked(29), c.asked);
+        EXPECT_EQ(lessons->GetCurrentTutorial(), c.asked ? 29 : -1);
+        TutorialManager::Destroy();
+        scene->CloseAllPopups();
+        Frames(1.0f);
+    }
 }
 
 // The book's lessons on the real village: the reward of a done achievement once the first lesson
@@ -626,4 +682,56 @@ TEST_F(VillageSceneLessonsTest, ASavedLessonTheVillageCannotPlayGivesWayToTheEnt
         lessons->TryToPlayTutorial(scene, 12);
         EXPECT_EQ(lessons->GetCurrentTutorial(), 12);
     }
+}
+
+namespace {
+
+constexpr int kHoe = 1003;
+
+} // namespace
+
+// The trade port's dearest offer gives hoes: taken, they are in the player's hands and the farm
+// of the village offers them, so the farm's next entry starts the hoe's lesson.
+TEST_F(VillageSceneLessonsTest, ATradeOfferBringsTheHoeAndTheFarmStartsItsLesson)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->Level = 10;
+    VillageScene* scene = Run(1);
+    ASSERT_NE(scene, nullptr);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    // The tools a board offers, as it lists them when it opens.
+    const auto offersHoe = [village] {
+        village->RebuildAvailableTools();
+        const std::vector<EntityDefinition*>& tools = village->GetAvailableTools();
+        return std::any_of(tools.begin(), tools.end(), [](const EntityDefinition* tool) { return tool->miId == kHoe; });
+    };
+    ASSERT_FALSE(offersHoe());
+    const int hoes = profile->GetToolCount(kHoe);
+
+    const std::vector<TradeOfferDefinition*>& offers = Config::GetInstance()->GetTradeOffers();
+    const auto hoeOffer = std::find_if(offers.begin(), offers.end(), [](const TradeOfferDefinition* offer) {
+        return offer->miGivenKind == 3 && offer->miGivenId == kHoe;
+    });
+    ASSERT_NE(hoeOffer, offers.end());
+    village->SetResourceQuantity((*hoeOffer)->miAskedId, (*hoeOffer)->miAskedAmount, false, false);
+    // As the port's popup sends it when the player takes the offer.
+    sendEvent(new MRWEvent("test", kMRWEventBuyTradeOffer, new TradeOfferData(1, *hoeOffer)));
+    Frames(1.0f);
+    EXPECT_TRUE(offersHoe());
+    EXPECT_EQ(profile->GetToolCount(kHoe), hoes + (*hoeOffer)->miGivenAmount);
+
+    // The farm's own first lessons already seen, the hoe's starts as the farm comes in.
+    CloudSaveManager::GetInstance()->writeSave(
+        TutorialManager::kSaveEntryName,
+        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[5, 1], [18, 1]],
+            "mvTutorialQueue": []})",
+        -1);
+    TutorialManager::Destroy();
+    TutorialManager::Create();
+    BoardScene* farm = BoardScene::create(1, 2, village);
+    ASSERT_NE(farm, nullptr);
+    engine::Director::getInstance()->replaceScene(farm);
+    Frames(3.0f);
+    ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), farm);
+    EXPECT_EQ(TutorialManager::GetInstance()->GetCurrentTutorial(), 11);
 }

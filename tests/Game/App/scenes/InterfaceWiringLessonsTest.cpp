@@ -70,24 +70,22 @@ private:
     KVRewardButtonHooks _rewards;
 };
 
-// The top bar registers its influence tooltip through the wiring; once the influence shows, the
-// influence lesson starts over it.
-TEST_F(InterfaceWiringLessonsTest, TheInfluenceLessonStartsOverTheTopBarsInfluence)
+// The top bar registers its influence tooltip through the wiring. The first village's end brings
+// the first influence: the next village's entry asks for the influence lesson, which starts over
+// the bar's counter.
+TEST_F(InterfaceWiringLessonsTest, TheNextVillagesEntryStartsTheInfluenceLessonOverTheCounter)
 {
-    Profile::GetInstance()->InfluenceUnlocked = true;
-    VillageScene* scene = Run(1);
-    ASSERT_NE(scene, nullptr);
-    ASSERT_NE(scene->GetTopBar(), nullptr);
-    ASSERT_TRUE(TooltipsManager::HasInstance() && TooltipsManager::GetInstance()->HasTooltip(1))
-        << "the bar's influence tooltip";
+    Profile* profile = Profile::GetInstance();
+    profile->InfluenceUnlocked = true;
+    profile->AddInfluence(1, false);
     CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, "", -1);
     TutorialManager::Create();
-    TutorialManager* lessons = TutorialManager::GetInstance();
-    lessons->ResumeTutorials(scene);
-    if (lessons->GetCurrentTutorial() != -1)
-        lessons->CancelTutorial();
-    EXPECT_TRUE(lessons->playTutorial(scene, 46));
-    EXPECT_EQ(lessons->GetCurrentTutorial(), 46);
+    VillageScene* scene = Run(2);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(TooltipsManager::HasInstance() && TooltipsManager::GetInstance()->HasTooltip(1))
+        << "the bar's influence tooltip";
+    EXPECT_EQ(TutorialManager::GetInstance()->GetCurrentTutorial(), 46);
+    EXPECT_TRUE(scene->GetTopBar()->HasInfluencePointer());
 }
 
 namespace {
