@@ -715,6 +715,20 @@ std::unique_ptr<CloudSaveManager> gInstance;
 
 } // namespace
 
+struct CloudSaveManager::HandedEntry
+{
+    std::string name;
+    std::shared_ptr<const std::string> bytes; // null: removed
+};
+
+struct CloudSaveManager::BuiltArchive
+{
+    std::uint64_t generation = 0;
+    std::vector<char> archive;
+    bool buildFailed = false;
+    std::atomic<bool> done{false}; // set by the writer once it no longer touches the rest
+};
+
 CloudSaveManager* CloudSaveManager::GetInstance()
 {
     if (!gInstance)
@@ -808,7 +822,8 @@ std::string CloudSaveManager::getArchivePassphrase()
 {
     // Saves move between devices, so every build must derive the same value: this only keeps
     // the archives from opening in any zip tool. It protects nothing and is not meant to.
-    static const std::string passphrase = [] {
+    // Never destroyed: the writer still enciphers while the statics go at exit.
+    static const std::string* const passphrase = [] {
         static const char kFixedText[kPassphraseLength + 1] = "Korvalle-Chest-Latch";
         const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(kPassphraseResource);
         const engine::Data key = engine::FileUtils::getInstance()->getDataFromFile(path);
@@ -824,9 +839,9 @@ std::string CloudSaveManager::getArchivePassphrase()
             const unsigned sum = static_cast<unsigned char>(kFixedText[i]) + key.getBytes()[i];
             text[i] = static_cast<char>('!' + sum % 94); // printable, never zero or blank
         }
-        return text;
+        return new std::string(text);
     }();
-    return passphrase;
+    return *passphrase;
 }
 
 std::string CloudSaveManager::normalizeEntryName(const std::string& name)
@@ -1033,17 +1048,22 @@ bool CloudSaveManager::isValidArchive(const char* data, std::int64_t length, std
 
 void CloudSaveManager::ensureSaveLoaded()
 {
-    if (mpSaveMemoryArchive[0] != 0)
+    // Entries wait only over a loaded archive, even a fresh start's empty one.
+    if (mpSaveMemoryArchive[0] != 0 || !mSaveLayer.pending.empty() || !mSaveLayer.handed.empty())
         return;
     finishBackgroundWrites();
+    if (mpSaveMemoryArchive[0] != 0)
+        return;
     readSaveFile([this](const std::string& path, bool usable) { loadSaveArchive(path, usable); });
 }
 
 void CloudSaveManager::ensureCacheLoaded(const std::string& entryBeingRead)
 {
-    if (mpCacheMemoryArchive[0] != 0)
+    if (mpCacheMemoryArchive[0] != 0 || !mCacheLayer.pending.empty() || !mCacheLayer.handed.empty())
         return;
     finishBackgroundWrites();
+    if (mpCacheMemoryArchive[0] != 0)
+        return;
     loadCacheArchive(entryBeingRead);
 }
 
@@ -1111,30 +1131,214 @@ bool CloudSaveManager::countOrDump(bool noDump)
     return queueDump();
 }
 
-bool CloudSaveManager::writeSave(std::string name, const char* data, std::int64_t length, bool noDump)
+bool CloudSaveManager::mayDefer(bool save, const std::string& name, std::int64_t length)
 {
-    const bool saveInitialized = isSaveInitialized();
-    ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
-    ensureSaveLoaded();
-    if (!rebuildArchive(true, Rebuild::Write, name, data, length))
+    ArchiveLayer& layer = layerOf(save);
+    if (layer.buildHere)
+        return false;
+    // The most an entry can take: deflate never grows data by more than this, and the headers,
+    // the cipher's header and the directory record fit in the rest.
+    const auto bound = [](const std::string& entryName, std::int64_t bytes) {
+        return bytes + bytes / 64 + 4096 + 2 * static_cast<std::int64_t>(entryName.size());
+    };
+    std::int64_t most = (save ? miSaveMemoryArchiveUsed : miCacheMemoryArchiveUsed) + bound(name, length);
+    for (const auto& [pendingName, entry] : layer.pending)
+        if (entry.bytes && pendingName != name)
+            most += bound(pendingName, static_cast<std::int64_t>(entry.bytes->size()));
+    return most <= kArchiveCapacity;
+}
+
+void CloudSaveManager::deferEntry(bool save, const std::string& name, std::shared_ptr<const std::string> bytes)
+{
+    ArchiveLayer& layer = layerOf(save);
+    PendingEntry& entry = layer.pending[name];
+    entry.bytes = std::move(bytes);
+    entry.generation = ++layer.generation;
+    if (entry.order == 0)
+        entry.order = entry.generation;
+    (save ? mbSaveArchiveDirty : mbCacheArchiveDirty) = true;
+}
+
+const CloudSaveManager::PendingEntry* CloudSaveManager::pendingEntry(bool save, const std::string& name)
+{
+    adoptBuiltArchives();
+    const ArchiveLayer& layer = layerOf(save);
+    if (layer.pending.empty())
+        return nullptr;
+    const auto found = layer.pending.find(normalizeEntryName(name));
+    return found != layer.pending.end() ? &found->second : nullptr;
+}
+
+void CloudSaveManager::adoptBuiltArchives()
+{
+    for (const bool save : {true, false})
     {
-        engine::log("CloudSaveManager::writeSave failed for %s; the archive is kept as it was", name.c_str());
+        ArchiveLayer& layer = layerOf(save);
+        std::shared_ptr<BuiltArchive> newest;
+        for (const auto& built : layer.handed)
+            if (built->done.load(std::memory_order_acquire) && built->generation > layer.builtGeneration &&
+                (!newest || built->generation > newest->generation))
+                newest = built;
+        if (newest && newest->buildFailed)
+            layer.buildHere = true;
+        else if (newest)
+        {
+            char* archiveBuffer = save ? mpSaveMemoryArchive : mpCacheMemoryArchive;
+            std::int64_t& used = save ? miSaveMemoryArchiveUsed : miCacheMemoryArchiveUsed;
+            const auto size = static_cast<std::int64_t>(newest->archive.size());
+            std::memcpy(archiveBuffer, newest->archive.data(), newest->archive.size());
+            if (used > size)
+                std::memset(archiveBuffer + size, 0, static_cast<std::size_t>(used - size));
+            used = size;
+            layer.builtGeneration = newest->generation;
+            for (auto entry = layer.pending.begin(); entry != layer.pending.end();)
+                entry = entry->second.generation <= layer.builtGeneration ? layer.pending.erase(entry) : std::next(entry);
+        }
+        // A handed copy whose job a newer one replaced never ends: the newer one stands for it.
+        layer.handed.erase(std::remove_if(layer.handed.begin(), layer.handed.end(),
+                                          [&](const std::shared_ptr<BuiltArchive>& built) {
+                                              return built->generation <= layer.builtGeneration ||
+                                                     built->done.load(std::memory_order_acquire);
+                                          }),
+                           layer.handed.end());
+    }
+}
+
+void CloudSaveManager::buildPendingHere(bool save)
+{
+    ArchiveLayer& layer = layerOf(save);
+    if (layer.pending.empty() && layer.handed.empty() && !layer.buildHere)
+        return;
+    finishBackgroundWrites();
+    std::map<std::string, PendingEntry> pending;
+    pending.swap(layer.pending);
+    layer.builtGeneration = layer.generation;
+    layer.buildHere = false;
+    std::vector<std::pair<std::string, PendingEntry>> ordered(pending.begin(), pending.end());
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
+    const bool wasDirty = save ? mbSaveArchiveDirty : mbCacheArchiveDirty;
+    for (const auto& [name, entry] : ordered)
+    {
+        const bool written =
+            entry.bytes ? rebuildArchive(save, Rebuild::Write, name, entry.bytes->data(),
+                                         static_cast<std::int64_t>(entry.bytes->size()))
+                        : rebuildArchive(save, Rebuild::Remove, name, nullptr, 0);
+        if (!written)
+            engine::log("CloudSaveManager::%s failed for %s; the archive is kept as it was",
+                        entry.bytes ? (save ? "writeSave" : "writeCache") : (save ? "removeSave" : "removeCache"),
+                        name.c_str());
+    }
+    // What was already handed to the writer is not written twice.
+    (save ? mbSaveArchiveDirty : mbCacheArchiveDirty) = wasDirty;
+}
+
+void CloudSaveManager::dropPending(bool save)
+{
+    ArchiveLayer& layer = layerOf(save);
+    layer.pending.clear();
+    layer.handed.clear();
+    layer.builtGeneration = layer.generation;
+    layer.buildHere = false;
+}
+
+const char* CloudSaveManager::getSaveMemoryArchive()
+{
+    buildPendingHere(true);
+    return mpSaveMemoryArchive;
+}
+
+const char* CloudSaveManager::getCacheMemoryArchive()
+{
+    buildPendingHere(false);
+    return mpCacheMemoryArchive;
+}
+
+const char* CloudSaveManager::getTempMemoryArchive()
+{
+    buildPendingHere(true);
+    buildPendingHere(false);
+    return mpTempMemoryArchive;
+}
+
+std::int64_t CloudSaveManager::getSaveMemoryArchiveUsed()
+{
+    buildPendingHere(true);
+    return miSaveMemoryArchiveUsed;
+}
+
+std::int64_t CloudSaveManager::getCacheMemoryArchiveUsed()
+{
+    buildPendingHere(false);
+    return miCacheMemoryArchiveUsed;
+}
+
+bool CloudSaveManager::writeEntry(bool save, std::string name, const char* data, std::int64_t length, bool noDump)
+{
+    ENGINE_ASSERT(data != nullptr);
+    name = normalizeEntryName(name);
+    length = storedLength(data, length);
+    adoptBuiltArchives();
+    if (mayDefer(save, name, length))
+    {
+        deferEntry(save, name, std::make_shared<const std::string>(data, static_cast<std::size_t>(length)));
+        return countOrDump(noDump);
+    }
+    buildPendingHere(save);
+    if (!rebuildArchive(save, Rebuild::Write, name, data, length))
+    {
+        engine::log("CloudSaveManager::%s failed for %s; the archive is kept as it was",
+                    save ? "writeSave" : "writeCache", name.c_str());
         return false;
     }
     return countOrDump(noDump);
 }
 
-bool CloudSaveManager::writeSaveInBackground(std::string name, const char* data, std::int64_t length)
+bool CloudSaveManager::removeEntry(bool save, std::string name, bool noDump)
+{
+    name = normalizeEntryName(name);
+    adoptBuiltArchives();
+    if (!layerOf(save).buildHere)
+    {
+        deferEntry(save, name, nullptr);
+        return countOrDump(noDump);
+    }
+    buildPendingHere(save);
+    if (!rebuildArchive(save, Rebuild::Remove, name, nullptr, 0))
+    {
+        engine::log("CloudSaveManager::%s failed; the archive is kept as it was", save ? "removeSave" : "removeCache");
+        return false;
+    }
+    return countOrDump(noDump);
+}
+
+std::string CloudSaveManager::readEntry(bool save, const std::string& name)
+{
+    if (const PendingEntry* entry = pendingEntry(save, name))
+        return entry->bytes ? *entry->bytes : std::string();
+    return save ? readMemoryArchive(mpSaveMemoryArchive, miSaveMemoryArchiveUsed, name)
+                : readMemoryArchive(mpCacheMemoryArchive, miCacheMemoryArchiveUsed, name);
+}
+
+bool CloudSaveManager::doesEntryExist(bool save, const std::string& name)
+{
+    if (const PendingEntry* entry = pendingEntry(save, name))
+        return entry->bytes != nullptr;
+    return save ? doesMemoryArchiveContain(mpSaveMemoryArchive, miSaveMemoryArchiveUsed, name)
+                : doesMemoryArchiveContain(mpCacheMemoryArchive, miCacheMemoryArchiveUsed, name);
+}
+
+bool CloudSaveManager::writeSave(std::string name, const char* data, std::int64_t length, bool noDump)
 {
     const bool saveInitialized = isSaveInitialized();
     ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
     ensureSaveLoaded();
-    if (!rebuildArchive(true, Rebuild::Write, name, data, length))
-    {
-        engine::log("CloudSaveManager::writeSave failed for %s; the archive is kept as it was", name.c_str());
-        return false;
-    }
-    return countOrDump(false);
+    return writeEntry(true, std::move(name), data, length, noDump);
+}
+
+bool CloudSaveManager::writeSaveInBackground(std::string name, const char* data, std::int64_t length)
+{
+    return writeSave(std::move(name), data, length, false);
 }
 
 std::string CloudSaveManager::readSave(std::string name)
@@ -1142,7 +1346,7 @@ std::string CloudSaveManager::readSave(std::string name)
     const bool saveInitialized = isSaveInitialized();
     ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
     ensureSaveLoaded();
-    return readMemoryArchive(mpSaveMemoryArchive, miSaveMemoryArchiveUsed, name);
+    return readEntry(true, name);
 }
 
 bool CloudSaveManager::removeSave(std::string name, bool noDump)
@@ -1150,12 +1354,7 @@ bool CloudSaveManager::removeSave(std::string name, bool noDump)
     const bool saveInitialized = isSaveInitialized();
     ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
     ensureSaveLoaded();
-    if (!rebuildArchive(true, Rebuild::Remove, name, nullptr, 0))
-    {
-        engine::log("CloudSaveManager::removeSave failed; the archive is kept as it was");
-        return false;
-    }
-    return countOrDump(noDump);
+    return removeEntry(true, std::move(name), noDump);
 }
 
 bool CloudSaveManager::doesSaveExist(std::string name)
@@ -1163,41 +1362,31 @@ bool CloudSaveManager::doesSaveExist(std::string name)
     const bool saveInitialized = isSaveInitialized();
     ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
     ensureSaveLoaded();
-    return doesMemoryArchiveContain(mpSaveMemoryArchive, miSaveMemoryArchiveUsed, name);
+    return doesEntryExist(true, name);
 }
 
 bool CloudSaveManager::writeCache(std::string name, const char* data, std::int64_t length, bool noDump)
 {
     ensureCacheLoaded(name);
-    if (!rebuildArchive(false, Rebuild::Write, name, data, length))
-    {
-        engine::log("CloudSaveManager::writeCache failed for %s; the archive is kept as it was", name.c_str());
-        return false;
-    }
-    return countOrDump(noDump);
+    return writeEntry(false, std::move(name), data, length, noDump);
 }
 
 std::string CloudSaveManager::readCache(std::string name)
 {
     ensureCacheLoaded(name);
-    return readMemoryArchive(mpCacheMemoryArchive, miCacheMemoryArchiveUsed, name);
+    return readEntry(false, name);
 }
 
 bool CloudSaveManager::removeCache(std::string name, bool noDump)
 {
     ensureCacheLoaded(name);
-    if (!rebuildArchive(false, Rebuild::Remove, name, nullptr, 0))
-    {
-        engine::log("CloudSaveManager::removeCache failed; the archive is kept as it was");
-        return false;
-    }
-    return countOrDump(noDump);
+    return removeEntry(false, std::move(name), noDump);
 }
 
 bool CloudSaveManager::doesCacheExist(std::string name)
 {
     ensureCacheLoaded(name);
-    return doesMemoryArchiveContain(mpCacheMemoryArchive, miCacheMemoryArchiveUsed, name);
+    return doesEntryExist(false, name);
 }
 
 bool CloudSaveManager::writeSettings(std::string name, const char* data, std::int64_t length)
@@ -1779,6 +1968,8 @@ bool CloudSaveManager::dumpSaveContentsToFile()
     }
     // What the writer holds lands first; a write of it that failed left its archive dirty.
     finishBackgroundWrites();
+    buildPendingHere(true);
+    buildPendingHere(false);
     for (auto& [slot, write] : mmSettingsWrites)
         if (write.failed)
             write.failed = !writeArchiveNow(getDocumentsPath(), getDocumentsPath() + kSettingsFileName, write.name,
@@ -1805,6 +1996,67 @@ bool CloudSaveManager::dumpSaveContentsToFile()
     return saveOk && cacheOk;
 }
 
+auto CloudSaveManager::handOver(ArchiveLayer& layer)
+    -> std::pair<std::shared_ptr<BuiltArchive>, std::shared_ptr<const std::vector<HandedEntry>>>
+{
+    auto built = std::make_shared<BuiltArchive>();
+    built->generation = layer.generation;
+    layer.handed.push_back(built);
+    // Every entry since the archive in memory was built: a job this one replaces held no more.
+    std::vector<std::pair<std::uint64_t, HandedEntry>> ordered;
+    ordered.reserve(layer.pending.size());
+    for (const auto& [name, entry] : layer.pending)
+        ordered.push_back({entry.order, {name, entry.bytes}});
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto entries = std::make_shared<std::vector<HandedEntry>>();
+    entries->reserve(ordered.size());
+    for (auto& [order, entry] : ordered)
+        entries->push_back(std::move(entry));
+    return {built, entries};
+}
+
+bool CloudSaveManager::buildHandedArchive(const std::vector<char>& base, const std::vector<HandedEntry>& entries,
+                                          BuiltArchive& built, const char* which)
+{
+    if (entries.empty())
+    {
+        built.archive = base;
+        return true;
+    }
+    std::vector<char> from(static_cast<std::size_t>(kArchiveCapacity));
+    std::vector<char> to(static_cast<std::size_t>(kArchiveCapacity));
+    std::copy(base.begin(), base.end(), from.begin());
+    auto used = static_cast<std::int64_t>(base.size());
+    bool failed = false;
+    for (const HandedEntry& entry : entries)
+    {
+        const std::int64_t result =
+            entry.bytes ? writeMemoryArchive(from.data(), used, to.data(), kArchiveCapacity, entry.name,
+                                             entry.bytes->data(), static_cast<std::int64_t>(entry.bytes->size()))
+                        : deleteFromMemoryArchive(from.data(), used, to.data(), kArchiveCapacity, entry.name);
+        if (result < 0)
+        {
+            failed = true;
+            break;
+        }
+        std::fill(from.begin(), from.begin() + used, 0);
+        used = result;
+        std::swap(from, to);
+    }
+    if (!failed)
+    {
+        from.resize(static_cast<std::size_t>(used));
+        built.archive = std::move(from);
+        return true;
+    }
+    built.archive.clear();
+    built.buildFailed = true;
+    built.done.store(true, std::memory_order_release);
+    saveLog("CloudSaveManager: the %s archive could not be built behind the game; it is built here and written again",
+            which);
+    return false;
+}
+
 bool CloudSaveManager::queueDump()
 {
     // The writer reads the passphrase: it is derived here, where the file search paths live.
@@ -1813,9 +2065,13 @@ bool CloudSaveManager::queueDump()
     if (!mbSaveDumpingEnabled || isSaveInCloudDirectory())
         return dumpSaveContentsToFile();
     collectBackgroundResults();
-    if (mbSaveArchiveDirty && (mpSaveMemoryArchive[0] == 0 || miSaveMemoryArchiveUsed < 1))
+    for (const bool save : {true, false})
+        if (layerOf(save).buildHere)
+            buildPendingHere(save);
+    if (mbSaveArchiveDirty && mSaveLayer.pending.empty() && (mpSaveMemoryArchive[0] == 0 || miSaveMemoryArchiveUsed < 1))
         mbSaveArchiveDirty = false;
-    if (mbCacheArchiveDirty && (mpCacheMemoryArchive[0] == 0 || miCacheMemoryArchiveUsed < 1))
+    if (mbCacheArchiveDirty && mCacheLayer.pending.empty() &&
+        (mpCacheMemoryArchive[0] == 0 || miCacheMemoryArchiveUsed < 1))
         mbCacheArchiveDirty = false;
 
     bool queued = true;
@@ -1828,13 +2084,18 @@ bool CloudSaveManager::queueDump()
     else if (mbSaveArchiveDirty)
     {
         const auto snapshot = snapshotOf(mpSaveSnapshot, this, kSaveSlot, mpSaveMemoryArchive, miSaveMemoryArchiveUsed);
+        const auto built = handOver(mSaveLayer);
         const std::string path = getSaveFilePath();
         SaveWriter::Shared().post(
             this, kSaveSlot,
-            [this, snapshot, documents, path](std::vector<std::string>& lines) {
+            [this, snapshot, built, documents, path](std::vector<std::string>& lines) {
                 const DeferredLines deferred(lines);
-                return writeSaveContainerNow(documents, path, snapshot->data(),
-                                             static_cast<std::int64_t>(snapshot->size()));
+                if (!buildHandedArchive(*snapshot, *built.second, *built.first, "save"))
+                    return false;
+                const bool ok = writeSaveContainerNow(documents, path, built.first->archive.data(),
+                                                      static_cast<std::int64_t>(built.first->archive.size()));
+                built.first->done.store(true, std::memory_order_release);
+                return ok;
             },
             [this](bool ok) {
                 if (!ok)
@@ -1846,11 +2107,17 @@ bool CloudSaveManager::queueDump()
     {
         const auto snapshot =
             snapshotOf(mpCacheSnapshot, this, kCacheSlot, mpCacheMemoryArchive, miCacheMemoryArchiveUsed);
+        const auto built = handOver(mCacheLayer);
         SaveWriter::Shared().post(
             this, kCacheSlot,
-            [snapshot, documents](std::vector<std::string>& lines) {
+            [snapshot, built, documents](std::vector<std::string>& lines) {
                 const DeferredLines deferred(lines);
-                return writeCacheContainerNow(documents, snapshot->data(), static_cast<std::int64_t>(snapshot->size()));
+                if (!buildHandedArchive(*snapshot, *built.second, *built.first, "cache"))
+                    return false;
+                const bool ok = writeCacheContainerNow(documents, built.first->archive.data(),
+                                                       static_cast<std::int64_t>(built.first->archive.size()));
+                built.first->done.store(true, std::memory_order_release);
+                return ok;
             },
             [this](bool ok) {
                 if (!ok)
@@ -1863,6 +2130,7 @@ bool CloudSaveManager::queueDump()
 
 void CloudSaveManager::collectBackgroundResults()
 {
+    adoptBuiltArchives();
     for (const SaveWriter::Result& result : SaveWriter::Shared().takeResults(this))
     {
         for (const std::string& line : result.lines)
@@ -1879,6 +2147,10 @@ void CloudSaveManager::collectBackgroundResults()
             mmSettingsWrites[result.slot].failed = true;
         else
             (result.slot == kSaveSlot ? mbSaveArchiveDirty : mbCacheArchiveDirty) = true;
+        // An archive the writer could not build never reached the disk: it is built here at the
+        // retry, and salvaged if it must be, as a write here always was.
+        if (result.slot < kFirstSettingsSlot && layerOf(result.slot == kSaveSlot).buildHere)
+            continue;
         // The player hears of it once, not at every retry of a full disk.
         if (result.slot == kSaveSlot && !mbSaveFailureTold)
         {
@@ -2102,6 +2374,8 @@ void CloudSaveManager::checkSaveChangedOnDisk()
              std::memcmp(mpTempMemoryArchive, mpSaveMemoryArchive, static_cast<std::size_t>(length)) != 0)
     {
         engine::log("CloudSaveManager::appWillEnterForeground - Save did change. Reloading.");
+        dropPending(true);
+        dropPending(false);
         std::memset(mpSaveMemoryArchive, 0, static_cast<std::size_t>(std::max<std::int64_t>(miSaveMemoryArchiveUsed, 0)));
         std::memset(mpCacheMemoryArchive, 0, static_cast<std::size_t>(std::max<std::int64_t>(miCacheMemoryArchiveUsed, 0)));
         std::memcpy(mpSaveMemoryArchive, mpTempMemoryArchive, static_cast<std::size_t>(length));
@@ -2127,6 +2401,7 @@ bool CloudSaveManager::deleteWholeSave()
     ENGINE_ASSERT(saveInitialized && "Loading::IsSaveInitialized()");
     // A write still queued would bring the deleted save back.
     finishBackgroundWrites();
+    dropPending(true);
     std::memset(mpSaveMemoryArchive, 0, kArchiveCapacity);
     miSaveMemoryArchiveUsed = 0;
     mbSaveArchiveDirty = false;
@@ -2139,6 +2414,7 @@ bool CloudSaveManager::deleteWholeSave()
         return gone;
     }
     // The cache in memory goes too: the next dump would write it back.
+    dropPending(false);
     std::memset(mpCacheMemoryArchive, 0, kArchiveCapacity);
     miCacheMemoryArchiveUsed = 0;
     mbCacheArchiveDirty = false;
@@ -2231,6 +2507,8 @@ void CloudSaveManager::toggleSaveSourceWithTransitionToMainMenu()
         mbSaveDumpingEnabled = false;
         mbCloudEnabledOnDevice = false;
         mbCloudTurnedOnForApp = false;
+        dropPending(true);
+        dropPending(false);
         std::memset(mpArchiveBlock.get(), 0, kBlockSize);
         miSaveMemoryArchiveUsed = 0;
         miCacheMemoryArchiveUsed = 0;

@@ -188,11 +188,12 @@ public:
     std::string getDocumentsPath() const;
     std::string getSaveFilePath();
 
-    const char* getSaveMemoryArchive() const { return mpSaveMemoryArchive; }
-    const char* getCacheMemoryArchive() const { return mpCacheMemoryArchive; }
-    const char* getTempMemoryArchive() const { return mpTempMemoryArchive; }
-    std::int64_t getSaveMemoryArchiveUsed() const { return miSaveMemoryArchiveUsed; }
-    std::int64_t getCacheMemoryArchiveUsed() const { return miCacheMemoryArchiveUsed; }
+    // The archives with every entry written so far built in (here, once the writer is done).
+    const char* getSaveMemoryArchive();
+    const char* getCacheMemoryArchive();
+    const char* getTempMemoryArchive();
+    std::int64_t getSaveMemoryArchiveUsed();
+    std::int64_t getCacheMemoryArchiveUsed();
     std::int32_t getSaveCallsInTransaction() const { return miSaveCallsInTransaction; }
     bool isSaveArchiveDirty() const { return mbSaveArchiveDirty; }
     bool isCacheArchiveDirty() const { return mbCacheArchiveDirty; }
@@ -219,6 +220,46 @@ private:
     std::int64_t rebuildFromSalvage(bool save, Rebuild kind, const std::string& name, const char* data,
                                     std::int64_t length);
     bool countOrDump(bool noDump);
+
+    // Entries written since the archive in memory was last built: the writer deflates and
+    // enciphers them into a copy of it, and this thread takes the built copy back.
+    struct PendingEntry
+    {
+        std::shared_ptr<const std::string> bytes; // null: removed
+        std::uint64_t generation = 0;             // of its newest write
+        std::uint64_t order = 0;                  // of its first write, so new entries keep their order
+    };
+    struct BuiltArchive;
+    struct HandedEntry;
+    struct ArchiveLayer
+    {
+        std::map<std::string, PendingEntry> pending;
+        std::uint64_t generation = 0;      // of the newest write
+        std::uint64_t builtGeneration = 0; // every write up to it is in the archive in memory
+        std::vector<std::shared_ptr<BuiltArchive>> handed;
+        bool buildHere = false; // the writer could not build it: the next dump builds it here
+    };
+    ArchiveLayer& layerOf(bool save) { return save ? mSaveLayer : mCacheLayer; }
+    // False when the entry might not fit: then it is built here at once, so that a full archive
+    // still refuses the write that does not fit.
+    bool mayDefer(bool save, const std::string& name, std::int64_t length);
+    void deferEntry(bool save, const std::string& name, std::shared_ptr<const std::string> bytes);
+    // Null when the entry is not pending; else what it holds (null when removed).
+    const PendingEntry* pendingEntry(bool save, const std::string& name);
+    void adoptBuiltArchives();
+    // Waits for the writer, then builds what is still pending here.
+    void buildPendingHere(bool save);
+    // The archive in memory is replaced or emptied: nothing pending or handed applies to it.
+    void dropPending(bool save);
+    // What the writer is given for the layer's next dump: the copy it builds and the entries.
+    std::pair<std::shared_ptr<BuiltArchive>, std::shared_ptr<const std::vector<HandedEntry>>>
+    handOver(ArchiveLayer& layer);
+    static bool buildHandedArchive(const std::vector<char>& base, const std::vector<HandedEntry>& entries,
+                                   BuiltArchive& built, const char* which);
+    bool writeEntry(bool save, std::string name, const char* data, std::int64_t length, bool noDump);
+    bool removeEntry(bool save, std::string name, bool noDump);
+    std::string readEntry(bool save, const std::string& name);
+    bool doesEntryExist(bool save, const std::string& name);
     bool queueDump();
     void dumpNewestWholeState();
     void collectBackgroundResults();
@@ -285,6 +326,9 @@ private:
     std::map<int, SettingsWrite> mmSettingsWrites; // by slot, the newest handed to the writer
     std::uint64_t miRetryTimer = 0;
     double mdRetryDelay = 0.0;
+
+    ArchiveLayer mSaveLayer;
+    ArchiveLayer mCacheLayer;
 
     CloudSaveHooks mHooks;
 };

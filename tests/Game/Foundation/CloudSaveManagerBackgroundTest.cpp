@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -88,14 +90,15 @@ protected:
         SaveStorageTest::TearDown();
     }
 
-    std::string profileOnDisk()
+    std::string profileOnDisk() { return onDisk("kv2.mrwsave", "profile.mrw"); }
+    std::string onDisk(const std::string& file, const std::string& entry)
     {
         std::vector<char> buffer(CloudSaveManager::kArchiveCapacity);
         std::int32_t version = 0;
         std::uint32_t checksum = 0;
-        const std::int64_t used = _manager->readMRWFileToMemory(doc("kv2.mrwsave"), buffer.data(),
+        const std::int64_t used = _manager->readMRWFileToMemory(doc(file), buffer.data(),
                                                                 CloudSaveManager::kArchiveCapacity, version, checksum);
-        return CloudSaveManager::readMemoryArchive(buffer.data(), used, "profile.mrw");
+        return CloudSaveManager::readMemoryArchive(buffer.data(), used, entry);
     }
     void advance(double seconds)
     {
@@ -181,4 +184,109 @@ TEST_F(SaveBackgroundTest, GoingToTheBackgroundDuringAWriteLandsTheNewestStateAn
     _manager->appDidEnterBackground();
     auto restarted = makeManager();
     EXPECT_EQ(restarted->readSettings("settings.mrw"), withZero("{\"music\": 0}"));
+}
+
+TEST_F(SaveBackgroundTest, ReadsWhileTheWriterBuildsAndSyncsSeeTheNewestEntriesAndTheFileEndsWithThem)
+{
+    SyncLayer::delayMs = 100;
+    const std::string board(60 * 1024, 'b');
+    ASSERT_TRUE(_manager->writeSave("profile.mrw", "round 2", -1));
+    _manager->startSaveTransaction();
+    ASSERT_TRUE(_manager->writeSave("Board/currBoard.mrw", board.c_str(), -1));
+    ASSERT_TRUE(_manager->writeSave("/Board/prevBoard.mrw", "older", -1));
+    _manager->finishSaveTransaction();
+    // Behind the first two writes: a newer profile, a removal and a cache entry.
+    ASSERT_TRUE(_manager->writeSave("profile.mrw", "round 3", -1));
+    ASSERT_TRUE(_manager->removeSave("Board/prevBoard.mrw"));
+    ASSERT_TRUE(_manager->writeCache("giftManager.mrw", "gifts", -1, true));
+    EXPECT_TRUE(SaveWriter::Shared().isPending(_manager.get(), 0));
+
+    EXPECT_EQ(_manager->readSave("profile.mrw"), withZero("round 3"));
+    EXPECT_EQ(_manager->readSave("./Board/currBoard.mrw"), withZero(board));
+    EXPECT_FALSE(_manager->doesSaveExist("Board/prevBoard.mrw"));
+    EXPECT_EQ(_manager->readSave("Board/prevBoard.mrw"), "");
+    EXPECT_EQ(_manager->readCache("giftManager.mrw"), withZero("gifts"));
+    EXPECT_TRUE(_manager->isCacheArchiveDirty()) << "counted only";
+
+    _manager->finishBackgroundWrites();
+    EXPECT_EQ(SyncLayer::mainSyncs(), 0);
+    EXPECT_EQ(profileOnDisk(), withZero("round 3"));
+    EXPECT_EQ(onDisk("kv2.mrwsave", "Board/currBoard.mrw"), withZero(board));
+    EXPECT_FALSE(CloudSaveManager::doesMemoryArchiveContain(_manager->getSaveMemoryArchive(),
+                                                            _manager->getSaveMemoryArchiveUsed(), "Board/prevBoard.mrw"));
+    EXPECT_EQ(onDisk("kv2.mrwsave", "Board/prevBoard.mrw"), "");
+    EXPECT_EQ(onDisk("cache.mrwsave", "giftManager.mrw"), withZero("none")) << "the counted entry waits for a dump";
+    EXPECT_EQ(_manager->readSave("profile.mrw"), withZero("round 3"));
+}
+
+TEST_F(SaveBackgroundTest, EntriesWrittenWhileTheWritesFailAreToldOnceKeptAndLandWithTheRetry)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> fail;
+        std::function<void()> mend;
+    };
+    const std::string folder = doc("mrwtmp.mrwsave");
+    for (const Case& c : {Case{"the disk refuses the sync", [] { SyncLayer::failing = true; },
+                               [] { SyncLayer::failing = false; }},
+                          Case{"a folder where the file is written", [&] { ::mkdir(folder.c_str(), 0755); },
+                               [&] { ::rmdir(folder.c_str()); }}})
+    {
+        SCOPED_TRACE(c.name);
+        _manager = makeManager();
+        _manager->enableSaveDumping();
+        int told = 0;
+        CloudSaveHooks hooks = _manager->getHooks();
+        hooks.saveWriteFailed = [&told] { ++told; };
+        _manager->setHooks(std::move(hooks));
+        c.fail();
+        ASSERT_TRUE(_manager->writeSave("profile.mrw", "round 2", -1));
+        ASSERT_TRUE(_manager->writeCache("giftManager.mrw", "gifts", -1));
+        SaveWriter::Shared().waitIdle();
+        engine::MainQueue::getInstance()->drain();
+        ASSERT_TRUE(_manager->isSaveArchiveDirty());
+        ASSERT_TRUE(_manager->writeSave("quests.mrw", "three", -1));
+        SaveWriter::Shared().waitIdle();
+        engine::MainQueue::getInstance()->drain();
+        EXPECT_EQ(told, 1) << "once, not at every write";
+        EXPECT_EQ(_manager->readSave("profile.mrw"), withZero("round 2"));
+        EXPECT_EQ(_manager->readSave("quests.mrw"), withZero("three"));
+        EXPECT_EQ(profileOnDisk(), withZero("round 1"));
+
+        c.mend();
+        advance(1);
+        _manager->finishBackgroundWrites();
+        EXPECT_FALSE(_manager->isSaveArchiveDirty());
+        EXPECT_FALSE(_manager->isCacheArchiveDirty());
+        EXPECT_EQ(SyncLayer::mainSyncs(), 0);
+        auto restarted = makeManager();
+        EXPECT_EQ(restarted->readSave("profile.mrw"), withZero("round 2"));
+        EXPECT_EQ(restarted->readSave("quests.mrw"), withZero("three"));
+        EXPECT_EQ(restarted->readCache("giftManager.mrw"), withZero("gifts"));
+
+        // The next case starts from the first round again.
+        ASSERT_TRUE(_manager->writeSave("profile.mrw", "round 1", -1));
+        ASSERT_TRUE(_manager->removeSave("quests.mrw"));
+        ASSERT_TRUE(_manager->writeCache("giftManager.mrw", "none", -1));
+        _manager->finishBackgroundWrites();
+        advance(120);
+    }
+}
+
+TEST_F(SaveBackgroundTest, TheEndOfTheProcessDuringAWriteKeepsEveryEntryWrittenBeforeIt)
+{
+    SyncLayer::delayMs = 100;
+    ASSERT_TRUE(_manager->writeSave("profile.mrw", "round 2", -1));
+    ASSERT_TRUE(_manager->writeSave("quests.mrw", "three", -1));
+    ASSERT_TRUE(_manager->writeSave("profile.mrw", "round 3", -1, true)); // counted, not handed over yet
+    ASSERT_TRUE(_manager->writeCache("giftManager.mrw", "gifts", -1, true));
+    EXPECT_TRUE(SaveWriter::Shared().isPending(_manager.get(), 0));
+    _manager->appWillTerminate();
+    EXPECT_FALSE(SaveWriter::Shared().isPending(_manager.get(), 0));
+
+    auto restarted = makeManager();
+    EXPECT_EQ(restarted->readSave("profile.mrw"), withZero("round 3"));
+    EXPECT_EQ(restarted->readSave("quests.mrw"), withZero("three"));
+    EXPECT_EQ(restarted->readCache("giftManager.mrw"), withZero("gifts"));
 }
