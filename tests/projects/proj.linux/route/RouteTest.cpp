@@ -1469,16 +1469,143 @@ Step onMap(Step made)
     return made;
 }
 
-std::vector<Step> roadFirstStart()
+// The steps of `made` up to and with the one named `last`.
+std::vector<Step> upTo(std::vector<Step> made, const std::string& last)
 {
-    std::vector<Step> steps = freshStart();
-    steps.resize(5); // up to the first village
-    // The boards of the first village are the long route's; here the tester's menu closes it.
-    steps.push_back(villageStep("first village, closed from the debug menu"));
-    steps.back().act = [](engine::Node*) {
-        if (DebugMenu* debug = DebugMenu::GetInstance())
-            debug->closeCurrentVillage();
-    };
+    for (std::size_t i = 0; i < made.size(); ++i)
+        if (made[i].name == last)
+        {
+            made.resize(i + 1);
+            return made;
+        }
+    ADD_FAILURE() << "no step named " << last;
+    return made;
+}
+
+// ---- The first village's save, as its play-through leaves the player on the kingdom map ----
+
+int experience();
+int runes();
+std::string experienceNote();
+
+// Where the save's files of the first village's end are kept for the routes that start there.
+const char* const kFirstVillageSave = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/first-village-save";
+
+// The folder a start's save is kept in or checked against; the child of a start inherits it.
+std::string& firstVillageStage()
+{
+    static std::string folder;
+    return folder;
+}
+
+// The save's files in a data folder: the archive, its backups, the cache and the settings.
+std::vector<std::string> saveFilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* directory = ::opendir(folder.c_str()))
+    {
+        while (const dirent* entry = ::readdir(directory))
+        {
+            const std::string name = entry->d_name;
+            if (name.find(".mrwsave") != std::string::npos && name.rfind("mrwtmp", 0) != 0)
+                names.push_back(name);
+        }
+        ::closedir(directory);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool copyWhole(const std::string& from, const std::string& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+    return in.good() && out.good();
+}
+
+// What a start from the first village's end relies on, without the profile's fingerprint or
+// times: the currencies, the villages, the map's spots and caravan, the quests and the stock.
+// The experience is left out too: a start repairs the bar the end of a village drained, and its
+// total grows by the level's threshold (the steps' notes show it).
+std::string kingdomKept()
+{
+    std::ostringstream kept;
+    Profile* profile = Profile::GetInstance();
+    kept << "level " << profile->GetLevel() << ", coins " << profile->GetCurrencyAmount(kCurrencyCoins) << ", runes "
+         << profile->GetCurrencyAmount(kCurrencyRunes) << ", influence "
+         << profile->GetCurrencyAmount(kCurrencyInfluence) << '\n';
+    kept << "villages";
+    for (int village = 1; village <= 3; ++village)
+        kept << ' ' << village << ':' << profile->GetVillageStatus(village);
+    kept << ", current " << profile->CurrentVillage << '\n';
+    if (LandSave* land = landSave())
+    {
+        kept << "land spots";
+        for (const auto& [spot, state] : land->mmSpotsStates)
+            kept << ' ' << spot << ':' << state;
+        kept << ", caravan to " << land->miTravellingToSpot << '\n';
+    }
+    if (ChallengeManager* challenges = ChallengeManager::GetInstance())
+        for (int category = 0; category < 8; ++category)
+            for (int village = 1; village <= 2; ++village)
+                if (const std::vector<ChallengeDefinition*>* list = challenges->GetChallengeList(category, village);
+                    list != nullptr && !list->empty())
+                {
+                    kept << "quests of kind " << category << " in village " << village << ':';
+                    for (const ChallengeDefinition* quest : *list)
+                        kept << ' ' << quest->GetId() << '/' << challenges->GetChallengeProgress(quest->GetId());
+                    kept << '\n';
+                }
+    for (int id = 1; id <= 2; ++id)
+        if (VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(id))
+        {
+            kept << "village " << id << " stock";
+            for (const auto& [resource, quantity] : village->GetResources())
+                kept << ' ' << resource << ':' << quantity;
+            kept << '\n';
+        }
+    return kept.str();
+}
+
+// The kingdom map as the end of village 1 brings the player to it. The play-through keeps the
+// save's files the game wrote on the way (`keep`); a start from them writes what it loaded.
+Step firstVillageOnTheMap(bool keep)
+{
+    Step made = onMap(step(keep ? "kingdom after village 1, its save kept" : "kingdom after village 1, from its save",
+                           [] { return static_cast<engine::Node*>(kingdomScene()); },
+                           [keep](engine::Node*) {
+                               const std::string& stage = firstVillageStage();
+                               if (!keep)
+                               {
+                                   std::ofstream(stage + "/loaded.txt") << kingdomKept();
+                                   return;
+                               }
+                               CloudSaveManager* saves = CloudSaveManager::GetInstance();
+                               saves->finishBackgroundWrites();
+                               ::mkdir(stage.c_str(), 0755);
+                               for (const std::string& name : saveFilesIn(saves->getDocumentsPath()))
+                                   copyWhole(saves->getDocumentsPath() + name, stage + "/" + name);
+                               std::ofstream(stage + "/kept.txt") << kingdomKept();
+                               engine::ClockTime now;
+                               engine::Clock::now(&now);
+                               std::ofstream(stage + "/clock.txt") << now.seconds << '\n';
+                           },
+                           1800));
+    made.note = [] { return experienceNote(); };
+    return made;
+}
+
+// A returning player's start on the save the first village's play-through kept.
+std::vector<Step> firstVillageResumed()
+{
+    return {step("main menu again, play", [] { return startItem(); }), firstVillageOnTheMap(false)};
+}
+
+// From the kingdom map after village 1 to the castle built for the caravan's way.
+std::vector<Step> kingdomRoad()
+{
+    std::vector<Step> steps;
     // The kingdom's first lesson greets the player with a dialog, read to its end.
     Step welcome = onMap(step("kingdom, the lesson's dialog, read to its end", [] { return shownDialog(); }, {}, 1800));
     welcome.until = [] { return shownDialog() == nullptr; };
@@ -1563,6 +1690,13 @@ std::vector<Step> roadFirstStart()
     return steps;
 }
 
+std::vector<Step> roadFirstStart()
+{
+    std::vector<Step> steps = firstVillageResumed();
+    append(steps, kingdomRoad());
+    return steps;
+}
+
 // The map's picture shared from the bottom bar: the consent, a network, the message that it went.
 std::vector<Step> shareFromTheMap()
 {
@@ -1600,8 +1734,7 @@ std::vector<Step> shareFromTheMap()
 // map's picture through the short-message network and is told it went.
 std::vector<Step> shareStart()
 {
-    std::vector<Step> steps = roadFirstStart();
-    steps.resize(7);
+    std::vector<Step> steps = upTo(roadFirstStart(), "kingdom, the lesson's dialog, read to its end");
     append(steps, shareFromTheMap());
     return steps;
 }
@@ -1630,7 +1763,8 @@ std::vector<Step> roadSecondStart()
                                },
                                {}, 3600)));
     // Entered: its welcome and an offer may open over it at once.
-    steps.push_back(villageStep("village 2, entered"));
+    steps.push_back(waiving(villageStep("village 2, entered"), "overlap: SpecialOfferPopup",
+                            "the offer strikes its old price through on purpose"));
     steps.back().find = []() -> engine::Node* {
         auto* village = dynamic_cast<VillageScene*>(RouteDriver::runningScene());
         return village != nullptr && village->GetVillageDefinition() != nullptr &&
@@ -1643,9 +1777,9 @@ std::vector<Step> roadSecondStart()
 
 // The road in one start: the castle bought in the shop and built, its taxes collected (which asks
 // for a rating), and the caravan let past the obstacle on to village 2.
-std::vector<Step> castleStart()
+std::vector<Step> castleOnward()
 {
-    std::vector<Step> steps = roadFirstStart();
+    std::vector<Step> steps;
     steps.push_back(onMap(step("the castle's taxes collected, the rating popup closed",
                                        [] {
                                            auto* rating = topPopupOf<RateGamePopup>();
@@ -1658,23 +1792,18 @@ std::vector<Step> castleStart()
     return steps;
 }
 
+std::vector<Step> castleStart()
+{
+    std::vector<Step> steps = roadFirstStart();
+    append(steps, castleOnward());
+    return steps;
+}
+
 
 // ---- The first village played through as a player plays it, on to the second ----
 
 constexpr int kRouteManor = 68;
 
-// The steps of `made` up to and with the one named `last`.
-std::vector<Step> upTo(std::vector<Step> made, const std::string& last)
-{
-    for (std::size_t i = 0; i < made.size(); ++i)
-        if (made[i].name == last)
-        {
-            made.resize(i + 1);
-            return made;
-        }
-    ADD_FAILURE() << "no step named " << last;
-    return made;
-}
 
 // A building bought in the shop for coins and built on the spot the player sees first.
 std::vector<Step> buildForCoins(const std::string& what, int entityId)
@@ -1884,10 +2013,11 @@ std::vector<Step> playThrough()
                          {}, 3600));
     steps.push_back(step("the end of the village counted, continue",
                          [] { return endOfVillageButton(&EndOfVillagePopup::GetContinueButton); }, {}, 3600));
-    // The caravan rides off to the kingdom map, where the road's start goes on.
-    std::vector<Step> road = castleStart();
-    for (std::size_t i = 6; i < road.size(); ++i)
-        steps.push_back(std::move(road[i]));
+    // The caravan rides off to the kingdom map, where the save is kept for the routes that start
+    // there, and the road goes on.
+    steps.push_back(firstVillageOnTheMap(true));
+    append(steps, kingdomRoad());
+    append(steps, castleOnward());
     steps.back().act = [](engine::Node*) { logPlayedTime("village 2 entered"); };
     // Its welcome, the day's reward and an offer come over it as the threads' answers land.
     steps.back().popupsVary = true;
@@ -1996,7 +2126,9 @@ Step skipObstacle(std::string name)
 // The village reached and named: the naming popup's continue, then the village itself.
 std::vector<Step> villageReached(const std::string& name, int villageId)
 {
-    Step entered = villageStep(name + ", entered");
+    // An offer may open over the village as it is entered.
+    Step entered = waiving(villageStep(name + ", entered"), "overlap: SpecialOfferPopup",
+                           "the offer strikes its old price through on purpose");
     entered.find = [villageId]() -> engine::Node* {
         auto* village = dynamic_cast<VillageScene*>(RouteDriver::runningScene());
         return village != nullptr && village->GetVillageDefinition() != nullptr &&
@@ -3029,6 +3161,119 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// One start whose clock begins at `clockStart`: the child process inherits the clock and the time
+// zone, which the test program takes back afterwards.
+AppRun runApplicationAt(std::int64_t clockStart, const std::string& dataDir, const std::string& pictures,
+                        std::vector<Step> steps, bool freshList, bool videos = false, int frames = 20000)
+{
+    const char* zone = std::getenv("TZ");
+    const std::string oldZone = zone != nullptr ? zone : "";
+    standClockAt(clockStart);
+    AppRun run = runApplication(dataDir, pictures, std::move(steps), freshList, videos, frames);
+    engine::Clock::setSource(nullptr);
+    if (zone != nullptr)
+        ::setenv("TZ", oldZone.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+    return run;
+}
+
+// The first village's play-through starts on a Wednesday's morning, before the days' route.
+constexpr std::int64_t kFirstVillageMorning = 1804665600; // Wednesday 08:00
+
+const char* const kRegenerateFirstVillage =
+    "KV2_ROUTE_UPDATE=1 tests/test_projects_proj.linux_route "
+    "--gtest_filter=RouteTest.TheFirstVillageIsPlayedToItsEndAndTheCaravanTakesThePlayerToTheSecond makes it anew";
+
+// The save the play-through kept on the map after village 1: committed for the routes that start
+// there under KV2_ROUTE_UPDATE=1, else held against the committed one on what those routes rely on.
+void keepFirstVillageSave(const std::string& stage)
+{
+    const std::string kept = testsupport::readFile(stage + "/kept.txt");
+    ASSERT_FALSE(kept.empty()) << "the play-through never stood on the map after village 1";
+    const std::string committed = kFirstVillageSave;
+    if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
+    {
+        ::mkdir(committed.c_str(), 0755);
+        for (const std::string& name : saveFilesIn(committed))
+            std::remove((committed + "/" + name).c_str());
+        std::vector<std::string> names = saveFilesIn(stage);
+        names.insert(names.end(), {"kept.txt", "clock.txt"});
+        for (const std::string& name : names)
+            EXPECT_TRUE(copyWhole(stage + "/" + name, committed + "/" + name)) << name;
+        return;
+    }
+    EXPECT_EQ(testsupport::readFile(committed + "/kept.txt"), kept)
+        << "the first village ends otherwise than the save committed in " << committed << " holds: "
+        << kRegenerateFirstVillage;
+}
+
+// A start on the save the first village's play-through kept: its files copied into the fresh
+// data folder, as a returning player's machine holds them, and the clock a minute past the
+// save's, going on as the machine's goes.
+class FirstVillageSave
+{
+public:
+    FirstVillageSave(const std::string& data, const std::string& stage) : mStage(stage)
+    {
+        for (const std::string& name : saveFilesIn(kFirstVillageSave))
+            copyWhole(std::string(kFirstVillageSave) + "/" + name, data + "/" + name);
+        const std::string clock = testsupport::readFile(std::string(kFirstVillageSave) + "/clock.txt");
+        mSavedAt = clock.empty() ? 0 : std::stoll(clock);
+        ::mkdir(stage.c_str(), 0755);
+        std::remove((stage + "/loaded.txt").c_str());
+        firstVillageStage() = stage;
+        const char* zone = std::getenv("TZ");
+        mHadZone = zone != nullptr;
+        mZone = mHadZone ? zone : "";
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        const std::int64_t offset = resumedAt() - static_cast<std::int64_t>(std::time(nullptr));
+        engine::Clock::setSource([offset](engine::ClockTime* out) {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            out->seconds = static_cast<std::int64_t>(now.tv_sec) + offset;
+            out->microseconds = now.tv_nsec / 1000;
+            return true;
+        });
+    }
+    ~FirstVillageSave()
+    {
+        engine::Clock::setSource(nullptr);
+        if (mHadZone)
+            ::setenv("TZ", mZone.c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    FirstVillageSave(const FirstVillageSave&) = delete;
+    FirstVillageSave& operator=(const FirstVillageSave&) = delete;
+
+    // Where a returning player's clock stands: a minute past the save's.
+    std::int64_t resumedAt() const { return mSavedAt + 60; }
+
+    // Empty when the start loaded the save as the play-through kept it; else what went wrong and
+    // how the save is made anew.
+    std::string loadProblem() const
+    {
+        const std::string kept = testsupport::readFile(std::string(kFirstVillageSave) + "/kept.txt");
+        const std::string loaded = testsupport::readFile(mStage + "/loaded.txt");
+        if (!kept.empty() && loaded == kept && mSavedAt > 0)
+            return "";
+        return std::string("the first village's save in ") + kFirstVillageSave +
+               " no longer loads as the play-through kept it (the content or the save changed): " +
+               kRegenerateFirstVillage + "\nkept:\n" + kept + "loaded:\n" +
+               (loaded.empty() ? "nothing: the start never stood on the map after village 1\n" : loaded);
+    }
+
+private:
+    std::string mStage;
+    std::int64_t mSavedAt = 0;
+    bool mHadZone = false;
+    std::string mZone;
+};
+
 // Lines the game wrote that are not the route's own state: findings and failures.
 std::vector<std::string> problems(const std::string& transcript)
 {
@@ -3582,13 +3827,16 @@ std::vector<Step> lessonsStart()
 
 // A fresh start played through `steps`, checked against its committed transcript (which
 // KV2_ROUTE_UPDATE=1 rewrites), never through the developer menu.
-void playFromAFreshStart(const char* folder, const std::vector<Step>& steps, const char* transcript, int frames = 20000)
+// `clockStart`: where the clock begins (0: the machine's).
+void playFromAFreshStart(const char* folder, const std::vector<Step>& steps, const char* transcript, int frames = 20000,
+                         std::int64_t clockStart = 0)
 {
     testsupport::TempDir root;
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
     const std::string pictures = galleryFolder(folder);
-    const AppRun run = runApplication(data, pictures, steps, true, true, frames);
+    const AppRun run = clockStart != 0 ? runApplicationAt(clockStart, data, pictures, steps, true, true, frames)
+                                       : runApplication(data, pictures, steps, true, true, frames);
     EXPECT_EQ(run.status, 0) << run.transcript;
     for (const std::string& problem : problems(run.transcript))
         ADD_FAILURE() << problem;
@@ -3616,7 +3864,10 @@ TEST(RouteTest, TheFirstVillagesBuildingsBringTheirLessons)
 // boards come near a start's usual bound of frames.
 TEST(RouteTest, TheFirstVillageIsPlayedToItsEndAndTheCaravanTakesThePlayerToTheSecond)
 {
-    playFromAFreshStart("playthrough", playThrough(), "route-playthrough-transcript.txt", 30000);
+    testsupport::TempDir stage;
+    firstVillageStage() = stage.file("first-village-save");
+    playFromAFreshStart("playthrough", playThrough(), "route-playthrough-transcript.txt", 30000, kFirstVillageMorning);
+    keepFirstVillageSave(firstVillageStage());
 }
 
 // The road: village 1 closed, the caravan sent, the castle built; a restart resumes the
@@ -3627,8 +3878,11 @@ TEST(RouteTest, TheCaravanTravelsFromTheFirstVillageAndARestartResumesTheJourney
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
     const std::string pictures = galleryFolder("road");
+    const FirstVillageSave save(data, root.file("first-village-save"));
     const AppRun first = runApplication(data, pictures, roadFirstStart(), true);
     EXPECT_EQ(first.status, 0) << first.transcript;
+    const std::string loadProblem = save.loadProblem();
+    EXPECT_TRUE(loadProblem.empty()) << loadProblem;
     const AppRun second = runApplication(data, pictures, roadSecondStart(), false);
     EXPECT_EQ(second.status, 0) << second.transcript;
     for (const std::string& problem : problems(first.transcript + second.transcript))
@@ -3644,8 +3898,11 @@ TEST(RouteTest, TheCastleIsBoughtInTheShopBuiltOnTheMapAndLetsTheCaravanPast)
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
     const std::string pictures = galleryFolder("castle");
+    const FirstVillageSave save(data, root.file("first-village-save"));
     const AppRun run = runApplication(data, pictures, castleStart(), true);
     EXPECT_EQ(run.status, 0) << run.transcript;
+    const std::string loadProblem = save.loadProblem();
+    EXPECT_TRUE(loadProblem.empty()) << loadProblem;
     for (const std::string& problem : problems(run.transcript))
         ADD_FAILURE() << problem;
     std::printf("%s", run.transcript.c_str());
@@ -3660,8 +3917,11 @@ TEST(RouteTest, AnObstacleIsPlayedTwoAreSkippedAndTheBarrierIsPaidForInRunes)
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
     const std::string pictures = galleryFolder("barrier");
+    const FirstVillageSave save(data, root.file("first-village-save"));
     const AppRun first = runApplication(data, pictures, playedObstacleStart(), true);
     EXPECT_EQ(first.status, 0) << first.transcript;
+    const std::string loadProblem = save.loadProblem();
+    EXPECT_TRUE(loadProblem.empty()) << loadProblem;
     const AppRun second = runApplication(data, pictures, barrierStart(), false);
     EXPECT_EQ(second.status, 0) << second.transcript;
     for (const std::string& problem : problems(first.transcript + second.transcript))
@@ -3676,8 +3936,11 @@ TEST(RouteTest, TheKingdomMapsPictureIsSharedFromTheBottomBarAndThePlayerIsToldI
     ::mkdir(data.c_str(), 0755);
     const std::string pictures = root.file("pictures");
     ::mkdir(pictures.c_str(), 0755);
+    const FirstVillageSave save(data, root.file("first-village-save"));
     const AppRun run = runApplication(data, pictures, shareStart(), true);
     EXPECT_EQ(run.status, 0) << run.transcript;
+    const std::string loadProblem = save.loadProblem();
+    EXPECT_TRUE(loadProblem.empty()) << loadProblem;
     for (const std::string& problem : problems(run.transcript))
         ADD_FAILURE() << problem;
     EXPECT_NE(run.transcript.find("shared, OK | scene KingdomScene | popups 42 20 |"), std::string::npos)
@@ -3769,28 +4032,11 @@ TEST(RouteTest, EveryMemberOfTheCheckedHooksIsChecked)
 
 // ---- The player's next days: the book, the daily reward, a quit and the next morning ----
 
-// The virtual clock's first reading at each start, a fixed morning in UTC, so that the windows,
-// reminders and timers the save holds are the same every run.
-constexpr std::int64_t kFirstMorning = 1804669200;  // Wednesday 09:00
-constexpr std::int64_t kNextNoon = 1804766400;      // Thursday 12:00, past the reminder's 11:00
+// The virtual clock's first reading at each start, fixed in UTC, so that the windows, reminders
+// and timers the save holds are the same every run. The first day goes on from the first
+// village's save a minute after it was kept, before village 1's taxes fall due.
+constexpr std::int64_t kNextNoon = 1804766400; // Thursday 12:00, past the reminder's 11:00
 
-// One start whose clock begins at `clockStart`: the child process inherits the clock and the time
-// zone, which the test program takes back afterwards.
-AppRun runApplicationAt(std::int64_t clockStart, const std::string& dataDir, const std::string& pictures,
-                        std::vector<Step> steps, bool freshList)
-{
-    const char* zone = std::getenv("TZ");
-    const std::string oldZone = zone != nullptr ? zone : "";
-    standClockAt(clockStart);
-    AppRun run = runApplication(dataDir, pictures, std::move(steps), freshList);
-    engine::Clock::setSource(nullptr);
-    if (zone != nullptr)
-        ::setenv("TZ", oldZone.c_str(), 1);
-    else
-        ::unsetenv("TZ");
-    ::tzset();
-    return run;
-}
 
 // The open daily reward book's claim, once it takes touches.
 engine::Node* dailyRewardClaim()
@@ -3820,39 +4066,7 @@ std::string keptState()
     char hashText[17];
     std::snprintf(hashText, sizeof hashText, "%016llx", hash);
     kept << "profile " << hashText << '\n';
-    kept << "level " << profile->GetLevel() << ", coins " << profile->GetCurrencyAmount(kCurrencyCoins) << ", runes "
-         << profile->GetCurrencyAmount(kCurrencyRunes) << ", influence "
-         << profile->GetCurrencyAmount(kCurrencyInfluence) << '\n';
-    kept << "villages";
-    for (int village = 1; village <= 3; ++village)
-        kept << ' ' << village << ':' << profile->GetVillageStatus(village);
-    kept << ", current " << profile->CurrentVillage << '\n';
-    if (LandSave* land = landSave())
-    {
-        kept << "land spots";
-        for (const auto& [spot, state] : land->mmSpotsStates)
-            kept << ' ' << spot << ':' << state;
-        kept << ", caravan to " << land->miTravellingToSpot << '\n';
-    }
-    if (ChallengeManager* challenges = ChallengeManager::GetInstance())
-        for (int category = 0; category < 8; ++category)
-            for (int village = 1; village <= 2; ++village)
-                if (const std::vector<ChallengeDefinition*>* list = challenges->GetChallengeList(category, village);
-                    list != nullptr && !list->empty())
-                {
-                    kept << "quests of kind " << category << " in village " << village << ':';
-                    for (const ChallengeDefinition* quest : *list)
-                        kept << ' ' << quest->GetId() << '/' << challenges->GetChallengeProgress(quest->GetId());
-                    kept << '\n';
-                }
-    for (int id = 1; id <= 2; ++id)
-        if (VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(id))
-        {
-            kept << "village " << id << " stock";
-            for (const auto& [resource, quantity] : village->GetResources())
-                kept << ' ' << resource << ':' << quantity;
-            kept << '\n';
-        }
+    kept << kingdomKept();
     return kept.str();
 }
 
@@ -3897,18 +4111,13 @@ void writeKept(const std::string& file)
 // `keptFile`.
 std::vector<Step> firstDay(const std::string& keptFile)
 {
-    std::vector<Step> steps = roadFirstStart();
-    steps.resize(7);
+    std::vector<Step> steps = upTo(roadFirstStart(), "kingdom, the lesson's dialog, read to its end");
     steps.push_back(onMap(step("kingdom, village 1", firstVillageOnMap, {}, 1800)));
-    // Its bonus drops' experience, counted as the closed village opens, lifts the player a level.
-    Step levelUp = levelUpContinue("village 1 closed, level up, continue");
-    levelUp.popupsVary = true;
-    steps.push_back(levelUp);
-    // The new level's special offers come once the store has answered, before the daily reward's
-    // book or after it: the player passes them by and claims the day, in whichever order they come.
+    // The day's reward waits in the closed village; its special offer comes once the store has
+    // answered, before the book or after it: the player passes it by and claims the day.
     static bool claimed = false;
-    static bool offersSeen = false;
-    Step day = waiving(step("village 1 closed, the special offers passed by and the daily reward's first day "
+    static bool offerSeen = false;
+    Step day = waiving(step("village 1 closed, the special offer passed by and the daily reward's first day "
                                       "claimed",
                                       [] {
                                           if (topPopupOf<SpecialOfferPopup>() != nullptr)
@@ -3916,18 +4125,16 @@ std::vector<Step> firstDay(const std::string& keptFile)
                                           return claimed ? nullptr : dailyRewardClaim();
                                       },
                                       [](engine::Node* node) {
-                                          offersSeen = offersSeen || topPopupOf<SpecialOfferPopup>() != nullptr;
+                                          offerSeen = offerSeen || topPopupOf<SpecialOfferPopup>() != nullptr;
                                           claimed = claimed || node == dailyRewardClaim();
                                           RouteDriver::tap(node);
                                       },
                                       1800),
                                  "cut", "the book's ribbon ends reach past its edges by design");
     day.waived.emplace("overlap: SpecialOfferPopup", "the offer strikes its old price through on purpose");
-    day.until = [] { return claimed && offersSeen && topPopupOf<SpecialOfferPopup>() == nullptr; };
+    day.until = [] { return claimed && offerSeen && topPopupOf<SpecialOfferPopup>() == nullptr; };
     day.maxActions = 6;
     steps.push_back(day);
-    // The level-up lesson's banner takes every touch while it shows.
-    steps.push_back(readDialog("village 1, the level-up lesson's dialog, read to its end"));
     // The claim offered to remind the player of the next day's reward.
     steps.push_back(step("the daily reward's reminder offered, yes",
                                            [] {
@@ -3944,7 +4151,7 @@ std::vector<Step> firstDay(const std::string& keptFile)
         [keptFile](engine::Node*) {
             writeKept(keptFile);
             engine::NotificationCenter::defaultCenter()->addObserver(
-                &kFirstMorning, "UIApplicationWillTerminateNotification", [keptFile](const engine::PlatformNotification&) {
+                &kNextNoon, "UIApplicationWillTerminateNotification", [keptFile](const engine::PlatformNotification&) {
                     std::ofstream(keptFile, std::ios::app) << "-- the terminate notice came --\n";
                 });
             SDL_Event quit{};
@@ -4012,7 +4219,10 @@ TEST(RouteTest, TheNextDayBringsTheDailyRewardAndItsReminderAndAQuitKeepsTheKing
     const std::string keptAtQuit = root.file("kept-at-quit.txt");
     const std::string keptAtStart = root.file("kept-at-start.txt");
 
-    const AppRun first = runApplicationAt(kFirstMorning, data, pictures, firstDay(keptAtQuit), true);
+    const FirstVillageSave save(data, root.file("first-village-save"));
+    const AppRun first = runApplicationAt(save.resumedAt(), data, pictures, firstDay(keptAtQuit), true);
+    const std::string loadProblem = save.loadProblem();
+    ASSERT_TRUE(loadProblem.empty()) << loadProblem;
     ASSERT_EQ(first.status, 0) << first.transcript;
     const AppRun second = runApplicationAt(kNextNoon, data, pictures, nextDay(keptAtStart), false);
     EXPECT_EQ(second.status, 0) << second.transcript;
@@ -4129,7 +4339,10 @@ TEST(RouteTest, TheVillageTheTaxesHeraldLeavesIsDestroyedAsTheMapComesIn)
     ::mkdir(data.c_str(), 0755);
     const std::string pictures = root.file("pictures");
     ::mkdir(pictures.c_str(), 0755);
-    const AppRun first = runApplicationAt(kFirstMorning, data, pictures, firstDay(root.file("kept.txt")), true);
+    const FirstVillageSave save(data, root.file("first-village-save"));
+    const AppRun first = runApplicationAt(save.resumedAt(), data, pictures, firstDay(root.file("kept.txt")), true);
+    const std::string loadProblem = save.loadProblem();
+    ASSERT_TRUE(loadProblem.empty()) << loadProblem;
     ASSERT_EQ(first.status, 0) << first.transcript;
     std::vector<Step> steps = nextDay(root.file("kept.txt"));
     const auto claimed = std::find_if(steps.begin(), steps.end(), [](const Step& s) {
