@@ -879,18 +879,20 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
 
     const int previousScene = meBoardMode == 3 ? 5 : meBoardMode == 2 ? 4 : 3;
     const int rulesetKind = GetRulesetKind();
-    const int mode = meBoardMode;
     GameRuleset* ruleset = mpGameRuleset;
-    const auto toVillage = [previousScene, ruleset, leftEarly, mode, rulesetKind,
-                            questRunning](VillageDefinition* village, bool royalQuest) {
-        KVScene* scene = SceneRoutes::CreateVillageScene(village, 0, previousScene, ruleset);
-        if (scene == nullptr)
-            return static_cast<engine::Scene*>(nullptr);
-        if (!leftEarly && (!royalQuest || questRunning))
-            SceneRoutes::SendOrQueueVillageEvent(
-                scene, new MRWEventPuzzleBoardFinished("MRWEventEnterPuzzleBoard", kMRWEventEnterPuzzleBoard233,
-                                                       new ActionIntIntData(mode, rulesetKind)));
-        return static_cast<engine::Scene*>(scene);
+    const Profile* player = Profile::GetInstance();
+    const Config* settings = Config::GetInstance();
+    VillageDefinition* home =
+        player != nullptr && settings != nullptr ? settings->GetVillageDefinition(player->CurrentVillage) : nullptr;
+    // The board's count reaches the challenges before the fade, so that it is saved with the rest
+    // of what the board brought: the process may not live to see the next scene.
+    const bool toItsVillage = mpVillageDefinition != nullptr;
+    const bool toQuestVillage = !toItsVillage && rulesetKind == kRoyalQuestKind && questRunning && home != nullptr;
+    if (!leftEarly && (toItsVillage || toQuestVillage))
+        post(new MRWEventPuzzleBoardFinished("MRWEventEnterPuzzleBoard", kMRWEventEnterPuzzleBoard233,
+                                             new ActionIntIntData(meBoardMode, rulesetKind)));
+    const auto toVillage = [previousScene, ruleset](VillageDefinition* village) {
+        return static_cast<engine::Scene*>(SceneRoutes::CreateVillageScene(village, 0, previousScene, ruleset));
     };
 
     engine::Director* director = engine::Director::getInstance();
@@ -907,7 +909,7 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
         village->AddBoardVisit(meBoardMode, 1);
         village->Save();
         if (TransitionDefferedFade* fade = TransitionDefferedFade::create(
-                engine::Color3B(0, 0, 0), [toVillage, village] { return toVillage(village, false); }, kTransitionSeconds))
+                engine::Color3B(0, 0, 0), [toVillage, village] { return toVillage(village); }, kTransitionSeconds))
         {
             // The village's pictures decode while the screen fades.
             fade->WaitBeforeBuilding(SceneRoutes::PrepareVillageScene(village), kVillageSheetsWaitBound);
@@ -917,10 +919,9 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
     }
     if (rulesetKind == kRoyalQuestKind)
     {
-        const Profile* player = Profile::GetInstance();
-        const Config* settings = Config::GetInstance();
-        VillageDefinition* home =
-            player != nullptr && settings != nullptr ? settings->GetVillageDefinition(player->CurrentVillage) : nullptr;
+        // The exit event has ended the player's turn: a start during the fade must not play it again.
+        if (ChallengeManager* challenges = ChallengeManager::GetInstance())
+            challenges->SaveRoyalQuests();
         TransitionDefferedFade* fade = TransitionDefferedFade::create(
             engine::Color3B(0, 0, 0),
             [toVillage, questRunning, questName] {
@@ -929,7 +930,7 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
                 VillageDefinition* current = profile != nullptr && config != nullptr
                                                  ? config->GetVillageDefinition(profile->CurrentVillage)
                                                  : nullptr;
-                engine::Scene* scene = current != nullptr ? toVillage(current, true) : nullptr;
+                engine::Scene* scene = current != nullptr ? toVillage(current) : nullptr;
                 if (scene == nullptr)
                 {
                     // A profile naming a village the configuration lacks: the kingdom is always there.
@@ -957,6 +958,14 @@ void BoardScene::Finish(bool keepBoard, bool leftEarly)
     }
     if (rulesetKind == kCaravanKind)
     {
+        // The kingdom map says so once it is built; a start during the fade must find the map too.
+        if (Profile* profile = Profile::GetInstance())
+        {
+            profile->PlayerOnCaravan = false;
+            profile->PlayerOnKingdom = true;
+            profile->CurrentBoard = -1;
+            profile->Save();
+        }
         if (TransitionDefferedFade* fade = TransitionDefferedFade::create(
                 engine::Color3B(0, 0, 0), [] { return SceneRoutes::CreateKingdomScene(); }, kTransitionSeconds))
         {

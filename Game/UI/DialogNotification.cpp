@@ -252,76 +252,10 @@ void DialogNotification::LayOut(const engine::Vec2& position, const std::string&
     const engine::Size visible = director->getVisibleSize();
     const engine::Vec2 origin = director->getVisibleOrigin();
     const engine::Vec2 slot = origin + engine::Vec2(position.x * visible.width, position.y * visible.height);
-    // A speaker peeking from the edge is read as cut off: it comes in until the whole of it
-    // shows, with room for its sway, and slides in from wholly outside the screen.
-    const engine::Vec2 shown = PlaceSpeakerInside(slot + mSlideOffset * 0.47f, origin, visible);
-    const float reach = SlideInFrom(shown, direction, 1.2f * height, origin, visible);
-    mSlideOffset = direction * reach;
-    setPosition(shown - mSlideOffset);
+    setPosition(PlaceSpeaker(mpCharacter, slot, mSlideOffset));
 
     mpBubble->setVisible(false);
     mpBubble->setScale(mBubbleScale.x * 0.1f, mBubbleScale.y * 0.1f);
-}
-
-void DialogNotification::SpeakerBox(const engine::Vec2& position, float (&box)[4]) const
-{
-    // The holder turned about its anchor, as the banner at `position` draws it.
-    const engine::Size size = mpCharacter->getContentSize();
-    const engine::Vec2 anchor = mpCharacter->getAnchorPointInPoints();
-    const float radians = mpCharacter->getRotation() * kDegreesToRadians;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    box[0] = box[1] = 1e9f;
-    box[2] = box[3] = -1e9f;
-    for (const engine::Vec2& corner : {engine::Vec2(0.0f, 0.0f), engine::Vec2(size.width, 0.0f),
-                                       engine::Vec2(0.0f, size.height), engine::Vec2(size.width, size.height)})
-    {
-        const engine::Vec2 local = corner - anchor;
-        const engine::Vec2 world = position + engine::Vec2(local.x * c + local.y * s, -local.x * s + local.y * c);
-        box[0] = std::min(box[0], world.x);
-        box[1] = std::min(box[1], world.y);
-        box[2] = std::max(box[2], world.x);
-        box[3] = std::max(box[3], world.y);
-    }
-}
-
-engine::Vec2 DialogNotification::PlaceSpeakerInside(const engine::Vec2& position, const engine::Vec2& origin,
-                                                    const engine::Size& visible) const
-{
-    // The sway turns the picture 5 degrees each way about its foot.
-    const float margin = 0.1f * mpCharacter->getContentSize().height;
-    float box[4];
-    SpeakerBox(position, box);
-    engine::Vec2 placed = position;
-    const auto shift = [margin](float low, float high, float from, float to) {
-        if (high - low > to - from - 2.0f * margin)
-            return (from + to) / 2.0f - (low + high) / 2.0f;
-        if (low < from + margin)
-            return from + margin - low;
-        if (high > to - margin)
-            return to - margin - high;
-        return 0.0f;
-    };
-    placed.x += shift(box[0], box[2], origin.x, origin.x + visible.width);
-    placed.y += shift(box[1], box[3], origin.y, origin.y + visible.height);
-    return placed;
-}
-
-float DialogNotification::SlideInFrom(const engine::Vec2& shown, const engine::Vec2& direction, float least,
-                                      const engine::Vec2& origin, const engine::Size& visible) const
-{
-    const float height = mpCharacter->getContentSize().height;
-    const float step = std::max(1.0f, 0.05f * height);
-    float reach = least;
-    for (int i = 0; i < 200; ++i, reach += step)
-    {
-        float box[4];
-        SpeakerBox(shown - direction * reach, box);
-        if (box[2] <= origin.x || box[0] >= origin.x + visible.width || box[3] <= origin.y ||
-            box[1] >= origin.y + visible.height)
-            break;
-    }
-    return reach;
 }
 
 engine::Node* DialogNotification::CreateDialogContents(const std::string& text, const std::string& graphicName,

@@ -89,14 +89,6 @@ protected:
                           std::function<void()> callback);
     // Character, bubble, offsets and the hidden start state around `mpContents`.
     void LayOut(const engine::Vec2& position, const std::string& image);
-    // The speaker's drawn box (left, bottom, right, top) with the banner at `position`.
-    void SpeakerBox(const engine::Vec2& position, float (&box)[4]) const;
-    // The banner's position moved the least that shows the whole speaker inside the screen.
-    engine::Vec2 PlaceSpeakerInside(const engine::Vec2& position, const engine::Vec2& origin,
-                                    const engine::Size& visible) const;
-    // The slide's length, at least `least`, that starts the speaker wholly outside the screen.
-    float SlideInFrom(const engine::Vec2& shown, const engine::Vec2& direction, float least,
-                      const engine::Vec2& origin, const engine::Size& visible) const;
 
     DialogDefinition* mpDialog = nullptr; // the configuration's
     std::int32_t miDialogIndex = -1;

@@ -20,6 +20,15 @@
 #include "events/EventListenerTouchOneByOne.h"
 #include "scene/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.017453292519943295f;
+
+} // namespace
+
 bool Notification::init()
 {
     if (!engine::Node::init())
@@ -148,4 +157,65 @@ void Notification::RunBubbleSlideOut(engine::Node* bubble, const engine::Vec2& s
         engine::CallFunc::create([bubble] { bubble->setVisible(false); })));
     runAction(engine::Sequence::create(engine::EaseBackIn::create(engine::MoveBy::create(0.3f, -slide)),
                                        engine::CallFunc::create([this] { OnHideFinished(); })));
+}
+
+void Notification::SpeakerBox(const engine::Node* character, const engine::Vec2& position, float (&box)[4])
+{
+    // The holder turned about its anchor, as the banner at `position` draws it.
+    const engine::Size size = character->getContentSize();
+    const engine::Vec2 anchor = character->getAnchorPointInPoints();
+    const float radians = character->getRotation() * kDegreesToRadians;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    box[0] = box[1] = 1e9f;
+    box[2] = box[3] = -1e9f;
+    for (const engine::Vec2& corner : {engine::Vec2(0.0f, 0.0f), engine::Vec2(size.width, 0.0f),
+                                       engine::Vec2(0.0f, size.height), engine::Vec2(size.width, size.height)})
+    {
+        const engine::Vec2 local = corner - anchor;
+        const engine::Vec2 world = position + engine::Vec2(local.x * c + local.y * s, -local.x * s + local.y * c);
+        box[0] = std::min(box[0], world.x);
+        box[1] = std::min(box[1], world.y);
+        box[2] = std::max(box[2], world.x);
+        box[3] = std::max(box[3], world.y);
+    }
+}
+
+engine::Vec2 Notification::PlaceSpeaker(const engine::Node* character, const engine::Vec2& slot, engine::Vec2& slide)
+{
+    const engine::Director* director = engine::Director::getInstance();
+    const engine::Size visible = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const float height = character->getContentSize().height;
+    const float least = slide.length();
+    const engine::Vec2 direction = least > 0.0f ? slide * (1.0f / least) : engine::Vec2(0.0f, 1.0f);
+
+    // The sway turns the picture 5 degrees each way about its foot.
+    const float margin = 0.1f * height;
+    engine::Vec2 shown = slot + slide * 0.47f;
+    float box[4];
+    SpeakerBox(character, shown, box);
+    const auto shift = [margin](float low, float high, float from, float to) {
+        if (high - low > to - from - 2.0f * margin)
+            return (from + to) / 2.0f - (low + high) / 2.0f;
+        if (low < from + margin)
+            return from + margin - low;
+        if (high > to - margin)
+            return to - margin - high;
+        return 0.0f;
+    };
+    shown.x += shift(box[0], box[2], origin.x, origin.x + visible.width);
+    shown.y += shift(box[1], box[3], origin.y, origin.y + visible.height);
+
+    const float step = std::max(1.0f, 0.05f * height);
+    float reach = least;
+    for (int i = 0; i < 200; ++i, reach += step)
+    {
+        SpeakerBox(character, shown - direction * reach, box);
+        if (box[2] <= origin.x || box[0] >= origin.x + visible.width || box[3] <= origin.y ||
+            box[1] >= origin.y + visible.height)
+            break;
+    }
+    slide = direction * reach;
+    return shown - slide;
 }

@@ -59,6 +59,14 @@ protected:
     void RunBubbleSlideIn(engine::Node* bubble, const engine::Vec2& slide, const engine::Vec2& bubbleScale);
     void RunBubbleSlideOut(engine::Node* bubble, const engine::Vec2& slide, const engine::Vec2& bubbleScale);
 
+    // A speaker peeking from the edge is read as cut off, and one left on the edge before its
+    // entrance or after its exit as a stray: the banner for `slot` is placed where the whole of
+    // `character` shows, with room for its sway, and `slide` (at least as long as given) grows
+    // until the speaker starts wholly outside the screen. Answers the start position.
+    static engine::Vec2 PlaceSpeaker(const engine::Node* character, const engine::Vec2& slot, engine::Vec2& slide);
+    // The speaker's drawn box (left, bottom, right, top) with the banner at `position`.
+    static void SpeakerBox(const engine::Node* character, const engine::Vec2& position, float (&box)[4]);
+
     NotificationType meType;
     engine::EventListenerTouchOneByOne* mpTouchListener = nullptr;
     bool mbBusy = false;

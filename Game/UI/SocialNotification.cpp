@@ -115,8 +115,9 @@ bool SocialNotification::init(const std::string& textKey)
     mBubbleScale = engine::Vec2(mpBubble->getScaleX(), mpBubble->getScaleY());
     const engine::Director* director = engine::Director::getInstance();
     const engine::Size visible = director->getVisibleSize();
-    setPosition(director->getVisibleOrigin() + engine::Vec2(position.x * visible.width, position.y * visible.height) -
-                mSlideOffset * 0.53f);
+    const engine::Vec2 slot =
+        director->getVisibleOrigin() + engine::Vec2(position.x * visible.width, position.y * visible.height);
+    setPosition(PlaceSpeaker(mpCharacter, slot, mSlideOffset));
     mpBubble->setVisible(false);
     mpBubble->setScale(mBubbleScale.x * 0.1f, mBubbleScale.y * 0.1f);
     return true;

@@ -291,8 +291,9 @@ void WorkerBoughtNotification::LayOut()
     mBubbleScale = Vec2(mpBubble->getScaleX(), mpBubble->getScaleY());
     const engine::Director* director = engine::Director::getInstance();
     const engine::Size visible = director->getVisibleSize();
-    setPosition(director->getVisibleOrigin() + Vec2(kScreenPosition.x * visible.width, kScreenPosition.y * visible.height) -
-                mSlideOffset * 0.53f);
+    const Vec2 slot =
+        director->getVisibleOrigin() + Vec2(kScreenPosition.x * visible.width, kScreenPosition.y * visible.height);
+    setPosition(PlaceSpeaker(mpCharacter, slot, mSlideOffset));
     mpBubble->setVisible(false);
     mpBubble->setScale(mBubbleScale.x * 0.1f, mBubbleScale.y * 0.1f);
     mpContents->setVisible(false);

@@ -20,6 +20,7 @@
 #include "Debug/DebugMenu.h"
 #include "Foundation/ActionIntIntData.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/JsonText.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
@@ -46,6 +47,7 @@
 #include "scene/MenuItemFont.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteBatchNode.h"
+#include "scene/TransitionScene.h"
 #include "support/DirectorView.h"
 #include "support/LogRecorder.h"
 #include "support/PngFile.h"
@@ -639,6 +641,15 @@ TEST_F(BoardSceneTest, FinishingLeavesForTheRightScene)
         EXPECT_EQ(board->HasKeptBoard(), c.keep);
         EXPECT_TRUE(board->mpCurrentMoveSave->mbCleared);
         EXPECT_EQ(village()->GetBoardVisits(2), visits + (c.rulesetKind == 0 ? 1 : 0));
+        // What the board brought is counted and saved before the fade: a close during it keeps it.
+        EXPECT_EQ(log.count(kMRWEventEnterPuzzleBoard233), c.announced ? 1 : 0) << "counted before the fade";
+        if (c.rulesetKind == 3)
+        {
+            const Profile* profile = Profile::GetInstance();
+            EXPECT_FALSE(profile->PlayerOnCaravan) << "a start during the fade goes to the map";
+            EXPECT_TRUE(profile->PlayerOnKingdom);
+            EXPECT_EQ(profile->CurrentBoard, -1);
+        }
 
         engine::Scene* next = sceneAfterTransition();
         ASSERT_NE(next, nullptr);
@@ -681,6 +692,56 @@ TEST_F(BoardSceneTest, FinishingLeavesForTheRightScene)
         board = nullptr;
         BoardSave::RemoveKeptBoard(2, testsupport::BoardContent::kVillage, false);
         testsupport::closeRoyalQuests();
+        leave();
+    }
+}
+
+// The stage with levels to reach.
+class BoardSceneLevelsTest : public BoardSceneTest
+{
+protected:
+    void AddFiles(std::map<std::string, std::string>& files) override
+    {
+        files["Config/levels.csv"] = "level,name,experience,reward_amount,reward_currency\r\n1,lvl_1,0,0,-1\r\n"
+                                     "2,lvl_2,100,100,1\r\n3,lvl_3,300,150,1\r\n";
+    }
+};
+
+// The board's bar lifts the player a level, and the board ends: a start ended while the screen
+// fades out loads that level, and the experience still to be counted, once.
+TEST_F(BoardSceneLevelsTest, ALevelReachedOnTheBoardIsSavedBeforeItsFadeOut)
+{
+    for (const int rulesetKind : {0, 3}) // the village's board, the caravan's
+    {
+        SCOPED_TRACE(rulesetKind);
+        Profile* profile = Profile::GetInstance();
+        profile->SetCurrentVillage(testsupport::BoardContent::kVillage);
+        BoardScene* scene = rulesetKind == 0 ? villageBoard(2) : BoardScene::createWithRuleset(2, -1, rulesetOfKind(3));
+        enter(scene);
+        const int level = profile->Level;
+        const int next = Config::GetInstance()->GetLevelExperience(level + 1);
+        ASSERT_GT(next, 0);
+        profile->AddExperience(static_cast<unsigned>(next - static_cast<int>(profile->ExpCurrent)) + 50);
+        // As the board's bar counts it: the level moves, nothing is saved yet.
+        ASSERT_EQ(profile->ProcessExperiencePool(0.08f), 2);
+        ASSERT_GT(profile->Level, level);
+        ASSERT_GT(profile->ExpPool, 0u) << "some left for the next scene's bar";
+
+        scene->Finish(false, false);
+        engine::Director* director = engine::Director::getInstance();
+        for (int frame = 0; frame < 10; ++frame)
+            mDriver->step();
+        auto* fade = dynamic_cast<engine::TransitionScene*>(director->getRunningScene());
+        ASSERT_TRUE(fade != nullptr && dynamic_cast<BoardScene*>(fade->getOutScene()) != nullptr) << "fading out";
+
+        rapidjson::Document saved;
+        ParseJsonText(saved, CloudSaveManager::GetInstance()->readSave(Profile::kEntryName));
+        ASSERT_TRUE(saved.IsObject() && saved.HasMember("ProfileInfo"));
+        const rapidjson::Value& info = saved["ProfileInfo"];
+        ASSERT_TRUE(info.HasMember("Level") && info.HasMember("ExpCurrent") && info.HasMember("ExpPool"));
+        EXPECT_EQ(info["Level"].GetInt(), profile->Level);
+        EXPECT_EQ(info["ExpCurrent"].GetUint() + info["ExpPool"].GetUint(), profile->ExpCurrent + profile->ExpPool);
+        ASSERT_NE(sceneAfterTransition(), nullptr);
         leave();
     }
 }

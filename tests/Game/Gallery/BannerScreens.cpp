@@ -11,6 +11,7 @@
 #include "UI/DialogNotification.h"
 #include "UI/Notification.h"
 #include "UI/ResearchCompleteNotification.h"
+#include "UI/SocialNotification.h"
 #include "UI/RoyalQuestFinishedNotification.h"
 #include "UI/TaxesNotification.h"
 #include "UI/WorkerBoughtNotification.h"
@@ -182,4 +183,13 @@ GALLERY_SCREEN("banners", "worker hired")
     KingdomWiring::Connect();
     screen.cleanUps.push_back([hooks] { DialogNotification::SetHooks(hooks); });
     showWorker(screen, WorkerBoughtNotification::createHired(kFarmer));
+}
+
+// The courier comes in from the left edge, whole, with a friend's present.
+GALLERY_SCREEN("banners", "presents received")
+{
+    const DialogNotificationHooks hooks = DialogNotification::GetHooks();
+    KingdomWiring::Connect();
+    screen.cleanUps.push_back([hooks] { DialogNotification::SetHooks(hooks); });
+    showWorker(screen, SocialNotification::create(0, nullptr, {"friend"}));
 }

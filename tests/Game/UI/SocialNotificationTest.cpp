@@ -1,4 +1,5 @@
 #include "SceneStage.h"
+#include "ScreenBox.h"
 
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
@@ -11,6 +12,8 @@
 #include "UI/SocialNotification.h"
 
 #include "director/Director.h"
+#include "platform/GLView.h"
+#include "scene/SpriteFrameCache.h"
 #include "events/EventDispatcher.h"
 #include "events/EventTouch.h"
 #include "events/Touch.h"
@@ -89,12 +92,11 @@ TEST_F(SocialNotificationTest, SlidesInFromTheLeftAndTakesTapsOnlyOnceShown)
     SocialNotification* banner = SocialNotification::create(0, nullptr, {"b", "a"});
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->GetNotificationType(), 1009);
-    const float h = static_cast<engine::Node*>(banner->getChildren().at(0))->getContentSize().height;
+    // Along its turn of 30 degrees, from the left edge.
     const float r = 30.0f * 0.017453292519943295f;
-    EXPECT_NEAR(banner->GetSlideOffset().x, std::sin(r) * 1.2f * h, 1e-3f);
-    EXPECT_NEAR(banner->GetSlideOffset().y, std::cos(r) * 1.2f * h, 1e-3f);
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    EXPECT_NEAR(banner->getPositionY(), 0.3f * visible.height - 0.53f * banner->GetSlideOffset().y, 1e-3f);
+    const engine::Vec2 slide = banner->GetSlideOffset();
+    EXPECT_GT(slide.x, 0.0f);
+    EXPECT_NEAR(slide.x * std::cos(r), slide.y * std::sin(r), 1e-2f);
     EXPECT_FALSE(banner->GetBubble()->isVisible());
 
     scene->addChild(banner);
@@ -115,6 +117,38 @@ TEST_F(SocialNotificationTest, SlidesInFromTheLeftAndTakesTapsOnlyOnceShown)
     runFor(0.5f);
     EXPECT_EQ(seen, (std::vector<std::string>{"b", "a"}));
     EXPECT_EQ(banner->getParent(), nullptr);
+    banner->release();
+}
+
+// On a screen of the game's size: nothing of the courier shows before the banner comes in or
+// once it has gone, and all of it while it is in.
+TEST_F(SocialNotificationTest, TheCourierIsWhollyOffScreenUntilShownAndWholeOnceIn)
+{
+    engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(1136.0f, 640.0f,
+                                                                              engine::ResolutionPolicy::EXACT_FIT);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/workers.plist");
+    scene = runFakeScene(2);
+    SocialNotification* banner = SocialNotification::create(0, nullptr, {"a"});
+    ASSERT_NE(banner, nullptr);
+    const engine::Node* courier = banner->getChildren().at(0);
+    const float height = courier->getContentSize().height;
+    ASSERT_GT(height, 40.0f);
+    const ScreenBox before(courier);
+    EXPECT_TRUE(before.OffScreen()) << before.left << ", " << before.bottom << " - " << before.right << ", " << before.top;
+    scene->addChild(banner);
+    banner->Show(scene);
+    tick(0.0f);
+    runFor(0.6f);
+    ASSERT_EQ(banner->GetState(), 0);
+    const ScreenBox in(courier);
+    EXPECT_TRUE(in.OnScreen()) << in.left << ", " << in.bottom << " - " << in.right << ", " << in.top;
+    EXPECT_LT(in.left, 0.25f * height) << "by the left edge";
+    banner->retain();
+    banner->Hide();
+    runFor(0.5f);
+    ASSERT_EQ(banner->getParent(), nullptr) << "gone";
+    const ScreenBox left(courier);
+    EXPECT_TRUE(left.OffScreen()) << left.left << ", " << left.bottom << " - " << left.right << ", " << left.top;
     banner->release();
 }
 

@@ -1,4 +1,5 @@
 #include "SceneStage.h"
+#include "ScreenBox.h"
 
 #include "App/ConfigWiring.h"
 #include "Config/Config.h"
@@ -14,6 +15,7 @@
 
 #include "director/Director.h"
 #include "scene/Sprite.h"
+#include "platform/GLView.h"
 #include "scene/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +77,7 @@ protected:
     std::vector<engine::Sprite*> handedOver;
 };
 
-TEST_F(WorkerBoughtNotificationTest, PeeksFromTheBottomAtFourFifthsOfTheWidth)
+TEST_F(WorkerBoughtNotificationTest, ComesUpFromTheBottomAtFourFifthsOfTheWidthAndStandsWhole)
 {
     WorkerBoughtNotification* banner = WorkerBoughtNotification::createHired(kFarmer);
     ASSERT_NE(banner, nullptr);
@@ -83,11 +85,8 @@ TEST_F(WorkerBoughtNotificationTest, PeeksFromTheBottomAtFourFifthsOfTheWidth)
     EXPECT_EQ(banner->GetEdge(), 4);
     EXPECT_EQ(banner->GetBubbleSide(), 8);
     EXPECT_EQ(banner->GetState(), 2);
-    const float height = banner->GetCharacter()->getContentSize().height;
-    EXPECT_TRUE(banner->GetSlideOffset().equals(Vec2(0.0f, 1.2f * height)));
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    EXPECT_NEAR(banner->getPositionX(), 0.8f * visible.width, 1e-3f);
-    EXPECT_NEAR(banner->getPositionY(), -0.53f * 1.2f * height, 1e-3f);
+    EXPECT_EQ(banner->GetSlideOffset().x, 0.0f);
+    EXPECT_GT(banner->GetSlideOffset().y, 0.0f);
     EXPECT_FALSE(banner->GetBubble()->isVisible());
     EXPECT_FALSE(banner->GetContents()->isVisible());
     EXPECT_NEAR(banner->GetBubble()->getScaleX(), -0.1f, 1e-6f);
@@ -95,6 +94,26 @@ TEST_F(WorkerBoughtNotificationTest, PeeksFromTheBottomAtFourFifthsOfTheWidth)
     EXPECT_EQ(banner->GetContents()->getParent(), banner);
     EXPECT_EQ(banner->GetContents()->getLocalZOrder(), 2);
     scene->addChild(banner); // its tear-down stops the wobble
+}
+
+// On a screen of the game's size: nothing of the worker shows before the banner comes in, and
+// all of it, at four fifths of the width, while it is in.
+TEST_F(WorkerBoughtNotificationTest, TheWorkerIsWhollyOffScreenUntilShownAndWholeOnceIn)
+{
+    engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(1136.0f, 640.0f,
+                                                                              engine::ResolutionPolicy::EXACT_FIT);
+    WorkerBoughtNotification* banner = WorkerBoughtNotification::createHired(kFarmer);
+    ASSERT_NE(banner, nullptr);
+    const float height = banner->GetCharacter()->getContentSize().height;
+    ASSERT_GT(height, 40.0f);
+    const ScreenBox before(banner->GetCharacter());
+    EXPECT_TRUE(before.OffScreen()) << before.bottom << " - " << before.top;
+    shown(banner);
+    runFor(0.6f);
+    const ScreenBox in(banner->GetCharacter());
+    EXPECT_TRUE(in.OnScreen()) << in.left << ", " << in.bottom << " - " << in.right << ", " << in.top;
+    EXPECT_LT(in.bottom, 0.25f * height) << "by the bottom edge";
+    EXPECT_NEAR((in.left + in.right) / 2.0f, 0.8f * 1136.0f, 0.1f * height);
 }
 
 TEST_F(WorkerBoughtNotificationTest, TheCounterCountsToTheNewValueAfterTheArrival)

@@ -3443,31 +3443,37 @@ std::string holdingsNote()
     return note;
 }
 
-// The first start to `last`, then the window closed on the first frame `closing` finds; the next
-// start back in the village. Each of the three notes what `note` answers. Answers the two
+// The first start played to `last`, then the window closed on the first frame `closing` finds;
+// the next start up to `back`. Each of the three notes what `note` answers. Answers the two
 // transcripts.
-std::pair<AppRun, AppRun> closedAt(const std::string& last, Step closing,
-                                   const std::function<std::string()>& note = progressNote)
+std::pair<AppRun, AppRun> closedDuring(std::vector<Step> played, const std::string& last, Step closing,
+                                       const std::function<std::string()>& note, Step back)
 {
     testsupport::TempDir root;
     const std::string data = root.file("data");
     const std::string pictures = root.file("pictures");
     ::mkdir(data.c_str(), 0755);
     ::mkdir(pictures.c_str(), 0755);
-    std::vector<Step> steps = upTo(freshStart(), last);
+    std::vector<Step> steps = upTo(std::move(played), last);
     steps.back().note = note;
     closing.act = nothing;
     closing.steadyFrames = 1;
     closing.note = note;
     steps.push_back(std::move(closing));
     const AppRun first = runApplication(data, pictures, std::move(steps), true, true);
-    Step back = step("the next start, the village", [] {
-        return static_cast<engine::Node*>(dynamic_cast<VillageScene*>(RouteDriver::runningScene()));
-    }, nothing, 1800);
     back.note = note;
     const AppRun second =
         runApplication(data, pictures, {step("the next start, play", [] { return startItem(); }), back}, false);
     return {first, second};
+}
+
+std::pair<AppRun, AppRun> closedAt(const std::string& last, Step closing,
+                                   const std::function<std::string()>& note = progressNote)
+{
+    return closedDuring(freshStart(), last, std::move(closing), note,
+                        step("the next start, the village", [] {
+                            return static_cast<engine::Node*>(dynamic_cast<VillageScene*>(RouteDriver::runningScene()));
+                        }, nothing, 1800));
 }
 
 TEST(RouteTest, TheWindowClosedWhileAFinishedBoardFadesOutKeepsWhatTheBoardBrought)
@@ -3479,6 +3485,34 @@ TEST(RouteTest, TheWindowClosedWhileAFinishedBoardFadesOutKeepsWhatTheBoardBroug
     const std::string atQuit = noteOf(first.transcript, "the board fades out: the window closes");
     ASSERT_FALSE(atQuit.empty()) << first.transcript;
     EXPECT_EQ(noteOf(second.transcript, "the next start, the village"), atQuit)
+        << first.transcript << "-- restart --\n" << second.transcript;
+}
+
+// The caravan's board played to its challenge: the next start is on the map, where the caravan
+// walks on, not on a new board of the obstacle.
+TEST(RouteTest, TheWindowClosedWhileAFinishedCaravanBoardFadesOutStartsOnTheMap)
+{
+    const auto whereNote = [] {
+        engine::Scene* running = RouteDriver::runningScene();
+        const std::string scene = dynamic_cast<KingdomScene*>(running) != nullptr ? "the map"
+                                  : dynamic_cast<BoardScene*>(running) != nullptr ? "a board"
+                                                                                   : "another scene";
+        const Profile* profile = Profile::GetInstance();
+        return scene + (profile != nullptr && profile->PlayerOnCaravan ? ", on the caravan" : "");
+    };
+    Step back = step("the next start, the map or a board", [] {
+        engine::Scene* running = RouteDriver::runningScene();
+        return dynamic_cast<KingdomScene*>(running) != nullptr || dynamic_cast<BoardScene*>(running) != nullptr
+                   ? static_cast<engine::Node*>(running)
+                   : nullptr;
+    }, nothing, 1800);
+    const auto [first, second] =
+        closedDuring(playedObstacleStart(), "the challenge's summary, OK",
+                     step("the caravan board fades out: the window closes", fadingOutOf<BoardScene>), whereNote, back);
+    ASSERT_EQ(first.status, 0) << first.transcript;
+    EXPECT_EQ(second.status, 0) << second.transcript;
+    ASSERT_FALSE(noteOf(first.transcript, "the caravan board fades out: the window closes").empty()) << first.transcript;
+    EXPECT_EQ(noteOf(second.transcript, "the next start, the map or a board"), "the map")
         << first.transcript << "-- restart --\n" << second.transcript;
 }
 
