@@ -515,6 +515,15 @@ float SESoundEngine::bufferDurationInSeconds(int soundId) const
     return factor * float(buffer.byteSize) / float(buffer.sampleRate);
 }
 
+std::int64_t SESoundEngine::loadedBytes() const
+{
+    std::int64_t total = 0;
+    for (const BufferInfo& buffer : _buffers)
+        if (buffer.state == kSEBufferLoaded)
+            total += buffer.byteSize;
+    return total;
+}
+
 int SESoundEngine::bufferSizeInBytes(int soundId) const
 {
     return validateBufferId(soundId) ? _buffers[soundId].byteSize : -1;

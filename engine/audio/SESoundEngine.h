@@ -70,6 +70,8 @@ public:
     int bufferSizeInBytes(int soundId) const;
     int bufferFrequencyInHertz(int soundId) const;
     int bufferTotal() const { return int(_buffers.size()); }
+    // What the loaded sounds hold as samples, in bytes.
+    std::int64_t loadedBytes() const;
 
     // `pan` from -1 (left) to 1 (right). Does no allocation.
     std::uint32_t playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop);

@@ -10,6 +10,7 @@
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/CurrencyType.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Progress/Profile.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
@@ -20,6 +21,7 @@
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"
 #include "scene/Scene.h"
+#include "audio/SESoundEngine.h"
 #include "textures/TextureCache.h"
 
 #include <fstream>
@@ -186,9 +188,11 @@ void RouteDriver::record(const Step& step, const std::string& line)
             std::ofstream(std::string(residentLog) + ".textures", std::ios::app) << "== " << step.name << '\n' << listed;
         }
         const struct mallinfo2 heap = ::mallinfo2();
+        const engine::SESoundEngine* sounds = MRWSimpleAudioEngine::sharedSoundEngine();
         std::ofstream(residentLog, std::ios::app) << kib << '\t' << step.name << '\t' << state.substr(0, state.find('|'))
                                                   << "\theap in use " << (heap.uordblks + heap.hblkhd) / 1024 << " kB\t"
-                                                  << textures << '\n';
+                                                  << "sounds " << (sounds != nullptr ? sounds->loadedBytes() / 1024 : 0)
+                                                  << " kB\t" << textures << '\n';
     }
     writePicture(step.name);
     const std::size_t before = _findings.size();
