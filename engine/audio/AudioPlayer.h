@@ -87,6 +87,7 @@ private:
         int frames;
     };
     class ContextScope;
+    struct SharedContext;
 
     AudioPlayer() = default;
     bool init(const std::string& path, std::string* error);
@@ -105,6 +106,8 @@ private:
     std::unique_ptr<AudioDecoder> _decoder;
     ALCdevice* _ownedDevice = nullptr;
     ALCcontext* _context = nullptr;
+    // The context the players of the device share; the last player to go takes it down.
+    std::shared_ptr<SharedContext> _sharedContext;
     ALuint _source = 0;
     std::vector<ALuint> _freeBuffers;
     std::deque<QueuedBlock> _queue;
