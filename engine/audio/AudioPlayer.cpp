@@ -34,53 +34,6 @@ PFNALCGETTHREADCONTEXTPROC getThreadContext()
 
 } // namespace
 
-// The players of one device share one context. A context holds megabytes of mixing state
-// whether it plays or not; the effect engine's own is not theirs, since its listener gain is
-// the effects' volume.
-struct AudioPlayer::SharedContext
-{
-    SharedContext(ALCdevice* device, ALCcontext* context) : device(device), context(context) {}
-    ~SharedContext()
-    {
-        // A context that went with its device is only forgotten.
-        if (alcGetContextsDevice(context) == device)
-            alcDestroyContext(context);
-    }
-    SharedContext(const SharedContext&) = delete;
-    SharedContext& operator=(const SharedContext&) = delete;
-
-    static std::shared_ptr<SharedContext> acquire(ALCdevice* device)
-    {
-        static std::mutex lock;
-        static std::vector<std::weak_ptr<SharedContext>> contexts;
-        std::lock_guard<std::mutex> guard(lock);
-        contexts.erase(std::remove_if(contexts.begin(), contexts.end(),
-                                      [](const std::weak_ptr<SharedContext>& shared) { return shared.expired(); }),
-                       contexts.end());
-        for (const std::weak_ptr<SharedContext>& known : contexts)
-        {
-            std::shared_ptr<SharedContext> shared = known.lock();
-            // A device closed under its players may have left its address to a new one.
-            if (shared != nullptr && shared->device == device && alcGetContextsDevice(shared->context) == device)
-                return shared;
-        }
-        // The same output format as the device has, which a loopback device insists on.
-        ALCint frequency = 44100;
-        alcGetIntegerv(device, ALC_FREQUENCY, 1, &frequency);
-        const ALCint attributes[] = {ALC_FREQUENCY,        frequency,      ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                     ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, 0};
-        ALCcontext* context = alcCreateContext(device, attributes);
-        if (context == nullptr)
-            return nullptr;
-        auto shared = std::make_shared<SharedContext>(device, context);
-        contexts.push_back(shared);
-        return shared;
-    }
-
-    ALCdevice* const device;
-    ALCcontext* const context;
-};
-
 // Points this thread's OpenAL calls at the player's context without touching the
 // process-wide current context, which belongs to the effect engine. When the context is gone
 // (its device was closed under the player) the player forgets it and its OpenAL names, so
@@ -156,10 +109,21 @@ bool AudioPlayer::init(const std::string& path, std::string* error)
     ALCdevice* device = current != nullptr ? alcGetContextsDevice(current) : nullptr;
     if (device == nullptr)
         device = _ownedDevice = alcOpenDevice(nullptr);
-    if (device != nullptr)
-        _sharedContext = SharedContext::acquire(device);
-    if (_sharedContext != nullptr)
-        _context = _sharedContext->context;
+    if (_ownedDevice == nullptr)
+    {
+        // The effect engine's context: a context holds megabytes of mixing state whether it
+        // plays or not, and the effects' volume is their sources' own, not the listener's.
+        _context = current;
+    }
+    else if (device != nullptr)
+    {
+        // The same output format as the device has, which a loopback device insists on.
+        ALCint frequency = 44100;
+        alcGetIntegerv(device, ALC_FREQUENCY, 1, &frequency);
+        const ALCint attributes[] = {ALC_FREQUENCY,        frequency,      ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                                     ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, 0};
+        _context = alcCreateContext(device, attributes);
+    }
     if (_context == nullptr && error != nullptr)
         *error = "no audio output for " + path;
     _scratch.resize(std::size_t(kChunkFrames) * _decoder->channelCount());
@@ -201,9 +165,12 @@ AudioPlayer::~AudioPlayer()
                 alDeleteBuffers(ALsizei(_freeBuffers.size()), _freeBuffers.data());
         }
     }
-    _sharedContext.reset();
     if (_ownedDevice != nullptr)
+    {
+        if (_context != nullptr)
+            alcDestroyContext(_context);
         alcCloseDevice(_ownedDevice);
+    }
 }
 
 bool AudioPlayer::ensureSource()

@@ -82,9 +82,10 @@ TEST_F(AudioPlayerTest, QueuedEndOfAPlayerThatIsGoneIsDropped)
     EXPECT_EQ(_counter.finished, 0);
 }
 
-// A context holds megabytes of mixing state: the players of a device share one, and each is
-// still heard at its own volume, and goes without silencing the other.
-TEST_F(AudioPlayerTest, PlayersOfOneDeviceShareAContextAndKeepTheirOwnVolumes)
+// A context holds megabytes of mixing state: the players share the effect engine's, and each
+// is still heard at its own volume, whatever the effects' volume, and goes without silencing
+// the other.
+TEST_F(AudioPlayerTest, PlayersShareTheEffectsContextAndKeepTheirOwnVolumes)
 {
     const auto heap = [] {
         const struct mallinfo2 info = ::mallinfo2();
@@ -99,6 +100,8 @@ TEST_F(AudioPlayerTest, PlayersOfOneDeviceShareAContextAndKeepTheirOwnVolumes)
     _player->setVolume(0.0f);
     ASSERT_TRUE(_player->play());
     ASSERT_TRUE(second->play());
+    _engine->setMasterGain(0.0f);
+    _engine->setMute(true);
     EXPECT_GT(audiotest::heardPeak(), audiotest::kSilence);
     second->setVolume(0.0f);
     EXPECT_LE(audiotest::heardPeak(), audiotest::kSilence);
