@@ -23,7 +23,9 @@
 #include "scene/Scene.h"
 #include "audio/SESoundEngine.h"
 #include "textures/TextureCache.h"
+#include "textures/TextureUploads.h"
 
+#include <algorithm>
 #include <fstream>
 #include <cxxabi.h>
 #include <malloc.h>
@@ -107,6 +109,10 @@ RouteDriver::~RouteDriver()
 
 bool RouteDriver::afterFrame(int)
 {
+    const std::int64_t uploaded = engine::textureBytesUploaded();
+    if (_uploadedBefore >= 0)
+        _largestFrameUpload = std::max(_largestFrameUpload, uploaded - _uploadedBefore);
+    _uploadedBefore = uploaded;
     if (!_failure.empty() || _next >= _steps.size())
         return false;
     // A few frames after each action, so that the next step does not act on the screen the
@@ -172,9 +178,12 @@ void RouteDriver::record(const Step& step, const std::string& line)
     {
         std::ifstream status("/proc/self/status");
         std::string kib;
+        std::string mapped;
         for (std::string entry; std::getline(status, entry);)
             if (entry.rfind("VmRSS:", 0) == 0)
                 kib = entry.substr(6);
+            else if (entry.rfind("RssAnon:", 0) == 0 || entry.rfind("RssFile:", 0) == 0)
+                mapped += '\t' + entry; // the loaded libraries' code is in the second
         // What holds it: the cached pictures (as the renderer stores them) and the heap in use,
         // which the renderer's own storage is part of.
         std::string textures;
@@ -189,10 +198,12 @@ void RouteDriver::record(const Step& step, const std::string& line)
         }
         const struct mallinfo2 heap = ::mallinfo2();
         const engine::SESoundEngine* sounds = MRWSimpleAudioEngine::sharedSoundEngine();
-        std::ofstream(residentLog, std::ios::app) << kib << '\t' << step.name << '\t' << state.substr(0, state.find('|'))
+        std::ofstream(residentLog, std::ios::app) << kib << mapped << '\t' << step.name << '\t' << state.substr(0, state.find('|'))
                                                   << "\theap in use " << (heap.uordblks + heap.hblkhd) / 1024 << " kB\t"
                                                   << "sounds " << (sounds != nullptr ? sounds->loadedBytes() / 1024 : 0)
+                                                  << " kB\tlargest frame upload " << _largestFrameUpload / 1024
                                                   << " kB\t" << textures << '\n';
+        _largestFrameUpload = 0;
     }
     writePicture(step.name);
     const std::size_t before = _findings.size();
