@@ -79,10 +79,9 @@ void TransitionDeferredLoad::WaitBeforeBuilding(std::function<bool()> ready, flo
 
 void TransitionDeferredLoad::onHideOutSceneFinished()
 {
-    // Counted frames must not depend on how fast the machine decodes: they take one picture a
-    // frame, waiting for its decode, as a player's frames take them when they are decoded.
+    // Counted frames must not depend on how fast the machine decodes.
     if (mReady && !mReady() && engine::Clock::isVirtual())
-        engine::Director::getInstance()->getTextureCache()->finishOneAsyncLoad();
+        engine::Director::getInstance()->getTextureCache()->finishAsyncLoads();
     if (mReady && !mReady() && isRunning())
     {
         if (!mbWaiting)
@@ -99,8 +98,6 @@ void TransitionDeferredLoad::onHideOutSceneFinished()
 void TransitionDeferredLoad::WaitStep(float dt)
 {
     mfWaited += dt;
-    if (engine::Clock::isVirtual() && !mReady())
-        engine::Director::getInstance()->getTextureCache()->finishOneAsyncLoad();
     const bool ready = mReady();
     if (!ready && mfWaited < mfWaitBound)
         return;

@@ -18,12 +18,6 @@ ScheduleSelector asyncStep()
     return static_cast<ScheduleSelector>(&TextureCache::addImageAsyncCallBack);
 }
 
-std::int64_t currentFrame()
-{
-    const Director* director = Director::getInstance();
-    return director != nullptr ? std::int64_t(director->getTotalFrames()) : 0;
-}
-
 } // namespace
 
 TextureCache::TextureCache()
@@ -203,13 +197,6 @@ void TextureCache::loadImageThreadMain()
 
 void TextureCache::addImageAsyncCallBack(float /*dt*/)
 {
-    if (_claimedFrame == currentFrame())
-        return;
-    finishNextAsyncLoad();
-}
-
-void TextureCache::finishNextAsyncLoad()
-{
     std::unique_ptr<LoadedImageInfo> info;
     {
         std::lock_guard<std::mutex> lock(_loadedImageMutex);
@@ -219,7 +206,6 @@ void TextureCache::finishNextAsyncLoad()
         _loadedImageQueue->pop_front();
         _uploadingPath = info->request->fullPath;
     }
-    _finishedInFrame = currentFrame();
     _uploadedCondition.notify_one();
 
     const std::string& key = info->request->fullPath;
@@ -264,28 +250,18 @@ void TextureCache::finishNextAsyncLoad()
         Director::getInstance()->getScheduler()->unscheduleSelector(asyncStep(), this);
 }
 
-bool TextureCache::waitForDecodedImage()
-{
-    if (_asyncRefCount <= 0 || _loadingThread == nullptr || !_loadingThread->joinable())
-        return false;
-    std::unique_lock<std::mutex> lock(_loadedImageMutex);
-    _decodedCondition.wait(lock, [this] { return _loadedImageQueue == nullptr || !_loadedImageQueue->empty(); });
-    return _loadedImageQueue != nullptr;
-}
-
 void TextureCache::finishAsyncLoads()
 {
-    while (waitForDecodedImage())
-        finishNextAsyncLoad();
-}
-
-void TextureCache::finishOneAsyncLoad()
-{
-    const std::int64_t frame = currentFrame();
-    if (_finishedInFrame == frame || !waitForDecodedImage())
-        return;
-    finishNextAsyncLoad();
-    _claimedFrame = frame;
+    while (_asyncRefCount > 0 && _loadingThread != nullptr && _loadingThread->joinable())
+    {
+        {
+            std::unique_lock<std::mutex> lock(_loadedImageMutex);
+            _decodedCondition.wait(lock, [this] { return _loadedImageQueue == nullptr || !_loadedImageQueue->empty(); });
+            if (_loadedImageQueue == nullptr)
+                return;
+        }
+        addImageAsyncCallBack(0.0f);
+    }
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const

@@ -50,10 +50,6 @@ public:
     // Blocks until every asynchronous load asked for so far is decoded, uploaded and called
     // back, here on the main thread; for runs that count frames instead of timing them.
     void finishAsyncLoads();
-    // Unless a load was finished in this frame already, waits for the next decode and finishes
-    // it, and the frame's own step then leaves the next one to a later frame: runs that count
-    // frames get one upload a frame, as a player's frames do, whatever the decoder's speed.
-    void finishOneAsyncLoad();
 
     // By the key, else by its full path; null when neither is cached.
     Texture2D* getTextureForKey(const std::string& key) const;
@@ -87,9 +83,6 @@ private:
     };
 
     void loadImageThreadMain();
-    // Pops, uploads and calls back the oldest decoded image, if any.
-    void finishNextAsyncLoad();
-    bool waitForDecodedImage();
     bool isCachedForLoader(const std::string& fullPath) const;
     void insertTexture(const std::string& key, Texture2D* texture);
 
@@ -107,10 +100,6 @@ private:
     std::condition_variable _decodedCondition;  // with _loadedImageMutex
     std::atomic<bool> _needQuit{false};
     std::int32_t _asyncRefCount = 0;
-    // Director frames: the last that finished a load, and the last whose load the counted
-    // path took.
-    std::int64_t _finishedInFrame = -1;
-    std::int64_t _claimedFrame = -1;
     // Written only on the main thread, under _texturesMutex, so that the loader's look-ups
     // never race with inserts and removals.
     std::unordered_map<std::string, Texture2D*> _textures; // each retained once

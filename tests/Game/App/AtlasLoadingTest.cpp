@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -104,40 +103,6 @@ TEST_F(AtlasLoadingTest, TheCloudsBuildTheNextSceneOnlyOnceItsSheetsAreIn)
     const engine::Texture2D* background = textures()->getTextureForKey(kResources + "Atlases/background.png");
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->getPixelFormat(), engine::Texture2D::PixelFormat::RGB565);
-}
-
-// Counted frames take the sheets one picture a frame, as a player's frames do, and wait for
-// each decode rather than the clock: the scene comes once all are in, without real time passing.
-TEST_F(AtlasLoadingTest, CountedFramesUploadTheSheetsOneAFrameBeforeTheSceneIsBuilt)
-{
-    Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
-    support::runNewScene();
-    Loading::RequestAdditionalAtlases();
-    bool built = false;
-    auto* transition = TransitionDissolveClouds::create([&]() -> engine::Scene* {
-        built = true;
-        return engine::Scene::create();
-    });
-    ASSERT_NE(transition, nullptr);
-    transition->WaitBeforeBuilding([] { return Loading::AreAdditionalAtlasesReady(); }, 30.0f);
-    testsupport::FrameDriver driver;
-    driver.advance(1.0f);
-    engine::Director::getInstance()->replaceScene(transition);
-    std::size_t before = textures()->cachedKeys().size();
-    int mostInAFrame = 0;
-    int framesUploading = 0;
-    for (int frame = 0; frame < 400 && !built; ++frame)
-    {
-        driver.step();
-        const std::size_t now = textures()->cachedKeys().size();
-        mostInAFrame = std::max(mostInAFrame, static_cast<int>(now - before));
-        framesUploading += now > before ? 1 : 0;
-        before = now;
-    }
-    EXPECT_TRUE(built);
-    EXPECT_TRUE(Loading::AreAdditionalAtlasesReady());
-    EXPECT_EQ(mostInAFrame, 1);
-    EXPECT_GE(framesUploading, 10);
 }
 
 TEST_F(AtlasLoadingTest, TheCloudsWaitForSheetsThatNeverComeOnlyUpToTheirBound)
