@@ -136,21 +136,75 @@ VillageSheets& villageSheets()
     return sheets;
 }
 
-// The frame names of the buildings' sheet, read once, so that a miss on a board reloads the
-// sheet only for one of its own frames.
+// Only the boards draw their backgrounds; the village lets them go while it runs.
+const char kBoardBackgroundsSheet[] = "Atlases/background.plist";
+
+struct BoardSheets
+{
+    std::unique_ptr<AtlasSet> set;
+    bool released = false;
+};
+
+BoardSheets& boardSheets()
+{
+    static BoardSheets sheets;
+    return sheets;
+}
+
+std::set<std::string> frameNamesOf(const char* plist)
+{
+    std::set<std::string> found;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const engine::VariantMap sheet = files->getVariantMapFromFile(plist);
+    const auto frames = sheet.find("frames");
+    if (frames != sheet.end() && frames->second.getType() == engine::Variant::Type::MAP)
+        for (const auto& entry : frames->second.asVariantMap())
+            found.insert(entry.first);
+    return found;
+}
+
+// The frame names of the sheets let go, read once, so that a miss reloads a sheet only for one
+// of its own frames.
 const std::set<std::string>& buildingFrameNames()
 {
-    static const std::set<std::string> names = [] {
-        std::set<std::string> found;
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        const engine::VariantMap sheet = files->getVariantMapFromFile(kBuildingsSheet);
-        const auto frames = sheet.find("frames");
-        if (frames != sheet.end() && frames->second.getType() == engine::Variant::Type::MAP)
-            for (const auto& entry : frames->second.asVariantMap())
-                found.insert(entry.first);
-        return found;
-    }();
+    static const std::set<std::string> names = frameNamesOf(kBuildingsSheet);
     return names;
+}
+
+const std::set<std::string>& boardBackgroundFrameNames()
+{
+    static const std::set<std::string> names = frameNamesOf(kBoardBackgroundsSheet);
+    return names;
+}
+
+// A frame asked for while its sheet is let go loads the sheet at once: a long frame, but the
+// frame is drawn.
+bool loadReleasedSheetFor(const std::string& name)
+{
+    if (villageSheets().released && buildingFrameNames().count(name) != 0)
+    {
+        engine::log("Loading: the building frame %s is drawn while its sheet is let go; the sheet loads at once",
+                    name.c_str());
+        return ContentLoader::loadSheet(kBuildingsSheet);
+    }
+    if (boardSheets().released && boardBackgroundFrameNames().count(name) != 0)
+    {
+        engine::log("Loading: the board frame %s is drawn while its sheet is let go; the sheet loads at once",
+                    name.c_str());
+        const PixelFormat previous = engine::Texture2D::getDefaultAlphaPixelFormat();
+        engine::Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGB565);
+        const bool loaded = ContentLoader::loadSheet(kBoardBackgroundsSheet);
+        engine::Texture2D::setDefaultAlphaPixelFormat(previous);
+        return loaded;
+    }
+    return false;
+}
+
+void updateMissingFrameHandler()
+{
+    const bool anyReleased = villageSheets().released || boardSheets().released;
+    engine::SpriteFrameCache::getInstance()->setMissingFrameHandler(
+        anyReleased ? engine::SpriteFrameCache::MissingFrameHandler(loadReleasedSheetFor) : nullptr);
 }
 
 void recordSheets(const AtlasSet& set)
@@ -341,13 +395,7 @@ void Loading::ReleaseVillageAtlases()
     if (!sheets.released)
         LifecycleLog::Record("Loading::ReleaseVillageAtlases");
     sheets.released = true;
-    frames->setMissingFrameHandler([](const std::string& name) {
-        if (buildingFrameNames().count(name) == 0)
-            return false;
-        engine::log("Loading: the building frame %s is drawn while its sheet is let go; the sheet loads at once",
-                    name.c_str());
-        return ContentLoader::loadSheet(kBuildingsSheet);
-    });
+    updateMissingFrameHandler();
 }
 
 void Loading::RequestVillageAtlases(const std::string& villageSheet)
@@ -362,13 +410,49 @@ void Loading::RequestVillageAtlases(const std::string& villageSheet)
         sheets.villageSheet = villageSheet;
     }
     sheets.released = false;
-    engine::SpriteFrameCache::getInstance()->setMissingFrameHandler(nullptr);
+    updateMissingFrameHandler();
     sheets.set->Request();
 }
 
 bool Loading::AreVillageAtlasesReady()
 {
     const VillageSheets& sheets = villageSheets();
+    return sheets.set == nullptr || !sheets.set->IsRequested() || sheets.set->IsReady();
+}
+
+void Loading::ReleaseBoardAtlases()
+{
+    BoardSheets& sheets = boardSheets();
+    engine::Director* director = engine::Director::getInstance();
+    engine::TextureCache* cache = director != nullptr ? director->getTextureCache() : nullptr;
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    // Before the game scenes' sheets are in there is nothing to let go.
+    if (cache == nullptr || !frames->isSheetLoaded(kBoardBackgroundsSheet))
+        return;
+    // A board still fading out keeps its picture until it goes.
+    frames->removeSpriteFramesFromFile(kBoardBackgroundsSheet);
+    cache->removeTextureForKey("Atlases/background.png");
+    if (sheets.set != nullptr)
+        sheets.set->Forget();
+    if (!sheets.released)
+        LifecycleLog::Record("Loading::ReleaseBoardAtlases");
+    sheets.released = true;
+    updateMissingFrameHandler();
+}
+
+void Loading::RequestBoardAtlases()
+{
+    BoardSheets& sheets = boardSheets();
+    if (sheets.set == nullptr)
+        sheets.set = std::make_unique<AtlasSet>(std::vector<AtlasSet::Sheet>{{kBoardBackgroundsSheet, PixelFormat::RGB565}});
+    sheets.released = false;
+    updateMissingFrameHandler();
+    sheets.set->Request();
+}
+
+bool Loading::AreBoardAtlasesReady()
+{
+    const BoardSheets& sheets = boardSheets();
     return sheets.set == nullptr || !sheets.set->IsRequested() || sheets.set->IsReady();
 }
 
@@ -630,6 +714,7 @@ void Loading::CleanupGlobals()
     globalAtlases().Forget();
     additionalAtlases().Forget();
     villageSheets() = VillageSheets();
+    boardSheets() = BoardSheets();
     sbGlobalAtlasesLoaded = false;
     sbAdditionalAtlasesLoaded = false;
     sbStaticConfigInitialized = false;

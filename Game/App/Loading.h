@@ -44,6 +44,11 @@ public:
     // `villageSheet`: the village's own sheet, as "Atlases/name.plist".
     static void RequestVillageAtlases(const std::string& villageSheet);
     static bool AreVillageAtlasesReady();
+    // The boards' backgrounds leave memory while a village runs, and come back decoded off the
+    // main thread before a board is built; a background asked for meanwhile loads at once.
+    static void ReleaseBoardAtlases();
+    static void RequestBoardAtlases();
+    static bool AreBoardAtlasesReady();
     static void InitializeStaticConfig();
     // Runs `continuation` once the save is ready: at once, or later from a popup's button or
     // the cloud's answer; never when the save on disk is newer than this build.

@@ -94,6 +94,11 @@ void connectSceneRoutes()
                                            : std::string());
         return [] { return Loading::AreVillageAtlasesReady(); };
     };
+    routes.villageSceneMade = [] { Loading::ReleaseBoardAtlases(); };
+    routes.prepareBoardScene = []() -> std::function<bool()> {
+        Loading::RequestBoardAtlases();
+        return [] { return Loading::AreBoardAtlasesReady(); };
+    };
     SceneRoutes::SetHooks(std::move(routes));
 }
 

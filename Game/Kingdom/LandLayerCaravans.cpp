@@ -23,6 +23,7 @@
 #include "Kingdom/LandBarrier.h"
 #include "Kingdom/LandSpot.h"
 #include "Kingdom/LandVillage.h"
+#include "Popups/BoardEntrySequence.h"
 #include "Progress/CaravanChallengeManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/LandSave.h"
@@ -36,6 +37,7 @@
 #include "UI/KVScene.h"
 #include "UI/NotificationBar.h"
 #include "UI/PNManager.h"
+#include "UI/SceneRoutes.h"
 #include "Village/MapPath.h"
 
 #include "actions/CallFunc.h"
@@ -626,8 +628,12 @@ void LandLayer::enterCaravanBoardCallback()
     SaveLand();
     const int mode = caravan->miBoardMode;
     GameRuleset* rules = caravan->mpRuleset.get();
-    director->replaceScene(TransitionCloudsZoomIn::create(
-        [mode, rules]() -> engine::Scene* { return BoardScene::createWithRuleset(mode, 1, rules); }, point, kCloudsZoom));
+    TransitionCloudsZoomIn* clouds = TransitionCloudsZoomIn::create(
+        [mode, rules]() -> engine::Scene* { return BoardScene::createWithRuleset(mode, 1, rules); }, point, kCloudsZoom);
+    if (clouds == nullptr)
+        return;
+    clouds->WaitBeforeBuilding(SceneRoutes::PrepareBoardScene(), BoardEntrySequence::kBoardSheetsWaitBound);
+    director->replaceScene(clouds);
 }
 
 void LandLayer::onNotificationHidden(const MRWEvent& event)

@@ -106,10 +106,14 @@ engine::Scene* BoardEntrySequence::BuildBoard(int boardKind, int entryOrigin, Vi
 TransitionDefferedFade* BoardEntrySequence::CreateTransition(int boardKind, int entryOrigin, VillageDefinition* village,
                                                              std::function<void()> giveBack)
 {
-    return TransitionDefferedFade::create(
+    TransitionDefferedFade* fade = TransitionDefferedFade::create(
         engine::Color3B(0, 0, 0),
         [boardKind, entryOrigin, village, giveBack] { return BuildBoard(boardKind, entryOrigin, village, giveBack); },
         kFadeSeconds);
+    // The board's pictures decode while the screen fades.
+    if (fade != nullptr)
+        fade->WaitBeforeBuilding(SceneRoutes::PrepareBoardScene(), kBoardSheetsWaitBound);
+    return fade;
 }
 
 void BoardEntrySequence::Enter(KVPopup* popup, int boardKind, VillageDefinition* village,

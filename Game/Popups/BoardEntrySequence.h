@@ -23,6 +23,8 @@ public:
     static constexpr int kOriginVillage = 2;
     static constexpr int kOriginElsewhere = -1;
     static constexpr float kFadeSeconds = 0.6f;
+    // How long the covered screen waits for the board's pictures before building it anyway.
+    static constexpr float kBoardSheetsWaitBound = 10.0f;
 
     // The whole sequence for `popup` (which must belong to a scene). `pay` runs after the banners
     // are off and before the scene changes; it may be empty. The coins, runes and village

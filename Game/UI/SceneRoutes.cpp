@@ -73,3 +73,17 @@ std::function<bool()> SceneRoutes::PrepareVillageScene(VillageDefinition* villag
         ready = [] { return true; };
     return ready;
 }
+
+void SceneRoutes::VillageSceneMade()
+{
+    if (hooks().villageSceneMade)
+        hooks().villageSceneMade();
+}
+
+std::function<bool()> SceneRoutes::PrepareBoardScene()
+{
+    std::function<bool()> ready = hooks().prepareBoardScene ? hooks().prepareBoardScene() : nullptr;
+    if (!ready)
+        ready = [] { return true; };
+    return ready;
+}

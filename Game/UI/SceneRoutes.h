@@ -30,6 +30,10 @@ struct SceneRoutesHooks
     // Starts loading what the village's scene draws (null: the kingdom's), off the main
     // thread; the answer tells when it is there.
     std::function<std::function<bool()>(VillageDefinition* village)> prepareVillageScene;
+    // A village is being built: the pictures only a board draws may leave memory.
+    std::function<void()> villageSceneMade;
+    // Starts loading what a board draws, off the main thread; the answer tells when it is there.
+    std::function<std::function<bool()>()> prepareBoardScene;
 };
 
 class SceneRoutes
@@ -51,4 +55,7 @@ public:
     static void BoardSceneMade();
     // Without the hook the village is always ready.
     static std::function<bool()> PrepareVillageScene(VillageDefinition* village);
+    static void VillageSceneMade();
+    // Without the hook a board is always ready.
+    static std::function<bool()> PrepareBoardScene();
 };

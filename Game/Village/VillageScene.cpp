@@ -18,6 +18,7 @@
 #include "UI/BottomMenuBar.h"
 #include "UI/DebugOverlay.h"
 #include "UI/EntityGraphicalRepresentation.h"
+#include "UI/SceneRoutes.h"
 #include "UI/TopBar.h"
 #include "Village/MapPath.h"
 #include "Village/MapSlotDefinition.h"
@@ -101,6 +102,7 @@ VillageScene* VillageScene::create(VillageDefinition* village, std::int32_t from
         return nullptr;
     }
     scene->autorelease();
+    SceneRoutes::VillageSceneMade();
     return scene;
 }
 

@@ -18,6 +18,7 @@
 #include "Foundation/TransitionCloudsZoomOut.h"
 #include "Foundation/TransitionDefferedFade.h"
 #include "Online/SocialManager.h"
+#include "Popups/BoardEntrySequence.h"
 #include "Popups/EndOfVillagePopup.h"
 #include "Progress/LandSave.h"
 #include "Progress/LandSpotState.h"
@@ -29,6 +30,7 @@
 #include "UI/KVPopup.h"
 #include "UI/MessagePopupData.h"
 #include "UI/PNManager.h"
+#include "UI/SceneRoutes.h"
 #include "UI/TopBar.h"
 #include "UI/TradeOffersPopupData.h"
 #include "UI/VillagePopupData.h"
@@ -281,8 +283,11 @@ void VillageScene::GoToSea()
         islandMoves = sea->miIslandMoves;
     }
     LeaveVillageAndGoToAnotherScene([village]() -> engine::Scene* {
-        return TransitionDefferedFade::create(
+        TransitionDefferedFade* fade = TransitionDefferedFade::create(
             engine::Color3B(0, 0, 0), [village]() -> engine::Scene* { return BoardScene::create(3, 2, village); }, 0.6f);
+        if (fade != nullptr)
+            fade->WaitBeforeBuilding(SceneRoutes::PrepareBoardScene(), BoardEntrySequence::kBoardSheetsWaitBound);
+        return fade;
     });
     postEvent("MRWEventType::kMRWEventSeaMovesSet", kMRWEventSeaMovesSet, new ActionIntIntData(shipMoves, islandMoves));
 }

@@ -25,6 +25,7 @@
 #include "Foundation/TransitionDefferedFade.h"
 #include "Online/AdAvailabilityData.h"
 #include "Online/Ads.h"
+#include "Popups/BoardEntrySequence.h"
 #include "Progress/Profile.h"
 #include "Progress/RoyalQuestSelection.h"
 #include "Rules/ToolBoughtData.h"
@@ -33,6 +34,7 @@
 #include "UI/BottomMenuBar.h"
 #include "UI/EntityGraphicalRepresentation.h"
 #include "UI/KVPopup.h"
+#include "UI/SceneRoutes.h"
 #include "UI/StringIntData.h"
 #include "UI/TopBar.h"
 #include "UI/WorkerBoughtNotifData.h"
@@ -569,11 +571,14 @@ void VillageScene::EnterRoyalQuestBoard(const std::string& text, int questId)
     GameRuleset* ruleset = quest->mpRuleset.get();
     const int boardMode = quest->miBoardMode;
     LeaveVillageAndGoToAnotherScene([ruleset, boardMode]() -> engine::Scene* {
-        return TransitionDefferedFade::create(
+        TransitionDefferedFade* fade = TransitionDefferedFade::create(
             engine::Color3B(0, 0, 0), [ruleset, boardMode]() -> engine::Scene* {
                 return BoardScene::createWithRuleset(boardMode, 2, ruleset);
             },
             0.6f);
+        if (fade != nullptr)
+            fade->WaitBeforeBuilding(SceneRoutes::PrepareBoardScene(), BoardEntrySequence::kBoardSheetsWaitBound);
+        return fade;
     });
 }
 

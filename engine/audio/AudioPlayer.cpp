@@ -109,7 +109,13 @@ bool AudioPlayer::init(const std::string& path, std::string* error)
     ALCdevice* device = current != nullptr ? alcGetContextsDevice(current) : nullptr;
     if (device == nullptr)
         device = _ownedDevice = alcOpenDevice(nullptr);
-    if (device != nullptr)
+    if (_ownedDevice == nullptr)
+    {
+        // The effect engine's context: a context holds megabytes of mixing state whether it
+        // plays or not, and the effects' volume is their sources' own, not the listener's.
+        _context = current;
+    }
+    else if (device != nullptr)
     {
         // The same output format as the device has, which a loopback device insists on.
         ALCint frequency = 44100;
@@ -158,11 +164,13 @@ AudioPlayer::~AudioPlayer()
             if (!_freeBuffers.empty())
                 alDeleteBuffers(ALsizei(_freeBuffers.size()), _freeBuffers.data());
         }
-        if (_context != nullptr)
-            alcDestroyContext(_context);
     }
     if (_ownedDevice != nullptr)
+    {
+        if (_context != nullptr)
+            alcDestroyContext(_context);
         alcCloseDevice(_ownedDevice);
+    }
 }
 
 bool AudioPlayer::ensureSource()

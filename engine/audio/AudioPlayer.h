@@ -29,10 +29,10 @@ public:
     virtual void audioPlayerEndInterruption(AudioPlayer* player) {}
 };
 
-// Plays one music file by decoding it in chunks into a queue of OpenAL buffers. It mixes into
-// the device of the OpenAL context current at creation (the effect engine's), through a
-// context of its own so that the effects volume does not reach it; with no context current it
-// opens the default device. The player must go before the engine that owns its device.
+// Plays one music file by decoding it in chunks into a queue of OpenAL buffers. It mixes in the
+// OpenAL context current at creation (the effect engine's, whose volume is on the effects'
+// sources alone); with no context current it opens the default device and a context of its own.
+// The player must go before the engine that owns its context.
 // A streaming thread keeps the queue filled unless tests switch it off and call pump().
 class AudioPlayer
 {

@@ -8,6 +8,9 @@
 #include "base/Log.h"
 
 #include <AL/alext.h>
+#include <AL/efx.h>
+
+#include <algorithm>
 
 namespace engine {
 
@@ -47,7 +50,6 @@ SESoundEngine::SESoundEngine()
     const int all = _sourceTotal;
     setUpSourceGroups(&all, 1);
     _functioning = true;
-    _gainWhileMuted = masterGain();
     _mute = false;
     _enabled = true;
     testGetGain();
@@ -75,6 +77,9 @@ SESoundEngine::~SESoundEngine()
     }
     for (BufferInfo& buffer : _buffers)
         alDeleteBuffers(1, &buffer.alBuffer);
+    if (_masterFilter != 0)
+        if (auto deleteFilters = reinterpret_cast<LPALDELETEFILTERS>(alGetProcAddress("alDeleteFilters")))
+            deleteFilters(1, &_masterFilter);
     _lastErrorCode = alGetError();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(_context);
@@ -116,7 +121,53 @@ bool SESoundEngine::initOpenAL()
     generateBuffers(0, int(_buffers.size()) - 1);
     generateSources();
     alGetError();
+    createMasterFilter();
     return true;
+}
+
+void SESoundEngine::createMasterFilter()
+{
+    const auto genFilters = reinterpret_cast<LPALGENFILTERS>(alGetProcAddress("alGenFilters"));
+    const auto deleteFilters = reinterpret_cast<LPALDELETEFILTERS>(alGetProcAddress("alDeleteFilters"));
+    const auto filteri = reinterpret_cast<LPALFILTERI>(alGetProcAddress("alFilteri"));
+    if (!alcIsExtensionPresent(_device, "ALC_EXT_EFX") || genFilters == nullptr || deleteFilters == nullptr ||
+        filteri == nullptr)
+        return;
+    alGetError();
+    ALuint filter = 0;
+    genFilters(1, &filter);
+    if (alGetError() != AL_NO_ERROR)
+        return;
+    // A low-pass that passes every frequency: a plain gain.
+    filteri(filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+    if (alGetError() != AL_NO_ERROR)
+    {
+        deleteFilters(1, &filter);
+        alGetError();
+        return;
+    }
+    _masterFilter = filter;
+    applyMasterGain();
+}
+
+void SESoundEngine::applyMasterGain()
+{
+    if (_context == nullptr)
+        return;
+    const float gain = _mute ? 0.0f : _masterGain;
+    const auto filterf = reinterpret_cast<LPALFILTERF>(alGetProcAddress("alFilterf"));
+    if (_masterFilter == 0 || filterf == nullptr)
+    {
+        alListenerf(AL_GAIN, gain);
+        return;
+    }
+    // A filter's gain stops at one; the engine's volume never goes above.
+    filterf(_masterFilter, AL_LOWPASS_GAIN, std::min(gain, 1.0f));
+    filterf(_masterFilter, AL_LOWPASS_GAINHF, 1.0f);
+    // A source takes a copy of the filter when it is attached.
+    for (int i = 0; i < _sourceTotal; ++i)
+        alSourcei(_sources[i].alSource, AL_DIRECT_FILTER, ALint(_masterFilter));
+    alGetError();
 }
 
 void SESoundEngine::generateSources()
@@ -515,6 +566,15 @@ float SESoundEngine::bufferDurationInSeconds(int soundId) const
     return factor * float(buffer.byteSize) / float(buffer.sampleRate);
 }
 
+std::int64_t SESoundEngine::loadedBytes() const
+{
+    std::int64_t total = 0;
+    for (const BufferInfo& buffer : _buffers)
+        if (buffer.state == kSEBufferLoaded)
+            total += buffer.byteSize;
+    return total;
+}
+
 int SESoundEngine::bufferSizeInBytes(int soundId) const
 {
     return validateBufferId(soundId) ? _buffers[soundId].byteSize : -1;
@@ -612,38 +672,24 @@ int SESoundEngine::sourceGroupSearchStart(int sourceGroupId) const
 
 float SESoundEngine::masterGain() const
 {
-    if (_mute || _context == nullptr)
-        return _gainWhileMuted;
-    ALfloat gain = 0.0f;
-    alGetListenerf(AL_GAIN, &gain);
-    return gain;
+    return _masterGain;
 }
 
 void SESoundEngine::setMasterGain(float gain)
 {
-    if (_mute || _context == nullptr)
-    {
-        _gainWhileMuted = gain;
+    // As the listener would, a negative gain is refused.
+    if (gain < 0.0f)
         return;
-    }
-    alListenerf(AL_GAIN, gain);
+    _masterGain = gain;
+    applyMasterGain();
 }
 
 void SESoundEngine::setMute(bool mute)
 {
     if (_mute == mute)
         return;
-    if (mute)
-    {
-        _gainWhileMuted = masterGain();
-        if (_context != nullptr)
-            alListenerf(AL_GAIN, 0.0f);
-        _mute = true;
-        return;
-    }
-    _mute = false;
-    if (_context != nullptr)
-        alListenerf(AL_GAIN, _gainWhileMuted);
+    _mute = mute;
+    applyMasterGain();
 }
 
 void SESoundEngine::setEnabled(bool enabled)

@@ -70,6 +70,8 @@ public:
     int bufferSizeInBytes(int soundId) const;
     int bufferFrequencyInHertz(int soundId) const;
     int bufferTotal() const { return int(_buffers.size()); }
+    // What the loaded sounds hold as samples, in bytes.
+    std::int64_t loadedBytes() const;
 
     // `pan` from -1 (left) to 1 (right). Does no allocation.
     std::uint32_t playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop);
@@ -93,7 +95,7 @@ public:
     // Where the next source search of the group begins; -1 for an id out of range.
     int sourceGroupSearchStart(int sourceGroupId) const;
 
-    // The listener gain: the volume of every effect.
+    // The volume of every effect, at most 1 where the effects' filter carries it.
     float masterGain() const;
     void setMasterGain(float gain);
 
@@ -151,6 +153,8 @@ private:
     bool soundSourceAttachToBuffer(SESoundSource* source, int soundId);
     void soundSourcePreRelease(SESoundSource* source);
     void testGetGain();
+    void createMasterFilter();
+    void applyMasterGain();
     bool isSourcePlaying(ALuint source) const;
     void recordErrorAfterPlay();
     void runAsynchLoad(std::vector<SEBufferLoadRequest> requests);
@@ -165,7 +169,10 @@ private:
     std::vector<SourceGroup> _sourceGroups;
     ALCdevice* _device = nullptr;
     ALCcontext* _context = nullptr;
-    float _gainWhileMuted = 1.0f;
+    float _masterGain = 1.0f;
+    // The effects' volume, on their sources alone: the music's players share the context, and
+    // with it the listener. Zero without the extension, the listener then carries the volume.
+    ALuint _masterFilter = 0;
     bool _mute = false;
     bool _enabled = false;
     bool _functioning = false;

@@ -7,6 +7,7 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
 #include "textures/Image.h"
+#include "textures/TextureUploads.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +17,8 @@ namespace engine {
 namespace {
 
 using PixelFormat = Texture2D::PixelFormat;
+
+std::int64_t s_bytesUploaded = 0;
 
 GLint unpackAlignmentFor(int mipmapsNum, const Texture2D::PixelFormatInfo& info, int width)
 {
@@ -116,6 +119,8 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
         else
             glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(info.internalFormat), width, height, 0, info.format,
                          info.type, mipmaps[i].address);
+        if (mipmaps[i].address != nullptr)
+            s_bytesUploaded += info.compressed ? mipmaps[i].len : std::int64_t(width) * height * info.bpp / 8;
         if (glGetError() != GL_NO_ERROR)
             return false;
         width = std::max(width >> 1, 1);
@@ -190,6 +195,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignmentFor(1, row->second, width));
     GL::bindTexture2D(_name);
     glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, row->second.format, row->second.type, data);
+    s_bytesUploaded += std::int64_t(width) * height * row->second.bpp / 8;
     return true;
 }
 
@@ -243,6 +249,11 @@ void Texture2D::setGLProgram(GLProgram* program)
     safeRetain(program);
     safeRelease(_shaderProgram);
     _shaderProgram = program;
+}
+
+std::int64_t textureBytesUploaded()
+{
+    return s_bytesUploaded;
 }
 
 } // namespace engine

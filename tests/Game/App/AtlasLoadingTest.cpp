@@ -229,4 +229,50 @@ TEST_F(AtlasLoadingTest, ABoardLetsTheVillagesPicturesGoAndTheVillageWaitsForThe
     EXPECT_EQ(log.count("is drawn while its sheet is let go"), 1);
 }
 
+// While a village runs, the boards' backgrounds are let go; one asked for meanwhile comes back
+// at once, in the sheet's own sixteen bits; a board's entry decodes them behind the cover.
+TEST_F(AtlasLoadingTest, AVillageLetsTheBoardsBackgroundsGoAndABoardWaitsForThemToComeBack)
+{
+    Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
+    Loading::LoadAdditionalAtlases();
+    ASSERT_TRUE(cached("Atlases/background.png"));
+
+    testsupport::LogRecorder log;
+    Loading::ReleaseBoardAtlases();
+    EXPECT_FALSE(cached("Atlases/background.png"));
+    // What the village draws stays, the buildings' fallback does not answer for a background.
+    EXPECT_TRUE(cached("Atlases/buildings.png"));
+    EXPECT_TRUE(cached("Atlases/puzzles.png"));
+    EXPECT_FALSE(hasFrame("no_such_frame.png"));
+    EXPECT_FALSE(cached("Atlases/background.png"));
+
+    EXPECT_TRUE(hasFrame("farm_default_bg.png"));
+    engine::Texture2D* picture = textures()->getTextureForKey(kResources + "Atlases/background.png");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getPixelFormat(), engine::Texture2D::PixelFormat::RGB565);
+    EXPECT_EQ(log.count("farm_default_bg.png"), 1);
+
+    // Both kinds let go at once: each frame brings back its own sheet only.
+    Loading::ReleaseBoardAtlases();
+    Loading::ReleaseVillageAtlases();
+    support::drainAutoreleasePool();
+    EXPECT_TRUE(hasFrame("bld_bakery.png"));
+    EXPECT_FALSE(cached("Atlases/background.png"));
+    EXPECT_TRUE(hasFrame("sea_puzzle_bg_01.png"));
+    Loading::RequestVillageAtlases(std::string());
+    ASSERT_TRUE(stepUntil(Loading::AreVillageAtlasesReady));
+    Loading::ReleaseBoardAtlases();
+
+    Loading::RequestBoardAtlases();
+    // Nothing decodes on this thread: the picture arrives with later frames.
+    EXPECT_FALSE(Loading::AreBoardAtlasesReady());
+    EXPECT_EQ(log.count("is drawn while its sheet is let go"), 3);
+    ASSERT_TRUE(stepUntil(Loading::AreBoardAtlasesReady));
+    EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->isSheetLoaded("Atlases/background.plist"));
+    picture = textures()->getTextureForKey(kResources + "Atlases/background.png");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getPixelFormat(), engine::Texture2D::PixelFormat::RGB565);
+    EXPECT_EQ(log.count("is drawn while its sheet is let go"), 3);
+}
+
 } // namespace

@@ -195,6 +195,8 @@ TEST_F(SceneWiringTest, ConnectBindsEveryHookOfTheSeams)
         {"SceneRoutes.sendOrQueueVillageEvent", static_cast<bool>(routes.sendOrQueueVillageEvent)},
         {"SceneRoutes.boardSceneMade", static_cast<bool>(routes.boardSceneMade)},
         {"SceneRoutes.prepareVillageScene", static_cast<bool>(routes.prepareVillageScene)},
+        {"SceneRoutes.villageSceneMade", static_cast<bool>(routes.villageSceneMade)},
+        {"SceneRoutes.prepareBoardScene", static_cast<bool>(routes.prepareBoardScene)},
         {"TutorialManager.asVillageScene", static_cast<bool>(tutorial.asVillageScene)},
         {"TutorialManager.asBoardScene", static_cast<bool>(tutorial.asBoardScene)},
         {"TutorialManager.asKingdomScene", static_cast<bool>(tutorial.asKingdomScene)},

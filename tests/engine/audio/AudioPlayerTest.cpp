@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 using namespace engine;
 
 namespace {
@@ -78,6 +80,37 @@ TEST_F(AudioPlayerTest, QueuedEndOfAPlayerThatIsGoneIsDropped)
     _player.reset();
     runQueued();
     EXPECT_EQ(_counter.finished, 0);
+}
+
+// A context holds megabytes of mixing state: the players share the effect engine's, and each
+// is still heard at its own volume, whatever the effects' volume, and goes without silencing
+// the other.
+TEST_F(AudioPlayerTest, PlayersShareTheEffectsContextAndKeepTheirOwnVolumes)
+{
+    const auto heap = [] {
+        const struct mallinfo2 info = ::mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const std::size_t before = heap();
+    std::unique_ptr<AudioPlayer> second =
+        AudioPlayer::createWithContentsOfFile(audiotest::writeWav(_dir, "long.wav", 2, 16, 44100, 44100), nullptr);
+    ASSERT_TRUE(second);
+    EXPECT_LT(heap() - before, std::size_t(1) << 20);
+
+    _player->setVolume(0.0f);
+    ASSERT_TRUE(_player->play());
+    ASSERT_TRUE(second->play());
+    _engine->setMasterGain(0.0f);
+    _engine->setMute(true);
+    EXPECT_GT(audiotest::heardPeak(), audiotest::kSilence);
+    second->setVolume(0.0f);
+    EXPECT_LE(audiotest::heardPeak(), audiotest::kSilence);
+
+    second.reset();
+    _player->stop();
+    _player->setVolume(1.0f);
+    ASSERT_TRUE(_player->play());
+    EXPECT_GT(audiotest::heardPeak(), audiotest::kSilence);
 }
 
 TEST(AudioPlayerCreation, UndecodableFileGivesNoPlayerAndSaysWhy)

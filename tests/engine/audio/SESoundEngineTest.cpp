@@ -182,11 +182,11 @@ TEST_F(SESoundEngineTest, MuteRemembersTheMasterGain)
 
     _engine->setMute(true);
     _engine->setMasterGain(0.3f);
-    ALfloat listener = -1.0f;
-    alGetListenerf(AL_GAIN, &listener);
-    EXPECT_EQ(listener, 0.0f);
+    ASSERT_NE(playLooping(), kSENoSource);
+    EXPECT_LE(audiotest::heardPeak(), audiotest::kSilence);
     _engine->setMute(false);
     EXPECT_FLOAT_EQ(_engine->masterGain(), 0.3f);
+    EXPECT_GT(audiotest::heardPeak(), audiotest::kSilence);
 }
 
 TEST_F(SESoundEngineTest, PlayedEffectIsHeardAndMutedOneIsNot)

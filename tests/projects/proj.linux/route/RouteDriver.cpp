@@ -10,6 +10,7 @@
 #include "Config/VillageDefinition.h"
 #include "Debug/DebugMenu.h"
 #include "Foundation/CurrencyType.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Progress/Profile.h"
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
@@ -20,8 +21,11 @@
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"
 #include "scene/Scene.h"
+#include "audio/SESoundEngine.h"
 #include "textures/TextureCache.h"
+#include "textures/TextureUploads.h"
 
+#include <algorithm>
 #include <fstream>
 #include <cxxabi.h>
 #include <malloc.h>
@@ -105,6 +109,10 @@ RouteDriver::~RouteDriver()
 
 bool RouteDriver::afterFrame(int)
 {
+    const std::int64_t uploaded = engine::textureBytesUploaded();
+    if (_uploadedBefore >= 0)
+        _largestFrameUpload = std::max(_largestFrameUpload, uploaded - _uploadedBefore);
+    _uploadedBefore = uploaded;
     if (!_failure.empty() || _next >= _steps.size())
         return false;
     // A few frames after each action, so that the next step does not act on the screen the
@@ -170,9 +178,12 @@ void RouteDriver::record(const Step& step, const std::string& line)
     {
         std::ifstream status("/proc/self/status");
         std::string kib;
+        std::string mapped;
         for (std::string entry; std::getline(status, entry);)
             if (entry.rfind("VmRSS:", 0) == 0)
                 kib = entry.substr(6);
+            else if (entry.rfind("RssAnon:", 0) == 0 || entry.rfind("RssFile:", 0) == 0)
+                mapped += '\t' + entry; // the loaded libraries' code is in the second
         // What holds it: the cached pictures (as the renderer stores them) and the heap in use,
         // which the renderer's own storage is part of.
         std::string textures;
@@ -186,9 +197,13 @@ void RouteDriver::record(const Step& step, const std::string& line)
             std::ofstream(std::string(residentLog) + ".textures", std::ios::app) << "== " << step.name << '\n' << listed;
         }
         const struct mallinfo2 heap = ::mallinfo2();
-        std::ofstream(residentLog, std::ios::app) << kib << '\t' << step.name << '\t' << state.substr(0, state.find('|'))
+        const engine::SESoundEngine* sounds = MRWSimpleAudioEngine::sharedSoundEngine();
+        std::ofstream(residentLog, std::ios::app) << kib << mapped << '\t' << step.name << '\t' << state.substr(0, state.find('|'))
                                                   << "\theap in use " << (heap.uordblks + heap.hblkhd) / 1024 << " kB\t"
-                                                  << textures << '\n';
+                                                  << "sounds " << (sounds != nullptr ? sounds->loadedBytes() / 1024 : 0)
+                                                  << " kB\tlargest frame upload " << _largestFrameUpload / 1024
+                                                  << " kB\t" << textures << '\n';
+        _largestFrameUpload = 0;
     }
     writePicture(step.name);
     const std::size_t before = _findings.size();

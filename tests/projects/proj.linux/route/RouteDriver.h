@@ -2,6 +2,7 @@
 
 #include "math/Vec2.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -110,6 +111,10 @@ private:
     int _steady = 0;
     int _actions = 0;
     int _pause = 0;
+    // The texture bytes uploaded by the last frame, and the most one frame uploaded since the
+    // last recorded step, for the resident log.
+    std::int64_t _uploadedBefore = -1;
+    std::int64_t _largestFrameUpload = 0;
     std::string _failure;
     std::vector<std::string> _transcript;
     std::vector<std::string> _findings;

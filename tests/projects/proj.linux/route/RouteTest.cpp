@@ -2653,6 +2653,8 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(SceneRoutes, sendOrQueueVillageEvent);
     HOOK(SceneRoutes, boardSceneMade);
     HOOK(SceneRoutes, prepareVillageScene);
+    HOOK(SceneRoutes, villageSceneMade);
+    HOOK(SceneRoutes, prepareBoardScene);
     HOOK(MainMenuScene, initializeSave);
     HOOK(MainMenuScene, initializeTerms);
     HOOK(MainMenuScene, initializeSocial);
