@@ -18,9 +18,11 @@
 #include "UI/Notification.h"
 #include "UI/PNManager.h"
 #include "Village/VillageScene.h"
+#include "support/RunningScene.h"
 
 #include "data/FileUtils.h"
 #include "director/Director.h"
+#include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "textures/TextureCache.h"
 
@@ -179,6 +181,9 @@ GALLERY_SCREEN("scenes", "village, the badge lesson starts when a badge is earne
     Config::GetInstance()->ClearDynamicConfigs();
     Config::GetInstance()->LoadDynamicConfigs();
     screen.cleanUps.push_back([] {
+        // The village's bars read its definition, which the reload frees: the scene goes first.
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
         AchievementManager::Destroy();
         Config::GetInstance()->ClearDynamicConfigs();
         Config::GetInstance()->LoadDynamicConfigs();
