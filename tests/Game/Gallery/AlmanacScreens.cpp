@@ -251,3 +251,39 @@ GALLERY_SCREEN("almanac", "another player's book")
     screen.scene->addChild(book, 100);
     book->ShowPopup(0);
 }
+
+// The pack's own badges on the book's page, the harvester's first tier earned and its reward
+// waiting, with the badge lesson's finger on it.
+GALLERY_SCREEN("almanac", "book, the pack's badges, one earned, with the lesson's finger")
+{
+    KVPopupFactory::RegisterCreators();
+    AlmanacWiring::Connect();
+    AchievementManager::Create();
+    Config::GetInstance()->ClearDynamicConfigs();
+    Config::GetInstance()->LoadDynamicConfigs();
+    screen.cleanUps.push_back([] {
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
+        KVPopupFactory::ClearCreateFunctions();
+        KVPopupFactory::SetHooks({});
+        AchievementManager::Destroy();
+        Config::GetInstance()->ClearDynamicConfigs();
+        Config::GetInstance()->LoadDynamicConfigs();
+    });
+    AchievementDefinition* earned = nullptr;
+    for (AchievementDefinition* badge : AchievementManager::GetInstance()->GetAllAchievements())
+        if (badge->miCounterKey == 1051 && (earned == nullptr || badge->miTrophyTier < earned->miTrophyTier))
+            earned = badge;
+    if (earned == nullptr)
+    {
+        ADD_FAILURE() << "the pack holds no harvester badge";
+        return;
+    }
+    AchievementManager::GetInstance()->NormalProgressAchievement(1051, AchievementManager::kAnySubType,
+                                                                 earned->miTargetValue);
+    Profile::GetInstance()->miAlmanacMode = Almanac::kBadgesTab;
+    screen.scene->TryToAddPopup(Almanac::kType, new AlmanacPopupData(nullptr, screen.village()), false);
+    if (auto* book = dynamic_cast<Almanac*>(screen.scene->GetPopupOfType(Almanac::kType)))
+        book->SuggestBadge(earned->miGroup);
+    screen.settle = 1.0f;
+}

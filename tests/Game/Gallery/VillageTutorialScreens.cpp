@@ -3,17 +3,26 @@
 #include "App/KingdomWiring.h"
 #include "Village/VillageScreenshotHooks.h"
 
+#include "Config/AchievementDefinition.h"
 #include "Config/Config.h"
 #include "Config/DialogDefinition.h"
+#include "Foundation/ActionIntIntData.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/MRWEvent.h"
+#include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
+#include "Progress/AchievementManager.h"
 #include "Progress/Profile.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/DialogNotification.h"
 #include "UI/Notification.h"
+#include "UI/PNManager.h"
 #include "Village/VillageScene.h"
+#include "support/RunningScene.h"
 
 #include "data/FileUtils.h"
 #include "director/Director.h"
+#include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "textures/TextureCache.h"
 
@@ -162,4 +171,52 @@ GALLERY_SCREEN("scenes", "village 2, the settlement's dialog")
 GALLERY_SCREEN("scenes", "village 2, the mine lesson points at the mine entrance")
 {
     playLesson(screen, showSecondVillage(screen), 32);
+}
+
+// The pack's badges: the harvester's first tier earned in the village, after the first lesson and
+// the achievements' lesson were played, brings the badge lesson's dialog.
+GALLERY_SCREEN("scenes", "village, the badge lesson starts when a badge is earned")
+{
+    AchievementManager::Create();
+    Config::GetInstance()->ClearDynamicConfigs();
+    Config::GetInstance()->LoadDynamicConfigs();
+    screen.cleanUps.push_back([] {
+        // The village's bars read its definition, which the reload frees: the scene goes first.
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
+        AchievementManager::Destroy();
+        Config::GetInstance()->ClearDynamicConfigs();
+        Config::GetInstance()->LoadDynamicConfigs();
+    });
+    CloudSaveManager::GetInstance()->writeSave(
+        TutorialManager::kSaveEntryName,
+        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[1, 1], [20, 1]], "mvTutorialQueue": []})",
+        -1);
+    VillageScene* scene = showVillage(screen);
+    if (scene == nullptr)
+        return;
+    // The banner queue that shows the lesson's dialog, as the game's start makes it.
+    const DialogNotificationHooks hooks = DialogNotification::GetHooks();
+    KingdomWiring::Connect();
+    PNManager::Create();
+    PNManager::GetInstance()->ChangeScene(scene);
+    screen.cleanUps.push_back([hooks] {
+        PNManager::Destroy();
+        DialogNotification::SetHooks(hooks);
+    });
+    TutorialManager::Create();
+    screen.cleanUps.push_back([] { TutorialManager::Destroy(); });
+    TutorialManager::GetInstance()->ResumeTutorials(scene);
+    const AchievementDefinition* first = nullptr;
+    for (const AchievementDefinition* badge : AchievementManager::GetInstance()->GetAllAchievements())
+        if (badge->miCounterKey == 1051 && (first == nullptr || badge->miTrophyTier < first->miTrophyTier))
+            first = badge;
+    if (first == nullptr)
+    {
+        ADD_FAILURE() << "the pack holds no harvester badge";
+        return;
+    }
+    sendEvent(new MRWEvent("gallery", kMRWEventResourceGathered, new ActionIntIntData(1, first->miTargetValue)));
+    EXPECT_EQ(TutorialManager::GetInstance()->GetCurrentTutorial(), 19);
+    screen.settle = 1.5f;
 }

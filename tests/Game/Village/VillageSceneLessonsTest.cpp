@@ -7,6 +7,7 @@
 #include "Almanac/LeaderboardPopup.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/AchievementDefinition.h"
+#include "Foundation/ActionIntIntData.h"
 #include "Config/BaseEntity.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
@@ -33,6 +34,7 @@
 #include "Tutorial/TutorialManager.h"
 #include "UI/AlmanacPopupData.h"
 #include "UI/DialogNotification.h"
+#include "UI/DisplayDialogNotifData.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/MineMovesBar.h"
 #include "UI/PNManager.h"
@@ -566,6 +568,54 @@ TEST_F(VillageSceneLessonsTest, TheBooksRewardAndCrestLessonsStartOnTheVillage)
     TutorialManager::Destroy();
     scene->CloseAllPopups();
     Frames(1.0f);
+    AchievementManager::Destroy();
+}
+
+// A badge of the table earned in play asks for the badge lesson, which starts on the village once
+// the first lesson was played: its dialog shows.
+TEST_F(VillageSceneLessonsTest, TheBadgeLessonStartsOnTheVillageWhenABadgeOfTheTableIsEarned)
+{
+    AchievementManager::Create();
+    Config::GetInstance()->ClearDynamicConfigs();
+    Config::GetInstance()->LoadDynamicConfigs();
+    AchievementManager* achievements = AchievementManager::GetInstance();
+    const std::vector<AchievementDefinition*> badges = achievements->GetAllAchievements();
+    ASSERT_FALSE(badges.empty()) << "the table holds badges";
+    // The first tier of the first group: fewest resources to gather.
+    AchievementDefinition* harvester = nullptr;
+    for (AchievementDefinition* badge : badges)
+        if (badge->miCounterKey == 1051 && (harvester == nullptr || badge->miTrophyTier < harvester->miTrophyTier))
+            harvester = badge;
+    ASSERT_NE(harvester, nullptr);
+
+    VillageScene* scene = RunVillage();
+    ASSERT_NE(scene, nullptr);
+    FreshBanners();
+    CloudSaveManager::GetInstance()->writeSave(
+        TutorialManager::kSaveEntryName,
+        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[1, 1], [20, 1]], "mvTutorialQueue": []})",
+        -1);
+    TutorialManager::Create();
+    TutorialManager* lessons = TutorialManager::GetInstance();
+    lessons->ResumeTutorials(scene);
+    ASSERT_EQ(lessons->GetCurrentTutorial(), -1);
+
+    // The achievements of the same counter were played for already (20). One short of the target: nothing yet.
+    sendEvent(new MRWEvent("test", kMRWEventResourceGathered, new ActionIntIntData(1, harvester->miTargetValue - 1)));
+    EXPECT_FALSE(harvester->IsDone());
+    EXPECT_EQ(lessons->GetCurrentTutorial(), -1);
+    sendEvent(new MRWEvent("test", kMRWEventResourceGathered, new ActionIntIntData(1, 1)));
+    ASSERT_TRUE(harvester->IsDone());
+    EXPECT_FALSE(harvester->IsRewardTaken());
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 19);
+    int dialog = -1;
+    for (const PNManager::Entry& entry : PNManager::GetInstance()->GetQueuedEntries())
+        if (const auto* data = dynamic_cast<const DisplayDialogNotifData*>(entry.data); data != nullptr && dialog < 0)
+            dialog = data->mpDialogDefinition->miId;
+    EXPECT_EQ(dialog, 120);
+
+    TutorialManager::Destroy();
+    FreshBanners();
     AchievementManager::Destroy();
 }
 

@@ -14,6 +14,8 @@
 #include "Almanac/AchievementDescriptionTab.h"
 #include "Almanac/AchievementsTab.h"
 #include "Almanac/Almanac.h"
+#include "Almanac/BadgesCell.h"
+#include "Almanac/BadgesTab.h"
 #include "Almanac/ChooseNewRoyalQuestPopup.h"
 #include "Almanac/LeaderboardPopup.h"
 #include "Almanac/LeaderboardTab.h"
@@ -3715,6 +3717,125 @@ std::vector<Step> mineRunesLesson()
     return steps;
 }
 
+engine::Node* almanacUnderTheBarsFinger(bool ready);
+
+constexpr int kRouteBadgeLesson = 19;
+
+bool lessonRunning(int type)
+{
+    const TutorialManager* lessons = TutorialManager::GetInstance();
+    return lessons != nullptr && lessons->GetCurrentTutorial() == type;
+}
+
+// Board play that stops as the badge lesson's dialog comes (the board takes no touches under
+// it): the dialog and the fingers are steps of their own.
+Step boardPlayUntilTheBadgeLesson(std::string name)
+{
+    Step made = boardPlay(std::move(name));
+    made.find = [chains = std::move(made.find)]() -> engine::Node* {
+        return lessonRunning(kRouteBadgeLesson) ? nullptr : chains();
+    };
+    made.until = [] { return lessonRunning(kRouteBadgeLesson) && shownDialog() != nullptr; };
+    made.waived["overlap: FarmTimeFlowBar"] = "the calendar turns its page for the move that earned the badge as the "
+                                              "lesson's dialog comes";
+    made.waived["contrast: FarmTimeFlowBar"] = "the calendar's turning page under its day, as the lesson's dialog comes";
+    return made;
+}
+
+// The reward button of the badge the book highlights, once the page takes touches.
+engine::Node* highlightedBadgeReward()
+{
+    Almanac* book = openBook();
+    auto* page = book != nullptr ? dynamic_cast<BadgesTab*>(book->GetRightPageNode()) : nullptr;
+    if (page == nullptr)
+        return nullptr;
+    for (engine::Node* row : page->GetRows())
+        if (auto* cell = dynamic_cast<BadgesCell*>(row))
+            if (AchievementDescriptionTab* record = cell->GetRecord();
+                record != nullptr && record->IsHighlighted() && record->GetRewardButton() != nullptr &&
+                record->GetRewardButton()->isEnabled())
+            {
+                collectedAchievement() = record->GetAchievement();
+                return record->GetRewardButton();
+            }
+    return nullptr;
+}
+
+// The badge lesson as a player follows it where a badge was earned, each step named after
+// `prefix`: its dialog, the bar's almanac under its finger, the book's finger followed to the
+// badge it highlights (the tab and the page it points at first, unless the book opens on them)
+// and that badge's reward, the book closed.
+std::vector<Step> badgeLesson(const std::string& prefix)
+{
+    Step reward = lesson(step(prefix + "almanac, the badge lesson's finger to its badge, the reward",
+                              []() -> engine::Node* {
+                                  if (engine::Node* button = highlightedBadgeReward())
+                                      return button;
+                                  Almanac* book = openBook();
+                                  return book != nullptr && book->GetTutorialPointer() != nullptr &&
+                                                 RouteDriver::isShown(book->GetTutorialPointer())
+                                             ? book->GetPointerTarget()
+                                             : nullptr;
+                              }));
+    // Taken, and its coins landed on the top bar; the achievement taken before is no badge.
+    reward.until = [] {
+        return collectedAchievement() != nullptr && collectedAchievement()->IsBadge() &&
+               collectedAchievement()->IsRewardTaken() && !rewardFlying(RouteDriver::runningScene());
+    };
+    reward.maxActions = 4;
+    return {
+        lesson(readDialog(prefix + "the badge lesson's dialog, read to its end")),
+        lesson(step(prefix + "the badge lesson's finger on the almanac",
+                    [] {
+                        KVScene* scene = RouteDriver::runningScene();
+                        return almanacUnderTheBarsFinger(scene != nullptr && !scene->HasOpenPopups() &&
+                                                         shownDialog() == nullptr);
+                    })),
+        reward,
+        step(prefix + "almanac, closed after the badge",
+             [] {
+                 Almanac* book = openBook();
+                 return book != nullptr && !lessonRunning(kRouteBadgeLesson) ? firstEnabledItem(book->GetMenu()) : nullptr;
+             }),
+    };
+}
+
+// The research lesson, which starts over the book the badge lesson leaves open: once the book
+// is closed, its finger takes the player back to the book, to the pieces' tab and to a piece
+// still to be researched.
+std::vector<Step> researchLessonAfterTheBadge(const std::string& prefix)
+{
+    return {
+        lesson(step(prefix + "the research lesson's finger on the almanac",
+                    [] {
+                        KVScene* scene = RouteDriver::runningScene();
+                        return almanacUnderTheBarsFinger(scene != nullptr && !scene->HasOpenPopups() &&
+                                                         shownDialog() == nullptr);
+                    })),
+        lesson(step(prefix + "almanac, the research lesson's finger on the pieces' tab",
+                    [] {
+                        Almanac* book = openBook();
+                        return book != nullptr && book->GetCurrentLeftTab() != Almanac::kPuzzlesTab &&
+                                       book->GetTutorialPointer() != nullptr && RouteDriver::isShown(book->GetTutorialPointer())
+                                   ? book->GetTabButton(Almanac::kPuzzlesTab)
+                                   : nullptr;
+                    })),
+        lesson(step(prefix + "almanac, the research lesson's finger on a piece",
+                    []() -> engine::Node* {
+                        Almanac* book = openBook();
+                        auto* pieces = book != nullptr ? dynamic_cast<PuzzlepediaTab*>(book->GetLeftPage()) : nullptr;
+                        FingerPointer* finger = pieces != nullptr ? pieces->GetPointer() : nullptr;
+                        return finger != nullptr && RouteDriver::isShown(finger) ? finger->getParent() : nullptr;
+                    })),
+        lesson(readDialog(prefix + "almanac, the research lesson's dialog, read to its end")),
+        step(prefix + "almanac, closed after the research lesson",
+             [] {
+                 Almanac* book = openBook();
+                 return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
+             }),
+    };
+}
+
 // With the barn standing, the field's entry teaches extra moves for runes; a pack of runes from
 // the store pays them.
 std::vector<Step> fieldRunesLesson()
@@ -3727,6 +3848,13 @@ std::vector<Step> fieldRunesLesson()
                     [] { return pointedInPopup<EnterFieldPopup>(&EnterFieldPopup::GetExtraMovesButton); })),
         lesson(step("farm entry, the lesson's finger on the way in",
                     [] { return pointedInPopup<EnterFieldPopup>(&EnterFieldPopup::GetMoneyButton); })),
+        // The player's fiftieth farm move, on this board, earns the ploughman's badge: its lesson takes
+        // the player to the book.
+        boardPlayUntilTheBadgeLesson("farm board again, chains until the badge lesson"),
+    });
+    append(steps, badgeLesson("farm board again, "));
+    append(steps, researchLessonAfterTheBadge("farm board again, "));
+    append(steps, {
         boardPlay("farm board again, chains until it ends"),
         step("farm board again finished, back",
              [] { return topPopupOf<BoardFinishedPopup>() ? topPopupOf<BoardFinishedPopup>()->GetSkipButton() : nullptr; }),
@@ -3766,31 +3894,6 @@ std::vector<Step> workshopLessons()
                     })),
         lesson(readDialog("almanac, the challenges lesson's last dialog, read to its end")),
         step("almanac, closed after the challenges",
-             [] {
-                 Almanac* book = openBook();
-                 return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
-             }),
-        // The research lesson waited for the challenges lesson: it takes the finger back to the
-        // book, to the pieces' tab and to a piece still to be researched.
-        lesson(step("the research lesson's finger on the almanac",
-                    [] { return almanacUnderTheBarsFinger(idleVillage() != nullptr); })),
-        lesson(step("almanac, the research lesson's finger on the pieces' tab",
-                    [] {
-                        Almanac* book = openBook();
-                        return book != nullptr && book->GetCurrentLeftTab() != Almanac::kPuzzlesTab &&
-                                       book->GetTutorialPointer() != nullptr && RouteDriver::isShown(book->GetTutorialPointer())
-                                   ? book->GetTabButton(Almanac::kPuzzlesTab)
-                                   : nullptr;
-                    })),
-        lesson(step("almanac, the research lesson's finger on a piece",
-                    []() -> engine::Node* {
-                        Almanac* book = openBook();
-                        auto* pieces = book != nullptr ? dynamic_cast<PuzzlepediaTab*>(book->GetLeftPage()) : nullptr;
-                        FingerPointer* finger = pieces != nullptr ? pieces->GetPointer() : nullptr;
-                        return finger != nullptr && RouteDriver::isShown(finger) ? finger->getParent() : nullptr;
-                    })),
-        lesson(readDialog("almanac, the research lesson's dialog, read to its end")),
-        step("almanac, closed after the research lesson",
              [] {
                  Almanac* book = openBook();
                  return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
