@@ -1,3 +1,4 @@
+#include "GatheredBoardState.h"
 #include "Board/BoardSave.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/SaveWriter.h"
@@ -63,29 +64,11 @@ void report(benchmark::State& state, double onThisThread, double handedOver)
     state.counters["ratio"] = handedOver > 0 ? onThisThread / handedOver : 0.0;
 }
 
-BoardSave gatheredState(int side)
-{
-    BoardSave gathered(false, false);
-    for (int i = 0; i < side * side; ++i)
-    {
-        PuzzleSave cell;
-        cell.puzzleId = 1 + i % 7;
-        cell.obstacleCounter = i % 3;
-        gathered.mvPuzzles.push_back(cell);
-    }
-    for (int id = 0; id < 40; ++id)
-    {
-        gathered.mmToolsQuantities[1000 + id] = id;
-        gathered.mmResearchProgress[id] = id;
-    }
-    return gathered;
-}
-
 // A board move's snapshot: both boards' entries written in one transaction and dumped at its end.
 void BM_BoardMoveSnapshotDump(benchmark::State& state)
 {
     DumpBench bench;
-    const BoardSave gathered = gatheredState(9);
+    const BoardSave gathered = GatheredBoardState(9);
     BoardSave previous(true, false);
     BoardSave current(false, false);
     current.SetState(gathered, false);

@@ -1,3 +1,4 @@
+#include "GatheredBoardState.h"
 #include "Board/BoardSave.h"
 #include "Foundation/CloudSaveManager.h"
 #include "Foundation/SaveWriter.h"
@@ -103,30 +104,12 @@ BENCHMARK(BM_MainThreadSave)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-BoardSave gatheredState(int side)
-{
-    BoardSave gathered(false, false);
-    for (int i = 0; i < side * side; ++i)
-    {
-        PuzzleSave cell;
-        cell.puzzleId = 1 + i % 7;
-        cell.obstacleCounter = i % 3;
-        gathered.mvPuzzles.push_back(cell);
-    }
-    for (int id = 0; id < 40; ++id)
-    {
-        gathered.mmToolsQuantities[1000 + id] = id;
-        gathered.mmResearchProgress[id] = id;
-    }
-    return gathered;
-}
-
 // A board move's snapshot: the previous and current boards written in one transaction and
 // handed over at its end. "rebuild_us" here includes turning both boards into text.
 void BM_MainThreadBoardSnapshot(benchmark::State& state)
 {
     SaveOfSize save(state.range(0));
-    const BoardSave gathered = gatheredState(9);
+    const BoardSave gathered = GatheredBoardState(9);
     BoardSave previous(true, false);
     BoardSave current(false, false);
     current.SetState(gathered, false);
@@ -160,7 +143,7 @@ BENCHMARK(BM_MainThreadBoardSnapshot)
 // The part of the snapshot that is no container work: both boards turned into text.
 void BM_BoardSnapshotText(benchmark::State& state)
 {
-    const BoardSave gathered = gatheredState(9);
+    const BoardSave gathered = GatheredBoardState(9);
     BoardSave previous(true, false);
     BoardSave current(false, false);
     current.SetState(gathered, false);
