@@ -179,6 +179,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -3449,15 +3450,19 @@ std::string holdingsNote()
 
 // The first start played to `last`, then the window closed on the first frame `closing` finds;
 // the next start up to `back`. Each of the three notes what `note` answers. Answers the two
-// transcripts.
+// transcripts. A start past the first village resumes the play-through's save.
 std::pair<AppRun, AppRun> closedDuring(std::vector<Step> played, const std::string& last, Step closing,
-                                       const std::function<std::string()>& note, Step back)
+                                       const std::function<std::string()>& note, Step back,
+                                       bool pastTheFirstVillage = false)
 {
     testsupport::TempDir root;
     const std::string data = root.file("data");
     const std::string pictures = root.file("pictures");
     ::mkdir(data.c_str(), 0755);
     ::mkdir(pictures.c_str(), 0755);
+    std::optional<FirstVillageSave> save;
+    if (pastTheFirstVillage)
+        save.emplace(data, root.file("first-village-save"));
     std::vector<Step> steps = upTo(std::move(played), last);
     steps.back().note = note;
     closing.act = nothing;
@@ -3512,7 +3517,8 @@ TEST(RouteTest, TheWindowClosedWhileAFinishedCaravanBoardFadesOutStartsOnTheMap)
     }, nothing, 1800);
     const auto [first, second] =
         closedDuring(playedObstacleStart(), "the challenge's summary, OK",
-                     step("the caravan board fades out: the window closes", fadingOutOf<BoardScene>), whereNote, back);
+                     step("the caravan board fades out: the window closes", fadingOutOf<BoardScene>), whereNote, back,
+                     true);
     ASSERT_EQ(first.status, 0) << first.transcript;
     EXPECT_EQ(second.status, 0) << second.transcript;
     ASSERT_FALSE(noteOf(first.transcript, "the caravan board fades out: the window closes").empty()) << first.transcript;
