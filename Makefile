@@ -61,7 +61,7 @@ tsan: setup
 	@cd build-tsan && for t in $(TSAN_TESTS); do \
 	  echo "tsan: $$t"; \
 	  SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy \
-	  TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1 $(TSAN_OPTIONS)" tests/$$t --gtest_brief=1 || exit 1; \
+	  TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 $(TSAN_OPTIONS)" tests/$$t --gtest_brief=1 || exit 1; \
 	done
 
 # Regenerates the committed pictures, animations, particles and sounds of Resources/.
