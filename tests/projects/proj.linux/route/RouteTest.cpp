@@ -61,6 +61,7 @@
 #include "Popups/ColorTableCell.h"
 #include "Popups/ColorTableRow.h"
 #include "Popups/PaintPopup.h"
+#include "Popups/EnterKingdomNamePopup.h"
 #include "Popups/EnterVillageNamePopup.h"
 #include "Progress/LandSave.h"
 #include "UI/BonusDrop.h"
@@ -109,6 +110,7 @@
 #include "UI/KVScale9Node.h"
 #include "UI/KVScaleBar.h"
 #include "UI/KVScene.h"
+#include "UI/KingdomLabel.h"
 #include "UI/PopupTab.h"
 #include "UI/SceneRoutes.h"
 #include "UI/TopBar.h"
@@ -5048,6 +5050,262 @@ TEST(RouteTest, TheLeaderboardListsTheServersFriendsAndAPresentGoesEachWay)
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
                                            std::chrono::steady_clock::now() - started)
                                            .count()));
+}
+
+// ---- Past the first village: the lessons of the kingdom map, the next castle and village 1 again ----
+
+constexpr int kRouteCaravanLesson = 17;
+constexpr int kRouteRenamingLesson = 35;
+constexpr int kRoutePaintingLesson = 40;
+constexpr int kRouteCastleNeedsLesson = 62;
+constexpr int kRouteShopCastleLesson = 63;
+constexpr int kRouteScriptedPieceLesson = 64;
+
+bool lessonPlayed(int type)
+{
+    const TutorialManager* lessons = TutorialManager::GetInstance();
+    return lessons != nullptr && lessons->WasTutorialPlayed(type);
+}
+
+// The dialog banner on the screen while it shows that dialog.
+engine::Node* shownDialogOf(int dialogId)
+{
+    PNManager* banners = PNManager::GetInstance();
+    auto* dialog = banners != nullptr ? dynamic_cast<DialogNotification*>(banners->GetCurrentNotification()) : nullptr;
+    return dialog != nullptr && dialog->GetDialogDefinition() != nullptr && dialog->GetDialogDefinition()->miId == dialogId
+               ? shownDialog()
+               : nullptr;
+}
+
+// A lesson's dialog read to its end; the line names the lesson that shows it and whether it was
+// counted as played once the dialog went.
+Step lessonDialog(std::string name, int dialogId, int type)
+{
+    Step made = readDialog(std::move(name));
+    made.find = [dialogId] { return shownDialogOf(dialogId); };
+    made = lesson(std::move(made));
+    made.note = [seen = made.note, type] { return seen() + (lessonPlayed(type) ? ", played" : ", not played"); };
+    return made;
+}
+
+// The caravan waiting at its obstacle on the idle map.
+engine::Node* parkedCaravan()
+{
+    LandLayer* map = idleMap();
+    return map != nullptr && map->mpCaravan != nullptr && map->mpCaravan->miState != kPathCaravanWalking &&
+                   map->isCaravanTappable() && RouteDriver::isShown(map->mpCaravan)
+               ? static_cast<engine::Node*>(map->mpCaravan)
+               : nullptr;
+}
+
+// The top bar's back button of the running board, while the board waits for the player.
+engine::Node* boardBackButton()
+{
+    Board* board = waitingBoard();
+    KVScene* scene = board != nullptr ? RouteDriver::runningScene() : nullptr;
+    TopBar* bar = scene != nullptr ? scene->GetTopBar() : nullptr;
+    engine::Node* back = bar != nullptr ? bar->mpBackButton : nullptr;
+    return back != nullptr && RouteDriver::isShown(back) ? back : nullptr;
+}
+
+// The bottom bar's castle button on the idle map.
+engine::Node* castleButton()
+{
+    BottomMenuBar* bar = idleMap() != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
+    engine::MenuItem* button = bar != nullptr ? bar->GetCastleButton() : nullptr;
+    return button != nullptr && button->isEnabled() && RouteDriver::isShown(button) ? button : nullptr;
+}
+
+// The open shop's close button, once no dialog covers it.
+engine::Node* shopCloseButton()
+{
+    auto* shop = topPopupOf<ShopPopup>();
+    engine::Node* close = shop != nullptr && shop->IsInteractive() && shownDialog() == nullptr ? shop->GetCloseButton()
+                                                                                                : nullptr;
+    return close != nullptr && RouteDriver::isShown(close) ? close : nullptr;
+}
+
+// The kingdom's name on the idle map while the renaming lesson's finger points at it.
+engine::Node* pointedKingdomName()
+{
+    LandLayer* map = idleMap();
+    engine::Node* label = map != nullptr ? static_cast<engine::Node*>(map->mpKingdomLabel) : nullptr;
+    return label != nullptr && fingerUnder(label) ? label : nullptr;
+}
+
+// What greets the player on entering a village: the offer passed by, the day's reward claimed,
+// its reminder answered; a lesson current meanwhile holds back any lesson's dialog.
+Step greetedIn(const std::string& village)
+{
+    Step greeted = waiving(step(village + ", what greets the player",
+                                []() -> engine::Node* {
+                                    engine::Node* greeting = greetingButton();
+                                    return greeting != nullptr ? greeting : villageScene();
+                                },
+                                answerGreeting, 3600),
+                           "overlap: SpecialOfferPopup", "the offer strikes its old price through on purpose");
+    greeted.until = [] { return RouteDriver::topPopup() == nullptr && shownDialog() == nullptr; };
+    greeted.maxActions = 12;
+    return greeted;
+}
+
+// The idle village's top bar while the influence lesson's finger points at its influence.
+engine::Node* pointedInfluence()
+{
+    VillageScene* village = idleVillage();
+    TopBar* bar = village != nullptr && shownDialog() == nullptr ? village->GetTopBar() : nullptr;
+    engine::Node* influence = bar != nullptr && bar->HasInfluencePointer() ? bar->mpInfluenceBar : nullptr;
+    return influence != nullptr && RouteDriver::isShown(influence) ? influence : nullptr;
+}
+
+// The top bar's back button of the idle village, with no dialog over it.
+engine::Node* villageBackButton()
+{
+    VillageScene* village = idleVillage();
+    TopBar* bar = village != nullptr && shownDialog() == nullptr ? village->GetTopBar() : nullptr;
+    engine::Node* back = bar != nullptr ? bar->mpBackButton : nullptr;
+    return back != nullptr && RouteDriver::isShown(back) ? back : nullptr;
+}
+
+// From the play-through's save: the castle built and its taxes taken; the caravan board entered
+// at the obstacle and left by the top bar's back; the caravan tapped again, which brings the
+// caravan lesson; the castle shop opened again, which tells of the next castle's goods; the
+// obstacle paid for and village 2 entered; back on the map the kingdom's name is taken as the
+// renaming lesson asks; village 1 entered again, where the painting lesson's finger is followed,
+// the castle tab of its shop brings its lesson and a farm board the scripted piece's.
+std::vector<Step> kingdomLessonsStart()
+{
+    std::vector<Step> steps = roadFirstStart();
+    steps.push_back(onMap(step("the castle's taxes collected, the rating popup closed",
+                               [] {
+                                   auto* rating = topPopupOf<RateGamePopup>();
+                                   return rating != nullptr ? firstEnabledItem(rating->GetMenu()) : nullptr;
+                               })));
+    steps.push_back(obstacleReached("the obstacle's dialog, read to its end", 2));
+    steps.push_back(onCaravanPopup(step("the caravan's popup, play the board", [] {
+        CaravanPopup* popup = caravanPopup();
+        return popup != nullptr ? popup->GetEnterButton() : nullptr;
+    })));
+    steps.push_back(boardOnce("caravan board, one chain"));
+    steps.push_back(lesson(readDialog("caravan board, the long chains lesson's dialog, read to its end")));
+    steps.push_back(step("caravan board, left by the top bar's back", boardBackButton, {}, 1800));
+    steps.push_back(onMap(step("kingdom again, the waiting caravan tapped", parkedCaravan, tapCastle, 1800)));
+    steps.push_back(onCaravanPopup(lessonDialog("the caravan lesson's dialog, read to its end", 123, kRouteCaravanLesson)));
+    steps.push_back(onCaravanPopup(step("the caravan's popup, closed", [] {
+        CaravanPopup* popup = caravanPopup();
+        return popup != nullptr && shownDialog() == nullptr ? firstEnabledItem(popup->GetCloseMenu()) : nullptr;
+    })));
+    steps.push_back(onMap(step("kingdom, the bottom bar's castle button again", castleButton)));
+    steps.push_back(onMap(lessonDialog("the castle shop, the next castle's goods lesson, read to its end", 246,
+                                       kRouteCastleNeedsLesson)));
+    steps.push_back(onMap(step("the castle shop, closed", shopCloseButton)));
+    steps.push_back(onMap(step("kingdom, the waiting caravan tapped once more", parkedCaravan, tapCastle)));
+    steps.push_back(skipObstacle("the caravan's popup, pay to pass"));
+    append(steps, villageReached("village 2", 2));
+    steps.push_back(greetedIn("village 2"));
+    steps.push_back(step("village 2, left for the map by the top bar's back", villageBackButton, {}, 1800));
+    steps.push_back(onMap(lessonDialog("kingdom, the renaming lesson's dialog, read to its end", 125,
+                                       kRouteRenamingLesson)));
+    steps.push_back(onMap(lesson(step("kingdom, the renaming lesson's finger on the kingdom's name", pointedKingdomName,
+                                      tapCastle))));
+    steps.push_back(onMap(step("the kingdom's name, kept: continue", [] {
+        auto* popup = topPopupOf<EnterKingdomNamePopup>();
+        KVButton* next = popup != nullptr && popup->getNumberOfRunningActions() == 0 ? popup->GetContinueButton() : nullptr;
+        return next != nullptr && next->isEnabled() && RouteDriver::isShown(next) ? next : nullptr;
+    })));
+    Step renamed = onMap(step("kingdom, the renaming lesson played", [] {
+        return lessonPlayed(kRouteRenamingLesson) ? static_cast<engine::Node*>(idleMap()) : nullptr;
+    }, nothing));
+    renamed.note = [] { return "lesson " + std::to_string(TutorialManager::GetInstance()->GetCurrentTutorial()); };
+    steps.push_back(renamed);
+    steps.push_back(onMap(step("kingdom, village 1", firstVillageOnMap, {}, 1800)));
+    steps.push_back(villageStep("village 1 from the map"));
+    steps.push_back(lesson(step("village 1, the influence lesson's finger: the top bar's influence", pointedInfluence,
+                                [](engine::Node*) {
+                                    RouteDriver::tapAt(villageScene()->GetTopBar()->GetInfluenceIconWorldPosition());
+                                },
+                                1800)));
+    steps.push_back(lessonDialog("village 1, the next villages' lesson, read to its end", 217, 55));
+    // The painting lesson, left current at the play-through's end, points at the cottage.
+    steps.push_back(lesson(step("village 1, the painting lesson's finger: the cottage",
+                                [] { return idleVillage() != nullptr ? pointedBuilding(kRouteCottage) : nullptr; }, {},
+                                1800)));
+    steps.push_back(step("the cottage's menu, the painting lesson's finger on paint", [] {
+        VillageScene* village = villageScene();
+        VillageBuildingMenu* menu = village != nullptr ? village->mpBuildingMenu : nullptr;
+        const bool pointed = menu != nullptr && menu->GetFingerPointer() != nullptr && RouteDriver::isShown(menu->GetFingerPointer());
+        return pointed ? buildingMenuButton(&VillageBuildingMenu::GetPaintButton) : nullptr;
+    }));
+    steps.back().note = [] { return lessonPlayed(kRoutePaintingLesson) ? "painting lesson played" : "painting lesson not played"; };
+    steps.back().until = [] { return topPopupOf<PaintPopup>() != nullptr; };
+    steps.back().maxActions = 3;
+    steps.push_back(step("paint, a roof colour for the cottage", [] { return unworn(&PaintPopup::GetRoofTable); }));
+    steps.push_back(step("paint, pay for the cottage's roof", [] {
+        PaintPopup* paint = openPaint();
+        KVButton* pay = paint != nullptr ? paint->GetPaintButton() : nullptr;
+        return pay != nullptr && pay->isEnabled() && RouteDriver::isShown(pay) ? pay : nullptr;
+    }));
+    steps.push_back(villageStep("village 1, the cottage painted"));
+    steps.push_back(step("village 1, the bottom bar's market",
+                         [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetMarketButton(); }); }));
+    steps.push_back(lessonDialog("the market, the castle's goods lesson, read to its end", 247,
+                                 kRouteShopCastleLesson));
+    steps.back().note = [note = steps.back().note] {
+        ShopPopup* shop = topPopupOf<ShopPopup>();
+        return note() + ", shop mode " + std::to_string(shop != nullptr ? shop->GetShopMode() : -1);
+    };
+    steps.push_back(step("the market, closed", shopCloseButton));
+    steps.push_back(step("village 1, the farm's entrance", [] {
+        return idleVillage() != nullptr && shownDialog() == nullptr ? entranceIcon(kRouteFarmIcon) : nullptr;
+    }));
+    steps.push_back(step("village 1's farm, enter", [] {
+        auto* entry = topPopupOf<EnterFieldPopup>();
+        KVButton* enter = entry != nullptr && entry->getNumberOfRunningActions() == 0 ? entry->GetMoneyButton() : nullptr;
+        return enter != nullptr && enter->isEnabled() && RouteDriver::isShown(enter) ? enter : nullptr;
+    }));
+    // The scripted piece's lesson is over as it starts: what it leaves are waits for the board.
+    Step scripted = step("village 1's farm, the scripted piece's lesson played as it opens",
+                         [] { return lessonPlayed(kRouteScriptedPieceLesson) ? static_cast<engine::Node*>(waitingBoard()) : nullptr; },
+                         nothing, 1800);
+    // Seen here first, with a next castle that needs goods: the content's shortfall mark is as big
+    // as the item it marks and hides its stock counter. Left for the content's art.
+    const char* const mark = "the castle's shortfall mark of the demo content is drawn as big as the item and covers "
+                             "its stock counter";
+    scripted.waived["overlap: PseudoBackpack"] = mark;
+    scripted.waived["contrast: PseudoBackpack"] = mark;
+    steps.push_back(scripted);
+    steps.push_back(boardPlayedThrough("village 1's farm, chains until it ends"));
+    steps.push_back(boardFinishedBack("village 1's farm finished, back"));
+    steps.push_back(idleVillageStep("village 1 after its farm"));
+    return steps;
+}
+
+TEST(RouteTest, PastTheFirstVillageTheMapTheNextCastleAndVillageOneBringTheirLessons)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string pictures = galleryFolder("kingdom-lessons");
+    const FirstVillageSave save(data, root.file("first-village-save"));
+    const AppRun run = runApplicationAt(save.resumedAt(), data, pictures, kingdomLessonsStart(), true);
+    const std::string loadProblem = save.loadProblem();
+    ASSERT_TRUE(loadProblem.empty()) << loadProblem;
+    EXPECT_EQ(run.status, 0) << run.transcript;
+    for (const std::string& problem : problems(run.transcript))
+        ADD_FAILURE() << problem;
+    EXPECT_EQ(run.transcript.find("debug menu"), std::string::npos) << run.transcript;
+
+    const std::string expectedPath =
+        KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-kingdom-lessons-transcript.txt";
+    if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
+    {
+        std::ofstream(expectedPath) << run.transcript;
+        return;
+    }
+    const std::string difference = firstDifference(testsupport::readFile(expectedPath), run.transcript);
+    EXPECT_TRUE(difference.empty()) << "the route played differently from " << expectedPath << " at " << difference
+                                    << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
+                                    << run.transcript;
 }
 
 } // namespace
