@@ -29,6 +29,7 @@
 #include "actions/CallFunc.h"
 #include "base/Log.h"
 #include "scene/Menu.h"
+#include "scene/MenuItem.h"
 #include "text/Label.h"
 
 #include <algorithm>
@@ -561,7 +562,35 @@ void Almanac::PointAtNode(engine::Node* target, float angle)
     mpTutorialPointer->setPosition(convertToNodeSpace(target->convertToWorldSpace(centre)));
     addChild(mpTutorialPointer, 20);
     mpPointerTarget = target;
+    // A tab or button the hand lies over keeps its own taps.
+    mpTutorialPointer->ForwardTapsTo([this] { TapPointerTarget(); },
+                                     [this](const engine::Vec2& point) { return HasControlAt(point); });
     mpTutorialPointer->FadeIn();
+}
+
+void Almanac::TapPointerTarget()
+{
+    if (!mbInteractive || mpPointerTarget == nullptr)
+        return;
+    if (auto* tab = dynamic_cast<PopupTab*>(mpPointerTarget))
+    {
+        if (tab->mbTouchEnabled && tab->mOnTabClicked)
+            tab->mOnTabClicked(tab->miIndex);
+    }
+    else if (auto* item = dynamic_cast<engine::MenuItem*>(mpPointerTarget))
+    {
+        item->activate();
+    }
+}
+
+bool Almanac::HasControlAt(const engine::Vec2& worldPoint) const
+{
+    for (const PopupTab* tab : mapTabs)
+        if (tab != nullptr && tab != mpPointerTarget && tab->mbTouchEnabled && tab->isVisible() &&
+            tab->getParent() != nullptr &&
+            tab->getBoundingBox().containsPoint(tab->getParent()->convertToNodeSpace(worldPoint)))
+            return true;
+    return FingerPointer::HasItemAt(this, worldPoint, mpPointerTarget);
 }
 
 void Almanac::DropPointer()

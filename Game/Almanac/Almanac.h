@@ -115,6 +115,10 @@ private:
     void ApplySuggestion();
     void PointAtTab(int tab, float angle);
     void PointAtNode(engine::Node* target, float angle);
+    // The tap the pointer's hand stands for: on its tab or page button, while the book takes taps.
+    void TapPointerTarget();
+    // Another tab or an enabled button of the book at the point, which keeps its own taps.
+    bool HasControlAt(const engine::Vec2& worldPoint) const;
     void DropPointer();
 
     VillageDefinition* mpVillage = nullptr;         // not owned

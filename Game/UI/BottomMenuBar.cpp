@@ -1121,14 +1121,52 @@ void BottomMenuBar::ForceClickingOnAlmanac()
     mpTouchListener->retain();
     mpTouchListener->setConsumesTouches(true);
     Menu* menu = mpAlmanacMenu;
+    // The hand stands beside the button it points at, and players tap the hand: a press on it is
+    // a press on the book's button.
+    mbHandPressed = false;
     mpTouchListener->onTouchBegan = [this, menu](Touch* touch, Event* event) {
-        if (!menu->onTouchBegan(touch, event))
-            SayTheLessonWaits(touch);
+        mbHandPressed = false;
+        if (menu->onTouchBegan(touch, event))
+            return true;
+        if (mpFingerPointer != nullptr && mpFingerPointer->HandContains(touch->getLocation()))
+        {
+            mbHandPressed = true;
+            mpAlmanacButton->selected();
+            return true;
+        }
+        SayTheLessonWaits(touch);
         return true;
     };
-    mpTouchListener->onTouchMoved = [menu](Touch* touch, Event* event) { menu->onTouchMoved(touch, event); };
-    mpTouchListener->onTouchEnded = [menu](Touch* touch, Event* event) { menu->onTouchEnded(touch, event); };
-    mpTouchListener->onTouchCancelled = [menu](Touch* touch, Event* event) { menu->onTouchCancelled(touch, event); };
+    mpTouchListener->onTouchMoved = [this, menu](Touch* touch, Event* event) {
+        if (!mbHandPressed)
+            menu->onTouchMoved(touch, event);
+    };
+    mpTouchListener->onTouchEnded = [this, menu](Touch* touch, Event* event) {
+        if (!mbHandPressed)
+        {
+            menu->onTouchEnded(touch, event);
+            return;
+        }
+        mbHandPressed = false;
+        BottomBarButtonSprite* button = mpAlmanacButton;
+        button->unselected();
+        if (mpFingerPointer != nullptr && mpFingerPointer->HandContains(touch->getLocation()))
+        {
+            // Opening the book may take the listener, and this bar's lesson state, away.
+            button->retain();
+            button->activate();
+            button->release();
+        }
+    };
+    mpTouchListener->onTouchCancelled = [this, menu](Touch* touch, Event* event) {
+        if (mbHandPressed)
+        {
+            mbHandPressed = false;
+            mpAlmanacButton->unselected();
+            return;
+        }
+        menu->onTouchCancelled(touch, event);
+    };
     Director::getInstance()->getEventDispatcher()->addListenerWithFixedPriority(mpTouchListener, -1);
     if (mpScene != nullptr && mpScene->HasOpenPopups())
         mpTouchListener->setEnabled(false);

@@ -18,6 +18,12 @@
 #include "actions/Sequence.h"
 #include "actions/Spawn.h"
 #include "base/Macros.h"
+#include "director/Director.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
+#include "events/Touch.h"
+#include "scene/Menu.h"
+#include "scene/MenuItem.h"
 #include "scene/Sprite.h"
 
 #include <cmath>
@@ -123,6 +129,47 @@ void FingerPointer::setHandFlippedX(bool flipped)
 {
     if (mpHand != nullptr)
         mpHand->setFlippedX(flipped);
+}
+
+bool FingerPointer::HandContains(const Vec2& worldPoint) const
+{
+    if (mpHand == nullptr || getOpacity() == 0 || !isVisible() || !isRunning())
+        return false;
+    return mpHand->getBoundingBox().containsPoint(convertToNodeSpace(worldPoint));
+}
+
+void FingerPointer::ForwardTapsTo(std::function<void()> tap, std::function<bool(const Vec2&)> leave)
+{
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    events->removeListenersForNode(this);
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setConsumesTouches(true);
+    listener->onTouchBegan = [this, leave = std::move(leave)](Touch* touch, Event*) {
+        const Vec2 point = touch->getLocation();
+        return HandContains(point) && !(leave && leave(point));
+    };
+    listener->onTouchEnded = [this, tap = std::move(tap)](Touch* touch, Event*) {
+        if (tap && HandContains(touch->getLocation()))
+            tap();
+    };
+    events->addListenerForNode(listener, this);
+}
+
+bool FingerPointer::HasItemAt(const Node* root, const Vec2& worldPoint, const Node* except)
+{
+    if (root == nullptr || !root->isVisible() || root == except || dynamic_cast<const FingerPointer*>(root) != nullptr)
+        return false;
+    if (const auto* item = dynamic_cast<const MenuItem*>(root))
+    {
+        const auto* menu = dynamic_cast<const Menu*>(item->getParent());
+        if (item->isEnabled() && (menu == nullptr || menu->isEnabled()) && item->getParent() != nullptr &&
+            item->getBoundingBox().containsPoint(item->getParent()->convertToNodeSpace(worldPoint)))
+            return true;
+    }
+    for (const Node* child : root->getChildren())
+        if (HasItemAt(child, worldPoint, except))
+            return true;
+    return false;
 }
 
 void FingerPointer::scheduleAnimation()

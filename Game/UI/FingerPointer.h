@@ -2,6 +2,8 @@
 
 #include "scene/Node.h"
 
+#include <functional>
+
 namespace engine {
 class Sprite;
 }
@@ -32,6 +34,14 @@ public:
     void FadeOut();
     void FadeOutAndRemove();
     void setHandFlippedX(bool flipped);
+    // Whether the hand, as drawn now and not faded out, covers the point (world space).
+    bool HandContains(const engine::Vec2& worldPoint) const;
+    // Players tap the hand rather than what it points at: a tap begun and ended on the hand is
+    // taken and runs `tap`, the tap on the target, unless `leave` says another control under the
+    // hand takes it.
+    void ForwardTapsTo(std::function<void()> tap, std::function<bool(const engine::Vec2& worldPoint)> leave = {});
+    // Whether a shown, enabled menu item under `root`, other than `except`, covers the point.
+    static bool HasItemAt(const engine::Node* root, const engine::Vec2& worldPoint, const engine::Node* except);
 
     engine::Sprite* getHand() const { return mpHand; }
     EntityBubble* getHoldBubble() const { return mpHoldBubble; }

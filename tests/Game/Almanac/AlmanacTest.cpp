@@ -833,3 +833,39 @@ TEST_F(AlmanacTest, TappingWhereTheLessonsHandPointsDoesWhatTheLessonAsks)
     tapTheHand(book->GetTutorialPointer());
     EXPECT_EQ(book->GetCurrentLeftTab(), Almanac::kChallengesTab) << "the hand on the challenges tab";
 }
+
+// The hand on the badges tab lies over the challenges tab below it: a tap there is the
+// challenges tab's, not the hand's.
+TEST_F(AlmanacTest, ATabUnderTheLessonsHandKeepsItsOwnTaps)
+{
+    Almanac* book = openBook(Almanac::kPuzzlesTab);
+    ASSERT_NE(book, nullptr);
+    book->SuggestAchievement(10);
+    runFor(0.5f);
+    const FingerPointer* hand = book->GetTutorialPointer();
+    ASSERT_NE(hand, nullptr);
+    ASSERT_EQ(book->GetPointerTarget(), book->GetTabButton(Almanac::kBadgesTab));
+    const engine::Sprite* picture = hand->getHand();
+    ASSERT_NE(picture, nullptr);
+    const PopupTab* below = book->GetTabButton(Almanac::kChallengesTab);
+    ASSERT_NE(below, nullptr);
+    // A point of the hand's picture inside the tab below.
+    const engine::Size size = picture->getContentSize();
+    engine::Vec2 shared;
+    bool found = false;
+    for (float y = 0.0f; y <= size.height && !found; y += 4.0f)
+        for (float x = 0.0f; x <= size.width && !found; x += 4.0f)
+        {
+            const engine::Vec2 world = picture->convertToWorldSpace(engine::Vec2(x, y));
+            if (hand->HandContains(world) &&
+                below->getBoundingBox().containsPoint(below->getParent()->convertToNodeSpace(world)))
+            {
+                shared = world;
+                found = true;
+            }
+        }
+    ASSERT_TRUE(found) << "the hand covers part of the tab below its own";
+    tapAt(shared);
+    runFor(0.2f);
+    EXPECT_EQ(book->GetCurrentLeftTab(), Almanac::kChallengesTab);
+}

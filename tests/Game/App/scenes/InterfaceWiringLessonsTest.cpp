@@ -25,6 +25,7 @@
 #include "Village/VillageScene.h"
 
 #include "support/DemoPackView.h"
+#include "support/LessonHand.h"
 
 #include <gtest/gtest.h>
 
@@ -158,19 +159,23 @@ TEST_F(InterfaceWiringLessonsTest, TheAchievementLessonsHandsLeadThroughTheBookA
     ASSERT_NE(tip, nullptr) << "the tapped button says why it waits";
     EXPECT_EQ(tip->GetId(), 40);
 
-    const auto tapTheHand = [this](const FingerPointer* hand) {
+    // The player taps the hand's picture, which stands beside what it points at, where it lies
+    // over nothing else.
+    const auto tapTheHand = [this](const FingerPointer* hand, const engine::Node* target, const engine::Node* controls) {
         ASSERT_NE(hand, nullptr);
         ASSERT_GT(hand->getOpacity(), 0) << "a hand the player sees";
-        testsupport::tapAt(hand->convertToWorldSpace(engine::Vec2::ZERO));
+        engine::Vec2 point;
+        ASSERT_TRUE(support::handPoint(hand, target, controls, point)) << "the hand shows off its target";
+        testsupport::tapAt(point);
         Frames(1.0f);
     };
-    tapTheHand(bar->GetFingerPointer());
+    tapTheHand(bar->GetFingerPointer(), bar->GetAlmanacButton(), bar);
     auto* book = dynamic_cast<Almanac*>(scene->GetTopPopup());
     ASSERT_NE(book, nullptr) << "the hand on the almanac button opens the book";
     EXPECT_EQ(bar->GetFingerPointer()->getOpacity(), 0) << "the bar's hand fades under the open book";
-    tapTheHand(book->GetTutorialPointer());
+    tapTheHand(book->GetTutorialPointer(), book->GetPointerTarget(), book);
     EXPECT_EQ(book->GetCurrentLeftTab(), Almanac::kBadgesTab);
-    tapTheHand(book->GetTutorialPointer());
+    tapTheHand(book->GetTutorialPointer(), book->GetPointerTarget(), book);
     EXPECT_EQ(book->GetRightPage(), Almanac::kAchievementsPage);
     auto* records = dynamic_cast<AchievementsTab*>(book->GetRightPageNode());
     ASSERT_NE(records, nullptr);
