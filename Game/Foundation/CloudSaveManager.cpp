@@ -2023,24 +2023,36 @@ bool CloudSaveManager::buildHandedArchive(const std::vector<char>& base, const s
         built.archive = base;
         return true;
     }
-    std::vector<char> from(static_cast<std::size_t>(kArchiveCapacity));
-    std::vector<char> to(static_cast<std::size_t>(kArchiveCapacity));
-    std::copy(base.begin(), base.end(), from.begin());
+    // Buffers of the archive's own size, not of the most an archive may reach: a played save is
+    // a few kilobytes, and two cleared megabytes a job cost more than the rebuild.
+    std::vector<char> from(base);
+    from.resize(std::max<std::size_t>(from.size(), 1)); // no archive yet is still a source to point at
+    std::vector<char> to;
     auto used = static_cast<std::int64_t>(base.size());
     bool failed = false;
     for (const HandedEntry& entry : entries)
     {
-        const std::int64_t result =
-            entry.bytes ? writeMemoryArchive(from.data(), used, to.data(), kArchiveCapacity, entry.name,
-                                             entry.bytes->data(), static_cast<std::int64_t>(entry.bytes->size()))
-                        : deleteFromMemoryArchive(from.data(), used, to.data(), kArchiveCapacity, entry.name);
+        const auto rebuild = [&](std::int64_t capacity) {
+            to.assign(static_cast<std::size_t>(capacity), 0);
+            if (entry.bytes == nullptr)
+                return deleteFromMemoryArchive(from.data(), used, to.data(), capacity, entry.name);
+            return writeMemoryArchive(from.data(), used, to.data(), capacity, entry.name, entry.bytes->data(),
+                                      static_cast<std::int64_t>(entry.bytes->size()));
+        };
+        // Room for the entry stored as it is, with its headers, beside what the archive holds.
+        const std::int64_t length = entry.bytes ? static_cast<std::int64_t>(entry.bytes->size()) : 0;
+        const std::int64_t room = used + length + length / 64 + 4096 + 2 * static_cast<std::int64_t>(entry.name.size());
+        std::int64_t result = rebuild(std::min(kArchiveCapacity, room));
+        // Only a full archive fails at the most it may reach.
+        if (result < 0 && room < kArchiveCapacity)
+            result = rebuild(kArchiveCapacity);
         if (result < 0)
         {
             failed = true;
             break;
         }
-        std::fill(from.begin(), from.begin() + used, 0);
         used = result;
+        to.resize(static_cast<std::size_t>(used));
         std::swap(from, to);
     }
     if (!failed)

@@ -76,6 +76,9 @@ Application::Application()
     // are freed, those pages stay with the process long after. Blocks of a megabyte or more
     // get mappings of their own, which go back to the system as they are freed.
     ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    // A fixed threshold leaves the trim at its 128 KiB default: the renderer's scratch that every
+    // frame frees and takes again went back to the system each time and faulted in anew.
+    ::mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
     ::mallopt(M_ARENA_MAX, 2);
 #endif
 }

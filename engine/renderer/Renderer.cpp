@@ -257,22 +257,16 @@ void Renderer::drawBatchedQuads()
 
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(_numQuads) * sizeof(TexturedQuad);
     glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+    // Into the storage made at set-up: fresh storage for every batch (orphaning) cost the
+    // software rasterizer an allocation and a page fault per 4 KiB written, several times a frame.
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, _quads.data());
     if (_usesVertexArrayObjects)
     {
-        // Orphaning lets the driver hand out fresh storage instead of waiting for the last draw.
-        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
-        void* mapped = glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
-        if (mapped != nullptr)
-        {
-            std::memcpy(mapped, _quads.data(), static_cast<std::size_t>(bytes));
-            glUnmapBufferOES(GL_ARRAY_BUFFER);
-        }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         GL::bindVAO(_quadVAO);
     }
     else
     {
-        glBufferData(GL_ARRAY_BUFFER, bytes, _quads.data(), GL_DYNAMIC_DRAW);
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
         setQuadAttribPointers();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);

@@ -295,16 +295,10 @@ void TextureAtlas::drawNumberOfQuads(std::int64_t count, std::int64_t start)
     {
         if (_dirty)
         {
+            // The storage sized to the capacity is kept: orphaning it made the software
+            // rasterizer fault in fresh pages for every upload.
             glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-            glBufferData(GL_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(sizeof(TexturedQuad) * _capacity), nullptr,
-                         GL_DYNAMIC_DRAW);
-            void* mapped = glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
-            if (mapped != nullptr)
-            {
-                std::memcpy(mapped, _quads, static_cast<std::size_t>(bytes));
-                glUnmapBufferOES(GL_ARRAY_BUFFER);
-            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, _quads);
             glBindBuffer(GL_ARRAY_BUFFER, 0);
             _dirty = false;
         }

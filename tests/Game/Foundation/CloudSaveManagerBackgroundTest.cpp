@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <thread>
 
 namespace {
@@ -289,4 +290,24 @@ TEST_F(SaveBackgroundTest, TheEndOfTheProcessDuringAWriteKeepsEveryEntryWrittenB
     EXPECT_EQ(restarted->readSave("profile.mrw"), withZero("round 3"));
     EXPECT_EQ(restarted->readSave("quests.mrw"), withZero("three"));
     EXPECT_EQ(restarted->readCache("giftManager.mrw"), withZero("gifts"));
+}
+
+TEST_F(SaveBackgroundTest, TheWriterBuildsAnArchiveOfEntriesThatDoNotDeflateUpToNearlyTheWholeCapacity)
+{
+    std::mt19937 random(7);
+    std::vector<std::string> noise(3, std::string(300 * 1024, '\0'));
+    for (std::string& text : noise)
+        for (char& c : text)
+            c = static_cast<char>(1 + random() % 255); // never zero: the entries end at their first
+    _manager->startSaveTransaction();
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        ASSERT_TRUE(_manager->writeSave("noise" + std::to_string(i) + ".mrw", noise[i].c_str(), -1));
+    _manager->finishSaveTransaction();
+    _manager->finishBackgroundWrites();
+
+    EXPECT_EQ(SyncLayer::mainSyncs(), 0);
+    EXPECT_GT(_manager->getSaveMemoryArchiveUsed(), 600 * 1024);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        EXPECT_EQ(onDisk("kv2.mrwsave", "noise" + std::to_string(i) + ".mrw"), withZero(noise[i])) << i;
+    EXPECT_EQ(profileOnDisk(), withZero("round 1"));
 }
