@@ -197,7 +197,10 @@ struct PaintingWait
 
 TutorialStart StartPainting(const std::shared_ptr<PaintingWait>& pending, const TutorialRun& run)
 {
-    if (run.villageScene == nullptr || !scenes().suggestClickingOnEntity)
+    // Current in a village without the building, it could never end there and would hold back
+    // every lesson of that village: it waits in the queue for a village that has one.
+    if (run.villageScene == nullptr || !scenes().suggestClickingOnEntity || !scenes().hasBuilding ||
+        !scenes().hasBuilding(run.villageScene, kPaintedEntity))
         return TutorialStart::Failed;
     const std::function<void()> finish = run.finish;
     scenes().suggestClickingOnEntity(run.villageScene, kPaintedEntity, [pending, finish](bool clicked) {

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,10 @@ protected:
         hooks.suggestUsingMineRunes = [this](KVPopup*) { ++_runePointers; };
         hooks.getShopMode = [this](KVPopup* popup) { return popup != nullptr && popup->GetPopupType() == 1 ? _shopMode : -1; };
         hooks.suggestPainting = [this](VillageBuildingMenu*) { ++_paintPointers; };
+        hooks.hasBuilding = [this](VillageScene* scene, std::int32_t entityId) {
+            return entityId == 118 && scene->GetVillageDefinition() != nullptr &&
+                   _cottageVillages.count(scene->GetVillageDefinition()->GetId()) != 0;
+        };
         TutorialManager::SetHooks(std::move(hooks));
     }
 
@@ -55,6 +60,7 @@ protected:
     int _resourcePointers = 0;
     int _runePointers = 0;
     int _paintPointers = 0;
+    std::set<std::int32_t> _cottageVillages = {2};
     std::int32_t _shopMode = 4;
 
     VillageScene* enterVillage(std::int32_t id)
@@ -245,6 +251,24 @@ TEST_F(MineRunesTest, ATierACloseOrLeavingInsideThePopupEachFinishOnce)
         manager()->Deserialize();
         manager()->PurgeQueue();
     }
+}
+
+TEST_F(VillageMineTutorialsTest, PaintingWaitsInTheQueueForAVillageWithTheBuilding)
+{
+    addDialog(49, {false});
+    VillageScene* without = enterVillage(3);
+    manager()->TryToPlayTutorial(without, 40);
+    EXPECT_EQ(manager()->GetCurrentTutorial(), -1);
+    EXPECT_EQ(support::sceneState(without).last("TutorialSuggestClickingOnEntity"), nullptr);
+    manager()->TryToPlayTutorial(without, 43);
+    ASSERT_EQ(manager()->GetCurrentTutorial(), 43) << "the painting lesson holds no other back";
+    support::hideAllBanners();
+    EXPECT_TRUE(manager()->WasTutorialPlayed(43));
+    leave();
+
+    VillageScene* with = enterVillage(2);
+    EXPECT_EQ(hook(with, "TutorialSuggestClickingOnEntity")->args, std::vector<std::int32_t>{118});
+    EXPECT_EQ(manager()->GetCurrentTutorial(), 40);
 }
 
 TEST_F(VillageMineTutorialsTest, PaintingPointsOnceAfterTheClickAndItsMenu)

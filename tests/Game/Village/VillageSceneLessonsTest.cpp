@@ -233,13 +233,13 @@ TEST_F(VillageSceneLessonsTest, TheFriendsReminderStartsAtTheEntryOfAVillagePast
 
 // The lessons whose start asks nothing more of the first village than it has: the dialogs of the
 // content (18 with the bottom bar), the fields' entry, the next pieces, the mine's runes, the
-// painting, the challenges' tab and the lesson with no popup open. Each starts on the real village.
+// challenges' tab and the lesson with no popup open. Each starts on the real village.
 TEST_F(VillageSceneLessonsTest, TheVillagesLessonsStartOnTheVillage)
 {
     Profile::GetInstance()->SetRunes(1000); // the mine's runes lesson needs runes to spend
     VillageScene* scene = RunVillage();
     ASSERT_NE(scene, nullptr);
-    for (TutorialType type : {3, 6, 12, 17, 18, 25, 36, 40, 42, 43, 50, 51, 60})
+    for (TutorialType type : {3, 6, 12, 17, 18, 25, 36, 42, 43, 50, 51, 60})
     {
         SCOPED_TRACE(type);
         TutorialManager::Destroy();
@@ -727,6 +727,41 @@ TEST_F(VillageSceneLessonsTest, ASavedLessonTheVillageCannotPlayGivesWayToTheEnt
         EXPECT_NE(lessons->GetCurrentTutorial(), c.saved);
         EXPECT_TRUE(lessons->IsStarted());
         // The lessons go on: the next one asked for starts.
+        if (lessons->GetCurrentTutorial() != -1)
+            lessons->CancelTutorial();
+        lessons->TryToPlayTutorial(scene, 12);
+        EXPECT_EQ(lessons->GetCurrentTutorial(), 12);
+    }
+}
+
+// The painting lesson, saved current as the cottage's village left it, comes back only where a
+// cottage stands: elsewhere it waits in the queue and the village's lessons go on.
+TEST_F(VillageSceneLessonsTest, ThePaintingLessonResumesOnlyInAVillageWithTheCottage)
+{
+    const char* const townHallAndCottage = R"({"VillageInfo": {"ID": 1, "Slots": [
+        {"SlotID": 1, "BuildingHistory": [118], "Colors": [0, 0, 0, 0, 0, 0]},
+        {"SlotID": 2, "BuildingHistory": [3], "Colors": [0, 0, 0, 0, 0, 0]}]}})";
+    for (const bool cottage : {false, true})
+    {
+        SCOPED_TRACE(cottage ? "with the cottage" : "without a cottage");
+        TutorialManager::Destroy();
+        FreshBanners();
+        CloudSaveManager::GetInstance()->writeSave(
+            TutorialManager::kSaveEntryName,
+            R"({"meCurrentTutorial": 40, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [], "mvTutorialQueue": []})",
+            -1);
+        TutorialManager::Create();
+        VillageScene* scene = cottage ? RunWithLayout(FlowLayout(), townHallAndCottage) : RunVillage();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_EQ(scene->FindSlotWithBuilding(118) != nullptr, cottage);
+        TutorialManager* lessons = TutorialManager::GetInstance();
+        if (cottage)
+        {
+            EXPECT_EQ(lessons->GetCurrentTutorial(), 40);
+            continue;
+        }
+        EXPECT_NE(lessons->GetCurrentTutorial(), 40);
+        EXPECT_TRUE(Asked(40));
         if (lessons->GetCurrentTutorial() != -1)
             lessons->CancelTutorial();
         lessons->TryToPlayTutorial(scene, 12);

@@ -14,9 +14,11 @@
 #include "Almanac/AchievementDescriptionTab.h"
 #include "Almanac/AchievementsTab.h"
 #include "Almanac/Almanac.h"
+#include "Almanac/AlmanacPage.h"
 #include "Almanac/BadgesCell.h"
 #include "Almanac/BadgesTab.h"
 #include "Almanac/ChooseNewRoyalQuestPopup.h"
+#include "Almanac/KingdomStatisticsTab.h"
 #include "Almanac/LeaderboardPopup.h"
 #include "Almanac/LeaderboardTab.h"
 #include "Almanac/PuzzlepediaTab.h"
@@ -126,6 +128,7 @@
 #include "Popups/PaintPopup.h"
 #include "Popups/ColorTableCell.h"
 #include "Shop/InAppsPopup.h"
+#include "Popups/CoatOfArmsPopup.h"
 #include "Shop/LoginToFacebookPopup.h"
 #include "Shop/SpecialOfferPopup.h"
 #include "Shop/InAppsTab.h"
@@ -5307,5 +5310,252 @@ TEST(RouteTest, PastTheFirstVillageTheMapTheNextCastleAndVillageOneBringTheirLes
                                     << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
                                     << run.transcript;
 }
+
+
+// ---- Village 2's friends' lessons: the friends' icon, the leaderboard, the coat of arms and the reminder ----
+
+// The friends' icon while the lesson's finger points at the village's map.
+engine::Node* pointedLeaderboardsIcon()
+{
+    VillageScene* village = idleVillage();
+    return village != nullptr && fingerUnder(village->mpMapNode) ? leaderboardsIcon() : nullptr;
+}
+
+KVButton* firstButtonUnder(engine::Node* node)
+{
+    if (node == nullptr)
+        return nullptr;
+    if (auto* button = dynamic_cast<KVButton*>(node))
+        return button;
+    for (engine::Node* child : node->getChildren())
+        if (KVButton* found = firstButtonUnder(child))
+            return found;
+    return nullptr;
+}
+
+// The coat of arms row of the badges tab's kingdom page: the page's first button.
+engine::Node* coatOfArmsRow()
+{
+    Almanac* book = openBook();
+    auto* page = book != nullptr && book->GetCurrentLeftTab() == Almanac::kBadgesTab
+                     ? dynamic_cast<KingdomStatisticsTab*>(book->GetLeftPage())
+                     : nullptr;
+    if (page == nullptr)
+        return nullptr;
+    for (engine::Node* row : page->GetRows())
+        if (KVButton* button = firstButtonUnder(row))
+            return button->isEnabled() && RouteDriver::isShown(button) ? button : nullptr;
+    return nullptr;
+}
+
+CoatOfArmsPopup* openCrest()
+{
+    auto* crest = topPopupOf<CoatOfArmsPopup>();
+    return crest != nullptr && crest->getNumberOfRunningActions() == 0 ? crest : nullptr;
+}
+
+// The leaderboard book over the village, once its show is over, with no dialog over it.
+engine::Node* quietLeaderboard()
+{
+    LeaderboardPopup* book = openLeaderboard();
+    return book != nullptr && shownDialog() == nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
+}
+
+// The popups over the scene answered as a player greets them, until none is left.
+Step popupsAnswered(std::string name)
+{
+    Step made = step(std::move(name), []() -> engine::Node* {
+        return RouteDriver::topPopup() != nullptr ? greetingButton() : nullptr;
+    }, answerGreeting, 1800);
+    made.until = [] { return RouteDriver::topPopup() == nullptr; };
+    made.maxActions = 6;
+    return waiving(made, "overlap: SpecialOfferPopup", "the offer strikes its old price through on purpose");
+}
+
+// The close button of the social network's log-in the book offers once a run, once it takes touches.
+engine::Node* loginPromptClose()
+{
+    auto* prompt = topPopupOf<LoginToFacebookPopup>();
+    KVButton* close = prompt != nullptr && prompt->getNumberOfRunningActions() == 0 && prompt->GetCloseMenu() != nullptr &&
+                              prompt->GetCloseMenu()->isEnabled()
+                          ? prompt->GetCloseButton()
+                          : nullptr;
+    return close != nullptr && close->isEnabled() && RouteDriver::isShown(close) ? close : nullptr;
+}
+
+std::string lessonsPlayedNote(std::vector<int> lessons)
+{
+    const TutorialManager* manager = TutorialManager::GetInstance();
+    std::string note = "played";
+    for (int lesson : lessons)
+        if (manager != nullptr && manager->WasTutorialPlayed(lesson))
+            note += " " + std::to_string(lesson);
+    return note;
+}
+
+// Village 2 reached on the castle's road with the games service and the local server: its first
+// building brings the lesson of the friends' icon over its town hall; the leaderboard's lesson
+// over the friends' scores; the almanac's coat of arms lesson, its crest drawn at random.
+std::vector<Step> secondVillageFriendsFirstStart()
+{
+    std::vector<Step> steps = castleStart();
+    // The save's text holds the server's answer to the log-in: the menu waits for it.
+    steps.front().name = "main menu again, logged in to the game server, play";
+    steps.front().find = []() -> engine::Node* {
+        ServerManager* client = ServerManager::getInstance();
+        return client != nullptr && client->mbAuthenticated && ServerDataManager::HasInstance() &&
+                       !ServerDataManager::GetInstance()->getUserID().empty()
+                   ? startItem()
+                   : nullptr;
+    };
+    steps.front().withinFrames = 1800;
+    // The day's reward and an offer come over the village with the lessons of a new village: the
+    // dialog after the first village's end and the first buildings' offer.
+    Step greeted = step("village 2, the day's reward, the offers and the lessons' dialogs answered",
+                        []() -> engine::Node* {
+                            engine::Node* greeting = greetingButton();
+                            return greeting != nullptr ? greeting : idleVillage();
+                        },
+                        answerGreeting, 1800);
+    greeted.until = [] { return greetingButton() == nullptr && idleVillage() != nullptr; };
+    greeted.maxActions = 20;
+    greeted.note = [] { return lessonsPlayedNote({55, 59}); };
+    steps.push_back(waiving(greeted, "overlap: SpecialOfferPopup", "the offer strikes its old price through on purpose"));
+    append(steps, buildForCoins("farmhouse", kRouteFarmhouse));
+    append(steps, {
+        // The icon's finger waits for the banners of the moment.
+        readDialog("the farmhouse stands, the village's dialog, read to its end"),
+        lesson(step("the friends' icon lesson's finger on the icon", pointedLeaderboardsIcon, {}, 1800)),
+    });
+    Step greetedBook = step("leaderboard, the friends' lesson read and the social network's log-in closed",
+                            []() -> engine::Node* {
+                                engine::Node* dialog = shownDialog();
+                                return dialog != nullptr ? dialog : loginPromptClose();
+                            },
+                            {}, 1800);
+    greetedBook.until = [] { return quietLeaderboard() != nullptr; };
+    greetedBook.maxActions = 12;
+    greetedBook.popupsVary = true;
+    greetedBook.note = [] { return lessonsPlayedNote({37, 38}); };
+    steps.push_back(greetedBook);
+    append(steps, {
+        step("leaderboard, closed", quietLeaderboard),
+        step("village, the almanac",
+             [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetAlmanacButton(); }); }),
+        lesson(step("almanac, the coat of arms lesson's finger on the badges tab",
+                    [] {
+                        Almanac* book = openBook();
+                        return book != nullptr && book->GetTutorialPointer() != nullptr &&
+                                       RouteDriver::isShown(book->GetTutorialPointer())
+                                   ? book->GetTabButton(Almanac::kBadgesTab)
+                                   : nullptr;
+                    })),
+        step("almanac, the coat of arms", coatOfArmsRow),
+        lesson(readDialog("coat of arms, the lesson's dialog, read to its end")),
+        lesson(step("coat of arms, the lesson's finger on the random crest",
+                    []() -> engine::Node* {
+                        CoatOfArmsPopup* crest = openCrest();
+                        KVButton* random = crest != nullptr && fingerUnder(crest) ? crest->GetRandomButton() : nullptr;
+                        return random != nullptr && random->isEnabled() && RouteDriver::isShown(random) ? random : nullptr;
+                    },
+                    [](engine::Node* random) {
+                        // The crest is drawn on a frame a loaded machine shifts: from a seed of its own.
+                        std::srand(20261230u);
+                        RouteDriver::tap(random);
+                    })),
+        [] {
+            Step done = step("coat of arms, the drawn crest kept", []() -> engine::Node* {
+                CoatOfArmsPopup* crest = openCrest();
+                KVButton* done = crest != nullptr ? crest->GetDoneButton() : nullptr;
+                return done != nullptr && done->isEnabled() && RouteDriver::isShown(done) ? done : nullptr;
+            });
+            done.note = [] { return lessonsPlayedNote({45}); };
+            return done;
+        }(),
+        step("almanac, closed after the coat of arms",
+             [] {
+                 Almanac* book = openBook();
+                 return book != nullptr ? firstEnabledItem(book->GetMenu()) : nullptr;
+             }),
+        villageStep("village 2 after the almanac"),
+    });
+    return steps;
+}
+
+// The game started again in village 2: the friends' reminder and its finger on the icon.
+std::vector<Step> secondVillageFriendsSecondStart()
+{
+    std::vector<Step> steps = {
+        step("main menu again, play", [] { return startItem(); }),
+        popupsAnswered("village 2 again, the first offer closed"),
+        lesson(readDialog("village 2, the friends' reminder's dialog, read to its end")),
+        // An offer waits for the banners to go; the finger waits for the popups.
+        popupsAnswered("village 2, the offer after the reminder closed"),
+        lesson(step("the reminder's finger on the friends' icon", pointedLeaderboardsIcon, {}, 1800)),
+    };
+    Step opened = step("leaderboard, opened from the reminder, the social network's log-in closed",
+                       []() -> engine::Node* {
+                           engine::Node* close = loginPromptClose();
+                           return close != nullptr ? close : quietLeaderboard();
+                       },
+                       [](engine::Node* node) {
+                           if (node == loginPromptClose())
+                               RouteDriver::tap(node);
+                       },
+                       1800);
+    opened.until = [] { return quietLeaderboard() != nullptr; };
+    opened.maxActions = 3;
+    opened.note = [] { return lessonsPlayedNote({56}); };
+    steps.push_back(opened);
+    return steps;
+}
+
+TEST(RouteTest, VillageTwosFriendsIconLeaderboardCoatOfArmsAndReminderBringTheirLessons)
+{
+    testsupport::GameServer server;
+    ASSERT_TRUE(server.isRunning());
+    std::vector<ServerFriend> friends = {{"G:2001", "Bea", 420, {}}, {"G:2002", "Cid", 310, {}}};
+    ASSERT_TRUE(addServerFriends(server, friends));
+    server.pointSettingsAtIt();
+    ::setenv("KV2_GAMEKIT_KEY", testsupport::kGameKitKey, 1);
+    ::setenv("KV2_GAMECENTER_KEY", testsupport::kGameCenterKey, 1);
+    ::setenv("KV2_GAMECENTER_VECTOR", testsupport::kGameCenterVector, 1);
+
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const FirstVillageSave save(data, root.file("first-village-save"));
+    std::ofstream(data + "/GameCenter.json")
+        << R"({"playerID": "G:1001", "alias": "Ada", "signIn": "signedIn", "friends": ["G:2001", "G:2002"]})";
+    const std::string pictures = galleryFolder("friends");
+    RouteDriver::setSaveTextFilter(withoutServerIds);
+    const AppRun first = runApplication(data, pictures, secondVillageFriendsFirstStart(), true);
+    const AppRun second = first.status == 0 ? runApplication(data, pictures, secondVillageFriendsSecondStart(), false)
+                                            : AppRun{};
+    RouteDriver::setSaveTextFilter(nullptr);
+    for (const char* name : {"KV2_SERVER_URL", "KV2_CA_FILE", "KV2_GAMEKIT_KEY", "KV2_GAMECENTER_KEY", "KV2_GAMECENTER_VECTOR"})
+        ::unsetenv(name);
+    EXPECT_EQ(first.status, 0) << first.transcript;
+    EXPECT_EQ(second.status, 0) << second.transcript;
+    const std::string loadProblem = save.loadProblem();
+    EXPECT_TRUE(loadProblem.empty()) << loadProblem;
+    const std::string transcript = first.transcript + "-- restart --\n" + second.transcript;
+    for (const std::string& problem : problems(transcript))
+        ADD_FAILURE() << problem;
+
+    const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-friends-transcript.txt";
+    if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
+        std::ofstream(expectedPath) << transcript;
+    else
+    {
+        const std::string difference = firstDifference(testsupport::readFile(expectedPath), transcript);
+        EXPECT_TRUE(difference.empty()) << "village 2's friends' lessons played differently from " << expectedPath
+                                        << " at " << difference
+                                        << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
+                                        << transcript;
+    }
+    std::printf("%s", transcript.c_str());
+}
+
 
 } // namespace
