@@ -63,6 +63,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +144,20 @@ void collect(engine::Node* node, std::vector<engine::Node*>& out)
         out.push_back(node);
     for (engine::Node* child : node->getChildren())
         collect(child, out);
+}
+
+// A panel the platform lays over the whole scene, as the games service's sign-in: it takes
+// every touch, popups' too. Null when none shows.
+engine::Node* platformPanel()
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+    if (scene == nullptr)
+        return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (child->getLocalZOrder() == INT_MAX && child->isVisible())
+            return child;
+    return nullptr;
 }
 
 // Shown, on the screen, and taking touches as its menu or itself allows.
@@ -383,7 +398,9 @@ std::vector<engine::Node*> RandomPlayer::touchableNodes()
     if (scene == nullptr || RouteDriver::runningScene() == nullptr)
         return found;
     // Over an open popup only the popup takes touches; what lies under it would be a waste.
-    if (KVPopup* popup = RouteDriver::topPopup(); popup != nullptr && RouteDriver::isShown(popup))
+    if (engine::Node* panel = platformPanel())
+        collect(panel, found);
+    else if (KVPopup* popup = RouteDriver::topPopup(); popup != nullptr && RouteDriver::isShown(popup))
         collect(popup, found);
     else
         collect(scene, found);
@@ -492,6 +509,18 @@ bool RandomPlayer::steer()
     {
         --_steerPaused;
         return false;
+    }
+    // The games service asks the player to sign in: either answer lets the game go on.
+    if (engine::Node* panel = platformPanel())
+    {
+        std::vector<engine::Node*> answers;
+        collect(panel, answers);
+        answers.erase(std::remove_if(answers.begin(), answers.end(),
+                                     [](engine::Node* node) { return dynamic_cast<engine::MenuItem*>(node) == nullptr; }),
+                      answers.end());
+        return !answers.empty() &&
+               press(answers[std::uniform_int_distribution<std::size_t>(0, answers.size() - 1)(_random)],
+                     "the games service's sign-in answered");
     }
     if (tapPointer())
         return steered("the lesson's pointer");

@@ -45,7 +45,7 @@ public:
 
     // The share of steps, in percent, that go after the village's next goal, and of the few
     // steps after one that did.
-    static constexpr int kSteeredPercent = 40;
+    static constexpr int kSteeredPercent = 50;
     static constexpr int kFollowThroughPercent = 85;
 
 private:
