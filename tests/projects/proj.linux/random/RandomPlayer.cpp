@@ -680,20 +680,23 @@ bool RandomPlayer::steerVillage(VillageScene* village)
         return false;
     VillageDefinition* definition = village->GetVillageDefinition();
     const ChallengeDefinition* goal = nextStoryGoal(definition);
-    // Until the first lesson has begun the story there are no goals to go after; once they are all
-    // claimed the list is empty too.
+    // Until the boards' first lessons have begun the story there are no goals to go after; once
+    // they are all claimed the list is empty too.
     const ChallengeManager* manager = ChallengeManager::GetInstance();
     const std::vector<ChallengeDefinition*>* goals =
         manager != nullptr && definition != nullptr ? manager->GetChallengeList(kChallengeCategoryStory, definition->GetId())
                                                     : nullptr;
-    if (goals == nullptr || (goals->empty() && definition->meVillageState < kStoryDone))
+    if (goals == nullptr)
         return false;
     // The story is done: the caravan ends the village.
-    if (goal == nullptr)
+    if (goal == nullptr && (!goals->empty() || definition->meVillageState >= kStoryDone))
         return village->mpCaravan != nullptr && press(village->mpCaravan, "the caravan");
+    // Before the story begins the village's boards are the way on, as its first lessons show.
     const EntityDefinition* building = goalBuilding(goal);
     int resource = 0;
-    const std::string want = building != nullptr ? wantOf(definition, building, &resource) : "a board";
+    const std::string want = goal == nullptr       ? "first visit"
+                             : building != nullptr ? wantOf(definition, building, &resource)
+                                                   : "a board";
     if (want.empty())
     {
         BottomMenuBar* bar = BottomMenuBar::GetCurrent();
