@@ -686,10 +686,10 @@ bool RandomPlayer::steerVillage(VillageScene* village)
     const std::vector<ChallengeDefinition*>* goals =
         manager != nullptr && definition != nullptr ? manager->GetChallengeList(kChallengeCategoryStory, definition->GetId())
                                                     : nullptr;
-    if (goals == nullptr)
+    if (definition == nullptr)
         return false;
     // The story is done: the caravan ends the village.
-    if (goal == nullptr && (!goals->empty() || definition->meVillageState >= kStoryDone))
+    if (goal == nullptr && ((goals != nullptr && !goals->empty()) || definition->meVillageState >= kStoryDone))
         return village->mpCaravan != nullptr && press(village->mpCaravan, "the caravan");
     // Before the story begins the village's boards are the way on, as its first lessons show.
     const EntityDefinition* building = goalBuilding(goal);
@@ -769,14 +769,16 @@ void RandomPlayer::noteVillage()
         manager != nullptr && definition != nullptr
             ? manager->GetChallengeList(kChallengeCategoryStory, definition->GetId())
             : nullptr;
-    if (goals == nullptr)
+    if (definition == nullptr)
         return;
-    if (goals->empty() && definition->meVillageState < kStoryDone)
+    if ((goals == nullptr || goals->empty()) && definition->meVillageState < kStoryDone)
     {
         _villageLine = "village " + std::to_string(definition->GetId()) + " story not begun, buildings " +
                        standing(village);
         return;
     }
+    if (goals == nullptr)
+        return;
     // A claimed goal leaves the list: what is left in it is what the story still asks.
     int left = 0;
     for (const ChallengeDefinition* goal : *goals)
