@@ -2,6 +2,9 @@
 
 #include "projects/proj.linux/route/RouteDriver.h"
 
+#include "Almanac/AchievementDescriptionTab.h"
+#include "Almanac/AchievementsTab.h"
+#include "Almanac/Almanac.h"
 #include "Almanac/EntityTableCell.h"
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
@@ -15,6 +18,7 @@
 #include "Kingdom/MainMenuScene.h"
 #include "Popups/BoardFinishedPopup.h"
 #include "Popups/CaravanPopup.h"
+#include "Popups/ChooseSexPopup.h"
 #include "Popups/EndOfVillagePopup.h"
 #include "Popups/EnterFieldPopup.h"
 #include "Popups/EnterMinePopup.h"
@@ -25,10 +29,13 @@
 #include "Progress/ChallengeManager.h"
 #include "Progress/ChallengeManagerInterface.h"
 #include "Progress/Profile.h"
+#include "Shop/MessageFromDevsPopup.h"
 #include "Shop/ShopPopup.h"
 #include "Shop/ShopTableRow.h"
 #include "Shop/TermsPopups.h"
+#include "Tutorial/TutorialManager.h"
 #include "UI/BottomMenuBar.h"
+#include "UI/DialogNotification.h"
 #include "UI/FingerPointer.h"
 #include "UI/InfoNode.h"
 #include "UI/KVButton.h"
@@ -36,6 +43,7 @@
 #include "UI/KVPopup.h"
 #include "UI/KVScene.h"
 #include "UI/MineMovesBar.h"
+#include "UI/PNManager.h"
 #include "Village/MapSlotDefinition.h"
 #include "Village/VillageCaravan.h"
 #include "Village/VillageIconTags.h"
@@ -55,6 +63,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +146,20 @@ void collect(engine::Node* node, std::vector<engine::Node*>& out)
         collect(child, out);
 }
 
+// A panel the platform lays over the whole scene, as the games service's sign-in: it takes
+// every touch, popups' too. Null when none shows.
+engine::Node* platformPanel()
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+    if (scene == nullptr)
+        return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (child->getLocalZOrder() == INT_MAX && child->isVisible())
+            return child;
+    return nullptr;
+}
+
 // Shown, on the screen, and taking touches as its menu or itself allows.
 bool ready(engine::Node* node)
 {
@@ -145,6 +168,42 @@ bool ready(engine::Node* node)
     if (dynamic_cast<engine::MenuItem*>(node) != nullptr || dynamic_cast<engine::ui::Widget*>(node) != nullptr)
         return pressable(node);
     return true;
+}
+
+engine::Node* firstSized(engine::Node* node)
+{
+    if (node == nullptr || !node->isVisible())
+        return nullptr;
+    if (node->getContentSize().width > 1.0f && node->getContentSize().height > 1.0f)
+        return node;
+    for (engine::Node* child : node->getChildren())
+        if (engine::Node* sized = firstSized(child))
+            return sized;
+    return nullptr;
+}
+
+// A lesson's dialog banner at rest on the screen: its speech bubble, or null.
+engine::Node* shownDialog()
+{
+    PNManager* banners = PNManager::GetInstance();
+    auto* dialog = banners != nullptr ? dynamic_cast<DialogNotification*>(banners->GetCurrentNotification()) : nullptr;
+    return dialog != nullptr && RouteDriver::isShown(dialog) ? firstSized(dialog) : nullptr;
+}
+
+bool lessonRunning()
+{
+    const TutorialManager* lessons = TutorialManager::GetInstance();
+    return lessons != nullptr && lessons->GetCurrentTutorial() >= 0;
+}
+
+// A board in the middle of a move: the chain's pieces are collected, new ones fall.
+bool boardBusy()
+{
+    constexpr BoardState kFirstStepAfterChain = 7;
+    auto* scene = dynamic_cast<BoardScene*>(RouteDriver::runningScene());
+    Board* board = scene != nullptr && !scene->HasOpenPopups() ? scene->GetBoard() : nullptr;
+    return board != nullptr && RouteDriver::isShown(board) &&
+           (board->meState >= kFirstStepAfterChain || board->getActionByTag(Board::kTagDelayedState) != nullptr);
 }
 
 template <typename Popup>
@@ -339,7 +398,9 @@ std::vector<engine::Node*> RandomPlayer::touchableNodes()
     if (scene == nullptr || RouteDriver::runningScene() == nullptr)
         return found;
     // Over an open popup only the popup takes touches; what lies under it would be a waste.
-    if (KVPopup* popup = RouteDriver::topPopup(); popup != nullptr && RouteDriver::isShown(popup))
+    if (engine::Node* panel = platformPanel())
+        collect(panel, found);
+    else if (KVPopup* popup = RouteDriver::topPopup(); popup != nullptr && RouteDriver::isShown(popup))
         collect(popup, found);
     else
         collect(scene, found);
@@ -449,12 +510,37 @@ bool RandomPlayer::steer()
         --_steerPaused;
         return false;
     }
+    // The games service asks the player to sign in: either answer lets the game go on.
+    if (engine::Node* panel = platformPanel())
+    {
+        std::vector<engine::Node*> answers;
+        collect(panel, answers);
+        answers.erase(std::remove_if(answers.begin(), answers.end(),
+                                     [](engine::Node* node) { return dynamic_cast<engine::MenuItem*>(node) == nullptr; }),
+                      answers.end());
+        return !answers.empty() &&
+               press(answers[std::uniform_int_distribution<std::size_t>(0, answers.size() - 1)(_random)],
+                     "the games service's sign-in answered");
+    }
     if (tapPointer())
         return steered("the lesson's pointer");
+    // A lesson's dialog is read to its end; its lines leave the screen's state as it was, so
+    // they are not given up as a way that changes nothing.
+    if (engine::Node* dialog = shownDialog())
+    {
+        _onStep("step " + std::to_string(_steps) + ": toward the goal, the lesson's dialog read in " +
+                RouteDriver::stateLine());
+        RouteDriver::tap(dialog);
+        ++_steered;
+        return true;
+    }
     if (KVPopup* popup = RouteDriver::topPopup(); popup != nullptr && RouteDriver::isShown(popup))
     {
         if (steerPopup())
             return true;
+        // A lesson over the popup goes on by itself: closing the popup would begin it again.
+        if (lessonRunning())
+            return false;
         // What does not lead to the goal is closed, once it has opened whole.
         auto* shop = dynamic_cast<ShopPopup*>(popup);
         if (popup->getNumberOfRunningActions() != 0 || (shop != nullptr && !shop->IsInteractive()))
@@ -467,11 +553,38 @@ bool RandomPlayer::steer()
     if (auto* menu = dynamic_cast<MainMenuScene*>(RouteDriver::runningScene()))
         return menu->GetMainMenu() != nullptr && menu->GetMainMenu()->isEnabled() &&
                press(menu->GetStartItem(), "the main menu, play");
+    // While the move's pieces are collected and fall, a player who came for the board watches.
+    if (boardBusy())
+    {
+        _onStep("step " + std::to_string(_steps) + ": toward the goal, the move watched to its end");
+        ++_steered;
+        return true;
+    }
     return drawLongestChain();
 }
 
 bool RandomPlayer::steerPopup()
 {
+    if (auto* book = topPopupOf<Almanac>())
+    {
+        // The lesson's finger in the book stands beside what it shows: the book names it.
+        if (book->GetTutorialPointer() != nullptr && RouteDriver::isShown(book->GetTutorialPointer()) &&
+            press(book->GetPointerTarget(), "the book, what its lesson shows"))
+            return true;
+        if (auto* page = dynamic_cast<AchievementsTab*>(book->GetRightPageNode()))
+            for (engine::Node* row : page->GetRows())
+                if (auto* record = dynamic_cast<AchievementDescriptionTab*>(row);
+                    record != nullptr && record->GetRewardButton() != nullptr && record->GetRewardButton()->isEnabled() &&
+                    press(record->GetRewardButton(), "the book, an achievement's reward"))
+                    return true;
+        return !lessonRunning() && press(firstEnabledItem(book->GetMenu()), "the book, closed");
+    }
+    // The gender question leads into the game: closing it would stay in the menu.
+    if (auto* gender = topPopupOf<ChooseSexPopup>())
+        return std::uniform_int_distribution<int>(0, 1)(_random) == 0 ? press(gender->GetFemaleFrame(), "the gender question, lady")
+                                                                      : press(gender->GetMaleFrame(), "the gender question, man");
+    if (auto* message = topPopupOf<marrowick::korvalle::popups::MessageFromDevsPopup>())
+        return press(firstEnabledItem(message->GetMenu()), "the message from us, OK");
     if (auto* end = topPopupOf<EndOfVillagePopup>())
         return (end->GetMenu() == nullptr || end->GetMenu()->isEnabled()) &&
                (press(end->GetYesButton(), "the end of the village, yes") ||
@@ -567,20 +680,23 @@ bool RandomPlayer::steerVillage(VillageScene* village)
         return false;
     VillageDefinition* definition = village->GetVillageDefinition();
     const ChallengeDefinition* goal = nextStoryGoal(definition);
-    // Until the first lesson has begun the story there are no goals to go after; once they are all
-    // claimed the list is empty too.
+    // Until the boards' first lessons have begun the story there are no goals to go after; once
+    // they are all claimed the list is empty too.
     const ChallengeManager* manager = ChallengeManager::GetInstance();
     const std::vector<ChallengeDefinition*>* goals =
         manager != nullptr && definition != nullptr ? manager->GetChallengeList(kChallengeCategoryStory, definition->GetId())
                                                     : nullptr;
-    if (goals == nullptr || (goals->empty() && definition->meVillageState < kStoryDone))
+    if (definition == nullptr)
         return false;
     // The story is done: the caravan ends the village.
-    if (goal == nullptr)
+    if (goal == nullptr && ((goals != nullptr && !goals->empty()) || definition->meVillageState >= kStoryDone))
         return village->mpCaravan != nullptr && press(village->mpCaravan, "the caravan");
+    // Before the story begins the village's boards are the way on, as its first lessons show.
     const EntityDefinition* building = goalBuilding(goal);
     int resource = 0;
-    const std::string want = building != nullptr ? wantOf(definition, building, &resource) : "a board";
+    const std::string want = goal == nullptr       ? "first visit"
+                             : building != nullptr ? wantOf(definition, building, &resource)
+                                                   : "a board";
     if (want.empty())
     {
         BottomMenuBar* bar = BottomMenuBar::GetCurrent();
@@ -653,14 +769,16 @@ void RandomPlayer::noteVillage()
         manager != nullptr && definition != nullptr
             ? manager->GetChallengeList(kChallengeCategoryStory, definition->GetId())
             : nullptr;
-    if (goals == nullptr)
+    if (definition == nullptr)
         return;
-    if (goals->empty() && definition->meVillageState < kStoryDone)
+    if ((goals == nullptr || goals->empty()) && definition->meVillageState < kStoryDone)
     {
         _villageLine = "village " + std::to_string(definition->GetId()) + " story not begun, buildings " +
                        standing(village);
         return;
     }
+    if (goals == nullptr)
+        return;
     // A claimed goal leaves the list: what is left in it is what the story still asks.
     int left = 0;
     for (const ChallengeDefinition* goal : *goals)

@@ -40,10 +40,12 @@ public:
 
     // What the start came to and where its time went, in one line for the soak's figures.
     std::string report() const;
+    // When the kingdom map first ran, in seconds of this start; negative: not yet.
+    double kingdomAt() const { return _kingdomAt; }
 
     // The share of steps, in percent, that go after the village's next goal, and of the few
     // steps after one that did.
-    static constexpr int kSteeredPercent = 40;
+    static constexpr int kSteeredPercent = 50;
     static constexpr int kFollowThroughPercent = 85;
 
 private:

@@ -146,8 +146,11 @@ struct StartResult
 {
     std::string failure; // empty: the start ran and closed cleanly
     std::string loaded;  // the progress found on loading, as Progress::text
-    std::string closed;  // and as the start closed
+    // and as the profile last wrote it to the save: a close in the middle of a move keeps the
+    // save of the move's start, and the board plays the move again from there
+    std::string saved;
     std::string report;  // what the player made of it, as RandomPlayer::report
+    double kingdomAt = -1; // as RandomPlayer::kingdomAt
 };
 
 // One start of the application on the data folder, in a child process of its own as a player's
@@ -156,13 +159,13 @@ StartResult playStart(const std::string& root, const std::string& data, std::uin
                       const std::string& stepsPath, const StartOptions& how = {})
 {
     const std::string loadedPath = root + "/loaded.txt";
-    const std::string closedPath = root + "/closed.txt";
+    const std::string savedPath = root + "/saved.txt";
     const std::string reportPath = root + "/report.txt";
     std::remove(loadedPath.c_str());
-    std::remove(closedPath.c_str());
+    std::remove(savedPath.c_str());
     std::remove(reportPath.c_str());
     if (how.asOrdinaryUser)
-        for (const std::string& path : {loadedPath, closedPath, stepsPath, reportPath})
+        for (const std::string& path : {loadedPath, savedPath, stepsPath, reportPath})
         {
             std::ofstream(path, std::ios::app).close();
             ::chmod(path.c_str(), 0666);
@@ -190,7 +193,12 @@ StartResult playStart(const std::string& root, const std::string& data, std::uin
             ::_exit(10);
         RandomPlayer player(seed, seconds, [&steps](const std::string& line) { steps << line << std::endl; });
         bool loadedSeen = false;
-        std::string closed;
+        std::string saved;
+        Profile::SerializeFailureHook() = [&saved] {
+            if (const Profile* profile = Profile::GetInstance())
+                saved = Progress::of(*profile).text();
+            return false;
+        };
         AppController::Options options;
         // Enough frames for the time; the player ends the start when its time is up.
         options.frames = static_cast<int>(seconds * 60) + 600;
@@ -208,18 +216,17 @@ StartResult playStart(const std::string& root, const std::string& data, std::uin
                 if (!loadedSeen)
                     std::ofstream(loadedPath) << Progress::of(*profile).text();
                 loadedSeen = true;
-                closed = Progress::of(*profile).text();
             }
             const bool more = player.afterFrame(frame);
             if (!more)
-                std::ofstream(reportPath) << player.report();
+                std::ofstream(reportPath) << player.kingdomAt() << "\n" << player.report();
             return more;
         };
         ::alarm(kNoFrameSeconds);
         AppController controller;
         const int status = controller.run(options);
         ::alarm(0);
-        std::ofstream(closedPath) << closed;
+        std::ofstream(savedPath) << saved;
         steps.close();
         ::_exit(status);
     }
@@ -236,8 +243,14 @@ StartResult playStart(const std::string& root, const std::string& data, std::uin
     else if (WEXITSTATUS(raw) != 0)
         result.failure = "the game ended with status " + std::to_string(WEXITSTATUS(raw));
     result.loaded = readFile(loadedPath);
-    result.closed = readFile(closedPath);
-    result.report = readFile(reportPath);
+    result.saved = readFile(savedPath);
+    const std::string report = readFile(reportPath);
+    const std::size_t line = report.find('\n');
+    if (line != std::string::npos)
+    {
+        result.kingdomAt = std::atof(report.substr(0, line).c_str());
+        result.report = report.substr(line + 1);
+    }
     return result;
 }
 
@@ -257,8 +270,10 @@ std::string playSeed(std::uint32_t seed, double minutes)
                                std::to_string(seed) + " KV2_RANDOM_MINUTES=" + std::to_string(minutes) +
                                " tests/test_projects_proj.linux_random --gtest_filter=RandomPlayer.PlaysTheSeedAsked";
     Progress before;
-    bool saved = false;
+    bool played = false;
     std::string reports;
+    // When the seed's player first saw the kingdom map, in seconds of the seed's time.
+    double kingdomAt = -1;
     for (int start = 1; start <= starts; ++start)
     {
         std::ofstream(stepsPath, std::ios::app) << "-- start " << start << " --" << std::endl;
@@ -266,16 +281,20 @@ std::string playSeed(std::uint32_t seed, double minutes)
                                              stepsPath);
         std::string failure = result.failure;
         Progress loaded;
-        if (failure.empty() && saved && !Progress::read(result.loaded, loaded))
+        if (failure.empty() && played && !Progress::read(result.loaded, loaded))
             failure = "the profile did not load at the next start";
-        else if (failure.empty() && saved)
+        else if (failure.empty() && played)
         {
             const std::string lost = loaded.lostSince(before);
             if (!lost.empty())
-                failure = "progress went backwards across the restart (the save did not load whole):" + lost;
+                failure = "progress went backwards from the last save across the restart (the save did not load "
+                          "whole):" + lost;
         }
-        if (failure.empty() && !Progress::read(result.closed, before))
+        if (failure.empty() && result.loaded.empty())
             failure = "the profile was never loaded";
+        // A start that saved nothing leaves the save as the start before it left it.
+        else if (failure.empty() && !result.saved.empty() && !Progress::read(result.saved, before))
+            failure = "the saved progress does not read: " + result.saved;
         if (!failure.empty())
         {
             const std::string steps = readFile(stepsPath);
@@ -285,10 +304,15 @@ std::string playSeed(std::uint32_t seed, double minutes)
                    std::to_string(starts) + ": " + failure + "\nlast steps:\n" + lastLines(steps, 8) +
                    "replay: " + replay;
         }
-        saved = true;
+        played = true;
+        if (kingdomAt < 0 && result.kingdomAt >= 0)
+            kingdomAt = (start - 1) * seconds + result.kingdomAt;
         reports += "  start " + std::to_string(start) + ": " + result.report + "\n";
     }
     std::printf("seed %u: %d starts; %s\n%s", seed, starts, summary(readFile(stepsPath)).c_str(), reports.c_str());
+    std::printf("seed %u: %s\n", seed,
+                kingdomAt >= 0 ? ("kingdom map at " + std::to_string(static_cast<int>(kingdomAt)) + " s").c_str()
+                               : "no kingdom map");
     if (const char* keep = std::getenv("KV2_RANDOM_STEPS"))
         std::ofstream(keep) << readFile(stepsPath);
     return {};
@@ -354,7 +378,10 @@ protected:
         {
             const StartResult first = playStart(_root.path(), _data, seed, 40.0, _steps);
             ASSERT_EQ(first.failure, "");
-            ASSERT_TRUE(Progress::read(first.closed, _played));
+            if (!first.saved.empty())
+            {
+                ASSERT_TRUE(Progress::read(first.saved, _played));
+            }
         }
         ASSERT_EQ(_played.fresh, 0) << "no first start got past the menu: choose other seeds";
     }
