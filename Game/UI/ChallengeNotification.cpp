@@ -147,7 +147,10 @@ bool ChallengeNotification::init()
     Node* reward = CreateReward();
     const float rowWidth = reward->getContentSize().width;
     Node* info = CreateChallengeInfo(rowWidth);
-    engine::Label* header = miKind == 1 ? createLabel(LocalisationManager::Localised("ch_popup_completed"), 7) : nullptr;
+    // A goal only just offered is not done yet: it gets no heading that says it is.
+    engine::Label* header = miKind == 1 && mpChallenge->mbCompleted
+                                ? createLabel(LocalisationManager::Localised("ch_popup_completed"), 7)
+                                : nullptr;
     // The heading's last letter would otherwise touch the bubble's rim.
     const float headerWidth = header != nullptr ? header->getContentSize().width + kHeaderRoom : 0.0f;
     mpCloud = CreateCloud(std::max({rowWidth + 40.0f, info->getContentSize().width + 40.0f, headerWidth}));
@@ -183,8 +186,10 @@ Node* ChallengeNotification::CreateReward()
     mpRewardMenu = engine::Menu::create();
     mpRewardMenu->setAnchorPoint(Vec2(0.0f, 0.0f));
     mpRewardMenu->setPosition(0.0f, 0.0f);
+    // The button's white amounts need its background, which a reward still waiting goes without.
+    const bool collectable = miKind == 1 && mpChallenge->mbCompleted;
     mpRewardButton = KVRewardButton::createWithRewardList(
-        2, mpChallenge->mvRewards, [this](engine::Ref* sender) { OnRewardCollected(sender); }, miKind != 1, 0.0f, 1.0f);
+        2, mpChallenge->mvRewards, [this](engine::Ref* sender) { OnRewardCollected(sender); }, !collectable, 0.0f, 1.0f);
     if (mpRewardButton == nullptr)
         return node;
     // The drops may land after the banner has gone.
@@ -203,7 +208,7 @@ Node* ChallengeNotification::CreateReward()
             saves->finishSaveTransaction();
     };
     // A goal only just offered shows its reward, which waits for the goal to be done.
-    mpRewardButton->SetButtonEnabled(miKind != 1 || mpChallenge->mbCompleted);
+    mpRewardButton->SetButtonEnabled(miKind != 1 || collectable);
     mpRewardButton->setAnchorPoint(Vec2(0.5f, 0.5f));
     const engine::Size button = mpRewardButton->getContentSize();
     float labelWidth = 0.0f;

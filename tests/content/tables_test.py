@@ -417,6 +417,47 @@ class VillageSourcesTest(unittest.TestCase):
                 self.assertEqual(self.faults_of(entities, counts=counts), faults)
 
 
+class VillageStoryTest(unittest.TestCase):
+    """A village a building can end has a story goal that asks for that building."""
+
+    @staticmethod
+    def entity(ident, unlocks="-1", effects="-1"):
+        fields = [ident, "0", "1", f"entity_{ident}", "g", "1", "1", "1", "1", "-1", "-1", unlocks, "-1", "0", "3;1",
+                  effects, "1", "2", "0", "0", "1", "0", "0", "-1"]
+        return ",".join(fields)
+
+    @staticmethod
+    def goal(target, villages, category="1", kind="13"):
+        return f"9,{category},1001,{kind},t,{target},1,0,0,0,-1,0,-1,{villages},1,0"
+
+    def faults_of(self, goals, presets="3", ending="65;1;0;19;0;0"):
+        # Village 2 only: the town hall stands and unlocks the manor, whose second effect ends the story.
+        village = ["2", "1", "v", "-", "v.json", "1", "1", "1"] + ["1"] * 7 + ["3", presets] + ["1"] * 26
+        entities = [self.entity("3", unlocks="68"), self.entity("68", effects=ending)]
+        files = {"Config/village.csv": "h\r\n" + ",".join(village) + "\r\n",
+                 "Config/entities.csv": "h\r\n" + "\r\n".join(entities) + "\r\n",
+                 "Config/villages_def.csv": "h\r\n3,x,1,1,1\r\n68,x,1,1,1\r\n",
+                 "Config/challenges.csv": "h\r\n" + "".join(g + "\r\n" for g in goals)}
+        return faults_found(files, tables.check_village_story)
+
+    def test_the_building_that_ends_a_village_is_a_story_goal_of_it(self):
+        missing = ["village 2: building 68 (entity_68) ends its story, and no story goal of the village asks for it"]
+        cases = [
+            ("no goals at all", [], {}, missing),
+            ("the goal is another village's", [self.goal("68", "1")], {}, missing),
+            ("a generic goal does not tell the story", [self.goal("68", "2", category="0")], {}, missing),
+            ("a goal of another kind", [self.goal("68", "2", kind="0")], {}, missing),
+            ("another building's goal", [self.goal("3", "2")], {}, missing),
+            ("its own goal", [self.goal("68", "2")], {}, []),
+            ("one of the villages listed", [self.goal("68", "1;2;5")], {}, []),
+            ("every village's goal", [self.goal("68", "0")], {}, []),
+            ("standing from the start, nothing to buy", [], {"presets": "3;68"}, []),
+            ("a building that ends nothing", [], {"ending": "65;19;0"}, []),
+        ]
+        for name, goals, village, faults in cases:
+            with self.subTest(name):
+                self.assertEqual(self.faults_of(goals, **village), faults)
+
 
 class VillagePaceTest(unittest.TestCase):
     """A village's story that asks for more than its boards give in a session's play is a fault."""

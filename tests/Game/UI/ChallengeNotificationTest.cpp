@@ -367,3 +367,22 @@ TEST_F(ChallengeNotificationTest, TheCompletedHeadingKeepsInsideTheBubblesRimInE
     }
     LocalisationManager::GetInstance()->SetLanguage(kLanguageEnglish);
 }
+
+// A goal just offered comes in the big banner too: it is not called done, and its reward, drawn
+// without the button's background, reads in the bubble's dark text.
+TEST_F(ChallengeNotificationTest, AnOfferedGoalIsNotCalledDoneAndItsRewardReadsOnTheBubble)
+{
+    for (const bool done : {true, false})
+    {
+        SCOPED_TRACE(done ? "done" : "offered");
+        challenge.mbCompleted = done;
+        ChallengeNotification* banner = ChallengeNotification::create(1, &challenge, 1);
+        ASSERT_NE(banner, nullptr);
+        scene->addChild(banner);
+        EXPECT_EQ(findLabel(banner->GetCloud(), LocalisationManager::Localised("ch_popup_completed")) != nullptr, done);
+        engine::Label* amount = findLabel(banner->GetCloud(), "+20");
+        ASSERT_NE(amount, nullptr);
+        EXPECT_EQ(amount->getColor() == engine::Color3B::WHITE, done);
+        EXPECT_EQ(banner->GetRewardButton()->isEnabled(), done);
+    }
+}

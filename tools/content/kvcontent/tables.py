@@ -1092,6 +1092,7 @@ def check_all(root, required, fault, frames=None):
     check_endless_presets(root, villages, fault)
     check_village_entity_limits(root, villages, fault)
     check_village_sources(root, pieces, fault)
+    check_village_story(root, fault)
     check_village_pace(root, pieces, fault)
     quest_sets = check_royal_quests(root, fault)
     caravan_tiers = check_challenges(root, keys, frames, quest_sets, fault)
@@ -1580,21 +1581,20 @@ def board_resources(set_pieces, pieces):
     return {pieces[pid][13] for group in seen for pid in by_group.get(group, []) if pieces[pid][13] != "-1"}
 
 
-def check_village_sources(root, pieces, fault):
-    """Every building a village can offer costs only resources that one of its boards gives."""
-    path = "Config/entities.csv"
-    data = read_bytes(root, path)
+def building_rows(root):
+    """{entity id: fields} of Config/entities.csv, the first row of an id kept."""
+    data = read_bytes(root, "Config/entities.csv")
     entities = {}
     for row in table_rows(data)[1:] if data else []:
         fields = merged_fields(row)
         if len(fields) == ENTITY_FIELDS and fields[0] not in entities:
             entities[fields[0]] = fields
-    names = {}
-    data = read_bytes(root, "Config/resource_def.csv")
-    for row in table_rows(data)[1:] if data else []:
-        fields = merged_fields(row)
-        if len(fields) >= 3:
-            names.setdefault(fields[0], fields[2])
+    return entities
+
+
+def village_buy_lists(root, entities):
+    """[(village id, its village.csv fields, the entities its buy list can come to hold, its
+    presets, {(entity, village): allowed count})] of every village."""
     available = {}
     data = read_bytes(root, "Config/villages_def.csv")
     for row in table_rows(data)[1:] if data else []:
@@ -1602,21 +1602,13 @@ def check_village_sources(root, pieces, fault):
         for column, count in enumerate(fields[3:], start=3):
             if INTEGER.match(count):
                 available[(fields[0], column - 2)] = int(count)
-    sets = piece_set_members(root)
+    lists = []
     data = read_bytes(root, "Config/village.csv")
     for row in table_rows(data)[1:] if data else []:
         fields = merged_fields(row)
         if len(fields) != VILLAGE_COLUMNS or not INTEGER.match(fields[0]):
             continue
         village = int(fields[0])
-        set_pieces = []
-        for column, mode in zip((5, 6, 7), ("farm", "mine", "sea")):
-            set_pieces += sets[mode].get(fields[column], [])
-        given = board_resources(set_pieces, pieces)
-
-        def allowed(entity):
-            return available.get((entity, village), 0) > 0
-
         presets = [e for e in fields[16].split(";") if e in entities]
         # What the village's buy list can come to hold: its first unlocks, what stands from the
         # start, what their buildings unlock in turn, and the decorations the influence unlocks.
@@ -1624,10 +1616,30 @@ def check_village_sources(root, pieces, fault):
         waiting += [e for e, f in entities.items() if f[2] == "1" and DECIMAL.match(f[21]) and float(f[21]) > 0]
         while waiting:
             entity = waiting.pop()
-            if entity in reached or not allowed(entity):
+            if entity in reached or available.get((entity, village), 0) <= 0:
                 continue
             reached.add(entity)
             waiting += [e for e in entities[entity][11].split(";") if e in entities]
+        lists.append((village, fields, reached, presets, available))
+    return lists
+
+
+def check_village_sources(root, pieces, fault):
+    """Every building a village can offer costs only resources that one of its boards gives."""
+    path = "Config/entities.csv"
+    entities = building_rows(root)
+    names = {}
+    data = read_bytes(root, "Config/resource_def.csv")
+    for row in table_rows(data)[1:] if data else []:
+        fields = merged_fields(row)
+        if len(fields) >= 3:
+            names.setdefault(fields[0], fields[2])
+    sets = piece_set_members(root)
+    for village, fields, reached, presets, available in village_buy_lists(root, entities):
+        set_pieces = []
+        for column, mode in zip((5, 6, 7), ("farm", "mine", "sea")):
+            set_pieces += sets[mode].get(fields[column], [])
+        given = board_resources(set_pieces, pieces)
         for entity in sorted(reached, key=int):
             row_fields = entities[entity]
             if row_fields[2] != "1" or available[(entity, village)] <= presets.count(entity):
@@ -1637,6 +1649,29 @@ def check_village_sources(root, pieces, fault):
                 if resource != "-1" and resource not in KEPT_RESOURCES and resource not in given:
                     fault(path, f"village {village}: building {entity} ({row_fields[3]}) needs resource {resource} "
                                 f"({names.get(resource, 'unknown')}), which no board of the village gives")
+
+
+# The building effect that ends a village's story: its caravan comes for the end of the village.
+STORY_END_ACTION = "19"
+
+
+def check_village_story(root, fault):
+    """A village whose buy list holds a building that ends its story has a story goal to own it:
+    without one the book never tells the player what finishes the village."""
+    entities = building_rows(root)
+    goals = set()
+    for row in table_rows(read_bytes(root, "Config/challenges.csv") or b"")[1:]:
+        fields = merged_fields(row)
+        if len(fields) >= 14 and fields[1] == STORY_CATEGORY and fields[3] == OWN_BUILDINGS_GOAL:
+            goals.update((fields[5], village) for village in fields[13].split(";"))
+    for village, _, reached, presets, available in village_buy_lists(root, entities):
+        for entity in sorted(reached, key=int):
+            effects = entities[entity][15].split(";")
+            if STORY_END_ACTION not in effects[0::3] or available[(entity, village)] <= presets.count(entity):
+                continue
+            if (entity, str(village)) not in goals and (entity, "0") not in goals:
+                fault("Config/challenges.csv", f"village {village}: building {entity} ({entities[entity][3]}) ends "
+                                               "its story, and no story goal of the village asks for it")
 
 
 # How a player gathers on a board, for the pace of a village's story: a board gives about ten
@@ -1675,7 +1710,8 @@ def check_village_pace(root, pieces, fault):
         fields = merged_fields(row)
         if len(fields) >= 14 and fields[1] == STORY_CATEGORY and fields[3] == OWN_BUILDINGS_GOAL \
                 and fields[5] in entities and INTEGER.match(fields[6]):
-            story.setdefault(fields[13], []).append((fields[5], int(fields[6])))
+            for village in fields[13].split(";"):
+                story.setdefault(village, []).append((fields[5], int(fields[6])))
     weights = {}
     for mode in ("farm", "mine", "sea"):
         sets = {}

@@ -1830,12 +1830,12 @@ std::vector<Step> buildForCoins(const std::string& what, int entityId)
 }
 
 // The village's story goals as the book keeps them: each one's count of its goal.
-std::string storyNote()
+std::string storyNote(int villageId = 1)
 {
     ChallengeManager* challenges = ChallengeManager::GetInstance();
     if (challenges == nullptr)
         return "no challenges";
-    const std::vector<ChallengeDefinition*>* goals = challenges->GetChallengeList(kChallengeCategoryStory, 1);
+    const std::vector<ChallengeDefinition*>* goals = challenges->GetChallengeList(kChallengeCategoryStory, villageId);
     std::string note = "story";
     for (const ChallengeDefinition* goal : goals != nullptr ? *goals : std::vector<ChallengeDefinition*>())
         note += " " + std::to_string(goal->miId) + ":" + std::to_string(goal->miProgress) + "/" +
@@ -1917,7 +1917,7 @@ engine::Node* overTheVillage()
 // The village taking touches again once what came over it is read and closed, with what the
 // player has gathered and the story's goals. Which board's experience reaches a level depends
 // on the pieces each board drew.
-Step idleVillageStep(std::string name)
+Step idleVillageStep(std::string name, int villageId = 1)
 {
     Step made = step(std::move(name),
                      []() -> engine::Node* {
@@ -1932,7 +1932,7 @@ Step idleVillageStep(std::string name)
                      3600);
     made.until = [] { return overTheVillage() == nullptr && idleVillage() != nullptr; };
     made.maxActions = 10;
-    made.note = [] { return experienceNote() + ", " + storyNote(); };
+    made.note = [villageId] { return experienceNote() + ", " + storyNote(villageId); };
     made.waived["overlap: SpecialOfferPopup"] = "the offer strikes its old price through on purpose";
     return made;
 }
@@ -2195,6 +2195,66 @@ void answerGreeting(engine::Node* node)
         RouteDriver::tap(node);
 }
 
+// The top bar of the village while the influence lesson's finger points at its counter.
+engine::Node* influenceUnderTheFinger()
+{
+    VillageScene* village = villageScene();
+    TopBar* bar = village != nullptr ? village->GetTopBar() : nullptr;
+    return bar != nullptr && bar->HasInfluencePointer() && RouteDriver::isShown(bar) ? bar : nullptr;
+}
+
+// The taxes' herald that waits for a tap over the village, once it has come in.
+engine::Node* taxesHerald()
+{
+    PNManager* banners = PNManager::GetInstance();
+    auto* herald = banners != nullptr ? dynamic_cast<HeroldNotification*>(banners->GetCurrentNotification()) : nullptr;
+    return herald != nullptr && herald->IsInteractive() && RouteDriver::isShown(herald) ? firstSized(herald) : nullptr;
+}
+
+// The idle village `villageId`, where a taxes' herald may wait in its corner: whether the taxes
+// fall due before the village is entered depends on the clock, and the player leaves them for
+// the map.
+VillageScene* idleLaterVillage(int villageId)
+{
+    VillageScene* village = villageScene();
+    const auto& banner = KVScene::GetHooks().isBannerShowing;
+    if (village == nullptr || village->GetVillageDefinition() == nullptr ||
+        village->GetVillageDefinition()->GetId() != villageId || (banner && banner() && taxesHerald() == nullptr) ||
+        village->meCurrentMode != kVillageModeNormal || !village->mbTouchEnabled || village->IsLeaving() ||
+        village->mpBuildingMenu != nullptr)
+        return nullptr;
+    return village;
+}
+
+// What greets the player in a later village or comes over it after a building, answered as the
+// player follows it: an offer, the day's reward and a dialog as at a start, the influence
+// lesson's finger followed to the counter, the level-up popup and the offers it brings.
+Step laterVillageGreeted(const std::string& name, int villageId)
+{
+    const auto over = []() -> engine::Node* {
+        if (engine::Node* greeting = greetingButton())
+            return greeting;
+        if (engine::Node* bar = influenceUnderTheFinger())
+            return bar;
+        return overTheVillage();
+    };
+    Step made = idleVillageStep(name, villageId);
+    made.find = [over, villageId]() -> engine::Node* {
+        if (engine::Node* node = over())
+            return node;
+        return idleLaterVillage(villageId);
+    };
+    made.act = [](engine::Node* node) {
+        if (auto* bar = dynamic_cast<TopBar*>(node))
+            RouteDriver::tapAt(bar->GetInfluenceIconWorldPosition());
+        else
+            answerGreeting(node);
+    };
+    made.until = [over, villageId] { return over() == nullptr && idleLaterVillage(villageId) != nullptr; };
+    made.maxActions = 16;
+    return made;
+}
+
 // The village closed as the road's start closes it, and the kingdom's map once it is idle.
 std::vector<Step> villageClosed(const std::string& name)
 {
@@ -2218,6 +2278,66 @@ std::vector<Step> villageClosed(const std::string& name)
     kingdom.until = [] { return idleMap() != nullptr; };
     kingdom.maxActions = 12;
     return {closed, kingdom};
+}
+
+// A later village played to its end as the first is: what greets the player answered, the
+// buildings its story's goals ask for bought for coins and built in their order, the last the
+// manor that ends the story; its caravan tapped and the end of the village counted. The caravan
+// rides to the kingdom map, where what greets the player is answered too.
+std::vector<Step> villagePlayed(const std::string& name, int villageId,
+                                const std::vector<std::pair<std::string, int>>& goals)
+{
+    std::vector<Step> steps = {laterVillageGreeted(name + ", what greets the player", villageId)};
+    for (const auto& [building, entityId] : goals)
+    {
+        std::vector<Step> bought = buildForCoins(building, entityId);
+        // An offer that comes on its timer as the player reaches for the shop is closed first.
+        bought.front().find = [villageId]() -> engine::Node* {
+            if (engine::Node* close = idleOfferButton())
+                return close;
+            BottomMenuBar* bar = idleLaterVillage(villageId) != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
+            engine::MenuItem* button = bar != nullptr ? bar->GetBuildingsButton() : nullptr;
+            return button != nullptr && button->isEnabled() && RouteDriver::isShown(button) ? button : nullptr;
+        };
+        bought.front().until = [] { return openShop(kShopModeBuildings) != nullptr; };
+        bought.front().maxActions = 6;
+        bought.front().waived["overlap: SpecialOfferPopup"] = "the offer strikes its old price through on purpose";
+        for (Step& one : bought)
+        {
+            one.name = name + ": " + one.name;
+            steps.push_back(std::move(one));
+        }
+        steps.push_back(laterVillageGreeted(name + ": the " + building + " stands", villageId));
+    }
+    Step caravan = step(name + ": the caravan tapped", [villageId]() -> engine::Node* {
+        VillageScene* village = idleLaterVillage(villageId);
+        return village != nullptr && village->mpCaravan != nullptr && RouteDriver::isShown(village->mpCaravan)
+                   ? static_cast<engine::Node*>(village->mpCaravan)
+                   : nullptr;
+    }, {}, 3600);
+    caravan.act = [name](engine::Node* node) {
+        logPlayedTime(name + " done");
+        RouteDriver::tap(node);
+    };
+    steps.push_back(caravan);
+    steps.push_back(step(name + ": the end of the village, yes",
+                         [] { return endOfVillageButton(&EndOfVillagePopup::GetYesButton); }, {}, 3600));
+    steps.push_back(step(name + ": the end of the village counted, continue",
+                         [] { return endOfVillageButton(&EndOfVillagePopup::GetContinueButton); }, {}, 3600));
+    // The kingdom greets a grown village with a dialog, and a late daily reward may come here.
+    Step kingdom = onMap(step("the kingdom after " + name + ", what greets the player",
+                              []() -> engine::Node* {
+                                  if (dynamic_cast<KingdomScene*>(RouteDriver::runningScene()) == nullptr)
+                                      return nullptr;
+                                  engine::Node* greeting = greetingButton();
+                                  return greeting != nullptr ? greeting : idleMap();
+                              },
+                              answerGreeting, 3600));
+    kingdom.until = [] { return idleMap() != nullptr; };
+    kingdom.maxActions = 12;
+    kingdom.note = [] { return experienceNote(); };
+    steps.push_back(kingdom);
+    return steps;
 }
 
 // An open village spot: its bubble, then the bubble's button that sends the caravan.
@@ -2362,10 +2482,9 @@ std::vector<Step> playedObstacleStart()
     return steps;
 }
 
-// The second start, in village 2: closed; the castle painted and its taxes taken; an obstacle
-// skipped for its price on the way to village 3, which is named, entered and closed; the barrier
-// behind it reached past an obstacle skipped too, and passed for its runes.
-std::vector<Step> barrierStart()
+// The second start from the played obstacle: the main menu's play and what greets the player in
+// village 2 as a new day begins.
+std::vector<Step> secondVillageAgain()
 {
     std::vector<Step> steps = {step("main menu again, play", [] { return startItem(); })};
     // A new day's start greets the player with the daily reward and an offer over it.
@@ -2378,6 +2497,23 @@ std::vector<Step> barrierStart()
     greeted.until = [] { return RouteDriver::topPopup() == nullptr && shownDialog() == nullptr; };
     greeted.maxActions = 12;
     steps.push_back(greeted);
+    return steps;
+}
+
+// The second start, in village 2: played to its end as a player plays it.
+std::vector<Step> secondVillagePlayedStart()
+{
+    std::vector<Step> steps = secondVillageAgain();
+    append(steps, villagePlayed("village 2", 2, {{"bakery", kRouteBakery}, {"manor", kRouteManor}}));
+    return steps;
+}
+
+// The second start, in village 2: closed; the castle painted and its taxes taken; an obstacle
+// skipped for its price on the way to village 3, which is named, entered and closed; the barrier
+// behind it reached past an obstacle skipped too, and passed for its runes.
+std::vector<Step> barrierStart()
+{
+    std::vector<Step> steps = secondVillageAgain();
     append(steps, villageClosed("village 2"));
     append(steps, castlePainted());
     append(steps, taxesCollected("village 2 closed"));
@@ -4076,6 +4212,33 @@ TEST(RouteTest, AnObstacleIsPlayedTwoAreSkippedAndTheBarrierIsPaidForInRunes)
     EXPECT_EQ(second.status, 0) << second.transcript;
     for (const std::string& problem : problems(first.transcript + second.transcript))
         ADD_FAILURE() << problem;
+    std::printf("%s-- restart --\n%s", first.transcript.c_str(), second.transcript.c_str());
+}
+
+// The second village played to its end as a player plays it, from where the caravan board left
+// the player: its story's goals bought for coins, the manor's caravan, the end of the village
+// counted and the kingdom map.
+TEST(RouteTest, TheSecondVillageIsPlayedToItsEndAndTheCaravanTakesThePlayerToTheMap)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string pictures = galleryFolder("second-village");
+    const FirstVillageSave save(data, root.file("first-village-save"));
+    const AppRun first = runApplication(data, pictures, playedObstacleStart(), true);
+    EXPECT_EQ(first.status, 0) << first.transcript;
+    const std::string loadProblem = save.loadProblem();
+    EXPECT_TRUE(loadProblem.empty()) << loadProblem;
+    const AppRun second = runApplication(data, pictures, secondVillagePlayedStart(), false);
+    EXPECT_EQ(second.status, 0) << second.transcript;
+    for (const std::string& problem : problems(first.transcript + second.transcript))
+        ADD_FAILURE() << problem;
+    EXPECT_EQ(second.transcript.find("debug menu"), std::string::npos) << second.transcript;
+    // Every goal of village 2's story done once the manor stands.
+    const std::regex storyDone(R"(village 2: the manor stands \(1 times\) \[experience \d+, story\] \|)");
+    EXPECT_TRUE(std::regex_search(second.transcript, storyDone)) << second.transcript;
+    EXPECT_NE(second.transcript.find("the kingdom after village 2, what greets the player"), std::string::npos)
+        << second.transcript;
     std::printf("%s-- restart --\n%s", first.transcript.c_str(), second.transcript.c_str());
 }
 
