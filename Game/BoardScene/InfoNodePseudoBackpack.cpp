@@ -23,6 +23,22 @@ constexpr float kItemSide = 52.0f;
 constexpr float kCounterScale = 0.75f;
 constexpr float kItemGap = 13.0f;
 constexpr std::uint8_t kSilhouetteOpacity = 70;
+constexpr float kMarkShare = 0.5f;
+
+// The castle's mark is drawn larger than an item: it keeps to the item's top-left corner, at
+// most half the item's height and clear of the stock counter below (hidden or not: a revealed
+// item shows it), which must stay readable.
+float shortfallMarkScale(const engine::Sprite* mark, engine::Node* item)
+{
+    const float height = mark->getContentSize().height;
+    if (height <= 0.0f)
+        return 1.0f;
+    float side = item->getContentSize().height * kMarkShare;
+    const engine::Node* counter = item->getChildByTag(VillageInventoryInfoNode::PseudoBackpack::kCounterTag);
+    if (counter != nullptr)
+        side = std::min(side, item->getContentSize().height - counter->getBoundingBox().getMaxY());
+    return std::max(side, 0.0f) / height;
+}
 
 int boardKindOf(const Config* config, const ResourceDefinition* resource)
 {
@@ -109,6 +125,7 @@ bool VillageInventoryInfoNode::PseudoBackpack::init(VillageDefinition* village, 
         {
             engine::Sprite* mark = sidepanel::MakeSprite("gui_castle_icon_01.png");
             mark->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
+            mark->setScale(shortfallMarkScale(mark, item));
             mark->setPosition(rowX, rowHeight / 2.0f + size.height / 2.0f);
             row->addChild(mark, 2 * inRow + 1);
         }

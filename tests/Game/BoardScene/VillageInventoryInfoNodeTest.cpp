@@ -10,6 +10,7 @@
 #include "BoardScene/VillageInventoryInfoNode.h"
 #include "Tutorial/TutorialManager.h"
 #include "Config/CaravanDefinition.h"
+#include "Config/CastleEntityDefinition.h"
 #include "Config/ChallengeDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -443,6 +444,42 @@ TEST_F(VillageInventoryInfoNodeTest, FoundResourcesAnimateWhenTheChestCloses)
                                          new MRWEventData<KVPopup*>(&chest)));
     EXPECT_EQ(info->GetBackpack(), backpack) << "shown 0 before: no rebuild";
     EXPECT_EQ(backpack->GetItemQuantity(kind(Content::kWheat)), 5);
+}
+
+// The next castle's mark for wheat it lacks: the item's top-left corner, clear of the stock
+// counter, which stays readable; carrot, which it does not ask for, is not marked.
+TEST_F(VillageInventoryInfoNodeTest, TheNextCastlesShortfallMarkKeepsClearOfTheStockCounter)
+{
+    farmPanel();
+    CastleEntityDefinition castle;
+    castle.mmRequirements[Content::kWheatResource] = 20;
+    Profile* profile = Profile::GetInstance();
+    profile->mpNextKingdomBuilding = &castle;
+    village()->SetResourceQuantity(Content::kWheatResource, 188, false, false);
+    auto* backpack = VillageInventoryInfoNode::PseudoBackpack::create(village(), 1);
+    profile->mpNextKingdomBuilding = nullptr;
+    ASSERT_NE(backpack, nullptr);
+
+    const auto marksOf = [](engine::Node* item) {
+        std::vector<engine::Node*> marks;
+        for (engine::Node* child : item->getParent()->getChildren())
+            if (child != item && child->getLocalZOrder() == item->getLocalZOrder() + 1)
+                marks.push_back(child);
+        return marks;
+    };
+    EXPECT_TRUE(marksOf(backpack->GetItem(kind(Content::kCarrot))).empty());
+    engine::Node* wheat = backpack->GetItem(kind(Content::kWheat));
+    ASSERT_NE(wheat, nullptr);
+    const std::vector<engine::Node*> marks = marksOf(wheat);
+    ASSERT_EQ(marks.size(), 1u);
+    const engine::Rect mark = marks[0]->getBoundingBox();
+    const engine::Rect item = wheat->getBoundingBox();
+    engine::Rect counter = wheat->getChildByTag(VillageInventoryInfoNode::PseudoBackpack::kCounterTag)->getBoundingBox();
+    counter.origin += item.origin;
+    EXPECT_FLOAT_EQ(mark.getMinX(), item.getMinX());
+    EXPECT_FLOAT_EQ(mark.getMaxY(), item.getMaxY());
+    EXPECT_LE(mark.size.height, item.size.height / 2.0f + 0.01f);
+    EXPECT_GE(mark.getMinY(), counter.getMaxY() - 0.01f) << "above the counter";
 }
 
 // Five farm kinds more, 40 to 44, each the only piece of its group yielding resource 40 to 44.

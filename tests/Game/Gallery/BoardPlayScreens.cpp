@@ -46,6 +46,10 @@
 
 namespace {
 
+constexpr int kTower = 7;
+constexpr int kWood = 8;
+constexpr int kStone = 3;
+
 // A board of the first village with the managers play asks for; they go after the board has
 // left the stage. Null without the village. `ruleset`, when given, runs once the managers are
 // there and names the ruleset of a caravan or royal-quest board to play instead.
@@ -312,6 +316,24 @@ GALLERY_SCREEN("board play", "farm side panel, a tool's description")
     onInfoPanel(playBoard(screen, 1), [](BoardScene*, VillageInventoryInfoNode* info) {
         info->ChangeToToolDescription(Config::GetInstance()->GetEntityDefinition(1003));
     });
+}
+
+// The tower, the next castle, wants wood and stone; the farm holds the wood, whose item carries
+// the castle's mark beside its stock.
+GALLERY_SCREEN("board play", "farm side panel, goods the next castle lacks")
+{
+    Profile* profile = Profile::GetInstance();
+    VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(1);
+    if (profile == nullptr || village == nullptr)
+        return;
+    profile->mpNextKingdomBuilding = Config::GetInstance()->GetCastleEntityDefinition(kTower);
+    screen.cleanUps.push_back([profile] { profile->mpNextKingdomBuilding = nullptr; });
+    for (int resource : {kWood, kStone})
+    {
+        profile->UnlockResource(resource, false);
+        village->SetResourceQuantity(resource, 15, false, false);
+    }
+    playBoard(screen, 1);
 }
 
 GALLERY_SCREEN("board play", "mine side panel, board blocked")

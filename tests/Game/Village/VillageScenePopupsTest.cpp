@@ -1,5 +1,6 @@
 #include "VillageFlowFixture.h"
 
+#include "App/VillageHooksWiring.h"
 #include "Config/BoosterDefinition.h"
 #include "Config/ColorDefinition.h"
 #include "Config/Config.h"
@@ -7,6 +8,7 @@
 #include "Config/TradeOfferDefinition.h"
 #include "Config/TradePort.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
@@ -18,9 +20,15 @@
 #include "Popups/PortalPopup.h"
 #include "Popups/TradeOffersPopup.h"
 #include "Progress/Profile.h"
+#include "Tutorial/TutorialManager.h"
 #include "UI/EntityGraphicalRepresentation.h"
+#include "UI/HeroldNotification.h"
 #include "UI/KVButton.h"
 #include "UI/KVPopupFactory.h"
+#include "UI/MathHelper.h"
+#include "UI/PNManager.h"
+#include "UI/SocialNotification.h"
+#include "UI/TopBar.h"
 #include "UI/TradeOfferCell.h"
 #include "UI/TradeOffersPopupData.h"
 #include "Village/MapSlotDefinition.h"
@@ -30,13 +38,16 @@
 
 #include "director/Director.h"
 #include "extension/TableView.h"
-#include "scene/Scene.h"
+#include "platform/GLView.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemSprite.h"
+#include "scene/Scene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace {
@@ -65,6 +76,19 @@ protected:
         KVPopupFactory::ClearCreateFunctions();
         VillageFlowFixture::TearDown();
     }
+
+    // A tap as the platform hands it over, at a point of the design space.
+    static void PlatformTap(const engine::Vec2& world)
+    {
+        const std::intptr_t id = 3;
+        const float x = world.x;
+        const float y = static_cast<float>(kHeight) - world.y;
+        engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+        view->handleTouchesBegin(1, &id, &x, &y);
+        view->handleTouchesEnd(1, &id, &x, &y);
+    }
+
+    static constexpr int kPaintingLesson = 40;
 
     // The port with `slots` offers of group 1 drawn.
     VillageScene* RunWithPort(int slots)
@@ -266,6 +290,59 @@ TEST_F(VillageScenePopupsTest, ThePaintButtonOpensThePopupAndAChosenColourIsPain
                   .find(rgb),
               std::string::npos)
         << saved;
+}
+
+// Under the painting lesson, as a player taps: the lesson's finger on the cottage, a tap on it
+// opens the menu with the lesson's finger on paint, and one tap on paint opens the popup.
+TEST_F(VillageScenePopupsTest, UnderThePaintingLessonOneTapOnPaintOpensThePopup)
+{
+    const TutorialManagerHooks lessonHooks = TutorialManager::GetHooks();
+    const TopBarHooks barHooks = TopBar::GetHooks();
+    const HeroldNotificationHooks heroldHooks = HeroldNotification::GetHooks();
+    const SocialNotificationHooks socialHooks = SocialNotification::GetHooks();
+    VillageHooksWiring::Connect();
+    PNManager::Create();
+    struct Restore
+    {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] {
+        TutorialManager::Destroy();
+        PNManager::Destroy();
+        TutorialManager::SetHooks(lessonHooks);
+        TopBar::SetHooks(barHooks);
+        HeroldNotification::SetHooks(heroldHooks);
+        SocialNotification::SetHooks(socialHooks);
+    }};
+
+    VillageScene* scene = RunWithLayout(FlowLayout(), R"({"VillageInfo": {"ID": 1, "Slots": [
+        {"SlotID": 2, "BuildingHistory": [118], "Colors": [0, 0, 0, 0, 0, 0]}]}})");
+    ASSERT_NE(scene, nullptr);
+    scene->SetNotificationsShowing(false);
+    scene->GetVillageDefinition()->mbFeatureFlags[0] = true;
+    CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, "", -1);
+    TutorialManager::Create();
+    TutorialManager* lessons = TutorialManager::GetInstance();
+    lessons->ResumeTutorials(scene);
+    ASSERT_TRUE(lessons->playTutorial(scene, kPaintingLesson));
+    Frames(0.5f);
+    ASSERT_NE(VillageScene::sTouchListener, nullptr) << "the lesson waits for a tap on the cottage";
+
+    EntityGraphicalRepresentation* cottage = scene->mmSlots.at(2)->mpBuildingGraphic;
+    ASSERT_NE(cottage, nullptr);
+    const engine::Size size = cottage->getContentSize();
+    ASSERT_TRUE(EntityGraphicalRepresentation::IsPointOnOpaquePixel(cottage, engine::Vec2(size.width / 2, size.height / 2)));
+    PlatformTap(cottage->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+    VillageBuildingMenu* menu = scene->mpBuildingMenu;
+    ASSERT_NE(menu, nullptr);
+    // Tapped as soon as the finger comes, as a player quick to follow it.
+    for (int frame = 0; frame < 60 && menu->GetFingerPointer() == nullptr; ++frame)
+        Frames(1.0f / 60.0f);
+    ASSERT_NE(menu->GetFingerPointer(), nullptr) << "the lesson's finger on paint";
+    EXPECT_TRUE(lessons->WasTutorialPlayed(kPaintingLesson));
+
+    PlatformTap(GetGlobalNodePosition(menu->GetPaintButton()));
+    EXPECT_NE(scene->GetPopupOfType(PaintPopup::kType), nullptr);
 }
 
 // As a player paints: the building's menu opens the popup, a tap on the popup's table moves the

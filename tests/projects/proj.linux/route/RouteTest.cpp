@@ -5430,16 +5430,9 @@ std::vector<Step> kingdomLessonsStart()
         return enter != nullptr && enter->isEnabled() && RouteDriver::isShown(enter) ? enter : nullptr;
     }));
     // The scripted piece's lesson is over as it starts: what it leaves are waits for the board.
-    Step scripted = step("village 1's farm, the scripted piece's lesson played as it opens",
+    steps.push_back(step("village 1's farm, the scripted piece's lesson played as it opens",
                          [] { return lessonPlayed(kRouteScriptedPieceLesson) ? static_cast<engine::Node*>(waitingBoard()) : nullptr; },
-                         nothing, 1800);
-    // Seen here first, with a next castle that needs goods: the content's shortfall mark is as big
-    // as the item it marks and hides its stock counter. Left for the content's art.
-    const char* const mark = "the castle's shortfall mark of the demo content is drawn as big as the item and covers "
-                             "its stock counter";
-    scripted.waived["overlap: PseudoBackpack"] = mark;
-    scripted.waived["contrast: PseudoBackpack"] = mark;
-    steps.push_back(scripted);
+                         nothing, 1800));
     steps.push_back(boardPlayedThrough("village 1's farm, chains until it ends"));
     steps.push_back(boardFinishedBack("village 1's farm finished, back"));
     steps.push_back(idleVillageStep("village 1 after its farm"));
