@@ -159,6 +159,11 @@ void MessageFromDevsPopup::OkCallback()
         action();
 }
 
+void MessageFromDevsPopup::CloseFromBackButton(float)
+{
+    OkCallback();
+}
+
 } // namespace popups
 } // namespace korvalle
 } // namespace marrowick

@@ -30,6 +30,8 @@ public:
     // Only the OK button's menu; touches stay with the popup base.
     void SetInteractive(bool interactive) override;
     void OkCallback();
+    // Back is the OK: closing without it would lose the gift for good.
+    void CloseFromBackButton(float duration) override;
     static engine::Node* CreateRewardNode(const std::string& frameName, int amount);
 
     engine::Menu* GetMenu() const { return mpMenu; }

@@ -228,6 +228,11 @@ void KVPopup::FitTitleBesideCloseButton(engine::Node* title, const engine::Node*
     title->setScaleY(title->getScaleY() * factor);
 }
 
+void KVPopup::CloseFromBackButton(float duration)
+{
+    HidePopup(true, duration);
+}
+
 bool KVPopup::IsClosableByBackButton(KVPopupType type)
 {
     if (type > 48)

@@ -40,6 +40,9 @@ public:
     virtual void HandleHideAnimationFinished();
     // Asks the scene to close the first open popup of this popup's type.
     virtual void ClosePopup();
+    // The back key closes a popup that allows it; a popup whose closing carries something the
+    // player must not lose answers it as its own button would.
+    virtual void CloseFromBackButton(float duration);
     virtual void SetInitialScale();
     virtual engine::FiniteTimeAction* CreateShowAnimationAction(float duration);
     virtual engine::FiniteTimeAction* CreateHideAnimationAction(float duration);

@@ -371,7 +371,7 @@ bool KVScene::HandleBackButton()
     }
     if (KVPopup::IsClosableByBackButton(top->GetPopupType()))
     {
-        top->HidePopup(true, kClosingDuration);
+        top->CloseFromBackButton(kClosingDuration);
         return true;
     }
     return false;

@@ -156,11 +156,14 @@ TEST_F(MainMenuSceneTest, TheCastleShowsNoBlankBoardBetweenTheItems)
     EXPECT_GT(boardBrown(320, 360), 10);
 }
 
-TEST_F(MainMenuSceneTest, TheDevelopersMessageGrantsTheGiftOnlyThroughItsCallback)
+TEST_F(MainMenuSceneTest, TheDevelopersMessageGrantsTheGiftThroughItsOkAndTheBackKeyOnly)
 {
-    for (const bool ok : {true, false})
+    enum class Close { Ok, BackKey, WithoutTheCallback };
+    for (const Close close : {Close::Ok, Close::BackKey, Close::WithoutTheCallback})
     {
-        SCOPED_TRACE(ok ? "OK" : "closed without the callback");
+        SCOPED_TRACE(close == Close::Ok ? "OK" : close == Close::BackKey ? "the back key" : "closed without the callback");
+        // The back key closes the message as its OK does: closing it any other way lost the gift for good.
+        const bool gift = close != Close::WithoutTheCallback;
         Profile* profile = Profile::GetInstance();
         profile->Runes = 3;
         profile->Gold = 40;
@@ -170,15 +173,17 @@ TEST_F(MainMenuSceneTest, TheDevelopersMessageGrantsTheGiftOnlyThroughItsCallbac
         auto* message = dynamic_cast<marrowick::korvalle::popups::MessageFromDevsPopup*>(menu->GetPopupOfType(54));
         ASSERT_NE(message, nullptr);
         EXPECT_TRUE(_stages->calls.empty()) << "a new player's notifications wait for the message";
-        if (ok)
+        if (close == Close::Ok)
             message->OkCallback();
+        else if (close == Close::BackKey)
+            menu->OnKeyReleased(engine::EventKeyboard::KeyCode::KEY_BACK, nullptr);
         else
             menu->ClosePopupOfType(54);
         runFor(0.3f);
         EXPECT_EQ(menu->GetPopupOfType(54), nullptr);
-        EXPECT_EQ(profile->Runes, ok ? 13 : 3);
-        EXPECT_EQ(profile->Gold, ok ? 540 : 40);
-        EXPECT_EQ(_stages->count("notifications"), ok ? 1 : 0);
+        EXPECT_EQ(profile->Runes, gift ? 13 : 3);
+        EXPECT_EQ(profile->Gold, gift ? 540 : 40);
+        EXPECT_EQ(_stages->count("notifications"), gift ? 1 : 0);
     }
 }
 
