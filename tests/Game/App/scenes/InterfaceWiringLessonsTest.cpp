@@ -182,8 +182,45 @@ TEST_F(InterfaceWiringLessonsTest, TheAchievementLessonsHandsLeadThroughTheBookA
     ASSERT_NE(records->FindRecord(achievement->miId), nullptr);
     EXPECT_TRUE(records->FindRecord(achievement->miId)->IsHighlighted()) << "the achievement the lesson asks for";
     EXPECT_EQ(lessons->GetCurrentTutorial(), 20);
+    EXPECT_EQ(book->GetTutorialPointer(), nullptr) << "the page it pointed at shows: its hand goes";
 
-    lessons->CancelTutorial();
+    // Closed before the reward: the bar's hand opens the book again, and the book's hand leads
+    // to the page again, which the book does not keep.
+    scene->CloseAllPopups();
+    Frames(1.0f);
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 20) << "the reward is still to take";
+    tapTheHand(bar->GetFingerPointer(), bar->GetAlmanacButton(), bar);
+    book = dynamic_cast<Almanac*>(scene->GetTopPopup());
+    ASSERT_NE(book, nullptr);
+    for (int i = 0; i < 2 && book->GetRightPage() != Almanac::kAchievementsPage; ++i)
+        tapTheHand(book->GetTutorialPointer(), book->GetPointerTarget(), book);
+    ASSERT_EQ(book->GetRightPage(), Almanac::kAchievementsPage);
+    EXPECT_EQ(book->GetTutorialPointer(), nullptr);
+
+    // The reward taken ends the lesson: no hand is left in the book or on the bar, then or after.
+    records = dynamic_cast<AchievementsTab*>(book->GetRightPageNode());
+    ASSERT_NE(records, nullptr);
+    AchievementDescriptionTab* record = records->FindRecord(achievement->miId);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->GetRewardButton(), nullptr);
+    EXPECT_TRUE(support::worldBox(records).containsPoint(testsupport::worldCentre(record->GetRewardButton())))
+        << "the reward to take stands on the page";
+    testsupport::tapAt(testsupport::worldCentre(record->GetRewardButton()));
+    Frames(1.0f);
+    EXPECT_TRUE(achievement->IsRewardTaken());
+    EXPECT_EQ(lessons->GetCurrentTutorial(), -1) << "the reward taken ends the lesson";
+    EXPECT_EQ(book->GetTutorialPointer(), nullptr);
+    EXPECT_EQ(bar->GetFingerPointer(), nullptr) << "no hand left on the bar";
+    scene->CloseAllPopups();
+    Frames(1.0f);
+    testsupport::tapAt(testsupport::worldCentre(bar->GetAlmanacButton()));
+    Frames(1.0f);
+    book = dynamic_cast<Almanac*>(scene->GetTopPopup());
+    ASSERT_NE(book, nullptr) << "the book opens at its own button";
+    EXPECT_EQ(book->GetTutorialPointer(), nullptr) << "the lesson over, the book points at nothing";
+
+    if (lessons->GetCurrentTutorial() != -1)
+        lessons->CancelTutorial();
     scene->CloseAllPopups();
     Frames(1.0f);
 }
