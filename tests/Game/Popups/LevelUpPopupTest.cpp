@@ -21,11 +21,17 @@
 
 #include "director/Director.h"
 #include "events/Touch.h"
+#include "platform/ENEAGLView.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
+#include "support/DirectorView.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,6 +124,16 @@ protected:
         popup->onTouchEnded(&touch, nullptr);
     }
 
+    // The popup's ribbon: its one sprite at z 5.
+    static engine::Sprite* ribbonOf(LevelUpPopup* popup)
+    {
+        for (engine::Node* child : popup->getChildren())
+            if (child->getLocalZOrder() == 5)
+                if (auto* sprite = dynamic_cast<engine::Sprite*>(child))
+                    return sprite;
+        return nullptr;
+    }
+
     static bool hasBorder(engine::Node* tile)
     {
         return tile->getChildByTag(LevelUpPopup::kTileBorderTag) != nullptr &&
@@ -199,6 +215,96 @@ TEST_F(LevelUpPopupTest, TheTitleSpellsTheLevelLetterByLetterAndTheBlockSettlesB
         ASSERT_NE(end, nullptr);
         EXPECT_TRUE(end->isVisible());
     }
+}
+
+// The opening's first frames draw a thin strip across the whole window: the ribbon springing from
+// flat and wide. It must be the ribbon alone, and gone into the ribbon's own shape once it settles.
+TEST_F(LevelUpPopupTest, TheStripAcrossTheOpeningIsTheRibbonSpringingIntoShape)
+{
+    Profile::GetInstance()->SetVillageStatus(mContent->village()->GetId(), 2);
+    LevelUpPopup* popup = open(2);
+    ASSERT_NE(popup, nullptr);
+    engine::Sprite* ribbon = ribbonOf(popup);
+    ASSERT_NE(ribbon, nullptr);
+
+    struct Footprint
+    {
+        int minX = kWidth, maxX = -1, minY = kHeight, maxY = -1;
+        int width() const { return maxX < minX ? 0 : maxX - minX + 1; }
+        int height() const { return maxY < minY ? 0 : maxY - minY + 1; }
+    };
+    const auto channelGap = [](const std::vector<std::uint8_t>& a, std::size_t i, const std::vector<std::uint8_t>& b, std::size_t j) {
+        int gap = 0;
+        for (int channel = 0; channel < 3; ++channel)
+            gap = std::max(gap, std::abs(a[i + channel] - b[j + channel]));
+        return gap;
+    };
+    const auto at = [](int x, int y) { return (static_cast<std::size_t>(y) * kWidth + x) * 4; };
+    // What the ribbon adds to the frame just drawn: the same moment redrawn without it.
+    std::vector<std::uint8_t> without;
+    const auto ribbonFootprint = [&] {
+        const std::vector<std::uint8_t> with = mView->readFramePixels();
+        ribbon->setVisible(false);
+        support::drawIntoView(mView, mpScene);
+        without = mView->readFramePixels();
+        ribbon->setVisible(true);
+        support::drawIntoView(mView, mpScene);
+        EXPECT_TRUE(mView->readFramePixels() == with) << "the redraw draws the frame as the loop did";
+        Footprint footprint;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                if (channelGap(with, at(x, y), without, at(x, y)) <= 24)
+                    continue;
+                footprint.minX = std::min(footprint.minX, x);
+                footprint.maxX = std::max(footprint.maxX, x);
+                footprint.minY = std::min(footprint.minY, y);
+                footprint.maxY = std::max(footprint.maxY, y);
+            }
+        return footprint;
+    };
+
+    mDriver->step();
+    const float centreY = ribbon->getParent()->convertToWorldSpace(ribbon->getPosition()).y;
+    const Footprint first = ribbonFootprint();
+    EXPECT_EQ(first.width(), kWidth) << "flat and wide, it runs across the window";
+    EXPECT_LE(first.height(), 10);
+    EXPECT_NEAR((first.minY + first.maxY) / 2.0f, centreY, 3.0f);
+    // Without the ribbon nothing else draws a line there: beside the frame its rows match the rows around them.
+    const engine::Vec2 frameLeft = popup->convertToWorldSpace(popup->GetFrame()->getBoundingBox().origin);
+    int lined = 0;
+    for (int y = first.minY; y <= first.maxY; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if ((x < frameLeft.x - 40 || x > kWidth - frameLeft.x + 40) &&
+                channelGap(without, at(x, y), without, at(x, first.minY - 8)) > 24 &&
+                channelGap(without, at(x, y), without, at(x, first.maxY + 8)) > 24)
+                ++lined;
+    EXPECT_EQ(lined, 0);
+
+    // Each frame of the spring it narrows and thickens about its own centre.
+    Footprint previous = first;
+    int framesAcross = 1;
+    for (int frame = 1; frame < 9; ++frame)
+    {
+        mDriver->step();
+        const Footprint now = ribbonFootprint();
+        EXPECT_LE(now.width(), previous.width()) << "frame " << frame;
+        EXPECT_GE(now.height(), previous.height()) << "frame " << frame;
+        EXPECT_NEAR((now.minY + now.maxY) / 2.0f, centreY, 3.0f) << "frame " << frame;
+        framesAcross += now.width() == kWidth ? 1 : 0;
+        previous = now;
+    }
+    EXPECT_LE(framesAcross, 3) << "the strip crosses the window for a glimpse only";
+
+    // Settled: the ribbon's own 420 x 80 (its top and bottom rows faint) centred on the frame.
+    runFor(0.3f);
+    const Footprint settled = ribbonFootprint();
+    const engine::Rect frame = popup->GetFrame()->getBoundingBox();
+    const engine::Vec2 frameOrigin = popup->convertToWorldSpace(frame.origin);
+    EXPECT_NEAR(settled.width(), 420, 6);
+    EXPECT_GE(settled.height(), 64);
+    EXPECT_LE(settled.height(), 80);
+    EXPECT_NEAR((settled.minX + settled.maxX) / 2.0f, frameOrigin.x + frame.size.width / 2, 3.0f);
 }
 
 TEST_F(LevelUpPopupTest, TheTitleSpellsTheWordOfThePlayersLanguage)
