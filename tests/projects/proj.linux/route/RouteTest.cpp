@@ -5306,22 +5306,14 @@ Step greetedIn(const std::string& village)
     Step greeted = waiving(step(village + ", what greets the player",
                                 []() -> engine::Node* {
                                     engine::Node* greeting = greetingButton();
-                                    return greeting != nullptr ? greeting : villageScene();
+                                    return greeting != nullptr ? greeting : idleVillage();
                                 },
                                 answerGreeting, 3600),
                            "overlap: SpecialOfferPopup", "the offer strikes its old price through on purpose");
-    greeted.until = [] { return RouteDriver::topPopup() == nullptr && shownDialog() == nullptr; };
-    greeted.maxActions = 12;
+    // The day's reward comes after the village's goals have shown: a quiet moment before it is no end.
+    greeted.until = [] { return greetingButton() == nullptr && idleVillage() != nullptr; };
+    greeted.maxActions = 20;
     return greeted;
-}
-
-// The idle village's top bar while the influence lesson's finger points at its influence.
-engine::Node* pointedInfluence()
-{
-    VillageScene* village = idleVillage();
-    TopBar* bar = village != nullptr && shownDialog() == nullptr ? village->GetTopBar() : nullptr;
-    engine::Node* influence = bar != nullptr && bar->HasInfluencePointer() ? bar->mpInfluenceBar : nullptr;
-    return influence != nullptr && RouteDriver::isShown(influence) ? influence : nullptr;
 }
 
 // The top bar's back button of the idle village, with no dialog over it.
@@ -5386,12 +5378,6 @@ std::vector<Step> kingdomLessonsStart()
     steps.push_back(renamed);
     steps.push_back(onMap(step("kingdom, village 1", firstVillageOnMap, {}, 1800)));
     steps.push_back(villageStep("village 1 from the map"));
-    steps.push_back(lesson(step("village 1, the influence lesson's finger: the top bar's influence", pointedInfluence,
-                                [](engine::Node*) {
-                                    RouteDriver::tapAt(villageScene()->GetTopBar()->GetInfluenceIconWorldPosition());
-                                },
-                                1800)));
-    steps.push_back(lessonDialog("village 1, the next villages' lesson, read to its end", 217, 55));
     // The painting lesson, left current at the play-through's end, points at the cottage.
     steps.push_back(lesson(step("village 1, the painting lesson's finger: the cottage",
                                 [] { return idleVillage() != nullptr ? pointedBuilding(kRouteCottage) : nullptr; }, {},
