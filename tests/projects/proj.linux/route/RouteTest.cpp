@@ -4156,23 +4156,32 @@ TEST(RouteTest, TheFirstVillageIsPlayedToItsEndAndTheCaravanTakesThePlayerToTheS
     keepFirstVillageSave(firstVillageStage());
 }
 
-// The road: village 1 closed, the caravan sent, the castle built; a restart resumes the
-// journey at the obstacle the castle lets the caravan past.
-TEST(RouteTest, TheCaravanTravelsFromTheFirstVillageAndARestartResumesTheJourney)
+// Two starts from the first village's kept save, the second on what the first left, each run
+// checked for its status and problems.
+std::pair<AppRun, AppRun> twoStartsFromTheFirstVillageSave(const std::string& folder, const std::vector<Step>& firstSteps,
+                                                           const std::vector<Step>& secondSteps)
 {
     testsupport::TempDir root;
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
-    const std::string pictures = galleryFolder("road");
+    const std::string pictures = galleryFolder(folder);
     const FirstVillageSave save(data, root.file("first-village-save"));
-    const AppRun first = runApplication(data, pictures, roadFirstStart(), true);
+    AppRun first = runApplication(data, pictures, firstSteps, true);
     EXPECT_EQ(first.status, 0) << first.transcript;
     const std::string loadProblem = save.loadProblem();
     EXPECT_TRUE(loadProblem.empty()) << loadProblem;
-    const AppRun second = runApplication(data, pictures, roadSecondStart(), false);
+    AppRun second = runApplication(data, pictures, secondSteps, false);
     EXPECT_EQ(second.status, 0) << second.transcript;
     for (const std::string& problem : problems(first.transcript + second.transcript))
         ADD_FAILURE() << problem;
+    return {std::move(first), std::move(second)};
+}
+
+// The road: village 1 closed, the caravan sent, the castle built; a restart resumes the
+// journey at the obstacle the castle lets the caravan past.
+TEST(RouteTest, TheCaravanTravelsFromTheFirstVillageAndARestartResumesTheJourney)
+{
+    const auto [first, second] = twoStartsFromTheFirstVillageSave("road", roadFirstStart(), roadSecondStart());
     std::printf("%s-- restart --\n%s", first.transcript.c_str(), second.transcript.c_str());
 }
 
@@ -4199,19 +4208,7 @@ TEST(RouteTest, TheCastleIsBoughtInTheShopBuiltOnTheMapAndLetsTheCaravanPast)
 // for their price and the barrier behind village 3 is paid for in runes.
 TEST(RouteTest, AnObstacleIsPlayedTwoAreSkippedAndTheBarrierIsPaidForInRunes)
 {
-    testsupport::TempDir root;
-    const std::string data = root.file("data");
-    ::mkdir(data.c_str(), 0755);
-    const std::string pictures = galleryFolder("barrier");
-    const FirstVillageSave save(data, root.file("first-village-save"));
-    const AppRun first = runApplication(data, pictures, playedObstacleStart(), true);
-    EXPECT_EQ(first.status, 0) << first.transcript;
-    const std::string loadProblem = save.loadProblem();
-    EXPECT_TRUE(loadProblem.empty()) << loadProblem;
-    const AppRun second = runApplication(data, pictures, barrierStart(), false);
-    EXPECT_EQ(second.status, 0) << second.transcript;
-    for (const std::string& problem : problems(first.transcript + second.transcript))
-        ADD_FAILURE() << problem;
+    const auto [first, second] = twoStartsFromTheFirstVillageSave("barrier", playedObstacleStart(), barrierStart());
     std::printf("%s-- restart --\n%s", first.transcript.c_str(), second.transcript.c_str());
 }
 
@@ -4220,19 +4217,8 @@ TEST(RouteTest, AnObstacleIsPlayedTwoAreSkippedAndTheBarrierIsPaidForInRunes)
 // counted and the kingdom map.
 TEST(RouteTest, TheSecondVillageIsPlayedToItsEndAndTheCaravanTakesThePlayerToTheMap)
 {
-    testsupport::TempDir root;
-    const std::string data = root.file("data");
-    ::mkdir(data.c_str(), 0755);
-    const std::string pictures = galleryFolder("second-village");
-    const FirstVillageSave save(data, root.file("first-village-save"));
-    const AppRun first = runApplication(data, pictures, playedObstacleStart(), true);
-    EXPECT_EQ(first.status, 0) << first.transcript;
-    const std::string loadProblem = save.loadProblem();
-    EXPECT_TRUE(loadProblem.empty()) << loadProblem;
-    const AppRun second = runApplication(data, pictures, secondVillagePlayedStart(), false);
-    EXPECT_EQ(second.status, 0) << second.transcript;
-    for (const std::string& problem : problems(first.transcript + second.transcript))
-        ADD_FAILURE() << problem;
+    const auto [first, second] =
+        twoStartsFromTheFirstVillageSave("second-village", playedObstacleStart(), secondVillagePlayedStart());
     EXPECT_EQ(second.transcript.find("debug menu"), std::string::npos) << second.transcript;
     // Every goal of village 2's story done once the manor stands.
     const std::regex storyDone(R"(village 2: the manor stands \(1 times\) \[experience \d+, story\] \|)");
