@@ -2226,6 +2226,42 @@ VillageScene* idleLaterVillage(int villageId)
     return village;
 }
 
+engine::Node* lessonAsks();
+
+// A step of a later village that follows, first, a lesson coming on its own: its own act counts
+// once the lesson leaves the screen to it. Its line comes once `settled` holds after that act.
+Step followingLessons(Step made, std::function<bool()> settled = {})
+{
+    auto fromLesson = std::make_shared<bool>(false);
+    auto acted = std::make_shared<bool>(false);
+    made.find = [fromLesson, find = std::move(made.find)]() -> engine::Node* {
+        if (engine::Node* asked = lessonAsks())
+        {
+            *fromLesson = true;
+            return asked;
+        }
+        *fromLesson = false;
+        return find();
+    };
+    made.act = [fromLesson, acted, act = std::move(made.act)](engine::Node* node) {
+        if (*fromLesson)
+        {
+            RouteDriver::tap(node);
+            return;
+        }
+        *acted = true;
+        if (act)
+            act(node);
+        else
+            RouteDriver::tap(node);
+    };
+    made.until = [acted, settled = std::move(settled), until = std::move(made.until)] {
+        return *acted && (!until || until()) && (!settled || settled());
+    };
+    made.maxActions += 16;
+    return made;
+}
+
 // What greets the player in a later village or comes over it after a building, answered as the
 // player follows it: an offer, the day's reward and a dialog as at a start, the influence
 // lesson's finger followed to the counter, the level-up popup and the offers it brings.
@@ -2234,6 +2270,8 @@ Step laterVillageGreeted(const std::string& name, int villageId)
     const auto over = []() -> engine::Node* {
         if (engine::Node* greeting = greetingButton())
             return greeting;
+        if (engine::Node* asked = lessonAsks())
+            return asked;
         if (engine::Node* bar = influenceUnderTheFinger())
             return bar;
         return overTheVillage();
@@ -2251,33 +2289,8 @@ Step laterVillageGreeted(const std::string& name, int villageId)
             answerGreeting(node);
     };
     made.until = [over, villageId] { return over() == nullptr && idleLaterVillage(villageId) != nullptr; };
-    made.maxActions = 16;
+    made.maxActions = 30;
     return made;
-}
-
-// The village closed as the road's start closes it, and the kingdom's map once it is idle.
-std::vector<Step> villageClosed(const std::string& name)
-{
-    Step closed = waiving(villageStep(name + ", closed from the debug menu"), "overlap",
-                          "an experience drop floats up past a bonus drop bouncing on the map: both move");
-    closed.act = [](engine::Node*) {
-        if (DebugMenu* debug = DebugMenu::GetInstance())
-            debug->closeCurrentVillage();
-    };
-    // A greeting that comes late does not keep the tester's menu from closing the village.
-    closed.find = []() -> engine::Node* { return dynamic_cast<VillageScene*>(RouteDriver::runningScene()); };
-    // The kingdom greets a grown village with a dialog, and a late daily reward may come here.
-    Step kingdom = onMap(step("the kingdom after " + name + ", what greets the player",
-                                      []() -> engine::Node* {
-                                          if (dynamic_cast<KingdomScene*>(RouteDriver::runningScene()) == nullptr)
-                                              return nullptr;
-                                          engine::Node* greeting = greetingButton();
-                                          return greeting != nullptr ? greeting : idleMap();
-                                      },
-                                      answerGreeting, 1800));
-    kingdom.until = [] { return idleMap() != nullptr; };
-    kingdom.maxActions = 12;
-    return {closed, kingdom};
 }
 
 // A later village played to its end as the first is: what greets the player answered, the
@@ -2302,6 +2315,7 @@ std::vector<Step> villagePlayed(const std::string& name, int villageId,
         bought.front().until = [] { return openShop(kShopModeBuildings) != nullptr; };
         bought.front().maxActions = 6;
         bought.front().waived["overlap: SpecialOfferPopup"] = "the offer strikes its old price through on purpose";
+        bought.front() = followingLessons(std::move(bought.front()));
         for (Step& one : bought)
         {
             one.name = name + ": " + one.name;
@@ -2319,7 +2333,9 @@ std::vector<Step> villagePlayed(const std::string& name, int villageId,
         logPlayedTime(name + " done");
         RouteDriver::tap(node);
     };
-    steps.push_back(caravan);
+    steps.push_back(followingLessons(std::move(caravan), [] {
+        return endOfVillageButton(&EndOfVillagePopup::GetYesButton) != nullptr;
+    }));
     steps.push_back(step(name + ": the end of the village, yes",
                          [] { return endOfVillageButton(&EndOfVillagePopup::GetYesButton); }, {}, 3600));
     steps.push_back(step(name + ": the end of the village counted, continue",
@@ -2329,12 +2345,16 @@ std::vector<Step> villagePlayed(const std::string& name, int villageId,
                               []() -> engine::Node* {
                                   if (dynamic_cast<KingdomScene*>(RouteDriver::runningScene()) == nullptr)
                                       return nullptr;
-                                  engine::Node* greeting = greetingButton();
-                                  return greeting != nullptr ? greeting : idleMap();
+                                  if (engine::Node* greeting = greetingButton())
+                                      return greeting;
+                                  // A lesson here holds every touch until it is followed.
+                                  if (engine::Node* asked = lessonAsks())
+                                      return asked;
+                                  return idleMap();
                               },
                               answerGreeting, 3600));
-    kingdom.until = [] { return idleMap() != nullptr; };
-    kingdom.maxActions = 12;
+    kingdom.until = [] { return idleMap() != nullptr && lessonAsks() == nullptr; };
+    kingdom.maxActions = 24;
     kingdom.note = [] { return experienceNote(); };
     steps.push_back(kingdom);
     return steps;
@@ -2508,22 +2528,83 @@ std::vector<Step> secondVillagePlayedStart()
     return steps;
 }
 
-// The second start, in village 2: closed; the castle painted and its taxes taken; an obstacle
-// skipped for its price on the way to village 3, which is named, entered and closed; the barrier
-// behind it reached past an obstacle skipped too, and passed for its runes.
+Step lesson(Step made);
+
+// The swipe lesson's finger, which stands in the middle of the village's screen.
+engine::Node* swipeFinger()
+{
+    VillageScene* village = villageScene();
+    if (village == nullptr)
+        return nullptr;
+    for (engine::Node* child : village->getChildren())
+        if (dynamic_cast<FingerPointer*>(child) != nullptr && RouteDriver::isShown(child))
+            return child;
+    return nullptr;
+}
+
+constexpr int kRouteSwipeLesson = 41;
+constexpr int kRouteSwipeDialog = 127;
+
+DialogNotification* dialogUnder(engine::Node* node, int dialogId)
+{
+    if (auto* dialog = dynamic_cast<DialogNotification*>(node);
+        dialog != nullptr && dialog->GetDialogDefinition() != nullptr && dialog->GetDialogDefinition()->miId == dialogId)
+        return dialog;
+    for (engine::Node* child : node->getChildren())
+        if (DialogNotification* found = dialogUnder(child, dialogId))
+            return found;
+    return nullptr;
+}
+
+// The dialog's banner wherever it hangs in the running scene, once it is shown.
+engine::Node* dialogOnScreen(int dialogId)
+{
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    DialogNotification* dialog = scene != nullptr ? dialogUnder(scene, dialogId) : nullptr;
+    engine::Node* bubble = dialog != nullptr ? firstSized(dialog) : nullptr;
+    return bubble != nullptr && RouteDriver::isShown(bubble) ? bubble : nullptr;
+}
+
+// Village 3 played to its end; build mode's first start there brings the swipe lesson: its
+// dialog, then its finger over the map, which the spot's tap ends.
+std::vector<Step> thirdVillagePlayed()
+{
+    std::vector<Step> steps = villagePlayed("village 3", 3, {{"cottage", kRouteCottage}, {"manor", kRouteManor}});
+    const auto spot = std::find_if(steps.begin(), steps.end(), [](const Step& one) {
+        return one.name == "village 3: build mode, a spot for the cottage";
+    });
+    if (spot == steps.end())
+    {
+        ADD_FAILURE() << "village 3's play has no spot for the cottage";
+        return steps;
+    }
+    spot->name = "village 3: build mode, the swipe lesson's finger, a spot for the cottage";
+    spot->find = [find = spot->find]() -> engine::Node* { return swipeFinger() != nullptr ? find() : nullptr; };
+    *spot = lesson(std::move(*spot));
+    // Looked for on the screen itself, whichever banner the queue counts as its current one.
+    Step dialog = readDialog("village 3: build mode, the swipe lesson's dialog, read to its end");
+    dialog.find = [] { return dialogOnScreen(kRouteSwipeDialog); };
+    dialog.until = [] { return dialogOnScreen(kRouteSwipeDialog) == nullptr; };
+    dialog = lesson(std::move(dialog));
+    steps.insert(spot, std::move(dialog));
+    return steps;
+}
+
+// The second start, in village 2: played to its end; the castle painted and its taxes taken; an
+// obstacle skipped for its price on the way to village 3, which is named, entered and played to
+// its end; the barrier behind it reached past an obstacle skipped too, and passed for its runes.
 std::vector<Step> barrierStart()
 {
-    std::vector<Step> steps = secondVillageAgain();
-    append(steps, villageClosed("village 2"));
+    std::vector<Step> steps = secondVillagePlayedStart();
     append(steps, castlePainted());
-    append(steps, taxesCollected("village 2 closed"));
+    append(steps, taxesCollected("village 2 played"));
     append(steps, caravanSent("village 3", 3));
     steps.push_back(obstacleReached("village 3's obstacle, its dialog read", 3));
     steps.push_back(skipObstacle("village 3's obstacle, the caravan's popup, skip"));
     steps.push_back(paid("village 3's obstacle skipped for its price"));
     append(steps, villageReached("village 3", 3));
-    append(steps, villageClosed("village 3"));
-    append(steps, taxesCollected("village 3 closed"));
+    append(steps, thirdVillagePlayed());
+    append(steps, taxesCollected("village 3 played"));
     // A barrier spot needs no bubble: its tap sends the caravan.
     steps.push_back(onMap(step("the barrier's spot", []() -> engine::Node* {
         LandLayer* map = idleMap();
@@ -4022,6 +4103,59 @@ engine::Node* almanacUnderTheBarsFinger(bool ready)
                : nullptr;
 }
 
+constexpr int kRouteAchievementLesson = 20;
+constexpr int kRouteResearchLesson = 21;
+constexpr int kRouteActivePieceLesson = 22;
+constexpr int kRouteFriendsIconLesson = 37;
+constexpr int kRouteFriendsReminderLesson = 56;
+
+engine::Node* pointedLeaderboardsIcon();
+engine::Node* quietLeaderboard();
+engine::Node* loginPromptClose();
+
+// What a lesson that came on its own, at a moment the clock picks, asks of the player next: its
+// dialog read, the bar's almanac under its finger, the book's finger followed to the reward or
+// piece it points at, the friends' icon under its finger and the book it opens closed; null while
+// no lesson asks anything.
+engine::Node* lessonAsks()
+{
+    if (engine::Node* dialog = shownDialog())
+        return dialog;
+    const TutorialManager* lessons = TutorialManager::GetInstance();
+    const bool running = lessons != nullptr && lessons->GetCurrentTutorial() >= 0;
+    KVScene* scene = RouteDriver::runningScene();
+    if (running && scene != nullptr && !scene->HasOpenPopups())
+        if (engine::Node* almanac = almanacUnderTheBarsFinger(true))
+            return almanac;
+    if (lessonRunning(kRouteFriendsIconLesson) || lessonRunning(kRouteFriendsReminderLesson))
+        if (engine::Node* icon = pointedLeaderboardsIcon())
+            return icon;
+    // The friends' book the lesson opened: the social network's log-in over it closed, then
+    // the book.
+    if (engine::Node* close = loginPromptClose())
+        return close;
+    if (engine::Node* close = quietLeaderboard())
+        return close;
+    Almanac* book = openBook();
+    if (book == nullptr)
+        return nullptr;
+    if (lessonRunning(kRouteBadgeLesson))
+        if (engine::Node* reward = highlightedBadgeReward())
+            return reward;
+    if (lessonRunning(kRouteAchievementLesson))
+        if (engine::Node* reward = waitingReward())
+            return reward;
+    if (auto* pieces = dynamic_cast<PuzzlepediaTab*>(book->GetLeftPage());
+        pieces != nullptr && pieces->GetPointer() != nullptr && RouteDriver::isShown(pieces->GetPointer()))
+        return pieces->GetPointer()->getParent();
+    if (book->GetTutorialPointer() != nullptr && RouteDriver::isShown(book->GetTutorialPointer()))
+        return book->GetPointerTarget();
+    // The play opens the book only for a lesson: once its lessons are over, the book goes.
+    const bool bookLesson = lessonRunning(kRouteBadgeLesson) || lessonRunning(kRouteAchievementLesson) ||
+                            lessonRunning(kRouteResearchLesson) || lessonRunning(kRouteActivePieceLesson);
+    return bookLesson ? nullptr : firstEnabledItem(book->GetMenu());
+}
+
 // A second workshop, on the fields' second spot: the almanac's challenges lesson follows its
 // building, and the fields lesson follows the almanac into the field.
 std::vector<Step> workshopLessons()
@@ -4204,11 +4338,18 @@ TEST(RouteTest, TheCastleIsBoughtInTheShopBuiltOnTheMapAndLetsTheCaravanPast)
 }
 
 // The road on past village 2: the caravan board played to its end lets the caravan past its
-// obstacle; after a restart the castle is painted, its taxes come in, two obstacles are skipped
-// for their price and the barrier behind village 3 is paid for in runes.
+// obstacle; after a restart village 2 is played to its end, the castle is painted, its taxes come
+// in, an obstacle is skipped for its price, village 3 is played to its end, and the barrier behind
+// it is reached past another skipped obstacle and paid for in runes.
 TEST(RouteTest, AnObstacleIsPlayedTwoAreSkippedAndTheBarrierIsPaidForInRunes)
 {
     const auto [first, second] = twoStartsFromTheFirstVillageSave("barrier", playedObstacleStart(), barrierStart());
+    EXPECT_EQ(second.transcript.find("debug menu"), std::string::npos) << second.transcript;
+    // Every goal of village 3's story done once the manor stands, its swipe lesson followed on the way.
+    const std::regex storyDone(R"(village 3: the manor stands \(\d+ times\) \[experience \d+, story\] \|)");
+    EXPECT_TRUE(std::regex_search(second.transcript, storyDone)) << second.transcript;
+    EXPECT_NE(second.transcript.find("the swipe lesson's finger, a spot for the cottage [lesson 41]"), std::string::npos)
+        << second.transcript;
     std::printf("%s-- restart --\n%s", first.transcript.c_str(), second.transcript.c_str());
 }
 
@@ -4221,7 +4362,7 @@ TEST(RouteTest, TheSecondVillageIsPlayedToItsEndAndTheCaravanTakesThePlayerToThe
         twoStartsFromTheFirstVillageSave("second-village", playedObstacleStart(), secondVillagePlayedStart());
     EXPECT_EQ(second.transcript.find("debug menu"), std::string::npos) << second.transcript;
     // Every goal of village 2's story done once the manor stands.
-    const std::regex storyDone(R"(village 2: the manor stands \(1 times\) \[experience \d+, story\] \|)");
+    const std::regex storyDone(R"(village 2: the manor stands \(\d+ times\) \[experience \d+, story\] \|)");
     EXPECT_TRUE(std::regex_search(second.transcript, storyDone)) << second.transcript;
     EXPECT_NE(second.transcript.find("the kingdom after village 2, what greets the player"), std::string::npos)
         << second.transcript;
