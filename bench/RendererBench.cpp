@@ -1,5 +1,5 @@
-// Frame cost of the quad batch: 10,000 quads of one material (one draw call), and moving a full
-// batch of 10,922 quads to world space and uploading it.
+// Frame cost of the quad batch: 10,000 and 50,000 quads of one material (one draw call per full
+// batch), and moving a full batch to world space and uploading it.
 #include "base/Configuration.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -96,6 +96,13 @@ void BM_FrameOfTenThousandQuadsOfOneMaterial(benchmark::State& state)
     runFrames(state, 10000, 1);
 }
 BENCHMARK(BM_FrameOfTenThousandQuadsOfOneMaterial)->Unit(benchmark::kMicrosecond);
+
+// Several full batches a frame, each drawn by the driver while the next is written.
+void BM_FrameOfFiftyThousandQuadsOfOneMaterial(benchmark::State& state)
+{
+    runFrames(state, 50000, 1);
+}
+BENCHMARK(BM_FrameOfFiftyThousandQuadsOfOneMaterial)->Unit(benchmark::kMicrosecond);
 
 // One command that fills the batch: conversion to world space and the upload dominate.
 void BM_WorldSpaceAndUploadOfAFullBatch(benchmark::State& state)

@@ -230,8 +230,11 @@ void Renderer::batchQuadCommand(const QuadCommand* command)
         const int chunk =
             static_cast<int>(std::min<std::int64_t>(total - copied, VBO_SIZE - _numQuads));
         TexturedQuad* destination = &_quads[static_cast<std::size_t>(_numQuads)];
-        std::memcpy(static_cast<void*>(destination), command->getQuads() + copied,
-                    static_cast<std::size_t>(chunk) * sizeof(TexturedQuad));
+        if (chunk == 1)
+            *destination = command->getQuads()[copied];  // a sprite's: no call to copy 96 bytes
+        else
+            std::memcpy(static_cast<void*>(destination), command->getQuads() + copied,
+                        static_cast<std::size_t>(chunk) * sizeof(TexturedQuad));
         convertToWorldCoordinates(destination, chunk, command->getModelView());
         _batchedQuadCommands.push_back({command, chunk});
         _numQuads += chunk;
@@ -241,12 +244,21 @@ void Renderer::batchQuadCommand(const QuadCommand* command)
 
 void Renderer::convertToWorldCoordinates(TexturedQuad* quads, int count, const Mat4& modelView)
 {
+    // Inline, in the same order of operations as Mat4::transformPoint, so every vertex lands
+    // on the same bits as before.
+    const float* m = modelView.m;
+    auto toWorld = [m](Vec3& p) {
+        const float x = p.x, y = p.y, z = p.z;
+        p.x = m[0] * x + m[4] * y + m[8] * z + m[12];
+        p.y = m[1] * x + m[5] * y + m[9] * z + m[13];
+        p.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+    };
     for (int i = 0; i < count; ++i)
     {
-        modelView.transformPoint(&quads[i].tl.position);
-        modelView.transformPoint(&quads[i].bl.position);
-        modelView.transformPoint(&quads[i].tr.position);
-        modelView.transformPoint(&quads[i].br.position);
+        toWorld(quads[i].tl.position);
+        toWorld(quads[i].bl.position);
+        toWorld(quads[i].tr.position);
+        toWorld(quads[i].br.position);
     }
 }
 

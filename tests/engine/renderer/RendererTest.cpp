@@ -312,6 +312,28 @@ TEST_P(RendererBatchTest, FullBatchIsDrawnBeforeTheNextCommand)
     EXPECT_EQ(_renderer->getDrawnVertices(), (Renderer::VBO_SIZE + 1) * 6);
 }
 
+// One quad per command, as sprites issue them: the batch's last slot is drawn, and each
+// command's own model-view (scale and move) takes its quad to the window.
+TEST_P(RendererBatchTest, LastQuadOfAFullBatchOfSpritesIsDrawnWhereItsModelViewPutsIt)
+{
+    _context.clear(0, 0, 0, 1);
+    Mat4 offScreen;
+    Mat4::createTranslation(-10, -10, 0, &offScreen);
+    for (int i = 0; i < Renderer::VBO_SIZE - 1; ++i)
+        addQuads({quad(0, 0, 1, 1)}, batchedState(), offScreen);
+    Mat4 scaleAndMove;
+    Mat4::createTranslation(8, 8, 0, &scaleAndMove);
+    scaleAndMove.m[0] = scaleAndMove.m[5] = 8;
+    addQuads({quad(0, 0, 1, 1)}, batchedState(), scaleAndMove);
+
+    _renderer->render();
+
+    EXPECT_EQ(_renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(_context.readPixel(12, 12), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(_context.readPixel(18, 12), (Pixel{0, 0, 0, 255}));
+    EXPECT_EQ(_context.readPixel(12, 6), (Pixel{0, 0, 0, 255}));
+}
+
 TEST_P(RendererBatchTest, CommandLargerThanTheBatchIsDrawnInChunks)
 {
     _context.clear(0, 0, 0, 1);
