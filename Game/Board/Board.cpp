@@ -14,6 +14,7 @@
 #include "Config/TreasureDefinition.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/MRWEvent.h"
+#include "Foundation/MoveSaveHold.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
@@ -548,6 +549,14 @@ void Board::TearDown()
     if (mbCleanedUp)
         return;
     mbCleanedUp = true;
+    // Gone in the middle of a move by no way out of the board (the game's reload, a developer
+    // jump): the next saves of what the move held write it, and nothing is written here into a
+    // save that may no longer be theirs.
+    if (mbMoveHoldsSaves)
+    {
+        mbMoveHoldsSaves = false;
+        MoveSaveHold::End(false);
+    }
 
     if (MRWEventManager::GetInstance() != nullptr)
     {

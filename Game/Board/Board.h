@@ -182,6 +182,10 @@ public:
     bool mbSnapshotsEnabled = true;
     bool mbSnapshotsSuspended = false;
     bool mbClearPreviousMove = false;
+    // A player's move from a wait for input, on a board the next start resumes from its
+    // snapshot, holds the saves of the profile and the village until the move ends (or the
+    // board does).
+    bool mbMoveHoldsSaves = false;
     std::function<void()> mOnWaitingForInput;
     std::map<int, int> mmPuzzlesFreeMoves;
     std::map<int, int> mmFreeMovesDone;
@@ -534,6 +538,9 @@ private:
     void BuildSeaBackground();
     void RefreshTopBarForChestReward();
     void TearDown();
+    void BeginMoveSaves();
+    // What the move held and its end's snapshot did not write is written now.
+    void EndMoveSaves();
     void TryTutorials();
     void RecalculateLightsAfterStep();
     Puzzle* BackgroundOf(Puzzle* piece) const;

@@ -35,6 +35,7 @@
 
 namespace {
 
+constexpr BoardState kStateWaitingForInput = 1;
 constexpr BoardState kStateOpeningChest = 5;
 constexpr BoardState kStateOpeningPresent = 6;
 constexpr BoardState kStateSpawningNewPuzzles = 7;
@@ -94,6 +95,9 @@ bool Board::Collect()
         sendEvent(new MRWEventCollectCancelled("Collect cancelled", kMRWEventCollectCancelled));
         return false;
     }
+    // The final collection's chains are no move the next start could replay.
+    if (meState == kStateWaitingForInput)
+        BeginMoveSaves();
 
     if (meBoardMode != 3 && ShouldOpenChest())
     {

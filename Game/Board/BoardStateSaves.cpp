@@ -13,6 +13,7 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/MoveSaveHold.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
 #include "Rules/GameRuleset.h"
@@ -133,7 +134,26 @@ void Board::ClearStateSaves()
         snapshot->mbCleared = true;
         snapshot->Save();
     }
+    // No snapshot is left to replay the move from: what it brought goes with them.
+    EndMoveSaves();
     container->finishSaveTransaction();
+}
+
+void Board::BeginMoveSaves()
+{
+    // Only a move the next start can replay from its snapshot is kept off the disk.
+    if (mpCurrentMoveSave == nullptr || mpCurrentMoveSave->mbCleared)
+        return;
+    mbMoveHoldsSaves = true;
+    MoveSaveHold::Begin();
+}
+
+void Board::EndMoveSaves()
+{
+    if (!mbMoveHoldsSaves)
+        return;
+    mbMoveHoldsSaves = false;
+    MoveSaveHold::End(true);
 }
 
 bool Board::CanStepBack() const

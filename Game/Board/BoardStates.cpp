@@ -14,6 +14,7 @@
 #include "Config/VillageDefinition.h"
 #include "Foundation/AudioManager.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/MoveSaveHold.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
@@ -165,6 +166,7 @@ void Board::ChangeState(BoardState state)
     {
         if (mbSnapshotsEnabled && !mbSnapshotsSuspended)
             TakeSnapshot();
+        EndMoveSaves();
         if (mOnWaitingForInput)
             mOnWaitingForInput();
         engine::log("  removing puzzles");
@@ -192,6 +194,8 @@ void Board::ChangeState(BoardState state)
         break;
     }
     case kUsingTool:
+        if (old == kWaitingForInput)
+            BeginMoveSaves();
         SetTouchEnabled(false);
         break;
     case kWaitingForInputForTool:
@@ -291,6 +295,7 @@ void Board::ChangeState(BoardState state)
     case kFinished:
         SetTouchEnabled(false);
         TakeSnapshot();
+        EndMoveSaves();
         FinishBoard();
         break;
     case kFinalCollection:
@@ -544,7 +549,11 @@ void Board::TakeSnapshot()
         mpPreviousMoveSave->Save();
     mpCurrentMoveSave->Save();
     if (profile != nullptr)
+    {
+        // The profile of this moment, and whatever else the move held, go with its snapshots.
+        MoveSaveHold::Released released;
         profile->Save();
+    }
     ChallengeManager* challenges = ChallengeManager::GetInstance();
     if (challenges != nullptr && challenges->GetActiveRoyalQuestDefinition() != nullptr)
         challenges->SaveRoyalQuests();

@@ -15,6 +15,7 @@
 #include "Foundation/ActionIntBoolData.h"
 #include "Foundation/ActionIntIntData.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/MoveSaveHold.h"
 #include "Foundation/DisplayDialogData.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
@@ -105,6 +106,7 @@ VillageDefinition::VillageDefinition(const VillageValues& values)
 
 VillageDefinition::~VillageDefinition()
 {
+    MoveSaveHold::Forget(this);
     for (BonusDropInfo* drop : mvBonusDrops)
         delete drop;
 }
@@ -1146,6 +1148,8 @@ std::string VillageDefinition::SaveEntryName(int villageId)
 
 SaveLoadOperationStatus VillageDefinition::Save()
 {
+    if (MoveSaveHold::Defer(this, [this] { Save(); }))
+        return SaveLoadOperationStatus::Success;
     Config* config = Config::GetInstance();
     rapidjson::Document document(rapidjson::kObjectType);
     auto& alloc = document.GetAllocator();

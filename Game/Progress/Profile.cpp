@@ -11,6 +11,7 @@
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/MoveSaveHold.h"
 #include "Foundation/DeviceInfo.h"
 #include "Foundation/JsonText.h"
 #include "Foundation/LifecycleLog.h"
@@ -323,6 +324,7 @@ Profile::Profile()
 
 Profile::~Profile()
 {
+    MoveSaveHold::Forget(this);
     delete mpResearchUnlockListener;
     delete mpDailyRewardsManager;
 }
@@ -374,6 +376,8 @@ void Profile::Save()
         engine::log("Profile::Save skipped: the profile did not load, its entry is kept as it was");
         return;
     }
+    if (MoveSaveHold::Defer(this, [this] { Save(); }))
+        return;
     CloudSaveManager* save = CloudSaveManager::GetInstance();
     save->startSaveTransaction();
     if (Serialize() != SaveLoadOperationStatus::Success)

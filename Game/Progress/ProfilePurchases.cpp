@@ -7,6 +7,7 @@
 #include "Foundation/ActionIntBoolData.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventData.h"
+#include "Foundation/MoveSaveHold.h"
 #include "Foundation/ResourceCountChangedData.h"
 #include "Foundation/TimeManager.h"
 #include "Online/InApp.h"
@@ -410,7 +411,12 @@ void Profile::HandleInAppTransaction(bool success, bool restored, bool replayed,
                     UnlockedCrests.insert(content.miType);
     }
 
-    Save();
+    {
+        // What was paid for never waits on a board's move: the board hears of the offer only once
+        // its confirmation closes, too late for the move's snapshot to grant it again.
+        MoveSaveHold::Released released;
+        Save();
+    }
     hidePopup(kLoadingPopup);
 
     if (confirm)

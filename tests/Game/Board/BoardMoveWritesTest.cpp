@@ -1,20 +1,34 @@
 #include "Game/BoardScene/BoardSceneStage.h"
 
+#include "App/BoardSceneWiring.h"
 #include "Board/Board.h"
 #include "Board/BoardSave.h"
 #include "Board/Puzzle.h"
 #include "BoardScene/BoardScene.h"
+#include "Config/Config.h"
+#include "Config/PuzzleDefinition.h"
+#include "Config/VillageDefinition.h"
 #include "Foundation/CloudSaveManager.h"
+#include "Foundation/MoveSaveHold.h"
+#include "Progress/Profile.h"
+#include "Rules/GameRuleset.h"
 
 #include "director/Director.h"
 #include "platform/GLView.h"
 
+#include "support/ReadySave.h"
+
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +121,91 @@ protected:
         }
         return true;
     }
+
+    // What a chain brings the player that the board's snapshot does not put back.
+    struct Credits
+    {
+        std::uint64_t experience = 0;
+        int level = 0;
+        std::map<int, int> research;
+        bool operator==(const Credits& other) const
+        {
+            return experience == other.experience && level == other.level && research == other.research;
+        }
+    };
+    static Credits credits()
+    {
+        const Profile* profile = Profile::GetInstance();
+        return {profile->ExpTotal, profile->GetLevel(), profile->PuzzleResearchProgress};
+    }
+    // The entry as the save's file holds it, once the writer is done.
+    static std::string onDisk(const std::string& entry)
+    {
+        CloudSaveManager* saves = CloudSaveManager::GetInstance();
+        saves->finishBackgroundWrites();
+        std::vector<char> file(CloudSaveManager::kArchiveCapacity);
+        std::int32_t version = 0;
+        std::uint32_t checksum = 0;
+        const std::int64_t used = saves->readMRWFileToMemory(saves->getSaveFilePath(), file.data(),
+                                                             CloudSaveManager::kArchiveCapacity, version, checksum);
+        return CloudSaveManager::readMemoryArchive(file.data(), used, entry);
+    }
+    static std::string profileOnDisk() { return onDisk(Profile::kEntryName); }
+    static std::string villageOnDisk() { return onDisk(VillageDefinition::SaveEntryName(testsupport::BoardContent::kVillage)); }
+    static std::string profileInMemory() { return Profile::GetInstance()->BuildSaveText() + std::string(1, '\0'); }
+
+    // Every file of the documents folder, as a closed game leaves them there.
+    static std::map<std::string, std::string> filesIn(const std::string& folder)
+    {
+        std::map<std::string, std::string> files;
+        if (DIR* dir = ::opendir(folder.c_str()))
+        {
+            while (const dirent* entry = ::readdir(dir))
+            {
+                const std::string name = entry->d_name;
+                std::ifstream in(folder + name, std::ios::binary);
+                if (name == "." || name == ".." || !in)
+                    continue;
+                std::ostringstream bytes;
+                bytes << in.rdbuf();
+                files[name] = bytes.str();
+            }
+            ::closedir(dir);
+        }
+        return files;
+    }
+
+    // The next start: the folder as the closed game left it, the save and the profile read anew.
+    void startAgainFrom(const std::map<std::string, std::string>& files, const std::string& folder)
+    {
+        leave();
+        CloudSaveManager::FinishBackgroundWritesOfInstance();
+        for (const auto& [name, bytes] : filesIn(folder))
+            std::remove((folder + name).c_str());
+        for (const auto& [name, bytes] : files)
+            std::ofstream(folder + name, std::ios::binary) << bytes;
+        testsupport::useReadySave(folder);
+        CloudSaveManager::GetInstance()->enableSaveDumping();
+        Profile::Destroy();
+        Profile::Create();
+        Profile::GetInstance()->SetCurrentVillage(testsupport::BoardContent::kVillage);
+    }
+
+    // The farm's kinds are worth experience and in research, far from its end; the snapshots
+    // restore the bar and the stock as the game's start-up wires them.
+    void researchingFarm()
+    {
+        BoardSceneWiring::Connect();
+        for (int id : {testsupport::BoardContent::kWheat, testsupport::BoardContent::kCarrot})
+        {
+            PuzzleDefinition* kind = mContent->config()->GetPuzzleDefinition(id);
+            kind->miExperiencePerPiece = 3;
+            kind->miResearchValue = 1000;
+            Profile::GetInstance()->SetPuzzleResearched(id, 1);
+        }
+        village()->GetGameRuleset()->mbExperienceEnabled = true;
+        Profile::GetInstance()->SetCurrentVillage(testsupport::BoardContent::kVillage);
+    }
 };
 
 } // namespace
@@ -147,4 +246,84 @@ TEST_F(BoardMoveWritesTest, APlayedBoardsMovesAreWrittenAndSyncedOnlyBehindTheGa
     EXPECT_EQ(CloudSaveManager::readMemoryArchive(file.data(), used, board->mpCurrentMoveSave->GetEntryName()),
               boards.back())
         << "the last move reached the disk";
+}
+
+// A close in the middle of a move leaves its start on disk, snapshots and profile alike: the
+// next start replays the move, and what it brings is counted once.
+TEST_F(BoardMoveWritesTest, AMoveTheWindowClosesOnIsReplayedFromItsStartAndCountedOnce)
+{
+    researchingFarm();
+    BoardScene* scene = entered(villageBoard(1));
+    runFor(2.0f);
+    ASSERT_EQ(scene->GetBoard()->meState, 1);
+    const Credits start = credits();
+    const std::string startOnDisk = profileOnDisk();
+    ASSERT_TRUE(startOnDisk == profileInMemory()) << "the wait for input wrote the profile";
+
+    ASSERT_TRUE(drawLongestChain(scene->GetBoard()));
+    runFor(1.0f / 60.0f);
+    ASSERT_NE(scene->GetBoard()->meState, 1) << "the move still runs";
+    const Credits chain = credits();
+    ASSERT_GT(chain.experience, start.experience);
+    ASSERT_NE(chain.research, start.research) << "the research listener asked for a save mid-move";
+
+    CloudSaveManager* saves = CloudSaveManager::GetInstance();
+    saves->appWillTerminate();
+    EXPECT_TRUE(profileOnDisk() == startOnDisk) << "the move's start is on disk";
+    const std::string folder = saves->getDocumentsPath();
+    const std::map<std::string, std::string> closed = filesIn(folder);
+
+    startAgainFrom(closed, folder);
+    EXPECT_TRUE(credits() == start) << "experience " << credits().experience << " for " << start.experience;
+    BoardScene* resumed = entered(villageBoard(1));
+    runFor(2.0f);
+    Board* board = resumed->GetBoard();
+    ASSERT_TRUE(board->mbRestoredFromSave);
+    ASSERT_EQ(board->meState, 1);
+    ASSERT_TRUE(drawLongestChain(board));
+    runFor(1.0f / 60.0f);
+    EXPECT_TRUE(credits() == chain) << "experience " << credits().experience << " for " << chain.experience;
+
+    runFor(2.0f);
+    ASSERT_EQ(board->meState, 1);
+    EXPECT_TRUE(profileOnDisk() == profileInMemory()) << "the move's end wrote what it brought";
+}
+
+// Sent to the background in the middle of a move, the game keeps the move's start on disk until
+// the move's end writes it whole; a board left in the middle has no start to replay and writes
+// what the move brought.
+TEST_F(BoardMoveWritesTest, MidMoveTheDiskHoldsTheMovesStartOrItsEnd)
+{
+    researchingFarm();
+    BoardScene* scene = entered(villageBoard(1));
+    runFor(2.0f);
+    Board* board = scene->GetBoard();
+    ASSERT_EQ(board->meState, 1);
+    const std::string startOnDisk = profileOnDisk();
+    village()->Save();
+    const std::string villageAtStart = villageOnDisk();
+    ASSERT_FALSE(villageAtStart.empty()) << "a save between moves is written at once";
+    CloudSaveManager* saves = CloudSaveManager::GetInstance();
+
+    ASSERT_TRUE(drawLongestChain(board));
+    runFor(1.0f / 60.0f);
+    ASSERT_NE(board->meState, 1);
+    // As a challenge's reward landing mid-move saves the village with its challenges.
+    village()->Save();
+    saves->appDidEnterBackground();
+    EXPECT_TRUE(profileOnDisk() == startOnDisk) << "the move's start is on disk";
+    EXPECT_TRUE(villageOnDisk() == villageAtStart) << "the village's start is on disk";
+    saves->appWillEnterForeground();
+    runFor(2.0f);
+    ASSERT_EQ(board->meState, 1);
+    EXPECT_TRUE(profileOnDisk() != startOnDisk && profileOnDisk() == profileInMemory()) << "the move's end is on disk";
+    EXPECT_NE(villageOnDisk(), villageAtStart) << "the village's stock of the move's end is on disk";
+
+    ASSERT_TRUE(drawLongestChain(board));
+    runFor(1.0f / 60.0f);
+    ASSERT_NE(board->meState, 1);
+    board->ClearStateSaves();
+    saves->appWillTerminate();
+    EXPECT_TRUE(profileOnDisk() == profileInMemory()) << "what the move brought is on disk";
+    EXPECT_FALSE(MoveSaveHold::IsHeld());
 }

@@ -3203,6 +3203,7 @@ const std::map<std::pair<std::string, std::string>, std::string>& notSeams()
 {
     static const std::map<std::pair<std::string, std::string>, std::string> records = {
         {{"Game/Debug/DebugMenuItem.h", "DebugMenuItem"}, "one entry of a debug page, its action the page's own"},
+        {{"Game/Foundation/MoveSaveHold.cpp", "Waiting"}, "one save a move holds, its write the owner's own save"},
         {{"Game/Tutorial/TooltipsManager.h", "TooltipData"}, "one registered tooltip, its texts given by the screen"},
         {{"Game/Tutorial/TutorialScripts.h", "TutorialRun"}, "one run of a lesson, its ends made by the manager"},
         {{"Game/UI/TopBar.h", "TopBarTooltip"}, "one tooltip as the bar hands it over"},
