@@ -2803,6 +2803,7 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(MainMenuScene, initializeSave);
     HOOK(MainMenuScene, initializeTerms);
     HOOK(MainMenuScene, initializeSocial);
+    HOOK(MainMenuScene, holdSignInView);
     HOOK(MainMenuScene, initializeDynamicConfig);
     HOOK(MainMenuScene, initializeNotifications);
     HOOK(MainMenuScene, loadAdditionalAtlases);
