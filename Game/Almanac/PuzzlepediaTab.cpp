@@ -127,13 +127,7 @@ bool PuzzlepediaTab::PointAt(std::int32_t puzzleId)
     mpPointer->setPosition(engine::Vec2(kCellSide / 2, kCellSide / 2));
     cell->addChild(mpPointer, 10);
     // Another piece the hand lies over keeps its own taps.
-    mpPointer->ForwardTapsTo(
-        [cell] {
-            const auto* menu = dynamic_cast<const engine::Menu*>(cell->getParent());
-            if (cell->isEnabled() && (menu == nullptr || menu->isEnabled()))
-                cell->activate();
-        },
-        [this, cell](const engine::Vec2& point) { return FingerPointer::HasItemAt(this, point, cell); });
+    mpPointer->ForwardTapsTo(cell, [this, cell](const engine::Vec2& point) { return FingerPointer::HasItemAt(this, point, cell); });
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include "Foundation/MRWEvent.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/MainMenuScene.h"
+#include "Online/GameCenterImplementationApple.h"
+#include "Online/GameCenterManager.h"
 #include "Online/ServerDataManager.h"
 #include "Online/ServerManager.h"
 #include "Online/SocialManager.h"
@@ -408,6 +410,9 @@ void connectMainMenuStages()
     menu.initializeSave = [](std::function<void()> done) { Loading::InitializeSave(std::move(done)); };
     menu.initializeTerms = [](std::function<void()> done) { Loading::InitializeTerms(std::move(done)); };
     menu.initializeSocial = [] { Loading::InitializeSocial(); };
+    menu.holdSignInView = [](bool held) {
+        marrowick::korvalle::social::GameCenterManager::getInstance()->getImplementation()->holdSignInView(held);
+    };
     menu.initializeDynamicConfig = [] { Loading::InitializeDynamicConfig(); };
     menu.initializeNotifications = [] { Loading::InitializeNotifications(); };
     menu.loadAdditionalAtlases = [] {

@@ -44,8 +44,10 @@ void VillageHooksWiring::Connect()
     };
     SocialNotification::SetHooks(std::move(social));
 
-    // The painting lesson's pointer on the building menu that has faded in.
+    // The painting lesson's pointer on the building menu that has faded in, and the menu it holds
+    // the next lessons for.
     TutorialManagerHooks tutorial = TutorialManager::GetHooks();
     tutorial.suggestPainting = [](VillageBuildingMenu* menu) { menu->TutorialSuggestPainting(); };
+    tutorial.hasBuildingMenu = [](VillageScene* scene) { return scene->mpBuildingMenu != nullptr; };
     TutorialManager::SetHooks(std::move(tutorial));
 }

@@ -104,6 +104,12 @@ void initializeSocial()
         hooks().initializeSocial();
 }
 
+void holdSignInView(bool held)
+{
+    if (hooks().holdSignInView)
+        hooks().holdSignInView(held);
+}
+
 void initializeDynamicConfig()
 {
     if (hooks().initializeDynamicConfig)
@@ -450,6 +456,8 @@ void MainMenuScene::startInitialization()
                       "mrwData->GetValue()->GetType() == KVPopupType::KVPopupTypeLoading");
         initializeSave([] {
             initializeTerms([] {
+                // A new player answers the message from us first; the menu lets it go then.
+                holdSignInView(true);
                 initializeSocial();
                 initializeDynamicConfig();
                 MainMenuScene* menu = runningMenu();
@@ -536,7 +544,10 @@ void MainMenuScene::startDisplayingMenu()
                       false);
     }
     else
+    {
         initializeNotifications();
+        holdSignInView(false);
+    }
     showSideButtons();
 }
 
@@ -869,6 +880,9 @@ void MainMenuScene::OnPopupHidden(KVPopup* popup)
     case 24:
         showSideButtons();
         refreshTexts();
+        break;
+    case 54:
+        holdSignInView(false);
         break;
     case 32:
         if (chosen)

@@ -18,6 +18,8 @@ struct MainMenuSceneHooks
     std::function<void(std::function<void()> done)> initializeSave;
     std::function<void(std::function<void()> done)> initializeTerms;
     std::function<void()> initializeSocial;
+    // While held, the games service's sign-in view waits instead of covering the menu.
+    std::function<void(bool held)> holdSignInView;
     std::function<void()> initializeDynamicConfig;
     std::function<void()> initializeNotifications;
     // Once: later calls find the atlases loaded and do nothing.

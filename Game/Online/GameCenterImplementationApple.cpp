@@ -193,8 +193,24 @@ void GameCenterImplementationApple::onAuthentication(std::shared_ptr<GameKitLaye
     finishAuthentication(false);
 }
 
+void GameCenterImplementationApple::holdSignInView(bool held)
+{
+    mbSignInViewHeld = held;
+    if (held || !mbSignInViewWaiting)
+        return;
+    mbSignInViewWaiting = false;
+    // A silent log-in since has replaced the one that asked for the view.
+    if (meAuthenticationState == GameCenterAuthStateNeedsSignIn && !mbSilentLogIn)
+        presentSignInView();
+}
+
 void GameCenterImplementationApple::presentSignInView()
 {
+    if (mbSignInViewHeld)
+    {
+        mbSignInViewWaiting = true;
+        return;
+    }
     if (spSignInView && mpLayer != nullptr)
         mpLayer->presentSignInView(spSignInView);
 }

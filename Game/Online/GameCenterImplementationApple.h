@@ -66,6 +66,10 @@ public:
     void reportScoreToDefaultLeaderboard(std::int64_t score) override;
 
     GameCenterAuthenticationState getAuthenticationState() const { return meAuthenticationState; }
+    // While held, a sign-in view the kit offers waits rather than cover what the game asks the
+    // player first; on release the view is presented if a log-in still wants it.
+    void holdSignInView(bool held);
+    bool isSignInViewHeld() const { return mbSignInViewHeld; }
 
     // AES-256-CBC with PKCS7 padding of the identifier's bytes, as lowercase hexadecimal; empty
     // when the key is not 32 bytes, the vector not 16, or the cipher fails.
@@ -90,6 +94,8 @@ private:
 
     GameCenterAuthenticationState meAuthenticationState = GameCenterAuthStateNone;
     bool mbSilentLogIn = false;
+    bool mbSignInViewHeld = false;
+    bool mbSignInViewWaiting = false;
     std::function<void(bool)> mLogInCallback;
     bool mbFullyAuthenticated = false;
     std::string msPlayerID;

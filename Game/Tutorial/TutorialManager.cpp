@@ -23,6 +23,7 @@
 
 #include "base/Log.h"
 #include "base/Macros.h"
+#include "base/Scheduler.h"
 #include "director/Director.h"
 
 #include <rapidjson/document.h>
@@ -98,7 +99,10 @@ TutorialManager::TutorialManager() : mmScripts(GetTutorialScripts())
     RegisterEvents();
 }
 
-TutorialManager::~TutorialManager() = default;
+TutorialManager::~TutorialManager()
+{
+    DropHold();
+}
 
 std::uint64_t TutorialManager::MakeDialogKey(std::int32_t dialogId, std::int32_t index)
 {
@@ -114,7 +118,7 @@ KVScene* TutorialManager::RunningScene()
 
 void TutorialManager::TryToPlayTutorial(KVScene* scene, TutorialType type)
 {
-    if (meCurrentTutorial == -1)
+    if (meCurrentTutorial == -1 && !HoldStands())
     {
         if (WasTutorialPlayed(type))
             return;
@@ -296,7 +300,8 @@ void TutorialManager::FinishTutorial()
     meCurrentTutorial = -1;
     mpCurrentRun.reset();
     Serialize();
-    PlayNextFromQueue(RunningScene());
+    if (!HoldStands())
+        PlayNextFromQueue(RunningScene());
 }
 
 void TutorialManager::CancelTutorial()
@@ -307,7 +312,54 @@ void TutorialManager::CancelTutorial()
     meCurrentTutorial = -1;
     mpCurrentRun.reset();
     Serialize();
-    PlayNextFromQueue(RunningScene());
+    if (!HoldStands())
+        PlayNextFromQueue(RunningScene());
+}
+
+namespace {
+
+const char* const kHoldKey = "TutorialManager.hold";
+
+} // namespace
+
+void TutorialManager::HoldLessonsWhile(std::function<bool(KVScene* scene)> following)
+{
+    DropHold();
+    KVScene* scene = RunningScene();
+    engine::Director* director = engine::Director::getInstance();
+    if (!following || scene == nullptr || director == nullptr || !following(scene))
+        return;
+    mfnFollowing = std::move(following);
+    mpHoldScene = scene;
+    director->getScheduler()->scheduleKeyForever([this](float) { CheckHold(); }, this, 0.0f, false, kHoldKey);
+}
+
+bool TutorialManager::HoldStands()
+{
+    KVScene* scene = mfnFollowing ? RunningScene() : nullptr;
+    return scene != nullptr && mbStarted && scene == mpHoldScene && mfnFollowing(scene);
+}
+
+void TutorialManager::CheckHold()
+{
+    if (!mfnFollowing || HoldStands())
+        return;
+    KVScene* scene = RunningScene();
+    const bool done = mbStarted && scene != nullptr && scene == mpHoldScene;
+    DropHold();
+    // Another scene plays the queue on its own entry.
+    if (done && meCurrentTutorial == -1)
+        PlayNextFromQueue(scene);
+}
+
+void TutorialManager::DropHold()
+{
+    if (!mfnFollowing)
+        return;
+    mfnFollowing = nullptr;
+    mpHoldScene = nullptr;
+    if (engine::Director* director = engine::Director::getInstance())
+        director->getScheduler()->unscheduleKey(kHoldKey, this);
 }
 
 bool TutorialManager::DisplayDialog(DialogDefinition* dialog, std::int32_t dialogIndex, bool force,
@@ -513,6 +565,7 @@ bool TutorialManager::HandleEvent(const MRWEvent& event)
         break;
     case kMRWEventSceneChangingEvent:
         mbStarted = false;
+        DropHold();
         break;
     case kMRWEventNotificationHidden:
         OnDialogNotificationHidden(event);

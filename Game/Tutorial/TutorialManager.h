@@ -110,6 +110,7 @@ struct TutorialManagerHooks
     std::function<void(VillageScene* scene, std::function<void()> done)> suggestSwipe;
     // Bound by the village's wiring (VillageHooksWiring), the others by the scenes' wiring.
     std::function<void(VillageBuildingMenu* menu)> suggestPainting;
+    std::function<bool(VillageScene* scene)> hasBuildingMenu;
     // Whether the village offers a building the player can build now.
     std::function<bool(VillageScene* scene)> hasBuildableBuilding;
 };
@@ -146,6 +147,12 @@ public:
     // End whatever tutorial is current. Scripts use the ends bound to their run instead.
     void FinishTutorial();
     void CancelTutorial();
+    // For a lesson that ends as it hands the player a pointer: until `following` answers false
+    // for the running scene (checked every frame), no lesson starts there, so none comes over
+    // the pointer or the popup it leads to and takes the tap meant for them. Requests meanwhile
+    // queue; the queue plays once the player is done. A scene change drops the hold.
+    void HoldLessonsWhile(std::function<bool(KVScene* scene)> following);
+    bool IsHoldingLessons() const { return static_cast<bool>(mfnFollowing); }
 
     // Queues banners of the dialog's lines (`dialogIndex` -1 for all). A line already queued is
     // skipped; a once-only line shown before is skipped unless `force`. `onFinished` runs when the
@@ -185,6 +192,10 @@ private:
     void OnDialogNotificationHidden(const MRWEvent& event);
     void OnBuildModeEnded(const MRWEvent& event);
     void RequestUnlessPlayed(TutorialType type);
+    bool HoldStands();
+    // Each frame of a hold: once the player is done, the hold goes and the queue plays.
+    void CheckHold();
+    void DropHold();
 
     static TutorialManager* spInstance;
 
@@ -200,4 +211,6 @@ private:
     std::set<TutorialType> msReplacedScripts;
     // Alive while the current run may still end through the ends it handed out.
     std::shared_ptr<int> mpCurrentRun;
+    std::function<bool(KVScene* scene)> mfnFollowing;
+    KVScene* mpHoldScene = nullptr; // compared only, never used
 };

@@ -195,6 +195,17 @@ struct PaintingWait
     ~PaintingWait() { wait.Remove(); }
 };
 
+// The building menu with the finger, then the paint popup it opens and what that opens over
+// it, until all are closed. A popup request waiting in the queue is no step of the player's.
+bool FollowingPainting(KVScene* scene)
+{
+    VillageScene* village = scenes().asVillageScene ? scenes().asVillageScene(scene) : nullptr;
+    if (village == nullptr)
+        return false;
+    const bool menu = scenes().hasBuildingMenu && scenes().hasBuildingMenu(village);
+    return menu || scene->HasOpenPopups();
+}
+
 TutorialStart StartPainting(const std::shared_ptr<PaintingWait>& pending, const TutorialRun& run)
 {
     // Current in a village without the building, it could never end there and would hold back
@@ -213,6 +224,9 @@ TutorialStart StartPainting(const std::shared_ptr<PaintingWait>& pending, const 
             if (data != nullptr && data->GetValue() != nullptr && scenes().suggestPainting)
             {
                 scenes().suggestPainting(data->GetValue());
+                // Played once the finger shows, but the player is still on the way to the paint.
+                if (TutorialManager* manager = TutorialManager::GetInstance())
+                    manager->HoldLessonsWhile(FollowingPainting);
                 finish();
             }
             return true;

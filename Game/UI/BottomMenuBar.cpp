@@ -1117,55 +1117,40 @@ void BottomMenuBar::ForceClickingOnAlmanac()
         return;
     PutFingerPointerOnButton(mpAlmanacButton);
     RemoveTouchListener();
+    // The hand stands beside the button it points at, and players tap the hand: a tap on it is a
+    // tap on the book's button. This listener takes every touch first, so it hands the hand's on.
+    if (mpFingerPointer != nullptr)
+        mpFingerPointer->ForwardHeldTapsTo(mpAlmanacButton);
     mpTouchListener = EventListenerTouchOneByOne::create();
     mpTouchListener->retain();
     mpTouchListener->setConsumesTouches(true);
     Menu* menu = mpAlmanacMenu;
-    // The hand stands beside the button it points at, and players tap the hand: a press on it is
-    // a press on the book's button.
-    mbHandPressed = false;
+    const auto handTap = [this] { return mpFingerPointer != nullptr && mpFingerPointer->IsForwardingTap(); };
     mpTouchListener->onTouchBegan = [this, menu](Touch* touch, Event* event) {
-        mbHandPressed = false;
+        if (mpFingerPointer != nullptr)
+            mpFingerPointer->CancelForwardedTap();
         if (menu->onTouchBegan(touch, event))
             return true;
-        if (mpFingerPointer != nullptr && mpFingerPointer->HandContains(touch->getLocation()))
-        {
-            mbHandPressed = true;
-            mpAlmanacButton->selected();
+        if (mpFingerPointer != nullptr && mpFingerPointer->BeginForwardedTap(touch->getLocation()))
             return true;
-        }
         SayTheLessonWaits(touch);
         return true;
     };
-    mpTouchListener->onTouchMoved = [this, menu](Touch* touch, Event* event) {
-        if (!mbHandPressed)
+    mpTouchListener->onTouchMoved = [menu, handTap](Touch* touch, Event* event) {
+        if (!handTap())
             menu->onTouchMoved(touch, event);
     };
-    mpTouchListener->onTouchEnded = [this, menu](Touch* touch, Event* event) {
-        if (!mbHandPressed)
-        {
+    mpTouchListener->onTouchEnded = [this, menu, handTap](Touch* touch, Event* event) {
+        if (handTap())
+            mpFingerPointer->EndForwardedTap(touch->getLocation());
+        else
             menu->onTouchEnded(touch, event);
-            return;
-        }
-        mbHandPressed = false;
-        BottomBarButtonSprite* button = mpAlmanacButton;
-        button->unselected();
-        if (mpFingerPointer != nullptr && mpFingerPointer->HandContains(touch->getLocation()))
-        {
-            // Opening the book may take the listener, and this bar's lesson state, away.
-            button->retain();
-            button->activate();
-            button->release();
-        }
     };
-    mpTouchListener->onTouchCancelled = [this, menu](Touch* touch, Event* event) {
-        if (mbHandPressed)
-        {
-            mbHandPressed = false;
-            mpAlmanacButton->unselected();
-            return;
-        }
-        menu->onTouchCancelled(touch, event);
+    mpTouchListener->onTouchCancelled = [this, menu, handTap](Touch* touch, Event* event) {
+        if (handTap())
+            mpFingerPointer->CancelForwardedTap();
+        else
+            menu->onTouchCancelled(touch, event);
     };
     Director::getInstance()->getEventDispatcher()->addListenerWithFixedPriority(mpTouchListener, -1);
     if (mpScene != nullptr && mpScene->HasOpenPopups())

@@ -241,5 +241,4 @@ private:
     engine::Menu* mpAlmanacMenu = nullptr; // retained
     BottomBarButtonSprite* mpAlmanacButton = nullptr;
     FingerPointer* mpFingerPointer = nullptr;
-    bool mbHandPressed = false; // a press on the lesson's hand, which stands for the book's button
 };

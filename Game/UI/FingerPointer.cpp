@@ -27,6 +27,7 @@
 #include "scene/Sprite.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace engine;
 
@@ -140,19 +141,101 @@ bool FingerPointer::HandContains(const Vec2& worldPoint) const
 
 void FingerPointer::ForwardTapsTo(std::function<void()> tap, std::function<bool(const Vec2&)> leave)
 {
+    Forward(std::move(tap), {}, std::move(leave), true);
+}
+
+void FingerPointer::ForwardTapsTo(MenuItem* item, std::function<bool(const Vec2&)> leave)
+{
+    ForwardToItem(item, std::move(leave), true);
+}
+
+void FingerPointer::ForwardHeldTapsTo(MenuItem* item)
+{
+    ForwardToItem(item, {}, false);
+}
+
+void FingerPointer::ForwardToItem(MenuItem* item, std::function<bool(const Vec2&)> leave, bool ownListener)
+{
+    if (item == nullptr)
+        return;
+    Forward(
+        [item] {
+            if (!TakesTaps(item))
+                return;
+            // What it opens may take the hand, and the item's holder, away.
+            item->retain();
+            item->activate();
+            item->release();
+        },
+        [item](bool pressed) {
+            if (pressed)
+                item->selected();
+            else
+                item->unselected();
+        },
+        std::move(leave), ownListener);
+}
+
+void FingerPointer::Forward(std::function<void()> tap, std::function<void(bool)> press, std::function<bool(const Vec2&)> leave,
+                            bool ownListener)
+{
+    CancelForwardedTap();
+    mfnTap = std::move(tap);
+    mfnPress = std::move(press);
+    mfnLeave = std::move(leave);
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
     events->removeListenersForNode(this);
+    if (!ownListener)
+        return;
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setConsumesTouches(true);
-    listener->onTouchBegan = [this, leave = std::move(leave)](Touch* touch, Event*) {
-        const Vec2 point = touch->getLocation();
-        return HandContains(point) && !(leave && leave(point));
-    };
-    listener->onTouchEnded = [this, tap = std::move(tap)](Touch* touch, Event*) {
-        if (tap && HandContains(touch->getLocation()))
-            tap();
-    };
+    listener->onTouchBegan = [this](Touch* touch, Event*) { return BeginForwardedTap(touch->getLocation()); };
+    listener->onTouchEnded = [this](Touch* touch, Event*) { EndForwardedTap(touch->getLocation()); };
+    listener->onTouchCancelled = [this](Touch*, Event*) { CancelForwardedTap(); };
     events->addListenerForNode(listener, this);
+}
+
+bool FingerPointer::BeginForwardedTap(const Vec2& worldPoint)
+{
+    mbForwarding = false;
+    if (!mfnTap || !HandContains(worldPoint) || (mfnLeave && mfnLeave(worldPoint)))
+        return false;
+    mbForwarding = true;
+    if (mfnPress)
+        mfnPress(true);
+    return true;
+}
+
+void FingerPointer::EndForwardedTap(const Vec2& worldPoint)
+{
+    if (!mbForwarding)
+        return;
+    mbForwarding = false;
+    // The tap may take the hand away.
+    retain();
+    if (mfnPress)
+        mfnPress(false);
+    if (mfnTap && HandContains(worldPoint))
+    {
+        const std::function<void()> tap = mfnTap;
+        tap();
+    }
+    release();
+}
+
+void FingerPointer::CancelForwardedTap()
+{
+    if (!mbForwarding)
+        return;
+    mbForwarding = false;
+    if (mfnPress)
+        mfnPress(false);
+}
+
+bool FingerPointer::TakesTaps(const MenuItem* item)
+{
+    const auto* menu = item != nullptr ? dynamic_cast<const Menu*>(item->getParent()) : nullptr;
+    return item != nullptr && item->isEnabled() && (menu == nullptr || menu->isEnabled());
 }
 
 bool FingerPointer::HasItemAt(const Node* root, const Vec2& worldPoint, const Node* except)
@@ -161,8 +244,7 @@ bool FingerPointer::HasItemAt(const Node* root, const Vec2& worldPoint, const No
         return false;
     if (const auto* item = dynamic_cast<const MenuItem*>(root))
     {
-        const auto* menu = dynamic_cast<const Menu*>(item->getParent());
-        if (item->isEnabled() && (menu == nullptr || menu->isEnabled()) && item->getParent() != nullptr &&
+        if (TakesTaps(item) && item->getParent() != nullptr &&
             item->getBoundingBox().containsPoint(item->getParent()->convertToNodeSpace(worldPoint)))
             return true;
     }

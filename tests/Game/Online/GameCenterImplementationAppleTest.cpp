@@ -203,6 +203,38 @@ TEST_F(GameCenterImplementationAppleTest, ASilentLogInWaitsAtTheSignInViewAndALa
     EXPECT_NE(testsupport::readFile(mDocuments.file(LocalGameKit::kFileName)).find("\"signedIn\""), std::string::npos);
 }
 
+// Held while the game asks the player something first, the sign-in view waits and comes on
+// the release; a silent log-in since has dropped the request that wanted it.
+TEST_F(GameCenterImplementationAppleTest, AHeldSignInViewComesOnTheReleaseUnlessNoLogInWantsItThen)
+{
+    for (const bool silentSince : {false, true})
+    {
+        SCOPED_TRACE(silentSince ? "a silent log-in since" : "the log-in still waits");
+        LocalGameKit& gameKit = kit(R"({"signIn": "needsSignIn"})");
+        GameCenterImplementationApple service;
+        service.setCipher(kKey, kVector);
+        service.setLayer(&gameKit);
+        service.holdSignInView(true);
+        Answer answer;
+        service.logInWithUI(answer.callback());
+        settle();
+        EXPECT_FALSE(gameKit.isSignInViewPresented()) << "held";
+        Answer silent;
+        if (silentSince)
+            service.silentLogIn(silent.callback());
+        service.holdSignInView(false);
+        EXPECT_EQ(gameKit.isSignInViewPresented(), !silentSince);
+        if (silentSince)
+            continue;
+        gameKit.acceptSignIn();
+        settle();
+        EXPECT_EQ(answer.result, true);
+        service.holdSignInView(true);
+        service.holdSignInView(false);
+        EXPECT_FALSE(gameKit.isSignInViewPresented()) << "nothing waits once signed in";
+    }
+}
+
 TEST_F(GameCenterImplementationAppleTest, RefusingTheSignInViewFailsTheLogIn)
 {
     LocalGameKit& gameKit = kit("{}");

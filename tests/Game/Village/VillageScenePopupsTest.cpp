@@ -89,6 +89,8 @@ protected:
     }
 
     static constexpr int kPaintingLesson = 40;
+    static constexpr int kResearchDoneLesson = 51; // a dialog, any scene
+    static constexpr int kBookLesson = 12; // any scene
 
     // The port with `slots` offers of group 1 drawn.
     VillageScene* RunWithPort(int slots)
@@ -293,56 +295,82 @@ TEST_F(VillageScenePopupsTest, ThePaintButtonOpensThePopupAndAChosenColourIsPain
 }
 
 // Under the painting lesson, as a player taps: the lesson's finger on the cottage, a tap on it
-// opens the menu with the lesson's finger on paint, and one tap on paint opens the popup.
+// opens the menu with the lesson's finger on paint, and one tap on paint opens the popup. A
+// dialog lesson asked meanwhile waits until the popup is closed, or the menu left without it.
 TEST_F(VillageScenePopupsTest, UnderThePaintingLessonOneTapOnPaintOpensThePopup)
 {
-    const TutorialManagerHooks lessonHooks = TutorialManager::GetHooks();
-    const TopBarHooks barHooks = TopBar::GetHooks();
-    const HeroldNotificationHooks heroldHooks = HeroldNotification::GetHooks();
-    const SocialNotificationHooks socialHooks = SocialNotification::GetHooks();
-    VillageHooksWiring::Connect();
-    PNManager::Create();
-    struct Restore
+    for (const bool paints : {true, false})
     {
-        std::function<void()> undo;
-        ~Restore() { undo(); }
-    } restore{[&] {
-        TutorialManager::Destroy();
-        PNManager::Destroy();
-        TutorialManager::SetHooks(lessonHooks);
-        TopBar::SetHooks(barHooks);
-        HeroldNotification::SetHooks(heroldHooks);
-        SocialNotification::SetHooks(socialHooks);
-    }};
+        SCOPED_TRACE(paints ? "paint tapped" : "the menu left");
+        const TutorialManagerHooks lessonHooks = TutorialManager::GetHooks();
+        const TopBarHooks barHooks = TopBar::GetHooks();
+        const HeroldNotificationHooks heroldHooks = HeroldNotification::GetHooks();
+        const SocialNotificationHooks socialHooks = SocialNotification::GetHooks();
+        VillageHooksWiring::Connect();
+        PNManager::Create();
+        struct Restore
+        {
+            std::function<void()> undo;
+            ~Restore() { undo(); }
+        } restore{[&] {
+            TutorialManager::Destroy();
+            PNManager::Destroy();
+            TutorialManager::SetHooks(lessonHooks);
+            TopBar::SetHooks(barHooks);
+            HeroldNotification::SetHooks(heroldHooks);
+            SocialNotification::SetHooks(socialHooks);
+        }};
 
-    VillageScene* scene = RunWithLayout(FlowLayout(), R"({"VillageInfo": {"ID": 1, "Slots": [
-        {"SlotID": 2, "BuildingHistory": [118], "Colors": [0, 0, 0, 0, 0, 0]}]}})");
-    ASSERT_NE(scene, nullptr);
-    scene->SetNotificationsShowing(false);
-    scene->GetVillageDefinition()->mbFeatureFlags[0] = true;
-    CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, "", -1);
-    TutorialManager::Create();
-    TutorialManager* lessons = TutorialManager::GetInstance();
-    lessons->ResumeTutorials(scene);
-    ASSERT_TRUE(lessons->playTutorial(scene, kPaintingLesson));
-    Frames(0.5f);
-    ASSERT_NE(VillageScene::sTouchListener, nullptr) << "the lesson waits for a tap on the cottage";
+        VillageScene* scene = RunWithLayout(FlowLayout(), R"({"VillageInfo": {"ID": 1, "Slots": [
+            {"SlotID": 2, "BuildingHistory": [118], "Colors": [0, 0, 0, 0, 0, 0]}]}})");
+        ASSERT_NE(scene, nullptr);
+        scene->SetNotificationsShowing(false);
+        scene->GetVillageDefinition()->mbFeatureFlags[0] = true;
+        CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, "", -1);
+        TutorialManager::Create();
+        TutorialManager* lessons = TutorialManager::GetInstance();
+        lessons->ResumeTutorials(scene);
+        ASSERT_TRUE(lessons->playTutorial(scene, kPaintingLesson));
+        lessons->TryToPlayTutorial(scene, kResearchDoneLesson);
+        Frames(0.5f);
+        ASSERT_NE(VillageScene::sTouchListener, nullptr) << "the lesson waits for a tap on the cottage";
 
-    EntityGraphicalRepresentation* cottage = scene->mmSlots.at(2)->mpBuildingGraphic;
-    ASSERT_NE(cottage, nullptr);
-    const engine::Size size = cottage->getContentSize();
-    ASSERT_TRUE(EntityGraphicalRepresentation::IsPointOnOpaquePixel(cottage, engine::Vec2(size.width / 2, size.height / 2)));
-    PlatformTap(cottage->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
-    VillageBuildingMenu* menu = scene->mpBuildingMenu;
-    ASSERT_NE(menu, nullptr);
-    // Tapped as soon as the finger comes, as a player quick to follow it.
-    for (int frame = 0; frame < 60 && menu->GetFingerPointer() == nullptr; ++frame)
-        Frames(1.0f / 60.0f);
-    ASSERT_NE(menu->GetFingerPointer(), nullptr) << "the lesson's finger on paint";
-    EXPECT_TRUE(lessons->WasTutorialPlayed(kPaintingLesson));
+        EntityGraphicalRepresentation* cottage = scene->mmSlots.at(2)->mpBuildingGraphic;
+        ASSERT_NE(cottage, nullptr);
+        const engine::Size size = cottage->getContentSize();
+        ASSERT_TRUE(EntityGraphicalRepresentation::IsPointOnOpaquePixel(cottage, engine::Vec2(size.width / 2, size.height / 2)));
+        PlatformTap(cottage->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+        VillageBuildingMenu* menu = scene->mpBuildingMenu;
+        ASSERT_NE(menu, nullptr);
+        // Tapped as soon as the finger comes, as a player quick to follow it.
+        for (int frame = 0; frame < 60 && menu->GetFingerPointer() == nullptr; ++frame)
+            Frames(1.0f / 60.0f);
+        ASSERT_NE(menu->GetFingerPointer(), nullptr) << "the lesson's finger on paint";
+        EXPECT_TRUE(lessons->WasTutorialPlayed(kPaintingLesson));
+        Frames(0.5f);
+        EXPECT_EQ(lessons->GetCurrentTutorial(), -1) << "nothing comes over the finger";
 
-    PlatformTap(GetGlobalNodePosition(menu->GetPaintButton()));
-    EXPECT_NE(scene->GetPopupOfType(PaintPopup::kType), nullptr);
+        if (!paints)
+        {
+            PlatformTap(engine::Vec2(5, 5));
+            Frames(0.1f);
+            EXPECT_EQ(scene->mpBuildingMenu, nullptr);
+            EXPECT_EQ(lessons->GetCurrentTutorial(), kResearchDoneLesson);
+            continue;
+        }
+        PlatformTap(GetGlobalNodePosition(menu->GetPaintButton()));
+        KVPopup* paint = scene->GetPopupOfType(PaintPopup::kType);
+        ASSERT_NE(paint, nullptr);
+        Frames(1.0f);
+        EXPECT_EQ(lessons->GetCurrentTutorial(), -1) << "nothing comes over the paint popup";
+        lessons->TryToPlayTutorial(scene, kBookLesson);
+        EXPECT_EQ(lessons->GetCurrentTutorial(), -1) << "a new request waits as well";
+
+        paint->ClosePopup();
+        Frames(1.0f);
+        EXPECT_FALSE(scene->HasOpenPopups());
+        EXPECT_EQ(lessons->GetCurrentTutorial(), kResearchDoneLesson);
+    }
 }
 
 // As a player paints: the building's menu opens the popup, a tap on the popup's table moves the

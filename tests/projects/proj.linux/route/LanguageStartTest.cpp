@@ -1,9 +1,12 @@
-// A new player's first screens in each offered language, with the locale set as a desktop sets it.
+// A new player's first screens: in each offered language, with the locale set as a desktop sets
+// it; and for a player the games service does not know yet, its sign-in after the message from us.
 #include "AppController.h"
 #include "RouteDriver.h"
 
 #include "Foundation/LocalisationManager.h"
 #include "Kingdom/MainMenuScene.h"
+#include "LocalGameKit.h"
+#include "Progress/Profile.h"
 #include "Popups/ChooseSexPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "Shop/TermsPopups.h"
@@ -311,4 +314,87 @@ TEST(LanguageStartTest, ChineseLanguageVariablesStartInTheirScript)
     // Traditional is written on its own, not the simplified texts again.
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[0], shown[1]);
+}
+
+// No games-service file: the service asks the player to sign in. Its panel takes every touch, so
+// it waits until the message from us is answered; that answer gives the gift, and "Not now" lets
+// the menu go on.
+TEST(LanguageStartTest, ANewPlayersSignInComesAfterTheMessageFromUs)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string outPath = root.file("sign-in.txt");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        AppController controller;
+        auto panel = [&controller]() -> engine::Node* {
+            LocalGameKit* kit = controller.gameKit();
+            return kit != nullptr ? kit->getSignInOverlay() : nullptr;
+        };
+        int panelOverMessage = 0;
+        int gold = -1;
+        std::vector<Step> steps(3);
+        steps[0].name = "age question";
+        steps[0].find = []() -> engine::Node* { return topPopupOf<TermsPopups>() ? topPopupOf<TermsPopups>()->GetYesFrame() : nullptr; };
+        // Read a while, as a player reads it: the sign-in has long been asked for by then.
+        steps[1].name = "message from us, OK";
+        steps[1].find = []() -> engine::Node* {
+            return topPopupOf<MessageFromDevsPopup>() ? firstEnabledItem(topPopupOf<MessageFromDevsPopup>()->GetMenu()) : nullptr;
+        };
+        steps[1].steadyFrames = 180;
+        steps[1].until = [] { return topPopupOf<MessageFromDevsPopup>() == nullptr; };
+        steps[1].maxActions = 1;
+        steps[2].name = "the games service's sign-in, not now";
+        steps[2].find = [&panel, &gold]() -> engine::Node* {
+            std::vector<engine::Node*> items;
+            std::function<void(engine::Node*)> collect = [&](engine::Node* node) {
+                auto* item = dynamic_cast<engine::MenuItemLabel*>(node);
+                auto* label = item != nullptr ? dynamic_cast<engine::Label*>(item->getLabel()) : nullptr;
+                if (label != nullptr && label->getString() == LocalisationManager::Localised("gs_not_now"))
+                    items.push_back(item);
+                for (engine::Node* below : node->getChildren())
+                    collect(below);
+            };
+            if (engine::Node* shown = panel())
+                collect(shown);
+            if (!items.empty() && Profile::GetInstance() != nullptr)
+                gold = Profile::GetInstance()->GetCurrencyAmount(1);
+            return items.empty() ? nullptr : items.front();
+        };
+        steps[2].withinFrames = 300;
+        steps[2].until = [&panel] { return panel() == nullptr; };
+        steps[2].maxActions = 1;
+        for (Step& one : steps)
+            one.withinFrames = std::max(one.withinFrames, 900);
+        RouteDriver driver(std::move(steps), "");
+        AppController::Options options;
+        options.frames = 3000;
+        options.resourcesDirectory = KV2_SOURCE_DIR "/Resources";
+        options.dataDirectory = data;
+        options.screenshotPath = root.file("last-frame.png");
+        options.driver = [&](int frame) {
+            if (panel() != nullptr && topPopupOf<MessageFromDevsPopup>() != nullptr)
+                ++panelOverMessage;
+            return driver.afterFrame(frame);
+        };
+        const int status = controller.run(options);
+        std::ofstream out(outPath);
+        out << "OVER\t" << panelOverMessage << "\nGOLD\t" << gold << '\n';
+        if (!driver.failure().empty())
+            out << "FAILED\t" << driver.failure() << '\n';
+        out.close();
+        ::_exit(status != 0 ? status : (driver.finished() ? 0 : 3));
+    }
+    int raw = 0;
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    std::ifstream in(outPath);
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << output;
+    EXPECT_NE(output.find("OVER\t0\n"), std::string::npos) << "frames with the sign-in over the message:\n" << output;
+    EXPECT_NE(output.find("GOLD\t500\n"), std::string::npos) << "the message's gift, taken by its OK:\n" << output;
 }

@@ -2848,6 +2848,7 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(TutorialManager, suggestBuyingCastle);
     HOOK(TutorialManager, suggestInAlmanac);
     HOOK(TutorialManager, suggestPainting);
+    HOOK(TutorialManager, hasBuildingMenu);
     HOOK(TutorialManager, suggestSwipe);
     HOOK(TutorialManager, suggestUsingMineResources);
     HOOK(TutorialManager, suggestUsingMineRunes);
@@ -2883,6 +2884,7 @@ std::vector<std::pair<std::string, bool>> hookStates()
     HOOK(MainMenuScene, initializeSave);
     HOOK(MainMenuScene, initializeTerms);
     HOOK(MainMenuScene, initializeSocial);
+    HOOK(MainMenuScene, holdSignInView);
     HOOK(MainMenuScene, initializeDynamicConfig);
     HOOK(MainMenuScene, initializeNotifications);
     HOOK(MainMenuScene, loadAdditionalAtlases);
@@ -5354,6 +5356,7 @@ constexpr int kRoutePaintingLesson = 40;
 constexpr int kRouteCastleNeedsLesson = 62;
 constexpr int kRouteShopCastleLesson = 63;
 constexpr int kRouteScriptedPieceLesson = 64;
+constexpr int kRouteResearchDoneLesson = 51;
 
 bool lessonPlayed(int type)
 {
@@ -5518,7 +5521,7 @@ std::vector<Step> kingdomLessonsStart()
     }));
     steps.back().note = [] { return lessonPlayed(kRoutePaintingLesson) ? "painting lesson played" : "painting lesson not played"; };
     steps.back().until = [] { return topPopupOf<PaintPopup>() != nullptr; };
-    steps.back().maxActions = 3;
+    steps.back().maxActions = 1;
     steps.push_back(step("paint, a roof colour for the cottage", [] { return unworn(&PaintPopup::GetRoofTable); }));
     steps.push_back(step("paint, pay for the cottage's roof", [] {
         PaintPopup* paint = openPaint();
@@ -5526,6 +5529,9 @@ std::vector<Step> kingdomLessonsStart()
         return pay != nullptr && pay->isEnabled() && RouteDriver::isShown(pay) ? pay : nullptr;
     }));
     steps.push_back(villageStep("village 1, the cottage painted"));
+    // Asked at village 1's entry while the painting lesson was current, it waits for the paint.
+    steps.push_back(lessonDialog("village 1, the finished research's lesson once the paint is done, read to its end",
+                                 195, kRouteResearchDoneLesson));
     steps.push_back(step("village 1, the bottom bar's market",
                          [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetMarketButton(); }); }));
     steps.push_back(lessonDialog("the market, the castle's goods lesson, read to its end", 247,
