@@ -131,7 +131,13 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         double actedAt = 0.0;
         double startedAtClock = 0.0;
         PerfControl perf;
-        route::RandomPlayer player(seed, seconds, [&pending](const std::string& line) { pending = line; });
+        // The step is timed from the moment it acts: the player's own search for what to press and
+        // its state line are the driver's, not the game's.
+        route::RandomPlayer player(seed, seconds, [&](const std::string& line) {
+            pending = line;
+            startedAtClock = monotonicSeconds();
+            startedAt = threadMillis();
+        });
         AppController::Options options;
         options.frames = static_cast<int>(seconds * 60) + 600;
         options.resourcesDirectory = KV2_SOURCE_DIR "/Resources";
@@ -152,8 +158,6 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
             pending.clear();
             perf.set(true);
             std::srand(seed * 7919u + static_cast<unsigned>(frame));
-            startedAtClock = monotonicSeconds();
-            startedAt = threadMillis();
             const bool goOn = player.afterFrame(frame);
             actedAt = threadMillis();
             perf.set(!pending.empty());
