@@ -105,6 +105,71 @@ TEST_F(AtlasLoadingTest, TheCloudsBuildTheNextSceneOnlyOnceItsSheetsAreIn)
     EXPECT_EQ(background->getPixelFormat(), engine::Texture2D::PixelFormat::RGB565);
 }
 
+// Counted frames: one upload a frame whatever the decoding speed, so the scene comes on the
+// same frame every run, and on a frame that uploads nothing.
+TEST_F(AtlasLoadingTest, UnderCountedFramesTheCloudsSpreadTheUploadsAndBuildOnAFrameOfItsOwn)
+{
+    Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
+    support::runNewScene();
+    testsupport::FrameDriver driver;
+    Loading::RequestAdditionalAtlases();
+    const int due = textures()->pendingAsyncLoads();
+    ASSERT_GT(due, 5);
+    std::size_t texturesAtFrameStart = 0;
+    std::size_t texturesWhenBuilt = 0;
+    int builtOnFrame = -1;
+    int frame = 0;
+    auto* transition = TransitionDissolveClouds::create([&]() -> engine::Scene* {
+        builtOnFrame = frame;
+        texturesWhenBuilt = textures()->cachedKeys().size();
+        return engine::Scene::create();
+    });
+    ASSERT_NE(transition, nullptr);
+    transition->WaitBeforeBuilding([] { return Loading::AreAdditionalAtlasesReady(); }, 30.0f);
+    engine::Director::getInstance()->replaceScene(transition);
+    for (frame = 1; frame <= due + 3 && builtOnFrame < 0; ++frame)
+    {
+        texturesAtFrameStart = textures()->cachedKeys().size();
+        driver.step();
+        EXPECT_LE(textures()->cachedKeys().size(), texturesAtFrameStart + 1) << "frame " << frame;
+    }
+    EXPECT_EQ(builtOnFrame, due + 2);
+    EXPECT_EQ(texturesWhenBuilt, texturesAtFrameStart);
+    EXPECT_TRUE(Loading::AreAdditionalAtlasesReady());
+}
+
+// A village draws none of the boards' backgrounds: they are not decoded for it, and come back
+// for the first board, or at once for a frame asked meanwhile.
+TEST_F(AtlasLoadingTest, ForAVillageTheBoardsBackgroundsAreLeftOutUntilABoardComes)
+{
+    Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
+    Loading::RequestAdditionalAtlases(false);
+    ASSERT_TRUE(stepUntil(Loading::AreAdditionalAtlasesReady));
+    Loading::LoadAdditionalAtlases();
+    EXPECT_TRUE(cached("Atlases/buildings.png"));
+    EXPECT_TRUE(hasFrame("bushes.png"));
+    EXPECT_FALSE(cached("Atlases/background.png"));
+
+    Loading::RequestBoardAtlases();
+    ASSERT_TRUE(stepUntil(Loading::AreBoardAtlasesReady));
+    const engine::Texture2D* background = textures()->getTextureForKey(kResources + "Atlases/background.png");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->getPixelFormat(), engine::Texture2D::PixelFormat::RGB565);
+
+    // Back at the menu every game sheet goes, the backgrounds that came later included.
+    Loading::ReleaseAdditionalAtlases();
+    support::drainAutoreleasePool();
+    EXPECT_FALSE(cached("Atlases/background.png"));
+    EXPECT_FALSE(engine::SpriteFrameCache::getInstance()->isSheetLoaded("Atlases/background.plist"));
+
+    // Left out again, a background asked for still draws.
+    Loading::RequestAdditionalAtlases(false);
+    ASSERT_TRUE(stepUntil(Loading::AreAdditionalAtlasesReady));
+    EXPECT_FALSE(cached("Atlases/background.png"));
+    EXPECT_TRUE(hasFrame("farm_default_bg.png"));
+    EXPECT_TRUE(cached("Atlases/background.png"));
+}
+
 TEST_F(AtlasLoadingTest, TheCloudsWaitForSheetsThatNeverComeOnlyUpToTheirBound)
 {
     Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
