@@ -201,8 +201,8 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
     std::unique_ptr<LoadedImageInfo> info;
     {
         std::unique_lock<std::mutex> lock(_loadedImageMutex);
-        // Counted frames upload one load each, however fast the loader decodes, so that every
-        // run counts the same frames before a set is in.
+        // Under a virtual clock each frame waits for its image: a run's frames never depend on
+        // how fast the loader decodes.
         if (Clock::isVirtual() && _asyncRefCount > 0 && _loadingThread != nullptr && _loadingThread->joinable())
             _decodedCondition.wait(lock, [this] { return _loadedImageQueue == nullptr || !_loadedImageQueue->empty(); });
         if (_loadedImageQueue == nullptr || _loadedImageQueue->empty())

@@ -41,8 +41,7 @@ public:
     Texture2D* addImage(Image* image, const std::string& key);
     // Decodes on the loader thread and calls back on the main thread, one image per frame, in
     // request order; a cached file calls back before this returns. A failed load calls back
-    // with null. Under a virtual clock each frame waits for its image, so that a run's frames
-    // never depend on the decoding speed.
+    // with null.
     virtual void addImageAsync(const std::string& path, const Callback& callback);
     // As above, uploaded in `format` (NONE: the default format at upload time), so that a
     // caller need not hold the default format until its image arrives.
@@ -51,8 +50,6 @@ public:
     // Blocks until every asynchronous load asked for so far is decoded, uploaded and called
     // back, here on the main thread; for runs that count frames instead of timing them.
     void finishAsyncLoads();
-    // Asynchronous loads asked for and not yet called back.
-    int pendingAsyncLoads() const { return _asyncRefCount; }
 
     // By the key, else by its full path; null when neither is cached.
     Texture2D* getTextureForKey(const std::string& key) const;

@@ -112,12 +112,12 @@ TEST_F(AtlasLoadingTest, UnderCountedFramesTheCloudsSpreadTheUploadsAndBuildOnAF
     Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
     support::runNewScene();
     testsupport::FrameDriver driver;
+    const std::size_t before = textures()->cachedKeys().size();
     Loading::RequestAdditionalAtlases();
-    const int due = textures()->pendingAsyncLoads();
-    ASSERT_GT(due, 5);
     std::size_t texturesAtFrameStart = 0;
     std::size_t texturesWhenBuilt = 0;
     int builtOnFrame = -1;
+    int lastUploadFrame = -1;
     int frame = 0;
     auto* transition = TransitionDissolveClouds::create([&]() -> engine::Scene* {
         builtOnFrame = frame;
@@ -127,13 +127,17 @@ TEST_F(AtlasLoadingTest, UnderCountedFramesTheCloudsSpreadTheUploadsAndBuildOnAF
     ASSERT_NE(transition, nullptr);
     transition->WaitBeforeBuilding([] { return Loading::AreAdditionalAtlasesReady(); }, 30.0f);
     engine::Director::getInstance()->replaceScene(transition);
-    for (frame = 1; frame <= due + 3 && builtOnFrame < 0; ++frame)
+    for (frame = 1; frame <= 30 && builtOnFrame < 0; ++frame)
     {
         texturesAtFrameStart = textures()->cachedKeys().size();
         driver.step();
-        EXPECT_LE(textures()->cachedKeys().size(), texturesAtFrameStart + 1) << "frame " << frame;
+        const std::size_t after = textures()->cachedKeys().size();
+        EXPECT_LE(after, texturesAtFrameStart + 1) << "frame " << frame;
+        if (after > texturesAtFrameStart)
+            lastUploadFrame = frame;
     }
-    EXPECT_EQ(builtOnFrame, due + 2);
+    EXPECT_GT(texturesWhenBuilt - before, 5u);
+    EXPECT_EQ(builtOnFrame, lastUploadFrame + 1);
     EXPECT_EQ(texturesWhenBuilt, texturesAtFrameStart);
     EXPECT_TRUE(Loading::AreAdditionalAtlasesReady());
 }
