@@ -79,13 +79,15 @@ void TransitionDeferredLoad::WaitBeforeBuilding(std::function<bool()> ready, flo
 
 void TransitionDeferredLoad::onHideOutSceneFinished()
 {
+    // Counted frames must not depend on how fast the machine decodes.
+    if (mReady && !mReady() && engine::Clock::isVirtual())
+        engine::Director::getInstance()->getTextureCache()->finishAsyncLoads();
     if (mReady && !mReady() && isRunning())
     {
         if (!mbWaiting)
         {
             mbWaiting = true;
             mfWaited = 0.0f;
-            mbReadySeen = false;
             schedule(static_cast<engine::ScheduleSelector>(&TransitionDeferredLoad::WaitStep));
         }
         return;
@@ -99,13 +101,6 @@ void TransitionDeferredLoad::WaitStep(float dt)
     const bool ready = mReady();
     if (!ready && mfWaited < mfWaitBound)
         return;
-    // Counted frames upload one picture each (the texture cache waits for its decoding): the
-    // scene comes on the frame after the last, which then pays for the build alone.
-    if (ready && !mbReadySeen && engine::Clock::isVirtual())
-    {
-        mbReadySeen = true;
-        return;
-    }
     if (!ready)
         engine::log("TransitionDeferredLoad: the next scene's sheets are not ready after %.1f s - building it anyway",
                     static_cast<double>(mfWaited));

@@ -85,7 +85,6 @@ protected:
     float mfWaitBound = 0.0f;
     float mfWaited = 0.0f;
     bool mbWaiting = false;
-    bool mbReadySeen = false;
     SamAnim::SamAnimNode* mpClouds = nullptr;  // child
     engine::LayerColor* mpColorLayer = nullptr; // child
     float mfFadeDuration = 0.0f;

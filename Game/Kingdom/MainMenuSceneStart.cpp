@@ -159,6 +159,20 @@ std::function<engine::Scene*()> MainMenuScene::ChooseSceneBuilder()
     };
 }
 
+std::function<bool()> MainMenuScene::RequestNextSceneSheets()
+{
+    const MainMenuSceneHooks& hooks = GetHooks();
+    // A village's own sheet decodes with the rest, so that its entry frame decodes nothing.
+    VillageDefinition* village = villageToEnter();
+    if (hooks.requestAdditionalAtlases)
+        hooks.requestAdditionalAtlases(village == nullptr);
+    std::function<bool()> villageReady = village != nullptr ? SceneRoutes::PrepareVillageScene(village) : nullptr;
+    std::function<bool()> atlasesReady = hooks.areAdditionalAtlasesReady;
+    return [atlasesReady, villageReady] {
+        return (!atlasesReady || atlasesReady()) && (!villageReady || villageReady());
+    };
+}
+
 void MainMenuScene::goToGame()
 {
     CloudSaveManager::GetInstance()->enableSaveDumping();
@@ -171,21 +185,10 @@ void MainMenuScene::goToGame()
     const Profile* profile = Profile::GetInstance();
     if (audio != nullptr && profile != nullptr && profile->IsFreshStart)
         audio->PlaySound(148, false, 0.0f, 1.0f);
-    const MainMenuSceneHooks& hooks = GetHooks();
-    // A village's own sheet decodes with the rest, so that its entry frame decodes nothing.
-    VillageDefinition* village = villageToEnter();
-    if (hooks.requestAdditionalAtlases)
-        hooks.requestAdditionalAtlases(village == nullptr);
-    std::function<bool()> villageReady = village != nullptr ? SceneRoutes::PrepareVillageScene(village) : nullptr;
+    std::function<bool()> ready = RequestNextSceneSheets();
     if (TransitionDissolveClouds* transition = TransitionDissolveClouds::create(ChooseSceneBuilder()))
     {
-        std::function<bool()> atlasesReady = hooks.areAdditionalAtlasesReady;
-        if (atlasesReady || villageReady)
-            transition->WaitBeforeBuilding(
-                [atlasesReady, villageReady] {
-                    return (!atlasesReady || atlasesReady()) && (!villageReady || villageReady());
-                },
-                kAtlasWaitBound);
+        transition->WaitBeforeBuilding(std::move(ready), kAtlasWaitBound);
         engine::Director::getInstance()->replaceScene(transition);
     }
 }

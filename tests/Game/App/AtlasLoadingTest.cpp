@@ -105,41 +105,33 @@ TEST_F(AtlasLoadingTest, TheCloudsBuildTheNextSceneOnlyOnceItsSheetsAreIn)
     EXPECT_EQ(background->getPixelFormat(), engine::Texture2D::PixelFormat::RGB565);
 }
 
-// Counted frames: one upload a frame whatever the decoding speed, so the scene comes on the
-// same frame every run, and on a frame that uploads nothing.
-TEST_F(AtlasLoadingTest, UnderCountedFramesTheCloudsSpreadTheUploadsAndBuildOnAFrameOfItsOwn)
+// Counted frames: one picture a frame whatever the decoding speed, so that a set is in after
+// the same frames every run.
+TEST_F(AtlasLoadingTest, UnderCountedFramesTheSheetsComeOneAFrame)
 {
     Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
     support::runNewScene();
     testsupport::FrameDriver driver;
     const std::size_t before = textures()->cachedKeys().size();
     Loading::RequestAdditionalAtlases();
-    std::size_t texturesAtFrameStart = 0;
-    std::size_t texturesWhenBuilt = 0;
-    int builtOnFrame = -1;
-    int lastUploadFrame = -1;
-    int frame = 0;
-    auto* transition = TransitionDissolveClouds::create([&]() -> engine::Scene* {
-        builtOnFrame = frame;
-        texturesWhenBuilt = textures()->cachedKeys().size();
-        return engine::Scene::create();
-    });
-    ASSERT_NE(transition, nullptr);
-    transition->WaitBeforeBuilding([] { return Loading::AreAdditionalAtlasesReady(); }, 30.0f);
-    engine::Director::getInstance()->replaceScene(transition);
-    for (frame = 1; frame <= 30 && builtOnFrame < 0; ++frame)
+    // From the first upload on, each frame uploads one, none waits for a slow decode.
+    int frames = 0;
+    int uploading = 0;
+    while (!Loading::AreAdditionalAtlasesReady() && frames < 40)
     {
-        texturesAtFrameStart = textures()->cachedKeys().size();
+        const std::size_t atStart = textures()->cachedKeys().size();
         driver.step();
-        const std::size_t after = textures()->cachedKeys().size();
-        EXPECT_LE(after, texturesAtFrameStart + 1) << "frame " << frame;
-        if (after > texturesAtFrameStart)
-            lastUploadFrame = frame;
+        ++frames;
+        const std::size_t added = textures()->cachedKeys().size() - atStart;
+        if (added > 0 || uploading > 0)
+        {
+            ++uploading;
+            EXPECT_EQ(added, 1u) << "frame " << frames;
+        }
     }
-    EXPECT_GT(texturesWhenBuilt - before, 5u);
-    EXPECT_EQ(builtOnFrame, lastUploadFrame + 1);
-    EXPECT_EQ(texturesWhenBuilt, texturesAtFrameStart);
     EXPECT_TRUE(Loading::AreAdditionalAtlasesReady());
+    EXPECT_GT(uploading, 5);
+    EXPECT_EQ(static_cast<std::size_t>(uploading), textures()->cachedKeys().size() - before);
 }
 
 // A village draws none of the boards' backgrounds: they are not decoded for it, and come back
