@@ -8,6 +8,7 @@
 
 #include "AppController.h"
 #include "projects/proj.linux/random/RandomPlayer.h"
+#include "projects/proj.linux/route/RouteDriver.h"
 
 #include "support/TempDir.h"
 
@@ -112,9 +113,13 @@ struct Step
     std::string what;
 };
 
-// One start of the seed on `data`; each step's cost and what it was.
+// A frame of more main-thread CPU than a 60 Hz frame lasts.
+constexpr double kLongFrameMillis = 16.0;
+
+// One start of the seed on `data`; each step's cost and what it was, and each long frame's line
+// into `longFrames`.
 std::vector<Step> playStart(const testsupport::TempDir& root, const std::string& data, std::uint32_t seed,
-                            double seconds)
+                            double seconds, std::vector<std::string>& longFrames)
 {
     const std::string samples = root.file("steps.tsv");
     std::fflush(nullptr);
@@ -126,12 +131,22 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
             std::freopen(root.file("game.log").c_str(), "a", stderr) == nullptr)
             ::_exit(3);
         std::ofstream out(samples);
+        // Frames over a 60 Hz frame's CPU past the start's loading, with the scene they ran in.
+        std::ofstream frameLog(root.file("frames.tsv"));
+        double frameEnded = -1.0;
+        bool pastLoading = false;
         std::string pending;
         double startedAt = 0.0;
         double actedAt = 0.0;
         double startedAtClock = 0.0;
         PerfControl perf;
-        route::RandomPlayer player(seed, seconds, [&pending](const std::string& line) { pending = line; });
+        // The step is timed from the moment it acts: the player's own search for what to press and
+        // its state line are the driver's, not the game's.
+        route::RandomPlayer player(seed, seconds, [&](const std::string& line) {
+            pending = line;
+            startedAtClock = monotonicSeconds();
+            startedAt = threadMillis();
+        });
         AppController::Options options;
         options.frames = static_cast<int>(seconds * 60) + 600;
         options.resourcesDirectory = KV2_SOURCE_DIR "/Resources";
@@ -140,6 +155,15 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         options.screenshotPath = root.file("last-frame.png");
         options.driver = [&](int frame) {
             const double now = threadMillis();
+            if (pastLoading && frameEnded >= 0.0 && now - frameEnded > kLongFrameMillis)
+            {
+                const std::string state = route::RouteDriver::stateLine();
+                frameLog << (now - frameEnded) << '\t' << "frame " << frame << ", " << state.substr(0, state.find(" | "))
+                           << (pending.empty() ? std::string() : ", after " + pending.substr(0, pending.find(" in scene")))
+                           << '\n';
+            }
+            if (pending.rfind("step 2: ", 0) == 0)
+                pastLoading = true;
             // The frame after the step has ended: the step is paid for.
             // Steps that press nothing cost nothing but the frame, and the first step's frame is
             // the start's own loading: both are left out.
@@ -152,16 +176,16 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
             pending.clear();
             perf.set(true);
             std::srand(seed * 7919u + static_cast<unsigned>(frame));
-            startedAtClock = monotonicSeconds();
-            startedAt = threadMillis();
             const bool goOn = player.afterFrame(frame);
             actedAt = threadMillis();
             perf.set(!pending.empty());
+            frameEnded = threadMillis();
             return goOn;
         };
         AppController controller;
         const int status = controller.run(options);
         out.close();
+        frameLog.close();
         ::_exit(status);
     }
     const pid_t perf = child > 0 ? PerfControl::attach(child) : -1;
@@ -185,6 +209,9 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
             std::fprintf(stderr, "  %s\n", lines[i].c_str());
         return steps;
     }
+    std::ifstream frames(root.file("frames.tsv"));
+    for (std::string line; std::getline(frames, line);)
+        longFrames.push_back(line);
     std::ifstream in(samples);
     for (std::string line; std::getline(in, line);)
     {
@@ -212,6 +239,7 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
     const int starts = environmentNumber("KV2_RANDOM_STARTS", 3);
     const double seconds = environmentNumber("KV2_RANDOM_SECONDS", 25);
     std::vector<Step> all;
+    std::vector<std::string> longFrames;
     for (auto _ : state)
         for (int seed = 1; seed <= seeds; ++seed)
         {
@@ -220,8 +248,9 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
             ::mkdir(data.c_str(), 0755);
             for (int start = 1; start <= starts; ++start)
             {
-                std::vector<Step> steps =
-                    playStart(root, data, static_cast<std::uint32_t>(seed) * 31u + static_cast<std::uint32_t>(start), seconds);
+                std::vector<Step> steps = playStart(
+                    root, data, static_cast<std::uint32_t>(seed) * 31u + static_cast<std::uint32_t>(start), seconds,
+                    longFrames);
                 if (steps.empty())
                 {
                     state.SkipWithError("a start failed or took no step");
@@ -240,6 +269,7 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
     state.counters["p99_ms"] = percentile(millis, 0.99);
     state.counters["max_ms"] = millis.back();
     state.counters["over_4ms_pct"] = 100.0 * static_cast<double>(over) / static_cast<double>(millis.size());
+    state.counters["frames_over_16ms"] = static_cast<double>(longFrames.size());
     // Every step, for comparing two builds step by step: the same seeds play the same steps.
     if (const char* list = std::getenv("KV2_RANDOM_STEPS"))
     {
@@ -251,6 +281,11 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
     std::sort(all.begin(), all.end(), [](const Step& a, const Step& b) { return a.millis > b.millis; });
     for (std::size_t i = 0; i < std::min<std::size_t>(all.size(), 12); ++i)
         std::fprintf(stderr, "%8.2f ms (the step %.2f)  %s\n", all[i].millis, all[i].actMillis, all[i].what.c_str());
+    // And every frame of the main thread over 16 ms past the starts' loading, step or not.
+    std::sort(longFrames.begin(), longFrames.end(),
+              [](const std::string& a, const std::string& b) { return std::atof(a.c_str()) > std::atof(b.c_str()); });
+    for (const std::string& line : longFrames)
+        std::fprintf(stderr, "  frame %s ms\n", line.c_str());
 }
 BENCHMARK(BM_RandomPlayerStepAndNextFrame)->Iterations(1)->Unit(benchmark::kSecond);
 

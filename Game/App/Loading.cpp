@@ -338,10 +338,16 @@ void Loading::RequestGlobalAtlases()
     globalAtlases().Request();
 }
 
-void Loading::RequestAdditionalAtlases()
+void Loading::RequestAdditionalAtlases(bool boardBackgrounds)
 {
     if (sbAdditionalAtlasesLoaded)
         return;
+    if (!boardBackgrounds && !engine::SpriteFrameCache::getInstance()->isSheetLoaded(kBoardBackgroundsSheet))
+    {
+        additionalAtlases().LeaveOut(kBoardBackgroundsSheet);
+        boardSheets().released = true;
+        updateMissingFrameHandler();
+    }
     additionalAtlases().Request();
 }
 

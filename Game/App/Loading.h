@@ -29,7 +29,9 @@ public:
     // Start decoding the sheets off the main thread; the sets are ready once every sheet is
     // registered or has failed (logged).
     static void RequestGlobalAtlases();
-    static void RequestAdditionalAtlases();
+    // Without `boardBackgrounds` (for a village, which never draws them) the boards' backgrounds
+    // are not decoded and count as let go, as a running village leaves them.
+    static void RequestAdditionalAtlases(bool boardBackgrounds = true);
     // True also when nothing was requested: there is nothing to wait for.
     static bool AreGlobalAtlasesReady();
     static bool AreAdditionalAtlasesReady();

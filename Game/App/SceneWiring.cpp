@@ -419,7 +419,7 @@ void connectMainMenuStages()
         if (!Loading::AreAdditionalAtlasesLoaded())
             Loading::LoadAdditionalAtlases();
     };
-    menu.requestAdditionalAtlases = [] { Loading::RequestAdditionalAtlases(); };
+    menu.requestAdditionalAtlases = [](bool boardBackgrounds) { Loading::RequestAdditionalAtlases(boardBackgrounds); };
     menu.areAdditionalAtlasesReady = [] { return Loading::AreAdditionalAtlasesReady(); };
     MainMenuScene::SetHooks(std::move(menu));
 }

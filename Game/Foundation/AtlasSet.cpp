@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class SheetState { IDLE, DECODING, LOADED, FAILED };
+enum class SheetState { IDLE, DECODING, LOADED, FAILED, LEFT_OUT };
 
 std::string pictureOf(const std::string& plist)
 {
@@ -92,6 +92,13 @@ void AtlasSet::Request()
     }
 }
 
+void AtlasSet::LeaveOut(const std::string& plist)
+{
+    for (std::size_t i = 0; i < mSheets.size(); ++i)
+        if (mSheets[i].plist == plist && mpState->states[i] == SheetState::IDLE)
+            mpState->states[i] = SheetState::LEFT_OUT;
+}
+
 bool AtlasSet::IsReady() const
 {
     for (SheetState state : mpState->states)
@@ -113,7 +120,7 @@ void AtlasSet::LoadNow()
     for (std::size_t i = 0; i < mSheets.size(); ++i)
     {
         SheetState& state = mpState->states[i];
-        if (state == SheetState::LOADED || state == SheetState::FAILED)
+        if (state == SheetState::LOADED || state == SheetState::FAILED || state == SheetState::LEFT_OUT)
             continue;
         // A decode still under way finds the texture cached and adds nothing.
         state = loadSheetNow(mSheets[i]) ? SheetState::LOADED : SheetState::FAILED;
@@ -126,7 +133,9 @@ void AtlasSet::Release()
     engine::TextureCache* cache = textureCache();
     for (std::size_t i = 0; i < mSheets.size(); ++i)
     {
-        if (mpState->states[i] == SheetState::LOADED)
+        // A sheet left out may have come in meanwhile for a scene that draws it.
+        if (mpState->states[i] == SheetState::LOADED ||
+            (mpState->states[i] == SheetState::LEFT_OUT && frames->isSheetLoaded(mSheets[i].plist)))
             frames->removeSpriteFramesFromFile(mSheets[i].plist);
         if (cache != nullptr)
             cache->removeTextureForKey(pictureOf(mSheets[i].plist));

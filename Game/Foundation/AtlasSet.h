@@ -26,6 +26,9 @@ public:
 
     // Starts decoding every sheet not loaded yet; a second call adds nothing.
     void Request();
+    // The sheet counts as settled without being loaded, until the next Release or Forget: a
+    // scene that never draws it does not wait for it, nor does LoadNow load it.
+    void LeaveOut(const std::string& plist);
     // Every sheet is registered or has failed.
     bool IsReady() const;
     // Request or LoadNow ran since the last Release.

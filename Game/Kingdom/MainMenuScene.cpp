@@ -484,6 +484,7 @@ void MainMenuScene::startDisplayingMenu()
     ENGINE_ASSERT((meState == State::Initialization || meState == State::None) &&
                   "meState == State::Initialization || meState == State::None");
     meState = State::DisplayingMenu;
+    RequestNextSceneSheets();
     const Config* config = Config::GetInstance();
     if (mpSnowParticle != nullptr)
         mpSnowParticle->setVisible(config != nullptr && config->mbWinterTheme);

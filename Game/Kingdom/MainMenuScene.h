@@ -113,6 +113,9 @@ public:
 
     // What goToGame would build for the profile as it stands, without changing scenes.
     static std::function<engine::Scene*()> ChooseSceneBuilder();
+    // Starts decoding the sheets of the scene goToGame would build; true once they are in. Called
+    // as the menu shows, so that they arrive over its frames, and again at play.
+    static std::function<bool()> RequestNextSceneSheets();
 
     static void SetHooks(MainMenuSceneHooks hooks);
     static const MainMenuSceneHooks& GetHooks();

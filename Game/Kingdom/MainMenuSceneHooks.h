@@ -25,8 +25,9 @@ struct MainMenuSceneHooks
     // Once: later calls find the atlases loaded and do nothing.
     std::function<void()> loadAdditionalAtlases;
     // Starts decoding the game scenes' sheets while the clouds cover the menu; the transition
-    // builds the next scene once the second answers true.
-    std::function<void()> requestAdditionalAtlases;
+    // builds the next scene once the second answers true. `boardBackgrounds` is false when the
+    // next scene is a village, which draws none of them.
+    std::function<void(bool boardBackgrounds)> requestAdditionalAtlases;
     std::function<bool()> areAdditionalAtlasesReady;
 
     std::function<bool()> isAnySocialServiceAvailable;

@@ -13,6 +13,7 @@
 #include "Progress/ChallengeManager.h"
 #include "Progress/ChallengeTimerRelay.h"
 #include "Progress/Profile.h"
+#include "UI/SceneRoutes.h"
 #include "Village/VillageScene.h"
 
 #include "base/Log.h"
@@ -69,6 +70,21 @@ VillageDefinition* villageOrLog(int villageId)
     else
         village->PreprocessEntities();
     return village;
+}
+
+// The village the builder below enters, when it enters one; null for any other scene.
+VillageDefinition* villageToEnter()
+{
+    const Profile* profile = Profile::GetInstance();
+    const Config* config = Config::GetInstance();
+    if (profile == nullptr || config == nullptr || profile->PlayerOnCaravan || profile->PlayerOnKingdom ||
+        profile->CurrentBoard != -1)
+        return nullptr;
+    const ChallengeManager* challenges = ChallengeManager::GetInstance();
+    if (challenges != nullptr && challenges->GetActiveRoyalQuestDefinition() != nullptr)
+        return nullptr;
+    const int villageId = profile->IsFreshStart ? kStartingVillageId : profile->CurrentVillage;
+    return villageId == -1 ? nullptr : config->GetVillageDefinition(villageId);
 }
 
 } // namespace
@@ -143,6 +159,20 @@ std::function<engine::Scene*()> MainMenuScene::ChooseSceneBuilder()
     };
 }
 
+std::function<bool()> MainMenuScene::RequestNextSceneSheets()
+{
+    const MainMenuSceneHooks& hooks = GetHooks();
+    // A village's own sheet decodes with the rest, so that its entry frame decodes nothing.
+    VillageDefinition* village = villageToEnter();
+    if (hooks.requestAdditionalAtlases)
+        hooks.requestAdditionalAtlases(village == nullptr);
+    std::function<bool()> villageReady = village != nullptr ? SceneRoutes::PrepareVillageScene(village) : nullptr;
+    std::function<bool()> atlasesReady = hooks.areAdditionalAtlasesReady;
+    return [atlasesReady, villageReady] {
+        return (!atlasesReady || atlasesReady()) && (!villageReady || villageReady());
+    };
+}
+
 void MainMenuScene::goToGame()
 {
     CloudSaveManager::GetInstance()->enableSaveDumping();
@@ -155,13 +185,10 @@ void MainMenuScene::goToGame()
     const Profile* profile = Profile::GetInstance();
     if (audio != nullptr && profile != nullptr && profile->IsFreshStart)
         audio->PlaySound(148, false, 0.0f, 1.0f);
-    const MainMenuSceneHooks& hooks = GetHooks();
-    if (hooks.requestAdditionalAtlases)
-        hooks.requestAdditionalAtlases();
+    std::function<bool()> ready = RequestNextSceneSheets();
     if (TransitionDissolveClouds* transition = TransitionDissolveClouds::create(ChooseSceneBuilder()))
     {
-        if (hooks.areAdditionalAtlasesReady)
-            transition->WaitBeforeBuilding(hooks.areAdditionalAtlasesReady, kAtlasWaitBound);
+        transition->WaitBeforeBuilding(std::move(ready), kAtlasWaitBound);
         engine::Director::getInstance()->replaceScene(transition);
     }
 }

@@ -4,6 +4,7 @@
 #include "base/Scheduler.h"
 #include "data/FileUtils.h"
 #include "director/Director.h"
+#include "platform/Clock.h"
 #include "textures/Image.h"
 #include "textures/Texture2D.h"
 
@@ -199,7 +200,11 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
 {
     std::unique_ptr<LoadedImageInfo> info;
     {
-        std::lock_guard<std::mutex> lock(_loadedImageMutex);
+        std::unique_lock<std::mutex> lock(_loadedImageMutex);
+        // Under a virtual clock each frame waits for its image: a run's frames never depend on
+        // how fast the loader decodes.
+        if (Clock::isVirtual() && _asyncRefCount > 0 && _loadingThread != nullptr && _loadingThread->joinable())
+            _decodedCondition.wait(lock, [this] { return _loadedImageQueue == nullptr || !_loadedImageQueue->empty(); });
         if (_loadedImageQueue == nullptr || _loadedImageQueue->empty())
             return;
         info = std::move(_loadedImageQueue->front());

@@ -105,6 +105,67 @@ TEST_F(AtlasLoadingTest, TheCloudsBuildTheNextSceneOnlyOnceItsSheetsAreIn)
     EXPECT_EQ(background->getPixelFormat(), engine::Texture2D::PixelFormat::RGB565);
 }
 
+// Counted frames: one picture a frame whatever the decoding speed, so that a set is in after
+// the same frames every run.
+TEST_F(AtlasLoadingTest, UnderCountedFramesTheSheetsComeOneAFrame)
+{
+    Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
+    support::runNewScene();
+    testsupport::FrameDriver driver;
+    const std::size_t before = textures()->cachedKeys().size();
+    Loading::RequestAdditionalAtlases();
+    // From the first upload on, each frame uploads one, none waits for a slow decode.
+    int frames = 0;
+    int uploading = 0;
+    while (!Loading::AreAdditionalAtlasesReady() && frames < 40)
+    {
+        const std::size_t atStart = textures()->cachedKeys().size();
+        driver.step();
+        ++frames;
+        const std::size_t added = textures()->cachedKeys().size() - atStart;
+        if (added > 0 || uploading > 0)
+        {
+            ++uploading;
+            EXPECT_EQ(added, 1u) << "frame " << frames;
+        }
+    }
+    EXPECT_TRUE(Loading::AreAdditionalAtlasesReady());
+    EXPECT_GT(uploading, 5);
+    EXPECT_EQ(static_cast<std::size_t>(uploading), textures()->cachedKeys().size() - before);
+}
+
+// A village draws none of the boards' backgrounds: they are not decoded for it, and come back
+// for the first board, or at once for a frame asked meanwhile.
+TEST_F(AtlasLoadingTest, ForAVillageTheBoardsBackgroundsAreLeftOutUntilABoardComes)
+{
+    Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
+    Loading::RequestAdditionalAtlases(false);
+    ASSERT_TRUE(stepUntil(Loading::AreAdditionalAtlasesReady));
+    Loading::LoadAdditionalAtlases();
+    EXPECT_TRUE(cached("Atlases/buildings.png"));
+    EXPECT_TRUE(hasFrame("bushes.png"));
+    EXPECT_FALSE(cached("Atlases/background.png"));
+
+    Loading::RequestBoardAtlases();
+    ASSERT_TRUE(stepUntil(Loading::AreBoardAtlasesReady));
+    const engine::Texture2D* background = textures()->getTextureForKey(kResources + "Atlases/background.png");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->getPixelFormat(), engine::Texture2D::PixelFormat::RGB565);
+
+    // Back at the menu every game sheet goes, the backgrounds that came later included.
+    Loading::ReleaseAdditionalAtlases();
+    support::drainAutoreleasePool();
+    EXPECT_FALSE(cached("Atlases/background.png"));
+    EXPECT_FALSE(engine::SpriteFrameCache::getInstance()->isSheetLoaded("Atlases/background.plist"));
+
+    // Left out again, a background asked for still draws.
+    Loading::RequestAdditionalAtlases(false);
+    ASSERT_TRUE(stepUntil(Loading::AreAdditionalAtlasesReady));
+    EXPECT_FALSE(cached("Atlases/background.png"));
+    EXPECT_TRUE(hasFrame("farm_default_bg.png"));
+    EXPECT_TRUE(cached("Atlases/background.png"));
+}
+
 TEST_F(AtlasLoadingTest, TheCloudsWaitForSheetsThatNeverComeOnlyUpToTheirBound)
 {
     Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
