@@ -15,6 +15,7 @@
 #include "Foundation/AudioManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MoveSaveHold.h"
+#include "Foundation/PurchaseRecord.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventKinds.h"
 #include "Foundation/MRWEventManager.h"
@@ -188,6 +189,7 @@ bool Board::Init(BoardSceneInterface* scene, int boardMode, GameRuleset* ruleset
         setContentSize(mpBackground->getContentSize());
     SetTouchEnabled(true);
     RegisterEvents();
+    PurchaseRecord::Listen(this, [board = this](int offerId) { board->RecordPurchase(offerId); });
 
     const ChallengeManager* challenges = ChallengeManager::GetInstance();
     const bool royalQuest = challenges != nullptr && challenges->GetActiveRoyalQuestDefinition() != nullptr;
@@ -522,6 +524,13 @@ bool Board::HandleEvent(const MRWEvent& event)
     case kMRWEventInAppBought:
         if (const int* inAppId = Payload<int>(event); inAppId != nullptr && mpCurrentMoveSave != nullptr)
         {
+            // Already recorded when it was granted.
+            const auto early = std::find(mvPurchasesRecorded.begin(), mvPurchasesRecorded.end(), *inAppId);
+            if (early != mvPurchasesRecorded.end())
+            {
+                mvPurchasesRecorded.erase(early);
+                break;
+            }
             mpCurrentMoveSave->AddInAppDefinition(*inAppId);
             mpCurrentMoveSave->Save();
         }
@@ -549,6 +558,7 @@ void Board::TearDown()
     if (mbCleanedUp)
         return;
     mbCleanedUp = true;
+    PurchaseRecord::Forget(this);
     // Gone in the middle of a move by no way out of the board (the game's reload, a developer
     // jump): the next saves of what the move held write it, and nothing is written here into a
     // save that may no longer be theirs.

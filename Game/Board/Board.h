@@ -186,6 +186,8 @@ public:
     // snapshot, holds the saves of the profile and the village until the move ends (or the
     // board does).
     bool mbMoveHoldsSaves = false;
+    // Offers the current snapshot learnt when granted, whose confirmation has not closed yet.
+    std::vector<int> mvPurchasesRecorded;
     std::function<void()> mOnWaitingForInput;
     std::map<int, int> mmPuzzlesFreeMoves;
     std::map<int, int> mmFreeMovesDone;
@@ -533,6 +535,7 @@ private:
     void ApplyFactoryState(const BoardSave& save, bool withSpawningMode);
     void StartAfterRestore();
     void GrantInApps(std::vector<std::int32_t>& offers, bool empty);
+    void RecordPurchase(int offerId);
     void BuildFarmBackground();
     void BuildMineBackground();
     void BuildSeaBackground();

@@ -379,6 +379,17 @@ void Board::GrantInApps(std::vector<std::int32_t>& offers, bool empty)
         offers.clear();
 }
 
+void Board::RecordPurchase(int offerId)
+{
+    // The snapshot replays the offer on a resume or an undo, as it would once the confirmation
+    // closed; written with the profile that holds the purchase.
+    if (mpCurrentMoveSave == nullptr)
+        return;
+    mpCurrentMoveSave->AddInAppDefinition(offerId);
+    mpCurrentMoveSave->Save();
+    mvPurchasesRecorded.push_back(offerId);
+}
+
 void Board::RestoreFromStateSave(BoardSave* save)
 {
     BoardSave* snapshot = save != nullptr ? save : mpCurrentMoveSave;

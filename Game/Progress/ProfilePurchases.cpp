@@ -5,9 +5,11 @@
 #include "Config/InAppDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/ActionIntBoolData.h"
+#include "Foundation/CloudSaveManager.h"
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MoveSaveHold.h"
+#include "Foundation/PurchaseRecord.h"
 #include "Foundation/ResourceCountChangedData.h"
 #include "Foundation/TimeManager.h"
 #include "Online/InApp.h"
@@ -412,10 +414,22 @@ void Profile::HandleInAppTransaction(bool success, bool restored, bool replayed,
     }
 
     {
-        // What was paid for never waits on a board's move: the board hears of the offer only once
-        // its confirmation closes, too late for the move's snapshot to grant it again.
-        MoveSaveHold::Released released;
-        Save();
+        // What was paid for never waits on a board's move, and the board's snapshot learns of it
+        // in the same write: a close before the confirmation closes keeps it either way.
+        CloudSaveManager* saves = CloudSaveManager::GetInstance();
+        if (saves != nullptr)
+            saves->startSaveTransaction();
+        {
+            MoveSaveHold::Released released;
+            if (!replayed)
+                for (const std::unique_ptr<MRWEvent>& event : *events)
+                    if (event->GetType() == kMRWEventInAppBought)
+                        if (const auto* bought = dynamic_cast<const MRWEventData<int>*>(event->GetData()))
+                            PurchaseRecord::Granted(bought->GetValue());
+            Save();
+        }
+        if (saves != nullptr)
+            saves->finishSaveTransaction();
     }
     hidePopup(kLoadingPopup);
 

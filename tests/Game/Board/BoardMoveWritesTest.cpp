@@ -6,6 +6,7 @@
 #include "Board/Puzzle.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/Config.h"
+#include "Config/InAppDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/CloudSaveManager.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -326,4 +328,37 @@ TEST_F(BoardMoveWritesTest, MidMoveTheDiskHoldsTheMovesStartOrItsEnd)
     saves->appWillTerminate();
     EXPECT_TRUE(profileOnDisk() == profileInMemory()) << "what the move brought is on disk";
     EXPECT_FALSE(MoveSaveHold::IsHeld());
+}
+
+// The store reports a purchase in the middle of a move and the game closes before its
+// confirmation closes: the next start resumes the board from the move's start with the coins
+// bought, counted once.
+TEST_F(BoardMoveWritesTest, APurchaseMidMoveIsKeptThoughItsConfirmationNeverClosed)
+{
+    constexpr int kOffer = 9101;
+    constexpr int kBought = 500;
+    mContent->config()->AddInAppDefinition(std::make_unique<InAppDefinition>(
+        kOffer, 1, 0, std::vector<int>{kOffer}, 1, std::vector<InAppDefinition::Content>{{1, kBought, 1}}, "0.99", 0,
+        "", true, false, false, false, "", std::vector<std::string>{}, std::vector<std::string>{}, "", ""));
+    mContent->config()->SetActiveInAppsForItem(kOffer);
+    BoardScene* scene = entered(villageBoard(1));
+    runFor(2.0f);
+    ASSERT_EQ(scene->GetBoard()->meState, 1);
+    const int goldAtStart = Profile::GetInstance()->Gold;
+
+    ASSERT_TRUE(drawLongestChain(scene->GetBoard()));
+    runFor(1.0f / 60.0f);
+    ASSERT_NE(scene->GetBoard()->meState, 1) << "the move still runs";
+    const int goldBeforeBuying = Profile::GetInstance()->Gold;
+    Profile::GetInstance()->HandleInAppTransaction(true, false, false, mContent->config()->GetInAppDefinition(kOffer), "");
+    ASSERT_EQ(Profile::GetInstance()->Gold, goldBeforeBuying + kBought);
+
+    CloudSaveManager* saves = CloudSaveManager::GetInstance();
+    saves->appWillTerminate();
+    const std::string folder = saves->getDocumentsPath();
+    startAgainFrom(filesIn(folder), folder);
+    BoardScene* resumed = entered(villageBoard(1));
+    runFor(2.0f);
+    ASSERT_TRUE(resumed->GetBoard()->mbRestoredFromSave);
+    EXPECT_EQ(Profile::GetInstance()->Gold, goldAtStart + kBought) << "the coins bought are kept, once";
 }
