@@ -167,8 +167,9 @@ public:
     void PlaceBuilding(MapSlotDefinition* slot, const EntityDefinition* entity, EntityGraphicalRepresentation* graphic,
                        bool animated);
     void StartBuildingBonusTimer(bool placedWithoutPurchase, const EntityDefinition* entity, MapSlotDefinition* slot);
+    // `buyWithCurrency` is the build mode's at the time the building was placed.
     void ApplyBuildingEffects(MapSlotDefinition* slot, const EntityDefinition* entity, bool placedWithoutPurchase,
-                              EntityGraphicalRepresentation* graphic);
+                              bool buyWithCurrency);
     void RestoreRemoveGroupItems(MapSlotDefinition* slot, bool animated);
     void ConstructCurrentVillage();
     // Kind 1 | village id << 32 | entity id << 48.
@@ -367,6 +368,11 @@ public:
     MapSlotDefinition* mpSlotToSwap = nullptr;
     MapSlotDefinition* mpSelectedDefinition = nullptr;
     bool mbBuyWithCurrency = false;
+    // From the build tap until the building lands: its build mode is no longer the player's to cancel.
+    bool mbConstructionUnderway = false;
+    // A purchase made while a building is on its way down; its build mode starts when that one lands.
+    const EntityDefinition* mpPurchaseAfterConstruction = nullptr;
+    bool mbPurchaseAfterConstructionWithCurrency = false;
     EntityGraphicalRepresentation* mpPreviewGraphic = nullptr; // retained
     engine::Sprite* mpBuildConfirmSprite = nullptr;
     MapSlotDefinition* mpBuildConfirmSlot = nullptr;

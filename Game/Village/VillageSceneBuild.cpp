@@ -367,6 +367,8 @@ void VillageScene::OnSlotTapped(MapSlotDefinition* slot)
     switch (meCurrentMode)
     {
     case kVillageModeBuild:
+        if (mbConstructionUnderway)
+            return;
         mpSelectedDefinition = slot;
         if (!CanBuildOnSlot(slot, mpEntityToBuild))
             return;
@@ -732,7 +734,7 @@ void VillageScene::BuildEntity(MapSlotDefinition* slot, const EntityDefinition* 
         count();
         PlaceBuilding(slot, entity, graphic, false);
         StartBuildingBonusTimer(placedWithoutPurchase, entity, slot);
-        ApplyBuildingEffects(slot, entity, placedWithoutPurchase, graphic);
+        ApplyBuildingEffects(slot, entity, placedWithoutPurchase, mbBuyWithCurrency);
         return;
     }
 
@@ -761,6 +763,9 @@ void VillageScene::BuildEntity(MapSlotDefinition* slot, const EntityDefinition* 
         }
         SoundPlayHook::PlaySound(kSoundConstruction, false, 0.0f, 1.0f);
     };
+    // Set now, not in the first step: a second tap in the same frame must not build twice.
+    mbConstructionUnderway = true;
+    const bool buyWithCurrency = mbBuyWithCurrency;
     runAction(engine::Sequence::create(
         engine::CallFunc::create([count, construction] {
             count();
@@ -768,10 +773,16 @@ void VillageScene::BuildEntity(MapSlotDefinition* slot, const EntityDefinition* 
         }),
         engine::DelayTime::create(2.0f),
         engine::CallFunc::create([this, slot, entity, graphic] { PlaceBuilding(slot, entity, graphic, true); }),
-        engine::DelayTime::create(0.8f), engine::CallFunc::create([this, slot, entity, graphic, placedWithoutPurchase] {
+        engine::DelayTime::create(0.8f), engine::CallFunc::create([this, slot, entity, placedWithoutPurchase, buyWithCurrency] {
+            mbConstructionUnderway = false;
             StartBuildingBonusTimer(placedWithoutPurchase, entity, slot);
             SetInteractive(true);
-            ApplyBuildingEffects(slot, entity, placedWithoutPurchase, graphic);
+            ApplyBuildingEffects(slot, entity, placedWithoutPurchase, buyWithCurrency);
+            if (const EntityDefinition* next = mpPurchaseAfterConstruction)
+            {
+                mpPurchaseAfterConstruction = nullptr;
+                StartBuildMode(next, mbPurchaseAfterConstructionWithCurrency);
+            }
         })));
 }
 
@@ -918,7 +929,7 @@ void VillageScene::StartBuildingBonusTimer(bool placedWithoutPurchase, const Ent
 }
 
 void VillageScene::ApplyBuildingEffects(MapSlotDefinition* slot, const EntityDefinition* entity, bool placedWithoutPurchase,
-                                        EntityGraphicalRepresentation* /*graphic*/)
+                                        bool buyWithCurrency)
 {
     VillageDefinition* village = mpVillageDefinition;
     const auto unlocked = mmSlotsByUnlockGroup.equal_range(slot->miUnlocksGroupId);
@@ -936,7 +947,7 @@ void VillageScene::ApplyBuildingEffects(MapSlotDefinition* slot, const EntityDef
     Profile* profile = Profile::GetInstance();
     if (!placedWithoutPurchase)
     {
-        if (mbBuyWithCurrency)
+        if (buyWithCurrency)
         {
             if (profile != nullptr && !profile->SpendCurrencyFor(entity, entity->GetPrice()))
                 engine::log("VillageScene: the balance was short for building %d", entity->GetId());

@@ -396,7 +396,9 @@ void VillageScene::OnKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine:
         return;
     if (meCurrentMode != kVillageModeNormal)
     {
-        EndBuildMode(true);
+        // A building on its way down keeps its build mode until it lands.
+        if (!mbConstructionUnderway)
+            EndBuildMode(true);
         return;
     }
     KVPopup* top = GetTopPopup();

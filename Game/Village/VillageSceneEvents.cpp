@@ -195,7 +195,17 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
     case kMRWEventBuildingBoughtResources:
     case kMRWEventBuildingBoughtGold:
         if (EntityDefinition* entity = entityOf(event))
-            StartBuildMode(entity, event.GetType() == kMRWEventBuildingBoughtGold);
+        {
+            if (mbConstructionUnderway)
+            {
+                mpPurchaseAfterConstruction = entity;
+                mbPurchaseAfterConstructionWithCurrency = event.GetType() == kMRWEventBuildingBoughtGold;
+            }
+            else
+            {
+                StartBuildMode(entity, event.GetType() == kMRWEventBuildingBoughtGold);
+            }
+        }
         break;
     case kMRWEventWorkerBoughtResources:
     case kMRWEventWorkerBoughtGold:
@@ -591,9 +601,9 @@ void VillageScene::ReportBuildingBought(const EntityDefinition* entity, bool pla
         profile->IsSettlementBuiltInSecondVillage = 1;
     if (entity->GetId() == kPortalBuilding)
         profile->IsPortalBuiltInAnyVillage = 1;
-    const auto post = [this] {
+    const auto post = [this, entity] {
         postEvent("MRWEventType::kMRWEventBuildingBoughtResources", kMRWEventBuildingBoughtResources182,
-                  new MRWEventData<EntityDefinition*>(const_cast<EntityDefinition*>(mpEntityToBuild)));
+                  new MRWEventData<EntityDefinition*>(const_cast<EntityDefinition*>(entity)));
     };
     // No table names special buildings yet, so every building counts as a construction.
     const std::vector<int> special;

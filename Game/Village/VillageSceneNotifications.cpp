@@ -155,7 +155,8 @@ void VillageScene::OnNotificationBarButton()
     switch (meCurrentMode)
     {
     case kVillageModeBuild:
-        EndBuildMode(true);
+        if (!mbConstructionUnderway)
+            EndBuildMode(true);
         break;
     case kVillageModeSwap:
         EndSwapMode();

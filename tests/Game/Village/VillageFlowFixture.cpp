@@ -1,6 +1,7 @@
 #include "VillageFlowFixture.h"
 
 #include "Config/BaseEntity.h"
+#include "Config/EntityDefinition.h"
 #include "Foundation/ActionIntBoolData.h"
 #include "Foundation/ActionIntIntData.h"
 #include "Foundation/MRWEvent.h"
@@ -70,6 +71,8 @@ void VillageFlowFixture::SetUp()
                 posted.flag = flagged->mbFlag;
             }
             if (const auto* entity = dynamic_cast<const MRWEventData<BaseEntity*>*>(event.GetData()))
+                posted.value = entity->GetValue() != nullptr ? entity->GetValue()->GetId() : -1;
+            if (const auto* entity = dynamic_cast<const MRWEventData<EntityDefinition*>*>(event.GetData()))
                 posted.value = entity->GetValue() != nullptr ? entity->GetValue()->GetId() : -1;
             mvPosted.push_back(posted);
             return false;

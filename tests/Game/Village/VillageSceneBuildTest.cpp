@@ -7,6 +7,7 @@
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Foundation/TimeManager.h"
 #include "Progress/Profile.h"
 #include "UI/EntityGraphicalRepresentation.h"
@@ -198,6 +199,8 @@ TEST_F(VillageSceneBuildTest, TapsPreviewMoveAndThenBuildWithPaymentAndSave)
     EXPECT_TRUE(scene->mbSpotsInteractive);
     ASSERT_EQ(Events(140).size(), 1u);
     EXPECT_EQ(Events(140)[0].value, kCottage);
+    ASSERT_EQ(Events(182).size(), 1u);
+    EXPECT_EQ(Events(182)[0].value, kCottage);
     EXPECT_EQ(village->GetResourceQuantity(8), woodBefore - Entity(kCottage)->mmCost.at(8));
     EXPECT_EQ(Profile::GetInstance()->BuildingsBuiltByPlayerCountersPerID[kCottage], 1);
     EXPECT_EQ(village->GetBuildingsHistory().back(), kCottage);
@@ -205,6 +208,64 @@ TEST_F(VillageSceneBuildTest, TapsPreviewMoveAndThenBuildWithPaymentAndSave)
     EXPECT_TRUE(scene->mmSlots.at(3)->mbUnlocked);
     // The save holds the new building.
     EXPECT_NE(ReadEntry(1).find("\"BuildingHistory\": [\n                    118"), std::string::npos) << ReadEntry(1);
+}
+
+TEST_F(VillageSceneBuildTest, APurchaseWhileABuildingIsOnItsWayDownWaitsAndEachBuildingCountsItself)
+{
+    VillageScene* scene = RunWithLayout(FlowLayout(), kTownHallOnTwo);
+    ASSERT_NE(scene, nullptr);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    for (const int resource : {1, 2, 8})
+        village->SetResourceQuantity(resource, 50, false, false);
+    scene->mmSlots.at(5)->mvBuildingHistory.clear();
+    Profile* profile = Profile::GetInstance();
+    const EntityDefinition* workshop = Entity(kWorkshop);
+    ASSERT_GE(workshop->GetPrice(), 1);
+    profile->IncreaseCurrencyBy(workshop->miPriceCurrency, workshop->GetPrice());
+    const int balance = profile->GetCurrencyAmount(workshop->miPriceCurrency);
+    const int woodBefore = village->GetResourceQuantity(8);
+
+    scene->StartBuildMode(Entity(kCottage), false);
+    scene->OnSlotTapped(scene->mmSlots.at(4));
+    scene->OnSlotTapped(scene->mmSlots.at(4));
+    // A second tap in the same frame builds nothing more.
+    scene->OnSlotTapped(scene->mmSlots.at(4));
+    Frames(1.0f);
+    mvPosted.clear();
+    // The building is on its way down: neither the back key nor the bar cancels its build mode,
+    // and a purchase now is kept for later.
+    scene->OnKeyReleased(engine::EventKeyboard::KeyCode::KEY_BACK, nullptr);
+    scene->OnNotificationBarButton();
+    sendEvent(new MRWEvent("test", kMRWEventBuildingBoughtGold, new MRWEventData<EntityDefinition*>(Entity(kWorkshop))));
+    EXPECT_EQ(scene->meCurrentMode, kVillageModeBuild);
+    EXPECT_EQ(scene->mpEntityToBuild, Entity(kCottage));
+    EXPECT_TRUE(Events(141).empty());
+
+    Frames(2.2f);
+    EXPECT_EQ(scene->mmSlots.at(4)->mvBuildingHistory, (std::vector<int>{kCottage}));
+    ASSERT_EQ(Events(182).size(), 1u);
+    EXPECT_EQ(Events(182)[0].value, kCottage);
+    ASSERT_EQ(Events(140).size(), 1u);
+    EXPECT_EQ(Events(140)[0].value, kCottage);
+    // The cottage is paid as it was bought, for resources; the workshop's currency is untouched.
+    EXPECT_EQ(village->GetResourceQuantity(8), woodBefore - Entity(kCottage)->mmCost.at(8));
+    EXPECT_EQ(profile->GetCurrencyAmount(workshop->miPriceCurrency), balance);
+    // The kept purchase opens its build mode once the cottage stands.
+    EXPECT_EQ(scene->meCurrentMode, kVillageModeBuild);
+    EXPECT_EQ(scene->mpEntityToBuild, workshop);
+    EXPECT_EQ(Events(139).size(), 1u);
+
+    const int woodAfterCottage = village->GetResourceQuantity(8);
+    scene->OnSlotTapped(scene->mmSlots.at(5));
+    scene->OnSlotTapped(scene->mmSlots.at(5));
+    Frames(3.2f);
+    EXPECT_EQ(scene->mmSlots.at(5)->mvBuildingHistory, (std::vector<int>{kWorkshop}));
+    ASSERT_EQ(Events(182).size(), 2u);
+    EXPECT_EQ(Events(182)[1].value, kWorkshop);
+    EXPECT_EQ(profile->GetCurrencyAmount(workshop->miPriceCurrency), balance - workshop->GetPrice());
+    EXPECT_EQ(village->GetResourceQuantity(8), woodAfterCottage);
+    EXPECT_EQ(scene->meCurrentMode, kVillageModeNormal);
+    EXPECT_EQ(Profile::GetInstance()->BuildingsBuiltByPlayerCountersPerID[kCottage], 1);
 }
 
 TEST_F(VillageSceneBuildTest, TheBarsConfirmButtonBuildsOnTheChosenSpot)
