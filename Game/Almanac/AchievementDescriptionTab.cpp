@@ -104,9 +104,11 @@ void AchievementDescriptionTab::AddTexts(float width)
     const float left = 24 + kTrophySize;
     // The texts keep clear of the reward button or the check mark.
     const float textWidth = width - left - (mpAchievement->IsDone() ? kButtonWidth + 16 : 12);
+    // The name keeps one line, shrunk to fit: a second line pushed the description out of the cell.
     engine::Label* name = LocalisationManager::MakeLabel(LocalisationManager::Localised(mpAchievement->msNameKey), 3,
-                                                         engine::TextHAlignment::LEFT,
-                                                         static_cast<unsigned int>(textWidth));
+                                                         engine::TextHAlignment::LEFT, 0);
+    if (name->getContentSize().width > textWidth && textWidth > 0)
+        name->setScale(textWidth / name->getContentSize().width);
     name->setColor(kNameColour);
     name->setAnchorPoint(engine::Vec2(0, 1));
     name->setPosition(engine::Vec2(left, kHeight - 12));
@@ -120,7 +122,7 @@ void AchievementDescriptionTab::AddTexts(float width)
                                                                 static_cast<unsigned int>(textWidth));
     description->setColor(kTextColour);
     description->setAnchorPoint(engine::Vec2(0, 1));
-    description->setPosition(engine::Vec2(left, kHeight - 14 - name->getContentSize().height));
+    description->setPosition(engine::Vec2(left, kHeight - 14 - name->getContentSize().height * name->getScaleY()));
     addChild(description, 1);
 }
 

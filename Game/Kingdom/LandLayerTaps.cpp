@@ -61,6 +61,7 @@ constexpr int kRuneCurrency = 2;
 constexpr int kRunesRefreshMask = 32;
 constexpr int kCastleSpotType = 1;
 constexpr float kBubbleMargin = 20.0f;
+constexpr float kBubbleTailInset = 30.0f;
 constexpr float kNearTop = 150.0f;
 
 Config* config()
@@ -140,6 +141,30 @@ const char* bonusIcon(int kind)
 
 // A bubble that hangs below its spot points up at it: its tail (the child standing on the
 // bubble's point) moves to the top edge and turns over.
+// A panel centred over a spot near the side would pass the screen's edge (a long translation of
+// its button): its body moves along, its tail stays on the spot.
+void keepBodyOnScreen(EntityBubble* bubble, float pointX, float windowWidth)
+{
+    const float half = bubble->getContentSize().width / 2;
+    float shift = 0.0f;
+    if (pointX - half < kBubbleMargin)
+        shift = kBubbleMargin - (pointX - half);
+    else if (pointX + half > windowWidth - kBubbleMargin)
+        shift = windowWidth - kBubbleMargin - (pointX + half);
+    // The tail stays under the body, clear of its rounded corners.
+    const float reach = std::max(0.0f, half - kBubbleTailInset);
+    shift = std::clamp(shift, -reach, reach);
+    if (shift == 0.0f)
+        return;
+    for (engine::Node* child : bubble->getChildren())
+    {
+        auto* tail = dynamic_cast<engine::Sprite*>(child);
+        if (tail != nullptr && tail->getAnchorPoint() == engine::Vec2(0.5f, 1.0f))
+            continue;
+        child->setPositionX(child->getPositionX() + shift);
+    }
+}
+
 void pointTailUp(EntityBubble* bubble)
 {
     for (engine::Node* child : bubble->getChildren())
@@ -578,6 +603,7 @@ void LandLayer::showVillageSpoilerBubble(int spotKey)
     else
     {
         position = direction == 4 ? centre + engine::Vec2(0.0f, 30.0f) : centre - engine::Vec2(0.0f, 30.0f + size.height);
+        keepBodyOnScreen(bubble, position.x, window.width);
     }
     if (direction == 3)
         pointTailUp(bubble);

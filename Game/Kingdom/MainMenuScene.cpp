@@ -363,7 +363,11 @@ bool MainMenuScene::init(bool initialize)
     mpKingdomNameItem = engine::MenuItemSprite::create(
         normal, selected, KVButton::CreateMenuCallbackWithSound([this](engine::Ref*) { onKingdomNameClicked(); }));
     if (mpKingdomNameItem != nullptr)
+    {
+        // Shown once the banner places it: until then it lay at the corner, half off the screen.
+        mpKingdomNameItem->setVisible(false);
         mpKingdomNameMenu->addChild(mpKingdomNameItem);
+    }
 
     mpSideMenu = engine::Menu::create();
     mpSideMenu->setPosition(engine::Vec2(0, 0));
@@ -624,6 +628,8 @@ void MainMenuScene::OnBannerDrawn(const std::vector<SamAnim::SamAnimTransformati
     {
         if (mpRibbonLabel != nullptr)
             mpRibbonLabel->setVisible(false);
+        if (mpKingdomNameItem != nullptr)
+            mpKingdomNameItem->setVisible(false);
         return;
     }
     const SamAnim::SamAnimTransformation& left = (*drawn)[0];
@@ -669,6 +675,7 @@ void MainMenuScene::OnBannerDrawn(const std::vector<SamAnim::SamAnimTransformati
         const engine::Vec2 middle(left.bottomLeft.x + left.size.width / 2 + 60, left.bottomLeft.y);
         mpKingdomNameItem->setPosition(
             mpKingdomNameMenu->convertToNodeSpace(convertToWorldSpace(MenuAnimationOrigin() + middle)));
+        mpKingdomNameItem->setVisible(true);
     }
 }
 

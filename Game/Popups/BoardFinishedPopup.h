@@ -80,6 +80,7 @@ public:
     KVButton* GetPriceButton() const { return mpPriceButton; }
     engine::Label* GetQuestionLabel() const { return mpQuestionLabel; }
     engine::Node* GetTileRow() const { return mpTileRow; }
+    engine::Label* GetCaptionLabel() const { return mpCaptionLabel; }
     KVScaleBar* GetBand() const { return mpBand; }
     engine::Label* GetPiecesLabel() const { return mpPiecesLabel; }
     engine::Label* GetExperienceLabel() const { return mpExperienceLabel; }

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -263,7 +264,21 @@ engine::Node* EnterSeaPopup::CreateEmptySlotNode() const
     right->setPosition(engine::Vec2(1.5f * box.width, box.height / 2));
     node->addChild(left);
     node->addChild(right);
-    engine::Label* label = popuphelpers::Label(popuphelpers::Text("t_load_ship"), 2, 80);
+    // Wrapped at 80 points, but never inside a word: a longer word widens the lines, and the
+    // text then shrinks into the crate.
+    const std::string text = popuphelpers::Text("t_load_ship");
+    float longestWord = 0.0f;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start)
+            if (engine::Label* word = popuphelpers::Label(text.substr(start, end - start), 2, 0))
+                longestWord = std::max(longestWord, word->getContentSize().width);
+        start = end + 1;
+    }
+    engine::Label* label = popuphelpers::Label(text, 2, static_cast<unsigned int>(std::max(80.0f, std::ceil(longestWord))));
+    ScaleNodeToFit(label, engine::Size(2 * box.width - 16, box.height - 8));
     label->setColor(kLoadText);
     label->setPosition(engine::Vec2(box.width, box.height / 2));
     node->addChild(label, 1, kLoadLabelTag);

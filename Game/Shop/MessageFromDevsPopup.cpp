@@ -11,9 +11,11 @@
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
-#include <utility>
+#include <algorithm>
 #include <any>
+#include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace marrowick {
 namespace korvalle {
@@ -89,16 +91,26 @@ bool MessageFromDevsPopup::init()
 {
     if (!KVPopup::init())
         return false;
-    setContentSize(engine::Size(kWidth, kHeight));
-    const engine::Vec2 middle(kWidth / 2, kHeight / 2);
+    engine::Label* body = makeLabel(text("message_from_devs_desc"), 2, static_cast<unsigned int>(kWidth - 80));
+    mpRuneTile = CreateRewardNode("store_rune_ico_01.png", miRunes);
+    mpCoinTile = CreateRewardNode("store_coin_ico_02.png", miCoins);
+    const engine::Size tile = mpRuneTile->getContentSize();
+    // The popup is as tall as its words and tiles need, up to its full height: at the full height
+    // a short welcome left the middle of the popup empty.
+    const float topRow = KVGUIBackground::TopRowHeight(true);
+    const float textHeight = body != nullptr ? body->getContentSize().height : 0.0f;
+    const float needed = topRow + 20 + textHeight + kTextToTiles + tile.height + 50 + 40;
+    const float height = std::min(kHeight, std::ceil(needed));
+    setContentSize(engine::Size(kWidth, height));
+    const engine::Vec2 middle(kWidth / 2, height / 2);
     if (KVScale9Node* frame = KVScale9Node::create("popup_01.png", "popup_02.png", "popup_03.png",
-                                                   engine::Size(kWidth, kHeight)))
+                                                   engine::Size(kWidth, height)))
     {
         frame->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         frame->setPosition(middle);
         addChild(frame, 0);
     }
-    KVGUIBackground* background = KVGUIBackground::create(engine::Size(kWidth - 40, kHeight - 40), true);
+    KVGUIBackground* background = KVGUIBackground::create(engine::Size(kWidth - 40, height - 40), true);
     if (background == nullptr)
         return false;
     background->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -113,18 +125,16 @@ bool MessageFromDevsPopup::init()
         if (heading != nullptr)
             heading->addChild(title);
     }
-    if (engine::Label* body = makeLabel(text("message_from_devs_desc"), 2, static_cast<unsigned int>(kWidth - 80)))
+    if (body != nullptr)
     {
         body->setColor(kBrown);
         body->setAnchorPoint(engine::Vec2(0.5f, 1));
         body->setPosition(engine::Vec2(headingSize.width / 2, background->getContentSize().height - headingSize.height - 20));
         background->addChild(body);
     }
-    mpRuneTile = CreateRewardNode("store_rune_ico_01.png", miRunes);
-    const engine::Size tile = mpRuneTile->getContentSize();
+    mpBody = body;
     mpRuneTile->setPosition(engine::Vec2(headingSize.width * 0.18f + tile.width * 0.5f, tile.height + 50));
     background->addChild(mpRuneTile);
-    mpCoinTile = CreateRewardNode("store_coin_ico_02.png", miCoins);
     mpCoinTile->setPosition(engine::Vec2(headingSize.width / 2 + mpCoinTile->getContentSize().width * 0.5f,
                                          mpRuneTile->getPositionY()));
     background->addChild(mpCoinTile);

@@ -21,7 +21,10 @@ class MessageFromDevsPopup : public KVPopup
 public:
     static constexpr KVPopupType kType = 54;
     static constexpr float kWidth = 600.0f;
+    // The tallest it grows; it is as tall as its text and tiles need.
     static constexpr float kHeight = 520.0f;
+    // Between the text's last line and the tiles' tops.
+    static constexpr float kTextToTiles = 30.0f;
 
     static MessageFromDevsPopup* create(KVScene* scene, std::function<void()> closedCallback, int runes, int coins);
     // Gives the popup factory the creation function.
@@ -37,6 +40,7 @@ public:
     engine::Menu* GetMenu() const { return mpMenu; }
     engine::Node* GetRuneTile() const { return mpRuneTile; }
     engine::Node* GetCoinTile() const { return mpCoinTile; }
+    engine::Node* GetBody() const { return mpBody; }
 
 private:
     MessageFromDevsPopup(KVScene* scene, std::function<void()> closedCallback, int runes, int coins);
@@ -49,6 +53,7 @@ private:
     int miCoins;
     engine::Node* mpRuneTile = nullptr;
     engine::Node* mpCoinTile = nullptr;
+    engine::Node* mpBody = nullptr;
 };
 
 } // namespace popups

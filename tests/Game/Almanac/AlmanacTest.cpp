@@ -18,6 +18,7 @@
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
 #include "Foundation/CurrencyType.h"
+#include "Foundation/LocalisationManager.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventListenerFunctional.h"
@@ -291,6 +292,47 @@ TEST_F(AlmanacTest, AchievementsPageOffersTheRewardOfDoneRecordsOnly)
     ASSERT_NE(page->FindRecord(11), nullptr);
     EXPECT_NE(page->FindRecord(10)->GetRewardButton(), nullptr);
     EXPECT_EQ(page->FindRecord(11)->GetRewardButton(), nullptr);
+}
+
+// A record's name and description stay inside its cell beside the reward in every offered
+// language: in German the name took two lines and pushed the description past the cell's foot.
+TEST_F(AlmanacTest, ARecordsTextsStayInsideItsCellBesideTheReward)
+{
+    achievement(10)->msNameKey = "achiev_1001_name";
+    achievement(10)->msDescriptionKey = "achiev_1001_desc";
+    LocalisationManager* texts = LocalisationManager::GetInstance();
+    ASSERT_NE(texts, nullptr);
+    for (int language : {kLanguageEnglish, kLanguageGerman, kLanguageFrench, kLanguagePolish, kLanguageRussian,
+                         kLanguageSpanish, kLanguageItalian})
+    {
+        SCOPED_TRACE(language);
+        texts->SetLanguage(language);
+        Almanac* book = openBook(Almanac::kBadgesTab);
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(book->ShowRightPage(Almanac::kAchievementsPage));
+        auto* page = dynamic_cast<AchievementsTab*>(book->GetRightPageNode());
+        ASSERT_NE(page, nullptr);
+        const AchievementDescriptionTab* record = page->FindRecord(10);
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->GetRewardButton(), nullptr);
+        const engine::Size cell = record->getContentSize();
+        int labels = 0;
+        for (const engine::Node* child : record->getChildren())
+        {
+            if (dynamic_cast<const engine::Label*>(child) == nullptr)
+                continue;
+            ++labels;
+            const engine::Rect box = child->getBoundingBox();
+            EXPECT_GE(box.getMinY(), 0.0f) << static_cast<const engine::Label*>(child)->getString();
+            EXPECT_LE(box.getMaxY(), cell.height) << static_cast<const engine::Label*>(child)->getString();
+            EXPECT_LE(box.getMaxX(), record->GetRewardButton()->getBoundingBox().getMinX())
+                << static_cast<const engine::Label*>(child)->getString();
+        }
+        EXPECT_EQ(labels, 2) << "the name and the description";
+        _scene->ClosePopupOfType(Almanac::kType);
+        runFor(1.0f);
+    }
+    texts->SetLanguage(kLanguageEnglish);
 }
 
 // A taken reward is paid, and the open page then lists its record as taken, with no tab switch;

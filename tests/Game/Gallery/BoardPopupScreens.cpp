@@ -9,6 +9,7 @@
 #include "Config/FarmParameters.h"
 #include "Config/MineParameters.h"
 #include "Config/PuzzleDefinition.h"
+#include "Config/SeaParameters.h"
 #include "Config/TreasureDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/TimeManager.h"
@@ -35,6 +36,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -88,14 +90,28 @@ void settleUntil(gallery::Screen& screen, const std::function<bool()>& condition
     screen.settle = 0;
 }
 
-// The first pieces of the board mode's table, for a full list of tiles.
+// The first pieces of the board mode's table, for a full list of tiles; without a table, the
+// pieces lying on the board.
 void collectSomePieces(BoardScene* board, int mode)
 {
-    int count = 14;
+    std::set<int> ids;
     for (const auto& [id, definition] : board->GetGameRuleset()->GetPuzzleDefinitionsForMode(mode))
     {
-        if (definition == nullptr || definition->IsMap() || definition->IsChest())
-            continue;
+        if (definition != nullptr && !definition->IsMap() && !definition->IsChest())
+            ids.insert(id);
+    }
+    if (ids.empty())
+    {
+        for (int id : board->GetBoard()->GetPuzzleIds())
+        {
+            const PuzzleDefinition* definition = Config::GetInstance()->GetPuzzleDefinition(id);
+            if (definition != nullptr && !definition->IsMap() && !definition->IsChest())
+                ids.insert(id);
+        }
+    }
+    int count = 14;
+    for (int id : ids)
+    {
         board->GetBoard()->CountCollectedPuzzle(id, count);
         board->miPuzzlesCollected += count;
         count = count * 2 / 3 + 1;
@@ -136,10 +152,21 @@ GALLERY_SCREEN("board popups", "board finished, mine after a continue")
 
 GALLERY_SCREEN("board popups", "board finished, sea back in the harbour")
 {
-    // The sea's caption takes two lines at this width.
+    // The sea's caption takes two lines at this width, above the fish and shells the voyage brought.
+    // A voyage with moves, which does not end as it starts: its own end would come first.
+    SeaParameters* sea = Config::GetInstance()->GetVillageDefinition(1)->GetGameRuleset()->GetSeaParams();
+    const int shipMoves = sea->miShipMoves;
+    const int islandMoves = sea->miIslandMoves;
+    sea->miShipMoves = 10;
+    sea->miIslandMoves = 5;
+    screen.cleanUps.insert(screen.cleanUps.begin(), [sea, shipMoves, islandMoves] {
+        sea->miShipMoves = shipMoves;
+        sea->miIslandMoves = islandMoves;
+    });
     BoardScene* board = boardWithPopups(screen, 3);
     if (board == nullptr)
         return;
+    collectSomePieces(board, 3);
     board->ShowBoardFinishedPopup();
     screen.settle = 1.0f;
 }

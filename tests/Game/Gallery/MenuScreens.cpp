@@ -111,7 +111,6 @@ GALLERY_SCREEN("menu", "loading")
     MainMenuScene::SetHooks(stages);
     screen.cleanUps.push_back([] { MainMenuScene::SetHooks({}); });
     screen.show(MainMenuScene::create(true));
-    screen.waive("cut", "MainMenuScene[0]/Menu[7]/MenuItemSprite[0]", "the intro's skip sign waits below the screen until the intro starts");
 }
 
 GALLERY_SCREEN("menu", "intro")

@@ -4,6 +4,7 @@
 #include "Config/Config.h"
 #include "Config/LandDefinition.h"
 #include "Config/LandSpotDefinition.h"
+#include "Foundation/LocalisationManager.h"
 #include "Kingdom/KingdomScene.h"
 #include "Kingdom/LandLayer.h"
 #include "Progress/LandSave.h"
@@ -98,8 +99,10 @@ GALLERY_SCREEN("scenes", "kingdom map, spoiler bubble of an open spot")
     screen.waive("cut", "KingdomLabel[1]/RibbonLabel", kRibbonWaiver);
 }
 
+namespace {
+
 // The spot asks for a piece the player has not found: the bubble offers the rune unlock.
-GALLERY_SCREEN("scenes", "kingdom map, spoiler bubble with the rune unlock")
+void showRuneUnlockBubble(gallery::Screen& screen)
 {
     LandSpotDefinition* spot = Config::GetInstance()->GetLandSpotDefinition(2);
     const std::vector<int> pieces = spot->mvIds;
@@ -115,4 +118,19 @@ GALLERY_SCREEN("scenes", "kingdom map, spoiler bubble with the rune unlock")
     if (kingdom != nullptr && kingdom->HasLandLayer())
         kingdom->GetLandLayer()->showVillageSpoilerBubble(2);
     screen.waive("cut", "KingdomLabel[1]/RibbonLabel", kRibbonWaiver);
+}
+
+} // namespace
+
+GALLERY_SCREEN("scenes", "kingdom map, spoiler bubble with the rune unlock")
+{
+    showRuneUnlockBubble(screen);
+}
+
+// The French button is the widest: its panel, over a spot near the left edge, keeps on the screen.
+GALLERY_SCREEN("scenes", "kingdom map, spoiler bubble with the rune unlock, in French")
+{
+    LocalisationManager::GetInstance()->SetLanguage(kLanguageFrench);
+    screen.cleanUps.push_back([] { LocalisationManager::GetInstance()->SetLanguage(kLanguageEnglish); });
+    showRuneUnlockBubble(screen);
 }

@@ -233,9 +233,11 @@ TEST_F(MainMenuSceneTest, TheBannerCarriesTheClipEdgeTheRibbonAndTheNameButton)
     expectNear(engine::Vec2(right.tr.position.x, right.tr.position.y), engine::Vec2(450, 715));
 
     expectNear(world(menu->GetKingdomNameItem()), origin + engine::Vec2(150 + 75 + 60, 600));
+    EXPECT_TRUE(menu->GetKingdomNameItem()->isVisible());
 
     menu->OnBannerDrawn(nullptr);
     EXPECT_FALSE(ribbon->isVisible()) << "an undrawn banner hides its ribbon";
+    EXPECT_FALSE(menu->GetKingdomNameItem()->isVisible()) << "and its name button, left where no banner is";
 }
 
 TEST_F(MainMenuSceneTest, TheItemsFollowTheirSignBoardsAndTheLevelItsPlate)

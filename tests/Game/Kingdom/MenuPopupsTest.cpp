@@ -23,6 +23,7 @@
 #include "text/Label.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST_F(MenuPopupsTest, TheDevelopersMessageShowsItsAmountsAndRunsItsActionOnOk)
     runFor(0.3f);
     auto* message = dynamic_cast<MessageFromDevsPopup*>(scene->GetPopupOfType(54));
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->getContentSize(), engine::Size(600, 520));
+    EXPECT_EQ(message->getContentSize().width, 600);
     EXPECT_EQ(labelText(message->GetRuneTile()), "+10");
     EXPECT_EQ(labelText(message->GetCoinTile()), "+500");
     message->SetInteractive(false);
@@ -168,6 +169,45 @@ TEST_F(MenuPopupsTest, TheDevelopersMessageShowsItsAmountsAndRunsItsActionOnOk)
     EXPECT_EQ(ran, 1) << "one gift per closing";
     runFor(0.3f);
     EXPECT_EQ(scene->GetPopupOfType(54), nullptr);
+}
+
+// The welcome's words stand just above its tiles in every offered language, with no empty
+// middle, and the popup fits a 1136 x 640 window.
+TEST_F(MenuPopupsTest, TheDevelopersMessageHoldsItsWordsAndTilesWithoutAnEmptyMiddle)
+{
+    MainMenuScene* scene = menu();
+    LocalisationManager* texts = LocalisationManager::GetInstance();
+    ASSERT_NE(texts, nullptr);
+    const auto box = [](const engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 low = node->convertToWorldSpace(engine::Vec2(0, 0));
+        const engine::Vec2 high = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+        return std::make_pair(low, high);
+    };
+    for (int language : {kLanguageEnglish, kLanguageGerman, kLanguageFrench, kLanguagePolish, kLanguageRussian})
+    {
+        SCOPED_TRACE(language);
+        texts->SetLanguage(language);
+        ASSERT_TRUE(scene->TryToAddPopup(54, new MessageFromDevsData([] {}, 10, 500), false));
+        runFor(0.3f);
+        auto* message = dynamic_cast<MessageFromDevsPopup*>(scene->GetPopupOfType(54));
+        ASSERT_NE(message, nullptr);
+        ASSERT_NE(message->GetBody(), nullptr);
+        EXPECT_LE(message->getContentSize().height, MessageFromDevsPopup::kHeight);
+        EXPECT_LT(message->getContentSize().height, MessageFromDevsPopup::kHeight)
+            << "the welcome is no longer than the popup's full height needs";
+        // The tile's picture is its first child; its label hangs below it.
+        const engine::Node* tilePicture = message->GetRuneTile()->getChildren().at(0);
+        const float wordsBottom = box(message->GetBody()).first.y;
+        const float tilesTop = box(tilePicture).second.y;
+        EXPECT_GE(wordsBottom - tilesTop, 10.0f) << "the words clear the tiles";
+        EXPECT_LE(wordsBottom - tilesTop, MessageFromDevsPopup::kTextToTiles + 10.0f) << "nothing empty between them";
+        const auto popup = box(message);
+        EXPECT_LE(popup.second.y - popup.first.y, 600.0f) << "room to spare in a 640 high window";
+        message->OkCallback();
+        runFor(0.3f);
+    }
+    texts->SetLanguage(kLanguageEnglish);
 }
 
 TEST_F(MenuPopupsTest, TheMenuOpensTheRealOptionsAndKingdomNamePopupsAndShowsTheNewName)

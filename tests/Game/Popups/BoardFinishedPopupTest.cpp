@@ -9,6 +9,7 @@
 #include "Config/PuzzleDefinition.h"
 #include "Config/SeaParameters.h"
 #include "Config/VillageDefinition.h"
+#include "Foundation/LocalisationManager.h"
 #include "Foundation/SamAnimNode.h"
 #include "Popups/BoardFinishedPopup.h"
 #include "Progress/Profile.h"
@@ -267,6 +268,40 @@ TEST_F(BoardFinishedPopupTest, PiecesAreListedByCategoryFourAtMost)
     ASSERT_NE(popup->GetBand(), nullptr);
     EXPECT_GT(popup->GetBand()->getScaleY(), 0);
     EXPECT_EQ(text(popup->GetPiecesLabel()), "0");
+}
+
+// The caption stands above the collected pieces whatever its length: on the sea, in the longer
+// languages, it took two lines and its last one lay behind the first fish and its count.
+TEST_F(BoardFinishedPopupTest, TheCaptionStandsClearAboveTheCollectedPieces)
+{
+    const auto bottom = [](const engine::Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getBoundingBox().origin).y;
+    };
+    const auto top = [](const engine::Node* node) {
+        const engine::Rect box = node->getBoundingBox();
+        return node->getParent()->convertToWorldSpace(engine::Vec2(box.getMinX(), box.getMaxY())).y;
+    };
+    LocalisationManager* texts = LocalisationManager::GetInstance();
+    ASSERT_NE(texts, nullptr);
+    for (int mode : {1, 2, 3})
+    {
+        for (int language : {kLanguageEnglish, kLanguageGerman, kLanguageFrench, kLanguagePolish, kLanguageRussian})
+        {
+            SCOPED_TRACE("board " + std::to_string(mode) + ", language " + std::to_string(language));
+            texts->SetLanguage(language);
+            BoardScene* scene = board(mode);
+            for (int id : {Content::kWheat, Content::kIron, Content::kSeaLine23, Content::kSeaLine28})
+                scene->GetBoard()->CountCollectedPuzzle(id, 12);
+            BoardFinishedPopup* popup = popupOn(scene);
+            ASSERT_NE(popup, nullptr);
+            ASSERT_NE(popup->GetTileRow(), nullptr);
+            ASSERT_NE(popup->GetCaptionLabel(), nullptr);
+            EXPECT_GE(bottom(popup->GetCaptionLabel()), top(popup->GetTileRow()))
+                << popup->GetCaptionLabel()->getString();
+            leave();
+        }
+    }
+    texts->SetLanguage(kLanguageEnglish);
 }
 
 TEST_F(BoardFinishedPopupTest, ExperienceLineOnlyUnderRulesThatGiveExperience)

@@ -174,6 +174,47 @@ TEST_F(EnterSeaPopupTest, TheShipGrowsWithTheLongerRowAndThePanelStopsAt860)
     }
 }
 
+// An empty crate's words wrap between words and stay on the crate in every offered language: the
+// French "Charger" was wider than the lines and broke in two.
+TEST_F(EnterSeaPopupTest, AnEmptyCratesWordsWrapWholeAndStayOnTheCrate)
+{
+    sea()->miFarmCargoSlots = 1;
+    sea()->miMineCargoSlots = 0;
+    LocalisationManager* texts = LocalisationManager::GetInstance();
+    ASSERT_NE(texts, nullptr);
+    for (int language : {kLanguageEnglish, kLanguageGerman, kLanguageFrench, kLanguagePolish, kLanguageRussian,
+                         kLanguageSpanish, kLanguageItalian})
+    {
+        SCOPED_TRACE(language);
+        texts->SetLanguage(language);
+        EnterSeaPopup* popup = open();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_EQ(popup->GetFarmSlotsMenu()->getChildrenCount(), 1u);
+        auto* slot = dynamic_cast<engine::MenuItemSprite*>(popup->GetFarmSlotsMenu()->getChildren().at(0));
+        ASSERT_NE(slot, nullptr);
+        const engine::Node* crate = slot->getNormalImage();
+        const auto* label = dynamic_cast<const engine::Label*>(crate->getChildByTag(EnterSeaPopup::kLoadLabelTag));
+        ASSERT_NE(label, nullptr);
+        const std::string words = label->getString();
+        std::size_t start = 0;
+        while (start < words.size())
+        {
+            const std::size_t end = std::min(words.find(' ', start), words.size());
+            engine::Label* word = texts->CreateLabel(words.substr(start, end - start), 2, engine::TextHAlignment::CENTER, 0);
+            ASSERT_NE(word, nullptr);
+            EXPECT_LE(word->getContentSize().width, static_cast<float>(label->getMaxLineWidth()) + 0.5f)
+                << "\"" << word->getString() << "\" is broken in \"" << words << "\"";
+            start = end + 1;
+        }
+        const engine::Rect box = label->getBoundingBox();
+        EXPECT_GE(box.getMinX(), 0.0f) << words;
+        EXPECT_LE(box.getMaxX(), crate->getContentSize().width) << words;
+        EXPECT_GE(box.getMinY(), 0.0f) << words;
+        EXPECT_LE(box.getMaxY(), crate->getContentSize().height) << words;
+    }
+    texts->SetLanguage(kLanguageEnglish);
+}
+
 TEST_F(EnterSeaPopupTest, WithoutASeaRecordTheShipIsEmptyAndCannotSail)
 {
     GameRuleset* rules = mVillage->GetGameRuleset();

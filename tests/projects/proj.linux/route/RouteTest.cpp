@@ -681,10 +681,8 @@ Step specialOffersClosed(std::string name)
 std::vector<Step> freshStart()
 {
     std::vector<Step> steps = {
-        waiving(step("age question, yes",
-                     [] { return topPopupOf<TermsPopups>() ? topPopupOf<TermsPopups>()->GetYesFrame() : nullptr; }),
-                "cut: MainMenuScene[0]/Menu[7]/MenuItemSprite[0]",
-                "the kingdom banner's tap area, which draws nothing, waits at the corner until the banner shows"),
+        step("age question, yes",
+             [] { return topPopupOf<TermsPopups>() ? topPopupOf<TermsPopups>()->GetYesFrame() : nullptr; }),
         step("message from us, OK",
              [] {
                  return topPopupOf<MessageFromDevsPopup>()
