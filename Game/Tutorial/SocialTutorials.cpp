@@ -17,6 +17,7 @@
 
 #include "director/Director.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -335,12 +336,26 @@ bool coversTopBar(KVPopupType type)
     return type == kLevelUpPopup || type == kConfirmationPopup || type == kSpecialOfferPopup;
 }
 
+bool holdsTheFingerBack(const KVScene& scene)
+{
+    for (const KVPopup* open : scene.GetOpenPopups())
+        if (!coversTopBar(open->GetPopupType()))
+            return true;
+    const std::vector<KVPopupType> queued = scene.GetQueuedPopupTypes();
+    return std::any_of(queued.begin(), queued.end(), [](KVPopupType type) { return !coversTopBar(type); });
+}
+
 TutorialStart StartInfluenceTooltip(TutorialManager&, const TutorialRun& run)
 {
     TopBar* bar = run.scene != nullptr ? run.scene->GetTopBar() : nullptr;
     engine::Node* influence = bar != nullptr ? bar->GetGroup(TopBar::kInfluenceGroup) : nullptr;
     if (run.villageScene == nullptr || influence == nullptr || !influence->isVisible() ||
         !TooltipsManager::HasInstance() || !TooltipsManager::GetInstance()->HasTooltip(kInfluenceTooltip))
+        return TutorialStart::Failed;
+    // Another popup opening ends the lesson, so one the game has still to show (the day's reward
+    // on arrival) would take the finger before the player could follow it. It waits in the queue
+    // until the popups are done: the top bar asks again as each one goes.
+    if (holdsTheFingerBack(*run.scene))
         return TutorialStart::Failed;
 
     bar->ShowInfluencePointer();

@@ -694,6 +694,14 @@ bool KVScene::IsPopupQueued(KVPopupType type) const
                        [type](const QueuedPopup& entry) { return entry.type == type; });
 }
 
+std::vector<KVPopupType> KVScene::GetQueuedPopupTypes() const
+{
+    std::vector<KVPopupType> types;
+    for (const QueuedPopup& entry : mdQueuedPopups)
+        types.push_back(entry.type);
+    return types;
+}
+
 void KVScene::RegisterOpenedPopup(KVPopup* popup)
 {
     if (KVPopup* top = GetTopPopup())

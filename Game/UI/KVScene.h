@@ -138,6 +138,8 @@ public:
     const std::vector<KVPopup*>& GetOpenPopups() const { return mvOpenPopups; }
     bool IsPopupQueued(KVPopupType type) const;
     bool HasQueuedPopups() const { return !mdQueuedPopups.empty(); }
+    // In the order they will open.
+    std::vector<KVPopupType> GetQueuedPopupTypes() const;
 
     // The reaction to a lack of currency.
     void ShowPopupForMoreCurrency(CurrencyType currency);

@@ -431,6 +431,41 @@ TEST_F(InfluenceTooltipTest, PopupsOverTheBarHideThePointerAndOthersEndTheLesson
     EXPECT_TRUE(played(46)) << "the shop";
 }
 
+// A popup the lesson's wait would take as the player's choice waits out the lesson's start: open,
+// or still to come as the day's reward is on arrival.
+TEST_F(InfluenceTooltipTest, APopupOpenOrStillToComeHoldsItBackUntilThePopupsAreDone)
+{
+    // The top bar's requests, as the game wires them.
+    const KVSceneHooks saved = KVScene::GetHooks();
+    KVSceneHooks wired = saved;
+    wired.wasTutorialPlayed = [](int type) { return TutorialManager::GetInstance()->WasTutorialPlayed(type); };
+    wired.tryToPlayTutorial = [](KVScene* scene, int type) {
+        TutorialManager::GetInstance()->TryToPlayTutorial(scene, type);
+    };
+    KVScene::SetHooks(wired);
+
+    support::openPopup(_scene, 6);
+    KVPopup* options = support::openPopup(_scene, 24);
+    play(_scene, 46);
+    EXPECT_FALSE(current(46)) << "under the options";
+    EXPECT_FALSE(_bar->HasInfluencePointer());
+    _scene->RemoveOpenedPopup(options);
+    popupEvent(kMRWEventPopupDestroyed, options);
+    EXPECT_TRUE(current(46)) << "the top bar asks again as the popup goes; the level-up popup only covers the bar";
+    EXPECT_TRUE(_bar->HasInfluencePointer());
+    KVScene::SetHooks(saved);
+}
+
+TEST_F(InfluenceTooltipTest, TheDaysRewardStillToComeHoldsItBack)
+{
+    support::openPopup(_scene, 6);
+    ASSERT_FALSE(_scene->TryToAddPopup(48, nullptr, true));
+    ASSERT_TRUE(_scene->IsPopupQueued(48));
+    play(_scene, 46);
+    EXPECT_FALSE(current(46));
+    EXPECT_FALSE(_bar->HasInfluencePointer());
+}
+
 TEST_F(InfluenceTooltipTest, LeavingTheVillageCountsItPlayed)
 {
     play(_scene, 46);

@@ -5428,6 +5428,21 @@ engine::Node* pointedKingdomName()
     return label != nullptr && fingerUnder(label) ? label : nullptr;
 }
 
+constexpr int kRouteInfluenceLesson = 46;
+
+// The influence lesson's finger on the top bar's counter, followed: the counter's tooltip ends it.
+Step influenceLessonFollowed(const std::string& village)
+{
+    Step made = lesson(step(village + ", the influence lesson's finger on the counter", influenceUnderTheFinger,
+                            [](engine::Node* bar) {
+                                RouteDriver::tapAt(static_cast<TopBar*>(bar)->GetInfluenceIconWorldPosition());
+                            },
+                            1800));
+    made.until = [] { return lessonPlayed(kRouteInfluenceLesson); };
+    made.maxActions = 3;
+    return made;
+}
+
 // What greets the player on entering a village: the offer passed by, the day's reward claimed,
 // its reminder answered; a lesson current meanwhile holds back any lesson's dialog.
 Step greetedIn(const std::string& village)
@@ -5490,6 +5505,7 @@ std::vector<Step> kingdomLessonsStart()
     steps.push_back(skipObstacle("the caravan's popup, pay to pass"));
     append(steps, villageReached("village 2", 2));
     steps.push_back(greetedIn("village 2"));
+    steps.push_back(influenceLessonFollowed("village 2"));
     steps.push_back(step("village 2, left for the map by the top bar's back", villageBackButton, {}, 1800));
     steps.push_back(onMap(lessonDialog("kingdom, the renaming lesson's dialog, read to its end", 125,
                                        kRouteRenamingLesson)));
@@ -5695,6 +5711,7 @@ std::vector<Step> secondVillageFriendsFirstStart()
     greeted.maxActions = 20;
     greeted.note = [] { return lessonsPlayedNote({55, 59}); };
     steps.push_back(waiving(greeted, "overlap: SpecialOfferPopup", "the offer strikes its old price through on purpose"));
+    steps.push_back(influenceLessonFollowed("village 2"));
     append(steps, buildForCoins("farmhouse", kRouteFarmhouse));
     append(steps, {
         // The icon's finger waits for the banners of the moment.
