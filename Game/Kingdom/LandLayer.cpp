@@ -50,6 +50,7 @@
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "data/FileUtils.h"
+#include "data/Variant.h"
 #include "director/Director.h"
 #include "events/EventDispatcher.h"
 #include "events/EventListenerTouchOneByOne.h"
@@ -58,11 +59,13 @@
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
+#include "textures/TextureCache.h"
 
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -70,6 +73,40 @@ constexpr int kCastleSpotType = 1;
 constexpr int kCastleMarkerTag = 160;
 constexpr int kVillageLabelsZ = 2; // the labels layer's own z, raised over deeper villages
 const engine::Color3B kMessageColor(243, 231, 217);
+
+// The maps that draw from each land's sheet: a map made before the last one goes shares it.
+std::map<std::string, int>& landSheetUsers()
+{
+    static std::map<std::string, int> users;
+    return users;
+}
+
+// As the frame cache finds it: named in the sheet, else beside it.
+std::string pictureOfSheet(const std::string& sheet)
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const engine::VariantMap contents = files->getVariantMapFromFile(sheet);
+    const auto metadata = contents.find("metadata");
+    if (metadata != contents.end() && metadata->second.getType() == engine::Variant::Type::MAP)
+    {
+        const auto picture = metadata->second.asVariantMap().find("textureFileName");
+        if (picture != metadata->second.asVariantMap().end() && !picture->second.asString().empty())
+            return files->fullPathForFilename(picture->second.asString());
+    }
+    return sheet.substr(0, sheet.rfind('.')) + ".png";
+}
+
+// Only the map draws its land: the sheet and its picture leave with the last map that used it.
+void releaseLandSheet(const std::string& sheet)
+{
+    auto found = landSheetUsers().find(sheet);
+    if (found == landSheetUsers().end() || --found->second > 0)
+        return;
+    landSheetUsers().erase(found);
+    engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
+    if (engine::TextureCache* textures = engine::Director::getInstance()->getTextureCache())
+        textures->removeTextureForKey(pictureOfSheet(sheet));
+}
 
 bool isInProgress(int state)
 {
@@ -152,6 +189,8 @@ std::uint64_t LandLayer::CastleBonusTag(int landId, int kind)
 
 LandLayer::~LandLayer()
 {
+    if (!msLandAtlasPath.empty())
+        releaseLandSheet(msLandAtlasPath);
     for (auto& entry : mDecorSpots)
         entry.second->release();
     mDecorSpots.clear();
@@ -206,6 +245,8 @@ bool LandLayer::init(KingdomScene* scene, LandDefinition* landDefinition)
     msLandAtlasPath = files->fullPathForFilename("Atlases/" + landDefinition->msName + ".plist");
     msCastleAtlasPath = files->fullPathForFilename("Atlases/Animations_Castle.plist");
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(msLandAtlasPath);
+    if (!msLandAtlasPath.empty())
+        ++landSheetUsers()[msLandAtlasPath];
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(msCastleAtlasPath);
 
     if (!loadFromJson(landDefinition->msName))

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/ENEAGLView.h"
 #include "platform/GLView.h"
+#include "platform/HeapPolicy.h"
 #include "renderer/OpenGL.h"
 #include "renderer/Renderer.h"
 #include "scene/Layer.h"
@@ -138,6 +139,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The game's application object sets the allocator's policy; this program makes none.
+    engine::HeapPolicy::apply();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SteppedClock clock;
     engine::Director::createInstance();

@@ -3,12 +3,10 @@
 #include "base/Macros.h"
 #include "platform/Device.h"
 #include "platform/ENDirectorCaller.h"
+#include "platform/HeapPolicy.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -70,17 +68,7 @@ Application::Application()
 {
     ENGINE_ASSERT(s_sharedApplication == nullptr && "there is one application object");
     s_sharedApplication = this;
-#if defined(__GLIBC__)
-    // Pictures decode on the loader thread and are freed on the main one, and textures come and
-    // go with the scenes: in per-thread arenas, and under a threshold that rises as large blocks
-    // are freed, those pages stay with the process long after. Blocks of a megabyte or more
-    // get mappings of their own, which go back to the system as they are freed.
-    ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-    // A fixed threshold leaves the trim at its 128 KiB default: the renderer's scratch that every
-    // frame frees and takes again went back to the system each time and faulted in anew.
-    ::mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
-    ::mallopt(M_ARENA_MAX, 2);
-#endif
+    HeapPolicy::apply();
 }
 
 Application::~Application()

@@ -8,15 +8,10 @@
 #include <string>
 #include <utility>
 
-#include <malloc.h>
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
-    // Decoded pictures are megabytes each and live only until their upload. A fixed threshold
-    // keeps them in their own mappings, which go back to the system when freed; the default
-    // one rises after the first such free and leaves the next ones resident in the heap.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     CommandLine line = CommandLine::parse(argc, argv);
     if (line.action == CommandLine::Action::HELP)
     {

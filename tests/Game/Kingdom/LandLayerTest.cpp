@@ -25,6 +25,8 @@
 #include "Village/MapPath.h"
 
 #include "director/Director.h"
+#include "textures/TextureCache.h"
+#include "data/FileUtils.h"
 #include <algorithm>
 #include "platform/MessageBox.h"
 #include "scene/Menu.h"
@@ -741,6 +743,35 @@ TEST_F(LandStage, TheLandSurvivesRecreatingTheLayerAndTheLayerLeavesNothingBehin
     EXPECT_EQ(again.GetLandSave()->getSpotState(2), LandSpotState::Open);
     EXPECT_TRUE(again.GetLandSave()->IsLoaded());
     support::drainAutoreleasePool();
+}
+
+// Only the map draws its land: its sheet's picture leaves memory with the last map that used it.
+TEST_F(LandStage, TheLandsSheetLeavesWithTheLastMapThatDrawsIt)
+{
+    _land->write(smallLand());
+    // The sheet names its picture; the fixture's names the shipped land's.
+    const std::string picture = engine::FileUtils::getInstance()->fullPathForFilename("Atlases/land_01.png");
+    engine::TextureCache* textures = engine::Director::getInstance()->getTextureCache();
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    LandLayer* first = makeLayer();
+    // The next map is made while the last one still fades out.
+    LandLayer* next = LandLayer::create(nullptr, _land->land());
+    ASSERT_NE(next, nullptr);
+    next->retain();
+    first->removeFromParent();
+    support::drainAutoreleasePool();
+    EXPECT_NE(textures->getTextureForKey(picture), nullptr) << "the next map still draws it";
+    EXPECT_NE(frames->getSpriteFrameByName("land_village_01.png"), nullptr);
+
+    next->release();
+    support::drainAutoreleasePool();
+    EXPECT_EQ(textures->getTextureForKey(picture), nullptr);
+    EXPECT_EQ(frames->getSpriteFrameByName("land_village_01.png"), nullptr);
+
+    // The map comes back with its land.
+    makeLayer();
+    EXPECT_NE(textures->getTextureForKey(picture), nullptr);
+    EXPECT_NE(frames->getSpriteFrameByName("land_village_01.png"), nullptr);
 }
 
 TEST_F(LandStage, TheDemoPacksLandLoadsIntoTheKingdomScene)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+
+namespace engine {
+
+// How the process's allocator holds and returns memory: set once, at start, before the first
+// picture is decoded. The application sets it; so does any program that stands in for the game.
+class HeapPolicy
+{
+public:
+    // Blocks from this size on that no freed memory holds get mappings of their own, which go
+    // back to the system when freed.
+    static constexpr std::size_t OWN_MAPPING_FROM = 1024 * 1024;
+    // Freed memory at the top of the heap up to this size stays with the process.
+    static constexpr std::size_t KEPT_FREE_TOP = 32 * 1024 * 1024;
+
+    static void apply();
+};
+
+} // namespace engine
