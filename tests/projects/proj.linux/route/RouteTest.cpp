@@ -2563,11 +2563,54 @@ engine::Node* dialogOnScreen(int dialogId)
     return bubble != nullptr && RouteDriver::isShown(bubble) ? bubble : nullptr;
 }
 
+engine::Node* pointedBuilding(int entityId);
+engine::Node* buildingMenuButton(KVButton* (VillageBuildingMenu::*button)() const);
+PaintPopup* openPaint();
+engine::Node* unworn(engine::extension::TableView* (PaintPopup::*table)() const);
+
+// The painting lesson, current once the cottage stands: its finger on the cottage, then on the
+// paint of the cottage's menu, a roof chosen and paid for.
+std::vector<Step> cottagePainted(const std::string& name)
+{
+    return {
+        lesson(step(name + ": the painting lesson's finger: the cottage",
+                    [] { return idleVillage() != nullptr ? pointedBuilding(kRouteCottage) : nullptr; }, {}, 1800)),
+        step(name + ": the cottage's menu, the painting lesson's finger on paint",
+             [] {
+                 VillageScene* village = villageScene();
+                 VillageBuildingMenu* menu = village != nullptr ? village->mpBuildingMenu : nullptr;
+                 const bool pointed = menu != nullptr && menu->GetFingerPointer() != nullptr &&
+                                      RouteDriver::isShown(menu->GetFingerPointer());
+                 return pointed ? buildingMenuButton(&VillageBuildingMenu::GetPaintButton) : nullptr;
+             }),
+        step(name + ": paint, a roof colour for the cottage", [] { return unworn(&PaintPopup::GetRoofTable); }),
+        step(name + ": paint, pay for the cottage's roof",
+             [] {
+                 PaintPopup* paint = openPaint();
+                 KVButton* pay = paint != nullptr ? paint->GetPaintButton() : nullptr;
+                 return pay != nullptr && pay->isEnabled() && RouteDriver::isShown(pay) ? pay : nullptr;
+             }),
+        laterVillageGreeted(name + ": the cottage painted", 3),
+    };
+}
+
 // Village 3 played to its end; build mode's first start there brings the swipe lesson: its
-// dialog, then its finger over the map, which the spot's tap ends.
+// dialog, then its finger over the map, which the spot's tap ends. The cottage brings the painting
+// lesson, followed to the paint.
 std::vector<Step> thirdVillagePlayed()
 {
     std::vector<Step> steps = villagePlayed("village 3", 3, {{"cottage", kRouteCottage}, {"manor", kRouteManor}});
+    const auto cottage = std::find_if(steps.begin(), steps.end(),
+                                      [](const Step& one) { return one.name == "village 3: the cottage stands"; });
+    if (cottage == steps.end())
+    {
+        ADD_FAILURE() << "village 3's play has no cottage";
+        return steps;
+    }
+    {
+        std::vector<Step> painted = cottagePainted("village 3");
+        steps.insert(cottage + 1, std::make_move_iterator(painted.begin()), std::make_move_iterator(painted.end()));
+    }
     const auto spot = std::find_if(steps.begin(), steps.end(), [](const Step& one) {
         return one.name == "village 3: build mode, a spot for the cottage";
     });
@@ -4340,8 +4383,8 @@ TEST(RouteTest, TheCastleIsBoughtInTheShopBuiltOnTheMapAndLetsTheCaravanPast)
 
 // The road on past village 2: the caravan board played to its end lets the caravan past its
 // obstacle; after a restart village 2 is played to its end, the castle is painted, its taxes come
-// in, an obstacle is skipped for its price, village 3 is played to its end, and the barrier behind
-// it is reached past another skipped obstacle and paid for in runes.
+// in, an obstacle is skipped for its price, village 3 is played to its end with its cottage painted,
+// and the barrier behind it is reached past another skipped obstacle and paid for in runes.
 TEST(RouteTest, AnObstacleIsPlayedTwoAreSkippedAndTheBarrierIsPaidForInRunes)
 {
     const auto [first, second] = twoStartsFromTheFirstVillageSave("barrier", playedObstacleStart(), barrierStart());
@@ -4351,6 +4394,9 @@ TEST(RouteTest, AnObstacleIsPlayedTwoAreSkippedAndTheBarrierIsPaidForInRunes)
     EXPECT_TRUE(std::regex_search(second.transcript, storyDone)) << second.transcript;
     EXPECT_NE(second.transcript.find("the swipe lesson's finger, a spot for the cottage [lesson 41]"), std::string::npos)
         << second.transcript;
+    EXPECT_NE(second.transcript.find("village 3: the painting lesson's finger: the cottage [lesson 40]"), std::string::npos)
+        << second.transcript;
+    EXPECT_NE(second.transcript.find("village 3: paint, pay for the cottage's roof"), std::string::npos) << second.transcript;
     std::printf("%s-- restart --\n%s", first.transcript.c_str(), second.transcript.c_str());
 }
 
