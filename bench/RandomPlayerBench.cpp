@@ -134,6 +134,7 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         // Frames over a 60 Hz frame's CPU past the start's loading, with the scene they ran in.
         std::ofstream frameLog(root.file("frames.tsv"));
         double frameEnded = -1.0;
+        double frameEndedAtClock = 0.0;
         bool pastLoading = false;
         std::string pending;
         double startedAt = 0.0;
@@ -160,7 +161,8 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
                 const std::string state = route::RouteDriver::stateLine();
                 frameLog << (now - frameEnded) << '\t' << "frame " << frame << ", " << state.substr(0, state.find(" | "))
                            << (pending.empty() ? std::string() : ", after " + pending.substr(0, pending.find(" in scene")))
-                           << '\n';
+                           << " [clock " << std::fixed << frameEndedAtClock << '-' << monotonicSeconds()
+                           << std::defaultfloat << "]\n";
             }
             if (pending.rfind("step 2: ", 0) == 0)
                 pastLoading = true;
@@ -180,6 +182,7 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
             actedAt = threadMillis();
             perf.set(!pending.empty());
             frameEnded = threadMillis();
+            frameEndedAtClock = monotonicSeconds();
             return goOn;
         };
         AppController controller;

@@ -24,11 +24,24 @@
 
 namespace {
 
+// Longest the clouds wait for the menu's sheet; then the menu decodes it itself.
+constexpr float kMenuSheetWaitBound = 10.0f;
+
 // The menu draws none of the game scenes' sheets: they leave memory with the scene.
 engine::Scene* menuWithoutGameSheets()
 {
     Loading::ReleaseAdditionalAtlases();
     return MainMenuScene::create(false);
+}
+
+// The menu's sheet decodes while the clouds cover the scene left.
+template <typename Transition>
+engine::Scene* menuTransition()
+{
+    Transition* transition = Transition::create([]() -> engine::Scene* { return menuWithoutGameSheets(); });
+    if (transition != nullptr)
+        transition->WaitBeforeBuilding(MainMenuScene::RequestSheet(), kMenuSheetWaitBound);
+    return transition;
 }
 
 } // namespace
@@ -73,7 +86,7 @@ void KingdomWiring::Connect()
         if (kingdom == nullptr)
             return;
         kingdom->ChangeScene([]() -> engine::Scene* {
-            return TransitionDissolveClouds::create([]() -> engine::Scene* { return menuWithoutGameSheets(); });
+            return menuTransition<TransitionDissolveClouds>();
         });
     };
     TopBar::SetHooks(std::move(bar));

@@ -53,6 +53,7 @@
 #include "text/Label.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -220,6 +221,17 @@ const MainMenuSceneHooks& MainMenuScene::GetHooks()
 }
 
 MainMenuScene::MainMenuScene() : KVScene(0) {}
+
+std::function<bool()> MainMenuScene::RequestSheet()
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::TextureCache* textures = director != nullptr ? director->getTextureCache() : nullptr;
+    if (textures == nullptr)
+        return nullptr;
+    auto cached = std::make_shared<bool>(false);
+    textures->addImageAsync(kMenuPicture, [cached](engine::Texture2D*) { *cached = true; });
+    return [cached] { return *cached; };
+}
 
 MainMenuScene::~MainMenuScene()
 {

@@ -116,6 +116,9 @@ public:
     // Starts decoding the sheets of the scene goToGame would build; true once they are in. Called
     // as the menu shows, so that they arrive over its frames, and again at play.
     static std::function<bool()> RequestNextSceneSheets();
+    // Decodes the menu's own sheet off the main thread for a menu built later; true once it is
+    // cached, so that building the menu decodes nothing.
+    static std::function<bool()> RequestSheet();
 
     static void SetHooks(MainMenuSceneHooks hooks);
     static const MainMenuSceneHooks& GetHooks();

@@ -185,8 +185,14 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName)
     Texture2D* texture = loadTexture(texturePath);
     if (texture == nullptr)
         return;
-    if (addSpriteFramesWithDictionary(dictionary, texture))
-        _loadedFileNames->insert(sheetName);
+    if (!addSpriteFramesWithDictionary(dictionary, texture))
+        return;
+    _loadedFileNames->insert(sheetName);
+    std::vector<std::string>& names = _loadedFrameNames[sheetName];
+    names.clear();
+    if (const VariantMap* frames = mapAt(dictionary, "frames"))
+        for (const auto& entry : *frames)
+            names.push_back(entry.first);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName,
@@ -250,10 +256,20 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
     else
         _spriteFrames.erase(name);
     _loadedFileNames->clear();
+    _loadedFrameNames.clear();
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& sheetName)
 {
+    const auto loaded = _loadedFrameNames.find(sheetName);
+    if (loaded != _loadedFrameNames.end())
+    {
+        for (const std::string& name : loaded->second)
+            _spriteFrames.erase(name);
+        _loadedFrameNames.erase(loaded);
+        _loadedFileNames->erase(sheetName);
+        return;
+    }
     FileUtils* files = FileUtils::getInstance();
     const VariantMap dictionary = files->getVariantMapFromFile(files->fullPathForFilename(sheetName));
     if (dictionary.empty())

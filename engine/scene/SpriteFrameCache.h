@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace engine {
 
@@ -58,6 +60,8 @@ private:
     Map<std::string, SpriteFrame*> _spriteFrames;
     VariantMap _spriteFramesAliases;
     std::unique_ptr<std::unordered_set<std::string>> _loadedFileNames;
+    // The frame names of each loaded sheet, so that letting one go reads no file.
+    std::unordered_map<std::string, std::vector<std::string>> _loadedFrameNames;
     MissingFrameHandler _missingFrameHandler;
 };
 

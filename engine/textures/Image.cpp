@@ -544,6 +544,24 @@ bool Image::initWithImageData(const unsigned char* data, std::int64_t dataLength
     return decoded;
 }
 
+bool Image::convertPixelsTo(Texture2D::PixelFormat format)
+{
+    if (_data == nullptr || isCompressed() || _numberOfMipmaps > 1 || format == _renderFormat)
+        return false;
+    unsigned char* converted = nullptr;
+    std::int64_t convertedLength = 0;
+    if (Texture2D::convertDataToFormat(_data, _dataLen, _renderFormat, format, &converted, &convertedLength) != format ||
+        converted == _data)
+        return false;
+    if (_numberOfMipmaps == 1 && _mipmaps[0].address == _data)
+        _mipmaps[0] = {converted, static_cast<std::int32_t>(convertedLength)};
+    std::free(_data);
+    _data = converted;
+    _dataLen = convertedLength;
+    _renderFormat = format;
+    return true;
+}
+
 Image::Format Image::detectFormat(const unsigned char* data, std::int64_t n)
 {
     if (n > 8 && std::memcmp(data, kPngSignature, 8) == 0)

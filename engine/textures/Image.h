@@ -67,6 +67,11 @@ public:
     // False for version-2 PVR images, which cannot tell.
     bool isPremultipliedAlphaStateKnown() const { return _premultipliedAlphaStateKnown; }
 
+    // Converts plain pixels to `format` as an upload to it would, so that the texture loader's
+    // thread pays for the conversion instead of the upload. False, with the image unchanged,
+    // for compressed blocks, levels, or a pair the conversions do not cover.
+    bool convertPixelsTo(Texture2D::PixelFormat format);
+
     static Format detectFormat(const unsigned char* data, std::int64_t dataLength);
 
 private:

@@ -177,11 +177,57 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format)
     if (converted != image->getData())
         std::free(converted);
 
+    takePremultipliedStateOf(image);
+    return initialised;
+}
+
+void Texture2D::takePremultipliedStateOf(Image* image)
+{
     if (image->isPremultipliedAlphaStateKnown())
         _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
     else
         _hasPremultipliedAlpha = image->getFileType() == Image::Format::PVR && getPVRv2HasAlphaPremultiplied();
-    return initialised;
+}
+
+bool Texture2D::initStorageForImage(Image* image, PixelFormat format)
+{
+    if (image == nullptr || image->getNumberOfMipmaps() > 1 || image->isCompressed() || image->getData() == nullptr ||
+        image->getHeight() <= 0)
+        return false;
+    const int maxTextureSize = Configuration::getInstance()->getMaxTextureSize();
+    const int width = image->getWidth();
+    const int height = image->getHeight();
+    if (width > maxTextureSize || height > maxTextureSize)
+        return false;
+    const PixelFormat wanted = format == PixelFormat::NONE ? getDefaultAlphaPixelFormat() : format;
+    // One row converted tells the format the whole image would be uploaded in.
+    unsigned char* converted = nullptr;
+    std::int64_t convertedLength = 0;
+    const PixelFormat uploaded = convertDataToFormat(image->getData(), image->getDataLen() / height,
+                                                     image->getRenderFormat(), wanted, &converted, &convertedLength);
+    if (converted != image->getData())
+        std::free(converted);
+    if (!initWithData(nullptr, 0, uploaded, width, height, Size(static_cast<float>(width), static_cast<float>(height))))
+        return false;
+    takePremultipliedStateOf(image);
+    return true;
+}
+
+bool Texture2D::uploadImageRows(Image* image, int firstRow, int rowCount)
+{
+    if (image == nullptr || image->getData() == nullptr || image->getWidth() != _pixelsWide ||
+        image->getHeight() != _pixelsHigh || firstRow < 0 || rowCount <= 0 || firstRow + rowCount > _pixelsHigh)
+        return false;
+    const std::int64_t rowBytes = image->getDataLen() / _pixelsHigh;
+    const unsigned char* rows = image->getData() + rowBytes * firstRow;
+    unsigned char* converted = nullptr;
+    std::int64_t convertedLength = 0;
+    const PixelFormat format = convertDataToFormat(rows, rowBytes * rowCount, image->getRenderFormat(), _pixelFormat,
+                                                   &converted, &convertedLength);
+    const bool uploaded = format == _pixelFormat && updateWithData(converted, 0, firstRow, _pixelsWide, rowCount);
+    if (converted != rows)
+        std::free(converted);
+    return uploaded;
 }
 
 bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int width, int height)

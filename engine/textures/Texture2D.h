@@ -81,6 +81,13 @@ public:
     // GPU takes, or a failed upload.
     bool initWithImage(Image* image);
     bool initWithImage(Image* image, PixelFormat format);
+    // For a picture too large to go up in one frame: allocates the level initWithImage would
+    // make, filled by uploadImageRows. False where initWithImage would fail, and for images of
+    // several levels or compressed blocks, which go up whole.
+    bool initStorageForImage(Image* image, PixelFormat format);
+    // Rows [firstRow, firstRow + rowCount) of the image the storage was made for, converted as
+    // initWithImage converts them.
+    bool uploadImageRows(Image* image, int firstRow, int rowCount);
     // The text drawn with a system font (sizes in points, scaled here by the content scale
     // factor), in the default pixel format with premultiplied alpha. False for an empty text,
     // an unknown vertical alignment or nothing drawn.
@@ -135,6 +142,7 @@ public:
 
 private:
     void setTexParameters(bool antiAlias);
+    void takePremultipliedStateOf(Image* image);
     bool initWithTextPixels(const Data& pixels, int width, int height, bool premultiplied);
 
     PixelFormat _pixelFormat = PixelFormat::NONE;

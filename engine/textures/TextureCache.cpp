@@ -10,9 +10,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace engine {
 namespace {
+
+// A 2048-pixel-square picture of four bytes a pixel in eight frames.
+std::int64_t s_uploadBytesPerFrame = 2 * 1024 * 1024;
 
 ScheduleSelector asyncStep()
 {
@@ -35,6 +39,11 @@ TextureCache::~TextureCache()
     Director* director = Director::getInstance();
     if (_asyncRefCount > 0 && director != nullptr && director->getScheduler() != nullptr)
         director->getScheduler()->unscheduleSelector(asyncStep(), this);
+    if (_upload != nullptr)
+    {
+        safeRelease(_upload->texture);
+        safeRelease(_upload->info->image);
+    }
     for (auto& entry : _textures)
         entry.second->release();
 }
@@ -173,6 +182,8 @@ void TextureCache::loadImageThreadMain()
             image = new Image();
             if (!image->initWithImageFileThreadSafe(request->fullPath))
                 safeRelease(image);
+            else if (request->format != Texture2D::PixelFormat::NONE)
+                image->convertPixelsTo(request->format);
         }
 
         auto info = std::make_unique<LoadedImageInfo>();
@@ -196,8 +207,28 @@ void TextureCache::loadImageThreadMain()
     _loadedImageQueue.reset();
 }
 
+void TextureCache::setUploadBytesPerFrame(std::int64_t bytes)
+{
+    s_uploadBytesPerFrame = std::max<std::int64_t>(bytes, 1);
+}
+
+std::int64_t TextureCache::getUploadBytesPerFrame()
+{
+    return s_uploadBytesPerFrame;
+}
+
 void TextureCache::addImageAsyncCallBack(float /*dt*/)
 {
+    uploadStep(s_uploadBytesPerFrame);
+}
+
+void TextureCache::uploadStep(std::int64_t budget)
+{
+    if (_upload != nullptr)
+    {
+        continueUpload(budget);
+        return;
+    }
     std::unique_ptr<LoadedImageInfo> info;
     {
         std::unique_lock<std::mutex> lock(_loadedImageMutex);
@@ -213,12 +244,48 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
     }
     _uploadedCondition.notify_one();
 
+    Image* image = info->image;
+    if (image == nullptr)
+    {
+        finishLoad(std::move(info), nullptr);
+        return;
+    }
+    auto* fresh = new Texture2D();
+    if (image->getDataLen() > budget && fresh->initStorageForImage(image, info->request->format))
+    {
+        _upload = std::make_unique<BandedUpload>();
+        _upload->info = std::move(info);
+        _upload->texture = fresh;
+        // Allocating the storage is a frame's work of its own: the driver clears it page by page.
+        return;
+    }
+    if (!fresh->initWithImage(image, info->request->format))
+        safeRelease(fresh);
+    finishLoad(std::move(info), fresh);
+}
+
+void TextureCache::continueUpload(std::int64_t budget)
+{
+    Image* image = _upload->info->image;
+    const int height = image->getHeight();
+    const std::int64_t rowBytes = std::max<std::int64_t>(image->getDataLen() / height, 1);
+    const int rows = static_cast<int>(std::clamp<std::int64_t>(budget / rowBytes, 1, height - _upload->rowsDone));
+    const bool uploaded = _upload->texture->uploadImageRows(image, _upload->rowsDone, rows);
+    _upload->rowsDone += rows;
+    if (uploaded && _upload->rowsDone < height)
+        return;
+    std::unique_ptr<BandedUpload> done = std::move(_upload);
+    if (!uploaded)
+        safeRelease(done->texture);
+    finishLoad(std::move(done->info), done->texture);
+}
+
+void TextureCache::finishLoad(std::unique_ptr<LoadedImageInfo> info, Texture2D* fresh)
+{
     const std::string& key = info->request->fullPath;
     Texture2D* texture = nullptr;
-    if (info->image != nullptr)
+    if (fresh != nullptr)
     {
-        auto* fresh = new Texture2D();
-        if (fresh->initWithImage(info->image, info->request->format))
         {
             std::lock_guard<std::mutex> lock(_texturesMutex);
             const auto [entry, inserted] = _textures.emplace(key, fresh);
@@ -227,17 +294,10 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
                 fresh->release();
             texture = entry->second;
         }
-        else
-        {
-            fresh->release();
-        }
-        if (texture != nullptr)
-        {
-            texture->retain();
-            texture->autorelease();
-        }
+        texture->retain();
+        texture->autorelease();
     }
-    else
+    else if (info->image == nullptr)
     {
         const auto cached = _textures.find(key);
         texture = cached != _textures.end() ? cached->second : nullptr;
@@ -259,13 +319,14 @@ void TextureCache::finishAsyncLoads()
 {
     while (_asyncRefCount > 0 && _loadingThread != nullptr && _loadingThread->joinable())
     {
+        if (_upload == nullptr)
         {
             std::unique_lock<std::mutex> lock(_loadedImageMutex);
             _decodedCondition.wait(lock, [this] { return _loadedImageQueue == nullptr || !_loadedImageQueue->empty(); });
             if (_loadedImageQueue == nullptr)
                 return;
         }
-        addImageAsyncCallBack(0.0f);
+        uploadStep(std::numeric_limits<std::int64_t>::max());
     }
 }
 

@@ -39,13 +39,18 @@ public:
     Texture2D* addImage(const std::string& path);
     // The texture under `key`, else a new one made from the decoded image and cached there.
     Texture2D* addImage(Image* image, const std::string& key);
-    // Decodes on the loader thread and calls back on the main thread, one image per frame, in
-    // request order; a cached file calls back before this returns. A failed load calls back
-    // with null.
+    // Decodes on the loader thread and calls back on the main thread, at most one image per
+    // frame, in request order; a cached file calls back before this returns. A failed load
+    // calls back with null. A picture of more bytes than a frame's upload budget goes up in
+    // bands of rows over several frames and is cached and called back once it is whole.
     virtual void addImageAsync(const std::string& path, const Callback& callback);
     // As above, uploaded in `format` (NONE: the default format at upload time), so that a
     // caller need not hold the default format until its image arrives.
     void addImageAsync(const std::string& path, const Callback& callback, Texture2D::PixelFormat format);
+
+    // The bytes of pixels an asynchronous load uploads in one frame; at least one row a frame.
+    static void setUploadBytesPerFrame(std::int64_t bytes);
+    static std::int64_t getUploadBytesPerFrame();
 
     // Blocks until every asynchronous load asked for so far is decoded, uploaded and called
     // back, here on the main thread; for runs that count frames instead of timing them.
@@ -82,6 +87,19 @@ private:
         Image* image = nullptr; // retained; null when nothing was decoded
     };
 
+    // A picture going up band by band; neither cached nor called back until whole.
+    struct BandedUpload
+    {
+        std::unique_ptr<LoadedImageInfo> info;
+        Texture2D* texture = nullptr; // owned until cached
+        int rowsDone = 0;
+    };
+
+    // Spends up to `budget` bytes on the upload under way, else starts the next decoded one.
+    void uploadStep(std::int64_t budget);
+    void continueUpload(std::int64_t budget);
+    // Caches the texture (null: nothing uploaded), calls back and ends the request.
+    void finishLoad(std::unique_ptr<LoadedImageInfo> info, Texture2D* fresh);
     void loadImageThreadMain();
     bool isCachedForLoader(const std::string& fullPath) const;
     void insertTexture(const std::string& key, Texture2D* texture);
@@ -100,6 +118,7 @@ private:
     std::condition_variable _decodedCondition;  // with _loadedImageMutex
     std::atomic<bool> _needQuit{false};
     std::int32_t _asyncRefCount = 0;
+    std::unique_ptr<BandedUpload> _upload;
     // Written only on the main thread, under _texturesMutex, so that the loader's look-ups
     // never race with inserts and removals.
     std::unordered_map<std::string, Texture2D*> _textures; // each retained once

@@ -105,33 +105,39 @@ TEST_F(AtlasLoadingTest, TheCloudsBuildTheNextSceneOnlyOnceItsSheetsAreIn)
     EXPECT_EQ(background->getPixelFormat(), engine::Texture2D::PixelFormat::RGB565);
 }
 
-// Counted frames: one picture a frame whatever the decoding speed, so that a set is in after
-// the same frames every run.
-TEST_F(AtlasLoadingTest, UnderCountedFramesTheSheetsComeOneAFrame)
+// Counted frames: whatever the decoding speed, the pictures come the same frames apart every run,
+// at most one a frame, a large one after the frames its bands take.
+TEST_F(AtlasLoadingTest, UnderCountedFramesTheSheetsComeTheSameFramesApartEveryRun)
 {
     Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
     support::runNewScene();
     testsupport::FrameDriver driver;
-    const std::size_t before = textures()->cachedKeys().size();
-    Loading::RequestAdditionalAtlases();
-    // From the first upload on, each frame uploads one, none waits for a slow decode.
-    int frames = 0;
-    int uploading = 0;
-    while (!Loading::AreAdditionalAtlasesReady() && frames < 40)
-    {
-        const std::size_t atStart = textures()->cachedKeys().size();
-        driver.step();
-        ++frames;
-        const std::size_t added = textures()->cachedKeys().size() - atStart;
-        if (added > 0 || uploading > 0)
+    auto arrivals = [&] {
+        std::vector<int> frames;
+        const std::size_t before = textures()->cachedKeys().size();
+        Loading::RequestAdditionalAtlases();
+        for (int frame = 1; !Loading::AreAdditionalAtlasesReady() && frame < 1000; ++frame)
         {
-            ++uploading;
-            EXPECT_EQ(added, 1u) << "frame " << frames;
+            const std::size_t atStart = textures()->cachedKeys().size();
+            driver.step();
+            const std::size_t added = textures()->cachedKeys().size() - atStart;
+            EXPECT_LE(added, 1u) << "frame " << frame;
+            if (added > 0)
+                frames.push_back(frame);
         }
-    }
-    EXPECT_TRUE(Loading::AreAdditionalAtlasesReady());
-    EXPECT_GT(uploading, 5);
-    EXPECT_EQ(static_cast<std::size_t>(uploading), textures()->cachedKeys().size() - before);
+        EXPECT_TRUE(Loading::AreAdditionalAtlasesReady());
+        EXPECT_EQ(frames.size(), textures()->cachedKeys().size() - before);
+        // Counted from the first, as the scene's own first frame comes before the first run's.
+        const int firstFrame = frames.empty() ? 0 : frames.front();
+        for (int& frame : frames)
+            frame -= firstFrame;
+        return frames;
+    };
+    const std::vector<int> first = arrivals();
+    EXPECT_GT(first.size(), 5u);
+    // The second run decodes from files the system has cached: faster, on the same frames.
+    Loading::ReleaseAdditionalAtlases();
+    EXPECT_EQ(arrivals(), first);
 }
 
 // A village draws none of the boards' backgrounds: they are not decoded for it, and come back

@@ -248,6 +248,10 @@ sheet('gone.plist', {'frames': {'g.png': {'spriteSize': '{4,4}', 'textureRect': 
     Sprite* sprite = Sprite::createWithSpriteFrame(kept);
     ASSERT_NE(sprite, nullptr);
 
+    // The sheet is let go by the frames it was loaded with, whatever the file holds by then.
+    script(R"PY(
+sheet('gone.plist', {'frames': {}, 'metadata': {'format': 3}})
+)PY");
     _cache->removeSpriteFramesFromFile("gone.plist");
     EXPECT_EQ(frame("g.png"), nullptr);
     EXPECT_EQ(frame("g-alias"), nullptr);
@@ -255,9 +259,20 @@ sheet('gone.plist', {'frames': {'g.png': {'spriteSize': '{4,4}', 'textureRect': 
     // A sprite made from the frame keeps its own texture.
     EXPECT_NE(sprite->getTexture(), nullptr);
 
+    script(R"PY(
+sheet('gone.plist', {'frames': {'g.png': {'spriteSize': '{4,4}', 'textureRect': '{{0,0},{4,4}}',
+                                          'aliases': ['g-alias']}},
+                     'metadata': {'format': 3}})
+)PY");
     _cache->addSpriteFramesWithFile("gone.plist");
     ASSERT_NE(frame("g-alias"), nullptr);
     _cache->removeSpriteFrameByName("g-alias");
+    EXPECT_EQ(frame("g.png"), nullptr);
+
+    // Added with its texture, the sheet is not remembered: its file names the frames to remove.
+    _cache->addSpriteFramesWithFile("gone.plist", "gone.png");
+    ASSERT_NE(frame("g.png"), nullptr);
+    _cache->removeSpriteFramesFromFile("gone.plist");
     EXPECT_EQ(frame("g.png"), nullptr);
 }
 

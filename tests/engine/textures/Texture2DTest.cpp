@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -263,6 +267,61 @@ TEST_F(Texture2DTest, UpdateReplacesARectangle)
     ASSERT_TRUE(_texture->updateWithData(blue.data(), 1, 1, 1, 1));
     EXPECT_EQ(texel(_texture->getName(), 1, 1), (Pixel{0, 0, 255, 255}));
     EXPECT_EQ(texel(_texture->getName(), 0, 1), (Pixel{0, 0, 0, 0}));
+}
+
+// Bands of a few rows, of widths whose rows take every unpack alignment, converted or not, read
+// back as the same image uploaded whole.
+TEST_F(Texture2DTest, ImageUploadedInBandsReadsBackAsUploadedWhole)
+{
+    auto gradient = [](int width, int height) {
+        Bytes rgba;
+        for (int i = 0; i < width * height; ++i)
+            for (int c = 0; c < 4; ++c)
+                rgba.push_back(static_cast<unsigned char>((i * 37 + c * 71) % 256));
+        return rgba;
+    };
+    auto level = [](const Texture2D& texture) {
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.getName(), 0);
+        Bytes pixels(static_cast<std::size_t>(texture.getPixelsWide() * texture.getPixelsHigh() * 4));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, texture.getPixelsWide(), texture.getPixelsHigh(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        return pixels;
+    };
+    std::ifstream file(std::string(KV2_TEST_DATA_DIR) + "/textures/rgb.png", std::ios::binary);
+    RefPtr<Image> rgb = decodedImage(Bytes(std::istreambuf_iterator<char>(file), {}));
+    RefPtr<Image> odd = rawImage(gradient(5, 7), 5, 7, true);
+    RefPtr<Image> wide = rawImage(gradient(64, 9), 64, 9);
+    struct Case
+    {
+        Image* image;
+        PixelFormat format;
+        int band;
+    };
+    for (const Case& c : {Case{odd.get(), PixelFormat::RGBA8888, 2}, Case{odd.get(), PixelFormat::RGB565, 3},
+                          Case{odd.get(), PixelFormat::RGBA4444, 1}, Case{wide.get(), PixelFormat::AUTO, 4},
+                          Case{rgb.get(), PixelFormat::AUTO, 2}, Case{rgb.get(), PixelFormat::RGB565, 2}})
+    {
+        SCOPED_TRACE(std::to_string(c.image->getWidth()) + " x " + std::to_string(c.image->getHeight()) + " as " +
+                     std::to_string(static_cast<int>(c.format)) + " by " + std::to_string(c.band));
+        Texture2D whole;
+        ASSERT_TRUE(whole.initWithImage(c.image, c.format));
+        Texture2D banded;
+        ASSERT_TRUE(banded.initStorageForImage(c.image, c.format));
+        EXPECT_EQ(banded.getPixelFormat(), whole.getPixelFormat());
+        EXPECT_EQ(banded.hasPremultipliedAlpha(), whole.hasPremultipliedAlpha());
+        for (int row = 0; row < c.image->getHeight(); row += c.band)
+            ASSERT_TRUE(banded.uploadImageRows(c.image, row, std::min(c.band, c.image->getHeight() - row)));
+        EXPECT_EQ(level(banded), level(whole));
+    }
+    Texture2D texture;
+    ASSERT_TRUE(texture.initStorageForImage(odd.get(), PixelFormat::RGBA8888));
+    EXPECT_FALSE(texture.uploadImageRows(odd.get(), 6, 2)) << "past the last row";
+    EXPECT_FALSE(texture.uploadImageRows(wide.get(), 0, 1)) << "another image";
 }
 
 TEST_F(Texture2DTest, DescriptionAndDestruction)

@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace engine;
@@ -26,6 +28,29 @@ using namespace engine;
 namespace {
 
 const std::string kFixtures = std::string(KV2_TEST_DATA_DIR) + "/textures/";
+
+template <typename T>
+struct ReleaseRef
+{
+    void operator()(T* object) const { object->release(); }
+};
+template <typename T>
+using RefPtr = std::unique_ptr<T, ReleaseRef<T>>;
+
+// Level 0, read through a frame buffer it is attached to.
+std::vector<unsigned char> levelOf(const Texture2D& texture)
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.getName(), 0);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(texture.getPixelsWide() * texture.getPixelsHigh() * 4));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, texture.getPixelsWide(), texture.getPixelsHigh(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    return pixels;
+}
 
 } // namespace
 
@@ -237,4 +262,54 @@ TEST_F(TextureCacheTest, SynchronousLoadDuringAnAsyncOneKeepsTheFirstEntry)
     ASSERT_TRUE(stepUntil([&] { return !isStepScheduled(); }, [] {}));
     EXPECT_EQ(received, sync);
     EXPECT_EQ(_cache->getTextureForKey("rgb.png"), sync);
+}
+
+// rgb.png is 5 x 3 pixels of 3 bytes: a budget of one row takes a frame to allocate and three to
+// fill, and nothing sees the texture before the last of them. Finishing the loads completes a band upload under way.
+TEST_F(TextureCacheTest, LargePicturesGoUpInBandsAndAreCachedWhenWhole)
+{
+    const std::int64_t budget = TextureCache::getUploadBytesPerFrame();
+    TextureCache::setUploadBytesPerFrame(15);
+    testsupport::GLCallCounter calls;
+    std::vector<Texture2D*> received;
+    _cache->addImageAsync("rgb.png", [&received](Texture2D* texture) { received.push_back(texture); });
+    _cache->addImageAsync("grey16.png", [&received](Texture2D* texture) { received.push_back(texture); });
+    ASSERT_TRUE(stepUntil([&] { return calls.count("glTexImage2D") > 0; }, [] {}));
+    EXPECT_EQ(calls.count("glTexSubImage2D"), 0) << "the frame that allocates uploads nothing";
+    for (int band = 1; band <= 3; ++band)
+    {
+        EXPECT_TRUE(received.empty());
+        EXPECT_EQ(_cache->getTextureForKey("rgb.png"), nullptr);
+        Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+        EXPECT_EQ(calls.count("glTexSubImage2D"), band);
+    }
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(_cache->getTextureForKey("rgb.png"), received[0]);
+    EXPECT_EQ(calls.count("glTexImage2D"), 1) << "allocated once";
+
+    // Converted on the loader thread, 2 bytes a pixel: a row a frame.
+    _cache->addImageAsync(
+        "palette-trns.png", [&received](Texture2D* texture) { received.push_back(texture); },
+        Texture2D::PixelFormat::RGBA4444);
+    ASSERT_TRUE(stepUntil([&] { return received.size() == 2; }, [] {}));
+    ASSERT_TRUE(stepUntil([&] { return calls.count("glTexSubImage2D") > 3; }, [] {}));
+    _cache->finishAsyncLoads();
+    TextureCache::setUploadBytesPerFrame(budget);
+    ASSERT_EQ(received.size(), 3u);
+    ASSERT_NE(received[2], nullptr);
+    EXPECT_EQ(_cache->getTextureForKey("palette-trns.png"), received[2]);
+    EXPECT_FALSE(isStepScheduled());
+
+    EXPECT_EQ(received[2]->getPixelFormat(), Texture2D::PixelFormat::RGBA4444);
+    for (const auto& [index, file, format] :
+         {std::tuple{0, "rgb.png", Texture2D::PixelFormat::NONE},
+          std::tuple{2, "palette-trns.png", Texture2D::PixelFormat::RGBA4444}})
+    {
+        RefPtr<Image> image(new Image());
+        ASSERT_TRUE(image->initWithImageFile(kFixtures + file));
+        Texture2D whole;
+        ASSERT_TRUE(whole.initWithImage(image.get(), format));
+        EXPECT_EQ(whole.hasPremultipliedAlpha(), received[index]->hasPremultipliedAlpha()) << file;
+        EXPECT_EQ(levelOf(*received[index]), levelOf(whole)) << file;
+    }
 }
