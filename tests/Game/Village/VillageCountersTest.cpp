@@ -253,10 +253,12 @@ TEST_F(VillageCountersTest, BoughtWorkersShowOnTheTopBarAndTheKingdomPageAndTheB
     scene->CloseAllPopups();
     Frames(1.0f);
 
-    // The bar's reason, naming the bakery, is the wiring's own test.
     EXPECT_FALSE(workers->isEnabled()) << "no kind to hire yet";
     const EntityDefinition* bakery = Config::GetInstance()->GetEntityDefinition(kBakery);
     ASSERT_NE(bakery, nullptr);
+    EXPECT_NE(bottom->GetClosedButtonReason(workers).find(LocalisationManager::Localised(bakery->GetNameKey())),
+              std::string::npos)
+        << bottom->GetClosedButtonReason(workers);
 
     // The bakery is built on the free spot: its baker is for hire.
     scene->BuildEntity(scene->mmSlots.at(1), bakery, true, false);
