@@ -366,7 +366,12 @@ void EnterSeaPopup::OnSlotClicked(engine::Ref* sender)
     if (item == nullptr)
         return;
     mpSelectedSlot = item;
-    if (mbSuggesting && item->getChildByTag(kPointerTag) == nullptr)
+    // Only a finger on a slot holds the others: under the sail's finger a slot stays open to mend
+    // a load that left the button greyed.
+    const bool fingerOnSlot =
+        mpFingerPointer != nullptr &&
+        mmSlots.count(dynamic_cast<engine::MenuItemSprite*>(mpFingerPointer->getParent())) != 0;
+    if (mbSuggesting && fingerOnSlot && item->getChildByTag(kPointerTag) == nullptr)
         return;
     const SeaSlot* slot = GetSlot(item);
     if (slot == nullptr || mpScene == nullptr)

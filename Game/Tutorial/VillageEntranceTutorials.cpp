@@ -23,6 +23,7 @@ namespace {
 constexpr KVPopupType kFieldEntry = 3;
 constexpr KVPopupType kCaveEntry = 4;
 constexpr KVPopupType kSeaEntry = 8;
+constexpr KVPopupType kSeaCargo = 9;
 constexpr KVPopupType kPortal = 29;
 constexpr std::int32_t kHarbourEntity = 130;
 constexpr std::int32_t kMineEntity = 134;
@@ -104,9 +105,13 @@ TutorialStart StartSellingAtMarket(TutorialManager& manager, const TutorialRun& 
 void TeachSeaPopup(TutorialManager& manager, KVScene* scene, KVPopup* popup, const std::function<void()>& finish)
 {
     scenes().setSeaTutorialMode(popup);
+    // A pick is announced while its cargo popup is still over the harbour, closing.
     auto slot = [scene, popup](std::int32_t index, std::function<void()> next) {
-        if (KVPopup* sea = StillOnTop(scene, popup))
-            scenes().suggestSeaSlot(sea, index, std::move(next));
+        KVPopup* top = scene != nullptr && scene == RunningScene() ? scene->GetTopPopup() : nullptr;
+        const bool open = top == popup || (top != nullptr && top->GetPopupType() == kSeaCargo &&
+                                           scene->GetPopupOfType(kSeaEntry) == popup);
+        if (open)
+            scenes().suggestSeaSlot(popup, index, std::move(next));
     };
     auto goToSea = [slot, finish] { slot(2, finish); };
     auto farmSlot = [slot, goToSea] { slot(1, goToSea); };

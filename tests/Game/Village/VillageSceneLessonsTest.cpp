@@ -26,6 +26,8 @@
 #include "Online/ServerManager.h"
 #include "Popups/EnterCavePopup.h"
 #include "Popups/EnterMinePopup.h"
+#include "Popups/EnterSeaPopup.h"
+#include "Popups/EnterSeaResourceLoadPopup.h"
 #include "Progress/AchievementManager.h"
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
@@ -35,6 +37,8 @@
 #include "UI/AlmanacPopupData.h"
 #include "UI/DialogNotification.h"
 #include "UI/DisplayDialogNotifData.h"
+#include "UI/FingerPointer.h"
+#include "UI/KVButton.h"
 #include "UI/KVPopupFactory.h"
 #include "UI/MineMovesBar.h"
 #include "UI/PNManager.h"
@@ -46,6 +50,8 @@
 
 #include "base/Log.h"
 #include "director/Director.h"
+#include "scene/Menu.h"
+#include "scene/MenuItemSprite.h"
 
 #include <gtest/gtest.h>
 
@@ -617,6 +623,83 @@ TEST_F(VillageSceneLessonsTest, TheBadgeLessonStartsOnTheVillageWhenABadgeOfTheT
     TutorialManager::Destroy();
     FreshBanners();
     AchievementManager::Destroy();
+}
+
+// The first voyage's lesson over the real harbour and its cargo popup, played as the player taps:
+// dialog 137, the mine slot, its first goods, dialog 138, the farm slot, its first goods, the sail.
+// The banners are read off the scene: one that comes up over the cargo popup stays on screen after
+// the cargo popup goes, though the queue no longer counts it as its current one.
+TEST_F(VillageSceneLessonsTest, TheFirstVoyagesLessonLeadsFromTheMineSlotToTheFarmSlotAndTheSail)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->SetGold(100000);
+    profile->Level = 10;
+    WriteEntry(3, R"({"VillageInfo": {"ID": 3, "Slots": [
+        {"SlotID": 5, "BuildingHistory": [130], "Colors": [0, 0, 0, 0, 0, 0]}]}})");
+    VillageScene* scene = Run(3);
+    ASSERT_NE(scene, nullptr);
+    UseGamePopups();
+    EnterSeaPopup::Register();
+    EnterSeaResourceLoadPopup::Register();
+    FreshBanners();
+    PNManager::GetInstance()->ChangeScene(scene);
+    TutorialManager* lessons = StartLessons(scene);
+    ASSERT_TRUE(lessons->playTutorial(scene, 31));
+    const auto banner = [scene]() -> DialogNotification* {
+        for (engine::Node* child : scene->getChildren())
+            if (auto* line = dynamic_cast<DialogNotification*>(child))
+                return line;
+        return nullptr;
+    };
+    // Taps the dialog's lines away as the player does; the dialog's id, or -1 when none shows.
+    const auto readDialog = [this, banner] {
+        const int id = banner() != nullptr ? banner()->GetDialogDefinition()->miId : -1;
+        for (int i = 0; i < 10 && banner() != nullptr; ++i)
+        {
+            banner()->OnHideFinished();
+            Frames(0.1f);
+        }
+        Frames(0.5f);
+        return id;
+    };
+    const auto pointed = [](engine::Menu* row) {
+        auto* first = dynamic_cast<engine::MenuItemSprite*>(row->getChildren().front());
+        return first->getChildByTag(EnterSeaPopup::kPointerTag) != nullptr;
+    };
+    // Loads the row's first slot with the first goods its cargo popup offers.
+    const auto loadFirst = [this, scene](EnterSeaPopup* sea, engine::Menu* row) {
+        sea->OnSlotClicked(row->getChildren().front());
+        Frames(0.5f);
+        auto* cargo = dynamic_cast<EnterSeaResourceLoadPopup*>(scene->GetPopupOfType(EnterSeaResourceLoadPopup::kType));
+        ASSERT_NE(cargo, nullptr);
+        ASSERT_FALSE(cargo->GetResourceTiles().empty());
+        cargo->OnResourceClicked(cargo->GetResourceTiles().front());
+        Frames(1.0f);
+        EXPECT_EQ(scene->GetPopupOfType(EnterSeaResourceLoadPopup::kType), nullptr);
+    };
+
+    ASSERT_TRUE(scene->TryToAddPopup(EnterSeaPopup::kType, new VillagePopupData(scene->GetVillageDefinition(), true), false));
+    Frames(0.5f);
+    auto* sea = dynamic_cast<EnterSeaPopup*>(scene->GetPopupOfType(EnterSeaPopup::kType));
+    ASSERT_NE(sea, nullptr);
+    EXPECT_EQ(readDialog(), 137);
+    ASSERT_TRUE(pointed(sea->GetMineSlotsMenu()));
+
+    loadFirst(sea, sea->GetMineSlotsMenu());
+    EXPECT_EQ(readDialog(), 138);
+    ASSERT_TRUE(pointed(sea->GetFarmSlotsMenu()));
+
+    loadFirst(sea, sea->GetFarmSlotsMenu());
+    ASSERT_TRUE(sea->IsSuggesting());
+    ASSERT_NE(sea->GetFingerPointer(), nullptr);
+    EXPECT_EQ(sea->GetFingerPointer()->getParent(), sea->GetGoToSeaButton());
+    EXPECT_TRUE(sea->GetGoToSeaButton()->isEnabled()) << "the two first goods make a voyage";
+    // Under the sail's finger a load can still be changed: a greyed button would leave only closing.
+    sea->OnSlotClicked(sea->GetMineSlotsMenu()->getChildren().at(1));
+    Frames(0.5f);
+    EXPECT_NE(scene->GetPopupOfType(EnterSeaResourceLoadPopup::kType), nullptr);
+    EXPECT_TRUE(sea->IsSuggesting());
+    EXPECT_EQ(lessons->GetCurrentTutorial(), 31);
 }
 
 // The leaderboard book's lessons over the real book on the real village: the friends' almanac
