@@ -795,9 +795,9 @@ class EndlessPresetTablesTest(unittest.TestCase):
     """The endless presets of finished villages."""
 
     @staticmethod
-    def preset(pid, village, first, tier=1, dialog="-1"):
+    def preset(pid, village, first, tier=1, dialog="-1", farm="1"):
         fields = ["1"] * tables.ENDLESS_PRESET_COLUMNS
-        fields[0], fields[1], fields[5] = str(pid), str(village), "7;7"
+        fields[0], fields[1], fields[2], fields[5] = str(pid), str(village), farm, "7;7"
         fields[25], fields[26], fields[27], fields[28] = first, str(tier), "t", dialog
         return ",".join(fields)
 
@@ -808,12 +808,16 @@ class EndlessPresetTablesTest(unittest.TestCase):
                 f.write(("h\r\n" + "\r\n".join(rows) + "\r\n").encode())
             with open(os.path.join(root, "Config", "dialogs.csv"), "wb") as f:
                 f.write(b"h\r\n7,2116,1,d,,,1,0\r\n")
+            for mode in ("farm", "mine", "sea"):
+                with open(os.path.join(root, "Config", f"{mode}.csv"), "wb") as f:
+                    f.write(b"h\r\n1,1,x,1\r\n11,1,x,1\r\n")
             found = []
             tables.check_endless_presets(root, {1, 2}, lambda path, msg: found.append(msg))
             return found
 
     def test_rows_and_first_presets(self):
-        good = [self.preset(11, 1, "1", dialog="7"), self.preset(12, 1, "0", tier=2), self.preset(21, 2, "1")]
+        good = [self.preset(11, 1, "1", dialog="7"), self.preset(12, 1, "0", tier=2, farm="11"),
+                self.preset(21, 2, "1")]
         self.assertEqual(self.faults_of(*good), [])
         cases = [
             ([self.preset(11, 1, "0"), self.preset(12, 1, "0"), self.preset(21, 2, "1")],
@@ -821,6 +825,7 @@ class EndlessPresetTablesTest(unittest.TestCase):
             ([self.preset(11, 3, "1")], "village '3' does not exist"),
             ([self.preset(11, 1, "1", tier=0)], "tier '0' is not above 0"),
             ([self.preset(11, 1, "1", dialog="8")], "dialog '8' does not exist"),
+            ([self.preset(11, 1, "1", farm="2")], "farm piece set '2' does not exist"),
         ]
         for rows, text in cases:
             self.assertIn(text, " | ".join(self.faults_of(*rows)), text)

@@ -1502,6 +1502,7 @@ def check_villages(root, text_keys, fault, pieces):
 def check_endless_presets(root, villages, fault):
     path = "Config/finished_villages.csv"
     dialogs = first_column_ids(root, "Config/dialogs.csv")
+    sets = [first_column_ids(root, f"Config/{mode}.csv") for mode in ("farm", "mine", "sea")]
     # The first endless pick of a village takes its row with the first-preset flag; without one
     # the village cannot go endless.
     first_flags = {}
@@ -1513,6 +1514,10 @@ def check_endless_presets(root, villages, fault):
             village = int(fields[1])
             first = INTEGER.match(fields[25]) is not None and int(fields[25]) != 0
             first_flags[village] = first_flags.get(village, False) or first
+        # A missing set leaves the endless board with no pieces at all.
+        for column, known, mode in zip((2, 3, 4), sets, ("farm", "mine", "sea")):
+            if not INTEGER.match(fields[column]) or int(fields[column]) not in known:
+                fault(path, f"{where}: {mode} piece set '{fields[column]}' does not exist")
         if not INTEGER.match(fields[26]) or int(fields[26]) <= 0:
             fault(path, f"{where}: tier '{fields[26]}' is not above 0")
         if fields[28] != "-1" and (not INTEGER.match(fields[28]) or int(fields[28]) not in dialogs):

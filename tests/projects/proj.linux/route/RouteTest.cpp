@@ -85,6 +85,7 @@
 #include "Popups/EnterSeaResourceLoadPopup.h"
 #include "Popups/LevelUpPopup.h"
 #include "Popups/MessagePopup.h"
+#include "Popups/PuzzleDiscoveryPopup.h"
 #include "Popups/PuzzleToResourceBubble.h"
 #include "Progress/Profile.h"
 #include "Rules/GameRuleset.h"
@@ -350,6 +351,13 @@ constexpr int kBoardStateWaitingForTarget = 3;
 
 engine::Node* shownDialog();
 
+// A piece found for the first time, shown on its own until a touch takes it.
+engine::Node* discoveredPiece()
+{
+    auto* found = topPopupOf<PuzzleDiscoveryPopup>();
+    return found != nullptr && found->GetState() == PuzzleDiscoveryPopup::State::WaitingForTouch ? found : nullptr;
+}
+
 // Chains until the board ends; a lesson's dialog that comes up meanwhile is read and tapped away.
 Step boardPlay(std::string name)
 {
@@ -361,6 +369,8 @@ Step boardPlay(std::string name)
             // A chest a chain opened counts its treasure out; once counted, a touch closes it.
             if (auto* chest = topPopupOf<ChestOpenedPopup>(); chest != nullptr && chest->GetState() == ChestOpenedPopup::kFinished)
                 return chest;
+            if (engine::Node* found = discoveredPiece())
+                return found;
             return waitingBoard();
         },
         [](engine::Node* node) {
@@ -5400,6 +5410,8 @@ constexpr int kRoutePaintingLesson = 40;
 constexpr int kRouteCastleNeedsLesson = 62;
 constexpr int kRouteShopCastleLesson = 63;
 constexpr int kRouteScriptedPieceLesson = 64;
+constexpr int kRouteCloverLesson = 66;
+constexpr int kRouteCloverDialog = 249;
 constexpr int kRouteResearchDoneLesson = 51;
 
 bool lessonPlayed(int type)
@@ -5609,12 +5621,17 @@ std::vector<Step> kingdomLessonsStart()
         KVButton* enter = entry != nullptr && entry->getNumberOfRunningActions() == 0 ? entry->GetMoneyButton() : nullptr;
         return enter != nullptr && enter->isEnabled() && RouteDriver::isShown(enter) ? enter : nullptr;
     }));
+    // The closed village's farm grows the clover, which the first fill turns up.
+    steps.push_back(step("village 1's farm, the clover found as it opens, taken", discoveredPiece, {}, 1800));
     // The scripted piece's lesson is over as it starts: what it leaves are waits for the board.
     steps.push_back(step("village 1's farm, the scripted piece's lesson played as it opens",
                          [] { return lessonPlayed(kRouteScriptedPieceLesson) ? static_cast<engine::Node*>(waitingBoard()) : nullptr; },
                          nothing, 1800));
     steps.push_back(boardPlayedThrough("village 1's farm, chains until it ends"));
     steps.push_back(boardFinishedBack("village 1's farm finished, back"));
+    // The clover the closed village's farm turned up points at the spot its runes would open.
+    steps.push_back(lessonDialog("village 1, the clover lesson's dialog, read to its end", kRouteCloverDialog,
+                                 kRouteCloverLesson));
     steps.push_back(idleVillageStep("village 1 after its farm"));
     return steps;
 }
