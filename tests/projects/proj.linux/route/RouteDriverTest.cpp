@@ -8,6 +8,10 @@
 
 #include "support/TempDir.h"
 
+#include "director/Director.h"
+#include "scene/Scene.h"
+#include "text/Label.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -71,6 +75,7 @@ TEST(RouteDriverTest, AStepWhoseNodeNeverShowsFailsWithWhatShowsInsteadAndItsFra
 // gallery's line with its reason.
 TEST(RouteDriverTest, AWaiverNamingANodeCoversThatNodeAloneAndStaysInTheIndex)
 {
+    constexpr int kProbeTag = 424242;
     testsupport::TempDir root;
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
@@ -79,11 +84,22 @@ TEST(RouteDriverTest, AWaiverNamingANodeCoversThatNodeAloneAndStaysInTheIndex)
     const pid_t child = ::fork();
     if (child == 0)
     {
-        // The first start's age question: the kingdom banner's tap area waits past the corner.
+        // The first start's age question, with a word of the test's own left half past the left edge.
         const auto question = [] {
             KVPopup* popup = RouteDriver::topPopup();
             auto* terms = dynamic_cast<TermsPopups*>(popup);
-            return terms != nullptr ? static_cast<engine::Node*>(terms->GetYesFrame()) : nullptr;
+            if (terms == nullptr)
+                return static_cast<engine::Node*>(nullptr);
+            engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+            if (scene != nullptr && scene->getChildByTag(kProbeTag) == nullptr)
+            {
+                engine::Label* probe = engine::Label::createWithSystemFont("Half gone", "DejaVu Serif", 24);
+                probe->setName("probe");
+                probe->setTag(kProbeTag);
+                probe->setPosition(engine::Vec2(0, 300));
+                scene->addChild(probe, 1000);
+            }
+            return static_cast<engine::Node*>(terms->GetYesFrame());
         };
         RouteDriver::Step elsewhere;
         elsewhere.name = "another node waived";
@@ -91,8 +107,8 @@ TEST(RouteDriverTest, AWaiverNamingANodeCoversThatNodeAloneAndStaysInTheIndex)
         elsewhere.act = [](engine::Node*) {};
         elsewhere.waived = {{"cut: NoSuchNode", "not this one"}};
         RouteDriver::Step named = elsewhere;
-        named.name = "the tap area waived";
-        named.waived = {{"cut: MenuItemSprite", "the tap area draws nothing"}};
+        named.name = "the word waived";
+        named.waived = {{"cut: 'probe'", "the test's own word"}};
         RouteDriver driver({elsewhere, named}, "");
         AppController::Options options;
         options.frames = 900;
@@ -114,10 +130,10 @@ TEST(RouteDriverTest, AWaiverNamingANodeCoversThatNodeAloneAndStaysInTheIndex)
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0);
     const std::string out = testsupport::readFile(outPath);
-    EXPECT_TRUE(std::regex_search(out, std::regex("FINDING another node waived: cut: [^\n]*MenuItemSprite"))) << out;
-    EXPECT_EQ(out.find("FINDING the tap area waived"), std::string::npos) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("FINDING another node waived: cut: [^\n]*'probe'"))) << out;
+    EXPECT_EQ(out.find("FINDING the word waived"), std::string::npos) << out;
     EXPECT_TRUE(std::regex_search(
-        out, std::regex(R"(LINE : the tap area waived\t[^\n]*\(waived: the tap area draws nothing\) cut: [^\n]*MenuItemSprite)")))
+        out, std::regex(R"(LINE : the word waived\t[^\n]*\(waived: the test's own word\) cut: [^\n]*'probe')")))
         << out;
 }
 
