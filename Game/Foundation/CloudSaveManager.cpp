@@ -16,6 +16,7 @@
 #include <archive_entry.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@
 namespace {
 
 constexpr std::int64_t kBlockSize = 0x300000;
+constexpr std::uintptr_t kPageSize = 4096;
 constexpr std::size_t kChunkSize = 1024;
 constexpr std::int64_t kHeaderSize = 13;
 constexpr const char* kSaveFileName = "kv2.mrwsave";
@@ -51,6 +53,14 @@ constexpr int kCacheSlot = 1;
 constexpr int kFirstSettingsSlot = 2; // one slot for each settings entry, so no entry waits on another
 constexpr double kFirstRetrySeconds = 1.0;
 constexpr double kLastRetrySeconds = 60.0;
+
+// An archive holds a few kilobytes of its megabyte: its pages are given back and read as zeros
+// again, not written with zeros, so only what an archive holds stays resident.
+void clearArchive(char* archive, std::int64_t length)
+{
+    if (::madvise(archive, static_cast<std::size_t>(length), MADV_DONTNEED) != 0)
+        std::memset(archive, 0, static_cast<std::size_t>(length));
+}
 
 // --- logging ----------------------------------------------------------------------------
 
@@ -763,9 +773,12 @@ CloudSaveManager::CloudSaveManager(std::unique_ptr<ICloudSave> cloudSave)
     const std::string leftover = getDocumentsPath() + kTempFileName;
     if (std::remove(leftover.c_str()) == 0)
         engine::log("CloudSaveManager: removed the temporary file %s left by an unfinished write", leftover.c_str());
-    mpArchiveBlock.reset(new (std::nothrow) char[kBlockSize]());
-    mpSaveMemoryArchive = mpArchiveBlock.get();
-    ENGINE_ASSERT(mpSaveMemoryArchive != nullptr);
+    // A page more, so the archives start on pages of their own and can be cleared page by page.
+    mpArchiveBlock.reset(new (std::nothrow) char[kBlockSize + kPageSize]);
+    ENGINE_ASSERT(mpArchiveBlock != nullptr);
+    const auto start = reinterpret_cast<std::uintptr_t>(mpArchiveBlock.get());
+    mpSaveMemoryArchive = mpArchiveBlock.get() + ((kPageSize - start % kPageSize) % kPageSize);
+    clearArchive(mpSaveMemoryArchive, kBlockSize);
     mpCacheMemoryArchive = mpSaveMemoryArchive + kArchiveCapacity;
     mpTempMemoryArchive = mpSaveMemoryArchive + 2 * kArchiveCapacity;
     gLiveManagers.push_back(this);
@@ -1080,12 +1093,12 @@ bool CloudSaveManager::rebuildArchive(bool save, Rebuild kind, const std::string
         result = rebuildFromSalvage(save, kind, name, data, length);
     if (result == -1)
     {
-        std::memset(mpTempMemoryArchive, 0, kArchiveCapacity);
+        clearArchive(mpTempMemoryArchive, kArchiveCapacity);
         return false;
     }
     used = result;
     std::swap(archiveBuffer, mpTempMemoryArchive);
-    std::memset(mpTempMemoryArchive, 0, kArchiveCapacity);
+    clearArchive(mpTempMemoryArchive, kArchiveCapacity);
     (save ? mbSaveArchiveDirty : mbCacheArchiveDirty) = true;
     return true;
 }
@@ -1102,7 +1115,7 @@ std::int64_t CloudSaveManager::rebuildFromSalvage(bool save, Rebuild kind, const
     const std::int64_t kept = salvageMemoryArchive(archive, used, salvaged.data(), kArchiveCapacity, std::string());
     if (kept < 0)
         return -1;
-    std::memset(mpTempMemoryArchive, 0, kArchiveCapacity);
+    clearArchive(mpTempMemoryArchive, kArchiveCapacity);
     const std::int64_t result =
         kind == Rebuild::Write
             ? writeMemoryArchive(salvaged.data(), kept, mpTempMemoryArchive, kArchiveCapacity, name, data, length)
@@ -1825,7 +1838,7 @@ void CloudSaveManager::loadSaveArchive(const std::string& path, bool usable)
     {
         // Every copy is damaged: the game starts fresh.
         engine::log("CloudSaveManager::readSave no readable copy of the save; starting fresh");
-        std::memset(mpSaveMemoryArchive, 0, kArchiveCapacity);
+        clearArchive(mpSaveMemoryArchive, kArchiveCapacity);
         miSaveMemoryArchiveUsed = 0;
     }
     for (const std::string& copy : damaged)
@@ -1846,7 +1859,7 @@ void CloudSaveManager::loadCacheArchive(const std::string& entryBeingRead)
     engine::log("CloudSaveManager: the cache file is damaged; keeping the entries that read in full");
     const std::int64_t used = salvageMemoryArchive(mpCacheMemoryArchive, miCacheMemoryArchiveUsed, mpTempMemoryArchive,
                                                    kArchiveCapacity, normalizeEntryName(entryBeingRead));
-    std::memset(mpCacheMemoryArchive, 0, kArchiveCapacity);
+    clearArchive(mpCacheMemoryArchive, kArchiveCapacity);
     miCacheMemoryArchiveUsed = 0;
     if (used > 0)
     {
@@ -2414,7 +2427,7 @@ bool CloudSaveManager::deleteWholeSave()
     // A write still queued would bring the deleted save back.
     finishBackgroundWrites();
     dropPending(true);
-    std::memset(mpSaveMemoryArchive, 0, kArchiveCapacity);
+    clearArchive(mpSaveMemoryArchive, kArchiveCapacity);
     miSaveMemoryArchiveUsed = 0;
     mbSaveArchiveDirty = false;
     if (mpCloudSave && mbCloudEnabledOnDevice && getSelectedSaveStorage() == 2)
@@ -2427,7 +2440,7 @@ bool CloudSaveManager::deleteWholeSave()
     }
     // The cache in memory goes too: the next dump would write it back.
     dropPending(false);
-    std::memset(mpCacheMemoryArchive, 0, kArchiveCapacity);
+    clearArchive(mpCacheMemoryArchive, kArchiveCapacity);
     miCacheMemoryArchiveUsed = 0;
     mbCacheArchiveDirty = false;
     bool deleted = true;
@@ -2521,7 +2534,9 @@ void CloudSaveManager::toggleSaveSourceWithTransitionToMainMenu()
         mbCloudTurnedOnForApp = false;
         dropPending(true);
         dropPending(false);
-        std::memset(mpArchiveBlock.get(), 0, kBlockSize);
+        clearArchive(mpSaveMemoryArchive, kArchiveCapacity);
+        clearArchive(mpCacheMemoryArchive, kArchiveCapacity);
+        clearArchive(mpTempMemoryArchive, kArchiveCapacity);
         miSaveMemoryArchiveUsed = 0;
         miCacheMemoryArchiveUsed = 0;
         if (mHooks.storeSelectedSaveStorage)

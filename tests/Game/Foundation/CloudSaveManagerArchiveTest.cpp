@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -181,6 +187,29 @@ TEST_F(SaveArchiveTest, EveryRebuildSwapsBuffersAndZeroesTheOldOneSoAllThirdsTak
     EXPECT_EQ(_manager->getSaveMemoryArchive(), block + 0x100000); // the cache's old third
     EXPECT_EQ(_manager->readSave("s"), withZero("save"));
     EXPECT_EQ(_manager->readCache("c"), withZero("cache"));
+}
+
+TEST_F(SaveArchiveTest, TheThreeArchivesKeepResidentOnlyThePagesTheirEntriesFill)
+{
+    // Each rebuild clears a whole megabyte; written with zeros, all three would stay resident.
+    for (int step = 0; step < 6; ++step)
+    {
+        _manager->writeSave("s" + std::to_string(step), "save", -1, true);
+        _manager->writeCache("c", "cache", -1, true);
+    }
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::size_t resident = 0;
+    for (const char* archive : {_manager->getSaveMemoryArchive(), _manager->getCacheMemoryArchive(),
+                                _manager->getTempMemoryArchive()})
+    {
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(archive) % page, 0u);
+        std::vector<unsigned char> pages(CloudSaveManager::kArchiveCapacity / page);
+        ASSERT_EQ(::mincore(const_cast<char*>(archive), CloudSaveManager::kArchiveCapacity, pages.data()), 0);
+        resident += static_cast<std::size_t>(
+            std::count_if(pages.begin(), pages.end(), [](unsigned char state) { return (state & 1) != 0; }));
+    }
+    EXPECT_LE(resident, 8u);
+    EXPECT_EQ(_manager->readSave("s5"), withZero("save"));
 }
 
 TEST_F(SaveArchiveTest, WriteThatWouldOutgrowTheBufferFailsAndKeepsArchiveAndFile)
