@@ -1,13 +1,12 @@
 #include "App/KingdomWiring.h"
 
-#include "App/Loading.h"
+#include "App/MenuReturn.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/CrestDefinition.h"
 #include "Config/LandDefinition.h"
 #include "Foundation/TransitionDissolveClouds.h"
 #include "Kingdom/DecorateSceneScreenshot.h"
 #include "Kingdom/KingdomScene.h"
-#include "Kingdom/MainMenuScene.h"
 #include "Kingdom/SpeechBubble.h"
 #include "Popups/LevelUpPopup.h"
 #include "Progress/LandSave.h"
@@ -21,30 +20,6 @@
 #include "Village/VillageScreenshotHooks.h"
 
 #include <utility>
-
-namespace {
-
-// Longest the clouds wait for the menu's sheet; then the menu decodes it itself.
-constexpr float kMenuSheetWaitBound = 10.0f;
-
-// The menu draws none of the game scenes' sheets: they leave memory with the scene.
-engine::Scene* menuWithoutGameSheets()
-{
-    Loading::ReleaseAdditionalAtlases();
-    return MainMenuScene::create(false);
-}
-
-// The menu's sheet decodes while the clouds cover the scene left.
-template <typename Transition>
-engine::Scene* menuTransition()
-{
-    Transition* transition = Transition::create([]() -> engine::Scene* { return menuWithoutGameSheets(); });
-    if (transition != nullptr)
-        transition->WaitBeforeBuilding(MainMenuScene::RequestSheet(), kMenuSheetWaitBound);
-    return transition;
-}
-
-} // namespace
 
 void KingdomWiring::ConnectScreenshots()
 {
@@ -86,7 +61,7 @@ void KingdomWiring::Connect()
         if (kingdom == nullptr)
             return;
         kingdom->ChangeScene([]() -> engine::Scene* {
-            return menuTransition<TransitionDissolveClouds>();
+            return MenuReturnTransition<TransitionDissolveClouds>();
         });
     };
     TopBar::SetHooks(std::move(bar));

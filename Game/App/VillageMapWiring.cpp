@@ -1,11 +1,10 @@
 #include "App/VillageMapWiring.h"
 
-#include "App/Loading.h"
+#include "App/MenuReturn.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
 #include "Foundation/TransitionClouds.h"
-#include "Kingdom/MainMenuScene.h"
 #include "Popups/EndOfVillagePopup.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/DialogNotification.h"
@@ -19,30 +18,6 @@
 #include "director/Director.h"
 
 #include <utility>
-
-namespace {
-
-// Longest the clouds wait for the menu's sheet; then the menu decodes it itself.
-constexpr float kMenuSheetWaitBound = 10.0f;
-
-// The menu draws none of the game scenes' sheets: they leave memory with the scene.
-engine::Scene* menuWithoutGameSheets()
-{
-    Loading::ReleaseAdditionalAtlases();
-    return MainMenuScene::create(false);
-}
-
-// The menu's sheet decodes while the clouds cover the scene left.
-template <typename Transition>
-engine::Scene* menuTransition()
-{
-    Transition* transition = Transition::create([]() -> engine::Scene* { return menuWithoutGameSheets(); });
-    if (transition != nullptr)
-        transition->WaitBeforeBuilding(MainMenuScene::RequestSheet(), kMenuSheetWaitBound);
-    return transition;
-}
-
-} // namespace
 
 void VillageMapWiring::ConnectShips()
 {
@@ -95,7 +70,7 @@ void VillageMapWiring::Connect()
             return;
         if (toMainMenu)
             village->LeaveVillageAndGoToAnotherScene([]() -> engine::Scene* {
-                return menuTransition<TransitionClouds>();
+                return MenuReturnTransition<TransitionClouds>();
             });
         else
             village->LeaveVillageAndGoToAnotherScene([village] { return village->CreateKingdomTransition(); });
