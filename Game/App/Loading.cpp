@@ -404,6 +404,27 @@ void Loading::ReleaseVillageAtlases()
     updateMissingFrameHandler();
 }
 
+void Loading::ReleaseVillageMapSheets()
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::TextureCache* cache = director != nullptr ? director->getTextureCache() : nullptr;
+    if (cache == nullptr)
+        return;
+    bool released = false;
+    // The village's own frames go with its scene, which holds its picture until then.
+    for (const std::string& key : cache->cachedKeys())
+        if (key.find(kVillageSheetPrefix) != std::string::npos)
+        {
+            SamAnim::UnloadMainDefsDrawingFrom(cache->getTextureForKey(key));
+            cache->removeTextureForKey(key);
+            released = true;
+        }
+    // The set would count its sheet as still loaded; the buildings it finds loaded again at once.
+    VillageSheets& sheets = villageSheets();
+    if (released && sheets.set != nullptr)
+        sheets.set->Forget();
+}
+
 void Loading::RequestVillageAtlases(const std::string& villageSheet)
 {
     VillageSheets& sheets = villageSheets();

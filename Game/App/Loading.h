@@ -43,6 +43,9 @@ public:
     // a board runs, and come back decoded off the main thread before the village is built again.
     // A board that still asks for a building's frame gets the sheet at once.
     static void ReleaseVillageAtlases();
+    // Only the villages' own map sheets, which the kingdom map does not draw (it draws buildings);
+    // the next village's entry decodes its sheet off the main thread again.
+    static void ReleaseVillageMapSheets();
     // `villageSheet`: the village's own sheet, as "Atlases/name.plist".
     static void RequestVillageAtlases(const std::string& villageSheet);
     static bool AreVillageAtlasesReady();

@@ -77,7 +77,13 @@ void connectSceneRoutes()
                                    GameRuleset* ruleset) -> KVScene* {
         return VillageScene::create(village, fromKingdom, previousSceneType, ruleset);
     };
-    routes.createKingdomScene = []() -> engine::Scene* { return KingdomScene::create(); };
+    routes.createKingdomScene = []() -> engine::Scene* {
+        engine::Scene* scene = KingdomScene::create();
+        // The village that led here keeps its sheet until it goes; the map never draws it.
+        if (scene != nullptr)
+            Loading::ReleaseVillageMapSheets();
+        return scene;
+    };
     routes.isVillageScene = [](KVScene* scene) { return dynamic_cast<VillageScene*>(scene) != nullptr; };
     routes.leaveVillage = [](KVScene* scene, std::function<engine::Scene*()> makeScene) {
         if (auto* village = dynamic_cast<VillageScene*>(scene))

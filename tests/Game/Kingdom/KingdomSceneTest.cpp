@@ -27,15 +27,19 @@
 #include "UI/FingerPointer.h"
 #include "UI/KingdomLabel.h"
 #include "UI/PNManager.h"
+#include "UI/SceneRoutes.h"
 #include "UI/TopBar.h"
 #include "UI/VillageShopPopupData.h"
 
 #include "base/Scheduler.h"
+#include "data/FileUtils.h"
 #include "director/Director.h"
 #include "events/EventKeyboard.h"
+#include "scene/SpriteFrameCache.h"
 #include "support/EndMark.h"
 #include "support/RunningScene.h"
 #include "text/Label.h"
+#include "textures/TextureCache.h"
 
 #include <gtest/gtest.h>
 
@@ -660,4 +664,34 @@ TEST_F(KingdomSceneTest, TheKingdomLessonsStartOnTheRealMap)
         PNManager::Destroy();
     }
     profile->Villages = villages;
+}
+
+// The map shows no village's own sheet: leaving a village for it lets the picture go once the
+// village's scene is gone (two villages' sheets were kept on the map). It draws buildings.
+TEST_F(KingdomSceneTest, TheMapLetsTheVillagesOwnSheetsGoAndKeepsTheBuildings)
+{
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    engine::TextureCache* textures = engine::Director::getInstance()->getTextureCache();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::vector<std::string> sheets{"Atlases/buildings.plist", "Atlases/village_02.plist"};
+    for (const std::string& sheet : sheets)
+        frames->addSpriteFramesWithFile(sheet);
+    const auto cached = [&](const std::string& sheet) {
+        const std::string picture = sheet.substr(0, sheet.size() - 6) + ".png";
+        return textures->getTextureForKey(files->fullPathForFilename(picture)) != nullptr;
+    };
+    for (const std::string& sheet : sheets)
+        ASSERT_TRUE(cached(sheet)) << sheet;
+
+    engine::Scene* map = SceneRoutes::CreateKingdomScene();
+    ASSERT_NE(map, nullptr);
+    // As the village's scene does when it goes.
+    frames->removeSpriteFramesFromFile("Atlases/village_02.plist");
+    support::runScene(map);
+    support::drainAutoreleasePool();
+    EXPECT_FALSE(cached("Atlases/village_02.plist"));
+    EXPECT_TRUE(cached("Atlases/buildings.plist"));
+    EXPECT_TRUE(frames->isSheetLoaded("Atlases/buildings.plist"));
+    support::runScene(engine::Scene::create());
+    support::drainAutoreleasePool();
 }
