@@ -2604,12 +2604,143 @@ std::vector<Step> cottagePainted(const std::string& name)
     };
 }
 
+engine::Node* pointedEntrance(int tag);
+
+constexpr int kRouteHarbour = 130;
+constexpr int kRouteSeaIcon = 66;
+constexpr int kRouteVoyageDialog = 137;
+constexpr int kRouteCargoDialog = 138;
+
+// The first slot of the sea entry's row, once the lesson's finger points at it and the popup
+// takes touches.
+engine::Node* pointedSeaSlot(engine::Menu* (EnterSeaPopup::*row)() const)
+{
+    auto* popup = topPopupOf<EnterSeaPopup>();
+    engine::Menu* menu = popup != nullptr && popup->getNumberOfRunningActions() == 0 ? (popup->*row)() : nullptr;
+    if (menu == nullptr || !menu->isEnabled() || menu->getChildren().empty())
+        return nullptr;
+    engine::Node* first = menu->getChildren().front();
+    engine::Node* finger = first->getChildByTag(EnterSeaPopup::kPointerTag);
+    return finger != nullptr && RouteDriver::isShown(finger) && RouteDriver::isShown(first) ? first : nullptr;
+}
+
+// What the player holds as the ship sails, to tell what the voyage brought.
+struct Holdings
+{
+    int coins = -1;
+    int experience = -1;
+    std::map<int, int> stock;
+};
+
+Holdings& beforeTheVoyage()
+{
+    static Holdings held;
+    return held;
+}
+
+Holdings holdings()
+{
+    Holdings held;
+    const Profile* profile = Profile::GetInstance();
+    held.coins = profile != nullptr ? profile->GetCurrencyAmount(kCurrencyCoins) : -1;
+    held.experience = experience();
+    if (const VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(3))
+        for (const auto& [id, quantity] : village->GetResources())
+            held.stock[id] = quantity;
+    return held;
+}
+
+// What the voyage brought and took, from what the player held as the ship sailed.
+std::string voyageNote()
+{
+    const Holdings& before = beforeTheVoyage();
+    const Holdings now = holdings();
+    std::string note = "the voyage: coins " + std::to_string(now.coins - before.coins) + ", experience " +
+                       std::to_string(now.experience - before.experience) + ", goods";
+    std::map<int, int> change;
+    for (const auto& [id, quantity] : now.stock)
+        change[id] += quantity;
+    for (const auto& [id, quantity] : before.stock)
+        change[id] -= quantity;
+    bool any = false;
+    for (const auto& [id, delta] : change)
+        if (delta != 0)
+        {
+            note += " " + std::to_string(id) + ":" + (delta > 0 ? "+" : "") + std::to_string(delta);
+            any = true;
+        }
+    return any ? note : note + " unchanged";
+}
+
+// The harbour's lesson, current once the harbour stands: its finger on the sea entrance; in the
+// sea entry its dialog, its finger on a mine slot and the goods loaded there, its second dialog,
+// a farm slot loaded the same way, and its finger on the sail, which ends it. The sea board is
+// played to its end and the player comes back to the village with what the voyage brought.
+std::vector<Step> firstVoyage(const std::string& name)
+{
+    const auto dialog = [](std::string what, int dialogId) {
+        Step made = readDialog(std::move(what));
+        made.find = [dialogId] { return dialogOnScreen(dialogId); };
+        made.until = [dialogId] { return dialogOnScreen(dialogId) == nullptr; };
+        return lesson(std::move(made));
+    };
+    const auto cargo = [](std::string what) {
+        Step made = step(std::move(what), firstCargoTile);
+        made.until = [] { return topPopupOf<EnterSeaResourceLoadPopup>() == nullptr; };
+        made.maxActions = 3;
+        return lesson(std::move(made));
+    };
+    Step sail = lesson(step(name + ": the first voyage's finger on the sail", [] {
+        auto* popup = topPopupOf<EnterSeaPopup>();
+        KVButton* sail = popup != nullptr ? popup->GetGoToSeaButton() : nullptr;
+        return sail != nullptr && sail->isEnabled() && popup->GetFingerPointer() != nullptr &&
+                       popup->GetFingerPointer()->getParent() == sail && RouteDriver::isShown(popup->GetFingerPointer())
+                   ? sail
+                   : nullptr;
+    }));
+    sail.act = [](engine::Node* node) {
+        beforeTheVoyage() = holdings();
+        RouteDriver::tap(node);
+    };
+    Step back = laterVillageGreeted(name + ": back from the first voyage", 3);
+    back.note = voyageNote;
+    return {
+        lesson(step(name + ": the first voyage's finger on the sea entrance",
+                    [] { return pointedEntrance(kRouteSeaIcon); }, {}, 1800)),
+        dialog(name + ": sea entry, the first voyage's dialog, read to its end", kRouteVoyageDialog),
+        lesson(step(name + ": sea entry, the first voyage's finger on a mine slot",
+                    [] { return pointedSeaSlot(&EnterSeaPopup::GetMineSlotsMenu); })),
+        cargo(name + ": the cargo popup, the first mine goods"),
+        dialog(name + ": sea entry, the cargo's dialog, read to its end", kRouteCargoDialog),
+        lesson(step(name + ": sea entry, the first voyage's finger on a farm slot",
+                    [] { return pointedSeaSlot(&EnterSeaPopup::GetFarmSlotsMenu); })),
+        cargo(name + ": the cargo popup, the first farm goods"),
+        sail,
+        boardPlayedThrough(name + ": sea board, chains until it ends"),
+        boardFinishedBack(name + ": sea board finished, back"),
+        back,
+    };
+}
+
 // Village 3 played to its end; build mode's first start there brings the swipe lesson: its
 // dialog, then its finger over the map, which the spot's tap ends. The cottage brings the painting
-// lesson, followed to the paint.
+// lesson, followed to the paint; the harbour brings the first voyage's lesson, followed to sea
+// and back.
 std::vector<Step> thirdVillagePlayed()
 {
-    std::vector<Step> steps = villagePlayed("village 3", 3, {{"cottage", kRouteCottage}, {"manor", kRouteManor}});
+    std::vector<Step> steps = villagePlayed("village 3", 3,
+                                            {{"cottage", kRouteCottage}, {"harbour", kRouteHarbour}, {"manor", kRouteManor}});
+    {
+        const auto harbour = std::find_if(steps.begin(), steps.end(),
+                                          [](const Step& one) { return one.name == "village 3: the harbour stands"; });
+        if (harbour == steps.end())
+        {
+            ADD_FAILURE() << "village 3's play has no harbour";
+            return steps;
+        }
+        std::vector<Step> voyage = firstVoyage("village 3");
+        steps.insert(harbour + 1, std::make_move_iterator(voyage.begin()), std::make_move_iterator(voyage.end()));
+    }
     const auto cottage = std::find_if(steps.begin(), steps.end(),
                                       [](const Step& one) { return one.name == "village 3: the cottage stands"; });
     if (cottage == steps.end())
@@ -4393,8 +4524,9 @@ TEST(RouteTest, TheCastleIsBoughtInTheShopBuiltOnTheMapAndLetsTheCaravanPast)
 
 // The road on past village 2: the caravan board played to its end lets the caravan past its
 // obstacle; after a restart village 2 is played to its end, the castle is painted, its taxes come
-// in, an obstacle is skipped for its price, village 3 is played to its end with its cottage painted,
-// and the barrier behind it is reached past another skipped obstacle and paid for in runes.
+// in, an obstacle is skipped for its price, village 3 is played to its end with its cottage painted
+// and its harbour's first voyage, and the barrier behind it is reached past another skipped
+// obstacle and paid for in runes.
 TEST(RouteTest, AnObstacleIsPlayedTwoAreSkippedAndTheBarrierIsPaidForInRunes)
 {
     const auto [first, second] = twoStartsFromTheFirstVillageSave("barrier", playedObstacleStart(), barrierStart());
@@ -4407,6 +4539,21 @@ TEST(RouteTest, AnObstacleIsPlayedTwoAreSkippedAndTheBarrierIsPaidForInRunes)
     EXPECT_NE(second.transcript.find("village 3: the painting lesson's finger: the cottage [lesson 40]"), std::string::npos)
         << second.transcript;
     EXPECT_NE(second.transcript.find("village 3: paint, pay for the cottage's roof"), std::string::npos) << second.transcript;
+    // The harbour's lesson followed from its finger on the sea entrance to its finger on the sail.
+    for (const char* followed :
+         {"village 3: the first voyage's finger on the sea entrance [lesson 31]",
+          "village 3: sea entry, the first voyage's dialog, read to its end (1 times) [lesson 31]",
+          "village 3: sea entry, the first voyage's finger on a mine slot [lesson 31]",
+          "village 3: the cargo popup, the first mine goods (1 times) [lesson 31]",
+          "village 3: sea entry, the cargo's dialog, read to its end (2 times) [lesson 31]",
+          "village 3: sea entry, the first voyage's finger on a farm slot [lesson 31]",
+          "village 3: the cargo popup, the first farm goods (1 times) [lesson 31]",
+          "village 3: the first voyage's finger on the sail [lesson 31]"})
+        EXPECT_NE(second.transcript.find(followed), std::string::npos) << followed << '\n' << second.transcript;
+    // The voyage brings coins and experience; the lesson's cargo was loaded from an empty store.
+    const std::regex voyage(R"(village 3: back from the first voyage \(\d+ times\) \[the voyage: coins [1-9]\d*, )"
+                            R"(experience [1-9]\d*, goods unchanged\])");
+    EXPECT_TRUE(std::regex_search(second.transcript, voyage)) << second.transcript;
     std::printf("%s-- restart --\n%s", first.transcript.c_str(), second.transcript.c_str());
 }
 
