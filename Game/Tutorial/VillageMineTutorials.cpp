@@ -208,10 +208,12 @@ bool FollowingPainting(KVScene* scene)
 
 TutorialStart StartPainting(const std::shared_ptr<PaintingWait>& pending, const TutorialRun& run)
 {
-    // Current in a village without the building, it could never end there and would hold back
-    // every lesson of that village: it waits in the queue for a village that has one.
-    if (run.villageScene == nullptr || !scenes().suggestClickingOnEntity || !scenes().hasBuilding ||
-        !scenes().hasBuilding(run.villageScene, kPaintedEntity))
+    // Current in a village without the building, or one whose building menu has no paint button,
+    // it could never end there and would hold back every lesson of that village: it waits in the
+    // queue for a village where the player can paint the building.
+    const VillageDefinition* village = run.villageScene != nullptr ? run.scene->GetVillageDefinition() : nullptr;
+    if (village == nullptr || !village->mbFeatureFlags[0] || !scenes().suggestClickingOnEntity ||
+        !scenes().hasBuilding || !scenes().hasBuilding(run.villageScene, kPaintedEntity))
         return TutorialStart::Failed;
     const std::function<void()> finish = run.finish;
     scenes().suggestClickingOnEntity(run.villageScene, kPaintedEntity, [pending, finish](bool clicked) {

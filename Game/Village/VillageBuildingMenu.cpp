@@ -458,7 +458,8 @@ void VillageBuildingMenu::fadeOutAndCleanup(bool remove)
 void VillageBuildingMenu::TutorialSuggestPainting()
 {
     ENGINE_ASSERT(mpFingerPointer == nullptr);
-    if (mpPaintButton == nullptr || mpPaintButton->getParent() == nullptr)
+    // A building the village does not let the player paint keeps its menu without a finger.
+    if (mpPaintButton == nullptr || mpPaintButton->getParent() == nullptr || !mpPaintButton->isVisible())
         return;
     mpFingerPointer = FingerPointer::create(0, -40.0f);
     if (mpFingerPointer == nullptr)

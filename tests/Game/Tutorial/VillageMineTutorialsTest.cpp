@@ -53,6 +53,7 @@ protected:
                    _cottageVillages.count(scene->GetVillageDefinition()->GetId()) != 0;
         };
         TutorialManager::SetHooks(std::move(hooks));
+        village(2)->mbFeatureFlags[0] = true; // painting on, as the village's start actions set it
     }
 
     std::map<std::int32_t, std::int32_t> _mineAmounts;
@@ -253,13 +254,21 @@ TEST_F(MineRunesTest, ATierACloseOrLeavingInsideThePopupEachFinishOnce)
     }
 }
 
-TEST_F(VillageMineTutorialsTest, PaintingWaitsInTheQueueForAVillageWithTheBuilding)
+TEST_F(VillageMineTutorialsTest, PaintingWaitsInTheQueueForAVillageWithTheBuildingAndItsPaint)
 {
     addDialog(49, {false});
-    VillageScene* without = enterVillage(3);
-    manager()->TryToPlayTutorial(without, 40);
-    EXPECT_EQ(manager()->GetCurrentTutorial(), -1);
-    EXPECT_EQ(support::sceneState(without).last("TutorialSuggestClickingOnEntity"), nullptr);
+    _cottageVillages.insert(4); // a cottage, but no paint button in the village
+    VillageScene* without = nullptr;
+    for (const std::int32_t id : {4, 3})
+    {
+        SCOPED_TRACE(id);
+        without = enterVillage(id);
+        manager()->TryToPlayTutorial(without, 40);
+        EXPECT_EQ(manager()->GetCurrentTutorial(), -1);
+        EXPECT_EQ(support::sceneState(without).last("TutorialSuggestClickingOnEntity"), nullptr);
+        if (id == 4)
+            leave();
+    }
     manager()->TryToPlayTutorial(without, 43);
     ASSERT_EQ(manager()->GetCurrentTutorial(), 43) << "the painting lesson holds no other back";
     support::hideAllBanners();

@@ -266,6 +266,11 @@ TEST_F(VillageBuildingMenuTest, TheTutorialFingerPointsAtThePaintButtonOnce)
     ASSERT_NE(menu, nullptr);
     menu->fadeIn();
     Frames(0.5f);
+    // No finger on a paint button the village hides.
+    menu->SetPaintButtonVisible(false);
+    menu->TutorialSuggestPainting();
+    EXPECT_EQ(menu->GetFingerPointer(), nullptr);
+    menu->SetPaintButtonVisible(true);
     menu->TutorialSuggestPainting();
     ASSERT_NE(menu->GetFingerPointer(), nullptr);
     EXPECT_EQ(menu->GetFingerPointer()->getParent(), menu);

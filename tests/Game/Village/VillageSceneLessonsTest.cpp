@@ -9,6 +9,7 @@
 #include "Config/AchievementDefinition.h"
 #include "Foundation/ActionIntIntData.h"
 #include "Config/BaseEntity.h"
+#include "Config/BoosterDefinition.h"
 #include "Config/CastleEntityDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
@@ -45,6 +46,7 @@
 #include "UI/StringIntData.h"
 #include "UI/VillagePopupData.h"
 #include "UI/VillageShopPopupData.h"
+#include "Village/MapSlotDefinition.h"
 #include "Village/VillageIconTags.h"
 #include "Village/VillageScene.h"
 
@@ -58,6 +60,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -482,6 +485,33 @@ TEST_F(VillageSceneLessonsTest, TheFieldsLessonStartsAtTheEntryOnceNothingIsLeft
     EXPECT_TRUE(Asked(4));
 }
 
+// Its pointer stays until the player leaves the village, as the fields' entry takes the player out.
+TEST_F(VillageSceneLessonsTest, TheFieldsLessonWithNothingToBuildEndsAsThePlayerGoesToTheFields)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->SetGold(0);
+    profile->SetRunes(0);
+    CloudSaveManager::GetInstance()->writeSave(
+        TutorialManager::kSaveEntryName,
+        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[1, 1], [3, 1], [5, 1], [18, 1]],
+            "mvTutorialQueue": []})",
+        -1);
+    TutorialManager::Create();
+    VillageScene* scene = Run(1);
+    ASSERT_NE(scene, nullptr);
+    TutorialManager* lessons = TutorialManager::GetInstance();
+    ASSERT_EQ(lessons->GetCurrentTutorial(), 4);
+    Frames(1.0f);
+    EXPECT_FALSE(lessons->WasTutorialPlayed(4)) << "played only once the village is left";
+
+    BoardScene* farm = BoardScene::create(1, 2, scene->GetVillageDefinition());
+    ASSERT_NE(farm, nullptr);
+    engine::Director::getInstance()->replaceScene(farm);
+    Frames(3.0f);
+    ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), farm);
+    EXPECT_TRUE(lessons->WasTutorialPlayed(4));
+}
+
 // A village without a mine has a cave at its mine entrance. With the coins short of its price
 // and goods that would sell for it, the cave's entry asks for the market lesson, which starts
 // over it; with the coins at hand it does not.
@@ -902,4 +932,104 @@ TEST_F(VillageSceneLessonsTest, ATradeOfferBringsTheHoeAndTheFarmStartsItsLesson
     Frames(3.0f);
     ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), farm);
     EXPECT_EQ(TutorialManager::GetInstance()->GetCurrentTutorial(), 11);
+}
+
+namespace {
+
+constexpr int kPortal = 17;
+constexpr int kSecondVillagesPortalSpot = 11;
+
+} // namespace
+
+// The second village keeps the portal's own spot and the goods it costs. Built there, its icon
+// brings the portal's lesson; the tools booster the lesson sells holds a hoe, and the farm's next
+// entry starts the hoe's lesson.
+TEST_F(VillageSceneLessonsTest, TheSecondVillagesPortalBringsItsLessonAndItsBoosterTheHoesLesson)
+{
+    Profile* profile = Profile::GetInstance();
+    profile->Level = 4;
+    profile->SetRunes(1000);
+    profile->SetGold(100000);
+    profile->LastActiveVillageID = 2;
+    profile->SetVillageStatus(2, 1); // reached: its boosters are rolled
+    VillageScene* scene = Run(2);
+    ASSERT_NE(scene, nullptr);
+    scene->SetNotificationsShowing(false);
+    scene->CloseAllPopups(); // the day's reward
+    Frames(1.0f);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    EntityDefinition* portal = Config::GetInstance()->GetEntityDefinition(kPortal);
+    ASSERT_NE(portal, nullptr);
+    for (const auto& [resource, amount] : portal->mmCost)
+    {
+        ASSERT_NE(village->HasResourceEntry(resource), nullptr) << "the village keeps " << resource;
+        village->SetResourceQuantity(resource, amount, false, false);
+    }
+    std::set<int> buildable;
+    village->CountBuildableEntities(1, &buildable, true);
+    ASSERT_EQ(buildable.count(kPortal), 1u) << "the shop sells the portal for the village's goods";
+    MapSlotDefinition* spot = scene->mmSlots.at(kSecondVillagesPortalSpot);
+    ASSERT_TRUE(scene->CanBuildOnSlot(spot, portal));
+    ASSERT_FALSE(scene->HasIconWithTag(villageicons::kPortalIconTag));
+
+    TutorialManager* lessons = StartLessons(scene);
+    // As build mode takes the player's taps: the spot chosen, then confirmed.
+    scene->StartBuildMode(portal, false);
+    scene->OnSlotTapped(spot);
+    scene->OnSlotTapped(spot);
+    Frames(4.0f); // the portal rises
+    ASSERT_TRUE(spot->HasBuilding());
+    ASSERT_TRUE(scene->HasIconWithTag(villageicons::kPortalIconTag));
+    ASSERT_EQ(lessons->GetCurrentTutorial(), 33);
+    const auto* line = dynamic_cast<const DialogNotification*>(PNManager::GetInstance()->GetCurrentNotification());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetDialogDefinition()->miId, 126);
+    HideBanners();
+    ASSERT_NE(village->GetRolledToolsBooster(), nullptr);
+    EXPECT_EQ(village->GetRolledToolsBooster()->miId, kRolledBooster);
+
+    const int hoes = profile->GetToolCount(kHoe);
+    // As the portal's popup posts it when the player buys the booster.
+    sendEvent(new MRWEvent("test", kMRWEventToolsBoosterBought, new MRWEventData<int>(kRolledBooster)));
+    Frames(1.0f);
+    EXPECT_TRUE(lessons->WasTutorialPlayed(33));
+    EXPECT_GT(profile->GetToolCount(kHoe), hoes);
+
+    CloudSaveManager::GetInstance()->writeSave(
+        TutorialManager::kSaveEntryName,
+        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[5, 1], [18, 1], [30, 1]],
+            "mvTutorialQueue": []})",
+        -1);
+    TutorialManager::Destroy();
+    TutorialManager::Create();
+    BoardScene* farm = BoardScene::create(1, 2, village);
+    ASSERT_NE(farm, nullptr);
+    engine::Director::getInstance()->replaceScene(farm);
+    Frames(3.0f);
+    ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), farm);
+    EXPECT_EQ(TutorialManager::GetInstance()->GetCurrentTutorial(), 11);
+}
+
+// Only the first and third villages turn painting on: in another the cottage's menu has no paint
+// button, so the painting lesson does not start there and waits for a village where it can.
+TEST_F(VillageSceneLessonsTest, ThePaintingLessonStartsOnlyWhereTheCottagesMenuPaints)
+{
+    WriteEntry(2, R"({"VillageInfo": {"ID": 2, "Slots": [
+        {"SlotID": 1, "BuildingHistory": [118], "Colors": [0, 0, 0, 0, 0, 0]}]}})");
+    VillageScene* second = Run(2);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->FindSlotWithBuilding(118), nullptr);
+    ASSERT_FALSE(second->GetVillageDefinition()->mbFeatureFlags[0]) << "the second village does not paint";
+    TutorialManager* lessons = StartLessons(second);
+    EXPECT_FALSE(lessons->playTutorial(second, 40));
+
+    const char* const townHallAndCottage = R"({"VillageInfo": {"ID": 1, "Slots": [
+        {"SlotID": 1, "BuildingHistory": [118], "Colors": [0, 0, 0, 0, 0, 0]},
+        {"SlotID": 2, "BuildingHistory": [3], "Colors": [0, 0, 0, 0, 0, 0]}]}})";
+    VillageScene* first = RunWithLayout(FlowLayout(), townHallAndCottage);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->GetVillageDefinition()->mbFeatureFlags[0]);
+    TutorialManager::Destroy();
+    lessons = StartLessons(first);
+    EXPECT_TRUE(lessons->playTutorial(first, 40));
 }
