@@ -2301,6 +2301,35 @@ Step laterVillageGreeted(const std::string& name, int villageId)
     return made;
 }
 
+// A building of a later village bought for coins and built, what comes over the village after it
+// answered.
+std::vector<Step> builtInLaterVillage(const std::string& name, int villageId, const std::string& building, int entityId)
+{
+    std::vector<Step> steps;
+    std::vector<Step> bought = buildForCoins(building, entityId);
+    // An offer that comes on its timer as the player reaches for the shop is closed first.
+    bought.front().find = [villageId]() -> engine::Node* {
+        if (engine::Node* close = idleOfferButton())
+            return close;
+        BottomMenuBar* bar = idleLaterVillage(villageId) != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
+        engine::MenuItem* button = bar != nullptr ? bar->GetBuildingsButton() : nullptr;
+        return button != nullptr && button->isEnabled() && RouteDriver::isShown(button) ? button : nullptr;
+    };
+    bought.front().until = [] { return openShop(kShopModeBuildings) != nullptr; };
+    bought.front().maxActions = 6;
+    bought.front().waived["overlap: SpecialOfferPopup"] = "the offer strikes its old price through on purpose";
+    bought.front() = followingLessons(std::move(bought.front()));
+    for (Step& one : bought)
+    {
+        one.name = name + ": " + one.name;
+        steps.push_back(std::move(one));
+    }
+    steps.push_back(laterVillageGreeted(name + ": the " + building + " stands", villageId));
+    return steps;
+}
+
+std::vector<Step> villageLeft(const std::string& name, int villageId);
+
 // A later village played to its end as the first is: what greets the player answered, the
 // buildings its story's goals ask for bought for coins and built in their order, the last the
 // manor that ends the story; its caravan tapped and the end of the village counted. The caravan
@@ -2310,27 +2339,16 @@ std::vector<Step> villagePlayed(const std::string& name, int villageId,
 {
     std::vector<Step> steps = {laterVillageGreeted(name + ", what greets the player", villageId)};
     for (const auto& [building, entityId] : goals)
-    {
-        std::vector<Step> bought = buildForCoins(building, entityId);
-        // An offer that comes on its timer as the player reaches for the shop is closed first.
-        bought.front().find = [villageId]() -> engine::Node* {
-            if (engine::Node* close = idleOfferButton())
-                return close;
-            BottomMenuBar* bar = idleLaterVillage(villageId) != nullptr ? BottomMenuBar::GetCurrent() : nullptr;
-            engine::MenuItem* button = bar != nullptr ? bar->GetBuildingsButton() : nullptr;
-            return button != nullptr && button->isEnabled() && RouteDriver::isShown(button) ? button : nullptr;
-        };
-        bought.front().until = [] { return openShop(kShopModeBuildings) != nullptr; };
-        bought.front().maxActions = 6;
-        bought.front().waived["overlap: SpecialOfferPopup"] = "the offer strikes its old price through on purpose";
-        bought.front() = followingLessons(std::move(bought.front()));
-        for (Step& one : bought)
-        {
-            one.name = name + ": " + one.name;
-            steps.push_back(std::move(one));
-        }
-        steps.push_back(laterVillageGreeted(name + ": the " + building + " stands", villageId));
-    }
+        append(steps, builtInLaterVillage(name, villageId, building, entityId));
+    append(steps, villageLeft(name, villageId));
+    return steps;
+}
+
+// A later village whose story is done left by its caravan: the end of the village counted and
+// what greets the player on the kingdom map answered.
+std::vector<Step> villageLeft(const std::string& name, int villageId)
+{
+    std::vector<Step> steps;
     Step caravan = step(name + ": the caravan tapped", [villageId]() -> engine::Node* {
         VillageScene* village = idleLaterVillage(villageId);
         return village != nullptr && village->mpCaravan != nullptr && RouteDriver::isShown(village->mpCaravan)
@@ -2820,6 +2838,84 @@ std::vector<Step> barrierStart()
     steps.push_back(onMap(step("the barrier passed", []() -> engine::Node* {
         LandLayer* map = idleMap();
         return map != nullptr && map->getSpotState(101) == LandSpotState::Finished ? map->mBarriers.at(101) : nullptr;
+    }, nothing)));
+    return steps;
+}
+
+constexpr int kRouteBeehiveDialog = 49;
+
+template <class Popup>
+engine::Node* pointedInPopup(KVButton* (Popup::*button)() const);
+
+// The first farm board of village 4: chains until the beehive's lesson shows its dialog, the
+// dialog read to its end as a step of its own, then the board played on to its end.
+std::vector<Step> fourthVillageFarm()
+{
+    Step before = step("village 4 farm, chains until the beehive lesson's dialog",
+                       []() -> engine::Node* {
+                           if (dialogOnScreen(kRouteBeehiveDialog) != nullptr)
+                               return RouteDriver::runningScene();
+                           if (engine::Node* other = shownDialog())
+                               return other;
+                           return waitingBoard();
+                       },
+                       [](engine::Node* node) {
+                           if (dynamic_cast<Board*>(node) != nullptr)
+                               drawChain(node);
+                           else if (dynamic_cast<KVScene*>(node) == nullptr)
+                               RouteDriver::tap(node);
+                       },
+                       1800);
+    before.steadyFrames = 5;
+    before.until = [] { return dialogOnScreen(kRouteBeehiveDialog) != nullptr; };
+    before.waived["overlap: FarmTimeFlowBar"] = "the calendar's page turns over the day's count as the chain ends";
+    before.waived["contrast: FarmTimeFlowBar"] = "the calendar's page turns over the day's count as the chain ends";
+    Step dialog = readDialog("village 4 farm, the beehive lesson's dialog, read to its end");
+    dialog.find = [] { return dialogOnScreen(kRouteBeehiveDialog); };
+    dialog.until = [] { return dialogOnScreen(kRouteBeehiveDialog) == nullptr; };
+    dialog = lesson(std::move(dialog));
+    // The barn brings the extra moves to the field's entry, and their lesson with them.
+    std::vector<Step> steps = {
+        step("village 4 farm, its entrance", [] { return entranceIcon(77); }),
+        lesson(readDialog("village 4 farm entry, the runes lesson's dialog, read to its end")),
+        lesson(step("village 4 farm entry, the lesson's finger on the extra moves",
+                    [] { return pointedInPopup<EnterFieldPopup>(&EnterFieldPopup::GetExtraMovesButton); })),
+        lesson(step("village 4 farm entry, the lesson's finger on the way in",
+                    [] { return pointedInPopup<EnterFieldPopup>(&EnterFieldPopup::GetMoneyButton); })),
+        before,
+        dialog,
+        boardPlayedThrough("village 4 farm, chains until it ends"),
+        boardFinishedBack("village 4 farm finished, back"),
+    };
+    return steps;
+}
+
+// Past the barrier, on to village 4: its obstacle skipped for its price, the village named and
+// entered; the farmhouse, the barn and the workshop open its fields, whose first board brings the
+// beehive's lesson; the manor its story asks for is built and the caravan leaves for the map,
+// where village 5's spot is open.
+std::vector<Step> fourthVillageStart()
+{
+    std::vector<Step> steps = caravanSent("village 4", 4);
+    steps.push_back(obstacleReached("village 4's obstacle, its dialog read", 4));
+    steps.push_back(skipObstacle("village 4's obstacle, the caravan's popup, skip"));
+    steps.push_back(paid("village 4's obstacle skipped for its price"));
+    append(steps, villageReached("village 4", 4));
+    steps.push_back(laterVillageGreeted("village 4, what greets the player", 4));
+    // Its fields come with the workshop on their spot, which the barn offers, which the farmhouse
+    // offers.
+    append(steps, builtInLaterVillage("village 4", 4, "farmhouse", 96));
+    append(steps, builtInLaterVillage("village 4", 4, "barn", 131));
+    append(steps, builtInLaterVillage("village 4", 4, "workshop", 501));
+    append(steps, fourthVillageFarm());
+    steps.push_back(laterVillageGreeted("village 4 after the farm", 4));
+    append(steps, builtInLaterVillage("village 4", 4, "manor", kRouteManor));
+    append(steps, villageLeft("village 4", 4));
+    steps.push_back(onMap(step("village 5's spot, open past village 4", []() -> engine::Node* {
+        LandLayer* map = idleMap();
+        return map != nullptr && map->getSpotState(5) == LandSpotState::Open && map->mSpots.count(5) > 0
+                   ? map->mSpots.at(5)
+                   : nullptr;
     }, nothing)));
     return steps;
 }
@@ -4526,10 +4622,13 @@ TEST(RouteTest, TheCastleIsBoughtInTheShopBuiltOnTheMapAndLetsTheCaravanPast)
 // obstacle; after a restart village 2 is played to its end, the castle is painted, its taxes come
 // in, an obstacle is skipped for its price, village 3 is played to its end with its cottage painted
 // and its harbour's first voyage, and the barrier behind it is reached past another skipped
-// obstacle and paid for in runes.
-TEST(RouteTest, AnObstacleIsPlayedTwoAreSkippedAndTheBarrierIsPaidForInRunes)
+// obstacle and paid for in runes. A third obstacle skipped, village 4 is entered, its fields
+// opened and played, and its manor built.
+TEST(RouteTest, AnObstacleIsPlayedThreeAreSkippedAndTheBarrierIsPaidForOnTheWayToVillageFour)
 {
-    const auto [first, second] = twoStartsFromTheFirstVillageSave("barrier", playedObstacleStart(), barrierStart());
+    std::vector<Step> onward = barrierStart();
+    append(onward, fourthVillageStart());
+    const auto [first, second] = twoStartsFromTheFirstVillageSave("barrier", playedObstacleStart(), onward);
     EXPECT_EQ(second.transcript.find("debug menu"), std::string::npos) << second.transcript;
     // Every goal of village 3's story done once the manor stands, its swipe lesson followed on the way.
     const std::regex storyDone(R"(village 3: the manor stands \(\d+ times\) \[experience \d+, story\] \|)");
@@ -4554,6 +4653,15 @@ TEST(RouteTest, AnObstacleIsPlayedTwoAreSkippedAndTheBarrierIsPaidForInRunes)
     const std::regex voyage(R"(village 3: back from the first voyage \(\d+ times\) \[the voyage: coins [1-9]\d*, )"
                             R"(experience [1-9]\d*, goods unchanged\])");
     EXPECT_TRUE(std::regex_search(second.transcript, voyage)) << second.transcript;
+    // Past the barrier, village 4's fields bring the runes lesson to their entry and the beehive's
+    // to their board, and its manor ends its story.
+    EXPECT_NE(second.transcript.find("village 4 farm entry, the lesson's finger on the extra moves [lesson 10]"),
+              std::string::npos)
+        << second.transcript;
+    const std::regex beehive(R"(village 4 farm, the beehive lesson's dialog, read to its end \(\d+ times\) \[lesson 43\])");
+    EXPECT_TRUE(std::regex_search(second.transcript, beehive)) << second.transcript;
+    const std::regex fourthDone(R"(village 4: the manor stands \(\d+ times\) \[experience \d+, story\] \|)");
+    EXPECT_TRUE(std::regex_search(second.transcript, fourthDone)) << second.transcript;
     std::printf("%s-- restart --\n%s", first.transcript.c_str(), second.transcript.c_str());
 }
 
