@@ -2,7 +2,7 @@
 // tap, a drag across the board, the back key) to the end of the frame after it. Each seed plays
 // one start in a child process of its own, as the random players' tests do.
 //
-// KV2_RANDOM_SEEDS (default 1) seeds, each KV2_RANDOM_STARTS (default 3) starts on one data folder
+// KV2_RANDOM_SEEDS (default 1) seeds from KV2_RANDOM_FIRST_SEED (default 1), each KV2_RANDOM_STARTS (default 3) starts on one data folder
 // (the first start of a fresh folder stays in the menu) of KV2_RANDOM_SECONDS (default 25) of
 // virtual time each.
 
@@ -26,6 +26,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -228,6 +229,26 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
     return steps;
 }
 
+// What a step did, where: its action without positions or paths, the scene and the popup on top,
+// so that steps of one kind are counted together.
+std::string stepKind(const std::string& what)
+{
+    std::string action = what.substr(what.find(": ") == std::string::npos ? 0 : what.find(": ") + 2);
+    for (const char* end : {" (tag", " through", " in scene", " at ", " [clock"})
+        action = action.substr(0, action.find(end));
+    std::string where;
+    const std::size_t scene = what.find("scene ");
+    if (scene != std::string::npos)
+        where = what.substr(scene + 6, what.find(' ', scene + 6) - scene - 6);
+    const std::size_t popups = what.find("| popups ");
+    if (popups != std::string::npos)
+    {
+        const std::string open = what.substr(popups + 9, what.find(" |", popups + 9) - popups - 9);
+        where += ", " + open.substr(open.rfind(' ') == std::string::npos ? 0 : open.rfind(' ') + 1);
+    }
+    return action + " [" + where + "]";
+}
+
 double percentile(std::vector<double> sorted, double share)
 {
     if (sorted.empty())
@@ -238,13 +259,14 @@ double percentile(std::vector<double> sorted, double share)
 
 void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
 {
-    const int seeds = environmentNumber("KV2_RANDOM_SEEDS", 1);
+    const int firstSeed = environmentNumber("KV2_RANDOM_FIRST_SEED", 1);
+    const int seeds = firstSeed - 1 + environmentNumber("KV2_RANDOM_SEEDS", 1);
     const int starts = environmentNumber("KV2_RANDOM_STARTS", 3);
     const double seconds = environmentNumber("KV2_RANDOM_SECONDS", 25);
     std::vector<Step> all;
     std::vector<std::string> longFrames;
     for (auto _ : state)
-        for (int seed = 1; seed <= seeds; ++seed)
+        for (int seed = firstSeed; seed <= seeds; ++seed)
         {
             testsupport::TempDir root;
             const std::string data = root.file("data");
@@ -280,6 +302,34 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
         for (const Step& step : all)
             out << step.millis << '\t' << step.actMillis << '\t' << step.what.substr(0, step.what.find(" [clock")) << '\n';
     }
+    // The kinds of step over 4 ms, by the time they cost over it in all: where to look first.
+    struct Kind
+    {
+        int steps = 0;
+        int over = 0;
+        double overMillis = 0.0;
+        double worst = 0.0;
+    };
+    std::map<std::string, Kind> kinds;
+    for (const Step& step : all)
+    {
+        Kind& kind = kinds[stepKind(step.what)];
+        ++kind.steps;
+        kind.worst = std::max(kind.worst, step.millis);
+        if (step.millis > 4.0)
+        {
+            ++kind.over;
+            kind.overMillis += step.millis;
+        }
+    }
+    std::vector<std::pair<std::string, Kind>> dear;
+    for (const auto& entry : kinds)
+        if (entry.second.over > 0)
+            dear.push_back(entry);
+    std::sort(dear.begin(), dear.end(), [](const auto& a, const auto& b) { return a.second.overMillis > b.second.overMillis; });
+    std::fprintf(stderr, "steps over 4 ms by kind (over/all, their ms, worst ms):\n");
+    for (const auto& [name, kind] : dear)
+        std::fprintf(stderr, "%4d/%-4d %8.1f %8.2f  %s\n", kind.over, kind.steps, kind.overMillis, kind.worst, name.c_str());
     // The dearest steps, for whoever looks for what to mend.
     std::sort(all.begin(), all.end(), [](const Step& a, const Step& b) { return a.millis > b.millis; });
     for (std::size_t i = 0; i < std::min<std::size_t>(all.size(), 12); ++i)

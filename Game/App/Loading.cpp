@@ -500,6 +500,8 @@ void Loading::InitializeStaticConfig()
     Config::Create();
     LifecycleLog::Record("Config::LoadStaticConfigs");
     Config::GetInstance()->LoadStaticConfigs();
+    // A first play of each effect would decode it in the frame that asks for it.
+    AudioManager::GetInstance()->PrefetchSounds();
     engine::log("Loading::InitializeStaticConfig  time: %f", timer.seconds());
     sbStaticConfigInitialized = true;
 }

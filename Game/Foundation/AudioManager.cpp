@@ -92,6 +92,16 @@ void AudioManager::AddMusic(int musicId, const std::string& fileName, float volu
         mpImpl->RegisterMusic(data);
 }
 
+void AudioManager::PrefetchSounds()
+{
+    if (mpImpl == nullptr)
+        return;
+    std::vector<const AudioData*> sounds;
+    for (const auto& [id, variants] : mmSounds)
+        sounds.insert(sounds.end(), variants.begin(), variants.end());
+    mpImpl->PrefetchSounds(sounds);
+}
+
 const AudioData* AudioManager::Pick(const Variants& variants, int id)
 {
     const auto entry = variants.find(id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class AudioData;
 
@@ -21,6 +22,8 @@ public:
     virtual void ApplySfxVolume() = 0;
     virtual void RegisterSound(const AudioData* data) = 0;
     virtual void RegisterMusic(const AudioData* data) = 0;
+    // A player that decodes files on first play may do it ahead, off the caller's thread.
+    virtual void PrefetchSounds(const std::vector<const AudioData*>&) {}
     virtual bool IsSoundPlaying(const AudioData* data) const = 0;
     virtual void ResumeMusic() = 0;
     virtual void PauseMusic() = 0;

@@ -149,6 +149,15 @@ void AudioManagerImplApple::RegisterSound(const AudioData*) {}
 
 void AudioManagerImplApple::RegisterMusic(const AudioData*) {}
 
+void AudioManagerImplApple::PrefetchSounds(const std::vector<const AudioData*>& sounds)
+{
+    std::vector<std::string> files;
+    files.reserve(sounds.size());
+    for (const AudioData* data : sounds)
+        files.push_back("Sfx/" + data->msName);
+    audio()->prefetchEffects(files);
+}
+
 bool AudioManagerImplApple::IsSoundPlaying(const AudioData* data) const
 {
     return mmPlayingByData.count(data) != 0;

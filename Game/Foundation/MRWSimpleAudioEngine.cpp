@@ -176,6 +176,15 @@ void MRWSimpleAudioEngine::preloadEffect(const std::string& fileName)
     shared()->preloadEffect(fullPath(fileName));
 }
 
+void MRWSimpleAudioEngine::prefetchEffects(const std::vector<std::string>& fileNames)
+{
+    std::vector<std::string> paths;
+    paths.reserve(fileNames.size());
+    for (const std::string& fileName : fileNames)
+        paths.push_back(fullPath(fileName));
+    shared()->prefetchEffects(paths);
+}
+
 void MRWSimpleAudioEngine::unloadEffect(const std::string& fileName)
 {
     shared()->unloadEffect(fullPath(fileName));

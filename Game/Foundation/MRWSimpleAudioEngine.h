@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sound {
 
@@ -52,6 +53,8 @@ public:
     virtual void stopEffect(std::uint32_t effectId);
     virtual void stopAllEffects();
     virtual void preloadEffect(const std::string& fileName);
+    // Decoded in the background, in order; a file played before its turn loads as it always did.
+    virtual void prefetchEffects(const std::vector<std::string>& fileNames);
     virtual void unloadEffect(const std::string& fileName);
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -20,9 +21,17 @@ public:
     // (without `create`) or cannot be loaded.
     int bufferForFile(const std::string& filePath, bool create);
     void releaseBufferForFile(const std::string& filePath);
+    // Gives each path not known yet its sound id now and has the engine load them in the
+    // background, so that a first play finds its samples decoded; one asked for before its turn is
+    // loaded at once as before.
+    void prefetchFiles(const std::vector<std::string>& filePaths);
 
 private:
+    int takeSoundId();
+
     std::unordered_map<std::string, int> _soundIds;
+    // Prefetched ids not asked for since: their load may still be the engine's.
+    std::unordered_set<int> _prefetched;
     std::vector<int> _freedIds;
     SESoundEngine* _engine;
     int _nextSoundId = 0;

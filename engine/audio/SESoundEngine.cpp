@@ -57,6 +57,7 @@ SESoundEngine::SESoundEngine()
 
 SESoundEngine::~SESoundEngine()
 {
+    _stopping = true;
     for (std::thread& loader : _loaders)
         if (loader.joinable())
             loader.join();
@@ -466,6 +467,12 @@ bool SESoundEngine::loadBuffer(int soundId, const std::string& filePath)
 bool SESoundEngine::loadBufferFromData(int soundId, const void* data, ALenum format, int size, int freq)
 {
     std::lock_guard<std::recursive_mutex> lock(_bufferLoadLock);
+    forgetPrefetch(soundId);
+    return storeSamples(soundId, data, format, size, freq);
+}
+
+bool SESoundEngine::storeSamples(int soundId, const void* data, ALenum format, int size, int freq)
+{
     if (soundId < 0 || !_functioning)
         return false;
     if (soundId >= bufferTotal())
@@ -509,9 +516,93 @@ void SESoundEngine::loadBuffersAsynchronously(const std::vector<SEBufferLoadRequ
     });
 }
 
+void SESoundEngine::prefetchBuffers(const std::vector<SEBufferLoadRequest>& requests)
+{
+    if (requests.empty() || !_functioning)
+        return;
+    std::lock_guard<std::mutex> own(_ownLock);
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadLock);
+    // The table grows here: this thread reads it without the lock, so the loader must never move it.
+    int highest = -1;
+    for (const SEBufferLoadRequest& request : requests)
+        highest = std::max(highest, request.soundId());
+    if (highest >= bufferTotal() &&
+        !resizeBuffers(((highest - bufferTotal()) / kBufferGrowthStep + 1) * kBufferGrowthStep))
+        return;
+    // Resolved here: the file utilities belong to this thread.
+    for (const SEBufferLoadRequest& request : requests)
+        if (request.soundId() >= 0)
+            _prefetchQueue.emplace_back(request.soundId(), SEUtilities::fullPathFromRelativePath(request.filePath()));
+    if (_prefetchRunning)
+        return;
+    _prefetchRunning = true;
+    _loaders.emplace_back([this] { runPrefetch(); });
+}
+
+void SESoundEngine::runPrefetch()
+{
+    while (!_stopping)
+    {
+        int soundId = -1;
+        std::string filePath;
+        {
+            std::lock_guard<std::recursive_mutex> lock(_bufferLoadLock);
+            if (_prefetchQueue.empty())
+            {
+                _prefetchRunning = false;
+                return;
+            }
+            soundId = _prefetchQueue.front().soundId();
+            filePath = _prefetchQueue.front().filePath();
+            _prefetchQueue.pop_front();
+            _prefetchingId = soundId;
+        }
+        const SESampleData samples = SELoadSampleData(filePath);
+        std::lock_guard<std::recursive_mutex> lock(_bufferLoadLock);
+        // Loaded, unloaded or asked for here meanwhile: that answer stands.
+        if (_prefetchingId != soundId)
+            continue;
+        _prefetchingId = -1;
+        // A file that does not decode is left empty, to fail where it is played as before.
+        if (samples.data != nullptr && soundId < bufferTotal() && _buffers[soundId].state == kSEBufferEmpty)
+            storeSamples(soundId, samples.data.get(), samples.format, samples.byteSize, samples.sampleRate);
+    }
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadLock);
+    _prefetchRunning = false;
+}
+
+bool SESoundEngine::prefetching() const
+{
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadLock);
+    return _prefetchRunning;
+}
+
+void SESoundEngine::forgetPrefetch(int soundId)
+{
+    if (_prefetchingId == soundId)
+        _prefetchingId = -1;
+    _prefetchQueue.erase(std::remove_if(_prefetchQueue.begin(), _prefetchQueue.end(),
+                                        [soundId](const SEBufferLoadRequest& request) {
+                                            return request.soundId() == soundId;
+                                        }),
+                         _prefetchQueue.end());
+}
+
+bool SESoundEngine::ensureBufferLoaded(int soundId, const std::string& filePath)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(_bufferLoadLock);
+        forgetPrefetch(soundId);
+        if (soundId >= 0 && soundId < bufferTotal() && _buffers[soundId].state == kSEBufferLoaded)
+            return true;
+    }
+    return loadBuffer(soundId, filePath);
+}
+
 bool SESoundEngine::unloadBuffer(int soundId)
 {
     std::lock_guard<std::recursive_mutex> lock(_bufferLoadLock);
+    forgetPrefetch(soundId);
     if (soundId < 0 || soundId >= bufferTotal())
         return false;
     BufferInfo& buffer = _buffers[soundId];
@@ -568,6 +659,7 @@ float SESoundEngine::bufferDurationInSeconds(int soundId) const
 
 std::int64_t SESoundEngine::loadedBytes() const
 {
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadLock);
     std::int64_t total = 0;
     for (const BufferInfo& buffer : _buffers)
         if (buffer.state == kSEBufferLoaded)

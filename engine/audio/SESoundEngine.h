@@ -8,7 +8,9 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -63,6 +65,13 @@ public:
     bool loadBufferFromData(int soundId, const void* data, ALenum format, int size, int freq);
     // Returns at once; "kSEN_AsynchLoadComplete" is posted from the loading thread when done.
     void loadBuffersAsynchronously(const std::vector<SEBufferLoadRequest>& requests);
+    // Decodes the files one after another on a thread of its own into the ids still empty at their
+    // turn; any other load or unload of an id on this thread takes it from the queue. Returns at once.
+    void prefetchBuffers(const std::vector<SEBufferLoadRequest>& requests);
+    // Whether the prefetch has files left or is at one.
+    bool prefetching() const;
+    // Keeps a buffer the prefetch has loaded, else loads the file here as loadBuffer does.
+    bool ensureBufferLoaded(int soundId, const std::string& filePath);
     bool unloadBuffer(int soundId);
     bool validateBufferId(int soundId) const;
     // -1 for an id that does not validate.
@@ -158,6 +167,9 @@ private:
     bool isSourcePlaying(ALuint source) const;
     void recordErrorAfterPlay();
     void runAsynchLoad(std::vector<SEBufferLoadRequest> requests);
+    bool storeSamples(int soundId, const void* data, ALenum format, int size, int freq);
+    void forgetPrefetch(int soundId);
+    void runPrefetch();
 
     static float s_mixerSampleRate;
     static bool s_mixerSampleRateSet;
@@ -179,7 +191,13 @@ private:
     bool _getGainWorks = false;
     ALenum _lastErrorCode = AL_NO_ERROR;
 
-    std::recursive_mutex _bufferLoadLock; // serialises buffer loads with the background loader
+    mutable std::recursive_mutex _bufferLoadLock; // serialises buffer loads with the background loaders
+    // The prefetch's files still to decode and the id it decodes now (-1 once that one is taken
+    // from it), under the load lock.
+    std::deque<SEBufferLoadRequest> _prefetchQueue;
+    int _prefetchingId = -1;
+    bool _prefetchRunning = false;
+    std::atomic<bool> _stopping{false};
     std::mutex _ownLock;                  // held while queuing background loads
     mutable std::mutex _progressLock;
     float _asynchLoadProgress = 0.0f;

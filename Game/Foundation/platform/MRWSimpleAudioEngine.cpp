@@ -211,6 +211,11 @@ void MRWSimpleAudioEngine::preloadEffect(const std::string& path)
     spBufferManager->bufferForFile(path, true);
 }
 
+void MRWSimpleAudioEngine::prefetchEffects(const std::vector<std::string>& paths)
+{
+    spBufferManager->prefetchFiles(paths);
+}
+
 void MRWSimpleAudioEngine::unloadEffect(const std::string& path)
 {
     spBufferManager->releaseBufferForFile(path);

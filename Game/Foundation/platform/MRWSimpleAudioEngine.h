@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 class SEBufferManager;
@@ -69,6 +70,7 @@ public:
     void resumeAllEffects();
     void stopAllEffects();
     void preloadEffect(const std::string& path);
+    void prefetchEffects(const std::vector<std::string>& paths);
     void unloadEffect(const std::string& path);
     // Autoreleased; null when the file cannot be loaded or no source is free.
     engine::SESoundSource* soundSourceForFile(const std::string& path);

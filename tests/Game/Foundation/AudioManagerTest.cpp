@@ -23,9 +23,11 @@
 
 #include <AL/al.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <thread>
 
 using engine::SELongAudioSource;
 
@@ -135,6 +137,30 @@ TEST_F(AudioManagerTest, VariantsFollowRandModuloTheirCount)
     srand(11);
     _manager->PlaySound(5, false, 0.0f, 1.0f);
     EXPECT_EQ(_manager->PickSoundFile(5)->msName, names[expected[1]]);
+}
+
+TEST_F(AudioManagerTest, PrefetchedEffectsAreDecodedBeforeTheirFirstPlay)
+{
+    _manager->AddSound(5, "a", 100.0f);
+    _manager->AddSound(5, "short", 100.0f);
+    _manager->AddSound(6, "b", 100.0f);
+    _manager->PrefetchSounds();
+    const engine::SESoundEngine* sounds = MRWSimpleAudioEngine::sharedSoundEngine();
+    ASSERT_NE(sounds, nullptr);
+    for (int i = 0; i < 10000 && sounds->prefetching(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(sounds->prefetching());
+    // The three files, decoded before anything asked to play them.
+    const std::int64_t decoded = sounds->loadedBytes();
+    EXPECT_GT(decoded, 0);
+    const std::uint32_t effect = _manager->PlaySound(6, false, 0.0f, 1.0f);
+    EXPECT_NE(effect, kNoEffect);
+    EXPECT_NE(effect, engine::kSEMuted);
+    EXPECT_EQ(sounds->loadedBytes(), decoded);
+    // One second at the tone's rate: the prefetched buffer is the file's whole length.
+    EXPECT_NEAR(MRWSimpleAudioEngine::sharedEngine()->getEffectDurationForPath(
+                    engine::FileUtils::getInstance()->fullPathForFilename("Sfx/b.aac")),
+                1.0f, 0.05f);
 }
 
 TEST_F(AudioManagerTest, RegistrationChecksIdsAndNamesAndAddsTheEnding)
