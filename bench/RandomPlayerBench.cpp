@@ -40,7 +40,8 @@ double monotonicSeconds()
 }
 
 // KV2_PERF_FOLDER names a folder with two fifos, control and ack: each start's main thread is then
-// profiled (start-N.data there) over its steps and the frames after them alone.
+// profiled (start-N.data there) over its steps and the frames after them alone; over every frame
+// with KV2_PERF_EVERY_FRAME set, for the long frames no step caused.
 class PerfControl
 {
 public:
@@ -141,6 +142,7 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         double actedAt = 0.0;
         double startedAtClock = 0.0;
         PerfControl perf;
+        const bool everyFrame = std::getenv("KV2_PERF_EVERY_FRAME") != nullptr;
         // The step is timed from the moment it acts: the player's own search for what to press and
         // its state line are the driver's, not the game's.
         route::RandomPlayer player(seed, seconds, [&](const std::string& line) {
@@ -180,7 +182,7 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
             std::srand(seed * 7919u + static_cast<unsigned>(frame));
             const bool goOn = player.afterFrame(frame);
             actedAt = threadMillis();
-            perf.set(!pending.empty());
+            perf.set(!pending.empty() || everyFrame);
             frameEnded = threadMillis();
             frameEndedAtClock = monotonicSeconds();
             return goOn;
