@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,7 +42,8 @@ double monotonicSeconds()
 }
 
 // KV2_PERF_FOLDER names a folder with two fifos, control and ack: each start's main thread is then
-// profiled (start-N.data there) over its steps and the frames after them alone.
+// profiled (start-N.data there) over its steps and the frames after them alone; over every frame
+// with KV2_PERF_EVERY_FRAME set, for the long frames no step caused.
 class PerfControl
 {
 public:
@@ -120,7 +122,7 @@ constexpr double kLongFrameMillis = 16.0;
 // One start of the seed on `data`; each step's cost and what it was, and each long frame's line
 // into `longFrames`.
 std::vector<Step> playStart(const testsupport::TempDir& root, const std::string& data, std::uint32_t seed,
-                            double seconds, std::vector<std::string>& longFrames)
+                            double seconds, std::vector<std::string>& longFrames, std::string& longest)
 {
     const std::string samples = root.file("steps.tsv");
     std::fflush(nullptr);
@@ -134,6 +136,9 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         std::ofstream out(samples);
         // Frames over a 60 Hz frame's CPU past the start's loading, with the scene they ran in.
         std::ofstream frameLog(root.file("frames.tsv"));
+        // And the longest of them all, for the margin left under a 60 Hz frame.
+        double longest = 0.0;
+        std::string longestLine;
         double frameEnded = -1.0;
         double frameEndedAtClock = 0.0;
         bool pastLoading = false;
@@ -142,6 +147,7 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         double actedAt = 0.0;
         double startedAtClock = 0.0;
         PerfControl perf;
+        const bool everyFrame = std::getenv("KV2_PERF_EVERY_FRAME") != nullptr;
         // The step is timed from the moment it acts: the player's own search for what to press and
         // its state line are the driver's, not the game's.
         route::RandomPlayer player(seed, seconds, [&](const std::string& line) {
@@ -157,13 +163,21 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         options.screenshotPath = root.file("last-frame.png");
         options.driver = [&](int frame) {
             const double now = threadMillis();
-            if (pastLoading && frameEnded >= 0.0 && now - frameEnded > kLongFrameMillis)
+            if (pastLoading && frameEnded >= 0.0 && (now - frameEnded > kLongFrameMillis || now - frameEnded > longest))
             {
                 const std::string state = route::RouteDriver::stateLine();
-                frameLog << (now - frameEnded) << '\t' << "frame " << frame << ", " << state.substr(0, state.find(" | "))
-                           << (pending.empty() ? std::string() : ", after " + pending.substr(0, pending.find(" in scene")))
-                           << " [clock " << std::fixed << frameEndedAtClock << '-' << monotonicSeconds()
-                           << std::defaultfloat << "]\n";
+                std::ostringstream line;
+                line << (now - frameEnded) << '\t' << "frame " << frame << ", " << state.substr(0, state.find(" | "))
+                     << (pending.empty() ? std::string() : ", after " + pending.substr(0, pending.find(" in scene")))
+                     << " [clock " << std::fixed << frameEndedAtClock << '-' << monotonicSeconds() << std::defaultfloat
+                     << "]\n";
+                if (now - frameEnded > kLongFrameMillis)
+                    frameLog << line.str();
+                if (now - frameEnded > longest)
+                {
+                    longest = now - frameEnded;
+                    longestLine = line.str();
+                }
             }
             if (pending.rfind("step 2: ", 0) == 0)
                 pastLoading = true;
@@ -181,7 +195,7 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
             std::srand(seed * 7919u + static_cast<unsigned>(frame));
             const bool goOn = player.afterFrame(frame);
             actedAt = threadMillis();
-            perf.set(!pending.empty());
+            perf.set(!pending.empty() || everyFrame);
             frameEnded = threadMillis();
             frameEndedAtClock = monotonicSeconds();
             return goOn;
@@ -190,6 +204,7 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         const int status = controller.run(options);
         out.close();
         frameLog.close();
+        std::ofstream(root.file("longest.tsv")) << longestLine;
         ::_exit(status);
     }
     const pid_t perf = child > 0 ? PerfControl::attach(child) : -1;
@@ -213,6 +228,10 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
             std::fprintf(stderr, "  %s\n", lines[i].c_str());
         return steps;
     }
+    std::ifstream longestIn(root.file("longest.tsv"));
+    std::string longestHere;
+    if (std::getline(longestIn, longestHere) && std::atof(longestHere.c_str()) > std::atof(longest.c_str()))
+        longest = longestHere;
     std::ifstream frames(root.file("frames.tsv"));
     for (std::string line; std::getline(frames, line);)
         longFrames.push_back(line);
@@ -265,6 +284,7 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
     const double seconds = environmentNumber("KV2_RANDOM_SECONDS", 25);
     std::vector<Step> all;
     std::vector<std::string> longFrames;
+    std::string longest;
     for (auto _ : state)
         for (int seed = firstSeed; seed <= seeds; ++seed)
         {
@@ -275,7 +295,7 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
             {
                 std::vector<Step> steps = playStart(
                     root, data, static_cast<std::uint32_t>(seed) * 31u + static_cast<std::uint32_t>(start), seconds,
-                    longFrames);
+                    longFrames, longest);
                 if (steps.empty())
                 {
                     state.SkipWithError("a start failed or took no step");
@@ -295,6 +315,7 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
     state.counters["max_ms"] = millis.back();
     state.counters["over_4ms_pct"] = 100.0 * static_cast<double>(over) / static_cast<double>(millis.size());
     state.counters["frames_over_16ms"] = static_cast<double>(longFrames.size());
+    state.counters["longest_frame_ms"] = std::atof(longest.c_str());
     // Every step, for comparing two builds step by step: the same seeds play the same steps.
     if (const char* list = std::getenv("KV2_RANDOM_STEPS"))
     {
@@ -339,6 +360,7 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
               [](const std::string& a, const std::string& b) { return std::atof(a.c_str()) > std::atof(b.c_str()); });
     for (const std::string& line : longFrames)
         std::fprintf(stderr, "  frame %s ms\n", line.c_str());
+    std::fprintf(stderr, "  the longest frame: %s ms\n", longest.c_str());
 }
 BENCHMARK(BM_RandomPlayerStepAndNextFrame)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -60,7 +60,10 @@ void TransitionDeferredLoad::draw(engine::Renderer* renderer, const engine::Mat4
     Node::draw(renderer, transform, transformUpdated);
     if (_outScene != nullptr)
         _outScene->visit(renderer, transform, transformUpdated);
-    if (_inScene != nullptr)
+    // Still covered then: the first draw of a scene (where a software driver compiles its new
+    // shader states) waits for the next frame, so that it is not paid in the frame that built it.
+    if (_inScene != nullptr &&
+        !(mbBuilt && engine::Director::getInstance()->getTotalFrames() == muBuiltInFrame))
         _inScene->visit(renderer, transform, transformUpdated);
 }
 
@@ -124,6 +127,8 @@ void TransitionDeferredLoad::BuildInScene()
 
     engine::Scene* mpInScene = mSceneCreator();
     ENGINE_ASSERT(mpInScene);
+    mbBuilt = true;
+    muBuiltInFrame = engine::Director::getInstance()->getTotalFrames();
     _inScene = mpInScene;
     _inScene->retain();
     _inScene->onEnter();

@@ -5,6 +5,7 @@
 #include "scene/TransitionScene.h"
 #include "text/Color3B.h"
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -88,4 +89,7 @@ protected:
     SamAnim::SamAnimNode* mpClouds = nullptr;  // child
     engine::LayerColor* mpColorLayer = nullptr; // child
     float mfFadeDuration = 0.0f;
+    // The director's frame the new scene was built in, which draws only the cover over it.
+    std::uint32_t muBuiltInFrame = 0;
+    bool mbBuilt = false;
 };

@@ -317,6 +317,18 @@ void BonusDrop::update(float dt)
         mpTrail->setPosition(getPosition() + Vec2(0.0f, getContentSize().height / 2.0f));
 }
 
+int BonusDrop::TopBarCounters(std::int32_t dropType, int resourceId)
+{
+    switch (dropType)
+    {
+    case BonusDropInfo::kResource: return resourceId == kWorkersResource ? 0x08 : 0;
+    case BonusDropInfo::kCoins: return 0x01;
+    case BonusDropInfo::kRunes: return 0x20;
+    case BonusDropInfo::kInfluence: return 0x40;
+    default: return 0;
+    }
+}
+
 void BonusDrop::GrantReward()
 {
     if (mpOwnerVillage != nullptr)
@@ -333,8 +345,6 @@ void BonusDrop::GrantReward()
             mpOwnerVillage->ChangeResourceQuantity(miResourceId, amount, true);
         post("MRWEventType::kMRWEventResourceCollectedFromBonus", kMRWEventResourceCollectedFromBonus);
         post("ResourceGathered", kMRWEventResourceGathered, new ActionIntIntData(miResourceId, amount));
-        if (miResourceId == kWorkersResource)
-            TopBar::RefreshCurrent(8, true);
         break;
     case BonusDropInfo::kTool:
         if (profile != nullptr)
@@ -344,26 +354,24 @@ void BonusDrop::GrantReward()
         if (profile != nullptr)
             profile->AddGold(amount);
         post("MRWEventType::kMRWEventMoneyCollectedFromBonus", kMRWEventMoneyCollectedFromBonus);
-        TopBar::RefreshCurrent(1, true);
         break;
     case BonusDropInfo::kRunes:
         if (profile != nullptr)
             profile->AddRunes(amount);
         post("MRWEventType::kMRWEventRunesCollectedFromBonus", kMRWEventRunesCollectedFromBonus);
-        TopBar::RefreshCurrent(32, true);
         break;
     case BonusDropInfo::kExperience:
         if (profile != nullptr)
             profile->AddExperience(static_cast<unsigned>(amount > 0 ? amount : 0));
         if (TopBar* top = TopBar::GetCurrent())
             top->AnimateLevelBadge();
-        TopBar::RefreshCurrent(128, true);
+        // The level badge's burst: the bar itself fills from the pool.
+        TopBar::RefreshCurrent(0x80, true);
         break;
     case BonusDropInfo::kInfluence:
         if (profile != nullptr)
             profile->AddInfluence(amount, false);
         post("MRWEventType::kMRWEventInfluenceCollectedFromBonus", kMRWEventInfluenceCollectedFromBonus);
-        TopBar::RefreshCurrent(64, true);
         break;
     case BonusDropInfo::kPackage:
         if (profile != nullptr)
@@ -371,6 +379,8 @@ void BonusDrop::GrantReward()
         break;
     default: break;
     }
+    if (const int counters = TopBarCounters(mpInfo->miDropType, miResourceId))
+        TopBar::RefreshCurrent(counters, true);
     SetState(BonusDropState::Finished);
 }
 

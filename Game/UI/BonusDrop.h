@@ -42,6 +42,11 @@ public:
 
     ~BonusDrop() override;
 
+    // The top bar's counters that show a granted reward of the drop type, as a mask for its
+    // refresh; 0 where the bar counts nothing. Experience climbs the bar from its pool on its
+    // own, and of the resources the bar counts only the workers.
+    static int TopBarCounters(std::int32_t dropType, int resourceId = -1);
+
     // Ignored when the state is already the current one; the drop must be in a tree.
     void SetState(BonusDropState state);
     BonusDropState GetState() const { return meState; }

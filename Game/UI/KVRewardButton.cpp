@@ -8,6 +8,7 @@
 #include "Foundation/LocalisationManager.h"
 #include "Foundation/SoundPlayHook.h"
 #include "Progress/Profile.h"
+#include "UI/BonusDrop.h"
 #include "UI/BottomMenuBar.h"
 #include "UI/EntityGraphicalRepresentation.h"
 #include "UI/KVScaleBar.h"
@@ -73,19 +74,6 @@ Node* createCaravanRow()
     row->addChild(arrow);
     row->setContentSize(engine::Size(width, height));
     return row;
-}
-
-// The top bar's parts that show a reward of the type; 0 for what the bar does not count.
-int topBarMask(std::int32_t type)
-{
-    switch (type)
-    {
-    case kButtonRewardExperience: return 0x02 | 0x04 | 0x10;
-    case kButtonRewardCoins: return 0x01;
-    case kButtonRewardRunes: return 0x20;
-    case kButtonRewardInfluence: return 0x40;
-    default: return 0;
-    }
 }
 
 // The achievement's reward as its table holds it: kind, then currency or crest, then amount.
@@ -464,8 +452,8 @@ void KVRewardButton::SpawnRewards()
             }
             Grant(reward, amount);
             // Without a drop to land on it, the bar learns of the reward here.
-            if (topBar != nullptr && topBarMask(type) != 0)
-                TopBar::RefreshCurrent(topBarMask(type), true);
+            if (topBar != nullptr && BonusDrop::TopBarCounters(dropType) != 0)
+                TopBar::RefreshCurrent(BonusDrop::TopBarCounters(dropType), true);
         }
     }
     if (!mRewardsDeliveredCallback)

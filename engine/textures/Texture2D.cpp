@@ -189,26 +189,59 @@ void Texture2D::takePremultipliedStateOf(Image* image)
         _hasPremultipliedAlpha = image->getFileType() == Image::Format::PVR && getPVRv2HasAlphaPremultiplied();
 }
 
-bool Texture2D::initStorageForImage(Image* image, PixelFormat format)
+Texture2D::PixelFormat Texture2D::storageFormatFor(Image* image, PixelFormat format)
 {
     if (image == nullptr || image->getNumberOfMipmaps() > 1 || image->isCompressed() || image->getData() == nullptr ||
         image->getHeight() <= 0)
-        return false;
+        return PixelFormat::NONE;
     const int maxTextureSize = Configuration::getInstance()->getMaxTextureSize();
-    const int width = image->getWidth();
-    const int height = image->getHeight();
-    if (width > maxTextureSize || height > maxTextureSize)
-        return false;
+    if (image->getWidth() > maxTextureSize || image->getHeight() > maxTextureSize)
+        return PixelFormat::NONE;
     const PixelFormat wanted = format == PixelFormat::NONE ? getDefaultAlphaPixelFormat() : format;
     // One row converted tells the format the whole image would be uploaded in.
     unsigned char* converted = nullptr;
     std::int64_t convertedLength = 0;
-    const PixelFormat uploaded = convertDataToFormat(image->getData(), image->getDataLen() / height,
+    const PixelFormat uploaded = convertDataToFormat(image->getData(), image->getDataLen() / image->getHeight(),
                                                      image->getRenderFormat(), wanted, &converted, &convertedLength);
     if (converted != image->getData())
         std::free(converted);
+    return uploaded;
+}
+
+bool Texture2D::initStorageForImage(Image* image, PixelFormat format)
+{
+    const PixelFormat uploaded = storageFormatFor(image, format);
+    if (uploaded == PixelFormat::NONE)
+        return false;
+    const int width = image->getWidth();
+    const int height = image->getHeight();
     if (!initWithData(nullptr, 0, uploaded, width, height, Size(static_cast<float>(width), static_cast<float>(height))))
         return false;
+    takePremultipliedStateOf(image);
+    return true;
+}
+
+bool Texture2D::initWithStorage(GLuint name, Image* image, PixelFormat storageFormat)
+{
+    if (name == 0 || image == nullptr || getPixelFormatInfoMap().count(storageFormat) == 0)
+        return false;
+    if (_name != 0 && GL::isCurrentContext(_glContext))
+        GL::deleteTexture(_name);
+    _name = name;
+    _glContext = GL::currentContextSerial();
+    GL::bindTexture2D(_name);
+    _hasMipmaps = false;
+    setTexParameters(_antialiasEnabled);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    _pixelsWide = image->getWidth();
+    _pixelsHigh = image->getHeight();
+    _contentSize = Size(static_cast<float>(_pixelsWide), static_cast<float>(_pixelsHigh));
+    _pixelFormat = storageFormat;
+    _maxS = 1.0f;
+    _maxT = 1.0f;
+    _hasPremultipliedAlpha = false;
+    setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE));
     takePremultipliedStateOf(image);
     return true;
 }

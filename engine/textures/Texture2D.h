@@ -85,6 +85,11 @@ public:
     // make, filled by uploadImageRows. False where initWithImage would fail, and for images of
     // several levels or compressed blocks, which go up whole.
     bool initStorageForImage(Image* image, PixelFormat format);
+    // The format initStorageForImage would allocate in; NONE where it would refuse the image.
+    static PixelFormat storageFormatFor(Image* image, PixelFormat format);
+    // As initStorageForImage, taking `name`: a texture made in a context sharing this one's
+    // objects, holding one empty level of the image's size in `storageFormat`.
+    bool initWithStorage(GLuint name, Image* image, PixelFormat storageFormat);
     // Rows [firstRow, firstRow + rowCount) of the image the storage was made for, converted as
     // initWithImage converts them.
     bool uploadImageRows(Image* image, int firstRow, int rowCount);

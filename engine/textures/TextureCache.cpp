@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "textures/Image.h"
 #include "textures/Texture2D.h"
+#include "textures/TextureStorageWorker.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,9 +15,6 @@
 
 namespace engine {
 namespace {
-
-// A 2048-pixel-square picture of four bytes a pixel in eight frames.
-std::int64_t s_uploadBytesPerFrame = 2 * 1024 * 1024;
 
 ScheduleSelector asyncStep()
 {
@@ -39,6 +37,7 @@ TextureCache::~TextureCache()
     Director* director = Director::getInstance();
     if (_asyncRefCount > 0 && director != nullptr && director->getScheduler() != nullptr)
         director->getScheduler()->unscheduleSelector(asyncStep(), this);
+    _storageWorker.reset();
     if (_upload != nullptr)
     {
         safeRelease(_upload->texture);
@@ -209,17 +208,12 @@ void TextureCache::loadImageThreadMain()
 
 void TextureCache::setUploadBytesPerFrame(std::int64_t bytes)
 {
-    s_uploadBytesPerFrame = std::max<std::int64_t>(bytes, 1);
-}
-
-std::int64_t TextureCache::getUploadBytesPerFrame()
-{
-    return s_uploadBytesPerFrame;
+    _uploadBytesPerFrame = std::max<std::int64_t>(bytes, 1);
 }
 
 void TextureCache::addImageAsyncCallBack(float /*dt*/)
 {
-    uploadStep(s_uploadBytesPerFrame);
+    uploadStep(_uploadBytesPerFrame);
 }
 
 void TextureCache::uploadStep(std::int64_t budget)
@@ -251,21 +245,71 @@ void TextureCache::uploadStep(std::int64_t budget)
         return;
     }
     auto* fresh = new Texture2D();
-    if (image->getDataLen() > budget && fresh->initStorageForImage(image, info->request->format))
+    if (image->getDataLen() > budget)
     {
-        _upload = std::make_unique<BandedUpload>();
-        _upload->info = std::move(info);
-        _upload->texture = fresh;
         // Allocating the storage is a frame's work of its own: the driver clears it page by page.
-        return;
+        const Texture2D::PixelFormat format = Texture2D::storageFormatFor(image, info->request->format);
+        TextureStorageWorker* worker = format != Texture2D::PixelFormat::NONE ? storageWorker() : nullptr;
+        const auto& formats = Texture2D::getPixelFormatInfoMap();
+        const auto row = formats.find(format);
+        const bool offMain = worker != nullptr && row != formats.end() &&
+                             worker->allocate(image->getWidth(), image->getHeight(), row->second.internalFormat,
+                                              row->second.format, row->second.type);
+        if (offMain || fresh->initStorageForImage(image, info->request->format))
+        {
+            _upload = std::make_unique<BandedUpload>();
+            _upload->info = std::move(info);
+            _upload->texture = fresh;
+            _upload->allocating = offMain;
+            _upload->storageFormat = format;
+            return;
+        }
     }
     if (!fresh->initWithImage(image, info->request->format))
         safeRelease(fresh);
     finishLoad(std::move(info), fresh);
 }
 
+TextureStorageWorker* TextureCache::storageWorker()
+{
+    if (!_storageOffMainThread || _storageWorkerRefused)
+        return nullptr;
+    if (_storageWorker == nullptr)
+    {
+        _storageWorker = TextureStorageWorker::create();
+        _storageWorkerRefused = _storageWorker == nullptr;
+    }
+    return _storageWorker.get();
+}
+
+bool TextureCache::takeStorage(bool wait)
+{
+    Image* image = _upload->info->image;
+    GLuint name = 0;
+    if (_storageWorker != nullptr && !_storageWorker->take(wait, &name))
+        return false;
+    _upload->allocating = false;
+    if (name != 0 && _upload->texture->initWithStorage(name, image, _upload->storageFormat))
+        return true;
+    if (name != 0)
+        glDeleteTextures(1, &name);
+    // Refused there (or the worker is gone): made here after all.
+    return _upload->texture->initStorageForImage(image, _upload->info->request->format);
+}
+
 void TextureCache::continueUpload(std::int64_t budget)
 {
+    // Counted frames must not depend on how fast the worker is.
+    const bool wait = Clock::isVirtual() || budget == std::numeric_limits<std::int64_t>::max();
+    if (_upload->allocating && !takeStorage(wait))
+    {
+        if (_upload->allocating)
+            return;
+        std::unique_ptr<BandedUpload> failed = std::move(_upload);
+        safeRelease(failed->texture);
+        finishLoad(std::move(failed->info), nullptr);
+        return;
+    }
     Image* image = _upload->info->image;
     const int height = image->getHeight();
     const std::int64_t rowBytes = std::max<std::int64_t>(image->getDataLen() / height, 1);
@@ -378,6 +422,9 @@ void TextureCache::waitForQuit()
     _uploadedCondition.notify_one();
     if (_loadingThread != nullptr && _loadingThread->joinable())
         _loadingThread->join();
+    // Its context must go while the main one is still there.
+    _storageWorker.reset();
+    _storageWorkerRefused = false;
 }
 
 std::vector<std::string> TextureCache::cachedKeys() const

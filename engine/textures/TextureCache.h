@@ -18,6 +18,7 @@
 namespace engine {
 
 class Image;
+class TextureStorageWorker;
 
 // One texture per image file, keyed by the file's full path, so that everything naming the
 // same file shares one GL texture. The director owns the one instance. Public operations,
@@ -49,8 +50,12 @@ public:
     void addImageAsync(const std::string& path, const Callback& callback, Texture2D::PixelFormat format);
 
     // The bytes of pixels an asynchronous load uploads in one frame; at least one row a frame.
-    static void setUploadBytesPerFrame(std::int64_t bytes);
-    static std::int64_t getUploadBytesPerFrame();
+    void setUploadBytesPerFrame(std::int64_t bytes);
+    std::int64_t getUploadBytesPerFrame() const { return _uploadBytesPerFrame; }
+    // Whether the storage of a picture that goes up in bands is made on a thread of its own, in
+    // a context sharing the current one's objects, when one can be made (else here, in a frame
+    // of its own). On by default.
+    void setStorageOffMainThread(bool offMainThread) { _storageOffMainThread = offMainThread; }
 
     // Blocks until every asynchronous load asked for so far is decoded, uploaded and called
     // back, here on the main thread; for runs that count frames instead of timing them.
@@ -93,11 +98,17 @@ private:
         std::unique_ptr<LoadedImageInfo> info;
         Texture2D* texture = nullptr; // owned until cached
         int rowsDone = 0;
+        // The storage is being made by the worker, in this format.
+        bool allocating = false;
+        Texture2D::PixelFormat storageFormat = Texture2D::PixelFormat::NONE;
     };
 
     // Spends up to `budget` bytes on the upload under way, else starts the next decoded one.
     void uploadStep(std::int64_t budget);
     void continueUpload(std::int64_t budget);
+    // The storage the worker made, else made here; false when neither is there yet.
+    bool takeStorage(bool wait);
+    TextureStorageWorker* storageWorker();
     // Caches the texture (null: nothing uploaded), calls back and ends the request.
     void finishLoad(std::unique_ptr<LoadedImageInfo> info, Texture2D* fresh);
     void loadImageThreadMain();
@@ -119,6 +130,11 @@ private:
     std::atomic<bool> _needQuit{false};
     std::int32_t _asyncRefCount = 0;
     std::unique_ptr<BandedUpload> _upload;
+    // A 2048-pixel-square picture of four bytes a pixel in eight frames.
+    std::int64_t _uploadBytesPerFrame = 2 * 1024 * 1024;
+    bool _storageOffMainThread = true;
+    bool _storageWorkerRefused = false; // no shared context: not asked again
+    std::unique_ptr<TextureStorageWorker> _storageWorker;
     // Written only on the main thread, under _texturesMutex, so that the loader's look-ups
     // never race with inserts and removals.
     std::unordered_map<std::string, Texture2D*> _textures; // each retained once

@@ -16,9 +16,11 @@
 #include "platform/FileUtilsApple.h"
 #include "platform/GLView.h"
 #include "platform/MessageBox.h"
+#include "renderer/Renderer.h"
 #include "scene/LayerColor.h"
 #include "scene/Scene.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -244,6 +246,30 @@ TEST_F(TransitionTest, FadeIsFullColourHalfwayAndShowsTheNewSceneAtTheEnd)
     mpDriver->step(9); // 0.6 s
     EXPECT_EQ(ReadPixel(SIZE / 2, SIZE / 2), (Pixel{255, 0, 0, 255}));
     ASSERT_TRUE(RunUntilSwitched(3));
+}
+
+// The frame that builds the new scene draws the cover alone: the scene's first draw, where a
+// software driver compiles what it has not drawn before, comes with the next. The colour is
+// whole in the build's frame, so nothing shows it.
+TEST_F(TransitionTest, TheNewSceneIsFirstDrawnInTheFrameAfterItsBuild)
+{
+    TransitionDefferedFade* fade = TransitionDefferedFade::create(engine::Color3B(0, 0, 0), Creator(), 0.6f);
+    ASSERT_NE(fade, nullptr);
+    Director::getInstance()->replaceScene(fade);
+    const engine::Renderer* renderer = Director::getInstance()->getRenderer();
+    std::int64_t covering = 0;
+    for (int step = 0; step < 100 && mStory.creatorCalls == 0; ++step)
+    {
+        covering = renderer->getDrawnVertices();
+        mpDriver->step();
+    }
+    ASSERT_EQ(mStory.creatorCalls, 1);
+    const std::int64_t built = renderer->getDrawnVertices();
+    EXPECT_EQ(covering - built, 4) << "the old scene's layer, gone";
+    EXPECT_EQ(ReadPixel(SIZE / 2, SIZE / 2), (Pixel{0, 0, 0, 255}));
+    mpDriver->step();
+    EXPECT_EQ(renderer->getDrawnVertices() - built, 4) << "the new scene's layer";
+    ASSERT_TRUE(RunUntilSwitched());
 }
 
 TEST_F(TransitionTest, SlowCreatorStillOpensTheCloudsFromClosed)

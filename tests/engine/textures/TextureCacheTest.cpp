@@ -5,6 +5,7 @@
 #include "base/Configuration.h"
 #include "base/Scheduler.h"
 #include "data/FileUtils.h"
+#include "platform/Clock.h"
 #include "director/Director.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
@@ -264,17 +265,52 @@ TEST_F(TextureCacheTest, SynchronousLoadDuringAnAsyncOneKeepsTheFirstEntry)
     EXPECT_EQ(_cache->getTextureForKey("rgb.png"), sync);
 }
 
+// Band uploads with their storage made here and on the worker's thread, under counted frames:
+// each frame waits for the decode and the storage it needs, so the bands fall on the same frames.
+class TextureCacheBandsTest : public TextureCacheTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        TextureCacheTest::SetUp();
+        Clock::setSource([](ClockTime* out) {
+            *out = ClockTime{};
+            return true;
+        });
+        _cache->setStorageOffMainThread(GetParam());
+        _cache->setUploadBytesPerFrame(15);
+    }
+
+    void TearDown() override
+    {
+        Clock::setSource(nullptr);
+        TextureCacheTest::TearDown();
+    }
+
+    static void step() { Director::getInstance()->getScheduler()->update(1.0f / 60.0f); }
+    // The first frame after a load is asked for only starts the cache's step; the next one takes
+    // the first picture.
+    static void stepToTheFirstPicture()
+    {
+        step();
+        step();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Storage, TextureCacheBandsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OnTheWorker" : "Here";
+                         });
+
 // rgb.png is 5 x 3 pixels of 3 bytes: a budget of one row takes a frame to allocate and three to
 // fill, and nothing sees the texture before the last of them. Finishing the loads completes a band upload under way.
-TEST_F(TextureCacheTest, LargePicturesGoUpInBandsAndAreCachedWhenWhole)
+TEST_P(TextureCacheBandsTest, LargePicturesGoUpInBandsAndAreCachedWhenWhole)
 {
-    const std::int64_t budget = TextureCache::getUploadBytesPerFrame();
-    TextureCache::setUploadBytesPerFrame(15);
     testsupport::GLCallCounter calls;
     std::vector<Texture2D*> received;
     _cache->addImageAsync("rgb.png", [&received](Texture2D* texture) { received.push_back(texture); });
     _cache->addImageAsync("grey16.png", [&received](Texture2D* texture) { received.push_back(texture); });
-    ASSERT_TRUE(stepUntil([&] { return calls.count("glTexImage2D") > 0; }, [] {}));
+    stepToTheFirstPicture();
     EXPECT_EQ(calls.count("glTexSubImage2D"), 0) << "the frame that allocates uploads nothing";
     for (int band = 1; band <= 3; ++band)
     {
@@ -294,7 +330,6 @@ TEST_F(TextureCacheTest, LargePicturesGoUpInBandsAndAreCachedWhenWhole)
     ASSERT_TRUE(stepUntil([&] { return received.size() == 2; }, [] {}));
     ASSERT_TRUE(stepUntil([&] { return calls.count("glTexSubImage2D") > 3; }, [] {}));
     _cache->finishAsyncLoads();
-    TextureCache::setUploadBytesPerFrame(budget);
     ASSERT_EQ(received.size(), 3u);
     ASSERT_NE(received[2], nullptr);
     EXPECT_EQ(_cache->getTextureForKey("palette-trns.png"), received[2]);
@@ -312,4 +347,21 @@ TEST_F(TextureCacheTest, LargePicturesGoUpInBandsAndAreCachedWhenWhole)
         EXPECT_EQ(whole.hasPremultipliedAlpha(), received[index]->hasPremultipliedAlpha()) << file;
         EXPECT_EQ(levelOf(*received[index]), levelOf(whole)) << file;
     }
+}
+
+// The loader stops (as when the director is purged) in the frame after the storage was asked
+// for: the picture still arrives whole, its storage made here when the worker is gone.
+TEST_P(TextureCacheBandsTest, StoppingTheLoaderWhileItsStorageIsMadeStillDeliversThePicture)
+{
+    Texture2D* received = nullptr;
+    _cache->addImageAsync("rgb.png", [&received](Texture2D* texture) { received = texture; });
+    stepToTheFirstPicture();
+    _cache->waitForQuit();
+    ASSERT_TRUE(stepUntil([&] { return received != nullptr; }, [] {}));
+
+    RefPtr<Image> image(new Image());
+    ASSERT_TRUE(image->initWithImageFile(kFixtures + "rgb.png"));
+    Texture2D whole;
+    ASSERT_TRUE(whole.initWithImage(image.get()));
+    EXPECT_EQ(levelOf(*received), levelOf(whole));
 }
