@@ -65,14 +65,6 @@ SeaParameters* seaOf(const VillageDefinition* village)
     return rules != nullptr ? rules->GetSeaParams() : nullptr;
 }
 
-// The three waits of one slot suggestion; a wait that ended is cleared and never touched again.
-struct SuggestionWaits
-{
-    MRWEventListenerFunctional* pick = nullptr;
-    MRWEventListenerFunctional* popup = nullptr;
-    MRWEventListenerFunctional* scene = nullptr;
-};
-
 void cancel(MRWEventListenerFunctional*& wait)
 {
     delete wait;
@@ -86,6 +78,14 @@ bool isSeaEntryDestroyed(const MRWEvent& event)
 }
 
 } // namespace
+
+// The three waits of one suggestion; a wait that ended is cleared and never touched again.
+struct EnterSeaPopup::SuggestionWaits
+{
+    MRWEventListenerFunctional* pick = nullptr;
+    MRWEventListenerFunctional* popup = nullptr;
+    MRWEventListenerFunctional* scene = nullptr;
+};
 
 void EnterSeaPopup::Register()
 {
@@ -105,6 +105,17 @@ EnterSeaPopup::EnterSeaPopup(KVScene* scene) : KVPopup(scene, kType) {}
 EnterSeaPopup::~EnterSeaPopup()
 {
     unregisterFromAllEvents(this);
+    CancelSuggestionListeners();
+}
+
+void EnterSeaPopup::CancelSuggestionListeners()
+{
+    if (mpWaits == nullptr)
+        return;
+    cancel(mpWaits->pick);
+    cancel(mpWaits->popup);
+    cancel(mpWaits->scene);
+    mpWaits = nullptr;
 }
 
 void EnterSeaPopup::RegisterEvents()
@@ -539,6 +550,7 @@ void EnterSeaPopup::SuggestSlot(int kind, engine::Menu* row, std::function<void(
         mpFingerPointer->FadeIn();
     }
     auto waits = std::make_shared<SuggestionWaits>();
+    mpWaits = waits;
     waits->pick = runOnEvent(kMRWEventSeaResourcePicked, [this, kind, waits, onDone](const MRWEvent& event) {
         const auto* data = dynamic_cast<const MRWEventData<ResourceDefinition*>*>(event.GetData());
         const ResourceDefinition* picked = data != nullptr ? data->GetValue() : nullptr;
@@ -584,6 +596,7 @@ void EnterSeaPopup::SuggestEnteringSea(std::function<void()> onDone)
         mpFingerPointer->FadeIn();
     }
     auto waits = std::make_shared<SuggestionWaits>();
+    mpWaits = waits;
     waits->pick = runOnEvent(kMRWEventSeaMovesSet, [this, waits, onDone](const MRWEvent&) {
         mbSuggesting = false;
         waits->pick = nullptr;

@@ -115,6 +115,7 @@ private:
     engine::Label* mpReasonLabel = nullptr; // a child
     FingerPointer* mpFingerPointer = nullptr;
     bool mbSuggesting = false;
-    // The suggestion's one-shot waits, each cleared when it ends; the hub deletes an ended one.
-    std::shared_ptr<std::vector<MRWEventListenerFunctional*>> mpListeners;
+    // The running suggestion's waits: they call this popup, so they go with it.
+    struct SuggestionWaits;
+    std::shared_ptr<SuggestionWaits> mpWaits;
 };
