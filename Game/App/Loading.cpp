@@ -81,6 +81,11 @@ constexpr KVPopupType kCloudOffPopup = 45;
 constexpr KVPopupType kCloudLoginPopup = 52;
 constexpr KVPopupType kTermsPopup = 53;
 
+// The largest effect file prefetched, about half a second of sound: the taps' clicks, chains'
+// steps and popups' chimes are smaller; the loops, the intro's theme and the long fanfares,
+// which start with a scene, are bigger.
+constexpr std::uintmax_t kShortEffectFileBytes = 3300;
+
 // What the main menu draws; the rest waits for the first game scene.
 const char* const kGlobalAtlases[] = {"Atlases/gui.plist", "Atlases/Animations_Shine.plist", "Atlases/workers.plist",
                                       "Atlases/Animations_MainMenu.plist"};
@@ -500,8 +505,9 @@ void Loading::InitializeStaticConfig()
     Config::Create();
     LifecycleLog::Record("Config::LoadStaticConfigs");
     Config::GetInstance()->LoadStaticConfigs();
-    // A first play of each effect would decode it in the frame that asks for it.
-    AudioManager::GetInstance()->PrefetchSounds();
+    // A first play of each effect would decode it in the frame that asks for it. Only the short
+    // ones are held from the start (0.7 MB decoded, where every effect would be 2.5 MB).
+    AudioManager::GetInstance()->PrefetchSounds(kShortEffectFileBytes);
     engine::log("Loading::InitializeStaticConfig  time: %f", timer.seconds());
     sbStaticConfigInitialized = true;
 }

@@ -92,14 +92,14 @@ void AudioManager::AddMusic(int musicId, const std::string& fileName, float volu
         mpImpl->RegisterMusic(data);
 }
 
-void AudioManager::PrefetchSounds()
+void AudioManager::PrefetchSounds(std::uintmax_t largestFileBytes)
 {
     if (mpImpl == nullptr)
         return;
     std::vector<const AudioData*> sounds;
     for (const auto& [id, variants] : mmSounds)
         sounds.insert(sounds.end(), variants.begin(), variants.end());
-    mpImpl->PrefetchSounds(sounds);
+    mpImpl->PrefetchSounds(sounds, largestFileBytes);
 }
 
 const AudioData* AudioManager::Pick(const Variants& variants, int id)

@@ -35,9 +35,11 @@ public:
     // added to a name that does not end with it.
     void AddSound(int soundId, const std::string& fileName, float volumePercent);
     void AddMusic(int musicId, const std::string& fileName, float volumePercent);
-    // Has the player decode every effect of the tables in the background, in table order, so
-    // that no tap waits for a file's first decoding.
-    void PrefetchSounds();
+    // Has the player decode the effects of the tables whose files are at most `largestFileBytes`
+    // in the background, in table order, so that no tap waits for a short effect's first
+    // decoding; the longer ones (themes, loops a scene starts) load when first played, as their
+    // samples would hold too much memory for the whole run.
+    void PrefetchSounds(std::uintmax_t largestFileBytes);
 
     // A looping sound requested while effects are off starts paused and plays when they come
     // back on. `unused` is not used by this platform; 1.0 is the normal pitch.

@@ -23,7 +23,7 @@ public:
     virtual void RegisterSound(const AudioData* data) = 0;
     virtual void RegisterMusic(const AudioData* data) = 0;
     // A player that decodes files on first play may do it ahead, off the caller's thread.
-    virtual void PrefetchSounds(const std::vector<const AudioData*>&) {}
+    virtual void PrefetchSounds(const std::vector<const AudioData*>&, std::uintmax_t /*largestFileBytes*/) {}
     virtual bool IsSoundPlaying(const AudioData* data) const = 0;
     virtual void ResumeMusic() = 0;
     virtual void PauseMusic() = 0;

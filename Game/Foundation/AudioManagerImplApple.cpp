@@ -8,8 +8,10 @@
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
 #include "actions/Sequence.h"
+#include "data/FileUtils.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -149,12 +151,21 @@ void AudioManagerImplApple::RegisterSound(const AudioData*) {}
 
 void AudioManagerImplApple::RegisterMusic(const AudioData*) {}
 
-void AudioManagerImplApple::PrefetchSounds(const std::vector<const AudioData*>& sounds)
+void AudioManagerImplApple::PrefetchSounds(const std::vector<const AudioData*>& sounds,
+                                           std::uintmax_t largestFileBytes)
 {
+    engine::FileUtils* fileUtils = engine::FileUtils::getInstance();
     std::vector<std::string> files;
     files.reserve(sounds.size());
     for (const AudioData* data : sounds)
-        files.push_back("Sfx/" + data->msName);
+    {
+        std::string file = "Sfx/" + data->msName;
+        // A file missing here is left to fail where it is played, as before.
+        std::error_code error;
+        const std::uintmax_t bytes = std::filesystem::file_size(fileUtils->fullPathForFilename(file), error);
+        if (!error && bytes <= largestFileBytes)
+            files.push_back(std::move(file));
+    }
     audio()->prefetchEffects(files);
 }
 

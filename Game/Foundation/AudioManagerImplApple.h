@@ -28,7 +28,7 @@ public:
     void ApplySfxVolume() override;
     void RegisterSound(const AudioData* data) override;
     void RegisterMusic(const AudioData* data) override;
-    void PrefetchSounds(const std::vector<const AudioData*>& sounds) override;
+    void PrefetchSounds(const std::vector<const AudioData*>& sounds, std::uintmax_t largestFileBytes) override;
     bool IsSoundPlaying(const AudioData* data) const override;
     void ResumeMusic() override;
     void PauseMusic() override;

@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <thread>
@@ -139,28 +140,33 @@ TEST_F(AudioManagerTest, VariantsFollowRandModuloTheirCount)
     EXPECT_EQ(_manager->PickSoundFile(5)->msName, names[expected[1]]);
 }
 
-TEST_F(AudioManagerTest, PrefetchedEffectsAreDecodedBeforeTheirFirstPlay)
+TEST_F(AudioManagerTest, ShortEffectsAreDecodedBeforeTheirFirstPlayAndLongerOnesWhenPlayed)
 {
-    _manager->AddSound(5, "a", 100.0f);
     _manager->AddSound(5, "short", 100.0f);
     _manager->AddSound(6, "b", 100.0f);
-    _manager->PrefetchSounds();
+    _manager->AddSound(6, "missing", 100.0f);
+    // The bound is inclusive: the short tone's own size.
+    const std::string shortPath = engine::FileUtils::getInstance()->fullPathForFilename("Sfx/short.aac");
+    _manager->PrefetchSounds(std::filesystem::file_size(shortPath));
     const engine::SESoundEngine* sounds = MRWSimpleAudioEngine::sharedSoundEngine();
     ASSERT_NE(sounds, nullptr);
     for (int i = 0; i < 10000 && sounds->prefetching(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_FALSE(sounds->prefetching());
-    // The three files, decoded before anything asked to play them.
     const std::int64_t decoded = sounds->loadedBytes();
     EXPECT_GT(decoded, 0);
-    const std::uint32_t effect = _manager->PlaySound(6, false, 0.0f, 1.0f);
+    // The prefetched buffer is the short file's whole length, and its play decodes nothing more.
+    EXPECT_NEAR(MRWSimpleAudioEngine::sharedEngine()->getEffectDurationForPath(shortPath), 0.3f, 0.05f);
+    EXPECT_EQ(sounds->loadedBytes(), decoded);
+    const std::uint32_t effect = _manager->PlaySound(5, false, 0.0f, 1.0f);
     EXPECT_NE(effect, kNoEffect);
     EXPECT_NE(effect, engine::kSEMuted);
     EXPECT_EQ(sounds->loadedBytes(), decoded);
-    // One second at the tone's rate: the prefetched buffer is the file's whole length.
-    EXPECT_NEAR(MRWSimpleAudioEngine::sharedEngine()->getEffectDurationForPath(
-                    engine::FileUtils::getInstance()->fullPathForFilename("Sfx/b.aac")),
-                1.0f, 0.05f);
+    // The longer tone was left out, and loads as ever where it is first played.
+    srand(0);
+    for (int i = 0; i < 8 && sounds->loadedBytes() == decoded; ++i)
+        _manager->PlaySound(6, false, 0.0f, 1.0f);
+    EXPECT_GT(sounds->loadedBytes(), decoded * 3);
 }
 
 TEST_F(AudioManagerTest, RegistrationChecksIdsAndNamesAndAddsTheEnding)
