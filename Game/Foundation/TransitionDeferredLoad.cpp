@@ -60,10 +60,12 @@ void TransitionDeferredLoad::draw(engine::Renderer* renderer, const engine::Mat4
     Node::draw(renderer, transform, transformUpdated);
     if (_outScene != nullptr)
         _outScene->visit(renderer, transform, transformUpdated);
-    // Still covered then: the first draw of a scene (where a software driver compiles its new
+    // Under a whole colour the first draw of a scene (where a software driver compiles its new
     // shader states) waits for the next frame, so that it is not paid in the frame that built it.
+    // The clouds' sheet may not cover every pixel, so under them the scene is drawn at once.
+    const bool coveredByColour = mpClouds == nullptr && mpColorLayer != nullptr;
     if (_inScene != nullptr &&
-        !(mbBuilt && engine::Director::getInstance()->getTotalFrames() == muBuiltInFrame))
+        !(coveredByColour && mbBuilt && engine::Director::getInstance()->getTotalFrames() == muBuiltInFrame))
         _inScene->visit(renderer, transform, transformUpdated);
 }
 

@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using engine::Director;
 using engine::Scene;
@@ -270,6 +272,52 @@ TEST_F(TransitionTest, TheNewSceneIsFirstDrawnInTheFrameAfterItsBuild)
     mpDriver->step();
     EXPECT_EQ(renderer->getDrawnVertices() - built, 4) << "the new scene's layer";
     ASSERT_TRUE(RunUntilSwitched());
+}
+
+// Under the real cloud sheet nothing promises that every pixel is cloud in the frame that builds
+// the new scene, so that frame draws the scene as the one after it does: no clear colour flashes.
+TEST_F(TransitionTest, UnderTheCloudsTheFrameThatBuildsTheNewSceneShowsNoGap)
+{
+    const engine::Vec2 point(40, 90);
+    const std::vector<std::pair<const char*, std::function<TransitionDeferredLoad*(TransitionDeferredLoad::SceneCreator)>>>
+        variants = {
+            {"clouds", [](auto c) { return TransitionClouds::create(c); }},
+            {"zoom out", [&](auto c) { return TransitionCloudsZoomOut::create(c, point, 5); }},
+            {"dissolve", [](auto c) { return TransitionDissolveClouds::create(c); }},
+        };
+    const Pixel black{0, 0, 0, 255};
+    constexpr int kStep = 4;
+    auto grid = [this] {
+        std::vector<Pixel> pixels;
+        for (int y = kStep / 2; y < SIZE; y += kStep)
+            for (int x = kStep / 2; x < SIZE; x += kStep)
+                pixels.push_back(ReadPixel(x, y));
+        return pixels;
+    };
+    for (const auto& [name, make] : variants)
+    {
+        SCOPED_TRACE(name);
+        mStory = {};
+        engine::safeRelease(mpNew);
+        Director::getInstance()->replaceScene(make(Creator()));
+        for (int step = 0; step < 300 && mStory.creatorCalls == 0; ++step)
+            mpDriver->step();
+        ASSERT_EQ(mStory.creatorCalls, 1);
+        const std::vector<Pixel> built = grid();
+        mpDriver->step();
+        const std::vector<Pixel> after = grid();
+        int gaps = 0, changed = 0;
+        for (std::size_t i = 0; i < built.size(); ++i)
+        {
+            gaps += built[i] == black ? 1 : 0;
+            changed += built[i].near(after[i], 8) ? 0 : 1;
+        }
+        EXPECT_EQ(gaps, 0) << "clear colour showing where neither cloud nor scene is";
+        EXPECT_EQ(changed, 0) << "the build's frame differs from the one after it";
+        ASSERT_TRUE(RunUntilSwitched());
+        Director::getInstance()->replaceScene(mpOld);
+        mpDriver->step();
+    }
 }
 
 TEST_F(TransitionTest, SlowCreatorStillOpensTheCloudsFromClosed)
