@@ -63,6 +63,7 @@
 #include "Popups/ColorTableCell.h"
 #include "Popups/ColorTableRow.h"
 #include "Popups/PaintPopup.h"
+#include "Popups/PortalPopup.h"
 #include "Popups/EnterKingdomNamePopup.h"
 #include "Popups/EnterVillageNamePopup.h"
 #include "Progress/LandSave.h"
@@ -76,6 +77,7 @@
 #include "Online/LocalAdService.h"
 #include "Online/ServerQuestData.h"
 #include "Popups/BoardFinishedPopup.h"
+#include "Popups/BoosterBoughtPopup.h"
 #include "Popups/ChestOpenedPopup.h"
 #include "Popups/ChoosePuzzlePopup.h"
 #include "Popups/ChooseSexPopup.h"
@@ -2555,6 +2557,209 @@ std::vector<Step> secondVillagePlayedStart()
 }
 
 Step lesson(Step made);
+bool fingerUnder(const engine::Node* node);
+bool lessonPlayed(int type);
+bool lessonRunning(int type);
+engine::Node* lessonAsks();
+engine::Node* coatOfArmsRow();
+CoatOfArmsPopup* openCrest();
+Almanac* openBook();
+std::string lessonsPlayedNote(std::vector<int> lessons);
+constexpr int kRouteBadgeLesson = 19;
+constexpr int kRouteCoatOfArmsLesson = 45;
+
+constexpr int kRoutePortal = 17;
+constexpr int kRoutePortalIcon = 151;
+constexpr int kRoutePortalDialog = 126;
+constexpr int kRouteHoe = 1003;
+constexpr int kRouteStone = 3;
+constexpr int kRouteGem = 10;
+
+engine::Node* shownDialogOf(int dialogId);
+
+int villageStock(int resource)
+{
+    VillageScene* village = villageScene();
+    VillageDefinition* definition = village != nullptr ? village->GetVillageDefinition() : nullptr;
+    return definition != nullptr ? definition->GetResourceQuantity(resource) : -1;
+}
+
+std::string portalGoodsNote()
+{
+    return "stone " + std::to_string(villageStock(kRouteStone)) + ", gems " + std::to_string(villageStock(kRouteGem));
+}
+
+// The portal's popup once its cards take touches.
+PortalPopup* portalPopup()
+{
+    auto* popup = topPopupOf<PortalPopup>();
+    return popup != nullptr && popup->getNumberOfRunningActions() == 0 && !popup->GetCardMenus().empty() &&
+                   popup->GetCardMenus().front()->isEnabled()
+               ? popup
+               : nullptr;
+}
+
+// The mine boards that bring the portal's goods, the portal bought for them and built; the
+// lessons its badge brings followed, a mine played once more and, back from it, the portal's
+// lesson: its dialog and fingers followed to the tools booster, bought for the runes the player
+// holds.
+std::vector<Step> portalAndItsLessons(const std::string& name, int villageId)
+{
+    std::vector<Step> steps;
+    for (const std::string which : {"first", "second"})
+    {
+        std::vector<Step> mine = mineOnceMore(which);
+        mine.front().find = [villageId]() -> engine::Node* {
+            return idleLaterVillage(villageId) != nullptr ? entranceIcon(82) : nullptr;
+        };
+        // The dark mine's lesson speaks over the entry before it takes a tap.
+        mine[1] = followingLessons(std::move(mine[1]));
+        mine[2] = followingLessons(std::move(mine[2]));
+        for (Step& one : mine)
+        {
+            one.name = name + ": " + one.name;
+            steps.push_back(std::move(one));
+        }
+        Step back = laterVillageGreeted(name + ": the village after the " + which + " mine", villageId);
+        back.note = [note = back.note] { return note() + ", " + portalGoodsNote(); };
+        steps.push_back(std::move(back));
+    }
+    std::vector<Step> bought = {
+        step("village, the shop's buildings for the portal",
+             [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetBuildingsButton(); }); }),
+        waiving(step("shop, the portal", [] { return shopCard(kShopModeBuildings, kRoutePortal); }),
+                "contrast", "the top bar's white experience counter on its light fill; a card's missing level in the "
+                            "panel's red"),
+        step("shop, the portal for its goods",
+             [] {
+                 ShopPopup* shop = openShop(kShopModeBuildings);
+                 BaseEntity* chosen = shop != nullptr ? shop->GetSelectedItem() : nullptr;
+                 KVButton* build = chosen != nullptr && chosen->GetId() == kRoutePortal && shop->GetInfoNode() != nullptr
+                                       ? shop->GetInfoNode()->GetFirstButton()
+                                       : nullptr;
+                 return build != nullptr && build->isEnabled() && RouteDriver::isShown(build) ? build : nullptr;
+             }),
+        step("build mode, a spot for the portal", [] { return spotMarker(kVillageModeBuild); }, tapMarkedSpot),
+        step("build mode, the portal previewed: build it", [] { return previewedSpot(kVillageModeBuild); },
+             tapPreviewedSpot),
+    };
+    for (Step& one : bought)
+    {
+        one.name = name + ": " + one.name;
+        steps.push_back(std::move(one));
+    }
+    // The portal's badge brings its lesson first, and the crest's lesson follows it in the book
+    // the badge opened: both followed to their ends. The portal's lesson, queued meanwhile, can
+    // start only over an idle village, which a board's return brings.
+    auto drawn = std::make_shared<bool>(false);
+    Step before = step(name + ": the portal stands, the badge's and the crest's lessons followed",
+                       [villageId, drawn]() -> engine::Node* {
+                           // The drawn crest is kept once the lesson has ended with the draw.
+                           if (CoatOfArmsPopup* crest = openCrest(); crest != nullptr && shownDialog() == nullptr)
+                           {
+                               // One draw, as the lesson asks; then the crest is kept.
+                               KVButton* random = !*drawn && fingerUnder(crest) ? crest->GetRandomButton() : nullptr;
+                               if (random != nullptr && random->isEnabled() && RouteDriver::isShown(random))
+                                   return random;
+                               KVButton* done = crest->GetDoneButton();
+                               return done != nullptr && done->isEnabled() && RouteDriver::isShown(done) ? done : nullptr;
+                           }
+                           if (lessonRunning(kRouteCoatOfArmsLesson))
+                           {
+                               if (engine::Node* dialog = shownDialog())
+                                   return dialog;
+                               Almanac* book = openBook();
+                               if (book != nullptr && book->GetTutorialPointer() != nullptr &&
+                                   RouteDriver::isShown(book->GetTutorialPointer()))
+                                   return book->GetTabButton(Almanac::kBadgesTab);
+                               if (engine::Node* row = coatOfArmsRow())
+                                   return row;
+                           }
+                           if (engine::Node* asked = lessonAsks())
+                               return asked;
+                           return idleLaterVillage(villageId);
+                       },
+                       [drawn](engine::Node* node) {
+                           CoatOfArmsPopup* crest = openCrest();
+                           if (crest != nullptr && node == crest->GetRandomButton())
+                               *drawn = true;
+                           // The crest is drawn on a frame a loaded machine shifts: from a seed of its own.
+                           std::srand(20261230u);
+                           if (dynamic_cast<VillageScene*>(node) == nullptr)
+                               RouteDriver::tap(node);
+                       },
+                       1800);
+    before.until = [villageId] {
+        return lessonPlayed(kRouteBadgeLesson) && lessonPlayed(kRouteCoatOfArmsLesson) && lessonAsks() == nullptr &&
+               idleLaterVillage(villageId) != nullptr;
+    };
+    before.maxActions = 40;
+    before.note = [] { return lessonsPlayedNote({kRouteBadgeLesson, kRouteCoatOfArmsLesson}); };
+    steps.push_back(std::move(before));
+    {
+        std::vector<Step> mine = mineOnceMore("third");
+        mine.front().find = [villageId]() -> engine::Node* {
+            return idleLaterVillage(villageId) != nullptr ? entranceIcon(82) : nullptr;
+        };
+        for (Step& one : mine)
+        {
+            one.name = name + ": " + one.name;
+            steps.push_back(std::move(one));
+        }
+    }
+    Step dialog = readDialog(name + ": the portal stands, the portal lesson's dialog, read to its end");
+    dialog.find = [] { return shownDialogOf(kRoutePortalDialog); };
+    steps.push_back(lesson(std::move(dialog)));
+    steps.push_back(lesson(step(name + ": the portal lesson's finger on the portal's icon", [villageId]() -> engine::Node* {
+        VillageScene* village = idleLaterVillage(villageId);
+        engine::Node* icon = village != nullptr && fingerUnder(village->mpMapNode) ? entranceIcon(kRoutePortalIcon) : nullptr;
+        return icon != nullptr && RouteDriver::isShown(icon) ? icon : nullptr;
+    })));
+    static int runesBefore = -1;
+    steps.push_back(lesson(step(name + ": the portal's popup, the lesson's finger on the booster's price", [] {
+        PortalPopup* popup = portalPopup();
+        KVButton* buy = popup != nullptr && popup->GetFingerPointer() != nullptr &&
+                                RouteDriver::isShown(popup->GetFingerPointer())
+                            ? popup->GetBuyButton()
+                            : nullptr;
+        return buy != nullptr && buy->isEnabled() && RouteDriver::isShown(buy) ? buy : nullptr;
+    }, [](engine::Node* buy) {
+        runesBefore = runes();
+        RouteDriver::tap(buy);
+    })));
+    Step crate = step(name + ": the booster bought, its tools collected", []() -> engine::Node* {
+        auto* crate = topPopupOf<BoosterBoughtPopup>();
+        return crate != nullptr && crate->GetState() == BoosterBoughtPopupState::Dropped ? crate : nullptr;
+    }, {}, 1800);
+    crate.until = [] { return topPopupOf<BoosterBoughtPopup>() == nullptr; };
+    crate.maxActions = 5;
+    crate.note = [] {
+        const Profile* profile = Profile::GetInstance();
+        return "runes paid " + std::to_string(runesBefore - runes()) + ", hoes " +
+               std::to_string(profile != nullptr ? profile->GetToolCount(kRouteHoe) : -1) +
+               (lessonPlayed(33) ? ", lesson 33 played" : ", lesson 33 not played");
+    };
+    steps.push_back(std::move(crate));
+    steps.push_back(laterVillageGreeted(name + ": the village after the booster", villageId));
+    return steps;
+}
+
+// The second start played to its end with the portal and its lessons on the way, once the
+// bakery stands.
+std::vector<Step> secondVillageWithThePortalStart()
+{
+    std::vector<Step> steps = secondVillagePlayedStart();
+    const auto bakery = std::find_if(steps.begin(), steps.end(),
+                                     [](const Step& one) { return one.name == "village 2: the bakery stands"; });
+    if (bakery == steps.end())
+    {
+        ADD_FAILURE() << "village 2's play has no bakery";
+        return steps;
+    }
+    std::vector<Step> portal = portalAndItsLessons("village 2", 2);
+    steps.insert(bakery + 1, std::make_move_iterator(portal.begin()), std::make_move_iterator(portal.end()));
+    return steps;
+}
 
 // The swipe lesson's finger, which stands in the middle of the village's screen.
 engine::Node* swipeFinger()
@@ -4228,7 +4433,6 @@ std::vector<Step> mineRunesLesson()
 
 engine::Node* almanacUnderTheBarsFinger(bool ready);
 
-constexpr int kRouteBadgeLesson = 19;
 
 bool lessonRunning(int type)
 {
@@ -4666,16 +4870,28 @@ TEST(RouteTest, AnObstacleIsPlayedThreeAreSkippedAndTheBarrierIsPaidForOnTheWayT
 }
 
 // The second village played to its end as a player plays it, from where the caravan board left
-// the player: its story's goals bought for coins, the manor's caravan, the end of the village
-// counted and the kingdom map.
+// the player: its story's goals bought for coins, the portal built for goods the mine brought and
+// its lesson's booster bought, the manor's caravan, the end of the village counted and the
+// kingdom map.
 TEST(RouteTest, TheSecondVillageIsPlayedToItsEndAndTheCaravanTakesThePlayerToTheMap)
 {
     const auto [first, second] =
-        twoStartsFromTheFirstVillageSave("second-village", playedObstacleStart(), secondVillagePlayedStart());
+        twoStartsFromTheFirstVillageSave("second-village", playedObstacleStart(), secondVillageWithThePortalStart());
     EXPECT_EQ(second.transcript.find("debug menu"), std::string::npos) << second.transcript;
     // Every goal of village 2's story done once the manor stands.
     const std::regex storyDone(R"(village 2: the manor stands \(\d+ times\) \[experience \d+, story\] \|)");
     EXPECT_TRUE(std::regex_search(second.transcript, storyDone)) << second.transcript;
+    // The portal's lesson, each step of it under the lesson.
+    const std::regex portalDialog(
+        R"(village 2: the portal stands, the portal lesson's dialog, read to its end \(\d+ times\) \[lesson 33\] \|)");
+    EXPECT_TRUE(std::regex_search(second.transcript, portalDialog)) << second.transcript;
+    for (const char* line :
+         {"village 2: the portal lesson's finger on the portal's icon [lesson 33] |",
+          "village 2: the portal's popup, the lesson's finger on the booster's price [lesson 33] |"})
+        EXPECT_NE(second.transcript.find(line), std::string::npos) << line << "\n" << second.transcript;
+    const std::regex booster(R"(the booster bought, its tools collected \(\d+ times\) \[runes paid 20, hoes [1-9]\d*, )"
+                             R"(lesson 33 played\] \|)");
+    EXPECT_TRUE(std::regex_search(second.transcript, booster)) << second.transcript;
     EXPECT_NE(second.transcript.find("the kingdom after village 2, what greets the player"), std::string::npos)
         << second.transcript;
     std::printf("%s-- restart --\n%s", first.transcript.c_str(), second.transcript.c_str());
