@@ -571,6 +571,22 @@ void SESoundEngine::runPrefetch()
     _prefetchRunning = false;
 }
 
+void SESoundEngine::joinLoaders()
+{
+    std::lock_guard<std::mutex> own(_ownLock);
+    _stopping = true;
+    for (std::thread& loader : _loaders)
+        if (loader.joinable())
+            loader.join();
+    _loaders.clear();
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadLock);
+    // What was left of the queue loads where it is played, as before.
+    _prefetchQueue.clear();
+    _prefetchingId = -1;
+    _prefetchRunning = false;
+    _stopping = false;
+}
+
 bool SESoundEngine::prefetching() const
 {
     std::lock_guard<std::recursive_mutex> lock(_bufferLoadLock);

@@ -70,6 +70,9 @@ public:
     void prefetchBuffers(const std::vector<SEBufferLoadRequest>& requests);
     // Whether the prefetch has files left or is at one.
     bool prefetching() const;
+    // Ends the prefetch after its current file and waits for every loader thread: the library's
+    // own teardown at exit must find no thread inside it.
+    void joinLoaders();
     // Keeps a buffer the prefetch has loaded, else loads the file here as loadBuffer does.
     bool ensureBufferLoaded(int soundId, const std::string& filePath);
     bool unloadBuffer(int soundId);

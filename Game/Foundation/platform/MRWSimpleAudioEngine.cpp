@@ -36,6 +36,8 @@ MRWSimpleAudioEngine* MRWSimpleAudioEngine::sharedEngine()
 void MRWSimpleAudioEngine::end()
 {
     std::lock_guard<std::recursive_mutex> lock(classLock());
+    if (spSoundEngine != nullptr)
+        spSoundEngine->joinLoaders();
     spAudioManager = nullptr;
     engine::SEAudioManager::end();
     delete spSharedEngine;

@@ -11,6 +11,7 @@
 #include "Foundation/Settings.h"
 #include "Foundation/TimeManager.h"
 #include "Foundation/platform/CloudDocuments.h"
+#include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Game/Progress/SaveTestFixture.h"
 #include "Online/ServerDataManager.h"
 #include "Online/SystemNotificationsManager.h"
@@ -89,6 +90,8 @@ protected:
             director->end();
             director->mainLoop();
         }
+        // As the application's teardown: the sound engine's loader thread ends before the exit.
+        MRWSimpleAudioEngine::end();
         std::exit(passed ? 0 : 1);
     }
     static bool noPopups(KVScene* scene) { return support::sceneState(scene).popupRequests.empty(); }
