@@ -112,6 +112,25 @@ protected:
         PNManager::Destroy();
     }
 
+    // The lesson current once the village's farm comes in, with the lessons' save holding only
+    // `playedCounts` (as "[[type, count], ...]").
+    int LessonAsTheFarmComesIn(VillageDefinition* village, const std::string& playedCounts)
+    {
+        const std::string lessons = R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": )" +
+                                    playedCounts + R"(, "mvTutorialQueue": []})";
+        CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, lessons.c_str(), -1);
+        TutorialManager::Destroy();
+        TutorialManager::Create();
+        BoardScene* farm = BoardScene::create(1, 2, village);
+        if (farm == nullptr)
+            return -2;
+        engine::Director::getInstance()->replaceScene(farm);
+        Frames(3.0f);
+        if (engine::Director::getInstance()->getRunningScene() != farm)
+            return -2;
+        return TutorialManager::GetInstance()->GetCurrentTutorial();
+    }
+
     // The game's own popup creators in place of the fixture's, until the test ends.
     void UseGamePopups()
     {
@@ -919,19 +938,7 @@ TEST_F(VillageSceneLessonsTest, ATradeOfferBringsTheHoeAndTheFarmStartsItsLesson
     EXPECT_EQ(profile->GetToolCount(kHoe), hoes + (*hoeOffer)->miGivenAmount);
 
     // The farm's own first lessons already seen, the hoe's starts as the farm comes in.
-    CloudSaveManager::GetInstance()->writeSave(
-        TutorialManager::kSaveEntryName,
-        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[5, 1], [18, 1]],
-            "mvTutorialQueue": []})",
-        -1);
-    TutorialManager::Destroy();
-    TutorialManager::Create();
-    BoardScene* farm = BoardScene::create(1, 2, village);
-    ASSERT_NE(farm, nullptr);
-    engine::Director::getInstance()->replaceScene(farm);
-    Frames(3.0f);
-    ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), farm);
-    EXPECT_EQ(TutorialManager::GetInstance()->GetCurrentTutorial(), 11);
+    EXPECT_EQ(LessonAsTheFarmComesIn(village, "[[5, 1], [18, 1]]"), 11);
 }
 
 namespace {
@@ -995,19 +1002,7 @@ TEST_F(VillageSceneLessonsTest, TheSecondVillagesPortalBringsItsLessonAndItsBoos
     EXPECT_TRUE(lessons->WasTutorialPlayed(33));
     EXPECT_GT(profile->GetToolCount(kHoe), hoes);
 
-    CloudSaveManager::GetInstance()->writeSave(
-        TutorialManager::kSaveEntryName,
-        R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": [[5, 1], [18, 1], [30, 1]],
-            "mvTutorialQueue": []})",
-        -1);
-    TutorialManager::Destroy();
-    TutorialManager::Create();
-    BoardScene* farm = BoardScene::create(1, 2, village);
-    ASSERT_NE(farm, nullptr);
-    engine::Director::getInstance()->replaceScene(farm);
-    Frames(3.0f);
-    ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), farm);
-    EXPECT_EQ(TutorialManager::GetInstance()->GetCurrentTutorial(), 11);
+    EXPECT_EQ(LessonAsTheFarmComesIn(village, "[[5, 1], [18, 1], [30, 1]]"), 11);
 }
 
 // Only the first and third villages turn painting on: in another the cottage's menu has no paint
