@@ -11,6 +11,8 @@
 #include <AL/efx.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
 
 namespace engine {
 
@@ -22,6 +24,37 @@ constexpr int kBufferGrowthStep = 16;
 ALCdevice* openDefaultDevice()
 {
     return alcOpenDevice(nullptr);
+}
+
+// The engines whose prefetch may still run: the exit joins them before the audio library's own
+// teardown, which aborts on finding a thread inside it.
+std::mutex& prefetchingLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::set<SESoundEngine*>& prefetchingEngines()
+{
+    static std::set<SESoundEngine*> engines;
+    return engines;
+}
+
+void joinPrefetchesAtExit()
+{
+    std::lock_guard<std::mutex> lock(prefetchingLock());
+    for (SESoundEngine* engine : prefetchingEngines())
+        engine->joinLoaders();
+}
+
+void keepForTheExit(SESoundEngine* engine)
+{
+    std::lock_guard<std::mutex> lock(prefetchingLock());
+    // Made before the handler is registered, so that it is still there when the handler runs.
+    std::set<SESoundEngine*>& engines = prefetchingEngines();
+    static const bool registered = std::atexit(joinPrefetchesAtExit) == 0;
+    (void)registered;
+    engines.insert(engine);
 }
 
 } // namespace
@@ -57,6 +90,10 @@ SESoundEngine::SESoundEngine()
 
 SESoundEngine::~SESoundEngine()
 {
+    {
+        std::lock_guard<std::mutex> lock(prefetchingLock());
+        prefetchingEngines().erase(this);
+    }
     _stopping = true;
     for (std::thread& loader : _loaders)
         if (loader.joinable())
@@ -520,6 +557,7 @@ void SESoundEngine::prefetchBuffers(const std::vector<SEBufferLoadRequest>& requ
 {
     if (requests.empty() || !_functioning)
         return;
+    keepForTheExit(this);
     std::lock_guard<std::mutex> own(_ownLock);
     std::lock_guard<std::recursive_mutex> lock(_bufferLoadLock);
     // The table grows here: this thread reads it without the lock, so the loader must never move it.
