@@ -135,6 +135,21 @@ struct VillageSheets
     bool released = false;
 };
 
+// True when one was cached. The village's own frames go with its scene, which holds its picture
+// until then.
+bool releaseVillageOwnSheets(engine::TextureCache* cache)
+{
+    bool released = false;
+    for (const std::string& key : cache->cachedKeys())
+        if (key.find(kVillageSheetPrefix) != std::string::npos)
+        {
+            SamAnim::UnloadMainDefsDrawingFrom(cache->getTextureForKey(key));
+            cache->removeTextureForKey(key);
+            released = true;
+        }
+    return released;
+}
+
 VillageSheets& villageSheets()
 {
     static VillageSheets sheets;
@@ -391,16 +406,9 @@ void Loading::ReleaseVillageAtlases()
     if (frames->isSheetLoaded(kBuildingsSheet))
         frames->removeSpriteFramesFromFile(kBuildingsSheet);
     // The buildings' animations, kept for the next visit, would keep their picture alive.
-    std::vector<std::string> released{"Atlases/buildings.png"};
-    // The village's own frames go with its scene, which holds its picture until then.
-    for (const std::string& key : cache->cachedKeys())
-        if (key.find(kVillageSheetPrefix) != std::string::npos)
-            released.push_back(key);
-    for (const std::string& key : released)
-    {
-        SamAnim::UnloadMainDefsDrawingFrom(cache->getTextureForKey(key));
-        cache->removeTextureForKey(key);
-    }
+    SamAnim::UnloadMainDefsDrawingFrom(cache->getTextureForKey("Atlases/buildings.png"));
+    cache->removeTextureForKey("Atlases/buildings.png");
+    releaseVillageOwnSheets(cache);
     if (sheets.set != nullptr)
         sheets.set->Forget();
     if (!sheets.released)
@@ -415,15 +423,7 @@ void Loading::ReleaseVillageMapSheets()
     engine::TextureCache* cache = director != nullptr ? director->getTextureCache() : nullptr;
     if (cache == nullptr)
         return;
-    bool released = false;
-    // The village's own frames go with its scene, which holds its picture until then.
-    for (const std::string& key : cache->cachedKeys())
-        if (key.find(kVillageSheetPrefix) != std::string::npos)
-        {
-            SamAnim::UnloadMainDefsDrawingFrom(cache->getTextureForKey(key));
-            cache->removeTextureForKey(key);
-            released = true;
-        }
+    const bool released = releaseVillageOwnSheets(cache);
     // The set would count its sheet as still loaded; the buildings it finds loaded again at once.
     VillageSheets& sheets = villageSheets();
     if (released && sheets.set != nullptr)
