@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 
+#include <SDL2/SDL_thread.h>
 #include <SDL2/SDL_video.h>
 
 namespace engine {
@@ -59,6 +60,9 @@ bool SharedGLContext::makeCurrent()
 void SharedGLContext::release()
 {
     SDL_GL_MakeCurrent(_window, nullptr);
+    // SDL keeps the current context (and its errors) in storage of the thread, which it frees
+    // only for threads it made itself.
+    SDL_TLSCleanup();
 }
 
 } // namespace engine

@@ -20,6 +20,8 @@ public:
     ~SharedGLContext();
 
     bool makeCurrent();
+    // Called by the using thread as it ends, whether or not makeCurrent succeeded: it also lets
+    // go of what SDL kept for that thread.
     void release();
 
 private:

@@ -95,8 +95,7 @@ void TextureStorageWorker::threadMain()
     }
     if (_made && _name != 0 && current)
         glDeleteTextures(1, &_name);
-    if (current)
-        _context->release();
+    _context->release();
 }
 
 } // namespace engine
