@@ -26,6 +26,7 @@
 #include "Online/ServerKingdomData.h"
 #include "Online/ServerManager.h"
 #include "Popups/EnterCavePopup.h"
+#include "Popups/EnterFieldPopup.h"
 #include "Popups/EnterMinePopup.h"
 #include "Popups/EnterSeaPopup.h"
 #include "Popups/EnterSeaResourceLoadPopup.h"
@@ -565,6 +566,64 @@ TEST_F(VillageSceneLessonsTest, TheCaveEntryShortOfCoinsAsksForTheMarketLesson)
         ASSERT_NE(scene->GetPopupOfType(4), nullptr);
         EXPECT_EQ(Asked(29), c.asked);
         EXPECT_EQ(lessons->GetCurrentTutorial(), c.asked ? 29 : -1);
+        TutorialManager::Destroy();
+        scene->CloseAllPopups();
+        Frames(1.0f);
+    }
+}
+
+// The second village's fields cost coins. Short of them, with goods that would sell for the
+// price, the fields' entry asks for the market lesson; once that was played, for the research
+// lesson of a later village; with the coins at hand for neither.
+TEST_F(VillageSceneLessonsTest, TheSecondVillagesFieldsShortOfCoinsAskForTheMarketThenTheResearchLesson)
+{
+    WriteEntry(2, R"({"VillageInfo": {"ID": 2, "Slots": [
+        {"SlotID": 6, "BuildingHistory": [501], "Colors": [0, 0, 0, 0, 0, 0]}]}})");
+    Profile* profile = Profile::GetInstance();
+    profile->Level = 10;
+    profile->SetRunes(0);
+    profile->LastActiveVillageID = 2;
+    VillageScene* scene = Run(2);
+    ASSERT_NE(scene, nullptr);
+    UseGamePopups();
+    EnterFieldPopup::Register();
+    VillageDefinition* village = scene->GetVillageDefinition();
+    village->meVillageState = 1;
+    const int price = village->GetFarmParameters()->miEntryRuneCost;
+    ASSERT_GT(price, 0) << "the second village's fields have a price in coins";
+    for (const auto& [goods, quantity] : std::map<int, int>(village->GetResources()))
+        village->SetResourceQuantity(goods, quantity + 50, false, false);
+
+    struct Case
+    {
+        int gold;
+        const char* played;
+        TutorialType asked;
+    };
+    for (const Case c : {Case{price, "[]", -1}, Case{price - 1, "[]", 29}, Case{price - 1, "[[29, 1]]", 50},
+                         Case{price - 1, "[[29, 1], [50, 1]]", -1}})
+    {
+        SCOPED_TRACE(std::to_string(c.gold) + " " + c.played);
+        profile->SetGold(c.gold);
+        FreshBanners();
+        TutorialManager::Destroy();
+        CloudSaveManager::GetInstance()->writeSave(
+            TutorialManager::kSaveEntryName,
+            (std::string(R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": )") +
+             c.played + R"(, "mvTutorialQueue": []})")
+                .c_str(),
+            -1);
+        TutorialManager::Create();
+        TutorialManager::GetInstance()->ResumeTutorials(scene);
+        // The fields' own icon, as the player taps it.
+        auto* icon = dynamic_cast<engine::MenuItem*>(scene->mpBuildingIconsMenu->getChildByTag(villageicons::kFieldsIconTag));
+        ASSERT_NE(icon, nullptr) << "the workshop on the fields' spot carries their icon";
+        icon->activate();
+        Frames(1.0f);
+        ASSERT_NE(scene->GetPopupOfType(3), nullptr);
+        EXPECT_EQ(TutorialManager::GetInstance()->GetCurrentTutorial(), c.asked);
+        for (const TutorialType other : {29, 50})
+            EXPECT_TRUE(other == c.asked || !Asked(other)) << other;
         TutorialManager::Destroy();
         scene->CloseAllPopups();
         Frames(1.0f);
