@@ -92,6 +92,20 @@ std::vector<std::string> takeLogLines()
     return taken;
 }
 
+// The finger of a hold, while it is down: where, and how long the game's clock still has to run.
+struct HeldFinger
+{
+    bool down = false;
+    engine::Vec2 at;
+    float left = 0.0f;
+};
+
+HeldFinger& heldFinger()
+{
+    static HeldFinger finger;
+    return finger;
+}
+
 } // namespace
 
 RouteDriver::RouteDriver(std::vector<Step> steps, std::string pictures)
@@ -113,6 +127,17 @@ bool RouteDriver::afterFrame(int)
     if (_uploadedBefore >= 0)
         _largestFrameUpload = std::max(_largestFrameUpload, uploaded - _uploadedBefore);
     _uploadedBefore = uploaded;
+    if (HeldFinger& held = heldFinger(); held.down)
+    {
+        // The game's own clock, as its hold timers read it: frames alone say nothing of time.
+        held.left -= engine::Director::getInstance()->getDeltaTime();
+        if (held.left > 0.0f)
+            return true;
+        held.down = false;
+        lift(held.at);
+        _pause = 10;
+        return true;
+    }
     if (!_failure.empty() || _next >= _steps.size())
         return false;
     // A few frames after each action, so that the next step does not act on the screen the
@@ -156,6 +181,11 @@ bool RouteDriver::afterFrame(int)
     }
     if (step.act)
         step.act(node);
+    else if (step.holdSeconds > 0.0f)
+    {
+        const engine::Size size = node->getContentSize();
+        hold(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)), step.holdSeconds);
+    }
     else
         tap(node);
     ++_actions;
@@ -305,29 +335,55 @@ void RouteDriver::tapAt(const engine::Vec2& world)
     drag({world});
 }
 
+namespace {
+
+// The view's pixels, origin top left, as the platform hands them over.
+std::pair<float, float> viewPixels(const engine::GLView* view, const engine::Vec2& point)
+{
+    const engine::Size design = view->getDesignResolutionSize();
+    const engine::Rect& port = view->getViewPortRect();
+    return {point.x * view->getScaleX() + port.origin.x, (design.height - point.y) * view->getScaleY() + port.origin.y};
+}
+
+constexpr std::intptr_t kFinger = 1;
+
+} // namespace
+
 void RouteDriver::drag(const std::vector<engine::Vec2>& world)
 {
     if (world.empty())
         return;
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    const engine::Size design = view->getDesignResolutionSize();
-    const engine::Rect& port = view->getViewPortRect();
-    // The view's pixels, origin top left, as the platform hands them over.
-    const auto pixelX = [&](const engine::Vec2& point) { return point.x * view->getScaleX() + port.origin.x; };
-    const auto pixelY = [&](const engine::Vec2& point) {
-        return (design.height - point.y) * view->getScaleY() + port.origin.y;
-    };
-    const std::intptr_t id = 1;
-    float x = pixelX(world.front());
-    float y = pixelY(world.front());
-    view->handleTouchesBegin(1, &id, &x, &y);
+    press(world.front());
     for (std::size_t i = 1; i < world.size(); ++i)
     {
-        x = pixelX(world[i]);
-        y = pixelY(world[i]);
-        view->handleTouchesMove(1, &id, &x, &y);
+        auto [x, y] = viewPixels(view, world[i]);
+        view->handleTouchesMove(1, &kFinger, &x, &y);
     }
-    view->handleTouchesEnd(1, &id, &x, &y);
+    lift(world.back());
+}
+
+void RouteDriver::press(const engine::Vec2& world)
+{
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    auto [x, y] = viewPixels(view, world);
+    view->handleTouchesBegin(1, &kFinger, &x, &y);
+}
+
+void RouteDriver::hold(const engine::Vec2& world, float seconds)
+{
+    HeldFinger& held = heldFinger();
+    if (held.down)
+        lift(held.at);
+    held = {true, world, seconds};
+    press(world);
+}
+
+void RouteDriver::lift(const engine::Vec2& world)
+{
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    auto [x, y] = viewPixels(view, world);
+    view->handleTouchesEnd(1, &kFinger, &x, &y);
 }
 
 bool RouteDriver::isShown(const engine::Node* node)

@@ -52,6 +52,9 @@ public:
         // When set, the line leaves out which popups show: after this step two popups come in an
         // order that threads' answers pick, which a player cannot tell apart.
         bool popupsVary = false;
+        // When above 0 and the step has no act of its own: a touch-and-hold at the node's centre,
+        // the finger kept down until the game's clock has moved on this many seconds.
+        float holdSeconds = 0.0f;
     };
 
     // `pictures`: where each step's frame is written as PNG ("" for none).
@@ -83,6 +86,12 @@ public:
     static void tapAt(const engine::Vec2& world);
     // A finger put down on the first point, moved through the others and lifted on the last.
     static void drag(const std::vector<engine::Vec2>& world);
+    // A finger put down at a point and, later, lifted there: the two halves of a hold.
+    static void press(const engine::Vec2& world);
+    static void lift(const engine::Vec2& world);
+    // A touch-and-hold from a step's act: the finger goes down now, and the driver lifts it once
+    // the game's clock has run `seconds` on; the next step waits for that.
+    static void hold(const engine::Vec2& world, float seconds);
     // Whether the node and all its parents are visible and it hangs in the running scene.
     static bool isShown(const engine::Node* node);
     // The game's state in one line: scene, popups, level, currencies, village stock and a hash

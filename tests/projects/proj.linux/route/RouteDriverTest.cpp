@@ -10,6 +10,9 @@
 
 #include "director/Director.h"
 #include "scene/Scene.h"
+#include "events/EventDispatcher.h"
+#include "events/EventListenerTouchOneByOne.h"
+#include "events/Touch.h"
 #include "text/Label.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +24,10 @@
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -135,6 +141,93 @@ TEST(RouteDriverTest, AWaiverNamingANodeCoversThatNodeAloneAndStaysInTheIndex)
     EXPECT_TRUE(std::regex_search(
         out, std::regex(R"(LINE : the word waived\t[^\n]*\(waived: the test's own word\) cut: [^\n]*'probe')")))
         << out;
+}
+
+// A hold keeps one finger down, through the view as a tap's, until the game's clock has run past
+// the hold, and lifts it where it went down; a tap lifts it on the same frame.
+TEST(RouteDriverTest, AHoldKeepsTheFingerDownPastItsTimeOnTheGamesClockAndATapDoesNot)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string outPath = root.file("out.txt");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        // Seconds of the game's clock each finger stayed down, and whether it was lifted where it
+        // went down.
+        std::vector<std::pair<float, bool>> touches;
+        float down = -1.0f;
+        engine::Vec2 downAt;
+        engine::EventListenerTouchOneByOne* listener = nullptr;
+        const auto probe = [&]() -> engine::Node* {
+            engine::Director* director = engine::Director::getInstance();
+            if (dynamic_cast<TermsPopups*>(RouteDriver::topPopup()) == nullptr)
+                return nullptr;
+            if (listener == nullptr)
+            {
+                listener = engine::EventListenerTouchOneByOne::create();
+                listener->onTouchBegan = [&](engine::Touch* touch, engine::Event*) {
+                    down = 0.0f;
+                    downAt = touch->getLocation();
+                    return true;
+                };
+                listener->onTouchEnded = [&](engine::Touch* touch, engine::Event*) {
+                    touches.emplace_back(down, touch->getLocation().distance(downAt) < 1.0f);
+                    down = -1.0f;
+                };
+                // Ahead of the popup, and kept from it: the popup stays for the next step.
+                listener->setConsumesTouches(true);
+                director->getEventDispatcher()->addListenerWithFixedPriority(listener, -1000);
+            }
+            return RouteDriver::topPopup();
+        };
+        RouteDriver::Step held;
+        held.name = "held";
+        held.find = probe;
+        held.holdSeconds = 0.75f;
+        held.steadyFrames = 5;
+        RouteDriver::Step tapped = held;
+        tapped.name = "tapped";
+        tapped.holdSeconds = 0.0f;
+        RouteDriver::Step after = held;
+        after.name = "after";
+        after.act = [](engine::Node*) {};
+        RouteDriver driver({held, tapped, after}, "");
+        AppController::Options options;
+        options.frames = 900;
+        options.resourcesDirectory = KV2_SOURCE_DIR "/Resources";
+        options.dataDirectory = data;
+        options.driver = [&](int frame) {
+            if (down >= 0.0f)
+                down += engine::Director::getInstance()->getDeltaTime();
+            return driver.afterFrame(frame);
+        };
+        AppController controller;
+        controller.run(options);
+        std::ofstream out(outPath);
+        for (const auto& [seconds, inPlace] : touches)
+            out << seconds << ' ' << inPlace << '\n';
+        out.close();
+        ::_exit(driver.finished() ? 0 : 3);
+    }
+    int raw = 0;
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    std::istringstream out(testsupport::readFile(outPath));
+    float heldFor = -1.0f;
+    float tappedFor = -1.0f;
+    bool heldInPlace = false;
+    bool tappedInPlace = false;
+    out >> heldFor >> heldInPlace >> tappedFor >> tappedInPlace;
+    ASSERT_TRUE(out) << "two touches, each begun and ended";
+    EXPECT_GE(heldFor, 0.749f);
+    EXPECT_LT(heldFor, 1.25f) << "lifted soon after its time";
+    EXPECT_TRUE(heldInPlace);
+    EXPECT_EQ(tappedFor, 0.0f);
+    EXPECT_TRUE(tappedInPlace);
 }
 
 } // namespace

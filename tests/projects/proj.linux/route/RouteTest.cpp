@@ -31,6 +31,7 @@
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
 #include "BoardScene/BoardInventoryNode.h"
+#include "BoardScene/VillageInventoryInfoNode.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/AchievementDefinition.h"
 #include "Config/Config.h"
@@ -2744,6 +2745,76 @@ std::vector<Step> portalAndItsLessons(const std::string& name, int villageId)
     return steps;
 }
 
+constexpr int kRouteToolsDescriptionLesson = 30;
+constexpr int kRouteToolsDescriptionDialog = 116;
+
+Board* waitingBoard();
+engine::Node* dialogOnScreen(int dialogId);
+Step boardPlayedThrough(std::string name);
+
+// The first tool the board's column shows, while the board waits for the player.
+engine::Node* firstToolCell()
+{
+    Board* board = waitingBoard();
+    BoardScene* scene = board != nullptr ? dynamic_cast<BoardScene*>(board->mpBoardScene) : nullptr;
+    BoardInventoryNode* column = scene != nullptr ? scene->GetInventoryNode() : nullptr;
+    engine::extension::TableView* table = column != nullptr ? column->GetTableView() : nullptr;
+    if (table == nullptr || table->getContainer() == nullptr)
+        return nullptr;
+    for (engine::Node* row : table->getContainer()->getChildren())
+        for (engine::Node* child : row->getChildren())
+            if (auto* cell = dynamic_cast<EntityTableCell*>(child);
+                cell != nullptr && cell->GetEntity() != nullptr && RouteDriver::isShown(cell))
+                return cell;
+    return nullptr;
+}
+
+// The tool whose description the column's info shows, for the lesson's line.
+std::string toolsDescriptionNote()
+{
+    auto* scene = dynamic_cast<BoardScene*>(RouteDriver::runningScene());
+    BoardInventoryNode* column = scene != nullptr ? scene->GetInventoryNode() : nullptr;
+    VillageInventoryInfoNode* info = column != nullptr ? column->GetInfoNode() : nullptr;
+    const EntityDefinition* shown = info != nullptr ? info->GetShownTool() : nullptr;
+    return lessonsPlayedNote({kRouteToolsDescriptionLesson}) + ", description of " +
+           (shown != nullptr ? "tool " + std::to_string(shown->GetId()) : std::string("no tool"));
+}
+
+// A mine of village 2 once more after the booster: the tools description lesson, which every
+// board of a village without a field brings back, read; a tool of the column held until its
+// description opens, which ends it; the board played to its end.
+std::vector<Step> toolsDescriptionInTheMine(const std::string& name, int villageId)
+{
+    std::vector<Step> mine = mineOnceMore("fourth");
+    mine[0].find = [villageId]() -> engine::Node* {
+        return idleLaterVillage(villageId) != nullptr ? entranceIcon(82) : nullptr;
+    };
+    mine[1] = followingLessons(std::move(mine[1]));
+    mine[2] = followingLessons(std::move(mine[2]));
+    for (Step& one : mine)
+        one.name = name + ": " + one.name;
+    std::vector<Step> steps(std::make_move_iterator(mine.begin()), std::make_move_iterator(mine.begin() + 3));
+    Step dialog = readDialog(name + " mine: the tools description lesson's dialog, read to its end");
+    dialog.find = [] { return dialogOnScreen(kRouteToolsDescriptionDialog); };
+    dialog.until = [] { return dialogOnScreen(kRouteToolsDescriptionDialog) == nullptr; };
+    steps.push_back(lesson(std::move(dialog)));
+    Step held = lesson(step(name + " mine: a tool held until its description opens", []() -> engine::Node* {
+        return lessonRunning(kRouteToolsDescriptionLesson) && shownDialog() == nullptr ? firstToolCell() : nullptr;
+    }));
+    // Past the column's own half second, so that the lift uses nothing.
+    held.holdSeconds = BoardInventoryNode::kLongPressSeconds + 0.25f;
+    steps.push_back(std::move(held));
+    Step open = step(name + " mine: the tool's description open", []() -> engine::Node* {
+        return lessonPlayed(kRouteToolsDescriptionLesson) ? waitingBoard() : nullptr;
+    }, nothing);
+    open.note = toolsDescriptionNote;
+    steps.push_back(std::move(open));
+    steps.push_back(std::move(mine[3]));
+    steps.push_back(std::move(mine[4]));
+    steps.push_back(laterVillageGreeted(name + ": the village after the fourth mine", villageId));
+    return steps;
+}
+
 // The second start played to its end with the portal and its lessons on the way, once the
 // bakery stands.
 std::vector<Step> secondVillageWithThePortalStart()
@@ -2757,6 +2828,7 @@ std::vector<Step> secondVillageWithThePortalStart()
         return steps;
     }
     std::vector<Step> portal = portalAndItsLessons("village 2", 2);
+    append(portal, toolsDescriptionInTheMine("village 2", 2));
     steps.insert(bakery + 1, std::make_move_iterator(portal.begin()), std::make_move_iterator(portal.end()));
     return steps;
 }
@@ -4892,6 +4964,13 @@ TEST(RouteTest, TheSecondVillageIsPlayedToItsEndAndTheCaravanTakesThePlayerToThe
     const std::regex booster(R"(the booster bought, its tools collected \(\d+ times\) \[runes paid 20, hoes [1-9]\d*, )"
                              R"(lesson 33 played\] \|)");
     EXPECT_TRUE(std::regex_search(second.transcript, booster)) << second.transcript;
+    // The tools description lesson, back on the mine after the booster: its dialog, a tool held and
+    // the description that ends it.
+    const std::regex described(R"(village 2 mine: the tools description lesson's dialog, read to its end \(\d+ times\) )"
+                               R"(\[lesson 30\] \|[^\n]*\n)"
+                               R"(village 2 mine: a tool held until its description opens \[lesson 30\] \|[^\n]*\n)"
+                               R"(village 2 mine: the tool's description open \[played 30, description of tool \d+\] \|)");
+    EXPECT_TRUE(std::regex_search(second.transcript, described)) << second.transcript;
     EXPECT_NE(second.transcript.find("the kingdom after village 2, what greets the player"), std::string::npos)
         << second.transcript;
     std::printf("%s-- restart --\n%s", first.transcript.c_str(), second.transcript.c_str());
