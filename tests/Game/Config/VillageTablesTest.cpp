@@ -379,3 +379,29 @@ TEST_F(DemoVillagesTest, ABuildingOfTheFirstVillageOpensTheFriendsFeatures)
     }
     EXPECT_EQ(openers, std::vector<int>{118}) << "the cottage";
 }
+
+// Village 5's lessons need its trade port, its watchtower and a harbour for its pirates' sea:
+// each is offered from the start, at a level the kingdom reaches by then, and the layout holds a
+// spot of its kind.
+TEST_F(DemoVillagesTest, TheFifthVillageOffersTheBuildingsItsLessonsNeed)
+{
+    const VillageDefinition* village = config->GetVillageDefinition(5);
+    ASSERT_NE(village, nullptr);
+    const std::vector<std::int32_t>& offered = village->GetInitiallyUnlocked();
+    for (int id : {505, 95, 130})
+    {
+        SCOPED_TRACE(id);
+        EXPECT_NE(std::find(offered.begin(), offered.end(), id), offered.end());
+        EXPECT_GT(village->GetEntityAvailabilityCount(id), 0);
+        const EntityDefinition* entity = config->GetEntityDefinition(id);
+        ASSERT_NE(entity, nullptr);
+        EXPECT_LE(entity->miUnlockLevel, 5);
+    }
+    for (int id : {251, 252, 253})
+    {
+        const GameRuleset* rules = village->GetGameRuleset();
+        EXPECT_TRUE(std::any_of(rules->mSeaPuzzleInfos.begin(), rules->mSeaPuzzleInfos.end(),
+                                [id](const auto& info) { return info->miPuzzleId == id; }))
+            << "the sea's pirate " << id;
+    }
+}

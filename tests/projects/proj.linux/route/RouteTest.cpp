@@ -86,6 +86,7 @@
 #include "Popups/EnterMinePopup.h"
 #include "Popups/EnterSeaPopup.h"
 #include "Popups/EnterSeaResourceLoadPopup.h"
+#include "Popups/TradeOffersPopup.h"
 #include "Popups/LevelUpPopup.h"
 #include "Popups/MessagePopup.h"
 #include "Popups/PuzzleDiscoveryPopup.h"
@@ -123,6 +124,7 @@
 #include "Village/CastleInfoNode.h"
 #include "Village/MapSlotDefinition.h"
 #include "Village/VillageScene.h"
+#include "Village/VillageIconTags.h"
 #include "Village/VillageScreenshotHooks.h"
 #include "Village/WalkerLaborOffice.h"
 #include "Village/VillageBuildingMenu.h"
@@ -1589,28 +1591,35 @@ std::string kingdomKept()
 
 // The kingdom map as the end of village 1 brings the player to it. The play-through keeps the
 // save's files the game wrote on the way (`keep`); a start from them writes what it loaded.
+// The kingdom map standing idle, where the save's files are kept into the folder `stage` names
+// (`keep`), or what a start from them loaded is written there.
+Step mapWithASave(std::string name, std::string& (*stage)(), bool keep, std::string (*kept)())
+{
+    return onMap(step(std::move(name), [] { return static_cast<engine::Node*>(kingdomScene()); },
+                      [stage, keep, kept](engine::Node*) {
+                          const std::string& folder = stage();
+                          if (!keep)
+                          {
+                              std::ofstream(folder + "/loaded.txt") << kept();
+                              return;
+                          }
+                          CloudSaveManager* saves = CloudSaveManager::GetInstance();
+                          saves->finishBackgroundWrites();
+                          ::mkdir(folder.c_str(), 0755);
+                          for (const std::string& name : saveFilesIn(saves->getDocumentsPath()))
+                              copyWhole(saves->getDocumentsPath() + name, folder + "/" + name);
+                          std::ofstream(folder + "/kept.txt") << kept();
+                          engine::ClockTime now;
+                          engine::Clock::now(&now);
+                          std::ofstream(folder + "/clock.txt") << now.seconds << '\n';
+                      },
+                      1800));
+}
+
 Step firstVillageOnTheMap(bool keep)
 {
-    Step made = onMap(step(keep ? "kingdom after village 1, its save kept" : "kingdom after village 1, from its save",
-                           [] { return static_cast<engine::Node*>(kingdomScene()); },
-                           [keep](engine::Node*) {
-                               const std::string& stage = firstVillageStage();
-                               if (!keep)
-                               {
-                                   std::ofstream(stage + "/loaded.txt") << kingdomKept();
-                                   return;
-                               }
-                               CloudSaveManager* saves = CloudSaveManager::GetInstance();
-                               saves->finishBackgroundWrites();
-                               ::mkdir(stage.c_str(), 0755);
-                               for (const std::string& name : saveFilesIn(saves->getDocumentsPath()))
-                                   copyWhole(saves->getDocumentsPath() + name, stage + "/" + name);
-                               std::ofstream(stage + "/kept.txt") << kingdomKept();
-                               engine::ClockTime now;
-                               engine::Clock::now(&now);
-                               std::ofstream(stage + "/clock.txt") << now.seconds << '\n';
-                           },
-                           1800));
+    Step made = mapWithASave(keep ? "kingdom after village 1, its save kept" : "kingdom after village 1, from its save",
+                             firstVillageStage, keep, kingdomKept);
     made.note = [] { return experienceNote(); };
     return made;
 }
@@ -3971,13 +3980,24 @@ const char* const kRegenerateFirstVillage =
     "KV2_ROUTE_UPDATE=1 tests/test_projects_proj.linux_route "
     "--gtest_filter=RouteTest.TheFirstVillageIsPlayedToItsEndAndTheCaravanTakesThePlayerToTheSecond makes it anew";
 
-// The save the play-through kept on the map after village 1: committed for the routes that start
-// there under KV2_ROUTE_UPDATE=1, else held against the committed one on what those routes rely on.
-void keepFirstVillageSave(const std::string& stage)
+// A save a route keeps on the map for the routes that start there: where it is committed, the
+// command that makes it anew and where the route stood.
+struct KeptSave
+{
+    const char* folder;
+    const char* regenerate;
+    const char* where;
+};
+
+const KeptSave kFirstVillageKept{kFirstVillageSave, kRegenerateFirstVillage, "after village 1"};
+
+// The save a play-through kept on the map: committed for the routes that start there under
+// KV2_ROUTE_UPDATE=1, else held against the committed one on what those routes rely on.
+void keepSave(const std::string& stage, const KeptSave& save)
 {
     const std::string kept = testsupport::readFile(stage + "/kept.txt");
-    ASSERT_FALSE(kept.empty()) << "the play-through never stood on the map after village 1";
-    const std::string committed = kFirstVillageSave;
+    ASSERT_FALSE(kept.empty()) << "the play-through never stood on the map " << save.where;
+    const std::string committed = save.folder;
     if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
     {
         ::mkdir(committed.c_str(), 0755);
@@ -3990,25 +4010,64 @@ void keepFirstVillageSave(const std::string& stage)
         return;
     }
     EXPECT_EQ(testsupport::readFile(committed + "/kept.txt"), kept)
-        << "the first village ends otherwise than the save committed in " << committed << " holds: "
-        << kRegenerateFirstVillage;
+        << "the play-through ends " << save.where << " otherwise than the save committed in " << committed
+        << " holds: " << save.regenerate;
 }
 
-// A start on the save the first village's play-through kept: its files copied into the fresh
-// data folder, as a returning player's machine holds them, and the clock a minute past the
-// save's, going on as the machine's goes.
+void keepFirstVillageSave(const std::string& stage)
+{
+    keepSave(stage, kFirstVillageKept);
+}
+
+// The kingdom past village 4, where the barrier route ends with village 5's spot open: kept for
+// the route that goes on from there.
+const KeptSave kFifthVillageKept{
+    KV2_SOURCE_DIR "/tests/projects/proj.linux/route/fifth-village-save",
+    "KV2_ROUTE_UPDATE=1 tests/test_projects_proj.linux_route "
+    "--gtest_filter=RouteTest.AnObstacleIsPlayedThreeAreSkippedAndTheBarrierIsPaidForOnTheWayToVillageFour makes it anew",
+    "with village 5's spot open"};
+
+std::string& fifthVillageStage()
+{
+    static std::string folder;
+    return folder;
+}
+
+// What a start past village 4 relies on: the kingdom as after village 1, and the later villages.
+// The caravan quests of the villages done are left out: a start on this save lists none of
+// them, and nothing past village 4 asks for them.
+std::string laterKingdomKept()
+{
+    std::ostringstream kept;
+    std::istringstream early(kingdomKept());
+    for (std::string line; std::getline(early, line);)
+        if (line.rfind("quests of kind 3 ", 0) != 0)
+            kept << line << '\n';
+    kept << "later villages";
+    Profile* profile = Profile::GetInstance();
+    for (int village = 4; village <= 5; ++village)
+        kept << ' ' << village << ':' << profile->GetVillageStatus(village);
+    kept << '\n';
+    return kept.str();
+}
+
+// A start on the save a play-through kept: its files copied into the fresh data folder, as a
+// returning player's machine holds them, and the clock a minute past the save's, going on as
+// the machine's goes.
 class FirstVillageSave
 {
 public:
-    FirstVillageSave(const std::string& data, const std::string& stage) : mStage(stage)
+    FirstVillageSave(const std::string& data, const std::string& stage, const KeptSave& kept = kFirstVillageKept,
+                     std::string& (*stageOf)() = firstVillageStage)
+        : mStage(stage), mKept(kept)
     {
-        for (const std::string& name : saveFilesIn(kFirstVillageSave))
-            copyWhole(std::string(kFirstVillageSave) + "/" + name, data + "/" + name);
-        const std::string clock = testsupport::readFile(std::string(kFirstVillageSave) + "/clock.txt");
+        for (const std::string& name : saveFilesIn(mKept.folder))
+            copyWhole(std::string(mKept.folder) + "/" + name, data + "/" + name);
+        const std::string clock = testsupport::readFile(std::string(mKept.folder) + "/clock.txt");
         mSavedAt = clock.empty() ? 0 : std::stoll(clock);
         ::mkdir(stage.c_str(), 0755);
         std::remove((stage + "/loaded.txt").c_str());
-        firstVillageStage() = stage;
+        stageOf() = stage;
         const char* zone = std::getenv("TZ");
         mHadZone = zone != nullptr;
         mZone = mHadZone ? zone : "";
@@ -4042,18 +4101,19 @@ public:
     // how the save is made anew.
     std::string loadProblem() const
     {
-        const std::string kept = testsupport::readFile(std::string(kFirstVillageSave) + "/kept.txt");
+        const std::string kept = testsupport::readFile(std::string(mKept.folder) + "/kept.txt");
         const std::string loaded = testsupport::readFile(mStage + "/loaded.txt");
         if (!kept.empty() && loaded == kept && mSavedAt > 0)
             return "";
-        return std::string("the first village's save in ") + kFirstVillageSave +
-               " no longer loads as the play-through kept it (the content or the save changed): " +
-               kRegenerateFirstVillage + "\nkept:\n" + kept + "loaded:\n" +
-               (loaded.empty() ? "nothing: the start never stood on the map after village 1\n" : loaded);
+        return std::string("the save in ") + mKept.folder +
+               " no longer loads as the play-through kept it (the content or the save changed): " + mKept.regenerate +
+               "\nkept:\n" + kept + "loaded:\n" +
+               (loaded.empty() ? std::string("nothing: the start never stood on the map ") + mKept.where + "\n" : loaded);
     }
 
 private:
     std::string mStage;
+    KeptSave mKept;
     std::int64_t mSavedAt = 0;
     bool mHadZone = false;
     std::string mZone;
@@ -4904,7 +4964,11 @@ TEST(RouteTest, AnObstacleIsPlayedThreeAreSkippedAndTheBarrierIsPaidForOnTheWayT
 {
     std::vector<Step> onward = barrierStart();
     append(onward, fourthVillageStart());
+    testsupport::TempDir stage;
+    fifthVillageStage() = stage.file("fifth-village-save");
+    onward.push_back(mapWithASave("kingdom past village 4, its save kept", fifthVillageStage, true, laterKingdomKept));
     const auto [first, second] = twoStartsFromTheFirstVillageSave("barrier", playedObstacleStart(), onward);
+    keepSave(fifthVillageStage(), kFifthVillageKept);
     EXPECT_EQ(second.transcript.find("debug menu"), std::string::npos) << second.transcript;
     // Every goal of village 3's story done once the manor stands, its swipe lesson followed on the way.
     const std::regex storyDone(R"(village 3: the manor stands \(\d+ times\) \[experience \d+, story\] \|)");
@@ -6463,3 +6527,116 @@ TEST(RouteTest, VillageTwosFriendsIconLeaderboardCoatOfArmsAndReminderBringTheir
 
 
 } // namespace
+
+
+// ---- Village 5: the road past village 4, its trade port, its watchtower and its harbour ----
+
+constexpr int kRouteTradePort = 505;
+constexpr int kRouteWatchtower = 95;
+constexpr int kRouteTradeOffersDialog = 173;
+constexpr int kRouteTradeOffersLesson = 49;
+constexpr int kRouteWatchtowerDialog = 222;
+constexpr int kRouteWatchtowerLesson = 57;
+
+std::vector<Step> fifthVillageStart()
+{
+    // The renaming lesson, left running at the save, speaks again as the map comes in; followed
+    // to the kingdom's name, it ends and no longer speaks over the next village's naming.
+    std::vector<Step> steps = {
+        step("main menu again, play", [] { return startItem(); }),
+        onMap(lessonDialog("kingdom past village 4, the renaming lesson's dialog, read to its end", 125,
+                           kRouteRenamingLesson)),
+        onMap(lesson(step("kingdom past village 4, the renaming lesson's finger on the kingdom's name",
+                          pointedKingdomName, tapCastle))),
+        onMap(step("the kingdom's name, kept: continue", [] {
+            auto* popup = topPopupOf<EnterKingdomNamePopup>();
+            KVButton* next =
+                popup != nullptr && popup->getNumberOfRunningActions() == 0 ? popup->GetContinueButton() : nullptr;
+            return next != nullptr && next->isEnabled() && RouteDriver::isShown(next) ? next : nullptr;
+        })),
+    };
+    Step renamed = mapWithASave("kingdom past village 4, from its save", fifthVillageStage, false, laterKingdomKept);
+    renamed.find = [] {
+        return lessonPlayed(kRouteRenamingLesson) ? static_cast<engine::Node*>(idleMap()) : nullptr;
+    };
+    steps.push_back(renamed);
+    append(steps, caravanSent("village 5", 5));
+    steps.push_back(obstacleReached("village 5's obstacle, its dialog read", 5));
+    // Its skip costs more runes than the player holds: its board is played.
+    steps.push_back(onCaravanPopup(step("village 5's obstacle, the caravan's popup, play the board", [] {
+        CaravanPopup* popup = caravanPopup();
+        return popup != nullptr ? popup->GetEnterButton() : nullptr;
+    })));
+    Step board = boardPlay("village 5's caravan board, chains until its challenge is done");
+    board.until = [] { return topPopupOf<ChallengeSummaryPopup>() != nullptr; };
+    steps.push_back(board);
+    steps.push_back(step("village 5's caravan board, the challenge's summary, OK", [] {
+        auto* summary = topPopupOf<ChallengeSummaryPopup>();
+        return summary != nullptr ? firstEnabledItem(summary->GetMenu()) : nullptr;
+    }));
+    append(steps, villageReached("village 5", 5));
+    steps.push_back(laterVillageGreeted("village 5, what greets the player", 5));
+
+    // The trade port, and its offers' lesson as the popup first shows.
+    append(steps, builtInLaterVillage("village 5", 5, "trade port", kRouteTradePort));
+    steps.push_back(step("village 5: the trade port's icon", [] { return entranceIcon(villageicons::kTradePortIconTag); }));
+    steps.push_back(lessonDialog("village 5: the trade offers, the lesson's dialog, read to its end",
+                                 kRouteTradeOffersDialog, kRouteTradeOffersLesson));
+    steps.push_back(step("village 5: the trade offers, close", [] {
+        auto* popup = topPopupOf<TradeOffersPopup>();
+        return popup != nullptr && popup->getNumberOfRunningActions() == 0 ? firstEnabledItem(popup->GetMenu()) : nullptr;
+    }));
+    steps.push_back(laterVillageGreeted("village 5 after the trade offers", 5));
+
+    // The watchtower, whose lesson speaks as its build mode ends.
+    {
+        std::vector<Step> tower = builtInLaterVillage("village 5", 5, "watchtower", kRouteWatchtower);
+        tower.insert(tower.end() - 1, lessonDialog("village 5: the watchtower placed, the lesson's dialog, read to its end",
+                                                   kRouteWatchtowerDialog, kRouteWatchtowerLesson));
+        append(steps, std::move(tower));
+    }
+    // The harbour, whose ship asks for goods the village has no way to bring yet.
+    append(steps, builtInLaterVillage("village 5", 5, "harbour", kRouteHarbour));
+    steps.push_back(step("village 5: sea entrance", [] { return entranceIcon(kRouteSeaIcon); }));
+    steps.push_back(step("village 5: sea entry, the ship wants goods to sail", [] {
+        auto* popup = topPopupOf<EnterSeaPopup>();
+        KVButton* sail = popup != nullptr && popup->getNumberOfRunningActions() == 0 ? popup->GetGoToSeaButton() : nullptr;
+        return sail != nullptr && !sail->isEnabled() && RouteDriver::isShown(sail) ? static_cast<engine::Node*>(popup)
+                                                                                   : nullptr;
+    }, nothing));
+    return steps;
+}
+
+// Past village 4 the caravan goes on to village 5, whose trade port and watchtower bring their
+// lessons; its harbour's ship waits for goods.
+TEST(RouteTest, PastVillageFourTheCaravanBoardLeadsToVillageFiveWhoseTradePortAndWatchtowerBringTheirLessons)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string pictures = galleryFolder("fifth-village");
+    const FirstVillageSave save(data, root.file("fifth-village-save"), kFifthVillageKept, fifthVillageStage);
+    const AppRun run = runApplicationAt(save.resumedAt(), data, pictures, fifthVillageStart(), true);
+    const std::string loadProblem = save.loadProblem();
+    ASSERT_TRUE(loadProblem.empty()) << loadProblem;
+    EXPECT_EQ(run.status, 0) << run.transcript;
+    for (const std::string& problem : problems(run.transcript))
+        ADD_FAILURE() << problem;
+    EXPECT_EQ(run.transcript.find("debug menu"), std::string::npos) << run.transcript;
+    for (const char* followed : {"the renaming lesson's finger on the kingdom's name [lesson 35]",
+                                 "village 5: the trade offers, the lesson's dialog, read to its end (1 times) [lesson 49, played]",
+                                 "village 5: the watchtower placed, the lesson's dialog, read to its end (1 times) "
+                                 "[lesson 57, played]"})
+        EXPECT_NE(run.transcript.find(followed), std::string::npos) << followed << '\n' << run.transcript;
+
+    const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-fifth-village-transcript.txt";
+    if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
+    {
+        std::ofstream(expectedPath) << run.transcript;
+        return;
+    }
+    const std::string difference = firstDifference(testsupport::readFile(expectedPath), run.transcript);
+    EXPECT_TRUE(difference.empty()) << "the route played differently from " << expectedPath << " at " << difference
+                                    << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
+                                    << run.transcript;
+}
